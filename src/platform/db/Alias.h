@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace db {
+
+enum class Engine { Firebird, SQLite };
+
+// Where a named connection points: the workstation's alias settings.
+struct Alias {
+    QString name;
+    Engine engine = Engine::Firebird;
+    // A file path (embedded Firebird or SQLite), or "host:/path" / "host/port:/path" for a
+    // Firebird server. A relative path is taken under the data folder.
+    QString database;
+    QString user;
+    QString password;
+    QString charset = QStringLiteral("UTF8");
+
+    bool IsEmbedded() const;          // a Firebird file opened in this process
+    QString ResolvedDatabase() const; // relative paths made absolute under the data folder
+};
+
+// The alias registry kept in the workstation's configuration folder (beside the company
+// list). On first use it holds the standing defaults: "Varnetica" and "System" on
+// db/Varnetica.fdb, "Supporto" on db/Supporto.fdb, "Local" on Local/Local.sqlite.
+class AliasRegistry {
+public:
+    // Reads the registry file, writing the defaults first when it does not exist.
+    static AliasRegistry Load();
+    static QString FilePath();
+
+    QList<Alias> Aliases() const { return m_aliases; }
+    // Throws db::Error "Alias non definito: <name>" for an unknown name.
+    Alias Find(const QString &name) const;
+    bool Contains(const QString &name) const;
+    void Set(const Alias &alias); // adds or replaces by name
+    void Save() const;
+
+    static QList<Alias> Defaults();
+
+private:
+    QList<Alias> m_aliases;
+};
+
+// Folders of the program's data (QStandardPaths::AppDataLocation).
+QString DataFolder();
+// The private scratch folder "PRIV" under the data folder, created when missing;
+// throws db::Error when it cannot be created.
+QString EnsurePrivateFolder();
+
+} // namespace db

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/db/Alias.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+
+namespace db {
+
+class Dataset;
+
+// One named connection ("System", "Varnetica", "Supporto", "Local") opened from an alias.
+// Transactions are explicit; statements run outside one commit on their own. Before a
+// transaction ends, datasets whose cursors live in it read their remaining rows, so that
+// they stay usable afterwards.
+class Database : public QObject {
+    Q_OBJECT
+public:
+    explicit Database(const QString &name, QObject *parent = nullptr);
+    ~Database() override;
+
+    const QString &Name() const { return m_name; }
+    void SetAlias(const Alias &alias); // closes the connection first
+    const Alias &GetAlias() const { return m_alias; }
+    Engine GetEngine() const { return m_alias.engine; }
+
+    // Opens the connection; the file of an embedded database must exist.
+    void Open();
+    void Close();
+    bool Connected() const;
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return m_inTransaction; }
+
+    // Runs one statement with positional ("?") or named (":name") parameters bound in order.
+    // Returns the number of rows affected.
+    int ExecSQL(const QString &sql, const QVariantList &params = {});
+    // First column of the first row, or a null QVariant when there is none.
+    QVariant SelectValue(const QString &sql, const QVariantList &params = {});
+    // A prepared QSqlQuery on this connection; throws with the server's message on failure.
+    QSqlQuery Prepare(const QString &sql);
+    QSqlQuery Run(const QString &sql, const QVariantList &params = {}, bool forwardOnly = true);
+
+    // Metadata, cached per table (upper-case names for Firebird).
+    QStringList PrimaryKey(const QString &table);
+    QStringList IndexFields(const QString &table, const QString &indexName);
+    bool TableExists(const QString &table);
+
+    QSqlDatabase Connection() const;
+    QString ConnectionName() const { return m_connectionName; }
+
+    // Datasets register themselves so that they can be told about the transaction's end.
+    void RegisterDataset(Dataset *dataset);
+    void UnregisterDataset(Dataset *dataset);
+
+Q_SIGNALS:
+    void AboutToClose();
+
+private:
+    void FinishCursors();
+    void Check(bool ok, const QString &what) const;
+
+    QString m_name;
+    QString m_connectionName;
+    Alias m_alias;
+    bool m_inTransaction = false;
+    QList<Dataset *> m_datasets;
+    QHash<QString, QStringList> m_primaryKeys;
+};
+
+// Text of the last error of a query or connection, server message included.
+QString SqlErrorText(const class QSqlError &error);
+
+} // namespace db

@@ -1,0 +1,500 @@
+#pragma once
+
+#include "platform/core/Money.h"
+#include "platform/db/Error.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Database;
+class Dataset;
+
+enum class FieldType {
+    Unknown,
+    String,
+    FixedString,
+    SmallInt,
+    Integer,
+    LargeInt,
+    AutoInc,
+    Float,
+    Currency,
+    Boolean,
+    Date,
+    Time,
+    DateTime,
+    Memo,
+    Blob
+};
+enum class FieldKind { Data, Calculated, Lookup };
+
+// One column of a dataset. Values are read from the dataset's active record (the current row,
+// the edit buffer, or the row being filtered or calculated) and written into the edit buffer.
+class Field {
+public:
+    Field(Dataset *dataset, const QString &name, FieldType type, int size, FieldKind kind);
+
+    const QString &FieldName() const { return m_name; }
+    FieldType DataType() const { return m_type; }
+    FieldKind Kind() const { return m_kind; }
+    int Size() const { return m_size; }
+    int Index() const { return m_index; }
+    Dataset *DataSet() const { return m_dataset; }
+    bool IsNumeric() const;
+
+    // Properties, chainable where they are set at declaration time.
+    Field &SetRequired(bool on) { m_required = on; return *this; }
+    bool Required() const { return m_required; }
+    Field &SetReadOnly(bool on) { m_readOnly = on; return *this; }
+    bool ReadOnly() const { return m_readOnly; }
+    Field &SetDisplayLabel(const QString &label) { m_label = label; return *this; }
+    QString DisplayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
+    Field &SetDisplayFormat(const QString &mask) { m_displayFormat = mask; return *this; }
+    const QString &DisplayFormat() const { return m_displayFormat; }
+    Field &SetEditFormat(const QString &mask) { m_editFormat = mask; return *this; }
+    const QString &EditFormat() const { return m_editFormat; }
+    Field &SetEditMask(const QString &mask) { m_editMask = mask; return *this; }
+    const QString &EditMask() const { return m_editMask; }
+    Field &SetRange(const QVariant &minValue, const QVariant &maxValue);
+    const QVariant &MinValue() const { return m_min; }
+    const QVariant &MaxValue() const { return m_max; }
+    Field &SetVisible(bool on) { m_visible = on; return *this; }
+    bool Visible() const { return m_visible; }
+    Field &SetDisplayWidth(int chars) { m_displayWidth = chars; return *this; }
+    int DisplayWidth() const;
+
+    // Validation runs before a value is stored; throw db::Error to refuse it (the field keeps
+    // its old value). OnChange runs after a value was stored.
+    std::function<void(Field &, const QVariant &newValue)> OnValidate;
+    std::function<void(Field &)> OnChange;
+
+    // Values.
+    QVariant Value() const;
+    void SetValue(const QVariant &value);
+    QVariant OldValue() const; // the value before the current edit
+    bool IsNull() const;
+    void Clear() { SetValue(QVariant()); }
+
+    QString AsString() const;
+    void SetAsString(const QString &text); // typed text: numbers and dates in Italian form
+    int AsInteger() const;
+    void SetAsInteger(int value) { SetValue(value); }
+    qint64 AsLargeInt() const;
+    double AsFloat() const;
+    void SetAsFloat(double value) { SetValue(value); }
+    Money AsMoney() const;                  // the stored float, rounded to ten-thousandths
+    void SetAsMoney(Money value) { SetValue(value.ToDouble()); }
+    QDateTime AsDateTime() const;
+    void SetAsDateTime(const QDateTime &value) { SetValue(value); }
+    QDate AsDate() const;
+    void SetAsDate(const QDate &value) { SetValue(value); }
+    bool AsBoolean() const;
+    void SetAsBoolean(bool value) { SetValue(value); }
+    // "S"/"N" columns: true only for "S" (an empty value counts as "N").
+    bool IsYes() const { return AsString().trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0; }
+    void SetYes(bool yes) { SetValue(yes ? QStringLiteral("S") : QStringLiteral("N")); }
+
+    // Text shown in grids and labels (display mask applied), and the text an editor starts with.
+    QString DisplayText() const;
+    QString EditText() const;
+
+    // Lookup fields: the dataset searched, the key fields of this dataset (";"-separated), the
+    // key fields of the lookup dataset and the result field; with a cache the pairs found are
+    // kept until the lookup dataset is refreshed.
+    struct LookupDef {
+        Dataset *dataset = nullptr;
+        QString keyFields;
+        QString lookupKeyFields;
+        QString resultField;
+        bool cache = false;
+    };
+    const LookupDef &Lookup() const { return m_lookup; }
+
+private:
+    friend class Dataset;
+    QVariant Converted(const QVariant &value) const;
+
+    Dataset *m_dataset;
+    QString m_name;
+    FieldType m_type;
+    int m_size;
+    FieldKind m_kind;
+    int m_index = -1;
+    bool m_required = false;
+    bool m_readOnly = false;
+    bool m_visible = true;
+    int m_displayWidth = 0;
+    QString m_label, m_displayFormat, m_editFormat, m_editMask;
+    QVariant m_min, m_max;
+    LookupDef m_lookup;
+    mutable QHash<QString, QVariant> m_lookupCache;
+};
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+enum class UpdateMode { WhereKeyOnly, WhereChanged };
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;
+};
+
+// A position that survives a refresh: the row's key values, or its number when it has none.
+struct Bookmark {
+    int row = -1;
+    QVariantList key;
+    bool IsValid() const { return row >= 0; }
+};
+
+// What Table, Query and StoredProc have in common: a cursor over rows read lazily from the
+// server, fields, editing written through to one table by primary key in the connection's
+// transaction, filters, calculated and lookup fields, and the events of the old engine.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    explicit Dataset(Database *database, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    Database *GetDatabase() const { return m_database; }
+    void SetDatabase(Database *database); // closes the dataset
+
+    // Field declarations, made before Open. A declared data field sets the properties of the
+    // column of that name; calculated and lookup fields are added after the data fields.
+    Field &AddField(const QString &name, FieldType type, int size = 0);
+    Field &AddCalcField(const QString &name, FieldType type, int size = 0);
+    Field &AddLookupField(const QString &name, FieldType type, int size, Dataset *lookupDataset,
+                          const QString &keyFields, const QString &lookupKeyFields,
+                          const QString &resultField, bool cache = false);
+
+    void Open();
+    void Close();
+    bool Active() const { return m_state != DataSetState::Inactive; }
+    void SetActive(bool on) { on ? Open() : Close(); }
+    // Reads the rows again with the same parameters and keeps the position (by key).
+    void Refresh();
+    DataSetState State() const { return m_state; }
+
+    // Navigation. RecNo is 1-based, 0 on an empty dataset.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    bool IsEmpty();
+    int RecNo() const;
+    void SetRecNo(int recNo);
+    int RecordCount(); // reads every remaining row
+
+    Bookmark GetBookmark() const;
+    void GotoBookmark(const Bookmark &bookmark);
+
+    // While controls are disabled, grids, bindings and detail datasets are not told about
+    // moves and changes; EnableControls tells them everything at once.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disableCount > 0; }
+
+    // Fields.
+    Field &FieldByName(const QString &name) const; // throws db::Error when missing
+    Field *FindField(const QString &name) const;
+    Field &FieldAt(int index) const { return *m_fields.at(index); }
+    int FieldCount() const { return int(m_fields.size()); }
+    QStringList FieldNames() const;
+    Field &operator[](const QString &name) const { return FieldByName(name); }
+
+    // Editing.
+    void Edit();
+    void Append();
+    void Insert();
+    void Post();
+    void Cancel();
+    void Delete();
+    bool Modified() const { return m_modified; }
+    bool CanModify() const;
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool on) { m_readOnly = on; }
+    UpdateMode GetUpdateMode() const { return m_updateMode; }
+    void SetUpdateMode(UpdateMode mode) { m_updateMode = mode; }
+    // Sets the given fields in one edit of the current row, or of a new row.
+    void CheckBrowseMode(); // posts a pending edit, as the old engine did before moving
+
+    // Search. keyFields and resultFields are ";"-separated.
+    bool Locate(const QString &keyFields, const QVariantList &values, LocateOptions options = {});
+    bool Locate(const QString &keyField, const QVariant &value, LocateOptions options = {})
+    {
+        return Locate(keyField, QVariantList{value}, options);
+    }
+    // Value of resultFields (a QVariantList when several) in the first row whose keys match,
+    // without moving; null when there is none.
+    QVariant Lookup(const QString &keyFields, const QVariantList &values, const QString &resultFields);
+    QVariant Lookup(const QString &keyField, const QVariant &value, const QString &resultFields)
+    {
+        return Lookup(keyField, QVariantList{value}, resultFields);
+    }
+
+    // Filter: a predicate read on each row (through the fields); applied while Filtered is on.
+    std::function<bool(Dataset &)> Filter;
+    void SetFiltered(bool on);
+    bool Filtered() const { return m_filtered; }
+
+    // Events of the old engine. Handlers may throw db::Error (shown by the caller) or db::Abort.
+    std::function<void(Dataset &)> BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    std::function<void(Dataset &)> BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    std::function<void(Dataset &)> BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    std::function<void(Dataset &)> BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    std::function<void(Dataset &)> OnNewRecord, OnCalcFields;
+
+    // Master-detail: the detail shows the rows whose detailFields equal the master's
+    // masterFields and follows the master's moves.
+    void SetMasterSource(Dataset *master, const QString &masterFields, const QString &detailFields);
+    Dataset *MasterSource() const { return m_master; }
+
+    // Access for grid models: rows read so far, and values of any read row by field index.
+    int FetchedCount() const { return int(m_rows.size()); }
+    bool CanFetchMore() const { return m_cursorOpen; }
+    void FetchMore(int rows);
+    QVariant ValueAt(int row, int fieldIndex) const;
+    QString DisplayTextAt(int row, int fieldIndex) const;
+    int CurrentRow() const { return m_current; } // 0-based index into the read rows, -1 if none
+    void SetCurrentRow(int row);                   // moves, with the scroll events
+
+    // The table that Post, Delete and Refresh by key write to; empty for a read-only result.
+    virtual QString UpdateTableName() const { return QString(); }
+
+    // Called by the connection before its transaction ends.
+    void FinishCursor();
+    // Forgets cached lookup values (after the lookup dataset changed).
+    void ClearLookupCaches();
+
+Q_SIGNALS:
+    // For grids and bindings; not emitted while controls are disabled.
+    void DataReset();          // opened, closed, refreshed, filtered, re-enabled
+    void CurrentChanged(int row, int previousRow);
+    void RowChanged(int row);  // a row's values changed (post, or a field of the edit buffer)
+    void RowsInserted(int first, int last);
+    void RowRemoved(int row);
+    void StateChanged();
+
+protected:
+    // The SELECT to run and its parameter values in order, for Open and Refresh.
+    virtual QString SelectSql() const = 0;
+    virtual QVariantList SelectParams() const { return {}; }
+    // Extra conditions for a detail dataset ("A = ? AND B = ?") are added by the subclass from
+    // MasterConditions().
+    QString MasterConditions(QVariantList &params) const;
+    bool HasMasterLink() const { return m_master != nullptr && !m_detailFields.isEmpty(); }
+    virtual QStringList KeyFieldsForUpdate();
+
+    void CheckActive() const;
+    void CheckInactive() const;
+
+private:
+    friend class Field;
+    struct Row {
+        QVector<QVariant> values;
+    };
+
+    const QVector<QVariant> &ActiveValues() const;
+    QVariant ActiveValue(int index) const;
+    void StoreValue(Field &field, const QVariant &value);
+    void CreateFields(const QSqlRecord &record);
+    bool FetchRow();
+    void FetchUntil(int row);
+    void FetchAll();
+    bool FillRow(Row &row);
+    void ComputeCalcFields(QVector<QVariant> &values);
+    QVariant LookupValue(const Field &field, const QVector<QVariant> &values) const;
+    void MoveTo(int row, bool eof, bool bof);
+    void SetState(DataSetState state);
+    void CheckRequired();
+    void WriteInsert();
+    void WriteUpdate();
+    void WriteDelete();
+    QVariantList KeyOf(const QVector<QVariant> &values);
+    int FindRow(const QStringList &fields, const QVariantList &values, LocateOptions options,
+                int from);
+    void MasterChanged();
+    void Notify(const std::function<void()> &signal);
+    void ReadRows();
+
+    Database *m_database = nullptr;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    std::vector<std::unique_ptr<Field>> m_declared;
+    QHash<QString, int> m_fieldIndex; // upper-case name -> index
+    int m_dataFieldCount = 0;
+
+    std::vector<Row> m_rows;
+    QSqlQuery m_cursor;
+    bool m_cursorOpen = false;
+    bool m_cursorInTransaction = false;
+
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    DataSetState m_state = DataSetState::Inactive;
+
+    QVector<QVariant> m_editBuffer;
+    QVector<QVariant> m_oldValues;
+    QVector<bool> m_assigned;
+    bool m_modified = false;
+    const QVector<QVariant> *m_tempValues = nullptr; // row being filtered or calculated
+
+    bool m_filtered = false;
+    bool m_readOnly = false;
+    UpdateMode m_updateMode = UpdateMode::WhereKeyOnly;
+    int m_disableCount = 0;
+    bool m_pendingReset = false;
+
+    Dataset *m_master = nullptr;
+    QStringList m_masterFields, m_detailFields;
+    QMetaObject::Connection m_masterConnection;
+
+    QStringList m_keyFields;
+    QHash<QString, QSqlQuery> m_statements;
+};
+
+// A server or local table by name, ordered by its index fields or its primary key.
+class Table : public Dataset {
+    Q_OBJECT
+public:
+    Table(Database *database, const QString &tableName, QObject *parent = nullptr);
+
+    const QString &TableName() const { return m_tableName; }
+    void SetTableName(const QString &name); // closes the table
+    // Order (";"-separated fields); the primary key when empty.
+    void SetIndexFieldNames(const QString &fields);
+    const QString &IndexFieldNames() const { return m_indexFields; }
+    // Order by a named index of the server table.
+    void SetIndexName(const QString &indexName);
+    // Master-detail with the detail fields taken from the index fields.
+    void SetMasterFields(Dataset *master, const QString &masterFields);
+
+    QString UpdateTableName() const override { return m_tableName; }
+    bool Exists();
+
+protected:
+    QString SelectSql() const override;
+    QVariantList SelectParams() const override;
+
+private:
+    QString m_tableName;
+    QString m_indexFields;
+};
+
+// A query parameter, bound by value.
+class Param {
+public:
+    Param() = default;
+    explicit Param(const QString &name) : m_name(name) {}
+    const QString &Name() const { return m_name; }
+    const QVariant &Value() const { return m_value; }
+    void SetValue(const QVariant &value) { m_value = value; }
+    void SetAsString(const QString &v) { m_value = v; }
+    void SetAsInteger(int v) { m_value = v; }
+    void SetAsFloat(double v) { m_value = v; }
+    void SetAsMoney(Money v) { m_value = v.ToDouble(); }
+    void SetAsDate(const QDate &v) { m_value = v; }
+    void SetAsDateTime(const QDateTime &v) { m_value = v; }
+    void Clear() { m_value = QVariant(); }
+    bool IsNull() const { return m_value.isNull(); }
+    QString AsString() const { return m_value.toString(); }
+    int AsInteger() const { return m_value.toInt(); }
+    double AsFloat() const { return m_value.toDouble(); }
+    Money AsMoney() const { return Money::FromDouble(m_value.toDouble()); }
+    QDateTime AsDateTime() const { return m_value.toDateTime(); }
+
+private:
+    QString m_name;
+    QVariant m_value;
+};
+
+// SQL with ":name" parameters, held as lines so that a form can replace a chosen line.
+// A query over one table ("select * from clienti ...") can be edited when RequestLive is on.
+class Query : public Dataset {
+    Q_OBJECT
+public:
+    explicit Query(Database *database, QObject *parent = nullptr);
+    Query(Database *database, const QString &sql, QObject *parent = nullptr);
+
+    const QStringList &SQL() const { return m_sql; }
+    void SetSQL(const QString &sql);          // splits into lines; closes the query
+    void SetSQL(const QStringList &lines);
+    void SetSQLLine(int line, const QString &text); // adds empty lines up to it when needed
+    void AddSQL(const QString &line);
+    QString SQLText() const { return m_sql.join(QLatin1Char('\n')); }
+
+    Param &ParamByName(const QString &name); // throws db::Error "Parametro '<name>' non trovato"
+    QList<Param> &Params();
+    int ParamCount();
+
+    void Prepare();
+    void Unprepare() { m_prepared = false; }
+    bool Prepared() const { return m_prepared; }
+    // Runs a statement that returns no rows; returns the rows affected.
+    int ExecSQL();
+
+    void SetRequestLive(bool on) { m_requestLive = on; }
+    void SetUpdateTable(const QString &table) { m_updateTable = table; }
+    QString UpdateTableName() const override;
+
+protected:
+    QString SelectSql() const override;
+    QVariantList SelectParams() const override;
+
+private:
+    void ParseParams();
+    QStringList m_sql;
+    QList<Param> m_params;
+    QString m_positionalSql;
+    QStringList m_paramOrder; // parameter name for each "?" of m_positionalSql
+    bool m_parsed = false;
+    bool m_prepared = false;
+    bool m_requestLive = false;
+    QString m_updateTable;
+};
+
+// An executable server procedure with input and output parameters. Selectable procedures are
+// read through Query ("select ... from proc(:a, :b)").
+class StoredProc : public QObject {
+    Q_OBJECT
+public:
+    StoredProc(Database *database, const QString &procName, QObject *parent = nullptr);
+
+    const QString &ProcName() const { return m_name; }
+    // Reads the parameter lists from the server when they were not declared.
+    void Prepare();
+    void Unprepare() {}
+    // Declares the parameters in the procedure's order, instead of reading them from the server.
+    void DeclareParams(const QStringList &inputs, const QStringList &outputs);
+
+    Param &ParamByName(const QString &name); // inputs and outputs
+    Param &Input(int index);
+    int InputCount();
+    void ExecProc();
+
+private:
+    Database *m_database;
+    QString m_name;
+    QList<Param> m_inputs, m_outputs;
+    bool m_described = false;
+};
+
+// Batch copy: appends every row of the source (from its first row) to the destination table,
+// matching columns by name; returns the rows appended. The destination's transaction rules
+// apply: the caller brackets the copy in one transaction when it must be all or nothing.
+int BatchAppend(Dataset &source, Table &destination);
+// Creates a table on a (local) connection with the columns of the source's data fields.
+void CreateTableLike(Database &database, const QString &tableName, Dataset &layout);
+
+} // namespace db
