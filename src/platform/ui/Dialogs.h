@@ -55,8 +55,7 @@ QString ApplicationCaption();
 void ShowMessage(const QString &text);
 // Shows the text with the buttons and returns the result of the button pressed (mrYes...).
 // Without a default button the default is OK, else Yes, else the first button Esc does not
-// answer; Esc answers
-// Cancel, else No, else OK.
+// answer; Esc answers Cancel, else No, else OK.
 int MessageDlg(const QString &text, DialogType type, Buttons buttons, Button defaultButton = Button::None,
                const QString &caption = QString());
 // Asks for one line of text; on OK stores it in value and returns true.
