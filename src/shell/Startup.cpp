@@ -28,7 +28,12 @@ void ReportFailure(const QString &cause)
 Program::Program() = default;
 Program::~Program()
 {
-    main.reset(); // the main window before the data module it reads
+    Close();
+}
+
+void Program::Close()
+{
+    main.reset();
     if (Dati == dati.get()) Dati = nullptr;
     dati.reset();
 }
@@ -37,8 +42,7 @@ Program::Program(Program &&) noexcept = default;
 int StartProgram(Program &program)
 {
     try {
-        DatiCreate();
-        program.dati = std::make_unique<TDati>();
+        program.dati = std::make_unique<TDati>(); // makes the private folder
     } catch (const std::exception &error) {
         ReportFailure(QStringLiteral("impossibile preparare la cartella privata: ") +
                       QString::fromUtf8(error.what()));

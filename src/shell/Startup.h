@@ -31,6 +31,8 @@ struct Program {
     Program();
     ~Program();
     Program(Program &&) noexcept;
+    // Ends the run: the main window first, then the data module it reads.
+    void Close();
 };
 
 // The program entry without its message loop: creates the data module and the main window,
