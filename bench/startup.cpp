@@ -94,8 +94,10 @@ void PrepareCompany(const QString &name, bool large)
                         "TIMESTAMP '2015-01-01'), 'Clienti', MOD(:I, 500) + 1); I = I + 1; END END"),
          sizes.documents);
     Fill(main,
-         QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-                        "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, CODICEPRODOTTO, MAGAZZINO, "
+         // Only the rows matter here: the stock triggers are skipped, as the year-end closing does.
+         QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE X INTEGER; BEGIN "
+                        "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'V2K_NO_STOCK_TRIGGERS', '1'); "
+                        "WHILE (I <= %1) DO BEGIN INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, CODICEPRODOTTO, MAGAZZINO, "
                         "CONFEZIONE, UNITARIOIE, UNITARIOIC) VALUES (:I, MOD(:I, %2) + 1, MOD(:I, %3) + 1, "
                         "MOD(:I, %3) + 1, 1, 1, 10, 12.2); I = I + 1; END END")
              .arg(QStringLiteral("%1"), QString::number(sizes.documents), QString::number(sizes.articles)),
