@@ -1,0 +1,14 @@
+#pragma once
+
+class QPainter;
+
+namespace rep {
+
+class PreparedReport;
+struct PreparedPage;
+
+// Draws a prepared page with the painter, whose device (printer, PDF writer, image) gives the
+// resolution; the page's top-left corner is the painter's origin.
+void PaintPage(QPainter &painter, const PreparedReport &report, const PreparedPage &page);
+
+} // namespace rep
