@@ -282,7 +282,9 @@ Q_SIGNALS:
     void DataReset();          // opened, closed, refreshed, filtered, re-enabled
     void CurrentChanged(int row, int previousRow);
     void RowChanged(int row);  // a row's values changed (post, or a field of the edit buffer)
+    void RowsAboutToBeInserted(int first, int last);
     void RowsInserted(int first, int last);
+    void RowAboutToBeRemoved(int row);
     void RowRemoved(int row);
     void StateChanged();
 
@@ -298,6 +300,8 @@ protected:
 
     void CheckActive() const;
     void CheckInactive() const;
+    // A table or column name quoted for the connection's engine (upper case on Firebird).
+    QString QuotedName(const QString &name) const;
 
 private:
     friend class Field;
@@ -308,7 +312,7 @@ private:
     const QVector<QVariant> &ActiveValues() const;
     QVariant ActiveValue(int index) const;
     void StoreValue(Field &field, const QVariant &value);
-    void CreateFields(const QSqlRecord &record);
+    void CreateFields(const class QSqlRecord &record);
     bool FetchRow();
     void FetchUntil(int row);
     void FetchAll();
@@ -325,8 +329,12 @@ private:
     int FindRow(const QStringList &fields, const QVariantList &values, LocateOptions options,
                 int from);
     void MasterChanged();
-    void Notify(const std::function<void()> &signal);
     void ReadRows();
+    bool Quiet() const { return m_disableCount > 0; }
+    void InsertRow(int position, Row row);
+    void RemoveRow(int row);
+    void StartInsert(bool append);
+    QSqlQuery &Statement(const QString &sql);
 
     Database *m_database = nullptr;
     std::vector<std::unique_ptr<Field>> m_fields;
@@ -348,7 +356,8 @@ private:
     QVector<QVariant> m_oldValues;
     QVector<bool> m_assigned;
     bool m_modified = false;
-    const QVector<QVariant> *m_tempValues = nullptr; // row being filtered or calculated
+    QVector<QVariant> *m_tempValues = nullptr; // row being filtered or calculated
+    bool m_calculating = false;
 
     bool m_filtered = false;
     bool m_readOnly = false;
