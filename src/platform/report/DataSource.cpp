@@ -30,7 +30,7 @@ QString FormatValue(const QVariant &value, const QString &mask)
     case QMetaType::QTime:
         return value.toTime().toString(QStringLiteral("hh:mm"));
     case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("Vero") : QStringLiteral("Falso");
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
         return value.toString();
     }

@@ -33,7 +33,7 @@ public:
 };
 
 // Text of a value as lists show it: numbers with the mask (Italian separators), dates as
-// dd/MM/yyyy, booleans as "Vero"/"Falso", null as empty.
+// dd/MM/yyyy, booleans as "True"/"False" (as the data layer shows them), null as empty.
 QString FormatValue(const QVariant &value, const QString &mask = QString());
 
 // An in-memory list of rows, for tests and for reports that print computed lists.

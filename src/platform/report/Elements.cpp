@@ -183,6 +183,16 @@ void Expression::ResetAggregates()
     Compiled().ResetAggregates();
 }
 
+std::vector<double> Expression::SaveAggregates()
+{
+    return Compiled().SaveAggregates();
+}
+
+void Expression::RestoreAggregates(const std::vector<double> &saved)
+{
+    Compiled().RestoreAggregates(saved);
+}
+
 SystemData::SystemData(const QString &name, double left, double top, double width, double height,
                        SystemKind kind, const QString &prefix)
     : TextElement(name, left, top, width, height), m_kind(kind), m_prefix(prefix)

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 namespace rep {
 
@@ -170,6 +171,8 @@ public:
     bool HasAggregates();
     void Accumulate(const DataSource *rows);
     void ResetAggregates();
+    std::vector<double> SaveAggregates();
+    void RestoreAggregates(const std::vector<double> &saved);
 
 private:
     Expr &Compiled();

@@ -255,15 +255,25 @@ bool Renderer::PrintBand(Band &band, Placement placement)
         ResetAfterPrint(band);
         return false;
     }
-    if (band.Kind() == BandKind::Detail) {
-        ++m_detailCount;
-        m_env.detailNumber = m_detailCount;
-    }
-    Accumulate(band);
-
+    // A row counts, and adds to the totals, on the page where it prints: when the band moves to
+    // the next page, the footer of this page must not see it.
+    const int countBefore = m_detailCount;
+    std::vector<std::vector<double>> totalsBefore;
+    for (const auto &[expression, master] : m_aggregates)
+        if (master == &band) totalsBefore.push_back(expression->SaveAggregates());
+    auto countRow = [&] {
+        if (band.Kind() == BandKind::Detail) m_env.detailNumber = ++m_detailCount;
+        Accumulate(band);
+    };
+    countRow();
     double height = Layout(band);
     if (placement != Placement::Fixed && m_y + height > m_bodyBottom + Epsilon && PageHasBody()) {
+        m_detailCount = countBefore;
+        size_t k = 0;
+        for (const auto &[expression, master] : m_aggregates)
+            if (master == &band) expression->RestoreAggregates(totalsBefore[k++]);
         NewPage();
+        countRow();
         height = Layout(band);
     }
     if (placement == Placement::Bottom) m_y = std::max(m_y, m_bodyBottom - height);

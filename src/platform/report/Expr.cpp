@@ -1,5 +1,6 @@
 #include "platform/report/Expr.h"
 
+#include "platform/report/DataSource.h"
 #include "platform/report/Error.h"
 
 #include <QDate>
@@ -402,7 +403,8 @@ QVariant Eval(const Expr::Node &n, const FieldReader &read)
         return !ToBool(arg(0));
     case Op::Add: {
         const QVariant a = arg(0), b = arg(1);
-        if (IsText(a) || IsText(b)) return QString(a.toString() + b.toString());
+        if (IsText(a) || IsText(b)) // numbers join a text in Italian form
+            return QString(FormatValue(a) + FormatValue(b));
         return ToNumber(a) + ToNumber(b);
     }
     case Op::Sub:
@@ -483,6 +485,26 @@ void Expr::ResetAggregates()
         n->sum = 0;
         n->compensation = 0;
         n->count = 0;
+    }
+}
+
+std::vector<double> Expr::SaveAggregates() const
+{
+    std::vector<double> saved;
+    for (const Node *n : m_aggregates) {
+        saved.push_back(n->sum);
+        saved.push_back(n->compensation);
+        saved.push_back(double(n->count));
+    }
+    return saved;
+}
+
+void Expr::RestoreAggregates(const std::vector<double> &saved)
+{
+    for (size_t i = 0; i < m_aggregates.size() && 3 * i + 2 < saved.size(); ++i) {
+        m_aggregates[i]->sum = saved[3 * i];
+        m_aggregates[i]->compensation = saved[3 * i + 1];
+        m_aggregates[i]->count = qint64(saved[3 * i + 2]);
     }
 }
 

@@ -13,7 +13,8 @@ namespace rep {
 using FieldReader = std::function<QVariant(const QString &field)>;
 
 // A compiled report expression: numbers (decimal point), 'strings', TRUE/FALSE, field names
-// (a "Table." prefix is ignored), + - * / (a division by zero gives 0), comparisons
+// (a "Table." prefix is ignored), + - * / (a division by zero gives 0; + joins texts, numbers
+// joining a text in Italian form), comparisons
 // = <> < > <= >=, AND OR NOT, parentheses, IF(cond, then, else), SUM(expr) and COUNT.
 // SUM and COUNT accumulate over the rows passed to Accumulate until ResetAggregates.
 // Throws rep::Error for a syntax error.
@@ -29,6 +30,9 @@ public:
     bool HasAggregates() const { return !m_aggregates.empty(); }
     void Accumulate(const FieldReader &read);
     void ResetAggregates();
+    // The running totals, to take back a row that was accumulated too early.
+    std::vector<double> SaveAggregates() const;
+    void RestoreAggregates(const std::vector<double> &saved);
 
     struct Node;
 
