@@ -50,6 +50,7 @@ EncodedBarcode EncodeBarcode(Symbology symbology, const QString &data, bool huma
         break;
     }
     symbol->show_hrt = humanReadable ? 1 : 0;
+    symbol->warn_level = WARN_FAIL_ALL; // a wrong GS1 check digit is only a warning otherwise
     const QByteArray bytes = input.toUtf8();
     const int rc = ZBarcode_Encode_and_Buffer_Vector(
         symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()), 0);

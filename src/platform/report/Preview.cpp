@@ -3,6 +3,8 @@
 #include "platform/report/Error.h"
 #include "platform/report/Paint.h"
 #include "platform/report/Prepared.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -242,10 +244,7 @@ void Preview::Print()
     try {
         PrintReport(m_report, printOptions);
     } catch (const Error &error) {
-        if (OnError)
-            OnError(error.Message());
-        else
-            qWarning("%s", qUtf8Printable(error.Message()));
+        ui::MessageDlg(error.Message(), ui::DialogType::Error, ui::mbOk);
     }
 }
 
@@ -253,7 +252,7 @@ void ShowPreview(const PreparedReport &report, QWidget *parent, bool thumbnails,
 {
     Preview preview(report, thumbnails, parent);
     preview.printOptions = options;
-    preview.exec();
+    ui::ShowModal(&preview);
 }
 
 } // namespace rep

@@ -5,8 +5,6 @@
 #include <QDialog>
 #include <QImage>
 
-#include <functional>
-
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -43,9 +41,8 @@ public:
     bool ThumbnailsShown() const;
     int ThumbnailCount() const;
 
-    // Used by "Stampa"; OnError shows what went wrong (the caller's message dialog).
+    // "Stampa" prints with these options; a failure is shown as an error message.
     PrintOptions printOptions;
-    std::function<void(const QString &message)> OnError;
     void Print();
 
 protected:
@@ -74,7 +71,8 @@ private:
     int m_thumbnailsDone = 0;
 };
 
-// Shows the preview modally (thumbnails when asked) and returns when it is closed.
+// Shows the preview modally (through ui::ShowModal; thumbnails when asked) and returns when it
+// is closed.
 void ShowPreview(const PreparedReport &report, QWidget *parent, bool thumbnails,
                  const PrintOptions &options = {});
 

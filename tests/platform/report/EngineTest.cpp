@@ -2,7 +2,6 @@
 
 #include "platform/report/Engine.h"
 #include "platform/report/Error.h"
-#include "platform/report/Report.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -11,40 +10,6 @@ using namespace rep;
 using namespace reptest;
 
 namespace {
-
-// A list of articles on a small page, so that a few rows fill it: page header and footer,
-// title, column header, detail, summary.
-struct ArticleList {
-    explicit ArticleList(int rows, double pageHeight = 80) : source(Articles(rows))
-    {
-        report.SetTitle(QStringLiteral("Elenco Articoli"));
-        report.Page().SetSize(120, pageHeight);
-        report.Page().SetMargins(10, 5, 10, 5);
-        Band &header = report.AddBand(BandKind::PageHeader, 6);
-        header.Add<Label>("Ditta", 0, 0, 60, 5, "Ferramenta Rossi");
-        header.Add<SystemData>("Pagina", 70, 0, 30, 5, SystemKind::PageOfPages, "Pagina ");
-        report.AddBand(BandKind::Title, 6).Add<Label>("Titolo", 0, 0, 100, 5, "ELENCO ARTICOLI");
-        Band &columns = report.AddBand(BandKind::ColumnHeader, 5);
-        columns.Add<Label>("HCod", 0, 0, 15, 4, "Codice");
-        columns.Add<Label>("HDes", 17, 0, 40, 4, "Descrizione");
-        columns.Add<Label>("HImp", 70, 0, 30, 4, "Importo").SetAlignment(Align::Right);
-        Band &detail = report.SetDetail(&source, 5);
-        detail.Add<DataField>("Cod", 0, 0, 15, 4, "CODICE");
-        detail.Add<DataField>("Des", 17, 0, 40, 4, "DESCRIZIONE");
-        auto &amount = detail.Add<DataField>("Imp", 70, 0, 30, 4, "IMPORTO");
-        amount.SetMask("###,##0.00");
-        amount.SetAlignment(Align::Right);
-        Band &summary = report.AddBand(BandKind::Summary, 6);
-        summary.Add<Label>("LTot", 0, 0, 30, 5, "Totale");
-        auto &total = summary.Add<Expression>("Tot", 70, 0, 30, 5, "SUM(IMPORTO)");
-        total.SetMask("###,##0.00");
-        total.SetAlignment(Align::Right);
-        report.AddBand(BandKind::PageFooter, 6)
-            .Add<SystemData>("Data", 0, 0, 40, 5, SystemKind::DetailCount, "Righe: ");
-    }
-    TableSource source;
-    Report report;
-};
 
 TEST(EngineTest, PrintsEveryBandKindInItsPlace)
 {
@@ -55,8 +20,8 @@ TEST(EngineTest, PrintsEveryBandKindInItsPlace)
 
     // Page header at the top margin, footer at the bottom margin, elements offset by the left margin.
     const PreparedPage &page = prepared.pages[0];
-    EXPECT_FLOAT_EQ(FindText(page, "Ferramenta Rossi")->y, 5);
-    EXPECT_FLOAT_EQ(FindText(page, "Ferramenta Rossi")->x, 10);
+    EXPECT_FLOAT_EQ(FindText(page, "Ferramenta Rossi & Figli, Città")->y, 5);
+    EXPECT_FLOAT_EQ(FindText(page, "Ferramenta Rossi & Figli, Città")->x, 10);
     EXPECT_FLOAT_EQ(FindText(page, "Righe: 4")->y, 80 - 5 - 6);
     EXPECT_FLOAT_EQ(FindText(page, "A002")->y - FindText(page, "A001")->y, 5);
 }
@@ -366,8 +331,8 @@ TEST(EngineTest, PageSetupGivesPageSizesAndMargins)
     PreparedReport prepared = Prepare(list.report);
     EXPECT_FLOAT_EQ(prepared.pages[0].width, 297);
     EXPECT_FLOAT_EQ(prepared.pages[0].height, 210);
-    EXPECT_FLOAT_EQ(FindText(prepared.pages[0], "Ferramenta Rossi")->x, 20);
-    EXPECT_FLOAT_EQ(FindText(prepared.pages[0], "Ferramenta Rossi")->y, 15);
+    EXPECT_FLOAT_EQ(FindText(prepared.pages[0], "Ferramenta Rossi & Figli, Città")->x, 20);
+    EXPECT_FLOAT_EQ(FindText(prepared.pages[0], "Ferramenta Rossi & Figli, Città")->y, 15);
     list.report.Page().SetA4(Orientation::Portrait);
     prepared = Prepare(list.report);
     EXPECT_FLOAT_EQ(prepared.pages[0].width, 210);

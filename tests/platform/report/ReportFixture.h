@@ -2,6 +2,7 @@
 
 #include "platform/report/DataSource.h"
 #include "platform/report/Prepared.h"
+#include "platform/report/Report.h"
 
 #include <QFile>
 #include <QString>
@@ -16,6 +17,8 @@ inline void PrintTo(const QString &text, std::ostream *os)
 }
 
 namespace reptest {
+
+using namespace rep;
 
 // Articles of three categories: CODICE, DESCRIZIONE, CATEGORIA, QTA, PREZZO, IMPORTO.
 inline QList<QVariantMap> Articles(int count)
@@ -34,6 +37,40 @@ inline QList<QVariantMap> Articles(int count)
     }
     return rows;
 }
+
+// A list of articles on a small page, so that a few rows fill it: page header and footer,
+// title, column header, detail, summary.
+struct ArticleList {
+    explicit ArticleList(int rows, double pageHeight = 80) : source(Articles(rows))
+    {
+        report.SetTitle(QStringLiteral("Elenco Articoli"));
+        report.Page().SetSize(120, pageHeight);
+        report.Page().SetMargins(10, 5, 10, 5);
+        Band &header = report.AddBand(BandKind::PageHeader, 6);
+        header.Add<Label>("Ditta", 0, 0, 60, 5, "Ferramenta Rossi & Figli, Città");
+        header.Add<SystemData>("Pagina", 70, 0, 30, 5, SystemKind::PageOfPages, "Pagina ");
+        report.AddBand(BandKind::Title, 6).Add<Label>("Titolo", 0, 0, 100, 5, "ELENCO ARTICOLI");
+        Band &columns = report.AddBand(BandKind::ColumnHeader, 5);
+        columns.Add<Label>("HCod", 0, 0, 15, 4, "Codice");
+        columns.Add<Label>("HDes", 17, 0, 40, 4, "Descrizione");
+        columns.Add<Label>("HImp", 70, 0, 30, 4, "Importo").SetAlignment(Align::Right);
+        Band &detail = report.SetDetail(&source, 5);
+        detail.Add<DataField>("Cod", 0, 0, 15, 4, "CODICE");
+        detail.Add<DataField>("Des", 17, 0, 40, 4, "DESCRIZIONE");
+        auto &amount = detail.Add<DataField>("Imp", 70, 0, 30, 4, "IMPORTO");
+        amount.SetMask("###,##0.00");
+        amount.SetAlignment(Align::Right);
+        Band &summary = report.AddBand(BandKind::Summary, 6);
+        summary.Add<Label>("LTot", 0, 0, 30, 5, "Totale");
+        auto &total = summary.Add<Expression>("Tot", 70, 0, 30, 5, "SUM(IMPORTO)");
+        total.SetMask("###,##0.00");
+        total.SetAlignment(Align::Right);
+        report.AddBand(BandKind::PageFooter, 6)
+            .Add<SystemData>("Data", 0, 0, 40, 5, SystemKind::DetailCount, "Righe: ");
+    }
+    TableSource source;
+    Report report;
+};
 
 // Every page's text under a "--- pagina N ---" line.
 inline QString DocumentText(const rep::PreparedReport &report)
