@@ -97,7 +97,11 @@ void TableSource::Next()
 
 int TableSource::ColumnOf(const QString &field) const
 {
-    return m_index.value(field.toUpper(), -1);
+    const auto exact = m_exact.constFind(field);
+    if (exact != m_exact.cend()) return exact.value();
+    const int column = m_index.value(field.toUpper(), -1);
+    if (column >= 0) m_exact.insert(field, column);
+    return column;
 }
 
 bool TableSource::HasField(const QString &field) const

@@ -65,7 +65,8 @@ private:
     int AddColumn(const QString &field);
 
     QStringList m_names;
-    QHash<QString, int> m_index; // upper-case name -> column
+    QHash<QString, int> m_index;         // upper-case name -> column
+    mutable QHash<QString, int> m_exact; // name as first asked for -> column (saves the case folding)
     QHash<int, QString> m_masks;
     std::vector<QList<QVariant>> m_rows;
     int m_row = 0;

@@ -309,7 +309,6 @@ void Renderer::Emit(const Band &band, double height)
     const PageSetup &setup = m_report.Page();
     PreparedPage &page = m_out.pages.back();
     const float dx = float(setup.marginLeft), dy = float(m_y);
-    page.ops.reserve(page.ops.size() + m_env.ops.size() + 4);
     for (DrawOp &op : m_env.ops) {
         op.x += dx;
         op.y += dy;

@@ -20,7 +20,6 @@ QFont FontOf(const DrawStyle &style)
     font.setItalic(style.fontFlags & DrawStyle::Italic);
     font.setUnderline(style.fontFlags & DrawStyle::Underline);
     font.setStrikeOut(style.fontFlags & DrawStyle::StrikeOut);
-    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

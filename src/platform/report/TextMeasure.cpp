@@ -40,8 +40,10 @@ TextMeasure::Entry &TextMeasure::Get(const Font &font)
     if (!entry) {
         QFontMetricsF metrics(ToQFont(font), &m_device);
         m_entries.push_back(std::make_unique<Entry>(
-            Entry{metrics, metrics.maxWidth() * MmPerDot, metrics.lineSpacing() * MmPerDot}));
+            Entry{metrics, metrics.maxWidth() * MmPerDot, metrics.lineSpacing() * MmPerDot, {}}));
         entry = m_entries.back().get();
+        for (int c = 0; c < 256; ++c)
+            entry->advances[size_t(c)] = float(metrics.horizontalAdvance(QChar(c)) * MmPerDot);
         m_cache.insert(key, entry);
     }
     m_lastFontValue = font;
@@ -59,10 +61,18 @@ double TextMeasure::LineHeight(const Font &font)
     return Get(font).lineHeight;
 }
 
+double TextMeasure::Bound(const Entry &entry, const QString &text)
+{
+    double sum = 0;
+    for (QChar c : text)
+        sum += c.unicode() < 256 ? entry.advances[c.unicode()] : entry.maxCharWidth;
+    return sum * 1.02; // room for kerning that widens a pair
+}
+
 QString TextMeasure::Fit(const Font &font, const QString &text, double width)
 {
     Entry &e = Get(font);
-    if (text.size() * e.maxCharWidth <= width) return text; // surely fits: no need to measure
+    if (Bound(e, text) <= width) return text; // surely fits: no need to shape it
     if (e.metrics.horizontalAdvance(text) * MmPerDot <= width) return text;
     // Binary search for the longest fitting start.
     qsizetype lo = 1, hi = text.size();

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -32,7 +33,10 @@ private:
         QFontMetricsF metrics;
         double maxCharWidth;
         double lineHeight;
+        std::array<float, 256> advances; // of the Latin-1 characters, mm
     };
+    // An upper bound of the text's width, without shaping it.
+    static double Bound(const Entry &entry, const QString &text);
     Entry &Get(const Font &font);
 
     QImage m_device;
