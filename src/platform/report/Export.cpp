@@ -29,14 +29,6 @@ void WriteFile(const QString &path, const QByteArray &bytes)
         throw Error(QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, file.errorString()));
 }
 
-QPageLayout LayoutOf(const PreparedPage &page)
-{
-    const bool landscape = page.width > page.height;
-    const QSizeF portrait(std::min(page.width, page.height), std::max(page.width, page.height));
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-}
-
 } // namespace
 
 void ExportPdf(const PreparedReport &report, const QString &path)
@@ -46,12 +38,12 @@ void ExportPdf(const PreparedReport &report, const QString &path)
     writer.setResolution(1200);
     writer.setTitle(report.title);
     writer.setCreator(QStringLiteral("Varnetica2000"));
-    writer.setPageLayout(LayoutOf(report.pages.front()));
+    writer.setPageLayout(PageLayoutOf(report.pages.front()));
     QPainter painter;
     if (!painter.begin(&writer)) throw Error(QStringLiteral("Impossibile scrivere il file %1").arg(path));
     for (size_t i = 0; i < report.pages.size(); ++i) {
         if (i > 0) {
-            writer.setPageLayout(LayoutOf(report.pages[i]));
+            writer.setPageLayout(PageLayoutOf(report.pages[i]));
             writer.newPage();
         }
         PaintPage(painter, report, report.pages[i]);

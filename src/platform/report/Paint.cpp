@@ -91,4 +91,12 @@ void PaintPage(QPainter &painter, const PreparedReport &report, const PreparedPa
     painter.restore();
 }
 
+QPageLayout PageLayoutOf(const PreparedPage &page)
+{
+    const bool landscape = page.width > page.height;
+    const QSizeF portrait(std::min(page.width, page.height), std::max(page.width, page.height));
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
 } // namespace rep

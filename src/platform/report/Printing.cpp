@@ -1,4 +1,5 @@
 #include "platform/report/Printing.h"
+#include "platform/report/PaperSource.h"
 
 #include "platform/report/Error.h"
 #include "platform/report/Paint.h"
@@ -6,6 +7,7 @@
 
 #include <QPageLayout>
 #include <QPainter>
+#include <QPrinter>
 #include <QPrinterInfo>
 
 namespace rep {
@@ -75,18 +77,6 @@ int DefaultPrinterIndex()
     return int(PrinterNames().indexOf(QPrinterInfo::defaultPrinterName()));
 }
 
-namespace {
-
-QPageLayout LayoutOf(const PreparedPage &page)
-{
-    const bool landscape = page.width > page.height;
-    const QSizeF portrait(std::min(page.width, page.height), std::max(page.width, page.height));
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
-                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-}
-
-} // namespace
-
 void PrintReport(const PreparedReport &report, const PrintOptions &options)
 {
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
@@ -109,7 +99,7 @@ void PrintReport(const PreparedReport &report, QPrinter &printer, const PrintOpt
     // Where the printing system cannot make copies itself, the job holds each copy in turn.
     const int rounds = printer.supportsMultipleCopies() ? 1 : copies;
     printer.setCopyCount(printer.supportsMultipleCopies() ? copies : 1);
-    printer.setPageLayout(LayoutOf(report.pages.front()));
+    printer.setPageLayout(PageLayoutOf(report.pages.front()));
     QPainter painter;
     if (!painter.begin(&printer))
         throw Error(
@@ -119,7 +109,7 @@ void PrintReport(const PreparedReport &report, QPrinter &printer, const PrintOpt
     for (int round = 0; round < rounds; ++round) {
         for (const PreparedPage &page : report.pages) {
             if (!first) {
-                printer.setPageLayout(LayoutOf(page));
+                printer.setPageLayout(PageLayoutOf(page));
                 if (!printer.newPage()) {
                     printer.abort();
                     throw Error(

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QPrinter>
 #include <QString>
 #include <QStringList>
+
+class QPrinter;
 
 namespace rep {
 
@@ -30,7 +31,6 @@ enum class Bin {
 QStringList BinNames();
 // The bin of a list position; a position outside the list gives Auto.
 Bin BinAt(int index);
-QPrinter::PaperSource PaperSourceOf(Bin bin);
 
 // Names of the installed printers; an index into this list chooses the printer.
 QStringList PrinterNames();

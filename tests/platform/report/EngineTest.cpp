@@ -122,10 +122,12 @@ TEST(EngineTest, PageFooterHookPrintsTotalsOnlyOnTheLastPage)
     footer.Add<Label>("Segue", 60, 0, 40, 5, "** Segue **");
     auto &total = footer.Add<Expression>("Totale", 60, 0, 40, 5, "SUM(IMPORTO)");
     total.SetMask("###,##0.00");
+    Label &of = footer.Add<Label>("Di", 40, 0, 15, 5);
     std::vector<bool> seen;
-    footer.BeforePrint = [&seen](PrintContext &ctx) {
+    footer.BeforePrint = [&seen, &of](PrintContext &ctx) {
         ctx.Get<Label>("Segue").SetVisible(!ctx.endOfData);
         ctx.Get<Expression>("Totale").SetVisible(ctx.endOfData);
+        of.SetText(QStringLiteral("%1 di %2").arg(ctx.pageNumber).arg(PageCountToken()));
         seen.push_back(ctx.lastPage);
     };
     const PreparedReport prepared = Prepare(list.report);
@@ -136,6 +138,7 @@ TEST(EngineTest, PageFooterHookPrintsTotalsOnlyOnTheLastPage)
         EXPECT_EQ(FindText(prepared.pages[size_t(i)], "387,50"), nullptr);
     }
     EXPECT_EQ(FindText(prepared.pages[2], "** Segue **"), nullptr);
+    EXPECT_NE(FindText(prepared.pages[1], "2 di 3"), nullptr);
     EXPECT_NE(FindText(prepared.pages[2], "387,50"), nullptr); // 1.25 x sum of i*(i%4) over 1..20
 }
 
@@ -288,7 +291,10 @@ TEST(EngineTest, RunsOncePerRowWithPerRunState)
                         {{"PAGE", 5}, {"ITALIANO", ""}}});
     ArticleList list(3);
     Label &copy = list.report.GetBand(BandKind::PageHeader)->Add<Label>("Copia", 40, 0, 30, 5);
-    int runs = 0;
+    int runs = 0, started = 0;
+    std::vector<int> pagesAfter;
+    list.report.BeforePrint = [&started](PrintContext &) { ++started; };
+    list.report.AfterPrint = [&pagesAfter](PrintContext &ctx) { pagesAfter.push_back(ctx.pageNumber); };
     const PreparedReport prepared = PrepareRuns(list.report, copies, [&](DataSource &row) {
         ++runs;
         const int n = row.Value("PAGE").toInt();
@@ -296,6 +302,8 @@ TEST(EngineTest, RunsOncePerRowWithPerRunState)
                            : QString("USO INTERNO"));
     });
     EXPECT_EQ(runs, 3);
+    EXPECT_EQ(started, 3);
+    EXPECT_EQ(pagesAfter, (std::vector<int>{1, 1, 1}));
     ASSERT_EQ(prepared.PageCount(), 3);
     EXPECT_NE(FindText(prepared.pages[0], "Esemplare per Mittente"), nullptr);
     EXPECT_NE(FindText(prepared.pages[1], "Esemplare per Destinatario"), nullptr);

@@ -3,8 +3,8 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Error.h"
 #include "platform/report/Export.h"
+#include "platform/report/PaperSource.h"
 #include "platform/report/Preview.h"
-#include "platform/report/Printing.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 
