@@ -74,6 +74,7 @@ private:
     bool PrintBand(Band &band, Placement placement);
     double Layout(Band &band);
     void Emit(const Band &band, double height);
+    void PrintRows();
     void PrintDetailRow();
     void PrintSubDetail(SubDetail &sub);
     bool PrintGroupFooters(size_t from);
@@ -102,11 +103,6 @@ void Renderer::Run()
 {
     m_firstPage = m_out.pages.size();
     m_rows = m_report.Source();
-    for (const auto &sub : m_report.SubDetails()) {
-        for (Band *band : {static_cast<Band *>(sub.get()), sub->Header(), sub->Footer()})
-            for (; band; band = band->Child())
-                m_bandRows.insert(band, sub->Source());
-    }
     for (Band *band : m_report.AllBands()) {
         for (const auto &element : band->Elements()) {
             auto *expression = dynamic_cast<Expression *>(element.get());
@@ -122,7 +118,13 @@ void Renderer::Run()
 
     FillContext(nullptr);
     if (m_report.BeforePrint) m_report.BeforePrint(m_ctx);
-    m_rows = m_report.Source(); // the hook may have re-bound the report
+    // The hook may have re-bound the report.
+    m_rows = m_report.Source();
+    for (const auto &sub : m_report.SubDetails()) {
+        for (Band *band : {static_cast<Band *>(sub.get()), sub->Header(), sub->Footer()})
+            for (; band; band = band->Child())
+                m_bandRows.insert(band, sub->Source());
+    }
     if (m_rows) m_rows->First();
     if (m_rows && m_rows->Eof() && !m_report.PrintIfEmpty()) {
         FillContext(nullptr);
@@ -131,43 +133,7 @@ void Renderer::Run()
     }
 
     StartPage(true);
-    if (m_report.Detail() && m_rows) {
-        const auto &groups = m_report.Groups();
-        const size_t n = groups.size();
-        std::vector<QVariant> keys(n), newKeys(n);
-        bool snapshots = false;
-        for (const auto &group : groups)
-            snapshots = snapshots || group->Footer();
-        RowSnapshot previous;
-        bool first = true;
-        while (!m_rows->Eof()) {
-            for (size_t i = 0; i < n; ++i)
-                newKeys[i] = groups[i]->KeyValue(*m_rows);
-            size_t level = first ? 0 : n;
-            for (size_t i = 0; !first && i < n; ++i) {
-                if (newKeys[i] != keys[i]) {
-                    level = i;
-                    break;
-                }
-            }
-            if (!first && level < n) {
-                m_env.redirects.emplace_back(m_rows, &previous);
-                const bool newPage = PrintGroupFooters(level);
-                m_env.redirects.pop_back();
-                if (newPage) NewPage();
-            }
-            for (size_t i = level; i < n; ++i) {
-                if (groups[i]->NewPageBefore() && !first && PageHasBody()) NewPage();
-                PrintBand(groups[i]->Header(), Placement::Flow);
-            }
-            keys = newKeys;
-            PrintDetailRow();
-            if (snapshots) previous.Capture(*m_rows);
-            m_rows->Next();
-            first = false;
-        }
-        if (!first) PrintGroupFooters(0);
-    }
+    if (m_report.Detail() && m_rows) PrintRows();
     if (Band *summary = m_report.GetBand(BandKind::Summary)) {
         if (summary->Enabled() && summary->OwnPage() && PageHasBody()) NewPage();
         PrintBand(*summary, summary->AlignToBottom() ? Placement::Bottom : Placement::Flow);
@@ -177,6 +143,45 @@ void Renderer::Run()
 
     FillContext(nullptr);
     if (m_report.AfterPrint) m_report.AfterPrint(m_ctx);
+}
+
+// The detail rows with their groups: when a key changes, the footers of the groups that end
+// print (reading the row they ended on), then the headers of the groups that start.
+void Renderer::PrintRows()
+{
+    const auto &groups = m_report.Groups();
+    const size_t n = groups.size();
+    std::vector<QVariant> keys(n), newKeys(n);
+    bool snapshots = false;
+    for (const auto &group : groups)
+        snapshots = snapshots || group->Footer();
+    RowSnapshot previous;
+    bool first = true;
+    for (; !m_rows->Eof(); m_rows->Next(), first = false) {
+        for (size_t i = 0; i < n; ++i)
+            newKeys[i] = groups[i]->KeyValue(*m_rows);
+        size_t level = first ? 0 : n;
+        for (size_t i = 0; !first && i < n; ++i) {
+            if (newKeys[i] != keys[i]) {
+                level = i;
+                break;
+            }
+        }
+        if (!first && level < n) {
+            m_env.redirects.emplace_back(m_rows, &previous);
+            const bool newPage = PrintGroupFooters(level);
+            m_env.redirects.pop_back();
+            if (newPage) NewPage();
+        }
+        for (size_t i = level; i < n; ++i) {
+            if (groups[i]->NewPageBefore() && !first && PageHasBody()) NewPage();
+            PrintBand(groups[i]->Header(), Placement::Flow);
+        }
+        keys = newKeys;
+        PrintDetailRow();
+        if (snapshots) previous.Capture(*m_rows);
+    }
+    if (!first) PrintGroupFooters(0); // at the end the cursor stays on the last row
 }
 
 DataSource *Renderer::RowsOf(const Band &band) const
