@@ -1,9 +1,14 @@
 #include "ReportFixture.h"
 
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/report/DataSource.h"
+#include "platform/report/DatasetSource.h"
+#include "platform/report/Engine.h"
 #include "platform/report/Error.h"
 
 #include <QDate>
+#include <QTemporaryDir>
 
 using namespace rep;
 
@@ -49,6 +54,46 @@ TEST(DataSourceTest, FormatsValuesTheItalianWay)
     };
     for (const auto &[value, mask, expected] : cases)
         EXPECT_EQ(FormatValue(value, mask), expected) << expected;
+}
+
+// A report over a table of the data layer: fields show their display formats, also in the
+// footer of a group that reads the row it ended on.
+TEST(DataSourceTest, ReportOverADatasetUsesTheFieldsDisplayFormats)
+{
+    QTemporaryDir dir;
+    db::Alias alias;
+    alias.name = QStringLiteral("Local");
+    alias.engine = db::Engine::SQLite;
+    alias.database = dir.filePath(QStringLiteral("t.sqlite"));
+    db::Database database(QStringLiteral("Local"));
+    database.SetAlias(alias);
+    database.Open();
+    database.ExecSQL("CREATE TABLE CLIENTI (COD INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(30), "
+                     "CITTA VARCHAR(20), FIDO DOUBLE PRECISION)");
+    const QList<QVariantList> rows = {
+        {1, "Rossi", "Milano", 1500.5}, {2, "Verdi", "Milano", 20.0}, {3, "Bianchi", "Roma", 0.25}};
+    for (const QVariantList &row : rows)
+        database.ExecSQL("INSERT INTO CLIENTI (COD, NOME, CITTA, FIDO) VALUES (?, ?, ?, ?)", row);
+    db::Table table(&database, QStringLiteral("CLIENTI"));
+    table.AddField("FIDO", db::FieldType::Float).SetDisplayFormat("###,##0.00");
+    table.Open();
+    DatasetSource source(table);
+
+    Report report;
+    Band &detail = report.SetDetail(&source, 5);
+    detail.Add<DataField>("Nome", 0, 0, 30, 4, "NOME");
+    detail.Add<DataField>("Fido", 40, 0, 30, 4, "FIDO").SetAlignment(Align::Right);
+    Group &city = report.AddGroup("CITTA", 5);
+    city.Header().Add<DataField>("Citta", 0, 0, 30, 4, "CITTA");
+    Band &footer = city.AddFooter(5);
+    footer.Add<DataField>("Ultimo", 0, 0, 30, 4, "FIDO");
+    auto &sum = footer.Add<Expression>("Somma", 40, 0, 30, 4, "SUM(FIDO)");
+    sum.SetMask("###,##0.00");
+    sum.SetAlignment(Align::Right);
+    sum.SetResetAfterPrint(true);
+    EXPECT_EQ(PageText(Prepare(report).pages[0]), "Milano\nRossi\t1.500,50\nVerdi\t20,00\n20,00\t1.520,50\n"
+                                                  "Roma\nBianchi\t0,25\n0,25\t0,25\n");
+    EXPECT_TRUE(table.Eof());
 }
 
 } // namespace
