@@ -156,7 +156,9 @@ TEST_F(StartupTest, FailuresShowTheirMessageAndEndWithNonZeroStatus)
             EXPECT_EQ(script.Last().text, c.message);
             EXPECT_EQ(script.Last().type, ui::DialogType::Warning);
         }
-        if (m_program.main) EXPECT_FALSE(m_program.main->isVisible());
+        if (m_program.main) {
+            EXPECT_FALSE(m_program.main->isVisible());
+        }
         Stop();
     }
 }
