@@ -21,6 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+
+#include <csignal>
 
 namespace {
 
@@ -356,6 +359,19 @@ TEST_F(StartupTest, PromotionReminderOnMondayAndAnotherDay)
         EXPECT_EQ(Count(Dati->Database2, QStringLiteral("CLIENTI")), 0);
         Stop();
     }
+}
+
+TEST_F(StartupTest, TerminationRequestClosesTheMainWindow)
+{
+    PrepareCompany({SettingsRow(QStringLiteral("SALVAIMPOSTAZIONI"), QStringLiteral("'S'"))});
+    shell::CloseOnTerminationRequest();
+    ASSERT_EQ(Start(), shell::ExitOk);
+    Main->show();
+    std::raise(SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Main->isVisible(); }, 5000));
+    // Closed as "&Esci" closes it, with the database still there to keep the window's place.
+    EXPECT_FALSE(Dati->Preferiti->FieldByName(QStringLiteral("StartWidth")).IsNull());
+    EXPECT_NO_THROW(Dati->Database2->SelectValue(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI")));
 }
 
 TEST_F(StartupTest, ClosingSavesThePositionOnlyWhenTheSettingsAsk)
