@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/db/Schema.h"
+
+// The schemas built into the program from src/datamodel/sql, each in the order of its file
+// names: sql/company for a company database ("Varnetica" and "System"), sql/support for the
+// supplier catalogue ("Supporto"), sql/local for the workstation's SQLite tables ("Local") and
+// sql/list for the company list.
+QList<db::SchemaScript> CompanySchemaScripts();
+QList<db::SchemaScript> SupportSchemaScripts();
+QList<db::SchemaScript> LocalSchemaScripts();
+QList<db::SchemaScript> CompanyListSchemaScripts();
