@@ -30,19 +30,19 @@ void LookupBox::SetListSource(db::Dataset *list)
 {
     m_list = list;
     Watch();
-    Reload();
+    ListChanged();
 }
 
 void LookupBox::SetKeyField(const QString &field)
 {
     m_keyField = field;
-    Reload();
+    ListChanged();
 }
 
 void LookupBox::SetListField(const QString &field)
 {
     m_listField = field;
-    Reload();
+    ListChanged();
 }
 
 void LookupBox::SetList(db::Dataset *list, const QString &keyField, const QString &listField)
@@ -64,47 +64,79 @@ void LookupBox::Watch()
         disconnect(connection);
     m_connections.clear();
     if (m_list == nullptr) return;
-    m_connections << connect(m_list, &db::Dataset::DataReset, this, &LookupBox::Reload)
-                  << connect(m_list, &db::Dataset::RowChanged, this, &LookupBox::Reload)
-                  << connect(m_list, &db::Dataset::RowsInserted, this, &LookupBox::Reload)
-                  << connect(m_list, &db::Dataset::RowRemoved, this, &LookupBox::Reload)
+    m_connections << connect(m_list, &db::Dataset::DataReset, this, &LookupBox::ListChanged)
+                  << connect(m_list, &db::Dataset::RowChanged, this, &LookupBox::ListChanged)
+                  << connect(m_list, &db::Dataset::RowsInserted, this, &LookupBox::ListChanged)
+                  << connect(m_list, &db::Dataset::RowRemoved, this, &LookupBox::ListChanged)
                   << connect(m_list, &QObject::destroyed, this, [this] {
                          m_list = nullptr;
-                         Reload();
+                         ListChanged();
                      });
 }
 
-void LookupBox::Reload()
+bool LookupBox::Usable() const
 {
-    if (m_loading) return;
-    m_loading = true;
+    return m_list != nullptr && m_list->Active() && m_list->FindField(m_keyField) != nullptr &&
+           m_list->FindField(m_listField) != nullptr;
+}
+
+void LookupBox::ListChanged()
+{
+    if (m_busy) return;
+    m_loaded = false;
+    ShowKey();
+}
+
+void LookupBox::LoadList()
+{
+    if (m_busy) return;
+    m_busy = true;
     clear();
     m_keys.clear();
-    const db::Field *key = m_list && m_list->Active() ? m_list->FindField(m_keyField) : nullptr;
-    const db::Field *shown = m_list && m_list->Active() ? m_list->FindField(m_listField) : nullptr;
-    if (key != nullptr && shown != nullptr) {
+    if (Usable()) {
+        const int key = m_list->FindField(m_keyField)->Index();
+        const int shown = m_list->FindField(m_listField)->Index();
         m_list->RecordCount(); // reads every row
         for (int row = 0; row < m_list->FetchedCount(); ++row) {
-            m_keys << m_list->ValueAt(row, key->Index());
-            addItem(m_list->DisplayTextAt(row, shown->Index()));
+            m_keys << m_list->ValueAt(row, key);
+            addItem(m_list->DisplayTextAt(row, shown));
         }
     }
-    m_loading = false;
+    m_busy = false;
+    m_loaded = true;
     ShowKey();
 }
 
 void LookupBox::ShowKey()
 {
-    int index = -1;
-    for (int i = 0; i < m_keys.size() && index < 0; ++i)
-        if (SameKey(m_keys[i], m_key)) index = i;
-    setCurrentIndex(index);
+    if (m_busy) return;
+    if (m_loaded) {
+        int index = -1;
+        for (int i = 0; i < m_keys.size() && index < 0; ++i)
+            if (SameKey(m_keys[i], m_key)) index = i;
+        setCurrentIndex(index);
+        return;
+    }
+    // Only the key's own row, found without reading the whole list.
+    m_busy = true;
+    clear();
+    m_keys.clear();
+    if (!m_key.isNull() && Usable()) {
+        const QVariant text = m_list->Lookup(m_keyField, m_key, m_listField);
+        if (!text.isNull()) {
+            m_keys << m_key;
+            addItem(text.toString());
+        }
+    }
+    setCurrentIndex(m_keys.isEmpty() ? -1 : 0);
+    m_busy = false;
 }
 
 void LookupBox::UserChose(int index)
 {
     if (index < 0 || index >= m_keys.size()) return;
     m_key = m_keys[index];
+    setCurrentIndex(index);
     if (m_list != nullptr && m_list->Active()) m_list->Locate(m_keyField, m_key);
     Q_EMIT Picked();
 }
@@ -121,7 +153,7 @@ void LookupBox::keyPressEvent(QKeyEvent *event)
 
 void LookupBox::showPopup()
 {
-    Reload();
+    LoadList();
     QComboBox::showPopup();
 }
 

@@ -12,6 +12,8 @@ namespace printing {
 // A drop-down list over the rows of a list dataset that holds a key value of its own (it is
 // bound to no field): it shows the list field and keeps the key field of the row chosen.
 // Callers re-point it to another list and preset its key. A key with no row shows nothing.
+// The rows are read when the list drops down, so that a long list (every customer) costs
+// nothing to a dialog whose user never opens it.
 class LookupBox : public QComboBox {
     Q_OBJECT
 public:
@@ -30,8 +32,8 @@ public:
     // The list field's text of the row chosen (empty when none).
     QString Text() const { return currentText(); }
 
-    // Re-reads the rows of the list (done on its own when the list opens, closes or changes).
-    void Reload();
+    // Reads every row of the list into the drop-down (done on its own when it drops down).
+    void LoadList();
 
 Q_SIGNALS:
     // The user chose a row (the list dataset is moved to it).
@@ -44,7 +46,9 @@ protected:
 
 private:
     void Watch();
+    void ListChanged();
     void ShowKey();
+    bool Usable() const;
     void UserChose(int index);
 
     db::Dataset *m_list = nullptr;
@@ -52,7 +56,8 @@ private:
     QVariant m_key;
     QVariantList m_keys;
     QList<QMetaObject::Connection> m_connections;
-    bool m_loading = false;
+    bool m_loaded = false; // the drop-down holds every row, not just the key's
+    bool m_busy = false;   // reading the list, whose fetches signal new rows
 };
 
 } // namespace printing

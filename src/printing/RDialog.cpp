@@ -249,8 +249,14 @@ void TQRDialog::Inizializzazione()
         TestoCoda = texts.coda;
         ApriReport();
     }
-    // The deposit receipt prints without waiting for the user unless it is to be previewed.
-    if (!m_job.IsEmpty() && CodiceReport == 89 && !IsYes(Setting("AnteprimaAcconti"))) BitBtn1Click();
+    // The deposit receipt prints without waiting for the user unless it is to be previewed. A
+    // shown dialog does it once its modal loop runs: closing it while it is being shown would
+    // leave the loop waiting.
+    if (m_job.IsEmpty() || CodiceReport != 89 || IsYes(Setting("AnteprimaAcconti"))) return;
+    if (isVisible())
+        QMetaObject::invokeMethod(this, &TQRDialog::OkClicked, Qt::QueuedConnection);
+    else
+        BitBtn1Click();
 }
 
 void TQRDialog::ApriReport()

@@ -18,6 +18,7 @@ namespace printtest {
 namespace {
 
 QString g_header, g_footer;
+int g_directPrints = 0;
 
 class TRepProva : public printing::ReportForm {
 public:
@@ -39,12 +40,44 @@ public:
     rep::TableSource rows;
 };
 
+class TRepComposto : public QObject {
+public:
+    explicit TRepComposto(QObject *owner) : QObject(owner), first(this), second(this)
+    {
+        composite.title = QStringLiteral("Rapporto Vendite");
+        composite.OnAddReports = [this](rep::CompositeReport &c) {
+            c.Add(first.QuickRep1);
+            c.Add(second.QuickRep1);
+        };
+    }
+    TRepProva first, second;
+    rep::CompositeReport composite;
+};
+
 } // namespace
 
 void RegisterTestReports()
 {
     if (printing::IsRegistered(CodiceProva)) return;
     printing::RegisterReport(CodiceProva, [](TQRDialog &dialog) { return (new TRepProva(&dialog))->Job(); });
+    printing::RegisterReport(CodiceComposito, [](TQRDialog &dialog) {
+        printing::ReportJob job;
+        job.composite = &(new TRepComposto(&dialog))->composite;
+        job.description = QStringList{QStringLiteral("Rapporto Vendite")};
+        return job;
+    });
+    printing::RegisterReport(CodiceCopie, [](TQRDialog &dialog) {
+        dialog.Table10->SetTableName(QStringLiteral("copie"));
+        printing::ReportJob job = (new TRepProva(&dialog))->Job();
+        job.copies = dialog.Table10;
+        return job;
+    });
+    printing::RegisterReport(CodiceTesto, [](TQRDialog &) {
+        printing::ReportJob job;
+        job.direct = [] { ++g_directPrints; };
+        job.description = QStringList{QStringLiteral("Modello testo")};
+        return job;
+    });
     printing::RegisterReport(CodiceGuasto, [](TQRDialog &) -> printing::ReportJob {
         throw rep::Error(QStringLiteral("Archivio del report non disponibile."));
     });
@@ -58,6 +91,11 @@ QString CreatedHeader()
 QString CreatedFooter()
 {
     return g_footer;
+}
+
+int DirectPrints()
+{
+    return g_directPrints;
 }
 
 void PrintTest::SetUp()

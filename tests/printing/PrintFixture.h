@@ -33,6 +33,13 @@ namespace printtest {
 constexpr int CodiceProva = 200;
 // A code whose opener fails, as a report form whose creation fails would.
 constexpr int CodiceGuasto = 201;
+// The same list twice as a composite report.
+constexpr int CodiceComposito = 202;
+// The list once per row of the manager's copy table (its Table10 pointed at "copie").
+constexpr int CodiceCopie = 203;
+// A text-mode print: "&OK" counts in DirectPrints(), no preview.
+constexpr int CodiceTesto = 204;
+int DirectPrints();
 void RegisterTestReports();
 QString CreatedHeader();
 QString CreatedFooter();
