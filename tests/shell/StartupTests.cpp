@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -51,16 +52,18 @@ TEST_F(StartupTest, EmptyDataFolderStartsAndASecondStartAddsNothing)
 
         // The default company row, marked default and in use.
         EXPECT_EQ(Dati->Database->RecordCount(), 1);
-        EXPECT_EQ(Dati->Database->FieldByName(QStringLiteral("Database")).AsString(), QStringLiteral("Varnetica"));
+        EXPECT_EQ(Dati->Database->FieldByName(QStringLiteral("Database")).AsString(),
+                  QStringLiteral("Varnetica"));
         EXPECT_TRUE(Dati->Database->FieldByName(QStringLiteral("Predefinito")).AsBoolean());
         EXPECT_TRUE(Dati->Database->FieldByName(QStringLiteral("Attivo")).AsBoolean());
         EXPECT_EQ(Dati->Database->FieldByName(QStringLiteral("Descrizione")).AsString(),
                   QStringLiteral("Varnetica   (Predefinito)"));
         // One settings row with its counters at zero, one workstation profile row.
         EXPECT_EQ(Count(Dati->Database1, QStringLiteral("PUNTATORI")), 1);
-        EXPECT_EQ(Dati->Database1->SelectValue(QStringLiteral("SELECT PROTOCOLLO + SERIEPRIMA + SERIEPROVV + SERIEMAG "
-                                                              "+ SERIESCAD + ARTICOLI + ALTERNATIVI + COD_SCHEMA + "
-                                                              "NUMEROORDINE + CATALOGO FROM PUNTATORI"))
+        EXPECT_EQ(Dati->Database1
+                      ->SelectValue(QStringLiteral("SELECT PROTOCOLLO + SERIEPRIMA + SERIEPROVV + SERIEMAG "
+                                                   "+ SERIESCAD + ARTICOLI + ALTERNATIVI + COD_SCHEMA + "
+                                                   "NUMEROORDINE + CATALOGO FROM PUNTATORI"))
                       .toInt(),
                   0);
         EXPECT_EQ(Count(Dati->Database3, QStringLiteral("Preferiti")), 1);
@@ -120,8 +123,9 @@ TEST_F(StartupTest, FailuresShowTheirMessageAndEndWithNonZeroStatus)
          unavailable, shell::ExitStartFailed},
         {"login refused",
          [](StartupTest &t) {
-             t.PrepareCompany({QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, PSWRD) VALUES ('Mario', 'S', ?)")},
-                              {{shell::HashPassword(QStringLiteral("giusta"))}});
+             t.PrepareCompany(
+                 {QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, PSWRD) VALUES ('Mario', 'S', ?)")},
+                 {{shell::HashPassword(QStringLiteral("giusta"))}});
              t.PrepareWorkstation(QStringLiteral("Mario"));
          },
          [](ui::ModalDriver &driver) {
@@ -160,8 +164,9 @@ TEST_F(StartupTest, FailuresShowTheirMessageAndEndWithNonZeroStatus)
 TEST_F(StartupTest, LoginThroughThePasswordDialog)
 {
     PrepareCompany(
-        {QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, PSWRD, BLOCCOTX, VENDCONIVA, RICERCAA, ANNOCORRENTE, "
-                        "BUTT1) VALUES ('Mario', 'S', ?, 'S', 'S', 'Descrizione', 2024, 'S')"),
+        {QStringLiteral(
+             "INSERT INTO PREFERITI (NOME, LOGIN, PSWRD, BLOCCOTX, VENDCONIVA, RICERCAA, ANNOCORRENTE, "
+             "BUTT1) VALUES ('Mario', 'S', ?, 'S', 'S', 'Descrizione', 2024, 'S')"),
          SettingsRow(QStringLiteral("DECIMALI, DECIMALIPREZZO"), QStringLiteral("3, 0"))},
         {{shell::HashPassword(QStringLiteral("giusta"))}});
     PrepareWorkstation(QStringLiteral("Mario"));
@@ -194,38 +199,12 @@ TEST_F(StartupTest, LoginThroughThePasswordDialog)
 TEST_F(StartupTest, ConnectsToAnotherCompanyAndNotToTheSameOne)
 {
     PrepareCompany({SettingsRow(QStringLiteral("SALVADB"), QStringLiteral("'S'"))});
-    // A second company: a copy of the first, with a customer of its own.
-    const QString dbFolder = QDir(db::DataFolder()).filePath(QStringLiteral("db"));
-    ASSERT_TRUE(QFile::copy(QDir(dbFolder).filePath(QStringLiteral("Varnetica.fdb")),
-                            QDir(dbFolder).filePath(QStringLiteral("Altra.fdb"))));
-    db::AliasRegistry registry = db::AliasRegistry::Load();
-    for (const char *name : {"AltraVarnetica", "AltraSystem"}) {
-        db::Alias alias = registry.Find(QStringLiteral("Varnetica"));
-        alias.name = QLatin1String(name);
-        alias.database = QStringLiteral("db/Altra.fdb");
-        registry.Set(alias);
-    }
-    registry.Save();
-    {
-        db::Database other(QStringLiteral("AltraVarnetica"));
-        other.SetAlias(registry.Find(QStringLiteral("AltraVarnetica")));
-        other.Open();
-        other.ExecSQL(QStringLiteral("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (1, 'Bianchi')"));
-    }
-
+    PrepareOtherCompany(QStringLiteral("Altra"),
+                        {QStringLiteral("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (1, 'Bianchi')")});
     ASSERT_EQ(Start(), shell::ExitOk);
     EXPECT_TRUE(Dati->Clienti->IsEmpty());
+    AddCompanyRow(QStringLiteral("Altra"));
     db::Table &list = *Dati->Database;
-    list.Append();
-    list.FieldByName(QStringLiteral("Database")).SetAsString(QStringLiteral("Altra"));
-    list.FieldByName(QStringLiteral("Varnetica")).SetAsString(QStringLiteral("AltraVarnetica"));
-    list.FieldByName(QStringLiteral("System")).SetAsString(QStringLiteral("AltraSystem"));
-    list.FieldByName(QStringLiteral("Supporto")).SetAsString(QStringLiteral("Supporto"));
-    list.FieldByName(QStringLiteral("Local")).SetAsString(QStringLiteral("Local"));
-    list.FieldByName(QStringLiteral("Attivo")).SetAsBoolean(false);
-    list.FieldByName(QStringLiteral("Predefinito")).SetAsBoolean(false);
-    list.Post();
-    ASSERT_TRUE(list.Locate(QStringLiteral("Attivo"), true));
 
     auto choose = [](const char *company) {
         return [company](TFDatabase &dialog) {
@@ -244,6 +223,7 @@ TEST_F(StartupTest, ConnectsToAnotherCompanyAndNotToTheSameOne)
     EXPECT_FALSE(Main->Terminated());
     EXPECT_EQ(Dati->Database2->GetAlias().name, QStringLiteral("AltraVarnetica"));
     EXPECT_EQ(Dati->Database1->GetAlias().name, QStringLiteral("AltraSystem"));
+    EXPECT_TRUE(Dati->Database2->Connected());
     for (const TDati::SharedDataset &shared : Dati->StartSequence())
         EXPECT_TRUE(shared.dataset->Active()) << shared.status.toStdString();
     EXPECT_EQ(Dati->Clienti->RecordCount(), 1);
@@ -252,9 +232,10 @@ TEST_F(StartupTest, ConnectsToAnotherCompanyAndNotToTheSameOne)
     EXPECT_EQ(list.FieldByName(QStringLiteral("Database")).AsString(), QStringLiteral("Altra"));
     EXPECT_TRUE(list.FieldByName(QStringLiteral("Attivo")).AsBoolean());
     EXPECT_FALSE(list.FieldByName(QStringLiteral("Predefinito")).AsBoolean());
-    EXPECT_EQ(list.Lookup(QStringLiteral("Database"), QStringLiteral("Varnetica"), QStringLiteral("Predefinito"))
-                  .toBool(),
-              true);
+    EXPECT_EQ(
+        list.Lookup(QStringLiteral("Database"), QStringLiteral("Varnetica"), QStringLiteral("Predefinito"))
+            .toBool(),
+        true);
 
     // The company in use again: the dialog closes and no dataset is closed.
     int closed = 0;
@@ -281,10 +262,43 @@ TEST_F(StartupTest, ConnectsToAnotherCompanyAndNotToTheSameOne)
         });
         Main->Execute(shell::Command::Connessione);
     }
-    EXPECT_EQ(list.Lookup(QStringLiteral("Database"), QStringLiteral("Varnetica"), QStringLiteral("Predefinito"))
-                  .toBool(),
-              false);
+    EXPECT_EQ(
+        list.Lookup(QStringLiteral("Database"), QStringLiteral("Varnetica"), QStringLiteral("Predefinito"))
+            .toBool(),
+        false);
     EXPECT_EQ(Dati->Database2->GetAlias().name, QStringLiteral("AltraVarnetica"));
+}
+
+TEST_F(StartupTest, RefusedLoginDuringAReconnectionEndsTheProgram)
+{
+    PrepareCompany();
+    PrepareOtherCompany(
+        QStringLiteral("Protetta"),
+        {QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, PSWRD) VALUES ('Capo', 'S', 'chiave')")});
+    ASSERT_EQ(Start(), shell::ExitOk);
+    Main->show();
+    AddCompanyRow(QStringLiteral("Protetta"));
+
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<TFDatabase>([](TFDatabase &dialog) {
+        ASSERT_TRUE(Dati->Database->Locate(QStringLiteral("Database"), QStringLiteral("Protetta")));
+        dialog.Button1->click();
+    });
+    ExpectWelcome(driver);
+    driver.Expect<TFPassword>([](TFPassword &dialog) {
+        dialog.Edit1->setText(QStringLiteral("Capo"));
+        dialog.Edit2->setText(QStringLiteral("sbagliata"));
+        dialog.Button1->click();
+    });
+    testing::internal::CaptureStderr();
+    Main->Execute(shell::Command::Connessione);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(script.Texts(), QStringList{shell::LoginRefusedMessage()});
+    EXPECT_TRUE(Main->Terminated());
+    EXPECT_EQ(Main->ExitStatus(), shell::ExitLoginRefused);
+    EXPECT_FALSE(Main->isVisible());
 }
 
 // The reminder asks about a promotion that starts today, or on Mondays also one that started on
@@ -303,17 +317,19 @@ TEST_F(StartupTest, PromotionReminderOnMondayAndAnotherDay)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDataFolder folder;
-        PrepareCompany({SettingsRow(QStringLiteral("AVVISAPROMOZIONI"), QStringLiteral("'S'")),
-                        QStringLiteral("INSERT INTO CALENDARI (COD_PER, PROMOZIONE, INIZIO, FINE, AVVISO) VALUES "
-                                       "(1, 'Primavera', '2024-05-05', '2024-05-20', 'N')"),
-                        QStringLiteral("INSERT INTO CALENDARI (COD_PER, PROMOZIONE, INIZIO, FINE, AVVISO) VALUES "
-                                       "(2, 'Ponte', '2024-04-20', '2024-05-08', 'S')")});
+        PrepareCompany(
+            {SettingsRow(QStringLiteral("AVVISAPROMOZIONI"), QStringLiteral("'S'")),
+             QStringLiteral("INSERT INTO CALENDARI (COD_PER, PROMOZIONE, INIZIO, FINE, AVVISO) VALUES "
+                            "(1, 'Primavera', '2024-05-05', '2024-05-20', 'N')"),
+             QStringLiteral("INSERT INTO CALENDARI (COD_PER, PROMOZIONE, INIZIO, FINE, AVVISO) VALUES "
+                            "(2, 'Ponte', '2024-04-20', '2024-05-08', 'S')")});
         ASSERT_EQ(Start(), shell::ExitOk);
         Main->Oggi = [&c] { return c.today; };
 
         // An editing form's pending work on the main connection, cancelled afterwards.
         Dati->Database2->StartTransaction();
-        Dati->Database2->ExecSQL(QStringLiteral("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (7, 'Rossi')"));
+        Dati->Database2->ExecSQL(
+            QStringLiteral("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (7, 'Rossi')"));
         ui::DialogScript script;
         if (c.asked) script.Answer(ui::mrYes);
         Main->show();
@@ -321,15 +337,16 @@ TEST_F(StartupTest, PromotionReminderOnMondayAndAnotherDay)
 
         if (c.asked) {
             ASSERT_EQ(script.Shown().size(), 1u);
-            EXPECT_EQ(script.Last().text, QStringLiteral("Inizio promozione Primavera. Effettuo la manutenzione ora?"));
+            EXPECT_EQ(script.Last().text,
+                      QStringLiteral("Inizio promozione Primavera. Effettuo la manutenzione ora?"));
             EXPECT_EQ(script.Last().buttons, ui::mbYesNo);
             EXPECT_TRUE(Main->Folded()); // folded once, as a click on the bar
         } else {
             EXPECT_TRUE(script.Shown().empty());
         }
         auto avviso = [](int codPer) {
-            return Dati->Database1->SelectValue(QStringLiteral("SELECT AVVISO FROM CALENDARI WHERE COD_PER = ?"),
-                                                {codPer})
+            return Dati->Database1
+                ->SelectValue(QStringLiteral("SELECT AVVISO FROM CALENDARI WHERE COD_PER = ?"), {codPer})
                 .toString();
         };
         EXPECT_EQ(avviso(1), c.asked ? QStringLiteral("S") : QStringLiteral("N"));
@@ -348,7 +365,8 @@ TEST_F(StartupTest, ClosingSavesThePositionOnlyWhenTheSettingsAsk)
         ASSERT_EQ(Start(), shell::ExitOk);
         Main->show();
         Main->move(40, 30);
-        Main->close();
+        Main->Execute(shell::Command::Esci);
+        EXPECT_FALSE(Main->isVisible());
         const db::Table &profile = *Dati->Preferiti;
         if (QLatin1String(salva) == QLatin1String("S")) {
             EXPECT_EQ(profile.FieldByName(QStringLiteral("StartCol")).AsInteger(), Main->x());
