@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -87,6 +88,11 @@ public:
     static void OpenShared(db::Dataset *dataset);
     // Opens every dataset of StartSequence() in order.
     void OpenAllShared();
+
+    // The settings columns that hold passwords of outside services (modem, market research,
+    // mail). They must be sent, so they stay readable in the settings row, but they are hidden
+    // from grids and must never be shown or written to a log.
+    static const QStringList &SecretFields();
 
     // --- Shared datasets -----------------------------------------------------------------------
     db::Table *Puntatori = nullptr;    // System: PUNTATORI, the settings record (one row)
@@ -225,8 +231,8 @@ private:
     db::Database *m_companyList = nullptr; // the company list's own SQLite connection
 };
 
-// Creation of the module: makes the private scratch folder. A failure throws db::Error; the
-// program entry ends the program without a message.
+// Creation of the module (run by the constructor): makes the private scratch folder. A failure
+// throws db::Error; the program entry ends the program without a message.
 void DatiCreate();
 
 extern TDati *Dati;
