@@ -1,0 +1,205 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+
+namespace db {
+class Dataset;
+class Field;
+} // namespace db
+
+// Data-aware controls: each shows one field of its dataset's current record and writes into
+// the edit buffer. Typing never starts an edit: while the dataset is not in Edit or Insert
+// (or the field is read-only, calculated or a lookup) the control is read-only, and record
+// editors start edits only through their commands. A value the field refuses (its validation,
+// a number or date that does not read) shows the message and leaves the field as it was.
+namespace ui {
+
+class FieldLink;
+
+// Writes into the dataset's edit buffer the text that bound editors hold but have not written
+// yet: an editor writes when it loses the focus or on Enter, and a command that does not take
+// the focus (a shortcut, a navigator button) must flush them before posting. Returns false
+// when an editor's text was refused (its message was shown).
+bool UpdateRecord(db::Dataset &dataset);
+
+// A line edit on a field: the display mask in browse, the edit format while editing. Numeric
+// fields take digits, signs and Italian separators only, and the keypad's decimal key types ",".
+// Empty text stores null.
+class DBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget *parent = nullptr);
+    DBEdit(db::Dataset *dataset, const QString &fieldName, QWidget *parent = nullptr);
+    ~DBEdit() override;
+
+    void SetField(db::Dataset *dataset, const QString &fieldName);
+    db::Field *GetField() const;
+    // Writes the typed text now; false when the field refused it.
+    bool Commit();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void ShowField(bool valuesOnly);
+    bool AcceptsCharacter(QChar c) const;
+
+    std::unique_ptr<FieldLink> m_link;
+    bool m_pending = false;
+};
+
+// A check box on an "S"/"N" text field or a boolean field; an empty value shows unchecked.
+class DBCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit DBCheckBox(const QString &text, QWidget *parent = nullptr);
+    DBCheckBox(const QString &text, db::Dataset *dataset, const QString &fieldName,
+               QWidget *parent = nullptr);
+    ~DBCheckBox() override;
+
+    void SetField(db::Dataset *dataset, const QString &fieldName);
+    db::Field *GetField() const;
+
+private:
+    void ShowField();
+    void UserClicked(bool checked);
+
+    std::unique_ptr<FieldLink> m_link;
+};
+
+// A drop-down list of fixed values on a field: writes the value of the item chosen. Items
+// can carry stored values that differ from their texts. A value not in the list shows blank.
+class DBComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DBComboBox(QWidget *parent = nullptr);
+    ~DBComboBox() override;
+
+    void SetField(db::Dataset *dataset, const QString &fieldName);
+    db::Field *GetField() const;
+    // The texts shown; values stored (the texts themselves when empty).
+    void SetItems(const QStringList &texts, const QStringList &values = {});
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool Editing() const;
+    void ShowField();
+    // Writes null into the field while editing.
+    bool WriteNull();
+
+private:
+    void UserChose(int index);
+
+    std::unique_ptr<FieldLink> m_link;
+};
+
+// A drop-down list on a field whose items come from a list dataset: shows the list field of
+// the row whose key field equals the field, and writes that key. Delete clears the field while
+// editing; in browse it only signals DeletePressed, for forms that then start an edit.
+class DBLookupCombo : public DBComboBox {
+    Q_OBJECT
+public:
+    explicit DBLookupCombo(QWidget *parent = nullptr);
+    ~DBLookupCombo() override;
+
+    void SetList(db::Dataset *list, const QString &keyField, const QString &listField);
+    // Clears the field (while editing); returns whether it was written.
+    bool ClearValue() { return WriteNull(); }
+
+Q_SIGNALS:
+    void DeletePressed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void ReloadItems();
+
+    db::Dataset *m_list = nullptr;
+    QString m_keyField, m_listField;
+    QList<QMetaObject::Connection> m_listConnections;
+    bool m_loading = false;
+};
+
+// A group of radio buttons on a field, one per item; writes the value of the item chosen.
+// Changed() follows the item shown, whether the user or the record changed it.
+class DBRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit DBRadioGroup(const QString &title, QWidget *parent = nullptr);
+    ~DBRadioGroup() override;
+
+    void SetField(db::Dataset *dataset, const QString &fieldName);
+    db::Field *GetField() const;
+    void SetItems(const QStringList &texts, const QStringList &values = {});
+    int ItemIndex() const { return m_index; }
+    QAbstractButton *Item(int index) const;
+
+Q_SIGNALS:
+    void Changed();
+
+private:
+    void ShowField();
+    void Select(int index);
+    void UserClicked(int index);
+
+    std::unique_ptr<FieldLink> m_link;
+    QButtonGroup *m_buttons;
+    QStringList m_values;
+    int m_index = -1;
+};
+
+// A multi-line editor on a text or memo field; writes when it loses the focus.
+class DBMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit DBMemo(QWidget *parent = nullptr);
+    DBMemo(db::Dataset *dataset, const QString &fieldName, QWidget *parent = nullptr);
+    ~DBMemo() override;
+
+    void SetField(db::Dataset *dataset, const QString &fieldName);
+    db::Field *GetField() const;
+    bool Commit();
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void ShowField(bool valuesOnly);
+
+    std::unique_ptr<FieldLink> m_link;
+    bool m_pending = false;
+    bool m_showing = false;
+};
+
+// A label showing a field's display text.
+class DBText : public QLabel {
+    Q_OBJECT
+public:
+    explicit DBText(QWidget *parent = nullptr);
+    DBText(db::Dataset *dataset, const QString &fieldName, QWidget *parent = nullptr);
+    ~DBText() override;
+
+    void SetField(db::Dataset *dataset, const QString &fieldName);
+    db::Field *GetField() const;
+
+private:
+    void ShowField();
+
+    std::unique_ptr<FieldLink> m_link;
+};
+
+} // namespace ui

@@ -1,0 +1,314 @@
+#include "platform/ui/Dialogs.h"
+
+#include "platform/db/Error.h"
+#include "platform/ui/Modal.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHash>
+#include <QInputDialog>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
+
+namespace ui {
+
+namespace {
+
+struct ButtonInfo {
+    Button button;
+    QMessageBox::StandardButton standard; // NoButton: added as a plain button
+    QMessageBox::ButtonRole role;
+    int result;
+    const char *qtSource; // source text of Qt's translation, null when Qt has none
+    const char *italian;  // used when the translation lacks the text
+};
+
+// In the order the buttons are offered.
+const ButtonInfo kButtons[] = {
+    {Button::Yes, QMessageBox::Yes, QMessageBox::YesRole, mrYes, "&Yes", "&Sì"},
+    {Button::No, QMessageBox::No, QMessageBox::NoRole, mrNo, "&No", "&No"},
+    {Button::Ok, QMessageBox::Ok, QMessageBox::AcceptRole, mrOk, "OK", "OK"},
+    {Button::Cancel, QMessageBox::Cancel, QMessageBox::RejectRole, mrCancel, "Cancel", "Annulla"},
+    {Button::Abort, QMessageBox::Abort, QMessageBox::RejectRole, mrAbort, "Abort", "Interrompi"},
+    {Button::Retry, QMessageBox::Retry, QMessageBox::AcceptRole, mrRetry, "Retry", "Riprova"},
+    {Button::Ignore, QMessageBox::Ignore, QMessageBox::AcceptRole, mrIgnore, "Ignore", "Ignora"},
+    {Button::All, QMessageBox::NoButton, QMessageBox::YesRole, mrAll, nullptr, "&Tutti"},
+    {Button::NoToAll, QMessageBox::NoToAll, QMessageBox::NoRole, mrNoToAll, "N&o to All", "N&o a tutti"},
+    {Button::YesToAll, QMessageBox::YesToAll, QMessageBox::YesRole, mrYesToAll, "Yes to &All", "Sì a &tutti"},
+};
+
+const ButtonInfo &InfoOf(Button button)
+{
+    for (const ButtonInfo &info : kButtons) {
+        if (info.button == button) return info;
+    }
+    return kButtons[2]; // Ok
+}
+
+Button EscapeButton(Buttons buttons)
+{
+    if (buttons.testFlag(Button::Cancel)) return Button::Cancel;
+    if (buttons.testFlag(Button::No)) return Button::No;
+    if (buttons.testFlag(Button::Ok)) return Button::Ok;
+    return Button::None;
+}
+
+Button EffectiveDefault(Buttons buttons, Button requested)
+{
+    if (requested != Button::None && buttons.testFlag(requested)) return requested;
+    if (buttons.testFlag(Button::Ok)) return Button::Ok;
+    if (buttons.testFlag(Button::Yes)) return Button::Yes;
+    for (const ButtonInfo &info : kButtons) {
+        if (buttons.testFlag(info.button) && info.button != EscapeButton(buttons)) return info.button;
+    }
+    return EscapeButton(buttons);
+}
+
+QMessageBox::Icon IconOf(DialogType type)
+{
+    switch (type) {
+    case DialogType::Information:
+        return QMessageBox::Information;
+    case DialogType::Warning:
+        return QMessageBox::Warning;
+    case DialogType::Error:
+        return QMessageBox::Critical;
+    case DialogType::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+int CountButtons(Buttons buttons)
+{
+    int count = 0;
+    for (const ButtonInfo &info : kButtons) {
+        if (buttons.testFlag(info.button)) ++count;
+    }
+    return count;
+}
+
+const char kButtonProperty[] = "v2kButton";
+
+} // namespace
+
+QString ApplicationCaption()
+{
+    return QStringLiteral("Varnetica2000");
+}
+
+QString ButtonText(Button button)
+{
+    const ButtonInfo &info = InfoOf(button);
+    if (info.qtSource != nullptr) {
+        const QString translated = QCoreApplication::translate("QPlatformTheme", info.qtSource);
+        if (translated != QLatin1String(info.qtSource)) return translated;
+    }
+    return QString::fromUtf8(info.italian);
+}
+
+int ResultOf(Button button)
+{
+    return button == Button::None ? mrNone : InfoOf(button).result;
+}
+
+std::unique_ptr<QMessageBox> CreateMessageDlg(const QString &text, DialogType type, Buttons buttons,
+                                              Button defaultButton, const QString &caption, QWidget *parent)
+{
+    if (buttons == Buttons()) buttons = Button::Ok;
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(caption.isEmpty() ? ApplicationCaption() : caption);
+    box->setText(text);
+    box->setIcon(IconOf(type));
+    const Button defaultChoice = EffectiveDefault(buttons, defaultButton);
+    const Button escapeChoice = EscapeButton(buttons);
+    for (const ButtonInfo &info : kButtons) {
+        if (!buttons.testFlag(info.button)) continue;
+        QPushButton *pushButton = info.standard != QMessageBox::NoButton
+                                      ? box->addButton(info.standard)
+                                      : box->addButton(ButtonText(info.button), info.role);
+        pushButton->setText(ButtonText(info.button));
+        pushButton->setProperty(kButtonProperty, static_cast<unsigned>(info.button));
+        if (info.button == defaultChoice) box->setDefaultButton(pushButton);
+        if (info.button == escapeChoice) box->setEscapeButton(pushButton);
+    }
+    return box;
+}
+
+int MessageDlg(const QString &text, DialogType type, Buttons buttons, Button defaultButton,
+               const QString &caption)
+{
+    if (buttons == Buttons()) buttons = Button::Ok;
+    if (DialogScript *script = DialogScript::Current()) {
+        ShownDialog shown;
+        shown.type = type;
+        shown.buttons = buttons;
+        shown.defaultButton = EffectiveDefault(buttons, defaultButton);
+        shown.caption = caption.isEmpty() ? ApplicationCaption() : caption;
+        shown.text = text;
+        return script->AnswerMessage(shown);
+    }
+    auto box = CreateMessageDlg(text, type, buttons, defaultButton, caption, QApplication::activeWindow());
+    SuspendBusyCursor normalCursor;
+    box->exec();
+    QAbstractButton *clicked = box->clickedButton();
+    if (clicked == nullptr) return ResultOf(EscapeButton(buttons));
+    return ResultOf(static_cast<Button>(clicked->property(kButtonProperty).toUInt()));
+}
+
+void ShowMessage(const QString &text)
+{
+    MessageDlg(text, DialogType::Information, Button::Ok);
+}
+
+bool InputQuery(const QString &caption, const QString &prompt, QString &value)
+{
+    const QString title = caption.isEmpty() ? ApplicationCaption() : caption;
+    if (DialogScript *script = DialogScript::Current()) {
+        ShownDialog shown;
+        shown.kind = ShownDialog::Kind::Input;
+        shown.buttons = mbOkCancel;
+        shown.defaultButton = Button::Ok;
+        shown.caption = title;
+        shown.text = prompt;
+        shown.value = value;
+        return script->AnswerInput(shown, value);
+    }
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    dialog.setOkButtonText(ButtonText(Button::Ok));
+    dialog.setCancelButtonText(ButtonText(Button::Cancel));
+    SuspendBusyCursor normalCursor;
+    if (dialog.exec() != QDialog::Accepted) return false;
+    value = dialog.textValue();
+    return true;
+}
+
+void ShowError(const std::exception &error)
+{
+    if (dynamic_cast<const db::Abort *>(&error) != nullptr) return;
+    const auto *dbError = dynamic_cast<const db::Error *>(&error);
+    const QString text = dbError != nullptr ? dbError->Message() : QString::fromUtf8(error.what());
+    MessageDlg(text, DialogType::Error, Button::Ok);
+}
+
+bool InstallItalianTranslations(QApplication &app)
+{
+    const QString name = QStringLiteral("qtbase_it");
+    if (app.findChild<QTranslator *>(name, Qt::FindDirectChildrenOnly) != nullptr) return true;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
+    translator->setObjectName(name);
+    translator->setParent(&app);
+    app.installTranslator(translator.release());
+    return true;
+}
+
+// --- DialogScript ---
+
+namespace {
+DialogScript *g_currentScript = nullptr;
+
+QString Describe(const ShownDialog &shown)
+{
+    return shown.kind == ShownDialog::Kind::Input ? QStringLiteral("input \"%1\"").arg(shown.text)
+                                                  : QStringLiteral("message \"%1\"").arg(shown.text);
+}
+} // namespace
+
+DialogScript::DialogScript() : m_previous(g_currentScript)
+{
+    g_currentScript = this;
+}
+
+DialogScript::~DialogScript()
+{
+    g_currentScript = m_previous;
+}
+
+DialogScript *DialogScript::Current()
+{
+    return g_currentScript;
+}
+
+DialogScript &DialogScript::Answer(int result)
+{
+    m_answers.push_back(Scripted{false, result, QString(), false});
+    return *this;
+}
+
+DialogScript &DialogScript::Type(const QString &text)
+{
+    m_answers.push_back(Scripted{true, mrOk, text, true});
+    return *this;
+}
+
+DialogScript &DialogScript::CancelInput()
+{
+    m_answers.push_back(Scripted{true, mrCancel, QString(), false});
+    return *this;
+}
+
+QStringList DialogScript::Texts() const
+{
+    QStringList texts;
+    for (const ShownDialog &shown : m_shown)
+        texts << shown.text;
+    return texts;
+}
+
+const ShownDialog &DialogScript::Last() const
+{
+    if (m_shown.empty()) throw ScriptError("no dialog was shown");
+    return m_shown.back();
+}
+
+void DialogScript::Fail(const QString &message)
+{
+    m_errors << message;
+    throw ScriptError(message.toStdString());
+}
+
+int DialogScript::AnswerMessage(ShownDialog shown)
+{
+    m_shown.push_back(shown);
+    ShownDialog &recorded = m_shown.back();
+    if (CountButtons(shown.buttons) == 1) {
+        recorded.result = ResultOf(shown.defaultButton);
+        return recorded.result;
+    }
+    if (m_answers.empty()) Fail(QStringLiteral("no scripted answer for %1").arg(Describe(shown)));
+    const Scripted answer = m_answers.front();
+    m_answers.pop_front();
+    if (answer.input) Fail(QStringLiteral("an input was scripted, but %1 was shown").arg(Describe(shown)));
+    bool offered = false;
+    for (const ButtonInfo &info : kButtons) {
+        if (shown.buttons.testFlag(info.button) && info.result == answer.result) offered = true;
+    }
+    if (!offered) {
+        Fail(QStringLiteral("scripted answer %1 is not a button of %2")
+                 .arg(answer.result)
+                 .arg(Describe(shown)));
+    }
+    recorded.result = answer.result;
+    return answer.result;
+}
+
+bool DialogScript::AnswerInput(ShownDialog shown, QString &value)
+{
+    m_shown.push_back(shown);
+    ShownDialog &recorded = m_shown.back();
+    if (m_answers.empty()) Fail(QStringLiteral("no scripted answer for %1").arg(Describe(shown)));
+    const Scripted answer = m_answers.front();
+    m_answers.pop_front();
+    if (!answer.input) Fail(QStringLiteral("a button was scripted, but %1 was shown").arg(Describe(shown)));
+    recorded.result = answer.result;
+    if (answer.accepted) value = answer.text;
+    return answer.accepted;
+}
+
+} // namespace ui

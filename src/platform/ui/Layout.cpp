@@ -1,0 +1,88 @@
+#include "platform/ui/Layout.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+
+namespace ui {
+
+namespace {
+
+// Lives as a child of the button and watches the form: key presses the focused widget leaves
+// unhandled travel up to the form.
+class CancelKeyFilter : public QObject {
+public:
+    explicit CancelKeyFilter(QAbstractButton *button) : QObject(button), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+        if (!m_button->isEnabled() || m_button->isHidden()) return false;
+        m_button->click();
+        return true;
+    }
+
+private:
+    QAbstractButton *m_button;
+};
+
+} // namespace
+
+QLabel *AddLabelled(QFormLayout *layout, const QString &label, QWidget *field)
+{
+    auto *caption = new QLabel(label);
+    caption->setBuddy(field);
+    layout->addRow(caption, field);
+    return caption;
+}
+
+QLabel *AddLabelled(QGridLayout *layout, int row, int column, const QString &label, QWidget *field,
+                    int columnSpan)
+{
+    auto *caption = new QLabel(label);
+    caption->setBuddy(field);
+    layout->addWidget(caption, row, column);
+    layout->addWidget(field, row, column + 1, 1, columnSpan);
+    return caption;
+}
+
+QHBoxLayout *ButtonRow(const QList<QAbstractButton *> &buttons, Qt::Alignment alignment)
+{
+    auto *row = new QHBoxLayout;
+    if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) row->addStretch();
+    for (QAbstractButton *button : buttons)
+        row->addWidget(button);
+    if (alignment & (Qt::AlignLeft | Qt::AlignHCenter)) row->addStretch();
+    return row;
+}
+
+void SetCancelButton(QWidget *form, QAbstractButton *button)
+{
+    form->installEventFilter(new CancelKeyFilter(button));
+}
+
+QGroupBox *Group(const QString &title, QLayout *content, QWidget *parent)
+{
+    auto *group = new QGroupBox(title, parent);
+    group->setLayout(content);
+    return group;
+}
+
+QWidget *AddPage(QTabWidget *tabs, const QString &title, QLayout *content)
+{
+    auto *page = new QWidget;
+    page->setLayout(content);
+    tabs->addTab(page, title);
+    return page;
+}
+
+} // namespace ui

@@ -1,0 +1,158 @@
+#include "platform/ui/Dialogs.h"
+#include "platform/db/Error.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+QString Plain(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+QStringList ButtonTexts(const QMessageBox &box)
+{
+    QStringList texts;
+    for (QAbstractButton *button : box.buttons())
+        texts << Plain(button->text());
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+TEST(DialogScriptTest, AnswersFromTheQueueAndRecordsWhatWasShown)
+{
+    DialogScript script;
+    script.Answer(mrNo).Type(QStringLiteral("Rossi")).CancelInput();
+
+    ShowMessage(QStringLiteral("Operazione completata"));
+    EXPECT_EQ(MessageDlg(QStringLiteral("Confermo variazioni effettuate per il record corrente?"),
+                         DialogType::Warning, mbYesNoCancel),
+              mrNo);
+    QString name = QStringLiteral("iniziale");
+    EXPECT_TRUE(InputQuery(QStringLiteral("Ricerca"), QStringLiteral("Nome"), name));
+    EXPECT_EQ(name, QStringLiteral("Rossi"));
+    QString kept = QStringLiteral("resta");
+    EXPECT_FALSE(InputQuery(QString(), QStringLiteral("Codice"), kept));
+    EXPECT_EQ(kept, QStringLiteral("resta"));
+
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_TRUE(script.Errors().isEmpty());
+    ASSERT_EQ(script.Shown().size(), 4u);
+    const ShownDialog &message = script.Shown()[0];
+    EXPECT_EQ(message.type, DialogType::Information);
+    EXPECT_EQ(message.buttons, mbOk);
+    EXPECT_EQ(message.result, mrOk);
+    const ShownDialog &question = script.Shown()[1];
+    EXPECT_EQ(question.type, DialogType::Warning);
+    EXPECT_EQ(question.buttons, mbYesNoCancel);
+    EXPECT_EQ(question.defaultButton, Button::Yes);
+    EXPECT_EQ(question.caption, QStringLiteral("Varnetica2000"));
+    EXPECT_EQ(question.result, mrNo);
+    const ShownDialog &input = script.Shown()[2];
+    EXPECT_EQ(input.kind, ShownDialog::Kind::Input);
+    EXPECT_EQ(input.caption, QStringLiteral("Ricerca"));
+    EXPECT_EQ(input.text, QStringLiteral("Nome"));
+    EXPECT_EQ(input.value, QStringLiteral("iniziale"));
+    EXPECT_EQ(script.Last().caption, QStringLiteral("Varnetica2000"));
+    EXPECT_EQ(script.Texts().at(0), QStringLiteral("Operazione completata"));
+}
+
+TEST(DialogScriptTest, FailsLoudlyWhenItCannotAnswer)
+{
+    {
+        DialogScript script;
+        EXPECT_THROW(MessageDlg(QStringLiteral("Procedo?"), DialogType::Confirmation, mbYesNo), ScriptError);
+        EXPECT_EQ(script.Errors().size(), 1);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Procedo?")});
+    }
+    {
+        DialogScript script;
+        script.Answer(mrOk);
+        EXPECT_THROW(MessageDlg(QStringLiteral("Procedo?"), DialogType::Confirmation, mbYesNo), ScriptError);
+        EXPECT_EQ(script.Errors().size(), 1);
+    }
+    {
+        DialogScript script;
+        script.Answer(mrYes);
+        QString value;
+        EXPECT_THROW(InputQuery(QString(), QStringLiteral("Codice"), value), ScriptError);
+        script.Type(QStringLiteral("x"));
+        EXPECT_THROW(MessageDlg(QStringLiteral("Procedo?"), DialogType::Confirmation, mbYesNo), ScriptError);
+        EXPECT_EQ(script.Errors().size(), 2);
+    }
+}
+
+TEST(DialogScriptTest, InnerScriptAnswersAndOuterOneReturns)
+{
+    DialogScript outer;
+    outer.Answer(mrYes);
+    {
+        DialogScript inner;
+        inner.Answer(mrNo);
+        EXPECT_EQ(MessageDlg(QStringLiteral("a"), DialogType::Confirmation, mbYesNo), mrNo);
+        EXPECT_EQ(DialogScript::Current(), &inner);
+    }
+    EXPECT_EQ(DialogScript::Current(), &outer);
+    EXPECT_EQ(MessageDlg(QStringLiteral("b"), DialogType::Confirmation, mbYesNo), mrYes);
+    EXPECT_EQ(outer.Texts(), QStringList{QStringLiteral("b")});
+}
+
+TEST(DialogsTest, ShowErrorShowsTheMessageAndNothingForAnAbort)
+{
+    DialogScript script;
+    ShowError(db::Error(QStringLiteral("Parametro 'x' non trovato")));
+    ShowError(std::runtime_error("disk full"));
+    ShowError(db::Abort());
+    ASSERT_EQ(script.Shown().size(), 2u);
+    EXPECT_EQ(script.Shown()[0].type, DialogType::Error);
+    EXPECT_EQ(script.Shown()[0].text, QStringLiteral("Parametro 'x' non trovato"));
+    EXPECT_EQ(script.Shown()[1].text, QStringLiteral("disk full"));
+}
+
+TEST(DialogsTest, MessageBoxHasItalianButtonsFromQtTranslation)
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(InstallItalianTranslations(*app));
+    EXPECT_TRUE(InstallItalianTranslations(*app)); // a second call changes nothing
+    // The translation itself, not our fallback, provides the standard texts.
+    EXPECT_EQ(Plain(QCoreApplication::translate("QPlatformTheme", "&Yes")), QStringLiteral("Sì"));
+
+    auto box = CreateMessageDlg(QStringLiteral("Eliminare?"), DialogType::Confirmation,
+                                Button::Ok | Button::Yes | Button::No | Button::Cancel);
+    EXPECT_EQ(ButtonTexts(*box), (QStringList{"Annulla", "No", "OK", "Sì"}));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Varnetica2000"));
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    EXPECT_EQ(box->text(), QStringLiteral("Eliminare?"));
+}
+
+TEST(DialogsTest, DefaultAndEscapeButtons)
+{
+    struct Case {
+        Buttons buttons;
+        Button requested;
+        QString expectedDefault;
+        QString expectedEscape;
+    };
+    const Case cases[] = {
+        {mbYesNo, Button::None, "Sì", "No"},
+        {mbYesNoCancel, Button::No, "No", "Annulla"},
+        {mbOkCancel, Button::None, "OK", "Annulla"},
+        {mbYesNo, Button::Cancel, "Sì", "No"}, // a default that is not offered is ignored
+        {Button::All | Button::Cancel, Button::None, "Tutti", "Annulla"},
+    };
+    for (const Case &c : cases) {
+        auto box = CreateMessageDlg(QStringLiteral("?"), DialogType::Warning, c.buttons, c.requested);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(Plain(box->defaultButton()->text()), c.expectedDefault);
+        ASSERT_NE(box->escapeButton(), nullptr);
+        EXPECT_EQ(Plain(box->escapeButton()->text()), c.expectedEscape);
+    }
+}
