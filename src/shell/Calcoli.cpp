@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace calcoli {
+namespace shell {
 
 namespace {
 
@@ -71,12 +71,12 @@ QString DecimalPart(int decimals)
     return QLatin1Char('.') + QString(MaskDecimalsOf(decimals), QLatin1Char('0'));
 }
 
-QString DisplayFormat(int decimals)
+QString DisplayMask(int decimals)
 {
     return QStringLiteral("###,###,##0") + DecimalPart(decimals);
 }
 
-QString EditFormat(int decimals)
+QString EditMask(int decimals)
 {
     return QStringLiteral("########0") + DecimalPart(decimals);
 }
@@ -107,13 +107,13 @@ double Converti(double amount, const Divisa &from, const Divisa &to)
 
 double Cambia(double amount, const Divisa &from, const Divisa &to)
 {
-    // Formatting with EditFormat(n) and reading back is exactly this rounding.
+    // Formatting with EditMask(n) and reading back is exactly this rounding.
     return RoundHalfAwayFromZero(Converti(amount, from, to), MaskDecimalsOf(to.decimali));
 }
 
 QString Cambia3(double amount, const Divisa &from, const Divisa &to)
 {
-    return FormatFloat(DisplayFormat(to.decimali), Cambia(amount, from, to));
+    return FormatFloat(DisplayMask(to.decimali), Cambia(amount, from, to));
 }
 
 double Cambia2(double amount, const Divisa &from, const Divisa &to, const QString &format)
@@ -278,4 +278,4 @@ QString EAN128(const QString &text)
     return result;
 }
 
-} // namespace calcoli
+} // namespace shell

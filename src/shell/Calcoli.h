@@ -8,16 +8,16 @@
 // and the GS1-128 text for a Code 128 barcode font. Nothing here reads the database: the data
 // module looks up rates, decimals, settings and counters and passes them in.
 // Failures throw db::Error with an Italian message.
-namespace calcoli {
+namespace shell {
 
 // ---- Number formats ------------------------------------------------------------------------
 
 // Decimal part of a mask: "." and `decimals` zeros (at most nine); empty for 0 or less.
 QString DecimalPart(int decimals);
 // "###,###,##0" + DecimalPart: amounts shown with thousands separators.
-QString DisplayFormat(int decimals);
+QString DisplayMask(int decimals);
 // "########0" + DecimalPart: the matching edit format, without separators.
-QString EditFormat(int decimals);
+QString EditMask(int decimals);
 
 // Rounds to `decimals` (below 0 counts as 0) with halves away from zero, on the decimal text the double
 // stands for (as Money does), so 2.675 gives 2.68 although its binary value lies below.
@@ -39,9 +39,9 @@ struct Divisa {
 // amount x source rate / target rate, unrounded. A target rate of zero cannot convert and throws.
 double Converti(double amount, const Divisa &from, const Divisa &to);
 // Converted and rounded to the target's decimals, halves away from zero: what formatting with
-// EditFormat(target decimals) and reading back gave on the old platform.
+// EditMask(target decimals) and reading back gave on the old platform.
 double Cambia(double amount, const Divisa &from, const Divisa &to);
-// Converted, rounded as Cambia and written with DisplayFormat(target decimals): "1.234.567,89".
+// Converted, rounded as Cambia and written with DisplayMask(target decimals): "1.234.567,89".
 QString Cambia3(double amount, const Divisa &from, const Divisa &to);
 // Converted, then formatted with the caller's mask and read back, so that the mask's decimals
 // decide the rounding (halves away from zero, as Cambia). Throws when the mask writes something
@@ -86,4 +86,4 @@ QString Code128MappingSet();
 // marks an FNC1): Start C, FNC1, the digit pairs, the check glyph, stop and end characters.
 QString EAN128(const QString &text);
 
-} // namespace calcoli
+} // namespace shell
