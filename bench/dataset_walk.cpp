@@ -18,18 +18,25 @@ using namespace db;
 
 namespace {
 
-bool Quick() { return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1; }
-int TableRows() { return Quick() ? 500 : 200000; }
-int AppendRows() { return Quick() ? 100 : 10000; }
+bool Quick()
+{
+    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
+}
+int TableRows()
+{
+    return Quick() ? 500 : 200000;
+}
+int AppendRows()
+{
+    return Quick() ? 100 : 10000;
+}
 
 long ResidentKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
+    if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
 }
 
@@ -46,15 +53,18 @@ struct Fixture {
         CreateFirebirdDatabase(alias);
         database.SetAlias(alias);
         database.Open();
-        database.ExecSQL(QStringLiteral("CREATE TABLE ARTICOLI (COD_ART INTEGER NOT NULL PRIMARY KEY, "
-                                        "ID_ART VARCHAR(20), DESCRIZIONE VARCHAR(60), PREZZO DOUBLE PRECISION, "
-                                        "ULT_VAR DATE, REPARTO INTEGER)"));
-        database.ExecSQL(QStringLiteral("CREATE TABLE NUOVI (COD_ART INTEGER NOT NULL PRIMARY KEY, "
-                                        "ID_ART VARCHAR(20), DESCRIZIONE VARCHAR(60), PREZZO DOUBLE PRECISION)"));
-        database.ExecSQL(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                                        "INSERT INTO ARTICOLI VALUES (:I, 'A' || :I, 'Articolo di prova numero ' "
-                                        "|| :I, :I * 1.25, CURRENT_DATE, MOD(:I, 40)); I = I + 1; END END")
-                             .arg(TableRows()));
+        database.ExecSQL(
+            QStringLiteral("CREATE TABLE ARTICOLI (COD_ART INTEGER NOT NULL PRIMARY KEY, "
+                           "ID_ART VARCHAR(20), DESCRIZIONE VARCHAR(60), PREZZO DOUBLE PRECISION, "
+                           "ULT_VAR DATE, REPARTO INTEGER)"));
+        database.ExecSQL(
+            QStringLiteral("CREATE TABLE NUOVI (COD_ART INTEGER NOT NULL PRIMARY KEY, "
+                           "ID_ART VARCHAR(20), DESCRIZIONE VARCHAR(60), PREZZO DOUBLE PRECISION)"));
+        database.ExecSQL(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                           "INSERT INTO ARTICOLI VALUES (:I, 'A' || :I, 'Articolo di prova numero ' "
+                           "|| :I, :I * 1.25, CURRENT_DATE, MOD(:I, 40)); I = I + 1; END END")
+                .arg(TableRows()));
     }
 };
 
@@ -121,7 +131,8 @@ void AppendThroughPreparedInserts(benchmark::State &state)
         database.ExecSQL(QStringLiteral("DELETE FROM NUOVI"));
         database.StartTransaction();
         QSqlQuery insert(database.Connection());
-        insert.prepare(QStringLiteral("INSERT INTO NUOVI (COD_ART, ID_ART, DESCRIZIONE, PREZZO) VALUES (?, ?, ?, ?)"));
+        insert.prepare(
+            QStringLiteral("INSERT INTO NUOVI (COD_ART, ID_ART, DESCRIZIONE, PREZZO) VALUES (?, ?, ?, ?)"));
         for (int i = 0; i < AppendRows(); ++i) {
             insert.bindValue(0, i);
             insert.bindValue(1, QStringLiteral("N%1").arg(i));

@@ -1,10 +1,19 @@
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Every test process gets its own data folder, set before anything reads it, so that tests
+    // never touch the user's data and parallel processes share nothing.
+    QTemporaryDir dataHome;
+    if (!dataHome.isValid()) return 2;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dataHome.path()));
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Varnetica2000"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

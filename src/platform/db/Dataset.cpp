@@ -60,7 +60,10 @@ bool IsIntegerType(FieldType type)
            type == FieldType::LargeInt;
 }
 
-bool IsFloatType(FieldType type) { return type == FieldType::Float || type == FieldType::Currency; }
+bool IsFloatType(FieldType type)
+{
+    return type == FieldType::Float || type == FieldType::Currency;
+}
 
 bool IsTextType(FieldType type)
 {
@@ -92,15 +95,73 @@ QString ItalianNumber(double value)
 
 QVariant DecodeBlob(const QVariant &value, FieldType type)
 {
-    if (type != FieldType::Memo || value.metaType().id() != QMetaType::QByteArray)
-        return value;
+    if (type != FieldType::Memo || value.metaType().id() != QMetaType::QByteArray) return value;
     return QString::fromUtf8(value.toByteArray());
+}
+
+// SQLite keeps dates as ISO text and booleans as integers; QtSql hands them back as they are
+// stored, so values are brought to the field's type when a row is read.
+QVariant FromSQLite(const QVariant &value, FieldType type)
+{
+    if (value.isNull()) return value;
+    switch (type) {
+    case FieldType::Date:
+        if (value.metaType().id() == QMetaType::QString)
+            return QDate::fromString(value.toString().left(10), Qt::ISODate);
+        break;
+    case FieldType::DateTime:
+        if (value.metaType().id() == QMetaType::QString) {
+            QDateTime dt = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+            if (!dt.isValid())
+                dt = QDateTime(QDate::fromString(value.toString().left(10), Qt::ISODate), QTime(0, 0));
+            return dt;
+        }
+        break;
+    case FieldType::Boolean:
+        if (value.metaType().id() != QMetaType::Bool) return value.toInt() != 0;
+        break;
+    case FieldType::Float:
+    case FieldType::Currency:
+        if (value.metaType().id() != QMetaType::Double) return value.toDouble();
+        break;
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        if (value.metaType().id() != QMetaType::Int) return value.toInt();
+        break;
+    default:
+        break;
+    }
+    return value;
+}
+
+// Field type and size from a column type declared in SQLite DDL ("VARCHAR(30)", "DOUBLE", ...).
+FieldType TypeOfDeclared(const QString &declared, int &size)
+{
+    const QString t = declared.toUpper();
+    static const QRegularExpression length(QStringLiteral("\\((\\d+)"));
+    const QRegularExpressionMatch m = length.match(t);
+    size = m.hasMatch() ? m.captured(1).toInt() : 0;
+    if (t.contains(QLatin1String("SMALLINT"))) return FieldType::SmallInt;
+    if (t.contains(QLatin1String("BIGINT"))) return FieldType::LargeInt;
+    if (t.contains(QLatin1String("INT"))) return FieldType::Integer;
+    if (t.contains(QLatin1String("DOUBLE")) || t.contains(QLatin1String("REAL")) ||
+        t.contains(QLatin1String("FLOAT")) || t.contains(QLatin1String("NUMERIC")) ||
+        t.contains(QLatin1String("DECIMAL")))
+        return FieldType::Float;
+    if (t.contains(QLatin1String("BOOL"))) return FieldType::Boolean;
+    if (t.contains(QLatin1String("TIMESTAMP")) || t.contains(QLatin1String("DATETIME")))
+        return FieldType::DateTime;
+    if (t.contains(QLatin1String("DATE"))) return FieldType::Date;
+    if (t.contains(QLatin1String("TIME"))) return FieldType::Time;
+    if (t.contains(QLatin1String("BLOB"))) return FieldType::Blob;
+    if (t == QLatin1String("TEXT") || t.contains(QLatin1String("MEMO"))) return FieldType::Memo;
+    return FieldType::String;
 }
 
 bool SameValue(const QVariant &a, const QVariant &b)
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
     return a == b;
 }
 
@@ -114,7 +175,10 @@ Field::Field(Dataset *dataset, const QString &name, FieldType type, int size, Fi
 {
 }
 
-bool Field::IsNumeric() const { return IsIntegerType(m_type) || IsFloatType(m_type); }
+bool Field::IsNumeric() const
+{
+    return IsIntegerType(m_type) || IsFloatType(m_type);
+}
 
 Field &Field::SetRange(const QVariant &minValue, const QVariant &maxValue)
 {
@@ -125,32 +189,39 @@ Field &Field::SetRange(const QVariant &minValue, const QVariant &maxValue)
 
 int Field::DisplayWidth() const
 {
-    if (m_displayWidth > 0)
-        return m_displayWidth;
-    if (IsTextType(m_type) && m_size > 0)
-        return std::min(m_size, 40);
+    if (m_displayWidth > 0) return m_displayWidth;
+    if (IsTextType(m_type) && m_size > 0) return std::min(m_size, 40);
     return 10;
 }
 
-QVariant Field::Value() const { return m_dataset->ActiveValue(m_index); }
+QVariant Field::Value() const
+{
+    return m_dataset->ActiveValue(m_index);
+}
 
-void Field::SetValue(const QVariant &value) { m_dataset->StoreValue(*this, value); }
+void Field::SetValue(const QVariant &value)
+{
+    m_dataset->StoreValue(*this, value);
+}
 
 QVariant Field::OldValue() const
 {
     const Dataset &ds = *m_dataset;
-    if ((ds.m_state == DataSetState::Edit || ds.m_state == DataSetState::Insert) && m_index < ds.m_oldValues.size())
+    if ((ds.m_state == DataSetState::Edit || ds.m_state == DataSetState::Insert) &&
+        m_index < ds.m_oldValues.size())
         return ds.m_oldValues.at(m_index);
     return Value();
 }
 
-bool Field::IsNull() const { return Value().isNull(); }
+bool Field::IsNull() const
+{
+    return Value().isNull();
+}
 
 QString Field::AsString() const
 {
     const QVariant v = Value();
-    if (v.isNull())
-        return QString();
+    if (v.isNull()) return QString();
     switch (m_type) {
     case FieldType::Float:
     case FieldType::Currency:
@@ -159,8 +230,7 @@ QString Field::AsString() const
         return FormatDate(v.toDate());
     case FieldType::DateTime: {
         const QDateTime dt = v.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return FormatDate(dt.date());
+        if (dt.time() == QTime(0, 0)) return FormatDate(dt.date());
         return FormatDate(dt.date()) + QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
     }
     case FieldType::Boolean:
@@ -180,15 +250,13 @@ void Field::SetAsString(const QString &text)
     }
     if (IsNumeric()) {
         const std::optional<double> number = ParseFloat(text);
-        if (!number)
-            throw Error(QStringLiteral("'%1' non è un valore numerico valido").arg(text.trimmed()));
+        if (!number) throw Error(QStringLiteral("'%1' non è un valore numerico valido").arg(text.trimmed()));
         SetValue(*number);
         return;
     }
     if (m_type == FieldType::Date || m_type == FieldType::DateTime) {
         const QDate date = ParseDate(text.trimmed().section(QLatin1Char(' '), 0, 0));
-        if (!date.isValid())
-            throw Error(QStringLiteral("'%1' non è una data valida").arg(text.trimmed()));
+        if (!date.isValid()) throw Error(QStringLiteral("'%1' non è una data valida").arg(text.trimmed()));
         SetValue(date);
         return;
     }
@@ -203,54 +271,50 @@ void Field::SetAsString(const QString &text)
 int Field::AsInteger() const
 {
     const QVariant v = Value();
-    if (v.isNull())
-        return 0;
-    if (IsFloatType(m_type))
-        return int(std::nearbyint(v.toDouble()));
-    if (IsTextType(m_type))
-        return v.toString().trimmed().toInt();
+    if (v.isNull()) return 0;
+    if (IsFloatType(m_type)) return int(std::nearbyint(v.toDouble()));
+    if (IsTextType(m_type)) return v.toString().trimmed().toInt();
     return v.toInt();
 }
 
 qint64 Field::AsLargeInt() const
 {
     const QVariant v = Value();
-    if (v.isNull())
-        return 0;
-    if (IsFloatType(m_type))
-        return qint64(std::nearbyint(v.toDouble()));
+    if (v.isNull()) return 0;
+    if (IsFloatType(m_type)) return qint64(std::nearbyint(v.toDouble()));
     return v.toLongLong();
 }
 
 double Field::AsFloat() const
 {
     const QVariant v = Value();
-    if (v.isNull())
-        return 0.0;
-    if (IsTextType(m_type))
-        return ParseFloat(v.toString()).value_or(0.0);
+    if (v.isNull()) return 0.0;
+    if (IsTextType(m_type)) return ParseFloat(v.toString()).value_or(0.0);
     return v.toDouble();
 }
 
-Money Field::AsMoney() const { return Money::FromDouble(AsFloat()); }
+Money Field::AsMoney() const
+{
+    return Money::FromDouble(AsFloat());
+}
 
 QDateTime Field::AsDateTime() const
 {
     const QVariant v = Value();
-    if (v.isNull())
-        return QDateTime();
-    if (v.metaType().id() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
+    if (v.isNull()) return QDateTime();
+    if (v.metaType().id() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
     return v.toDateTime();
 }
 
-QDate Field::AsDate() const { return AsDateTime().date(); }
+QDate Field::AsDate() const
+{
+    return AsDateTime().date();
+}
 
 bool Field::AsBoolean() const
 {
     const QVariant v = Value();
-    if (v.isNull())
-        return false;
+    if (v.isNull()) return false;
     if (IsTextType(m_type)) {
         const QString t = v.toString().trimmed().toUpper();
         return t == QLatin1String("S") || t == QLatin1String("TRUE") || t == QLatin1String("T") ||
@@ -262,11 +326,9 @@ bool Field::AsBoolean() const
 QString Field::DisplayText() const
 {
     const QVariant v = Value();
-    if (v.isNull())
-        return QString();
+    if (v.isNull()) return QString();
     if (IsNumeric()) {
-        if (!m_displayFormat.isEmpty())
-            return FormatFloat(m_displayFormat, v.toDouble());
+        if (!m_displayFormat.isEmpty()) return FormatFloat(m_displayFormat, v.toDouble());
         return IsFloatType(m_type) ? ItalianNumber(v.toDouble()) : v.toString();
     }
     if ((m_type == FieldType::Date || m_type == FieldType::DateTime) && !m_displayFormat.isEmpty())
@@ -277,32 +339,26 @@ QString Field::DisplayText() const
 QString Field::EditText() const
 {
     const QVariant v = Value();
-    if (v.isNull())
-        return QString();
-    if (IsFloatType(m_type) && !m_editFormat.isEmpty())
-        return FormatFloat(m_editFormat, v.toDouble());
+    if (v.isNull()) return QString();
+    if (IsFloatType(m_type) && !m_editFormat.isEmpty()) return FormatFloat(m_editFormat, v.toDouble());
     return AsString();
 }
 
 QVariant Field::Converted(const QVariant &value) const
 {
-    if (!value.isValid() || value.isNull())
-        return QVariant();
+    if (!value.isValid() || value.isNull()) return QVariant();
     const bool isText = value.metaType().id() == QMetaType::QString;
-    if (isText && value.toString().isEmpty() && !IsTextType(m_type))
-        return QVariant();
+    if (isText && value.toString().isEmpty() && !IsTextType(m_type)) return QVariant();
     switch (m_type) {
     case FieldType::SmallInt:
     case FieldType::Integer:
     case FieldType::AutoInc: {
         if (isText) {
             const std::optional<double> n = ParseFloat(value.toString());
-            if (!n)
-                throw Error(QStringLiteral("'%1' non è un valore intero valido").arg(value.toString()));
+            if (!n) throw Error(QStringLiteral("'%1' non è un valore intero valido").arg(value.toString()));
             return int(std::nearbyint(*n));
         }
-        if (value.metaType().id() == QMetaType::Double)
-            return int(std::nearbyint(value.toDouble()));
+        if (value.metaType().id() == QMetaType::Double) return int(std::nearbyint(value.toDouble()));
         return value.toInt();
     }
     case FieldType::LargeInt:
@@ -311,8 +367,7 @@ QVariant Field::Converted(const QVariant &value) const
     case FieldType::Currency: {
         if (isText) {
             const std::optional<double> n = ParseFloat(value.toString());
-            if (!n)
-                throw Error(QStringLiteral("'%1' non è un valore numerico valido").arg(value.toString()));
+            if (!n) throw Error(QStringLiteral("'%1' non è un valore numerico valido").arg(value.toString()));
             return *n;
         }
         return value.toDouble();
@@ -320,24 +375,20 @@ QVariant Field::Converted(const QVariant &value) const
     case FieldType::Boolean:
         return value.toBool();
     case FieldType::Date:
-        if (isText)
-            return ParseDate(value.toString());
+        if (isText) return ParseDate(value.toString());
         return value.metaType().id() == QMetaType::QDateTime ? QVariant(value.toDateTime().date())
-                                                              : QVariant(value.toDate());
+                                                             : QVariant(value.toDate());
     case FieldType::DateTime:
-        if (isText)
-            return QDateTime(ParseDate(value.toString()), QTime(0, 0));
-        if (value.metaType().id() == QMetaType::QDate)
-            return QDateTime(value.toDate(), QTime(0, 0));
+        if (isText) return QDateTime(ParseDate(value.toString()), QTime(0, 0));
+        if (value.metaType().id() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
         return value.toDateTime();
     case FieldType::Time:
         return value.toTime();
     case FieldType::String:
     case FieldType::FixedString: {
-        QString text = value.metaType().id() == QMetaType::Double ? ItalianNumber(value.toDouble())
-                                                                  : value.toString();
-        if (m_size > 0 && text.size() > m_size)
-            text.truncate(m_size);
+        QString text =
+            value.metaType().id() == QMetaType::Double ? ItalianNumber(value.toDouble()) : value.toString();
+        if (m_size > 0 && text.size() > m_size) text.truncate(m_size);
         return text;
     }
     case FieldType::Memo:
@@ -356,28 +407,23 @@ QVariant Field::Converted(const QVariant &value) const
 
 Dataset::Dataset(Database *database, QObject *parent) : QObject(parent), m_database(database)
 {
-    if (m_database)
-        m_database->RegisterDataset(this);
+    if (m_database) m_database->RegisterDataset(this);
 }
 
 Dataset::~Dataset()
 {
-    if (m_database)
-        m_database->UnregisterDataset(this);
+    if (m_database) m_database->UnregisterDataset(this);
 }
 
 void Dataset::SetDatabase(Database *database)
 {
-    if (database == m_database)
-        return;
+    if (database == m_database) return;
     Close();
-    if (m_database)
-        m_database->UnregisterDataset(this);
+    if (m_database) m_database->UnregisterDataset(this);
     m_database = database;
     m_statements.clear();
     m_keyFields.clear();
-    if (m_database)
-        m_database->RegisterDataset(this);
+    if (m_database) m_database->RegisterDataset(this);
 }
 
 Field &Dataset::AddField(const QString &name, FieldType type, int size)
@@ -410,32 +456,27 @@ Field &Dataset::AddLookupField(const QString &name, FieldType type, int size, Da
 
 void Dataset::CheckActive() const
 {
-    if (!Active())
-        throw Error(QStringLiteral("Operazione non consentita su un archivio chiuso"));
+    if (!Active()) throw Error(QStringLiteral("Operazione non consentita su un archivio chiuso"));
 }
 
 void Dataset::CheckInactive() const
 {
-    if (Active())
-        throw Error(QStringLiteral("Operazione non consentita su un archivio aperto"));
+    if (Active()) throw Error(QStringLiteral("Operazione non consentita su un archivio aperto"));
 }
 
 Field *Dataset::FindField(const QString &name) const
 {
     const auto it = m_fieldIndex.constFind(name.toUpper());
-    if (it != m_fieldIndex.constEnd())
-        return m_fields.at(*it).get();
+    if (it != m_fieldIndex.constEnd()) return m_fields.at(*it).get();
     // Before opening, declared fields can be reached to set their properties.
     for (const auto &field : m_declared)
-        if (field->m_name.compare(name, Qt::CaseInsensitive) == 0)
-            return field.get();
+        if (field->m_name.compare(name, Qt::CaseInsensitive) == 0) return field.get();
     return nullptr;
 }
 
 Field &Dataset::FieldByName(const QString &name) const
 {
-    if (Field *field = FindField(name))
-        return *field;
+    if (Field *field = FindField(name)) return *field;
     throw Error(QStringLiteral("Campo '%1' non trovato").arg(name));
 }
 
@@ -455,19 +496,29 @@ void Dataset::CreateFields(const QSqlRecord &record)
     bool sameLayout = m_dataFieldCount == record.count() && !m_fields.empty();
     for (int i = 0; sameLayout && i < record.count(); ++i)
         sameLayout = m_fields[i]->m_name.compare(record.fieldName(i), Qt::CaseInsensitive) == 0;
-    if (sameLayout)
-        return;
+    if (sameLayout) return;
 
     // Fields created by an earlier open go back to the declarations.
     for (auto &field : m_fields)
-        if (field->m_index >= 0)
-            field->m_index = -1;
+        if (field->m_index >= 0) field->m_index = -1;
     std::vector<std::unique_ptr<Field>> declared = std::move(m_declared);
     m_declared.clear();
     for (auto &field : m_fields)
         declared.push_back(std::move(field));
     m_fields.clear();
     m_fieldIndex.clear();
+
+    // SQLite reports few types: the table's declared column types say more.
+    QHash<QString, QString> sqliteTypes;
+    if (m_database && m_database->GetEngine() == Engine::SQLite) {
+        QString table = UpdateTableName();
+        if (table.isEmpty()) table = GuessedTable();
+        if (!table.isEmpty()) {
+            QSqlQuery info = m_database->Run(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+            while (info.next())
+                sqliteTypes.insert(info.value(1).toString().toUpper(), info.value(2).toString());
+        }
+    }
 
     auto takeDeclared = [&declared](const QString &name, FieldKind kind) -> std::unique_ptr<Field> {
         for (auto it = declared.begin(); it != declared.end(); ++it) {
@@ -483,23 +534,24 @@ void Dataset::CreateFields(const QSqlRecord &record)
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField column = record.field(i);
         std::unique_ptr<Field> field = takeDeclared(column.name(), FieldKind::Data);
-        const FieldType detected = TypeOf(column);
+        FieldType detected = TypeOf(column);
+        int declaredSize = 0;
+        const auto sqliteType = sqliteTypes.constFind(column.name().toUpper());
+        if (sqliteType != sqliteTypes.constEnd()) detected = TypeOfDeclared(*sqliteType, declaredSize);
         if (!field) {
-            int size = column.length() > 0 ? column.length() : 0;
+            int size = declaredSize > 0 ? declaredSize : std::max(column.length(), 0);
             if (m_database && m_database->GetEngine() == Engine::Firebird && detected == FieldType::String)
                 size = size / 4 > 0 ? size / 4 : size; // UTF8 columns report bytes
             field = std::make_unique<Field>(this, column.name(), detected, size, FieldKind::Data);
         } else {
-            if (field->m_type == FieldType::Unknown)
-                field->m_type = detected;
+            if (field->m_type == FieldType::Unknown) field->m_type = detected;
             field->m_name = column.name();
         }
         m_fields.push_back(std::move(field));
     }
     m_dataFieldCount = int(m_fields.size());
     for (auto &field : declared) {
-        if (!field)
-            continue;
+        if (!field) continue;
         if (field->m_kind == FieldKind::Data) {
             // A declared column the result does not have: keep it for a later layout.
             m_declared.push_back(std::move(field));
@@ -518,12 +570,9 @@ void Dataset::CreateFields(const QSqlRecord &record)
 
 void Dataset::Open()
 {
-    if (Active())
-        return;
-    if (!m_database)
-        throw Error(QStringLiteral("Archivio senza connessione"));
-    if (BeforeOpen)
-        BeforeOpen(*this);
+    if (Active()) return;
+    if (!m_database) throw Error(QStringLiteral("Archivio senza connessione"));
+    if (BeforeOpen) BeforeOpen(*this);
     ReadRows();
     SetState(DataSetState::Browse);
     m_current = -1;
@@ -533,15 +582,14 @@ void Dataset::Open()
         Q_EMIT DataReset();
     else
         m_pendingReset = true;
-    if (AfterOpen)
-        AfterOpen(*this);
-    if (AfterScroll)
-        AfterScroll(*this);
+    if (AfterOpen) AfterOpen(*this);
+    if (AfterScroll) AfterScroll(*this);
 }
 
 void Dataset::ReadRows()
 {
     m_rows.clear();
+    m_postedKeys.clear();
     m_cursor = m_database->Run(SelectSql(), SelectParams(), true);
     m_cursorOpen = true;
     m_cursorInTransaction = m_database->InTransaction();
@@ -550,10 +598,8 @@ void Dataset::ReadRows()
 
 void Dataset::Close()
 {
-    if (!Active())
-        return;
-    if (BeforeClose)
-        BeforeClose(*this);
+    if (!Active()) return;
+    if (BeforeClose) BeforeClose(*this);
     m_cursor = QSqlQuery();
     m_cursorOpen = false;
     m_rows.clear();
@@ -564,17 +610,20 @@ void Dataset::Close()
     m_modified = false;
     m_statements.clear();
     SetState(DataSetState::Inactive);
-    if (!Quiet())
-        Q_EMIT DataReset();
-    if (AfterClose)
-        AfterClose(*this);
+    if (!Quiet()) Q_EMIT DataReset();
+    if (AfterClose) AfterClose(*this);
 }
 
 bool Dataset::FillRow(Row &row)
 {
     row.values.resize(int(m_fields.size()));
-    for (int i = 0; i < m_dataFieldCount; ++i)
-        row.values[i] = DecodeBlob(m_cursor.value(i), m_fields[i]->m_type);
+    if (m_database->GetEngine() == Engine::SQLite) {
+        for (int i = 0; i < m_dataFieldCount; ++i)
+            row.values[i] = FromSQLite(m_cursor.value(i), m_fields[i]->m_type);
+    } else {
+        for (int i = 0; i < m_dataFieldCount; ++i)
+            row.values[i] = DecodeBlob(m_cursor.value(i), m_fields[i]->m_type);
+    }
     ComputeCalcFields(row.values);
     if (m_filtered && Filter) {
         m_tempValues = &row.values;
@@ -595,20 +644,21 @@ bool Dataset::FetchRow()
 {
     while (m_cursorOpen) {
         if (!m_cursor.next()) {
-            if (m_cursor.lastError().isValid())
-                throw Error(SqlErrorText(m_cursor.lastError()));
+            if (m_cursor.lastError().isValid()) throw Error(SqlErrorText(m_cursor.lastError()));
             m_cursor.finish();
             m_cursorOpen = false;
+            m_postedKeys.clear();
             return false;
         }
         Row row;
         if (FillRow(row)) {
+            if (!m_postedKeys.isEmpty() && m_postedKeys.remove(KeyText(KeyOf(row.values))))
+                continue; // posted here after the cursor opened: already in the rows
+
             const int position = int(m_rows.size());
-            if (!Quiet())
-                Q_EMIT RowsAboutToBeInserted(position, position);
+            if (!Quiet()) Q_EMIT RowsAboutToBeInserted(position, position);
             m_rows.push_back(std::move(row));
-            if (!Quiet())
-                Q_EMIT RowsInserted(position, position);
+            if (!Quiet()) Q_EMIT RowsInserted(position, position);
             return true;
         }
     }
@@ -617,14 +667,12 @@ bool Dataset::FetchRow()
 
 void Dataset::FetchUntil(int row)
 {
-    while (int(m_rows.size()) <= row && FetchRow()) {
-    }
+    while (int(m_rows.size()) <= row && FetchRow()) {}
 }
 
 void Dataset::FetchAll()
 {
-    while (FetchRow()) {
-    }
+    while (FetchRow()) {}
 }
 
 void Dataset::FetchMore(int rows)
@@ -636,14 +684,12 @@ void Dataset::FetchMore(int rows)
 void Dataset::FinishCursor()
 {
     m_statements.clear();
-    if (m_cursorOpen && m_cursorInTransaction)
-        FetchAll();
+    if (m_cursorOpen && m_cursorInTransaction) FetchAll();
 }
 
 void Dataset::ComputeCalcFields(QVector<QVariant> &values)
 {
-    if (m_dataFieldCount == int(m_fields.size()))
-        return;
+    if (m_dataFieldCount == int(m_fields.size())) return;
     QVector<QVariant> *saved = m_tempValues;
     const bool savedCalc = m_calculating;
     m_tempValues = &values;
@@ -653,8 +699,7 @@ void Dataset::ComputeCalcFields(QVector<QVariant> &values)
             const Field &field = *m_fields[i];
             values[i] = field.m_kind == FieldKind::Lookup ? LookupValue(field, values) : QVariant();
         }
-        if (OnCalcFields)
-            OnCalcFields(*this);
+        if (OnCalcFields) OnCalcFields(*this);
     } catch (...) {
         m_tempValues = saved;
         m_calculating = savedCalc;
@@ -667,28 +712,23 @@ void Dataset::ComputeCalcFields(QVector<QVariant> &values)
 QVariant Dataset::LookupValue(const Field &field, const QVector<QVariant> &values) const
 {
     const Field::LookupDef &def = field.m_lookup;
-    if (!def.dataset || !def.dataset->Active())
-        return QVariant();
+    if (!def.dataset || !def.dataset->Active()) return QVariant();
     QVariantList keys;
     QString cacheKey;
     for (const QString &name : SplitFields(def.keyFields)) {
         const Field *keyField = FindField(name);
-        if (!keyField || keyField->m_index < 0 || keyField->m_index >= values.size())
-            return QVariant();
+        if (!keyField || keyField->m_index < 0 || keyField->m_index >= values.size()) return QVariant();
         const QVariant key = values.at(keyField->m_index);
-        if (key.isNull())
-            return QVariant();
+        if (key.isNull()) return QVariant();
         keys << key;
         cacheKey += key.toString() + QLatin1Char('\x1f');
     }
     if (def.cache) {
         const auto it = field.m_lookupCache.constFind(cacheKey);
-        if (it != field.m_lookupCache.constEnd())
-            return *it;
+        if (it != field.m_lookupCache.constEnd()) return *it;
     }
     const QVariant result = def.dataset->Lookup(def.lookupKeyFields, keys, def.resultField);
-    if (def.cache)
-        field.m_lookupCache.insert(cacheKey, result);
+    if (def.cache) field.m_lookupCache.insert(cacheKey, result);
     return result;
 }
 
@@ -701,20 +741,16 @@ void Dataset::ClearLookupCaches()
 const QVector<QVariant> &Dataset::ActiveValues() const
 {
     static const QVector<QVariant> empty;
-    if (m_tempValues)
-        return *m_tempValues;
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        return m_editBuffer;
-    if (m_current >= 0 && m_current < int(m_rows.size()))
-        return m_rows[m_current].values;
+    if (m_tempValues) return *m_tempValues;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return m_editBuffer;
+    if (m_current >= 0 && m_current < int(m_rows.size())) return m_rows[m_current].values;
     return empty;
 }
 
 QVariant Dataset::ActiveValue(int index) const
 {
     const QVector<QVariant> &values = ActiveValues();
-    if (index < 0 || index >= values.size())
-        return QVariant();
+    if (index < 0 || index >= values.size()) return QVariant();
     return values.at(index);
 }
 
@@ -722,8 +758,7 @@ QVariant Dataset::ValueAt(int row, int fieldIndex) const
 {
     if (row == m_current && (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
         return m_editBuffer.value(fieldIndex);
-    if (row < 0 || row >= int(m_rows.size()))
-        return QVariant();
+    if (row < 0 || row >= int(m_rows.size())) return QVariant();
     return m_rows[row].values.value(fieldIndex);
 }
 
@@ -746,50 +781,42 @@ QString Dataset::DisplayTextAt(int row, int fieldIndex) const
 
 void Dataset::SetState(DataSetState state)
 {
-    if (m_state == state)
-        return;
+    if (m_state == state) return;
     m_state = state;
-    if (!Quiet())
-        Q_EMIT StateChanged();
+    if (!Quiet()) Q_EMIT StateChanged();
 }
 
 void Dataset::MoveTo(int row, bool eof, bool bof)
 {
     m_eof = eof;
     m_bof = bof;
-    if (row == m_current)
-        return;
+    if (row == m_current) return;
     const int previous = m_current;
     m_current = row;
-    if (!Quiet())
-        Q_EMIT CurrentChanged(row, previous);
+    if (!Quiet()) Q_EMIT CurrentChanged(row, previous);
 }
 
 void Dataset::First()
 {
     CheckActive();
     CheckBrowseMode();
-    if (BeforeScroll)
-        BeforeScroll(*this);
+    if (BeforeScroll) BeforeScroll(*this);
     FetchUntil(0);
     const bool moved = m_current != (m_rows.empty() ? -1 : 0);
     MoveTo(m_rows.empty() ? -1 : 0, m_rows.empty(), true);
-    if (moved && AfterScroll)
-        AfterScroll(*this);
+    if (moved && AfterScroll) AfterScroll(*this);
 }
 
 void Dataset::Last()
 {
     CheckActive();
     CheckBrowseMode();
-    if (BeforeScroll)
-        BeforeScroll(*this);
+    if (BeforeScroll) BeforeScroll(*this);
     FetchAll();
     const int last = int(m_rows.size()) - 1;
     const bool moved = m_current != last;
     MoveTo(last, true, m_rows.empty());
-    if (moved && AfterScroll)
-        AfterScroll(*this);
+    if (moved && AfterScroll) AfterScroll(*this);
 }
 
 void Dataset::Next()
@@ -798,11 +825,9 @@ void Dataset::Next()
     CheckBrowseMode();
     FetchUntil(m_current + 1);
     if (m_current + 1 < int(m_rows.size())) {
-        if (BeforeScroll)
-            BeforeScroll(*this);
+        if (BeforeScroll) BeforeScroll(*this);
         MoveTo(m_current + 1, false, false);
-        if (AfterScroll)
-            AfterScroll(*this);
+        if (AfterScroll) AfterScroll(*this);
     } else {
         m_eof = true;
     }
@@ -813,11 +838,9 @@ void Dataset::Prior()
     CheckActive();
     CheckBrowseMode();
     if (m_current > 0) {
-        if (BeforeScroll)
-            BeforeScroll(*this);
+        if (BeforeScroll) BeforeScroll(*this);
         MoveTo(m_current - 1, false, false);
-        if (AfterScroll)
-            AfterScroll(*this);
+        if (AfterScroll) AfterScroll(*this);
     } else {
         m_bof = true;
     }
@@ -829,15 +852,13 @@ int Dataset::MoveBy(int distance)
     while (distance > 0 && !Eof()) {
         const int before = m_current;
         Next();
-        if (m_current != before)
-            ++moved;
+        if (m_current != before) ++moved;
         --distance;
     }
     while (distance < 0 && !Bof()) {
         const int before = m_current;
         Prior();
-        if (m_current != before)
-            --moved;
+        if (m_current != before) --moved;
         ++distance;
     }
     return moved;
@@ -845,34 +866,35 @@ int Dataset::MoveBy(int distance)
 
 bool Dataset::IsEmpty()
 {
-    if (!Active())
-        return true;
+    if (!Active()) return true;
     FetchUntil(0);
     return m_rows.empty();
 }
 
-int Dataset::RecNo() const { return m_current < 0 ? 0 : m_current + 1; }
+int Dataset::RecNo() const
+{
+    return m_current < 0 ? 0 : m_current + 1;
+}
 
-void Dataset::SetRecNo(int recNo) { SetCurrentRow(recNo - 1); }
+void Dataset::SetRecNo(int recNo)
+{
+    SetCurrentRow(recNo - 1);
+}
 
 void Dataset::SetCurrentRow(int row)
 {
     CheckActive();
     CheckBrowseMode();
     FetchUntil(row);
-    if (row < 0 || row >= int(m_rows.size()) || row == m_current)
-        return;
-    if (BeforeScroll)
-        BeforeScroll(*this);
+    if (row < 0 || row >= int(m_rows.size()) || row == m_current) return;
+    if (BeforeScroll) BeforeScroll(*this);
     MoveTo(row, false, false);
-    if (AfterScroll)
-        AfterScroll(*this);
+    if (AfterScroll) AfterScroll(*this);
 }
 
 int Dataset::RecordCount()
 {
-    if (!Active())
-        return 0;
+    if (!Active()) return 0;
     FetchAll();
     return int(m_rows.size());
 }
@@ -898,22 +920,21 @@ void Dataset::GotoBookmark(const Bookmark &bookmark)
         FetchUntil(bookmark.row);
         row = std::min(bookmark.row, int(m_rows.size()) - 1);
     }
-    if (row < 0)
-        return;
-    if (row != m_current && BeforeScroll)
-        BeforeScroll(*this);
+    if (row < 0) return;
+    if (row != m_current && BeforeScroll) BeforeScroll(*this);
     const bool moved = row != m_current;
     MoveTo(row, false, false);
-    if (moved && AfterScroll)
-        AfterScroll(*this);
+    if (moved && AfterScroll) AfterScroll(*this);
 }
 
-void Dataset::DisableControls() { ++m_disableCount; }
+void Dataset::DisableControls()
+{
+    ++m_disableCount;
+}
 
 void Dataset::EnableControls()
 {
-    if (m_disableCount == 0)
-        return;
+    if (m_disableCount == 0) return;
     if (--m_disableCount == 0) {
         m_pendingReset = false;
         Q_EMIT DataReset();
@@ -952,11 +973,9 @@ void Dataset::Refresh()
 
 void Dataset::SetFiltered(bool on)
 {
-    if (m_filtered == on)
-        return;
+    if (m_filtered == on) return;
     m_filtered = on;
-    if (Active())
-        Refresh();
+    if (Active()) Refresh();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -964,16 +983,14 @@ void Dataset::SetFiltered(bool on)
 
 void Dataset::SetMasterSource(Dataset *master, const QString &masterFields, const QString &detailFields)
 {
-    if (m_masterConnection)
-        disconnect(m_masterConnection);
+    if (m_masterConnection) disconnect(m_masterConnection);
     if (m_master) {
         disconnect(m_master, nullptr, this, nullptr);
     }
     m_master = master;
     m_masterFields = SplitFields(masterFields);
     m_detailFields = SplitFields(detailFields);
-    if (!m_master)
-        return;
+    if (!m_master) return;
     connect(m_master, &Dataset::CurrentChanged, this, &Dataset::MasterChanged);
     connect(m_master, &Dataset::DataReset, this, &Dataset::MasterChanged);
     connect(m_master, &Dataset::RowChanged, this, [this](int row) {
@@ -984,8 +1001,7 @@ void Dataset::SetMasterSource(Dataset *master, const QString &masterFields, cons
 
 void Dataset::MasterChanged()
 {
-    if (!Active() || m_state != DataSetState::Browse)
-        return;
+    if (!Active() || m_state != DataSetState::Browse) return;
     DisableControls();
     try {
         ReadRows();
@@ -997,16 +1013,13 @@ void Dataset::MasterChanged()
         throw;
     }
     EnableControls();
-    if (AfterScroll)
-        AfterScroll(*this);
+    if (AfterScroll) AfterScroll(*this);
 }
 
 QString Dataset::MasterConditions(QVariantList &params) const
 {
-    if (!HasMasterLink())
-        return QString();
-    if (!m_master->Active() || m_master->m_current < 0)
-        return QStringLiteral("1 = 0");
+    if (!HasMasterLink()) return QString();
+    if (!m_master->Active() || m_master->m_current < 0) return QStringLiteral("1 = 0");
     QStringList conditions;
     for (int i = 0; i < m_detailFields.size() && i < m_masterFields.size(); ++i) {
         const QVariant value = m_master->FieldByName(m_masterFields[i]).Value();
@@ -1023,7 +1036,10 @@ QString Dataset::MasterConditions(QVariantList &params) const
 // ---------------------------------------------------------------------------------------------
 // Editing
 
-bool Dataset::CanModify() const { return !m_readOnly && !UpdateTableName().isEmpty(); }
+bool Dataset::CanModify() const
+{
+    return !m_readOnly && !UpdateTableName().isEmpty();
+}
 
 void Dataset::StoreValue(Field &field, const QVariant &value)
 {
@@ -1047,21 +1063,38 @@ void Dataset::StoreValue(Field &field, const QVariant &value)
                             .arg(converted.toString(), field.DisplayLabel(), field.m_min.toString(),
                                  field.m_max.toString()));
     }
-    if (field.OnValidate)
-        field.OnValidate(field, converted);
+    if (field.OnValidate) field.OnValidate(field, converted);
     m_editBuffer[field.m_index] = converted;
     m_assigned[field.m_index] = true;
     m_modified = true;
     ComputeCalcFields(m_editBuffer);
-    if (field.OnChange)
-        field.OnChange(field);
-    if (!Quiet())
-        Q_EMIT RowChanged(m_current);
+    if (field.OnChange) field.OnChange(field);
+    if (!Quiet()) Q_EMIT RowChanged(m_current);
+}
+
+void Dataset::AddPendingWriter(const void *owner, std::function<bool()> writer)
+{
+    RemovePendingWriter(owner);
+    m_pendingWriters.emplace_back(owner, std::move(writer));
+}
+
+void Dataset::RemovePendingWriter(const void *owner)
+{
+    std::erase_if(m_pendingWriters, [owner](const auto &entry) { return entry.first == owner; });
+}
+
+void Dataset::WritePending()
+{
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
+    const auto writers = m_pendingWriters; // a writer may unbind its control
+    for (const auto &entry : writers)
+        if (!entry.second()) throw Abort();
 }
 
 void Dataset::CheckBrowseMode()
 {
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) {
+        WritePending();
         if (m_modified)
             Post();
         else
@@ -1072,57 +1105,51 @@ void Dataset::CheckBrowseMode()
 void Dataset::Edit()
 {
     CheckActive();
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        return;
-    if (!CanModify())
-        throw Error(QStringLiteral("Impossibile modificare un archivio di sola lettura"));
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return;
+    if (!CanModify()) throw Error(QStringLiteral("Impossibile modificare un archivio di sola lettura"));
     if (IsEmpty()) {
         Insert();
         return;
     }
-    if (BeforeEdit)
-        BeforeEdit(*this);
+    if (BeforeEdit) BeforeEdit(*this);
     m_editBuffer = m_rows[m_current].values;
     m_oldValues = m_editBuffer;
     m_assigned = QVector<bool>(m_editBuffer.size(), false);
     m_modified = false;
     SetState(DataSetState::Edit);
-    if (AfterEdit)
-        AfterEdit(*this);
+    if (AfterEdit) AfterEdit(*this);
 }
 
-void Dataset::Append() { StartInsert(true); }
+void Dataset::Append()
+{
+    StartInsert(true);
+}
 
-void Dataset::Insert() { StartInsert(false); }
+void Dataset::Insert()
+{
+    StartInsert(false);
+}
 
 void Dataset::InsertRow(int position, Row row)
 {
-    if (!Quiet())
-        Q_EMIT RowsAboutToBeInserted(position, position);
+    if (!Quiet()) Q_EMIT RowsAboutToBeInserted(position, position);
     m_rows.insert(m_rows.begin() + position, std::move(row));
-    if (!Quiet())
-        Q_EMIT RowsInserted(position, position);
+    if (!Quiet()) Q_EMIT RowsInserted(position, position);
 }
 
 void Dataset::RemoveRow(int row)
 {
-    if (!Quiet())
-        Q_EMIT RowAboutToBeRemoved(row);
+    if (!Quiet()) Q_EMIT RowAboutToBeRemoved(row);
     m_rows.erase(m_rows.begin() + row);
-    if (!Quiet())
-        Q_EMIT RowRemoved(row);
+    if (!Quiet()) Q_EMIT RowRemoved(row);
 }
 
 void Dataset::StartInsert(bool append)
 {
     CheckActive();
     CheckBrowseMode();
-    if (!CanModify())
-        throw Error(QStringLiteral("Impossibile modificare un archivio di sola lettura"));
-    if (BeforeInsert)
-        BeforeInsert(*this);
-    if (append && m_database->GetEngine() == Engine::SQLite)
-        FetchAll(); // a live SQLite cursor could read the new row again
+    if (!CanModify()) throw Error(QStringLiteral("Impossibile modificare un archivio di sola lettura"));
+    if (BeforeInsert) BeforeInsert(*this);
     const int position = append || m_current < 0 ? int(m_rows.size()) : m_current;
     Row row;
     row.values.resize(int(m_fields.size()));
@@ -1134,28 +1161,26 @@ void Dataset::StartInsert(bool append)
     m_current = position;
     m_eof = m_bof = false;
     SetState(DataSetState::Insert);
-    if (!Quiet())
-        Q_EMIT CurrentChanged(position, previous);
+    if (!Quiet()) Q_EMIT CurrentChanged(position, previous);
     // A new detail row belongs to the master's current row.
     if (HasMasterLink() && m_master->Active() && m_master->m_current >= 0) {
         for (int i = 0; i < m_detailFields.size() && i < m_masterFields.size(); ++i) {
             if (Field *field = FindField(m_detailFields[i])) {
-                m_editBuffer[field->m_index] = field->Converted(m_master->FieldByName(m_masterFields[i]).Value());
+                m_editBuffer[field->m_index] =
+                    field->Converted(m_master->FieldByName(m_masterFields[i]).Value());
                 m_assigned[field->m_index] = true;
             }
         }
     }
     try {
-        if (OnNewRecord)
-            OnNewRecord(*this);
+        if (OnNewRecord) OnNewRecord(*this);
     } catch (...) {
         Cancel();
         throw;
     }
     m_modified = false;
     ComputeCalcFields(m_editBuffer);
-    if (AfterInsert)
-        AfterInsert(*this);
+    if (AfterInsert) AfterInsert(*this);
 }
 
 void Dataset::CheckRequired()
@@ -1170,32 +1195,28 @@ void Dataset::CheckRequired()
 void Dataset::Post()
 {
     CheckActive();
-    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
-        return;
-    if (BeforePost)
-        BeforePost(*this);
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
+    WritePending();
+    if (BeforePost) BeforePost(*this);
     CheckRequired();
-    if (m_state == DataSetState::Insert)
+    if (m_state == DataSetState::Insert) {
         WriteInsert();
-    else if (m_modified)
+        if (m_cursorOpen) m_postedKeys.insert(KeyText(KeyOf(m_editBuffer)));
+    } else if (m_modified)
         WriteUpdate();
     ComputeCalcFields(m_editBuffer);
     m_rows[m_current].values = m_editBuffer;
     m_editBuffer.clear();
     m_modified = false;
     SetState(DataSetState::Browse);
-    if (!Quiet())
-        Q_EMIT RowChanged(m_current);
-    if (AfterPost)
-        AfterPost(*this);
+    if (!Quiet()) Q_EMIT RowChanged(m_current);
+    if (AfterPost) AfterPost(*this);
 }
 
 void Dataset::Cancel()
 {
-    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
-        return;
-    if (BeforeCancel)
-        BeforeCancel(*this);
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
+    if (BeforeCancel) BeforeCancel(*this);
     const bool inserting = m_state == DataSetState::Insert;
     m_editBuffer.clear();
     m_modified = false;
@@ -1209,8 +1230,7 @@ void Dataset::Cancel()
     } else if (!Quiet()) {
         Q_EMIT RowChanged(m_current);
     }
-    if (AfterCancel)
-        AfterCancel(*this);
+    if (AfterCancel) AfterCancel(*this);
 }
 
 void Dataset::Delete()
@@ -1220,14 +1240,10 @@ void Dataset::Delete()
         Cancel();
         return;
     }
-    if (m_state == DataSetState::Edit)
-        Cancel();
-    if (IsEmpty())
-        throw Error(QStringLiteral("Impossibile eliminare: l'archivio è vuoto"));
-    if (!CanModify())
-        throw Error(QStringLiteral("Impossibile modificare un archivio di sola lettura"));
-    if (BeforeDelete)
-        BeforeDelete(*this);
+    if (m_state == DataSetState::Edit) Cancel();
+    if (IsEmpty()) throw Error(QStringLiteral("Impossibile eliminare: l'archivio è vuoto"));
+    if (!CanModify()) throw Error(QStringLiteral("Impossibile modificare un archivio di sola lettura"));
+    if (BeforeDelete) BeforeDelete(*this);
     WriteDelete();
     const int removed = m_current;
     RemoveRow(removed);
@@ -1235,10 +1251,8 @@ void Dataset::Delete()
     const int row = std::min(removed, int(m_rows.size()) - 1);
     m_current = -1;
     MoveTo(row, m_rows.empty(), m_rows.empty());
-    if (AfterDelete)
-        AfterDelete(*this);
-    if (AfterScroll)
-        AfterScroll(*this);
+    if (AfterDelete) AfterDelete(*this);
+    if (AfterScroll) AfterScroll(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1251,26 +1265,27 @@ QString Dataset::QuotedName(const QString &name) const
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-QSqlQuery &Dataset::Statement(const QString &sql)
+// Write statements are prepared once per transaction. Outside a transaction each statement is
+// used once and dropped: the Firebird driver commits a statement's own transaction only when
+// the statement goes, which matters for INSERT ... RETURNING.
+std::shared_ptr<QSqlQuery> Dataset::Statement(const QString &sql)
 {
+    if (!m_database->InTransaction()) return std::make_shared<QSqlQuery>(m_database->Prepare(sql));
     auto it = m_statements.find(sql);
     if (it == m_statements.end())
-        it = m_statements.insert(sql, m_database->Prepare(sql));
+        it = m_statements.insert(sql, std::make_shared<QSqlQuery>(m_database->Prepare(sql)));
     return *it;
 }
 
 QStringList Dataset::KeyFieldsForUpdate()
 {
-    if (!m_keyFields.isEmpty())
-        return m_keyFields;
+    if (!m_keyFields.isEmpty()) return m_keyFields;
     const QString table = UpdateTableName();
-    if (table.isEmpty() || !m_database)
-        return {};
+    if (table.isEmpty() || !m_database) return {};
     QStringList keys = m_database->PrimaryKey(table);
     QStringList present;
     for (const QString &key : keys)
-        if (FindField(key) && FindField(key)->m_kind == FieldKind::Data)
-            present << key;
+        if (FindField(key) && FindField(key)->m_kind == FieldKind::Data) present << key;
     if (present.isEmpty() || present.size() != keys.size()) {
         // No usable key: the row is found by every comparable column.
         present.clear();
@@ -1287,19 +1302,19 @@ QVariantList Dataset::KeyOf(const QVector<QVariant> &values)
     QVariantList key;
     for (const QString &name : KeyFieldsForUpdate()) {
         const Field *field = FindField(name);
-        if (!field || field->m_index < 0)
-            return {};
+        if (!field || field->m_index < 0) return {};
         key << values.value(field->m_index);
     }
     return key;
 }
 
-namespace {
-struct WhereClause {
-    QString sql;
-    QVariantList params;
-};
-} // namespace
+QString Dataset::KeyText(const QVariantList &key)
+{
+    QString text;
+    for (const QVariant &value : key)
+        text += value.toString() + QLatin1Char('\x1f');
+    return text;
+}
 
 void Dataset::WriteInsert()
 {
@@ -1320,14 +1335,16 @@ void Dataset::WriteInsert()
     if (columns.isEmpty())
         sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuotedName(UpdateTableName()));
     sql += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
-    QSqlQuery &query = Statement(sql);
+    const std::shared_ptr<QSqlQuery> statement = Statement(sql);
+    QSqlQuery &query = *statement;
     for (int i = 0; i < params.size(); ++i)
         query.bindValue(i, params.at(i));
-    if (!query.exec())
-        throw Error(SqlErrorText(query.lastError()));
+    if (!query.exec()) throw Error(SqlErrorText(query.lastError()));
     if (query.next()) {
+        const bool sqlite = m_database->GetEngine() == Engine::SQLite;
         for (int i = 0; i < m_dataFieldCount; ++i)
-            m_editBuffer[i] = DecodeBlob(query.value(i), m_fields[i]->m_type);
+            m_editBuffer[i] = sqlite ? FromSQLite(query.value(i), m_fields[i]->m_type)
+                                     : DecodeBlob(query.value(i), m_fields[i]->m_type);
     }
     query.finish();
     // Outside a transaction the Firebird driver commits a statement that returns values only
@@ -1343,19 +1360,16 @@ void Dataset::WriteUpdate()
     QVariantList params;
     QStringList changed;
     for (int i = 0; i < m_dataFieldCount; ++i) {
-        if (SameValue(m_editBuffer.at(i), m_oldValues.at(i)))
-            continue;
+        if (SameValue(m_editBuffer.at(i), m_oldValues.at(i))) continue;
         assignments << QuotedName(m_fields[i]->m_name) + QStringLiteral(" = ?");
         params << m_editBuffer.at(i);
         changed << m_fields[i]->m_name;
     }
-    if (assignments.isEmpty())
-        return;
+    if (assignments.isEmpty()) return;
     QStringList whereFields = KeyFieldsForUpdate();
     if (m_updateMode == UpdateMode::WhereChanged)
         for (const QString &name : changed)
-            if (!whereFields.contains(name, Qt::CaseInsensitive))
-                whereFields << name;
+            if (!whereFields.contains(name, Qt::CaseInsensitive)) whereFields << name;
     QStringList conditions;
     for (const QString &name : whereFields) {
         const Field &field = FieldByName(name);
@@ -1370,11 +1384,11 @@ void Dataset::WriteUpdate()
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                             .arg(QuotedName(UpdateTableName()), assignments.join(QStringLiteral(", ")),
                                  conditions.join(QStringLiteral(" AND ")));
-    QSqlQuery &query = Statement(sql);
+    const std::shared_ptr<QSqlQuery> statement = Statement(sql);
+    QSqlQuery &query = *statement;
     for (int i = 0; i < params.size(); ++i)
         query.bindValue(i, params.at(i));
-    if (!query.exec())
-        throw Error(SqlErrorText(query.lastError()));
+    if (!query.exec()) throw Error(SqlErrorText(query.lastError()));
     if (query.numRowsAffected() == 0)
         throw Error(m_updateMode == UpdateMode::WhereChanged
                         ? QStringLiteral("Il record è stato modificato da un altro utente: rileggere i dati "
@@ -1399,11 +1413,11 @@ void Dataset::WriteDelete()
     }
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
                             .arg(QuotedName(UpdateTableName()), conditions.join(QStringLiteral(" AND ")));
-    QSqlQuery &query = Statement(sql);
+    const std::shared_ptr<QSqlQuery> statement = Statement(sql);
+    QSqlQuery &query = *statement;
     for (int i = 0; i < params.size(); ++i)
         query.bindValue(i, params.at(i));
-    if (!query.exec())
-        throw Error(SqlErrorText(query.lastError()));
+    if (!query.exec()) throw Error(SqlErrorText(query.lastError()));
     if (query.numRowsAffected() == 0)
         throw Error(QStringLiteral("Il record non esiste più: è stato eliminato da un altro utente."));
 }
@@ -1419,8 +1433,7 @@ int Dataset::FindRow(const QStringList &fields, const QVariantList &values, Loca
         const Field &field = FieldByName(fields[i]);
         keyFields << &field;
         QVariant value = values.value(i);
-        if (!(options.partialKey && IsTextType(field.m_type)))
-            value = field.Converted(value);
+        if (!(options.partialKey && IsTextType(field.m_type))) value = field.Converted(value);
         wanted << value;
     }
     const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
@@ -1430,18 +1443,15 @@ int Dataset::FindRow(const QStringList &fields, const QVariantList &values, Loca
             const QVariant &have = row.at(field.m_index);
             const QVariant &want = wanted.at(i);
             if (want.isNull() || have.isNull()) {
-                if (want.isNull() != have.isNull())
-                    return false;
+                if (want.isNull() != have.isNull()) return false;
                 continue;
             }
             if (IsTextType(field.m_type)) {
                 const QString h = have.toString();
                 const QString w = want.toString();
-                if (options.partialKey ? !h.startsWith(w, cs) : h.compare(w, cs) != 0)
-                    return false;
+                if (options.partialKey ? !h.startsWith(w, cs) : h.compare(w, cs) != 0) return false;
             } else if (field.IsNumeric()) {
-                if (have.toDouble() != want.toDouble())
-                    return false;
+                if (have.toDouble() != want.toDouble()) return false;
             } else if (have != want) {
                 return false;
             }
@@ -1450,12 +1460,10 @@ int Dataset::FindRow(const QStringList &fields, const QVariantList &values, Loca
     };
     for (int row = from;; ++row) {
         FetchUntil(row);
-        if (row >= int(m_rows.size()))
-            return -1;
+        if (row >= int(m_rows.size())) return -1;
         const QVector<QVariant> &rowValues =
             row == m_current && m_state != DataSetState::Browse ? m_editBuffer : m_rows[row].values;
-        if (matches(rowValues))
-            return row;
+        if (matches(rowValues)) return row;
     }
 }
 
@@ -1464,14 +1472,11 @@ bool Dataset::Locate(const QString &keyFields, const QVariantList &values, Locat
     CheckActive();
     CheckBrowseMode();
     const int row = FindRow(SplitFields(keyFields), values, options, 0);
-    if (row < 0)
-        return false;
+    if (row < 0) return false;
     if (row != m_current) {
-        if (BeforeScroll)
-            BeforeScroll(*this);
+        if (BeforeScroll) BeforeScroll(*this);
         MoveTo(row, false, false);
-        if (AfterScroll)
-            AfterScroll(*this);
+        if (AfterScroll) AfterScroll(*this);
     } else {
         m_eof = m_bof = false;
     }
@@ -1480,14 +1485,11 @@ bool Dataset::Locate(const QString &keyFields, const QVariantList &values, Locat
 
 QVariant Dataset::Lookup(const QString &keyFields, const QVariantList &values, const QString &resultFields)
 {
-    if (!Active())
-        return QVariant();
+    if (!Active()) return QVariant();
     const int row = FindRow(SplitFields(keyFields), values, {}, 0);
-    if (row < 0)
-        return QVariant();
+    if (row < 0) return QVariant();
     const QStringList results = SplitFields(resultFields);
-    if (results.size() == 1)
-        return m_rows[row].values.at(FieldByName(results.first()).m_index);
+    if (results.size() == 1) return m_rows[row].values.at(FieldByName(results.first()).m_index);
     QVariantList list;
     for (const QString &name : results)
         list << m_rows[row].values.at(FieldByName(name).m_index);
@@ -1511,8 +1513,7 @@ void Table::SetTableName(const QString &name)
 void Table::SetIndexFieldNames(const QString &fields)
 {
     m_indexFields = fields;
-    if (Active())
-        Refresh();
+    if (Active()) Refresh();
 }
 
 void Table::SetIndexName(const QString &indexName)
@@ -1527,18 +1528,19 @@ void Table::SetMasterFields(Dataset *master, const QString &masterFields)
     SetMasterSource(master, masterFields, index.mid(0, masters.size()).join(QLatin1Char(';')));
 }
 
-bool Table::Exists() { return GetDatabase()->TableExists(m_tableName); }
+bool Table::Exists()
+{
+    return GetDatabase()->TableExists(m_tableName);
+}
 
 QString Table::SelectSql() const
 {
     QString sql = QStringLiteral("SELECT * FROM ") + QuotedName(m_tableName);
     QVariantList unused;
     const QString conditions = MasterConditions(unused);
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions;
+    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions;
     QStringList order = SplitFields(m_indexFields);
-    if (order.isEmpty())
-        order = const_cast<Table *>(this)->GetDatabase()->PrimaryKey(m_tableName);
+    if (order.isEmpty()) order = const_cast<Table *>(this)->GetDatabase()->PrimaryKey(m_tableName);
     if (!order.isEmpty()) {
         QStringList quoted;
         for (const QString &name : order)
@@ -1565,7 +1567,10 @@ Query::Query(Database *database, const QString &sql, QObject *parent) : Dataset(
     SetSQL(sql);
 }
 
-void Query::SetSQL(const QString &sql) { SetSQL(sql.split(QLatin1Char('\n'))); }
+void Query::SetSQL(const QString &sql)
+{
+    SetSQL(sql.split(QLatin1Char('\n')));
+}
 
 void Query::SetSQL(const QStringList &lines)
 {
@@ -1597,8 +1602,7 @@ void Query::AddSQL(const QString &line)
 // Values of parameters that keep their name survive a change of the SQL.
 void Query::ParseParams()
 {
-    if (m_parsed)
-        return;
+    if (m_parsed) return;
     const QString sql = SQLText();
     QString out;
     out.reserve(sql.size());
@@ -1638,12 +1642,10 @@ void Query::ParseParams()
         const bool seen = std::any_of(params.begin(), params.end(), [&](const Param &p) {
             return p.Name().compare(name, Qt::CaseInsensitive) == 0;
         });
-        if (seen)
-            continue;
+        if (seen) continue;
         Param param(name);
         for (const Param &old : m_params)
-            if (old.Name().compare(name, Qt::CaseInsensitive) == 0)
-                param.SetValue(old.Value());
+            if (old.Name().compare(name, Qt::CaseInsensitive) == 0) param.SetValue(old.Value());
         params << param;
     }
     m_params = params;
@@ -1658,14 +1660,16 @@ QList<Param> &Query::Params()
     return m_params;
 }
 
-int Query::ParamCount() { return int(Params().size()); }
+int Query::ParamCount()
+{
+    return int(Params().size());
+}
 
 Param &Query::ParamByName(const QString &name)
 {
     ParseParams();
     for (Param &param : m_params)
-        if (param.Name().compare(name, Qt::CaseInsensitive) == 0)
-            return param;
+        if (param.Name().compare(name, Qt::CaseInsensitive) == 0) return param;
     throw Error(QStringLiteral("Parametro '%1' non trovato").arg(name));
 }
 
@@ -1696,12 +1700,10 @@ QVariantList Query::SelectParams() const
     for (const QString &name : m_paramOrder) {
         QVariant value;
         for (const Param &param : m_params)
-            if (param.Name().compare(name, Qt::CaseInsensitive) == 0)
-                value = param.Value();
+            if (param.Name().compare(name, Qt::CaseInsensitive) == 0) value = param.Value();
         // A query with a master source takes unset parameters from the master's fields.
         if (value.isNull() && MasterSource() && MasterSource()->Active())
-            if (Field *field = MasterSource()->FindField(name))
-                value = field->Value();
+            if (Field *field = MasterSource()->FindField(name)) value = field->Value();
         values << value;
     }
     return values;
@@ -1709,10 +1711,13 @@ QVariantList Query::SelectParams() const
 
 QString Query::UpdateTableName() const
 {
-    if (!m_updateTable.isEmpty())
-        return m_updateTable;
-    if (!m_requestLive)
-        return QString();
+    if (!m_updateTable.isEmpty()) return m_updateTable;
+    if (!m_requestLive) return QString();
+    return GuessedTable();
+}
+
+QString Query::GuessedTable() const
+{
     static const QRegularExpression single(
         QStringLiteral("^\\s*select\\s+.+?\\s+from\\s+([A-Za-z_][A-Za-z0-9_$]*)\\s*($|where\\b|order\\b)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
@@ -1741,8 +1746,7 @@ void StoredProc::DeclareParams(const QStringList &inputs, const QStringList &out
 
 void StoredProc::Prepare()
 {
-    if (m_described)
-        return;
+    if (m_described) return;
     if (m_database->GetEngine() != Engine::Firebird)
         throw Error(QStringLiteral("Procedura '%1' non disponibile su questo archivio").arg(m_name));
     QSqlQuery query = m_database->Run(
@@ -1754,9 +1758,10 @@ void StoredProc::Prepare()
         found = true;
         (query.value(1).toInt() == 0 ? m_inputs : m_outputs) << Param(query.value(0).toString());
     }
-    if (!found && !m_database->SelectValue(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE "
-                                                          "RDB$PROCEDURE_NAME = ?"),
-                                           {m_name.toUpper()})
+    if (!found && !m_database
+                       ->SelectValue(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE "
+                                                    "RDB$PROCEDURE_NAME = ?"),
+                                     {m_name.toUpper()})
                        .isValid())
         throw Error(QStringLiteral("Procedura '%1' non trovata").arg(m_name));
     m_described = true;
@@ -1766,11 +1771,9 @@ Param &StoredProc::ParamByName(const QString &name)
 {
     Prepare();
     for (Param &param : m_inputs)
-        if (param.Name().compare(name, Qt::CaseInsensitive) == 0)
-            return param;
+        if (param.Name().compare(name, Qt::CaseInsensitive) == 0) return param;
     for (Param &param : m_outputs)
-        if (param.Name().compare(name, Qt::CaseInsensitive) == 0)
-            return param;
+        if (param.Name().compare(name, Qt::CaseInsensitive) == 0) return param;
     throw Error(QStringLiteral("Parametro '%1' non trovato").arg(name));
 }
 
@@ -1798,8 +1801,7 @@ void StoredProc::ExecProc()
         values << param.Value();
     }
     QString sql = QStringLiteral("EXECUTE PROCEDURE \"%1\"").arg(m_name.toUpper());
-    if (!marks.isEmpty())
-        sql += QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (!marks.isEmpty()) sql += QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     QSqlQuery query = m_database->Run(sql, values);
     if (!m_outputs.isEmpty() && query.next())
         for (int i = 0; i < m_outputs.size(); ++i)
@@ -1817,10 +1819,8 @@ int BatchAppend(Dataset &source, Table &destination)
     QList<QPair<Field *, Field *>> pairs;
     for (int i = 0; i < destination.FieldCount(); ++i) {
         Field &to = destination.FieldAt(i);
-        if (to.Kind() != FieldKind::Data || to.ReadOnly())
-            continue;
-        if (Field *from = source.FindField(to.FieldName()))
-            pairs << qMakePair(from, &to);
+        if (to.Kind() != FieldKind::Data || to.ReadOnly()) continue;
+        if (Field *from = source.FindField(to.FieldName())) pairs << qMakePair(from, &to);
     }
     int copied = 0;
     source.DisableControls();
@@ -1850,8 +1850,7 @@ void CreateTableLike(Database &database, const QString &tableName, Dataset &layo
     QStringList columns;
     for (int i = 0; i < layout.FieldCount(); ++i) {
         const Field &field = layout.FieldAt(i);
-        if (field.Kind() != FieldKind::Data)
-            continue;
+        if (field.Kind() != FieldKind::Data) continue;
         QString type;
         switch (field.DataType()) {
         case FieldType::SmallInt:
@@ -1894,7 +1893,8 @@ void CreateTableLike(Database &database, const QString &tableName, Dataset &layo
         columns << QLatin1Char('"') + name + QStringLiteral("\" ") + type;
     }
     const QString table = firebird ? tableName.toUpper() : tableName;
-    database.ExecSQL(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, columns.join(QStringLiteral(", "))));
+    database.ExecSQL(
+        QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, columns.join(QStringLiteral(", "))));
 }
 
 } // namespace db

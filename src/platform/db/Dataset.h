@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -53,24 +54,56 @@ public:
     bool IsNumeric() const;
 
     // Properties, chainable where they are set at declaration time.
-    Field &SetRequired(bool on) { m_required = on; return *this; }
+    Field &SetRequired(bool on)
+    {
+        m_required = on;
+        return *this;
+    }
     bool Required() const { return m_required; }
-    Field &SetReadOnly(bool on) { m_readOnly = on; return *this; }
+    Field &SetReadOnly(bool on)
+    {
+        m_readOnly = on;
+        return *this;
+    }
     bool ReadOnly() const { return m_readOnly; }
-    Field &SetDisplayLabel(const QString &label) { m_label = label; return *this; }
+    Field &SetDisplayLabel(const QString &label)
+    {
+        m_label = label;
+        return *this;
+    }
     QString DisplayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
-    Field &SetDisplayFormat(const QString &mask) { m_displayFormat = mask; return *this; }
+    Field &SetDisplayFormat(const QString &mask)
+    {
+        m_displayFormat = mask;
+        return *this;
+    }
     const QString &DisplayFormat() const { return m_displayFormat; }
-    Field &SetEditFormat(const QString &mask) { m_editFormat = mask; return *this; }
+    Field &SetEditFormat(const QString &mask)
+    {
+        m_editFormat = mask;
+        return *this;
+    }
     const QString &EditFormat() const { return m_editFormat; }
-    Field &SetEditMask(const QString &mask) { m_editMask = mask; return *this; }
+    Field &SetEditMask(const QString &mask)
+    {
+        m_editMask = mask;
+        return *this;
+    }
     const QString &EditMask() const { return m_editMask; }
     Field &SetRange(const QVariant &minValue, const QVariant &maxValue);
     const QVariant &MinValue() const { return m_min; }
     const QVariant &MaxValue() const { return m_max; }
-    Field &SetVisible(bool on) { m_visible = on; return *this; }
+    Field &SetVisible(bool on)
+    {
+        m_visible = on;
+        return *this;
+    }
     bool Visible() const { return m_visible; }
-    Field &SetDisplayWidth(int chars) { m_displayWidth = chars; return *this; }
+    Field &SetDisplayWidth(int chars)
+    {
+        m_displayWidth = chars;
+        return *this;
+    }
     int DisplayWidth() const;
 
     // Validation runs before a value is stored; throw db::Error to refuse it (the field keeps
@@ -92,7 +125,7 @@ public:
     qint64 AsLargeInt() const;
     double AsFloat() const;
     void SetAsFloat(double value) { SetValue(value); }
-    Money AsMoney() const;                  // the stored float, rounded to ten-thousandths
+    Money AsMoney() const; // the stored float, rounded to ten-thousandths
     void SetAsMoney(Money value) { SetValue(value.ToDouble()); }
     QDateTime AsDateTime() const;
     void SetAsDateTime(const QDateTime &value) { SetValue(value); }
@@ -226,8 +259,14 @@ public:
     void SetReadOnly(bool on) { m_readOnly = on; }
     UpdateMode GetUpdateMode() const { return m_updateMode; }
     void SetUpdateMode(UpdateMode mode) { m_updateMode = mode; }
-    // Sets the given fields in one edit of the current row, or of a new row.
     void CheckBrowseMode(); // posts a pending edit, as the old engine did before moving
+
+    // Bound editors register a writer for text they hold but have not stored yet; Post and
+    // CheckBrowseMode run the writers first. A writer returns false when its text was refused
+    // (it has shown why), and the post is then abandoned with db::Abort.
+    void AddPendingWriter(const void *owner, std::function<bool()> writer);
+    void RemovePendingWriter(const void *owner);
+    void WritePending();
 
     // Search. keyFields and resultFields are ";"-separated.
     bool Locate(const QString &keyFields, const QVariantList &values, LocateOptions options = {});
@@ -267,10 +306,12 @@ public:
     QVariant ValueAt(int row, int fieldIndex) const;
     QString DisplayTextAt(int row, int fieldIndex) const;
     int CurrentRow() const { return m_current; } // 0-based index into the read rows, -1 if none
-    void SetCurrentRow(int row);                   // moves, with the scroll events
+    void SetCurrentRow(int row);                 // moves, with the scroll events
 
     // The table that Post, Delete and Refresh by key write to; empty for a read-only result.
     virtual QString UpdateTableName() const { return QString(); }
+    // The one table a result reads, when the program can tell it.
+    virtual QString GuessedTable() const { return UpdateTableName(); }
 
     // Called by the connection before its transaction ends.
     void FinishCursor();
@@ -279,9 +320,9 @@ public:
 
 Q_SIGNALS:
     // For grids and bindings; not emitted while controls are disabled.
-    void DataReset();          // opened, closed, refreshed, filtered, re-enabled
+    void DataReset(); // opened, closed, refreshed, filtered, re-enabled
     void CurrentChanged(int row, int previousRow);
-    void RowChanged(int row);  // a row's values changed (post, or a field of the edit buffer)
+    void RowChanged(int row); // a row's values changed (post, or a field of the edit buffer)
     void RowsAboutToBeInserted(int first, int last);
     void RowsInserted(int first, int last);
     void RowAboutToBeRemoved(int row);
@@ -326,15 +367,15 @@ private:
     void WriteUpdate();
     void WriteDelete();
     QVariantList KeyOf(const QVector<QVariant> &values);
-    int FindRow(const QStringList &fields, const QVariantList &values, LocateOptions options,
-                int from);
+    static QString KeyText(const QVariantList &key);
+    int FindRow(const QStringList &fields, const QVariantList &values, LocateOptions options, int from);
     void MasterChanged();
     void ReadRows();
     bool Quiet() const { return m_disableCount > 0; }
     void InsertRow(int position, Row row);
     void RemoveRow(int row);
     void StartInsert(bool append);
-    QSqlQuery &Statement(const QString &sql);
+    std::shared_ptr<QSqlQuery> Statement(const QString &sql);
 
     Database *m_database = nullptr;
     std::vector<std::unique_ptr<Field>> m_fields;
@@ -370,7 +411,9 @@ private:
     QMetaObject::Connection m_masterConnection;
 
     QStringList m_keyFields;
-    QHash<QString, QSqlQuery> m_statements;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    std::vector<std::pair<const void *, std::function<bool()>>> m_pendingWriters;
+    QSet<QString> m_postedKeys; // keys of rows posted here while the cursor is still reading
 };
 
 // A server or local table by name, ordered by its index fields or its primary key.
@@ -437,7 +480,7 @@ public:
     Query(Database *database, const QString &sql, QObject *parent = nullptr);
 
     const QStringList &SQL() const { return m_sql; }
-    void SetSQL(const QString &sql);          // splits into lines; closes the query
+    void SetSQL(const QString &sql); // splits into lines; closes the query
     void SetSQL(const QStringList &lines);
     void SetSQLLine(int line, const QString &text); // adds empty lines up to it when needed
     void AddSQL(const QString &line);
@@ -456,6 +499,7 @@ public:
     void SetRequestLive(bool on) { m_requestLive = on; }
     void SetUpdateTable(const QString &table) { m_updateTable = table; }
     QString UpdateTableName() const override;
+    QString GuessedTable() const override;
 
 protected:
     QString SelectSql() const override;

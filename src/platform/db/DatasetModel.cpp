@@ -4,7 +4,8 @@
 
 namespace db {
 
-DatasetModel::DatasetModel(Dataset *dataset, QObject *parent) : QAbstractTableModel(parent), m_dataset(dataset)
+DatasetModel::DatasetModel(Dataset *dataset, QObject *parent)
+    : QAbstractTableModel(parent), m_dataset(dataset)
 {
     connect(dataset, &Dataset::DataReset, this, &DatasetModel::Reset);
     connect(dataset, &Dataset::RowsAboutToBeInserted, this, [this](int first, int last) {
@@ -40,30 +41,25 @@ void DatasetModel::Reset()
     if (m_dataset->Active()) {
         if (m_columnNames.isEmpty()) {
             for (int i = 0; i < m_dataset->FieldCount(); ++i)
-                if (m_dataset->FieldAt(i).Visible())
-                    m_columns << i;
+                if (m_dataset->FieldAt(i).Visible()) m_columns << i;
         } else {
             for (const QString &name : m_columnNames)
-                if (Field *field = m_dataset->FindField(name))
-                    m_columns << field->Index();
+                if (Field *field = m_dataset->FindField(name)) m_columns << field->Index();
         }
     }
     endResetModel();
-    if (m_dataset->Active())
-        Q_EMIT CurrentRowChanged(m_dataset->CurrentRow());
+    if (m_dataset->Active()) Q_EMIT CurrentRowChanged(m_dataset->CurrentRow());
 }
 
 QString DatasetModel::FieldNameAt(int column) const
 {
-    if (column < 0 || column >= m_columns.size())
-        return QString();
+    if (column < 0 || column >= m_columns.size()) return QString();
     return m_dataset->FieldAt(m_columns.at(column)).FieldName();
 }
 
 int DatasetModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_dataset->Active())
-        return 0;
+    if (parent.isValid() || !m_dataset->Active()) return 0;
     return m_dataset->FetchedCount();
 }
 
@@ -74,8 +70,7 @@ int DatasetModel::columnCount(const QModelIndex &parent) const
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.column() >= m_columns.size())
-        return {};
+    if (!index.isValid() || index.column() >= m_columns.size()) return {};
     const int fieldIndex = m_columns.at(index.column());
     switch (role) {
     case Qt::DisplayRole:
@@ -104,14 +99,12 @@ bool DatasetModel::canFetchMore(const QModelIndex &parent) const
 
 void DatasetModel::fetchMore(const QModelIndex &parent)
 {
-    if (!parent.isValid())
-        m_dataset->FetchMore(100);
+    if (!parent.isValid()) m_dataset->FetchMore(100);
 }
 
 void DatasetModel::SelectRow(int row)
 {
-    if (m_dataset->Active() && row != m_dataset->CurrentRow())
-        m_dataset->SetCurrentRow(row);
+    if (m_dataset->Active() && row != m_dataset->CurrentRow()) m_dataset->SetCurrentRow(row);
 }
 
 } // namespace db

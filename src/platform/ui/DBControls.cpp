@@ -142,6 +142,8 @@ FieldLink::~FieldLink()
 
 void FieldLink::Disconnect()
 {
+    if (m_dataset)
+        m_dataset->RemovePendingWriter(this);
     for (const QMetaObject::Connection &connection : std::as_const(m_connections)) {
         QObject::disconnect(connection);
     }
@@ -159,6 +161,7 @@ void FieldLink::SetField(db::Dataset *dataset, const QString &fieldName)
             << QObject::connect(dataset, &db::Dataset::CurrentChanged, m_control, [this] { Notify(false); })
             << QObject::connect(dataset, &db::Dataset::StateChanged, m_control, [this] { Notify(false); })
             << QObject::connect(dataset, &db::Dataset::RowChanged, m_control, [this] { Notify(true); });
+        dataset->AddPendingWriter(this, [this] { return !commit || commit(); });
     }
     m_show(false);
 }

@@ -1,5 +1,5 @@
-#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Database.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Schema.h"
 
@@ -32,9 +32,10 @@ protected:
         m_db->SetAlias(alias);
         m_db->Open();
         const bool fb = alias.engine == Engine::Firebird;
-        m_db->ExecSQL(QStringLiteral("CREATE TABLE CLIENTI (COD INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(30), "
-                                     "CITTA VARCHAR(20), FIDO DOUBLE PRECISION, NOTE %1, NATO DATE)")
-                          .arg(fb ? QStringLiteral("BLOB SUB_TYPE TEXT") : QStringLiteral("TEXT")));
+        m_db->ExecSQL(
+            QStringLiteral("CREATE TABLE CLIENTI (COD INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(30), "
+                           "CITTA VARCHAR(20), FIDO DOUBLE PRECISION, NOTE %1, NATO DATE)")
+                .arg(fb ? QStringLiteral("BLOB SUB_TYPE TEXT") : QStringLiteral("TEXT")));
         m_db->ExecSQL(QStringLiteral("CREATE TABLE ORDINI (NUM INTEGER NOT NULL PRIMARY KEY, COD INTEGER, "
                                      "IMPORTO DOUBLE PRECISION)"));
         m_db->ExecSQL(QStringLiteral("CREATE TABLE SENZACHIAVE (A INTEGER, B VARCHAR(10))"));
@@ -45,7 +46,8 @@ protected:
             {4, QStringLiteral("rossetti"), QStringLiteral("Torino"), 50.0},
         };
         for (const QVariantList &row : clients)
-            m_db->ExecSQL(QStringLiteral("INSERT INTO CLIENTI (COD, NOME, CITTA, FIDO) VALUES (?, ?, ?, ?)"), row);
+            m_db->ExecSQL(QStringLiteral("INSERT INTO CLIENTI (COD, NOME, CITTA, FIDO) VALUES (?, ?, ?, ?)"),
+                          row);
         const QList<QVariantList> orders = {{10, 1, 5.0}, {11, 1, 7.5}, {12, 2, 1.0}};
         for (const QVariantList &row : orders)
             m_db->ExecSQL(QStringLiteral("INSERT INTO ORDINI (NUM, COD, IMPORTO) VALUES (?, ?, ?)"), row);
@@ -102,14 +104,17 @@ TEST_P(DatasetTest, PostCancelDeleteWriteThroughWithTheirEvents)
     table.FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("àèì memo"));
     table.FieldByName(QStringLiteral("NATO")).SetAsString(QStringLiteral("31/12/1999"));
     table.Post();
-    EXPECT_EQ(m_db->SelectValue(QStringLiteral("SELECT CITTA FROM CLIENTI WHERE COD = 9")).toString(), "Bari");
-    EXPECT_DOUBLE_EQ(m_db->SelectValue(QStringLiteral("SELECT FIDO FROM CLIENTI WHERE COD = 9")).toDouble(), 1234.5);
+    EXPECT_EQ(m_db->SelectValue(QStringLiteral("SELECT CITTA FROM CLIENTI WHERE COD = 9")).toString(),
+              "Bari");
+    EXPECT_DOUBLE_EQ(m_db->SelectValue(QStringLiteral("SELECT FIDO FROM CLIENTI WHERE COD = 9")).toDouble(),
+                     1234.5);
 
     table.Refresh();
     ASSERT_TRUE(table.Locate(QStringLiteral("COD"), 9));
     EXPECT_EQ(table.FieldByName(QStringLiteral("NOTE")).AsString(), QStringLiteral("àèì memo"));
     EXPECT_EQ(table.FieldByName(QStringLiteral("NATO")).AsDate(), QDate(1999, 12, 31));
-    EXPECT_EQ(table.FieldByName(QStringLiteral("FIDO")).AsMoney(), Money::FromString(QStringLiteral("1234,5")));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("FIDO")).AsMoney(),
+              Money::FromString(QStringLiteral("1234,5")));
 
     table.Edit();
     table.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("Neri bis"));
@@ -131,13 +136,14 @@ TEST_P(DatasetTest, PostCancelDeleteWriteThroughWithTheirEvents)
 TEST_P(DatasetTest, RequiredFieldsValidationAndRangesRefuse)
 {
     Table table(m_db.get(), QStringLiteral("CLIENTI"));
-    table.AddField(QStringLiteral("NOME"), FieldType::Unknown).SetRequired(true).SetDisplayLabel("Nominativo");
+    table.AddField(QStringLiteral("NOME"), FieldType::Unknown)
+        .SetRequired(true)
+        .SetDisplayLabel("Nominativo");
     table.AddField(QStringLiteral("FIDO"), FieldType::Float).SetRange(0, 1000);
     table.Open();
     Field &city = table.FieldByName(QStringLiteral("CITTA"));
     city.OnValidate = [](Field &, const QVariant &value) {
-        if (value.toString() == QLatin1String("Atlantide"))
-            throw Error(QStringLiteral("Città inesistente"));
+        if (value.toString() == QLatin1String("Atlantide")) throw Error(QStringLiteral("Città inesistente"));
     };
 
     EXPECT_THROW(city.SetAsString(QStringLiteral("Roma")), Error); // not editing: typing changes nothing
@@ -194,7 +200,8 @@ TEST_P(DatasetTest, FiltersLocateAndLookup)
         const bool found = table.Locate(c.fields, c.values, c.options);
         EXPECT_EQ(found, c.expected != 0) << c.fields.toStdString();
         if (found) {
-            EXPECT_EQ(table.FieldByName(QStringLiteral("COD")).AsInteger(), c.expected) << c.fields.toStdString();
+            EXPECT_EQ(table.FieldByName(QStringLiteral("COD")).AsInteger(), c.expected)
+                << c.fields.toStdString();
         }
     }
     table.First();
@@ -215,7 +222,8 @@ TEST_P(DatasetTest, MasterDetailLookupAndCalculatedFields)
                           QStringLiteral("COD"), QStringLiteral("NOME"), true);
     orders.AddCalcField(QStringLiteral("DOPPIO"), FieldType::Float);
     orders.OnCalcFields = [](Dataset &ds) {
-        ds.FieldByName(QStringLiteral("DOPPIO")).SetAsFloat(ds.FieldByName(QStringLiteral("IMPORTO")).AsFloat() * 2);
+        ds.FieldByName(QStringLiteral("DOPPIO"))
+            .SetAsFloat(ds.FieldByName(QStringLiteral("IMPORTO")).AsFloat() * 2);
     };
     orders.Open();
     EXPECT_EQ(orders.RecordCount(), 2);
@@ -229,7 +237,8 @@ TEST_P(DatasetTest, MasterDetailLookupAndCalculatedFields)
     orders.Append(); // a new detail row takes the master's key
     orders.FieldByName(QStringLiteral("NUM")).SetAsInteger(13);
     orders.FieldByName(QStringLiteral("IMPORTO")).SetAsFloat(4.0);
-    EXPECT_DOUBLE_EQ(orders.FieldByName(QStringLiteral("DOPPIO")).AsFloat(), 8.0); // recalculated while editing
+    EXPECT_DOUBLE_EQ(orders.FieldByName(QStringLiteral("DOPPIO")).AsFloat(),
+                     8.0); // recalculated while editing
     orders.Post();
     EXPECT_EQ(m_db->SelectValue(QStringLiteral("SELECT COD FROM ORDINI WHERE NUM = 13")).toInt(), 3);
     EXPECT_EQ(orders.FieldByName(QStringLiteral("CLIENTE")).AsString(), "Verdi");
@@ -239,7 +248,8 @@ TEST_P(DatasetTest, MasterDetailLookupAndCalculatedFields)
 TEST_P(DatasetTest, QueryParametersLinesAndExecSQL)
 {
     Query query(m_db.get());
-    query.SetSQL(QStringLiteral("select * from clienti\nwhere citta = :citta and nome <> ':finto'\norder by cod"));
+    query.SetSQL(
+        QStringLiteral("select * from clienti\nwhere citta = :citta and nome <> ':finto'\norder by cod"));
     query.ParamByName(QStringLiteral("CITTA")).SetAsString(QStringLiteral("Milano"));
     query.Open();
     EXPECT_EQ(Names(query), (QStringList{"Rossi", "Verdi"}));
@@ -262,7 +272,8 @@ TEST_P(DatasetTest, QueryParametersLinesAndExecSQL)
     live.Edit();
     live.FieldByName(QStringLiteral("FIDO")).SetAsFloat(2.0);
     live.Post();
-    EXPECT_DOUBLE_EQ(m_db->SelectValue(QStringLiteral("SELECT FIDO FROM CLIENTI WHERE COD = 3")).toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(m_db->SelectValue(QStringLiteral("SELECT FIDO FROM CLIENTI WHERE COD = 3")).toDouble(),
+                     2.0);
 }
 
 TEST_P(DatasetTest, BadStatementCarriesTheServerMessage)
@@ -289,12 +300,14 @@ TEST_P(DatasetTest, StaleUpdateIsRefusedWhenRowsAreLocatedByChangedColumns)
     table.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("Rossi Spa"));
     EXPECT_THROW(table.Post(), Error);
     table.Cancel();
-    EXPECT_EQ(m_db->SelectValue(QStringLiteral("SELECT NOME FROM CLIENTI WHERE COD = 1")).toString(), "Rossi Srl");
+    EXPECT_EQ(m_db->SelectValue(QStringLiteral("SELECT NOME FROM CLIENTI WHERE COD = 1")).toString(),
+              "Rossi Srl");
     // A change of another column of the same row is not in the way.
     table.Edit();
     table.FieldByName(QStringLiteral("CITTA")).SetAsString(QStringLiteral("Como"));
     table.Post();
-    EXPECT_EQ(m_db->SelectValue(QStringLiteral("SELECT CITTA FROM CLIENTI WHERE COD = 1")).toString(), "Como");
+    EXPECT_EQ(m_db->SelectValue(QStringLiteral("SELECT CITTA FROM CLIENTI WHERE COD = 1")).toString(),
+              "Como");
 
     Table nokey(m_db.get(), QStringLiteral("SENZACHIAVE"));
     nokey.Open();
@@ -357,9 +370,9 @@ TEST_P(DatasetTest, BookmarksRefreshAndControls)
     table.First();
     table.Next();
     table.EnableControls();
-    EXPECT_EQ(moves.count(), 0);           // bound controls were not told while disabled
+    EXPECT_EQ(moves.count(), 0);                 // bound controls were not told while disabled
     EXPECT_EQ(resets.count(), resetsBefore + 1); // ... and are told once at the end
-    EXPECT_EQ(scrolls, 2);                 // while events still run
+    EXPECT_EQ(scrolls, 2);                       // while events still run
     EXPECT_EQ(model.rowCount(), table.FetchedCount());
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), "Rossi");
 }

@@ -1,0 +1,57 @@
+// Transaction options of every Firebird transaction of the program.
+//
+// Qt's Firebird driver starts its transactions (explicit ones and the one it opens around a
+// statement run outside a transaction) without a parameter block, and Firebird then gives a
+// snapshot that waits on locks. Under a snapshot a connection does not see what another one
+// committed after its transaction began, and writing such a row fails with an update conflict:
+// the main connection's long editing transaction would clash with the counters and procedures
+// committed on the System connection. Waiting on locks would also hang the program for good when
+// its two connections touch the same row. The driver looks up isc_start_transaction when it is
+// loaded, so the definition below, part of the program, takes the place of the client library's
+// and supplies read committed (newest committed versions, no wait) to every transaction that
+// comes without options of its own.
+
+#include <ibase.h>
+
+#include <cstdarg>
+#include <vector>
+
+namespace {
+
+// The layout isc_start_multiple expects for each database of a transaction.
+struct TransactionDatabase {
+    isc_db_handle *database;
+    ISC_LONG optionsLength;
+    const ISC_SCHAR *options;
+};
+
+const ISC_SCHAR ReadCommitted[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                   isc_tpb_rec_version, isc_tpb_nowait};
+
+} // namespace
+
+extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status, isc_tr_handle *transaction,
+                                                              short count, ...)
+{
+    std::vector<TransactionDatabase> databases(count > 0 ? count : 0);
+    va_list args;
+    va_start(args, count);
+    for (TransactionDatabase &entry : databases) {
+        entry.database = va_arg(args, isc_db_handle *);
+        entry.optionsLength = va_arg(args, int);
+        entry.options = va_arg(args, const ISC_SCHAR *);
+        if (entry.optionsLength == 0 || entry.options == nullptr) {
+            entry.options = ReadCommitted;
+            entry.optionsLength = sizeof ReadCommitted;
+        }
+    }
+    va_end(args);
+    return isc_start_multiple(status, transaction, count, databases.data());
+}
+
+namespace db::detail {
+
+// Called when a connection opens, so that the linker keeps this file in every program.
+void UseReadCommittedTransactions() {}
+
+} // namespace db::detail

@@ -1,0 +1,215 @@
+#include "platform/db/Schema.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+
+#include <ibase.h>
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+
+QString Quoted(const QString &text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+QString StatusText(const ISC_STATUS *status)
+{
+    QStringList parts;
+    char buffer[1024];
+    const ISC_STATUS *cursor = status;
+    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
+        parts << QString::fromLocal8Bit(buffer);
+    return parts.join(QStringLiteral(" - "));
+}
+
+// isql commands that set up its own session rather than the database.
+bool IsClientCommand(const QString &statement)
+{
+    static const QRegularExpression command(QStringLiteral("^SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return command.match(statement).hasMatch();
+}
+
+bool IsCommit(const QString &statement)
+{
+    static const QRegularExpression commit(QStringLiteral("^COMMIT(\\s+WORK)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return commit.match(statement).hasMatch();
+}
+
+QString Excerpt(const QString &statement)
+{
+    const int limit = 300;
+    return statement.size() <= limit ? statement : statement.left(limit) + QStringLiteral("...");
+}
+
+} // namespace
+
+void CreateFirebirdDatabase(const Alias &alias)
+{
+    if (alias.engine != Engine::Firebird)
+        throw Error(QStringLiteral("L'alias %1 non è un database Firebird").arg(alias.name));
+    const QString path = alias.ResolvedDatabase();
+    if (alias.IsEmbedded()) {
+        if (QFileInfo::exists(path)) throw Error(QStringLiteral("Il database %1 esiste già").arg(path));
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw Error(QStringLiteral("Impossibile creare la cartella %1").arg(folder));
+    }
+    // CREATE DATABASE takes no parameters: the path and the account are quoted literals.
+    QString sql = QStringLiteral("CREATE DATABASE ") + Quoted(path) + QStringLiteral(" USER ") +
+                  Quoted(alias.user.isEmpty() ? QStringLiteral("SYSDBA") : alias.user);
+    if (!alias.password.isEmpty()) sql += QStringLiteral(" PASSWORD ") + Quoted(alias.password);
+    sql += QStringLiteral(" PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8");
+
+    ISC_STATUS_ARRAY status;
+    isc_db_handle database = 0;
+    isc_tr_handle transaction = 0;
+    const QByteArray statement = sql.toUtf8();
+    if (isc_dsql_execute_immediate(status, &database, &transaction, 0, statement.constData(), SQL_DIALECT_V6,
+                                   nullptr))
+        throw Error(QStringLiteral("Impossibile creare il database %1: %2").arg(path, StatusText(status)));
+    isc_detach_database(status, &database);
+}
+
+bool DatabaseExists(const Alias &alias)
+{
+    if (alias.engine == Engine::Firebird && !alias.IsEmbedded()) return true;
+    return QFileInfo::exists(alias.ResolvedDatabase());
+}
+
+QStringList SplitStatements(const QString &script)
+{
+    QStringList statements;
+    QString terminator = QStringLiteral(";");
+    QString current;
+    const auto finish = [&] {
+        const QString statement = current.trimmed();
+        current.clear();
+        if (statement.isEmpty() || IsClientCommand(statement)) return;
+        static const QRegularExpression setTerm(QStringLiteral("^SET\\s+TERM\\s+(\\S+)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch match = setTerm.match(statement);
+        if (match.hasMatch())
+            terminator = match.captured(1);
+        else
+            statements << statement;
+    };
+
+    const qsizetype length = script.size();
+    qsizetype i = 0;
+    while (i < length) {
+        const QChar c = script.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Quoted text or identifier; a doubled quote stays inside.
+            qsizetype end = i + 1;
+            while (end < length) {
+                if (script.at(end) == c) {
+                    if (end + 1 < length && script.at(end + 1) == c) {
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++end;
+            }
+            current += QStringView(script).mid(i, std::min(end + 1, length) - i);
+            i = end + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < length && script.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype end = script.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? length : end;
+        } else if (c == QLatin1Char('/') && i + 1 < length && script.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = script.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? length : end + 2;
+            current += QLatin1Char(' ');
+        } else if (QStringView(script).mid(i).startsWith(terminator)) {
+            i += terminator.size();
+            finish();
+        } else {
+            current += c;
+            ++i;
+        }
+    }
+    finish();
+    return statements;
+}
+
+int ApplySchema(Database &database, const QList<SchemaScript> &scripts)
+{
+    if (database.InTransaction())
+        throw Error(QStringLiteral("Lo schema non può essere aggiornato durante una transazione"));
+    if (!database.TableExists(QStringLiteral("SCHEMA_VERSION")))
+        database.ExecSQL(
+            QStringLiteral("CREATE TABLE SCHEMA_VERSION (SCRIPT VARCHAR(100) NOT NULL PRIMARY KEY, "
+                           "APPLIED TIMESTAMP NOT NULL)"));
+    QSet<QString> applied;
+    {
+        QSqlQuery query = database.Run(QStringLiteral("SELECT SCRIPT FROM SCHEMA_VERSION"));
+        while (query.next())
+            applied.insert(query.value(0).toString());
+    }
+
+    QList<SchemaScript> ordered = scripts;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const SchemaScript &a, const SchemaScript &b) { return a.name < b.name; });
+    int count = 0;
+    for (const SchemaScript &script : std::as_const(ordered)) {
+        if (applied.contains(script.name)) continue;
+        // Firebird uses new metadata only after its commit: a script that fills a table it
+        // creates commits in between with "COMMIT;".
+        QString statement;
+        try {
+            database.StartTransaction();
+            for (const QString &each : SplitStatements(script.text)) {
+                statement = each;
+                if (IsCommit(each)) {
+                    database.Commit();
+                    database.StartTransaction();
+                } else {
+                    database.ExecSQL(each);
+                }
+            }
+            statement.clear();
+            database.ExecSQL(
+                QStringLiteral("INSERT INTO SCHEMA_VERSION (SCRIPT, APPLIED) VALUES (?, CURRENT_TIMESTAMP)"),
+                {script.name});
+            database.Commit();
+        } catch (const Error &error) {
+            try {
+                database.Rollback();
+            } catch (const Error &) {
+                // The failure of the script is the one to report.
+            }
+            QString message = QStringLiteral("Aggiornamento dello schema non riuscito (%1): %2")
+                                  .arg(script.name, error.Message());
+            if (!statement.isEmpty()) message += QStringLiteral("\n") + Excerpt(statement);
+            throw Error(message);
+        }
+        applied.insert(script.name);
+        ++count;
+    }
+    return count;
+}
+
+void EnsureDatabase(Database &database, const QList<SchemaScript> &scripts)
+{
+    if (database.GetAlias().name.isEmpty()) database.SetAlias(AliasRegistry::Load().Find(database.Name()));
+    const Alias &alias = database.GetAlias();
+    if (alias.engine == Engine::Firebird && !DatabaseExists(alias)) CreateFirebirdDatabase(alias);
+    database.Open();
+    if (!scripts.isEmpty()) ApplySchema(database, scripts);
+}
+
+} // namespace db
