@@ -1,0 +1,127 @@
+#include "platform/report/Printing.h"
+#include "platform/report/PaperSource.h"
+
+#include "platform/report/Error.h"
+#include "platform/report/Paint.h"
+#include "platform/report/Prepared.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace rep {
+
+QStringList BinNames()
+{
+    return {QStringLiteral("Auto"),        QStringLiteral("Cassette"), QStringLiteral("Envelope"),
+            QStringLiteral("EnvManual"),   QStringLiteral("First"),    QStringLiteral("LargeCapacity"),
+            QStringLiteral("LargeFormat"), QStringLiteral("Last"),     QStringLiteral("Lower"),
+            QStringLiteral("Manual"),      QStringLiteral("Middle"),   QStringLiteral("SmallFormat"),
+            QStringLiteral("Tractor"),     QStringLiteral("Upper")};
+}
+
+Bin BinAt(int index)
+{
+    static const Bin bins[] = {Bin::Auto,    Bin::Cassette,      Bin::Envelope,    Bin::EnvManual,
+                               Bin::First,   Bin::LargeCapacity, Bin::LargeFormat, Bin::Last,
+                               Bin::Lower,   Bin::Manual,        Bin::Middle,      Bin::SmallFormat,
+                               Bin::Tractor, Bin::Upper};
+    return index >= 0 && index < int(std::size(bins)) ? bins[index] : Bin::Auto;
+}
+
+QPrinter::PaperSource PaperSourceOf(Bin bin)
+{
+    switch (bin) {
+    case Bin::First: // the first bin is the upper one
+    case Bin::Upper:
+        return QPrinter::Upper;
+    case Bin::Lower:
+        return QPrinter::Lower;
+    case Bin::Middle:
+        return QPrinter::Middle;
+    case Bin::Manual:
+        return QPrinter::Manual;
+    case Bin::Envelope:
+        return QPrinter::Envelope;
+    case Bin::EnvManual:
+        return QPrinter::EnvelopeManual;
+    case Bin::Auto:
+        return QPrinter::Auto;
+    case Bin::Tractor:
+        return QPrinter::Tractor;
+    case Bin::SmallFormat:
+        return QPrinter::SmallFormat;
+    case Bin::LargeFormat:
+        return QPrinter::LargeFormat;
+    case Bin::LargeCapacity:
+        return QPrinter::LargeCapacity;
+    case Bin::Cassette:
+        return QPrinter::Cassette;
+    case Bin::Last: // the last bin is the form source
+        return QPrinter::FormSource;
+    }
+    return QPrinter::Auto;
+}
+
+QStringList PrinterNames()
+{
+    QStringList names;
+    for (const QPrinterInfo &info : QPrinterInfo::availablePrinters())
+        names.append(info.printerName());
+    return names;
+}
+
+int DefaultPrinterIndex()
+{
+    return int(PrinterNames().indexOf(QPrinterInfo::defaultPrinterName()));
+}
+
+void PrintReport(const PreparedReport &report, const PrintOptions &options)
+{
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    QPrinterInfo info = options.printerIndex >= 0 && options.printerIndex < printers.size()
+                            ? printers[options.printerIndex]
+                            : QPrinterInfo::defaultPrinter();
+    if (info.isNull() && !printers.isEmpty()) info = printers.front();
+    if (info.isNull()) throw Error(QStringLiteral("Errore durante la stampa: nessuna stampante installata."));
+    QPrinter printer(info, QPrinter::HighResolution);
+    PrintReport(report, printer, options);
+}
+
+void PrintReport(const PreparedReport &report, QPrinter &printer, const PrintOptions &options)
+{
+    if (report.pages.empty()) return;
+    const int copies = std::clamp(options.copies, 1, 99);
+    printer.setDocName(options.title.isEmpty() ? report.title : options.title);
+    printer.setPaperSource(PaperSourceOf(options.bin));
+    printer.setFullPage(true);
+    // Where the printing system cannot make copies itself, the job holds each copy in turn.
+    const int rounds = printer.supportsMultipleCopies() ? 1 : copies;
+    printer.setCopyCount(printer.supportsMultipleCopies() ? copies : 1);
+    printer.setPageLayout(PageLayoutOf(report.pages.front()));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Error(
+            QStringLiteral("Errore durante la stampa: impossibile avviare la stampa su %1.")
+                .arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName()));
+    bool first = true;
+    for (int round = 0; round < rounds; ++round) {
+        for (const PreparedPage &page : report.pages) {
+            if (!first) {
+                printer.setPageLayout(PageLayoutOf(page));
+                if (!printer.newPage()) {
+                    printer.abort();
+                    throw Error(
+                        QStringLiteral("Errore durante la stampa: pagina non accettata dalla stampante."));
+                }
+            }
+            first = false;
+            PaintPage(painter, report, page);
+        }
+    }
+    if (!painter.end())
+        throw Error(QStringLiteral("Errore durante la stampa: il lavoro non è stato completato."));
+}
+
+} // namespace rep

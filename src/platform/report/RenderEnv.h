@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/report/BarcodeEncoder.h"
+#include "platform/report/Prepared.h"
+#include "platform/report/Style.h"
+#include "platform/report/TextMeasure.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <utility>
+#include <vector>
+
+namespace rep {
+
+class DataSource;
+
+// What elements need from the engine while a band is laid out. Elements add their operations
+// with band-relative coordinates; the engine moves them onto the page.
+class RenderEnv {
+public:
+    RenderEnv(PreparedReport &out, TextMeasure &measure) : out(out), measure(measure) {}
+
+    PreparedReport &out;
+    TextMeasure &measure;
+    std::vector<DrawOp> ops;
+    DataSource *rows = nullptr; // the band's rows
+    int pageNumber = 0;
+    int detailNumber = 0; // running number of the detail row being printed
+    int detailCount = 0;
+    QDateTime started;
+    QString title;
+
+    // The rows an element reads (its own, else the band's), with the rows of a finished group
+    // standing in for the cursor that has moved on.
+    DataSource *Rows(DataSource *own) const
+    {
+        DataSource *r = own ? own : rows;
+        for (const auto &[from, to] : redirects)
+            if (from == r) return to;
+        return r;
+    }
+    std::vector<std::pair<DataSource *, DataSource *>> redirects;
+
+    int TextStyle(const Font &font)
+    {
+        DrawStyle s;
+        s.family = font.family;
+        s.size = float(font.size);
+        s.fontFlags = (font.bold ? DrawStyle::Bold : 0) | (font.italic ? DrawStyle::Italic : 0) |
+                      (font.underline ? DrawStyle::Underline : 0) |
+                      (font.strikeOut ? DrawStyle::StrikeOut : 0);
+        s.color = font.color.rgba();
+        return out.InternStyle(s);
+    }
+    int ShapeStyle(double penWidth, const QColor &pen, Qt::PenStyle penStyle, const QColor &brush)
+    {
+        DrawStyle s;
+        s.color = pen.rgba();
+        s.penWidth = float(penWidth);
+        s.penStyle = quint8(penStyle);
+        s.brush = brush.rgba();
+        return out.InternStyle(s);
+    }
+    void Add(OpKind kind, double x, double y, double w, double h, int style, QString text = {},
+             quint8 align = 0)
+    {
+        DrawOp op;
+        op.kind = kind;
+        op.x = float(x), op.y = float(y), op.w = float(w), op.h = float(h);
+        op.style = style;
+        op.align = align;
+        if (kind == OpKind::Text && text.contains(QChar(0xE000))) op.flags |= HasPageCount;
+        op.text = std::move(text);
+        ops.push_back(std::move(op));
+    }
+
+    // Index of the picture of a file in the prepared report; -1 when it cannot be read.
+    int ImageOfFile(const QString &fileName);
+    const EncodedBarcode &Barcode(Symbology symbology, const QString &data, bool humanReadable);
+
+private:
+    QHash<QString, int> m_images;
+    QHash<QString, EncodedBarcode> m_barcodes;
+};
+
+} // namespace rep
