@@ -1,0 +1,126 @@
+#include "StartupFixture.h"
+
+#include "datamodel/SchemaScripts.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Schema.h"
+#include "platform/ui/Modal.h"
+#include "shell/Dati.h"
+#include "shell/Main.h"
+#include "shell/Present.h"
+#include "support/TestDatabases.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QWidget>
+
+#include <iostream>
+
+namespace test {
+
+void SaveScreenshot(QWidget &widget, const QString &name)
+{
+    QCoreApplication::processEvents();
+    const QString folder =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+    std::cout << "screenshot: " << path.toStdString() << std::endl;
+}
+
+void ExpectWelcome(ui::ModalDriver &driver, const std::function<void(TPresent &)> &after)
+{
+    driver.Expect<TPresent>([after](TPresent &present) {
+        present.Timer1Timer();
+        if (after) after(present);
+    });
+}
+
+void StartupTest::TearDown()
+{
+    Stop();
+}
+
+void StartupTest::Stop()
+{
+    m_program.Close();
+}
+
+void StartupTest::PrepareCompany(const QStringList &statements, const QList<QVariantList> &params)
+{
+    Company company = MakeCompany(CompanySchemaScripts());
+    for (int i = 0; i < statements.size(); ++i)
+        company.varnetica->ExecSQL(statements.at(i), i < params.size() ? params.at(i) : QVariantList());
+}
+
+void StartupTest::ExecOnCompany(const QString &sql, const QVariantList &params)
+{
+    db::Database database(QStringLiteral("Varnetica"));
+    database.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Varnetica")));
+    database.Open();
+    database.ExecSQL(sql, params);
+}
+
+void StartupTest::PrepareWorkstation(const QString &lastProfile)
+{
+    db::Database local(QStringLiteral("Local"));
+    local.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
+    db::EnsureDatabase(local, LocalSchemaScripts());
+    local.ExecSQL(QStringLiteral("DELETE FROM Preferiti"));
+    local.ExecSQL(QStringLiteral("INSERT INTO Preferiti (Nome) VALUES (?)"), {lastProfile});
+}
+
+void StartupTest::PrepareOtherCompany(const QString &name, const QStringList &statements)
+{
+    const QDir folder(QDir(db::DataFolder()).filePath(QStringLiteral("db")));
+    ASSERT_TRUE(
+        QFile::copy(folder.filePath(QStringLiteral("Varnetica.fdb")), folder.filePath(name + ".fdb")));
+    db::AliasRegistry registry = db::AliasRegistry::Load();
+    for (const QString &connection : {QStringLiteral("Varnetica"), QStringLiteral("System")}) {
+        db::Alias alias = registry.Find(connection);
+        alias.name = name + connection;
+        alias.database = QStringLiteral("db/") + name + QStringLiteral(".fdb");
+        registry.Set(alias);
+    }
+    registry.Save();
+    db::Database other(name + QStringLiteral("Varnetica"));
+    other.SetAlias(registry.Find(name + QStringLiteral("Varnetica")));
+    other.Open();
+    for (const QString &statement : statements)
+        other.ExecSQL(statement);
+}
+
+void StartupTest::AddCompanyRow(const QString &name)
+{
+    db::Table &list = *Dati->Database;
+    list.Append();
+    list.FieldByName(QStringLiteral("Database")).SetAsString(name);
+    list.FieldByName(QStringLiteral("Varnetica")).SetAsString(name + QStringLiteral("Varnetica"));
+    list.FieldByName(QStringLiteral("System")).SetAsString(name + QStringLiteral("System"));
+    list.FieldByName(QStringLiteral("Supporto")).SetAsString(QStringLiteral("Supporto"));
+    list.FieldByName(QStringLiteral("Local")).SetAsString(QStringLiteral("Local"));
+    list.FieldByName(QStringLiteral("Attivo")).SetAsBoolean(false);
+    list.FieldByName(QStringLiteral("Predefinito")).SetAsBoolean(false);
+    list.Post();
+    ASSERT_TRUE(list.Locate(QStringLiteral("Attivo"), true));
+}
+
+int StartupTest::Start(ui::ModalDriver &driver)
+{
+    const int status = shell::StartProgram(m_program);
+    EXPECT_EQ(driver.Pending(), 0) << "modal forms expected but not shown";
+    EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
+    return status;
+}
+
+int StartupTest::Start()
+{
+    ui::ModalDriver driver;
+    ExpectWelcome(driver);
+    return Start(driver);
+}
+
+} // namespace test

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "shell/Startup.h"
+#include "support/DataFolder.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+namespace ui {
+class ModalDriver;
+}
+class TPresent;
+class QWidget;
+
+namespace test {
+
+// A data folder in which the whole program starts as it does for the user: the data module, the
+// main window, the welcome window's connection work, the login and the opening of the data.
+class StartupTest : public DataFolderTest {
+protected:
+    void TearDown() override;
+
+public: // the helpers are also used by the lambdas of table-driven cases
+    // Puts the default company (db/Varnetica.fdb, schema applied) in the data folder, as a
+    // previous start would have, and runs the statements on it.
+    void PrepareCompany(const QStringList &statements = {}, const QList<QVariantList> &params = {});
+    // Runs one statement on the company database while the program is not running.
+    void ExecOnCompany(const QString &sql, const QVariantList &params = {});
+    // Gives the workstation profile (Preferiti.DB) one row with the given last profile name.
+    void PrepareWorkstation(const QString &lastProfile);
+    // A second company, db/<name>.fdb: a copy of the prepared default company reached through
+    // the aliases "<name>Varnetica" and "<name>System", with the statements run on it.
+    void PrepareOtherCompany(const QString &name, const QStringList &statements = {});
+    // While the program runs: the other company's row in the company list (neither in use nor
+    // default). The list stays on the company in use.
+    void AddCompanyRow(const QString &name);
+
+    // Starts the program with the modal forms handled by the driver: queue ExpectWelcome first,
+    // then the forms the start shows inside the welcome window's work (the password dialog).
+    int Start(ui::ModalDriver &driver);
+    int Start(); // a start that shows no modal form besides the welcome window
+
+    // Ends the program run (main window, then data module).
+    void Stop();
+
+    shell::Program m_program;
+};
+
+// Saves a picture of the widget, rendered offscreen, in the "screenshots" folder beside the test
+// program for a reviewer, and prints its path.
+void SaveScreenshot(QWidget &widget, const QString &name);
+
+// Queues the welcome window, whose first tick is run at once.
+void ExpectWelcome(ui::ModalDriver &driver, const std::function<void(TPresent &)> &after = {});
+
+} // namespace test
