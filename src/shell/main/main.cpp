@@ -1,13 +1,23 @@
+#include "shell/Main.h"
+#include "platform/core/Italian.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/Commands.h"
+#include "shell/Startup.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnetica2000"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Varnetica2000"));
-    window.resize(1024, 700);
-    window.show();
+    QApplication::setApplicationDisplayName(QStringLiteral("Varnetica2000"));
+    InstallItalianLocale();
+    ui::InstallItalianTranslations(app);
+    shell::RegisterForms();
+
+    shell::Program program;
+    const int status = shell::StartProgram(program);
+    if (status != shell::ExitOk) return status;
+    program.main->show();
     return app.exec();
 }

@@ -1,0 +1,234 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <map>
+
+class QWidget;
+
+// The commands of the main window and the registry of what each one opens.
+//
+// The shell knows every command (its handler name, the form it opens and how), but the forms
+// belong to the issues that build them. A command whose form is not registered yet is shown
+// disabled in the menu bar, the program pages, the activities view and the toolbar. An issue
+// that builds a form enables its commands by registering them in RegisterForms()
+// (shell/FormRegistry.cpp).
+namespace shell {
+
+enum class Command {
+    None,
+    // Archivi
+    Clienti,
+    Fornitori,
+    Articoli,
+    Agenti,
+    Mastri,
+    Sottoconti,
+    CalendarioPromozioni,
+    CategorieMerceologiche,
+    CausaliMagazzino,
+    CausaliPagamento,
+    GruppiAssociazioni,
+    CodiciImballo,
+    CodiciIva,
+    SediAzienda,
+    UnitaMisura,
+    AttivitaPromozionali,
+    EcoContributiRaee,
+    // Documenti
+    RegistrazioneDocumenti,
+    RicercaDocumenti,
+    LetturaAggiornamenti,
+    ComunicazioniAziendali,
+    InvioMovimenti,
+    InvioAggiornamenti,
+    InvioGiacenze,
+    ModelliDocumenti,
+    CondizioniVendita,
+    PostaInUscita,
+    GestioneCircolari,
+    CartaIntestata,
+    Busta,
+    FrontespizioFax,
+    LayoutDocumenti,
+    BorderoVettore,
+    DocumentiDaFatturare,
+    ArriviMagazzino,
+    RiepilogoTransfer,
+    // Magazzino
+    EsploraCatalogo,
+    RicercaMovimenti,
+    FabbisognoMagazzino,
+    VisualizzazioneListini,
+    ManutenzioneListini,
+    DistintaBase,
+    ListaArticoliInseriti,
+    DisponibilitaImpegnativi,
+    GiacenzaNegativa,
+    StampaAnagraficaArticoli,
+    ValoreMagazzino,
+    GiacenzeContoDeposito,
+    SituazioneCauzioni,
+    AggiornamentiRicevuti,
+    FrontaliniEtichette,
+    ControlloGiacenze,
+    VariazioniPrezziAcquisto,
+    LogisticaMagazzino,
+    RapportoPeriodicoVendite,
+    AcquistiFornitori,
+    VenditeFornitori,
+    OrdiniFornitori,
+    MovimentiPeriodo,
+    ImpostazioneSottoscorta,
+    VenditeAgenti,
+    ConfrontoVenduto,
+    RedditivitaVendite,
+    OfferteListinoAcquisto,
+    VenditeOperatori,
+    GestioneLotti,
+    UnitaLogistiche,
+    RiepilogoLotti,
+    // Primanota
+    MovimentiPrimanota,
+    Partitari,
+    Provvigioni,
+    VerificaMovimenti,
+    ChiusuraGiornata,
+    ChiusuraEsercizio,
+    ProspettoIva,
+    GiornalePrimanota,
+    RegistroDisponibilita,
+    RegistroVendite,
+    RegistroAcquisti,
+    RegistroCorrispettivi,
+    ContoEconomicoRegistrazione,
+    ContoEconomicoRiferimento,
+    BilancioEsercizio,
+    StatisticheDocumenti,
+    StatisticheChiusure,
+    StatisticheOperatori,
+    StampaPartitari,
+    RegistroClientiFornitori,
+    // Scadenzario
+    RicercaScadenze,
+    SospesiCassa,
+    EvidenzaVettori,
+    GestioneAppunti,
+    GestionePresentazioni,
+    GestioneFinanziamenti,
+    ScadenzeClienti,
+    ScadenzeFornitori,
+    ScadenzeAgenti,
+    PartiteViaggianti,
+    DisallineamentoPartitari,
+    SituazioneFidi,
+    RiepilogoPresentazioni,
+    // Risorse
+    AnagraficaPersonale,
+    TariffePaga,
+    GestionePresenze,
+    TabellaLavori,
+    RapportiCantiere,
+    PresenzeMensile,
+    PresenzeAziendale,
+    PresenzePersonale,
+    AttivitaSettimanale,
+    AttivitaMensile,
+    // Assistenza Tecnica
+    GestioneSchede,
+    RicercaSchede,
+    Assistenze,
+    ProdottiFiniti,
+    // Commercio Elettronico
+    ConsultazioneOrdinativi,
+    OrdiniEvasi,
+    GiacenzaArticoliWeb,
+    // Libri Scolastici
+    Adozioni,
+    Istituti,
+    CaseEditrici,
+    RiepilogoLibriAdottati,
+    RiepilogoCreditiClienti,
+    // Sistema
+    Configurazione,
+    SicurezzaDati,
+    VerificaCollegamenti,
+    VerificaPuntatori,
+    CollegamentoModem,
+    AzzeraGiacenze,
+    VerificaGiacenze,
+    VerificaMovimentiMagazzino,
+    PuliziaFiles,
+    VerificaFornitori,
+    VerificaArticoli,
+    Connessione,
+    Invia,
+    Ricevi,
+    Impostazioni,
+    TrasmissioneVariazioni,
+    RicezioneDatiVendita,
+    VisualizzaRegistro,
+    InvioNielsen,
+    Stampante,
+    Esci,
+    RileggiDatabase,
+    // ?
+    Guida,
+    Informazioni,
+    // Not in the menus: the label form opened by the promotion reminder when the window opens,
+    // with "Solo inizio promozione" ticked and its search run.
+    EtichettePromozione,
+    Count
+};
+
+enum class OpenMode {
+    Modal,    // shown modally and freed when it closes
+    Modeless, // shown and left open; the form frees itself when closed
+    Action    // no form of the shell's: the registered action (a report launch, a handler of
+              // another subsystem) does the work
+};
+
+struct CommandInfo {
+    Command command;
+    const char *handler;   // the main window's handler of the old program, for reference
+    const char *formClass; // the form it opens, empty for actions
+    OpenMode mode;
+    bool busyCursor; // the hourglass while the form is created
+    bool builtIn;    // carried out by the shell itself, always enabled
+};
+
+const CommandInfo &InfoOf(Command command);
+
+// What an issue registers for a command.
+struct FormCommand {
+    // Creates the form, owned by `owner` (the main window), and sets the fields the command
+    // sets before showing it. Modal forms must be QDialogs.
+    std::function<QWidget *(QWidget *owner)> create;
+    // Optional: decides, after creation, whether the form is shown; when it is not, the form is
+    // freed (the callback shows the command's message, such as "Nessun documento trovato").
+    std::function<bool(QWidget &form)> canShow;
+    // Optional: runs right after a modeless form is shown (its scan, its "&Aggiorna").
+    std::function<void(QWidget &form)> afterShow;
+    // For OpenMode::Action commands: the whole command.
+    std::function<void(QWidget *owner)> run;
+};
+
+class CommandRegistry {
+public:
+    static CommandRegistry &Instance();
+
+    void Register(Command command, FormCommand form);
+    void Unregister(Command command);
+    // Built-in commands are always available; the others once registered.
+    bool Available(Command command) const;
+    const FormCommand *Find(Command command) const;
+
+private:
+    std::map<Command, FormCommand> m_forms;
+};
+
+// Registers the forms built so far; called once by the program entry (and by tests).
+void RegisterForms();
+
+} // namespace shell

@@ -1,0 +1,13 @@
+#include "shell/Commands.h"
+
+namespace shell {
+
+// The forms of the main window's commands, as the issues that build them add them here:
+//
+//     CommandRegistry::Instance().Register(Command::Clienti, {
+//         .create = [](QWidget *owner) { return FClienti = new TFClienti(owner); }});
+//
+// Every command not registered here stays disabled in the main window.
+void RegisterForms() {}
+
+} // namespace shell

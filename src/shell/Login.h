@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace db {
+class Dataset;
+}
+
+// Login: which saved profile (PREFERITI) the workstation runs under, and its copy into the
+// workstation profile (Preferiti.DB).
+namespace shell {
+
+// The eight permission flags of a profile, in the order the main window holds them.
+struct PermissionFlags {
+    bool bloccoAnagraficaArticoli = false;
+    bool bloccoModelli = false;
+    bool visualizzaModelli = false;
+    bool bloccoChiusura = false;
+    bool bloccoListiniArticoli = false;
+    bool bloccaDistinta = false;
+    bool bloccoTx = false;
+    bool bloccoMag = false;
+
+    bool operator==(const PermissionFlags &) const = default;
+};
+
+struct Credentials {
+    QString name;
+    QString password;
+};
+
+// Asks the user for a profile name and password; the workstation's last name is proposed.
+using AskCredentials = std::function<Credentials(const QString &proposedName)>;
+
+// The profile's flags: each is true exactly when its column holds "S".
+PermissionFlags FlagsOf(const db::Dataset &profile);
+
+// Copies the current profile row into the workstation profile's current row, which must be in
+// edit state: texts, dates and integers as they are, yes/no columns as booleans ("S" is true,
+// anything else false). Columns the profile does not carry keep their values.
+void CopyProfileToWorkstation(const db::Dataset &profile, db::Dataset &workstation);
+
+// Logs the user in. `profiles` is the open PREFERITI table, `workstation` the open workstation
+// profile on its row. The first profile that restricts stock handling is taken, else the one
+// named in the workstation profile; it is accepted without a question when it asks for no
+// password. Otherwise the user is asked for a name and password, checked against the profile of
+// that name: a profile without password accepts anything typed; a password still stored in the
+// clear is accepted by exact match and replaced by its hash at once.
+// While no profile has been saved at all, the user is accepted without a question, with no
+// restriction, and the workstation profile is left as it is.
+// On acceptance the profile is copied into the workstation profile (posted) and its flags are
+// returned; a refused user gets no value and nothing is written.
+std::optional<PermissionFlags> LogIn(db::Dataset &profiles, db::Dataset &workstation,
+                                     const AskCredentials &ask);
+
+} // namespace shell

@@ -1,0 +1,92 @@
+#include "shell/NavLabel.h"
+
+#include <QMouseEvent>
+
+NavLabel::NavLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setMouseTracking(true);
+    setTextFormat(Qt::PlainText);
+    Apply();
+}
+
+void NavLabel::SetLook(const QColor &text, bool bold, bool underline)
+{
+    m_text = text;
+    QFont f = font();
+    f.setBold(bold);
+    f.setUnderline(underline);
+    setFont(f);
+    Apply();
+}
+
+void NavLabel::SetBackground(const QColor &colour)
+{
+    m_background = colour;
+    Apply();
+}
+
+void NavLabel::SetAvailable(bool available)
+{
+    m_available = available;
+    setCursor(available ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    Apply();
+}
+
+void NavLabel::Apply()
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, m_available ? m_text : QColor(0x80, 0x80, 0x80));
+    if (m_background.isValid()) p.setColor(QPalette::Window, m_background);
+    setPalette(p);
+    setAutoFillBackground(m_background.isValid());
+}
+
+void NavLabel::enterEvent(QEnterEvent *event)
+{
+    QLabel::enterEvent(event);
+    if (m_available) emit Entered();
+}
+
+void NavLabel::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept(); // the panel behind must not take a move over the label for one over itself
+}
+
+void NavLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (m_available && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Clicked();
+}
+
+NavPanel::NavPanel(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+}
+
+void NavPanel::SetBackground(const QColor &colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void NavPanel::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+    emit Hovered();
+}
+
+void NavPanel::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    emit Hovered();
+}
+
+void NavPanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) emit Clicked();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+// The product's own artwork, drawn rather than shipped as files.
+namespace shell {
+
+QString ProductName();    // "Varnetica2000"
+QString ProductEdition(); // the edition line under the name
+QString ProductBuild();   // version and build shown in the information box
+QString MakerWebAddress();
+QString MakerMailAddress();
+
+// The product's logo: a square emblem of the given side.
+QPixmap ProductLogo(int side);
+
+// An icon of the activities view and the toolbar: a coloured tile with a short abbreviation.
+QPixmap CommandIcon(const QString &caption, int side);
+
+} // namespace shell

@@ -1,0 +1,266 @@
+// The shared data module on a new company: connecting, the company list, opening every shared
+// dataset, the dataset events and the small operations.
+
+#include "DatiFixture.h"
+
+#include "platform/db/Alias.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
+
+#include <QColor>
+#include <QFileInfo>
+
+namespace {
+
+using test::DatiTest;
+
+TEST_F(DatiTest, NewCompanyOpensEverySharedDatasetInStartOrder)
+{
+    m_dati->OpenPuntatori();
+    m_dati->OpenPreferiti();
+    const QList<TDati::SharedDataset> sequence = m_dati->StartSequence();
+    ASSERT_EQ(sequence.size(), 33);
+    EXPECT_EQ(sequence.first().status, QStringLiteral("Apertura modelli documento......"));
+    EXPECT_EQ(sequence.first().dataset, m_dati->Modelli);
+    EXPECT_EQ(sequence.at(31).dataset, m_dati->Modelli); // opened again, already open
+    EXPECT_EQ(sequence.last().status, QStringLiteral("Apertura movimenti magazzino ......"));
+    EXPECT_EQ(sequence.last().dataset, m_dati->Magazzino);
+    for (const TDati::SharedDataset &entry : sequence) {
+        EXPECT_NO_THROW(TDati::OpenShared(entry.dataset)) << entry.status.toStdString();
+        EXPECT_TRUE(entry.dataset->Active()) << entry.status.toStdString();
+    }
+    // The datasets the forms open themselves, detail links included.
+    for (db::Dataset *dataset :
+         {static_cast<db::Dataset *>(m_dati->Assistenze), static_cast<db::Dataset *>(m_dati->DettAss),
+          static_cast<db::Dataset *>(m_dati->ProdFiniti), static_cast<db::Dataset *>(m_dati->DettProd)}) {
+        EXPECT_NO_THROW(dataset->Open());
+        EXPECT_TRUE(dataset->Active());
+    }
+}
+
+TEST_F(DatiTest, FirstSettingsRowAndProfileRowAreAddedOnce)
+{
+    for (int start = 0; start < 2; ++start) {
+        m_dati->OpenPuntatori();
+        m_dati->OpenPreferiti();
+        m_dati->Puntatori->Close();
+        m_dati->Preferiti->Close();
+    }
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM PUNTATORI")).toInt(), 1);
+    EXPECT_EQ(m_dati->Database3->SelectValue(QStringLiteral("SELECT COUNT(*) FROM Preferiti")).toInt(), 1);
+    m_dati->OpenPuntatori();
+    for (const char *counter : {"PROTOCOLLO", "SERIEPRIMA", "SERIEPROVV", "SERIEMAG", "SERIESCAD", "ARTICOLI",
+                                "ALTERNATIVI", "COD_SCHEMA", "NUMEROORDINE", "CATALOGO"}) {
+        const db::Field &field = m_dati->Puntatori->FieldByName(QLatin1String(counter));
+        EXPECT_FALSE(field.IsNull()) << counter;
+        EXPECT_EQ(field.AsInteger(), 0) << counter;
+    }
+    EXPECT_TRUE(m_dati->Puntatori->FieldByName(QStringLiteral("BARCODE")).IsNull());
+    EXPECT_TRUE(m_dati->Puntatori->FieldByName(QStringLiteral("DIVISA")).IsNull());
+}
+
+TEST_F(DatiTest, SettingsPasswordsAreHiddenFromGrids)
+{
+    m_dati->OpenPuntatori();
+    ASSERT_EQ(TDati::SecretFields().size(), 4);
+    for (const QString &name : TDati::SecretFields())
+        EXPECT_FALSE(m_dati->Puntatori->FieldByName(name).Visible()) << name.toStdString();
+}
+
+TEST_F(DatiTest, CompanyListGetsTheDefaultRowWhenNoneIsMarked)
+{
+    m_dati->LocateStartCompany(false);
+    EXPECT_TRUE(QFileInfo::exists(QDir(db::DataFolder()).filePath(QStringLiteral("Database.DB"))));
+    db::Table &list = *m_dati->Database;
+    ASSERT_EQ(list.RecordCount(), 1);
+    EXPECT_EQ(list.FieldByName(QStringLiteral("Descrizione")).AsString(),
+              QStringLiteral("Varnetica   (Predefinito)"));
+    const TDati::CompanyAliases aliases = m_dati->CurrentCompanyAliases();
+    EXPECT_EQ(aliases.varnetica, QStringLiteral("Varnetica"));
+    EXPECT_EQ(aliases.system, QStringLiteral("System"));
+    EXPECT_EQ(aliases.supporto, QStringLiteral("Supporto"));
+    EXPECT_EQ(aliases.local, QStringLiteral("Local"));
+
+    // A second company that is not the default shows its name alone; the start finds the
+    // default row again and adds nothing.
+    list.Append();
+    list.FieldByName(QStringLiteral("Database")).SetAsString(QStringLiteral("Filiale"));
+    list.FieldByName(QStringLiteral("Predefinito")).SetAsBoolean(false);
+    list.FieldByName(QStringLiteral("Attivo")).SetAsBoolean(false);
+    list.Post();
+    EXPECT_EQ(list.FieldByName(QStringLiteral("Descrizione")).AsString(), QStringLiteral("Filiale"));
+    m_dati->LocateStartCompany(false);
+    EXPECT_EQ(list.RecordCount(), 2);
+    EXPECT_EQ(list.FieldByName(QStringLiteral("Database")).AsString(), QStringLiteral("Varnetica"));
+
+    // A reconnection looks for the active row; with none marked it appends a default row.
+    list.Edit();
+    list.FieldByName(QStringLiteral("Attivo")).SetAsBoolean(false);
+    list.Post();
+    m_dati->LocateStartCompany(true);
+    EXPECT_EQ(list.RecordCount(), 3);
+}
+
+TEST_F(DatiTest, ConnectPointsEveryConnectionAtItsAlias)
+{
+    EXPECT_TRUE(m_dati->Database1->Connected());
+    EXPECT_TRUE(m_dati->Database2->Connected());
+    EXPECT_TRUE(m_dati->Database3->Connected());
+    EXPECT_TRUE(m_dati->Database4->Connected());
+    EXPECT_TRUE(m_dati->Database4->TableExists(QStringLiteral("PRODOTTI")));
+    EXPECT_TRUE(m_dati->Database3->TableExists(QStringLiteral("Preferiti")));
+
+    db::AliasRegistry registry = db::AliasRegistry::Load();
+    db::Alias other = registry.Find(QStringLiteral("Varnetica"));
+    other.name = QStringLiteral("Filiale");
+    other.database = QStringLiteral("db/Filiale.fdb");
+    registry.Set(other);
+    registry.Save();
+    m_dati->OpenAllShared();
+    TDati::CompanyAliases aliases;
+    aliases.varnetica = QStringLiteral("Filiale");
+    m_dati->Connect(aliases);
+    EXPECT_FALSE(m_dati->Modelli->Active()) << "datasets close with their connection";
+    EXPECT_EQ(m_dati->Database2->GetAlias().name, QStringLiteral("Filiale"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(db::DataFolder()).filePath(QStringLiteral("db/Filiale.fdb"))));
+    EXPECT_TRUE(m_dati->Database2->TableExists(QStringLiteral("MAGAZZINO")));
+
+    aliases.varnetica = QStringLiteral("Sconosciuto");
+    EXPECT_THROW(m_dati->Connect(aliases), db::Error);
+}
+
+TEST_F(DatiTest, JournalLinePutsAmountOnTheSideOfItsSign)
+{
+    TDati::OpenShared(m_dati->Primanota);
+    struct Case {
+        const char *segno;
+        double dare, avere;
+    };
+    int key = 1;
+    for (const Case &c : {Case{"A", 0, 100}, Case{"D", 100, 0}, Case{"X", 100, 0}, Case{"", 100, 0}}) {
+        db::Table &lines = *m_dati->Primanota;
+        lines.Append();
+        lines.FieldByName(QStringLiteral("SERIEPRIMA")).SetAsInteger(key);
+        lines.FieldByName(QStringLiteral("SEGNO")).SetAsString(QLatin1String(c.segno));
+        lines.FieldByName(QStringLiteral("IMPORTO")).SetAsFloat(100);
+        lines.FieldByName(QStringLiteral("DARE")).SetAsFloat(55);
+        lines.FieldByName(QStringLiteral("AVERE")).SetAsFloat(66);
+        lines.Post();
+        EXPECT_EQ(Value(QStringLiteral("SELECT DARE FROM PRIMANOTA WHERE SERIEPRIMA = ?"), {key}).toDouble(),
+                  c.dare)
+            << c.segno;
+        EXPECT_EQ(Value(QStringLiteral("SELECT AVERE FROM PRIMANOTA WHERE SERIEPRIMA = ?"), {key}).toDouble(),
+                  c.avere)
+            << c.segno;
+        ++key;
+    }
+}
+
+TEST_F(DatiTest, NewRowsStartWithTheirDefaults)
+{
+    m_dati->OpenPuntatori();
+    m_dati->Puntatori->Edit();
+    m_dati->Puntatori->FieldByName(QStringLiteral("DIVISA")).SetAsString(QStringLiteral("EUR"));
+    m_dati->Puntatori->Post();
+
+    struct Case {
+        db::Table *table;
+        const char *field;
+        QVariant expected;
+    };
+    m_dati->OpenAllShared();
+    const QList<Case> cases{
+        {m_dati->ListCli, "DIVISA", QStringLiteral("EUR")},
+        {m_dati->ListCli, "NXM", 1.0},
+        {m_dati->ListCli, "ID_FOR", QString()},
+        {m_dati->ListCli, "SCONTO2", 0.0},
+        {m_dati->ListCli, "VALOREIE", 0.0},
+        {m_dati->ListCli, "TABELLA", 0},
+        {m_dati->ListCli, "COD_PER", 0},
+        {m_dati->ListFor, "LOTTOMIN", 1.0},
+        {m_dati->ListFor, "SCONTOSOLDIIE", 0.0},
+        {m_dati->ListFor, "PREZZOPOS", 0.0},
+        {m_dati->Fatture, "CONTANTI", 0.0},
+        {m_dati->Fatture, "UTILIZZOBUONI", 0.0},
+        {m_dati->Fatture, "SOSPESO", 0.0},
+    };
+    for (const Case &c : cases) {
+        c.table->Append();
+        const db::Field &field = c.table->FieldByName(QLatin1String(c.field));
+        EXPECT_FALSE(field.IsNull()) << c.field;
+        EXPECT_EQ(field.Value().toString(), c.expected.toString()) << c.field;
+        c.table->Cancel();
+    }
+}
+
+TEST_F(DatiTest, LevelMayReachTheConfiguredMaximumButNotPassIt)
+{
+    m_dati->OpenPuntatori();
+    m_dati->Puntatori->Edit();
+    m_dati->Puntatori->FieldByName(QStringLiteral("LIVELLI")).SetAsInteger(3);
+    m_dati->Puntatori->Post();
+    TDati::OpenShared(m_dati->Multilivello);
+    db::Table &levels = *m_dati->Multilivello;
+    levels.Append();
+    levels.FieldByName(QStringLiteral("CONVENZIONE")).SetAsString(QStringLiteral("C1"));
+    db::Field &livello = levels.FieldByName(QStringLiteral("LIVELLO"));
+    EXPECT_NO_THROW(livello.SetAsInteger(3));
+    try {
+        livello.SetAsInteger(4);
+        ADD_FAILURE() << "level 4 accepted";
+    } catch (const db::Error &error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Livello superiore limiti massimi stabiliti in configurazione."));
+    }
+    EXPECT_EQ(livello.AsInteger(), 3);
+    levels.Post();
+    EXPECT_EQ(levels.FieldByName(QStringLiteral("CONFORMITA")).DisplayLabel(), QStringLiteral("Conformità"));
+}
+
+TEST_F(DatiTest, RefreshQueryShowsNewRowsAndOpensAClosedQuery)
+{
+    ASSERT_FALSE(m_dati->Mastri->Active());
+    TDati::RefreshQuery(m_dati->Mastri);
+    EXPECT_TRUE(m_dati->Mastri->Active());
+    EXPECT_TRUE(m_dati->Mastri->IsEmpty());
+    Exec(QStringLiteral("INSERT INTO MASTRI (COD_MAS, DES_MAS, TIPO) VALUES (1, 'Crediti', 'Patrimoniale')"));
+    TDati::RefreshQuery(m_dati->Mastri);
+    EXPECT_EQ(m_dati->Mastri->RecordCount(), 1);
+}
+
+TEST_F(DatiTest, LedgerColourFollowsTheGroupTypeAndSign)
+{
+    Exec(QStringLiteral("INSERT INTO MASTRI (COD_MAS, DES_MAS, TIPO) VALUES (1, 'Ricavi', 'Economico')"));
+    Exec(QStringLiteral("INSERT INTO MASTRI (COD_MAS, DES_MAS, TIPO) VALUES (2, 'Crediti', 'Patrimoniale')"));
+    const QColor maroon(0x80, 0, 0), navy(0, 0, 0x80);
+    struct Case {
+        int mastro;
+        const char *segno;
+        QColor colour;
+    };
+    for (const Case &c : {Case{1, "D", maroon}, Case{1, "A", navy}, Case{2, "A", maroon}, Case{2, "D", navy},
+                          Case{99, "D", navy}, Case{99, "A", navy}})
+        EXPECT_EQ(m_dati->ColoreSegno(c.mastro, QLatin1String(c.segno)), c.colour) << c.mastro << c.segno;
+}
+
+TEST_F(DatiTest, AttendanceShowsRateKindAndDepartment)
+{
+    Exec(QStringLiteral("INSERT INTO TARIFFE (COD_TAR, TIPO_TAR) VALUES ('ORD', 2)"));
+    Exec(QStringLiteral("INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP) VALUES (5, 'R5', 'Ferramenta')"));
+    Exec(QStringLiteral(
+        "INSERT INTO PRESENZE (COD_CLI, COD_TAR, COD_REP, IMPORTO) VALUES (1, 'ORD', 5, 12.5)"));
+    Exec(QStringLiteral("INSERT INTO PRODFINITI (MODELLO, CATEGORIA) VALUES ('M1', 5)"));
+    m_dati->OpenAllShared();
+    TDati::OpenShared(m_dati->ProdFiniti);
+    // The department list opens after the attendance: rows read again show the department.
+    m_dati->Presenze->Refresh();
+    EXPECT_EQ(m_dati->Presenze->FieldByName(QStringLiteral("Tipo")).AsInteger(), 2);
+    EXPECT_EQ(m_dati->Presenze->FieldByName(QStringLiteral("Reparto")).AsString(), QStringLiteral("R5"));
+    EXPECT_EQ(m_dati->Presenze->FieldByName(QStringLiteral("IMPORTO")).DisplayText(),
+              QStringLiteral("12,50"));
+    EXPECT_EQ(m_dati->ProdFiniti->FieldByName(QStringLiteral("Reparto")).AsString(),
+              QStringLiteral("Ferramenta"));
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+// The main window after a start: what it shows for the switches and flags, the commands whose
+// forms are registered, and screenshots of its views for a reviewer.
+
+#include "StartupFixture.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "shell/Commands.h"
+#include "shell/Dati.h"
+#include "shell/Main.h"
+#include "shell/MainViews.h"
+#include "shell/NavLabel.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+
+#include <iostream>
+
+namespace {
+
+using test::StartupTest;
+
+QString SettingsRow(const QString &columns, const QString &values)
+{
+    return QStringLiteral("INSERT INTO PUNTATORI (PROTOCOLLO, %1) VALUES (0, %2)").arg(columns, values);
+}
+
+QStringList Path(std::initializer_list<const char *> captions)
+{
+    QStringList path;
+    for (const char *caption : captions)
+        path << QString::fromUtf8(caption);
+    return path;
+}
+
+TEST_F(StartupTest, PagesAndMenusFollowSwitchesAndFlags)
+{
+    PrepareCompany({SettingsRow(QStringLiteral("GESTIONEAFFILIATI, MODEMID, INVIAGIACENZE, GESTIONEPERSONALE, "
+                                               "GESTIONEASSISTENZA, VERIFICAARTICOLI"),
+                                QStringLiteral("'S', 0, 'N', 'N', 'S', 'S'")),
+                    QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, BLOCCOMAG, MENUSX, BUTT3) VALUES "
+                                   "('Cassa', 'N', 'S', 'S', 'S')")});
+    ASSERT_EQ(Start(), shell::ExitOk);
+    EXPECT_TRUE(Main->BloccoMag);
+    EXPECT_TRUE(Dati->Modelli->Filtered()); // reserved models hidden from this profile
+
+    // The compact layout keeps the menu bar, with the menus the switches allow.
+    EXPECT_TRUE(Main->CompactLayout());
+    ASSERT_FALSE(Main->MenuBarRemoved());
+    struct Item {
+        QStringList path;
+        bool visible;
+    };
+    const Item items[] = {
+        {Path({"&Magazzino"}), false},
+        {Path({"&Risorse"}), false},
+        {Path({"Assisten&za Tecnica"}), true},
+        {Path({"&Commercio Elettronico"}), false},
+        {Path({"&Documenti", "&Gestione Affiliati"}), true},
+        {Path({"&Documenti", "&Gestione Affiliati", "Invio Movimenti"}), false},
+        {Path({"&Documenti", "&Gestione Affiliati", "Invio Aggiornamenti"}), true},
+        {Path({"&Documenti", "&Gestione Affiliati", "Invio Giacenze"}), false},
+        {Path({"Sis&tema", "Database"}), false},
+        {Path({"Sis&tema", "&Periferiche"}), false},
+        {Path({"Sis&tema", "&Utilità", "Verifica &Articoli"}), true},
+        {Path({"Sis&tema", "&Utilità", "Verifica &Fornitori"}), false},
+    };
+    for (const Item &item : items) {
+        QAction *action = Main->MenuAction(item.path);
+        ASSERT_NE(action, nullptr) << item.path.join(QLatin1String(" > ")).toStdString();
+        EXPECT_EQ(action->isVisible(), item.visible) << item.path.join(QLatin1String(" > ")).toStdString();
+    }
+    // Commands whose forms are not built yet are disabled; the shell's own are not.
+    EXPECT_FALSE(Main->MenuAction(Path({"&Archivi", "&Clienti"}))->isEnabled());
+    EXPECT_TRUE(Main->MenuAction(Path({"Sis&tema", "&Esci"}))->isEnabled());
+    EXPECT_TRUE(Main->MenuAction(Path({"?", "Informazioni"}))->isEnabled());
+
+    // Program titles: no stock area, no staff; the rest stacked without gaps.
+    shell::ProgramsView *programs = Main->Programs();
+    EXPECT_EQ(programs->VisibleTitles(), Path({"Archivi", "Documenti", "Primanota", "Scadenzario",
+                                               "Assistenza Tecnica", "Sistema"}));
+    EXPECT_EQ(programs->TitleLabel(4)->y(), 107 + 2 * 28);
+
+    // The affiliates' sub-panel of a head office that sends no stock.
+    Main->ProgrammaCorrente = 2;
+    Main->ShowView(TMain::View::Programmi);
+    shell::ProgramPageView *documenti = programs->Page(2);
+    emit documenti->EntryLabel(Path({"Gestione Affiliati"}))->Clicked();
+    EXPECT_EQ(documenti->VisibleEntries(Path({"Gestione Affiliati"})),
+              Path({"Lettura Aggiornamenti", "Comunicazioni Aziendali", "Invio Aggiornamenti"}));
+    EXPECT_FALSE(documenti->EntryLabel(Path({"Registrazione Documenti"}))->Available());
+    EXPECT_EQ(programs->Page(10)->VisibleEntries(), Path({"Configurazione", "Utilità"}));
+
+    // Hovering the current title leaves it as it is; another one turns white.
+    const QColor current = programs->TitleLabel(2)->TextColour();
+    emit programs->TitleLabel(2)->Entered();
+    EXPECT_EQ(programs->TitleLabel(2)->TextColour(), current);
+    emit programs->TitleLabel(1)->Entered();
+    EXPECT_EQ(programs->TitleLabel(1)->TextColour(), QColor(Qt::white));
+
+    // The menu bar removed by a full layout in this run only comes back at the next start.
+    Dati->Preferiti->Edit();
+    Dati->Preferiti->FieldByName(QStringLiteral("MenuSx")).SetAsBoolean(false);
+    Dati->Preferiti->Post();
+    Main->CreaButtonMenu();
+    EXPECT_TRUE(Main->MenuBarRemoved());
+    EXPECT_FALSE(Main->CompactLayout());
+    Dati->Preferiti->Edit();
+    Dati->Preferiti->FieldByName(QStringLiteral("MenuSx")).SetAsBoolean(true);
+    Dati->Preferiti->Post();
+    ui::DialogScript script;
+    Main->CreaButtonMenu();
+    EXPECT_EQ(script.Texts(),
+              QStringList{QStringLiteral("Il menù sarà visibile solo alla prossima esecuzione del programma.")});
+    EXPECT_TRUE(Main->CompactLayout());
+}
+
+TEST_F(StartupTest, RegisteredCommandsOpenTheirForms)
+{
+    ASSERT_EQ(Start(), shell::ExitOk);
+    shell::CommandRegistry &registry = shell::CommandRegistry::Instance();
+    int scans = 0;
+    registry.Register(shell::Command::Clienti,
+                      {[](QWidget *owner) {
+                           auto *form = new QWidget(owner);
+                           form->setObjectName(QStringLiteral("TFClienti"));
+                           return form;
+                       },
+                       {}, [&scans](QWidget &) { ++scans; }, {}});
+    registry.Register(shell::Command::AttivitaPromozionali,
+                      {[](QWidget *owner) { return new QDialog(owner); }, {}, {}, {}});
+    registry.Register(shell::Command::LetturaAggiornamenti, {[](QWidget *owner) { return new QDialog(owner); },
+                                                             [](QWidget &) {
+                                                                 ui::ShowMessage(
+                                                                     QStringLiteral("Nessun documento trovato"));
+                                                                 return false;
+                                                             },
+                                                             {}, {}});
+    Main->CreaButtonMenu();
+    EXPECT_TRUE(Main->Programs()->Page(1)->EntryLabel(Path({"Clienti"}))->Available());
+
+    // Modeless: a window of its own, owned by the main window; each command opens another.
+    Main->Execute(shell::Command::Clienti);
+    Main->Execute(shell::Command::Clienti);
+    const QList<QWidget *> open = Main->findChildren<QWidget *>(QStringLiteral("TFClienti"));
+    ASSERT_EQ(open.size(), 2);
+    EXPECT_TRUE(open.first()->isWindow());
+    EXPECT_TRUE(open.first()->isVisible());
+    EXPECT_EQ(scans, 2);
+
+    // Modal: shown, then freed.
+    {
+        ui::ModalDriver driver;
+        driver.Then([](QDialog &dialog) { dialog.accept(); });
+        Main->Execute(shell::Command::AttivitaPromozionali);
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("QDialog")});
+    }
+    EXPECT_TRUE(Main->findChildren<QDialog *>(Qt::FindDirectChildrenOnly).isEmpty());
+
+    // A form that declines to show: its message, no window.
+    {
+        ui::DialogScript script;
+        ui::ModalDriver driver;
+        Main->Execute(shell::Command::LetturaAggiornamenti);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Nessun documento trovato")});
+        EXPECT_TRUE(driver.ShownForms().isEmpty());
+    }
+    for (shell::Command command : {shell::Command::Clienti, shell::Command::AttivitaPromozionali,
+                                   shell::Command::LetturaAggiornamenti})
+        registry.Unregister(command);
+}
+
+// Renders the main window offscreen, as a user would see it after the start, and saves one
+// picture per view beside the test program for a reviewer.
+TEST_F(StartupTest, MainWindowScreenshots)
+{
+    QDir().mkpath(db::DataFolder());
+    const QString logoPath = QDir(db::DataFolder()).filePath(QStringLiteral("logo.png"));
+    {
+        QImage logo(600, 200, QImage::Format_ARGB32);
+        logo.fill(QColor(0xF4, 0xF0, 0xE0));
+        QPainter painter(&logo);
+        QFont font = painter.font();
+        font.setPixelSize(72);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(QColor(0x80, 0x20, 0x20));
+        painter.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("Rossi"));
+        painter.end();
+        ASSERT_TRUE(logo.save(logoPath));
+    }
+    PrepareCompany({SettingsRow(QStringLiteral("USER_LOGO, USER_NAME, GESTIONEAFFILIATI, MODEMID, "
+                                               "GESTIONEPERSONALE, GESTIONEDATABASE, COLOREMENU, LOGO, DECIMALI"),
+                                QStringLiteral("'Ferramenta Rossi', 'Ferramenta Rossi s.n.c.', 'S', 1, 'S', 'S', "
+                                               "'8404992', ?, 2")),
+                    QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, BUTT1, BUTT5) VALUES ('Luca', 'N', 'S', 'S')")},
+                   {{logoPath}});
+    PrepareWorkstation(QStringLiteral("Luca"));
+    ASSERT_EQ(Start(), shell::ExitOk);
+    Main->show();
+    EXPECT_EQ(Main->windowTitle(), QStringLiteral("Ferramenta Rossi (Varnetica)"));
+    EXPECT_EQ(Main->size(), QSize(790, 519));
+    EXPECT_EQ(Main->Home()->CompanyLogo()->size(), QSize(300, 100));
+
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(folder);
+    auto save = [&](const char *name) {
+        QCoreApplication::processEvents();
+        const QString path = QDir(folder).filePath(QLatin1String(name));
+        EXPECT_TRUE(Main->grab().save(path));
+        std::cout << "screenshot: " << path.toStdString() << std::endl;
+    };
+
+    EXPECT_EQ(Main->CurrentView(), TMain::View::Programmi); // Butt1
+    Main->ProgrammaCorrente = 3;
+    Main->ScegliProgramma();
+    shell::ProgramPageView *magazzino = Main->Programs()->Page(3);
+    emit magazzino->EntryLabel(Path({"Statistiche"}))->Clicked();
+    ASSERT_TRUE(magazzino->SubPanelOpen(Path({"Statistiche"})));
+    save("main_programs.png");
+
+    Main->ProgrammaCorrente = 2;
+    Main->ScegliProgramma();
+    shell::ProgramPageView *documenti = Main->Programs()->Page(2);
+    emit documenti->EntryLabel(Path({"Stampe"}))->Clicked();
+    emit documenti->EntryLabel(Path({"Stampe", "Modulistica"}))->Clicked();
+    ASSERT_TRUE(documenti->SubPanelOpen(Path({"Stampe", "Modulistica"})));
+    save("main_programs_documenti.png");
+
+    Main->ShowView(TMain::View::Attivita);
+    save("main_activities.png");
+    Main->ShowView(TMain::View::Home);
+    EXPECT_TRUE(Main->Home()->CompanyLogo()->isVisible()); // Butt5
+    save("main_home.png");
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#include "StartupFixture.h"
+
+#include "datamodel/SchemaScripts.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "platform/ui/Modal.h"
+#include "shell/Dati.h"
+#include "shell/Main.h"
+#include "shell/Present.h"
+#include "support/TestDatabases.h"
+
+namespace test {
+
+void ExpectWelcome(ui::ModalDriver &driver, const std::function<void(TPresent &)> &after)
+{
+    driver.Expect<TPresent>([after](TPresent &present) {
+        present.Timer1Timer();
+        if (after) after(present);
+    });
+}
+
+void StartupTest::TearDown()
+{
+    Stop();
+}
+
+void StartupTest::Stop()
+{
+    m_program.Close();
+}
+
+void StartupTest::PrepareCompany(const QStringList &statements, const QList<QVariantList> &params)
+{
+    Company company = MakeCompany(CompanySchemaScripts());
+    for (int i = 0; i < statements.size(); ++i)
+        company.varnetica->ExecSQL(statements.at(i), i < params.size() ? params.at(i) : QVariantList());
+}
+
+void StartupTest::ExecOnCompany(const QString &sql, const QVariantList &params)
+{
+    db::Database database(QStringLiteral("Varnetica"));
+    database.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Varnetica")));
+    database.Open();
+    database.ExecSQL(sql, params);
+}
+
+void StartupTest::PrepareWorkstation(const QString &lastProfile)
+{
+    db::Database local(QStringLiteral("Local"));
+    local.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
+    db::EnsureDatabase(local, LocalSchemaScripts());
+    local.ExecSQL(QStringLiteral("DELETE FROM Preferiti"));
+    local.ExecSQL(QStringLiteral("INSERT INTO Preferiti (Nome) VALUES (?)"), {lastProfile});
+}
+
+int StartupTest::Start(ui::ModalDriver &driver)
+{
+    const int status = shell::StartProgram(m_program);
+    EXPECT_EQ(driver.Pending(), 0) << "modal forms expected but not shown";
+    EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
+    return status;
+}
+
+int StartupTest::Start()
+{
+    ui::ModalDriver driver;
+    ExpectWelcome(driver);
+    return Start(driver);
+}
+
+} // namespace test

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "shell/Startup.h"
+#include "support/DataFolder.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+namespace ui {
+class ModalDriver;
+}
+class TPresent;
+
+namespace test {
+
+// A data folder in which the whole program starts as it does for the user: the data module, the
+// main window, the welcome window's connection work, the login and the opening of the data.
+class StartupTest : public DataFolderTest {
+protected:
+    void TearDown() override;
+
+    // Puts the default company (db/Varnetica.fdb, schema applied) in the data folder, as a
+    // previous start would have, and runs the statements on it.
+    void PrepareCompany(const QStringList &statements = {}, const QList<QVariantList> &params = {});
+    // Runs one statement on the company database while the program is not running.
+    void ExecOnCompany(const QString &sql, const QVariantList &params = {});
+    // Gives the workstation profile (Preferiti.DB) one row with the given last profile name.
+    void PrepareWorkstation(const QString &lastProfile);
+
+    // Starts the program with the modal forms handled by the driver: queue ExpectWelcome first,
+    // then the forms the start shows inside the welcome window's work (the password dialog).
+    int Start(ui::ModalDriver &driver);
+    int Start(); // a start that shows no modal form besides the welcome window
+
+    // Ends the program run (main window, then data module).
+    void Stop();
+
+    shell::Program m_program;
+};
+
+// Queues the welcome window, whose first tick is run at once.
+void ExpectWelcome(ui::ModalDriver &driver, const std::function<void(TPresent &)> &after = {});
+
+} // namespace test
