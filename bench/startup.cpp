@@ -4,12 +4,12 @@
 // lazily, so the large company should start about as fast as the empty one (at most 1.3 times).
 // V2K_BENCH_QUICK=1 shrinks the sizes so that CI only exercises the code.
 
+#include "shell/Startup.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Modal.h"
 #include "shell/Dati.h"
 #include "shell/Main.h"
 #include "shell/Present.h"
-#include "shell/Startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,8 +17,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -97,25 +99,27 @@ void PrepareCompany(const QString &name, bool large)
          // Only the rows matter here: the stock triggers are skipped, as the year-end closing does.
          QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE X INTEGER; BEGIN "
                         "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'V2K_NO_STOCK_TRIGGERS', '1'); "
-                        "WHILE (I <= %1) DO BEGIN INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, CODICEPRODOTTO, MAGAZZINO, "
+                        "WHILE (I <= %1) DO BEGIN INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, "
+                        "CODICEARTICOLO, CODICEPRODOTTO, MAGAZZINO, "
                         "CONFEZIONE, UNITARIOIE, UNITARIOIC) VALUES (:I, MOD(:I, %2) + 1, MOD(:I, %3) + 1, "
                         "MOD(:I, %3) + 1, 1, 1, 10, 12.2); I = I + 1; END END")
              .arg(QStringLiteral("%1"), QString::number(sizes.documents), QString::number(sizes.articles)),
          sizes.movements);
 }
 
-std::map<std::string, double> g_meanMs;
+// Median start of each company: the machine's other work makes single starts noisy.
+std::map<std::string, double> g_medianMs;
 
 void StartUp(benchmark::State &state, const char *company)
 {
     UseDataFolder(QLatin1String(company));
-    double totalMs = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         shell::Program program;
         const int status = StartOnce(program);
-        totalMs += timer.nsecsElapsed() / 1e6;
+        times.push_back(timer.nsecsElapsed() / 1e6);
         if (status != shell::ExitOk) {
             state.SkipWithError("start-up failed");
             break;
@@ -124,13 +128,16 @@ void StartUp(benchmark::State &state, const char *company)
         program.Close();
         state.ResumeTiming();
     }
-    if (state.iterations() > 0) g_meanMs[company] = totalMs / double(state.iterations());
+    if (!times.empty()) {
+        std::sort(times.begin(), times.end());
+        g_medianMs[company] = times[times.size() / 2];
+    }
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(StartUp, empty_company, "empty")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(StartUp, large_company, "large")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(StartUp, empty_company, "empty")->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(StartUp, large_company, "large")->Unit(benchmark::kMillisecond)->Iterations(9);
 
 int main(int argc, char **argv)
 {
@@ -143,9 +150,11 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_meanMs.count("empty") && g_meanMs.count("large") && g_meanMs["empty"] > 0) {
-        std::printf("start-up: empty company %.1f ms, large company %.1f ms, ratio %.2f (goal: at most 1.30)\n",
-                    g_meanMs["empty"], g_meanMs["large"], g_meanMs["large"] / g_meanMs["empty"]);
+    if (g_medianMs.count("empty") && g_medianMs.count("large") && g_medianMs["empty"] > 0) {
+        std::printf(
+            "start-up, median: empty company %.1f ms, large company %.1f ms, ratio %.2f (goal: at most "
+            "1.30)\n",
+            g_medianMs["empty"], g_medianMs["large"], g_medianMs["large"] / g_medianMs["empty"]);
     }
     return 0;
 }

@@ -4,6 +4,8 @@
 // the sql folders by EmbedSql.cmake.
 extern const char *const V2kCompanySql[];
 extern const char *const V2kSupportSql[];
+extern const char *const V2kLocalSql[];
+extern const char *const V2kListSql[];
 
 namespace {
 
@@ -25,4 +27,14 @@ QList<db::SchemaScript> CompanySchemaScripts()
 QList<db::SchemaScript> SupportSchemaScripts()
 {
     return Scripts(V2kSupportSql);
+}
+
+QList<db::SchemaScript> LocalSchemaScripts()
+{
+    return Scripts(V2kLocalSql);
+}
+
+QList<db::SchemaScript> CompanyListSchemaScripts()
+{
+    return Scripts(V2kListSql);
 }

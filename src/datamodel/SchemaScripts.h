@@ -2,8 +2,11 @@
 
 #include "platform/db/Schema.h"
 
-// The server schema built into the program from src/datamodel/sql, in the order of the file
-// names: sql/company/*.sql for a company database ("Varnetica" and "System"), sql/support/*.sql
-// for the supplier catalogue ("Supporto").
+// The schemas built into the program from src/datamodel/sql, each in the order of its file
+// names: sql/company for a company database ("Varnetica" and "System"), sql/support for the
+// supplier catalogue ("Supporto"), sql/local for the workstation's SQLite tables ("Local") and
+// sql/list for the company list.
 QList<db::SchemaScript> CompanySchemaScripts();
 QList<db::SchemaScript> SupportSchemaScripts();
+QList<db::SchemaScript> LocalSchemaScripts();
+QList<db::SchemaScript> CompanyListSchemaScripts();

@@ -472,6 +472,8 @@ bool TMain::CaricaImpostazioni()
     BloccaDistinta = flags->bloccaDistinta;
     BloccoTx = flags->bloccoTx;
     BloccoMag = flags->bloccoMag;
+    // Reserved document models stay out of every model list for the profiles that hide them.
+    Dati->Modelli->SetFiltered(VisualizzaModelli || BloccoMag);
     return true;
 }
 

@@ -123,7 +123,7 @@ ToolbarPanel::ToolbarPanel(QWidget *parent) : QWidget(parent)
     for (const Shortcut &shortcut : ToolbarButtons()) {
         auto *button = new QToolButton(this);
         button->setAutoRaise(true);
-        button->setIcon(QIcon(CommandIcon(shortcut.caption, 22)));
+        button->setIcon(QIcon(CommandIcon(shortcut.badge, 22)));
         button->setIconSize(QSize(22, 22));
         button->setToolTip(shortcut.caption);
         const Command command = shortcut.command;
@@ -294,7 +294,7 @@ ActivitiesView::ActivitiesView(QWidget *parent) : QWidget(parent)
         const int x = 30 + column * 280;
         const int top = 74 + row * 76;
         auto *icon = new NavLabel(QString(), area);
-        icon->setPixmap(CommandIcon(activities[i].caption, 44));
+        icon->setPixmap(CommandIcon(activities[i].badge, 44));
         icon->setGeometry(x, top, 44, 44);
         auto *label = new NavLabel(activities[i].caption, area);
         label->setGeometry(x + 56, top + 12, 210, 22);

@@ -389,16 +389,16 @@ const std::array<ProgramPage, ProgramCount> &ProgramPages()
 const std::vector<Shortcut> &Activities()
 {
     static const std::vector<Shortcut> activities = {
-        {QStringLiteral("Anagrafica Articoli"), C::Articoli},
-        {QStringLiteral("Anagrafica Clienti"), C::Clienti},
-        {QStringLiteral("Anagrafica Fornitori"), C::Fornitori},
-        {QStringLiteral("Anagrafica Agenti"), C::Agenti},
-        {QStringLiteral("Esplora Catalogo"), C::EsploraCatalogo},
-        {QStringLiteral("Registrazione Documenti"), C::RegistrazioneDocumenti},
-        {QStringLiteral("Primanota"), C::MovimentiPrimanota},
-        {QStringLiteral("Scadenzario"), C::RicercaScadenze},
-        {QStringLiteral("Frontalini ed Etichette"), C::FrontaliniEtichette},
-        {QStringLiteral("Ricerca Documenti"), C::RicercaDocumenti},
+        {QStringLiteral("Anagrafica Articoli"), C::Articoli, QStringLiteral("Ar")},
+        {QStringLiteral("Anagrafica Clienti"), C::Clienti, QStringLiteral("Cl")},
+        {QStringLiteral("Anagrafica Fornitori"), C::Fornitori, QStringLiteral("Fo")},
+        {QStringLiteral("Anagrafica Agenti"), C::Agenti, QStringLiteral("Ag")},
+        {QStringLiteral("Esplora Catalogo"), C::EsploraCatalogo, QStringLiteral("Ca")},
+        {QStringLiteral("Registrazione Documenti"), C::RegistrazioneDocumenti, QStringLiteral("Doc")},
+        {QStringLiteral("Primanota"), C::MovimentiPrimanota, QStringLiteral("Pn")},
+        {QStringLiteral("Scadenzario"), C::RicercaScadenze, QStringLiteral("Sc")},
+        {QStringLiteral("Frontalini ed Etichette"), C::FrontaliniEtichette, QStringLiteral("Et")},
+        {QStringLiteral("Ricerca Documenti"), C::RicercaDocumenti, QStringLiteral("Ri")},
     };
     return activities;
 }
@@ -416,16 +416,16 @@ const std::vector<Shortcut> &ControlPanel()
 const std::vector<Shortcut> &ToolbarButtons()
 {
     static const std::vector<Shortcut> buttons = {
-        {QStringLiteral("Articoli"), C::Articoli},
-        {QStringLiteral("Clienti"), C::Clienti},
-        {QStringLiteral("Documenti"), C::RegistrazioneDocumenti},
-        {QStringLiteral("Agenti"), C::Agenti},
-        {QStringLiteral("Fornitori"), C::Fornitori},
-        {QStringLiteral("Primanota"), C::MovimentiPrimanota},
-        {QStringLiteral("Scadenze"), C::RicercaScadenze},
-        {QStringLiteral("Uscita"), C::Esci},
-        {QStringLiteral("Imposta Stampante"), C::Stampante},
-        {QStringLiteral("Refresh Archivi"), C::RileggiDatabase},
+        {QStringLiteral("Articoli"), C::Articoli, QStringLiteral("Ar")},
+        {QStringLiteral("Clienti"), C::Clienti, QStringLiteral("Cl")},
+        {QStringLiteral("Documenti"), C::RegistrazioneDocumenti, QStringLiteral("Doc")},
+        {QStringLiteral("Agenti"), C::Agenti, QStringLiteral("Ag")},
+        {QStringLiteral("Fornitori"), C::Fornitori, QStringLiteral("Fo")},
+        {QStringLiteral("Primanota"), C::MovimentiPrimanota, QStringLiteral("Pn")},
+        {QStringLiteral("Scadenze"), C::RicercaScadenze, QStringLiteral("Sc")},
+        {QStringLiteral("Uscita"), C::Esci, QString(QChar(0x2715))},
+        {QStringLiteral("Imposta Stampante"), C::Stampante, QString(QChar(0x2399))},
+        {QStringLiteral("Refresh Archivi"), C::RileggiDatabase, QString(QChar(0x21BB))},
     };
     return buttons;
 }

@@ -40,6 +40,7 @@ const std::array<ProgramPage, ProgramCount> &ProgramPages();
 struct Shortcut {
     QString caption; // the label of an activity or control-panel entry, or a toolbar hint
     Command command;
+    QString badge = {}; // the letters or sign on its icon
 };
 
 const std::vector<Shortcut> &Activities();   // the ten icons of the activities view

@@ -24,6 +24,7 @@ void TFPassword::BuildUi()
     auto *passwordLabel = new QLabel(QStringLiteral("Password"), this);
     Edit2 = new QLineEdit(this);
     Edit2->setEchoMode(QLineEdit::Password);
+    Edit2->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // shown as "*"
     passwordLabel->setBuddy(Edit2);
     Button1 = new QPushButton(QStringLiteral("&OK"), this);
     Button1->setDefault(true);

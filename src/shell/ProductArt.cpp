@@ -64,20 +64,14 @@ QPixmap ProductLogo(int side)
     return pixmap;
 }
 
-QPixmap CommandIcon(const QString &caption, int side)
+QPixmap CommandIcon(const QString &badge, int side)
 {
-    // The tile's colour follows the caption, so that each function keeps its colour everywhere.
     static const QColor palette[] = {QColor(0x2E, 0x6D, 0xB4), QColor(0x3A, 0x8E, 0x5C),
                                      QColor(0xB0, 0x5A, 0x2A), QColor(0x7A, 0x4E, 0xA8),
                                      QColor(0x1F, 0x86, 0x8C), QColor(0xA8, 0x3A, 0x4E),
                                      QColor(0x5C, 0x6B, 0x7A), QColor(0x9A, 0x7B, 0x1E)};
-    const QStringList words = caption.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QString letters;
-    for (const QString &word : words) {
-        if (word.size() > 2 && letters.size() < 2) letters += word.at(0).toUpper();
-    }
-    if (letters.isEmpty()) letters = caption.left(1).toUpper();
-    const QColor colour = palette[qHash(caption) % std::size(palette)];
+    const QString letters = badge.left(3);
+    const QColor colour = palette[qHash(badge) % std::size(palette)];
 
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
@@ -91,7 +85,7 @@ QPixmap CommandIcon(const QString &caption, int side)
     painter.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), side * 0.18, side * 0.18);
     QFont font = painter.font();
     font.setBold(true);
-    font.setPixelSize(std::max(7, int(side * (letters.size() > 1 ? 0.38 : 0.5))));
+    font.setPixelSize(std::max(7, int(side * (letters.size() > 2 ? 0.32 : letters.size() > 1 ? 0.4 : 0.55))));
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, letters);

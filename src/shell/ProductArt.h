@@ -15,7 +15,8 @@ QString MakerMailAddress();
 // The product's logo: a square emblem of the given side.
 QPixmap ProductLogo(int side);
 
-// An icon of the activities view and the toolbar: a coloured tile with a short abbreviation.
-QPixmap CommandIcon(const QString &caption, int side);
+// An icon of the activities view and the toolbar: a coloured tile with a short badge (letters
+// or a sign); the same badge always gets the same colour.
+QPixmap CommandIcon(const QString &badge, int side);
 
 } // namespace shell

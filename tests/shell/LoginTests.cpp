@@ -30,6 +30,7 @@ protected:
         m_workstation = std::make_unique<db::Table>(m_local.get(), QStringLiteral("Preferiti"));
     }
 
+public: // the helpers are also used by the lambdas of table-driven cases
     void Reset(const QString &lastName)
     {
         m_profiles->Close();
@@ -37,11 +38,13 @@ protected:
         m_company.varnetica->ExecSQL(QStringLiteral("DELETE FROM PREFERITI"));
         m_local->ExecSQL(QStringLiteral("DELETE FROM Preferiti"));
         m_local->ExecSQL(
-            QStringLiteral("INSERT INTO Preferiti (Nome, DescrizioneAvanzata, UserMail, Timeout) VALUES (?, 1, ?, 30)"),
+            QStringLiteral(
+                "INSERT INTO Preferiti (Nome, DescrizioneAvanzata, UserMail, Timeout) VALUES (?, 1, ?, 30)"),
             {lastName, QStringLiteral("cassa@negozio.it")});
     }
 
-    void AddProfile(const QString &name, const char *login, const QVariant &password, const char *bloccoMag = "N")
+    void AddProfile(const QString &name, const char *login, const QVariant &password,
+                    const char *bloccoMag = "N")
     {
         m_company.varnetica->ExecSQL(
             QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, PSWRD, BLOCCOMAG) VALUES (?, ?, ?, ?)"),
@@ -61,7 +64,8 @@ protected:
 
     QString StoredPassword(const QString &name)
     {
-        return m_company.varnetica->SelectValue(QStringLiteral("SELECT PSWRD FROM PREFERITI WHERE NOME = ?"), {name})
+        return m_company.varnetica
+            ->SelectValue(QStringLiteral("SELECT PSWRD FROM PREFERITI WHERE NOME = ?"), {name})
             .toString();
     }
 
@@ -90,27 +94,47 @@ TEST_F(LoginTest, ProfileChoiceAndPassword)
              t.AddProfile(QStringLiteral("Luca"), "S", hashOfLuca);
              t.AddProfile(QStringLiteral("Cassa"), "N", QVariant(), "S");
          },
-         {}, false, "Cassa"},
+         {},
+         false,
+         "Cassa"},
         {"a stock-restricted profile with login lets another profile in",
          [&](LoginTest &t) {
              t.AddProfile(QStringLiteral("Cassa"), "S", hashOfCassa, "S");
              t.AddProfile(QStringLiteral("Luca"), "S", hashOfLuca);
          },
-         {QStringLiteral("Luca"), QStringLiteral("luca")}, true, "Luca"},
-        {"the last profile without login", [&](LoginTest &t) { t.AddProfile(QStringLiteral("Luca"), "N", hashOfLuca); },
-         {}, false, "Luca"},
-        {"the right password", [&](LoginTest &t) { t.AddProfile(QStringLiteral("Luca"), "S", hashOfLuca); },
-         {QStringLiteral("Luca"), QStringLiteral("luca")}, true, "Luca"},
-        {"a wrong password", [&](LoginTest &t) { t.AddProfile(QStringLiteral("Luca"), "S", hashOfLuca); },
-         {QStringLiteral("Luca"), QStringLiteral("Luca")}, true, nullptr},
+         {QStringLiteral("Luca"), QStringLiteral("luca")},
+         true,
+         "Luca"},
+        {"the last profile without login",
+         [&](LoginTest &t) { t.AddProfile(QStringLiteral("Luca"), "N", hashOfLuca); },
+         {},
+         false,
+         "Luca"},
+        {"the right password",
+         [&](LoginTest &t) { t.AddProfile(QStringLiteral("Luca"), "S", hashOfLuca); },
+         {QStringLiteral("Luca"), QStringLiteral("luca")},
+         true,
+         "Luca"},
+        {"a wrong password",
+         [&](LoginTest &t) { t.AddProfile(QStringLiteral("Luca"), "S", hashOfLuca); },
+         {QStringLiteral("Luca"), QStringLiteral("Luca")},
+         true,
+         nullptr},
         {"an empty stored password accepts anything",
          [](LoginTest &t) { t.AddProfile(QStringLiteral("Luca"), "S", QString()); },
-         {QStringLiteral("Luca"), QStringLiteral("qualsiasi")}, true, "Luca"},
+         {QStringLiteral("Luca"), QStringLiteral("qualsiasi")},
+         true,
+         "Luca"},
         {"a name that matches no profile, even with an empty password",
          [](LoginTest &t) { t.AddProfile(QStringLiteral("Luca"), "S", QString()); },
-         {QStringLiteral("Nessuno"), QString()}, true, nullptr},
-        {"the last name matches no profile", [](LoginTest &t) { t.AddProfile(QStringLiteral("Mario"), "N", QVariant()); },
-         {QStringLiteral("Mario"), QString()}, true, "Mario"},
+         {QStringLiteral("Nessuno"), QString()},
+         true,
+         nullptr},
+        {"the last name matches no profile",
+         [](LoginTest &t) { t.AddProfile(QStringLiteral("Mario"), "N", QVariant()); },
+         {QStringLiteral("Mario"), QString()},
+         true,
+         "Mario"},
         {"no profile saved yet", [](LoginTest &) {}, {}, false, "Luca"},
     };
     for (const Case &c : cases) {
@@ -132,7 +156,8 @@ TEST_F(LoginTest, ClearPasswordIsAcceptedOnceThenStoredHashed)
     AddProfile(QStringLiteral("Luca"), "S", QStringLiteral("chiaro"));
     QStringList asked;
     EXPECT_FALSE(LogIn({QStringLiteral("Luca"), QStringLiteral("Chiaro")}, asked));
-    EXPECT_EQ(StoredPassword(QStringLiteral("Luca")), QStringLiteral("chiaro")); // nothing changed on a refusal
+    EXPECT_EQ(StoredPassword(QStringLiteral("Luca")),
+              QStringLiteral("chiaro")); // nothing changed on a refusal
 
     EXPECT_TRUE(LogIn({QStringLiteral("Luca"), QStringLiteral("chiaro")}, asked));
     const QString stored = StoredPassword(QStringLiteral("Luca"));
@@ -181,7 +206,8 @@ TEST_F(LoginTest, ProfileIsCopiedIntoTheWorkstationWithItsFlags)
     EXPECT_EQ(w.FieldByName(QStringLiteral("UserMail")).AsString(), QStringLiteral("cassa@negozio.it"));
     EXPECT_EQ(w.FieldByName(QStringLiteral("Timeout")).AsInteger(), 30);
     // The row was posted: a fresh read sees it.
-    EXPECT_EQ(m_local->SelectValue(QStringLiteral("SELECT Mod_Pref FROM Preferiti")).toString(), QStringLiteral("FT"));
+    EXPECT_EQ(m_local->SelectValue(QStringLiteral("SELECT Mod_Pref FROM Preferiti")).toString(),
+              QStringLiteral("FT"));
 }
 
 } // namespace

@@ -3,14 +3,18 @@
 
 #include "StartupFixture.h"
 
+#include "platform/db/Alias.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "shell/Commands.h"
+#include "shell/CompanyDialog.h"
 #include "shell/Dati.h"
 #include "shell/Main.h"
 #include "shell/MainViews.h"
 #include "shell/NavLabel.h"
+#include "shell/PasswordDialog.h"
+#include "shell/Present.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -18,9 +22,9 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
-
-#include <iostream>
+#include <QTimer>
 
 namespace {
 
@@ -41,11 +45,12 @@ QStringList Path(std::initializer_list<const char *> captions)
 
 TEST_F(StartupTest, PagesAndMenusFollowSwitchesAndFlags)
 {
-    PrepareCompany({SettingsRow(QStringLiteral("GESTIONEAFFILIATI, MODEMID, INVIAGIACENZE, GESTIONEPERSONALE, "
-                                               "GESTIONEASSISTENZA, VERIFICAARTICOLI"),
-                                QStringLiteral("'S', 0, 'N', 'N', 'S', 'S'")),
-                    QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, BLOCCOMAG, MENUSX, BUTT3) VALUES "
-                                   "('Cassa', 'N', 'S', 'S', 'S')")});
+    PrepareCompany(
+        {SettingsRow(QStringLiteral("GESTIONEAFFILIATI, MODEMID, INVIAGIACENZE, GESTIONEPERSONALE, "
+                                    "GESTIONEASSISTENZA, VERIFICAARTICOLI"),
+                     QStringLiteral("'S', 0, 'N', 'N', 'S', 'S'")),
+         QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, BLOCCOMAG, MENUSX, BUTT3) VALUES "
+                        "('Cassa', 'N', 'S', 'S', 'S')")});
     ASSERT_EQ(Start(), shell::ExitOk);
     EXPECT_TRUE(Main->BloccoMag);
     EXPECT_TRUE(Dati->Modelli->Filtered()); // reserved models hidden from this profile
@@ -53,6 +58,8 @@ TEST_F(StartupTest, PagesAndMenusFollowSwitchesAndFlags)
     // The compact layout keeps the menu bar, with the menus the switches allow.
     EXPECT_TRUE(Main->CompactLayout());
     ASSERT_FALSE(Main->MenuBarRemoved());
+    Main->show();
+    test::SaveScreenshot(*Main, QStringLiteral("main_compact.png"));
     struct Item {
         QStringList path;
         bool visible;
@@ -83,8 +90,8 @@ TEST_F(StartupTest, PagesAndMenusFollowSwitchesAndFlags)
 
     // Program titles: no stock area, no staff; the rest stacked without gaps.
     shell::ProgramsView *programs = Main->Programs();
-    EXPECT_EQ(programs->VisibleTitles(), Path({"Archivi", "Documenti", "Primanota", "Scadenzario",
-                                               "Assistenza Tecnica", "Sistema"}));
+    EXPECT_EQ(programs->VisibleTitles(),
+              Path({"Archivi", "Documenti", "Primanota", "Scadenzario", "Assistenza Tecnica", "Sistema"}));
     EXPECT_EQ(programs->TitleLabel(4)->y(), 107 + 2 * 28);
 
     // The affiliates' sub-panel of a head office that sends no stock.
@@ -116,8 +123,8 @@ TEST_F(StartupTest, PagesAndMenusFollowSwitchesAndFlags)
     Dati->Preferiti->Post();
     ui::DialogScript script;
     Main->CreaButtonMenu();
-    EXPECT_EQ(script.Texts(),
-              QStringList{QStringLiteral("Il menù sarà visibile solo alla prossima esecuzione del programma.")});
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral(
+                                  "Il menù sarà visibile solo alla prossima esecuzione del programma.")});
     EXPECT_TRUE(Main->CompactLayout());
 }
 
@@ -126,22 +133,24 @@ TEST_F(StartupTest, RegisteredCommandsOpenTheirForms)
     ASSERT_EQ(Start(), shell::ExitOk);
     shell::CommandRegistry &registry = shell::CommandRegistry::Instance();
     int scans = 0;
-    registry.Register(shell::Command::Clienti,
-                      {[](QWidget *owner) {
-                           auto *form = new QWidget(owner);
-                           form->setObjectName(QStringLiteral("TFClienti"));
-                           return form;
-                       },
-                       {}, [&scans](QWidget &) { ++scans; }, {}});
+    registry.Register(shell::Command::Clienti, {[](QWidget *owner) {
+                                                    auto *form = new QWidget(owner);
+                                                    form->setObjectName(QStringLiteral("TFClienti"));
+                                                    return form;
+                                                },
+                                                {},
+                                                [&scans](QWidget &) { ++scans; },
+                                                {}});
     registry.Register(shell::Command::AttivitaPromozionali,
                       {[](QWidget *owner) { return new QDialog(owner); }, {}, {}, {}});
-    registry.Register(shell::Command::LetturaAggiornamenti, {[](QWidget *owner) { return new QDialog(owner); },
-                                                             [](QWidget &) {
-                                                                 ui::ShowMessage(
-                                                                     QStringLiteral("Nessun documento trovato"));
-                                                                 return false;
-                                                             },
-                                                             {}, {}});
+    registry.Register(shell::Command::LetturaAggiornamenti,
+                      {[](QWidget *owner) { return new QDialog(owner); },
+                       [](QWidget &) {
+                           ui::ShowMessage(QStringLiteral("Nessun documento trovato"));
+                           return false;
+                       },
+                       {},
+                       {}});
     Main->CreaButtonMenu();
     EXPECT_TRUE(Main->Programs()->Page(1)->EntryLabel(Path({"Clienti"}))->Available());
 
@@ -195,12 +204,13 @@ TEST_F(StartupTest, MainWindowScreenshots)
         painter.end();
         ASSERT_TRUE(logo.save(logoPath));
     }
-    PrepareCompany({SettingsRow(QStringLiteral("USER_LOGO, USER_NAME, GESTIONEAFFILIATI, MODEMID, "
-                                               "GESTIONEPERSONALE, GESTIONEDATABASE, COLOREMENU, LOGO, DECIMALI"),
-                                QStringLiteral("'Ferramenta Rossi', 'Ferramenta Rossi s.n.c.', 'S', 1, 'S', 'S', "
-                                               "'8404992', ?, 2")),
-                    QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, BUTT1, BUTT5) VALUES ('Luca', 'N', 'S', 'S')")},
-                   {{logoPath}});
+    PrepareCompany(
+        {SettingsRow(QStringLiteral("USER_LOGO, USER_NAME, GESTIONEAFFILIATI, MODEMID, "
+                                    "GESTIONEPERSONALE, GESTIONEDATABASE, COLOREMENU, LOGO, DECIMALI"),
+                     QStringLiteral("'Ferramenta Rossi', 'Ferramenta Rossi s.n.c.', 'S', 1, 'S', 'S', "
+                                    "'8404992', ?, 2")),
+         QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, BUTT1, BUTT5) VALUES ('Luca', 'N', 'S', 'S')")},
+        {{logoPath}});
     PrepareWorkstation(QStringLiteral("Luca"));
     ASSERT_EQ(Start(), shell::ExitOk);
     Main->show();
@@ -208,14 +218,7 @@ TEST_F(StartupTest, MainWindowScreenshots)
     EXPECT_EQ(Main->size(), QSize(790, 519));
     EXPECT_EQ(Main->Home()->CompanyLogo()->size(), QSize(300, 100));
 
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(folder);
-    auto save = [&](const char *name) {
-        QCoreApplication::processEvents();
-        const QString path = QDir(folder).filePath(QLatin1String(name));
-        EXPECT_TRUE(Main->grab().save(path));
-        std::cout << "screenshot: " << path.toStdString() << std::endl;
-    };
+    auto save = [](const char *name) { test::SaveScreenshot(*Main, QLatin1String(name)); };
 
     EXPECT_EQ(Main->CurrentView(), TMain::View::Programmi); // Butt1
     Main->ProgrammaCorrente = 3;
@@ -238,6 +241,19 @@ TEST_F(StartupTest, MainWindowScreenshots)
     Main->ShowView(TMain::View::Home);
     EXPECT_TRUE(Main->Home()->CompanyLogo()->isVisible()); // Butt5
     save("main_home.png");
+
+    // The start's own windows.
+    TPresent present(Main);
+    present.Timer1->stop();
+    present.Label1->show();
+    present.Status(QStringLiteral("Apertura anagrafica articoli....."));
+    test::SaveScreenshot(present, QStringLiteral("welcome.png"));
+    TFPassword password(Main);
+    password.Edit2->setText(QStringLiteral("segreta"));
+    test::SaveScreenshot(password, QStringLiteral("password.png"));
+    TFDatabase companies(Main);
+    companies.show();
+    test::SaveScreenshot(companies, QStringLiteral("companies.png"));
 }
 
 } // namespace

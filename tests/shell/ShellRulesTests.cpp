@@ -41,7 +41,7 @@ TEST(PasswordTest, ClearAndEmptyStoredValues)
         PasswordCheck expected;
     };
     const Case cases[] = {
-        {"", "", PasswordCheck::Accepted},             // an open profile accepts anything
+        {"", "", PasswordCheck::Accepted}, // an open profile accepts anything
         {"", "qualsiasi", PasswordCheck::Accepted},
         {"chiaro", "chiaro", PasswordCheck::AcceptedRehash}, // accepted once, then rehashed
         {"chiaro", "Chiaro", PasswordCheck::Refused},
@@ -85,11 +85,21 @@ TEST(MenuRulesTest, VisibilityFollowsSwitchesAndFlags)
         Switches set;
         std::set<Rule> shown; // every other conditional rule is hidden
     };
-    const std::set<Rule> conditional = {
-        Rule::Magazzino,     Rule::Risorse,           Rule::Assistenza,    Rule::Commercio,
-        Rule::Libri,         Rule::GestioneAffiliati, Rule::InvioMovimenti, Rule::InvioAggiornamenti,
-        Rule::InvioGiacenze, Rule::Tracciabilita,     Rule::Database,      Rule::Periferiche,
-        Rule::VerificaFornitori, Rule::VerificaArticoli, Rule::Nielsen};
+    const std::set<Rule> conditional = {Rule::Magazzino,
+                                        Rule::Risorse,
+                                        Rule::Assistenza,
+                                        Rule::Commercio,
+                                        Rule::Libri,
+                                        Rule::GestioneAffiliati,
+                                        Rule::InvioMovimenti,
+                                        Rule::InvioAggiornamenti,
+                                        Rule::InvioGiacenze,
+                                        Rule::Tracciabilita,
+                                        Rule::Database,
+                                        Rule::Periferiche,
+                                        Rule::VerificaFornitori,
+                                        Rule::VerificaArticoli,
+                                        Rule::Nielsen};
     const Case cases[] = {
         {"nothing set", [](MenuSwitches &) {}, {Rule::Magazzino}},
         {"stock restricted", [](MenuSwitches &s) { s.bloccoMag = true; }, {}},
@@ -99,20 +109,35 @@ TEST(MenuRulesTest, VisibilityFollowsSwitchesAndFlags)
              s.gestioneAffiliati = s.tracciabilita = s.gestioneDatabase = s.gestionePeriferiche = true;
              s.nielsenActive = true;
          },
-         {Rule::Magazzino, Rule::Risorse, Rule::Assistenza, Rule::Commercio, Rule::Libri, Rule::GestioneAffiliati,
-          Rule::Tracciabilita, Rule::Database, Rule::Periferiche, Rule::Nielsen}},
-        {"shop", [](MenuSwitches &s) { s.modemId = 1; s.inviaGiacenze = true; },
+         {Rule::Magazzino, Rule::Risorse, Rule::Assistenza, Rule::Commercio, Rule::Libri,
+          Rule::GestioneAffiliati, Rule::Tracciabilita, Rule::Database, Rule::Periferiche, Rule::Nielsen}},
+        {"shop",
+         [](MenuSwitches &s) {
+             s.modemId = 1;
+             s.inviaGiacenze = true;
+         },
          {Rule::Magazzino, Rule::InvioMovimenti}},
-        {"head office without stock", [](MenuSwitches &s) { s.modemId = 0; },
+        {"head office without stock",
+         [](MenuSwitches &s) { s.modemId = 0; },
          {Rule::Magazzino, Rule::InvioAggiornamenti}},
-        {"head office sending stock", [](MenuSwitches &s) { s.modemId = 0; s.inviaGiacenze = true; },
+        {"head office sending stock",
+         [](MenuSwitches &s) {
+             s.modemId = 0;
+             s.inviaGiacenze = true;
+         },
          {Rule::Magazzino, Rule::InvioAggiornamenti, Rule::InvioGiacenze}},
-        {"neither shop nor head office", [](MenuSwitches &s) { s.modemId = 2; s.inviaGiacenze = true; },
+        {"neither shop nor head office",
+         [](MenuSwitches &s) {
+             s.modemId = 2;
+             s.inviaGiacenze = true;
+         },
          {Rule::Magazzino}},
-        {"checks", [](MenuSwitches &s) { s.verificaFornitori = s.verificaArticoli = true; },
+        {"checks",
+         [](MenuSwitches &s) { s.verificaFornitori = s.verificaArticoli = true; },
          {Rule::Magazzino, Rule::VerificaFornitori, Rule::VerificaArticoli}},
         {"article check with read-only articles",
-         [](MenuSwitches &s) { s.verificaArticoli = s.bloccoAnagraficaArticoli = true; }, {Rule::Magazzino}},
+         [](MenuSwitches &s) { s.verificaArticoli = s.bloccoAnagraficaArticoli = true; },
+         {Rule::Magazzino}},
     };
     for (const Case &c : cases) {
         MenuSwitches switches;
@@ -132,7 +157,7 @@ TEST(MenuRulesTest, VisibleTitlesStackWithoutGaps)
     switches.gestioneAssistenza = true;
     const auto tops = TitleTops(switches);
     // Archivi, Documenti, Primanota, Scadenzario, then Assistenza Tecnica and Sistema.
-    const std::optional<int> expected[ProgramCount] = {107, 135, std::nullopt, 163, 191,
+    const std::optional<int> expected[ProgramCount] = {107,          135, std::nullopt, 163,          191,
                                                        std::nullopt, 219, std::nullopt, std::nullopt, 247};
     for (int i = 0; i < ProgramCount; ++i)
         EXPECT_EQ(tops[i], expected[i]) << "program " << i + 1;
@@ -148,7 +173,8 @@ TEST(AppearanceTest, LogoFitsIntoItsBox)
 {
     EXPECT_EQ(FittedLogoSize(QSize(600, 200)), QSize(300, 100));
     EXPECT_EQ(FittedLogoSize(QSize(200, 400)), QSize(58, 115)); // 57.5 goes to the even 58
-    EXPECT_EQ(FittedLogoSize(QSize(900, 600)), QSize(172, 115)); // width first, then height; 172.5 goes to the even 172
+    EXPECT_EQ(FittedLogoSize(QSize(900, 600)),
+              QSize(172, 115)); // width first, then height; 172.5 goes to the even 172
     EXPECT_EQ(FittedLogoSize(QSize(300, 115)), QSize(300, 115));
     EXPECT_EQ(FittedLogoSize(QSize(40, 30)), QSize(40, 30));
 }

@@ -10,7 +10,24 @@
 #include "shell/Present.h"
 #include "support/TestDatabases.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QWidget>
+
+#include <iostream>
+
 namespace test {
+
+void SaveScreenshot(QWidget &widget, const QString &name)
+{
+    QCoreApplication::processEvents();
+    const QString folder =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+    std::cout << "screenshot: " << path.toStdString() << std::endl;
+}
 
 void ExpectWelcome(ui::ModalDriver &driver, const std::function<void(TPresent &)> &after)
 {

@@ -12,6 +12,7 @@ namespace ui {
 class ModalDriver;
 }
 class TPresent;
+class QWidget;
 
 namespace test {
 
@@ -21,6 +22,7 @@ class StartupTest : public DataFolderTest {
 protected:
     void TearDown() override;
 
+public: // the helpers are also used by the lambdas of table-driven cases
     // Puts the default company (db/Varnetica.fdb, schema applied) in the data folder, as a
     // previous start would have, and runs the statements on it.
     void PrepareCompany(const QStringList &statements = {}, const QList<QVariantList> &params = {});
@@ -39,6 +41,10 @@ protected:
 
     shell::Program m_program;
 };
+
+// Saves a picture of the widget, rendered offscreen, in the "screenshots" folder beside the test
+// program for a reviewer, and prints its path.
+void SaveScreenshot(QWidget &widget, const QString &name);
 
 // Queues the welcome window, whose first tick is run at once.
 void ExpectWelcome(ui::ModalDriver &driver, const std::function<void(TPresent &)> &after = {});

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -51,16 +52,18 @@ TEST_F(StartupTest, EmptyDataFolderStartsAndASecondStartAddsNothing)
 
         // The default company row, marked default and in use.
         EXPECT_EQ(Dati->Database->RecordCount(), 1);
-        EXPECT_EQ(Dati->Database->FieldByName(QStringLiteral("Database")).AsString(), QStringLiteral("Varnetica"));
+        EXPECT_EQ(Dati->Database->FieldByName(QStringLiteral("Database")).AsString(),
+                  QStringLiteral("Varnetica"));
         EXPECT_TRUE(Dati->Database->FieldByName(QStringLiteral("Predefinito")).AsBoolean());
         EXPECT_TRUE(Dati->Database->FieldByName(QStringLiteral("Attivo")).AsBoolean());
         EXPECT_EQ(Dati->Database->FieldByName(QStringLiteral("Descrizione")).AsString(),
                   QStringLiteral("Varnetica   (Predefinito)"));
         // One settings row with its counters at zero, one workstation profile row.
         EXPECT_EQ(Count(Dati->Database1, QStringLiteral("PUNTATORI")), 1);
-        EXPECT_EQ(Dati->Database1->SelectValue(QStringLiteral("SELECT PROTOCOLLO + SERIEPRIMA + SERIEPROVV + SERIEMAG "
-                                                              "+ SERIESCAD + ARTICOLI + ALTERNATIVI + COD_SCHEMA + "
-                                                              "NUMEROORDINE + CATALOGO FROM PUNTATORI"))
+        EXPECT_EQ(Dati->Database1
+                      ->SelectValue(QStringLiteral("SELECT PROTOCOLLO + SERIEPRIMA + SERIEPROVV + SERIEMAG "
+                                                   "+ SERIESCAD + ARTICOLI + ALTERNATIVI + COD_SCHEMA + "
+                                                   "NUMEROORDINE + CATALOGO FROM PUNTATORI"))
                       .toInt(),
                   0);
         EXPECT_EQ(Count(Dati->Database3, QStringLiteral("Preferiti")), 1);
@@ -120,8 +123,9 @@ TEST_F(StartupTest, FailuresShowTheirMessageAndEndWithNonZeroStatus)
          unavailable, shell::ExitStartFailed},
         {"login refused",
          [](StartupTest &t) {
-             t.PrepareCompany({QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, PSWRD) VALUES ('Mario', 'S', ?)")},
-                              {{shell::HashPassword(QStringLiteral("giusta"))}});
+             t.PrepareCompany(
+                 {QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, PSWRD) VALUES ('Mario', 'S', ?)")},
+                 {{shell::HashPassword(QStringLiteral("giusta"))}});
              t.PrepareWorkstation(QStringLiteral("Mario"));
          },
          [](ui::ModalDriver &driver) {
@@ -160,8 +164,9 @@ TEST_F(StartupTest, FailuresShowTheirMessageAndEndWithNonZeroStatus)
 TEST_F(StartupTest, LoginThroughThePasswordDialog)
 {
     PrepareCompany(
-        {QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, PSWRD, BLOCCOTX, VENDCONIVA, RICERCAA, ANNOCORRENTE, "
-                        "BUTT1) VALUES ('Mario', 'S', ?, 'S', 'S', 'Descrizione', 2024, 'S')"),
+        {QStringLiteral(
+             "INSERT INTO PREFERITI (NOME, LOGIN, PSWRD, BLOCCOTX, VENDCONIVA, RICERCAA, ANNOCORRENTE, "
+             "BUTT1) VALUES ('Mario', 'S', ?, 'S', 'S', 'Descrizione', 2024, 'S')"),
          SettingsRow(QStringLiteral("DECIMALI, DECIMALIPREZZO"), QStringLiteral("3, 0"))},
         {{shell::HashPassword(QStringLiteral("giusta"))}});
     PrepareWorkstation(QStringLiteral("Mario"));
@@ -252,9 +257,10 @@ TEST_F(StartupTest, ConnectsToAnotherCompanyAndNotToTheSameOne)
     EXPECT_EQ(list.FieldByName(QStringLiteral("Database")).AsString(), QStringLiteral("Altra"));
     EXPECT_TRUE(list.FieldByName(QStringLiteral("Attivo")).AsBoolean());
     EXPECT_FALSE(list.FieldByName(QStringLiteral("Predefinito")).AsBoolean());
-    EXPECT_EQ(list.Lookup(QStringLiteral("Database"), QStringLiteral("Varnetica"), QStringLiteral("Predefinito"))
-                  .toBool(),
-              true);
+    EXPECT_EQ(
+        list.Lookup(QStringLiteral("Database"), QStringLiteral("Varnetica"), QStringLiteral("Predefinito"))
+            .toBool(),
+        true);
 
     // The company in use again: the dialog closes and no dataset is closed.
     int closed = 0;
@@ -281,9 +287,10 @@ TEST_F(StartupTest, ConnectsToAnotherCompanyAndNotToTheSameOne)
         });
         Main->Execute(shell::Command::Connessione);
     }
-    EXPECT_EQ(list.Lookup(QStringLiteral("Database"), QStringLiteral("Varnetica"), QStringLiteral("Predefinito"))
-                  .toBool(),
-              false);
+    EXPECT_EQ(
+        list.Lookup(QStringLiteral("Database"), QStringLiteral("Varnetica"), QStringLiteral("Predefinito"))
+            .toBool(),
+        false);
     EXPECT_EQ(Dati->Database2->GetAlias().name, QStringLiteral("AltraVarnetica"));
 }
 
@@ -303,17 +310,19 @@ TEST_F(StartupTest, PromotionReminderOnMondayAndAnotherDay)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDataFolder folder;
-        PrepareCompany({SettingsRow(QStringLiteral("AVVISAPROMOZIONI"), QStringLiteral("'S'")),
-                        QStringLiteral("INSERT INTO CALENDARI (COD_PER, PROMOZIONE, INIZIO, FINE, AVVISO) VALUES "
-                                       "(1, 'Primavera', '2024-05-05', '2024-05-20', 'N')"),
-                        QStringLiteral("INSERT INTO CALENDARI (COD_PER, PROMOZIONE, INIZIO, FINE, AVVISO) VALUES "
-                                       "(2, 'Ponte', '2024-04-20', '2024-05-08', 'S')")});
+        PrepareCompany(
+            {SettingsRow(QStringLiteral("AVVISAPROMOZIONI"), QStringLiteral("'S'")),
+             QStringLiteral("INSERT INTO CALENDARI (COD_PER, PROMOZIONE, INIZIO, FINE, AVVISO) VALUES "
+                            "(1, 'Primavera', '2024-05-05', '2024-05-20', 'N')"),
+             QStringLiteral("INSERT INTO CALENDARI (COD_PER, PROMOZIONE, INIZIO, FINE, AVVISO) VALUES "
+                            "(2, 'Ponte', '2024-04-20', '2024-05-08', 'S')")});
         ASSERT_EQ(Start(), shell::ExitOk);
         Main->Oggi = [&c] { return c.today; };
 
         // An editing form's pending work on the main connection, cancelled afterwards.
         Dati->Database2->StartTransaction();
-        Dati->Database2->ExecSQL(QStringLiteral("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (7, 'Rossi')"));
+        Dati->Database2->ExecSQL(
+            QStringLiteral("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (7, 'Rossi')"));
         ui::DialogScript script;
         if (c.asked) script.Answer(ui::mrYes);
         Main->show();
@@ -321,15 +330,16 @@ TEST_F(StartupTest, PromotionReminderOnMondayAndAnotherDay)
 
         if (c.asked) {
             ASSERT_EQ(script.Shown().size(), 1u);
-            EXPECT_EQ(script.Last().text, QStringLiteral("Inizio promozione Primavera. Effettuo la manutenzione ora?"));
+            EXPECT_EQ(script.Last().text,
+                      QStringLiteral("Inizio promozione Primavera. Effettuo la manutenzione ora?"));
             EXPECT_EQ(script.Last().buttons, ui::mbYesNo);
             EXPECT_TRUE(Main->Folded()); // folded once, as a click on the bar
         } else {
             EXPECT_TRUE(script.Shown().empty());
         }
         auto avviso = [](int codPer) {
-            return Dati->Database1->SelectValue(QStringLiteral("SELECT AVVISO FROM CALENDARI WHERE COD_PER = ?"),
-                                                {codPer})
+            return Dati->Database1
+                ->SelectValue(QStringLiteral("SELECT AVVISO FROM CALENDARI WHERE COD_PER = ?"), {codPer})
                 .toString();
         };
         EXPECT_EQ(avviso(1), c.asked ? QStringLiteral("S") : QStringLiteral("N"));

@@ -31,11 +31,12 @@ bool IsIdentifierChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
-// Rewrites ":name" placeholders as "?" for the Firebird and SQLite drivers. valueIndex gets, for
-// each "?" of the result, the index of the value it takes: every "?" takes the next value, the
-// first ":name" of a name takes the next value and later ones reuse it. Quoted text and comments
-// are left alone. Returns the number of values the statement needs.
-int ToPositional(const QString &sql, QString &positional, QList<int> &valueIndex)
+// Rewrites ":name" placeholders as "?" for the Firebird and SQLite drivers (when named is set;
+// otherwise they stay as text). valueIndex gets, for each "?" of the result, the index of the
+// value it takes: every "?" takes the next value, the first ":name" of a name takes the next
+// value and later ones reuse it. Quoted text and comments are left alone. Returns the number of
+// values the statement needs.
+int ToPositional(const QString &sql, bool named, QString &positional, QList<int> &valueIndex)
 {
     QHash<QString, int> names;
     int count = 0;
@@ -71,7 +72,7 @@ int ToPositional(const QString &sql, QString &positional, QList<int> &valueIndex
         } else if (c == QLatin1Char('?')) {
             positional += c;
             valueIndex.append(count++);
-        } else if (c == QLatin1Char(':') && i + 1 < length && IsIdentifierChar(sql.at(i + 1)) &&
+        } else if (named && c == QLatin1Char(':') && i + 1 < length && IsIdentifierChar(sql.at(i + 1)) &&
                    !sql.at(i + 1).isDigit()) {
             int end = i + 1;
             while (end < length && IsIdentifierChar(sql.at(end)))
@@ -247,18 +248,19 @@ QSqlQuery Database::Run(const QString &sql, const QVariantList &params, bool for
     Open();
     QSqlQuery query(Connection());
     query.setForwardOnly(forwardOnly);
+    // Without values ":name" is sent as written: procedure bodies use it for their own variables.
+    // A "?" without its value would be taken as null, so the count is checked either way.
+    QString positional;
+    QList<int> valueIndex;
+    const int needed = ToPositional(sql, !params.isEmpty(), positional, valueIndex);
+    if (needed != params.size())
+        throw Error(QStringLiteral("L'istruzione SQL richiede %1 parametri, ne sono stati forniti %2")
+                        .arg(needed)
+                        .arg(params.size()));
     bool ok;
     if (params.isEmpty()) {
-        // Sent as written: procedure bodies use ":name" for their own variables.
         ok = query.exec(sql);
     } else {
-        QString positional;
-        QList<int> valueIndex;
-        const int needed = ToPositional(sql, positional, valueIndex);
-        if (needed != params.size())
-            throw Error(QStringLiteral("L'istruzione SQL richiede %1 parametri, ne sono stati forniti %2")
-                            .arg(needed)
-                            .arg(params.size()));
         if (!query.prepare(positional)) throw Error(SqlErrorText(query.lastError()));
         for (int index : valueIndex)
             query.addBindValue(params.at(index));

@@ -49,6 +49,30 @@ bool IsCommit(const QString &statement)
     return commit.match(statement).hasMatch();
 }
 
+// Switches the synchronous writes of an embedded database, kept in its header.
+void SetForcedWrites(const Alias &alias, bool on)
+{
+    QByteArray options;
+    options.append(char(isc_dpb_version1));
+    const auto add = [&options](char item, const QByteArray &value) {
+        options.append(item);
+        options.append(char(value.size()));
+        options.append(value);
+    };
+    add(isc_dpb_user_name, (alias.user.isEmpty() ? QStringLiteral("SYSDBA") : alias.user).toUtf8());
+    if (!alias.password.isEmpty()) add(isc_dpb_password, alias.password.toUtf8());
+    add(isc_dpb_force_write, QByteArray(1, on ? 1 : 0));
+
+    ISC_STATUS_ARRAY status;
+    isc_db_handle database = 0;
+    const QByteArray path = alias.ResolvedDatabase().toUtf8();
+    if (isc_attach_database(status, 0, path.constData(), &database, short(options.size()),
+                            options.constData()))
+        throw Error(QStringLiteral("Impossibile aprire il database %1: %2")
+                        .arg(alias.ResolvedDatabase(), StatusText(status)));
+    isc_detach_database(status, &database);
+}
+
 QString Excerpt(const QString &statement)
 {
     const int limit = 300;
@@ -206,8 +230,26 @@ int ApplySchema(Database &database, const QList<SchemaScript> &scripts)
 void EnsureDatabase(Database &database, const QList<SchemaScript> &scripts)
 {
     if (database.GetAlias().name.isEmpty()) database.SetAlias(AliasRegistry::Load().Find(database.Name()));
-    const Alias &alias = database.GetAlias();
-    if (alias.engine == Engine::Firebird && !DatabaseExists(alias)) CreateFirebirdDatabase(alias);
+    const Alias alias = database.GetAlias();
+    if (alias.engine == Engine::Firebird && alias.IsEmbedded() && !database.Connected()) {
+        if (!DatabaseExists(alias)) {
+            CreateFirebirdDatabase(alias);
+            // A whole schema writes thousands of metadata pages: waiting for the disk after each
+            // takes most of the time, so a new database gets it without synchronous writes.
+            SetForcedWrites(alias, false);
+            try {
+                database.Open();
+                if (!scripts.isEmpty()) ApplySchema(database, scripts);
+            } catch (const Error &) {
+                database.Close();
+                SetForcedWrites(alias, true);
+                throw;
+            }
+            database.Close();
+        }
+        // Always back on before use, also after a creation that was cut short.
+        SetForcedWrites(alias, true);
+    }
     database.Open();
     if (!scripts.isEmpty()) ApplySchema(database, scripts);
 }

@@ -143,6 +143,8 @@ TEST_F(ConnectionTest, ParametersBindByPositionAndByName)
             2);
         EXPECT_THROW(database->SelectValue("SELECT COUNT(*) FROM RIGHE WHERE ID = :a OR ID = :b", {1}),
                      db::Error);
+        // A "?" left without its value is an error, not a null.
+        EXPECT_THROW(database->SelectValue("SELECT COUNT(*) FROM RIGHE WHERE ID = ?"), db::Error);
     }
 }
 

@@ -87,7 +87,12 @@ TEST_F(SchemaTest, MissingDatabaseIsCreatedAndTheSchemaAppliedOnce)
         main.StartTransaction();
         EXPECT_EQ(main.SelectValue("SELECT CODICE FROM NUOVO_ARTICOLO(?)", {"Dado"}).toInt(), 2);
         main.Commit();
+        // The schema went in without synchronous writes; the company data must not.
+        EXPECT_EQ(main.SelectValue("SELECT MON$FORCED_WRITES FROM MON$DATABASE").toInt(), 1);
     }
+    // The second connection of the file may already be open.
+    Database system("System");
+    system.Open();
     Database again("Varnetica");
     db::EnsureDatabase(again, {Tables, Procedures});
     EXPECT_EQ(db::ApplySchema(again, {Tables, Procedures}), 0);
@@ -143,8 +148,18 @@ TEST_F(SchemaTest, BuiltInSchemasApplyToNewDatabases)
     EXPECT_EQ(db::ApplySchema(main, CompanySchemaScripts()), 0);
     Database support("Supporto");
     db::EnsureDatabase(support, SupportSchemaScripts());
-    EXPECT_TRUE(support.Connected());
     EXPECT_TRUE(QFileInfo::exists(QDir(db::DataFolder()).filePath("db/Supporto.fdb")));
+    Database local("Local");
+    db::EnsureDatabase(local, LocalSchemaScripts());
+    db::Alias listAlias;
+    listAlias.name = "Elenco";
+    listAlias.engine = db::Engine::SQLite;
+    listAlias.database = "Elenco.sqlite";
+    Database list(listAlias.name);
+    list.SetAlias(listAlias);
+    db::EnsureDatabase(list, CompanyListSchemaScripts());
+    for (Database *database : {&main, &support, &local, &list})
+        EXPECT_TRUE(database->Connected()) << qPrintable(database->Name());
 }
 
 TEST_F(SchemaTest, ServerHelperReachesTheTestServer)
