@@ -10,7 +10,6 @@
 #include "shell/Dati.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -49,15 +48,17 @@ struct Fixture {
 
     void AddMovements(int article, int count, int firstKey)
     {
+        // Numbers written into the block: its own variables use the ":name" form.
         dati.Database2->ExecSQL(
             QStringLiteral(
-                "EXECUTE BLOCK (ART INTEGER = ?, N INTEGER = ?, K INTEGER = ?) AS DECLARE I INTEGER = 0; "
-                "BEGIN WHILE (I < N) DO BEGIN "
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
                 "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, MAGAZZINO, COLLI, "
-                "CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, CALCOLA) VALUES (:K + :I, :K + :I, :ART, "
+                "CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, CALCOLA) VALUES (%2 + :I, %2 + :I, %3, "
                 "IIF(MOD(:I, 3) = 0, 'VEN', 'ACQ'), MOD(:I, 4) + 1, 2, 1.5, 0, 0, 'S'); "
-                "I = I + 1; END END"),
-            {article, count, firstKey});
+                "I = I + 1; END END")
+                .arg(count)
+                .arg(firstKey)
+                .arg(article));
     }
 };
 
@@ -78,13 +79,11 @@ void Puntatore(benchmark::State &state)
 void BareUpdateReturning(benchmark::State &state)
 {
     db::Database &system = *Shared().dati.Database1;
-    QSqlQuery update = system.Prepare(
-        QStringLiteral("UPDATE PUNTATORI SET SERIEMAG = COALESCE(SERIEMAG, 0) + 1 RETURNING SERIEMAG"));
+    const QString update =
+        QStringLiteral("UPDATE PUNTATORI SET SERIEMAG = COALESCE(SERIEMAG, 0) + 1 RETURNING SERIEMAG");
     for (auto _ : state) {
         system.StartTransaction();
-        if (!update.exec() || !update.next()) state.SkipWithError("update failed");
-        benchmark::DoNotOptimize(update.value(0).toInt());
-        update.finish();
+        benchmark::DoNotOptimize(system.SelectValue(update).toInt());
         system.Commit();
     }
     state.SetItemsProcessed(state.iterations());

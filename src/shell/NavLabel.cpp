@@ -53,9 +53,16 @@ void NavLabel::mouseMoveEvent(QMouseEvent *event)
     event->accept(); // the panel behind must not take a move over the label for one over itself
 }
 
+// Clicks stay with the label: the panel behind it has a click of its own (the navigation bar
+// folds the window).
+void NavLabel::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
 void NavLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    QLabel::mouseReleaseEvent(event);
+    event->accept();
     if (m_available && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit Clicked();
 }

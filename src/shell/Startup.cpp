@@ -3,6 +3,11 @@
 #include "shell/Dati.h"
 #include "shell/Main.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <ibase.h>
+
 #include <cstdio>
 
 namespace shell {
@@ -38,6 +43,36 @@ void Program::Close()
     dati.reset();
 }
 Program::Program(Program &&) noexcept = default;
+
+namespace {
+
+// Runs on the database client's shutdown thread: the close is handed to the user-interface thread.
+int RefuseEngineShutdown(const int reason, const int mask, void *)
+{
+    if (reason != fb_shutrsn_signal || mask != fb_shut_confirmation) return 0;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            if (Main != nullptr && Main->isVisible())
+                Main->close();
+            else
+                QCoreApplication::exit(ExitOk);
+        },
+        Qt::QueuedConnection);
+    return 1; // the engine stays up until the program closes its connections
+}
+
+} // namespace
+
+void CloseOnTerminationRequest()
+{
+    static const bool registered = [] {
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        fb_shutdown_callback(status, RefuseEngineShutdown, fb_shut_confirmation, nullptr);
+        return status[1] == 0;
+    }();
+    if (!registered) ReportFailure(QStringLiteral("impossibile intercettare le richieste di chiusura"));
+}
 
 int StartProgram(Program &program)
 {

@@ -263,4 +263,53 @@ TEST_F(DatiTest, AttendanceShowsRateKindAndDepartment)
               QStringLiteral("Ferramenta"));
 }
 
+TEST_F(DatiTest, GroupCodeFallsBackToTheStandardCode)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (1, 10, 'STD-10', '<Standard>')"));
+    Exec(QStringLiteral(
+        "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (2, 10, '8001', 'EAN')"));
+    struct Case {
+        int article;
+        const char *tipo, *code;
+    };
+    for (const Case &c : {Case{10, "EAN", "8001"}, Case{10, "Gruppo", "STD-10"}, Case{11, "EAN", ""}})
+        EXPECT_EQ(m_dati->CodiceGruppo(c.article, QLatin1String(c.tipo)), QLatin1String(c.code))
+            << c.article << c.tipo;
+    EXPECT_TRUE(m_dati->EanEsiste(QStringLiteral("8001"), 1));
+    EXPECT_FALSE(m_dati->EanEsiste(QStringLiteral("8001"), 2)) << "the row's own code";
+    EXPECT_FALSE(m_dati->EanEsiste(QStringLiteral("8009"), 0));
+}
+
+TEST_F(DatiTest, WrappersCommitTheirWorkAndRollBackOnFailure)
+{
+    const int code =
+        m_dati->NuovoReparto(QStringLiteral("R1"), QStringLiteral("Ferramenta"), QString(), QString(), 1);
+    EXPECT_GT(code, 0);
+    EXPECT_EQ(m_dati->NuovoReparto(QStringLiteral("R1"), QStringLiteral("Altro"), QString(), QString(), 1),
+              code);
+    EXPECT_FALSE(m_dati->Database1->InTransaction());
+
+    // A code longer than the department code is refused: the transaction the wrapper started
+    // is rolled back, so the connection takes the next call.
+    EXPECT_THROW(m_dati->NuovoReparto(QStringLiteral("TROPPOLUNGO"), QString(), QString(), QString(), 1),
+                 db::Error);
+    EXPECT_FALSE(m_dati->Database1->InTransaction());
+    EXPECT_THROW(m_dati->AggiungiCodice(QString(41, QLatin1Char('X')), 1, 1, 1, 1, QStringLiteral("EUR")),
+                 db::Error);
+    EXPECT_FALSE(m_dati->Database1->InTransaction());
+
+    m_dati->AggiungiCodice(QStringLiteral("F-100"), 10, 77, 6, 3, QStringLiteral("EUR"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT LOTTOMIN FROM LISTFOR WHERE COD_ALT = 77 AND ID_FOR = 'F-100'"))
+                  .toDouble(),
+              6);
+
+    Exec(QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA) VALUES (5)"));
+    TDati::OpenShared(m_dati->Fatture);
+    m_dati->CorreggiMemo(5);
+    EXPECT_TRUE(m_dati->Fatture->Active());
+    EXPECT_FALSE(Value(QStringLiteral("SELECT MEMO FROM FATTURE WHERE SERIEPRIMA = 5")).isNull());
+    EXPECT_FALSE(m_dati->Database1->InTransaction());
+}
+
 } // namespace

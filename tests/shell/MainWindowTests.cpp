@@ -4,6 +4,7 @@
 #include "StartupFixture.h"
 
 #include "platform/db/Alias.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -126,6 +128,60 @@ TEST_F(StartupTest, PagesAndMenusFollowSwitchesAndFlags)
     EXPECT_EQ(script.Texts(), QStringList{QStringLiteral(
                                   "Il menù sarà visibile solo alla prossima esecuzione del programma.")});
     EXPECT_TRUE(Main->CompactLayout());
+}
+
+TEST_F(StartupTest, CommandsOfTheShell)
+{
+    ASSERT_EQ(Start(), shell::ExitOk);
+    Main->show();
+
+    // "Rileggi Database" reads the shared look-up queries again.
+    Dati->Database2->ExecSQL(QStringLiteral("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (3, 'Verdi')"));
+    EXPECT_TRUE(Dati->Clienti->IsEmpty());
+    Main->Execute(shell::Command::RileggiDatabase);
+    EXPECT_EQ(Dati->Clienti->RecordCount(), 1);
+
+    ui::DialogScript script;
+    Main->Execute(shell::Command::Guida);
+    EXPECT_EQ(script.Last().text, QStringLiteral("Guida Utente non disponibile."));
+    EXPECT_EQ(script.Last().type, ui::DialogType::Information);
+
+    // The backup program is started directly; one that cannot start is reported.
+    for (const char *program : {"/bin/true", "/percorso/inesistente/backup"}) {
+        Dati->Preferiti->Edit();
+        Dati->Preferiti->FieldByName(QStringLiteral("ProceduraBackup")).SetAsString(QLatin1String(program));
+        Dati->Preferiti->Post();
+        const size_t before = script.Shown().size();
+        Main->Execute(shell::Command::SicurezzaDati);
+        if (QLatin1String(program) == QLatin1String("/bin/true")) {
+            EXPECT_EQ(script.Shown().size(), before);
+        } else {
+            ASSERT_EQ(script.Shown().size(), before + 1);
+            EXPECT_EQ(script.Last().text,
+                      QStringLiteral(
+                          "Impossibile avviare la procedura di backup \"/percorso/inesistente/backup\"."));
+        }
+    }
+
+    // A click on an entry of the navigation bar is the entry's; one beside the entries folds the
+    // window down to the bar, and another unfolds it.
+    shell::NavigationBar *bar = Main->NavigationBar();
+    QTest::mouseClick(bar->EntryLabel(shell::NavigationBar::Attivita), Qt::LeftButton);
+    EXPECT_EQ(Main->CurrentView(), TMain::View::Attivita);
+    EXPECT_FALSE(Main->Folded());
+    QTest::mouseClick(bar->childAt(500, 10), Qt::LeftButton);
+    EXPECT_TRUE(Main->Folded());
+    EXPECT_EQ(Main->height(), shell::NavigationBar::Height);
+    QTest::mouseClick(bar->childAt(500, 10), Qt::LeftButton);
+    EXPECT_EQ(Main->height(), 519);
+
+    ui::ModalDriver driver;
+    driver.Then([](QDialog &box) {
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Informazioni"));
+        box.reject();
+    });
+    emit Main->NavigationBar()->EntryLabel(shell::NavigationBar::Info)->Clicked();
+    EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TAboutBox")});
 }
 
 TEST_F(StartupTest, RegisteredCommandsOpenTheirForms)

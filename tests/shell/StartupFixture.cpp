@@ -3,6 +3,7 @@
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/Modal.h"
 #include "shell/Dati.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QWidget>
 
 #include <iostream>
@@ -69,6 +71,41 @@ void StartupTest::PrepareWorkstation(const QString &lastProfile)
     db::EnsureDatabase(local, LocalSchemaScripts());
     local.ExecSQL(QStringLiteral("DELETE FROM Preferiti"));
     local.ExecSQL(QStringLiteral("INSERT INTO Preferiti (Nome) VALUES (?)"), {lastProfile});
+}
+
+void StartupTest::PrepareOtherCompany(const QString &name, const QStringList &statements)
+{
+    const QDir folder(QDir(db::DataFolder()).filePath(QStringLiteral("db")));
+    ASSERT_TRUE(
+        QFile::copy(folder.filePath(QStringLiteral("Varnetica.fdb")), folder.filePath(name + ".fdb")));
+    db::AliasRegistry registry = db::AliasRegistry::Load();
+    for (const QString &connection : {QStringLiteral("Varnetica"), QStringLiteral("System")}) {
+        db::Alias alias = registry.Find(connection);
+        alias.name = name + connection;
+        alias.database = QStringLiteral("db/") + name + QStringLiteral(".fdb");
+        registry.Set(alias);
+    }
+    registry.Save();
+    db::Database other(name + QStringLiteral("Varnetica"));
+    other.SetAlias(registry.Find(name + QStringLiteral("Varnetica")));
+    other.Open();
+    for (const QString &statement : statements)
+        other.ExecSQL(statement);
+}
+
+void StartupTest::AddCompanyRow(const QString &name)
+{
+    db::Table &list = *Dati->Database;
+    list.Append();
+    list.FieldByName(QStringLiteral("Database")).SetAsString(name);
+    list.FieldByName(QStringLiteral("Varnetica")).SetAsString(name + QStringLiteral("Varnetica"));
+    list.FieldByName(QStringLiteral("System")).SetAsString(name + QStringLiteral("System"));
+    list.FieldByName(QStringLiteral("Supporto")).SetAsString(QStringLiteral("Supporto"));
+    list.FieldByName(QStringLiteral("Local")).SetAsString(QStringLiteral("Local"));
+    list.FieldByName(QStringLiteral("Attivo")).SetAsBoolean(false);
+    list.FieldByName(QStringLiteral("Predefinito")).SetAsBoolean(false);
+    list.Post();
+    ASSERT_TRUE(list.Locate(QStringLiteral("Attivo"), true));
 }
 
 int StartupTest::Start(ui::ModalDriver &driver)

@@ -30,6 +30,12 @@ public: // the helpers are also used by the lambdas of table-driven cases
     void ExecOnCompany(const QString &sql, const QVariantList &params = {});
     // Gives the workstation profile (Preferiti.DB) one row with the given last profile name.
     void PrepareWorkstation(const QString &lastProfile);
+    // A second company, db/<name>.fdb: a copy of the prepared default company reached through
+    // the aliases "<name>Varnetica" and "<name>System", with the statements run on it.
+    void PrepareOtherCompany(const QString &name, const QStringList &statements = {});
+    // While the program runs: the other company's row in the company list (neither in use nor
+    // default). The list stays on the company in use.
+    void AddCompanyRow(const QString &name);
 
     // Starts the program with the modal forms handled by the driver: queue ExpectWelcome first,
     // then the forms the start shows inside the welcome window's work (the password dialog).

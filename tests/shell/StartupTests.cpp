@@ -21,6 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+
+#include <csignal>
 
 namespace {
 
@@ -156,7 +159,9 @@ TEST_F(StartupTest, FailuresShowTheirMessageAndEndWithNonZeroStatus)
             EXPECT_EQ(script.Last().text, c.message);
             EXPECT_EQ(script.Last().type, ui::DialogType::Warning);
         }
-        if (m_program.main) EXPECT_FALSE(m_program.main->isVisible());
+        if (m_program.main) {
+            EXPECT_FALSE(m_program.main->isVisible());
+        }
         Stop();
     }
 }
@@ -199,38 +204,12 @@ TEST_F(StartupTest, LoginThroughThePasswordDialog)
 TEST_F(StartupTest, ConnectsToAnotherCompanyAndNotToTheSameOne)
 {
     PrepareCompany({SettingsRow(QStringLiteral("SALVADB"), QStringLiteral("'S'"))});
-    // A second company: a copy of the first, with a customer of its own.
-    const QString dbFolder = QDir(db::DataFolder()).filePath(QStringLiteral("db"));
-    ASSERT_TRUE(QFile::copy(QDir(dbFolder).filePath(QStringLiteral("Varnetica.fdb")),
-                            QDir(dbFolder).filePath(QStringLiteral("Altra.fdb"))));
-    db::AliasRegistry registry = db::AliasRegistry::Load();
-    for (const char *name : {"AltraVarnetica", "AltraSystem"}) {
-        db::Alias alias = registry.Find(QStringLiteral("Varnetica"));
-        alias.name = QLatin1String(name);
-        alias.database = QStringLiteral("db/Altra.fdb");
-        registry.Set(alias);
-    }
-    registry.Save();
-    {
-        db::Database other(QStringLiteral("AltraVarnetica"));
-        other.SetAlias(registry.Find(QStringLiteral("AltraVarnetica")));
-        other.Open();
-        other.ExecSQL(QStringLiteral("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (1, 'Bianchi')"));
-    }
-
+    PrepareOtherCompany(QStringLiteral("Altra"),
+                        {QStringLiteral("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (1, 'Bianchi')")});
     ASSERT_EQ(Start(), shell::ExitOk);
     EXPECT_TRUE(Dati->Clienti->IsEmpty());
+    AddCompanyRow(QStringLiteral("Altra"));
     db::Table &list = *Dati->Database;
-    list.Append();
-    list.FieldByName(QStringLiteral("Database")).SetAsString(QStringLiteral("Altra"));
-    list.FieldByName(QStringLiteral("Varnetica")).SetAsString(QStringLiteral("AltraVarnetica"));
-    list.FieldByName(QStringLiteral("System")).SetAsString(QStringLiteral("AltraSystem"));
-    list.FieldByName(QStringLiteral("Supporto")).SetAsString(QStringLiteral("Supporto"));
-    list.FieldByName(QStringLiteral("Local")).SetAsString(QStringLiteral("Local"));
-    list.FieldByName(QStringLiteral("Attivo")).SetAsBoolean(false);
-    list.FieldByName(QStringLiteral("Predefinito")).SetAsBoolean(false);
-    list.Post();
-    ASSERT_TRUE(list.Locate(QStringLiteral("Attivo"), true));
 
     auto choose = [](const char *company) {
         return [company](TFDatabase &dialog) {
@@ -249,6 +228,7 @@ TEST_F(StartupTest, ConnectsToAnotherCompanyAndNotToTheSameOne)
     EXPECT_FALSE(Main->Terminated());
     EXPECT_EQ(Dati->Database2->GetAlias().name, QStringLiteral("AltraVarnetica"));
     EXPECT_EQ(Dati->Database1->GetAlias().name, QStringLiteral("AltraSystem"));
+    EXPECT_TRUE(Dati->Database2->Connected());
     for (const TDati::SharedDataset &shared : Dati->StartSequence())
         EXPECT_TRUE(shared.dataset->Active()) << shared.status.toStdString();
     EXPECT_EQ(Dati->Clienti->RecordCount(), 1);
@@ -292,6 +272,38 @@ TEST_F(StartupTest, ConnectsToAnotherCompanyAndNotToTheSameOne)
             .toBool(),
         false);
     EXPECT_EQ(Dati->Database2->GetAlias().name, QStringLiteral("AltraVarnetica"));
+}
+
+TEST_F(StartupTest, RefusedLoginDuringAReconnectionEndsTheProgram)
+{
+    PrepareCompany();
+    PrepareOtherCompany(
+        QStringLiteral("Protetta"),
+        {QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, PSWRD) VALUES ('Capo', 'S', 'chiave')")});
+    ASSERT_EQ(Start(), shell::ExitOk);
+    Main->show();
+    AddCompanyRow(QStringLiteral("Protetta"));
+
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<TFDatabase>([](TFDatabase &dialog) {
+        ASSERT_TRUE(Dati->Database->Locate(QStringLiteral("Database"), QStringLiteral("Protetta")));
+        dialog.Button1->click();
+    });
+    ExpectWelcome(driver);
+    driver.Expect<TFPassword>([](TFPassword &dialog) {
+        dialog.Edit1->setText(QStringLiteral("Capo"));
+        dialog.Edit2->setText(QStringLiteral("sbagliata"));
+        dialog.Button1->click();
+    });
+    testing::internal::CaptureStderr();
+    Main->Execute(shell::Command::Connessione);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(script.Texts(), QStringList{shell::LoginRefusedMessage()});
+    EXPECT_TRUE(Main->Terminated());
+    EXPECT_EQ(Main->ExitStatus(), shell::ExitLoginRefused);
+    EXPECT_FALSE(Main->isVisible());
 }
 
 // The reminder asks about a promotion that starts today, or on Mondays also one that started on
@@ -349,6 +361,19 @@ TEST_F(StartupTest, PromotionReminderOnMondayAndAnotherDay)
     }
 }
 
+TEST_F(StartupTest, TerminationRequestClosesTheMainWindow)
+{
+    PrepareCompany({SettingsRow(QStringLiteral("SALVAIMPOSTAZIONI"), QStringLiteral("'S'"))});
+    shell::CloseOnTerminationRequest();
+    ASSERT_EQ(Start(), shell::ExitOk);
+    Main->show();
+    std::raise(SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Main->isVisible(); }, 5000));
+    // Closed as "&Esci" closes it, with the database still there to keep the window's place.
+    EXPECT_FALSE(Dati->Preferiti->FieldByName(QStringLiteral("StartWidth")).IsNull());
+    EXPECT_NO_THROW(Dati->Database2->SelectValue(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI")));
+}
+
 TEST_F(StartupTest, ClosingSavesThePositionOnlyWhenTheSettingsAsk)
 {
     for (const char *salva : {"S", "N"}) {
@@ -358,7 +383,8 @@ TEST_F(StartupTest, ClosingSavesThePositionOnlyWhenTheSettingsAsk)
         ASSERT_EQ(Start(), shell::ExitOk);
         Main->show();
         Main->move(40, 30);
-        Main->close();
+        Main->Execute(shell::Command::Esci);
+        EXPECT_FALSE(Main->isVisible());
         const db::Table &profile = *Dati->Preferiti;
         if (QLatin1String(salva) == QLatin1String("S")) {
             EXPECT_EQ(profile.FieldByName(QStringLiteral("StartCol")).AsInteger(), Main->x());

@@ -1347,11 +1347,6 @@ void Dataset::WriteInsert()
                                      : DecodeBlob(query.value(i), m_fields[i]->m_type);
     }
     query.finish();
-    // Outside a transaction the Firebird driver commits a statement that returns values only
-    // when the statement is released: keeping it prepared would leave the new row uncommitted
-    // and unseen by every other connection.
-    if (!m_database->InTransaction())
-        m_statements.remove(sql);
 }
 
 void Dataset::WriteUpdate()

@@ -14,6 +14,7 @@ int main(int argc, char *argv[])
     InstallItalianLocale();
     ui::InstallItalianTranslations(app);
     shell::RegisterForms();
+    shell::CloseOnTerminationRequest();
 
     shell::Program program;
     const int status = shell::StartProgram(program);

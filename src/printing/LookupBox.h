@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QComboBox>
+#include <QVariant>
+
+namespace db {
+class Dataset;
+}
+
+namespace printing {
+
+// A drop-down list over the rows of a list dataset that holds a key value of its own (it is
+// bound to no field): it shows the list field and keeps the key field of the row chosen.
+// Callers re-point it to another list and preset its key. A key with no row shows nothing.
+// The rows are read when the list drops down, so that a long list (every customer) costs
+// nothing to a dialog whose user never opens it.
+class LookupBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit LookupBox(QWidget *parent = nullptr);
+
+    db::Dataset *ListSource() const { return m_list; }
+    const QString &KeyField() const { return m_keyField; }
+    const QString &ListField() const { return m_listField; }
+    void SetListSource(db::Dataset *list);
+    void SetKeyField(const QString &field);
+    void SetListField(const QString &field);
+    void SetList(db::Dataset *list, const QString &keyField, const QString &listField);
+
+    QVariant KeyValue() const { return m_key; }
+    void SetKeyValue(const QVariant &key);
+    // The list field's text of the row chosen (empty when none).
+    QString Text() const { return currentText(); }
+
+    // Reads every row of the list into the drop-down (done on its own when it drops down).
+    void LoadList();
+
+Q_SIGNALS:
+    // The user chose a row (the list dataset is moved to it).
+    void Picked();
+    void DeletePressed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showPopup() override;
+
+private:
+    void Watch();
+    void ListChanged();
+    void ShowKey();
+    bool Usable() const;
+    void UserChose(int index);
+
+    db::Dataset *m_list = nullptr;
+    QString m_keyField, m_listField;
+    QVariant m_key;
+    QVariantList m_keys;
+    QList<QMetaObject::Connection> m_connections;
+    bool m_loaded = false; // the drop-down holds every row, not just the key's
+    bool m_busy = false;   // reading the list, whose fetches signal new rows
+};
+
+} // namespace printing

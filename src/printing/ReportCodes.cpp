@@ -1,0 +1,16 @@
+#include "printing/ReportRegistry.h"
+
+namespace printing {
+
+// The openers of the report codes, as the issues that build the report forms add them:
+//
+//     RegisterReport(1, [](TQRDialog &dialog) {
+//         RepPag = new TRepPag(&dialog);
+//         return RepPag->Job();
+//     });
+//
+// A code left out here has no report form: the print manager's "&OK" only closes it and
+// "Ante&prima" does nothing.
+void RegisterReports() {}
+
+} // namespace printing

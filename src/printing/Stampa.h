@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class TFImposta;
+class TQRDialog;
+
+// How report callers use the print manager and the report-parameter dialog.
+namespace printing {
+
+// Shows the report-parameter dialog owned by `owner` (FImposta points at it), after `prepara`
+// has set it up for the report. Returns it when the user confirmed it, so that the report
+// forms can read it while the print manager runs; the caller frees it after the manager.
+// Returns null when it was not confirmed.
+std::unique_ptr<TFImposta> MostraImpostazioni(QWidget *owner,
+                                              const std::function<void(TFImposta &)> &prepara);
+
+// The interactive print of a report: with the hourglass, the print manager is created owned by
+// the caller (QRDialog points at it), the caller's window is minimised, `imposta` sets
+// CodiceReport (already `codice`) and any other field, the manager is shown modally and freed.
+// The caller's window state and the cursor come back whatever happens; failures propagate.
+void StampaReport(QWidget *caller, int codice, const std::function<void(TQRDialog &)> &imposta = {});
+
+// The document print without showing the manager (a document e-mailed without asking): the
+// manager is created, `imposta` sets its fields, then Inizializzazione and BitBtn1Click run on
+// it and it is freed. Failures propagate to the caller.
+void StampaDiretta(QWidget *owner, int codice, const std::function<void(TQRDialog &)> &imposta = {});
+
+} // namespace printing

@@ -1,0 +1,199 @@
+// The shared calculations of the data module: they read the currencies, the settings record
+// and the server procedures, and leave the arithmetic to the logic unit Calcoli.
+
+#include "shell/Calcoli.h"
+#include "shell/Dati.h"
+#include "shell/Main.h"
+
+#include "platform/core/YesNo.h"
+#include "platform/db/Dataset.h"
+
+#include <optional>
+
+namespace {
+
+// The DIVISE row of a currency code; nothing when there is none. A row without a rate cannot
+// convert anything.
+std::optional<shell::Divisa> FindDivisa(db::Table &divise, const QString &code)
+{
+    TDati::OpenShared(&divise);
+    const QVariant found = divise.Lookup(QStringLiteral("DIV"), code, QStringLiteral("CAMBIO;DECIMALI"));
+    if (found.isNull()) return std::nullopt;
+    const QVariantList values = found.toList();
+    if (values.at(0).isNull())
+        throw db::Error(
+            QStringLiteral("La divisa \"%1\" non ha un cambio: impossibile convertire l'importo.").arg(code));
+    return shell::Divisa{code, values.at(0).toDouble(), values.at(1).toInt()};
+}
+
+shell::Divisa RequiredDivisa(db::Table &divise, const QString &code)
+{
+    const auto divisa = FindDivisa(divise, code);
+    if (!divisa)
+        throw db::Error(QStringLiteral("La divisa \"%1\" non esiste nella tabella delle divise.").arg(code));
+    return *divisa;
+}
+
+// A target currency that DIVISE does not hold converts at rate 1 with no decimals: the documents
+// of a firm without a second currency convert into an empty code and rely on this.
+shell::Divisa TargetDivisa(db::Table &divise, const QString &code)
+{
+    return FindDivisa(divise, code).value_or(shell::Divisa{code, 1, 0});
+}
+
+int IntegerSetting(db::Table &puntatori, const QString &name)
+{
+    const db::Field &field = puntatori.FieldByName(name);
+    return field.IsNull() ? 0 : field.AsInteger();
+}
+
+} // namespace
+
+// ---- Currency conversion -------------------------------------------------------------------
+
+double TDati::Cambia(const QString &daDivisa, const QString &aDivisa, double importo)
+{
+    return shell::Cambia(importo, RequiredDivisa(*Divise, daDivisa), TargetDivisa(*Divise, aDivisa));
+}
+
+double TDati::Cambia2(const QString &daDivisa, const QString &aDivisa, double importo, const QString &formato)
+{
+    return shell::Cambia2(importo, RequiredDivisa(*Divise, daDivisa), RequiredDivisa(*Divise, aDivisa),
+                          formato);
+}
+
+QString TDati::Cambia3(const QString &daDivisa, const QString &aDivisa, double importo)
+{
+    return shell::Cambia3(importo, RequiredDivisa(*Divise, daDivisa), TargetDivisa(*Divise, aDivisa));
+}
+
+// ---- Field formats -------------------------------------------------------------------------
+
+void TDati::Display(db::Field &field)
+{
+    field.SetDisplayFormat(Main->FormatoDisplay);
+    field.SetEditFormat(Main->FormatoEdit);
+}
+
+void TDati::Display2(db::Field &field, const QString &divisa)
+{
+    int decimali = 0;
+    if (divisa.trimmed().isEmpty()) {
+        decimali = IntegerSetting(*Puntatori, QStringLiteral("DecimaliPrezzo"));
+    } else if (const auto row = FindDivisa(*Divise, divisa)) {
+        decimali = row->decimali;
+    }
+    Display3(field, decimali);
+}
+
+void TDati::Display3(db::Field &field, int decimali)
+{
+    field.SetDisplayFormat(shell::DisplayMask(decimali));
+    field.SetEditFormat(shell::EditMask(decimali));
+}
+
+// ---- EAN codes and texts -------------------------------------------------------------------
+
+bool TDati::EanCheck(const QString &codice)
+{
+    return shell::EanCheck(codice);
+}
+
+int TDati::EanDigit(const QString &codice)
+{
+    return shell::EanDigit(codice);
+}
+
+QString TDati::GeneraEAN(bool crea)
+{
+    if (!crea) return QString();
+    const QString prefisso = Puntatori->FieldByName(QStringLiteral("Indicod")).AsString();
+    // A prefix that leaves no room for a serial is refused before a counter value is spent.
+    shell::CheckEanLength(prefisso, 1);
+    return shell::GeneraEAN(prefisso, Puntatore(QStringLiteral("barcode"), QStringLiteral("W")));
+}
+
+bool TDati::PartitaIva(const QString &partitaIva)
+{
+    return shell::PartitaIva(partitaIva);
+}
+
+bool TDati::PartitaIvaValida(const QString &partitaIva)
+{
+    return shell::PartitaIvaValida(partitaIva);
+}
+
+QString TDati::EAN128(const QString &testo)
+{
+    return shell::EAN128(testo);
+}
+
+bool TDati::IsNumeric(const QString &carattere)
+{
+    return shell::IsNumeric(carattere);
+}
+
+QString TDati::SpecialChar(const QString &testo)
+{
+    return shell::SpecialChar(testo);
+}
+
+QString TDati::Code128MappingSet()
+{
+    return shell::Code128MappingSet();
+}
+
+// ---- Stock, orders, credit -----------------------------------------------------------------
+
+double TDati::Giacenza(int articolo)
+{
+    if (Main->BloccoMag) return 0;
+    if (!IsYes(Puntatori->FieldByName(QStringLiteral("GiacenzaUnita")).AsString())) {
+        StoredProc2->Input(0).SetAsInteger(articolo);
+        StoredProc2->Prepare();
+        StoredProc2->ExecProc();
+        StoredProc2->Unprepare();
+        return shell::RoundStock(StoredProc2->ParamByName(QStringLiteral("GIACENZA")).AsFloat());
+    }
+    return GiacMagaz(articolo, IntegerSetting(*Puntatori, QStringLiteral("MagRif")));
+}
+
+double TDati::GiacMagaz(int articolo, int deposito)
+{
+    if (Main->BloccoMag) return 0;
+    StoredProc11->ParamByName(QStringLiteral("ART")).SetAsInteger(articolo);
+    StoredProc11->ParamByName(QStringLiteral("DEP")).SetAsInteger(deposito);
+    StoredProc11->Prepare();
+    StoredProc11->ExecProc();
+    StoredProc11->Unprepare();
+    return shell::RoundStock(StoredProc11->ParamByName(QStringLiteral("GIA")).AsFloat());
+}
+
+double TDati::Ordinato(int articolo)
+{
+    StoredProc3->ParamByName(QStringLiteral("ARTICOLO")).SetAsInteger(articolo);
+    StoredProc3->Prepare();
+    StoredProc3->ExecProc();
+    StoredProc3->Unprepare();
+    return StoredProc3->ParamByName(QStringLiteral("QUANTITA")).AsFloat();
+}
+
+Money TDati::Credito(int codMas, int codSub, const QString &segno)
+{
+    StoredProc6->ParamByName(QStringLiteral("COD_MAS")).SetAsInteger(codMas);
+    StoredProc6->ParamByName(QStringLiteral("COD_SUB")).SetAsInteger(codSub);
+    StoredProc6->ParamByName(QStringLiteral("SEGNO")).SetAsString(segno);
+    StoredProc6->Prepare();
+    StoredProc6->ExecProc();
+    StoredProc6->Unprepare();
+    return StoredProc6->ParamByName(QStringLiteral("CREDITO")).AsMoney();
+}
+
+Money TDati::ValoreOrdine(int rifOrd)
+{
+    StoredProc4->ParamByName(QStringLiteral("RIFORD")).SetAsInteger(rifOrd);
+    StoredProc4->Prepare();
+    StoredProc4->ExecProc();
+    StoredProc4->Unprepare();
+    return StoredProc4->ParamByName(QStringLiteral("IMPORTO")).AsMoney();
+}

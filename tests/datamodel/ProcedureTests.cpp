@@ -1,0 +1,275 @@
+// Server procedures and stock triggers of a new company: every procedure answers, and the
+// contracts the program relies on (stock, orders, credit, purchase and sale history, codes).
+
+#include "datamodel/SchemaScripts.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Schema.h"
+#include "support/DataFolder.h"
+#include "support/TestDatabases.h"
+
+#include <QDate>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QVariant NullDate()
+{
+    return QVariant(QMetaType::fromType<QDate>());
+}
+
+// The output row of a procedure: EXECUTE for executable ones, the first row of a SELECT for
+// selectable ones.
+QVariantList Call(db::Database &database, const QString &procedure, const QVariantList &inputs,
+                  bool selectable = false)
+{
+    QStringList marks;
+    for (int i = 0; i < inputs.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString arguments =
+        marks.isEmpty() ? QString() : QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QSqlQuery query =
+        database.Run((selectable ? QStringLiteral("SELECT * FROM ") : QStringLiteral("EXECUTE PROCEDURE ")) +
+                         procedure + arguments,
+                     inputs);
+    QVariantList row;
+    // The driver must not be asked for a row of a procedure that returns nothing.
+    if (query.record().count() > 0 && query.next())
+        for (int i = 0; i < query.record().count(); ++i)
+            row << query.value(i);
+    return row;
+}
+
+class ProcedureTest : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        m_company = test::MakeCompany(CompanySchemaScripts());
+        Exec(QStringLiteral(
+            "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)"));
+        Exec(QStringLiteral(
+            "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('USD', 'Dollaro', 0.5, 2)"));
+        Exec(QStringLiteral("INSERT INTO PUNTATORI (DIVISA, ARTICOLI) VALUES ('EUR', 0)"));
+        for (const char *row :
+             {"('ACQ', 'Acquisto', 1)", "('VEN', 'Vendita', -1)", "('TRA', 'Trasferimento', -1)"})
+            Exec(QStringLiteral("INSERT INTO CODMAG (ID_MAG, CAUSALE, MOLTIPLICATORE) VALUES ") +
+                 QLatin1String(row));
+    }
+
+    void Exec(const QString &sql, const QVariantList &params = {})
+    {
+        m_company.varnetica->ExecSQL(sql, params);
+    }
+    QVariantList Main(const QString &procedure, const QVariantList &inputs, bool selectable = false)
+    {
+        return Call(*m_company.varnetica, procedure, inputs, selectable);
+    }
+    double Stock(int article, int deposit)
+    {
+        return Main(QStringLiteral("GIADEP"), {article, deposit}).value(0).toDouble();
+    }
+
+    // A movement line of article 1.
+    void Movement(int seriemag, int serieprima, const char *causale, int deposito, int colli,
+                  double confezione, int colliOmaggio = 0, double confezioneOmaggio = 0,
+                  const char *calcola = "S", int corrispondente = 0)
+    {
+        Exec(QStringLiteral(
+                 "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, MAGAZZINO, COLLI, "
+                 "CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, CALCOLA, CORRISPONDENTE) "
+                 "VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {seriemag, serieprima, QLatin1String(causale), deposito, colli, confezione, colliOmaggio,
+              confezioneOmaggio, QLatin1String(calcola), corrispondente});
+    }
+
+    test::Company m_company;
+};
+
+TEST_F(ProcedureTest, EveryProcedureAnswers)
+{
+    Exec(QStringLiteral("INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('FAT', 1)"));
+    const QDateTime now = QDateTime::currentDateTime();
+    struct Case {
+        const char *name;
+        QVariantList inputs;
+    };
+    const QList<Case> company{
+        {"PUNTATORE", {QStringLiteral("articoli")}},
+        {"PROGRESSIVO", {QStringLiteral("FAT"), QStringLiteral("SerieA"), QStringLiteral("W")}},
+        {"AGGIUNGIGIACENZA", {1, 1, 5.0}},
+        {"QUANTITAMOVIMENTO", {QStringLiteral("ACQ"), 1, 1.0, 0, 0.0, QStringLiteral("S")}},
+        {"MUOVIGIACENZA", {1, 1, 0, QStringLiteral("ACQ"), 1, 1.0, 0, 0.0, QStringLiteral("S"), 1, 0}},
+        {"GIACENZA", {1}},
+        {"GIADEP", {1, 1}},
+        {"CALCLIS", {1}},
+        {"CAMBIOAZIENDA", {}},
+        {"ORDINATO", {1}},
+        {"VALOREORDINE", {1}},
+        {"CREDITI", {1, 1, QStringLiteral("A")}},
+        {"ACQUISTI", {1, 5.0, NullDate()}},
+        {"VENDIULTIMO", {1, 1}},
+        {"CODICEBARRE", {1, QStringLiteral("EAN")}},
+        {"AGGIUNGICODICE", {QStringLiteral("F-1"), 1, 1, 1.0, 1, QStringLiteral("EUR")}},
+        {"NUOVOREPARTO", {QStringLiteral("R1"), QStringLiteral("Reparto"), QString(), QString(), 1}},
+        {"EANESISTE", {QStringLiteral("8001234567890"), 0}},
+        {"CORREGGIMEMO", {1}},
+        {"COMPATTA", {now}},
+    };
+    QSet<QString> called;
+    for (const Case &c : company) {
+        const bool selectable = QLatin1String(c.name) == QLatin1String("CALCLIS");
+        EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
+        called.insert(QLatin1String(c.name));
+    }
+    QSet<QString> defined;
+    QSqlQuery names = m_company.varnetica->Run(QStringLiteral(
+        "SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    while (names.next())
+        defined.insert(names.value(0).toString());
+    EXPECT_EQ(defined, called) << "every procedure of the company schema has a case here";
+
+    db::Database support(QStringLiteral("Supporto"));
+    db::EnsureDatabase(support, SupportSchemaScripts());
+    EXPECT_NO_THROW(Call(support, QStringLiteral("COMPATTA"), {now, QStringLiteral("V1")}));
+}
+
+TEST_F(ProcedureTest, StockFollowsMovementLinesByArticleAndDeposit)
+{
+    Movement(1, 1, "ACQ", 1, 10, 1);              // +10 in deposit 1
+    Movement(2, 2, "ACQ", 2, 2, 3, 1, 2);         // +6 and 2 free in deposit 2
+    Movement(3, 3, "VEN", 1, 3, 1);               // -3 in deposit 1
+    Movement(4, 3, "VEN", 1, 1, 1, 0, 0, "N");    // does not count
+    Movement(5, 3, "TRA", 2, 1, 1, 0, 0, "S", 1); // one piece from deposit 2 to deposit 1
+    struct Case {
+        int deposit;
+        double stock;
+    };
+    for (const Case &c : {Case{1, 8}, Case{2, 7}, Case{3, 0}})
+        EXPECT_EQ(Stock(1, c.deposit), c.stock) << c.deposit;
+    EXPECT_EQ(Main(QStringLiteral("GIACENZA"), {1}).value(0).toDouble(), 15);
+    EXPECT_EQ(Main(QStringLiteral("GIACENZA"), {2}).value(0).toDouble(), 0);
+
+    Exec(QStringLiteral("DELETE FROM MAGAZZINO WHERE SERIEMAG IN (3, 5)"));
+    EXPECT_EQ(Stock(1, 1), 10);
+    EXPECT_EQ(Stock(1, 2), 8);
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET COLLI = 4 WHERE SERIEMAG = 1"));
+    EXPECT_EQ(Stock(1, 1), 4);
+}
+
+TEST_F(ProcedureTest, TransactionBypassLeavesStockUntouched)
+{
+    Movement(1, 1, "ACQ", 1, 10, 1);
+    db::Database &main = *m_company.varnetica;
+    main.StartTransaction();
+    main.SelectValue(
+        QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'V2K_NO_STOCK_TRIGGERS', '1') "
+                       "FROM RDB$DATABASE"));
+    Movement(2, 2, "ACQ", 1, 5, 1);
+    Exec(QStringLiteral("DELETE FROM MAGAZZINO WHERE SERIEMAG = 1"));
+    main.Commit();
+    EXPECT_EQ(Stock(1, 1), 10);
+    EXPECT_EQ(Main(QStringLiteral("CALCLIS"), {1}, true), (QVariantList{1, 5.0})) << "the movements say 5";
+
+    // The bypass ended with its transaction.
+    Exec(QStringLiteral("DELETE FROM MAGAZZINO WHERE SERIEMAG = 2"));
+    EXPECT_EQ(Stock(1, 1), 5);
+}
+
+TEST_F(ProcedureTest, OrdersCreditPurchasesAndLastSale)
+{
+    struct Document {
+        int serieprima;
+        const char *tipodoc, *soggetto;
+        int codice;
+        QDate data;
+        QVariant inoltrato;
+    };
+    for (const Document &d : {Document{1, "Fattura", "Fornitori", 7, {2024, 1, 10}, {}},
+                              Document{2, "Fattura", "Fornitori", 8, {2024, 2, 10}, {}},
+                              Document{3, "Fattura", "Clienti", 5, {2024, 3, 1}, {}},
+                              Document{4, "Ordine", "Fornitori", 7, {2024, 3, 5}, {}},
+                              Document{5, "Ordine", "Fornitori", 7, {2024, 3, 6}, QStringLiteral("D")}})
+        Exec(QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, TIPODOC, SOGGETTO, CODICE, DATADOC, INOLTRATO) "
+                            "VALUES (?, ?, ?, ?, ?, ?)"),
+             {d.serieprima, QLatin1String(d.tipodoc), QLatin1String(d.soggetto), d.codice,
+              QDateTime(d.data, QTime(0, 0)), d.inoltrato});
+    Movement(1, 1, "ACQ", 1, 10, 1);
+    Movement(2, 2, "ACQ", 1, 2, 3, 1, 2);
+    Movement(3, 3, "VEN", 1, 3, 1);
+    Movement(4, 4, "ORD", 1, 4, 2, 0, 0, "N");
+    Movement(5, 5, "ORD", 1, 100, 1, 0, 0, "N");
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET UNITARIOIE = 2, DIVISA = 'EUR' WHERE SERIEMAG = 1"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET UNITARIOIE = 4, SC1 = 10, DIVISA = 'USD' WHERE SERIEMAG = 2"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET UNITARIOIE = 5, PROVV = 2, DIVISA = 'EUR' WHERE SERIEMAG = 3"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET UNITARIOIE = 3, DIVISA = 'EUR' WHERE SERIEMAG = 4"));
+
+    EXPECT_EQ(Main(QStringLiteral("ORDINATO"), {1}).value(0).toDouble(), 8)
+        << "the cancelled order is left out";
+    EXPECT_EQ(Main(QStringLiteral("VALOREORDINE"), {4}).value(0).toDouble(), 24);
+
+    // The February purchase: 8 pieces (2 free) worth 2 x 3 x 4 USD less 10% = 21.6 USD = 10.8 EUR.
+    const QVariantList all = Main(QStringLiteral("ACQUISTI"), {1, 12.0, NullDate()});
+    ASSERT_EQ(all.size(), 6);
+    EXPECT_DOUBLE_EQ(all.at(0).toDouble(), 10.8 + 4 * 2.0) << "LIFO: 8 of February, then 4 of January";
+    EXPECT_DOUBLE_EQ(all.at(1).toDouble(), 1.35);
+    EXPECT_EQ(all.at(2).toDate(), QDate(2024, 2, 10));
+    EXPECT_EQ(all.at(3).toInt(), 8);
+    EXPECT_EQ(all.at(4).toDouble(), 8);
+    EXPECT_EQ(all.at(5).toDouble(), 12);
+    const QVariantList january = Main(QStringLiteral("ACQUISTI"), {1, 12.0, QDate(2024, 1, 31)});
+    EXPECT_EQ(january, (QVariantList{20.0, 2.0, QDate(2024, 1, 10), 7, 10.0, 10.0}));
+
+    const QVariantList sale = Main(QStringLiteral("VENDIULTIMO"), {1, 5});
+    EXPECT_EQ(sale.at(0).toInt(), 3);
+    EXPECT_EQ(sale.at(4).toDouble(), 5);
+    EXPECT_EQ(sale.at(12).toString(), QStringLiteral("EUR"));
+    EXPECT_EQ(sale.at(13).toDouble(), 2);
+    EXPECT_EQ(Main(QStringLiteral("VENDIULTIMO"), {1, 6}).at(0).toInt(), 0);
+
+    Exec(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DIVISA) VALUES (50, 'USD')"));
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO) VALUES (20, "
+                        "50, 1, 5, 'A')"));
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO) VALUES (21, "
+                        "51, 1, 6, 'A')"));
+    for (const char *row : {"(1, 20, 50, 30)", "(2, 20, 50, 20)", "(3, 21, 51, 99)"})
+        Exec(QStringLiteral("INSERT INTO SCADENZE (SERIESCAD, SERIEPRIMA, PROTOCOLLO, RATA) VALUES ") +
+             QLatin1String(row));
+    struct Credit {
+        int sub;
+        const char *segno;
+        double credit;
+    };
+    for (const Credit &c : {Credit{5, "A", 25}, Credit{5, "D", 0}, Credit{6, "A", 99}})
+        EXPECT_EQ(Main(QStringLiteral("CREDITI"), {1, c.sub, QLatin1String(c.segno)}).value(0).toDouble(),
+                  c.credit)
+            << c.sub << c.segno;
+}
+
+TEST_F(ProcedureTest, BarcodeOfAKind)
+{
+    struct Row {
+        int codAlt;
+        const char *idFor, *tipo, *eliminato;
+    };
+    for (const Row &r : {Row{1, "STD-1", "<Standard>", "N"}, Row{2, "8001", "EAN", "S"},
+                         Row{3, "8002", "EAN", "N"}, Row{4, "", "PLU", "N"}})
+        Exec(QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, ELIMINATO) VALUES "
+                            "(?, 1, ?, ?, ?)"),
+             {r.codAlt, QLatin1String(r.idFor), QLatin1String(r.tipo), QLatin1String(r.eliminato)});
+    struct Case {
+        int article;
+        const char *tipo, *code;
+    };
+    for (const Case &c : {Case{1, "EAN", "8002"}, Case{1, "<Standard>", "STD-1"}, Case{1, "PLU", ""},
+                          Case{1, "Gruppo", ""}, Case{2, "EAN", ""}}) {
+        const QVariant code =
+            Main(QStringLiteral("CODICEBARRE"), {c.article, QLatin1String(c.tipo)}).value(0);
+        EXPECT_FALSE(code.isNull()) << c.tipo;
+        EXPECT_EQ(code.toString(), QLatin1String(c.code)) << c.article << c.tipo;
+    }
+}
+
+} // namespace

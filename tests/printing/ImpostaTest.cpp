@@ -1,0 +1,246 @@
+// The report-parameter dialog: defaults, the period on confirming, the date checks, the
+// reactions of its slots and lookups that callers re-point.
+
+#include "PrintFixture.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "printing/Imposta.h"
+#include "printing/LookupBox.h"
+#include "printing/Stampa.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace printtest;
+
+namespace {
+
+class ImpostaTest : public PrintTest {
+protected:
+    // Shows the dialog as a caller does, with `user` acting on it; returns it when confirmed.
+    std::unique_ptr<TFImposta> Run(const std::function<void(TFImposta &)> &user,
+                                   const std::function<void(TFImposta &)> &prepara = {})
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TFImposta>(user);
+        auto dialog = printing::MostraImpostazioni(nullptr, prepara);
+        EXPECT_TRUE(driver.Errors().isEmpty());
+        return dialog;
+    }
+};
+
+TEST_F(ImpostaTest, OpensWithTheProfilePeriodAndTheSettingsCurrency)
+{
+    Exec("INSERT INTO DIVISE (DIV, DESCRIZIONE, DECIMALI, CAMBIO) VALUES ('EUR', 'Euro', 2, 1)");
+    Exec("INSERT INTO DIVISE (DIV, DESCRIZIONE, DECIMALI, CAMBIO) VALUES ('USD', 'Dollaro', 2, 1.1)");
+    m_dati->Divise->Refresh();
+    SetSetting("Divisa", "USD");
+    SetProfile("Inizio_Ric", QDate(2024, 1, 1));
+    SetProfile("Fine_Ric", QDate(2024, 12, 31));
+    TFImposta dialog(nullptr);
+    EXPECT_EQ(FImposta, &dialog);
+    EXPECT_EQ(dialog.windowTitle(), "Impostazioni ");
+    EXPECT_EQ(dialog.MaskEdit1->text(), "01/01/2024");
+    EXPECT_EQ(dialog.MaskEdit2->text(), "31/12/2024");
+    EXPECT_FALSE(dialog.MaskEdit1->isEnabled());
+    EXPECT_EQ(dialog.MaskEdit5->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_TRUE(dialog.TabVisible(dialog.TabSheet1));
+    for (QWidget *hidden : {dialog.TabSheet2, dialog.TabSheet3, dialog.TabSheet4})
+        EXPECT_FALSE(dialog.TabVisible(hidden));
+    EXPECT_EQ(dialog.DBLookupComboBox3->Text(), "Dollaro");
+    EXPECT_EQ(dialog.DBLookupComboBox1->KeyValue(), 0);
+    EXPECT_FALSE(dialog.Confermato);
+}
+
+TEST_F(ImpostaTest, ConfirmedPeriods)
+{
+    auto tutti = Run([](TFImposta &d) { d.Button1->click(); });
+    ASSERT_TRUE(tutti);
+    EXPECT_EQ(tutti->DataInizio, QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(tutti->DataFine, QDateTime(QDate(9999, 12, 31), QTime(0, 0)));
+
+    auto periodo = Run([](TFImposta &d) {
+        d.RadioButton2->click();
+        EXPECT_TRUE(d.MaskEdit1->isEnabled() && d.Label1->isEnabled());
+        d.MaskEdit1->setText("01/03/2024");
+        d.MaskEdit2->setText("31/03/2024");
+        d.Button1->click();
+    });
+    ASSERT_TRUE(periodo);
+    EXPECT_EQ(periodo->DataInizio.date(), QDate(2024, 3, 1));
+    EXPECT_EQ(periodo->DataFine.date(), QDate(2024, 3, 31));
+
+    // "Solo periodo" on but hidden by the caller: every movement, whatever the fields hold.
+    auto nascosto = Run([](TFImposta &d) { d.Button1->click(); },
+                        [](TFImposta &d) {
+                            d.RadioButton2->setChecked(true);
+                            d.RadioButton2->hide();
+                            d.MaskEdit1->setText("01/03/2024");
+                            d.MaskEdit2->clear();
+                        });
+    ASSERT_TRUE(nascosto);
+    EXPECT_EQ(nascosto->DataFine.date(), QDate(9999, 12, 31));
+
+    EXPECT_FALSE(Run([](TFImposta &d) { d.Button2->click(); }));
+    EXPECT_FALSE(Run([](TFImposta &d) { d.reject(); }));
+    EXPECT_EQ(FImposta, nullptr);
+}
+
+TEST_F(ImpostaTest, AnUnreadableDateKeepsTheDialogOpenAndUnconfirmed)
+{
+    ui::DialogScript script;
+    auto dialog = Run([&](TFImposta &d) {
+        d.RadioButton2->click();
+        d.MaskEdit1->setText("31/02/2024");
+        d.Button1->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.Confermato);
+        EXPECT_EQ(script.Last().text, "'31/02/2024' non è una data valida");
+        d.Button2->click();
+    });
+    EXPECT_FALSE(dialog);
+}
+
+TEST_F(ImpostaTest, LeavingADateFieldWarnsWhenTheStartFollowsTheEnd)
+{
+    ui::DialogScript script;
+    TFImposta dialog(nullptr);
+    dialog.RadioButton2->setChecked(true);
+    dialog.MaskEdit1->setText("10/03/2024");
+    dialog.MaskEdit2->setText("09/03/2024");
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(dialog.MaskEdit1, &leave);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Last().text, "Data maggiore di fine periodo.");
+    EXPECT_EQ(script.Last().type, ui::DialogType::Warning);
+    dialog.MaskEdit2Exit();
+    EXPECT_EQ(script.Last().text, "Data minore di inizio periodo.");
+    // Leaving the window is not leaving the field; a good order says nothing.
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(dialog.MaskEdit1, &away);
+    dialog.MaskEdit2->setText("10/03/2024");
+    dialog.MaskEdit1Exit();
+    dialog.MaskEdit2Exit();
+    EXPECT_EQ(script.Shown().size(), 2u);
+}
+
+TEST_F(ImpostaTest, SlotReactions)
+{
+    Exec("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (7, 'Bianchi Mario')");
+    Exec("INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (9, 'F9', 'Ferro Spa')");
+    TFImposta dialog(nullptr);
+
+    dialog.RadioButton8->click();
+    EXPECT_TRUE(dialog.MaskEdit3->isEnabled());
+    dialog.RadioButton7->click();
+    EXPECT_FALSE(dialog.MaskEdit3->isEnabled() || dialog.Label4->isEnabled());
+    EXPECT_EQ(dialog.MaskEdit3->text(), "00.00");
+    EXPECT_EQ(dialog.MaskEdit4->text(), "24.00");
+
+    // The partner: the current row of the shared customers or suppliers, 0 when no address.
+    EXPECT_FALSE(dialog.GroupBox3->isEnabled());
+    dialog.RadioButton4->click();
+    EXPECT_TRUE(dialog.GroupBox3->isEnabled());
+    EXPECT_EQ(dialog.DBLookupComboBox2->KeyValue().toInt(), 7);
+    EXPECT_EQ(dialog.DBLookupComboBox2->Text(), "Bianchi Mario");
+    dialog.RadioButton6->click();
+    EXPECT_EQ(dialog.DBLookupComboBox2->ListSource(), m_dati->Fornitori);
+    EXPECT_EQ(dialog.DBLookupComboBox2->Text(), "Ferro Spa");
+    dialog.RadioButton3->click();
+    EXPECT_FALSE(dialog.GroupBox3->isEnabled());
+    EXPECT_EQ(dialog.DBLookupComboBox2->KeyValue(), 0);
+
+    // The text-file option only under its own caption.
+    dialog.CheckBox3->setChecked(true);
+    EXPECT_FALSE(dialog.Edit1->isHidden());
+    EXPECT_EQ(dialog.Edit1->text(), "c:\\meseout.txt");
+    dialog.CheckBox3->setChecked(false);
+    EXPECT_TRUE(dialog.Edit1->isHidden());
+    dialog.CheckBox3->setText("Stampa rapporto statistico presenze");
+    dialog.CheckBox3->setChecked(true);
+    EXPECT_TRUE(dialog.Edit1->isHidden());
+}
+
+TEST_F(ImpostaTest, LookupsRepointedByCallers)
+{
+    Exec("INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (4, 'A4', 'Verdi Luca')");
+    Exec("INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (3, 'A3', 'Neri Anna')");
+    Exec("INSERT INTO EDITORI (COD_EDI, EDITORE) VALUES ('ZAN', 'Zanichelli')");
+    Exec("INSERT INTO MASTRI (COD_MAS, DES_MAS) VALUES (10, 'Banche')");
+    Exec("INSERT INTO MASTRI (COD_MAS, DES_MAS) VALUES (20, 'Cassa')");
+    Exec("INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (101, 10, 'Banca Popolare')");
+    Exec("INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (102, 10, 'Cassa Rurale')");
+    Exec("INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (201, 20, 'Cassa contanti')");
+
+    // Agents, as the "Scadenze Agenti" command sets it up.
+    auto agenti = Run(
+        [](TFImposta &d) {
+            EXPECT_EQ(d.PageControl1->currentWidget(), d.TabSheet3);
+            EXPECT_EQ(d.DBLookupComboBox1->Text(), "");
+            d.DBLookupComboBox1->LoadList(); // as the list drops down
+            ASSERT_EQ(d.DBLookupComboBox1->count(), 2);
+            EXPECT_EQ(d.DBLookupComboBox1->itemText(0), "Neri Anna");
+            Q_EMIT d.DBLookupComboBox1->activated(1);
+            d.Button1->click();
+        },
+        [](TFImposta &d) {
+            d.SetTabVisible(d.TabSheet3, true);
+            d.PageControl1->setCurrentWidget(d.TabSheet3);
+            d.GroupBox2->setTitle(" Agente ");
+            d.Query1->SetSQL(QStringList{"select cod_cli,nominativo from agenti", "order by nominativo"});
+            d.Query1->Open();
+            d.DBLookupComboBox1->SetKeyField(QString());
+            d.DBLookupComboBox1->SetListField(QString());
+            d.DBLookupComboBox1->SetListSource(d.Query1);
+            d.DBLookupComboBox1->SetListField("Nominativo");
+            d.DBLookupComboBox1->SetKeyField("Cod_Cli");
+            d.DBLookupComboBox1->SetKeyValue(0);
+        });
+    ASSERT_TRUE(agenti);
+    EXPECT_EQ(agenti->DBLookupComboBox1->KeyValue().toInt(), 4);
+    EXPECT_EQ(agenti->DBLookupComboBox1->Text(), "Verdi Luca");
+    EXPECT_EQ(agenti->Query1->FieldByName("Nominativo").AsString(), "Verdi Luca");
+    QTest::keyClick(agenti->DBLookupComboBox1, Qt::Key_Delete);
+    EXPECT_EQ(agenti->DBLookupComboBox1->KeyValue(), 0);
+    agenti.reset();
+
+    // Sub-accounts of the group the caller placed Table1 on.
+    TFImposta conti(nullptr);
+    conti.Table1->Open();
+    ASSERT_TRUE(conti.Table1->Locate("Cod_Mas", 10));
+    conti.Table2->Open();
+    conti.DBLookupComboBox1->SetList(conti.Table2, "Cod_Sub", "Sottoconto");
+    conti.DBLookupComboBox1->SetKeyValue(0);
+    conti.DBLookupComboBox1->LoadList();
+    EXPECT_EQ(conti.DBLookupComboBox1->count(), 2);
+    conti.Table1->Locate("Cod_Mas", 20);
+    conti.DBLookupComboBox1->LoadList();
+    ASSERT_EQ(conti.DBLookupComboBox1->count(), 1);
+    EXPECT_EQ(conti.DBLookupComboBox1->itemText(0), "Cassa contanti");
+
+    // Publishers: Delete clears to the empty key, on either of the two lookups.
+    TFImposta editori(nullptr);
+    editori.Query1->Open();
+    editori.DBLookupComboBox1->SetList(editori.Query1, "Cod_Edi", "Editore");
+    editori.DBLookupComboBox1->SetKeyValue("ZAN");
+    EXPECT_EQ(editori.DBLookupComboBox1->Text(), "Zanichelli");
+    QTest::keyClick(editori.DBLookupComboBox3, Qt::Key_Delete);
+    EXPECT_EQ(editori.DBLookupComboBox1->KeyValue(), QString());
+    EXPECT_EQ(editori.DBLookupComboBox1->Text(), "");
+    editori.DBLookupComboBox4->SetKeyValue(3);
+    QTest::keyClick(editori.DBLookupComboBox4, Qt::Key_Delete);
+    EXPECT_EQ(editori.DBLookupComboBox4->KeyValue(), 0);
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// The logic units of the print manager and the parameter dialog, without forms: header and
+// footer lines, export file names, e-mail targets, periods and date checks.
+
+#include "PrintFixture.h"
+
+#include "platform/db/Error.h"
+#include "platform/report/Error.h"
+#include "printing/ExportFiles.h"
+#include "printing/PageTexts.h"
+#include "printing/Periodo.h"
+#include "printing/Recipient.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace printing;
+
+namespace {
+
+const CompanyHeading Ditta{
+    "Ferramenta Rossi Srl", "Via Roma 1",  "Verona", "01234567890", "VR-123", "045 111", "045 222",
+    "info@rossi.it",        "www.rossi.it"};
+
+TEST(PageTextsTest, KeywordLinesBuildOneLineInTheirOrder)
+{
+    const struct {
+        const char *keywords;
+        const char *line;
+    } cases[] = {
+        {"Ragione Sociale\nPartita Iva\nTelefono",
+         " Ferramenta Rossi Srl Partita Iva: 01234567890 Telefono: 045 111"},
+        {"Indirizzo\r\nCitta\r\nCCIAA\r\nFax\r\nEmail",
+         " Via Roma 1 Verona CCIAA: VR-123 Fax: 045 222 Email: info@rossi.it"},
+        {"Internet", " Internet: www.rossi.it"},
+        {"Telefono\nTelefono", " Telefono: 045 111 Telefono: 045 111"},
+        // Only exact lines count: other letter case, a trailing blank, unknown words.
+        {"ragione sociale\nTelefono \nLogo\n", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ImpostaPagina(QString::fromUtf8(c.keywords), Ditta), QString::fromUtf8(c.line))
+            << c.keywords;
+}
+
+TEST(ExportFilesTest, KindsAndJobNames)
+{
+    EXPECT_EQ(ExportKindOf("Acrobat (PDF)"), ExportKind::Pdf);
+    EXPECT_EQ(ExportKindOf("Word (RTF)"), ExportKind::Rtf);
+    EXPECT_EQ(ExportKindOf("Standard (QRP)"), ExportKind::Qrp);
+    for (const char *other : {"", "acrobat (pdf)", "Documento Word", "Posta Elettronica"})
+        EXPECT_EQ(ExportKindOf(other), ExportKind::None) << other;
+
+    EXPECT_EQ(JobName("Elenco v.2/2006"), "Elenco v_2_2006");
+    EXPECT_EQ(JobName("Fattura nr. 15 del 03/02/2006"), "Fattura nr_ 15 del 03_02_2006");
+    EXPECT_EQ(JobName("..\\..\\C:x*?\"<>|\t"), "______C_x_______");
+}
+
+TEST(ExportFilesTest, OutboxNamesStayInTheOutbox)
+{
+    const QString outbox = QStringLiteral("/srv/posta/");
+    EXPECT_EQ(OutboxFile(outbox, "mario@rossi.it#C#", "Fattura nr. 15 del 03/02/2006", ExportKind::Pdf),
+              "/srv/posta/mario@rossi.it#C#Fattura nr_ 15 del 03_02_2006.pdf");
+    EXPECT_EQ(OutboxFile("/srv/posta", "ordini@fornitore.it#F#", "Ordine/7", ExportKind::Qrp),
+              "/srv/posta/ordini@fornitore.it#F#Ordine_7.qrp");
+    // A hostile description line is cleaned, not refused.
+    const QString hostile = OutboxFile(outbox, "a@b.it#C#", "../../../etc/passwd", ExportKind::Rtf);
+    EXPECT_EQ(QFileInfo(hostile).absolutePath(), "/srv/posta");
+
+    for (const char *target :
+         {"../../etc/x@y.it#C#", "a/b@c.it#C#", "C:\\x@y.it#C#", "x@y..it#C#", "mario#C#", "mario@rossi.it",
+          "mario@rossi.it#X#", "ma\nrio@rossi.it#C#", "a#b@c.it#C#", ""}) {
+        try {
+            OutboxFile(outbox, QString::fromUtf8(target), "Fattura", ExportKind::Pdf);
+            ADD_FAILURE() << "accepted " << target;
+        } catch (const rep::Error &error) {
+            EXPECT_EQ(error.Message(), "Indirizzo di posta non valido!") << target;
+        }
+    }
+    EXPECT_THROW(OutboxFile(outbox, "a@b.it#C#", "Fattura", ExportKind::None), rep::Error);
+    EXPECT_THROW(OutboxFile("", "a@b.it#C#", "Fattura", ExportKind::Pdf), rep::Error);
+}
+
+TEST(ExportFilesTest, UploadNamesComeFromTheTitle)
+{
+    const QString upload = QStringLiteral("/srv/upload/");
+    EXPECT_EQ(UploadFile(upload, "Lista Articoli Inviati", "x", ExportKind::Pdf),
+              "/srv/upload/Lista Articoli Inviati.pdf");
+    EXPECT_EQ(UploadFile(upload, "Riepilogo v.2", "x", ExportKind::Rtf), "/srv/upload/Riepilogo v.2.rtf");
+    EXPECT_EQ(UploadFile(upload, "../../etc/cron.d/x", "x", ExportKind::Qrp),
+              "/srv/upload/.._.._etc_cron.d_x.qrp");
+    EXPECT_EQ(UploadFile(upload, "..", "x", ExportKind::Pdf), "/srv/upload/x.pdf");
+    // An empty title takes the description line, and a name in any case.
+    EXPECT_EQ(UploadFile(upload, "", "Elenco v.2/2006", ExportKind::Pdf), "/srv/upload/Elenco v_2_2006.pdf");
+    EXPECT_EQ(UploadFile(upload, " ", "", ExportKind::Pdf), "/srv/upload/Stampa.pdf");
+    EXPECT_THROW(UploadFile(upload, "Lista", "x", ExportKind::None), rep::Error);
+}
+
+TEST(RecipientTest, AddressesAndTheBoxRule)
+{
+    EXPECT_EQ(DestinatarioOf("mario@rossi.it", true), "mario@rossi.it#C#");
+    EXPECT_EQ(DestinatarioOf("ordini@f.it", false), "ordini@f.it#F#");
+    EXPECT_TRUE(IsValidAddress("mario.rossi@rossi.it"));
+    for (const char *bad :
+         {"", "mario.rossi", "a/b@c.it", "a\\b@c.it", "c:a@b.it", "a..b@c.it", "a#b@c.it", "a\tb@c.it"})
+        EXPECT_FALSE(IsValidAddress(QString::fromUtf8(bad))) << bad;
+
+    // (current, fromBox, ticked, boxTarget) -> next
+    const struct {
+        const char *current, *fromBox;
+        bool ticked;
+        const char *boxTarget, *next;
+    } cases[] = {
+        {"", "", true, "a@b.it#C#", "a@b.it#C#"},              // the box gives the target
+        {"a@b.it#C#", "a@b.it#C#", false, "#C#", ""},          // ... and takes it back when unticked
+        {"doc@cli.it#C#", "", false, "#C#", "doc@cli.it#C#"},  // the caller's target stays
+        {"doc@cli.it#C#", "", true, "x@y.it#F#", "x@y.it#F#"}, // a ticked box overrides it
+        {"", "", false, "#C#", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NextDestinatario(c.current, c.fromBox, c.ticked, c.boxTarget), QString::fromUtf8(c.next))
+            << c.current << " / " << c.fromBox;
+}
+
+TEST(PeriodoTest, AllMovementsEndOpenAndPeriodsReadTheFields)
+{
+    const Periodo tutti = CalcolaPeriodo(false, "garbage", "");
+    EXPECT_EQ(tutti.inizio.date(), QDate(1900, 1, 1));
+    EXPECT_EQ(tutti.fine.date(), QDate(9999, 12, 31));
+    EXPECT_GE(tutti.fine.date(), QDate(2021, 6, 30)); // a document of 2021 falls inside
+
+    const Periodo periodo = CalcolaPeriodo(true, "01/03/2024", "31/03/2024");
+    EXPECT_EQ(periodo.inizio, QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(periodo.fine, QDateTime(QDate(2024, 3, 31), QTime(0, 0)));
+    try {
+        CalcolaPeriodo(true, "31/02/2024", "31/03/2024");
+        ADD_FAILURE() << "31/02 accepted";
+    } catch (const db::Error &error) {
+        EXPECT_EQ(error.Message(), "'31/02/2024' non è una data valida");
+    }
+    EXPECT_THROW(CalcolaPeriodo(true, "01/03/2024", "//"), db::Error);
+}
+
+TEST(PeriodoTest, ExitChecksWarnWhenTheStartFollowsTheEnd)
+{
+    EXPECT_EQ(ControlloInizio("10/03/2024", "09/03/2024"), "Data maggiore di fine periodo.");
+    EXPECT_EQ(ControlloFine("10/03/2024", "09/03/2024"), "Data minore di inizio periodo.");
+    for (const char *end : {"10/03/2024", "11/03/2024"}) {
+        EXPECT_EQ(ControlloInizio("10/03/2024", end), "");
+        EXPECT_EQ(ControlloFine("10/03/2024", end), "");
+    }
+    EXPECT_THROW(ControlloInizio("10/03/2024", "//"), db::Error);
+}
+
+} // namespace
