@@ -1,5 +1,7 @@
 #include "shell/Commands.h"
 
+#include "masterdata/CodeTables.h"
+
 namespace shell {
 
 // The forms of the main window's commands, as the issues that build them add them here:
@@ -8,6 +10,9 @@ namespace shell {
 //         .create = [](QWidget *owner) { return FClienti = new TFClienti(owner); }});
 //
 // Every command not registered here stays disabled in the main window.
-void RegisterForms() {}
+void RegisterForms()
+{
+    masterdata::RegisterCodeTableForms();
+}
 
 } // namespace shell

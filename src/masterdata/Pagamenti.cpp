@@ -1,0 +1,177 @@
+#include "masterdata/Pagamenti.h"
+
+#include "masterdata/BookkeepingCodes.h"
+#include "masterdata/DBGrid.h"
+#include "masterdata/RecordEditor.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Layout.h"
+#include "shell/Dati.h"
+
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+TFPagamenti *FPagamenti = nullptr;
+
+using db::FieldType;
+
+void TFPagamenti::BuildUi()
+{
+    Pagamenti->AddField(QStringLiteral("PAGAMENTO"), FieldType::String, 30)
+        .SetDisplayLabel(QStringLiteral("Descrizione Pagamento"));
+    for (const char *flag : {"FINE_MESE", "IMMEDIATO", "CONTRASSEGNO"})
+        Pagamenti->AddField(QLatin1String(flag), FieldType::String, 1);
+    Pagamenti->AddField(QStringLiteral("DISP_NOTA"), FieldType::Integer)
+        .SetDisplayLabel(QStringLiteral("Sottoconto"));
+    Pagamenti->AddField(QStringLiteral("TIPOSCADENZA"), FieldType::FixedString, 10)
+        .SetDisplayLabel(QStringLiteral("Tipo"));
+    Pagamenti->AddField(QStringLiteral("SCONTO"), FieldType::Float)
+        .SetDisplayFormat(QStringLiteral("##0.00"))
+        .SetDisplayLabel(QStringLiteral("Sconto %"));
+    Pagamenti->AddField(QStringLiteral("INDICAZIONI"), FieldType::Memo);
+    Pagamenti->AddField(QStringLiteral("COD_PAG"), FieldType::AutoInc)
+        .SetDisplayLabel(QStringLiteral("Codice"));
+    masterdata::InstallPagamentiRules(*Pagamenti);
+
+    DBEdit1 = new ui::DBEdit(Pagamenti, QStringLiteral("PAGAMENTO"), Panel1);
+    auto *giorni = new QGridLayout;
+    auto *rate = new QGridLayout;
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i + 1);
+        Scad[i] = new ui::DBEdit(Pagamenti, QStringLiteral("SCAD") + n, Panel1);
+        Perc[i] = new ui::DBEdit(Pagamenti, QStringLiteral("PERC") + n, Panel1);
+        Scad[i]->setMaximumWidth(70);
+        Perc[i]->setMaximumWidth(70);
+        ui::AddLabelled(giorni, 0, 2 * i, n + QLatin1Char('.'), Scad[i]);
+        ui::AddLabelled(rate, 0, 2 * i, n + QLatin1Char('.'), Perc[i]);
+    }
+    auto *fineMese =
+        new ui::DBCheckBox(QStringLiteral("Fine Mese"), Pagamenti, QStringLiteral("FINE_MESE"), Panel1);
+    DBCheckBox2 = new ui::DBCheckBox(QStringLiteral("Pagamento immediato"), Pagamenti,
+                                     QStringLiteral("IMMEDIATO"), Panel1);
+    DBLookupComboBox1 = new ui::DBLookupCombo(Panel1);
+    DBLookupComboBox1->SetField(Pagamenti, QStringLiteral("DISP_NOTA"));
+    DBLookupComboBox1->SetList(Dati->Sottoconti, QStringLiteral("COD_SUB"), QStringLiteral("SOTTOCONTO"));
+    DBLookupComboBox1->installEventFilter(this);
+    auto *contrassegno = new ui::DBCheckBox(QStringLiteral("Pagamento in contrassegno"), Pagamenti,
+                                            QStringLiteral("CONTRASSEGNO"), Panel1);
+    DBComboBox1 = new ui::DBComboBox(Panel1);
+    DBComboBox1->SetItems({QStringLiteral("Riba"), QStringLiteral("Rid"), QStringLiteral("Tratta"),
+                           QStringLiteral("Cambiale")});
+    DBComboBox1->SetField(Pagamenti, QStringLiteral("TIPOSCADENZA"));
+    auto *sconto = new ui::DBEdit(Pagamenti, QStringLiteral("SCONTO"), Panel1);
+    sconto->setMaximumWidth(90);
+    auto *indicazioni = new ui::DBMemo(Pagamenti, QStringLiteral("INDICAZIONI"), Panel1);
+    indicazioni->setMaximumHeight(80);
+
+    QGridLayout *grid = RecordLayout();
+    ui::AddLabelled(grid, 0, 0, QStringLiteral("Descrizione Pagamento"), DBEdit1);
+    grid->addWidget(ui::Group(QStringLiteral("Programmazione Giorni"), giorni, Panel1), 1, 0, 1, 2);
+    grid->addWidget(ui::Group(QStringLiteral("Programmazione Rate %"), rate, Panel1), 2, 0, 1, 2);
+    grid->addWidget(fineMese, 3, 1);
+    grid->addWidget(DBCheckBox2, 4, 1);
+    ui::AddLabelled(grid, 5, 0, QStringLiteral("Sottoconto"), DBLookupComboBox1);
+    grid->addWidget(contrassegno, 6, 1);
+    ui::AddLabelled(grid, 7, 0, QStringLiteral("Tipo "), DBComboBox1);
+    ui::AddLabelled(grid, 8, 0, QStringLiteral("Sconto %"), sconto);
+    ui::AddLabelled(grid, 9, 0, QStringLiteral("Indicazioni Particolari"), indicazioni);
+    grid->setRowStretch(10, 1);
+
+    QList<masterdata::GridColumn> columns{{QStringLiteral("PAGAMENTO"), {}}};
+    for (int n = 1; n <= 4; ++n)
+        columns.append({QStringLiteral("SCAD%1").arg(n), QStringLiteral("%1^").arg(n)});
+    DBGrid1->SetColumns(columns);
+}
+
+TFPagamenti::TFPagamenti(QWidget *owner)
+    : TFCodeTable(owner, QStringLiteral("PAGAMENTI"), QStringLiteral("Causali Pagamento"), 1),
+      Pagamenti(Tabella())
+{
+    TDati::OpenShared(Dati->Sottoconti);
+    BuildUi();
+    masterdata::RecordEditor *editor = Editor();
+    editor->SetFocusField(DBEdit1);
+    editor->CheckRecord = [this] { return ControllaRecord(); };
+    editor->RefreshShared = [] { TDati::RefreshQuery(Dati->Pagamenti); };
+    // Delete in the sub-account gives up the immediate payment with its account.
+    editor->ClearOnDelete(DBLookupComboBox1, {QStringLiteral("DISP_NOTA")},
+                          [](db::Dataset &ds) { ds.FieldByName(QStringLiteral("IMMEDIATO")).SetYes(false); });
+    editor->ClearOnDeleteWhileEditing(DBComboBox1, {QStringLiteral("TIPOSCADENZA")});
+    FormCreate();
+    FPagamenti = this;
+}
+
+TFPagamenti::~TFPagamenti()
+{
+    FiltraSottoconti(false);
+    if (FPagamenti == this) FPagamenti = nullptr;
+}
+
+bool TFPagamenti::ControllaRecord()
+{
+    switch (masterdata::ControllaPagamento(*Pagamenti)) {
+    case masterdata::EsitoPagamento::SommaPercentuali:
+        ui::MessageDlg(masterdata::kSommaPercentuali, ui::DialogType::Warning, ui::mbOk);
+        Perc[0]->setFocus();
+        return false;
+    case masterdata::EsitoPagamento::SottocontoMancante:
+        ui::MessageDlg(masterdata::kSottocontoImmediato, ui::DialogType::Warning, ui::mbOk);
+        DBLookupComboBox1->setFocus();
+        return false;
+    case masterdata::EsitoPagamento::Corretto:
+        break;
+    }
+    return true;
+}
+
+void TFPagamenti::FiltraSottoconti(bool on)
+{
+    if (Dati == nullptr || on == m_filtrato) return;
+    db::Dataset *sottoconti = Dati->Sottoconti;
+    try {
+        if (on) {
+            const QVariant gruppo =
+                Dati->Puntatori->Active()
+                    ? Dati->Puntatori->FieldByName(QStringLiteral("CONTO_DEFAULT")).Value()
+                    : QVariant();
+            m_filtroPrecedente = sottoconti->Filter;
+            m_filtroAttivoPrima = sottoconti->Filtered();
+            sottoconti->Filter = [gruppo](db::Dataset &ds) {
+                return !gruppo.isNull() &&
+                       ds.FieldByName(QStringLiteral("COD_MAS")).AsInteger() == gruppo.toInt();
+            };
+            m_filtrato = true;
+            if (sottoconti->Filtered())
+                sottoconti->Refresh();
+            else
+                sottoconti->SetFiltered(true);
+        } else {
+            m_filtrato = false;
+            sottoconti->Filter = m_filtroPrecedente;
+            if (m_filtroAttivoPrima && sottoconti->Active())
+                sottoconti->Refresh();
+            else
+                sottoconti->SetFiltered(false);
+        }
+    } catch (const ui::ScriptError &) {
+        throw;
+    } catch (const std::exception &error) {
+        ui::ShowError(error);
+    }
+}
+
+bool TFPagamenti::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBLookupComboBox1) {
+        if (event->type() == QEvent::FocusIn) {
+            FiltraSottoconti(true);
+        } else if (event->type() == QEvent::FocusOut &&
+                   static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+            FiltraSottoconti(false);
+        }
+    }
+    return TFCodeTable::eventFilter(watched, event);
+}

@@ -1,0 +1,311 @@
+#include "masterdata/RecordEditor.h"
+
+#include "masterdata/DBGrid.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWidget>
+
+namespace masterdata {
+
+const QString kConfermaVariazioni = QStringLiteral("Confermo variazioni effettuate per il record corrente?");
+
+namespace {
+
+struct MenuSpec {
+    RecordEditor::MenuItem item;
+    const char *caption;
+    QKeyCombination key;
+};
+
+const MenuSpec kMenu[] = {
+    {RecordEditor::MenuItem::Nuovo, "Nuovo", QKeyCombination(Qt::Key_Insert)},
+    {RecordEditor::MenuItem::Modifica, "Modifica", QKeyCombination(Qt::Key_F3)},
+    {RecordEditor::MenuItem::Elimina, "Elimina", QKeyCombination(Qt::CTRL, Qt::Key_Delete)},
+    {RecordEditor::MenuItem::Stampa, "Stampa", QKeyCombination(Qt::SHIFT, Qt::Key_F2)},
+    {RecordEditor::MenuItem::Precedente, "Precedente", QKeyCombination(Qt::CTRL, Qt::Key_P)},
+    {RecordEditor::MenuItem::Successivo, "Successivo", QKeyCombination(Qt::CTRL, Qt::Key_S)},
+    {RecordEditor::MenuItem::Trova, "Trova", QKeyCombination(Qt::Key_F5)},
+};
+
+// Runs a step of the form, showing its failure; a script error of a test passes through.
+template <class Step> bool Guarded(Step step)
+{
+    try {
+        step();
+        return true;
+    } catch (const ui::ScriptError &) {
+        throw;
+    } catch (const db::Abort &) {
+    } catch (const std::exception &error) {
+        ui::ShowError(error);
+    }
+    return false;
+}
+
+} // namespace
+
+RecordEditor::RecordEditor(QWidget *form, db::Dataset *table) : QObject(form), m_form(form), m_table(table)
+{
+    m_navigator = new ui::DBNavigator(table,
+                                      ui::NavButton::First | ui::NavButton::Prior | ui::NavButton::Next |
+                                          ui::NavButton::Last | ui::NavButton::Insert |
+                                          ui::NavButton::Delete | ui::NavButton::Edit,
+                                      form);
+    m_navigator->BeforeAction = [this](ui::NavButton button) { return BeforeNavigatorAction(button); };
+    BuildMenu();
+    SetMenuOwner(form);
+}
+
+RecordEditor::~RecordEditor() = default;
+
+db::Database *RecordEditor::Connection() const
+{
+    return m_table->GetDatabase();
+}
+
+void RecordEditor::BuildMenu()
+{
+    m_menu = new QMenu(m_form);
+    for (const MenuSpec &spec : kMenu) {
+        auto *action = new QAction(QString::fromUtf8(spec.caption), m_menu);
+        action->setShortcut(QKeySequence(spec.key));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_menu->addAction(action);
+        m_actions << action;
+        switch (spec.item) {
+        case MenuItem::Nuovo:
+            connect(action, &QAction::triggered, this, [this] { Press(ui::NavButton::Insert); });
+            break;
+        case MenuItem::Modifica:
+            connect(action, &QAction::triggered, this, [this] { Press(ui::NavButton::Edit); });
+            break;
+        case MenuItem::Elimina:
+            connect(action, &QAction::triggered, this, [this] { Press(ui::NavButton::Delete); });
+            break;
+        case MenuItem::Precedente:
+            connect(action, &QAction::triggered, this, [this] { Press(ui::NavButton::Prior); });
+            break;
+        case MenuItem::Successivo:
+            connect(action, &QAction::triggered, this, [this] { Press(ui::NavButton::Next); });
+            break;
+        case MenuItem::Stampa:
+            connect(action, &QAction::triggered, this, [this] {
+                if (Print) Print();
+            });
+            break;
+        case MenuItem::Trova:
+            connect(action, &QAction::triggered, this, [this] {
+                if (Find) Find();
+            });
+            break;
+        }
+    }
+    // A form without a search has no "Trova".
+    Action(MenuItem::Trova)->setVisible(false);
+}
+
+QAction *RecordEditor::Action(MenuItem item) const
+{
+    return m_actions.at(int(item));
+}
+
+void RecordEditor::SetMenuOwner(QWidget *owner)
+{
+    if (m_menuOwner != nullptr) {
+        for (QAction *action : std::as_const(m_actions))
+            m_menuOwner->removeAction(action);
+        m_menuOwner->setContextMenuPolicy(Qt::DefaultContextMenu);
+        disconnect(m_menuOwner, &QWidget::customContextMenuRequested, this, nullptr);
+    }
+    m_menuOwner = owner;
+    owner->addActions(m_actions);
+    owner->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(owner, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        Action(MenuItem::Trova)->setVisible(bool(Find));
+        m_menu->popup(m_menuOwner->mapToGlobal(at));
+    });
+}
+
+void RecordEditor::AddDetail(db::Dataset *detail)
+{
+    m_details << detail;
+}
+
+void RecordEditor::AttachGrid(DBGrid *grid)
+{
+    grid->BeforeMove = [this, grid] { return Leave(grid->DataSet()); };
+}
+
+bool RecordEditor::Editing(const db::Dataset &dataset)
+{
+    return dataset.State() == db::DataSetState::Edit || dataset.State() == db::DataSetState::Insert;
+}
+
+void RecordEditor::Press(ui::NavButton button)
+{
+    m_navigator->BtnClick(button);
+}
+
+// --- Transaction and the form's steps -----------------------------------------------------------
+
+void RecordEditor::StartTransaction()
+{
+    db::Database *connection = Connection();
+    if (!connection->InTransaction()) connection->StartTransaction();
+}
+
+void RecordEditor::FormCreate()
+{
+    Action(MenuItem::Trova)->setVisible(bool(Find));
+    m_table->Open();
+    for (db::Dataset *detail : std::as_const(m_details))
+        detail->Open();
+    StartTransaction();
+}
+
+void RecordEditor::FormShow()
+{
+    Focus();
+}
+
+void RecordEditor::Focus()
+{
+    if (m_focusField != nullptr && m_focusField->isEnabled()) m_focusField->setFocus(Qt::OtherFocusReason);
+}
+
+bool RecordEditor::Conferma()
+{
+    db::Database *connection = Connection();
+    const bool committed = Guarded([&] {
+        if (Editing(*m_table)) {
+            m_table->WritePending(); // text still held by the controls
+            if (CheckRecord && !CheckRecord()) throw db::Abort();
+        }
+        if (PostRecord) {
+            PostRecord();
+        } else {
+            if (Editing(*m_table)) m_table->Post();
+            for (db::Dataset *detail : std::as_const(m_details))
+                if (Editing(*detail)) detail->Post();
+        }
+        if (connection->InTransaction()) connection->Commit();
+    });
+    if (!committed && !finishFailedConfirm) return false;
+    if (RefreshShared) Guarded(RefreshShared);
+    Annulla();
+    if (focusAfterConfirm) Focus();
+    return committed;
+}
+
+void RecordEditor::Annulla()
+{
+    db::Database *connection = Connection();
+    Guarded([&] {
+        for (db::Dataset *detail : std::as_const(m_details))
+            detail->Cancel();
+        m_table->Cancel();
+        if (connection->InTransaction()) connection->Rollback();
+        m_table->Refresh();
+        for (db::Dataset *detail : std::as_const(m_details))
+            if (detail->Active()) detail->Refresh();
+    });
+    Guarded([&] { StartTransaction(); });
+}
+
+void RecordEditor::Esci()
+{
+    db::Database *connection = Connection();
+    Guarded([&] {
+        for (db::Dataset *detail : std::as_const(m_details))
+            detail->Cancel();
+        m_table->Cancel();
+        if (connection->InTransaction()) connection->Rollback();
+    });
+}
+
+void RecordEditor::Avanzate()
+{
+    if (ShowList) ShowList();
+}
+
+void RecordEditor::Ritorna()
+{
+    if (HideList) HideList();
+    Focus();
+}
+
+// --- Leaving an edited record ---------------------------------------------------------------------
+
+bool RecordEditor::Leave(db::Dataset *dataset)
+{
+    if (dataset == nullptr) dataset = m_table;
+    if (!Editing(*dataset) || (GuardActive && !GuardActive())) return true;
+    switch (ui::MessageDlg(kConfermaVariazioni, ui::DialogType::Warning, ui::mbYesNoCancel)) {
+    case ui::mrYes:
+        return Conferma();
+    case ui::mrNo:
+        Annulla();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RecordEditor::BeforeNavigatorAction(ui::NavButton button)
+{
+    if (!Leave(m_navigator->DataSet())) return false;
+    // A new record is typed on the record panel.
+    if (button == ui::NavButton::Insert && ListVisible && ListVisible()) Ritorna();
+    return true;
+}
+
+// --- Delete in look-up boxes --------------------------------------------------------------------------
+
+void RecordEditor::ClearOnDelete(QWidget *box, const QStringList &fields,
+                                 const std::function<void(db::Dataset &)> &extra)
+{
+    m_deleteBindings.append({box, fields, extra, true});
+    box->installEventFilter(this);
+}
+
+void RecordEditor::ClearOnDeleteWhileEditing(QWidget *box, const QStringList &fields)
+{
+    m_deleteBindings.append({box, fields, {}, false});
+    box->installEventFilter(this);
+}
+
+bool RecordEditor::ClearFields(const DeleteBinding &binding)
+{
+    if (!Editing(*m_table)) {
+        if (!binding.startEdit || m_table->IsEmpty()) return false;
+        if (!Guarded([&] { m_table->Edit(); })) return true;
+    }
+    Guarded([&] {
+        for (const QString &field : binding.fields)
+            m_table->FieldByName(field).Clear();
+        if (binding.extra) binding.extra(*m_table);
+    });
+    return true;
+}
+
+bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            for (const DeleteBinding &binding : std::as_const(m_deleteBindings)) {
+                if (binding.box == watched) return ClearFields(binding);
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace masterdata

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace db {
+class Database;
+class Dataset;
+} // namespace db
+
+namespace ui {
+class DBNavigator;
+enum class NavButton : unsigned;
+} // namespace ui
+
+namespace masterdata {
+
+class DBGrid;
+
+// The behaviour every record editor of master data shares, attached to a form:
+// - the record's dataset is edited only through commands: "Modifica" (F3) or "Nuovo" (Ins)
+//   start an edit, typing never does (the data-aware controls are read-only in browse);
+// - the navigator with its guard: leaving a record that is being edited asks
+//   "Confermo variazioni effettuate per il record corrente?" (Yes confirms, No cancels, Cancel
+//   stays); the grid of the list asks the same before it moves;
+// - the pop-up menu whose items press the navigator's buttons, with their shortcuts;
+// - Delete in a look-up box clears its field (ClearOnDelete for the boxes that also start the
+//   edit);
+// - the editing transaction on the main connection, shared by every open editing form: started
+//   when none is active, committed by "&Conferma", rolled back by "&Annulla" (which then reads
+//   the records again and starts a new one) and by "&Esci".
+class RecordEditor : public QObject {
+    Q_OBJECT
+public:
+    enum class MenuItem { Nuovo, Modifica, Elimina, Stampa, Precedente, Successivo, Trova };
+
+    // The transaction runs on the connection of `table` (the main connection for every editor).
+    RecordEditor(QWidget *form, db::Dataset *table);
+    ~RecordEditor() override;
+
+    db::Dataset *Table() const { return m_table; }
+    db::Database *Connection() const;
+    ui::DBNavigator *Navigator() const { return m_navigator; }
+    QMenu *PopupMenu() const { return m_menu; }
+    QAction *Action(MenuItem item) const;
+
+    // Datasets confirmed and cancelled with the record (a department's sub-families).
+    void AddDetail(db::Dataset *detail);
+    // The widget whose right click opens the pop-up menu and within which its shortcuts work
+    // (the form unless the menu belongs to a panel).
+    void SetMenuOwner(QWidget *owner);
+    // A grid over the records: moving in it leaves the current record.
+    void AttachGrid(DBGrid *grid);
+    // The control focused on show and after each confirm.
+    void SetFocusField(QWidget *field) { m_focusField = field; }
+    QWidget *FocusField() const { return m_focusField; }
+
+    // --- What a form adds to the pattern -------------------------------------------------------
+    // Checks of the record before it is posted; false stops the confirm (the check showed why).
+    std::function<bool()> CheckRecord;
+    // Posts the record (and the details); the default posts whatever is being edited.
+    std::function<void()> PostRecord;
+    // Refreshes the shared datasets of the data module after a commit.
+    std::function<void()> RefreshShared;
+    // "Stampa"; "Trova" (F5) is offered only when the form can search.
+    std::function<void()> Print;
+    std::function<void()> Find;
+    // Whether leaving an edited record asks (a form may limit it to one of its pages).
+    std::function<bool()> GuardActive;
+    // The list panel: shown by "A&vanzate...", hidden by "&Ritorna".
+    std::function<void()> ShowList;
+    std::function<void()> HideList;
+    std::function<bool()> ListVisible;
+    // Whether the focus field is focused again after a confirm (the causali editor does not).
+    bool focusAfterConfirm = true;
+    // Whether a confirm whose post or commit failed still refreshes, cancels and focuses.
+    bool finishFailedConfirm = false;
+
+    // --- The form's steps ----------------------------------------------------------------------
+    // Creation: opens the record's dataset and the details, then starts the transaction.
+    void FormCreate();
+    // Show: focuses the focus field.
+    void FormShow();
+    // "&Conferma": posts, commits, refreshes the shared datasets, then "&Annulla". Returns
+    // whether the record was posted and committed.
+    bool Conferma();
+    // "&Annulla": cancels the edit, rolls back, reads the records again, starts a transaction.
+    void Annulla();
+    // "&Esci": rolls back what is pending (the form then closes).
+    void Esci();
+    void Avanzate();
+    void Ritorna();
+
+    // Whether the user may leave the record of `dataset` (the record's dataset when null):
+    // asks the question when it is being edited. True when the caller may go on.
+    bool Leave(db::Dataset *dataset = nullptr);
+    static bool Editing(const db::Dataset &dataset);
+
+    // The Delete key in `box` puts the record in edit (when it is not already) and clears the
+    // fields; `extra` then runs on the record. Used by look-ups whose Delete starts an edit.
+    void ClearOnDelete(QWidget *box, const QStringList &fields,
+                       const std::function<void(db::Dataset &)> &extra = {});
+    // The Delete key in `box` clears the fields while the record is being edited.
+    void ClearOnDeleteWhileEditing(QWidget *box, const QStringList &fields);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct DeleteBinding {
+        QPointer<QWidget> box;
+        QStringList fields;
+        std::function<void(db::Dataset &)> extra;
+        bool startEdit = true;
+    };
+    void BuildMenu();
+    bool BeforeNavigatorAction(ui::NavButton button);
+    void Press(ui::NavButton button);
+    void Focus();
+    void StartTransaction();
+    bool ClearFields(const DeleteBinding &binding);
+
+    QWidget *m_form;
+    db::Dataset *m_table;
+    QList<db::Dataset *> m_details;
+    ui::DBNavigator *m_navigator = nullptr;
+    QMenu *m_menu = nullptr;
+    QWidget *m_menuOwner = nullptr;
+    QList<QAction *> m_actions; // in MenuItem order
+    QPointer<QWidget> m_focusField;
+    QList<DeleteBinding> m_deleteBindings;
+};
+
+// The question asked when an edited record is left.
+extern const QString kConfermaVariazioni;
+
+} // namespace masterdata

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "masterdata/CodeTableForm.h"
+
+class QTabWidget;
+
+namespace ui {
+class DBEdit;
+class DBLookupCombo;
+} // namespace ui
+
+namespace masterdata {
+class DBGrid;
+}
+
+// "Reparti Merceologici": the departments (REPARTI) with their VAT code and sub-accounts, and
+// their sub-families (SUBFAMIGLIE) on a page of their own. A department with articles cannot be
+// deleted.
+class TFReparti : public masterdata::TFCodeTable {
+    Q_OBJECT
+public:
+    explicit TFReparti(QWidget *owner);
+    ~TFReparti() override;
+
+    db::Table *Reparti = nullptr;
+    db::Table *SubFamiglie = nullptr;
+    QTabWidget *PageControl1 = nullptr; // "Generale", "SubFamiglie", "Elenco"
+    QWidget *TabGenerale = nullptr;
+    QWidget *TabSubFamiglie = nullptr;
+    QWidget *TabElenco = nullptr;
+    ui::DBEdit *DBEdit1 = nullptr;                  // Id_Rep, the focus field
+    ui::DBLookupCombo *DBLookupComboBox1 = nullptr; // Cod_Iva
+    ui::DBLookupCombo *DBLookupComboBox2 = nullptr; // Acq_Nota
+    ui::DBLookupCombo *DBLookupComboBox3 = nullptr; // Acq_Iva
+    ui::DBLookupCombo *DBLookupComboBox4 = nullptr; // Vend_Nota
+    ui::DBLookupCombo *DBLookupComboBox5 = nullptr; // Vend_Iva
+    masterdata::DBGrid *DBGrid2 = nullptr;          // the sub-families
+
+    void PageControl1Change();
+
+protected:
+    void ShowListPanel() override;
+    void HideListPanel() override;
+    bool ListPanelVisible() const override;
+
+private:
+    void BuildUi();
+};
+
+extern TFReparti *FReparti;
