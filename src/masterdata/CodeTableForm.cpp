@@ -2,10 +2,11 @@
 
 #include "masterdata/DBGrid.h"
 #include "masterdata/RecordEditor.h"
-#include "masterdata/ReportLaunch.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
+#include "printing/Stampa.h"
 #include "shell/Dati.h"
 
 #include <QCloseEvent>
@@ -170,7 +171,14 @@ void TFCodeTable::SpeedButton1Click()
     // The list reads the table from its first row: an edited record is settled first.
     if (!m_editor->Leave()) return;
     BeforePrint();
-    StampaElenco(this, m_codiceReport);
+    try {
+        printing::StampaReport(this, m_codiceReport);
+    } catch (const ui::ScriptError &) {
+        AfterPrint();
+        throw;
+    } catch (const std::exception &error) {
+        ui::ShowError(error);
+    }
     AfterPrint();
 }
 

@@ -13,6 +13,8 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Report.h"
+#include "printing/RDialog.h"
+#include "printing/ReportRegistry.h"
 #include "shell/Appearance.h"
 #include "shell/Dati.h"
 
@@ -56,10 +58,9 @@ db::Dataset &TabellaEditor(db::Dataset *table, const QString &editor)
 
 TRepElenco::TRepElenco(QObject *owner, const QString &title, db::Dataset &rows, bool colourLogo,
                        bool landscape)
-    : QObject(owner), m_report(std::make_unique<rep::Report>()),
-      m_rows(std::make_unique<rep::DatasetSource>(rows))
+    : printing::ReportForm(owner), m_rows(std::make_unique<rep::DatasetSource>(rows))
 {
-    rep::Report &report = *m_report;
+    rep::Report &report = QuickRep1;
     report.SetTitle(title);
     report.Description() = QStringList{title, QString()};
     report.Page().SetA4(landscape ? rep::Orientation::Landscape : rep::Orientation::Portrait);
@@ -100,6 +101,9 @@ TRepElenco::TRepElenco(QObject *owner, const QString &title, db::Dataset &rows, 
     report.AfterPrint = [&rows, bookmark](rep::PrintContext &) {
         if (bookmark->IsValid() && rows.Active()) rows.GotoBookmark(*bookmark);
     };
+
+    if (const auto *manager = qobject_cast<const TQRDialog *>(owner))
+        CopiaTesti(manager->TestoTestata, manager->TestoCoda);
 }
 
 TRepElenco::~TRepElenco() = default;
@@ -112,8 +116,8 @@ void TRepElenco::CopiaTesti(const QString &testoTestata, const QString &testoCod
 
 void TRepElenco::SetColumns(const QList<Column> &columns)
 {
-    rep::Band &captions = *m_report->GetBand(BandKind::ColumnHeader);
-    rep::Band &detail = *m_report->Detail();
+    rep::Band &captions = *QuickRep1.GetBand(BandKind::ColumnHeader);
+    rep::Band &detail = *QuickRep1.Detail();
     double left = 0;
     m_lefts.clear();
     for (int i = 0; i < columns.size(); ++i) {
@@ -241,7 +245,7 @@ TRepCat::TRepCat(QObject *owner)
                 {QStringLiteral("Sottoconti Imponibile"), QStringLiteral("VEND_NOTA_DES"), 42},
                 {QStringLiteral("Sottoconti Imposta"), QStringLiteral("VEND_IVA_DES"), 42}});
     // "Acquisto" and "Vendita" over their two sub-account columns.
-    rep::Band &captions = *m_report->GetBand(BandKind::ColumnHeader);
+    rep::Band &captions = *QuickRep1.GetBand(BandKind::ColumnHeader);
     captions.SetHeight(12);
     for (const auto &element : captions.Elements())
         element->SetTop(element->Top() + 5.5);
@@ -278,7 +282,7 @@ TRepMas::TRepMas(QObject *owner)
 {
     SetColumns({{QStringLiteral("Tipo"), QString(), 40},
                 {QStringLiteral("Descrizione Conto"), QStringLiteral("DES_MAS"), 80}});
-    rep::Group &tipo = m_report->AddGroup(QStringLiteral("TIPO"), 6);
+    rep::Group &tipo = QuickRep1.AddGroup(QStringLiteral("TIPO"), 6);
     auto &heading =
         tipo.Header().Add<rep::DataField>(QStringLiteral("Tipo"), 0, 1, 60, kLine, QStringLiteral("TIPO"));
     heading.GetFont().bold = true;
@@ -291,7 +295,7 @@ TRepSub::TRepSub(QObject *owner)
 {
     SetColumns({{QStringLiteral("Conto"), QString(), 60},
                 {QStringLiteral("Partita"), QStringLiteral("SOTTOCONTO"), 80}});
-    rep::Group &conto = m_report->AddGroup(QStringLiteral("COD_MAS"), 6);
+    rep::Group &conto = QuickRep1.AddGroup(QStringLiteral("COD_MAS"), 6);
     auto &heading = conto.Header().Add<rep::DataField>(QStringLiteral("Mastro"), 0, 1, 60, kLine,
                                                        QStringLiteral("MASTRO"));
     heading.GetFont().bold = true;
@@ -312,27 +316,31 @@ TRepRae::TRepRae(QObject *owner)
 
 namespace {
 
-template <class Form> ReportFactory Factory()
+template <class Form> void Registra(int codice)
 {
-    return [](QObject *owner) -> std::unique_ptr<TRepElenco> { return std::make_unique<Form>(owner); };
+    printing::RegisterReport(codice, [](TQRDialog &dialog) { return (new Form(&dialog))->Job(); });
 }
 
 } // namespace
 
-const std::map<int, ReportFactory> &CodeTableReports()
+QList<int> CodiciElenchi()
 {
-    static const std::map<int, ReportFactory> reports{
-        {1, Factory<TRepPag>()}, {2, Factory<TRepIva>()},  {3, Factory<TRepMis>()},   {4, Factory<TRepImb>()},
-        {5, Factory<TRepPos>()}, {6, Factory<TRepDep>()},  {7, Factory<TRepCat>()},   {8, Factory<TRepMag>()},
-        {9, Factory<TRepMas>()}, {10, Factory<TRepSub>()}, {160, Factory<TRepRae>()},
-    };
-    return reports;
+    return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 160};
 }
 
-void RegisterCodeTableReports(const std::function<void(int codice, const ReportFactory &factory)> &add)
+void RegisterCodeTableReports()
 {
-    for (const auto &[codice, factory] : CodeTableReports())
-        add(codice, factory);
+    Registra<TRepPag>(1);
+    Registra<TRepIva>(2);
+    Registra<TRepMis>(3);
+    Registra<TRepImb>(4);
+    Registra<TRepPos>(5);
+    Registra<TRepDep>(6);
+    Registra<TRepCat>(7);
+    Registra<TRepMag>(8);
+    Registra<TRepMas>(9);
+    Registra<TRepSub>(10);
+    Registra<TRepRae>(160);
 }
 
 } // namespace masterdata

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
+#include "printing/ReportForm.h"
 
-#include <functional>
-#include <map>
-#include <memory>
+#include <QString>
 
 namespace db {
 class Dataset;
@@ -15,23 +12,22 @@ class Table;
 namespace rep {
 class DatasetSource;
 class Label;
-class Report;
-enum class Align : quint8;
 } // namespace rep
 
 namespace masterdata {
 
-// A printed list of a code table: page header with the print manager's header text
-// (TestaPagina), the company heading PUNTATORI.USER_LOGO and the title; column captions; one
-// line per row of the table in its current order; page footer with the print manager's footer
-// text (PiediPagina) and the page number. The table's current record is the same after the run.
-class TRepElenco : public QObject {
+// A printed list of a code table, created by the print manager for its code: page header with
+// the print manager's header text (TestaPagina), the company heading PUNTATORI.USER_LOGO and the
+// title; column captions; one line per row of the table in its current order; page footer with
+// the print manager's footer text (PiediPagina) and the page number. The table's current record
+// is the same after the run.
+class TRepElenco : public printing::ReportForm {
     Q_OBJECT
 public:
     ~TRepElenco() override;
 
-    rep::Report &QuickRep() { return *m_report; }
-    // The print manager's page header and footer texts (TQRDialog.TestoTestata, TestoCoda).
+    // The print manager's page header and footer texts (TQRDialog.TestoTestata, TestoCoda); a
+    // list created by the print manager copies them itself.
     void CopiaTesti(const QString &testoTestata, const QString &testoCoda);
 
     rep::Label *TestaPagina = nullptr;
@@ -55,7 +51,6 @@ protected:
     // The left edge of the n-th column set by SetColumns (mm).
     double ColumnLeft(int index) const;
 
-    std::unique_ptr<rep::Report> m_report;
     std::unique_ptr<rep::DatasetSource> m_rows;
 
 private:
@@ -136,11 +131,9 @@ public:
     explicit TRepRae(QObject *owner);
 };
 
-// Creates the report form of a code, owned by `owner` (the print manager).
-using ReportFactory = std::function<std::unique_ptr<TRepElenco>(QObject *owner)>;
-// The list reports of the code tables: codes 1 to 10 and 160.
-const std::map<int, ReportFactory> &CodeTableReports();
-// Hands every code-table list to a report-code registry.
-void RegisterCodeTableReports(const std::function<void(int codice, const ReportFactory &factory)> &add);
+// The report codes of the code-table lists (1 to 10 and 160).
+QList<int> CodiciElenchi();
+// Registers the lists with the print manager's report codes.
+void RegisterCodeTableReports();
 
 } // namespace masterdata

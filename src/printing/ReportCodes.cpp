@@ -1,5 +1,7 @@
 #include "printing/ReportRegistry.h"
 
+#include "masterdata/RepCodici.h"
+
 namespace printing {
 
 // The openers of the report codes, as the issues that build the report forms add them:
@@ -11,6 +13,9 @@ namespace printing {
 //
 // A code left out here has no report form: the print manager's "&OK" only closes it and
 // "Ante&prima" does nothing.
-void RegisterReports() {}
+void RegisterReports()
+{
+    masterdata::RegisterCodeTableReports(); // code tables: 1 to 10, 160
+}
 
 } // namespace printing

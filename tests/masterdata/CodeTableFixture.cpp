@@ -4,6 +4,7 @@
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Schema.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,14 +21,17 @@ void CodeTableTest::SetUp()
     m_observer = MakeCompany(CompanySchemaScripts());
     m_dati = std::make_unique<TDati>();
     Dati = m_dati.get();
-    // The editors use the settings and the main connection only: the local and catalogue databases
-    // that a full connection would create are left out.
+    // The editors and the print manager use the settings, the main connection and the workstation
+    // profile: the catalogue database that a full connection would create is left out.
     const db::AliasRegistry aliases = db::AliasRegistry::Load();
     m_dati->Database1->SetAlias(aliases.Find(QStringLiteral("System")));
     m_dati->Database2->SetAlias(aliases.Find(QStringLiteral("Varnetica")));
+    m_dati->Database3->SetAlias(aliases.Find(QStringLiteral("Local")));
     m_dati->Database1->Open();
     m_dati->Database2->Open();
+    db::EnsureDatabase(*m_dati->Database3, LocalSchemaScripts());
     m_dati->OpenPuntatori();
+    m_dati->OpenPreferiti();
     for (db::Dataset *shared :
          {static_cast<db::Dataset *>(m_dati->Mastri), static_cast<db::Dataset *>(m_dati->Sottoconti),
           static_cast<db::Dataset *>(m_dati->Misure), static_cast<db::Dataset *>(m_dati->Depositi),

@@ -1,5 +1,5 @@
-// The printed lists of the code tables (report codes 1 to 10 and 160) against expected page texts,
-// and the print button of an editor.
+// The printed lists of the code tables (report codes 1 to 10 and 160), opened by the print
+// manager, against expected page texts; and the print button of an editor.
 
 #include "CodeTableFixture.h"
 
@@ -21,6 +21,11 @@
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Modal.h"
+#include "printing/RDialog.h"
+#include "printing/ReportRegistry.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 #include <QFile>
 
@@ -131,13 +136,14 @@ TEST_F(ListReportTest, EachListPrintsItsTableWithHeadingAndPageTexts)
     FMisure->Misure->Last(); // the editor's record stays where it was
     const QString lastUnit = FMisure->Misure->FieldByName(QStringLiteral("ID_MIS")).AsString();
 
-    const auto &reports = masterdata::CodeTableReports();
-    ASSERT_EQ(reports.size(), 11u);
-    for (const auto &[code, factory] : reports) {
+    for (int code : masterdata::CodiciElenchi()) {
         SCOPED_TRACE(code);
-        std::unique_ptr<masterdata::TRepElenco> form = factory(nullptr);
-        form->CopiaTesti(QStringLiteral("Intestazione di prova"), QStringLiteral("Piede di prova"));
-        ExpectText(rep::Prepare(form->QuickRep()), QStringLiteral("report_%1").arg(code));
+        TQRDialog manager(nullptr);
+        manager.TestoTestata = QStringLiteral("Intestazione di prova");
+        manager.TestoCoda = QStringLiteral("Piede di prova");
+        const printing::ReportJob job = printing::OpenReport(code, manager);
+        ASSERT_NE(job.report, nullptr);
+        ExpectText(rep::Prepare(*job.report), QStringLiteral("report_%1").arg(code));
     }
     EXPECT_EQ(FMisure->Misure->FieldByName(QStringLiteral("ID_MIS")).AsString(), lastUnit);
 }
@@ -153,12 +159,16 @@ TEST_F(ListReportTest, PrintButtonPreviewsTheListAndLedgerGroupsThenBrowseInCode
     EXPECT_EQ(firstGroup(), 3); // by type: the two "Economico" groups first
 
     ui::ModalDriver driver;
-    driver.Expect<rep::Preview>([form](rep::Preview &preview) {
+    driver.Expect<TQRDialog>([form](TQRDialog &manager) {
         EXPECT_TRUE(form->isMinimized());
-        EXPECT_EQ(preview.PageCount(), 1);
+        EXPECT_EQ(manager.CodiceReport, 9);
+        EXPECT_EQ(manager.Label1->text(), QStringLiteral("Elenco Mastri"));
+        manager.BitBtn2->click(); // "Ante&prima"
     });
+    driver.Expect<rep::Preview>([](rep::Preview &preview) { EXPECT_EQ(preview.PageCount(), 1); });
     Key(Qt::Key_F2, Qt::ShiftModifier); // "Stampa"
-    EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("rep::Preview")});
+    EXPECT_EQ(driver.ShownForms(),
+              (QStringList{QStringLiteral("TQRDialog"), QStringLiteral("rep::Preview")}));
     EXPECT_FALSE(form->isMinimized());
     form->Mastri->First();
     form->Mastri->Next();
@@ -166,7 +176,8 @@ TEST_F(ListReportTest, PrintButtonPreviewsTheListAndLedgerGroupsThenBrowseInCode
 
     // A list needs its editor's table.
     FMastri = nullptr;
-    EXPECT_THROW(masterdata::CodeTableReports().at(9)(nullptr), db::Error);
+    TQRDialog manager(nullptr);
+    EXPECT_THROW(printing::OpenReport(9, manager), db::Error);
 }
 
 } // namespace
