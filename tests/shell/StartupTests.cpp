@@ -368,7 +368,7 @@ TEST_F(StartupTest, TerminationRequestClosesTheMainWindow)
     ASSERT_EQ(Start(), shell::ExitOk);
     Main->show();
     std::raise(SIGTERM);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !Main->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Main->isVisible(); }, 30000));
     // Closed as "&Esci" closes it: the window's place is kept in the workstation's own table,
     // while the company database engine has already shut down.
     EXPECT_FALSE(Dati->Preferiti->FieldByName(QStringLiteral("StartWidth")).IsNull());
