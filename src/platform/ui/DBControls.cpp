@@ -142,8 +142,7 @@ FieldLink::~FieldLink()
 
 void FieldLink::Disconnect()
 {
-    if (m_dataset)
-        m_dataset->RemovePendingWriter(this);
+    if (m_dataset) m_dataset->RemovePendingWriter(this);
     for (const QMetaObject::Connection &connection : std::as_const(m_connections)) {
         QObject::disconnect(connection);
     }
