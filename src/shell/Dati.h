@@ -55,7 +55,7 @@ public:
     // The aliases of the current row of `Database` (the company list).
     CompanyAliases CurrentCompanyAliases() const;
 
-    // Closes the four connections (and with them every dataset on them).
+    // Closes the module's shared datasets, then the four connections.
     void Disconnect();
     // Closes the four connections, points them at the company's aliases (through the alias
     // registry), creates a missing embedded company or catalogue database and the local tables

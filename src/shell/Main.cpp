@@ -590,6 +590,8 @@ void TMain::closeEvent(QCloseEvent *event)
         }
     }
     event->accept();
+    // Closing the main window ends the program, even with modeless forms still open.
+    QCoreApplication::quit();
 }
 
 // --- Commands -------------------------------------------------------------------------------------

@@ -46,10 +46,13 @@ Program::Program(Program &&) noexcept = default;
 
 namespace {
 
-// Runs on the database client's shutdown thread: the close is handed to the user-interface thread.
-int RefuseEngineShutdown(const int reason, const int mask, void *)
+// Runs on the database client's shutdown thread when the program is asked to terminate: the engine
+// goes down (refusing it leaves the embedded engine unable to detach later), and the user-interface
+// thread is told to close the main window so that the program ends instead of running on closed
+// connections.
+int CloseOnEngineShutdown(const int reason, const int, void *)
 {
-    if (reason != fb_shutrsn_signal || mask != fb_shut_confirmation) return 0;
+    if (reason != fb_shutrsn_signal) return 0;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [] {
@@ -59,7 +62,7 @@ int RefuseEngineShutdown(const int reason, const int mask, void *)
                 QCoreApplication::exit(ExitOk);
         },
         Qt::QueuedConnection);
-    return 1; // the engine stays up until the program closes its connections
+    return 0;
 }
 
 } // namespace
@@ -68,7 +71,7 @@ void CloseOnTerminationRequest()
 {
     static const bool registered = [] {
         ISC_STATUS status[ISC_STATUS_LENGTH] = {};
-        fb_shutdown_callback(status, RefuseEngineShutdown, fb_shut_confirmation, nullptr);
+        fb_shutdown_callback(status, CloseOnEngineShutdown, fb_shut_confirmation, nullptr);
         return status[1] == 0;
     }();
     if (!registered) ReportFailure(QStringLiteral("impossibile intercettare le richieste di chiusura"));

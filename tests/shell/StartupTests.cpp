@@ -369,9 +369,9 @@ TEST_F(StartupTest, TerminationRequestClosesTheMainWindow)
     Main->show();
     std::raise(SIGTERM);
     EXPECT_TRUE(QTest::qWaitFor([] { return !Main->isVisible(); }, 5000));
-    // Closed as "&Esci" closes it, with the database still there to keep the window's place.
+    // Closed as "&Esci" closes it: the window's place is kept in the workstation's own table,
+    // while the company database engine has already shut down.
     EXPECT_FALSE(Dati->Preferiti->FieldByName(QStringLiteral("StartWidth")).IsNull());
-    EXPECT_NO_THROW(Dati->Database2->SelectValue(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI")));
 }
 
 TEST_F(StartupTest, ClosingSavesThePositionOnlyWhenTheSettingsAsk)
