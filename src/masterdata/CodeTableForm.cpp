@@ -102,6 +102,7 @@ TFCodeTable::~TFCodeTable() = default;
 
 void TFCodeTable::FormCreate()
 {
+    setMinimumWidth(460); // room for the lists' columns
     m_editor->FormCreate();
 }
 

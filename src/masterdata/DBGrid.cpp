@@ -100,7 +100,6 @@ void DBGrid::SetDataset(db::Dataset *dataset)
         m_model = new GridModel(dataset, this);
         m_model->editable = m_editable;
         connect(m_model, &db::DatasetModel::CurrentRowChanged, this, [this] { ShowCurrentRow(); });
-        connect(m_model, &QAbstractItemModel::modelReset, this, [this] { resizeColumnsToContents(); });
         // A cell still being typed is written before the record is posted.
         dataset->AddPendingWriter(this, [this] {
             QWidget *editor = indexWidget(currentIndex());
@@ -113,6 +112,13 @@ void DBGrid::SetDataset(db::Dataset *dataset)
     }
     setModel(m_model);
     delete old;
+    if (m_model != nullptr) {
+        // After the view's own handler, which puts the columns back to their default width.
+        connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+            FetchFirstRows();
+            SizeColumns();
+        });
+    }
     SetColumns(m_columns);
 }
 
@@ -173,6 +179,38 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
         QMetaObject::invokeMethod(
             this, [this] { ShowCurrentRow(); }, Qt::QueuedConnection);
     }
+}
+
+// Each column as wide as its field's display width or its title, whichever is wider.
+void DBGrid::SizeColumns()
+{
+    if (m_model == nullptr || m_dataset == nullptr || !m_dataset->Active()) return;
+    const QFontMetrics metrics(font());
+    const QFontMetrics titles(horizontalHeader()->font());
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const db::Field *field = m_dataset->FindField(m_model->FieldNameAt(column));
+        int chars = field != nullptr ? field->DisplayWidth() : 10;
+        if (field != nullptr && field->IsNumeric() && field->DataType() != db::FieldType::Float &&
+            field->DataType() != db::FieldType::Currency)
+            chars = 6; // codes and day counts
+        const QString title = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        setColumnWidth(column,
+                       std::max(metrics.averageCharWidth() * chars, titles.horizontalAdvance(title)) + 16);
+    }
+}
+
+// The dataset reads its rows as they are needed; a grid that was hidden when the rows were
+// reset has not asked for more yet.
+void DBGrid::FetchFirstRows()
+{
+    if (m_model != nullptr && m_model->canFetchMore({})) m_model->fetchMore({});
+}
+
+void DBGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    FetchFirstRows();
+    ShowCurrentRow();
 }
 
 void DBGrid::keyPressEvent(QKeyEvent *event)

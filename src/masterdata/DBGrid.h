@@ -43,10 +43,13 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     void ShowCurrentRow();
+    void FetchFirstRows();
+    void SizeColumns();
 
     db::Dataset *m_dataset = nullptr;
     GridModel *m_model = nullptr;

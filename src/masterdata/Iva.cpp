@@ -55,7 +55,7 @@ void TFIva::BuildUi()
     grid->addWidget(new ui::DBCheckBox(QStringLiteral("Includi i movimenti nei riepiloghi transfer"), Iva,
                                        QStringLiteral("RIEPILOGO"), Panel1),
                     7, 1);
-    ui::AddLabelled(grid, 8, 0, QStringLiteral("Commenti"), commento);
+    grid->setAlignment(ui::AddLabelled(grid, 8, 0, QStringLiteral("Commenti"), commento), Qt::AlignTop);
     grid->setRowStretch(9, 1);
 
     DBGrid1->SetColumns({{QStringLiteral("ID_IVA"), QStringLiteral("Id.Iva")},

@@ -77,7 +77,8 @@ void TFPagamenti::BuildUi()
     grid->addWidget(contrassegno, 6, 1);
     ui::AddLabelled(grid, 7, 0, QStringLiteral("Tipo "), DBComboBox1);
     ui::AddLabelled(grid, 8, 0, QStringLiteral("Sconto %"), sconto);
-    ui::AddLabelled(grid, 9, 0, QStringLiteral("Indicazioni Particolari"), indicazioni);
+    grid->setAlignment(ui::AddLabelled(grid, 9, 0, QStringLiteral("Indicazioni Particolari"), indicazioni),
+                       Qt::AlignTop);
     grid->setRowStretch(10, 1);
 
     QList<masterdata::GridColumn> columns{{QStringLiteral("PAGAMENTO"), {}}};

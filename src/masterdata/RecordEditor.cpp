@@ -183,11 +183,12 @@ void RecordEditor::Focus()
 bool RecordEditor::Conferma()
 {
     db::Database *connection = Connection();
+    if (Editing(*m_table)) {
+        // Text still held by the controls first, then the form's checks: a refusal stops here.
+        if (!Guarded([&] { m_table->WritePending(); })) return false;
+        if (CheckRecord && !CheckRecord()) return false;
+    }
     const bool committed = Guarded([&] {
-        if (Editing(*m_table)) {
-            m_table->WritePending(); // text still held by the controls
-            if (CheckRecord && !CheckRecord()) throw db::Abort();
-        }
         if (PostRecord) {
             PostRecord();
         } else {

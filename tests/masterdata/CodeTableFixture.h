@@ -28,6 +28,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A few rows in every code table (groups, sub-accounts, VAT codes, payment terms, units,
+    // packaging, positions, deposits, departments, causali, eco-contributions) and the company
+    // heading, committed; the shared lists read them again.
+    void SampleTables();
     // Test data written and committed before the editors open.
     void Exec(const QString &sql, const QVariantList &params = {});
     // Sets a column of the settings record, committed.

@@ -18,6 +18,7 @@ using test::CodeTableTest;
 TEST_F(CodeTableTest, CommandsOpenTheEditorsModelessEachWithItsTransaction)
 {
     shell::RegisterForms();
+    SampleTables();
     const struct {
         Command command;
         const char *screenshot;
@@ -44,6 +45,10 @@ TEST_F(CodeTableTest, CommandsOpenTheEditorsModelessEachWithItsTransaction)
         editor->setWindowFlag(Qt::Window);
         ShowActive(editor);
         Screenshot(editor, QLatin1String(entry.screenshot));
+        auto *codeTable = qobject_cast<masterdata::TFCodeTable *>(editor);
+        ASSERT_NE(codeTable, nullptr);
+        codeTable->Button4Click(); // "A&vanzate...": the list
+        Screenshot(editor, QStringLiteral("elenco_") + QLatin1String(entry.screenshot));
         editor->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(Dati->Database2->InTransaction()); // "&Esci" ended it

@@ -63,60 +63,7 @@ protected:
     void SetUp() override
     {
         CodeTableTest::SetUp();
-        Setting(QStringLiteral("USER_LOGO"), QStringLiteral("Ferramenta Rossi S.n.c."));
-        for (const char *sql : {
-                 "INSERT INTO MASTRI (COD_MAS, DES_MAS, TIPO) VALUES (1, 'Ricavi vendite', 'Economico')",
-                 "INSERT INTO MASTRI (COD_MAS, DES_MAS, TIPO) VALUES (2, 'Banche', 'Patrimoniale')",
-                 "INSERT INTO MASTRI (COD_MAS, DES_MAS, TIPO) VALUES (3, 'Costi acquisti', 'Economico')",
-                 "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (101, 1, 'Merci c/vendite')",
-                 "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (102, 1, 'Iva c/vendite')",
-                 "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (103, 3, 'Merci c/acquisti')",
-                 "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (104, 2, 'Banca Rossi')",
-                 "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (1, '22', 'Iva 22%', 22)",
-                 "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (2, '04', 'Iva 4%', 4)",
-                 "INSERT INTO PAGAMENTI (COD_PAG, PAGAMENTO, IMMEDIATO, FINE_MESE) VALUES (1, 'Rimessa "
-                 "diretta', 'S', "
-                 "'N')",
-                 "INSERT INTO PAGAMENTI (COD_PAG, PAGAMENTO, IMMEDIATO, FINE_MESE, SCAD1, SCAD2, PERC1, "
-                 "PERC2) VALUES "
-                 "(2, 'Ri.Ba. 30/60 gg', 'N', 'S', 30, 60, 50, 50)",
-                 "INSERT INTO MISURE (ID_MIS, DES_MIS, RIF_MIS, RAP_MIS) VALUES ('KG', 'Chilogrammi', 'G', "
-                 "1000)",
-                 "INSERT INTO MISURE (ID_MIS, DES_MIS, RIF_MIS, RAP_MIS) VALUES ('CF', 'Confezione da 6', "
-                 "'PZ', 6)",
-                 "INSERT INTO IMBALLI (ID_IMB, DES_IMB) VALUES ('CT', 'Cartone')",
-                 "INSERT INTO IMBALLI (ID_IMB, DES_IMB) VALUES ('PL', 'Pallet')",
-                 "INSERT INTO POSIZIONI (ID_POS, POSIZIONE, STAMPA, ELIMINA) VALUES ('A1', 'Scaffale A1', "
-                 "'S', 'N')",
-                 "INSERT INTO POSIZIONI (ID_POS, POSIZIONE, STAMPA, ELIMINA) VALUES ('RIV', 'Rivenditori', "
-                 "'N', 'N')",
-                 "INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO, UBICAZIONE, CAP, CITTA, PROV) VALUES (1, "
-                 "'Centrale', "
-                 "'Via Roma 1', '20100', 'Milano', 'MI')",
-                 "INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO, UBICAZIONE, CAP, CITTA, PROV) VALUES (2, "
-                 "'Negozio', "
-                 "'Corso Italia 8', '27100', 'Pavia', 'PV')",
-                 "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP, COD_IVA, ACQ_NOTA, VEND_NOTA, VEND_IVA) "
-                 "VALUES (1, "
-                 "'FER', 'Ferramenta', 1, 103, 101, 102)",
-                 "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP, COD_IVA) VALUES (2, 'SEM', 'Sementi', 2)",
-                 "INSERT INTO CODMAG (ID_MAG, DES_MAG, TIPO_MOV, ARK_RIF, CAUSALE, AGGIORNA) VALUES ('ACQ', "
-                 "'Acquisto "
-                 "merce', 'Carico', 'Fornitori', 'Acquisto', 'S')",
-                 "INSERT INTO CODMAG (ID_MAG, DES_MAG, TIPO_MOV, ARK_RIF, CAUSALE, AGGIORNA) VALUES ('VEN', "
-                 "'Vendita', "
-                 "'Scarico', 'Clienti', 'Vendita', 'N')",
-                 "INSERT INTO RAEE (COD_ECR, CATEGORIA, DIVISA, IMPORTOIE, IMPORTOIC) VALUES ('R1', 'Grandi "
-                 "bianchi', "
-                 "'EUR', 10, 12.2)",
-                 "INSERT INTO RAEE (COD_ECR, CATEGORIA, DIVISA, IMPORTOIE, IMPORTOIC) VALUES ('R2', 'Piccoli "
-                 "elettrodomestici', 'EUR', 1234.5, 1506.09)",
-             })
-            Exec(QLatin1String(sql));
-        for (db::Dataset *shared :
-             {static_cast<db::Dataset *>(Dati->Mastri), static_cast<db::Dataset *>(Dati->Sottoconti),
-              static_cast<db::Dataset *>(Dati->Iva)})
-            shared->Refresh();
+        SampleTables();
     }
 };
 
