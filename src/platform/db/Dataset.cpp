@@ -1839,6 +1839,41 @@ int BatchAppend(Dataset &source, Table &destination)
     return copied;
 }
 
+namespace {
+
+// The column type that holds a field's values on the given engine.
+QString SqlTypeOf(const Field &field, bool firebird)
+{
+    switch (field.DataType()) {
+    case FieldType::SmallInt:
+        return QStringLiteral("SMALLINT");
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        return QStringLiteral("INTEGER");
+    case FieldType::LargeInt:
+        return QStringLiteral("BIGINT");
+    case FieldType::Float:
+    case FieldType::Currency:
+        return QStringLiteral("DOUBLE PRECISION");
+    case FieldType::Boolean:
+        return QStringLiteral("BOOLEAN");
+    case FieldType::Date:
+        return QStringLiteral("DATE");
+    case FieldType::Time:
+        return QStringLiteral("TIME");
+    case FieldType::DateTime:
+        return QStringLiteral("TIMESTAMP");
+    case FieldType::Memo:
+        return firebird ? QStringLiteral("BLOB SUB_TYPE TEXT") : QStringLiteral("TEXT");
+    case FieldType::Blob:
+        return QStringLiteral("BLOB");
+    default:
+        return QStringLiteral("VARCHAR(%1)").arg(field.Size() > 0 ? field.Size() : 255);
+    }
+}
+
+} // namespace
+
 void CreateTableLike(Database &database, const QString &tableName, Dataset &layout)
 {
     const bool firebird = database.GetEngine() == Engine::Firebird;
@@ -1846,44 +1881,7 @@ void CreateTableLike(Database &database, const QString &tableName, Dataset &layo
     for (int i = 0; i < layout.FieldCount(); ++i) {
         const Field &field = layout.FieldAt(i);
         if (field.Kind() != FieldKind::Data) continue;
-        QString type;
-        switch (field.DataType()) {
-        case FieldType::SmallInt:
-            type = QStringLiteral("SMALLINT");
-            break;
-        case FieldType::Integer:
-        case FieldType::AutoInc:
-            type = QStringLiteral("INTEGER");
-            break;
-        case FieldType::LargeInt:
-            type = QStringLiteral("BIGINT");
-            break;
-        case FieldType::Float:
-        case FieldType::Currency:
-            type = QStringLiteral("DOUBLE PRECISION");
-            break;
-        case FieldType::Boolean:
-            type = QStringLiteral("BOOLEAN");
-            break;
-        case FieldType::Date:
-            type = QStringLiteral("DATE");
-            break;
-        case FieldType::Time:
-            type = QStringLiteral("TIME");
-            break;
-        case FieldType::DateTime:
-            type = QStringLiteral("TIMESTAMP");
-            break;
-        case FieldType::Memo:
-            type = firebird ? QStringLiteral("BLOB SUB_TYPE TEXT") : QStringLiteral("TEXT");
-            break;
-        case FieldType::Blob:
-            type = QStringLiteral("BLOB");
-            break;
-        default:
-            type = QStringLiteral("VARCHAR(%1)").arg(field.Size() > 0 ? field.Size() : 255);
-            break;
-        }
+        const QString type = SqlTypeOf(field, firebird);
         const QString name = firebird ? field.FieldName().toUpper() : field.FieldName();
         columns << QLatin1Char('"') + name + QStringLiteral("\" ") + type;
     }
