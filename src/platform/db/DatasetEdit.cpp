@@ -1,0 +1,241 @@
+#include "platform/db/Dataset.h"
+
+#include "platform/core/Italian.h"
+#include "platform/core/Mask.h"
+#include "platform/db/Database.h"
+#include "platform/db/DatasetInternal.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace db {
+
+using namespace detail;
+
+// Editing
+
+bool Dataset::CanModify() const
+{
+    return !m_readOnly && !UpdateTableName().isEmpty();
+}
+
+void Dataset::StoreValue(Field &field, const QVariant &value)
+{
+    if (field.m_kind != FieldKind::Data) {
+        if (!m_calculating || !m_tempValues)
+            throw Error(QStringLiteral("Il campo '%1' non può essere modificato").arg(field.DisplayLabel()));
+        (*m_tempValues)[field.m_index] = field.Converted(value);
+        return;
+    }
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        throw Error(QStringLiteral("L'archivio non è in modifica o inserimento"));
+    if (field.m_readOnly)
+        throw Error(QStringLiteral("Il campo '%1' non può essere modificato").arg(field.DisplayLabel()));
+    const QVariant converted = field.Converted(value);
+    if (!converted.isNull() && field.IsNumeric() && (field.m_min.isValid() || field.m_max.isValid())) {
+        const double n = converted.toDouble();
+        if ((field.m_min.isValid() && n < field.m_min.toDouble()) ||
+            (field.m_max.isValid() && n > field.m_max.toDouble()))
+            throw Error(QStringLiteral("Il valore %1 non è valido per il campo '%2'. L'intervallo consentito "
+                                       "va da %3 a %4")
+                            .arg(converted.toString(), field.DisplayLabel(), field.m_min.toString(),
+                                 field.m_max.toString()));
+    }
+    if (field.OnValidate) field.OnValidate(field, converted);
+    m_editBuffer[field.m_index] = converted;
+    m_assigned[field.m_index] = true;
+    m_modified = true;
+    ComputeCalcFields(m_editBuffer);
+    if (field.OnChange) field.OnChange(field);
+    if (!Quiet()) Q_EMIT RowChanged(m_current);
+}
+
+void Dataset::AddPendingWriter(const void *owner, std::function<bool()> writer)
+{
+    RemovePendingWriter(owner);
+    m_pendingWriters.emplace_back(owner, std::move(writer));
+}
+
+void Dataset::RemovePendingWriter(const void *owner)
+{
+    std::erase_if(m_pendingWriters, [owner](const auto &entry) { return entry.first == owner; });
+}
+
+void Dataset::WritePending()
+{
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
+    const auto writers = m_pendingWriters; // a writer may unbind its control
+    for (const auto &entry : writers)
+        if (!entry.second()) throw Abort();
+}
+
+void Dataset::CheckBrowseMode()
+{
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) {
+        WritePending();
+        if (m_modified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void Dataset::Edit()
+{
+    CheckActive();
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return;
+    if (!CanModify()) throw Error(QStringLiteral("Impossibile modificare un archivio di sola lettura"));
+    if (IsEmpty()) {
+        Insert();
+        return;
+    }
+    if (BeforeEdit) BeforeEdit(*this);
+    m_editBuffer = m_rows[m_current].values;
+    m_oldValues = m_editBuffer;
+    m_assigned = QVector<bool>(m_editBuffer.size(), false);
+    m_modified = false;
+    SetState(DataSetState::Edit);
+    if (AfterEdit) AfterEdit(*this);
+}
+
+void Dataset::Append()
+{
+    StartInsert(true);
+}
+
+void Dataset::Insert()
+{
+    StartInsert(false);
+}
+
+void Dataset::InsertRow(int position, Row row)
+{
+    if (!Quiet()) Q_EMIT RowsAboutToBeInserted(position, position);
+    m_rows.insert(m_rows.begin() + position, std::move(row));
+    if (!Quiet()) Q_EMIT RowsInserted(position, position);
+}
+
+void Dataset::RemoveRow(int row)
+{
+    if (!Quiet()) Q_EMIT RowAboutToBeRemoved(row);
+    m_rows.erase(m_rows.begin() + row);
+    if (!Quiet()) Q_EMIT RowRemoved(row);
+}
+
+void Dataset::StartInsert(bool append)
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (!CanModify()) throw Error(QStringLiteral("Impossibile modificare un archivio di sola lettura"));
+    if (BeforeInsert) BeforeInsert(*this);
+    const int position = append || m_current < 0 ? int(m_rows.size()) : m_current;
+    Row row;
+    row.values.resize(int(m_fields.size()));
+    m_editBuffer = row.values;
+    m_oldValues = row.values;
+    m_assigned = QVector<bool>(row.values.size(), false);
+    InsertRow(position, std::move(row));
+    const int previous = m_current;
+    m_current = position;
+    m_eof = m_bof = false;
+    SetState(DataSetState::Insert);
+    if (!Quiet()) Q_EMIT CurrentChanged(position, previous);
+    // A new detail row belongs to the master's current row.
+    if (HasMasterLink() && m_master->Active() && m_master->m_current >= 0) {
+        for (int i = 0; i < m_detailFields.size() && i < m_masterFields.size(); ++i) {
+            if (Field *field = FindField(m_detailFields[i])) {
+                m_editBuffer[field->m_index] =
+                    field->Converted(m_master->FieldByName(m_masterFields[i]).Value());
+                m_assigned[field->m_index] = true;
+            }
+        }
+    }
+    try {
+        if (OnNewRecord) OnNewRecord(*this);
+    } catch (...) {
+        Cancel();
+        throw;
+    }
+    m_modified = false;
+    ComputeCalcFields(m_editBuffer);
+    if (AfterInsert) AfterInsert(*this);
+}
+
+void Dataset::CheckRequired()
+{
+    for (int i = 0; i < m_dataFieldCount; ++i) {
+        const Field &field = *m_fields[i];
+        if (field.m_required && m_editBuffer.at(i).isNull())
+            throw Error(QStringLiteral("Il campo '%1' deve avere un valore.").arg(field.DisplayLabel()));
+    }
+}
+
+void Dataset::Post()
+{
+    CheckActive();
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
+    WritePending();
+    if (BeforePost) BeforePost(*this);
+    CheckRequired();
+    if (m_state == DataSetState::Insert) {
+        WriteInsert();
+        if (m_cursorOpen) m_postedKeys.insert(KeyText(KeyOf(m_editBuffer)));
+    } else if (m_modified)
+        WriteUpdate();
+    ComputeCalcFields(m_editBuffer);
+    m_rows[m_current].values = m_editBuffer;
+    m_editBuffer.clear();
+    m_modified = false;
+    SetState(DataSetState::Browse);
+    if (!Quiet()) Q_EMIT RowChanged(m_current);
+    if (AfterPost) AfterPost(*this);
+}
+
+void Dataset::Cancel()
+{
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
+    if (BeforeCancel) BeforeCancel(*this);
+    const bool inserting = m_state == DataSetState::Insert;
+    m_editBuffer.clear();
+    m_modified = false;
+    SetState(DataSetState::Browse);
+    if (inserting) {
+        const int removed = m_current;
+        RemoveRow(removed);
+        const int row = std::min(removed, int(m_rows.size()) - 1);
+        m_current = -1;
+        MoveTo(row, m_rows.empty(), m_rows.empty() || row == 0);
+    } else if (!Quiet()) {
+        Q_EMIT RowChanged(m_current);
+    }
+    if (AfterCancel) AfterCancel(*this);
+}
+
+void Dataset::Delete()
+{
+    CheckActive();
+    if (m_state == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (m_state == DataSetState::Edit) Cancel();
+    if (IsEmpty()) throw Error(QStringLiteral("Impossibile eliminare: l'archivio è vuoto"));
+    if (!CanModify()) throw Error(QStringLiteral("Impossibile modificare un archivio di sola lettura"));
+    if (BeforeDelete) BeforeDelete(*this);
+    WriteDelete();
+    const int removed = m_current;
+    RemoveRow(removed);
+    FetchUntil(removed);
+    const int row = std::min(removed, int(m_rows.size()) - 1);
+    m_current = -1;
+    MoveTo(row, m_rows.empty(), m_rows.empty());
+    if (AfterDelete) AfterDelete(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+} // namespace db

@@ -1,0 +1,26 @@
+#pragma once
+// Helpers shared by the dataset's source files; not part of the data layer's interface.
+
+#include "platform/db/Dataset.h"
+
+#include <QSqlField>
+
+namespace db::detail {
+
+QStringList SplitFields(const QString &fields);
+FieldType TypeOf(const QSqlField &field);
+bool IsIntegerType(FieldType type);
+bool IsFloatType(FieldType type);
+bool IsTextType(FieldType type);
+// Delphi-style date masks ("dd/mm/yyyy hh:nn") in Qt's notation.
+QString QtDateFormat(const QString &mask);
+QString ItalianNumber(double value);
+QVariant DecodeBlob(const QVariant &value, FieldType type);
+// SQLite keeps dates as ISO text and booleans as integers; QtSql hands them back as they are
+// stored, so values are brought to the field's type when a row is read.
+QVariant FromSQLite(const QVariant &value, FieldType type);
+// Field type and size from a column type declared in SQLite DDL ("VARCHAR(30)", "DOUBLE", ...).
+FieldType TypeOfDeclared(const QString &declared, int &size);
+bool SameValue(const QVariant &a, const QVariant &b);
+
+} // namespace db::detail

@@ -1,0 +1,595 @@
+#include "platform/db/Dataset.h"
+
+#include "platform/core/Italian.h"
+#include "platform/core/Mask.h"
+#include "platform/db/Database.h"
+#include "platform/db/DatasetInternal.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace db {
+
+using namespace detail;
+
+// Dataset: life cycle and fields
+
+Dataset::Dataset(Database *database, QObject *parent) : QObject(parent), m_database(database)
+{
+    if (m_database) m_database->RegisterDataset(this);
+}
+
+Dataset::~Dataset()
+{
+    if (m_database) m_database->UnregisterDataset(this);
+}
+
+void Dataset::SetDatabase(Database *database)
+{
+    if (database == m_database) return;
+    Close();
+    if (m_database) m_database->UnregisterDataset(this);
+    m_database = database;
+    m_statements.clear();
+    m_keyFields.clear();
+    if (m_database) m_database->RegisterDataset(this);
+}
+
+Field &Dataset::AddField(const QString &name, FieldType type, int size)
+{
+    CheckInactive();
+    m_declared.push_back(std::make_unique<Field>(this, name, type, size, FieldKind::Data));
+    return *m_declared.back();
+}
+
+Field &Dataset::AddCalcField(const QString &name, FieldType type, int size)
+{
+    CheckInactive();
+    m_declared.push_back(std::make_unique<Field>(this, name, type, size, FieldKind::Calculated));
+    return *m_declared.back();
+}
+
+Field &Dataset::AddLookupField(const QString &name, FieldType type, int size, Dataset *lookupDataset,
+                               const QString &keyFields, const QString &lookupKeyFields,
+                               const QString &resultField, bool cache)
+{
+    CheckInactive();
+    m_declared.push_back(std::make_unique<Field>(this, name, type, size, FieldKind::Lookup));
+    Field &field = *m_declared.back();
+    field.m_lookup = {lookupDataset, keyFields, lookupKeyFields, resultField, cache};
+    field.m_readOnly = true;
+    if (lookupDataset && cache)
+        connect(lookupDataset, &Dataset::DataReset, this, &Dataset::ClearLookupCaches);
+    return field;
+}
+
+void Dataset::CheckActive() const
+{
+    if (!Active()) throw Error(QStringLiteral("Operazione non consentita su un archivio chiuso"));
+}
+
+void Dataset::CheckInactive() const
+{
+    if (Active()) throw Error(QStringLiteral("Operazione non consentita su un archivio aperto"));
+}
+
+Field *Dataset::FindField(const QString &name) const
+{
+    const auto it = m_fieldIndex.constFind(name.toUpper());
+    if (it != m_fieldIndex.constEnd()) return m_fields.at(*it).get();
+    // Before opening, declared fields can be reached to set their properties.
+    for (const auto &field : m_declared)
+        if (field->m_name.compare(name, Qt::CaseInsensitive) == 0) return field.get();
+    return nullptr;
+}
+
+Field &Dataset::FieldByName(const QString &name) const
+{
+    if (Field *field = FindField(name)) return *field;
+    throw Error(QStringLiteral("Campo '%1' non trovato").arg(name));
+}
+
+QStringList Dataset::FieldNames() const
+{
+    QStringList names;
+    for (const auto &field : m_fields)
+        names << field->m_name;
+    return names;
+}
+
+// Builds the fields from the result's columns: declared data fields lend their properties,
+// calculated and lookup fields follow. Fields survive a reopen with the same layout, so that
+// bindings keep valid pointers.
+void Dataset::CreateFields(const QSqlRecord &record)
+{
+    bool sameLayout = m_dataFieldCount == record.count() && !m_fields.empty();
+    for (int i = 0; sameLayout && i < record.count(); ++i)
+        sameLayout = m_fields[i]->m_name.compare(record.fieldName(i), Qt::CaseInsensitive) == 0;
+    if (sameLayout) return;
+
+    // Fields created by an earlier open go back to the declarations.
+    for (auto &field : m_fields)
+        if (field->m_index >= 0) field->m_index = -1;
+    std::vector<std::unique_ptr<Field>> declared = std::move(m_declared);
+    m_declared.clear();
+    for (auto &field : m_fields)
+        declared.push_back(std::move(field));
+    m_fields.clear();
+    m_fieldIndex.clear();
+
+    // SQLite reports few types: the table's declared column types say more.
+    QHash<QString, QString> sqliteTypes;
+    if (m_database && m_database->GetEngine() == Engine::SQLite) {
+        QString table = UpdateTableName();
+        if (table.isEmpty()) table = GuessedTable();
+        if (!table.isEmpty()) {
+            QSqlQuery info = m_database->Run(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+            while (info.next())
+                sqliteTypes.insert(info.value(1).toString().toUpper(), info.value(2).toString());
+        }
+    }
+
+    auto takeDeclared = [&declared](const QString &name, FieldKind kind) -> std::unique_ptr<Field> {
+        for (auto it = declared.begin(); it != declared.end(); ++it) {
+            if ((*it) && (*it)->m_kind == kind && (*it)->m_name.compare(name, Qt::CaseInsensitive) == 0) {
+                std::unique_ptr<Field> field = std::move(*it);
+                declared.erase(it);
+                return field;
+            }
+        }
+        return nullptr;
+    };
+
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField column = record.field(i);
+        std::unique_ptr<Field> field = takeDeclared(column.name(), FieldKind::Data);
+        FieldType detected = TypeOf(column);
+        int declaredSize = 0;
+        const auto sqliteType = sqliteTypes.constFind(column.name().toUpper());
+        if (sqliteType != sqliteTypes.constEnd()) detected = TypeOfDeclared(*sqliteType, declaredSize);
+        if (!field) {
+            int size = declaredSize > 0 ? declaredSize : std::max(column.length(), 0);
+            if (m_database && m_database->GetEngine() == Engine::Firebird && detected == FieldType::String)
+                size = size / 4 > 0 ? size / 4 : size; // UTF8 columns report bytes
+            field = std::make_unique<Field>(this, column.name(), detected, size, FieldKind::Data);
+        } else {
+            if (field->m_type == FieldType::Unknown) field->m_type = detected;
+            field->m_name = column.name();
+        }
+        m_fields.push_back(std::move(field));
+    }
+    m_dataFieldCount = int(m_fields.size());
+    for (auto &field : declared) {
+        if (!field) continue;
+        if (field->m_kind == FieldKind::Data) {
+            // A declared column the result does not have: keep it for a later layout.
+            m_declared.push_back(std::move(field));
+            continue;
+        }
+        m_fields.push_back(std::move(field));
+    }
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        m_fields[i]->m_index = i;
+        m_fieldIndex.insert(m_fields[i]->m_name.toUpper(), i);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading rows
+
+void Dataset::Open()
+{
+    if (Active()) return;
+    if (!m_database) throw Error(QStringLiteral("Archivio senza connessione"));
+    if (BeforeOpen) BeforeOpen(*this);
+    ReadRows();
+    SetState(DataSetState::Browse);
+    m_current = -1;
+    FetchUntil(0);
+    MoveTo(m_rows.empty() ? -1 : 0, m_rows.empty(), true);
+    if (!Quiet())
+        Q_EMIT DataReset();
+    else
+        m_pendingReset = true;
+    if (AfterOpen) AfterOpen(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void Dataset::ReadRows()
+{
+    m_rows.clear();
+    m_postedKeys.clear();
+    m_cursor = m_database->Run(SelectSql(), SelectParams(), true);
+    m_cursorOpen = true;
+    m_cursorInTransaction = m_database->InTransaction();
+    CreateFields(m_cursor.record());
+}
+
+void Dataset::Close()
+{
+    if (!Active()) return;
+    if (BeforeClose) BeforeClose(*this);
+    m_cursor = QSqlQuery();
+    m_cursorOpen = false;
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_current = -1;
+    m_eof = m_bof = true;
+    m_editBuffer.clear();
+    m_modified = false;
+    m_statements.clear();
+    SetState(DataSetState::Inactive);
+    if (!Quiet()) Q_EMIT DataReset();
+    if (AfterClose) AfterClose(*this);
+}
+
+bool Dataset::FillRow(Row &row)
+{
+    row.values.resize(int(m_fields.size()));
+    if (m_database->GetEngine() == Engine::SQLite) {
+        for (int i = 0; i < m_dataFieldCount; ++i)
+            row.values[i] = FromSQLite(m_cursor.value(i), m_fields[i]->m_type);
+    } else {
+        for (int i = 0; i < m_dataFieldCount; ++i)
+            row.values[i] = DecodeBlob(m_cursor.value(i), m_fields[i]->m_type);
+    }
+    ComputeCalcFields(row.values);
+    if (m_filtered && Filter) {
+        m_tempValues = &row.values;
+        bool accepted = false;
+        try {
+            accepted = Filter(*this);
+        } catch (...) {
+            m_tempValues = nullptr;
+            throw;
+        }
+        m_tempValues = nullptr;
+        return accepted;
+    }
+    return true;
+}
+
+bool Dataset::FetchRow()
+{
+    while (m_cursorOpen) {
+        if (!m_cursor.next()) {
+            if (m_cursor.lastError().isValid()) throw Error(SqlErrorText(m_cursor.lastError()));
+            m_cursor.finish();
+            m_cursorOpen = false;
+            m_postedKeys.clear();
+            return false;
+        }
+        Row row;
+        if (FillRow(row)) {
+            if (!m_postedKeys.isEmpty() && m_postedKeys.remove(KeyText(KeyOf(row.values))))
+                continue; // posted here after the cursor opened: already in the rows
+
+            const int position = int(m_rows.size());
+            if (!Quiet()) Q_EMIT RowsAboutToBeInserted(position, position);
+            m_rows.push_back(std::move(row));
+            if (!Quiet()) Q_EMIT RowsInserted(position, position);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Dataset::FetchUntil(int row)
+{
+    while (int(m_rows.size()) <= row && FetchRow()) {}
+}
+
+void Dataset::FetchAll()
+{
+    while (FetchRow()) {}
+}
+
+void Dataset::FetchMore(int rows)
+{
+    const int target = int(m_rows.size()) + rows;
+    FetchUntil(target - 1);
+}
+
+void Dataset::FinishCursor()
+{
+    m_statements.clear();
+    if (m_cursorOpen && m_cursorInTransaction) FetchAll();
+}
+
+void Dataset::ComputeCalcFields(QVector<QVariant> &values)
+{
+    if (m_dataFieldCount == int(m_fields.size())) return;
+    QVector<QVariant> *saved = m_tempValues;
+    const bool savedCalc = m_calculating;
+    m_tempValues = &values;
+    m_calculating = true;
+    try {
+        for (int i = m_dataFieldCount; i < int(m_fields.size()); ++i) {
+            const Field &field = *m_fields[i];
+            values[i] = field.m_kind == FieldKind::Lookup ? LookupValue(field, values) : QVariant();
+        }
+        if (OnCalcFields) OnCalcFields(*this);
+    } catch (...) {
+        m_tempValues = saved;
+        m_calculating = savedCalc;
+        throw;
+    }
+    m_tempValues = saved;
+    m_calculating = savedCalc;
+}
+
+QVariant Dataset::LookupValue(const Field &field, const QVector<QVariant> &values) const
+{
+    const Field::LookupDef &def = field.m_lookup;
+    if (!def.dataset || !def.dataset->Active()) return QVariant();
+    QVariantList keys;
+    QString cacheKey;
+    for (const QString &name : SplitFields(def.keyFields)) {
+        const Field *keyField = FindField(name);
+        if (!keyField || keyField->m_index < 0 || keyField->m_index >= values.size()) return QVariant();
+        const QVariant key = values.at(keyField->m_index);
+        if (key.isNull()) return QVariant();
+        keys << key;
+        cacheKey += key.toString() + QLatin1Char('\x1f');
+    }
+    if (def.cache) {
+        const auto it = field.m_lookupCache.constFind(cacheKey);
+        if (it != field.m_lookupCache.constEnd()) return *it;
+    }
+    const QVariant result = def.dataset->Lookup(def.lookupKeyFields, keys, def.resultField);
+    if (def.cache) field.m_lookupCache.insert(cacheKey, result);
+    return result;
+}
+
+void Dataset::ClearLookupCaches()
+{
+    for (const auto &field : m_fields)
+        field->m_lookupCache.clear();
+}
+
+const QVector<QVariant> &Dataset::ActiveValues() const
+{
+    static const QVector<QVariant> empty;
+    if (m_tempValues) return *m_tempValues;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return m_editBuffer;
+    if (m_current >= 0 && m_current < int(m_rows.size())) return m_rows[m_current].values;
+    return empty;
+}
+
+QVariant Dataset::ActiveValue(int index) const
+{
+    const QVector<QVariant> &values = ActiveValues();
+    if (index < 0 || index >= values.size()) return QVariant();
+    return values.at(index);
+}
+
+QVariant Dataset::ValueAt(int row, int fieldIndex) const
+{
+    if (row == m_current && (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
+        return m_editBuffer.value(fieldIndex);
+    if (row < 0 || row >= int(m_rows.size())) return QVariant();
+    return m_rows[row].values.value(fieldIndex);
+}
+
+QString Dataset::DisplayTextAt(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= int(m_rows.size()) || fieldIndex < 0 || fieldIndex >= int(m_fields.size()))
+        return QString();
+    if (row == m_current && (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
+        return m_fields[fieldIndex]->DisplayText();
+    auto *self = const_cast<Dataset *>(this);
+    QVector<QVariant> *saved = self->m_tempValues;
+    self->m_tempValues = &self->m_rows[row].values;
+    const QString text = m_fields[fieldIndex]->DisplayText();
+    self->m_tempValues = saved;
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigation
+
+void Dataset::SetState(DataSetState state)
+{
+    if (m_state == state) return;
+    m_state = state;
+    if (!Quiet()) Q_EMIT StateChanged();
+}
+
+void Dataset::MoveTo(int row, bool eof, bool bof)
+{
+    m_eof = eof;
+    m_bof = bof;
+    if (row == m_current) return;
+    const int previous = m_current;
+    m_current = row;
+    if (!Quiet()) Q_EMIT CurrentChanged(row, previous);
+}
+
+void Dataset::First()
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (BeforeScroll) BeforeScroll(*this);
+    FetchUntil(0);
+    const bool moved = m_current != (m_rows.empty() ? -1 : 0);
+    MoveTo(m_rows.empty() ? -1 : 0, m_rows.empty(), true);
+    if (moved && AfterScroll) AfterScroll(*this);
+}
+
+void Dataset::Last()
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (BeforeScroll) BeforeScroll(*this);
+    FetchAll();
+    const int last = int(m_rows.size()) - 1;
+    const bool moved = m_current != last;
+    MoveTo(last, true, m_rows.empty());
+    if (moved && AfterScroll) AfterScroll(*this);
+}
+
+void Dataset::Next()
+{
+    CheckActive();
+    CheckBrowseMode();
+    FetchUntil(m_current + 1);
+    if (m_current + 1 < int(m_rows.size())) {
+        if (BeforeScroll) BeforeScroll(*this);
+        MoveTo(m_current + 1, false, false);
+        if (AfterScroll) AfterScroll(*this);
+    } else {
+        m_eof = true;
+    }
+}
+
+void Dataset::Prior()
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (m_current > 0) {
+        if (BeforeScroll) BeforeScroll(*this);
+        MoveTo(m_current - 1, false, false);
+        if (AfterScroll) AfterScroll(*this);
+    } else {
+        m_bof = true;
+    }
+}
+
+int Dataset::MoveBy(int distance)
+{
+    int moved = 0;
+    while (distance > 0 && !Eof()) {
+        const int before = m_current;
+        Next();
+        if (m_current != before) ++moved;
+        --distance;
+    }
+    while (distance < 0 && !Bof()) {
+        const int before = m_current;
+        Prior();
+        if (m_current != before) --moved;
+        ++distance;
+    }
+    return moved;
+}
+
+bool Dataset::IsEmpty()
+{
+    if (!Active()) return true;
+    FetchUntil(0);
+    return m_rows.empty();
+}
+
+int Dataset::RecNo() const
+{
+    return m_current < 0 ? 0 : m_current + 1;
+}
+
+void Dataset::SetRecNo(int recNo)
+{
+    SetCurrentRow(recNo - 1);
+}
+
+void Dataset::SetCurrentRow(int row)
+{
+    CheckActive();
+    CheckBrowseMode();
+    FetchUntil(row);
+    if (row < 0 || row >= int(m_rows.size()) || row == m_current) return;
+    if (BeforeScroll) BeforeScroll(*this);
+    MoveTo(row, false, false);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+int Dataset::RecordCount()
+{
+    if (!Active()) return 0;
+    FetchAll();
+    return int(m_rows.size());
+}
+
+Bookmark Dataset::GetBookmark() const
+{
+    Bookmark bookmark;
+    bookmark.row = m_current;
+    if (m_current >= 0 && m_current < int(m_rows.size()))
+        bookmark.key = const_cast<Dataset *>(this)->KeyOf(m_rows[m_current].values);
+    return bookmark;
+}
+
+void Dataset::GotoBookmark(const Bookmark &bookmark)
+{
+    CheckActive();
+    CheckBrowseMode();
+    int row = -1;
+    const QStringList keys = KeyFieldsForUpdate();
+    if (!bookmark.key.isEmpty() && bookmark.key.size() == keys.size())
+        row = FindRow(keys, bookmark.key, {}, 0);
+    if (row < 0) {
+        FetchUntil(bookmark.row);
+        row = std::min(bookmark.row, int(m_rows.size()) - 1);
+    }
+    if (row < 0) return;
+    if (row != m_current && BeforeScroll) BeforeScroll(*this);
+    const bool moved = row != m_current;
+    MoveTo(row, false, false);
+    if (moved && AfterScroll) AfterScroll(*this);
+}
+
+void Dataset::DisableControls()
+{
+    ++m_disableCount;
+}
+
+void Dataset::EnableControls()
+{
+    if (m_disableCount == 0) return;
+    if (--m_disableCount == 0) {
+        m_pendingReset = false;
+        Q_EMIT DataReset();
+    }
+}
+
+void Dataset::Refresh()
+{
+    CheckActive();
+    CheckBrowseMode();
+    const Bookmark bookmark = GetBookmark();
+    DisableControls();
+    try {
+        ReadRows();
+        m_current = -1;
+        FetchUntil(0);
+        m_eof = m_bof = m_rows.empty();
+        if (!m_rows.empty()) {
+            const QStringList keys = KeyFieldsForUpdate();
+            int row = -1;
+            if (!bookmark.key.isEmpty() && bookmark.key.size() == keys.size())
+                row = FindRow(keys, bookmark.key, {}, 0);
+            if (row < 0) {
+                FetchUntil(std::max(bookmark.row, 0));
+                row = std::clamp(bookmark.row, 0, int(m_rows.size()) - 1);
+            }
+            m_current = row;
+            m_bof = row == 0;
+        }
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+}
+
+void Dataset::SetFiltered(bool on)
+{
+    if (m_filtered == on) return;
+    m_filtered = on;
+    if (Active()) Refresh();
+}
+
+} // namespace db

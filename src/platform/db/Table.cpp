@@ -1,0 +1,80 @@
+#include "platform/db/Dataset.h"
+
+#include "platform/core/Italian.h"
+#include "platform/core/Mask.h"
+#include "platform/db/Database.h"
+#include "platform/db/DatasetInternal.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace db {
+
+using namespace detail;
+
+// Table
+
+Table::Table(Database *database, const QString &tableName, QObject *parent)
+    : Dataset(database, parent), m_tableName(tableName)
+{
+}
+
+void Table::SetTableName(const QString &name)
+{
+    Close();
+    m_tableName = name;
+}
+
+void Table::SetIndexFieldNames(const QString &fields)
+{
+    m_indexFields = fields;
+    if (Active()) Refresh();
+}
+
+void Table::SetIndexName(const QString &indexName)
+{
+    SetIndexFieldNames(GetDatabase()->IndexFields(m_tableName, indexName).join(QLatin1Char(';')));
+}
+
+void Table::SetMasterFields(Dataset *master, const QString &masterFields)
+{
+    const QStringList index = SplitFields(m_indexFields);
+    const QStringList masters = SplitFields(masterFields);
+    SetMasterSource(master, masterFields, index.mid(0, masters.size()).join(QLatin1Char(';')));
+}
+
+bool Table::Exists()
+{
+    return GetDatabase()->TableExists(m_tableName);
+}
+
+QString Table::SelectSql() const
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + QuotedName(m_tableName);
+    QVariantList unused;
+    const QString conditions = MasterConditions(unused);
+    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions;
+    QStringList order = SplitFields(m_indexFields);
+    if (order.isEmpty()) order = const_cast<Table *>(this)->GetDatabase()->PrimaryKey(m_tableName);
+    if (!order.isEmpty()) {
+        QStringList quoted;
+        for (const QString &name : order)
+            quoted << QuotedName(name);
+        sql += QStringLiteral(" ORDER BY ") + quoted.join(QStringLiteral(", "));
+    }
+    return sql;
+}
+
+QVariantList Table::SelectParams() const
+{
+    QVariantList params;
+    MasterConditions(params);
+    return params;
+}
+
+} // namespace db
