@@ -1,5 +1,6 @@
 #include "masterdata/Mastri.h"
 
+#include "app/Dati.h"
 #include "masterdata/BookkeepingCodes.h"
 #include "masterdata/DBGrid.h"
 #include "masterdata/RecordEditor.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
-#include "shell/Dati.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,5 +1,6 @@
 #include "masterdata/Pagamenti.h"
 
+#include "app/Dati.h"
 #include "masterdata/BookkeepingCodes.h"
 #include "masterdata/DBGrid.h"
 #include "masterdata/RecordEditor.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
-#include "shell/Dati.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>

@@ -1,5 +1,6 @@
 #include "masterdata/Raee.h"
 
+#include "app/Dati.h"
 #include "masterdata/DBGrid.h"
 #include "masterdata/RecordEditor.h"
 #include "masterdata/WarehouseCodes.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
-#include "shell/Dati.h"
 
 #include <QGridLayout>
 

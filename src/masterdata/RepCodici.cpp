@@ -1,5 +1,7 @@
 #include "masterdata/RepCodici.h"
 
+#include "app/Appearance.h"
+#include "app/Dati.h"
 #include "masterdata/CodMag.h"
 #include "masterdata/Depositi.h"
 #include "masterdata/Imballi.h"
@@ -15,8 +17,6 @@
 #include "platform/report/Report.h"
 #include "printing/RDialog.h"
 #include "printing/ReportRegistry.h"
-#include "shell/Appearance.h"
-#include "shell/Dati.h"
 
 namespace masterdata {
 

@@ -1,5 +1,6 @@
 #include "masterdata/Sottoconti.h"
 
+#include "app/Dati.h"
 #include "masterdata/BookkeepingCodes.h"
 #include "masterdata/DBGrid.h"
 #include "masterdata/RecordEditor.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
-#include "shell/Dati.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
