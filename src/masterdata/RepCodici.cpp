@@ -2,6 +2,7 @@
 
 #include "app/Appearance.h"
 #include "app/Dati.h"
+#include "app/ReportRegistry.h"
 #include "masterdata/CodMag.h"
 #include "masterdata/Depositi.h"
 #include "masterdata/Imballi.h"
@@ -16,7 +17,6 @@
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Report.h"
 #include "printing/RDialog.h"
-#include "printing/ReportRegistry.h"
 
 namespace masterdata {
 
