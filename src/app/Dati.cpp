@@ -1,5 +1,7 @@
 #include "app/Dati.h"
 
+#include "app/Settings.h"
+
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
@@ -633,8 +635,7 @@ void TDati::FattureNewRecord(db::Dataset &ds)
 void TDati::ListCliNewRecord(db::Dataset &ds)
 {
     OpenShared(Puntatori);
-    ds.FieldByName(QStringLiteral("DIVISA"))
-        .SetValue(Puntatori->FieldByName(QStringLiteral("DIVISA")).Value());
+    ds.FieldByName(QStringLiteral("DIVISA")).SetValue(app::SettingValue(QStringLiteral("DIVISA")));
     ds.FieldByName(QStringLiteral("ID_FOR")).SetAsString(QStringLiteral(""));
     ds.FieldByName(QStringLiteral("NXM")).SetAsFloat(1);
     for (const char *name : {"SCONTO1", "SCONTO2", "QNTOMAGGIO", "VALOREIC", "VALOREIE"})
@@ -655,7 +656,7 @@ void TDati::MultilivelloLivelloValidate(db::Field &, const QVariant &newValue)
 {
     if (newValue.isNull()) return;
     OpenShared(Puntatori);
-    const int massimo = Puntatori->FieldByName(QStringLiteral("LIVELLI")).AsInteger();
+    const int massimo = app::SettingInteger(QStringLiteral("LIVELLI"));
     if (newValue.toInt() > massimo) throw db::Error(kLivelloTroppoAlto);
 }
 
