@@ -1,6 +1,6 @@
 #include "masterdata/CodeTableForm.h"
 
-#include "masterdata/DBGrid.h"
+#include "platform/ui/DBGrid.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBNavigator.h"

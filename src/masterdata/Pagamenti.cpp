@@ -1,7 +1,7 @@
 #include "masterdata/Pagamenti.h"
 
 #include "masterdata/BookkeepingCodes.h"
-#include "masterdata/DBGrid.h"
+#include "platform/ui/DBGrid.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"

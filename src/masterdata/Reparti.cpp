@@ -1,6 +1,6 @@
 #include "masterdata/Reparti.h"
 
-#include "masterdata/DBGrid.h"
+#include "platform/ui/DBGrid.h"
 #include "masterdata/RecordEditor.h"
 #include "masterdata/WarehouseCodes.h"
 #include "platform/db/Dataset.h"

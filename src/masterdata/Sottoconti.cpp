@@ -1,7 +1,7 @@
 #include "masterdata/Sottoconti.h"
 
 #include "masterdata/BookkeepingCodes.h"
-#include "masterdata/DBGrid.h"
+#include "platform/ui/DBGrid.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"

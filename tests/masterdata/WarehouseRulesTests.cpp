@@ -4,7 +4,7 @@
 #include "CodeTableFixture.h"
 
 #include "masterdata/CodMag.h"
-#include "masterdata/DBGrid.h"
+#include "platform/ui/DBGrid.h"
 #include "masterdata/Depositi.h"
 #include "masterdata/Imballi.h"
 #include "masterdata/Iva.h"
