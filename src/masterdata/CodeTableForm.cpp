@@ -1,9 +1,9 @@
 #include "masterdata/CodeTableForm.h"
 
 #include "app/Dati.h"
-#include "masterdata/DBGrid.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"

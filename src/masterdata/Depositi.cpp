@@ -1,10 +1,10 @@
 #include "masterdata/Depositi.h"
 
 #include "app/Dati.h"
-#include "masterdata/DBGrid.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Layout.h"
 
 #include <QGridLayout>

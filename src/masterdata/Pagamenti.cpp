@@ -3,10 +3,10 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "masterdata/BookkeepingCodes.h"
-#include "masterdata/DBGrid.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 
