@@ -89,8 +89,12 @@ TFSottoconti::TFSottoconti(QWidget *owner)
     editor->finishFailedConfirm = true;
     editor->PostRecord = [this] {
         ui::BusyCursor busy;
+        // The journal lines move in the transaction that posts the sub-account (the editor's,
+        // joined here), so both stay or both go.
+        db::Transaction transaction(*Dati->Database2);
         SpostaPrimanota();
         Sottoconti->Post();
+        transaction.Commit();
     };
     editor->RefreshShared = [] { TDati::RefreshQuery(Dati->Sottoconti); };
     Mastri->Open();
@@ -111,10 +115,7 @@ void TFSottoconti::SpostaPrimanota()
     const QVariant registrato = masterdata::GruppoRegistrato(*Dati->Sottoconti, codSub);
     const QVariant nuovo = Sottoconti->FieldByName(QStringLiteral("COD_MAS")).Value();
     if (registrato.isNull() || nuovo.isNull() || registrato.toInt() == nuovo.toInt()) return;
-    // The lines move in the transaction that posts the sub-account, so both stay or both go.
-    db::Database &connection = *Dati->Database2;
-    if (!connection.InTransaction()) connection.StartTransaction();
-    masterdata::SpostaRighePrimanota(connection, codSub, registrato.toInt(), nuovo.toInt());
+    masterdata::SpostaRighePrimanota(*Dati->Database2, codSub, registrato.toInt(), nuovo.toInt());
 }
 
 void TFSottoconti::Sorgente(db::Dataset *dataset)
