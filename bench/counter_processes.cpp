@@ -98,10 +98,23 @@ struct ServerCompany {
     }
 };
 
-// Seconds that `processes` workers take to take their counters together; throws on a failed
-// worker.
-double TimeWorkers(const QString &database, int processes)
+struct Round {
+    double seconds;
+    int transactions; // started on the server while the workers took their counters
+};
+
+int NextTransaction(db::Database &monitor)
 {
+    return monitor.SelectValue(QStringLiteral("SELECT MON$NEXT_TRANSACTION FROM MON$DATABASE")).toInt();
+}
+
+// How long `processes` workers take to take their counters together, and how many transactions
+// they start for it; throws on a failed worker.
+Round TimeWorkers(const QString &database, int processes)
+{
+    db::Database monitor(QStringLiteral("Monitor"));
+    monitor.SetAlias(ServerAlias(database));
+    monitor.Open();
     std::vector<std::unique_ptr<QProcess>> workers;
     for (int p = 0; p < processes; ++p) {
         auto worker = std::make_unique<QProcess>();
@@ -120,6 +133,7 @@ double TimeWorkers(const QString &database, int processes)
     };
     for (auto &worker : workers)
         expect(*worker, "ready");
+    const int firstTransaction = NextTransaction(monitor);
     QElapsedTimer timer;
     timer.start();
     for (auto &worker : workers)
@@ -127,9 +141,10 @@ double TimeWorkers(const QString &database, int processes)
     for (auto &worker : workers)
         expect(*worker, "done");
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const int transactions = NextTransaction(monitor) - firstTransaction;
     for (auto &worker : workers)
         worker->waitForFinished();
-    return seconds;
+    return {seconds, transactions};
 }
 
 ServerCompany &Company()
@@ -145,19 +160,23 @@ void TakeCounters(benchmark::State &state)
 {
     const int processes = int(state.range(0));
     double seconds = 0;
+    int transactions = 0;
     for (auto _ : state) {
         try {
-            const double elapsed = TimeWorkers(Company().path, processes);
-            state.SetIterationTime(elapsed);
-            seconds += elapsed;
+            const Round round = TimeWorkers(Company().path, processes);
+            state.SetIterationTime(round.seconds);
+            seconds += round.seconds;
+            transactions += round.transactions;
         } catch (const std::exception &error) {
             state.SkipWithError(error.what());
             return;
         }
     }
-    const double rate = double(state.iterations()) * processes * TakesPerProcess() / seconds;
-    state.counters["takes_per_second"] = rate;
-    ratePerProcesses[processes] = rate;
+    const double takes = double(state.iterations()) * processes * TakesPerProcess();
+    state.counters["takes_per_second"] = takes / seconds;
+    // One per take when no take fails and tries again.
+    state.counters["transactions_per_take"] = transactions / takes;
+    ratePerProcesses[processes] = takes / seconds;
 }
 
 } // namespace

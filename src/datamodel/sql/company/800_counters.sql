@@ -6,13 +6,14 @@
  * UPDATE of the row waits for the first transaction to end (the callers
  * take counters in short transactions of their own, on a connection whose
  * transactions wait on locks for a few seconds). Firebird 3 then reports an
- * update conflict to the waiting statement when the first one committed,
- * and the callers take the counter again at once.
- * Under such contention a read committed UPDATE can also pass over the row
- * without changing it and without an error, though the row is there: that
- * is the same conflict, and the procedures run the UPDATE again; when it
- * keeps happening they raise V2K_CONTATORE_CONTESO, which the callers treat
- * as a conflict. A null counter counts as 0.
+ * update conflict to the waiting statement when the first one committed;
+ * the procedures catch it and run the UPDATE again on the version just
+ * committed, in the same transaction, so that the workstations queue on the
+ * row inside the server. Under such contention a read committed UPDATE can
+ * also pass over the row without changing it and without an error, though
+ * the row is there: that is the same conflict, handled the same way. When
+ * it keeps happening they raise V2K_CONTATORE_CONTESO, which the callers
+ * treat as a conflict. A null counter counts as 0.
  *
  * Counter and series columns are chosen from fixed lists below, never from
  * text assembled into SQL.
@@ -44,6 +45,7 @@ AS
 DECLARE VARIABLE NOME VARCHAR(31);
 DECLARE VARIABLE RIGA INTEGER;
 DECLARE VARIABLE TENTATIVO INTEGER;
+DECLARE VARIABLE INIZIO TIMESTAMP;
 BEGIN
   NOME = LOWER(TRIM(TIPO));
   IF (NOME IS NULL OR NOME NOT IN ('protocollo', 'serieprima', 'seriemag',
@@ -55,42 +57,51 @@ BEGIN
   IF (RIGA IS NULL) THEN
     EXCEPTION V2K_PUNTATORI_MANCANTE;
 
-  /* A row passed over: run the UPDATE again, up to a limit (every new
-     attempt follows a take of another transaction). */
+  /* A conflict or a row passed over: run the UPDATE again, up to a limit
+     (every new attempt follows a take of another transaction). A lock
+     time-out comes with the words of a conflict; an attempt that waited
+     that long met a transaction holding the row, and fails. */
   TENTATIVO = 0;
   WHILE (VALORE IS NULL) DO
   BEGIN
     TENTATIVO = TENTATIVO + 1;
-    IF (NOME = 'protocollo') THEN
-      UPDATE PUNTATORI SET Protocollo = COALESCE(Protocollo, 0) + 1
-        WHERE ID = :RIGA RETURNING Protocollo INTO :VALORE;
-    ELSE IF (NOME = 'serieprima') THEN
-      UPDATE PUNTATORI SET Serieprima = COALESCE(Serieprima, 0) + 1
-        WHERE ID = :RIGA RETURNING Serieprima INTO :VALORE;
-    ELSE IF (NOME = 'seriemag') THEN
-      UPDATE PUNTATORI SET Seriemag = COALESCE(Seriemag, 0) + 1
-        WHERE ID = :RIGA RETURNING Seriemag INTO :VALORE;
-    ELSE IF (NOME = 'seriescad') THEN
-      UPDATE PUNTATORI SET Seriescad = COALESCE(Seriescad, 0) + 1
-        WHERE ID = :RIGA RETURNING Seriescad INTO :VALORE;
-    ELSE IF (NOME = 'serieprovv') THEN
-      UPDATE PUNTATORI SET Serieprovv = COALESCE(Serieprovv, 0) + 1
-        WHERE ID = :RIGA RETURNING Serieprovv INTO :VALORE;
-    ELSE IF (NOME = 'articoli') THEN
-      UPDATE PUNTATORI SET Articoli = COALESCE(Articoli, 0) + 1
-        WHERE ID = :RIGA RETURNING Articoli INTO :VALORE;
-    ELSE IF (NOME = 'alternativi') THEN
-      UPDATE PUNTATORI SET Alternativi = COALESCE(Alternativi, 0) + 1
-        WHERE ID = :RIGA RETURNING Alternativi INTO :VALORE;
-    ELSE IF (NOME = 'cod_schema') THEN
-      UPDATE PUNTATORI SET Cod_Schema = COALESCE(Cod_Schema, 0) + 1
-        WHERE ID = :RIGA RETURNING Cod_Schema INTO :VALORE;
-    ELSE IF (NOME = 'barcode') THEN
-      UPDATE PUNTATORI SET Barcode = COALESCE(Barcode, 0) + 1
-        WHERE ID = :RIGA RETURNING Barcode INTO :VALORE;
-    ELSE
-      UPDATE PUNTATORI SET Distinta = COALESCE(Distinta, 0) + 1
-        WHERE ID = :RIGA RETURNING Distinta INTO :VALORE;
+    INIZIO = CAST('NOW' AS TIMESTAMP);
+    BEGIN
+      IF (NOME = 'protocollo') THEN
+        UPDATE PUNTATORI SET Protocollo = COALESCE(Protocollo, 0) + 1
+          WHERE ID = :RIGA RETURNING Protocollo INTO :VALORE;
+      ELSE IF (NOME = 'serieprima') THEN
+        UPDATE PUNTATORI SET Serieprima = COALESCE(Serieprima, 0) + 1
+          WHERE ID = :RIGA RETURNING Serieprima INTO :VALORE;
+      ELSE IF (NOME = 'seriemag') THEN
+        UPDATE PUNTATORI SET Seriemag = COALESCE(Seriemag, 0) + 1
+          WHERE ID = :RIGA RETURNING Seriemag INTO :VALORE;
+      ELSE IF (NOME = 'seriescad') THEN
+        UPDATE PUNTATORI SET Seriescad = COALESCE(Seriescad, 0) + 1
+          WHERE ID = :RIGA RETURNING Seriescad INTO :VALORE;
+      ELSE IF (NOME = 'serieprovv') THEN
+        UPDATE PUNTATORI SET Serieprovv = COALESCE(Serieprovv, 0) + 1
+          WHERE ID = :RIGA RETURNING Serieprovv INTO :VALORE;
+      ELSE IF (NOME = 'articoli') THEN
+        UPDATE PUNTATORI SET Articoli = COALESCE(Articoli, 0) + 1
+          WHERE ID = :RIGA RETURNING Articoli INTO :VALORE;
+      ELSE IF (NOME = 'alternativi') THEN
+        UPDATE PUNTATORI SET Alternativi = COALESCE(Alternativi, 0) + 1
+          WHERE ID = :RIGA RETURNING Alternativi INTO :VALORE;
+      ELSE IF (NOME = 'cod_schema') THEN
+        UPDATE PUNTATORI SET Cod_Schema = COALESCE(Cod_Schema, 0) + 1
+          WHERE ID = :RIGA RETURNING Cod_Schema INTO :VALORE;
+      ELSE IF (NOME = 'barcode') THEN
+        UPDATE PUNTATORI SET Barcode = COALESCE(Barcode, 0) + 1
+          WHERE ID = :RIGA RETURNING Barcode INTO :VALORE;
+      ELSE
+        UPDATE PUNTATORI SET Distinta = COALESCE(Distinta, 0) + 1
+          WHERE ID = :RIGA RETURNING Distinta INTO :VALORE;
+      WHEN GDSCODE deadlock DO
+        IF (TENTATIVO >= 100 OR
+            DATEDIFF(MILLISECOND FROM INIZIO TO CAST('NOW' AS TIMESTAMP)) >= 1500) THEN
+          EXCEPTION;
+    END
     IF (VALORE IS NULL) THEN
     BEGIN
       IF (NOT EXISTS (SELECT 1 FROM PUNTATORI WHERE ID = :RIGA)) THEN
@@ -123,6 +134,7 @@ RETURNS (VALORE INTEGER)
 AS
 DECLARE VARIABLE LETTERA VARCHAR(31);
 DECLARE VARIABLE TENTATIVO INTEGER;
+DECLARE VARIABLE INIZIO TIMESTAMP;
 BEGIN
   LETTERA = UPPER(TRIM(COALESCE(SERIE, '')));
   IF (LETTERA STARTING WITH 'SERIE') THEN
@@ -134,29 +146,37 @@ BEGIN
 
   IF (UPPER(TRIM(COALESCE(MODALITA, ''))) = 'W') THEN
   BEGIN
-    /* As in PUNTATORE: a row passed over runs the UPDATE again. */
+    /* As in PUNTATORE: a conflict or a row passed over runs the UPDATE
+       again. */
     TENTATIVO = 0;
     WHILE (VALORE IS NULL) DO
     BEGIN
       TENTATIVO = TENTATIVO + 1;
-      IF (LETTERA = 'A') THEN
-        UPDATE PROGRESSIVI SET SERIEA = COALESCE(SERIEA, 0) + 1
-          WHERE TIPO = :DOCUMENTO RETURNING SERIEA INTO :VALORE;
-      ELSE IF (LETTERA = 'B') THEN
-        UPDATE PROGRESSIVI SET SERIEB = COALESCE(SERIEB, 0) + 1
-          WHERE TIPO = :DOCUMENTO RETURNING SERIEB INTO :VALORE;
-      ELSE IF (LETTERA = 'C') THEN
-        UPDATE PROGRESSIVI SET SERIEC = COALESCE(SERIEC, 0) + 1
-          WHERE TIPO = :DOCUMENTO RETURNING SERIEC INTO :VALORE;
-      ELSE IF (LETTERA = 'D') THEN
-        UPDATE PROGRESSIVI SET SERIED = COALESCE(SERIED, 0) + 1
-          WHERE TIPO = :DOCUMENTO RETURNING SERIED INTO :VALORE;
-      ELSE IF (LETTERA = 'E') THEN
-        UPDATE PROGRESSIVI SET SERIEE = COALESCE(SERIEE, 0) + 1
-          WHERE TIPO = :DOCUMENTO RETURNING SERIEE INTO :VALORE;
-      ELSE
-        UPDATE PROGRESSIVI SET SERIEZ = COALESCE(SERIEZ, 0) + 1
-          WHERE TIPO = :DOCUMENTO RETURNING SERIEZ INTO :VALORE;
+      INIZIO = CAST('NOW' AS TIMESTAMP);
+      BEGIN
+        IF (LETTERA = 'A') THEN
+          UPDATE PROGRESSIVI SET SERIEA = COALESCE(SERIEA, 0) + 1
+            WHERE TIPO = :DOCUMENTO RETURNING SERIEA INTO :VALORE;
+        ELSE IF (LETTERA = 'B') THEN
+          UPDATE PROGRESSIVI SET SERIEB = COALESCE(SERIEB, 0) + 1
+            WHERE TIPO = :DOCUMENTO RETURNING SERIEB INTO :VALORE;
+        ELSE IF (LETTERA = 'C') THEN
+          UPDATE PROGRESSIVI SET SERIEC = COALESCE(SERIEC, 0) + 1
+            WHERE TIPO = :DOCUMENTO RETURNING SERIEC INTO :VALORE;
+        ELSE IF (LETTERA = 'D') THEN
+          UPDATE PROGRESSIVI SET SERIED = COALESCE(SERIED, 0) + 1
+            WHERE TIPO = :DOCUMENTO RETURNING SERIED INTO :VALORE;
+        ELSE IF (LETTERA = 'E') THEN
+          UPDATE PROGRESSIVI SET SERIEE = COALESCE(SERIEE, 0) + 1
+            WHERE TIPO = :DOCUMENTO RETURNING SERIEE INTO :VALORE;
+        ELSE
+          UPDATE PROGRESSIVI SET SERIEZ = COALESCE(SERIEZ, 0) + 1
+            WHERE TIPO = :DOCUMENTO RETURNING SERIEZ INTO :VALORE;
+        WHEN GDSCODE deadlock DO
+          IF (TENTATIVO >= 100 OR
+              DATEDIFF(MILLISECOND FROM INIZIO TO CAST('NOW' AS TIMESTAMP)) >= 1500) THEN
+            EXCEPTION;
+      END
       IF (VALORE IS NULL) THEN
       BEGIN
         IF (NOT EXISTS (SELECT 1 FROM PROGRESSIVI WHERE TIPO = :DOCUMENTO)) THEN
