@@ -35,7 +35,7 @@ class LookupBox;
 // creates it, sets CodiceReport and the fields its code needs, and shows it (StampaReport in
 // printing/Stampa.h); the document form may instead run Inizializzazione and BitBtn1Click on
 // a dialog it never shows. The report forms of the code are created by the opener registered
-// for it (printing/ReportRegistry.h), owned by the dialog, and reach it through QRDialog.
+// for it (app/ReportRegistry.h), owned by the dialog, and reach it through QRDialog.
 class TQRDialog : public QDialog {
     Q_OBJECT
 public:
