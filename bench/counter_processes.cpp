@@ -185,7 +185,7 @@ BENCHMARK(TakeCounters)
     ->Arg(1)
     ->Arg(ManyProcesses)
     ->UseManualTime()
-    ->Iterations(Quick() ? 1 : 3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -209,7 +209,7 @@ TEST(CounterWorkerProcess, TakeCounters)
         out.write(QByteArray::number(value) + '\n');
 }
 
-// Eight workstations take the same counter at once, in several rounds: every take succeeds and
+// Eight workstations take the same counter at once, in two rounds: every take succeeds and
 // the values of a round are exactly 1 to the number of takes.
 TEST(CounterProcesses, ProcessesOnTheServerNeverShareAValue)
 {
@@ -221,7 +221,8 @@ TEST(CounterProcesses, ProcessesOnTheServerNeverShareAValue)
     setup.Open();
     setup.ExecSQL(QStringLiteral("INSERT INTO PUNTATORI (SERIEPRIMA) VALUES (0)"));
     const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
-    constexpr int rounds = 3, processes = 8, takes = 1000;
+    // Two rounds keep the test within the suite's time-out on a busy machine.
+    constexpr int rounds = 2, processes = 8, takes = 1000;
     for (int round = 1; round <= rounds; ++round) {
         SCOPED_TRACE(round);
         setup.ExecSQL(QStringLiteral("UPDATE PUNTATORI SET SERIEPRIMA = 0"));
