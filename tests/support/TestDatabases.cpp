@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <cstdio>
 
@@ -20,7 +21,7 @@ namespace {
 QString SchemaTemplate(const QList<db::SchemaScript> &scripts)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(QByteArrayView("schema template 1"));
+    hash.addData(QByteArrayView("schema template 2"));
     for (const db::SchemaScript &script : scripts) {
         hash.addData(script.name.toUtf8());
         hash.addData(QByteArrayView("\0", 1));
@@ -44,6 +45,12 @@ QString SchemaTemplate(const QList<db::SchemaScript> &scripts)
         database.SetAlias(alias);
         db::EnsureDatabase(database, scripts);
     }
+    // Test databases need no synchronous writes: without them a commit does not wait for the
+    // disk, which keeps the tests of many concurrent commits within their time.
+    QProcess gfix;
+    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), building});
+    if (!gfix.waitForFinished(60000) || gfix.exitCode() != 0)
+        qWarning("gfix -write async failed on %s", qPrintable(building));
     if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0)
         throw db::Error(QStringLiteral("Impossibile salvare il modello di database %1").arg(path));
     return path;
