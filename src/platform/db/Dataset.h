@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -159,6 +160,7 @@ public:
 private:
     friend class Dataset;
     QVariant Converted(const QVariant &value) const;
+    void CheckIntegerRange(qint64 value) const;
 
     Dataset *m_dataset;
     QString m_name;
@@ -318,6 +320,9 @@ public:
 
     // Called by the connection before its transaction ends.
     void FinishCursor();
+    // Called by the connection after its transaction ended: the rows posted in it are read
+    // again by key, so that the dataset shows what the database now holds.
+    void RereadPosted();
     // Forgets cached lookup values (after the lookup dataset changed).
     void ClearLookupCaches();
 
@@ -404,7 +409,7 @@ private:
 
     bool m_filtered = false;
     bool m_readOnly = false;
-    UpdateMode m_updateMode = UpdateMode::WhereKeyOnly;
+    UpdateMode m_updateMode = UpdateMode::WhereChanged;
     int m_disableCount = 0;
     bool m_pendingReset = false;
 
@@ -428,6 +433,22 @@ private:
     QVector<bool> ChangedOnInsert();
     QHash<QByteArray, InsertPlan> m_insertPlans;
     QVector<bool> m_changedOnInsert; // per data field; empty until read from the catalogue
+
+    // Writing one row and following it through the transaction.
+    struct PostedRow {
+        QVariantList key;
+        int row = -1; // where it stood, for a deleted row that comes back
+    };
+    std::vector<PostedRow> m_posted; // rows written in the connection's open transaction
+    bool m_keyless = false;          // rows found by all their columns (no primary key)
+    void RememberPosted(const QVariantList &key, int row);
+    QString RowCondition(const QStringList &fields, const QVector<QVariant> &values,
+                         QVariantList &params) const;
+    int ExecuteOneRowWrite(const QString &sql, const QVariantList &params, QVector<QVariant> *returned);
+    QString ReturningAll() const;
+    std::optional<QVector<QVariant>> ReadByKey(const QVariantList &key);
+    int RowOfKey(const QVariantList &key) const;
+    bool Accepted(QVector<QVariant> &values); // by the filter, when one is on
 };
 
 // A server or local table by name, ordered by its index fields or its primary key.
