@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QSqlQuery>
 
 namespace {
 

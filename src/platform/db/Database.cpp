@@ -2,6 +2,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/SqlParams.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,65 +29,20 @@ std::atomic<int> connectionCounter{0};
 const QString FirebirdDriver = QStringLiteral("QIBASE");
 const QString SQLiteDriver = QStringLiteral("QSQLITE");
 
-bool IsIdentifierChar(QChar c)
+// For each "?" of the positional SQL, the index of the value it takes: a "?" written as such
+// takes the next value, the first ":name" of a name takes the next value and later ones reuse
+// it. Without named, ":name" stays text and takes no value. Returns the number of values needed.
+int ValueIndexes(const QStringList &names, bool named, QList<int> &valueIndex)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
-
-// Rewrites ":name" placeholders as "?" for the Firebird and SQLite drivers (when named is set;
-// otherwise they stay as text). valueIndex gets, for each "?" of the result, the index of the
-// value it takes: every "?" takes the next value, the first ":name" of a name takes the next
-// value and later ones reuse it. Quoted text and comments are left alone. Returns the number of
-// values the statement needs.
-int ToPositional(const QString &sql, bool named, QString &positional, QList<int> &valueIndex)
-{
-    QHash<QString, int> names;
+    QHash<QString, int> seen;
     int count = 0;
-    positional.clear();
-    positional.reserve(sql.size());
-    const int length = int(sql.size());
-    for (int i = 0; i < length; ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int end = i + 1;
-            while (end < length) {
-                if (sql.at(end) == c) {
-                    if (end + 1 < length && sql.at(end + 1) == c) {
-                        end += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++end;
-            }
-            positional += sql.mid(i, end - i + 1);
-            i = end;
-        } else if (c == QLatin1Char('-') && i + 1 < length && sql.at(i + 1) == QLatin1Char('-')) {
-            int end = int(sql.indexOf(QLatin1Char('\n'), i));
-            if (end < 0) end = length - 1;
-            positional += sql.mid(i, end - i + 1);
-            i = end;
-        } else if (c == QLatin1Char('/') && i + 1 < length && sql.at(i + 1) == QLatin1Char('*')) {
-            int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
-            end = end < 0 ? length - 1 : end + 1;
-            positional += sql.mid(i, end - i + 1);
-            i = end;
-        } else if (c == QLatin1Char('?')) {
-            positional += c;
+    for (const QString &name : names) {
+        if (name.isEmpty()) {
             valueIndex.append(count++);
-        } else if (named && c == QLatin1Char(':') && i + 1 < length && IsIdentifierChar(sql.at(i + 1)) &&
-                   !sql.at(i + 1).isDigit()) {
-            int end = i + 1;
-            while (end < length && IsIdentifierChar(sql.at(end)))
-                ++end;
-            const QString name = sql.mid(i + 1, end - i - 1).toUpper();
-            auto found = names.constFind(name);
-            if (found == names.constEnd()) found = names.insert(name, count++);
+        } else if (named) {
+            auto found = seen.constFind(name.toUpper());
+            if (found == seen.constEnd()) found = seen.insert(name.toUpper(), count++);
             valueIndex.append(found.value());
-            positional += QLatin1Char('?');
-            i = end - 1;
-        } else {
-            positional += c;
         }
     }
     return count;
@@ -286,9 +242,9 @@ QSqlQuery Database::Run(const QString &sql, const QVariantList &params, bool for
     query.setForwardOnly(forwardOnly);
     // Without values ":name" is sent as written: procedure bodies use it for their own variables.
     // A "?" without its value would be taken as null, so the count is checked either way.
-    QString positional;
+    const detail::PositionalSql positional = detail::ToPositional(sql);
     QList<int> valueIndex;
-    const int needed = ToPositional(sql, !params.isEmpty(), positional, valueIndex);
+    const int needed = ValueIndexes(positional.names, !params.isEmpty(), valueIndex);
     if (needed != params.size())
         throw Error(QStringLiteral("L'istruzione SQL richiede %1 parametri, ne sono stati forniti %2")
                         .arg(needed)
@@ -297,7 +253,7 @@ QSqlQuery Database::Run(const QString &sql, const QVariantList &params, bool for
     if (params.isEmpty()) {
         ok = query.exec(sql);
     } else {
-        if (!query.prepare(positional)) throw ServerError(query.lastError());
+        if (!query.prepare(positional.sql)) throw ServerError(query.lastError());
         for (int index : valueIndex)
             query.addBindValue(params.at(index));
         ok = query.exec();

@@ -2,12 +2,12 @@
 
 #include "platform/core/Money.h"
 #include "platform/db/Error.h"
+#include "platform/db/RowStore.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QSet>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
@@ -15,6 +15,9 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QSqlQuery;
+class QSqlRecord;
 
 namespace db {
 
@@ -351,18 +354,14 @@ protected:
 
 private:
     friend class Field;
-    struct Row {
-        QVector<QVariant> values;
-    };
 
-    const QVector<QVariant> &ActiveValues() const;
     QVariant ActiveValue(int index) const;
     void StoreValue(Field &field, const QVariant &value);
-    void CreateFields(const class QSqlRecord &record);
+    void CreateFields(const QSqlRecord &record);
     bool FetchRow();
     void FetchUntil(int row);
     void FetchAll();
-    bool FillRow(Row &row);
+    bool FillRow(QVector<QVariant> &values);
     void ComputeCalcFields(QVector<QVariant> &values);
     QVariant LookupValue(const Field &field, const QVector<QVariant> &values) const;
     void MoveTo(int row, bool eof, bool bof);
@@ -377,7 +376,7 @@ private:
     void MasterChanged();
     void ReadRows();
     bool Quiet() const { return m_disableCount > 0; }
-    void InsertRow(int position, Row row);
+    void InsertRow(int position, const QVector<QVariant> &values);
     void RemoveRow(int row);
     void StartInsert(bool append);
     std::shared_ptr<QSqlQuery> Statement(const QString &sql);
@@ -385,11 +384,14 @@ private:
     Database *m_database = nullptr;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::unique_ptr<Field>> m_declared;
-    QHash<QString, int> m_fieldIndex; // upper-case name -> index
+    QHash<QString, int> m_fieldIndex; // name as created and in upper case -> index
     int m_dataFieldCount = 0;
 
-    std::vector<Row> m_rows;
-    QSqlQuery m_cursor;
+    // Rows read so far (and rows inserted here), by position; see RowStore.
+    detail::RowStore m_rows;
+    QVector<QVariant> m_fetchValues;     // the row being read from the cursor
+    bool RowSignalsWanted() const;       // a grid listens for inserted rows
+    std::unique_ptr<QSqlQuery> m_cursor; // the open SELECT while m_cursorOpen
     bool m_cursorOpen = false;
     bool m_cursorInTransaction = false;
 
@@ -419,6 +421,18 @@ private:
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     std::vector<std::pair<const void *, std::function<bool()>>> m_pendingWriters;
     QSet<QString> m_postedKeys; // keys of rows posted here while the cursor is still reading
+
+    // The INSERT for one set of given columns, built once: the columns bound in order and the
+    // columns read back from RETURNING (those the database fills or may change).
+    struct InsertPlan {
+        QString sql;
+        QVector<int> bound;
+        QVector<int> returned;
+    };
+    const InsertPlan &PlanInsert();
+    QVector<bool> ChangedOnInsert();
+    QHash<QByteArray, InsertPlan> m_insertPlans;
+    QVector<bool> m_changedOnInsert; // per data field; empty until read from the catalogue
 
     // Writing one row and following it through the transaction.
     struct PostedRow {

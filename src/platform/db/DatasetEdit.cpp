@@ -95,7 +95,7 @@ void Dataset::Edit()
         return;
     }
     if (BeforeEdit) BeforeEdit(*this);
-    m_editBuffer = m_rows[m_current].values;
+    m_editBuffer = m_rows.Values(m_current);
     m_oldValues = m_editBuffer;
     m_assigned = QVector<bool>(m_editBuffer.size(), false);
     m_modified = false;
@@ -113,17 +113,17 @@ void Dataset::Insert()
     StartInsert(false);
 }
 
-void Dataset::InsertRow(int position, Row row)
+void Dataset::InsertRow(int position, const QVector<QVariant> &values)
 {
     if (!Quiet()) Q_EMIT RowsAboutToBeInserted(position, position);
-    m_rows.insert(m_rows.begin() + position, std::move(row));
+    m_rows.Insert(position, values);
     if (!Quiet()) Q_EMIT RowsInserted(position, position);
 }
 
 void Dataset::RemoveRow(int row)
 {
     if (!Quiet()) Q_EMIT RowAboutToBeRemoved(row);
-    m_rows.erase(m_rows.begin() + row);
+    m_rows.Remove(row);
     if (!Quiet()) Q_EMIT RowRemoved(row);
 }
 
@@ -134,12 +134,11 @@ void Dataset::StartInsert(bool append)
     if (!CanModify()) throw Error(QStringLiteral("Impossibile modificare un archivio di sola lettura"));
     if (BeforeInsert) BeforeInsert(*this);
     const int position = append || m_current < 0 ? int(m_rows.size()) : m_current;
-    Row row;
-    row.values.resize(int(m_fields.size()));
-    m_editBuffer = row.values;
-    m_oldValues = row.values;
-    m_assigned = QVector<bool>(row.values.size(), false);
-    InsertRow(position, std::move(row));
+    const QVector<QVariant> empty(int(m_fields.size()));
+    m_editBuffer = empty;
+    m_oldValues = empty;
+    m_assigned = QVector<bool>(empty.size(), false);
+    InsertRow(position, empty);
     const int previous = m_current;
     m_current = position;
     m_eof = m_bof = false;
@@ -190,7 +189,7 @@ void Dataset::Post()
     } else if (m_modified)
         WriteUpdate();
     ComputeCalcFields(m_editBuffer);
-    m_rows[m_current].values = m_editBuffer;
+    m_rows.Set(m_current, m_editBuffer);
     if (writes) {
         RememberPosted(KeyOf(m_editBuffer), m_current);
         if (!inserting) RememberPosted(KeyOf(m_oldValues), m_current); // a changed key
@@ -234,7 +233,7 @@ void Dataset::Delete()
     if (!CanModify()) throw Error(QStringLiteral("Impossibile modificare un archivio di sola lettura"));
     if (BeforeDelete) BeforeDelete(*this);
     WriteDelete();
-    RememberPosted(KeyOf(m_rows[m_current].values), m_current);
+    RememberPosted(KeyOf(m_rows.Values(m_current)), m_current);
     const int removed = m_current;
     RemoveRow(removed);
     FetchUntil(removed);

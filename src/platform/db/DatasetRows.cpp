@@ -5,9 +5,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatasetInternal.h"
 
+#include <QMetaMethod>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringDecoder>
 
@@ -37,6 +39,8 @@ void Dataset::SetDatabase(Database *database)
     m_database = database;
     m_statements.clear();
     m_keyFields.clear();
+    m_insertPlans.clear();
+    m_changedOnInsert.clear();
     if (m_database) m_database->RegisterDataset(this);
 }
 
@@ -80,7 +84,9 @@ void Dataset::CheckInactive() const
 
 Field *Dataset::FindField(const QString &name) const
 {
-    const auto it = m_fieldIndex.constFind(name.toUpper());
+    // Names are mostly written as the columns are: that lookup allocates nothing.
+    auto it = m_fieldIndex.constFind(name);
+    if (it == m_fieldIndex.constEnd()) it = m_fieldIndex.constFind(name.toUpper());
     if (it != m_fieldIndex.constEnd()) return m_fields.at(*it).get();
     // Before opening, declared fields can be reached to set their properties.
     for (const auto &field : m_declared)
@@ -186,6 +192,7 @@ void Dataset::CreateFields(const QSqlRecord &record)
     }
     for (int i = 0; i < int(m_fields.size()); ++i) {
         m_fields[i]->m_index = i;
+        m_fieldIndex.insert(m_fields[i]->m_name, i);
         m_fieldIndex.insert(m_fields[i]->m_name.toUpper(), i);
     }
 }
@@ -213,45 +220,47 @@ void Dataset::Open()
 
 void Dataset::ReadRows()
 {
-    m_rows.clear();
+    m_rows.Clear();
     m_postedKeys.clear();
-    m_cursor = m_database->Run(SelectSql(), SelectParams(), true);
+    m_cursor = std::make_unique<QSqlQuery>(m_database->Run(SelectSql(), SelectParams(), true));
     m_cursorOpen = true;
     m_cursorInTransaction = m_database->InTransaction();
-    CreateFields(m_cursor.record());
+    CreateFields(m_cursor->record());
+    m_rows.Reset(int(m_fields.size()));
 }
 
 void Dataset::Close()
 {
     if (!Active()) return;
     if (BeforeClose) BeforeClose(*this);
-    m_cursor = QSqlQuery();
+    m_cursor.reset();
     m_cursorOpen = false;
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    m_rows.Reset(0);
     m_current = -1;
     m_eof = m_bof = true;
     m_editBuffer.clear();
     m_modified = false;
     m_statements.clear();
+    m_insertPlans.clear();
+    m_changedOnInsert.clear();
     SetState(DataSetState::Inactive);
     if (!Quiet()) Q_EMIT DataReset();
     if (AfterClose) AfterClose(*this);
 }
 
-bool Dataset::FillRow(Row &row)
+bool Dataset::FillRow(QVector<QVariant> &values)
 {
-    row.values.resize(int(m_fields.size()));
+    values.resize(int(m_fields.size()));
     if (m_database->GetEngine() == Engine::SQLite) {
         for (int i = 0; i < m_dataFieldCount; ++i)
-            row.values[i] = FromSQLite(m_cursor.value(i), m_fields[i]->m_type);
+            values[i] = FromSQLite(m_cursor->value(i), m_fields[i]->m_type);
     } else {
         for (int i = 0; i < m_dataFieldCount; ++i)
-            row.values[i] = DecodeBlob(m_cursor.value(i), m_fields[i]->m_type);
+            values[i] = DecodeBlob(m_cursor->value(i), m_fields[i]->m_type);
     }
-    ComputeCalcFields(row.values);
+    ComputeCalcFields(values);
     if (m_filtered && Filter) {
-        m_tempValues = &row.values;
+        m_tempValues = &values;
         bool accepted = false;
         try {
             accepted = Filter(*this);
@@ -268,22 +277,22 @@ bool Dataset::FillRow(Row &row)
 bool Dataset::FetchRow()
 {
     while (m_cursorOpen) {
-        if (!m_cursor.next()) {
-            if (m_cursor.lastError().isValid()) throw Error(SqlErrorText(m_cursor.lastError()));
-            m_cursor.finish();
+        if (!m_cursor->next()) {
+            if (m_cursor->lastError().isValid()) throw Error(SqlErrorText(m_cursor->lastError()));
+            m_cursor.reset();
             m_cursorOpen = false;
             m_postedKeys.clear();
             return false;
         }
-        Row row;
-        if (FillRow(row)) {
-            if (!m_postedKeys.isEmpty() && m_postedKeys.remove(KeyText(KeyOf(row.values))))
+        if (FillRow(m_fetchValues)) {
+            if (!m_postedKeys.isEmpty() && m_postedKeys.remove(KeyText(KeyOf(m_fetchValues))))
                 continue; // posted here after the cursor opened: already in the rows
 
             const int position = int(m_rows.size());
-            if (!Quiet()) Q_EMIT RowsAboutToBeInserted(position, position);
-            m_rows.push_back(std::move(row));
-            if (!Quiet()) Q_EMIT RowsInserted(position, position);
+            const bool tell = !Quiet() && RowSignalsWanted();
+            if (tell) Q_EMIT RowsAboutToBeInserted(position, position);
+            m_rows.Append(m_fetchValues);
+            if (tell) Q_EMIT RowsInserted(position, position);
             return true;
         }
     }
@@ -363,28 +372,25 @@ void Dataset::ClearLookupCaches()
         field->m_lookupCache.clear();
 }
 
-const QVector<QVariant> &Dataset::ActiveValues() const
+bool Dataset::RowSignalsWanted() const
 {
-    static const QVector<QVariant> empty;
-    if (m_tempValues) return *m_tempValues;
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return m_editBuffer;
-    if (m_current >= 0 && m_current < int(m_rows.size())) return m_rows[m_current].values;
-    return empty;
+    static const QMetaMethod aboutToBeInserted = QMetaMethod::fromSignal(&Dataset::RowsAboutToBeInserted);
+    static const QMetaMethod inserted = QMetaMethod::fromSignal(&Dataset::RowsInserted);
+    return isSignalConnected(aboutToBeInserted) || isSignalConnected(inserted);
 }
 
 QVariant Dataset::ActiveValue(int index) const
 {
-    const QVector<QVariant> &values = ActiveValues();
-    if (index < 0 || index >= values.size()) return QVariant();
-    return values.at(index);
+    if (m_tempValues) return m_tempValues->value(index);
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return m_editBuffer.value(index);
+    return m_rows.Value(m_current, index);
 }
 
 QVariant Dataset::ValueAt(int row, int fieldIndex) const
 {
     if (row == m_current && (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
         return m_editBuffer.value(fieldIndex);
-    if (row < 0 || row >= int(m_rows.size())) return QVariant();
-    return m_rows[row].values.value(fieldIndex);
+    return m_rows.Value(row, fieldIndex);
 }
 
 QString Dataset::DisplayTextAt(int row, int fieldIndex) const
@@ -394,8 +400,9 @@ QString Dataset::DisplayTextAt(int row, int fieldIndex) const
     if (row == m_current && (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
         return m_fields[fieldIndex]->DisplayText();
     auto *self = const_cast<Dataset *>(this);
+    QVector<QVariant> values = m_rows.Values(row);
     QVector<QVariant> *saved = self->m_tempValues;
-    self->m_tempValues = &self->m_rows[row].values;
+    self->m_tempValues = &values;
     const QString text = m_fields[fieldIndex]->DisplayText();
     self->m_tempValues = saved;
     return text;
@@ -529,7 +536,7 @@ Bookmark Dataset::GetBookmark() const
     Bookmark bookmark;
     bookmark.row = m_current;
     if (m_current >= 0 && m_current < int(m_rows.size()))
-        bookmark.key = const_cast<Dataset *>(this)->KeyOf(m_rows[m_current].values);
+        bookmark.key = const_cast<Dataset *>(this)->KeyOf(m_rows.Values(m_current));
     return bookmark;
 }
 

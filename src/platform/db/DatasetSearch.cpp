@@ -31,10 +31,11 @@ int Dataset::FindRow(const QStringList &fields, const QVariantList &values, Loca
         wanted << value;
     }
     const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    auto matches = [&](const QVector<QVariant> &row) {
+    auto matches = [&](int row) {
+        const bool editing = row == m_current && m_state != DataSetState::Browse;
         for (int i = 0; i < keyFields.size(); ++i) {
             const Field &field = *keyFields[i];
-            const QVariant &have = row.at(field.m_index);
+            const QVariant have = editing ? m_editBuffer.at(field.m_index) : m_rows.Value(row, field.m_index);
             const QVariant &want = wanted.at(i);
             if (want.isNull() || have.isNull()) {
                 if (want.isNull() != have.isNull()) return false;
@@ -55,9 +56,7 @@ int Dataset::FindRow(const QStringList &fields, const QVariantList &values, Loca
     for (int row = from;; ++row) {
         FetchUntil(row);
         if (row >= int(m_rows.size())) return -1;
-        const QVector<QVariant> &rowValues =
-            row == m_current && m_state != DataSetState::Browse ? m_editBuffer : m_rows[row].values;
-        if (matches(rowValues)) return row;
+        if (matches(row)) return row;
     }
 }
 
@@ -83,10 +82,10 @@ QVariant Dataset::Lookup(const QString &keyFields, const QVariantList &values, c
     const int row = FindRow(SplitFields(keyFields), values, {}, 0);
     if (row < 0) return QVariant();
     const QStringList results = SplitFields(resultFields);
-    if (results.size() == 1) return m_rows[row].values.at(FieldByName(results.first()).m_index);
+    if (results.size() == 1) return m_rows.Value(row, FieldByName(results.first()).m_index);
     QVariantList list;
     for (const QString &name : results)
-        list << m_rows[row].values.at(FieldByName(name).m_index);
+        list << m_rows.Value(row, FieldByName(name).m_index);
     return list;
 }
 

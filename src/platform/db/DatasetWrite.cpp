@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringDecoder>
 
@@ -78,35 +79,94 @@ QString Dataset::KeyText(const QVariantList &key)
     return text;
 }
 
+// Data fields whose stored value may differ from the one sent: every column when the table
+// has a trigger that runs before an insert, otherwise fixed-length text (padded) and scaled
+// numbers (rounded) on Firebird. SQLite changes nothing it is given.
+QVector<bool> Dataset::ChangedOnInsert()
+{
+    if (m_changedOnInsert.size() == m_dataFieldCount) return m_changedOnInsert;
+    QVector<bool> changed(m_dataFieldCount, false);
+    if (m_database->GetEngine() == Engine::Firebird) {
+        const QString table = UpdateTableName().toUpper();
+        bool beforeInsert = false;
+        QSqlQuery triggers = m_database->Run(
+            QStringLiteral("SELECT RDB$TRIGGER_TYPE FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = ? "
+                           "AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0"),
+            {table});
+        while (triggers.next()) {
+            // Type codes: (type + 1) even for a "before" trigger, actions in 2-bit slots from
+            // bit 1 of type + 1, 1 standing for insert.
+            const qint64 code = triggers.value(0).toLongLong() + 1;
+            if (code > 8192 || (code & 1) != 0) continue;
+            for (int slot = 0; slot < 3; ++slot)
+                if (((code >> (1 + 2 * slot)) & 3) == 1) beforeInsert = true;
+        }
+        QHash<QString, bool> altered;
+        QSqlQuery columns = m_database->Run(
+            QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SCALE "
+                           "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = "
+                           "rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = ?"),
+            {table});
+        constexpr int CharType = 14;
+        while (columns.next())
+            altered.insert(columns.value(0).toString().toUpper(),
+                           columns.value(1).toInt() == CharType || columns.value(2).toInt() < 0);
+        for (int i = 0; i < m_dataFieldCount; ++i)
+            changed[i] = beforeInsert || altered.value(m_fields[i]->m_name.toUpper(), false);
+    }
+    m_changedOnInsert = changed;
+    return m_changedOnInsert;
+}
+
+// Columns left null and never assigned are left to the column's default, generator or trigger.
+const Dataset::InsertPlan &Dataset::PlanInsert()
+{
+    QByteArray given(m_dataFieldCount, '0');
+    for (int i = 0; i < m_dataFieldCount; ++i)
+        if (!m_editBuffer.at(i).isNull() || m_assigned.at(i)) given[i] = '1';
+    auto it = m_insertPlans.constFind(given);
+    if (it != m_insertPlans.constEnd()) return *it;
+
+    const QVector<bool> changed = ChangedOnInsert();
+    InsertPlan plan;
+    QStringList columns, marks, returning;
+    for (int i = 0; i < m_dataFieldCount; ++i) {
+        const QString name = QuotedName(m_fields[i]->m_name);
+        if (given.at(i) == '1') {
+            columns << name;
+            marks << QStringLiteral("?");
+            plan.bound << i;
+        }
+        if (given.at(i) == '0' || changed.at(i)) {
+            returning << name;
+            plan.returned << i;
+        }
+    }
+    plan.sql = columns.isEmpty()
+                   ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuotedName(UpdateTableName()))
+                   : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(QuotedName(UpdateTableName()), columns.join(QStringLiteral(", ")),
+                              marks.join(QStringLiteral(", ")));
+    if (!returning.isEmpty())
+        plan.sql += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
+    return *m_insertPlans.insert(given, plan);
+}
+
 void Dataset::WriteInsert()
 {
-    QStringList columns, marks, returning;
-    QVariantList params;
-    for (int i = 0; i < m_dataFieldCount; ++i) {
-        const Field &field = *m_fields[i];
-        returning << QuotedName(field.m_name);
-        if (m_editBuffer.at(i).isNull() && !m_assigned.at(i))
-            continue; // left to the column's default, generator or trigger
-        columns << QuotedName(field.m_name);
-        marks << QStringLiteral("?");
-        params << m_editBuffer.at(i);
-    }
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(QuotedName(UpdateTableName()), columns.join(QStringLiteral(", ")),
-                           marks.join(QStringLiteral(", ")));
-    if (columns.isEmpty())
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuotedName(UpdateTableName()));
-    sql += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
-    const std::shared_ptr<QSqlQuery> statement = Statement(sql);
+    const InsertPlan &plan = PlanInsert();
+    const std::shared_ptr<QSqlQuery> statement = Statement(plan.sql);
     QSqlQuery &query = *statement;
-    for (int i = 0; i < params.size(); ++i)
-        query.bindValue(i, params.at(i));
+    for (int i = 0; i < plan.bound.size(); ++i)
+        query.bindValue(i, m_editBuffer.at(plan.bound.at(i)));
     if (!query.exec()) throw ServerError(query.lastError());
-    if (query.next()) {
+    if (!plan.returned.isEmpty() && query.next()) {
         const bool sqlite = m_database->GetEngine() == Engine::SQLite;
-        for (int i = 0; i < m_dataFieldCount; ++i)
-            m_editBuffer[i] = sqlite ? FromSQLite(query.value(i), m_fields[i]->m_type)
-                                     : DecodeBlob(query.value(i), m_fields[i]->m_type);
+        for (int k = 0; k < plan.returned.size(); ++k) {
+            const int i = plan.returned.at(k);
+            m_editBuffer[i] = sqlite ? FromSQLite(query.value(k), m_fields[i]->m_type)
+                                     : DecodeBlob(query.value(k), m_fields[i]->m_type);
+        }
     }
     query.finish();
 }
@@ -251,7 +311,7 @@ void Dataset::WriteDelete()
     const QStringList keys = KeyFieldsForUpdate();
     QString sql =
         QStringLiteral("DELETE FROM %1 WHERE %2")
-            .arg(QuotedName(UpdateTableName()), RowCondition(keys, m_rows[m_current].values, params));
+            .arg(QuotedName(UpdateTableName()), RowCondition(keys, m_rows.Values(m_current), params));
     // RETURNING makes Firebird refuse a delete of several rows (see ExecuteOneRowWrite).
     if (m_database->GetEngine() == Engine::Firebird && m_keyless)
         sql += QStringLiteral(" RETURNING ") + QuotedName(keys.constFirst());
@@ -305,7 +365,7 @@ int Dataset::RowOfKey(const QVariantList &key) const
     for (int row = 0; row < int(m_rows.size()); ++row) {
         bool same = true;
         for (int i = 0; same && i < keys.size(); ++i)
-            same = SameValue(m_rows[row].values.at(FieldByName(keys.at(i)).m_index), key.at(i));
+            same = SameValue(m_rows.Value(row, FieldByName(keys.at(i)).m_index), key.at(i));
         if (same) return row;
     }
     return -1;
@@ -330,7 +390,7 @@ void Dataset::RereadPosted()
     if (m_state != DataSetState::Browse) return;
     const std::vector<PostedRow> posted = std::move(m_posted);
     m_posted.clear();
-    const QVariantList currentKey = m_current >= 0 ? KeyOf(m_rows[m_current].values) : QVariantList();
+    const QVariantList currentKey = m_current >= 0 ? KeyOf(m_rows.Values(m_current)) : QVariantList();
     const int currentRow = m_current;
     try {
         for (const PostedRow &entry : posted) {
@@ -340,12 +400,10 @@ void Dataset::RereadPosted()
             if (fresh) ComputeCalcFields(values);
             if (fresh && Accepted(values)) {
                 if (row >= 0) {
-                    m_rows[row].values = values;
+                    m_rows.Set(row, values);
                     if (!Quiet()) Q_EMIT RowChanged(row);
                 } else {
-                    Row restored;
-                    restored.values = values;
-                    InsertRow(std::clamp(entry.row, 0, int(m_rows.size())), std::move(restored));
+                    InsertRow(std::clamp(entry.row, 0, int(m_rows.size())), values);
                 }
             } else if (row >= 0) {
                 RemoveRow(row);

@@ -4,10 +4,12 @@
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetInternal.h"
+#include "platform/db/SqlParams.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringDecoder>
 
@@ -57,47 +59,16 @@ void Query::AddSQL(const QString &line)
     m_prepared = false;
 }
 
-// Turns ":name" parameters into "?" (outside quotes and comments) and lists them in order.
-// Values of parameters that keep their name survive a change of the SQL.
+// Turns ":name" parameters into "?" and lists them in order. Values of parameters that keep
+// their name survive a change of the SQL.
 void Query::ParseParams()
 {
     if (m_parsed) return;
-    const QString sql = SQLText();
-    QString out;
-    out.reserve(sql.size());
-    QStringList order;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int end = sql.indexOf(c, i + 1);
-            const int stop = end < 0 ? sql.size() - 1 : end;
-            out += sql.mid(i, stop - i + 1);
-            i = stop;
-        } else if (c == QLatin1Char('-') && sql.mid(i, 2) == QLatin1String("--")) {
-            const int end = sql.indexOf(QLatin1Char('\n'), i);
-            const int stop = end < 0 ? sql.size() - 1 : end;
-            out += sql.mid(i, stop - i + 1);
-            i = stop;
-        } else if (c == QLatin1Char('/') && sql.mid(i, 2) == QLatin1String("/*")) {
-            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
-            const int stop = end < 0 ? sql.size() - 1 : end + 1;
-            out += sql.mid(i, stop - i + 1);
-            i = stop;
-        } else if (c == QLatin1Char(':') && i + 1 < sql.size() &&
-                   (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_')) &&
-                   (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char(':')))) {
-            int j = i + 1;
-            while (j < sql.size() && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
-                ++j;
-            order << sql.mid(i + 1, j - i - 1);
-            out += QLatin1Char('?');
-            i = j - 1;
-        } else {
-            out += c;
-        }
-    }
+    detail::PositionalSql parsed = detail::ToPositional(SQLText());
+    const QStringList &order = parsed.names;
     QList<Param> params;
     for (const QString &name : order) {
+        if (name.isEmpty()) continue; // a "?" written as such binds null
         const bool seen = std::any_of(params.begin(), params.end(), [&](const Param &p) {
             return p.Name().compare(name, Qt::CaseInsensitive) == 0;
         });
@@ -109,7 +80,7 @@ void Query::ParseParams()
     }
     m_params = params;
     m_paramOrder = order;
-    m_positionalSql = out;
+    m_positionalSql = parsed.sql;
     m_parsed = true;
 }
 

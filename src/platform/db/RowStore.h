@@ -1,0 +1,54 @@
+#pragma once
+// The rows a dataset has read, kept by column; internal to the data layer.
+
+#include <QVariant>
+#include <QVector>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace db::detail {
+
+// Rows of fixed width kept column by column in blocks of rows: numbers, dates and times in
+// typed arrays, text of a block in one buffer, null and special states in bits. A value
+// becomes a QVariant only when it is read, and reads back exactly as it was stored (same type,
+// null or not); values of another type than their column's are kept aside as they are.
+// Rows are addressed by position; inserting or removing a row moves only positions.
+class RowStore {
+public:
+    RowStore();
+    ~RowStore();
+    RowStore(const RowStore &) = delete;
+    RowStore &operator=(const RowStore &) = delete;
+
+    // Drops every row and sets the number of columns.
+    void Reset(int columnCount);
+    void Clear(); // drops every row, keeps the columns
+    int ColumnCount() const { return int(m_columns.size()); }
+
+    int size() const { return int(m_order.size()); }
+    bool empty() const { return m_order.empty(); }
+
+    QVariant Value(int row, int column) const;
+    QVector<QVariant> Values(int row) const;
+    void ReadInto(int row, QVector<QVariant> &values) const;
+
+    // values has one entry per column (missing ones are stored as invalid).
+    void Append(const QVector<QVariant> &values) { Insert(size(), values); }
+    void Insert(int row, const QVector<QVariant> &values);
+    void Set(int row, const QVector<QVariant> &values);
+    void Remove(int row);
+
+private:
+    struct Column;
+    std::uint32_t NewSlot();
+    void Write(std::uint32_t slot, const QVector<QVariant> &values);
+
+    std::vector<std::unique_ptr<Column>> m_columns;
+    std::vector<std::uint32_t> m_order; // row position -> storage slot
+    std::vector<std::uint32_t> m_freeSlots;
+    std::uint32_t m_slotCount = 0; // slots allocated in blocks so far
+};
+
+} // namespace db::detail
