@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace shell {
+namespace app {
 
 namespace {
 
@@ -62,4 +62,4 @@ QSize FittedLogoSize(QSize picture)
     return QSize(width, height);
 }
 
-} // namespace shell
+} // namespace app

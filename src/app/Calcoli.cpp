@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace shell {
+namespace app {
 
 namespace {
 
@@ -278,4 +278,4 @@ QString EAN128(const QString &text)
     return result;
 }
 
-} // namespace shell
+} // namespace app

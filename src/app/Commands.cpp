@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace shell {
+namespace app {
 
 namespace {
 
@@ -200,4 +200,4 @@ const FormCommand *CommandRegistry::Find(Command command) const
     return found == m_forms.end() ? nullptr : &found->second;
 }
 
-} // namespace shell
+} // namespace app

@@ -2,7 +2,7 @@
 
 #include "app/Calcoli.h"
 
-namespace shell {
+namespace app {
 
 DisplayFormats BuildDisplayFormats(int decimali, int decimaliPrezzo)
 {
@@ -13,4 +13,4 @@ DisplayFormats BuildDisplayFormats(int decimali, int decimaliPrezzo)
     return formats;
 }
 
-} // namespace shell
+} // namespace app

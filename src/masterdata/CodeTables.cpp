@@ -17,9 +17,9 @@ namespace masterdata {
 
 namespace {
 
-template <class Form> shell::FormCommand Opens()
+template <class Form> app::FormCommand Opens()
 {
-    shell::FormCommand command;
+    app::FormCommand command;
     command.create = [](QWidget *owner) -> QWidget * { return new Form(owner); };
     return command;
 }
@@ -28,8 +28,8 @@ template <class Form> shell::FormCommand Opens()
 
 void RegisterCodeTableForms()
 {
-    using shell::Command;
-    shell::CommandRegistry &registry = shell::CommandRegistry::Instance();
+    using app::Command;
+    app::CommandRegistry &registry = app::CommandRegistry::Instance();
     registry.Register(Command::UnitaMisura, Opens<TFMisure>());
     registry.Register(Command::SediAzienda, Opens<TFDepositi>());
     registry.Register(Command::CodiciImballo, Opens<TFImballi>());

@@ -1,6 +1,7 @@
 #include "masterdata/Iva.h"
 
 #include "app/Dati.h"
+#include "app/Settings.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -58,8 +59,7 @@ TFIva::TFIva(QWidget *owner)
 {
     BuildUi();
     // The till department of a rate matters only where tills are driven.
-    const bool periferiche = Dati->Puntatori->Active() &&
-                             Dati->Puntatori->FieldByName(QStringLiteral("GESTIONEPERIFERICHE")).IsYes();
+    const bool periferiche = app::SettingYes(QStringLiteral("GESTIONEPERIFERICHE"));
     DBEdit5->setVisible(periferiche);
     Label5->setVisible(periferiche);
     Editor()->SetFocusField(DBEdit1);

@@ -1,6 +1,7 @@
 #include "masterdata/Pagamenti.h"
 
 #include "app/Dati.h"
+#include "app/Settings.h"
 #include "masterdata/BookkeepingCodes.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
@@ -125,10 +126,7 @@ void TFPagamenti::FiltraSottoconti(bool on)
     db::Dataset *sottoconti = Dati->Sottoconti;
     try {
         if (on) {
-            const QVariant gruppo =
-                Dati->Puntatori->Active()
-                    ? Dati->Puntatori->FieldByName(QStringLiteral("CONTO_DEFAULT")).Value()
-                    : QVariant();
+            const QVariant gruppo = app::SettingValue(QStringLiteral("CONTO_DEFAULT"));
             m_filtroPrecedente = sottoconti->Filter;
             m_filtroAttivoPrima = sottoconti->Filtered();
             sottoconti->Filter = [gruppo](db::Dataset &ds) {

@@ -1,6 +1,7 @@
 #include "masterdata/Raee.h"
 
 #include "app/Dati.h"
+#include "app/Settings.h"
 #include "masterdata/RecordEditor.h"
 #include "masterdata/WarehouseCodes.h"
 #include "platform/db/Dataset.h"
@@ -72,10 +73,7 @@ TFRaee::~TFRaee()
 
 double TFRaee::Aliquota() const
 {
-    const QVariant codice = Dati->Puntatori->Active()
-                                ? Dati->Puntatori->FieldByName(QStringLiteral("ALIQUOTAIVARAEE")).Value()
-                                : QVariant();
-    return masterdata::AliquotaRaee(*Dati->Iva, codice);
+    return masterdata::AliquotaRaee(*Dati->Iva, app::SettingValue(QStringLiteral("ALIQUOTAIVARAEE")));
 }
 
 void TFRaee::DBEdit4Exit()

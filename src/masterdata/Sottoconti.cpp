@@ -1,6 +1,7 @@
 #include "masterdata/Sottoconti.h"
 
 #include "app/Dati.h"
+#include "app/Settings.h"
 #include "masterdata/BookkeepingCodes.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Database.h"
@@ -34,10 +35,7 @@ void TFSottoconti::BuildUi()
     Sottoconti->AddLookupField(QStringLiteral("MASTRO"), FieldType::String, 30, Dati->Mastri,
                                QStringLiteral("COD_MAS"), QStringLiteral("COD_MAS"),
                                QStringLiteral("DES_MAS"));
-    masterdata::InstallSottocontiRules(*Sottoconti, [] {
-        return Dati->Puntatori->Active() ? Dati->Puntatori->FieldByName(QStringLiteral("DIVISA")).AsString()
-                                         : QString();
-    });
+    masterdata::InstallSottocontiRules(*Sottoconti, [] { return app::Setting(QStringLiteral("DIVISA")); });
 
     Mastri = new db::Table(Dati->Database2, QStringLiteral("MASTRI"), this);
     Mastri->SetIndexFieldNames(QStringLiteral("DES_MAS"));

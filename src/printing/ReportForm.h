@@ -17,9 +17,9 @@ public:
     rep::Report QuickRep1;
 
     // QuickRep1 output as a single report.
-    ReportJob Job()
+    app::ReportJob Job()
     {
-        ReportJob job;
+        app::ReportJob job;
         job.report = &QuickRep1;
         return job;
     }

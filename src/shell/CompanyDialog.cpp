@@ -1,6 +1,7 @@
 #include "shell/CompanyDialog.h"
 
 #include "app/Dati.h"
+#include "app/Settings.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/ui/Dialogs.h"
@@ -92,8 +93,7 @@ void TFDatabase::Button1Click()
 {
     const int chosen = CurrentAlias();
     try {
-        const bool keepDefault =
-            Dati->Puntatori->Active() && Dati->Puntatori->FieldByName(QStringLiteral("salvadb")).IsYes();
+        const bool keepDefault = app::SettingYes(QStringLiteral("salvadb"));
         shell::ActivateCompany(*Dati->Database, chosen, keepDefault);
     } catch (const std::exception &error) {
         ui::ShowError(error);

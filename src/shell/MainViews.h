@@ -19,6 +19,8 @@ class QToolButton;
 // Each reports the commands the user picks; the main window carries them out.
 namespace shell {
 
+using app::Command;
+
 struct MenuNode;
 struct ProgramPage;
 
@@ -56,7 +58,7 @@ public:
     void SetAvailability(const Availability &available);
 
 Q_SIGNALS:
-    void CommandChosen(shell::Command command);
+    void CommandChosen(app::Command command);
 
 private:
     std::vector<std::pair<QToolButton *, Command>> m_buttons;
@@ -106,7 +108,7 @@ public:
     const std::vector<NavLabel *> &ControlLabels() const { return m_controlLabels; }
 
 Q_SIGNALS:
-    void CommandChosen(shell::Command command);
+    void CommandChosen(app::Command command);
     void BackgroundHovered();
 
 private:
@@ -143,7 +145,7 @@ public:
     QStringList VisibleTitles() const;
 
 Q_SIGNALS:
-    void CommandChosen(shell::Command command);
+    void CommandChosen(app::Command command);
     void BackgroundHovered();
     void CurrentChanged(int program); // a program title was clicked
 
@@ -188,7 +190,7 @@ public:
     bool SubPanelOpen(const QStringList &path) const;
 
 Q_SIGNALS:
-    void CommandChosen(shell::Command command);
+    void CommandChosen(app::Command command);
     void BackgroundHovered();
     void HeaderHovered();
 

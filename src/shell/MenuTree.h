@@ -12,6 +12,8 @@
 // view, its control panel and the toolbar. The main window builds its widgets from these trees.
 namespace shell {
 
+using app::Command;
+
 // An entry of the menu bar or of a program page: a command, or a parent of further entries.
 struct MenuNode {
     QString caption;

@@ -18,6 +18,7 @@
 namespace {
 
 using namespace shell;
+using namespace app;
 
 TEST(PasswordTest, HashIsSaltedArgon2idAndVerifies)
 {

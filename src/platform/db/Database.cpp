@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -17,6 +18,7 @@ namespace db {
 namespace detail {
 // Defined beside the transaction options of the Firebird client (FirebirdTransactions.cpp).
 void UseReadCommittedTransactions();
+void SetLockTimeout(const QVariant &driverHandle, int seconds);
 } // namespace detail
 
 namespace {
@@ -162,6 +164,8 @@ void Database::Open()
     connection.setDatabaseName(path);
     Check(connection.open(), QStringLiteral("Impossibile aprire il database %1 (%2)").arg(m_name, path));
     m_inTransaction = false;
+    if (m_lockTimeout > 0 && m_alias.engine == Engine::Firebird)
+        detail::SetLockTimeout(connection.driver()->handle(), m_lockTimeout);
 }
 
 void Database::Close()
@@ -175,8 +179,17 @@ void Database::Close()
         connection.rollback();
         m_inTransaction = false;
     }
+    // The client library may give the attachment's handle to a later connection.
+    if (m_lockTimeout > 0 && connection.isOpen()) detail::SetLockTimeout(connection.driver()->handle(), 0);
     connection.close();
     m_primaryKeys.clear();
+}
+
+void Database::SetLockTimeout(int seconds)
+{
+    if (Connected() && m_alias.engine == Engine::Firebird)
+        detail::SetLockTimeout(Connection().driver()->handle(), seconds);
+    m_lockTimeout = seconds;
 }
 
 bool Database::Connected() const

@@ -31,6 +31,9 @@ public:
     void Open();
     void Close();
     bool Connected() const;
+    // Firebird: transactions of this connection wait up to `seconds` for a row that another
+    // connection is changing, then fail; 0, the default, fails at once.
+    void SetLockTimeout(int seconds);
 
     void StartTransaction();
     void Commit();
@@ -70,6 +73,7 @@ private:
     QString m_name;
     QString m_connectionName;
     Alias m_alias;
+    int m_lockTimeout = 0;
     bool m_inTransaction = false;
     QList<Dataset *> m_datasets;
     QHash<QString, QStringList> m_primaryKeys;
