@@ -59,7 +59,7 @@ void InstallPagamentiRules(db::Dataset &pagamenti)
         ds.FieldByName(QStringLiteral("SCONTO")).SetAsFloat(0);
     };
     for (int n = 1; n <= 4; ++n) {
-        db::Field &perc = pagamenti.AddField(Numbered("PERC", n), db::FieldType::SmallInt);
+        db::Field &perc = pagamenti.AddField(Numbered("PERC", n));
         perc.SetDisplayFormat(QStringLiteral("##0"));
         perc.OnValidate = [n](db::Field &field, const QVariant &value) {
             if (value.isNull()) return;
@@ -68,7 +68,7 @@ void InstallPagamentiRules(db::Dataset &pagamenti)
             if (per > 0 && field.DataSet()->FieldByName(Numbered("SCAD", n)).AsInteger() == 0)
                 throw db::Error(kValoreNonCorretto);
         };
-        db::Field &scad = pagamenti.AddField(Numbered("SCAD", n), db::FieldType::Integer);
+        db::Field &scad = pagamenti.AddField(Numbered("SCAD", n));
         scad.OnChange = [n](db::Field &field) {
             if (field.AsInteger() == 0) field.DataSet()->FieldByName(Numbered("PERC", n)).SetAsInteger(0);
         };

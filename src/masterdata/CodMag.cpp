@@ -18,8 +18,6 @@
 
 TFCodMag *FCodMag = nullptr;
 
-using db::FieldType;
-
 namespace {
 
 const QList<masterdata::GridColumn> kColonne = {{QStringLiteral("ID_MAG"), QStringLiteral("Cod.")},
@@ -30,21 +28,11 @@ const QList<masterdata::GridColumn> kColonne = {{QStringLiteral("ID_MAG"), QStri
 
 void TFCodMag::BuildUi()
 {
-    CodMag->AddField(QStringLiteral("ID_MAG"), FieldType::String, 3)
-        .SetRequired(true)
-        .SetDisplayLabel(QStringLiteral("Codice"));
-    CodMag->AddField(QStringLiteral("DES_MAG"), FieldType::String, 20)
-        .SetDisplayLabel(QStringLiteral("Descrizione causale"));
-    CodMag->AddField(QStringLiteral("TIPO_MOV"), FieldType::String, 8)
-        .SetDisplayLabel(QStringLiteral("Tipo"));
-    CodMag->AddField(QStringLiteral("ARK_RIF"), FieldType::String, 10)
-        .SetDisplayLabel(QStringLiteral("Soggetto"));
-    CodMag->AddField(QStringLiteral("CAUSALE"), FieldType::String, 15);
-    CodMag->AddField(QStringLiteral("AGGIORNA"), FieldType::String, 10);
-    CodMag->AddField(QStringLiteral("AGGIORNA2"), FieldType::String, 1);
-    CodMag->AddField(QStringLiteral("STATISTICHE"), FieldType::String, 1);
-    CodMag->AddField(QStringLiteral("VISUALIZZA"), FieldType::String, 1);
-    CodMag->AddField(QStringLiteral("MOLTIPLICATORE"), FieldType::SmallInt).SetVisible(false);
+    CodMag->AddField(QStringLiteral("ID_MAG")).SetRequired(true).SetDisplayLabel(QStringLiteral("Codice"));
+    CodMag->AddField(QStringLiteral("DES_MAG")).SetDisplayLabel(QStringLiteral("Descrizione causale"));
+    CodMag->AddField(QStringLiteral("TIPO_MOV")).SetDisplayLabel(QStringLiteral("Tipo"));
+    CodMag->AddField(QStringLiteral("ARK_RIF")).SetDisplayLabel(QStringLiteral("Soggetto"));
+    CodMag->AddField(QStringLiteral("MOLTIPLICATORE")).SetVisible(false);
     masterdata::InstallCodMagRules(*CodMag);
 
     Query1 = new db::Query(Dati->Database2,

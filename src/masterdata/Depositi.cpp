@@ -11,26 +11,17 @@
 
 TFDepositi *FDepositi = nullptr;
 
-using db::FieldType;
-
 void TFDepositi::BuildUi()
 {
-    Depositi->AddField(QStringLiteral("NUM_MAG"), FieldType::Integer)
-        .SetRequired(true)
-        .SetDisplayLabel(QStringLiteral("Nr.Id."));
-    Depositi->AddField(QStringLiteral("MAGAZZINO"), FieldType::String, 10)
+    Depositi->AddField(QStringLiteral("NUM_MAG")).SetRequired(true).SetDisplayLabel(QStringLiteral("Nr.Id."));
+    Depositi->AddField(QStringLiteral("MAGAZZINO"))
         .SetRequired(true)
         .SetDisplayLabel(QStringLiteral("Descrizione"));
-    Depositi->AddField(QStringLiteral("UBICAZIONE"), FieldType::String, 30)
-        .SetDisplayLabel(QStringLiteral("Ubicazione"));
-    Depositi->AddField(QStringLiteral("CAP"), FieldType::String, 5).SetDisplayLabel(QStringLiteral("Cap"));
-    Depositi->AddField(QStringLiteral("CITTA"), FieldType::String, 30)
-        .SetDisplayLabel(QStringLiteral("Città"));
-    Depositi->AddField(QStringLiteral("PROV"), FieldType::String, 2).SetDisplayLabel(QStringLiteral("Prov"));
-    Depositi->AddField(QStringLiteral("PDV"), FieldType::FixedString, 6)
-        .SetDisplayLabel(QStringLiteral("Codice Pdv"));
-    Depositi->AddField(QStringLiteral("RESI"), FieldType::String, 1);
-    Depositi->AddField(QStringLiteral("AMMINISTRATIVO"), FieldType::String, 1);
+    Depositi->AddField(QStringLiteral("UBICAZIONE")).SetDisplayLabel(QStringLiteral("Ubicazione"));
+    Depositi->AddField(QStringLiteral("CAP")).SetDisplayLabel(QStringLiteral("Cap"));
+    Depositi->AddField(QStringLiteral("CITTA")).SetDisplayLabel(QStringLiteral("Città"));
+    Depositi->AddField(QStringLiteral("PROV")).SetDisplayLabel(QStringLiteral("Prov"));
+    Depositi->AddField(QStringLiteral("PDV")).SetDisplayLabel(QStringLiteral("Codice Pdv"));
 
     DBEdit1 = new ui::DBEdit(Depositi, QStringLiteral("NUM_MAG"), Panel1);
     DBEdit2 = new ui::DBEdit(Depositi, QStringLiteral("MAGAZZINO"), Panel1);

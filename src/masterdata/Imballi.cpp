@@ -11,16 +11,10 @@
 
 TFImballi *FImballi = nullptr;
 
-using db::FieldType;
-
 void TFImballi::BuildUi()
 {
-    Imballi->AddField(QStringLiteral("ID_IMB"), FieldType::String, 2)
-        .SetRequired(true)
-        .SetDisplayLabel(QStringLiteral("Codice"));
-    Imballi->AddField(QStringLiteral("DES_IMB"), FieldType::String, 20)
-        .SetDisplayLabel(QStringLiteral("Descrizione"));
-    Imballi->AddField(QStringLiteral("COD_IMB"), FieldType::AutoInc);
+    Imballi->AddField(QStringLiteral("ID_IMB")).SetRequired(true).SetDisplayLabel(QStringLiteral("Codice"));
+    Imballi->AddField(QStringLiteral("DES_IMB")).SetDisplayLabel(QStringLiteral("Descrizione"));
 
     DBEdit1 = new ui::DBEdit(Imballi, QStringLiteral("ID_IMB"), Panel1);
     DBEdit2 = new ui::DBEdit(Imballi, QStringLiteral("DES_IMB"), Panel1);

@@ -13,23 +13,13 @@
 
 TFIva *FIva = nullptr;
 
-using db::FieldType;
-
 void TFIva::BuildUi()
 {
-    Iva->AddField(QStringLiteral("ID_IVA"), FieldType::String, 2)
-        .SetRequired(true)
-        .SetDisplayLabel(QStringLiteral("Id.Iva"));
-    Iva->AddField(QStringLiteral("DES_IVA"), FieldType::String, 20)
-        .SetDisplayLabel(QStringLiteral("Descrizione"));
-    Iva->AddField(QStringLiteral("ALI_IVA"), FieldType::Integer).SetDisplayLabel(QStringLiteral("Aliquota"));
-    Iva->AddField(QStringLiteral("COMMENTO"), FieldType::Memo);
-    for (const char *flag : {"OMAGGIO", "FLAGOMAGGIO", "RIEPILOGO"})
-        Iva->AddField(QLatin1String(flag), FieldType::String, 1);
-    Iva->AddField(QStringLiteral("CONTABILE"), FieldType::String, 10)
-        .SetDisplayLabel(QStringLiteral("Codice Contabile"));
-    Iva->AddField(QStringLiteral("REPARTO"), FieldType::SmallInt).SetDisplayLabel(QStringLiteral("Rep."));
-    Iva->AddField(QStringLiteral("COD_IVA"), FieldType::AutoInc);
+    Iva->AddField(QStringLiteral("ID_IVA")).SetRequired(true).SetDisplayLabel(QStringLiteral("Id.Iva"));
+    Iva->AddField(QStringLiteral("DES_IVA")).SetDisplayLabel(QStringLiteral("Descrizione"));
+    Iva->AddField(QStringLiteral("ALI_IVA")).SetDisplayLabel(QStringLiteral("Aliquota"));
+    Iva->AddField(QStringLiteral("CONTABILE")).SetDisplayLabel(QStringLiteral("Codice Contabile"));
+    Iva->AddField(QStringLiteral("REPARTO")).SetDisplayLabel(QStringLiteral("Rep."));
 
     DBEdit1 = new ui::DBEdit(Iva, QStringLiteral("ID_IVA"), Panel1);
     auto *descrizione = new ui::DBEdit(Iva, QStringLiteral("DES_IVA"), Panel1);

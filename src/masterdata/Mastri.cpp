@@ -16,8 +16,6 @@
 
 TFMastri *FMastri = nullptr;
 
-using db::FieldType;
-
 namespace {
 
 const QString kOrdineTipo = QStringLiteral("TIPO;COD_MAS");
@@ -28,16 +26,11 @@ const QString kOrdineCodice = QStringLiteral("COD_MAS");
 void TFMastri::BuildUi()
 {
     Mastri->SetIndexFieldNames(kOrdineTipo);
-    Mastri->AddField(QStringLiteral("DES_MAS"), FieldType::String, 30)
-        .SetDisplayLabel(QStringLiteral("Descrizione Mastro"));
-    Mastri->AddField(QStringLiteral("TIPO"), FieldType::String, 20).SetDisplayLabel(QStringLiteral("Tipo"));
-    Mastri->AddField(QStringLiteral("FONTE"), FieldType::String, 10)
-        .SetDisplayLabel(QStringLiteral("Fonte Dati"));
-    Mastri->AddField(QStringLiteral("STATISTICHE"), FieldType::String, 10)
-        .SetDisplayLabel(QStringLiteral("Tipo Statistica"));
-    Mastri->AddField(QStringLiteral("ID_MAS"), FieldType::FixedString, 10)
-        .SetDisplayLabel(QStringLiteral("Codice Contabile"));
-    Mastri->AddField(QStringLiteral("COD_MAS"), FieldType::AutoInc);
+    Mastri->AddField(QStringLiteral("DES_MAS")).SetDisplayLabel(QStringLiteral("Descrizione Mastro"));
+    Mastri->AddField(QStringLiteral("TIPO")).SetDisplayLabel(QStringLiteral("Tipo"));
+    Mastri->AddField(QStringLiteral("FONTE")).SetDisplayLabel(QStringLiteral("Fonte Dati"));
+    Mastri->AddField(QStringLiteral("STATISTICHE")).SetDisplayLabel(QStringLiteral("Tipo Statistica"));
+    Mastri->AddField(QStringLiteral("ID_MAS")).SetDisplayLabel(QStringLiteral("Codice Contabile"));
     masterdata::InstallMastriRules(*Mastri);
 
     Query1 = new db::Query(Dati->Database2,

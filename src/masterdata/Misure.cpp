@@ -11,19 +11,12 @@
 
 TFMisure *FMisure = nullptr;
 
-using db::FieldType;
-
 void TFMisure::BuildUi()
 {
-    Misure->AddField(QStringLiteral("ID_MIS"), FieldType::String, 2)
-        .SetRequired(true)
-        .SetDisplayLabel(QStringLiteral("Unità"));
-    Misure->AddField(QStringLiteral("DES_MIS"), FieldType::String, 20)
-        .SetDisplayLabel(QStringLiteral("Descrizione"));
-    Misure->AddField(QStringLiteral("RIF_MIS"), FieldType::String, 2).SetDisplayLabel(QStringLiteral("Rif."));
-    Misure->AddField(QStringLiteral("RAP_MIS"), FieldType::Float)
-        .SetDisplayLabel(QStringLiteral("Rapporto 1:x"));
-    Misure->AddField(QStringLiteral("COD_MIS"), FieldType::AutoInc);
+    Misure->AddField(QStringLiteral("ID_MIS")).SetRequired(true).SetDisplayLabel(QStringLiteral("Unità"));
+    Misure->AddField(QStringLiteral("DES_MIS")).SetDisplayLabel(QStringLiteral("Descrizione"));
+    Misure->AddField(QStringLiteral("RIF_MIS")).SetDisplayLabel(QStringLiteral("Rif."));
+    Misure->AddField(QStringLiteral("RAP_MIS")).SetDisplayLabel(QStringLiteral("Rapporto 1:x"));
 
     DBEdit1 = new ui::DBEdit(Misure, QStringLiteral("ID_MIS"), Panel1);
     DBEdit2 = new ui::DBEdit(Misure, QStringLiteral("DES_MIS"), Panel1);

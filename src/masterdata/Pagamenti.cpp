@@ -17,24 +17,15 @@
 
 TFPagamenti *FPagamenti = nullptr;
 
-using db::FieldType;
-
 void TFPagamenti::BuildUi()
 {
-    Pagamenti->AddField(QStringLiteral("PAGAMENTO"), FieldType::String, 30)
-        .SetDisplayLabel(QStringLiteral("Descrizione Pagamento"));
-    for (const char *flag : {"FINE_MESE", "IMMEDIATO", "CONTRASSEGNO"})
-        Pagamenti->AddField(QLatin1String(flag), FieldType::String, 1);
-    Pagamenti->AddField(QStringLiteral("DISP_NOTA"), FieldType::Integer)
-        .SetDisplayLabel(QStringLiteral("Sottoconto"));
-    Pagamenti->AddField(QStringLiteral("TIPOSCADENZA"), FieldType::FixedString, 10)
-        .SetDisplayLabel(QStringLiteral("Tipo"));
-    Pagamenti->AddField(QStringLiteral("SCONTO"), FieldType::Float)
+    Pagamenti->AddField(QStringLiteral("PAGAMENTO")).SetDisplayLabel(QStringLiteral("Descrizione Pagamento"));
+    Pagamenti->AddField(QStringLiteral("DISP_NOTA")).SetDisplayLabel(QStringLiteral("Sottoconto"));
+    Pagamenti->AddField(QStringLiteral("TIPOSCADENZA")).SetDisplayLabel(QStringLiteral("Tipo"));
+    Pagamenti->AddField(QStringLiteral("SCONTO"))
         .SetDisplayFormat(QStringLiteral("##0.00"))
         .SetDisplayLabel(QStringLiteral("Sconto %"));
-    Pagamenti->AddField(QStringLiteral("INDICAZIONI"), FieldType::Memo);
-    Pagamenti->AddField(QStringLiteral("COD_PAG"), FieldType::AutoInc)
-        .SetDisplayLabel(QStringLiteral("Codice"));
+    Pagamenti->AddField(QStringLiteral("COD_PAG")).SetDisplayLabel(QStringLiteral("Codice"));
     masterdata::InstallPagamentiRules(*Pagamenti);
 
     DBEdit1 = new ui::DBEdit(Pagamenti, QStringLiteral("PAGAMENTO"), Panel1);

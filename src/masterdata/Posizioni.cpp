@@ -11,17 +11,10 @@
 
 TFPosizioni *FPosizioni = nullptr;
 
-using db::FieldType;
-
 void TFPosizioni::BuildUi()
 {
-    Posizioni->AddField(QStringLiteral("ID_POS"), FieldType::String, 4)
-        .SetDisplayLabel(QStringLiteral("Codice"));
-    Posizioni->AddField(QStringLiteral("POSIZIONE"), FieldType::String, 20)
-        .SetDisplayLabel(QStringLiteral("Descrizione"));
-    Posizioni->AddField(QStringLiteral("STAMPA"), FieldType::String, 1);
-    Posizioni->AddField(QStringLiteral("ELIMINA"), FieldType::String, 1);
-    Posizioni->AddField(QStringLiteral("COD_POS"), FieldType::AutoInc);
+    Posizioni->AddField(QStringLiteral("ID_POS")).SetDisplayLabel(QStringLiteral("Codice"));
+    Posizioni->AddField(QStringLiteral("POSIZIONE")).SetDisplayLabel(QStringLiteral("Descrizione"));
 
     DBEdit1 = new ui::DBEdit(Posizioni, QStringLiteral("ID_POS"), Panel1);
     auto *descrizione = new ui::DBEdit(Posizioni, QStringLiteral("POSIZIONE"), Panel1);

@@ -14,24 +14,18 @@
 
 TFRaee *FRaee = nullptr;
 
-using db::FieldType;
-
 void TFRaee::BuildUi()
 {
     const QString display = QStringLiteral("###,###,##0.00");
     const QString edit = QStringLiteral("#######0.00");
-    Raee->AddField(QStringLiteral("COD_ECR"), FieldType::FixedString, 5)
-        .SetRequired(true)
-        .SetDisplayLabel(QStringLiteral("Cod.ECR"));
-    Raee->AddField(QStringLiteral("CATEGORIA"), FieldType::FixedString, 30)
-        .SetDisplayLabel(QStringLiteral("Categoria"));
-    Raee->AddField(QStringLiteral("DIVISA"), FieldType::FixedString, 4)
-        .SetDisplayLabel(QStringLiteral("Divisa"));
-    Raee->AddField(QStringLiteral("IMPORTOIE"), FieldType::Float)
+    Raee->AddField(QStringLiteral("COD_ECR")).SetRequired(true).SetDisplayLabel(QStringLiteral("Cod.ECR"));
+    Raee->AddField(QStringLiteral("CATEGORIA")).SetDisplayLabel(QStringLiteral("Categoria"));
+    Raee->AddField(QStringLiteral("DIVISA")).SetDisplayLabel(QStringLiteral("Divisa"));
+    Raee->AddField(QStringLiteral("IMPORTOIE"))
         .SetDisplayFormat(display)
         .SetEditFormat(edit)
         .SetDisplayLabel(QStringLiteral("Contributo Iva E."));
-    Raee->AddField(QStringLiteral("IMPORTOIC"), FieldType::Float)
+    Raee->AddField(QStringLiteral("IMPORTOIC"))
         .SetDisplayFormat(display)
         .SetEditFormat(edit)
         .SetDisplayLabel(QStringLiteral("Contributo Iva C."));

@@ -18,8 +18,6 @@
 
 TFReparti *FReparti = nullptr;
 
-using db::FieldType;
-
 namespace {
 
 QGroupBox *LookupGroup(const QString &title, QWidget *box, QWidget *parent)
@@ -33,30 +31,20 @@ QGroupBox *LookupGroup(const QString &title, QWidget *box, QWidget *parent)
 
 void TFReparti::BuildUi()
 {
-    Reparti->AddField(QStringLiteral("ID_REP"), FieldType::String, 8)
-        .SetDisplayLabel(QStringLiteral("Codice"));
-    Reparti->AddField(QStringLiteral("DES_REP"), FieldType::String, 25)
-        .SetDisplayLabel(QStringLiteral("Famiglia"));
-    Reparti->AddField(QStringLiteral("SOTTOREPARTO"), FieldType::FixedString, 25)
-        .SetDisplayLabel(QStringLiteral("Reparto"));
-    Reparti->AddField(QStringLiteral("FAMIGLIA"), FieldType::FixedString, 25)
-        .SetDisplayLabel(QStringLiteral("Dettagli"));
-    for (const char *name : {"COD_IVA", "ACQ_NOTA", "ACQ_IVA", "VEND_NOTA", "VEND_IVA"})
-        Reparti->AddField(QLatin1String(name), FieldType::Integer);
-    for (const char *name : {"CESPITI", "SPESE", "ESCLUDI"})
-        Reparti->AddField(QLatin1String(name), FieldType::String, 1);
-    Reparti->AddField(QStringLiteral("COD_REP"), FieldType::AutoInc);
+    Reparti->AddField(QStringLiteral("ID_REP")).SetDisplayLabel(QStringLiteral("Codice"));
+    Reparti->AddField(QStringLiteral("DES_REP")).SetDisplayLabel(QStringLiteral("Famiglia"));
+    Reparti->AddField(QStringLiteral("SOTTOREPARTO")).SetDisplayLabel(QStringLiteral("Reparto"));
+    Reparti->AddField(QStringLiteral("FAMIGLIA")).SetDisplayLabel(QStringLiteral("Dettagli"));
     masterdata::InstallRepartiRules(*Reparti, Dati->Iva);
 
     SubFamiglie = new db::Table(Dati->Database2, QStringLiteral("SUBFAMIGLIE"), this);
     SubFamiglie->SetIndexFieldNames(QStringLiteral("COD_REP;ID_SUB"));
     SubFamiglie->SetMasterFields(Reparti, QStringLiteral("COD_REP"));
-    SubFamiglie->AddField(QStringLiteral("COD_REP"), FieldType::Integer).SetRequired(true).SetVisible(false);
-    SubFamiglie->AddField(QStringLiteral("ID_SUB"), FieldType::FixedString, 8)
+    SubFamiglie->AddField(QStringLiteral("COD_REP")).SetRequired(true).SetVisible(false);
+    SubFamiglie->AddField(QStringLiteral("ID_SUB"))
         .SetRequired(true)
         .SetDisplayLabel(QStringLiteral("Codice"));
-    SubFamiglie->AddField(QStringLiteral("SUBFAMIGLIA"), FieldType::FixedString, 30)
-        .SetDisplayLabel(QStringLiteral("SubFamiglia"));
+    SubFamiglie->AddField(QStringLiteral("SUBFAMIGLIA")).SetDisplayLabel(QStringLiteral("SubFamiglia"));
 
     // Page "Generale": the department.
     TabGenerale = new QWidget;

@@ -24,16 +24,13 @@ using db::FieldType;
 void TFSottoconti::BuildUi()
 {
     Sottoconti->SetIndexFieldNames(QStringLiteral("COD_MAS;SOTTOCONTO"));
-    Sottoconti->AddField(QStringLiteral("COD_MAS"), FieldType::Integer)
-        .SetDisplayLabel(QStringLiteral("Mastro"));
-    Sottoconti->AddField(QStringLiteral("SOTTOCONTO"), FieldType::String, 30)
+    Sottoconti->AddField(QStringLiteral("COD_MAS")).SetDisplayLabel(QStringLiteral("Mastro"));
+    Sottoconti->AddField(QStringLiteral("SOTTOCONTO"))
         .SetDisplayLabel(QStringLiteral("Descrizione sottoconto"));
-    Sottoconti->AddField(QStringLiteral("ID_SUB"), FieldType::FixedString, 10)
-        .SetDisplayLabel(QStringLiteral("Cod. Contabile"));
-    Sottoconti->AddField(QStringLiteral("DIVISA"), FieldType::String, 4).SetVisible(false);
-    Sottoconti->AddField(QStringLiteral("DARE"), FieldType::Float).SetVisible(false);
-    Sottoconti->AddField(QStringLiteral("AVERE"), FieldType::Float).SetVisible(false);
-    Sottoconti->AddField(QStringLiteral("COD_SUB"), FieldType::AutoInc);
+    Sottoconti->AddField(QStringLiteral("ID_SUB")).SetDisplayLabel(QStringLiteral("Cod. Contabile"));
+    Sottoconti->AddField(QStringLiteral("DIVISA")).SetVisible(false);
+    Sottoconti->AddField(QStringLiteral("DARE")).SetVisible(false);
+    Sottoconti->AddField(QStringLiteral("AVERE")).SetVisible(false);
     // The group's name for the printed chart of accounts.
     Sottoconti->AddLookupField(QStringLiteral("MASTRO"), FieldType::String, 30, Dati->Mastri,
                                QStringLiteral("COD_MAS"), QStringLiteral("COD_MAS"),

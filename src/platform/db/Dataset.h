@@ -205,9 +205,10 @@ public:
     Database *GetDatabase() const { return m_database; }
     void SetDatabase(Database *database); // closes the dataset
 
-    // Field declarations, made before Open. A declared data field sets the properties of the
-    // column of that name; calculated and lookup fields are added after the data fields.
-    Field &AddField(const QString &name, FieldType type, int size = 0);
+    // Field declarations, made before Open. A declared data field sets how the column of that
+    // name is shown and checked (labels, masks, ranges); its type and size are the column's.
+    // Calculated and lookup fields are added after the data fields.
+    Field &AddField(const QString &name, FieldType type = FieldType::Unknown, int size = 0);
     Field &AddCalcField(const QString &name, FieldType type, int size = 0);
     Field &AddLookupField(const QString &name, FieldType type, int size, Dataset *lookupDataset,
                           const QString &keyFields, const QString &lookupKeyFields,

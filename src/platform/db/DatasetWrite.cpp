@@ -299,8 +299,15 @@ void Dataset::WriteUpdate()
         const bool exists = m_database->SelectValue(found, keyParams).toInt() > 0;
         throw Error(exists && m_updateMode == UpdateMode::WhereChanged ? ChangedByOther : DeletedByOther);
     }
-    if (!firebird)
-        if (const auto fresh = ReadByKey(KeyOf(m_editBuffer))) returned = *fresh;
+    if (!firebird) {
+        try {
+            if (const auto fresh = ReadByKey(KeyOf(m_editBuffer))) returned = *fresh;
+        } catch (const Error &error) {
+            // A result with columns of its own cannot be read back from the table: the row
+            // shows what was posted, and the update itself stands.
+            qWarning("Rilettura della riga aggiornata non riuscita: %s", qPrintable(error.Message()));
+        }
+    }
     for (int i = 0; i < m_dataFieldCount && i < returned.size(); ++i)
         m_editBuffer[i] = returned.at(i);
 }
@@ -410,7 +417,15 @@ void Dataset::RereadPosted()
             }
         }
     } catch (const Error &error) {
+        // A result with columns the table lacks is read again as a whole.
         qWarning("Rilettura delle righe registrate non riuscita: %s", qPrintable(error.Message()));
+        m_current = std::min(m_current, int(m_rows.size()) - 1);
+        try {
+            Refresh();
+        } catch (const Error &again) {
+            qWarning("Rilettura dell'archivio non riuscita: %s", qPrintable(again.Message()));
+        }
+        return;
     }
     int row = currentKey.isEmpty() ? -1 : RowOfKey(currentKey);
     if (row < 0) row = std::min(std::max(currentRow, 0), int(m_rows.size()) - 1);

@@ -3,6 +3,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "support/DataFolder.h"
+#include "support/TestDatabases.h"
+
+#include <QCoreApplication>
+#include <QProcess>
 
 #include <cmath>
 #include <limits>
@@ -330,6 +335,72 @@ TEST_P(WriteTest, ServerErrorsAreItalian)
         EXPECT_EQ(error.Fault(), ServerFault::Conflict);
     }
     EXPECT_EQ(depositi.State(), DataSetState::Edit);
+}
+
+// Two workstations as two processes on the test server: the other workstation is this program
+// run again as the worker below, which sets QTA of row 1 and ends.
+TEST(EditWorkerProcess, SetQuantity)
+{
+    const QString file = qEnvironmentVariable("V2K_EDIT_WORKER_FILE");
+    if (file.isEmpty()) GTEST_SKIP() << "runs only as a worker of StaleEditsBetweenProcessesOnTheServer";
+    Database other(QStringLiteral("Varnetica"));
+    other.SetAlias(test::ServerAlias(file));
+    other.Open();
+    other.ExecSQL(QStringLiteral("UPDATE ARTICOLI SET QTA = ? WHERE COD = 1"),
+                  {qEnvironmentVariableIntValue("V2K_EDIT_WORKER_QTA")});
+}
+
+TEST(EditProcesses, StaleEditsBetweenProcessesOnTheServer)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder dataFolder;
+    const Alias alias = test::MakeServerDatabase(
+        QStringLiteral("edits.fdb"),
+        {{QStringLiteral("001_articoli.sql"),
+          QStringLiteral("CREATE TABLE ARTICOLI (COD INTEGER NOT NULL PRIMARY KEY, QTA INTEGER);\nCOMMIT;\n"
+                         "INSERT INTO ARTICOLI (COD, QTA) VALUES (1, 1);\n")}});
+    const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+    auto otherWorkstationSets = [&](int qta) {
+        QProcess worker;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("V2K_EDIT_WORKER_FILE"), file);
+        env.insert(QStringLiteral("V2K_EDIT_WORKER_QTA"), QString::number(qta));
+        worker.setProcessEnvironment(env);
+        worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        worker.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=EditWorkerProcess.SetQuantity")});
+        ASSERT_TRUE(worker.waitForFinished(60000));
+        ASSERT_EQ(worker.exitCode(), 0) << worker.readAllStandardOutput().toStdString();
+    };
+    Database mine(QStringLiteral("Varnetica"));
+    mine.SetAlias(alias);
+    mine.Open();
+    Table articoli(&mine, QStringLiteral("ARTICOLI"));
+    articoli.Open();
+    auto stored = [&] {
+        return mine.SelectValue(QStringLiteral("SELECT QTA FROM ARTICOLI WHERE COD = 1")).toInt();
+    };
+
+    otherWorkstationSets(99);
+    articoli.Edit();
+    articoli.FieldByName(QStringLiteral("QTA")).SetAsInteger(2);
+    EXPECT_EQ(ErrorOf([&] { articoli.Post(); }), ChangedByOther);
+    EXPECT_EQ(articoli.State(), DataSetState::Edit);
+    articoli.Cancel();
+    EXPECT_EQ(stored(), 99);
+
+    articoli.Refresh();
+    articoli.Edit();
+    articoli.FieldByName(QStringLiteral("QTA")).SetAsInteger(3);
+    articoli.Post();
+    EXPECT_EQ(stored(), 3);
+
+    articoli.SetUpdateMode(UpdateMode::WhereKeyOnly);
+    otherWorkstationSets(50);
+    articoli.Edit();
+    articoli.FieldByName(QStringLiteral("QTA")).SetAsInteger(5);
+    articoli.Post();
+    EXPECT_EQ(stored(), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WriteTest, ::testing::Values(Engine::Firebird, Engine::SQLite),
