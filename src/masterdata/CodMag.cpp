@@ -1,10 +1,10 @@
 #include "masterdata/CodMag.h"
 
-#include "platform/ui/DBGrid.h"
 #include "masterdata/RecordEditor.h"
 #include "masterdata/WarehouseCodes.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
@@ -22,9 +22,9 @@ using db::FieldType;
 
 namespace {
 
-const QList<masterdata::GridColumn> kColonne = {{QStringLiteral("ID_MAG"), QStringLiteral("Cod.")},
-                                                {QStringLiteral("DES_MAG"), QStringLiteral("Causale")},
-                                                {QStringLiteral("TIPO_MOV"), QStringLiteral("Tipo Movim.")}};
+const QList<ui::GridColumn> kColonne = {{QStringLiteral("ID_MAG"), QStringLiteral("Cod.")},
+                                        {QStringLiteral("DES_MAG"), QStringLiteral("Causale")},
+                                        {QStringLiteral("TIPO_MOV"), QStringLiteral("Tipo Movim.")}};
 
 } // namespace
 

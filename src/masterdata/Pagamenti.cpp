@@ -1,10 +1,10 @@
 #include "masterdata/Pagamenti.h"
 
 #include "masterdata/BookkeepingCodes.h"
-#include "platform/ui/DBGrid.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "shell/Dati.h"
@@ -81,7 +81,7 @@ void TFPagamenti::BuildUi()
                        Qt::AlignTop);
     grid->setRowStretch(10, 1);
 
-    QList<masterdata::GridColumn> columns{{QStringLiteral("PAGAMENTO"), {}}};
+    QList<ui::GridColumn> columns{{QStringLiteral("PAGAMENTO"), {}}};
     for (int n = 1; n <= 4; ++n)
         columns.append({QStringLiteral("SCAD%1").arg(n), QStringLiteral("%1^").arg(n)});
     DBGrid1->SetColumns(columns);

@@ -1,10 +1,10 @@
 #include "masterdata/Reparti.h"
 
-#include "platform/ui/DBGrid.h"
 #include "masterdata/RecordEditor.h"
 #include "masterdata/WarehouseCodes.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Layout.h"
 #include "shell/Dati.h"
@@ -112,7 +112,7 @@ void TFReparti::BuildUi()
                     new ui::DBText(Reparti, QStringLiteral("DES_REP"), TabSubFamiglie));
     ui::AddLabelled(sub, 1, 0, QStringLiteral("Reparto"),
                     new ui::DBText(Reparti, QStringLiteral("SOTTOREPARTO"), TabSubFamiglie));
-    DBGrid2 = new masterdata::DBGrid(TabSubFamiglie);
+    DBGrid2 = new ui::DBGrid(TabSubFamiglie);
     DBGrid2->SetDataset(SubFamiglie);
     DBGrid2->SetEditable(true);
     DBGrid2->SetColumns({{QStringLiteral("ID_SUB"), {}}, {QStringLiteral("SUBFAMIGLIA"), {}}});
