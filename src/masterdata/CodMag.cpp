@@ -1,5 +1,6 @@
 #include "masterdata/CodMag.h"
 
+#include "app/Dati.h"
 #include "masterdata/RecordEditor.h"
 #include "masterdata/WarehouseCodes.h"
 #include "platform/db/Dataset.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
-#include "shell/Dati.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,5 +1,6 @@
 #include "masterdata/CodeTableForm.h"
 
+#include "app/Dati.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "printing/Stampa.h"
-#include "shell/Dati.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,5 +1,6 @@
 #include "masterdata/CodeTables.h"
 
+#include "app/Commands.h"
 #include "masterdata/CodMag.h"
 #include "masterdata/Depositi.h"
 #include "masterdata/Imballi.h"
@@ -11,7 +12,6 @@
 #include "masterdata/Raee.h"
 #include "masterdata/Reparti.h"
 #include "masterdata/Sottoconti.h"
-#include "shell/Commands.h"
 
 namespace masterdata {
 

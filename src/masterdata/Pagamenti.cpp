@@ -1,5 +1,6 @@
 #include "masterdata/Pagamenti.h"
 
+#include "app/Dati.h"
 #include "masterdata/BookkeepingCodes.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
-#include "shell/Dati.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>

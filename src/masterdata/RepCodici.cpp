@@ -1,5 +1,8 @@
 #include "masterdata/RepCodici.h"
 
+#include "app/Appearance.h"
+#include "app/Dati.h"
+#include "app/ReportRegistry.h"
 #include "masterdata/CodMag.h"
 #include "masterdata/Depositi.h"
 #include "masterdata/Imballi.h"
@@ -14,9 +17,6 @@
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Report.h"
 #include "printing/RDialog.h"
-#include "printing/ReportRegistry.h"
-#include "shell/Appearance.h"
-#include "shell/Dati.h"
 
 namespace masterdata {
 

@@ -1,5 +1,6 @@
 #include "masterdata/Reparti.h"
 
+#include "app/Dati.h"
 #include "masterdata/RecordEditor.h"
 #include "masterdata/WarehouseCodes.h"
 #include "platform/db/Dataset.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Layout.h"
-#include "shell/Dati.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,12 +1,12 @@
 #include "printing/Imposta.h"
 
+#include "app/Dati.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "printing/LookupBox.h"
 #include "printing/Periodo.h"
-#include "shell/Dati.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>

@@ -1,5 +1,6 @@
 #include "printing/RDialog.h"
 
+#include "app/Dati.h"
 #include "platform/core/YesNo.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/DatasetSource.h"
@@ -14,7 +15,6 @@
 #include "printing/LookupBox.h"
 #include "printing/PageTexts.h"
 #include "printing/Recipient.h"
-#include "shell/Dati.h"
 #include "shell/Main.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/ReportRegistry.h"
 #include "platform/report/Printing.h"
-#include "printing/ReportRegistry.h"
 
 #include <QDialog>
 

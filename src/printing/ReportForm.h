@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/ReportRegistry.h"
 #include "platform/report/Report.h"
-#include "printing/ReportRegistry.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #include "shell/About.h"
 
+#include "app/Appearance.h"
+#include "app/Dati.h"
 #include "platform/db/Dataset.h"
-#include "shell/Appearance.h"
-#include "shell/Dati.h"
 #include "shell/NavLabel.h"
 #include "shell/ProductArt.h"
 

@@ -1,11 +1,11 @@
 #include "shell/CompanyDialog.h"
 
+#include "app/Dati.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "shell/CompanyList.h"
-#include "shell/Dati.h"
 #include "shell/Main.h"
 
 #include <QHeaderView>

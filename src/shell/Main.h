@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Commands.h"
+#include "app/Commands.h"
 #include "shell/MenuRules.h"
 
 #include <QColor>

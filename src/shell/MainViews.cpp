@@ -1,6 +1,6 @@
 #include "shell/MainViews.h"
 
-#include "shell/Appearance.h"
+#include "app/Appearance.h"
 #include "shell/MenuTree.h"
 #include "shell/NavLabel.h"
 #include "shell/ProductArt.h"

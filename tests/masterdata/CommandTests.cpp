@@ -2,10 +2,10 @@
 
 #include "CodeTableFixture.h"
 
+#include "app/Commands.h"
 #include "masterdata/CodeTableForm.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Database.h"
-#include "shell/Commands.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -3,6 +3,7 @@
 
 #include "CodeTableFixture.h"
 
+#include "app/ReportRegistry.h"
 #include "masterdata/CodMag.h"
 #include "masterdata/Depositi.h"
 #include "masterdata/Imballi.h"
@@ -22,7 +23,6 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Modal.h"
 #include "printing/RDialog.h"
-#include "printing/ReportRegistry.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 
 #include "DatiFixture.h"
 
-#include "shell/Calcoli.h"
+#include "app/Calcoli.h"
 #include "shell/Main.h"
 
 #include "platform/db/Database.h"

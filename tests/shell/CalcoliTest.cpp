@@ -1,4 +1,4 @@
-#include "shell/Calcoli.h"
+#include "app/Calcoli.h"
 
 #include "platform/db/Error.h"
 

@@ -3,14 +3,14 @@
 
 #include "StartupFixture.h"
 
+#include "app/Commands.h"
+#include "app/Dati.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
-#include "shell/Commands.h"
 #include "shell/CompanyDialog.h"
-#include "shell/Dati.h"
 #include "shell/Main.h"
 #include "shell/MainViews.h"
 #include "shell/NavLabel.h"

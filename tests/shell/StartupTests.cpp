@@ -4,13 +4,13 @@
 
 #include "StartupFixture.h"
 
+#include "app/Dati.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "shell/CompanyDialog.h"
-#include "shell/Dati.h"
 #include "shell/Main.h"
 #include "shell/Password.h"
 #include "shell/PasswordDialog.h"

@@ -1,7 +1,7 @@
 #include "shell/Main.h"
+#include "app/Commands.h"
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/Commands.h"
 #include "shell/Startup.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "shell/DisplayFormats.h"
+#include "app/DisplayFormats.h"
 
-#include "shell/Calcoli.h"
+#include "app/Calcoli.h"
 
 namespace shell {
 

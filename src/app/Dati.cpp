@@ -1,4 +1,4 @@
-#include "shell/Dati.h"
+#include "app/Dati.h"
 
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Alias.h"

@@ -1,4 +1,4 @@
-#include "shell/Appearance.h"
+#include "app/Appearance.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "shell/Commands.h"
+#include "app/Commands.h"
 
 #include <array>
 

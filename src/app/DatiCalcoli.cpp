@@ -1,8 +1,8 @@
 // The shared calculations of the data module: they read the currencies, the settings record
 // and the server procedures, and leave the arithmetic to the logic unit Calcoli.
 
-#include "shell/Calcoli.h"
-#include "shell/Dati.h"
+#include "app/Calcoli.h"
+#include "app/Dati.h"
 #include "shell/Main.h"
 
 #include "platform/core/YesNo.h"

@@ -1,4 +1,4 @@
-#include "printing/ReportRegistry.h"
+#include "app/ReportRegistry.h"
 
 #include <map>
 #include <stdexcept>
