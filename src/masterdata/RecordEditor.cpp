@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
 
@@ -334,7 +335,15 @@ bool RecordEditor::StartEditForKey(QObject *control, const QKeyEvent &key)
     if (field == nullptr || field->DataSet() != m_table || field->Kind() != db::FieldKind::Data ||
         field->ReadOnly() || Editing(*m_table) || m_table->IsEmpty())
         return false;
+    // The edit shows the field's edit text again; what the user had selected is typed over.
+    auto *line = qobject_cast<QLineEdit *>(control);
+    const bool selected = line != nullptr && line->hasSelectedText();
+    const int cursor = line != nullptr ? line->cursorPosition() : 0;
     Press(ui::NavButton::Edit);
+    if (line != nullptr && selected)
+        line->selectAll();
+    else if (line != nullptr)
+        line->setCursorPosition(cursor);
     return true;
 }
 

@@ -66,8 +66,6 @@ public:
     {
         const db::Field::LookupDef &def = field.Lookup();
         list = new LookupList(def.dataset, def.lookupKeyFields, def.resultField, this);
-        // The first screen at hand, so that typing finds an item before the list drops down.
-        if (list->canFetchMore({})) list->fetchMore({});
         SetLookupList(*this, list);
     }
     LookupList *list;

@@ -46,7 +46,12 @@ LookupList::LookupList(db::Dataset *list, const QString &keyField, const QString
     : db::DatasetModel(list, parent), m_keyField(keyField), m_listField(listField)
 {
     SetColumns({listField});
-    connect(list, &db::Dataset::DataReset, this, &LookupList::Forget);
+    ReadFirstScreen();
+    // After the model's own reset, which drops the rows it had.
+    connect(list, &db::Dataset::DataReset, this, [this] {
+        Forget();
+        ReadFirstScreen();
+    });
     connect(list, &db::Dataset::RowChanged, this, &LookupList::Forget);
     connect(list, &db::Dataset::RowRemoved, this, &LookupList::Forget);
 }
@@ -113,6 +118,11 @@ std::optional<QString> LookupList::TextOfKey(const QVariant &key)
     }
     m_found.insert(cacheKey, text);
     return text;
+}
+
+void LookupList::ReadFirstScreen()
+{
+    if (GetDataset()->Active() && canFetchMore({})) fetchMore({});
 }
 
 void LookupList::ReadAll()

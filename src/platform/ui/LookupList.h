@@ -15,7 +15,8 @@ namespace ui {
 class KeyLookup;
 
 // The rows of a look-up's list dataset for a drop-down: the list field's text, the key field's
-// value under KeyRole. Rows are read a screen at a time as the drop-down scrolls, never all at
+// value under KeyRole. The first screen of rows is at hand (typing in a closed drop-down finds
+// its items), the others are read a screen at a time as the drop-down scrolls, never all at
 // once; the text of a key not read yet is found without reading the list: by one bound query on
 // the server when the list is a whole table, else by the list's own Lookup. Shared by every
 // look-up control (bound combo, unbound box, grid cell).
@@ -48,6 +49,7 @@ public:
 
 private:
     void Forget();
+    void ReadFirstScreen();
 
     QString m_keyField, m_listField;
     std::unique_ptr<KeyLookup> m_server;
