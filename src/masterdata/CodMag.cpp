@@ -20,9 +20,9 @@ TFCodMag *FCodMag = nullptr;
 
 namespace {
 
-const QList<masterdata::GridColumn> kColonne = {{QStringLiteral("ID_MAG"), QStringLiteral("Cod.")},
-                                                {QStringLiteral("DES_MAG"), QStringLiteral("Causale")},
-                                                {QStringLiteral("TIPO_MOV"), QStringLiteral("Tipo Movim.")}};
+const QList<ui::GridColumn> kColonne = {{QStringLiteral("ID_MAG"), QStringLiteral("Cod.")},
+                                        {QStringLiteral("DES_MAG"), QStringLiteral("Causale")},
+                                        {QStringLiteral("TIPO_MOV"), QStringLiteral("Tipo Movim.")}};
 
 } // namespace
 

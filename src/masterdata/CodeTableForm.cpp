@@ -48,14 +48,14 @@ void TFCodeTable::BuildUi(const QString &caption)
     list->setContentsMargins(0, 0, 0, 0);
     m_listLayout = new QVBoxLayout;
     list->addLayout(m_listLayout);
-    DBGrid1 = new DBGrid(Panel3);
+    DBGrid1 = new ui::DBGrid(Panel3);
     DBGrid1->SetDataset(m_editor->Table());
     list->addWidget(DBGrid1, 1);
     Button1 = new QPushButton(QStringLiteral("&Ritorna"), Panel3);
     Button1->setAutoDefault(false);
     list->addLayout(ui::ButtonRow({Button1}));
     connect(Button1, &QPushButton::clicked, this, &TFCodeTable::Button1Click);
-    connect(DBGrid1, &DBGrid::Chosen, this, &TFCodeTable::Button1Click);
+    connect(DBGrid1, &ui::DBGrid::Chosen, this, &TFCodeTable::Button1Click);
     m_editor->AttachGrid(DBGrid1);
 
     m_panels = new QStackedWidget(this);

@@ -13,12 +13,12 @@ class Dataset;
 class Table;
 } // namespace db
 namespace ui {
+class DBGrid;
 class DBNavigator;
-}
+} // namespace ui
 
 namespace masterdata {
 
-class DBGrid;
 class RecordEditor;
 
 // The frame shared by the code-table editors: the navigator and the print button on top, the
@@ -40,7 +40,7 @@ public:
     QToolButton *SpeedButton1 = nullptr; // "Stampa"
     QWidget *Panel1 = nullptr;           // the record panel
     QWidget *Panel3 = nullptr;           // the list panel
-    DBGrid *DBGrid1 = nullptr;
+    ui::DBGrid *DBGrid1 = nullptr;
     QPushButton *Button1 = nullptr; // "&Ritorna"
     QPushButton *Button2 = nullptr; // "&Conferma"
     QPushButton *Button3 = nullptr; // "&Annulla"

@@ -73,7 +73,7 @@ void TFPagamenti::BuildUi()
                        Qt::AlignTop);
     grid->setRowStretch(10, 1);
 
-    QList<masterdata::GridColumn> columns{{QStringLiteral("PAGAMENTO"), {}}};
+    QList<ui::GridColumn> columns{{QStringLiteral("PAGAMENTO"), {}}};
     for (int n = 1; n <= 4; ++n)
         columns.append({QStringLiteral("SCAD%1").arg(n), QStringLiteral("%1^").arg(n)});
     DBGrid1->SetColumns(columns);

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
 
@@ -138,7 +140,7 @@ void RecordEditor::AddDetail(db::Dataset *detail)
     m_details << detail;
 }
 
-void RecordEditor::AttachGrid(DBGrid *grid)
+void RecordEditor::AttachGrid(ui::DBGrid *grid)
 {
     grid->BeforeMove = [this, grid] { return Leave(grid->DataSet()); };
 }
@@ -296,10 +298,61 @@ bool RecordEditor::ClearFields(const DeleteBinding &binding)
     return true;
 }
 
+// --- Typing starts the edit --------------------------------------------------------------------------
+
+void RecordEditor::SetEditOnTyping(bool on)
+{
+    for (const QPointer<QWidget> &control : std::as_const(m_typingControls))
+        if (control) control->removeEventFilter(this);
+    m_typingControls.clear();
+    if (!on) return;
+    QList<QWidget *> controls;
+    for (ui::DBEdit *edit : m_form->findChildren<ui::DBEdit *>())
+        controls << edit;
+    for (ui::DBMemo *memo : m_form->findChildren<ui::DBMemo *>())
+        controls << memo;
+    for (ui::DBCodeField *code : m_form->findChildren<ui::DBCodeField *>())
+        controls << code->CodeEdit();
+    for (QWidget *control : std::as_const(controls)) {
+        control->installEventFilter(this);
+        m_typingControls << control;
+    }
+}
+
+bool RecordEditor::StartEditForKey(QObject *control, const QKeyEvent &key)
+{
+    const QString text = key.text();
+    if (text.isEmpty() || !text.at(0).isPrint() ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const db::Field *field = nullptr;
+    if (auto *edit = qobject_cast<ui::DBEdit *>(control))
+        field = edit->GetField();
+    else if (auto *memo = qobject_cast<ui::DBMemo *>(control))
+        field = memo->GetField();
+    else if (auto *code = qobject_cast<ui::DBCodeField *>(control->parent()))
+        field = code->GetField();
+    if (field == nullptr || field->DataSet() != m_table || field->Kind() != db::FieldKind::Data ||
+        field->ReadOnly() || Editing(*m_table) || m_table->IsEmpty())
+        return false;
+    // The edit shows the field's edit text again; what the user had selected is typed over.
+    auto *line = qobject_cast<QLineEdit *>(control);
+    const bool selected = line != nullptr && line->hasSelectedText();
+    const int cursor = line != nullptr ? line->cursorPosition() : 0;
+    Press(ui::NavButton::Edit);
+    if (line != nullptr && selected)
+        line->selectAll();
+    else if (line != nullptr)
+        line->setCursorPosition(cursor);
+    return true;
+}
+
 bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        // The key then reaches the control, which the edit has made writable.
+        if (m_typingControls.contains(qobject_cast<QWidget *>(watched))) StartEditForKey(watched, *key);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
             for (const DeleteBinding &binding : std::as_const(m_deleteBindings)) {
                 if (binding.box == watched) return ClearFields(binding);

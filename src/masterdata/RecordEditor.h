@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QWidget;
 
@@ -17,13 +18,12 @@ class Dataset;
 } // namespace db
 
 namespace ui {
+class DBGrid;
 class DBNavigator;
 enum class NavButton : unsigned;
 } // namespace ui
 
 namespace masterdata {
-
-class DBGrid;
 
 // The behaviour every record editor of master data shares, attached to a form:
 // - the record's dataset is edited only through commands: "Modifica" (F3) or "Nuovo" (Ins)
@@ -58,7 +58,11 @@ public:
     // (the form unless the menu belongs to a panel).
     void SetMenuOwner(QWidget *owner);
     // A grid over the records: moving in it leaves the current record.
-    void AttachGrid(DBGrid *grid);
+    void AttachGrid(ui::DBGrid *grid);
+    // Typing in a bound control of the record's dataset (line edits, memos, code fields) puts
+    // the record in edit first, as "Modifica" does; off by default (edits start only through the
+    // commands). Applies to the form's controls that exist when it is called.
+    void SetEditOnTyping(bool on);
     // The control focused on show and after each confirm.
     void SetFocusField(QWidget *field) { m_focusField = field; }
     QWidget *FocusField() const { return m_focusField; }
@@ -137,6 +141,8 @@ private:
     QList<QAction *> m_actions; // in MenuItem order
     QPointer<QWidget> m_focusField;
     QList<DeleteBinding> m_deleteBindings;
+    QList<QPointer<QWidget>> m_typingControls;
+    bool StartEditForKey(QObject *control, const QKeyEvent &key);
 };
 
 // The question asked when an edited record is left.

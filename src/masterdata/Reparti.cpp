@@ -100,7 +100,7 @@ void TFReparti::BuildUi()
                     new ui::DBText(Reparti, QStringLiteral("DES_REP"), TabSubFamiglie));
     ui::AddLabelled(sub, 1, 0, QStringLiteral("Reparto"),
                     new ui::DBText(Reparti, QStringLiteral("SOTTOREPARTO"), TabSubFamiglie));
-    DBGrid2 = new masterdata::DBGrid(TabSubFamiglie);
+    DBGrid2 = new ui::DBGrid(TabSubFamiglie);
     DBGrid2->SetDataset(SubFamiglie);
     DBGrid2->SetEditable(true);
     DBGrid2->SetColumns({{QStringLiteral("ID_SUB"), {}}, {QStringLiteral("SUBFAMIGLIA"), {}}});

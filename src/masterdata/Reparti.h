@@ -6,12 +6,9 @@ class QTabWidget;
 
 namespace ui {
 class DBEdit;
+class DBGrid;
 class DBLookupCombo;
 } // namespace ui
-
-namespace masterdata {
-class DBGrid;
-}
 
 // "Reparti Merceologici": the departments (REPARTI) with their VAT code and sub-accounts, and
 // their sub-families (SUBFAMIGLIE) on a page of their own. A department with articles cannot be
@@ -34,7 +31,7 @@ public:
     ui::DBLookupCombo *DBLookupComboBox3 = nullptr; // Acq_Iva
     ui::DBLookupCombo *DBLookupComboBox4 = nullptr; // Vend_Nota
     ui::DBLookupCombo *DBLookupComboBox5 = nullptr; // Vend_Iva
-    masterdata::DBGrid *DBGrid2 = nullptr;          // the sub-families
+    ui::DBGrid *DBGrid2 = nullptr;                  // the sub-families
 
     void PageControl1Change();
 

@@ -1,48 +1,34 @@
 #include "printing/LookupBox.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/ui/LookupList.h"
 
 #include <QKeyEvent>
 
 namespace printing {
 
-namespace {
-
-// Keys compare by value: an integer key set by a caller matches the list's integer or float
-// column, a text key its text column.
-bool SameKey(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull()) return false;
-    bool aNumber = false, bNumber = false;
-    const double x = a.toDouble(&aNumber), y = b.toDouble(&bNumber);
-    if (aNumber && bNumber) return x == y;
-    return a.toString() == b.toString();
-}
-
-} // namespace
-
 LookupBox::LookupBox(QWidget *parent) : QComboBox(parent)
 {
     connect(this, &QComboBox::activated, this, &LookupBox::UserChose);
+    Rebuild();
 }
 
 void LookupBox::SetListSource(db::Dataset *list)
 {
     m_list = list;
-    Watch();
-    ListChanged();
+    Rebuild();
 }
 
 void LookupBox::SetKeyField(const QString &field)
 {
     m_keyField = field;
-    ListChanged();
+    Rebuild();
 }
 
 void LookupBox::SetListField(const QString &field)
 {
     m_listField = field;
-    ListChanged();
+    Rebuild();
 }
 
 void LookupBox::SetList(db::Dataset *list, const QString &keyField, const QString &listField)
@@ -58,84 +44,42 @@ void LookupBox::SetKeyValue(const QVariant &key)
     ShowKey();
 }
 
-void LookupBox::Watch()
+QString LookupBox::Text() const
 {
-    for (const auto &connection : m_connections)
-        disconnect(connection);
-    m_connections.clear();
-    if (m_list == nullptr) return;
-    m_connections << connect(m_list, &db::Dataset::DataReset, this, &LookupBox::ListChanged)
-                  << connect(m_list, &db::Dataset::RowChanged, this, &LookupBox::ListChanged)
-                  << connect(m_list, &db::Dataset::RowsInserted, this, &LookupBox::ListChanged)
-                  << connect(m_list, &db::Dataset::RowRemoved, this, &LookupBox::ListChanged)
-                  << connect(m_list, &QObject::destroyed, this, [this] {
-                         m_list = nullptr;
-                         ListChanged();
-                     });
+    return currentIndex() >= 0 ? currentText() : placeholderText().trimmed();
 }
 
-bool LookupBox::Usable() const
+void LookupBox::Rebuild()
 {
-    return m_list != nullptr && m_list->Active() && m_list->FindField(m_keyField) != nullptr &&
-           m_list->FindField(m_listField) != nullptr;
-}
-
-void LookupBox::ListChanged()
-{
-    if (m_busy) return;
-    m_loaded = false;
+    disconnect(m_destroyed);
+    m_rows = m_list != nullptr ? new ui::LookupList(m_list, m_keyField, m_listField, this) : nullptr;
+    ui::SetLookupList(*this, m_rows);
+    if (m_rows != nullptr) {
+        connect(m_rows, &QAbstractItemModel::rowsInserted, this, &LookupBox::ShowKey);
+        connect(m_rows, &QAbstractItemModel::modelReset, this, &LookupBox::ShowKey);
+        m_destroyed = connect(m_list, &QObject::destroyed, this, [this] {
+            m_list = nullptr;
+            Rebuild();
+        });
+    }
     ShowKey();
 }
 
 void LookupBox::LoadList()
 {
-    if (m_busy) return;
-    m_busy = true;
-    clear();
-    m_keys.clear();
-    if (Usable()) {
-        const int key = m_list->FindField(m_keyField)->Index();
-        const int shown = m_list->FindField(m_listField)->Index();
-        m_list->RecordCount(); // reads every row
-        for (int row = 0; row < m_list->FetchedCount(); ++row) {
-            m_keys << m_list->ValueAt(row, key);
-            addItem(m_list->DisplayTextAt(row, shown));
-        }
-    }
-    m_busy = false;
-    m_loaded = true;
+    if (m_rows != nullptr) m_rows->ReadAll();
     ShowKey();
 }
 
 void LookupBox::ShowKey()
 {
-    if (m_busy) return;
-    if (m_loaded) {
-        int index = -1;
-        for (int i = 0; i < m_keys.size() && index < 0; ++i)
-            if (SameKey(m_keys[i], m_key)) index = i;
-        setCurrentIndex(index);
-        return;
-    }
-    // Only the key's own row, found without reading the whole list.
-    m_busy = true;
-    clear();
-    m_keys.clear();
-    if (!m_key.isNull() && Usable()) {
-        const QVariant text = m_list->Lookup(m_keyField, m_key, m_listField);
-        if (!text.isNull()) {
-            m_keys << m_key;
-            addItem(text.toString());
-        }
-    }
-    setCurrentIndex(m_keys.isEmpty() ? -1 : 0);
-    m_busy = false;
+    ui::ShowLookupKey(*this, m_rows, m_key);
 }
 
 void LookupBox::UserChose(int index)
 {
-    if (index < 0 || index >= m_keys.size()) return;
-    m_key = m_keys[index];
+    if (m_rows == nullptr || index < 0 || index >= m_rows->rowCount()) return;
+    m_key = m_rows->KeyAt(index);
     setCurrentIndex(index);
     if (m_list != nullptr && m_list->Active()) m_list->Locate(m_keyField, m_key);
     Q_EMIT Picked();
@@ -149,12 +93,6 @@ void LookupBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QComboBox::keyPressEvent(event);
-}
-
-void LookupBox::showPopup()
-{
-    LoadList();
-    QComboBox::showPopup();
 }
 
 } // namespace printing

@@ -7,13 +7,17 @@ namespace db {
 class Dataset;
 }
 
+namespace ui {
+class LookupList;
+}
+
 namespace printing {
 
 // A drop-down list over the rows of a list dataset that holds a key value of its own (it is
 // bound to no field): it shows the list field and keeps the key field of the row chosen.
 // Callers re-point it to another list and preset its key. A key with no row shows nothing.
-// The rows are read when the list drops down, so that a long list (every customer) costs
-// nothing to a dialog whose user never opens it.
+// The rows are read a screen at a time as the list drops down and scrolls (ui::LookupList), so
+// that a long list (every customer) costs a dialog only what its user looks at.
 class LookupBox : public QComboBox {
     Q_OBJECT
 public:
@@ -30,9 +34,9 @@ public:
     QVariant KeyValue() const { return m_key; }
     void SetKeyValue(const QVariant &key);
     // The list field's text of the row chosen (empty when none).
-    QString Text() const { return currentText(); }
+    QString Text() const;
 
-    // Reads every row of the list into the drop-down (done on its own when it drops down).
+    // Reads every row of the list into the drop-down.
     void LoadList();
 
 Q_SIGNALS:
@@ -42,22 +46,17 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void showPopup() override;
 
 private:
-    void Watch();
-    void ListChanged();
+    void Rebuild();
     void ShowKey();
-    bool Usable() const;
     void UserChose(int index);
 
     db::Dataset *m_list = nullptr;
     QString m_keyField, m_listField;
     QVariant m_key;
-    QVariantList m_keys;
-    QList<QMetaObject::Connection> m_connections;
-    bool m_loaded = false; // the drop-down holds every row, not just the key's
-    bool m_busy = false;   // reading the list, whose fetches signal new rows
+    ui::LookupList *m_rows = nullptr;
+    QMetaObject::Connection m_destroyed;
 };
 
 } // namespace printing

@@ -61,6 +61,23 @@ TEST_F(RecordEditorTest, TypingNeverEditsWhileF3AndInsStartAnEdit)
     EXPECT_EQ(Current("ID_MIS"), QString());
 }
 
+// The option of the forms whose users type straight into a record (price lists, staff).
+TEST_F(RecordEditorTest, TypingStartsTheEditWhenTheFormAsks)
+{
+    m_form->Editor()->SetEditOnTyping(true);
+    m_form->DBEdit2->setFocus();
+    m_form->DBEdit2->selectAll();
+    Type(QStringLiteral("Kilogrammi"));
+    EXPECT_EQ(State(), DataSetState::Edit);
+    EXPECT_EQ(m_form->DBEdit2->text(), QStringLiteral("Kilogrammi"));
+    m_form->Button2Click(); // "&Conferma"
+    EXPECT_EQ(Current("DES_MIS"), QStringLiteral("Kilogrammi"));
+
+    m_form->Editor()->SetEditOnTyping(false);
+    Type(QStringLiteral("X"));
+    EXPECT_EQ(State(), DataSetState::Browse);
+}
+
 } // namespace
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetInternal.h"
 
@@ -17,6 +18,31 @@
 namespace db {
 
 using namespace detail;
+
+namespace {
+
+// The value as its type reads it, so that a float column holding a whole number still shows as
+// a float and a date column as a date.
+QVariant TypedValue(const Field &field)
+{
+    const QVariant v = field.Value();
+    if (v.isNull()) return v;
+    switch (field.DataType()) {
+    case FieldType::Float:
+    case FieldType::Currency:
+        return v.toDouble();
+    case FieldType::Date:
+        return field.AsDate();
+    case FieldType::DateTime:
+        return field.AsDateTime();
+    case FieldType::Boolean:
+        return v.toBool();
+    default:
+        return v;
+    }
+}
+
+} // namespace
 
 // Field
 
@@ -70,24 +96,7 @@ bool Field::IsNull() const
 
 QString Field::AsString() const
 {
-    const QVariant v = Value();
-    if (v.isNull()) return QString();
-    switch (m_type) {
-    case FieldType::Float:
-    case FieldType::Currency:
-        return ItalianNumber(v.toDouble());
-    case FieldType::Date:
-        return FormatDate(v.toDate());
-    case FieldType::DateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (dt.time() == QTime(0, 0)) return FormatDate(dt.date());
-        return FormatDate(dt.date()) + QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
-    }
-    case FieldType::Boolean:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return v.toString();
-    }
+    return ValueText(TypedValue(*this));
 }
 
 void Field::SetAsString(const QString &text)
@@ -158,23 +167,13 @@ bool Field::AsBoolean() const
 
 QString Field::DisplayText() const
 {
-    const QVariant v = Value();
-    if (v.isNull()) return QString();
-    if (IsNumeric()) {
-        if (!m_displayFormat.isEmpty()) return FormatFloat(m_displayFormat, v.toDouble());
-        return IsFloatType(m_type) ? ItalianNumber(v.toDouble()) : v.toString();
-    }
-    if ((m_type == FieldType::Date || m_type == FieldType::DateTime) && !m_displayFormat.isEmpty())
-        return AsDateTime().toString(QtDateFormat(m_displayFormat));
-    return AsString();
+    return ValueText(TypedValue(*this), m_displayFormat);
 }
 
 QString Field::EditText() const
 {
-    const QVariant v = Value();
-    if (v.isNull()) return QString();
-    if (IsFloatType(m_type) && !m_editFormat.isEmpty()) return FormatFloat(m_editFormat, v.toDouble());
-    return AsString();
+    // Dates are edited in the form they are typed, whatever mask shows them.
+    return ValueText(TypedValue(*this), IsNumeric() ? m_editFormat : QString());
 }
 
 namespace {

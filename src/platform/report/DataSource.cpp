@@ -1,6 +1,6 @@
 #include "platform/report/DataSource.h"
 
-#include "platform/core/Mask.h"
+#include "platform/core/ValueText.h"
 #include "platform/report/Error.h"
 
 #include <QDate>
@@ -9,36 +9,9 @@
 
 namespace rep {
 
-QString FormatValue(const QVariant &value, const QString &mask)
-{
-    if (value.isNull()) return QString();
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FormatFloat(mask, value.toDouble());
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return mask.isEmpty() ? value.toString() : FormatFloat(mask, value.toDouble());
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("hh:mm"));
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return value.toString();
-    }
-}
-
 QString DataSource::DisplayTextOf(const QString &, const QVariant &value) const
 {
-    return FormatValue(value);
+    return ValueText(value);
 }
 
 void TableSource::SetRows(const QList<QVariantMap> &rows)
@@ -120,12 +93,12 @@ QVariant TableSource::Value(const QString &field) const
 
 QString TableSource::DisplayText(const QString &field) const
 {
-    return FormatValue(Value(field), m_masks.value(ColumnOf(field)));
+    return ValueText(Value(field), m_masks.value(ColumnOf(field)));
 }
 
 QString TableSource::DisplayTextOf(const QString &field, const QVariant &value) const
 {
-    return FormatValue(value, m_masks.value(ColumnOf(field)));
+    return ValueText(value, m_masks.value(ColumnOf(field)));
 }
 
 } // namespace rep

@@ -32,10 +32,6 @@ public:
     virtual QString DisplayTextOf(const QString &field, const QVariant &value) const;
 };
 
-// Text of a value as lists show it: numbers with the mask (Italian separators), dates as
-// dd/MM/yyyy, booleans as "True"/"False" (as the data layer shows them), null as empty.
-QString FormatValue(const QVariant &value, const QString &mask = QString());
-
 // An in-memory list of rows, for tests and for reports that print computed lists.
 class TableSource : public DataSource {
 public:

@@ -1,5 +1,6 @@
 #include "platform/report/DatasetSource.h"
 
+#include "platform/core/ValueText.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Error.h"
 
@@ -54,7 +55,7 @@ QString DatasetSource::DisplayText(const QString &field) const
 
 QString DatasetSource::DisplayTextOf(const QString &field, const QVariant &value) const
 {
-    return FormatValue(value, FieldOf(*m_dataset, field).DisplayFormat());
+    return ValueText(value, FieldOf(*m_dataset, field).DisplayFormat());
 }
 
 } // namespace rep

@@ -1,5 +1,6 @@
 #include "platform/report/Elements.h"
 
+#include "platform/core/ValueText.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Error.h"
 #include "platform/report/Expr.h"
@@ -28,6 +29,12 @@ bool IsNumber(const QVariant &v)
     default:
         return false;
     }
+}
+
+bool IsDateOrTime(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime ||
+           v.typeId() == QMetaType::QTime;
 }
 
 DataSource &RowsOf(RenderEnv &env, const Element &element)
@@ -125,7 +132,7 @@ QString DataField::Content(RenderEnv &env)
     DataSource &rows = RowsOf(env, *this);
     if (!m_mask.isEmpty()) {
         const QVariant value = rows.Value(m_field);
-        if (IsNumber(value)) return FormatValue(value, m_mask);
+        if (IsNumber(value) || IsDateOrTime(value)) return ValueText(value, m_mask);
     }
     return rows.DisplayText(m_field);
 }
@@ -165,7 +172,7 @@ QVariant Expression::Evaluate(const DataSource *rows)
 
 QString Expression::Content(RenderEnv &env)
 {
-    return FormatValue(Evaluate(env.Rows(Source())), m_mask);
+    return ValueText(Evaluate(env.Rows(Source())), m_mask);
 }
 
 bool Expression::HasAggregates()

@@ -1,5 +1,6 @@
 #include "platform/report/Expr.h"
 
+#include "platform/core/ValueText.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Error.h"
 
@@ -404,7 +405,7 @@ QVariant Eval(const Expr::Node &n, const FieldReader &read)
     case Op::Add: {
         const QVariant a = arg(0), b = arg(1);
         if (IsText(a) || IsText(b)) // numbers join a text in Italian form
-            return QString(FormatValue(a) + FormatValue(b));
+            return QString(ValueText(a) + ValueText(b));
         return ToNumber(a) + ToNumber(b);
     }
     case Op::Sub:

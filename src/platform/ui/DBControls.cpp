@@ -1,14 +1,13 @@
 #include "platform/ui/DBControls.h"
+#include "platform/ui/FieldLink.h"
 
-#include "platform/core/Italian.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/NumericKeys.h"
+#include "platform/ui/FieldEditor.h"
+#include "platform/ui/LookupList.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
@@ -17,43 +16,6 @@
 #include <algorithm>
 
 namespace ui {
-
-// Follows one field of a dataset for a control, as the old field data link did: asks the
-// control to show the field again when the record, its values or the dataset's state change,
-// and writes values with the field's own checks.
-class FieldLink {
-public:
-    // valuesOnly: only values of the record changed, so a control may keep text the user
-    // typed and has not written yet.
-    using Show = std::function<void(bool valuesOnly)>;
-
-    FieldLink(QWidget *control, Show show);
-    ~FieldLink();
-    FieldLink(const FieldLink &) = delete;
-    FieldLink &operator=(const FieldLink &) = delete;
-
-    void SetField(db::Dataset *dataset, const QString &fieldName);
-    db::Dataset *DataSet() const { return m_dataset; }
-    db::Field *GetField() const;
-    bool Editing() const;
-    // Runs store on the field while editing; a refusal shows its message. Returns whether the
-    // value was stored.
-    bool Write(const std::function<void(db::Field &)> &store);
-
-    // Writes what the control holds and has not written yet (for UpdateRecord).
-    std::function<bool()> commit;
-
-private:
-    void Notify(bool valuesOnly);
-    void Disconnect();
-
-    QWidget *m_control;
-    Show m_show;
-    QPointer<db::Dataset> m_dataset;
-    QString m_fieldName;
-    QList<QMetaObject::Connection> m_connections;
-    bool m_writing = false;
-};
 
 namespace {
 
@@ -87,24 +49,6 @@ bool SameValue(const QVariant &a, const QVariant &b)
     if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
     if (IsNumberValue(a) && IsNumberValue(b)) return a.toDouble() == b.toDouble();
     return a.toString().trimmed() == b.toString().trimmed();
-}
-
-bool IsTextField(const db::Field &field)
-{
-    return field.DataType() == db::FieldType::String || field.DataType() == db::FieldType::FixedString;
-}
-
-bool IsFloatField(const db::Field &field)
-{
-    return field.DataType() == db::FieldType::Float || field.DataType() == db::FieldType::Currency;
-}
-
-void StoreText(db::Field &field, const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        field.Clear();
-    else
-        field.SetAsString(text);
 }
 
 // After a refused text the editor takes the focus back so that the user can correct it.
@@ -250,8 +194,7 @@ void DBEdit::ShowField(bool valuesOnly)
         setText(QString());
         return;
     }
-    setAlignment((field->IsNumeric() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    setMaxLength(IsTextField(*field) && field->Size() > 0 ? field->Size() : 32767);
+    PrepareFieldEditor(*this, *field);
     setText(editing ? field->EditText() : field->DisplayText());
 }
 
@@ -263,40 +206,17 @@ bool DBEdit::Commit()
         return true;
     }
     const QString typed = text();
-    if (!m_link->Write([&typed](db::Field &field) { StoreText(field, typed); })) return false;
+    if (!m_link->Write([&typed](db::Field &field) { StoreFieldText(field, typed); })) return false;
     ShowField(false);
     return true;
 }
 
-bool DBEdit::AcceptsCharacter(QChar c) const
-{
-    const db::Field *field = GetField();
-    if (field == nullptr || !field->IsNumeric()) return true;
-    if (c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-')) return true;
-    // Thousands dots are allowed too: an edit format may group the digits.
-    return IsFloatField(*field) && (c == QLatin1Char(',') || c == QLatin1Char('.'));
-}
-
 void DBEdit::keyPressEvent(QKeyEvent *event)
 {
-    const db::Field *field = GetField();
-    if (field != nullptr && field->IsNumeric() && m_link->Editing()) {
-        if (IsKeypadDecimal(*event)) {
-            if (IsFloatField(*field)) {
-                insert(ItalianLocale().decimalPoint());
-                m_pending = true;
-            } else {
-                QApplication::beep();
-            }
-            event->accept();
-            return;
-        }
-        const QString typed = event->text();
-        if (typed.size() == 1 && typed.at(0).isPrint() && !AcceptsCharacter(typed.at(0))) {
-            QApplication::beep();
-            event->accept();
-            return;
-        }
+    db::Field *field = GetField();
+    if (field != nullptr && m_link->Editing() && HandleFieldKey(*this, *field, *event)) {
+        m_pending = true;
+        return;
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -442,56 +362,25 @@ void DBComboBox::wheelEvent(QWheelEvent *event)
 
 DBLookupCombo::DBLookupCombo(QWidget *parent) : DBComboBox(parent) {}
 
-DBLookupCombo::~DBLookupCombo()
-{
-    for (const QMetaObject::Connection &connection : std::as_const(m_listConnections)) {
-        disconnect(connection);
-    }
-}
+DBLookupCombo::~DBLookupCombo() = default;
 
 void DBLookupCombo::SetList(db::Dataset *list, const QString &keyField, const QString &listField)
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_listConnections)) {
-        disconnect(connection);
-    }
-    m_listConnections.clear();
-    m_list = list;
-    m_keyField = keyField;
-    m_listField = listField;
-    if (list != nullptr) {
-        // Reading the list fetches rows, which signals RowsInserted: m_loading keeps that quiet.
-        const auto reload = [this] {
-            if (!m_loading) ReloadItems();
-        };
-        m_listConnections << connect(list, &db::Dataset::DataReset, this, reload)
-                          << connect(list, &db::Dataset::RowsInserted, this, reload)
-                          << connect(list, &db::Dataset::RowRemoved, this, reload)
-                          << connect(list, &db::Dataset::RowChanged, this, reload)
-                          << connect(list, &QObject::destroyed, this, [this] {
-                                 m_list = nullptr;
-                                 ReloadItems();
-                             });
-    }
-    ReloadItems();
-}
-
-void DBLookupCombo::ReloadItems()
-{
-    FlagGuard loading(m_loading);
-    clear();
-    const db::Field *key = m_list != nullptr && m_list->Active() ? m_list->FindField(m_keyField) : nullptr;
-    const db::Field *shown = m_list != nullptr && m_list->Active() ? m_list->FindField(m_listField) : nullptr;
-    if (key != nullptr && shown != nullptr) {
-        while (m_list->CanFetchMore()) {
-            const int before = m_list->FetchedCount();
-            m_list->FetchMore(256);
-            if (m_list->FetchedCount() == before) break;
-        }
-        for (int row = 0; row < m_list->FetchedCount(); ++row) {
-            addItem(m_list->DisplayTextAt(row, shown->Index()), m_list->ValueAt(row, key->Index()));
-        }
+    m_list = list != nullptr ? new LookupList(list, keyField, listField, this) : nullptr;
+    SetLookupList(*this, m_list);
+    if (m_list != nullptr) {
+        // The box picks a first item of its own when rows arrive; the field decides.
+        connect(m_list, &QAbstractItemModel::rowsInserted, this, [this] { ShowField(); });
+        connect(m_list, &QAbstractItemModel::modelReset, this, [this] { ShowField(); });
+        connect(list, &QObject::destroyed, this, [this] { SetList(nullptr, {}, {}); });
     }
     ShowField();
+}
+
+void DBLookupCombo::ShowField()
+{
+    const db::Field *field = GetField();
+    ShowLookupKey(*this, m_list, field != nullptr ? field->Value() : QVariant());
 }
 
 void DBLookupCombo::keyPressEvent(QKeyEvent *event)
@@ -631,7 +520,7 @@ bool DBMemo::Commit()
         return true;
     }
     const QString typed = toPlainText();
-    if (!m_link->Write([&typed](db::Field &field) { StoreText(field, typed); })) return false;
+    if (!m_link->Write([&typed](db::Field &field) { StoreFieldText(field, typed); })) return false;
     ShowField(false);
     return true;
 }

@@ -26,6 +26,7 @@ class Field;
 namespace ui {
 
 class FieldLink;
+class LookupList;
 
 // Writes into the dataset's edit buffer the text that bound editors hold but have not written
 // yet: an editor writes when it loses the focus or on Enter, and a command that does not take
@@ -53,7 +54,6 @@ protected:
 
 private:
     void ShowField(bool valuesOnly);
-    bool AcceptsCharacter(QChar c) const;
 
     std::unique_ptr<FieldLink> m_link;
     bool m_pending = false;
@@ -96,7 +96,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool Editing() const;
-    void ShowField();
+    virtual void ShowField();
     // Writes null into the field while editing.
     bool WriteNull();
 
@@ -107,8 +107,10 @@ private:
 };
 
 // A drop-down list on a field whose items come from a list dataset: shows the list field of
-// the row whose key field equals the field, and writes that key. Delete clears the field while
-// editing; in browse it only signals DeletePressed, for forms that then start an edit.
+// the row whose key field equals the field, and writes that key. The list is read a screen at
+// a time as the drop-down scrolls; the field's key is shown without reading it (LookupList).
+// Delete clears the field while editing; in browse it only signals DeletePressed, for forms that
+// then start an edit.
 class DBLookupCombo : public DBComboBox {
     Q_OBJECT
 public:
@@ -124,14 +126,10 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void ShowField() override;
 
 private:
-    void ReloadItems();
-
-    db::Dataset *m_list = nullptr;
-    QString m_keyField, m_listField;
-    QList<QMetaObject::Connection> m_listConnections;
-    bool m_loading = false;
+    LookupList *m_list = nullptr;
 };
 
 // A group of radio buttons on a field, one per item; writes the value of the item chosen.

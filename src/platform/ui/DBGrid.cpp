@@ -3,21 +3,90 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldEditor.h"
+#include "platform/ui/LookupList.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTimer>
 
-namespace masterdata {
+#include <algorithm>
 
-// The dataset model with column titles of the grid's own and, when asked, the current row's
-// cells editable while the dataset is in Edit or Insert.
+namespace ui {
+
+namespace {
+
+bool IsEditing(const db::Dataset &dataset)
+{
+    return dataset.State() == db::DataSetState::Edit || dataset.State() == db::DataSetState::Insert;
+}
+
+// The field of this dataset that a lookup field's cell writes: its one key field.
+db::Field *LookupKeyField(const db::Field &lookup)
+{
+    const db::Field::LookupDef &def = lookup.Lookup();
+    if (def.dataset == nullptr || def.keyFields.contains(QLatin1Char(';'))) return nullptr;
+    return lookup.DataSet()->FindField(def.keyFields);
+}
+
+// The field a cell writes: its own, or the key behind a lookup field.
+db::Field *WrittenField(db::Field &field)
+{
+    if (field.Kind() == db::FieldKind::Lookup) return LookupKeyField(field);
+    return field.Kind() == db::FieldKind::Data ? &field : nullptr;
+}
+
+// A cell's line edit: the keys of its field, as in DBEdit.
+class CellEdit : public QLineEdit {
+public:
+    CellEdit(db::Field &field, QWidget *parent) : QLineEdit(parent), m_field(field)
+    {
+        setFrame(false);
+        PrepareFieldEditor(*this, field);
+    }
+    bool filled = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!HandleFieldKey(*this, m_field, *event)) QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    db::Field &m_field;
+};
+
+// A lookup field's cell: a drop-down of its lookup list.
+class CellLookup : public QComboBox {
+public:
+    CellLookup(const db::Field &field, QWidget *parent) : QComboBox(parent)
+    {
+        const db::Field::LookupDef &def = field.Lookup();
+        list = new LookupList(def.dataset, def.lookupKeyFields, def.resultField, this);
+        SetLookupList(*this, list);
+    }
+    LookupList *list;
+    bool filled = false;
+};
+
+} // namespace
+
+// The dataset model with column titles of the grid's own, the current row's cells editable
+// while the dataset is in Edit or Insert, and the text an editor starts with.
 class GridModel : public db::DatasetModel {
 public:
     GridModel(db::Dataset *dataset, QObject *parent) : db::DatasetModel(dataset, parent) {}
 
     QStringList titles;
     bool editable = false;
-    bool lastWriteOk = true;
+
+    db::Field *FieldAt(const QModelIndex &index) const
+    {
+        return index.isValid() ? GetDataset()->FindField(FieldNameAt(index.column())) : nullptr;
+    }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -27,6 +96,14 @@ public:
         return db::DatasetModel::headerData(section, orientation, role);
     }
 
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::EditRole && index.isValid() && index.row() == GetDataset()->CurrentRow()) {
+            if (const db::Field *field = FieldAt(index)) return field->EditText();
+        }
+        return db::DatasetModel::data(index, role);
+    }
+
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         Qt::ItemFlags flags = db::DatasetModel::flags(index);
@@ -34,43 +111,88 @@ public:
         return flags;
     }
 
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (role != Qt::EditRole || !CanEdit(index)) return false;
-        db::Field *field = GetDataset()->FindField(FieldNameAt(index.column()));
-        if (field == nullptr) return false;
-        try {
-            const QString text = value.toString();
-            if (text.trimmed().isEmpty())
-                field->Clear();
-            else
-                field->SetAsString(text);
-        } catch (const ui::ScriptError &) {
-            throw;
-        } catch (const std::exception &error) {
-            lastWriteOk = false;
-            ui::ShowError(error);
-            return false;
-        }
-        lastWriteOk = true;
-        return true;
-    }
-
-private:
     bool CanEdit(const QModelIndex &index) const
     {
         const db::Dataset *dataset = GetDataset();
-        if (!editable || !index.isValid() || !dataset->Active()) return false;
-        if (dataset->State() != db::DataSetState::Edit && dataset->State() != db::DataSetState::Insert)
-            return false;
+        if (!editable || !index.isValid() || !dataset->Active() || !IsEditing(*dataset)) return false;
         if (index.row() != dataset->CurrentRow()) return false;
-        const db::Field *field = dataset->FindField(FieldNameAt(index.column()));
-        return field != nullptr && field->Kind() == db::FieldKind::Data && !field->ReadOnly();
+        db::Field *field = FieldAt(index);
+        if (field == nullptr) return false;
+        const db::Field *written = WrittenField(*field);
+        return written != nullptr && written->Kind() == db::FieldKind::Data && !written->ReadOnly();
     }
 };
 
+namespace {
+
+// Edits every field type as DBEdit does: the editor starts with the field's edit text, takes
+// the field's keys and mask, and writes with the field's own setter; a lookup field's cell
+// writes the key of the row chosen. A refused value shows the field's message and sets
+// `refused`, so that the grid keeps the editor open.
+class FieldDelegate : public QStyledItemDelegate {
+public:
+    FieldDelegate(GridModel *&model, bool &refused, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model), m_refused(refused)
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &index) const override
+    {
+        db::Field *field = m_model != nullptr ? m_model->FieldAt(index) : nullptr;
+        if (field == nullptr) return nullptr;
+        if (field->Kind() == db::FieldKind::Lookup) return new CellLookup(*field, parent);
+        return new CellEdit(*field, parent);
+    }
+
+    // Once, when the editor opens: later changes of the row must not overwrite what is typed.
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        db::Field *field = m_model != nullptr ? m_model->FieldAt(index) : nullptr;
+        if (field == nullptr) return;
+        if (auto *edit = dynamic_cast<CellEdit *>(editor)) {
+            if (edit->filled) return;
+            edit->filled = true;
+            edit->setText(index.data(Qt::EditRole).toString());
+            edit->selectAll();
+        } else if (auto *box = dynamic_cast<CellLookup *>(editor)) {
+            if (box->filled) return;
+            box->filled = true;
+            const db::Field *key = LookupKeyField(*field);
+            ShowLookupKey(*box, box->list, key != nullptr ? key->Value() : QVariant());
+        }
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        db::Field *field = m_model != nullptr ? m_model->FieldAt(index) : nullptr;
+        if (field == nullptr || !m_model->CanEdit(index)) return;
+        try {
+            if (auto *edit = dynamic_cast<CellEdit *>(editor)) {
+                StoreFieldText(*field, edit->text());
+                edit->setText(field->EditText());
+            } else if (auto *box = dynamic_cast<CellLookup *>(editor)) {
+                if (box->currentIndex() >= 0)
+                    LookupKeyField(*field)->SetValue(box->list->KeyAt(box->currentIndex()));
+            }
+        } catch (const ScriptError &) {
+            throw;
+        } catch (const std::exception &error) {
+            m_refused = true;
+            ShowError(error);
+        }
+    }
+
+private:
+    GridModel *&m_model;
+    bool &m_refused;
+};
+
+} // namespace
+
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
 {
+    setItemDelegate(new FieldDelegate(m_model, m_refused, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -80,7 +202,7 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] {
-        if (!m_editable) Q_EMIT Chosen();
+        if (!m_options.editing) Q_EMIT Chosen();
     });
 }
 
@@ -98,17 +220,10 @@ void DBGrid::SetDataset(db::Dataset *dataset)
     m_model = nullptr;
     if (dataset != nullptr) {
         m_model = new GridModel(dataset, this);
-        m_model->editable = m_editable;
+        m_model->editable = m_options.editing;
         connect(m_model, &db::DatasetModel::CurrentRowChanged, this, [this] { ShowCurrentRow(); });
         // A cell still being typed is written before the record is posted.
-        dataset->AddPendingWriter(this, [this] {
-            QWidget *editor = indexWidget(currentIndex());
-            if (editor == nullptr || state() != QAbstractItemView::EditingState) return true;
-            m_model->lastWriteOk = true;
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::NoHint);
-            return m_model->lastWriteOk;
-        });
+        dataset->AddPendingWriter(this, [this] { return WriteOpenEditor(); });
     }
     setModel(m_model);
     delete old;
@@ -136,13 +251,50 @@ void DBGrid::SetColumns(const QList<GridColumn> &columns)
     ShowCurrentRow();
 }
 
+void DBGrid::SetOptions(const GridOptions &options)
+{
+    m_options = options;
+    setEditTriggers(options.editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                          QAbstractItemView::AnyKeyPressed
+                                    : QAbstractItemView::NoEditTriggers);
+    setSelectionMode(options.multiSelect ? QAbstractItemView::ExtendedSelection
+                                         : QAbstractItemView::SingleSelection);
+    if (m_model != nullptr) m_model->editable = options.editing;
+}
+
 void DBGrid::SetEditable(bool on)
 {
-    m_editable = on;
-    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed
-                       : QAbstractItemView::NoEditTriggers);
-    if (m_model != nullptr) m_model->editable = on;
+    GridOptions options = m_options;
+    options.editing = on;
+    SetOptions(options);
+}
+
+QList<db::Bookmark> DBGrid::SelectedBookmarks()
+{
+    QList<db::Bookmark> bookmarks;
+    if (m_dataset == nullptr || !m_dataset->Active() || m_dataset->IsEmpty()) return bookmarks;
+    QList<int> rows;
+    if (selectionModel() != nullptr) {
+        for (const QModelIndex &index : selectionModel()->selectedRows())
+            rows << index.row();
+    }
+    std::sort(rows.begin(), rows.end());
+    // A record being edited cannot be left to read the others.
+    if (rows.isEmpty() || IsEditing(*m_dataset)) return {m_dataset->GetBookmark()};
+    const db::Bookmark current = m_dataset->GetBookmark();
+    m_dataset->DisableControls();
+    try {
+        for (int row : std::as_const(rows)) {
+            m_dataset->SetCurrentRow(row);
+            bookmarks << m_dataset->GetBookmark();
+        }
+        m_dataset->GotoBookmark(current);
+    } catch (...) {
+        m_dataset->EnableControls();
+        throw;
+    }
+    m_dataset->EnableControls();
+    return bookmarks;
 }
 
 void DBGrid::ShowCurrentRow()
@@ -163,22 +315,57 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     if (m_following || m_dataset == nullptr || !current.isValid() || !m_dataset->Active()) return;
     if (current.row() == m_dataset->CurrentRow()) return;
     bool moved = false;
-    try {
-        if (!BeforeMove || BeforeMove()) {
-            m_model->SelectRow(current.row());
-            moved = true;
+    if (!m_refused) {
+        try {
+            if (!BeforeMove || BeforeMove()) {
+                m_model->SelectRow(current.row());
+                moved = true;
+            }
+        } catch (const ScriptError &) {
+            throw;
+        } catch (const db::Abort &) {
+        } catch (const std::exception &error) {
+            ShowError(error);
         }
-    } catch (const ui::ScriptError &) {
-        throw;
-    } catch (const db::Abort &) {
-    } catch (const std::exception &error) {
-        ui::ShowError(error);
     }
     if (!moved || current.row() != m_dataset->CurrentRow()) {
         // Back to the dataset's row, once the view has finished its own move.
         QMetaObject::invokeMethod(
             this, [this] { ShowCurrentRow(); }, Qt::QueuedConnection);
     }
+}
+
+void DBGrid::commitData(QWidget *editor)
+{
+    // Showing a refusal takes the focus from the editor, which would commit it once more.
+    if (m_committing) return;
+    m_committing = true;
+    m_refused = false;
+    QTableView::commitData(editor);
+    m_committing = false;
+}
+
+void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (m_refused && hint != QAbstractItemDelegate::RevertModelCache) {
+        // The refused text stays for the user to correct.
+        QTimer::singleShot(0, editor, [editor] {
+            if (editor->isVisible()) editor->setFocus();
+        });
+        return;
+    }
+    m_refused = false;
+    QTableView::closeEditor(editor, hint);
+}
+
+bool DBGrid::WriteOpenEditor()
+{
+    QWidget *editor = indexWidget(currentIndex());
+    if (editor == nullptr || state() != QAbstractItemView::EditingState) return true;
+    commitData(editor);
+    if (m_refused) return false;
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
 }
 
 // Each column as wide as its field's display width or its title, whichever is wider.
@@ -213,15 +400,70 @@ void DBGrid::showEvent(QShowEvent *event)
     ShowCurrentRow();
 }
 
+bool DBGrid::Editing() const
+{
+    return m_dataset != nullptr && m_dataset->Active() && IsEditing(*m_dataset);
+}
+
+bool DBGrid::RunStep(const std::function<bool()> &step, void (*fallback)(db::Dataset &))
+{
+    try {
+        if (step) return step();
+        fallback(*m_dataset);
+        return true;
+    } catch (const ScriptError &) {
+        throw;
+    } catch (const db::Abort &) {
+    } catch (const std::exception &error) {
+        ShowError(error);
+    }
+    return false;
+}
+
+bool DBGrid::AtLastRow() const
+{
+    return m_model != nullptr && currentIndex().row() == m_model->rowCount() - 1 &&
+           !m_dataset->CanFetchMore();
+}
+
+// The record being edited is written first; an appended record nobody typed into yet is kept.
+bool DBGrid::AppendRow()
+{
+    if (m_dataset->State() == db::DataSetState::Insert && !m_dataset->Modified()) return false;
+    if (!WriteOpenEditor()) return false;
+    if (Editing() && !RunStep({}, [](db::Dataset &dataset) { dataset.Post(); })) return false;
+    return RunStep(StartAppend, [](db::Dataset &dataset) { dataset.Append(); });
+}
+
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
+    const bool editorOpen = state() == QAbstractItemView::EditingState;
+    const bool usable = m_dataset != nullptr && m_dataset->Active();
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && state() != QAbstractItemView::EditingState && !m_editable) {
+    if (enter && !editorOpen && !m_options.editing) {
         Q_EMIT Chosen();
         event->accept();
         return;
     }
+    if (usable && m_options.appending && event->modifiers() == Qt::NoModifier) {
+        const bool pastEnd = event->key() == Qt::Key_Down && AtLastRow();
+        if (event->key() == Qt::Key_Insert || pastEnd) {
+            AppendRow();
+            event->accept();
+            return;
+        }
+    }
+    const QString text = event->text();
+    const bool typing = !text.isEmpty() && text.at(0).isPrint() &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (usable && typing && !editorOpen && m_options.editing && m_options.autoEdit && !Editing() &&
+        !m_dataset->IsEmpty()) {
+        if (!RunStep(StartEdit, [](db::Dataset &dataset) { dataset.Edit(); })) {
+            event->accept();
+            return;
+        }
+    }
     QTableView::keyPressEvent(event);
 }
 
-} // namespace masterdata
+} // namespace ui

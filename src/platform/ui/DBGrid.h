@@ -7,9 +7,10 @@
 
 namespace db {
 class Dataset;
-}
+struct Bookmark;
+} // namespace db
 
-namespace masterdata {
+namespace ui {
 
 class GridModel;
 
@@ -19,9 +20,22 @@ struct GridColumn {
     QString title;
 };
 
+// What a grid allows beyond showing rows and following the dataset's current record.
+struct GridOptions {
+    // The current row's cells can be typed while the dataset is in Edit or Insert. Each cell
+    // edits its field as DBEdit does; a lookup field's cell is a drop-down of its lookup list
+    // and writes the key.
+    bool editing = false;
+    // Typing in a cell while the dataset is browsing starts the edit (StartEdit) first.
+    bool autoEdit = false;
+    // Ins, or moving down past the last row, appends a record (StartAppend).
+    bool appending = false;
+    // Several rows can be selected (SelectedBookmarks).
+    bool multiSelect = false;
+};
+
 // A grid over a dataset that follows its current record and moves it when the user picks a row.
-// Read-only unless SetEditable: then the cells of the current row can be typed while the dataset
-// is being edited or inserted (typing never starts an edit, as in the record panels).
+// Columns are as wide as their fields' display widths. Read-only unless its options say so.
 class DBGrid : public QTableView {
     Q_OBJECT
 public:
@@ -32,30 +46,49 @@ public:
     void SetDataset(db::Dataset *dataset);
     db::Dataset *DataSet() const { return m_dataset; }
     void SetColumns(const QList<GridColumn> &columns);
+    void SetOptions(const GridOptions &options);
+    const GridOptions &Options() const { return m_options; }
+    // The editing option alone (typing never starts an edit, as in the record panels).
     void SetEditable(bool on);
+
+    // The rows selected, in the order shown (the current row when nothing else is selected).
+    QList<db::Bookmark> SelectedBookmarks();
 
     // Asked before the grid moves the dataset to another row; false keeps the current row.
     std::function<bool()> BeforeMove;
+    // Start an edit or an appended record for the grid's options; the dataset's own Edit and
+    // Append when not set. They return false when the record was not put in edit.
+    std::function<bool()> StartEdit;
+    std::function<bool()> StartAppend;
 
 Q_SIGNALS:
-    // A double click or Enter on a row.
+    // A double click or Enter on a row (not while the grid edits).
     void Chosen();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void ShowCurrentRow();
     void FetchFirstRows();
     void SizeColumns();
+    bool Editing() const;
+    bool RunStep(const std::function<bool()> &step, void (*fallback)(db::Dataset &));
+    bool AppendRow();
+    bool AtLastRow() const;
+    bool WriteOpenEditor();
 
     db::Dataset *m_dataset = nullptr;
     GridModel *m_model = nullptr;
     QList<GridColumn> m_columns;
-    bool m_editable = false;
+    GridOptions m_options;
     bool m_following = false;
+    bool m_committing = false;
+    bool m_refused = false; // the last text written by a cell editor was refused
 };
 
-} // namespace masterdata
+} // namespace ui

@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/DataSource.h"
@@ -40,20 +41,66 @@ TEST(DataSourceTest, TableSourceWalksRowsAndStaysOnTheLastAtEof)
     EXPECT_EQ(empty.RecNo(), 0);
 }
 
-TEST(DataSourceTest, FormatsValuesTheItalianWay)
+// Every field type and mask reads the same through the field (grids, labels), a report's detail
+// line and a group footer that formats a value it kept.
+TEST(DataSourceTest, ValuesReadTheSameInFieldsAndReports)
 {
-    const std::tuple<QVariant, const char *, const char *> cases[] = {
-        {QVariant(), "", ""},
-        {42, "", "42"},
-        {1234567.891, "###,###,##0.00", "1.234.567,89"},
-        {-2.5, "", "-2,5"},
-        {7, "000", "007"},
-        {QDate(2006, 2, 3), "", "03/02/2006"},
-        {true, "", "True"},
-        {QStringLiteral("testo"), "", "testo"},
+    const struct {
+        db::FieldType type;
+        const char *column;
+        QVariant value;
+        const char *mask;
+        const char *text;
+    } cases[] = {
+        {db::FieldType::String, "VARCHAR(20)", QStringLiteral("testo"), "", "testo"},
+        {db::FieldType::Integer, "INTEGER", 42, "", "42"},
+        {db::FieldType::Integer, "INTEGER", 7, "000", "007"},
+        {db::FieldType::Integer, "INTEGER", 1234567, "###,###,##0", "1.234.567"},
+        {db::FieldType::Float, "DOUBLE PRECISION", 12.345, "", "12,345"},
+        {db::FieldType::Float, "DOUBLE PRECISION", -2.5, "", "-2,5"},
+        {db::FieldType::Float, "DOUBLE PRECISION", 1234567.891, "###,###,##0.00", "1.234.567,89"},
+        {db::FieldType::Currency, "DOUBLE PRECISION", 1234.5, "###,###,##0.00", "1.234,50"},
+        {db::FieldType::Currency, "DOUBLE PRECISION", -3.0, "#,##0.00;(#,##0.00)", "(3,00)"},
+        {db::FieldType::Date, "DATE", QDate(2006, 2, 3), "", "03/02/2006"},
+        {db::FieldType::Date, "DATE", QDate(2006, 2, 3), "dd/mm/yy", "03/02/06"},
+        {db::FieldType::Date, "DATE", QDate(2006, 2, 3), "mmmm yyyy", "febbraio 2006"},
+        {db::FieldType::DateTime, "TIMESTAMP", QDateTime(QDate(2006, 2, 3), QTime(14, 5, 9)), "",
+         "03/02/2006 14:05:09"},
+        {db::FieldType::DateTime, "TIMESTAMP", QDateTime(QDate(2006, 2, 3), QTime(0, 0)), "", "03/02/2006"},
+        {db::FieldType::DateTime, "TIMESTAMP", QDateTime(QDate(2006, 2, 3), QTime(14, 5, 9)),
+         "dd/mm/yyyy hh:nn", "03/02/2006 14:05"},
+        {db::FieldType::DateTime, "TIMESTAMP", QDateTime(QDate(2006, 2, 3), QTime(14, 5, 9)), "hh:mm",
+         "14:05"},
+        {db::FieldType::Boolean, "BOOLEAN", true, "", "True"},
+        {db::FieldType::Float, "DOUBLE PRECISION", QVariant(), "###,##0.00", ""},
     };
-    for (const auto &[value, mask, expected] : cases)
-        EXPECT_EQ(FormatValue(value, mask), expected) << expected;
+    QTemporaryDir dir;
+    db::Alias alias;
+    alias.name = QStringLiteral("Local");
+    alias.engine = db::Engine::SQLite;
+    alias.database = dir.filePath(QStringLiteral("t.sqlite"));
+    db::Database database(QStringLiteral("Local"));
+    database.SetAlias(alias);
+    database.Open();
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString table = QStringLiteral("V%1").arg(++n);
+        SCOPED_TRACE(table.toStdString() + " " + c.text);
+        database.ExecSQL(QStringLiteral("CREATE TABLE %1 (X %2)").arg(table, QString::fromLatin1(c.column)));
+        database.ExecSQL(QStringLiteral("INSERT INTO %1 (X) VALUES (?)").arg(table), {c.value});
+        db::Table rows(&database, table);
+        rows.AddField(QStringLiteral("X"), c.type).SetDisplayFormat(QString::fromLatin1(c.mask));
+        rows.Open();
+        const db::Field &field = rows.FieldByName(QStringLiteral("X"));
+        DatasetSource source(rows);
+        EXPECT_EQ(field.DisplayText(), c.text);
+        EXPECT_EQ(source.DisplayText(QStringLiteral("X")), c.text);
+        EXPECT_EQ(source.DisplayTextOf(QStringLiteral("X"), field.Value()), c.text);
+        EXPECT_EQ(ValueText(c.value, QString::fromLatin1(c.mask)), c.text);
+        if (QByteArray(c.mask).isEmpty()) {
+            EXPECT_EQ(field.AsString(), c.text);
+        }
+    }
 }
 
 // A report over a table of the data layer: fields show their display formats, also in the

@@ -1,0 +1,158 @@
+// A document form's look-ups over 200,000 articles against the plain reads they stand for:
+// - LookupForm: opens a form with a code field and a grid whose lookup column shows the
+//   article's description, then types 100 codes into the code field (each checked on the
+//   server, written to the line and shown with its description);
+// - PreparedSelects: 100 executions of one prepared "SELECT ... WHERE COD_ART = ?".
+// The ratio of the two is printed at the end (goal: at most 1.5).
+// V2K_BENCH_QUICK=1 shrinks the table so that CI only exercises the code.
+
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Schema.h"
+#include "platform/ui/DBCodeField.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kCodes = 100;
+
+bool Quick()
+{
+    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
+}
+int Articles()
+{
+    return Quick() ? 500 : 200000;
+}
+
+// Codes spread over the whole table.
+QString CodeAt(int i)
+{
+    const int number = 1 + int((qint64(i) * 7919 * 13 + 1) % Articles());
+    return QStringLiteral("A%1").arg(number, 6, 10, QLatin1Char('0'));
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    db::Database database{QStringLiteral("Varnetica")};
+
+    Fixture()
+    {
+        db::Alias alias;
+        alias.name = QStringLiteral("Varnetica");
+        alias.user = QStringLiteral("SYSDBA");
+        alias.database = dir.filePath(QStringLiteral("bench.fdb"));
+        db::CreateFirebirdDatabase(alias);
+        database.SetAlias(alias);
+        database.Open();
+        database.ExecSQL(QStringLiteral("CREATE TABLE ARTICOLI (COD_ART VARCHAR(20) NOT NULL PRIMARY KEY, "
+                                        "DESCRIZIONE VARCHAR(60), PREZZO DOUBLE PRECISION)"));
+        database.ExecSQL(
+            QStringLiteral("CREATE TABLE RIGHE (ID INTEGER NOT NULL PRIMARY KEY, COD_ART VARCHAR(20))"));
+        database.ExecSQL(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                           "INSERT INTO ARTICOLI VALUES ('A' || LPAD(:I, 6, '0'), "
+                           "'Articolo di prova numero ' || :I, :I * 1.25); I = I + 1; END END")
+                .arg(Articles()));
+        database.ExecSQL(QStringLiteral("INSERT INTO RIGHE VALUES (1, 'A000001')"));
+    }
+};
+
+Fixture &Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+double g_formMs = 0, g_plainMs = 0;
+
+void LookupForm(benchmark::State &state)
+{
+    db::Database &database = Shared().database;
+    ui::DialogScript script; // an unknown code would show a message instead of waiting
+    double totalMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QWidget form;
+        db::Table articoli(&database, QStringLiteral("ARTICOLI"));
+        db::Table righe(&database, QStringLiteral("RIGHE"));
+        righe.AddLookupField(QStringLiteral("DESCRIZIONE"), db::FieldType::String, 60, &articoli,
+                             QStringLiteral("COD_ART"), QStringLiteral("COD_ART"),
+                             QStringLiteral("DESCRIZIONE"));
+        articoli.Open();
+        righe.Open();
+        auto *layout = new QVBoxLayout(&form);
+        auto *code = new ui::DBCodeField(&form);
+        code->SetField(&righe, QStringLiteral("COD_ART"));
+        code->SetLookup(&articoli, QStringLiteral("COD_ART"), QStringLiteral("DESCRIZIONE"));
+        layout->addWidget(code);
+        auto *grid = new ui::DBGrid(&form);
+        grid->SetDataset(&righe);
+        grid->SetColumns({{QStringLiteral("COD_ART"), {}}, {QStringLiteral("DESCRIZIONE"), {}}});
+        grid->SetEditable(true);
+        layout->addWidget(grid);
+        form.show();
+        righe.Edit();
+        for (int i = 0; i < kCodes; ++i) {
+            code->CodeEdit()->setText(CodeAt(i));
+            Q_EMIT code->CodeEdit()->textEdited(CodeAt(i));
+            if (!code->Commit()) state.SkipWithError("code refused");
+            benchmark::DoNotOptimize(code->DescriptionLabel()->text());
+            benchmark::DoNotOptimize(grid->model()->index(0, 1).data());
+        }
+        righe.Cancel();
+        totalMs += double(timer.nsecsElapsed()) / 1e6;
+    }
+    g_formMs = totalMs / double(state.iterations());
+}
+
+void PreparedSelects(benchmark::State &state)
+{
+    db::Database &database = Shared().database;
+    double totalMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QSqlQuery query =
+            database.Prepare(QStringLiteral("SELECT COD_ART, DESCRIZIONE FROM ARTICOLI WHERE COD_ART = ?"));
+        for (int i = 0; i < kCodes; ++i) {
+            query.bindValue(0, CodeAt(i));
+            query.exec();
+            if (!query.next()) state.SkipWithError("code not found");
+            benchmark::DoNotOptimize(query.value(1));
+        }
+        totalMs += double(timer.nsecsElapsed()) / 1e6;
+    }
+    g_plainMs = totalMs / double(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(LookupForm)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreparedSelects)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_plainMs > 0)
+        std::printf("look-up form / prepared selects: %.2f ms / %.2f ms = %.2f (goal <= 1.5)\n", g_formMs,
+                    g_plainMs, g_formMs / g_plainMs);
+    return 0;
+}

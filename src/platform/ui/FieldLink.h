@@ -1,0 +1,57 @@
+#pragma once
+// Inside the data-aware controls of this folder; not for forms.
+
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace db {
+class Dataset;
+class Field;
+} // namespace db
+
+namespace ui {
+
+// Follows one field of a dataset for a control, as the old field data link did: asks the
+// control to show the field again when the record, its values or the dataset's state change,
+// and writes values with the field's own checks.
+class FieldLink {
+public:
+    // valuesOnly: only values of the record changed, so a control may keep text the user
+    // typed and has not written yet.
+    using Show = std::function<void(bool valuesOnly)>;
+
+    FieldLink(QWidget *control, Show show);
+    ~FieldLink();
+    FieldLink(const FieldLink &) = delete;
+    FieldLink &operator=(const FieldLink &) = delete;
+
+    void SetField(db::Dataset *dataset, const QString &fieldName);
+    db::Dataset *DataSet() const { return m_dataset; }
+    db::Field *GetField() const;
+    bool Editing() const;
+    // Runs store on the field while editing; a refusal shows its message. Returns whether the
+    // value was stored.
+    bool Write(const std::function<void(db::Field &)> &store);
+
+    // Writes what the control holds and has not written yet (for UpdateRecord).
+    std::function<bool()> commit;
+
+private:
+    void Notify(bool valuesOnly);
+    void Disconnect();
+
+    QWidget *m_control;
+    Show m_show;
+    QPointer<db::Dataset> m_dataset;
+    QString m_fieldName;
+    QList<QMetaObject::Connection> m_connections;
+    bool m_writing = false;
+};
+
+} // namespace ui

@@ -1,0 +1,162 @@
+#include "platform/ui/LookupList.h"
+
+#include "platform/core/ValueText.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/KeyLookup.h"
+
+#include <QComboBox>
+#include <QPalette>
+#include <QStandardItemModel>
+
+namespace ui {
+
+namespace {
+
+bool IsNumberValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString KeyText(const QVariant &key)
+{
+    return IsNumberValue(key) ? QString::number(key.toDouble(), 'g', 17) : key.toString().trimmed();
+}
+
+// A whole table, neither filtered nor a detail: its rows are the server table's rows.
+bool IsWholeTable(db::Dataset &list)
+{
+    return qobject_cast<db::Table *>(&list) != nullptr && !list.Filtered() && list.MasterSource() == nullptr;
+}
+
+} // namespace
+
+LookupList::LookupList(db::Dataset *list, const QString &keyField, const QString &listField, QObject *parent)
+    : db::DatasetModel(list, parent), m_keyField(keyField), m_listField(listField)
+{
+    SetColumns({listField});
+    ReadFirstScreen();
+    // After the model's own reset, which drops the rows it had.
+    connect(list, &db::Dataset::DataReset, this, [this] {
+        Forget();
+        ReadFirstScreen();
+    });
+    connect(list, &db::Dataset::RowChanged, this, &LookupList::Forget);
+    connect(list, &db::Dataset::RowRemoved, this, &LookupList::Forget);
+}
+
+LookupList::~LookupList() = default;
+
+bool LookupList::SameKey(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    if (IsNumberValue(a) && IsNumberValue(b)) return a.toDouble() == b.toDouble();
+    return a.toString().trimmed() == b.toString().trimmed();
+}
+
+bool LookupList::Usable() const
+{
+    const db::Dataset *list = GetDataset();
+    return list->Active() && list->FindField(m_keyField) != nullptr &&
+           list->FindField(m_listField) != nullptr;
+}
+
+QVariant LookupList::data(const QModelIndex &index, int role) const
+{
+    if (role == KeyRole) return index.isValid() ? KeyAt(index.row()) : QVariant();
+    return db::DatasetModel::data(index, role);
+}
+
+QVariant LookupList::KeyAt(int row) const
+{
+    if (!Usable() || row < 0 || row >= GetDataset()->FetchedCount()) return QVariant();
+    return GetDataset()->ValueAt(row, GetDataset()->FindField(m_keyField)->Index());
+}
+
+int LookupList::RowOfKey(const QVariant &key) const
+{
+    if (key.isNull() || !Usable()) return -1;
+    const db::Dataset *list = GetDataset();
+    const int keyIndex = list->FindField(m_keyField)->Index();
+    for (int row = 0; row < list->FetchedCount(); ++row)
+        if (SameKey(list->ValueAt(row, keyIndex), key)) return row;
+    return -1;
+}
+
+std::optional<QString> LookupList::TextOfKey(const QVariant &key)
+{
+    if (key.isNull() || !Usable()) return std::nullopt;
+    db::Dataset *list = GetDataset();
+    const db::Field &shown = list->FieldByName(m_listField);
+    const int row = RowOfKey(key);
+    if (row >= 0) return list->DisplayTextAt(row, shown.Index());
+    const QString cacheKey = KeyText(key);
+    const auto cached = m_found.constFind(cacheKey);
+    if (cached != m_found.constEnd()) return *cached;
+    std::optional<QString> text;
+    if (IsWholeTable(*list) && shown.Kind() == db::FieldKind::Data) {
+        if (!m_server) {
+            auto &table = static_cast<db::Table &>(*list);
+            m_server =
+                std::make_unique<KeyLookup>(list->GetDatabase(), table.TableName(), m_keyField, m_listField);
+        }
+        if (const auto found = m_server->Find(key)) text = ValueText(found->result, shown.DisplayFormat());
+    } else {
+        const QVariant value = list->Lookup(m_keyField, key, m_listField);
+        if (!value.isNull()) text = ValueText(value, shown.DisplayFormat());
+    }
+    m_found.insert(cacheKey, text);
+    return text;
+}
+
+void LookupList::ReadFirstScreen()
+{
+    if (GetDataset()->Active() && canFetchMore({})) fetchMore({});
+}
+
+void LookupList::ReadAll()
+{
+    while (canFetchMore({})) {
+        const int before = rowCount();
+        fetchMore({});
+        if (rowCount() == before) break;
+    }
+}
+
+void LookupList::Forget()
+{
+    m_found.clear();
+}
+
+void ShowLookupKey(QComboBox &box, LookupList *list, const QVariant &key)
+{
+    const int row = list != nullptr ? list->RowOfKey(key) : -1;
+    QString text;
+    if (row < 0 && list != nullptr) text = list->TextOfKey(key).value_or(QString());
+    // With an empty placeholder the box would select its first item as soon as rows arrive.
+    box.setPlaceholderText(text.isEmpty() ? QStringLiteral(" ") : text);
+    box.setCurrentIndex(row);
+}
+
+void SetLookupList(QComboBox &box, LookupList *list)
+{
+    // QComboBox deletes the model it replaces when the box owns it.
+    box.setModel(list != nullptr ? static_cast<QAbstractItemModel *>(list) : new QStandardItemModel(&box));
+    // The text of a key whose row has not been read yet reads as an item, not as a hint.
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::PlaceholderText, palette.color(QPalette::Text));
+    box.setPalette(palette);
+}
+
+} // namespace ui

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/db/DatasetModel.h"
+
+#include <QHash>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class QComboBox;
+
+namespace ui {
+
+class KeyLookup;
+
+// The rows of a look-up's list dataset for a drop-down: the list field's text, the key field's
+// value under KeyRole. The first screen of rows is at hand (typing in a closed drop-down finds
+// its items), the others are read a screen at a time as the drop-down scrolls, never all at
+// once; the text of a key not read yet is found without reading the list: by one bound query on
+// the server when the list is a whole table, else by the list's own Lookup. Shared by every
+// look-up control (bound combo, unbound box, grid cell).
+class LookupList : public db::DatasetModel {
+    Q_OBJECT
+public:
+    static constexpr int KeyRole = Qt::UserRole;
+
+    LookupList(db::Dataset *list, const QString &keyField, const QString &listField,
+               QObject *parent = nullptr);
+    ~LookupList() override;
+
+    const QString &KeyField() const { return m_keyField; }
+    const QString &ListField() const { return m_listField; }
+    // The list is open and has both fields.
+    bool Usable() const;
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant KeyAt(int row) const;
+    // The row of a key among the rows read so far; -1 when it has not been read (or is not there).
+    int RowOfKey(const QVariant &key) const;
+    // The list field's text for a key; nothing when no row has it.
+    std::optional<QString> TextOfKey(const QVariant &key);
+    // Reads every row (a caller that wants the whole list at hand).
+    void ReadAll();
+
+    // Keys compare as numbers when both are numbers, otherwise as text without the padding of
+    // fixed-width columns.
+    static bool SameKey(const QVariant &a, const QVariant &b);
+
+private:
+    void Forget();
+    void ReadFirstScreen();
+
+    QString m_keyField, m_listField;
+    std::unique_ptr<KeyLookup> m_server;
+    QHash<QString, std::optional<QString>> m_found; // key text -> list text
+};
+
+// A drop-down over a look-up list: shows the key's row when it has been read, otherwise the
+// key's text (found without reading the list) in place of an item. Empty for a null key.
+void ShowLookupKey(QComboBox &box, LookupList *list, const QVariant &key);
+// Makes the list the drop-down's items (no items for null); a previous list owned by the box
+// is deleted.
+void SetLookupList(QComboBox &box, LookupList *list);
+
+} // namespace ui

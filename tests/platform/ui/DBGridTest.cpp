@@ -1,0 +1,246 @@
+#include "platform/ui/DBGrid.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ui;
+using db::DataSetState;
+using db::FieldType;
+
+namespace {
+
+void Key(QWidget *widget, int key, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+}
+
+// Types into a grid cell as the user would: the first key opens the editor, the rest go to it.
+QWidget *TypeInCell(DBGrid &grid, const QString &text)
+{
+    Key(&grid, text.at(0).toUpper().unicode(), text.left(1));
+    QWidget *editor = grid.indexWidget(grid.currentIndex());
+    if (editor == nullptr) return nullptr;
+    for (QChar c : text.mid(1))
+        Key(editor, c.toUpper().unicode(), QString(c));
+    return editor;
+}
+
+// Document lines with a column of every type the grids edit, and the VAT list they look up.
+class DBGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        db::Alias alias;
+        alias.name = QStringLiteral("Varnetica");
+        alias.engine = db::Engine::SQLite;
+        alias.database = m_dir.filePath(QStringLiteral("t.sqlite"));
+        m_db = std::make_unique<db::Database>(QStringLiteral("Varnetica"));
+        m_db->SetAlias(alias);
+        m_db->Open();
+        m_db->ExecSQL(QStringLiteral(
+            "CREATE TABLE RIGHE (ID INTEGER NOT NULL PRIMARY KEY, DES VARCHAR(20), QTA INTEGER, "
+            "PESO DOUBLE PRECISION, PREZZO DOUBLE PRECISION, DATA DATE, OMAGGIO BOOLEAN, COD_IVA INTEGER)"));
+        m_db->ExecSQL(QStringLiteral("INSERT INTO RIGHE (ID, DES, QTA, COD_IVA) VALUES (1, 'Viti', 3, 4)"));
+        m_db->ExecSQL(
+            QStringLiteral("CREATE TABLE IVA (COD_IVA INTEGER NOT NULL PRIMARY KEY, DES_IVA VARCHAR(20))"));
+        m_db->ExecSQL(
+            QStringLiteral("INSERT INTO IVA VALUES (4, '4% minima'), (10, '10% ridotta'), (22, '22% ordinaria')"));
+
+        m_iva = std::make_unique<db::Table>(m_db.get(), QStringLiteral("IVA"));
+        m_iva->Open();
+        m_righe = std::make_unique<db::Table>(m_db.get(), QStringLiteral("RIGHE"));
+        m_righe->AddField(QStringLiteral("PREZZO"), FieldType::Currency)
+            .SetDisplayFormat(QStringLiteral("###,###,##0.00"))
+            .SetEditFormat(QStringLiteral("#######0.00"));
+        m_righe->AddField(QStringLiteral("DATA"), FieldType::Date);
+        m_righe->AddField(QStringLiteral("OMAGGIO"), FieldType::Boolean);
+        m_righe->AddLookupField(QStringLiteral("IVA"), FieldType::String, 20, m_iva.get(),
+                                QStringLiteral("COD_IVA"), QStringLiteral("COD_IVA"),
+                                QStringLiteral("DES_IVA"));
+        m_righe->Open();
+
+        m_grid.SetDataset(m_righe.get());
+        QList<GridColumn> columns;
+        for (const char *name : {"ID", "DES", "QTA", "PESO", "PREZZO", "DATA", "OMAGGIO", "IVA"})
+            columns.append({QString::fromLatin1(name), {}});
+        m_grid.SetColumns(columns);
+        m_grid.SetOptions({.editing = true, .autoEdit = true, .appending = true});
+        m_grid.resize(900, 300);
+        m_grid.show();
+    }
+
+    int ColumnOf(const QString &field) const
+    {
+        const QStringList names = {"ID", "DES", "QTA", "PESO", "PREZZO", "DATA", "OMAGGIO", "IVA"};
+        return int(names.indexOf(field));
+    }
+
+    void GoTo(int row, const QString &field)
+    {
+        m_grid.setCurrentIndex(m_grid.model()->index(row, ColumnOf(field)));
+    }
+
+    QString Shown(int row, const QString &field) const
+    {
+        return m_grid.model()->index(row, ColumnOf(field)).data().toString();
+    }
+
+    // The value as the table holds it, read back through a fresh dataset.
+    QVariant Stored(int id, const QString &field)
+    {
+        db::Table table(m_db.get(), QStringLiteral("RIGHE"));
+        table.AddField(QStringLiteral("DATA"), FieldType::Date);
+        table.AddField(QStringLiteral("OMAGGIO"), FieldType::Boolean);
+        table.Open();
+        EXPECT_TRUE(table.Locate(QStringLiteral("ID"), id));
+        return table.FieldByName(field).Value();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<db::Database> m_db;
+    std::unique_ptr<db::Table> m_iva, m_righe;
+    DBGrid m_grid;
+};
+
+TEST_F(DBGridTest, EditsEveryFieldTypeAsTheFieldReadsTypedText)
+{
+    const struct {
+        const char *field;
+        const char *typed;
+        QVariant stored;
+        const char *shown;
+    } cases[] = {
+        {"DES", "Bulloni", QStringLiteral("Bulloni"), "Bulloni"},
+        {"QTA", "12", 12, "12"},
+        {"PESO", "12,345", 12.345, "12,345"},
+        {"PREZZO", "1234,5", 1234.5, "1.234,50"},
+        {"DATA", "15/02/2024", QDate(2024, 2, 15), "15/02/2024"},
+        {"OMAGGIO", "S", true, "True"},
+        {"IVA", "22", 22, "22% ordinaria"}, // the drop-down finds the item typed; COD_IVA is stored
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        DialogScript script;
+        GoTo(0, QString::fromLatin1(c.field));
+        // Typing in browse starts the edit.
+        ASSERT_NE(TypeInCell(m_grid, QString::fromUtf8(c.typed)), nullptr);
+        EXPECT_EQ(m_righe->State(), DataSetState::Edit);
+        m_righe->Post();
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        const QString column = QString::fromLatin1(c.field) == QLatin1String("IVA")
+                                   ? QStringLiteral("COD_IVA")
+                                   : QString::fromLatin1(c.field);
+        EXPECT_EQ(Stored(1, column), c.stored);
+        EXPECT_EQ(Shown(0, QString::fromLatin1(c.field)), QString::fromUtf8(c.shown));
+        EXPECT_EQ(m_grid.indexWidget(m_grid.currentIndex()), nullptr); // no editor open
+    }
+}
+
+TEST_F(DBGridTest, EditorsStartFromTheEditTextAndKeepNumbersWhole)
+{
+    m_righe->Edit();
+    m_righe->FieldByName(QStringLiteral("PESO")).SetAsFloat(12.345);
+    m_righe->FieldByName(QStringLiteral("DATA")).SetAsDate(QDate(2024, 2, 15));
+    m_righe->Post();
+    m_righe->Edit();
+    for (const auto &[field, text] : {std::pair{"PESO", "12,345"}, std::pair{"DATA", "15/02/2024"}}) {
+        GoTo(0, QString::fromLatin1(field));
+        Key(&m_grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(m_grid.indexWidget(m_grid.currentIndex()));
+        ASSERT_NE(editor, nullptr) << field;
+        EXPECT_EQ(editor->text(), QString::fromLatin1(text));
+        Key(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    m_righe->Post();
+    EXPECT_EQ(Stored(1, QStringLiteral("PESO")), 12.345);
+    EXPECT_EQ(Stored(1, QStringLiteral("DATA")), QDate(2024, 2, 15));
+}
+
+TEST_F(DBGridTest, RefusedTextShowsTheFieldsMessageAndKeepsTheEditorOpen)
+{
+    const struct {
+        const char *field;
+        const char *typed;
+        const char *message;
+    } cases[] = {
+        {"PESO", "1,2,3", "'1,2,3' non è un valore numerico valido"},
+        {"DATA", "31/02/2024", "'31/02/2024' non è una data valida"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        DialogScript script;
+        GoTo(0, QString::fromLatin1(c.field));
+        QWidget *editor = TypeInCell(m_grid, QString::fromUtf8(c.typed));
+        ASSERT_NE(editor, nullptr);
+        Key(editor, Qt::Key_Return);
+        QApplication::processEvents(); // the cell writes once the editor has handled the key
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(m_grid.indexWidget(m_grid.currentIndex()), editor);
+        // A post meets the same refusal and is abandoned; the record stays in edit.
+        EXPECT_THROW(m_righe->Post(), db::Abort);
+        EXPECT_EQ(m_righe->State(), DataSetState::Edit);
+        Key(editor, Qt::Key_Escape);
+        EXPECT_EQ(m_grid.indexWidget(m_grid.currentIndex()), nullptr); // no editor open
+        m_righe->Cancel();
+    }
+}
+
+TEST_F(DBGridTest, InsAndMovingPastTheLastRowAppend)
+{
+    DialogScript script;
+    GoTo(0, QStringLiteral("ID"));
+    Key(&m_grid, Qt::Key_Insert);
+    ASSERT_EQ(m_righe->State(), DataSetState::Insert);
+    EXPECT_EQ(m_grid.currentIndex().row(), 1);
+    TypeInCell(m_grid, QStringLiteral("2"));
+    GoTo(1, QStringLiteral("DES"));
+    TypeInCell(m_grid, QStringLiteral("Dadi"));
+    // Down on the last row posts the typed record and appends the next one.
+    Key(&m_grid, Qt::Key_Down);
+    ASSERT_EQ(m_righe->State(), DataSetState::Insert);
+    EXPECT_EQ(m_grid.currentIndex().row(), 2);
+    EXPECT_EQ(Stored(2, QStringLiteral("DES")), QStringLiteral("Dadi"));
+    // An appended record nobody typed into is not followed by another.
+    Key(&m_grid, Qt::Key_Down);
+    EXPECT_EQ(m_grid.model()->rowCount(), 3);
+    GoTo(2, QStringLiteral("ID"));
+    TypeInCell(m_grid, QStringLiteral("3"));
+    Key(m_grid.indexWidget(m_grid.currentIndex()), Qt::Key_Return);
+    QApplication::processEvents();
+    m_righe->Post();
+    EXPECT_EQ(m_db->SelectValue(QStringLiteral("SELECT COUNT(*) FROM RIGHE")).toInt(), 3);
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(DBGridTest, SelectedRowsGiveTheirBookmarks)
+{
+    m_db->ExecSQL(QStringLiteral("INSERT INTO RIGHE (ID, DES) VALUES (2, 'Dadi'), (3, 'Rondelle')"));
+    m_righe->Refresh();
+    m_grid.SetOptions({.multiSelect = true});
+    m_grid.selectionModel()->select(m_grid.model()->index(2, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_grid.selectionModel()->select(m_grid.model()->index(0, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QList<db::Bookmark> marks = m_grid.SelectedBookmarks();
+    ASSERT_EQ(marks.size(), 2);
+    EXPECT_EQ(m_righe->FieldByName(QStringLiteral("ID")).AsInteger(), 1); // not moved
+    QStringList names;
+    for (const db::Bookmark &mark : marks) {
+        m_righe->GotoBookmark(mark);
+        names << m_righe->FieldByName(QStringLiteral("DES")).AsString();
+    }
+    EXPECT_EQ(names, QStringList({QStringLiteral("Viti"), QStringLiteral("Rondelle")}));
+}
+
+} // namespace

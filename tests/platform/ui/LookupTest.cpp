@@ -1,0 +1,146 @@
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Schema.h"
+#include "platform/ui/DBCodeField.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/LookupList.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+constexpr int kArticles = 200000;
+// What a drop-down shows at once, and what a look-up may read to show one code.
+constexpr int kScreen = 100;
+
+void TypeCode(DBCodeField &field, const QString &text)
+{
+    QLineEdit *edit = field.CodeEdit();
+    edit->selectAll();
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+}
+
+// 200,000 articles ("A000001"...) and one more ("B-UNICO") on Firebird, and a document line
+// that points at one of them.
+class LookupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        db::Alias alias;
+        alias.name = QStringLiteral("Varnetica");
+        alias.engine = db::Engine::Firebird;
+        alias.user = QStringLiteral("SYSDBA");
+        alias.database = m_dir.filePath(QStringLiteral("t.fdb"));
+        db::CreateFirebirdDatabase(alias);
+        m_db = std::make_unique<db::Database>(QStringLiteral("Varnetica"));
+        m_db->SetAlias(alias);
+        m_db->Open();
+        m_db->ExecSQL(QStringLiteral("CREATE TABLE ARTICOLI (COD_ART VARCHAR(20) NOT NULL PRIMARY KEY, "
+                                     "DESCRIZIONE VARCHAR(40))"));
+        m_db->ExecSQL(
+            QStringLiteral("CREATE TABLE RIGHE (ID INTEGER NOT NULL PRIMARY KEY, COD_ART VARCHAR(20))"));
+        m_db->ExecSQL(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
+                           "WHILE (I <= %1) DO BEGIN "
+                           "INSERT INTO ARTICOLI VALUES ('A' || LPAD(:I, 6, '0'), 'Articolo ' || :I); "
+                           "I = I + 1; END END")
+                .arg(kArticles));
+        m_db->ExecSQL(QStringLiteral("INSERT INTO ARTICOLI VALUES ('B-UNICO', 'Articolo unico')"));
+        m_db->ExecSQL(QStringLiteral("INSERT INTO RIGHE VALUES (1, 'A150000')"));
+
+        m_articoli = std::make_unique<db::Table>(m_db.get(), QStringLiteral("ARTICOLI"));
+        m_articoli->Open();
+        m_openRows = m_articoli->FetchedCount();
+        m_righe = std::make_unique<db::Table>(m_db.get(), QStringLiteral("RIGHE"));
+        m_righe->Open();
+    }
+
+    QString Code() const { return m_righe->FieldByName(QStringLiteral("COD_ART")).AsString(); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<db::Database> m_db;
+    std::unique_ptr<db::Table> m_articoli, m_righe;
+    int m_openRows = 0; // what opening the table reads by itself
+};
+
+TEST_F(LookupTest, DropDownsShowAFarCodeReadingOneScreenAtMost)
+{
+    DBLookupCombo combo;
+    combo.SetField(m_righe.get(), QStringLiteral("COD_ART"));
+    combo.SetList(m_articoli.get(), QStringLiteral("COD_ART"), QStringLiteral("DESCRIZIONE"));
+    EXPECT_EQ(combo.placeholderText(), QStringLiteral("Articolo 150000"));
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_LE(m_articoli->FetchedCount() - m_openRows, kScreen);
+
+    // Moving to another line shows its code without reading the list again.
+    m_db->ExecSQL(QStringLiteral("INSERT INTO RIGHE VALUES (2, 'A199999')"));
+    m_righe->Refresh();
+    m_righe->Last();
+    EXPECT_EQ(combo.placeholderText(), QStringLiteral("Articolo 199999"));
+    EXPECT_LE(m_articoli->FetchedCount() - m_openRows, kScreen);
+
+    // A code among the rows read (the first screen) is an item.
+    m_righe->Edit();
+    m_righe->FieldByName(QStringLiteral("COD_ART")).SetAsString(QStringLiteral("A000002"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Articolo 2"));
+    m_righe->Cancel();
+}
+
+TEST_F(LookupTest, CodeFieldResolvesCodesOnTheServer)
+{
+    DBCodeField field;
+    field.SetField(m_righe.get(), QStringLiteral("COD_ART"));
+    field.SetLookup(m_articoli.get(), QStringLiteral("COD_ART"), QStringLiteral("DESCRIZIONE"));
+    QStringList searched;
+    field.Search = [&](const QString &typed) {
+        searched << typed;
+        return QVariant(QStringLiteral("A000015"));
+    };
+    EXPECT_EQ(field.DescriptionLabel()->text(), QStringLiteral("Articolo 150000"));
+    m_righe->Edit();
+
+    const struct {
+        const char *typed;
+        const char *code; // stored afterwards
+        const char *description;
+        const char *message; // shown, or empty
+    } cases[] = {
+        {"A199998", "A199998", "Articolo 199998", ""},
+        {"B", "B-UNICO", "Articolo unico", ""},                     // the one code with this prefix
+        {"A00001", "A000015", "Articolo 15", ""},                   // several: the search form chose
+        {"Z9", "A000015", "Articolo 15", "Codice non trovato: Z9"}, // unknown: the old code stays
+        {"A000001 ", "A000001", "Articolo 1", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        DialogScript script;
+        TypeCode(field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(field.Commit(), QByteArray(c.message).isEmpty());
+        EXPECT_EQ(Code(), QString::fromLatin1(c.code));
+        EXPECT_EQ(field.CodeEdit()->text(), QString::fromLatin1(c.code));
+        EXPECT_EQ(field.DescriptionLabel()->text(), QString::fromLatin1(c.description));
+        EXPECT_EQ(script.Texts().join(QLatin1Char('|')), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(searched, QStringList({QStringLiteral("A00001")}));
+    EXPECT_LE(m_articoli->FetchedCount() - m_openRows, kScreen);
+
+    // An unknown code typed before a post abandons the post.
+    DialogScript script;
+    TypeCode(field, QStringLiteral("NESSUNO"));
+    EXPECT_THROW(m_righe->Post(), db::Abort);
+    EXPECT_EQ(Code(), QStringLiteral("A000001"));
+}
+
+} // namespace
