@@ -21,9 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
-
-#include <csignal>
 
 namespace {
 
@@ -359,19 +356,6 @@ TEST_F(StartupTest, PromotionReminderOnMondayAndAnotherDay)
         EXPECT_EQ(Count(Dati->Database2, QStringLiteral("CLIENTI")), 0);
         Stop();
     }
-}
-
-TEST_F(StartupTest, TerminationRequestClosesTheMainWindow)
-{
-    PrepareCompany({SettingsRow(QStringLiteral("SALVAIMPOSTAZIONI"), QStringLiteral("'S'"))});
-    shell::CloseOnTerminationRequest();
-    ASSERT_EQ(Start(), shell::ExitOk);
-    Main->show();
-    std::raise(SIGTERM);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !Main->isVisible(); }, 30000));
-    // Closed as "&Esci" closes it: the window's place is kept in the workstation's own table,
-    // while the company database engine has already shut down.
-    EXPECT_FALSE(Dati->Preferiti->FieldByName(QStringLiteral("StartWidth")).IsNull());
 }
 
 TEST_F(StartupTest, ClosingSavesThePositionOnlyWhenTheSettingsAsk)

@@ -3,18 +3,20 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/Commands.h"
 #include "shell/Startup.h"
+#include "shell/Termination.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    shell::BlockTerminationSignals(); // before the first thread starts
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnetica2000"));
     QApplication::setApplicationDisplayName(QStringLiteral("Varnetica2000"));
     InstallItalianLocale();
     ui::InstallItalianTranslations(app);
     shell::RegisterForms();
-    shell::CloseOnTerminationRequest();
+    shell::EndOnTerminationSignals();
 
     shell::Program program;
     const int status = shell::StartProgram(program);
