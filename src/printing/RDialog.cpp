@@ -189,9 +189,9 @@ void TQRDialog::FormCreate()
     for (int i = 0; i < int(Alimentazioni.size()); ++i)
         Alimentazioni[size_t(i)] = rep::BinAt(i);
 
-    const QStringList printers = rep::PrinterNames();
-    ComboBox1->addItems(printers);
-    int current = Main != nullptr ? int(printers.indexOf(Main->Printer().printerName())) : -1;
+    ComboBox1->addItems(rep::PrinterNames());
+    // The target chosen with "&Stampante..." in the main window.
+    const int current = Main != nullptr ? rep::PrinterIndexOf(Main->Printer()) : -1;
     ComboBox1->setCurrentIndex(current >= 0 ? current : rep::DefaultPrinterIndex());
 
     CheckBox1->setVisible(IsYes(Setting("GestioneAffiliati")));

@@ -10,10 +10,14 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace rep;
 using namespace reptest;
@@ -261,16 +265,30 @@ TEST_F(OutputTest, PreviewReopensASavedReportModally)
     EXPECT_EQ(driver.Pending(), 0);
 }
 
-TEST_F(OutputTest, PrintFailureInThePreviewIsShown)
+// Without a printer the PDF file is the target: the file name is asked for, a cancel prints
+// nothing, and a file that cannot be written is a failure the preview shows.
+TEST_F(OutputTest, WithoutAPrinterThePreviewPrintsToTheFileNamed)
 {
-    if (!PrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed: the test would print on it";
-    EXPECT_THROW(PrintReport(m_prepared, PrintOptions{}), Error);
+    if (PrinterNames().size() > 1) GTEST_SKIP() << "a printer is installed: the test would print on it";
+    EXPECT_EQ(PrinterNames(), QStringList{PdfTargetName()});
+    EXPECT_TRUE(IsPdfTarget(DefaultPrinterIndex()));
+
     ui::DialogScript script;
+    script.CancelInput().Type(Path("manca/r.pdf")).Type(Path("stampa"));
     Preview preview(m_prepared, false);
     preview.Print();
     ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Last().kind, ui::ShownDialog::Kind::SaveFile);
+    EXPECT_EQ(script.Last().value, ProposedPdfFile(m_prepared.title));
+
+    preview.Print();
+    ASSERT_EQ(script.Shown().size(), 3u);
     EXPECT_EQ(script.Last().type, ui::DialogType::Error);
     EXPECT_TRUE(script.Last().text.startsWith("Errore durante la stampa")) << qPrintable(script.Last().text);
+
+    preview.Print();
+    EXPECT_EQ(PdfPages(Path("stampa.pdf")), 3);
+    EXPECT_TRUE(PdfText(Path("stampa.pdf"), 3).contains(QRegularExpression("Totale\\s+387,50")));
 }
 
 } // namespace
