@@ -265,6 +265,36 @@ TEST_F(OutputTest, PreviewReopensASavedReportModally)
     EXPECT_EQ(driver.Pending(), 0);
 }
 
+// "Pagina intera" fits the page in the room the layout gives it, from the first show and after
+// a resize, and the window stays within the screen's available area.
+TEST_F(OutputTest, PreviewFitsThePageAndTheScreen)
+{
+    Preview preview(m_prepared, false);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    const QRect screen = preview.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(preview.frameGeometry())) << preview.frameGeometry().height();
+
+    auto *scroll = preview.findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    auto *page = qobject_cast<QLabel *>(scroll->widget());
+    ASSERT_NE(page, nullptr);
+    for (const QSize size : {preview.size(), QSize(700, 450), QSize(450, 700)}) {
+        SCOPED_TRACE(size.width());
+        preview.resize(size);
+        QCoreApplication::processEvents();
+        const QSize room = scroll->viewport()->size();
+        const QSize drawn = page->pixmap().size();
+        EXPECT_LE(drawn.width(), room.width());
+        EXPECT_LE(drawn.height(), room.height());
+        // One side fills the room, less the margin, within a few per cent.
+        const double filled =
+            std::max(double(drawn.width()) / room.width(), double(drawn.height()) / room.height());
+        EXPECT_GT(filled, 0.95) << drawn.width() << "x" << drawn.height() << " in " << room.width() << "x"
+                                << room.height();
+    }
+}
+
 // Without a printer the PDF file is the target: the file name is asked for, a cancel prints
 // nothing, and a file that cannot be written is a failure the preview shows.
 TEST_F(OutputTest, WithoutAPrinterThePreviewPrintsToTheFileNamed)
