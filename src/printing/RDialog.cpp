@@ -422,7 +422,14 @@ void TQRDialog::EmailClicked(bool checked)
 {
     if (checked) CheckBox1->setChecked(false);
     CheckBox3->setChecked(checked);
+    if (checked && !GroupBox1->isVisible()) m_heightWithoutEmail = height();
     GroupBox1->setVisible(checked);
+    if (!checked && m_heightWithoutEmail > 0) {
+        // The layout only grows the window for the recipient's box: give the room back.
+        layout()->activate();
+        resize(width(), std::max(m_heightWithoutEmail, minimumSizeHint().height()));
+        m_heightWithoutEmail = 0;
+    }
     Edit1->clear();
     if (checked) {
         RadioButton1->setChecked(true);

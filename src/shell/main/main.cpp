@@ -11,8 +11,8 @@ int main(int argc, char *argv[])
 {
     shell::BlockTerminationSignals(); // before the first thread starts
     QApplication app(argc, argv);
+    // No display name: under X11 Qt would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("Varnetica2000"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Varnetica2000"));
     InstallItalianLocale();
     ui::InstallItalianTranslations(app);
     shell::RegisterForms();
