@@ -10,6 +10,7 @@ packages=(
   libzint-dev libcurl4-openssl-dev libzip-dev libshp-dev libcups2-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils socat python3-pyftpdlib python3-aiosmtpd
+  xvfb x11-utils openbox
   fonts-dejavu-core
 )
 

@@ -185,9 +185,9 @@ void TQRDialog::FormCreate()
     for (int i = 0; i < int(Alimentazioni.size()); ++i)
         Alimentazioni[size_t(i)] = rep::BinAt(i);
 
-    const QStringList printers = rep::PrinterNames();
-    ComboBox1->addItems(printers);
-    const int current = int(printers.indexOf(app::CurrentSession().PrinterName()));
+    ComboBox1->addItems(rep::PrinterNames());
+    // The target chosen with "&Stampante..." in the main window.
+    const int current = rep::PrinterIndexOf(app::CurrentSession().Printer());
     ComboBox1->setCurrentIndex(current >= 0 ? current : rep::DefaultPrinterIndex());
 
     CheckBox1->setVisible(app::SettingYes("GestioneAffiliati"));
@@ -417,7 +417,14 @@ void TQRDialog::EmailClicked(bool checked)
 {
     if (checked) CheckBox1->setChecked(false);
     CheckBox3->setChecked(checked);
+    if (checked && !GroupBox1->isVisible()) m_heightWithoutEmail = height();
     GroupBox1->setVisible(checked);
+    if (!checked && m_heightWithoutEmail > 0) {
+        // The layout only grows the window for the recipient's box: give the room back.
+        layout()->activate();
+        resize(width(), std::max(m_heightWithoutEmail, minimumSizeHint().height()));
+        m_heightWithoutEmail = 0;
+    }
     Edit1->clear();
     if (checked) {
         RadioButton1->setChecked(true);

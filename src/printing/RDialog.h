@@ -133,6 +133,7 @@ private:
     app::ReportJob m_job;
     QString m_fromBox; // the last target the e-mail box gave DestinatarioPosta
     bool m_formShown = false;
+    int m_heightWithoutEmail = 0; // the window's height before the e-mail box enlarged it
 };
 
 extern TQRDialog *QRDialog;

@@ -221,6 +221,23 @@ void TMain::ApplicaVisibilita()
     m_programs->SetSwitches(switches);
 }
 
+namespace {
+
+// Enables the submenus that have an enabled entry and disables the others; returns whether the
+// menu has one.
+bool EnableByEntries(QMenu *menu)
+{
+    bool any = false;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        if (action->menu() != nullptr) action->setEnabled(EnableByEntries(action->menu()));
+        any = any || action->isEnabled();
+    }
+    return any;
+}
+
+} // namespace
+
 void TMain::ApplyAvailability()
 {
     const app::CommandRegistry &registry = app::CommandRegistry::Instance();
@@ -231,6 +248,8 @@ void TMain::ApplyAvailability()
         for (const MenuEntry &entry : m_menuEntries) {
             if (entry.command != Command::None) entry.action->setEnabled(available(entry.command));
         }
+        for (QAction *top : menuBar()->actions())
+            if (top->menu() != nullptr) top->setEnabled(EnableByEntries(top->menu()));
     }
     m_toolbar->SetAvailability(available);
     m_activities->SetAvailability(available);
@@ -400,6 +419,8 @@ bool TMain::Start(TPresent *present)
     try {
         Status(QStringLiteral("Caricamento impostazioni personali ....."));
         Dati->OpenPuntatori();
+        // The day the reports and procedures that read SEGNI take for today.
+        Dati->Database1->ExecSQL(QStringLiteral("UPDATE SEGNI SET OGGI = ?"), {Oggi()});
         Dati->OpenPreferiti();
         if (!CaricaImpostazioni()) {
             failure = shell::LoginRefusedMessage();
@@ -416,6 +437,8 @@ bool TMain::Start(TPresent *present)
         throw;
     } catch (const std::exception &error) {
         busy.Restore();
+        // The welcome window stays on top of everything: the message would be drawn under it.
+        if (m_present != nullptr) m_present->hide();
         ui::MessageDlg(failure, ui::DialogType::Warning, ui::mbOk);
         Terminate(status, QString::fromUtf8(error.what()));
         m_present = previous;
@@ -522,12 +545,13 @@ void TMain::PromemoriaPromozioni()
         if (ui::MessageDlg(shell::ReminderQuestion(today, *promotion), ui::DialogType::Information,
                            ui::mbYesNo) != ui::mrYes)
             return;
-        ui::BusyCursor busy;
-        reminder.MarkReminded(promotion->codPer);
-        if (Dati->Calendario->Active() && Dati->Calendario->State() == db::DataSetState::Browse)
-            Dati->Calendario->Refresh();
+        // Marked only once the labels form opens for it; until then it is reminded again.
         if (const app::FormCommand *labels =
                 app::CommandRegistry::Instance().Find(Command::EtichettePromozione)) {
+            ui::BusyCursor busy;
+            reminder.MarkReminded(promotion->codPer);
+            if (Dati->Calendario->Active() && Dati->Calendario->State() == db::DataSetState::Browse)
+                Dati->Calendario->Refresh();
             QWidget *form = labels->create(this);
             form->setWindowFlag(Qt::Window);
             form->show();

@@ -456,13 +456,15 @@ void ProgramPageView::LayoutPanel(Panel &panel)
 
 void ProgramPageView::SetAvailability(const Availability &available)
 {
-    std::function<void(Panel &)> apply = [&](Panel &panel) {
+    // A parent is available when one of its entries is.
+    std::function<bool(Panel &)> apply = [&](Panel &panel) {
+        bool any = false;
         for (const auto &entry : panel.entries) {
-            if (entry->sub)
-                apply(*entry->sub);
-            else
-                entry->label->SetAvailable(available(entry->node.command));
+            const bool on = entry->sub ? apply(*entry->sub) : available(entry->node.command);
+            entry->label->SetAvailable(on);
+            any = any || on;
         }
+        return any;
     };
     apply(*m_root);
 }

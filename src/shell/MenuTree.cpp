@@ -424,7 +424,7 @@ const std::vector<Shortcut> &ToolbarButtons()
         {QStringLiteral("Primanota"), C::MovimentiPrimanota, QStringLiteral("Pn")},
         {QStringLiteral("Scadenze"), C::RicercaScadenze, QStringLiteral("Sc")},
         {QStringLiteral("Uscita"), C::Esci, QString(QChar(0x2715))},
-        {QStringLiteral("Imposta Stampante"), C::Stampante, QString(QChar(0x2399))},
+        {QStringLiteral("Imposta Stampante"), C::Stampante, QStringLiteral("St")},
         {QStringLiteral("Refresh Archivi"), C::RileggiDatabase, QString(QChar(0x21BB))},
     };
     return buttons;

@@ -1,6 +1,8 @@
 #include "shell/Present.h"
 
 #include "app/Dati.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Schema.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/Main.h"
 #include "shell/ProductArt.h"
@@ -66,7 +68,21 @@ void TPresent::Status(const QString &text)
 {
     Label1->setText(text);
     repaint();
+    Q_EMIT StatusShown(text);
 }
+
+namespace {
+
+// True when a database of the company is still to be made, as on the first start.
+bool ArchivesToCreate(const TDati::CompanyAliases &aliases)
+{
+    const db::AliasRegistry registry = db::AliasRegistry::Load();
+    for (const QString &name : {aliases.system, aliases.varnetica, aliases.supporto, aliases.local})
+        if (!db::DatabaseExists(registry.Find(name))) return true;
+    return false;
+}
+
+} // namespace
 
 void TPresent::Timer1Timer()
 {
@@ -79,11 +95,14 @@ void TPresent::Timer1Timer()
         Dati->OpenCompanyList();
         Dati->LocateStartCompany(reconnection);
         Dati->Disconnect();
-        Dati->Connect(Dati->CurrentCompanyAliases());
+        const TDati::CompanyAliases aliases = Dati->CurrentCompanyAliases();
+        if (ArchivesToCreate(aliases)) Status(QStringLiteral("Creazione archivi in corso......"));
+        Dati->Connect(aliases);
         m_main->Start(this);
     } catch (const ui::ScriptError &) {
         throw;
     } catch (const std::exception &error) {
+        hide(); // it stays on top of everything: the message would be drawn under it
         ui::MessageDlg(shell::FilesUnavailableMessage(), ui::DialogType::Warning, ui::mbOk);
         m_main->Terminate(shell::ExitStartFailed, QString::fromUtf8(error.what()));
     }

@@ -24,6 +24,9 @@ public:
     void Status(const QString &text);
     void Timer1Timer();
 
+Q_SIGNALS:
+    void StatusShown(const QString &text);
+
 private:
     void BuildUi();
     TMain *m_main;

@@ -3,11 +3,6 @@
 #include "app/Dati.h"
 #include "shell/Main.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
-#include <ibase.h>
-
 #include <cstdio>
 
 namespace shell {
@@ -43,39 +38,6 @@ void Program::Close()
     dati.reset();
 }
 Program::Program(Program &&) noexcept = default;
-
-namespace {
-
-// Runs on the database client's shutdown thread when the program is asked to terminate: the engine
-// goes down (refusing it leaves the embedded engine unable to detach later), and the user-interface
-// thread is told to close the main window so that the program ends instead of running on closed
-// connections.
-int CloseOnEngineShutdown(const int reason, const int, void *)
-{
-    if (reason != fb_shutrsn_signal) return 0;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [] {
-            if (Main != nullptr && Main->isVisible())
-                Main->close();
-            else
-                QCoreApplication::exit(ExitOk);
-        },
-        Qt::QueuedConnection);
-    return 0;
-}
-
-} // namespace
-
-void CloseOnTerminationRequest()
-{
-    static const bool registered = [] {
-        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
-        fb_shutdown_callback(status, CloseOnEngineShutdown, fb_shut_confirmation, nullptr);
-        return status[1] == 0;
-    }();
-    if (!registered) ReportFailure(QStringLiteral("impossibile intercettare le richieste di chiusura"));
-}
 
 int StartProgram(Program &program)
 {

@@ -35,11 +35,6 @@ struct Program {
     void Close();
 };
 
-// A request to end the program from outside (SIGTERM at logout, SIGINT) closes the main
-// window as "&Esci" does. The database client catches these signals itself and would otherwise
-// only shut its engine down, leaving the program running on closed connections.
-void CloseOnTerminationRequest();
-
 // The program entry without its message loop: creates the data module and the main window,
 // whose creation shows the welcome window, which connects to the company and runs the start.
 // Returns ExitOk when the main window is ready to be shown, otherwise the exit status of the

@@ -20,14 +20,17 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Preview.h"
+#include "platform/report/Printing.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Modal.h"
 #include "printing/RDialog.h"
 
-#include <QLabel>
-#include <QPushButton>
-
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -125,6 +128,43 @@ TEST_F(ListReportTest, PrintButtonPreviewsTheListAndLedgerGroupsThenBrowseInCode
     FMastri = nullptr;
     TQRDialog manager(nullptr);
     EXPECT_THROW(app::OpenReport(9, manager), db::Error);
+}
+
+// A new machine has no printer: the print manager offers the PDF file, and "&OK" writes the
+// list where the user says, proposing the report's title in the documents folder.
+TEST_F(ListReportTest, WithoutAPrinterOkWritesTheListToThePdfFileNamed)
+{
+    if (rep::PrinterNames().size() > 1) GTEST_SKIP() << "a printer is installed: the test would print on it";
+    new TFImballi(nullptr);
+    TQRDialog manager(nullptr);
+    EXPECT_EQ(manager.ComboBox1->currentText(), QStringLiteral("Stampa su file (PDF)"));
+    EXPECT_EQ(manager.Label7->text(), QStringLiteral("Stampante: Stampa su file (PDF)"));
+    manager.CodiceReport = 4;
+    manager.TestoTestata = QStringLiteral("Intestazione di prova");
+    manager.TestoCoda = QStringLiteral("Piede di prova");
+    manager.ApriReport();
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("elenco.pdf"));
+    ui::DialogScript script;
+    script.Type(pdf);
+    manager.BitBtn1->click();
+    ASSERT_EQ(script.Shown().size(), 1u) << script.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(script.Last().value, rep::ProposedPdfFile(QStringLiteral("Elenco Codici Imballo")));
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    QStringList printed;
+    for (const QString &line : QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (!line.simplified().isEmpty()) printed.append(line.simplified());
+    QFile expected(QStringLiteral(V2K_TEST_DATA_DIR "/report_4.txt"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n')))
+        if (!line.startsWith(QStringLiteral("--- pagina")) && !line.simplified().isEmpty())
+            lines.append(line.simplified());
+    EXPECT_EQ(printed, lines);
 }
 
 } // namespace

@@ -230,9 +230,13 @@ TEST_F(PrintTest, RecipientListFillsTheAddress)
     TQRDialog dialog(nullptr);
     EXPECT_TRUE(dialog.CheckBox1->isHidden()); // no affiliate network
     EXPECT_TRUE(dialog.GroupBox1->isHidden());
+    dialog.show();
+    const int height = dialog.height();
 
     dialog.CheckBox2->setChecked(true);
     EXPECT_FALSE(dialog.GroupBox1->isHidden());
+    QCoreApplication::processEvents();
+    EXPECT_GT(dialog.height(), height); // room for the recipient
     EXPECT_TRUE(dialog.CheckBox3->isChecked());
     dialog.DBLookupComboBox1->LoadList(); // as the list drops down
     ASSERT_EQ(dialog.DBLookupComboBox1->count(), 1);
@@ -254,6 +258,8 @@ TEST_F(PrintTest, RecipientListFillsTheAddress)
     EXPECT_FALSE(dialog.CheckBox3->isChecked());
     EXPECT_TRUE(dialog.GroupBox1->isHidden());
     EXPECT_TRUE(dialog.Edit1->text().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.height(), height); // and given back
 
     SetSetting("GestioneAffiliati", "S");
     EXPECT_FALSE(TQRDialog(nullptr).CheckBox1->isHidden());

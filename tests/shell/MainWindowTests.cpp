@@ -90,6 +90,9 @@ TEST_F(StartupTest, PagesAndMenusFollowSwitchesAndFlags)
     EXPECT_FALSE(Main->MenuAction(Path({"&Archivi", "&Clienti"}))->isEnabled());
     EXPECT_TRUE(Main->MenuAction(Path({"Sis&tema", "&Esci"}))->isEnabled());
     EXPECT_TRUE(Main->MenuAction(Path({"?", "Informazioni"}))->isEnabled());
+    // A parent whose entries are all disabled is disabled too.
+    EXPECT_FALSE(Main->MenuAction(Path({"&Documenti", "&Gestione Affiliati"}))->isEnabled());
+    EXPECT_TRUE(Main->MenuAction(Path({"Sis&tema"}))->isEnabled());
 
     // Program titles: no stock area, no staff; the rest stacked without gaps.
     shell::ProgramsView *programs = Main->Programs();
@@ -105,6 +108,7 @@ TEST_F(StartupTest, PagesAndMenusFollowSwitchesAndFlags)
     EXPECT_EQ(documenti->VisibleEntries(Path({"Gestione Affiliati"})),
               Path({"Lettura Aggiornamenti", "Comunicazioni Aziendali", "Invio Aggiornamenti"}));
     EXPECT_FALSE(documenti->EntryLabel(Path({"Registrazione Documenti"}))->Available());
+    EXPECT_FALSE(documenti->EntryLabel(Path({"Gestione Affiliati"}))->Available());
     EXPECT_EQ(programs->Page(10)->VisibleEntries(), Path({"Configurazione", "Utilità"}));
 
     // Hovering the current title leaves it as it is; another one turns white.

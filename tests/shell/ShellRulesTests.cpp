@@ -10,6 +10,7 @@
 #include "shell/Password.h"
 #include "shell/PromotionReminder.h"
 
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -252,6 +253,19 @@ TEST(CommandsTest, TablesAgree)
     EXPECT_TRUE(registry.Available(Command::Clienti));
     registry.Unregister(Command::Clienti);
     EXPECT_FALSE(registry.Available(Command::Clienti));
+}
+
+// The signs on the command icons are drawn from the installed fonts: one they lack shows a box.
+TEST(CommandIconTest, EverySignIsInTheFont)
+{
+    QFont font;
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    for (const std::vector<shell::Shortcut> *list :
+         {&shell::Activities(), &shell::ControlPanel(), &shell::ToolbarButtons()})
+        for (const shell::Shortcut &shortcut : *list)
+            for (const char32_t sign : shortcut.badge.toUcs4())
+                EXPECT_TRUE(metrics.inFontUcs4(sign)) << shortcut.caption.toStdString();
 }
 
 } // namespace

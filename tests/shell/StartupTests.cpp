@@ -19,12 +19,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
-
-#include <csignal>
 
 namespace {
 
@@ -46,13 +44,22 @@ TEST_F(StartupTest, EmptyDataFolderStartsAndASecondStartAddsNothing)
 {
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
+        if (run == 2) ExecOnCompany(QStringLiteral("UPDATE SEGNI SET OGGI = '2020-01-01'"));
         ui::DialogScript script;
         ui::ModalDriver driver;
-        QString lastStatus;
-        ExpectWelcome(driver, [&](TPresent &present) { lastStatus = present.Label1->text(); });
+        QStringList statuses;
+        driver.Expect<TPresent>([&](TPresent &present) {
+            QObject::connect(&present, &TPresent::StatusShown,
+                             [&](const QString &text) { statuses << text; });
+            present.Timer1Timer();
+        });
         ASSERT_EQ(Start(driver), shell::ExitOk);
         EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(lastStatus, QStringLiteral("Apertura movimenti magazzino ......"));
+        // The databases are made on the first start only, and the welcome window says so.
+        ASSERT_FALSE(statuses.isEmpty());
+        EXPECT_EQ(statuses.first() == QStringLiteral("Creazione archivi in corso......"), run == 1)
+            << statuses.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(statuses.last(), QStringLiteral("Apertura movimenti magazzino ......"));
 
         // The default company row, marked default and in use.
         EXPECT_EQ(Dati->Database->RecordCount(), 1);
@@ -71,6 +78,8 @@ TEST_F(StartupTest, EmptyDataFolderStartsAndASecondStartAddsNothing)
                       .toInt(),
                   0);
         EXPECT_EQ(Count(Dati->Database3, QStringLiteral("Preferiti")), 1);
+        EXPECT_EQ(Dati->Database1->SelectValue(QStringLiteral("SELECT MIN(OGGI) FROM SEGNI")).toDate(),
+                  QDate::currentDate());
         for (const TDati::SharedDataset &shared : Dati->StartSequence())
             EXPECT_TRUE(shared.dataset->Active()) << shared.status.toStdString();
 
@@ -85,6 +94,11 @@ TEST_F(StartupTest, EmptyDataFolderStartsAndASecondStartAddsNothing)
         Stop();
     }
     EXPECT_TRUE(QFile::exists(QDir(db::DataFolder()).filePath(QStringLiteral("PRIV"))));
+    // The folder holds the server passwords of the aliases: its owner's only.
+    EXPECT_EQ(QFileInfo(db::DataFolder()).permissions() &
+                  ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                    QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              QFileDevice::Permissions());
 }
 
 // Each failure shows its message (none for the private folder), ends the start with its own
@@ -355,24 +369,12 @@ TEST_F(StartupTest, PromotionReminderOnMondayAndAnotherDay)
                 ->SelectValue(QStringLiteral("SELECT AVVISO FROM CALENDARI WHERE COD_PER = ?"), {codPer})
                 .toString();
         };
-        EXPECT_EQ(avviso(1), c.asked ? QStringLiteral("S") : QStringLiteral("N"));
+        // "Yes" opens no labels form while there is none: the promotion is reminded again.
+        EXPECT_EQ(avviso(1), QStringLiteral("N"));
         EXPECT_EQ(avviso(2), QStringLiteral("N")); // ends within three days: to be reminded again
         EXPECT_EQ(Count(Dati->Database2, QStringLiteral("CLIENTI")), 0);
         Stop();
     }
-}
-
-TEST_F(StartupTest, TerminationRequestClosesTheMainWindow)
-{
-    PrepareCompany({SettingsRow(QStringLiteral("SALVAIMPOSTAZIONI"), QStringLiteral("'S'"))});
-    shell::CloseOnTerminationRequest();
-    ASSERT_EQ(Start(), shell::ExitOk);
-    Main->show();
-    std::raise(SIGTERM);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !Main->isVisible(); }, 30000));
-    // Closed as "&Esci" closes it: the window's place is kept in the workstation's own table,
-    // while the company database engine has already shut down.
-    EXPECT_FALSE(Dati->Preferiti->FieldByName(QStringLiteral("StartWidth")).IsNull());
 }
 
 TEST_F(StartupTest, ClosingSavesThePositionOnlyWhenTheSettingsAsk)

@@ -153,9 +153,7 @@ void AliasRegistry::Set(const Alias &alias)
 
 void AliasRegistry::Save() const
 {
-    const QString path = FilePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        throw Error(QStringLiteral("Impossibile creare la cartella dei dati: %1").arg(DataFolder()));
+    const QString path = QDir(EnsureDataFolder()).filePath(AliasFileName);
     QJsonArray aliases;
     for (const Alias &alias : m_aliases)
         aliases.append(ToJson(alias));
@@ -177,9 +175,22 @@ QString DataFolder()
         .filePath(ApplicationFolder);
 }
 
+QString EnsureDataFolder()
+{
+    const QString path = DataFolder();
+    if (!QFileInfo(path).isDir()) {
+        // Made with its final permissions, so that it is never open to others, not even briefly.
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    if (!QFileInfo(path).isDir())
+        throw Error(QStringLiteral("Impossibile creare la cartella dei dati: %1").arg(path));
+    return path;
+}
+
 QString EnsurePrivateFolder()
 {
-    const QString path = QDir(DataFolder()).filePath(QStringLiteral("PRIV"));
+    const QString path = QDir(EnsureDataFolder()).filePath(QStringLiteral("PRIV"));
     if (!QDir().mkpath(path) || !QFileInfo(path).isDir() || !QFileInfo(path).isWritable())
         throw Error(QStringLiteral("Impossibile creare la cartella privata %1").arg(path));
     return path;

@@ -49,5 +49,8 @@ QString DataFolder();
 // The private scratch folder "PRIV" under the data folder, created when missing;
 // throws db::Error when it cannot be created.
 QString EnsurePrivateFolder();
+// Creates the data folder when missing, readable by its owner only (the aliases hold server
+// passwords); returns its path. Throws db::Error when it cannot be made.
+QString EnsureDataFolder();
 
 } // namespace db

@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -225,29 +226,47 @@ int ApplySchema(Database &database, const QList<SchemaScript> &scripts)
     return count;
 }
 
+namespace {
+
+// Makes a new embedded database under a temporary name beside its final one and gives it the
+// final name only after the last script: a creation cut short leaves no half-made database
+// that the next start would take for a finished one.
+void CreateEmbeddedDatabase(const QString &name, const Alias &alias, const QList<SchemaScript> &scripts)
+{
+    const QString path = alias.ResolvedDatabase();
+    Alias building = alias;
+    building.database = path + QStringLiteral(".nuovo");
+    QFile::remove(building.database); // left by a creation cut short
+    CreateFirebirdDatabase(building);
+    try {
+        // A whole schema writes thousands of metadata pages: waiting for the disk after each
+        // takes most of the time, so a new database gets it without synchronous writes.
+        SetForcedWrites(building, false);
+        {
+            Database database(name);
+            database.SetAlias(building);
+            database.Open();
+            if (!scripts.isEmpty()) ApplySchema(database, scripts);
+            database.Close();
+        }
+        SetForcedWrites(building, true);
+        if (!QFile::rename(building.database, path))
+            throw Error(QStringLiteral("Impossibile dare il nome %1 al nuovo database").arg(path));
+    } catch (...) {
+        QFile::remove(building.database);
+        throw;
+    }
+}
+
+} // namespace
+
 void EnsureDatabase(Database &database, const QList<SchemaScript> &scripts)
 {
     if (database.GetAlias().name.isEmpty()) database.SetAlias(AliasRegistry::Load().Find(database.Name()));
     const Alias alias = database.GetAlias();
-    if (alias.engine == Engine::Firebird && alias.IsEmbedded() && !database.Connected()) {
-        if (!DatabaseExists(alias)) {
-            CreateFirebirdDatabase(alias);
-            // A whole schema writes thousands of metadata pages: waiting for the disk after each
-            // takes most of the time, so a new database gets it without synchronous writes.
-            SetForcedWrites(alias, false);
-            try {
-                database.Open();
-                if (!scripts.isEmpty()) ApplySchema(database, scripts);
-            } catch (const Error &) {
-                database.Close();
-                SetForcedWrites(alias, true);
-                throw;
-            }
-            database.Close();
-        }
-        // Always back on before use, also after a creation that was cut short.
-        SetForcedWrites(alias, true);
-    }
+    if (alias.engine == Engine::Firebird && alias.IsEmbedded() && !database.Connected() &&
+        !DatabaseExists(alias))
+        CreateEmbeddedDatabase(database.Name(), alias, scripts);
     database.Open();
     if (!scripts.isEmpty()) ApplySchema(database, scripts);
 }

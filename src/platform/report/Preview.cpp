@@ -7,11 +7,14 @@
 #include "platform/ui/Modal.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -25,6 +28,7 @@ namespace rep {
 namespace {
 constexpr double ThumbnailDpi = 14;
 constexpr int ThumbnailsPerTick = 8;
+constexpr int FrameAllowance = 32; // pixels: a title bar and borders
 } // namespace
 
 QImage RenderPage(const PreparedReport &report, int page, double dpi)
@@ -56,7 +60,7 @@ void Preview::BuildUi(bool thumbnails)
     setWindowTitle(m_report.title.isEmpty() ? QStringLiteral("Anteprima di stampa")
                                             : QStringLiteral("Anteprima di stampa - ") + m_report.title);
     setModal(true);
-    resize(900, 1000);
+    FitInScreen(QSize(900, 1000));
 
     auto makeButton = [this](const QString &text, const QString &tip) {
         auto *button = new QToolButton(this);
@@ -100,6 +104,9 @@ void Preview::BuildUi(bool thumbnails)
     m_scroll->setWidgetResizable(true);
     m_scroll->setAlignment(Qt::AlignCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
+    // The fitting zooms need the room the layout gives the page, known only once the viewport
+    // has its size: after the first layout and after every resize.
+    m_scroll->viewport()->installEventFilter(this);
 
     auto *body = new QHBoxLayout;
     if (thumbnails) {
@@ -233,10 +240,28 @@ void Preview::RenderSomeThumbnails()
     if (m_thumbnailsDone >= PageCount()) m_thumbnailTimer->stop();
 }
 
-void Preview::resizeEvent(QResizeEvent *event)
+bool Preview::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    if (m_zoomMode != ZoomMode::Factor && PageCount() > 0) Render();
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
+        m_zoomMode != ZoomMode::Factor && PageCount() > 0)
+        Render();
+    return QDialog::eventFilter(watched, event);
+}
+
+void Preview::FitInScreen(const QSize &wanted)
+{
+    const QScreen *screen =
+        parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        resize(wanted);
+        return;
+    }
+    // Room is left for the frame the window manager adds.
+    const QRect room = screen->availableGeometry();
+    const QSize size = wanted.boundedTo(room.size() - QSize(FrameAllowance, 2 * FrameAllowance));
+    resize(size);
+    move(room.x() + (room.width() - size.width()) / 2,
+         room.y() + (room.height() - size.height() - FrameAllowance) / 2);
 }
 
 void Preview::Print()

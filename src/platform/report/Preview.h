@@ -46,10 +46,12 @@ public:
     void Print();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildUi(bool thumbnails);
+    // Takes the wanted size, or less on a smaller screen, in the middle of the available area.
+    void FitInScreen(const QSize &wanted);
     void Render();
     void UpdateControls();
     void RenderSomeThumbnails();

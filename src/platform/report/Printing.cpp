@@ -4,6 +4,12 @@
 #include "platform/report/Error.h"
 #include "platform/report/Paint.h"
 #include "platform/report/Prepared.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <QPageLayout>
 #include <QPainter>
@@ -64,7 +70,9 @@ QPrinter::PaperSource PaperSourceOf(Bin bin)
     return QPrinter::Auto;
 }
 
-QStringList PrinterNames()
+namespace {
+
+QStringList InstalledPrinters()
 {
     QStringList names;
     for (const QPrinterInfo &info : QPrinterInfo::availablePrinters())
@@ -72,19 +80,68 @@ QStringList PrinterNames()
     return names;
 }
 
+void PrintToPdfFile(const PreparedReport &report, const PrintOptions &options)
+{
+    QString path = ProposedPdfFile(options.title.isEmpty() ? report.title : options.title);
+    if (!ui::SaveFileName(PdfTargetName(), QStringLiteral("PDF (*.pdf)"), path)) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    PrintReport(report, printer, options);
+}
+
+} // namespace
+
+QStringList PrinterNames()
+{
+    return InstalledPrinters() << PdfTargetName();
+}
+
+QString PdfTargetName()
+{
+    return QStringLiteral("Stampa su file (PDF)");
+}
+
+bool IsPdfTarget(int index)
+{
+    return index == int(InstalledPrinters().size());
+}
+
 int DefaultPrinterIndex()
 {
-    return int(PrinterNames().indexOf(QPrinterInfo::defaultPrinterName()));
+    const QStringList printers = InstalledPrinters();
+    return std::max(0, int(printers.indexOf(QPrinterInfo::defaultPrinterName())));
+}
+
+int PrinterIndexOf(const QPrinter &printer)
+{
+    const QStringList printers = InstalledPrinters();
+    if (printer.outputFormat() == QPrinter::PdfFormat) return int(printers.size());
+    return int(printers.indexOf(printer.printerName()));
+}
+
+QString ProposedPdfFile(const QString &title)
+{
+    QString name = title.trimmed();
+    static const QRegularExpression unsafe(QStringLiteral("[/\\\\:*?\"<>|]"));
+    name.replace(unsafe, QStringLiteral("_"));
+    if (name.isEmpty()) name = QStringLiteral("Stampa");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).filePath(name + QStringLiteral(".pdf"));
 }
 
 void PrintReport(const PreparedReport &report, const PrintOptions &options)
 {
+    if (report.pages.empty()) return;
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    QPrinterInfo info = options.printerIndex >= 0 && options.printerIndex < printers.size()
-                            ? printers[options.printerIndex]
-                            : QPrinterInfo::defaultPrinter();
+    const bool chosen = options.printerIndex >= 0 && options.printerIndex < printers.size();
+    QPrinterInfo info = chosen ? printers[options.printerIndex] : QPrinterInfo::defaultPrinter();
     if (info.isNull() && !printers.isEmpty()) info = printers.front();
-    if (info.isNull()) throw Error(QStringLiteral("Errore durante la stampa: nessuna stampante installata."));
+    if (IsPdfTarget(options.printerIndex) || info.isNull()) {
+        PrintToPdfFile(report, options);
+        return;
+    }
     QPrinter printer(info, QPrinter::HighResolution);
     PrintReport(report, printer, options);
 }

@@ -32,20 +32,29 @@ QStringList BinNames();
 // The bin of a list position; a position outside the list gives Auto.
 Bin BinAt(int index);
 
-// Names of the installed printers; an index into this list chooses the printer.
+// The print targets: the installed printers, then a PDF file (Qt's PDF output), so that a
+// report can always be printed. An index into this list chooses the target.
 QStringList PrinterNames();
-// Index of the system's default printer in PrinterNames(), -1 when there is none.
+QString PdfTargetName(); // "Stampa su file (PDF)"
+bool IsPdfTarget(int index);
+// Index of the system's default printer in PrinterNames(); the first printer when none is the
+// default, the PDF file when no printer is installed.
 int DefaultPrinterIndex();
+// Index of the target a printer set up by the user stands for, -1 when it is not listed.
+int PrinterIndexOf(const QPrinter &printer);
+// Where the PDF file target proposes to write a report: its title, in the user's documents folder.
+QString ProposedPdfFile(const QString &title);
 
 struct PrintOptions {
-    int printerIndex = -1; // -1 or out of range: the default printer
+    int printerIndex = -1; // -1 or out of range: the default target
     int copies = 1;        // 1 to 99
     Bin bin = Bin::Auto;
     QString title; // job name; the report's title when empty
 };
 
-// Prints on an installed printer. Throws rep::Error ("Errore durante la stampa ...") when no
-// printer is installed or the job cannot start. A report without pages prints nothing.
+// Prints on the chosen target. The PDF file target first asks for the file name (ui::SaveFileName)
+// and prints nothing when the user cancels. Throws rep::Error ("Errore durante la stampa ...")
+// when the job cannot start. A report without pages prints nothing.
 void PrintReport(const PreparedReport &report, const PrintOptions &options);
 // Prints on the given printer (a PDF-file printer, for one) after applying the options.
 void PrintReport(const PreparedReport &report, QPrinter &printer, const PrintOptions &options);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QHash>
 #include <QInputDialog>
 #include <QLibraryInfo>
@@ -188,6 +189,28 @@ bool InputQuery(const QString &caption, const QString &prompt, QString &value)
     return true;
 }
 
+bool SaveFileName(const QString &caption, const QString &filter, QString &path)
+{
+    if (DialogScript *script = DialogScript::Current()) {
+        ShownDialog shown;
+        shown.kind = ShownDialog::Kind::SaveFile;
+        shown.buttons = mbOkCancel;
+        shown.defaultButton = Button::Ok;
+        shown.caption = caption;
+        shown.text = filter;
+        shown.value = path;
+        return script->AnswerInput(shown, path);
+    }
+    QFileDialog dialog(QApplication::activeWindow(), caption, path, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(path);
+    SuspendBusyCursor normalCursor;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    path = dialog.selectedFiles().constFirst();
+    return true;
+}
+
 void ShowError(const std::exception &error)
 {
     if (dynamic_cast<const db::Abort *>(&error) != nullptr) return;
@@ -215,8 +238,15 @@ DialogScript *g_currentScript = nullptr;
 
 QString Describe(const ShownDialog &shown)
 {
-    return shown.kind == ShownDialog::Kind::Input ? QStringLiteral("input \"%1\"").arg(shown.text)
-                                                  : QStringLiteral("message \"%1\"").arg(shown.text);
+    switch (shown.kind) {
+    case ShownDialog::Kind::Input:
+        return QStringLiteral("input \"%1\"").arg(shown.text);
+    case ShownDialog::Kind::SaveFile:
+        return QStringLiteral("file name \"%1\"").arg(shown.caption);
+    case ShownDialog::Kind::Message:
+        break;
+    }
+    return QStringLiteral("message \"%1\"").arg(shown.text);
 }
 } // namespace
 

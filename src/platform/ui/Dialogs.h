@@ -60,6 +60,9 @@ int MessageDlg(const QString &text, DialogType type, Buttons buttons, Button def
                const QString &caption = QString());
 // Asks for one line of text; on OK stores it in value and returns true.
 bool InputQuery(const QString &caption, const QString &prompt, QString &value);
+// Asks for the name of a file to write, proposing the given path; on confirmation stores the
+// chosen path in path and returns true. The filter is in Qt's form ("PDF (*.pdf)").
+bool SaveFileName(const QString &caption, const QString &filter, QString &path);
 // Shows the message of a failure as an error box; a silent abort (db::Abort) shows nothing.
 void ShowError(const std::exception &error);
 
@@ -77,14 +80,14 @@ std::unique_ptr<QMessageBox> CreateMessageDlg(const QString &text, DialogType ty
 
 // A dialog as a DialogScript saw it.
 struct ShownDialog {
-    enum class Kind { Message, Input };
+    enum class Kind { Message, Input, SaveFile };
     Kind kind = Kind::Message;
     DialogType type = DialogType::Information;
     Buttons buttons;
     Button defaultButton = Button::None; // the effective default
     QString caption;
     QString text;  // the message, or the prompt of an input
-    QString value; // input: the value offered
+    QString value; // input and save file: the value offered
     int result = mrNone;
 };
 
@@ -108,7 +111,7 @@ public:
 
     // The button pressed at the next question (mrYes, mrNo, mrCancel...).
     DialogScript &Answer(int result);
-    // The next input box: the text typed then OK, or Cancel.
+    // The next input box or file name: the text typed then OK, or Cancel.
     DialogScript &Type(const QString &text);
     DialogScript &CancelInput();
 

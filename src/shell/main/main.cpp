@@ -4,20 +4,22 @@
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/Startup.h"
+#include "shell/Termination.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    shell::BlockTerminationSignals(); // before the first thread starts
     QApplication app(argc, argv);
+    // No display name: under X11 Qt would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("Varnetica2000"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Varnetica2000"));
     InstallItalianLocale();
     ui::InstallItalianTranslations(app);
     // Every subsystem's forms and reports, registered here and nowhere else.
     masterdata::RegisterCodeTableForms();
     masterdata::RegisterCodeTableReports();
-    shell::CloseOnTerminationRequest();
+    shell::EndOnTerminationSignals();
 
     shell::Program program;
     const int status = shell::StartProgram(program);

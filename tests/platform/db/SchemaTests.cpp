@@ -122,6 +122,25 @@ TEST_F(SchemaTest, FailingScriptLeavesNothingAndIsNotRecorded)
     EXPECT_EQ(AppliedScripts(main), QStringList({"001_tabelle.sql"}));
 }
 
+// A creation cut short by a failing script leaves no file under the database's name, so the
+// next start creates it again instead of failing on a half-made one.
+TEST_F(SchemaTest, CreationCutShortLeavesNoDatabaseAndTheNextOneSucceeds)
+{
+    const QDir folder(QDir(db::DataFolder()).filePath("db"));
+    const SchemaScript broken{"002_rotto.sql", "CREATE TABLE ARTICOLI (Y INTEGER);"};
+    {
+        Database main("Varnetica");
+        EXPECT_THROW(db::EnsureDatabase(main, {Tables, broken}), db::Error);
+        EXPECT_FALSE(main.Connected());
+    }
+    EXPECT_EQ(folder.entryList(QDir::Files), QStringList());
+    Database main("Varnetica");
+    db::EnsureDatabase(main, {Tables});
+    EXPECT_EQ(folder.entryList(QDir::Files), QStringList({"Varnetica.fdb"}));
+    EXPECT_EQ(AppliedScripts(main), QStringList({"001_tabelle.sql"}));
+    EXPECT_EQ(main.SelectValue("SELECT MON$FORCED_WRITES FROM MON$DATABASE").toInt(), 1);
+}
+
 TEST_F(SchemaTest, ExistingFileIsNeverCreatedAgain)
 {
     Database main("Varnetica");

@@ -10,10 +10,14 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace rep;
 using namespace reptest;
@@ -261,16 +265,60 @@ TEST_F(OutputTest, PreviewReopensASavedReportModally)
     EXPECT_EQ(driver.Pending(), 0);
 }
 
-TEST_F(OutputTest, PrintFailureInThePreviewIsShown)
+// "Pagina intera" fits the page in the room the layout gives it, from the first show and after
+// a resize, and the window stays within the screen's available area.
+TEST_F(OutputTest, PreviewFitsThePageAndTheScreen)
 {
-    if (!PrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed: the test would print on it";
-    EXPECT_THROW(PrintReport(m_prepared, PrintOptions{}), Error);
+    Preview preview(m_prepared, false);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    const QRect screen = preview.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(preview.frameGeometry())) << preview.frameGeometry().height();
+
+    auto *scroll = preview.findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    auto *page = qobject_cast<QLabel *>(scroll->widget());
+    ASSERT_NE(page, nullptr);
+    for (const QSize size : {preview.size(), QSize(700, 450), QSize(450, 700)}) {
+        SCOPED_TRACE(size.width());
+        preview.resize(size);
+        QCoreApplication::processEvents();
+        const QSize room = scroll->viewport()->size();
+        const QSize drawn = page->pixmap().size();
+        EXPECT_LE(drawn.width(), room.width());
+        EXPECT_LE(drawn.height(), room.height());
+        // One side fills the room, less the margin, within a few per cent.
+        const double filled =
+            std::max(double(drawn.width()) / room.width(), double(drawn.height()) / room.height());
+        EXPECT_GT(filled, 0.95) << drawn.width() << "x" << drawn.height() << " in " << room.width() << "x"
+                                << room.height();
+    }
+}
+
+// Without a printer the PDF file is the target: the file name is asked for, a cancel prints
+// nothing, and a file that cannot be written is a failure the preview shows.
+TEST_F(OutputTest, WithoutAPrinterThePreviewPrintsToTheFileNamed)
+{
+    if (PrinterNames().size() > 1) GTEST_SKIP() << "a printer is installed: the test would print on it";
+    EXPECT_EQ(PrinterNames(), QStringList{PdfTargetName()});
+    EXPECT_TRUE(IsPdfTarget(DefaultPrinterIndex()));
+
     ui::DialogScript script;
+    script.CancelInput().Type(Path("manca/r.pdf")).Type(Path("stampa"));
     Preview preview(m_prepared, false);
     preview.Print();
     ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Last().kind, ui::ShownDialog::Kind::SaveFile);
+    EXPECT_EQ(script.Last().value, ProposedPdfFile(m_prepared.title));
+
+    preview.Print();
+    ASSERT_EQ(script.Shown().size(), 3u);
     EXPECT_EQ(script.Last().type, ui::DialogType::Error);
     EXPECT_TRUE(script.Last().text.startsWith("Errore durante la stampa")) << qPrintable(script.Last().text);
+
+    preview.Print();
+    EXPECT_EQ(PdfPages(Path("stampa.pdf")), 3);
+    EXPECT_TRUE(PdfText(Path("stampa.pdf"), 3).contains(QRegularExpression("Totale\\s+387,50")));
 }
 
 } // namespace

@@ -1,0 +1,95 @@
+#include "ProgramProcess.h"
+
+#include <QDeadlineTimer>
+
+#include <csignal>
+
+namespace test {
+
+VirtualDisplay::VirtualDisplay(bool windowManager)
+{
+    // With -displayfd the server takes the first free display and writes its number there.
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("1280x1024x24")});
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && !m_server.canReadLine() && m_server.state() != QProcess::NotRunning)
+        m_server.waitForReadyRead(int(deadline.remainingTime()));
+    const QString number = QString::fromLatin1(m_server.readLine()).trimmed();
+    if (!number.isEmpty()) m_name = QLatin1Char(':') + number;
+    if (windowManager && !m_name.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_name);
+        m_windowManager.setProcessEnvironment(environment);
+        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        m_windowManager.waitForStarted();
+    }
+}
+
+VirtualDisplay::~VirtualDisplay()
+{
+    if (m_windowManager.state() != QProcess::NotRunning) {
+        m_windowManager.terminate();
+        if (!m_windowManager.waitForFinished(10000)) m_windowManager.kill();
+        m_windowManager.waitForFinished();
+    }
+    m_server.terminate();
+    if (!m_server.waitForFinished(10000)) m_server.kill();
+    m_server.waitForFinished();
+}
+
+ProgramProcess::ProgramProcess(const VirtualDisplay &display, const QString &scenario)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display.Name());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(V2K_PROGRAM_DRIVER));
+    environment.insert(QStringLiteral("V2K_DRIVE"), scenario);
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(QStringLiteral(V2K_PROGRAM), {});
+}
+
+ProgramProcess::~ProgramProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
+bool ProgramProcess::WaitUntilReady()
+{
+    QDeadlineTimer deadline(120000);
+    while (!deadline.hasExpired()) {
+        m_output += QString::fromLocal8Bit(m_process.readAll());
+        if (m_output.contains(QStringLiteral("V2K-READY"))) return true;
+        if (m_process.state() == QProcess::NotRunning) return false;
+        m_process.waitForReadyRead(200);
+    }
+    return false;
+}
+
+void ProgramProcess::Signal(int signal)
+{
+    ::kill(pid_t(m_process.processId()), signal);
+}
+
+bool ProgramProcess::WaitForEnd(int milliseconds)
+{
+    const bool ended = m_process.waitForFinished(milliseconds);
+    m_output += QString::fromLocal8Bit(m_process.readAll());
+    return ended;
+}
+
+QString ProgramProcess::WindowNames(const VirtualDisplay &display)
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree"),
+                                                QStringLiteral("-display"), display.Name()});
+    xwininfo.waitForFinished(30000);
+    return QString::fromUtf8(xwininfo.readAllStandardOutput());
+}
+
+} // namespace test
