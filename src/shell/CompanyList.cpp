@@ -24,7 +24,7 @@ void MarkRow(db::Dataset &list, int alias, const QStringList &flags)
     db::Database *connection = list.GetDatabase();
     const bool ownTransaction = !connection->InTransaction();
     if (ownTransaction) connection->StartTransaction();
-    list.DisableControls();
+    db::DisabledControls quiet(list);
     try {
         for (list.First(); !list.Eof(); list.Next()) {
             const bool chosen = list.FieldByName(QStringLiteral("Alias")).AsInteger() == alias;
@@ -49,11 +49,9 @@ void MarkRow(db::Dataset &list, int alias, const QStringList &flags)
             } catch (...) {
             }
         }
-        list.EnableControls();
         throw;
     }
     LocateActive(list);
-    list.EnableControls();
 }
 
 } // namespace

@@ -81,8 +81,6 @@ void TPresent::Timer1Timer()
         Dati->Disconnect();
         Dati->Connect(Dati->CurrentCompanyAliases());
         m_main->Start(this);
-    } catch (const ui::ScriptError &) {
-        throw;
     } catch (const std::exception &error) {
         ui::MessageDlg(shell::FilesUnavailableMessage(), ui::DialogType::Warning, ui::mbOk);
         m_main->Terminate(shell::ExitStartFailed, QString::fromUtf8(error.what()));

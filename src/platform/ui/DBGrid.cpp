@@ -45,8 +45,6 @@ public:
                 field->Clear();
             else
                 field->SetAsString(text);
-        } catch (const ui::ScriptError &) {
-            throw;
         } catch (const std::exception &error) {
             lastWriteOk = false;
             ui::ShowError(error);
@@ -168,8 +166,6 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
             m_model->SelectRow(current.row());
             moved = true;
         }
-    } catch (const ui::ScriptError &) {
-        throw;
     } catch (const db::Abort &) {
     } catch (const std::exception &error) {
         ui::ShowError(error);
