@@ -27,11 +27,11 @@ bool IsRegistered(int code)
     return Registry().count(code) != 0;
 }
 
-ReportJob OpenReport(int code, TQRDialog &dialog)
+ReportJob OpenReport(int code, const ReportContext &context)
 {
     const auto found = Registry().find(code);
     if (found == Registry().end()) return {};
-    return found->second(dialog);
+    return found->second(context);
 }
 
 } // namespace app

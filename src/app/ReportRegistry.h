@@ -1,24 +1,47 @@
 #pragma once
 
+#include <QDate>
 #include <QStringList>
 
 #include <functional>
 
-class TQRDialog;
+class QObject;
 
 namespace db {
 class Dataset;
-}
+class Table;
+} // namespace db
 namespace rep {
 class CompositeReport;
 class Report;
 } // namespace rep
 
-// Report codes and the openers that make their report forms for the print manager.
+// Report codes and the openers that make their report forms, for the print manager or for a
+// caller that prepares and prints a report without it (documents, tills, batch jobs).
 namespace app {
 
-// What the opener of a code made, owned by the print manager, and how "&OK" and "Ante&prima"
-// output it. Exactly one of report, composite and direct is set.
+// What an opener may read: the print manager builds it from its fields, a caller without the
+// manager fills what its report needs.
+struct ReportContext {
+    // Owns the report forms the opener creates (the print manager, or the calling form), so
+    // that they live as long as it.
+    QObject *owner = nullptr;
+    QString headerText; // page header line (the manager's TestoTestata)
+    QString footerText; // page footer line (the manager's TestoCoda)
+    QDate from;         // the period, when the report has one
+    QDate to;
+    QString recipient; // e-mail target, "address#C#" or "address#F#"; empty when none
+    int copies = 1;
+    QString printer;                // empty: the session's printer
+    db::Dataset *dataset = nullptr; // the caller's dataset, when the report prints it
+    db::Table *copyRows = nullptr;  // the manager's table of copies ("cmr.db"), when it has one
+    int codicePromozione = 0;
+    int seriePrimaDocumento = 0;
+    int codiceArticoloSegnalazioni = 0;
+};
+
+// What the opener of a code made, owned by context.owner, and how "&OK" and "Ante&prima" of the
+// print manager output it. Exactly one of report, composite and direct is set.
 struct ReportJob {
     // A report form's report: "&OK" prints and exports it, "Ante&prima" previews it. With
     // copies set, "&OK" prints it once per row of copies and the preview runs with them open.
@@ -34,9 +57,9 @@ struct ReportJob {
     bool IsEmpty() const { return !report && !composite && !direct; }
 };
 
-// An opener: creates the report form(s) of its code owned by the dialog (so that they live
-// as long as it), prepares their data and says how they are output.
-using ReportFactory = std::function<ReportJob(TQRDialog &dialog)>;
+// An opener: creates the report form(s) of its code owned by context.owner, prepares their
+// data and says how they are output.
+using ReportFactory = std::function<ReportJob(const ReportContext &context)>;
 
 // Registers the opener of a code. Every subsystem registers the codes of its report forms in a
 // Register...Reports() of its own, which the program entry (src/shell/main/main.cpp) calls
@@ -44,6 +67,6 @@ using ReportFactory = std::function<ReportJob(TQRDialog &dialog)>;
 void RegisterReport(int code, ReportFactory factory);
 bool IsRegistered(int code);
 // Runs the opener of the code; a code without an opener (0 included) gives an empty job.
-ReportJob OpenReport(int code, TQRDialog &dialog);
+ReportJob OpenReport(int code, const ReportContext &context);
 
 } // namespace app

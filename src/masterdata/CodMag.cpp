@@ -8,6 +8,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 
 #include <QGridLayout>
@@ -128,7 +129,7 @@ void TFCodMag::DBRadioGroup1Change()
 
 void TFCodMag::AggiornaVista()
 {
-    try {
+    ui::Guarded([&] {
         if (RadioButton2->isChecked()) {
             Query1->Close();
             Query1->ParamByName(QStringLiteral("Tipo_Mov"))
@@ -139,11 +140,7 @@ void TFCodMag::AggiornaVista()
             DBGrid1->SetDataset(CodMag);
         }
         DBGrid1->SetColumns(kColonne);
-    } catch (const ui::ScriptError &) {
-        throw;
-    } catch (const std::exception &error) {
-        ui::ShowError(error);
-    }
+    });
 }
 
 void TFCodMag::ShowListPanel()

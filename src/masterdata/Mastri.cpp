@@ -8,6 +8,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 
 #include <QGridLayout>
@@ -100,7 +101,7 @@ TFMastri::~TFMastri()
 
 void TFMastri::AggiornaVista()
 {
-    try {
+    ui::Guarded([&] {
         if (RadioButton2->isChecked()) {
             Query1->Close();
             Query1->ParamByName(QStringLiteral("Cod_Mas"))
@@ -112,11 +113,7 @@ void TFMastri::AggiornaVista()
             DBGrid1->SetDataset(Mastri);
             DBGrid1->SetColumns({{QStringLiteral("DES_MAS"), QStringLiteral("Mastro")}});
         }
-    } catch (const ui::ScriptError &) {
-        throw;
-    } catch (const std::exception &error) {
-        ui::ShowError(error);
-    }
+    });
 }
 
 void TFMastri::ShowListPanel()

@@ -8,6 +8,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 
 #include <QFocusEvent>
@@ -124,7 +125,7 @@ void TFPagamenti::FiltraSottoconti(bool on)
 {
     if (Dati == nullptr || on == m_filtrato) return;
     db::Dataset *sottoconti = Dati->Sottoconti;
-    try {
+    ui::Guarded([&] {
         if (on) {
             const QVariant gruppo = app::SettingValue(QStringLiteral("CONTO_DEFAULT"));
             m_filtroPrecedente = sottoconti->Filter;
@@ -146,11 +147,7 @@ void TFPagamenti::FiltraSottoconti(bool on)
             else
                 sottoconti->SetFiltered(false);
         }
-    } catch (const ui::ScriptError &) {
-        throw;
-    } catch (const std::exception &error) {
-        ui::ShowError(error);
-    }
+    });
 }
 
 bool TFPagamenti::eventFilter(QObject *watched, QEvent *event)

@@ -8,6 +8,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 
 #include <QGridLayout>
@@ -79,27 +80,19 @@ double TFRaee::Aliquota() const
 void TFRaee::DBEdit4Exit()
 {
     if (!masterdata::RecordEditor::Editing(*Raee)) return;
-    try {
+    ui::Guarded([&] {
         const Money ivaCompresa = Raee->FieldByName(QStringLiteral("IMPORTOIC")).AsMoney();
         Raee->FieldByName(QStringLiteral("IMPORTOIE"))
             .SetAsMoney(masterdata::ImportoIvaEsclusa(ivaCompresa, Aliquota()));
-    } catch (const ui::ScriptError &) {
-        throw;
-    } catch (const std::exception &error) {
-        ui::ShowError(error);
-    }
+    });
 }
 
 void TFRaee::DBEdit3Exit()
 {
     if (!masterdata::RecordEditor::Editing(*Raee)) return;
-    try {
+    ui::Guarded([&] {
         const Money ivaEsclusa = Raee->FieldByName(QStringLiteral("IMPORTOIE")).AsMoney();
         Raee->FieldByName(QStringLiteral("IMPORTOIC"))
             .SetAsMoney(masterdata::ImportoIvaCompresa(ivaEsclusa, Aliquota()));
-    } catch (const ui::ScriptError &) {
-        throw;
-    } catch (const std::exception &error) {
-        ui::ShowError(error);
-    }
+    });
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -35,21 +36,6 @@ const MenuSpec kMenu[] = {
     {RecordEditor::MenuItem::Successivo, "Successivo", QKeyCombination(Qt::CTRL, Qt::Key_S)},
     {RecordEditor::MenuItem::Trova, "Trova", QKeyCombination(Qt::Key_F5)},
 };
-
-// Runs a step of the form, showing its failure; a script error of a test passes through.
-template <class Step> bool Guarded(Step step)
-{
-    try {
-        step();
-        return true;
-    } catch (const ui::ScriptError &) {
-        throw;
-    } catch (const db::Abort &) {
-    } catch (const std::exception &error) {
-        ui::ShowError(error);
-    }
-    return false;
-}
 
 } // namespace
 
@@ -187,10 +173,10 @@ bool RecordEditor::Conferma()
     db::Database *connection = Connection();
     if (Editing(*m_table)) {
         // Text still held by the controls first, then the form's checks: a refusal stops here.
-        if (!Guarded([&] { m_table->WritePending(); })) return false;
+        if (!ui::Guarded([&] { m_table->WritePending(); })) return false;
         if (CheckRecord && !CheckRecord()) return false;
     }
-    const bool committed = Guarded([&] {
+    const bool committed = ui::Guarded([&] {
         if (PostRecord) {
             PostRecord();
         } else {
@@ -201,7 +187,7 @@ bool RecordEditor::Conferma()
         if (connection->InTransaction()) connection->Commit();
     });
     if (!committed && !finishFailedConfirm) return false;
-    if (RefreshShared) Guarded(RefreshShared);
+    if (RefreshShared) ui::Guarded(RefreshShared);
     Annulla();
     if (focusAfterConfirm) Focus();
     return committed;
@@ -210,7 +196,7 @@ bool RecordEditor::Conferma()
 void RecordEditor::Annulla()
 {
     db::Database *connection = Connection();
-    Guarded([&] {
+    ui::Guarded([&] {
         for (db::Dataset *detail : std::as_const(m_details))
             detail->Cancel();
         m_table->Cancel();
@@ -219,13 +205,13 @@ void RecordEditor::Annulla()
         for (db::Dataset *detail : std::as_const(m_details))
             if (detail->Active()) detail->Refresh();
     });
-    Guarded([&] { StartTransaction(); });
+    ui::Guarded([&] { StartTransaction(); });
 }
 
 void RecordEditor::Esci()
 {
     db::Database *connection = Connection();
-    Guarded([&] {
+    ui::Guarded([&] {
         for (db::Dataset *detail : std::as_const(m_details))
             detail->Cancel();
         m_table->Cancel();
@@ -288,9 +274,9 @@ bool RecordEditor::ClearFields(const DeleteBinding &binding)
 {
     if (!Editing(*m_table)) {
         if (!binding.startEdit || m_table->IsEmpty()) return false;
-        if (!Guarded([&] { m_table->Edit(); })) return true;
+        if (!ui::Guarded([&] { m_table->Edit(); })) return true;
     }
-    Guarded([&] {
+    ui::Guarded([&] {
         for (const QString &field : binding.fields)
             m_table->FieldByName(field).Clear();
         if (binding.extra) binding.extra(*m_table);

@@ -17,7 +17,9 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Report.h"
-#include "printing/RDialog.h"
+
+#include <memory>
+#include <optional>
 
 namespace masterdata {
 
@@ -90,15 +92,22 @@ TRepElenco::TRepElenco(QObject *owner, const QString &title, db::Dataset &rows, 
     page.SetAlignment(Align::Right);
     page.GetFont().size = 8;
 
-    // The editor's table moves while the list runs; its record is the same afterwards.
-    auto bookmark = std::make_shared<db::Bookmark>();
-    report.BeforePrint = [&rows, bookmark](rep::PrintContext &) { *bookmark = rows.GetBookmark(); };
-    report.AfterPrint = [&rows, bookmark](rep::PrintContext &) {
-        if (bookmark->IsValid() && rows.Active()) rows.GotoBookmark(*bookmark);
+    // The editor's table moves while the list runs, with its controls disabled; its record is
+    // the same afterwards. A run that fails leaves them disabled until the next run or until
+    // the list is freed.
+    struct Walk {
+        db::Bookmark bookmark;
+        std::optional<db::DisabledControls> quiet;
     };
-
-    if (const auto *manager = qobject_cast<const TQRDialog *>(owner))
-        CopiaTesti(manager->TestoTestata, manager->TestoCoda);
+    auto walk = std::make_shared<Walk>();
+    report.BeforePrint = [&rows, walk](rep::PrintContext &) {
+        walk->bookmark = rows.GetBookmark();
+        walk->quiet.emplace(rows);
+    };
+    report.AfterPrint = [&rows, walk](rep::PrintContext &) {
+        if (walk->bookmark.IsValid() && rows.Active()) rows.GotoBookmark(walk->bookmark);
+        walk->quiet.reset();
+    };
 }
 
 TRepElenco::~TRepElenco() = default;
@@ -313,7 +322,11 @@ namespace {
 
 template <class Form> void Registra(int codice)
 {
-    app::RegisterReport(codice, [](TQRDialog &dialog) { return (new Form(&dialog))->Job(); });
+    app::RegisterReport(codice, [](const app::ReportContext &context) {
+        auto *form = new Form(context.owner);
+        form->CopiaTesti(context.headerText, context.footerText);
+        return form->Job();
+    });
 }
 
 } // namespace

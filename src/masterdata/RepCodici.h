@@ -26,8 +26,8 @@ class TRepElenco : public printing::ReportForm {
 public:
     ~TRepElenco() override;
 
-    // The print manager's page header and footer texts (TQRDialog.TestoTestata, TestoCoda); a
-    // list created by the print manager copies them itself.
+    // The page header and footer texts of the report context (the print manager's TestoTestata
+    // and TestoCoda); the registered opener copies them.
     void CopiaTesti(const QString &testoTestata, const QString &testoCoda);
 
     rep::Label *TestaPagina = nullptr;

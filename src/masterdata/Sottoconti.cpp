@@ -10,6 +10,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 
@@ -124,7 +125,7 @@ void TFSottoconti::Sorgente(db::Dataset *dataset)
 
 void TFSottoconti::AggiornaVista()
 {
-    try {
+    ui::Guarded([&] {
         if (RadioButton2->isChecked()) {
             Query1->Close();
             Query1->ParamByName(QStringLiteral("Cod_Mas"))
@@ -134,11 +135,7 @@ void TFSottoconti::AggiornaVista()
         } else {
             Sorgente(Sottoconti);
         }
-    } catch (const ui::ScriptError &) {
-        throw;
-    } catch (const std::exception &error) {
-        ui::ShowError(error);
-    }
+    });
 }
 
 void TFSottoconti::ShowListPanel()
@@ -150,15 +147,11 @@ void TFSottoconti::ShowListPanel()
 
 void TFSottoconti::HideListPanel()
 {
-    try {
+    ui::Guarded([&] {
         if (DBGrid1->DataSet() == Query1 && Query1->Active() && !Query1->IsEmpty())
             Sottoconti->Locate(QStringLiteral("COD_SUB"),
                                Query1->FieldByName(QStringLiteral("COD_SUB")).Value());
-    } catch (const ui::ScriptError &) {
-        throw;
-    } catch (const std::exception &error) {
-        ui::ShowError(error);
-    }
+    });
     RadioButton1->setChecked(true); // the table again, for the grid and the navigator
     TFCodeTable::HideListPanel();
 }

@@ -255,9 +255,25 @@ void TQRDialog::Inizializzazione()
         BitBtn1Click();
 }
 
+app::ReportContext TQRDialog::Contesto()
+{
+    app::ReportContext context;
+    context.owner = this;
+    context.headerText = TestoTestata;
+    context.footerText = TestoCoda;
+    context.recipient = DestinatarioPosta;
+    context.copies = SpinEdit1->value();
+    context.printer = ComboBox1->currentText();
+    context.copyRows = Table10;
+    context.codicePromozione = CodicePromozione;
+    context.seriePrimaDocumento = SeriePrimaDocumento;
+    context.codiceArticoloSegnalazioni = CodiceArticoloSegnalazioni;
+    return context;
+}
+
 void TQRDialog::ApriReport()
 {
-    m_job = app::OpenReport(CodiceReport, *this);
+    m_job = app::OpenReport(CodiceReport, Contesto());
     QStringList description = m_job.description;
     if (description.isEmpty() && m_job.report != nullptr) description = m_job.report->Description();
     if (description.size() > 0) Label1->setText(description[0]);

@@ -35,7 +35,7 @@ class LookupBox;
 // creates it, sets CodiceReport and the fields its code needs, and shows it (StampaReport in
 // printing/Stampa.h); the document form may instead run Inizializzazione and BitBtn1Click on
 // a dialog it never shows. The report forms of the code are created by the opener registered
-// for it (app/ReportRegistry.h), owned by the dialog, and reach it through QRDialog.
+// for it (app/ReportRegistry.h), owned by the dialog, from the context it builds (Contesto).
 class TQRDialog : public QDialog {
     Q_OBJECT
 public:
@@ -105,6 +105,8 @@ public:
     void Output3(rep::Report &report, db::Dataset &copies);
     void Output4(rep::Report &report, db::Dataset &copies);
 
+    // What the openers read, built from the fields above and the controls.
+    app::ReportContext Contesto();
     // What the opener of the code made (empty before ApriReport or for a code without one).
     const app::ReportJob &Job() const { return m_job; }
 

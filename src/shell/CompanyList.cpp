@@ -22,7 +22,7 @@ void LocateActive(db::Dataset &list)
 void MarkRow(db::Dataset &list, int alias, const QStringList &flags)
 {
     db::Transaction transaction(*list.GetDatabase());
-    list.DisableControls();
+    db::DisabledControls quiet(list);
     try {
         for (list.First(); !list.Eof(); list.Next()) {
             const bool chosen = list.FieldByName(QStringLiteral("Alias")).AsInteger() == alias;
@@ -41,11 +41,9 @@ void MarkRow(db::Dataset &list, int alias, const QStringList &flags)
     } catch (...) {
         // The guard's rollback makes the list re-read the rows it posted.
         if (list.State() != db::DataSetState::Browse) list.Cancel();
-        list.EnableControls();
         throw;
     }
     LocateActive(list);
-    list.EnableControls();
 }
 
 } // namespace

@@ -558,8 +558,6 @@ void TMain::PromemoriaPromozioni()
             if (labels->afterShow) labels->afterShow(*form);
         }
         if (!m_navigation->isHidden()) ToggleFold();
-    } catch (const ui::ScriptError &) {
-        throw;
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }
@@ -644,8 +642,6 @@ void TMain::OpenForm(Command command)
         window->setWindowFlag(Qt::Window);
         window->show();
         if (form->afterShow) form->afterShow(*window);
-    } catch (const ui::ScriptError &) {
-        throw;
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }

@@ -99,8 +99,6 @@ void TPresent::Timer1Timer()
         if (ArchivesToCreate(aliases)) Status(QStringLiteral("Creazione archivi in corso......"));
         Dati->Connect(aliases);
         m_main->Start(this);
-    } catch (const ui::ScriptError &) {
-        throw;
     } catch (const std::exception &error) {
         hide(); // it stays on top of everything: the message would be drawn under it
         ui::MessageDlg(shell::FilesUnavailableMessage(), ui::DialogType::Warning, ui::mbOk);

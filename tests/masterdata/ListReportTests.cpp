@@ -91,11 +91,25 @@ TEST_F(ListReportTest, EachListPrintsItsTableWithHeadingAndPageTexts)
         TQRDialog manager(nullptr);
         manager.TestoTestata = QStringLiteral("Intestazione di prova");
         manager.TestoCoda = QStringLiteral("Piede di prova");
-        const app::ReportJob job = app::OpenReport(code, manager);
+        const app::ReportJob job = app::OpenReport(code, manager.Contesto());
         ASSERT_NE(job.report, nullptr);
         ExpectText(rep::Prepare(*job.report), QStringLiteral("report_%1").arg(code));
     }
     EXPECT_EQ(FMisure->Misure->FieldByName(QStringLiteral("ID_MIS")).AsString(), lastUnit);
+}
+
+TEST_F(ListReportTest, AListIsPreparedFromAContextWithoutThePrintManager)
+{
+    new TFMisure(nullptr);
+    QObject caller;
+    app::ReportContext context;
+    context.owner = &caller;
+    context.headerText = QStringLiteral("Intestazione di prova");
+    context.footerText = QStringLiteral("Piede di prova");
+    const app::ReportJob job = app::OpenReport(3, context);
+    ASSERT_NE(job.report, nullptr);
+    EXPECT_EQ(caller.children().size(), 1); // the report form lives as long as its caller
+    ExpectText(rep::Prepare(*job.report), QStringLiteral("report_3"));
 }
 
 TEST_F(ListReportTest, PrintButtonPreviewsTheListAndLedgerGroupsThenBrowseInCodeOrder)
@@ -127,7 +141,7 @@ TEST_F(ListReportTest, PrintButtonPreviewsTheListAndLedgerGroupsThenBrowseInCode
     // A list needs its editor's table.
     FMastri = nullptr;
     TQRDialog manager(nullptr);
-    EXPECT_THROW(app::OpenReport(9, manager), db::Error);
+    EXPECT_THROW(app::OpenReport(9, manager.Contesto()), db::Error);
 }
 
 // A new machine has no printer: the print manager offers the PDF file, and "&OK" writes the

@@ -59,26 +59,27 @@ public:
 void RegisterTestReports()
 {
     if (app::IsRegistered(CodiceProva)) return;
-    app::RegisterReport(CodiceProva, [](TQRDialog &dialog) { return (new TRepProva(&dialog))->Job(); });
-    app::RegisterReport(CodiceComposito, [](TQRDialog &dialog) {
+    app::RegisterReport(
+        CodiceProva, [](const app::ReportContext &context) { return (new TRepProva(context.owner))->Job(); });
+    app::RegisterReport(CodiceComposito, [](const app::ReportContext &context) {
         app::ReportJob job;
-        job.composite = &(new TRepComposto(&dialog))->composite;
+        job.composite = &(new TRepComposto(context.owner))->composite;
         job.description = QStringList{QStringLiteral("Rapporto Vendite")};
         return job;
     });
-    app::RegisterReport(CodiceCopie, [](TQRDialog &dialog) {
-        dialog.Table10->SetTableName(QStringLiteral("copie"));
-        app::ReportJob job = (new TRepProva(&dialog))->Job();
-        job.copies = dialog.Table10;
+    app::RegisterReport(CodiceCopie, [](const app::ReportContext &context) {
+        context.copyRows->SetTableName(QStringLiteral("copie"));
+        app::ReportJob job = (new TRepProva(context.owner))->Job();
+        job.copies = context.copyRows;
         return job;
     });
-    app::RegisterReport(CodiceTesto, [](TQRDialog &) {
+    app::RegisterReport(CodiceTesto, [](const app::ReportContext &) {
         app::ReportJob job;
         job.direct = [] { ++g_directPrints; };
         job.description = QStringList{QStringLiteral("Modello testo")};
         return job;
     });
-    app::RegisterReport(CodiceGuasto, [](TQRDialog &) -> app::ReportJob {
+    app::RegisterReport(CodiceGuasto, [](const app::ReportContext &) -> app::ReportJob {
         throw rep::Error(QStringLiteral("Archivio del report non disponibile."));
     });
 }

@@ -69,8 +69,9 @@ TEST_F(PrintTest, HeaderAndFooterAreBuiltBeforeTheReportFormExists)
 
 TEST_F(PrintTest, CodesWithoutFormOutputNothing)
 {
-    EXPECT_THROW(app::RegisterReport(CodiceProva, [](TQRDialog &) { return app::ReportJob{}; }),
-                 std::logic_error);
+    EXPECT_THROW(
+        app::RegisterReport(CodiceProva, [](const app::ReportContext &) { return app::ReportJob{}; }),
+        std::logic_error);
     for (int code : {0, 142}) {
         ui::DialogScript script;
         ui::ModalDriver driver;

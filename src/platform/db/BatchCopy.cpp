@@ -30,8 +30,8 @@ int BatchAppend(Dataset &source, Table &destination)
         if (Field *from = source.FindField(to.FieldName())) pairs << qMakePair(from, &to);
     }
     int copied = 0;
-    source.DisableControls();
-    destination.DisableControls();
+    DisabledControls quietSource(source);
+    DisabledControls quietDestination(destination);
     try {
         for (source.First(); !source.Eof(); source.Next()) {
             destination.Append();
@@ -42,12 +42,8 @@ int BatchAppend(Dataset &source, Table &destination)
         }
     } catch (...) {
         destination.Cancel();
-        source.EnableControls();
-        destination.EnableControls();
         throw;
     }
-    source.EnableControls();
-    destination.EnableControls();
     return copied;
 }
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
@@ -450,6 +451,24 @@ private:
     std::optional<QVector<QVariant>> ReadByKey(const QVariantList &key);
     int RowOfKey(const QVariantList &key) const;
     bool Accepted(QVector<QVariant> &values); // by the filter, when one is on
+};
+
+// While alive, the dataset's controls are disabled (DisableControls): a report or a batch walk
+// over a form's live dataset does not redraw its grid and bindings at every row. They are told
+// everything at once when the guard ends, also when the walk fails; a dataset freed meanwhile
+// is left alone.
+class DisabledControls {
+public:
+    explicit DisabledControls(Dataset &dataset) : m_dataset(&dataset) { dataset.DisableControls(); }
+    ~DisabledControls()
+    {
+        if (m_dataset) m_dataset->EnableControls();
+    }
+    DisabledControls(const DisabledControls &) = delete;
+    DisabledControls &operator=(const DisabledControls &) = delete;
+
+private:
+    QPointer<Dataset> m_dataset;
 };
 
 // A server or local table by name, ordered by its index fields or its primary key.

@@ -147,8 +147,6 @@ bool DBCodeField::Commit()
         }
         if (const auto row = m_server->Find(chosen)) return Take(row->key);
         return Refuse(chosen.toString());
-    } catch (const ScriptError &) {
-        throw;
     } catch (const std::exception &error) {
         ShowError(error);
         return false;
@@ -167,8 +165,6 @@ void DBCodeField::OpenSearch()
         } else {
             Refuse(chosen.toString());
         }
-    } catch (const ScriptError &) {
-        throw;
     } catch (const std::exception &error) {
         ShowError(error);
     }

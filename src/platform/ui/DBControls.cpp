@@ -129,8 +129,6 @@ bool FieldLink::Write(const std::function<void(db::Field &)> &store)
     try {
         FlagGuard writing(m_writing);
         store(*GetField());
-    } catch (const ScriptError &) {
-        throw;
     } catch (const std::exception &error) {
         ShowError(error);
         return false;

@@ -175,8 +175,6 @@ public:
                 if (box->currentIndex() >= 0)
                     LookupKeyField(*field)->SetValue(box->list->KeyAt(box->currentIndex()));
             }
-        } catch (const ScriptError &) {
-            throw;
         } catch (const std::exception &error) {
             m_refused = true;
             ShowError(error);
@@ -321,8 +319,6 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
                 m_model->SelectRow(current.row());
                 moved = true;
             }
-        } catch (const ScriptError &) {
-            throw;
         } catch (const db::Abort &) {
         } catch (const std::exception &error) {
             ShowError(error);
@@ -411,8 +407,6 @@ bool DBGrid::RunStep(const std::function<bool()> &step, void (*fallback)(db::Dat
         if (step) return step();
         fallback(*m_dataset);
         return true;
-    } catch (const ScriptError &) {
-        throw;
     } catch (const db::Abort &) {
     } catch (const std::exception &error) {
         ShowError(error);

@@ -9,7 +9,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
-#include <stdexcept>
+#include <string>
 #include <vector>
 
 class QApplication;
@@ -91,10 +91,16 @@ struct ShownDialog {
     int result = mrNone;
 };
 
-// Thrown when a dialog meets a script that cannot answer it.
-class ScriptError : public std::logic_error {
+// Thrown when a dialog meets a script that cannot answer it. It is not a std::exception: the
+// handlers that show a failure to the user (catch std::exception) let it through, so that the
+// test fails.
+class ScriptError {
 public:
-    using std::logic_error::logic_error;
+    explicit ScriptError(std::string message) : m_message(std::move(message)) {}
+    const char *what() const noexcept { return m_message.c_str(); }
+
+private:
+    std::string m_message;
 };
 
 // While alive, dialogs are not shown: each is recorded and answered from the queue. A message

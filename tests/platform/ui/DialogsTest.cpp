@@ -1,5 +1,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/db/Error.h"
+#include "platform/ui/Guarded.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -155,4 +156,28 @@ TEST(DialogsTest, DefaultAndEscapeButtons)
         ASSERT_NE(box->escapeButton(), nullptr);
         EXPECT_EQ(Plain(box->escapeButton()->text()), c.expectedEscape);
     }
+}
+
+// A failed step of a handler: shown, except a silent stop; a script that cannot answer reaches
+// the test through every handler that shows failures.
+TEST(GuardedTest, ShowsFailuresKeepsAbortsQuietAndLetsScriptErrorsThrough)
+{
+    DialogScript script;
+    EXPECT_TRUE(Guarded([] {}));
+    EXPECT_FALSE(Guarded([] { throw db::Error(QStringLiteral("Valore non valido")); }));
+    EXPECT_FALSE(Guarded([] { throw db::Abort(); }));
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Valore non valido")});
+
+    const auto unanswered = [] { MessageDlg(QStringLiteral("Procedo?"), DialogType::Confirmation, mbYesNo); };
+    EXPECT_THROW(Guarded(unanswered), ScriptError);
+    bool swallowed = false;
+    try {
+        try {
+            unanswered();
+        } catch (const std::exception &) {
+            swallowed = true;
+        }
+    } catch (const ScriptError &) {
+    }
+    EXPECT_FALSE(swallowed);
 }
