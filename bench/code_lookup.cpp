@@ -86,9 +86,9 @@ void LookupForm(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        QWidget form;
         db::Table articoli(&database, QStringLiteral("ARTICOLI"));
         db::Table righe(&database, QStringLiteral("RIGHE"));
+        QWidget form; // goes before the datasets it shows
         righe.AddLookupField(QStringLiteral("DESCRIZIONE"), db::FieldType::String, 60, &articoli,
                              QStringLiteral("COD_ART"), QStringLiteral("COD_ART"),
                              QStringLiteral("DESCRIZIONE"));

@@ -1,6 +1,7 @@
 #include "platform/ui/DBCodeField.h"
 
 #include "platform/core/Mask.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldEditor.h"
@@ -104,8 +105,10 @@ QVariant DBCodeField::CodeValue(const QString &typed) const
     return typed.trimmed();
 }
 
-bool DBCodeField::Take(const QVariant &code)
+bool DBCodeField::Take(const KeyLookup::Row &row)
 {
+    if (m_list != nullptr) m_list->Remember(row.key, ValueText(row.result));
+    const QVariant &code = row.key;
     if (!m_link->Write([&code](db::Field &field) { field.SetValue(code); })) return false;
     ShowField(false);
     return true;
@@ -135,17 +138,17 @@ bool DBCodeField::Commit()
     try {
         const QVariant code = CodeValue(typed);
         if (code.isNull()) return Refuse(typed);
-        if (const auto row = m_server->Find(code)) return Take(row->key);
+        if (const auto row = m_server->Find(code)) return Take(*row);
         if (code.typeId() != QMetaType::QString) return Refuse(typed);
         const QList<KeyLookup::Row> rows = m_server->Starting(code.toString(), kPrefixRows);
-        if (rows.size() == 1) return Take(rows.first().key);
+        if (rows.size() == 1) return Take(rows.first());
         if (rows.isEmpty() || !Search) return Refuse(typed);
         const QVariant chosen = Search(typed.trimmed());
         if (chosen.isNull()) {
             ShowField(false);
             return false;
         }
-        if (const auto row = m_server->Find(chosen)) return Take(row->key);
+        if (const auto row = m_server->Find(chosen)) return Take(*row);
         return Refuse(chosen.toString());
     } catch (const std::exception &error) {
         ShowError(error);
@@ -161,7 +164,7 @@ void DBCodeField::OpenSearch()
     try {
         if (const auto row = m_server->Find(chosen)) {
             m_pending = false;
-            Take(row->key);
+            Take(*row);
         } else {
             Refuse(chosen.toString());
         }

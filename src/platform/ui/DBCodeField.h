@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/KeyLookup.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -19,7 +21,6 @@ class Table;
 namespace ui {
 
 class FieldLink;
-class KeyLookup;
 class LookupList;
 
 // A code typed against a table too large for a drop-down (articles, customers, suppliers,
@@ -60,7 +61,7 @@ private:
     void ShowField(bool valuesOnly);
     // The typed text as a value of the code column; null when it cannot be one.
     QVariant CodeValue(const QString &typed) const;
-    bool Take(const QVariant &code);
+    bool Take(const KeyLookup::Row &row);
     bool Refuse(const QString &typed);
 
     std::unique_ptr<FieldLink> m_link;

@@ -1,7 +1,9 @@
 #include "platform/ui/KeyLookup.h"
 
 #include "platform/db/Database.h"
-#include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
+
+#include <QSqlError>
 
 namespace ui {
 
@@ -9,52 +11,67 @@ KeyLookup::KeyLookup(db::Database *database, const QString &table, const QString
                      const QString &resultField)
     : m_database(database), m_table(table), m_keyField(keyField), m_resultField(resultField)
 {
+    m_closing = QObject::connect(database, &db::Database::AboutToClose, [this] { Drop(); });
 }
 
-KeyLookup::~KeyLookup() = default;
-
-QList<KeyLookup::Row> KeyLookup::Read(db::Query &query, const QVariant &value)
+KeyLookup::~KeyLookup()
 {
-    query.Close();
-    query.ParamByName(QStringLiteral("v")).SetValue(value);
-    query.Open();
+    QObject::disconnect(m_closing);
+}
+
+void KeyLookup::Drop()
+{
+    m_find.reset();
+    m_starting.reset();
+}
+
+QList<KeyLookup::Row> KeyLookup::Read(std::optional<QSqlQuery> &query, const QString &sql,
+                                      const QVariant &value)
+{
+    if (!query) {
+        query = m_database->Prepare(sql);
+        query->setForwardOnly(true);
+    }
+    const int markers = int(sql.count(QLatin1Char('?')));
+    for (int i = 0; i < markers; ++i)
+        query->bindValue(i, value);
+    if (!query->exec()) {
+        const QString message = db::SqlErrorText(query->lastError());
+        query.reset();
+        throw db::Error(message);
+    }
     QList<Row> rows;
-    for (; !query.Eof(); query.Next())
-        rows.append({query.FieldAt(0).Value(), query.FieldAt(1).Value()});
-    query.Close();
+    while (query->next())
+        rows.append({query->value(0), query->value(1)});
+    query->finish();
     return rows;
 }
 
 std::optional<KeyLookup::Row> KeyLookup::Find(const QVariant &key)
 {
     if (key.isNull()) return std::nullopt;
-    if (!m_find) {
-        const bool firebird = m_database->GetEngine() == db::Engine::Firebird;
-        m_find = std::make_unique<db::Query>(
-            m_database, QStringLiteral("SELECT %1%2, %3 FROM %4 WHERE %2 = :v%5")
+    const bool firebird = m_database->GetEngine() == db::Engine::Firebird;
+    const QString sql = QStringLiteral("SELECT %1%2, %3 FROM %4 WHERE %2 = ?%5")
                             .arg(firebird ? QStringLiteral("FIRST 1 ") : QString(), m_keyField, m_resultField,
-                                 m_table, firebird ? QString() : QStringLiteral(" LIMIT 1")));
-    }
-    const QList<Row> rows = Read(*m_find, key);
+                                 m_table, firebird ? QString() : QStringLiteral(" LIMIT 1"));
+    const QList<Row> rows = Read(m_find, sql, key);
     if (rows.isEmpty()) return std::nullopt;
     return rows.first();
 }
 
 QList<KeyLookup::Row> KeyLookup::Starting(const QString &prefix, int limit)
 {
-    if (!m_starting || m_startingLimit != limit) {
-        const bool firebird = m_database->GetEngine() == db::Engine::Firebird;
-        // SQLite has no STARTING WITH; comparing the leading characters keeps the prefix exact.
-        const QString condition = firebird ? QStringLiteral("%1 STARTING WITH :v").arg(m_keyField)
-                                           : QStringLiteral("SUBSTR(%1, 1, LENGTH(:v)) = :v").arg(m_keyField);
-        m_starting = std::make_unique<db::Query>(
-            m_database,
-            QStringLiteral("SELECT %1%2, %3 FROM %4 WHERE %5 ORDER BY %2%6")
-                .arg(firebird ? QStringLiteral("FIRST %1 ").arg(limit) : QString(), m_keyField, m_resultField,
-                     m_table, condition, firebird ? QString() : QStringLiteral(" LIMIT %1").arg(limit)));
-        m_startingLimit = limit;
-    }
-    return Read(*m_starting, prefix);
+    if (m_startingLimit != limit) m_starting.reset();
+    m_startingLimit = limit;
+    const bool firebird = m_database->GetEngine() == db::Engine::Firebird;
+    // SQLite has no STARTING WITH; comparing the leading characters keeps the prefix exact.
+    const QString condition = firebird ? QStringLiteral("%1 STARTING WITH ?").arg(m_keyField)
+                                       : QStringLiteral("SUBSTR(%1, 1, LENGTH(?)) = ?").arg(m_keyField);
+    const QString sql =
+        QStringLiteral("SELECT %1%2, %3 FROM %4 WHERE %5 ORDER BY %2%6")
+            .arg(firebird ? QStringLiteral("FIRST %1 ").arg(limit) : QString(), m_keyField, m_resultField,
+                 m_table, condition, firebird ? QString() : QStringLiteral(" LIMIT %1").arg(limit));
+    return Read(m_starting, sql, prefix);
 }
 
 } // namespace ui

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QMetaObject>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -9,14 +11,15 @@
 
 namespace db {
 class Database;
-class Query;
-} // namespace db
+}
 
 namespace ui {
 
 // Reads one table by key on the server, for look-ups too large to read whole: the row of a key
 // (`= ?`) and the first rows whose key starts with a typed prefix (`STARTING WITH ?`, which uses
 // the key's index). Table and column names are the program's own; values are always bound.
+// The two statements are prepared once and run again for each code, as a hand-written look-up
+// would; they only read, and are dropped when the connection closes.
 class KeyLookup {
 public:
     struct Row {
@@ -39,12 +42,14 @@ public:
     QList<Row> Starting(const QString &prefix, int limit);
 
 private:
-    QList<Row> Read(db::Query &query, const QVariant &value);
+    QList<Row> Read(std::optional<QSqlQuery> &query, const QString &sql, const QVariant &value);
+    void Drop();
 
     db::Database *m_database;
     QString m_table, m_keyField, m_resultField;
-    std::unique_ptr<db::Query> m_find, m_starting;
+    std::optional<QSqlQuery> m_find, m_starting;
     int m_startingLimit = 0;
+    QMetaObject::Connection m_closing;
 };
 
 } // namespace ui

@@ -120,6 +120,11 @@ std::optional<QString> LookupList::TextOfKey(const QVariant &key)
     return text;
 }
 
+void LookupList::Remember(const QVariant &key, const QString &text)
+{
+    if (!key.isNull()) m_found.insert(KeyText(key), text);
+}
+
 void LookupList::ReadFirstScreen()
 {
     if (GetDataset()->Active() && canFetchMore({})) fetchMore({});

@@ -40,6 +40,8 @@ public:
     int RowOfKey(const QVariant &key) const;
     // The list field's text for a key; nothing when no row has it.
     std::optional<QString> TextOfKey(const QVariant &key);
+    // A key's text found by the caller on the server, so that showing it reads nothing more.
+    void Remember(const QVariant &key, const QString &text);
     // Reads every row (a caller that wants the whole list at hand).
     void ReadAll();
 
