@@ -63,8 +63,14 @@ Field &Dataset::AddLookupField(const QString &name, FieldType type, int size, Da
     Field &field = *m_declared.back();
     field.m_lookup = {lookupDataset, keyFields, lookupKeyFields, resultField, cache};
     field.m_readOnly = true;
-    if (lookupDataset && cache)
+    // Found values are kept per key (each may have cost a search on the server) until the
+    // lookup dataset changes or reads its rows again.
+    if (lookupDataset) {
         connect(lookupDataset, &Dataset::DataReset, this, &Dataset::ClearLookupCaches);
+        connect(lookupDataset, &Dataset::RowChanged, this, &Dataset::ClearLookupCaches);
+        connect(lookupDataset, &Dataset::RowsInserted, this, &Dataset::ClearLookupCaches);
+        connect(lookupDataset, &Dataset::RowRemoved, this, &Dataset::ClearLookupCaches);
+    }
     return field;
 }
 
@@ -122,11 +128,15 @@ void Dataset::CreateFields(const QSqlRecord &record)
     m_fields.clear();
     m_fieldIndex.clear();
 
-    // SQLite reports few types: the table's declared column types say more.
+    // SQLite reports few types: the table's declared column types say more. Firebird reports
+    // every blob as bytes: the table's sub-types tell binary data from text.
     QHash<QString, QString> sqliteTypes;
+    QSet<QString> binaryColumns;
+    QString table = m_database ? UpdateTableName() : QString();
+    if (m_database && table.isEmpty()) table = GuessedTable();
+    if (m_database && !table.isEmpty() && m_database->GetEngine() == Engine::Firebird)
+        binaryColumns = m_database->BinaryColumns(table);
     if (m_database && m_database->GetEngine() == Engine::SQLite) {
-        QString table = UpdateTableName();
-        if (table.isEmpty()) table = GuessedTable();
         if (!table.isEmpty()) {
             QSqlQuery info = m_database->Run(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
             while (info.next())
@@ -152,6 +162,8 @@ void Dataset::CreateFields(const QSqlRecord &record)
         int declaredSize = 0;
         const auto sqliteType = sqliteTypes.constFind(column.name().toUpper());
         if (sqliteType != sqliteTypes.constEnd()) detected = TypeOfDeclared(*sqliteType, declaredSize);
+        if (detected == FieldType::Memo && binaryColumns.contains(column.name().toUpper()))
+            detected = FieldType::Blob;
         if (!field) {
             int size = declaredSize > 0 ? declaredSize : std::max(column.length(), 0);
             if (m_database && m_database->GetEngine() == Engine::Firebird && detected == FieldType::String)
@@ -204,9 +216,10 @@ void Dataset::ReadRows()
 {
     m_rows.clear();
     m_postedKeys.clear();
-    m_cursor = m_database->Run(SelectSql(), SelectParams(), true);
+    ForgetWaitingRows();
+    m_identityKnown = false;
+    m_cursor = m_database->Browse(SelectSql(), SelectParams(), m_cursorInTransaction);
     m_cursorOpen = true;
-    m_cursorInTransaction = m_database->InTransaction();
     CreateFields(m_cursor.record());
 }
 
@@ -216,6 +229,8 @@ void Dataset::Close()
     if (BeforeClose) BeforeClose(*this);
     m_cursor = QSqlQuery();
     m_cursorOpen = false;
+    ForgetWaitingRows();
+    m_searchStatements.clear();
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_current = -1;
@@ -262,12 +277,17 @@ bool Dataset::FetchRow()
             m_cursor.finish();
             m_cursorOpen = false;
             m_postedKeys.clear();
+            ForgetWaitingRows();
             return false;
         }
         Row row;
         if (FillRow(row)) {
             if (!m_postedKeys.isEmpty() && m_postedKeys.remove(KeyText(KeyOf(row.values))))
                 continue; // posted here after the cursor opened: already in the rows
+            if (m_waitingAt >= 0) {
+                if (!ReachWaitingRow(row)) InsertBeforeWaiting(std::move(row));
+                return true;
+            }
 
             const int position = int(m_rows.size());
             if (!Quiet()) Q_EMIT RowsAboutToBeInserted(position, position);
@@ -337,12 +357,10 @@ QVariant Dataset::LookupValue(const Field &field, const QVector<QVariant> &value
         keys << key;
         cacheKey += key.toString() + QLatin1Char('\x1f');
     }
-    if (def.cache) {
-        const auto it = field.m_lookupCache.constFind(cacheKey);
-        if (it != field.m_lookupCache.constEnd()) return *it;
-    }
+    const auto it = field.m_lookupCache.constFind(cacheKey);
+    if (it != field.m_lookupCache.constEnd()) return *it;
     const QVariant result = def.dataset->Lookup(def.lookupKeyFields, keys, def.resultField);
-    if (def.cache) field.m_lookupCache.insert(cacheKey, result);
+    field.m_lookupCache.insert(cacheKey, result);
     return result;
 }
 
@@ -437,6 +455,7 @@ void Dataset::Next()
 {
     CheckActive();
     CheckBrowseMode();
+    ReachCurrent();
     FetchUntil(m_current + 1);
     if (m_current + 1 < int(m_rows.size())) {
         if (BeforeScroll) BeforeScroll(*this);
@@ -451,6 +470,7 @@ void Dataset::Prior()
 {
     CheckActive();
     CheckBrowseMode();
+    ReachCurrent();
     if (m_current > 0) {
         if (BeforeScroll) BeforeScroll(*this);
         MoveTo(m_current - 1, false, false);

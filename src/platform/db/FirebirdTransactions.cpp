@@ -9,11 +9,17 @@
 // its two connections touch the same row. The driver looks up isc_start_transaction when it is
 // loaded, so the definition below, part of the program, takes the place of the client library's
 // and supplies read committed (newest committed versions, no wait) to every transaction that
-// comes without options of its own.
+// comes without options of its own. Attachments that only browse (the cursors of datasets) are
+// registered here and get read-only read committed transactions instead: those cost the server
+// nothing to keep open and never hold back the collection of old record versions.
 
 #include <ibase.h>
 
+#include <QVariant>
+
+#include <algorithm>
 #include <cstdarg>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -27,6 +33,19 @@ struct TransactionDatabase {
 
 const ISC_SCHAR ReadCommitted[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                    isc_tpb_rec_version, isc_tpb_nowait};
+const ISC_SCHAR ReadOnlyCommitted[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                       isc_tpb_rec_version, isc_tpb_nowait};
+
+std::mutex browseMutex;
+std::vector<isc_db_handle> browseAttachments;
+
+bool IsBrowseAttachment(const isc_db_handle *database)
+{
+    if (database == nullptr) return false;
+    const std::lock_guard lock(browseMutex);
+    return std::find(browseAttachments.begin(), browseAttachments.end(), *database) !=
+           browseAttachments.end();
+}
 
 } // namespace
 
@@ -41,8 +60,9 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status
         entry.optionsLength = va_arg(args, int);
         entry.options = va_arg(args, const ISC_SCHAR *);
         if (entry.optionsLength == 0 || entry.options == nullptr) {
-            entry.options = ReadCommitted;
-            entry.optionsLength = sizeof ReadCommitted;
+            const bool browse = IsBrowseAttachment(entry.database);
+            entry.options = browse ? ReadOnlyCommitted : ReadCommitted;
+            entry.optionsLength = browse ? sizeof ReadOnlyCommitted : sizeof ReadCommitted;
         }
     }
     va_end(args);
@@ -53,5 +73,16 @@ namespace db::detail {
 
 // Called when a connection opens, so that the linker keeps this file in every program.
 void UseReadCommittedTransactions() {}
+
+// The driver's handle (QSqlDriver::handle) of an open attachment that only reads.
+void SetBrowseAttachment(const QVariant &driverHandle, bool browse)
+{
+    if (!driverHandle.isValid() || driverHandle.metaType().sizeOf() != int(sizeof(isc_db_handle))) return;
+    const isc_db_handle handle = *static_cast<const isc_db_handle *>(driverHandle.constData());
+    const std::lock_guard lock(browseMutex);
+    browseAttachments.erase(std::remove(browseAttachments.begin(), browseAttachments.end(), handle),
+                            browseAttachments.end());
+    if (browse) browseAttachments.push_back(handle);
+}
 
 } // namespace db::detail
