@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/ReportRegistry.h"
 #include "platform/report/Printing.h"
-#include "printing/ReportRegistry.h"
 
 #include <QDialog>
 
@@ -106,7 +106,7 @@ public:
     void Output4(rep::Report &report, db::Dataset &copies);
 
     // What the opener of the code made (empty before ApriReport or for a code without one).
-    const printing::ReportJob &Job() const { return m_job; }
+    const app::ReportJob &Job() const { return m_job; }
 
     // Where prints go: the installed printers. Tests point it at a PDF-file printer.
     std::function<void(const rep::PreparedReport &, const rep::PrintOptions &)> Stampante;
@@ -130,7 +130,7 @@ private:
     void OkClicked();
     void PreviewClicked();
 
-    printing::ReportJob m_job;
+    app::ReportJob m_job;
     QString m_fromBox; // the last target the e-mail box gave DestinatarioPosta
     bool m_formShown = false;
 };

@@ -1,7 +1,7 @@
 #include "shell/Present.h"
 
+#include "app/Dati.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/Dati.h"
 #include "shell/Main.h"
 #include "shell/ProductArt.h"
 #include "shell/Startup.h"

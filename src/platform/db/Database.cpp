@@ -128,14 +128,6 @@ bool CallsProcedure(const QString &sql)
 
 } // namespace
 
-QString SqlErrorText(const QSqlError &error)
-{
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty()) text = error.driverText().trimmed();
-    if (text.isEmpty()) text = QStringLiteral("Errore sconosciuto del database");
-    return text;
-}
-
 Database::Database(const QString &name, QObject *parent)
     : QObject(parent), m_name(name),
       m_connectionName(QStringLiteral("v2k_%1_%2").arg(name).arg(++connectionCounter)),
@@ -235,6 +227,7 @@ void Database::Commit()
     if (ok || m_alias.engine == Engine::Firebird) {
         m_inTransaction = false;
         m_transactionWrote = false;
+        Q_EMIT TransactionEnded(ok);
     }
     Check(ok, QString());
 }
@@ -247,7 +240,35 @@ void Database::Rollback()
     const bool ok = connection.rollback();
     m_inTransaction = false;
     m_transactionWrote = false;
+    Q_EMIT TransactionEnded(false);
     Check(ok, QString());
+}
+
+Transaction::Transaction(Database &database) : m_database(database)
+{
+    if (m_database.InTransaction()) return;
+    m_database.StartTransaction();
+    m_owns = true;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_owns || m_ended || !m_database.InTransaction()) return;
+    try {
+        m_database.Rollback();
+    } catch (const Error &error) {
+        // The failure that brought us here is the one to report; the server drops the
+        // transaction with the connection.
+        qWarning("Annullamento della transazione su %s non riuscito: %s", qPrintable(m_database.Name()),
+                 qPrintable(error.Message()));
+    }
+}
+
+void Transaction::Commit()
+{
+    if (!m_owns || m_ended) return;
+    m_database.Commit();
+    m_ended = true;
 }
 
 int Database::ExecSQL(const QString &sql, const QVariantList &params)
@@ -267,7 +288,7 @@ QSqlQuery Database::Prepare(const QString &sql)
     Open();
     if (m_inTransaction && !OnlyReads(sql)) m_transactionWrote = true;
     QSqlQuery query(Connection());
-    if (!query.prepare(sql)) throw Error(SqlErrorText(query.lastError()));
+    if (!query.prepare(sql)) throw ServerError(query.lastError());
     return query;
 }
 
@@ -301,7 +322,7 @@ QSqlQuery Database::PrepareBrowse(const QString &sql, bool &inTransaction)
     inTransaction = false;
     QSqlQuery query(BrowseConnection());
     query.setForwardOnly(true);
-    if (!query.prepare(sql)) throw Error(SqlErrorText(query.lastError()));
+    if (!query.prepare(sql)) throw ServerError(query.lastError());
     return query;
 }
 
@@ -363,12 +384,12 @@ QSqlQuery Database::RunOn(const QSqlDatabase &connection, const QString &sql, co
     if (params.isEmpty()) {
         ok = query.exec(sql);
     } else {
-        if (!query.prepare(positional)) throw Error(SqlErrorText(query.lastError()));
+        if (!query.prepare(positional)) throw ServerError(query.lastError());
         for (int index : valueIndex)
             query.addBindValue(params.at(index));
         ok = query.exec();
     }
-    if (!ok) throw Error(SqlErrorText(query.lastError()));
+    if (!ok) throw ServerError(query.lastError());
     return query;
 }
 
@@ -488,12 +509,15 @@ QSqlDatabase Database::Connection() const
 
 void Database::RegisterDataset(Dataset *dataset)
 {
-    if (!m_datasets.contains(dataset)) m_datasets.append(dataset);
+    if (m_datasets.contains(dataset)) return;
+    m_datasets.append(dataset);
+    connect(this, &Database::TransactionEnded, dataset, &Dataset::RereadPosted);
 }
 
 void Database::UnregisterDataset(Dataset *dataset)
 {
     m_datasets.removeAll(dataset);
+    disconnect(this, &Database::TransactionEnded, dataset, nullptr);
 }
 
 void Database::FinishCursors()
@@ -507,8 +531,9 @@ void Database::FinishCursors()
 void Database::Check(bool ok, const QString &what) const
 {
     if (ok) return;
-    const QString text = SqlErrorText(Connection().lastError());
-    throw Error(what.isEmpty() ? text : what + QStringLiteral(": ") + text);
+    const Error error = ServerError(Connection().lastError());
+    throw Error(what.isEmpty() ? error.Message() : what + QStringLiteral(": ") + error.Message(),
+                error.Fault());
 }
 
 } // namespace db

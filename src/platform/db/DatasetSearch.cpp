@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace db {
 
 using namespace detail;
@@ -110,9 +112,7 @@ QVariant Dataset::Lookup(const QString &keyFields, const QVariantList &values, c
         // The row is read but not kept: Lookup does not move, and the cursor will bring it.
         const QVector<QVariant> foundValues = RowValuesOf(*found);
         found->finish();
-        const QString identity = IdentityText(foundValues);
-        for (const Row &read : m_rows)
-            if (IdentityText(read.values) == identity) return QVariant(); // changed here since
+        if (IsRead(foundValues)) return QVariant(); // changed here since it was read
         return resultOf(foundValues);
     }
     const int row = FindRow(fields, values, {}, 0);
@@ -137,6 +137,21 @@ QStringList Dataset::IdentityFields()
     }
     m_identityFields = key;
     return m_identityFields;
+}
+
+// Whether a row found on the server is one of the rows read (by its key).
+bool Dataset::IsRead(const QVector<QVariant> &values)
+{
+    QList<int> indexes;
+    for (const QString &name : IdentityFields())
+        indexes << FieldByName(name).m_index;
+    for (const Row &read : m_rows) {
+        bool same = true;
+        for (int index : indexes)
+            same = same && SameValue(read.values.at(index), values.at(index));
+        if (same) return true;
+    }
+    return false;
 }
 
 QString Dataset::IdentityText(const QVector<QVariant> &values)
@@ -226,9 +241,9 @@ std::shared_ptr<QSqlQuery> Dataset::FindOnServer(const QStringList &fields, cons
     }
     for (int i = 0; i < params.size(); ++i)
         query->bindValue(i, params.at(i));
-    if (!query->exec()) throw Error(SqlErrorText(query->lastError()));
+    if (!query->exec()) throw ServerError(query->lastError());
     if (!query->next()) {
-        if (query->lastError().isValid()) throw Error(SqlErrorText(query->lastError()));
+        if (query->lastError().isValid()) throw ServerError(query->lastError());
         query->finish();
         return nullptr;
     }
@@ -243,9 +258,8 @@ int Dataset::BringInFound(QSqlQuery &found)
     Row row;
     row.values = RowValuesOf(found);
     found.finish();
+    if (IsRead(row.values)) return -1;
     const QString identity = IdentityText(row.values);
-    for (const Row &read : m_rows)
-        if (IdentityText(read.values) == identity) return -1;
 
     int position = int(m_rows.size());
     if (m_waitingAt < 0) {
@@ -262,13 +276,11 @@ int Dataset::BringInFound(QSqlQuery &found)
             }
             return false;
         };
-        for (int i = m_waitingAt; i < int(m_rows.size()); ++i) {
-            if (m_waitingKeys.contains(IdentityText(m_rows[i].values)) &&
-                before(row.values, m_rows[i].values)) {
-                position = i;
-                break;
-            }
-        }
+        // The waiting rows are in order already: the new one goes after those not after it.
+        const auto at =
+            std::upper_bound(m_rows.begin() + m_waitingAt, m_rows.end(), row,
+                             [&](const Row &a, const Row &b) { return before(a.values, b.values); });
+        position = int(at - m_rows.begin());
     }
     m_waitingKeys.insert(identity);
     if (!Quiet()) Q_EMIT RowsAboutToBeInserted(position, position);

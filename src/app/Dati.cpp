@@ -1,4 +1,6 @@
-#include "shell/Dati.h"
+#include "app/Dati.h"
+
+#include "app/Settings.h"
 
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Alias.h"
@@ -27,10 +29,7 @@ constexpr int kCounterAttempts = 60;
 // again in a new transaction.
 bool IsConcurrencyConflict(const db::Error &error)
 {
-    const QString text = error.Message();
-    return text.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("update conflict"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
+    return error.Fault() == db::ServerFault::Conflict;
 }
 
 void PauseBeforeRetry(int attempt)
@@ -38,17 +37,6 @@ void PauseBeforeRetry(int attempt)
     // Spread the retries of competing workstations so they do not collide again in step.
     const int ceiling = std::min(2 + attempt * 2, 40);
     QThread::msleep(1 + QRandomGenerator::global()->bounded(ceiling));
-}
-
-void RollbackQuietly(db::Database *database)
-{
-    if (!database->InTransaction()) return;
-    try {
-        database->Rollback();
-    } catch (const db::Error &) {
-        // The original failure is the one worth reporting; a connection that cannot roll back
-        // is closed by the server with its transaction.
-    }
 }
 
 db::Query *NewQuery(db::Database *database, const QString &select, const QString &order, QObject *owner)
@@ -455,14 +443,9 @@ void TDati::RefreshQuery(db::Query *query)
 
 void TDati::InSystemTransaction(const std::function<void()> &work)
 {
-    Database1->StartTransaction();
-    try {
-        work();
-        Database1->Commit();
-    } catch (...) {
-        RollbackQuietly(Database1);
-        throw;
-    }
+    db::Transaction transaction(*Database1);
+    work();
+    transaction.Commit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -633,8 +616,7 @@ void TDati::FattureNewRecord(db::Dataset &ds)
 void TDati::ListCliNewRecord(db::Dataset &ds)
 {
     OpenShared(Puntatori);
-    ds.FieldByName(QStringLiteral("DIVISA"))
-        .SetValue(Puntatori->FieldByName(QStringLiteral("DIVISA")).Value());
+    ds.FieldByName(QStringLiteral("DIVISA")).SetValue(app::SettingValue(QStringLiteral("DIVISA")));
     ds.FieldByName(QStringLiteral("ID_FOR")).SetAsString(QStringLiteral(""));
     ds.FieldByName(QStringLiteral("NXM")).SetAsFloat(1);
     for (const char *name : {"SCONTO1", "SCONTO2", "QNTOMAGGIO", "VALOREIC", "VALOREIE"})
@@ -655,7 +637,7 @@ void TDati::MultilivelloLivelloValidate(db::Field &, const QVariant &newValue)
 {
     if (newValue.isNull()) return;
     OpenShared(Puntatori);
-    const int massimo = Puntatori->FieldByName(QStringLiteral("LIVELLI")).AsInteger();
+    const int massimo = app::SettingInteger(QStringLiteral("LIVELLI"));
     if (newValue.toInt() > massimo) throw db::Error(kLivelloTroppoAlto);
 }
 
