@@ -20,6 +20,7 @@ namespace detail {
 // Defined beside the transaction options of the Firebird client (FirebirdTransactions.cpp).
 void UseReadCommittedTransactions();
 void SetLockTimeout(const QVariant &driverHandle, int seconds);
+void SetBrowseAttachment(const QVariant &driverHandle, bool browse);
 } // namespace detail
 
 namespace {
@@ -65,11 +66,29 @@ bool IsDefinition(const QString &sql)
     return ddl.match(sql).hasMatch();
 }
 
+// Statements that only read: they leave the editing transaction as clean as they found it.
+bool OnlyReads(const QString &sql)
+{
+    static const QRegularExpression read(QStringLiteral("^\\s*(SELECT|WITH)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return read.match(sql).hasMatch();
+}
+
+// A SELECT from a selectable procedure may write (counters do), so it cannot browse read-only.
+bool CallsProcedure(const QString &sql)
+{
+    static const QRegularExpression call(
+        QStringLiteral("\\b(FROM|JOIN)\\s+\"?[A-Za-z_][A-Za-z0-9_$]*\"?\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    return call.match(sql).hasMatch();
+}
+
 } // namespace
 
 Database::Database(const QString &name, QObject *parent)
     : QObject(parent), m_name(name),
-      m_connectionName(QStringLiteral("v2k_%1_%2").arg(name).arg(++connectionCounter))
+      m_connectionName(QStringLiteral("v2k_%1_%2").arg(name).arg(++connectionCounter)),
+      m_browseConnectionName(m_connectionName + QStringLiteral("_browse"))
 {
 }
 
@@ -81,13 +100,14 @@ Database::~Database()
         qWarning("Chiusura della connessione %s: %s", qPrintable(m_name), qPrintable(error.Message()));
     }
     QSqlDatabase::removeDatabase(m_connectionName);
+    QSqlDatabase::removeDatabase(m_browseConnectionName);
 }
 
 void Database::SetAlias(const Alias &alias)
 {
     Close();
     m_alias = alias;
-    m_primaryKeys.clear();
+    ClearMetadata();
 }
 
 void Database::Open()
@@ -137,8 +157,9 @@ void Database::Close()
     }
     // The client library may give the attachment's handle to a later connection.
     if (m_lockTimeout > 0 && connection.isOpen()) detail::SetLockTimeout(connection.driver()->handle(), 0);
+    CloseBrowseConnection();
     connection.close();
-    m_primaryKeys.clear();
+    ClearMetadata();
 }
 
 void Database::SetLockTimeout(int seconds)
@@ -160,6 +181,7 @@ void Database::StartTransaction()
         throw Error(QStringLiteral("Una transazione è già attiva sulla connessione %1").arg(m_name));
     Check(Connection().transaction(), QString());
     m_inTransaction = true;
+    m_transactionWrote = false;
 }
 
 void Database::Commit()
@@ -172,6 +194,7 @@ void Database::Commit()
     // open for a rollback.
     if (ok || m_alias.engine == Engine::Firebird) {
         m_inTransaction = false;
+        m_transactionWrote = false;
         Q_EMIT TransactionEnded(ok);
     }
     Check(ok, QString());
@@ -184,6 +207,7 @@ void Database::Rollback()
     QSqlDatabase connection = Connection();
     const bool ok = connection.rollback();
     m_inTransaction = false;
+    m_transactionWrote = false;
     Q_EMIT TransactionEnded(false);
     Check(ok, QString());
 }
@@ -230,6 +254,7 @@ QVariant Database::SelectValue(const QString &sql, const QVariantList &params)
 QSqlQuery Database::Prepare(const QString &sql)
 {
     Open();
+    if (m_inTransaction && !OnlyReads(sql)) m_transactionWrote = true;
     QSqlQuery query(Connection());
     if (!query.prepare(sql)) throw ServerError(query.lastError());
     return query;
@@ -238,7 +263,81 @@ QSqlQuery Database::Prepare(const QString &sql)
 QSqlQuery Database::Run(const QString &sql, const QVariantList &params, bool forwardOnly)
 {
     Open();
-    QSqlQuery query(Connection());
+    if (m_inTransaction && !OnlyReads(sql)) m_transactionWrote = true;
+    QSqlQuery query = RunOn(Connection(), sql, params, forwardOnly);
+    if (ChangesMetadata(sql)) ClearMetadata();
+    return query;
+}
+
+QSqlQuery Database::Browse(const QString &sql, const QVariantList &params, bool &inTransaction)
+{
+    Open();
+    if (BrowsesInTransaction(sql)) {
+        inTransaction = m_inTransaction;
+        return Run(sql, params, true);
+    }
+    inTransaction = false;
+    return RunOn(BrowseConnection(), sql, params, true);
+}
+
+QSqlQuery Database::PrepareBrowse(const QString &sql, bool &inTransaction)
+{
+    Open();
+    if (BrowsesInTransaction(sql)) {
+        inTransaction = m_inTransaction;
+        return Prepare(sql);
+    }
+    inTransaction = false;
+    QSqlQuery query(BrowseConnection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) throw ServerError(query.lastError());
+    return query;
+}
+
+// SQLite keeps one connection (its transactions are short and local).
+bool Database::BrowsesInTransaction(const QString &sql) const
+{
+    return GetEngine() != Engine::Firebird || (m_inTransaction && m_transactionWrote) || CallsProcedure(sql);
+}
+
+QSqlDatabase Database::BrowseConnection()
+{
+    QSqlDatabase browse = QSqlDatabase::contains(m_browseConnectionName)
+                              ? QSqlDatabase::database(m_browseConnectionName, false)
+                              : QSqlDatabase::cloneDatabase(Connection(), m_browseConnectionName);
+    if (browse.isOpen()) return browse;
+    const QSqlDatabase main = Connection();
+    browse.setDatabaseName(main.databaseName());
+    browse.setUserName(main.userName());
+    browse.setPassword(main.password());
+    browse.setConnectOptions(main.connectOptions());
+    if (!browse.open())
+        throw Error(QStringLiteral("Impossibile aprire il database %1 (%2): %3")
+                        .arg(m_name, main.databaseName(), SqlErrorText(browse.lastError())));
+    detail::SetBrowseAttachment(browse.driver()->handle(), true);
+    return browse;
+}
+
+void Database::CloseBrowseConnection()
+{
+    if (!QSqlDatabase::contains(m_browseConnectionName)) return;
+    QSqlDatabase browse = QSqlDatabase::database(m_browseConnectionName, false);
+    if (!browse.isOpen()) return;
+    detail::SetBrowseAttachment(browse.driver()->handle(), false);
+    browse.close();
+}
+
+void Database::ClearMetadata()
+{
+    m_primaryKeys.clear();
+    m_binaryColumns.clear();
+    m_indexes.clear();
+}
+
+QSqlQuery Database::RunOn(const QSqlDatabase &connection, const QString &sql, const QVariantList &params,
+                          bool forwardOnly)
+{
+    QSqlQuery query(connection);
     query.setForwardOnly(forwardOnly);
     // Without values ":name" is sent as written: procedure bodies use it for their own variables.
     // A "?" without its value would be taken as null, so the count is checked either way.
@@ -259,7 +358,6 @@ QSqlQuery Database::Run(const QString &sql, const QVariantList &params, bool for
         ok = query.exec();
     }
     if (!ok) throw ServerError(query.lastError());
-    if (ChangesMetadata(sql)) m_primaryKeys.clear();
     return query;
 }
 
@@ -303,6 +401,61 @@ QStringList Database::IndexFields(const QString &table, const QString &indexName
     if (fields.isEmpty())
         throw Error(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(indexName, table));
     return fields;
+}
+
+QSet<QString> Database::BinaryColumns(const QString &table)
+{
+    const QString key = table.toUpper();
+    const auto cached = m_binaryColumns.constFind(key);
+    if (cached != m_binaryColumns.constEnd()) return cached.value();
+    QSet<QString> columns;
+    // SQLite declares them as BLOB, which the column's declared type already says.
+    if (GetEngine() == Engine::Firebird) {
+        QSqlQuery query = Run(QStringLiteral("SELECT rf.RDB$FIELD_NAME FROM RDB$RELATION_FIELDS rf "
+                                             "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                             "WHERE rf.RDB$RELATION_NAME = ? AND f.RDB$FIELD_TYPE = 261 "
+                                             "AND COALESCE(f.RDB$FIELD_SUB_TYPE, 0) <> 1"),
+                              {key});
+        while (query.next())
+            columns.insert(query.value(0).toString().trimmed());
+    }
+    m_binaryColumns.insert(key, columns);
+    return columns;
+}
+
+QList<QStringList> Database::Indexes(const QString &table)
+{
+    const QString key = table.toUpper();
+    const auto cached = m_indexes.constFind(key);
+    if (cached != m_indexes.constEnd()) return cached.value();
+    QList<QStringList> indexes;
+    const QStringList primaryKey = PrimaryKey(table);
+    if (!primaryKey.isEmpty()) indexes << primaryKey;
+    QSqlQuery query =
+        GetEngine() == Engine::Firebird
+            ? Run(QStringLiteral("SELECT i.RDB$INDEX_NAME, s.RDB$FIELD_NAME FROM RDB$INDICES i "
+                                 "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                                 "WHERE i.RDB$RELATION_NAME = ? AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0 "
+                                 "ORDER BY i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION"),
+                  {key})
+            : Run(QStringLiteral("SELECT il.name, ii.name FROM pragma_index_list(?) il, "
+                                 "pragma_index_info(il.name) ii ORDER BY il.seq, ii.seqno"),
+                  {table});
+    QString current;
+    QStringList fields;
+    const auto add = [&] {
+        if (!fields.isEmpty() && !indexes.contains(fields)) indexes << fields;
+        fields.clear();
+    };
+    while (query.next()) {
+        const QString name = query.value(0).toString().trimmed();
+        if (name != current) add();
+        current = name;
+        fields << query.value(1).toString().trimmed();
+    }
+    add();
+    m_indexes.insert(key, indexes);
+    return indexes;
 }
 
 bool Database::TableExists(const QString &table)

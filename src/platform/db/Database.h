@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
@@ -13,9 +14,9 @@ namespace db {
 class Dataset;
 
 // One named connection ("System", "Varnetica", "Supporto", "Local") opened from an alias.
-// Transactions are explicit; statements run outside one commit on their own. Before a
-// transaction ends, datasets whose cursors live in it read their remaining rows, so that
-// they stay usable afterwards.
+// Transactions are explicit; statements run outside one commit on their own. Datasets read
+// outside the editing transaction (see Browse), so its end leaves their cursors as they are;
+// only a cursor opened in it after it wrote reads its remaining rows before it ends.
 class Database : public QObject {
     Q_OBJECT
 public:
@@ -61,12 +62,30 @@ public:
     void RegisterDataset(Dataset *dataset);
     void UnregisterDataset(Dataset *dataset);
 
+    // Cursors and searches of datasets. On Firebird they run on a second attachment in their own
+    // read-only read-committed transactions, so that ending the editing transaction leaves them
+    // open; but once the editing transaction has written, its own reads must see those writes and
+    // run inside it (inTransaction then tells the dataset that the cursor ends with it).
+    QSqlQuery Browse(const QString &sql, const QVariantList &params, bool &inTransaction);
+    QSqlQuery PrepareBrowse(const QString &sql, bool &inTransaction);
+    // Data columns of a table that hold bytes rather than text (BLOB SUB_TYPE 0), upper case on
+    // Firebird; cached per table.
+    QSet<QString> BinaryColumns(const QString &table);
+    // The indexes of a table, each as its fields in order, the primary key first; cached.
+    QList<QStringList> Indexes(const QString &table);
+
 Q_SIGNALS:
     void AboutToClose();
     // After a commit or rollback (also one that failed: the transaction is over either way).
     void TransactionEnded(bool committed);
 
 private:
+    QSqlQuery RunOn(const QSqlDatabase &connection, const QString &sql, const QVariantList &params,
+                    bool forwardOnly);
+    bool BrowsesInTransaction(const QString &sql) const;
+    QSqlDatabase BrowseConnection();
+    void CloseBrowseConnection();
+    void ClearMetadata();
     void FinishCursors();
     void Check(bool ok, const QString &what) const;
 
@@ -77,6 +96,11 @@ private:
     bool m_inTransaction = false;
     QList<Dataset *> m_datasets;
     QHash<QString, QStringList> m_primaryKeys;
+    // Browse cursors and metadata read for datasets.
+    QString m_browseConnectionName;
+    bool m_transactionWrote = false;
+    QHash<QString, QSet<QString>> m_binaryColumns;
+    QHash<QString, QList<QStringList>> m_indexes;
 };
 
 // A unit of work on a connection: joins the transaction already open there, or starts and owns

@@ -147,8 +147,8 @@ public:
     QString EditText() const;
 
     // Lookup fields: the dataset searched, the key fields of this dataset (";"-separated), the
-    // key fields of the lookup dataset and the result field; with a cache the pairs found are
-    // kept until the lookup dataset is refreshed.
+    // key fields of the lookup dataset and the result field. The values found are kept per key
+    // until the lookup dataset changes or reads its rows again, whatever cache says.
     struct LookupDef {
         Dataset *dataset = nullptr;
         QString keyFields;
@@ -353,6 +353,12 @@ protected:
     void CheckInactive() const;
     // A table or column name quoted for the connection's engine (upper case on Firebird).
     QString QuotedName(const QString &name) const;
+    // A search on the server: the dataset's SELECT narrowed by conditions ("A = ? AND ..."),
+    // in the dataset's order, first row only; params gets the select's values (the caller adds
+    // those of the conditions).
+    virtual QString SearchSql(const QString &conditions, QVariantList &params) const;
+    // The fields the rows are ordered by, when the program knows them.
+    virtual QStringList OrderFields() const { return {}; }
 
 private:
     friend class Field;
@@ -374,7 +380,8 @@ private:
     void WriteDelete();
     QVariantList KeyOf(const QVector<QVariant> &values);
     static QString KeyText(const QVariantList &key);
-    int FindRow(const QStringList &fields, const QVariantList &values, LocateOptions options, int from);
+    int FindRow(const QStringList &fields, const QVariantList &values, LocateOptions options, int from,
+                bool fetch = true);
     void MasterChanged();
     void ReadRows();
     bool Quiet() const { return m_disableCount > 0; }
@@ -382,6 +389,20 @@ private:
     void RemoveRow(int row);
     void StartInsert(bool append);
     std::shared_ptr<QSqlQuery> Statement(const QString &sql);
+
+    // Searching on the server (DatasetSearch.cpp).
+    bool SearchesOnServer(const QStringList &fields, LocateOptions options);
+    std::shared_ptr<QSqlQuery> FindOnServer(const QStringList &fields, const QVariantList &values,
+                                            LocateOptions options);
+    int BringInFound(QSqlQuery &found);
+    QVector<QVariant> RowValuesOf(const QSqlQuery &query);
+    QStringList IdentityFields();
+    QString IdentityText(const QVector<QVariant> &values);
+    bool IsRead(const QVector<QVariant> &values);
+    void InsertBeforeWaiting(const QVector<QVariant> &row);
+    bool ReachWaitingRow(const QVector<QVariant> &row);
+    void ForgetWaitingRows();
+    void ReachCurrent();
 
     Database *m_database = nullptr;
     std::vector<std::unique_ptr<Field>> m_fields;
@@ -436,6 +457,15 @@ private:
     QHash<QByteArray, InsertPlan> m_insertPlans;
     QVector<bool> m_changedOnInsert; // per data field; empty until read from the catalogue
 
+    // Rows found by a search on the server before the cursor reached them. They wait from row
+    // m_waitingAt on (-1: none), after the rows the cursor has read; the cursor's later rows go
+    // in front of them, and a waiting row moves to its place among those rows when the cursor
+    // reaches it, so that the rows shown always follow the dataset's order.
+    int m_waitingAt = -1;
+    QSet<QString> m_waitingKeys;
+    QStringList m_identityFields; // the table's primary key, when the dataset has all of it
+    bool m_identityKnown = false;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_searchStatements;
     // Writing one row and following it through the transaction.
     struct PostedRow {
         QVariantList key;
@@ -492,6 +522,8 @@ public:
 
 protected:
     QString SelectSql() const override;
+    QString SearchSql(const QString &conditions, QVariantList &params) const override;
+    QStringList OrderFields() const override;
     QVariantList SelectParams() const override;
 
 private:

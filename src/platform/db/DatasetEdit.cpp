@@ -115,6 +115,7 @@ void Dataset::Insert()
 
 void Dataset::InsertRow(int position, const QVector<QVariant> &values)
 {
+    if (position < m_waitingAt) ++m_waitingAt;
     if (!Quiet()) Q_EMIT RowsAboutToBeInserted(position, position);
     m_rows.Insert(position, values);
     if (!Quiet()) Q_EMIT RowsInserted(position, position);
@@ -122,6 +123,12 @@ void Dataset::InsertRow(int position, const QVector<QVariant> &values)
 
 void Dataset::RemoveRow(int row)
 {
+    // A waiting row that goes must not come back when the cursor reaches it.
+    if (row < m_waitingAt)
+        --m_waitingAt;
+    else if (m_waitingAt >= 0 && m_waitingKeys.remove(IdentityText(m_rows.Values(row))))
+        m_postedKeys.insert(KeyText(KeyOf(m_rows.Values(row))));
+    if (m_waitingAt >= 0 && m_waitingKeys.isEmpty()) m_waitingAt = -1;
     if (!Quiet()) Q_EMIT RowAboutToBeRemoved(row);
     m_rows.Remove(row);
     if (!Quiet()) Q_EMIT RowRemoved(row);

@@ -67,8 +67,14 @@ Field &Dataset::AddLookupField(const QString &name, FieldType type, int size, Da
     Field &field = *m_declared.back();
     field.m_lookup = {lookupDataset, keyFields, lookupKeyFields, resultField, cache};
     field.m_readOnly = true;
-    if (lookupDataset && cache)
+    // Found values are kept per key (each may have cost a search on the server) until the
+    // lookup dataset changes or reads its rows again.
+    if (lookupDataset) {
         connect(lookupDataset, &Dataset::DataReset, this, &Dataset::ClearLookupCaches);
+        connect(lookupDataset, &Dataset::RowChanged, this, &Dataset::ClearLookupCaches);
+        connect(lookupDataset, &Dataset::RowsInserted, this, &Dataset::ClearLookupCaches);
+        connect(lookupDataset, &Dataset::RowRemoved, this, &Dataset::ClearLookupCaches);
+    }
     return field;
 }
 
@@ -128,11 +134,15 @@ void Dataset::CreateFields(const QSqlRecord &record)
     m_fields.clear();
     m_fieldIndex.clear();
 
-    // SQLite reports few types: the table's declared column types say more.
+    // SQLite reports few types: the table's declared column types say more. Firebird reports
+    // every blob as bytes: the table's sub-types tell binary data from text.
     QHash<QString, QString> sqliteTypes;
+    QSet<QString> binaryColumns;
+    QString table = m_database ? UpdateTableName() : QString();
+    if (m_database && table.isEmpty()) table = GuessedTable();
+    if (m_database && !table.isEmpty() && m_database->GetEngine() == Engine::Firebird)
+        binaryColumns = m_database->BinaryColumns(table);
     if (m_database && m_database->GetEngine() == Engine::SQLite) {
-        QString table = UpdateTableName();
-        if (table.isEmpty()) table = GuessedTable();
         if (!table.isEmpty()) {
             QSqlQuery info = m_database->Run(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
             while (info.next())
@@ -158,6 +168,8 @@ void Dataset::CreateFields(const QSqlRecord &record)
         int declaredSize = 0;
         const auto sqliteType = sqliteTypes.constFind(column.name().toUpper());
         if (sqliteType != sqliteTypes.constEnd()) detected = TypeOfDeclared(*sqliteType, declaredSize);
+        if (detected == FieldType::Memo && binaryColumns.contains(column.name().toUpper()))
+            detected = FieldType::Blob;
         constexpr int FirebirdSmallInt = 500; // SQL_SHORT, which the driver hands over as an int
         if (detected == FieldType::Integer && m_database && m_database->GetEngine() == Engine::Firebird &&
             (column.typeID() & ~1) == FirebirdSmallInt)
@@ -222,9 +234,11 @@ void Dataset::ReadRows()
 {
     m_rows.Clear();
     m_postedKeys.clear();
-    m_cursor = std::make_unique<QSqlQuery>(m_database->Run(SelectSql(), SelectParams(), true));
+    ForgetWaitingRows();
+    m_identityKnown = false;
+    m_cursor =
+        std::make_unique<QSqlQuery>(m_database->Browse(SelectSql(), SelectParams(), m_cursorInTransaction));
     m_cursorOpen = true;
-    m_cursorInTransaction = m_database->InTransaction();
     CreateFields(m_cursor->record());
     m_rows.Reset(int(m_fields.size()));
 }
@@ -235,6 +249,8 @@ void Dataset::Close()
     if (BeforeClose) BeforeClose(*this);
     m_cursor.reset();
     m_cursorOpen = false;
+    ForgetWaitingRows();
+    m_searchStatements.clear();
     m_rows.Reset(0);
     m_current = -1;
     m_eof = m_bof = true;
@@ -282,11 +298,16 @@ bool Dataset::FetchRow()
             m_cursor.reset();
             m_cursorOpen = false;
             m_postedKeys.clear();
+            ForgetWaitingRows();
             return false;
         }
         if (FillRow(m_fetchValues)) {
             if (!m_postedKeys.isEmpty() && m_postedKeys.remove(KeyText(KeyOf(m_fetchValues))))
                 continue; // posted here after the cursor opened: already in the rows
+            if (m_waitingAt >= 0) {
+                if (!ReachWaitingRow(m_fetchValues)) InsertBeforeWaiting(m_fetchValues);
+                return true;
+            }
 
             const int position = int(m_rows.size());
             const bool tell = !Quiet() && RowSignalsWanted();
@@ -357,12 +378,10 @@ QVariant Dataset::LookupValue(const Field &field, const QVector<QVariant> &value
         keys << key;
         cacheKey += key.toString() + QLatin1Char('\x1f');
     }
-    if (def.cache) {
-        const auto it = field.m_lookupCache.constFind(cacheKey);
-        if (it != field.m_lookupCache.constEnd()) return *it;
-    }
+    const auto it = field.m_lookupCache.constFind(cacheKey);
+    if (it != field.m_lookupCache.constEnd()) return *it;
     const QVariant result = def.dataset->Lookup(def.lookupKeyFields, keys, def.resultField);
-    if (def.cache) field.m_lookupCache.insert(cacheKey, result);
+    field.m_lookupCache.insert(cacheKey, result);
     return result;
 }
 
@@ -455,6 +474,7 @@ void Dataset::Next()
 {
     CheckActive();
     CheckBrowseMode();
+    ReachCurrent();
     FetchUntil(m_current + 1);
     if (m_current + 1 < int(m_rows.size())) {
         if (BeforeScroll) BeforeScroll(*this);
@@ -469,6 +489,7 @@ void Dataset::Prior()
 {
     CheckActive();
     CheckBrowseMode();
+    ReachCurrent();
     if (m_current > 0) {
         if (BeforeScroll) BeforeScroll(*this);
         MoveTo(m_current - 1, false, false);

@@ -13,12 +13,15 @@
 //
 // A connection may instead wait a few seconds for a row another connection is changing (see
 // SetLockTimeout): the counters' connection does, so that workstations taking the same counter
-// queue on the row inside the server instead of failing and trying again.
+// queue on the row inside the server instead of failing and trying again. Attachments that only browse (the
+// cursors of datasets) are registered here and get read-only read committed transactions instead: those cost
+// the server nothing to keep open and never hold back the collection of old record versions.
 
 #include <ibase.h>
 
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdarg>
 #include <map>
 #include <mutex>
@@ -35,6 +38,19 @@ struct TransactionDatabase {
 
 const ISC_SCHAR ReadCommitted[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                    isc_tpb_rec_version, isc_tpb_nowait};
+const ISC_SCHAR ReadOnlyCommitted[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                       isc_tpb_rec_version, isc_tpb_nowait};
+
+std::mutex browseMutex;
+std::vector<isc_db_handle> browseAttachments;
+
+bool IsBrowseAttachment(const isc_db_handle *database)
+{
+    if (database == nullptr) return false;
+    const std::lock_guard lock(browseMutex);
+    return std::find(browseAttachments.begin(), browseAttachments.end(), *database) !=
+           browseAttachments.end();
+}
 
 // Read committed that waits on locks for at most the given seconds (a little-endian count).
 struct WaitingOptions {
@@ -84,9 +100,10 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status
         entry.optionsLength = va_arg(args, int);
         entry.options = va_arg(args, const ISC_SCHAR *);
         if (entry.optionsLength == 0 || entry.options == nullptr) {
-            entry.options = ReadCommitted;
-            entry.optionsLength = sizeof ReadCommitted;
-            if (entry.database == nullptr) continue;
+            const bool browse = IsBrowseAttachment(entry.database);
+            entry.options = browse ? ReadOnlyCommitted : ReadCommitted;
+            entry.optionsLength = browse ? sizeof ReadOnlyCommitted : sizeof ReadCommitted;
+            if (browse || entry.database == nullptr) continue;
             std::lock_guard lock(waitingMutex);
             const auto found = waitingConnections.find(*entry.database);
             if (found == waitingConnections.end()) continue;
@@ -110,6 +127,17 @@ void SetLockTimeout(const QVariant &driverHandle, int seconds)
     std::lock_guard lock(waitingMutex);
     waitingConnections.erase(attachment);
     if (seconds > 0) waitingConnections.emplace(attachment, WaitingOptions(seconds));
+}
+
+// The driver's handle (QSqlDriver::handle) of an open attachment that only reads.
+void SetBrowseAttachment(const QVariant &driverHandle, bool browse)
+{
+    const isc_db_handle attachment = AttachmentOf(driverHandle);
+    if (attachment == 0) return;
+    const std::lock_guard lock(browseMutex);
+    browseAttachments.erase(std::remove(browseAttachments.begin(), browseAttachments.end(), attachment),
+                            browseAttachments.end());
+    if (browse) browseAttachments.push_back(attachment);
 }
 
 } // namespace db::detail

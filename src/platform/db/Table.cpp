@@ -59,8 +59,7 @@ QString Table::SelectSql() const
     QVariantList unused;
     const QString conditions = MasterConditions(unused);
     if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions;
-    QStringList order = SplitFields(m_indexFields);
-    if (order.isEmpty()) order = const_cast<Table *>(this)->GetDatabase()->PrimaryKey(m_tableName);
+    const QStringList order = OrderFields();
     if (!order.isEmpty()) {
         QStringList quoted;
         for (const QString &name : order)
@@ -68,6 +67,26 @@ QString Table::SelectSql() const
         sql += QStringLiteral(" ORDER BY ") + quoted.join(QStringLiteral(", "));
     }
     return sql;
+}
+
+QStringList Table::OrderFields() const
+{
+    const QStringList order = SplitFields(m_indexFields);
+    return order.isEmpty() ? GetDatabase()->PrimaryKey(m_tableName) : order;
+}
+
+// The table's own SELECT with the conditions added, so that the server can use its indexes.
+QString Table::SearchSql(const QString &conditions, QVariantList &params) const
+{
+    MasterConditions(params);
+    QString sql = SelectSql();
+    const bool firebird = GetDatabase()->GetEngine() == Engine::Firebird;
+    qsizetype orderAt = sql.indexOf(QLatin1String(" ORDER BY "));
+    if (orderAt < 0) orderAt = sql.size();
+    const bool hasWhere = sql.left(orderAt).contains(QLatin1String(" WHERE "));
+    sql.insert(orderAt, (hasWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + conditions);
+    if (firebird) return sql.replace(0, 7, QStringLiteral("SELECT FIRST 1 "));
+    return sql + QStringLiteral(" LIMIT 1");
 }
 
 QVariantList Table::SelectParams() const

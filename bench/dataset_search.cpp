@@ -1,0 +1,193 @@
+// Searching and confirming with large tables open, on an embedded Firebird database, each case
+// against its baseline in the same run, with the ratio printed against its goal:
+// - Locate on the key of a 200,000-row table just opened, against a prepared
+//   "SELECT ... WHERE key = ?" (goal: at most 1.5 times);
+// - "Conferma" (a row edited and posted, then the commit) while a 200,000-row grid opened in
+//   the editing transaction shows its first 100 rows, against the same with no grid
+//   (goal: at most 1.2 times).
+// V2K_BENCH_QUICK=1 shrinks the sizes so that CI only exercises the code.
+
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Schema.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace db;
+
+namespace {
+
+bool Quick()
+{
+    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
+}
+int TableRows()
+{
+    return Quick() ? 2000 : 200000;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    Database database{QStringLiteral("Varnetica")};
+
+    Fixture()
+    {
+        Alias alias;
+        alias.name = QStringLiteral("Varnetica");
+        alias.user = QStringLiteral("SYSDBA");
+        alias.database = dir.filePath(QStringLiteral("bench.fdb"));
+        CreateFirebirdDatabase(alias);
+        database.SetAlias(alias);
+        database.Open();
+        database.ExecSQL(
+            QStringLiteral("CREATE TABLE ARTICOLI (COD_ART INTEGER NOT NULL PRIMARY KEY, "
+                           "ID_ART VARCHAR(20), DESCRIZIONE VARCHAR(60), PREZZO DOUBLE PRECISION, "
+                           "ULT_VAR DATE, REPARTO INTEGER)"));
+        database.ExecSQL(
+            QStringLiteral("CREATE TABLE SCHEDA (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(40))"));
+        database.ExecSQL(QStringLiteral("INSERT INTO SCHEDA VALUES (1, 'prima')"));
+        database.ExecSQL(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                           "INSERT INTO ARTICOLI VALUES (:I, 'A' || :I, 'Articolo di prova numero ' "
+                           "|| :I, :I * 1.25, CURRENT_DATE, MOD(:I, 40)); I = I + 1; END END")
+                .arg(TableRows()));
+    }
+};
+
+Fixture &Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+// Keys spread over the table, past the rows a freshly opened table has read.
+int KeyFor(std::int64_t iteration)
+{
+    const int span = TableRows() - 1000;
+    return 1000 + int((iteration * 7919) % span);
+}
+
+constexpr int LocatesPerOpen = 256;
+
+void LocateKey(benchmark::State &state)
+{
+    Database &database = Shared().database;
+    auto table = std::make_unique<Table>(&database, QStringLiteral("ARTICOLI"));
+    table->Open();
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        if (!table->Locate(QStringLiteral("COD_ART"), KeyFor(i))) state.SkipWithError("not found");
+        benchmark::DoNotOptimize(table->FieldByName(QStringLiteral("PREZZO")).AsFloat());
+        if (++i % LocatesPerOpen == 0) {
+            state.PauseTiming();
+            table = std::make_unique<Table>(&database, QStringLiteral("ARTICOLI"));
+            table->Open();
+            state.ResumeTiming();
+        }
+    }
+}
+
+void PreparedSelectByKey(benchmark::State &state)
+{
+    Database &database = Shared().database;
+    QSqlQuery query(database.Connection());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT * FROM ARTICOLI WHERE COD_ART = ?"));
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        query.bindValue(0, KeyFor(i++));
+        query.exec();
+        if (!query.next()) state.SkipWithError("not found");
+        for (int column = 0; column < 6; ++column)
+            benchmark::DoNotOptimize(query.value(column));
+        benchmark::DoNotOptimize(query.value(3).toDouble());
+        query.finish();
+    }
+}
+
+// One "Conferma": a row of a small table edited and posted in the editing transaction, and the
+// commit; with the big grid opened in the same transaction when withGrid is set.
+void Confirm(benchmark::State &state, bool withGrid)
+{
+    Database &database = Shared().database;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        database.StartTransaction();
+        std::unique_ptr<Table> grid;
+        if (withGrid) {
+            grid = std::make_unique<Table>(&database, QStringLiteral("ARTICOLI"));
+            grid->Open();
+            grid->FetchMore(99);
+        }
+        Table card(&database, QStringLiteral("SCHEDA"));
+        card.Open();
+        state.ResumeTiming();
+
+        card.Edit();
+        card.FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("giro %1").arg(++round));
+        card.Post();
+        database.Commit();
+
+        state.PauseTiming();
+        if (grid) state.counters["grid_rows_read"] = grid->FetchedCount();
+        grid.reset();
+        state.ResumeTiming();
+    }
+}
+
+void ConfirmWithGridOpen(benchmark::State &state)
+{
+    Confirm(state, true);
+}
+
+void ConfirmWithNoGrid(benchmark::State &state)
+{
+    Confirm(state, false);
+}
+
+// Keeps each case's time per iteration, so that the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char *what, const std::string &measured, const std::string &baseline, double goal)
+    {
+        if (!times.count(measured) || !times.count(baseline) || times[baseline] <= 0) return;
+        const double ratio = times[measured] / times[baseline];
+        std::printf("%s: %.2f times the baseline (goal: at most %.1f) %s\n", what, ratio, goal,
+                    ratio <= goal ? "met" : "NOT MET");
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+BENCHMARK(LocateKey)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(PreparedSelectByKey)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(ConfirmWithGridOpen)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 3 : 30);
+BENCHMARK(ConfirmWithNoGrid)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 3 : 30);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("Locate on the key", "LocateKey", "PreparedSelectByKey", 1.5);
+    reporter.PrintRatio("Conferma with a grid open", "ConfirmWithGridOpen", "ConfirmWithNoGrid", 1.2);
+    benchmark::Shutdown();
+    return 0;
+}
