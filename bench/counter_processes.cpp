@@ -13,7 +13,7 @@
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
-#include "shell/Dati.h"
+#include "app/Dati.h"
 
 #include <QCoreApplication>
 #include <QDir>
