@@ -5,9 +5,9 @@
 //   (goal: at most 2x: the stock comes from GIACENZE, not from summing the movements).
 // V2K_BENCH_QUICK=1 shrinks the sizes so that CI only exercises the code.
 
+#include "app/Dati.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
-#include "shell/Dati.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -5,9 +5,9 @@
 // V2K_BENCH_QUICK=1 shrinks the sizes so that CI only exercises the code.
 
 #include "shell/Startup.h"
+#include "app/Dati.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Modal.h"
-#include "shell/Dati.h"
 #include "shell/Main.h"
 #include "shell/Present.h"
 

@@ -1,14 +1,14 @@
 #include "masterdata/CodMag.h"
 
-#include "masterdata/DBGrid.h"
+#include "app/Dati.h"
 #include "masterdata/RecordEditor.h"
 #include "masterdata/WarehouseCodes.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
-#include "shell/Dati.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,13 +1,13 @@
 #include "masterdata/CodeTableForm.h"
 
-#include "masterdata/DBGrid.h"
+#include "app/Dati.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "printing/Stampa.h"
-#include "shell/Dati.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,5 +1,6 @@
 #include "masterdata/CodeTables.h"
 
+#include "app/Commands.h"
 #include "masterdata/CodMag.h"
 #include "masterdata/Depositi.h"
 #include "masterdata/Imballi.h"
@@ -11,15 +12,14 @@
 #include "masterdata/Raee.h"
 #include "masterdata/Reparti.h"
 #include "masterdata/Sottoconti.h"
-#include "shell/Commands.h"
 
 namespace masterdata {
 
 namespace {
 
-template <class Form> shell::FormCommand Opens()
+template <class Form> app::FormCommand Opens()
 {
-    shell::FormCommand command;
+    app::FormCommand command;
     command.create = [](QWidget *owner) -> QWidget * { return new Form(owner); };
     return command;
 }
@@ -28,8 +28,8 @@ template <class Form> shell::FormCommand Opens()
 
 void RegisterCodeTableForms()
 {
-    using shell::Command;
-    shell::CommandRegistry &registry = shell::CommandRegistry::Instance();
+    using app::Command;
+    app::CommandRegistry &registry = app::CommandRegistry::Instance();
     registry.Register(Command::UnitaMisura, Opens<TFMisure>());
     registry.Register(Command::SediAzienda, Opens<TFDepositi>());
     registry.Register(Command::CodiciImballo, Opens<TFImballi>());

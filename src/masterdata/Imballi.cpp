@@ -1,11 +1,11 @@
 #include "masterdata/Imballi.h"
 
-#include "masterdata/DBGrid.h"
+#include "app/Dati.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Layout.h"
-#include "shell/Dati.h"
 
 #include <QGridLayout>
 

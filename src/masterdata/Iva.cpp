@@ -1,11 +1,12 @@
 #include "masterdata/Iva.h"
 
-#include "masterdata/DBGrid.h"
+#include "app/Dati.h"
+#include "app/Settings.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Layout.h"
-#include "shell/Dati.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -68,8 +69,7 @@ TFIva::TFIva(QWidget *owner)
 {
     BuildUi();
     // The till department of a rate matters only where tills are driven.
-    const bool periferiche = Dati->Puntatori->Active() &&
-                             Dati->Puntatori->FieldByName(QStringLiteral("GESTIONEPERIFERICHE")).IsYes();
+    const bool periferiche = app::SettingYes(QStringLiteral("GESTIONEPERIFERICHE"));
     DBEdit5->setVisible(periferiche);
     Label5->setVisible(periferiche);
     Editor()->SetFocusField(DBEdit1);

@@ -1,14 +1,14 @@
 #include "masterdata/Mastri.h"
 
+#include "app/Dati.h"
 #include "masterdata/BookkeepingCodes.h"
-#include "masterdata/DBGrid.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
-#include "shell/Dati.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,13 +1,14 @@
 #include "masterdata/Pagamenti.h"
 
+#include "app/Dati.h"
+#include "app/Settings.h"
 #include "masterdata/BookkeepingCodes.h"
-#include "masterdata/DBGrid.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
-#include "shell/Dati.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -134,10 +135,7 @@ void TFPagamenti::FiltraSottoconti(bool on)
     db::Dataset *sottoconti = Dati->Sottoconti;
     try {
         if (on) {
-            const QVariant gruppo =
-                Dati->Puntatori->Active()
-                    ? Dati->Puntatori->FieldByName(QStringLiteral("CONTO_DEFAULT")).Value()
-                    : QVariant();
+            const QVariant gruppo = app::SettingValue(QStringLiteral("CONTO_DEFAULT"));
             m_filtroPrecedente = sottoconti->Filter;
             m_filtroAttivoPrima = sottoconti->Filtered();
             sottoconti->Filter = [gruppo](db::Dataset &ds) {

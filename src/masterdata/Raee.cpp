@@ -1,13 +1,14 @@
 #include "masterdata/Raee.h"
 
-#include "masterdata/DBGrid.h"
+#include "app/Dati.h"
+#include "app/Settings.h"
 #include "masterdata/RecordEditor.h"
 #include "masterdata/WarehouseCodes.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
-#include "shell/Dati.h"
 
 #include <QGridLayout>
 
@@ -78,10 +79,7 @@ TFRaee::~TFRaee()
 
 double TFRaee::Aliquota() const
 {
-    const QVariant codice = Dati->Puntatori->Active()
-                                ? Dati->Puntatori->FieldByName(QStringLiteral("ALIQUOTAIVARAEE")).Value()
-                                : QVariant();
-    return masterdata::AliquotaRaee(*Dati->Iva, codice);
+    return masterdata::AliquotaRaee(*Dati->Iva, app::SettingValue(QStringLiteral("ALIQUOTAIVARAEE")));
 }
 
 void TFRaee::DBEdit4Exit()

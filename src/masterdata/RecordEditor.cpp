@@ -1,9 +1,9 @@
 #include "masterdata/RecordEditor.h"
 
-#include "masterdata/DBGrid.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 

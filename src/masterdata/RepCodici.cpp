@@ -1,5 +1,9 @@
 #include "masterdata/RepCodici.h"
 
+#include "app/Appearance.h"
+#include "app/Dati.h"
+#include "app/ReportRegistry.h"
+#include "app/Settings.h"
 #include "masterdata/CodMag.h"
 #include "masterdata/Depositi.h"
 #include "masterdata/Imballi.h"
@@ -14,9 +18,6 @@
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Report.h"
 #include "printing/RDialog.h"
-#include "printing/ReportRegistry.h"
-#include "shell/Appearance.h"
-#include "shell/Dati.h"
 
 namespace masterdata {
 
@@ -29,20 +30,13 @@ constexpr double kGap = 2;    // mm between columns
 constexpr double kLine = 4.5; // height of a text line
 constexpr double kDetail = 5; // height of a detail line
 
-QString Impostazione(const char *column)
-{
-    if (Dati == nullptr || !Dati->Puntatori->Active()) return QString();
-    const db::Field *field = Dati->Puntatori->FindField(QLatin1String(column));
-    return field != nullptr ? field->AsString() : QString();
-}
-
 // The colour of the company heading: a colour number of the settings, black when there is none.
 QColor ColoreLogo()
 {
-    const QString setting = Impostazione("COLORELOGO").trimmed();
+    const QString setting = app::Setting(QStringLiteral("COLORELOGO")).trimmed();
     bool number = false;
     setting.toLongLong(&number);
-    return number ? shell::ColourFromSetting(setting) : QColor(Qt::black);
+    return number ? app::ColourFromSetting(setting) : QColor(Qt::black);
 }
 
 } // namespace
@@ -70,7 +64,8 @@ TRepElenco::TRepElenco(QObject *owner, const QString &title, db::Dataset &rows, 
     rep::Band &header = report.AddBand(BandKind::PageHeader, 25);
     TestaPagina = &header.Add<rep::Label>(QStringLiteral("TestaPagina"), 0, 0, width, kLine);
     TestaPagina->GetFont().size = 8;
-    Logo = &header.Add<rep::Label>(QStringLiteral("Logo"), 0, 6, width, 8, Impostazione("USER_LOGO"));
+    Logo = &header.Add<rep::Label>(QStringLiteral("Logo"), 0, 6, width, 8,
+                                   app::Setting(QStringLiteral("USER_LOGO")));
     Logo->GetFont().size = 14;
     Logo->GetFont().bold = true;
     if (colourLogo) Logo->GetFont().color = ColoreLogo();
@@ -318,7 +313,7 @@ namespace {
 
 template <class Form> void Registra(int codice)
 {
-    printing::RegisterReport(codice, [](TQRDialog &dialog) { return (new Form(&dialog))->Job(); });
+    app::RegisterReport(codice, [](TQRDialog &dialog) { return (new Form(&dialog))->Job(); });
 }
 
 } // namespace

@@ -1,16 +1,17 @@
 #include "masterdata/Sottoconti.h"
 
+#include "app/Dati.h"
+#include "app/Settings.h"
 #include "masterdata/BookkeepingCodes.h"
-#include "masterdata/DBGrid.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
-#include "shell/Dati.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,10 +38,7 @@ void TFSottoconti::BuildUi()
     Sottoconti->AddLookupField(QStringLiteral("MASTRO"), FieldType::String, 30, Dati->Mastri,
                                QStringLiteral("COD_MAS"), QStringLiteral("COD_MAS"),
                                QStringLiteral("DES_MAS"));
-    masterdata::InstallSottocontiRules(*Sottoconti, [] {
-        return Dati->Puntatori->Active() ? Dati->Puntatori->FieldByName(QStringLiteral("DIVISA")).AsString()
-                                         : QString();
-    });
+    masterdata::InstallSottocontiRules(*Sottoconti, [] { return app::Setting(QStringLiteral("DIVISA")); });
 
     Mastri = new db::Table(Dati->Database2, QStringLiteral("MASTRI"), this);
     Mastri->SetIndexFieldNames(QStringLiteral("DES_MAS"));
@@ -91,8 +89,12 @@ TFSottoconti::TFSottoconti(QWidget *owner)
     editor->finishFailedConfirm = true;
     editor->PostRecord = [this] {
         ui::BusyCursor busy;
+        // The journal lines move in the transaction that posts the sub-account (the editor's,
+        // joined here), so both stay or both go.
+        db::Transaction transaction(*Dati->Database2);
         SpostaPrimanota();
         Sottoconti->Post();
+        transaction.Commit();
     };
     editor->RefreshShared = [] { TDati::RefreshQuery(Dati->Sottoconti); };
     Mastri->Open();
@@ -113,10 +115,7 @@ void TFSottoconti::SpostaPrimanota()
     const QVariant registrato = masterdata::GruppoRegistrato(*Dati->Sottoconti, codSub);
     const QVariant nuovo = Sottoconti->FieldByName(QStringLiteral("COD_MAS")).Value();
     if (registrato.isNull() || nuovo.isNull() || registrato.toInt() == nuovo.toInt()) return;
-    // The lines move in the transaction that posts the sub-account, so both stay or both go.
-    db::Database &connection = *Dati->Database2;
-    if (!connection.InTransaction()) connection.StartTransaction();
-    masterdata::SpostaRighePrimanota(connection, codSub, registrato.toInt(), nuovo.toInt());
+    masterdata::SpostaRighePrimanota(*Dati->Database2, codSub, registrato.toInt(), nuovo.toInt());
 }
 
 void TFSottoconti::Sorgente(db::Dataset *dataset)

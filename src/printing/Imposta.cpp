@@ -1,12 +1,13 @@
 #include "printing/Imposta.h"
 
+#include "app/Dati.h"
+#include "app/Settings.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "printing/LookupBox.h"
 #include "printing/Periodo.h"
-#include "shell/Dati.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -254,7 +255,7 @@ void TFImposta::FormCreate()
     DBLookupComboBox2->SetList(Dati->Clienti, QStringLiteral("Cod_Cli"), QStringLiteral("Nominativo"));
     DBLookupComboBox1->SetList(Dati->Mastri, QStringLiteral("Cod_Mas"), QStringLiteral("Des_Mas"));
     DBLookupComboBox3->SetList(Dati->Divise, QStringLiteral("DIV"), QStringLiteral("DESCRIZIONE"));
-    DBLookupComboBox3->SetKeyValue(Dati->Puntatori->FieldByName(QStringLiteral("Divisa")).AsString());
+    DBLookupComboBox3->SetKeyValue(app::Setting(QStringLiteral("Divisa")));
     DBLookupComboBox1->SetKeyValue(0);
     DBLookupComboBox4->SetKeyValue(0);
 

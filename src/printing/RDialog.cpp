@@ -1,5 +1,8 @@
 #include "printing/RDialog.h"
 
+#include "app/Dati.h"
+#include "app/Session.h"
+#include "app/Settings.h"
 #include "platform/core/YesNo.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/DatasetSource.h"
@@ -14,8 +17,6 @@
 #include "printing/LookupBox.h"
 #include "printing/PageTexts.h"
 #include "printing/Recipient.h"
-#include "shell/Dati.h"
-#include "shell/Main.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,11 +36,6 @@
 TQRDialog *QRDialog = nullptr;
 
 namespace {
-
-QString Setting(const char *column)
-{
-    return Dati->Puntatori->FieldByName(QLatin1String(column)).AsString();
-}
 
 // A dataset opened for one output and closed after it, also when the output fails.
 class OpenFor {
@@ -191,10 +187,10 @@ void TQRDialog::FormCreate()
 
     ComboBox1->addItems(rep::PrinterNames());
     // The target chosen with "&Stampante..." in the main window.
-    const int current = Main != nullptr ? rep::PrinterIndexOf(Main->Printer()) : -1;
+    const int current = rep::PrinterIndexOf(app::CurrentSession().Printer());
     ComboBox1->setCurrentIndex(current >= 0 ? current : rep::DefaultPrinterIndex());
 
-    CheckBox1->setVisible(IsYes(Setting("GestioneAffiliati")));
+    CheckBox1->setVisible(app::SettingYes("GestioneAffiliati"));
 
     ComboBox2->addItems(rep::BinNames());
     const db::Field &bin = Dati->Preferiti->FieldByName(QStringLiteral("Alimentazione"));
@@ -252,7 +248,7 @@ void TQRDialog::Inizializzazione()
     // The deposit receipt prints without waiting for the user unless it is to be previewed. A
     // shown dialog does it once its modal loop runs: closing it while it is being shown would
     // leave the loop waiting.
-    if (m_job.IsEmpty() || CodiceReport != 89 || IsYes(Setting("AnteprimaAcconti"))) return;
+    if (m_job.IsEmpty() || CodiceReport != 89 || app::SettingYes("AnteprimaAcconti")) return;
     if (isVisible())
         QMetaObject::invokeMethod(this, &TQRDialog::OkClicked, Qt::QueuedConnection);
     else
@@ -261,7 +257,7 @@ void TQRDialog::Inizializzazione()
 
 void TQRDialog::ApriReport()
 {
-    m_job = printing::OpenReport(CodiceReport, *this);
+    m_job = app::OpenReport(CodiceReport, *this);
     QStringList description = m_job.description;
     if (description.isEmpty() && m_job.report != nullptr) description = m_job.report->Description();
     if (description.size() > 0) Label1->setText(description[0]);
@@ -271,8 +267,7 @@ void TQRDialog::ApriReport()
 
 QString TQRDialog::ImpostaPagina(const QString &column) const
 {
-    return printing::ImpostaPagina(Dati->Puntatori->FieldByName(column).AsString(),
-                                   printing::HeadingOf(*Dati->Puntatori));
+    return printing::ImpostaPagina(app::Setting(column), printing::HeadingOf(*Dati->Puntatori));
 }
 
 bool TQRDialog::NotesRefused()
@@ -343,11 +338,11 @@ void TQRDialog::Output(rep::Report &report, bool preview)
                          ChosenPrintOptions());
         return;
     }
-    const printing::ExportKind kind = printing::ExportKindOf(Setting("TipoMessaggio"));
+    const printing::ExportKind kind = printing::ExportKindOf(app::Setting("TipoMessaggio"));
     if (!DestinatarioPosta.isEmpty()) {
         printing::ExportAs(
             prepared, kind,
-            printing::OutboxFile(Setting("PathSMTP"), DestinatarioPosta, Label1->text(), kind));
+            printing::OutboxFile(app::Setting("PathSMTP"), DestinatarioPosta, Label1->text(), kind));
         ui::SuspendBusyCursor normal;
         ui::MessageDlg(QStringLiteral("Messaggio nella cartella Posta in uscita."),
                        ui::DialogType::Information, ui::mbOk);
@@ -355,7 +350,7 @@ void TQRDialog::Output(rep::Report &report, bool preview)
     if (CheckBox1->isChecked()) {
         printing::ExportAs(
             prepared, kind,
-            printing::UploadFile(Setting("GruppoUpload"), report.Title(), Label1->text(), kind));
+            printing::UploadFile(app::Setting("GruppoUpload"), report.Title(), Label1->text(), kind));
     }
     if (!CheckBox3->isChecked() && !CheckBox1->isChecked()) {
         Stampante(prepared, ChosenPrintOptions());

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/ReportRegistry.h"
 #include "platform/report/Printing.h"
-#include "printing/ReportRegistry.h"
 
 #include <QDialog>
 
@@ -35,7 +35,7 @@ class LookupBox;
 // creates it, sets CodiceReport and the fields its code needs, and shows it (StampaReport in
 // printing/Stampa.h); the document form may instead run Inizializzazione and BitBtn1Click on
 // a dialog it never shows. The report forms of the code are created by the opener registered
-// for it (printing/ReportRegistry.h), owned by the dialog, and reach it through QRDialog.
+// for it (app/ReportRegistry.h), owned by the dialog, and reach it through QRDialog.
 class TQRDialog : public QDialog {
     Q_OBJECT
 public:
@@ -106,7 +106,7 @@ public:
     void Output4(rep::Report &report, db::Dataset &copies);
 
     // What the opener of the code made (empty before ApriReport or for a code without one).
-    const printing::ReportJob &Job() const { return m_job; }
+    const app::ReportJob &Job() const { return m_job; }
 
     // Where prints go: the installed printers. Tests point it at a PDF-file printer.
     std::function<void(const rep::PreparedReport &, const rep::PrintOptions &)> Stampante;
@@ -130,7 +130,7 @@ private:
     void OkClicked();
     void PreviewClicked();
 
-    printing::ReportJob m_job;
+    app::ReportJob m_job;
     QString m_fromBox; // the last target the e-mail box gave DestinatarioPosta
     bool m_formShown = false;
     int m_heightWithoutEmail = 0; // the window's height before the e-mail box enlarged it

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/ReportRegistry.h"
 #include "platform/report/Report.h"
-#include "printing/ReportRegistry.h"
 
 #include <QObject>
 
@@ -17,9 +17,9 @@ public:
     rep::Report QuickRep1;
 
     // QuickRep1 output as a single report.
-    ReportJob Job()
+    app::ReportJob Job()
     {
-        ReportJob job;
+        app::ReportJob job;
         job.report = &QuickRep1;
         return job;
     }

@@ -1,8 +1,9 @@
 #include "shell/About.h"
 
+#include "app/Appearance.h"
+#include "app/Dati.h"
+#include "app/Settings.h"
 #include "platform/db/Dataset.h"
-#include "shell/Appearance.h"
-#include "shell/Dati.h"
 #include "shell/NavLabel.h"
 #include "shell/ProductArt.h"
 
@@ -31,10 +32,7 @@ private:
 
 QString CompanyName()
 {
-    if (Dati == nullptr || Dati->Puntatori == nullptr || !Dati->Puntatori->Active() ||
-        Dati->Puntatori->IsEmpty())
-        return QString();
-    return Dati->Puntatori->FieldByName(QStringLiteral("User_Name")).AsString();
+    return app::Setting(QStringLiteral("User_Name"));
 }
 
 } // namespace
@@ -65,12 +63,12 @@ void TAboutBox::BuildUi()
     WebLabel = new NavLabel(shell::MakerWebAddress(), this);
     WebLabel->setGeometry(122, 156, 240, 20);
     connect(MailLabel, &NavLabel::Entered, this, [this] {
-        MailLabel->SetLook(shell::colours::Maroon, false, true);
-        WebLabel->SetLook(shell::colours::Navy, false, true);
+        MailLabel->SetLook(app::colours::Maroon, false, true);
+        WebLabel->SetLook(app::colours::Navy, false, true);
     });
     connect(WebLabel, &NavLabel::Entered, this, [this] {
-        WebLabel->SetLook(shell::colours::Maroon, false, true);
-        MailLabel->SetLook(shell::colours::Navy, false, true);
+        WebLabel->SetLook(app::colours::Maroon, false, true);
+        MailLabel->SetLook(app::colours::Navy, false, true);
     });
     connect(MailLabel, &NavLabel::Clicked, this, [] {
         QDesktopServices::openUrl(
@@ -89,8 +87,8 @@ TAboutBox::TAboutBox(QWidget *owner) : QDialog(owner)
 
 void TAboutBox::RestoreLinks()
 {
-    MailLabel->SetLook(shell::colours::Navy, false, true);
-    WebLabel->SetLook(shell::colours::Navy, false, true);
+    MailLabel->SetLook(app::colours::Navy, false, true);
+    WebLabel->SetLook(app::colours::Navy, false, true);
 }
 
 void TAboutBox::mouseMoveEvent(QMouseEvent *event)

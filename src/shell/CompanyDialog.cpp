@@ -1,11 +1,12 @@
 #include "shell/CompanyDialog.h"
 
+#include "app/Dati.h"
+#include "app/Settings.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "shell/CompanyList.h"
-#include "shell/Dati.h"
 #include "shell/Main.h"
 
 #include <QHeaderView>
@@ -92,8 +93,7 @@ void TFDatabase::Button1Click()
 {
     const int chosen = CurrentAlias();
     try {
-        const bool keepDefault =
-            Dati->Puntatori->Active() && Dati->Puntatori->FieldByName(QStringLiteral("salvadb")).IsYes();
+        const bool keepDefault = app::SettingYes(QStringLiteral("salvadb"));
         shell::ActivateCompany(*Dati->Database, chosen, keepDefault);
     } catch (const std::exception &error) {
         ui::ShowError(error);

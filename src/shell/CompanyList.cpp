@@ -21,9 +21,7 @@ void LocateActive(db::Dataset &list)
 // all in one transaction; then returns to the active row.
 void MarkRow(db::Dataset &list, int alias, const QStringList &flags)
 {
-    db::Database *connection = list.GetDatabase();
-    const bool ownTransaction = !connection->InTransaction();
-    if (ownTransaction) connection->StartTransaction();
+    db::Transaction transaction(*list.GetDatabase());
     list.DisableControls();
     try {
         for (list.First(); !list.Eof(); list.Next()) {
@@ -39,16 +37,10 @@ void MarkRow(db::Dataset &list, int alias, const QStringList &flags)
                 list.FieldByName(flag).SetAsBoolean(chosen);
             list.Post();
         }
-        if (ownTransaction) connection->Commit();
+        transaction.Commit();
     } catch (...) {
+        // The guard's rollback makes the list re-read the rows it posted.
         if (list.State() != db::DataSetState::Browse) list.Cancel();
-        if (ownTransaction && connection->InTransaction()) {
-            connection->Rollback();
-            try {
-                list.Refresh(); // show the rows as they are again
-            } catch (...) {
-            }
-        }
         list.EnableControls();
         throw;
     }

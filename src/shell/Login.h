@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Session.h"
+
 #include <QString>
 
 #include <functional>
@@ -13,19 +15,8 @@ class Dataset;
 // workstation profile (Preferiti.DB).
 namespace shell {
 
-// The eight permission flags of a profile, in the order the main window holds them.
-struct PermissionFlags {
-    bool bloccoAnagraficaArticoli = false;
-    bool bloccoModelli = false;
-    bool visualizzaModelli = false;
-    bool bloccoChiusura = false;
-    bool bloccoListiniArticoli = false;
-    bool bloccaDistinta = false;
-    bool bloccoTx = false;
-    bool bloccoMag = false;
-
-    bool operator==(const PermissionFlags &) const = default;
-};
+// The eight permission flags of a profile, kept for the run in the session.
+using app::PermissionFlags;
 
 struct Credentials {
     QString name;

@@ -1,14 +1,16 @@
 #include "shell/Main.h"
 
+#include "app/Appearance.h"
+#include "app/Dati.h"
+#include "app/DisplayFormats.h"
+#include "app/Session.h"
+#include "app/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "shell/About.h"
-#include "shell/Appearance.h"
 #include "shell/CompanyDialog.h"
-#include "shell/Dati.h"
-#include "shell/DisplayFormats.h"
 #include "shell/Login.h"
 #include "shell/MainViews.h"
 #include "shell/MenuTree.h"
@@ -27,7 +29,6 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QStackedWidget>
@@ -40,7 +41,7 @@ TMain *Main = nullptr;
 
 namespace {
 
-using shell::Command;
+using app::Command;
 
 constexpr int ContentWidth = 790;
 constexpr int FullContentHeight = 519; // navigation bar and views
@@ -52,26 +53,9 @@ struct StartRefused : std::exception {
     const char *what() const noexcept override { return "utente non autorizzato"; }
 };
 
-bool SettingsOpen()
-{
-    return Dati != nullptr && Dati->Puntatori != nullptr && Dati->Puntatori->Active() &&
-           !Dati->Puntatori->IsEmpty();
-}
-
-QString Setting(const char *column)
-{
-    return SettingsOpen() ? Dati->Puntatori->FieldByName(QString::fromLatin1(column)).AsString() : QString();
-}
-
-bool SettingYes(const char *column)
-{
-    return SettingsOpen() && Dati->Puntatori->FieldByName(QString::fromLatin1(column)).IsYes();
-}
-
-int SettingInteger(const char *column)
-{
-    return SettingsOpen() ? Dati->Puntatori->FieldByName(QString::fromLatin1(column)).AsInteger() : 0;
-}
+using app::Setting;
+using app::SettingInteger;
+using app::SettingYes;
 
 bool ProfileOpen()
 {
@@ -186,12 +170,8 @@ TMain::TMain(QWidget *parent) : QMainWindow(parent)
 TMain::~TMain()
 {
     if (Main == this) Main = nullptr;
-}
-
-QPrinter &TMain::Printer()
-{
-    if (!m_printer) m_printer = std::make_unique<QPrinter>();
-    return *m_printer;
+    // The session ends with the main window (its printer before the application).
+    app::CurrentSession().Reset();
 }
 
 QAction *TMain::MenuAction(const QStringList &path) const
@@ -218,8 +198,7 @@ shell::MenuSwitches TMain::Switches() const
     s.gestioneCommercio = SettingYes("GestioneCommercio");
     s.gestioneLibri = SettingYes("GestioneLibri");
     s.gestioneAffiliati = SettingYes("GestioneAffiliati");
-    if (SettingsOpen() && !Dati->Puntatori->FieldByName(QStringLiteral("ModemId")).IsNull())
-        s.modemId = SettingInteger("ModemId");
+    if (!app::SettingValue(QStringLiteral("ModemId")).isNull()) s.modemId = SettingInteger("ModemId");
     s.inviaGiacenze = SettingYes("InviaGiacenze");
     s.tracciabilita = SettingYes("Tracciabilita");
     s.gestioneDatabase = SettingYes("GestioneDatabase");
@@ -227,8 +206,8 @@ shell::MenuSwitches TMain::Switches() const
     s.verificaFornitori = SettingYes("VerificaFornitori");
     s.verificaArticoli = SettingYes("VerificaArticoli");
     s.nielsenActive = SettingYes("NielsenActive");
-    s.bloccoMag = BloccoMag;
-    s.bloccoAnagraficaArticoli = BloccoAnagraficaArticoli;
+    s.bloccoMag = app::CurrentSession().flags.bloccoMag;
+    s.bloccoAnagraficaArticoli = app::CurrentSession().flags.bloccoAnagraficaArticoli;
     return s;
 }
 
@@ -261,7 +240,7 @@ bool EnableByEntries(QMenu *menu)
 
 void TMain::ApplyAvailability()
 {
-    const shell::CommandRegistry &registry = shell::CommandRegistry::Instance();
+    const app::CommandRegistry &registry = app::CommandRegistry::Instance();
     const shell::Availability available = [&registry](Command command) {
         return registry.Available(command);
     };
@@ -293,8 +272,8 @@ void TMain::FullLayout(bool butt1, bool butt2, bool butt3)
     m_home->SetLinksVisible(true);
     ResizeContent(FullContentHeight, ContentWidth);
     const QRect screen = ScreenArea();
-    move(screen.left() + shell::CentredOrigin(screen.width(), FrameWidth),
-         screen.top() + shell::CentredOrigin(screen.height(), FrameHeight));
+    move(screen.left() + app::CentredOrigin(screen.width(), FrameWidth),
+         screen.top() + app::CentredOrigin(screen.height(), FrameHeight));
     // When several are set the last one wins; with none, the home view.
     View view = View::Home;
     if (butt1) view = View::Programmi;
@@ -487,16 +466,9 @@ bool TMain::CaricaImpostazioni()
     }
     Configurazioni->Close();
     if (!flags) return false;
-    BloccoAnagraficaArticoli = flags->bloccoAnagraficaArticoli;
-    BloccoListiniArticoli = flags->bloccoListiniArticoli;
-    BloccoModelli = flags->bloccoModelli;
-    VisualizzaModelli = flags->visualizzaModelli;
-    BloccoChiusura = flags->bloccoChiusura;
-    BloccaDistinta = flags->bloccaDistinta;
-    BloccoTx = flags->bloccoTx;
-    BloccoMag = flags->bloccoMag;
+    app::CurrentSession().flags = *flags;
     // Reserved document models stay out of every model list for the profiles that hide them.
-    Dati->Modelli->SetFiltered(VisualizzaModelli || BloccoMag);
+    Dati->Modelli->SetFiltered(flags->visualizzaModelli || flags->bloccoMag);
     return true;
 }
 
@@ -515,7 +487,7 @@ void TMain::CreaButtonMenu()
     ApplicaVisibilita();
     ApplyAvailability();
 
-    ColoreMenu = shell::ColourFromSetting(Setting("ColoreMenu"));
+    ColoreMenu = app::ColourFromSetting(Setting("ColoreMenu"));
     m_programs->SetColour(ColoreMenu);
     m_home->SetBandColour(ColoreMenu);
 
@@ -526,11 +498,8 @@ void TMain::CreaButtonMenu()
     setWindowTitle((logo.isEmpty() ? shell::ProductName() : logo) + QStringLiteral(" (") + m_companyName +
                    QStringLiteral(")"));
 
-    const shell::DisplayFormats formats =
-        shell::BuildDisplayFormats(SettingInteger("Decimali"), SettingInteger("DecimaliPrezzo"));
-    FormatoDisplay = formats.display;
-    FormatoEdit = formats.edit;
-    FormatoEditPrezzo = formats.editPrezzo;
+    app::CurrentSession().formats =
+        app::BuildDisplayFormats(SettingInteger("Decimali"), SettingInteger("DecimaliPrezzo"));
 
     if (menuSx)
         CompactWindow(ProfileFlag("Butt3"), ProfileFlag("Butt4"));
@@ -551,7 +520,7 @@ void TMain::VisualizzaFoto()
             return;
         }
         image->setPixmap(picture);
-        image->resize(shell::FittedLogoSize(picture.size()));
+        image->resize(app::FittedLogoSize(picture.size()));
     }
     m_home->PlaceCompanyLogo();
     image->setVisible(ProfileFlag("Butt5") && image->pixmap().isNull() == false);
@@ -567,7 +536,7 @@ void TMain::showEvent(QShowEvent *event)
 
 void TMain::PromemoriaPromozioni()
 {
-    if (!SettingsOpen() || !SettingYes("AvvisaPromozioni")) return;
+    if (!SettingYes("AvvisaPromozioni")) return;
     try {
         shell::PromotionReminder reminder(*Dati->Database1);
         const QDate today = Oggi();
@@ -577,8 +546,8 @@ void TMain::PromemoriaPromozioni()
                            ui::mbYesNo) != ui::mrYes)
             return;
         // Marked only once the labels form opens for it; until then it is reminded again.
-        if (const shell::FormCommand *labels =
-                shell::CommandRegistry::Instance().Find(Command::EtichettePromozione)) {
+        if (const app::FormCommand *labels =
+                app::CommandRegistry::Instance().Find(Command::EtichettePromozione)) {
             ui::BusyCursor busy;
             reminder.MarkReminded(promotion->codPer);
             if (Dati->Calendario->Active() && Dati->Calendario->State() == db::DataSetState::Browse)
@@ -651,9 +620,9 @@ void TMain::Execute(Command command)
 
 void TMain::OpenForm(Command command)
 {
-    const shell::FormCommand *form = shell::CommandRegistry::Instance().Find(command);
+    const app::FormCommand *form = app::CommandRegistry::Instance().Find(command);
     if (form == nullptr) return;
-    const shell::CommandInfo &info = shell::InfoOf(command);
+    const app::CommandInfo &info = app::InfoOf(command);
     try {
         if (form->run) {
             form->run(this);
@@ -663,7 +632,7 @@ void TMain::OpenForm(Command command)
         if (info.busyCursor) busy.emplace();
         std::unique_ptr<QWidget> widget(form->create(this));
         if (form->canShow && !form->canShow(*widget)) return;
-        if (info.mode == shell::OpenMode::Modal) {
+        if (info.mode == app::OpenMode::Modal) {
             auto *dialog = qobject_cast<QDialog *>(widget.get());
             if (dialog == nullptr)
                 throw db::Error(QStringLiteral("Il modulo %1 non è una finestra di dialogo.")
@@ -705,7 +674,7 @@ void TMain::Label156Click()
 
 void TMain::Label13Click()
 {
-    QPrintDialog dialog(&Printer(), this);
+    QPrintDialog dialog(&app::CurrentSession().Printer(), this);
     dialog.setWindowTitle(QStringLiteral("Imposta Stampante"));
     ui::ShowModal(&dialog);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Commands.h"
+#include "app/Commands.h"
 #include "shell/MenuRules.h"
 
 #include <QColor>
@@ -13,7 +13,6 @@
 
 class QAction;
 class QMenu;
-class QPrinter;
 class QStackedWidget;
 class TPresent;
 
@@ -29,28 +28,17 @@ class ProgramsView;
 class ToolbarPanel;
 } // namespace shell
 
-// The main window: the user's entry point for the whole run. It holds the permission flags of
-// the logged-in profile and the display formats, which other forms read, and offers every
-// command through the menu bar, the home, activities and programs views and the toolbar.
+// The main window: the user's entry point for the whole run. It fills the session (the
+// permission flags of the logged-in profile, the display formats) and offers every command
+// through the menu bar, the home, activities and programs views and the toolbar.
 class TMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMain(QWidget *parent = nullptr);
     ~TMain() override;
 
-    // --- Read by other forms --------------------------------------------------------------------
-    bool BloccoAnagraficaArticoli = false;
-    bool BloccoModelli = false;
-    bool VisualizzaModelli = false;
-    bool BloccoChiusura = false;
-    bool BloccoListiniArticoli = false;
-    bool BloccaDistinta = false;
-    bool BloccoTx = false;
-    bool BloccoMag = false;
-    QString FormatoDisplay;
-    QString FormatoEdit;
-    QString FormatoEditPrezzo;
-
+    // The permission flags of the profile, the display formats and the printer are kept in the
+    // session (app/Session.h), which other forms read.
     int ProgrammaCorrente = 1; // the page of the programs view, 1 to 10
     QColor ColoreMenu;
 
@@ -75,7 +63,7 @@ public:
     // --- Navigation and commands -----------------------------------------------------------------
     void ScegliProgramma();
     void VisualizzaFoto();
-    void Execute(shell::Command command);
+    void Execute(app::Command command);
     void Label156Click();     // "Connessione": connect to another company
     void ApplicaVisibilita(); // shows and hides menus, titles and entries by the switches
     shell::MenuSwitches Switches() const;
@@ -86,9 +74,6 @@ public:
     bool Folded() const { return m_folded; }
     void ToggleFold();
     void ShowView(View view);
-
-    // The printer chosen with "&Stampante..." for the whole run.
-    QPrinter &Printer();
 
     // Parts, for the forms that act on them and for tests.
     shell::NavigationBar *NavigationBar() const { return m_navigation; }
@@ -113,7 +98,7 @@ private:
     void CompactWindow(bool butt3, bool butt4);
     void ResizeContent(int contentHeight, int width);
     void PromemoriaPromozioni();
-    void OpenForm(shell::Command command);
+    void OpenForm(app::Command command);
     void NavigationEntry(int entry);
     void HomeLink(int link);
     // Built-in commands.
@@ -133,11 +118,10 @@ private:
     struct MenuEntry {
         QAction *action;
         shell::Rule rule;
-        shell::Command command;
+        app::Command command;
     };
     std::vector<MenuEntry> m_menuEntries;
     TPresent *m_present = nullptr;
-    std::unique_ptr<QPrinter> m_printer;
     QString m_companyName;
     bool m_menuRemoved = false;
     bool m_compact = false;

@@ -1,6 +1,6 @@
 #include "shell/MainViews.h"
 
-#include "shell/Appearance.h"
+#include "app/Appearance.h"
 #include "shell/MenuTree.h"
 #include "shell/NavLabel.h"
 #include "shell/ProductArt.h"
@@ -60,7 +60,7 @@ NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent)
 {
     setFixedHeight(Height);
     m_panel = new NavPanel(this);
-    m_panel->SetBackground(colours::ActiveCaption);
+    m_panel->SetBackground(app::colours::ActiveCaption);
     m_panel->setGeometry(0, 0, ViewWidth, Height);
     connect(m_panel, &NavPanel::Clicked, this, &NavigationBar::BarClicked);
     connect(m_panel, &NavPanel::Hovered, this, &NavigationBar::Restore);
@@ -92,7 +92,7 @@ NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent)
 void NavigationBar::Restore()
 {
     for (NavLabel *label : m_entries) {
-        label->SetBackground(colours::ActiveCaption);
+        label->SetBackground(app::colours::ActiveCaption);
         label->SetLook(Qt::white, true);
     }
     for (QFrame *separator : m_separators)
@@ -168,7 +168,7 @@ HomeView::HomeView(QWidget *parent) : QWidget(parent)
     m_edition->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_edition->setGeometry(0, 0, ViewWidth - 24, BandHeight);
     m_edition->setStyleSheet(QStringLiteral("color: white"));
-    SetBandColour(colours::Desktop);
+    SetBandColour(app::colours::Desktop);
 
     m_linksPanel = new NavPanel(this);
     m_linksPanel->SetBackground(QColor(0xF7, 0xF7, 0xF4));
@@ -193,7 +193,7 @@ HomeView::HomeView(QWidget *parent) : QWidget(parent)
         link->setGeometry(430, y, 330, 26);
         connect(link, &NavLabel::Entered, this, [this, link] {
             RestoreLinks();
-            link->SetLook(colours::Silver.darker(140), false, true);
+            link->SetLook(app::colours::Silver.darker(140), false, true);
         });
         connect(link, &NavLabel::Clicked, this, [this, i] { emit LinkClicked(i); });
         m_links[i] = link;
@@ -227,7 +227,7 @@ void HomeView::SetLinksVisible(bool visible)
 void HomeView::RestoreLinks()
 {
     for (NavLabel *link : m_links)
-        link->SetLook(colours::Maroon);
+        link->SetLook(app::colours::Maroon);
 }
 
 void HomeView::PlaceCompanyLogo()
@@ -268,7 +268,7 @@ ActivitiesView::ActivitiesView(QWidget *parent) : QWidget(parent)
         connect(label, &NavLabel::Entered, this, [this, label] {
             for (NavLabel *other : m_controlLabels)
                 other->SetLook(Qt::black);
-            label->SetLook(colours::Navy, false, true);
+            label->SetLook(app::colours::Navy, false, true);
         });
         connect(label, &NavLabel::Clicked, this, [this, command] { emit CommandChosen(command); });
         m_controlLabels.push_back(label);
@@ -301,7 +301,7 @@ ActivitiesView::ActivitiesView(QWidget *parent) : QWidget(parent)
         const Command command = activities[i].command;
         auto hover = [this, label] {
             Restore();
-            label->SetLook(colours::Navy, true, true);
+            label->SetLook(app::colours::Navy, true, true);
         };
         connect(icon, &NavLabel::Entered, this, hover);
         connect(label, &NavLabel::Entered, this, hover);
@@ -353,7 +353,7 @@ struct ProgramPageView::Panel {
     int depth = 0;
     bool open = false;
 
-    QColor HoverColour() const { return depth == 0 ? colours::Maroon : colours::Navy; }
+    QColor HoverColour() const { return depth == 0 ? app::colours::Maroon : app::colours::Navy; }
 };
 
 ProgramPageView::ProgramPageView(const ProgramPage &page, QWidget *parent) : QWidget(parent)
@@ -362,7 +362,7 @@ ProgramPageView::ProgramPageView(const ProgramPage &page, QWidget *parent) : QWi
     FillBackground(this, Qt::white);
 
     auto *header = new NavPanel(this);
-    header->SetBackground(colours::InfoYellow);
+    header->SetBackground(app::colours::InfoYellow);
     header->setGeometry(0, 0, ViewWidth - ProgramsView::BarWidth, 72);
     connect(header, &NavPanel::Hovered, this, &ProgramPageView::HeaderHovered);
     auto *title = new QLabel(page.headerTitle, header);
@@ -639,7 +639,7 @@ ProgramsView::ProgramsView(QWidget *parent) : QWidget(parent)
         connect(pageView, &ProgramPageView::HeaderHovered, this, &ProgramsView::BackgroundHovered);
         m_pages.push_back(pageView);
     }
-    SetColour(colours::Desktop);
+    SetColour(app::colours::Desktop);
 }
 
 ProgramsView::~ProgramsView() = default;
@@ -669,7 +669,7 @@ void ProgramsView::PaintTitles()
 {
     for (NavLabel *title : m_titles) {
         title->SetBackground(m_colour);
-        title->SetLook(colours::Silver, true);
+        title->SetLook(app::colours::Silver, true);
     }
     NavLabel *current = m_titles[m_current - 1];
     current->SetBackground(Qt::white);

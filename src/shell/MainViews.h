@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Commands.h"
+#include "app/Commands.h"
 #include "shell/MenuRules.h"
 
 #include <QColor>
@@ -18,6 +18,8 @@ class QToolButton;
 // The parts of the main window: navigation bar, toolbar, home, activities and programs views.
 // Each reports the commands the user picks; the main window carries them out.
 namespace shell {
+
+using app::Command;
 
 struct MenuNode;
 struct ProgramPage;
@@ -56,7 +58,7 @@ public:
     void SetAvailability(const Availability &available);
 
 Q_SIGNALS:
-    void CommandChosen(shell::Command command);
+    void CommandChosen(app::Command command);
 
 private:
     std::vector<std::pair<QToolButton *, Command>> m_buttons;
@@ -106,7 +108,7 @@ public:
     const std::vector<NavLabel *> &ControlLabels() const { return m_controlLabels; }
 
 Q_SIGNALS:
-    void CommandChosen(shell::Command command);
+    void CommandChosen(app::Command command);
     void BackgroundHovered();
 
 private:
@@ -143,7 +145,7 @@ public:
     QStringList VisibleTitles() const;
 
 Q_SIGNALS:
-    void CommandChosen(shell::Command command);
+    void CommandChosen(app::Command command);
     void BackgroundHovered();
     void CurrentChanged(int program); // a program title was clicked
 
@@ -188,7 +190,7 @@ public:
     bool SubPanelOpen(const QStringList &path) const;
 
 Q_SIGNALS:
-    void CommandChosen(shell::Command command);
+    void CommandChosen(app::Command command);
     void BackgroundHovered();
     void HeaderHovered();
 

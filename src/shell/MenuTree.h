@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Commands.h"
+#include "app/Commands.h"
 #include "shell/MenuRules.h"
 
 #include <QString>
@@ -11,6 +11,8 @@
 // What the main window offers, as data: the menu bar, the ten program pages, the activities
 // view, its control panel and the toolbar. The main window builds its widgets from these trees.
 namespace shell {
+
+using app::Command;
 
 // An entry of the menu bar or of a program page: a command, or a parent of further entries.
 struct MenuNode {

@@ -1,7 +1,7 @@
 #include "shell/PasswordDialog.h"
 
+#include "app/Dati.h"
 #include "platform/db/Dataset.h"
-#include "shell/Dati.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "shell/Present.h"
 
+#include "app/Dati.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/Dati.h"
 #include "shell/Main.h"
 #include "shell/ProductArt.h"
 #include "shell/Startup.h"

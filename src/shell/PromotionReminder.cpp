@@ -36,14 +36,9 @@ QString ReminderQuestion(const QDate &today, const PromotionToRemind &promotion)
 
 void PromotionReminder::InOwnTransaction(const std::function<void()> &work)
 {
-    m_connection.StartTransaction();
-    try {
-        work();
-        m_connection.Commit();
-    } catch (...) {
-        if (m_connection.InTransaction()) m_connection.Rollback();
-        throw;
-    }
+    db::Transaction transaction(m_connection);
+    work();
+    transaction.Commit();
 }
 
 std::optional<PromotionToRemind> PromotionReminder::Find(const QDate &today)

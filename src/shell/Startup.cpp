@@ -1,6 +1,6 @@
 #include "shell/Startup.h"
 
-#include "shell/Dati.h"
+#include "app/Dati.h"
 #include "shell/Main.h"
 
 #include <cstdio>

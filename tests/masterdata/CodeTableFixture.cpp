@@ -1,6 +1,9 @@
 #include "CodeTableFixture.h"
 
+#include "app/ReportRegistry.h"
 #include "datamodel/SchemaScripts.h"
+#include "masterdata/CodeTables.h"
+#include "masterdata/RepCodici.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -18,6 +21,9 @@ namespace test {
 
 void CodeTableTest::SetUp()
 {
+    // What the program entry registers for the code tables.
+    masterdata::RegisterCodeTableForms();
+    if (!app::IsRegistered(1)) masterdata::RegisterCodeTableReports();
     m_observer = MakeCompany(CompanySchemaScripts());
     m_dati = std::make_unique<TDati>();
     Dati = m_dati.get();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/Dati.h"
 #include "platform/db/Database.h"
-#include "shell/Dati.h"
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
 

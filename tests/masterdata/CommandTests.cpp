@@ -2,22 +2,21 @@
 
 #include "CodeTableFixture.h"
 
+#include "app/Commands.h"
 #include "masterdata/CodeTableForm.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Database.h"
-#include "shell/Commands.h"
 
 #include <QApplication>
 #include <QWidget>
 
 namespace {
 
-using shell::Command;
+using app::Command;
 using test::CodeTableTest;
 
 TEST_F(CodeTableTest, CommandsOpenTheEditorsModelessEachWithItsTransaction)
 {
-    shell::RegisterForms();
     SampleTables();
     const struct {
         Command command;
@@ -32,11 +31,11 @@ TEST_F(CodeTableTest, CommandsOpenTheEditorsModelessEachWithItsTransaction)
     };
     QWidget owner;
     for (const auto &entry : commands) {
-        const shell::CommandInfo &info = shell::InfoOf(entry.command);
+        const app::CommandInfo &info = app::InfoOf(entry.command);
         SCOPED_TRACE(info.formClass);
-        const shell::FormCommand *form = shell::CommandRegistry::Instance().Find(entry.command);
+        const app::FormCommand *form = app::CommandRegistry::Instance().Find(entry.command);
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(info.mode, shell::OpenMode::Modeless);
+        EXPECT_EQ(info.mode, app::OpenMode::Modeless);
         QWidget *editor = form->create(&owner);
         EXPECT_STREQ(editor->metaObject()->className(), info.formClass);
         EXPECT_EQ(editor->parent(), &owner);

@@ -3,6 +3,7 @@
 
 #include "CodeTableFixture.h"
 
+#include "app/ReportRegistry.h"
 #include "masterdata/CodMag.h"
 #include "masterdata/Depositi.h"
 #include "masterdata/Imballi.h"
@@ -23,7 +24,6 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Modal.h"
 #include "printing/RDialog.h"
-#include "printing/ReportRegistry.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -91,7 +91,7 @@ TEST_F(ListReportTest, EachListPrintsItsTableWithHeadingAndPageTexts)
         TQRDialog manager(nullptr);
         manager.TestoTestata = QStringLiteral("Intestazione di prova");
         manager.TestoCoda = QStringLiteral("Piede di prova");
-        const printing::ReportJob job = printing::OpenReport(code, manager);
+        const app::ReportJob job = app::OpenReport(code, manager);
         ASSERT_NE(job.report, nullptr);
         ExpectText(rep::Prepare(*job.report), QStringLiteral("report_%1").arg(code));
     }
@@ -127,7 +127,7 @@ TEST_F(ListReportTest, PrintButtonPreviewsTheListAndLedgerGroupsThenBrowseInCode
     // A list needs its editor's table.
     FMastri = nullptr;
     TQRDialog manager(nullptr);
-    EXPECT_THROW(printing::OpenReport(9, manager), db::Error);
+    EXPECT_THROW(app::OpenReport(9, manager), db::Error);
 }
 
 // A new machine has no printer: the print manager offers the PDF file, and "&OK" writes the

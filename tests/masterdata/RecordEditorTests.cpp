@@ -127,17 +127,18 @@ TEST_F(RecordEditorTest, ConfirmAndCancelEndTheTransactionSharedWithOtherEditors
     EXPECT_EQ(Committed(count).toInt(), 2);
     EXPECT_TRUE(main.InTransaction());
 
-    // A cancel rolls back what the other editor left pending, reads again and starts again.
+    // A cancel rolls back what the other editor left pending and starts again; the other editor
+    // shows the row it had deleted again, without being asked to read anew.
     {
         ui::DialogScript script;
         script.Answer(ui::mrOk);
         Key(Qt::Key_Delete, Qt::ControlModifier);
     }
     EXPECT_EQ(Pending(count).toInt(), 1);
+    EXPECT_EQ(m_form->Misure->RecordCount(), 1);
     imballi->Button3Click();
     EXPECT_EQ(Pending(count).toInt(), 2);
     EXPECT_TRUE(main.InTransaction());
-    m_form->Button3Click();
     EXPECT_EQ(m_form->Misure->RecordCount(), 2);
 
     // "&Esci" undoes a delete of its own.

@@ -4,7 +4,6 @@
 #include "CodeTableFixture.h"
 
 #include "masterdata/CodMag.h"
-#include "masterdata/DBGrid.h"
 #include "masterdata/Depositi.h"
 #include "masterdata/Imballi.h"
 #include "masterdata/Iva.h"
@@ -16,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 

@@ -58,27 +58,27 @@ public:
 
 void RegisterTestReports()
 {
-    if (printing::IsRegistered(CodiceProva)) return;
-    printing::RegisterReport(CodiceProva, [](TQRDialog &dialog) { return (new TRepProva(&dialog))->Job(); });
-    printing::RegisterReport(CodiceComposito, [](TQRDialog &dialog) {
-        printing::ReportJob job;
+    if (app::IsRegistered(CodiceProva)) return;
+    app::RegisterReport(CodiceProva, [](TQRDialog &dialog) { return (new TRepProva(&dialog))->Job(); });
+    app::RegisterReport(CodiceComposito, [](TQRDialog &dialog) {
+        app::ReportJob job;
         job.composite = &(new TRepComposto(&dialog))->composite;
         job.description = QStringList{QStringLiteral("Rapporto Vendite")};
         return job;
     });
-    printing::RegisterReport(CodiceCopie, [](TQRDialog &dialog) {
+    app::RegisterReport(CodiceCopie, [](TQRDialog &dialog) {
         dialog.Table10->SetTableName(QStringLiteral("copie"));
-        printing::ReportJob job = (new TRepProva(&dialog))->Job();
+        app::ReportJob job = (new TRepProva(&dialog))->Job();
         job.copies = dialog.Table10;
         return job;
     });
-    printing::RegisterReport(CodiceTesto, [](TQRDialog &) {
-        printing::ReportJob job;
+    app::RegisterReport(CodiceTesto, [](TQRDialog &) {
+        app::ReportJob job;
         job.direct = [] { ++g_directPrints; };
         job.description = QStringList{QStringLiteral("Modello testo")};
         return job;
     });
-    printing::RegisterReport(CodiceGuasto, [](TQRDialog &) -> printing::ReportJob {
+    app::RegisterReport(CodiceGuasto, [](TQRDialog &) -> app::ReportJob {
         throw rep::Error(QStringLiteral("Archivio del report non disponibile."));
     });
 }

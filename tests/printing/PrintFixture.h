@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Dati.h"
+#include "app/Dati.h"
 #include "support/DataFolder.h"
 
 #include <QString>

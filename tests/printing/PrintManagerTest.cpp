@@ -69,7 +69,7 @@ TEST_F(PrintTest, HeaderAndFooterAreBuiltBeforeTheReportFormExists)
 
 TEST_F(PrintTest, CodesWithoutFormOutputNothing)
 {
-    EXPECT_THROW(printing::RegisterReport(CodiceProva, [](TQRDialog &) { return printing::ReportJob{}; }),
+    EXPECT_THROW(app::RegisterReport(CodiceProva, [](TQRDialog &) { return app::ReportJob{}; }),
                  std::logic_error);
     for (int code : {0, 142}) {
         ui::DialogScript script;

@@ -4,8 +4,8 @@
 
 #include "DatiFixture.h"
 
-#include "shell/Calcoli.h"
-#include "shell/Main.h"
+#include "app/Calcoli.h"
+#include "app/Session.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -20,9 +20,8 @@ protected:
     void SetUp() override
     {
         DatiTest::SetUp();
-        m_main = std::make_unique<TMain>();
-        m_main->FormatoDisplay = QStringLiteral("###,###,##0.00");
-        m_main->FormatoEdit = QStringLiteral("########0.00");
+        app::CurrentSession().formats.display = QStringLiteral("###,###,##0.00");
+        app::CurrentSession().formats.edit = QStringLiteral("########0.00");
         m_dati->OpenPuntatori();
         Exec(QStringLiteral("INSERT INTO DIVISE (div, Descrizione, cambio, DECIMALI) VALUES (?, ?, ?, ?)"),
              {QStringLiteral("EUR"), QStringLiteral("Euro"), 1.0, 2});
@@ -35,7 +34,7 @@ protected:
 
     void TearDown() override
     {
-        m_main.reset();
+        app::CurrentSession().Reset();
         DatiTest::TearDown();
     }
 
@@ -51,8 +50,6 @@ protected:
         TDati::OpenShared(m_dati->Divise);
         return m_dati->Divise->FieldByName(QStringLiteral("CAMBIO"));
     }
-
-    std::unique_ptr<TMain> m_main;
 };
 
 TEST_F(CalcoliDatiTest, CambiaConvertsBetweenCurrenciesOfDivise)
@@ -81,7 +78,7 @@ TEST_F(CalcoliDatiTest, ConversionFailsForAnUnknownSourceOrAMissingRate)
     EXPECT_THROW(m_dati->Cambia(QStringLiteral("EUR"), QStringLiteral("NUL"), 1), db::Error);
 }
 
-TEST_F(CalcoliDatiTest, FieldFormatsComeFromTheMainWindowTheCurrencyOrThePriceDecimals)
+TEST_F(CalcoliDatiTest, FieldFormatsComeFromTheSessionTheCurrencyOrThePriceDecimals)
 {
     db::Field &field = AmountField();
     m_dati->Display(field);
@@ -167,7 +164,7 @@ TEST_F(StockTest, GiacenzaSumsEveryDepositOrReadsTheReferenceOne)
 
 TEST_F(StockTest, StockLockedProfileSeesNoStock)
 {
-    m_main->BloccoMag = true;
+    app::CurrentSession().flags.bloccoMag = true;
     for (const char *unita : {"N", "S"}) {
         SetSetting(QStringLiteral("GiacenzaUnita"), QString::fromUtf8(unita));
         EXPECT_DOUBLE_EQ(m_dati->Giacenza(1), 0) << unita;

@@ -1,4 +1,4 @@
-#include "shell/Calcoli.h"
+#include "app/Calcoli.h"
 
 #include "platform/db/Error.h"
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using shell::Divisa;
+using app::Divisa;
 
 const Divisa Lira{QStringLiteral("LIT"), 1936.27, 0};
 const Divisa Euro{QStringLiteral("EUR"), 1, 2};
@@ -37,8 +37,8 @@ TEST(Calcoli, FormatsFollowTheDecimals)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.decimals);
-        EXPECT_EQ(shell::DisplayMask(c.decimals), QString::fromUtf8(c.display));
-        EXPECT_EQ(shell::EditMask(c.decimals), QString::fromUtf8(c.edit));
+        EXPECT_EQ(app::DisplayMask(c.decimals), QString::fromUtf8(c.display));
+        EXPECT_EQ(app::EditMask(c.decimals), QString::fromUtf8(c.edit));
     }
 }
 
@@ -64,43 +64,43 @@ TEST(Calcoli, CambiaRoundsToTheTargetDecimalsHalvesAwayFromZero)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.amount << " " << c.from.div.toStdString() << " -> " << c.to.div.toStdString());
-        EXPECT_DOUBLE_EQ(shell::Cambia(c.amount, c.from, c.to), c.expected);
+        EXPECT_DOUBLE_EQ(app::Cambia(c.amount, c.from, c.to), c.expected);
     }
 }
 
 TEST(Calcoli, Cambia3WritesTheConvertedAmountWithSeparators)
 {
     const Divisa base{QStringLiteral("B"), 1, 0};
-    EXPECT_EQ(shell::Cambia3(1234567.891, base, Euro), QStringLiteral("1.234.567,89"));
-    EXPECT_EQ(shell::Cambia3(1234567.5, base, Missing), QStringLiteral("1.234.568"));
-    EXPECT_EQ(shell::Cambia3(0.005, base, Euro), QStringLiteral("0,01"));
-    EXPECT_EQ(shell::Cambia3(1, Lira, Euro), QStringLiteral("1.936,27"));
+    EXPECT_EQ(app::Cambia3(1234567.891, base, Euro), QStringLiteral("1.234.567,89"));
+    EXPECT_EQ(app::Cambia3(1234567.5, base, Missing), QStringLiteral("1.234.568"));
+    EXPECT_EQ(app::Cambia3(0.005, base, Euro), QStringLiteral("0,01"));
+    EXPECT_EQ(app::Cambia3(1, Lira, Euro), QStringLiteral("1.936,27"));
 }
 
 TEST(Calcoli, Cambia2RoundsWithTheCallersFormat)
 {
-    EXPECT_DOUBLE_EQ(shell::Cambia2(1, Lira, Euro, QStringLiteral("########0.00")), 1936.27);
-    EXPECT_DOUBLE_EQ(shell::Cambia2(1, Lira, Euro, QStringLiteral("########0.0")), 1936.3);
-    EXPECT_DOUBLE_EQ(shell::Cambia2(1, Lira, Euro, QStringLiteral("########0")), 1936);
-    EXPECT_DOUBLE_EQ(shell::Cambia2(1000, Lira, Euro, QStringLiteral("###,###,##0.00")), 1936270);
-    EXPECT_DOUBLE_EQ(shell::Cambia2(0.125, Euro, Euro, QStringLiteral("0.00")), 0.13);
-    EXPECT_THROW(shell::Cambia2(1, Euro, Euro, QStringLiteral("0.00 \"EUR\"")), db::Error);
+    EXPECT_DOUBLE_EQ(app::Cambia2(1, Lira, Euro, QStringLiteral("########0.00")), 1936.27);
+    EXPECT_DOUBLE_EQ(app::Cambia2(1, Lira, Euro, QStringLiteral("########0.0")), 1936.3);
+    EXPECT_DOUBLE_EQ(app::Cambia2(1, Lira, Euro, QStringLiteral("########0")), 1936);
+    EXPECT_DOUBLE_EQ(app::Cambia2(1000, Lira, Euro, QStringLiteral("###,###,##0.00")), 1936270);
+    EXPECT_DOUBLE_EQ(app::Cambia2(0.125, Euro, Euro, QStringLiteral("0.00")), 0.13);
+    EXPECT_THROW(app::Cambia2(1, Euro, Euro, QStringLiteral("0.00 \"EUR\"")), db::Error);
 }
 
 TEST(Calcoli, ConversionIntoAZeroRateFails)
 {
     const Divisa zero{QStringLiteral("ZER"), 0, 2};
-    EXPECT_THROW(shell::Cambia(1, Euro, zero), db::Error);
-    EXPECT_THROW(shell::Cambia3(1, Euro, zero), db::Error);
-    EXPECT_DOUBLE_EQ(shell::Cambia(5, zero, Euro), 0);
+    EXPECT_THROW(app::Cambia(1, Euro, zero), db::Error);
+    EXPECT_THROW(app::Cambia3(1, Euro, zero), db::Error);
+    EXPECT_DOUBLE_EQ(app::Cambia(5, zero, Euro), 0);
 }
 
 TEST(Calcoli, RoundStockKeepsTwoDecimals)
 {
-    EXPECT_DOUBLE_EQ(shell::RoundStock(12.3456), 12.35);
-    EXPECT_DOUBLE_EQ(shell::RoundStock(-3.004), -3);
-    EXPECT_DOUBLE_EQ(shell::RoundStock(1234567.891), 1234567.89);
-    EXPECT_DOUBLE_EQ(shell::RoundStock(0), 0);
+    EXPECT_DOUBLE_EQ(app::RoundStock(12.3456), 12.35);
+    EXPECT_DOUBLE_EQ(app::RoundStock(-3.004), -3);
+    EXPECT_DOUBLE_EQ(app::RoundStock(1234567.891), 1234567.89);
+    EXPECT_DOUBLE_EQ(app::RoundStock(0), 0);
 }
 
 TEST(Calcoli, EanCheckAcceptsOnlyCodesWithTheirCheckDigit)
@@ -108,12 +108,12 @@ TEST(Calcoli, EanCheckAcceptsOnlyCodesWithTheirCheckDigit)
     for (const char *valid : {"4006381333931", "5901234123457", "96385074", "73513537", "00000000",
                               "8001234000004", "4006381333931  "}) {
         SCOPED_TRACE(valid);
-        EXPECT_TRUE(shell::EanCheck(QString::fromUtf8(valid)));
+        EXPECT_TRUE(app::EanCheck(QString::fromUtf8(valid)));
     }
     for (const char *invalid : {"4006381333932", "4006381333930", "96385075", " 96385074", "12345", "",
                                 "400638133393", "40063813339311", "4006381A33931", "9638507 4"}) {
         SCOPED_TRACE(invalid);
-        EXPECT_FALSE(shell::EanCheck(QString::fromUtf8(invalid)));
+        EXPECT_FALSE(app::EanCheck(QString::fromUtf8(invalid)));
     }
 }
 
@@ -128,33 +128,33 @@ TEST(Calcoli, EanDigitIgnoresTheCheckPosition)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(shell::EanDigit(QString::fromUtf8(c.text)), c.digit);
+        EXPECT_EQ(app::EanDigit(QString::fromUtf8(c.text)), c.digit);
     }
-    EXPECT_THROW(shell::EanDigit(QStringLiteral("40063813X3930")), db::Error);
-    EXPECT_THROW(shell::EanDigit(QStringLiteral(" 9638507")), db::Error);
+    EXPECT_THROW(app::EanDigit(QStringLiteral("40063813X3930")), db::Error);
+    EXPECT_THROW(app::EanDigit(QStringLiteral(" 9638507")), db::Error);
 }
 
 TEST(Calcoli, GeneraEanFillsTheBodyWithZeros)
 {
-    EXPECT_EQ(shell::GeneraEAN(QStringLiteral("80012340"), 7), QStringLiteral("8001234000073"));
-    EXPECT_EQ(shell::GeneraEAN(QStringLiteral(" 80012340 "), 7), QStringLiteral("8001234000073"));
-    EXPECT_EQ(shell::GeneraEAN(QString(), 0), QStringLiteral("0000000000000"));
-    EXPECT_EQ(shell::GeneraEAN(QStringLiteral("80012340"), 1234), QStringLiteral("8001234012342"));
+    EXPECT_EQ(app::GeneraEAN(QStringLiteral("80012340"), 7), QStringLiteral("8001234000073"));
+    EXPECT_EQ(app::GeneraEAN(QStringLiteral(" 80012340 "), 7), QStringLiteral("8001234000073"));
+    EXPECT_EQ(app::GeneraEAN(QString(), 0), QStringLiteral("0000000000000"));
+    EXPECT_EQ(app::GeneraEAN(QStringLiteral("80012340"), 1234), QStringLiteral("8001234012342"));
     for (const QString &code :
-         {shell::GeneraEAN(QStringLiteral("2"), 98765432101), shell::GeneraEAN(QStringLiteral("8001"), 42)}) {
+         {app::GeneraEAN(QStringLiteral("2"), 98765432101), app::GeneraEAN(QStringLiteral("8001"), 42)}) {
         SCOPED_TRACE(code.toStdString());
         EXPECT_EQ(code.size(), 13);
-        EXPECT_TRUE(shell::EanCheck(code));
+        EXPECT_TRUE(app::EanCheck(code));
     }
 }
 
 TEST(Calcoli, GeneraEanRefusesAPrefixAndSerialBeyondTwelveDigits)
 {
-    EXPECT_THROW(shell::GeneraEAN(QStringLiteral("80012340"), 12345), db::Error);
-    EXPECT_THROW(shell::GeneraEAN(QStringLiteral("800123400000"), 1), db::Error);
-    EXPECT_NO_THROW(shell::CheckEanLength(QStringLiteral("80012340123"), 1));
+    EXPECT_THROW(app::GeneraEAN(QStringLiteral("80012340"), 12345), db::Error);
+    EXPECT_THROW(app::GeneraEAN(QStringLiteral("800123400000"), 1), db::Error);
+    EXPECT_NO_THROW(app::CheckEanLength(QStringLiteral("80012340123"), 1));
     try {
-        shell::CheckEanLength(QStringLiteral("800123401234"), 1);
+        app::CheckEanLength(QStringLiteral("800123401234"), 1);
         FAIL() << "a twelve-digit prefix leaves no room for the serial";
     } catch (const db::Error &error) {
         EXPECT_TRUE(error.Message().contains(QStringLiteral("800123401234")));
@@ -181,8 +181,8 @@ TEST(Calcoli, PartitaIvaAnswersTrueForAnInvalidNumber)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(shell::PartitaIvaValida(text), c.valid);
-        EXPECT_EQ(shell::PartitaIva(text), !c.valid);
+        EXPECT_EQ(app::PartitaIvaValida(text), c.valid);
+        EXPECT_EQ(app::PartitaIva(text), !c.valid);
     }
 }
 
@@ -203,16 +203,16 @@ TEST(Calcoli, SpecialCharExpandsEscapes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Codes(shell::SpecialChar(QString::fromUtf8(c.text))), c.codes);
+        EXPECT_EQ(Codes(app::SpecialChar(QString::fromUtf8(c.text))), c.codes);
     }
-    EXPECT_TRUE(shell::IsNumeric(QStringLiteral("7")));
-    EXPECT_FALSE(shell::IsNumeric(QStringLiteral("a")));
-    EXPECT_FALSE(shell::IsNumeric(QStringLiteral("77")));
+    EXPECT_TRUE(app::IsNumeric(QStringLiteral("7")));
+    EXPECT_FALSE(app::IsNumeric(QStringLiteral("a")));
+    EXPECT_FALSE(app::IsNumeric(QStringLiteral("77")));
 }
 
 TEST(Calcoli, Code128GlyphTable)
 {
-    const QString glyphs = shell::Code128MappingSet();
+    const QString glyphs = app::Code128MappingSet();
     ASSERT_EQ(glyphs.size(), 106);
     EXPECT_EQ(glyphs.at(0).unicode(), 204);
     EXPECT_EQ(glyphs.at(1).unicode(), 33);
@@ -238,7 +238,7 @@ TEST(Calcoli, Ean128BuildsStartFnc1PairsCheckAndStop)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Codes(shell::EAN128(QString::fromUtf8(c.text))), c.codes);
+        EXPECT_EQ(Codes(app::EAN128(QString::fromUtf8(c.text))), c.codes);
     }
 }
 

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
+#include <semaphore>
 #include <thread>
 
 namespace {
@@ -143,6 +145,57 @@ TEST_F(CounterTest, ConnectionsInThreadsNeverShareAValue)
     ExpectConsecutive(all);
 }
 
+// Another workstation holds the counter row in a transaction of its own (a connection in a
+// thread of its own), for `holdMs`; it commits when `commit` is set, else rolls back.
+class RowHolder {
+public:
+    RowHolder(const db::Alias &alias, int holdMs, bool commit)
+        : m_thread([this, alias, holdMs, commit] {
+              db::Database other(QStringLiteral("Altra"));
+              other.SetAlias(alias);
+              other.StartTransaction();
+              other.ExecSQL(QStringLiteral("UPDATE PUNTATORI SET SERIEPRIMA = 41"));
+              m_holding.release();
+              std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+              if (commit)
+                  other.Commit();
+              else
+                  other.Rollback();
+          })
+    {
+        m_holding.acquire();
+    }
+    ~RowHolder() { m_thread.join(); }
+
+private:
+    std::binary_semaphore m_holding{0};
+    std::thread m_thread;
+};
+
+TEST_F(CounterTest, TakeWaitsForTheRowAndCountsOnFromWhatWasCommitted)
+{
+    m_dati->OpenPuntatori();
+    RowHolder holder(m_dati->Database1->GetAlias(), 300, true);
+    EXPECT_EQ(m_dati->Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")), 42);
+}
+
+TEST_F(CounterTest, TakeFailsOnceWhenTheRowStaysHeld)
+{
+    // The holder outlasts one lock time-out of the take, not the retries a conflict would get.
+    m_dati->OpenPuntatori();
+    {
+        RowHolder holder(m_dati->Database1->GetAlias(), 6000, false);
+        try {
+            m_dati->Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
+            ADD_FAILURE() << "the take outlasted the holder";
+        } catch (const db::Error &) {
+            // Firebird words the lock time-out as an update conflict.
+        }
+    }
+    EXPECT_FALSE(m_dati->Database1->InTransaction());
+    EXPECT_EQ(m_dati->Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")), 1);
+}
+
 // The other workstation of the test below: this program run again with the worker's settings in
 // the environment. It is skipped in ordinary runs.
 TEST(CounterWorkerProcess, TakeCounters)
@@ -156,44 +209,48 @@ TEST(CounterWorkerProcess, TakeCounters)
         out.write(QByteArray::number(value) + '\n');
 }
 
+// Eight workstations take the same counter at once, in several rounds: every take succeeds and
+// the values of a round are exactly 1 to the number of takes.
 TEST(CounterProcesses, ProcessesOnTheServerNeverShareAValue)
 {
     if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
     test::TempDataFolder dataFolder;
     const db::Alias alias = test::MakeServerDatabase(QStringLiteral("counters.fdb"), CompanySchemaScripts());
-    {
-        db::Database setup(QStringLiteral("System"));
-        setup.SetAlias(alias);
-        setup.Open();
-        setup.ExecSQL(QStringLiteral("INSERT INTO PUNTATORI (SERIEPRIMA) VALUES (0)"));
-    }
+    db::Database setup(QStringLiteral("System"));
+    setup.SetAlias(alias);
+    setup.Open();
+    setup.ExecSQL(QStringLiteral("INSERT INTO PUNTATORI (SERIEPRIMA) VALUES (0)"));
     const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
-    QTemporaryDir outputs;
-    constexpr int processes = 2, takes = 500;
-    std::vector<std::unique_ptr<QProcess>> workers;
-    for (int p = 0; p < processes; ++p) {
-        auto worker = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("V2K_COUNTER_WORKER_FILE"), file);
-        env.insert(QStringLiteral("V2K_COUNTER_WORKER_TAKES"), QString::number(takes));
-        env.insert(QStringLiteral("V2K_COUNTER_WORKER_OUT"), outputs.filePath(QString::number(p)));
-        worker->setProcessEnvironment(env);
-        worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        worker->start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--gtest_filter=CounterWorkerProcess.TakeCounters")});
-        workers.push_back(std::move(worker));
+    constexpr int rounds = 3, processes = 8, takes = 1000;
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE(round);
+        setup.ExecSQL(QStringLiteral("UPDATE PUNTATORI SET SERIEPRIMA = 0"));
+        QTemporaryDir outputs;
+        std::vector<std::unique_ptr<QProcess>> workers;
+        for (int p = 0; p < processes; ++p) {
+            auto worker = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("V2K_COUNTER_WORKER_FILE"), file);
+            env.insert(QStringLiteral("V2K_COUNTER_WORKER_TAKES"), QString::number(takes));
+            env.insert(QStringLiteral("V2K_COUNTER_WORKER_OUT"), outputs.filePath(QString::number(p)));
+            worker->setProcessEnvironment(env);
+            worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            worker->start(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--gtest_filter=CounterWorkerProcess.TakeCounters")});
+            workers.push_back(std::move(worker));
+        }
+        std::vector<int> all;
+        for (int p = 0; p < processes; ++p) {
+            ASSERT_TRUE(workers[p]->waitForFinished(240000));
+            EXPECT_EQ(workers[p]->exitCode(), 0) << workers[p]->readAllStandardOutput().toStdString();
+            QFile out(outputs.filePath(QString::number(p)));
+            ASSERT_TRUE(out.open(QIODevice::ReadOnly | QIODevice::Text));
+            for (const QByteArray &line : out.readAll().split('\n'))
+                if (!line.isEmpty()) all.push_back(line.toInt());
+        }
+        EXPECT_EQ(all.size(), size_t(processes * takes));
+        ExpectConsecutive(all);
     }
-    std::vector<int> all;
-    for (int p = 0; p < processes; ++p) {
-        ASSERT_TRUE(workers[p]->waitForFinished(120000));
-        EXPECT_EQ(workers[p]->exitCode(), 0) << workers[p]->readAllStandardOutput().toStdString();
-        QFile out(outputs.filePath(QString::number(p)));
-        ASSERT_TRUE(out.open(QIODevice::ReadOnly | QIODevice::Text));
-        for (const QByteArray &line : out.readAll().split('\n'))
-            if (!line.isEmpty()) all.push_back(line.toInt());
-    }
-    EXPECT_EQ(all.size(), size_t(processes * takes));
-    ExpectConsecutive(all);
 }
 
 } // namespace

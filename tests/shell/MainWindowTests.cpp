@@ -3,14 +3,15 @@
 
 #include "StartupFixture.h"
 
+#include "app/Commands.h"
+#include "app/Dati.h"
+#include "app/Session.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
-#include "shell/Commands.h"
 #include "shell/CompanyDialog.h"
-#include "shell/Dati.h"
 #include "shell/Main.h"
 #include "shell/MainViews.h"
 #include "shell/NavLabel.h"
@@ -54,7 +55,7 @@ TEST_F(StartupTest, PagesAndMenusFollowSwitchesAndFlags)
          QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, BLOCCOMAG, MENUSX, BUTT3) VALUES "
                         "('Cassa', 'N', 'S', 'S', 'S')")});
     ASSERT_EQ(Start(), shell::ExitOk);
-    EXPECT_TRUE(Main->BloccoMag);
+    EXPECT_TRUE(app::CurrentSession().flags.bloccoMag);
     EXPECT_TRUE(Dati->Modelli->Filtered()); // reserved models hidden from this profile
 
     // The compact layout keeps the menu bar, with the menus the switches allow.
@@ -142,11 +143,11 @@ TEST_F(StartupTest, CommandsOfTheShell)
     // "Rileggi Database" reads the shared look-up queries again.
     Dati->Database2->ExecSQL(QStringLiteral("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (3, 'Verdi')"));
     EXPECT_TRUE(Dati->Clienti->IsEmpty());
-    Main->Execute(shell::Command::RileggiDatabase);
+    Main->Execute(app::Command::RileggiDatabase);
     EXPECT_EQ(Dati->Clienti->RecordCount(), 1);
 
     ui::DialogScript script;
-    Main->Execute(shell::Command::Guida);
+    Main->Execute(app::Command::Guida);
     EXPECT_EQ(script.Last().text, QStringLiteral("Guida Utente non disponibile."));
     EXPECT_EQ(script.Last().type, ui::DialogType::Information);
 
@@ -156,7 +157,7 @@ TEST_F(StartupTest, CommandsOfTheShell)
         Dati->Preferiti->FieldByName(QStringLiteral("ProceduraBackup")).SetAsString(QLatin1String(program));
         Dati->Preferiti->Post();
         const size_t before = script.Shown().size();
-        Main->Execute(shell::Command::SicurezzaDati);
+        Main->Execute(app::Command::SicurezzaDati);
         if (QLatin1String(program) == QLatin1String("/bin/true")) {
             EXPECT_EQ(script.Shown().size(), before);
         } else {
@@ -191,19 +192,19 @@ TEST_F(StartupTest, CommandsOfTheShell)
 TEST_F(StartupTest, RegisteredCommandsOpenTheirForms)
 {
     ASSERT_EQ(Start(), shell::ExitOk);
-    shell::CommandRegistry &registry = shell::CommandRegistry::Instance();
+    app::CommandRegistry &registry = app::CommandRegistry::Instance();
     int scans = 0;
-    registry.Register(shell::Command::Clienti, {[](QWidget *owner) {
-                                                    auto *form = new QWidget(owner);
-                                                    form->setObjectName(QStringLiteral("TFClienti"));
-                                                    return form;
-                                                },
-                                                {},
-                                                [&scans](QWidget &) { ++scans; },
-                                                {}});
-    registry.Register(shell::Command::AttivitaPromozionali,
+    registry.Register(app::Command::Clienti, {[](QWidget *owner) {
+                                                  auto *form = new QWidget(owner);
+                                                  form->setObjectName(QStringLiteral("TFClienti"));
+                                                  return form;
+                                              },
+                                              {},
+                                              [&scans](QWidget &) { ++scans; },
+                                              {}});
+    registry.Register(app::Command::AttivitaPromozionali,
                       {[](QWidget *owner) { return new QDialog(owner); }, {}, {}, {}});
-    registry.Register(shell::Command::LetturaAggiornamenti,
+    registry.Register(app::Command::LetturaAggiornamenti,
                       {[](QWidget *owner) { return new QDialog(owner); },
                        [](QWidget &) {
                            ui::ShowMessage(QStringLiteral("Nessun documento trovato"));
@@ -215,8 +216,8 @@ TEST_F(StartupTest, RegisteredCommandsOpenTheirForms)
     EXPECT_TRUE(Main->Programs()->Page(1)->EntryLabel(Path({"Clienti"}))->Available());
 
     // Modeless: a window of its own, owned by the main window; each command opens another.
-    Main->Execute(shell::Command::Clienti);
-    Main->Execute(shell::Command::Clienti);
+    Main->Execute(app::Command::Clienti);
+    Main->Execute(app::Command::Clienti);
     const QList<QWidget *> open = Main->findChildren<QWidget *>(QStringLiteral("TFClienti"));
     ASSERT_EQ(open.size(), 2);
     EXPECT_TRUE(open.first()->isWindow());
@@ -227,7 +228,7 @@ TEST_F(StartupTest, RegisteredCommandsOpenTheirForms)
     {
         ui::ModalDriver driver;
         driver.Then([](QDialog &dialog) { dialog.accept(); });
-        Main->Execute(shell::Command::AttivitaPromozionali);
+        Main->Execute(app::Command::AttivitaPromozionali);
         EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("QDialog")});
     }
     EXPECT_TRUE(Main->findChildren<QDialog *>(Qt::FindDirectChildrenOnly).isEmpty());
@@ -236,12 +237,12 @@ TEST_F(StartupTest, RegisteredCommandsOpenTheirForms)
     {
         ui::DialogScript script;
         ui::ModalDriver driver;
-        Main->Execute(shell::Command::LetturaAggiornamenti);
+        Main->Execute(app::Command::LetturaAggiornamenti);
         EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Nessun documento trovato")});
         EXPECT_TRUE(driver.ShownForms().isEmpty());
     }
-    for (shell::Command command : {shell::Command::Clienti, shell::Command::AttivitaPromozionali,
-                                   shell::Command::LetturaAggiornamenti})
+    for (app::Command command :
+         {app::Command::Clienti, app::Command::AttivitaPromozionali, app::Command::LetturaAggiornamenti})
         registry.Unregister(command);
 }
 

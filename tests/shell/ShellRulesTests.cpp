@@ -2,9 +2,9 @@
 // shows for given switches and flags, sizes and colours, the promotion reminder's query and the
 // command tables.
 
-#include "shell/Appearance.h"
-#include "shell/Commands.h"
-#include "shell/DisplayFormats.h"
+#include "app/Appearance.h"
+#include "app/Commands.h"
+#include "app/DisplayFormats.h"
 #include "shell/MenuRules.h"
 #include "shell/MenuTree.h"
 #include "shell/Password.h"
@@ -19,6 +19,7 @@
 namespace {
 
 using namespace shell;
+using namespace app;
 
 TEST(PasswordTest, HashIsSaltedArgon2idAndVerifies)
 {

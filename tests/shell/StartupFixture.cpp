@@ -1,12 +1,12 @@
 #include "StartupFixture.h"
 
+#include "app/Dati.h"
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/Modal.h"
-#include "shell/Dati.h"
 #include "shell/Main.h"
 #include "shell/Present.h"
 #include "support/TestDatabases.h"

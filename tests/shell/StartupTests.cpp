@@ -4,13 +4,14 @@
 
 #include "StartupFixture.h"
 
+#include "app/Dati.h"
+#include "app/Session.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "shell/CompanyDialog.h"
-#include "shell/Dati.h"
 #include "shell/Main.h"
 #include "shell/Password.h"
 #include "shell/PasswordDialog.h"
@@ -83,8 +84,8 @@ TEST_F(StartupTest, EmptyDataFolderStartsAndASecondStartAddsNothing)
             EXPECT_TRUE(shared.dataset->Active()) << shared.status.toStdString();
 
         // No profile yet: nothing restricted, the full layout on the home view.
-        EXPECT_FALSE(Main->BloccoMag);
-        EXPECT_EQ(Main->FormatoDisplay, QStringLiteral("###,###,##0"));
+        EXPECT_FALSE(app::CurrentSession().flags.bloccoMag);
+        EXPECT_EQ(app::CurrentSession().formats.display, QStringLiteral("###,###,##0"));
         Main->show();
         EXPECT_TRUE(Main->isVisible());
         EXPECT_EQ(Main->windowTitle(), QStringLiteral("Varnetica2000 (Varnetica)"));
@@ -201,10 +202,10 @@ TEST_F(StartupTest, LoginThroughThePasswordDialog)
     });
     ASSERT_EQ(Start(driver), shell::ExitOk);
 
-    EXPECT_TRUE(Main->BloccoTx);
-    EXPECT_FALSE(Main->BloccoMag);
-    EXPECT_EQ(Main->FormatoEditPrezzo, QStringLiteral("########0.000"));
-    EXPECT_EQ(Main->FormatoDisplay, QStringLiteral("###,###,##0.000"));
+    EXPECT_TRUE(app::CurrentSession().flags.bloccoTx);
+    EXPECT_FALSE(app::CurrentSession().flags.bloccoMag);
+    EXPECT_EQ(app::CurrentSession().formats.editPrezzo, QStringLiteral("########0.000"));
+    EXPECT_EQ(app::CurrentSession().formats.display, QStringLiteral("###,###,##0.000"));
     const db::Table &profile = *Dati->Preferiti;
     EXPECT_TRUE(profile.FieldByName(QStringLiteral("VendConIva")).AsBoolean());
     EXPECT_FALSE(profile.FieldByName(QStringLiteral("AcqConIva")).AsBoolean());
@@ -236,7 +237,7 @@ TEST_F(StartupTest, ConnectsToAnotherCompanyAndNotToTheSameOne)
         ui::ModalDriver driver;
         driver.Expect<TFDatabase>(choose("Altra"));
         ExpectWelcome(driver);
-        Main->Execute(shell::Command::Connessione);
+        Main->Execute(app::Command::Connessione);
         EXPECT_EQ(driver.Pending(), 0);
     }
     EXPECT_FALSE(Main->Terminated());
@@ -262,7 +263,7 @@ TEST_F(StartupTest, ConnectsToAnotherCompanyAndNotToTheSameOne)
     {
         ui::ModalDriver driver;
         driver.Expect<TFDatabase>(choose("Altra"));
-        Main->Execute(shell::Command::Connessione);
+        Main->Execute(app::Command::Connessione);
         EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TFDatabase")});
     }
     EXPECT_EQ(closed, 0);
@@ -279,7 +280,7 @@ TEST_F(StartupTest, ConnectsToAnotherCompanyAndNotToTheSameOne)
                       QStringLiteral("Altra   (Predefinito)"));
             dialog.Button2->click();
         });
-        Main->Execute(shell::Command::Connessione);
+        Main->Execute(app::Command::Connessione);
     }
     EXPECT_EQ(
         list.Lookup(QStringLiteral("Database"), QStringLiteral("Varnetica"), QStringLiteral("Predefinito"))
@@ -311,7 +312,7 @@ TEST_F(StartupTest, RefusedLoginDuringAReconnectionEndsTheProgram)
         dialog.Button1->click();
     });
     testing::internal::CaptureStderr();
-    Main->Execute(shell::Command::Connessione);
+    Main->Execute(app::Command::Connessione);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_EQ(script.Texts(), QStringList{shell::LoginRefusedMessage()});
@@ -385,7 +386,7 @@ TEST_F(StartupTest, ClosingSavesThePositionOnlyWhenTheSettingsAsk)
         ASSERT_EQ(Start(), shell::ExitOk);
         Main->show();
         Main->move(40, 30);
-        Main->Execute(shell::Command::Esci);
+        Main->Execute(app::Command::Esci);
         EXPECT_FALSE(Main->isVisible());
         const db::Table &profile = *Dati->Preferiti;
         if (QLatin1String(salva) == QLatin1String("S")) {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -17,6 +18,7 @@ namespace db {
 namespace detail {
 // Defined beside the transaction options of the Firebird client (FirebirdTransactions.cpp).
 void UseReadCommittedTransactions();
+void SetLockTimeout(const QVariant &driverHandle, int seconds);
 } // namespace detail
 
 namespace {
@@ -109,14 +111,6 @@ bool IsDefinition(const QString &sql)
 
 } // namespace
 
-QString SqlErrorText(const QSqlError &error)
-{
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty()) text = error.driverText().trimmed();
-    if (text.isEmpty()) text = QStringLiteral("Errore sconosciuto del database");
-    return text;
-}
-
 Database::Database(const QString &name, QObject *parent)
     : QObject(parent), m_name(name),
       m_connectionName(QStringLiteral("v2k_%1_%2").arg(name).arg(++connectionCounter))
@@ -170,6 +164,8 @@ void Database::Open()
     connection.setDatabaseName(path);
     Check(connection.open(), QStringLiteral("Impossibile aprire il database %1 (%2)").arg(m_name, path));
     m_inTransaction = false;
+    if (m_lockTimeout > 0 && m_alias.engine == Engine::Firebird)
+        detail::SetLockTimeout(connection.driver()->handle(), m_lockTimeout);
 }
 
 void Database::Close()
@@ -183,8 +179,17 @@ void Database::Close()
         connection.rollback();
         m_inTransaction = false;
     }
+    // The client library may give the attachment's handle to a later connection.
+    if (m_lockTimeout > 0 && connection.isOpen()) detail::SetLockTimeout(connection.driver()->handle(), 0);
     connection.close();
     m_primaryKeys.clear();
+}
+
+void Database::SetLockTimeout(int seconds)
+{
+    if (Connected() && m_alias.engine == Engine::Firebird)
+        detail::SetLockTimeout(Connection().driver()->handle(), seconds);
+    m_lockTimeout = seconds;
 }
 
 bool Database::Connected() const
@@ -209,7 +214,10 @@ void Database::Commit()
     const bool ok = connection.commit();
     // The Firebird driver forgets its transaction even when the commit fails; SQLite keeps it
     // open for a rollback.
-    if (ok || m_alias.engine == Engine::Firebird) m_inTransaction = false;
+    if (ok || m_alias.engine == Engine::Firebird) {
+        m_inTransaction = false;
+        Q_EMIT TransactionEnded(ok);
+    }
     Check(ok, QString());
 }
 
@@ -220,7 +228,35 @@ void Database::Rollback()
     QSqlDatabase connection = Connection();
     const bool ok = connection.rollback();
     m_inTransaction = false;
+    Q_EMIT TransactionEnded(false);
     Check(ok, QString());
+}
+
+Transaction::Transaction(Database &database) : m_database(database)
+{
+    if (m_database.InTransaction()) return;
+    m_database.StartTransaction();
+    m_owns = true;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_owns || m_ended || !m_database.InTransaction()) return;
+    try {
+        m_database.Rollback();
+    } catch (const Error &error) {
+        // The failure that brought us here is the one to report; the server drops the
+        // transaction with the connection.
+        qWarning("Annullamento della transazione su %s non riuscito: %s", qPrintable(m_database.Name()),
+                 qPrintable(error.Message()));
+    }
+}
+
+void Transaction::Commit()
+{
+    if (!m_owns || m_ended) return;
+    m_database.Commit();
+    m_ended = true;
 }
 
 int Database::ExecSQL(const QString &sql, const QVariantList &params)
@@ -239,7 +275,7 @@ QSqlQuery Database::Prepare(const QString &sql)
 {
     Open();
     QSqlQuery query(Connection());
-    if (!query.prepare(sql)) throw Error(SqlErrorText(query.lastError()));
+    if (!query.prepare(sql)) throw ServerError(query.lastError());
     return query;
 }
 
@@ -261,12 +297,12 @@ QSqlQuery Database::Run(const QString &sql, const QVariantList &params, bool for
     if (params.isEmpty()) {
         ok = query.exec(sql);
     } else {
-        if (!query.prepare(positional)) throw Error(SqlErrorText(query.lastError()));
+        if (!query.prepare(positional)) throw ServerError(query.lastError());
         for (int index : valueIndex)
             query.addBindValue(params.at(index));
         ok = query.exec();
     }
-    if (!ok) throw Error(SqlErrorText(query.lastError()));
+    if (!ok) throw ServerError(query.lastError());
     if (ChangesMetadata(sql)) m_primaryKeys.clear();
     return query;
 }
@@ -332,12 +368,15 @@ QSqlDatabase Database::Connection() const
 
 void Database::RegisterDataset(Dataset *dataset)
 {
-    if (!m_datasets.contains(dataset)) m_datasets.append(dataset);
+    if (m_datasets.contains(dataset)) return;
+    m_datasets.append(dataset);
+    connect(this, &Database::TransactionEnded, dataset, &Dataset::RereadPosted);
 }
 
 void Database::UnregisterDataset(Dataset *dataset)
 {
     m_datasets.removeAll(dataset);
+    disconnect(this, &Database::TransactionEnded, dataset, nullptr);
 }
 
 void Database::FinishCursors()
@@ -351,8 +390,9 @@ void Database::FinishCursors()
 void Database::Check(bool ok, const QString &what) const
 {
     if (ok) return;
-    const QString text = SqlErrorText(Connection().lastError());
-    throw Error(what.isEmpty() ? text : what + QStringLiteral(": ") + text);
+    const Error error = ServerError(Connection().lastError());
+    throw Error(what.isEmpty() ? error.Message() : what + QStringLiteral(": ") + error.Message(),
+                error.Fault());
 }
 
 } // namespace db

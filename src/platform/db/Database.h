@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Alias.h"
+#include "platform/db/Error.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -30,6 +31,9 @@ public:
     void Open();
     void Close();
     bool Connected() const;
+    // Firebird: transactions of this connection wait up to `seconds` for a row that another
+    // connection is changing, then fail; 0, the default, fails at once.
+    void SetLockTimeout(int seconds);
 
     void StartTransaction();
     void Commit();
@@ -59,6 +63,8 @@ public:
 
 Q_SIGNALS:
     void AboutToClose();
+    // After a commit or rollback (also one that failed: the transaction is over either way).
+    void TransactionEnded(bool committed);
 
 private:
     void FinishCursors();
@@ -67,12 +73,37 @@ private:
     QString m_name;
     QString m_connectionName;
     Alias m_alias;
+    int m_lockTimeout = 0;
     bool m_inTransaction = false;
     QList<Dataset *> m_datasets;
     QHash<QString, QStringList> m_primaryKeys;
 };
 
-// Text of the last error of a query or connection, server message included.
+// A unit of work on a connection: joins the transaction already open there, or starts and owns
+// one. Only an owning guard ends its transaction: Commit() commits it, and a guard destroyed
+// without Commit() (an exception, an early return) rolls it back. A joined guard leaves the
+// outer transaction to its owner whatever happens.
+class Transaction {
+public:
+    explicit Transaction(Database &database);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void Commit();
+    bool Owns() const { return m_owns; }
+
+private:
+    Database &m_database;
+    bool m_owns = false;
+    bool m_ended = false;
+};
+
+// Text of the last error of a query or connection: in Italian for the failures a user can cause
+// (a duplicate key, a row locked by another workstation, a value too long, a missing value, a
+// lost connection), the server's own text otherwise. A translated server text goes to the log.
 QString SqlErrorText(const class QSqlError &error);
+// The same as an error to throw, carrying the kind of failure.
+Error ServerError(const class QSqlError &error);
 
 } // namespace db

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -156,6 +157,7 @@ public:
 private:
     friend class Dataset;
     QVariant Converted(const QVariant &value) const;
+    void CheckIntegerRange(qint64 value) const;
 
     Dataset *m_dataset;
     QString m_name;
@@ -315,6 +317,9 @@ public:
 
     // Called by the connection before its transaction ends.
     void FinishCursor();
+    // Called by the connection after its transaction ended: the rows posted in it are read
+    // again by key, so that the dataset shows what the database now holds.
+    void RereadPosted();
     // Forgets cached lookup values (after the lookup dataset changed).
     void ClearLookupCaches();
 
@@ -402,7 +407,7 @@ private:
 
     bool m_filtered = false;
     bool m_readOnly = false;
-    UpdateMode m_updateMode = UpdateMode::WhereKeyOnly;
+    UpdateMode m_updateMode = UpdateMode::WhereChanged;
     int m_disableCount = 0;
     bool m_pendingReset = false;
 
@@ -414,6 +419,22 @@ private:
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     std::vector<std::pair<const void *, std::function<bool()>>> m_pendingWriters;
     QSet<QString> m_postedKeys; // keys of rows posted here while the cursor is still reading
+
+    // Writing one row and following it through the transaction.
+    struct PostedRow {
+        QVariantList key;
+        int row = -1; // where it stood, for a deleted row that comes back
+    };
+    std::vector<PostedRow> m_posted; // rows written in the connection's open transaction
+    bool m_keyless = false;          // rows found by all their columns (no primary key)
+    void RememberPosted(const QVariantList &key, int row);
+    QString RowCondition(const QStringList &fields, const QVector<QVariant> &values,
+                         QVariantList &params) const;
+    int ExecuteOneRowWrite(const QString &sql, const QVariantList &params, QVector<QVariant> *returned);
+    QString ReturningAll() const;
+    std::optional<QVector<QVariant>> ReadByKey(const QVariantList &key);
+    int RowOfKey(const QVariantList &key) const;
+    bool Accepted(QVector<QVariant> &values); // by the filter, when one is on
 };
 
 // A server or local table by name, ordered by its index fields or its primary key.

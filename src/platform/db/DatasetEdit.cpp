@@ -182,13 +182,19 @@ void Dataset::Post()
     WritePending();
     if (BeforePost) BeforePost(*this);
     CheckRequired();
-    if (m_state == DataSetState::Insert) {
+    const bool inserting = m_state == DataSetState::Insert;
+    const bool writes = inserting || m_modified;
+    if (inserting) {
         WriteInsert();
         if (m_cursorOpen) m_postedKeys.insert(KeyText(KeyOf(m_editBuffer)));
     } else if (m_modified)
         WriteUpdate();
     ComputeCalcFields(m_editBuffer);
     m_rows[m_current].values = m_editBuffer;
+    if (writes) {
+        RememberPosted(KeyOf(m_editBuffer), m_current);
+        if (!inserting) RememberPosted(KeyOf(m_oldValues), m_current); // a changed key
+    }
     m_editBuffer.clear();
     m_modified = false;
     SetState(DataSetState::Browse);
@@ -228,6 +234,7 @@ void Dataset::Delete()
     if (!CanModify()) throw Error(QStringLiteral("Impossibile modificare un archivio di sola lettura"));
     if (BeforeDelete) BeforeDelete(*this);
     WriteDelete();
+    RememberPosted(KeyOf(m_rows[m_current].values), m_current);
     const int removed = m_current;
     RemoveRow(removed);
     FetchUntil(removed);

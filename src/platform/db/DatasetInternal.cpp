@@ -153,4 +153,12 @@ bool SameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
+FieldType ShownAs(FieldType declared, FieldType column)
+{
+    const bool sameKind = (declared == FieldType::FixedString && column == FieldType::String) ||
+                          (declared == FieldType::Currency && column == FieldType::Float) ||
+                          (declared == FieldType::AutoInc && IsIntegerType(column));
+    return sameKind ? declared : column;
+}
+
 } // namespace db::detail

@@ -22,5 +22,8 @@ QVariant FromSQLite(const QVariant &value, FieldType type);
 // Field type and size from a column type declared in SQLite DDL ("VARCHAR(30)", "DOUBLE", ...).
 FieldType TypeOfDeclared(const QString &declared, int &size);
 bool SameValue(const QVariant &a, const QVariant &b);
+// The type a field takes: the column's, or the declared one where it only says how a value of
+// the column's kind is shown (FixedString for text, Currency for a float, AutoInc for an integer).
+FieldType ShownAs(FieldType declared, FieldType column);
 
 } // namespace db::detail

@@ -152,13 +152,24 @@ void Dataset::CreateFields(const QSqlRecord &record)
         int declaredSize = 0;
         const auto sqliteType = sqliteTypes.constFind(column.name().toUpper());
         if (sqliteType != sqliteTypes.constEnd()) detected = TypeOfDeclared(*sqliteType, declaredSize);
+        constexpr int FirebirdSmallInt = 500; // SQL_SHORT, which the driver hands over as an int
+        if (detected == FieldType::Integer && m_database && m_database->GetEngine() == Engine::Firebird &&
+            (column.typeID() & ~1) == FirebirdSmallInt)
+            detected = FieldType::SmallInt;
+        int size = declaredSize > 0 ? declaredSize : std::max(column.length(), 0);
+        if (m_database && m_database->GetEngine() == Engine::Firebird && detected == FieldType::String)
+            size = size / 4 > 0 ? size / 4 : size; // UTF8 columns report bytes
         if (!field) {
-            int size = declaredSize > 0 ? declaredSize : std::max(column.length(), 0);
-            if (m_database && m_database->GetEngine() == Engine::Firebird && detected == FieldType::String)
-                size = size / 4 > 0 ? size / 4 : size; // UTF8 columns report bytes
             field = std::make_unique<Field>(this, column.name(), detected, size, FieldKind::Data);
         } else {
-            if (field->m_type == FieldType::Unknown) field->m_type = detected;
+            // The column's type and size come from the database; a declaration only chooses how
+            // a value of that kind is shown (a fixed text, an amount, a counter).
+            // (SQLite tells a column's type only through the table's declaration.)
+            const bool typeKnown =
+                m_database->GetEngine() == Engine::Firebird || sqliteType != sqliteTypes.constEnd();
+            if (field->m_type == FieldType::Unknown || typeKnown)
+                field->m_type = ShownAs(field->m_type, detected);
+            if (typeKnown && size > 0 && IsTextType(field->m_type)) field->m_size = size;
             field->m_name = column.name();
         }
         m_fields.push_back(std::move(field));

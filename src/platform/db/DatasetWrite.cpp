@@ -47,7 +47,8 @@ QStringList Dataset::KeyFieldsForUpdate()
     QStringList present;
     for (const QString &key : keys)
         if (FindField(key) && FindField(key)->m_kind == FieldKind::Data) present << key;
-    if (present.isEmpty() || present.size() != keys.size()) {
+    m_keyless = present.isEmpty() || present.size() != keys.size();
+    if (m_keyless) {
         // No usable key: the row is found by every comparable column.
         present.clear();
         for (int i = 0; i < m_dataFieldCount; ++i)
@@ -100,7 +101,7 @@ void Dataset::WriteInsert()
     QSqlQuery &query = *statement;
     for (int i = 0; i < params.size(); ++i)
         query.bindValue(i, params.at(i));
-    if (!query.exec()) throw Error(SqlErrorText(query.lastError()));
+    if (!query.exec()) throw ServerError(query.lastError());
     if (query.next()) {
         const bool sqlite = m_database->GetEngine() == Engine::SQLite;
         for (int i = 0; i < m_dataFieldCount; ++i)
@@ -108,6 +109,99 @@ void Dataset::WriteInsert()
                                      : DecodeBlob(query.value(i), m_fields[i]->m_type);
     }
     query.finish();
+}
+
+namespace {
+
+const QString ChangedByOther =
+    QStringLiteral("Il record è stato modificato da un altro utente: rileggere i dati "
+                   "e ripetere la modifica.");
+const QString DeletedByOther =
+    QStringLiteral("Il record non esiste più: è stato eliminato da un altro utente.");
+const QString MoreThanOneRow = QStringLiteral("Il record non si distingue da altri uguali della tabella: la "
+                                              "modifica toccherebbe più righe ed è stata annullata.");
+
+// One condition of a WHERE that finds a row by the values it had: NULL-safe, and a float within
+// a hair of the value read, since a double read from the server need not bind back to exactly
+// the value stored (NUMERIC and FLOAT columns).
+void AppendCondition(QStringList &conditions, QVariantList &params, const QString &column, FieldType type,
+                     const QVariant &value)
+{
+    if (value.isNull()) {
+        conditions << column + QStringLiteral(" IS NULL");
+    } else if (IsFloatType(type)) {
+        const double v = value.toDouble();
+        const double tolerance = std::max(1.0, std::abs(v)) * 1e-9;
+        conditions << column + QStringLiteral(" BETWEEN ? AND ?");
+        params << v - tolerance << v + tolerance;
+    } else {
+        conditions << column + QStringLiteral(" = ?");
+        params << value;
+    }
+}
+
+} // namespace
+
+QString Dataset::RowCondition(const QStringList &fields, const QVector<QVariant> &values,
+                              QVariantList &params) const
+{
+    QStringList conditions;
+    for (const QString &name : fields) {
+        const Field &field = FieldByName(name);
+        AppendCondition(conditions, params, QuotedName(field.m_name), field.m_type, values.at(field.m_index));
+    }
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+// Runs an UPDATE or DELETE meant for one row and returns the rows it touched; on Firebird the
+// statement ends in RETURNING, whose values go to `returned`. Where rows are found by all their
+// columns two equal rows would both be written: Firebird refuses a RETURNING statement that
+// touches several rows and undoes it; on SQLite the statement runs under a savepoint (in a
+// transaction of its own when none is open) and is undone when it touched more than one.
+int Dataset::ExecuteOneRowWrite(const QString &sql, const QVariantList &params, QVector<QVariant> *returned)
+{
+    const bool firebird = m_database->GetEngine() == Engine::Firebird;
+    std::optional<Transaction> transaction;
+    if (m_keyless && !firebird) {
+        transaction.emplace(*m_database);
+        m_database->ExecSQL(QStringLiteral("SAVEPOINT V2K_ONE_ROW"));
+    }
+    const std::shared_ptr<QSqlQuery> statement = Statement(sql);
+    QSqlQuery &query = *statement;
+    for (int i = 0; i < params.size(); ++i)
+        query.bindValue(i, params.at(i));
+    if (!query.exec()) {
+        const QSqlError error = query.lastError();
+        if (m_keyless && firebird &&
+            error.databaseText().contains(QLatin1String("multiple rows in singleton")))
+            throw Error(MoreThanOneRow);
+        throw ServerError(error);
+    }
+    const int rows = query.numRowsAffected();
+    if (returned && rows > 0 && query.next()) {
+        returned->resize(int(m_fields.size()));
+        for (int i = 0; i < m_dataFieldCount; ++i)
+            (*returned)[i] = DecodeBlob(query.value(i), m_fields[i]->m_type);
+    }
+    query.finish();
+    if (transaction) {
+        if (rows > 1) {
+            m_database->ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT V2K_ONE_ROW"));
+            m_database->ExecSQL(QStringLiteral("RELEASE SAVEPOINT V2K_ONE_ROW"));
+            throw Error(MoreThanOneRow);
+        }
+        m_database->ExecSQL(QStringLiteral("RELEASE SAVEPOINT V2K_ONE_ROW"));
+        transaction->Commit();
+    }
+    return rows;
+}
+
+QString Dataset::ReturningAll() const
+{
+    QStringList columns;
+    for (int i = 0; i < m_dataFieldCount; ++i)
+        columns << QuotedName(m_fields[i]->m_name);
+    return columns.join(QStringLiteral(", "));
 }
 
 void Dataset::WriteUpdate()
@@ -122,60 +216,148 @@ void Dataset::WriteUpdate()
         changed << m_fields[i]->m_name;
     }
     if (assignments.isEmpty()) return;
+    // The changed columns' old values join the key, so that a row another workstation changed
+    // since it was read is refused instead of overwritten (unless the dataset opted out).
     QStringList whereFields = KeyFieldsForUpdate();
     if (m_updateMode == UpdateMode::WhereChanged)
         for (const QString &name : changed)
-            if (!whereFields.contains(name, Qt::CaseInsensitive)) whereFields << name;
-    QStringList conditions;
-    for (const QString &name : whereFields) {
-        const Field &field = FieldByName(name);
-        const QVariant old = m_oldValues.at(field.m_index);
-        if (old.isNull()) {
-            conditions << QuotedName(field.m_name) + QStringLiteral(" IS NULL");
-        } else {
-            conditions << QuotedName(field.m_name) + QStringLiteral(" = ?");
-            params << old;
-        }
+            if (!whereFields.contains(name, Qt::CaseInsensitive) &&
+                FieldByName(name).m_type != FieldType::Blob)
+                whereFields << name;
+    const bool firebird = m_database->GetEngine() == Engine::Firebird;
+    QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                      .arg(QuotedName(UpdateTableName()), assignments.join(QStringLiteral(", ")),
+                           RowCondition(whereFields, m_oldValues, params));
+    // Triggers may have set columns: the row is read back as the database now holds it.
+    if (firebird) sql += QStringLiteral(" RETURNING ") + ReturningAll();
+    QVector<QVariant> returned;
+    if (ExecuteOneRowWrite(sql, params, &returned) == 0) {
+        QVariantList keyParams;
+        const QString found = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                  .arg(QuotedName(UpdateTableName()),
+                                       RowCondition(KeyFieldsForUpdate(), m_oldValues, keyParams));
+        const bool exists = m_database->SelectValue(found, keyParams).toInt() > 0;
+        throw Error(exists && m_updateMode == UpdateMode::WhereChanged ? ChangedByOther : DeletedByOther);
     }
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                            .arg(QuotedName(UpdateTableName()), assignments.join(QStringLiteral(", ")),
-                                 conditions.join(QStringLiteral(" AND ")));
-    const std::shared_ptr<QSqlQuery> statement = Statement(sql);
-    QSqlQuery &query = *statement;
-    for (int i = 0; i < params.size(); ++i)
-        query.bindValue(i, params.at(i));
-    if (!query.exec()) throw Error(SqlErrorText(query.lastError()));
-    if (query.numRowsAffected() == 0)
-        throw Error(m_updateMode == UpdateMode::WhereChanged
-                        ? QStringLiteral("Il record è stato modificato da un altro utente: rileggere i dati "
-                                         "e ripetere la modifica.")
-                        : QStringLiteral("Il record non esiste più: è stato eliminato da un altro utente."));
+    if (!firebird)
+        if (const auto fresh = ReadByKey(KeyOf(m_editBuffer))) returned = *fresh;
+    for (int i = 0; i < m_dataFieldCount && i < returned.size(); ++i)
+        m_editBuffer[i] = returned.at(i);
 }
 
 void Dataset::WriteDelete()
 {
-    QStringList conditions;
     QVariantList params;
-    const QVector<QVariant> &values = m_rows[m_current].values;
-    for (const QString &name : KeyFieldsForUpdate()) {
-        const Field &field = FieldByName(name);
-        const QVariant value = values.at(field.m_index);
-        if (value.isNull()) {
-            conditions << QuotedName(field.m_name) + QStringLiteral(" IS NULL");
-        } else {
-            conditions << QuotedName(field.m_name) + QStringLiteral(" = ?");
-            params << value;
-        }
+    const QStringList keys = KeyFieldsForUpdate();
+    QString sql =
+        QStringLiteral("DELETE FROM %1 WHERE %2")
+            .arg(QuotedName(UpdateTableName()), RowCondition(keys, m_rows[m_current].values, params));
+    // RETURNING makes Firebird refuse a delete of several rows (see ExecuteOneRowWrite).
+    if (m_database->GetEngine() == Engine::Firebird && m_keyless)
+        sql += QStringLiteral(" RETURNING ") + QuotedName(keys.constFirst());
+    if (ExecuteOneRowWrite(sql, params, nullptr) == 0) throw Error(DeletedByOther);
+}
+
+// Re-reading posted rows
+
+std::optional<QVector<QVariant>> Dataset::ReadByKey(const QVariantList &key)
+{
+    const QStringList keys = KeyFieldsForUpdate();
+    if (key.isEmpty() || key.size() != keys.size()) return std::nullopt;
+    QVector<QVariant> keyValues(m_dataFieldCount);
+    for (int i = 0; i < keys.size(); ++i)
+        keyValues[FieldByName(keys.at(i)).m_index] = key.at(i);
+    QStringList columns;
+    for (int i = 0; i < m_dataFieldCount; ++i)
+        columns << QuotedName(m_fields[i]->m_name);
+    QVariantList params;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                            .arg(columns.join(QStringLiteral(", ")), QuotedName(UpdateTableName()),
+                                 RowCondition(keys, keyValues, params));
+    QSqlQuery query = m_database->Run(sql, params);
+    if (!query.next()) return std::nullopt;
+    QVector<QVariant> values(int(m_fields.size()));
+    const bool sqlite = m_database->GetEngine() == Engine::SQLite;
+    for (int i = 0; i < m_dataFieldCount; ++i)
+        values[i] = sqlite ? FromSQLite(query.value(i), m_fields[i]->m_type)
+                           : DecodeBlob(query.value(i), m_fields[i]->m_type);
+    return values;
+}
+
+bool Dataset::Accepted(QVector<QVariant> &values)
+{
+    if (!m_filtered || !Filter) return true;
+    m_tempValues = &values;
+    bool accepted = false;
+    try {
+        accepted = Filter(*this);
+    } catch (...) {
+        m_tempValues = nullptr;
+        throw;
     }
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
-                            .arg(QuotedName(UpdateTableName()), conditions.join(QStringLiteral(" AND ")));
-    const std::shared_ptr<QSqlQuery> statement = Statement(sql);
-    QSqlQuery &query = *statement;
-    for (int i = 0; i < params.size(); ++i)
-        query.bindValue(i, params.at(i));
-    if (!query.exec()) throw Error(SqlErrorText(query.lastError()));
-    if (query.numRowsAffected() == 0)
-        throw Error(QStringLiteral("Il record non esiste più: è stato eliminato da un altro utente."));
+    m_tempValues = nullptr;
+    return accepted;
+}
+
+int Dataset::RowOfKey(const QVariantList &key) const
+{
+    const QStringList keys = m_keyFields;
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        bool same = true;
+        for (int i = 0; same && i < keys.size(); ++i)
+            same = SameValue(m_rows[row].values.at(FieldByName(keys.at(i)).m_index), key.at(i));
+        if (same) return row;
+    }
+    return -1;
+}
+
+void Dataset::RememberPosted(const QVariantList &key, int row)
+{
+    if (!m_database->InTransaction() || key.isEmpty()) return;
+    for (const PostedRow &posted : m_posted)
+        if (posted.key == key) return;
+    m_posted.push_back({key, row});
+}
+
+void Dataset::RereadPosted()
+{
+    if (m_posted.empty()) return;
+    if (!Active()) {
+        m_posted.clear();
+        return;
+    }
+    // A row still in edit keeps its buffer; its rows are read when the next transaction ends.
+    if (m_state != DataSetState::Browse) return;
+    const std::vector<PostedRow> posted = std::move(m_posted);
+    m_posted.clear();
+    const QVariantList currentKey = m_current >= 0 ? KeyOf(m_rows[m_current].values) : QVariantList();
+    const int currentRow = m_current;
+    try {
+        for (const PostedRow &entry : posted) {
+            const std::optional<QVector<QVariant>> fresh = ReadByKey(entry.key);
+            const int row = RowOfKey(entry.key);
+            QVector<QVariant> values = fresh ? *fresh : QVector<QVariant>();
+            if (fresh) ComputeCalcFields(values);
+            if (fresh && Accepted(values)) {
+                if (row >= 0) {
+                    m_rows[row].values = values;
+                    if (!Quiet()) Q_EMIT RowChanged(row);
+                } else {
+                    Row restored;
+                    restored.values = values;
+                    InsertRow(std::clamp(entry.row, 0, int(m_rows.size())), std::move(restored));
+                }
+            } else if (row >= 0) {
+                RemoveRow(row);
+            }
+        }
+    } catch (const Error &error) {
+        qWarning("Rilettura delle righe registrate non riuscita: %s", qPrintable(error.Message()));
+    }
+    int row = currentKey.isEmpty() ? -1 : RowOfKey(currentKey);
+    if (row < 0) row = std::min(std::max(currentRow, 0), int(m_rows.size()) - 1);
+    m_current = -1; // rows may have moved under the old position: tell the controls anew
+    MoveTo(row, m_rows.empty(), m_rows.empty() || row == 0);
 }
 
 } // namespace db

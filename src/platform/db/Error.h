@@ -5,15 +5,32 @@
 
 namespace db {
 
+// Server failures that a user can cause, told apart so that callers can react (a conflict is
+// worth a retry) whatever the language of the message.
+enum class ServerFault {
+    None,
+    Duplicate,
+    Conflict,
+    TooLong,
+    OutOfRange,
+    Required,
+    Referenced,
+    ConnectionLost
+};
+
 // A failure of the data layer or of the server, with its (Italian or server) message.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit Error(const QString &message, ServerFault fault = ServerFault::None)
+        : std::runtime_error(message.toStdString()), m_message(message), m_fault(fault)
+    {
+    }
     const QString &Message() const { return m_message; }
+    ServerFault Fault() const { return m_fault; }
 
 private:
     QString m_message;
+    ServerFault m_fault;
 };
 
 // Thrown from an event handler to abandon the current operation without a message,

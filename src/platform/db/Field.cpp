@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <limits>
 
 namespace db {
 
@@ -91,30 +92,13 @@ QString Field::AsString() const
 
 void Field::SetAsString(const QString &text)
 {
-    if (IsNumeric() || m_type == FieldType::Date || m_type == FieldType::DateTime) {
-        if (text.trimmed().isEmpty()) {
-            SetValue(QVariant());
-            return;
-        }
-    }
-    if (IsNumeric()) {
-        const std::optional<double> number = ParseFloat(text);
-        if (!number) throw Error(QStringLiteral("'%1' non è un valore numerico valido").arg(text.trimmed()));
-        SetValue(*number);
-        return;
-    }
-    if (m_type == FieldType::Date || m_type == FieldType::DateTime) {
-        const QDate date = ParseDate(text.trimmed().section(QLatin1Char(' '), 0, 0));
-        if (!date.isValid()) throw Error(QStringLiteral("'%1' non è una data valida").arg(text.trimmed()));
-        SetValue(date);
-        return;
-    }
+    // Typed text goes through the same conversion and refusals as any other value.
     if (m_type == FieldType::Boolean) {
         const QString t = text.trimmed().toUpper();
         SetValue(t == QLatin1String("TRUE") || t == QLatin1String("S") || t == QLatin1String("1"));
         return;
     }
-    SetValue(text);
+    SetValue(IsTextType(m_type) ? text : text.trimmed());
 }
 
 int Field::AsInteger() const
@@ -193,52 +177,148 @@ QString Field::EditText() const
     return AsString();
 }
 
+namespace {
+
+bool IsFloatValue(const QVariant &value)
+{
+    return value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float;
+}
+
+QString NotAnInteger(const QString &text)
+{
+    return QStringLiteral("'%1' non è un numero intero valido").arg(text);
+}
+
+QString NotANumber(const QString &text)
+{
+    return QStringLiteral("'%1' non è un valore numerico valido").arg(text);
+}
+
+QString NotADate(const QString &text)
+{
+    return QStringLiteral("'%1' non è una data valida").arg(text);
+}
+
+// Italian integer text ("1.250", "-3"); a decimal comma is refused rather than rounded away.
+qint64 ParseInteger(const QString &text)
+{
+    if (text.contains(QLatin1Char(',')) || !ParseFloat(text)) throw Error(NotAnInteger(text));
+    QString digits = text.trimmed();
+    digits.remove(QLatin1Char('.'));
+    bool ok = false;
+    const qint64 value = digits.toLongLong(&ok);
+    if (!ok) throw Error(NotAnInteger(text));
+    return value;
+}
+
+// "dd/mm/yyyy" with an optional "hh:mm" or "hh:mm:ss".
+QDateTime ParseDateTime(const QString &text, bool withTime)
+{
+    const QString trimmed = text.trimmed();
+    const QDate date = ParseDate(trimmed.section(QLatin1Char(' '), 0, 0));
+    const QString timeText = trimmed.section(QLatin1Char(' '), 1).trimmed();
+    if (!date.isValid() || (!withTime && !timeText.isEmpty())) throw Error(NotADate(trimmed));
+    QTime time(0, 0);
+    if (!timeText.isEmpty()) {
+        time = QTime::fromString(timeText, QStringLiteral("H:mm:ss"));
+        if (!time.isValid()) time = QTime::fromString(timeText, QStringLiteral("H:mm"));
+        if (!time.isValid()) throw Error(NotADate(trimmed));
+    }
+    return QDateTime(date, time);
+}
+
+} // namespace
+
+void Field::CheckIntegerRange(qint64 value) const
+{
+    qint64 low = std::numeric_limits<qint64>::min();
+    qint64 high = std::numeric_limits<qint64>::max();
+    if (m_type == FieldType::SmallInt) {
+        low = std::numeric_limits<qint16>::min();
+        high = std::numeric_limits<qint16>::max();
+    } else if (m_type != FieldType::LargeInt) {
+        low = std::numeric_limits<qint32>::min();
+        high = std::numeric_limits<qint32>::max();
+    }
+    if (value < low || value > high)
+        throw Error(QStringLiteral("Il valore %1 non è valido per il campo '%2'. L'intervallo consentito "
+                                   "va da %3 a %4")
+                        .arg(value)
+                        .arg(DisplayLabel())
+                        .arg(low)
+                        .arg(high));
+}
+
+// Brings a value to the field's type, refusing what the column cannot hold: text that is not a
+// number or a date of the field's kind, numbers outside the column's range, text longer than
+// the column. Nothing is cut or rounded silently except a computed float stored in an integer.
 QVariant Field::Converted(const QVariant &value) const
 {
     if (!value.isValid() || value.isNull()) return QVariant();
     const bool isText = value.metaType().id() == QMetaType::QString;
-    if (isText && value.toString().isEmpty() && !IsTextType(m_type)) return QVariant();
+    const QString text = isText ? value.toString() : QString();
+    if (isText && text.trimmed().isEmpty() && !IsTextType(m_type)) return QVariant();
     switch (m_type) {
     case FieldType::SmallInt:
     case FieldType::Integer:
-    case FieldType::AutoInc: {
+    case FieldType::AutoInc:
+    case FieldType::LargeInt: {
+        qint64 n = 0;
         if (isText) {
-            const std::optional<double> n = ParseFloat(value.toString());
-            if (!n) throw Error(QStringLiteral("'%1' non è un valore intero valido").arg(value.toString()));
-            return int(std::nearbyint(*n));
+            n = ParseInteger(text);
+        } else if (IsFloatValue(value)) {
+            const double d = value.toDouble();
+            if (!std::isfinite(d) || std::abs(d) > 9.0e18) throw Error(NotANumber(ItalianNumber(d)));
+            n = qint64(std::nearbyint(d));
+        } else {
+            bool ok = false;
+            n = value.toLongLong(&ok);
+            if (!ok) throw Error(NotAnInteger(value.toString()));
         }
-        if (value.metaType().id() == QMetaType::Double) return int(std::nearbyint(value.toDouble()));
-        return value.toInt();
+        CheckIntegerRange(n);
+        if (m_type == FieldType::LargeInt) return n;
+        return int(n);
     }
-    case FieldType::LargeInt:
-        return value.toLongLong();
     case FieldType::Float:
     case FieldType::Currency: {
+        double n = 0;
         if (isText) {
-            const std::optional<double> n = ParseFloat(value.toString());
-            if (!n) throw Error(QStringLiteral("'%1' non è un valore numerico valido").arg(value.toString()));
-            return *n;
+            const std::optional<double> parsed = ParseFloat(text);
+            if (!parsed) throw Error(NotANumber(text.trimmed()));
+            n = *parsed;
+        } else {
+            bool ok = false;
+            n = value.toDouble(&ok);
+            if (!ok) throw Error(NotANumber(value.toString()));
         }
-        return value.toDouble();
+        if (!std::isfinite(n)) throw Error(NotANumber(ItalianNumber(n)));
+        return n;
     }
     case FieldType::Boolean:
         return value.toBool();
     case FieldType::Date:
-        if (isText) return ParseDate(value.toString());
-        return value.metaType().id() == QMetaType::QDateTime ? QVariant(value.toDateTime().date())
-                                                             : QVariant(value.toDate());
+        if (isText) return ParseDateTime(text, false).date();
+        if (value.metaType().id() == QMetaType::QDateTime) {
+            const QDate date = value.toDateTime().date();
+            return date.isValid() ? QVariant(date) : QVariant();
+        }
+        return value.toDate().isValid() ? QVariant(value.toDate()) : QVariant();
     case FieldType::DateTime:
-        if (isText) return QDateTime(ParseDate(value.toString()), QTime(0, 0));
-        if (value.metaType().id() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
-        return value.toDateTime();
+        if (isText) return ParseDateTime(text, true);
+        if (value.metaType().id() == QMetaType::QDate)
+            return value.toDate().isValid() ? QVariant(QDateTime(value.toDate(), QTime(0, 0))) : QVariant();
+        return value.toDateTime().isValid() ? QVariant(value.toDateTime()) : QVariant();
     case FieldType::Time:
         return value.toTime();
     case FieldType::String:
     case FieldType::FixedString: {
-        QString text =
-            value.metaType().id() == QMetaType::Double ? ItalianNumber(value.toDouble()) : value.toString();
-        if (m_size > 0 && text.size() > m_size) text.truncate(m_size);
-        return text;
+        const QString converted = IsFloatValue(value) ? ItalianNumber(value.toDouble()) : value.toString();
+        if (m_size > 0 && converted.size() > m_size)
+            throw Error(
+                QStringLiteral("Il testo '%1' è troppo lungo per il campo '%2': al massimo %3 caratteri.")
+                    .arg(converted, DisplayLabel())
+                    .arg(m_size));
+        return converted;
     }
     case FieldType::Memo:
         return value.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())

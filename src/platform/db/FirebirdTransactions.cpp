@@ -10,10 +10,18 @@
 // loaded, so the definition below, part of the program, takes the place of the client library's
 // and supplies read committed (newest committed versions, no wait) to every transaction that
 // comes without options of its own.
+//
+// A connection may instead wait a few seconds for a row another connection is changing (see
+// SetLockTimeout): the counters' connection does, so that workstations taking the same counter
+// queue on the row inside the server instead of failing and trying again.
 
 #include <ibase.h>
 
+#include <QVariant>
+
 #include <cstdarg>
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -28,12 +36,47 @@ struct TransactionDatabase {
 const ISC_SCHAR ReadCommitted[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                    isc_tpb_rec_version, isc_tpb_nowait};
 
+// Read committed that waits on locks for at most the given seconds (a little-endian count).
+struct WaitingOptions {
+    ISC_SCHAR bytes[11];
+
+    explicit WaitingOptions(int seconds)
+        : bytes{isc_tpb_version3,
+                isc_tpb_write,
+                isc_tpb_read_committed,
+                isc_tpb_rec_version,
+                isc_tpb_wait,
+                isc_tpb_lock_timeout,
+                4,
+                ISC_SCHAR(seconds & 0xff),
+                ISC_SCHAR((seconds >> 8) & 0xff),
+                ISC_SCHAR((seconds >> 16) & 0xff),
+                ISC_SCHAR((seconds >> 24) & 0xff)}
+    {
+    }
+};
+
+// The connections that wait on locks, by the client library's handle of their attachment.
+std::mutex waitingMutex;
+std::map<isc_db_handle, WaitingOptions> waitingConnections;
+
+isc_db_handle AttachmentOf(const QVariant &driverHandle)
+{
+    // The Firebird driver hands out its attachment handle as an isc_db_handle.
+    if (driverHandle.metaType() != QMetaType::fromType<isc_db_handle>()) return 0;
+    return *static_cast<const isc_db_handle *>(driverHandle.constData());
+}
+
 } // namespace
 
 extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status, isc_tr_handle *transaction,
                                                               short count, ...)
 {
     std::vector<TransactionDatabase> databases(count > 0 ? count : 0);
+    // Copies of the options of waiting connections, so that no lock is held while the
+    // transaction starts; reserved so that the entries do not move.
+    std::vector<WaitingOptions> waiting;
+    waiting.reserve(databases.size());
     va_list args;
     va_start(args, count);
     for (TransactionDatabase &entry : databases) {
@@ -43,6 +86,12 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status
         if (entry.optionsLength == 0 || entry.options == nullptr) {
             entry.options = ReadCommitted;
             entry.optionsLength = sizeof ReadCommitted;
+            if (entry.database == nullptr) continue;
+            std::lock_guard lock(waitingMutex);
+            const auto found = waitingConnections.find(*entry.database);
+            if (found == waitingConnections.end()) continue;
+            entry.options = waiting.emplace_back(found->second).bytes;
+            entry.optionsLength = sizeof found->second.bytes;
         }
     }
     va_end(args);
@@ -53,5 +102,14 @@ namespace db::detail {
 
 // Called when a connection opens, so that the linker keeps this file in every program.
 void UseReadCommittedTransactions() {}
+
+void SetLockTimeout(const QVariant &driverHandle, int seconds)
+{
+    const isc_db_handle attachment = AttachmentOf(driverHandle);
+    if (attachment == 0) return;
+    std::lock_guard lock(waitingMutex);
+    waitingConnections.erase(attachment);
+    if (seconds > 0) waitingConnections.emplace(attachment, WaitingOptions(seconds));
+}
 
 } // namespace db::detail

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <optional>
+
 #include <ibase.h>
 
 #include <algorithm>
@@ -196,12 +198,12 @@ int ApplySchema(Database &database, const QList<SchemaScript> &scripts)
         // creates commits in between with "COMMIT;".
         QString statement;
         try {
-            database.StartTransaction();
+            std::optional<Transaction> transaction(std::in_place, database);
             for (const QString &each : SplitStatements(script.text)) {
                 statement = each;
                 if (IsCommit(each)) {
-                    database.Commit();
-                    database.StartTransaction();
+                    transaction->Commit();
+                    transaction.emplace(database);
                 } else {
                     database.ExecSQL(each);
                 }
@@ -210,13 +212,9 @@ int ApplySchema(Database &database, const QList<SchemaScript> &scripts)
             database.ExecSQL(
                 QStringLiteral("INSERT INTO SCHEMA_VERSION (SCRIPT, APPLIED) VALUES (?, CURRENT_TIMESTAMP)"),
                 {script.name});
-            database.Commit();
+            transaction->Commit();
         } catch (const Error &error) {
-            try {
-                database.Rollback();
-            } catch (const Error &) {
-                // The failure of the script is the one to report.
-            }
+            // The guard has rolled the script's work back.
             QString message = QStringLiteral("Aggiornamento dello schema non riuscito (%1): %2")
                                   .arg(script.name, error.Message());
             if (!statement.isEmpty()) message += QStringLiteral("\n") + Excerpt(statement);

@@ -1,7 +1,8 @@
 #include "shell/Main.h"
+#include "masterdata/CodeTables.h"
+#include "masterdata/RepCodici.h"
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/Commands.h"
 #include "shell/Startup.h"
 #include "shell/Termination.h"
 
@@ -15,7 +16,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Varnetica2000"));
     InstallItalianLocale();
     ui::InstallItalianTranslations(app);
-    shell::RegisterForms();
+    // Every subsystem's forms and reports, registered here and nowhere else.
+    masterdata::RegisterCodeTableForms();
+    masterdata::RegisterCodeTableReports();
     shell::EndOnTerminationSignals();
 
     shell::Program program;

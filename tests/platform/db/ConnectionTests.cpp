@@ -79,8 +79,7 @@ TEST_F(ConnectionTest, RowLockedByTheOtherConnectionFailsAtOnce)
     company.varnetica->ExecSQL("UPDATE RIGHE SET NOTE = 'main' WHERE ID = 1");
     const QString message =
         ErrorOf([&] { company.system->ExecSQL("UPDATE RIGHE SET NOTE = 'system' WHERE ID = 1"); });
-    EXPECT_TRUE(message.contains("update conflicts") || message.contains("lock conflict"))
-        << qPrintable(message);
+    EXPECT_EQ(message, "Il record è in corso di modifica da un'altra postazione: riprovare più tardi.");
     company.varnetica->Commit();
     EXPECT_EQ(company.system->SelectValue("SELECT NOTE FROM RIGHE WHERE ID = 1").toString(), "main");
 }

@@ -333,7 +333,7 @@ TEST_P(DatasetTest, TransactionsRollBackPostedRowsAndKeepCursorsUsable)
     orders.FieldByName(QStringLiteral("NUM")).SetAsInteger(999);
     orders.Post();
     m_db->Rollback();
-    EXPECT_EQ(orders.RecordCount(), 304); // rows read before the end stay readable
+    EXPECT_EQ(orders.RecordCount(), 303); // rows read before the end stay readable, the rolled back one goes
     EXPECT_EQ(m_db->SelectValue(QStringLiteral("SELECT COUNT(*) FROM ORDINI WHERE NUM = 999")).toInt(), 0);
     orders.Refresh();
     EXPECT_EQ(orders.RecordCount(), 303);

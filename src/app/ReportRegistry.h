@@ -15,7 +15,7 @@ class Report;
 } // namespace rep
 
 // Report codes and the openers that make their report forms for the print manager.
-namespace printing {
+namespace app {
 
 // What the opener of a code made, owned by the print manager, and how "&OK" and "Ante&prima"
 // output it. Exactly one of report, composite and direct is set.
@@ -38,14 +38,12 @@ struct ReportJob {
 // as long as it), prepares their data and says how they are output.
 using ReportFactory = std::function<ReportJob(TQRDialog &dialog)>;
 
-// Registers the opener of a code. Every subsystem registers the codes of its report forms in
-// RegisterReports(); registering a code twice is a programming error (std::logic_error).
+// Registers the opener of a code. Every subsystem registers the codes of its report forms in a
+// Register...Reports() of its own, which the program entry (src/shell/main/main.cpp) calls
+// once; registering a code twice is a programming error (std::logic_error).
 void RegisterReport(int code, ReportFactory factory);
 bool IsRegistered(int code);
 // Runs the opener of the code; a code without an opener (0 included) gives an empty job.
 ReportJob OpenReport(int code, TQRDialog &dialog);
 
-// The production codes (ReportCodes.cpp); run once, before the first use of the registry.
-void RegisterReports();
-
-} // namespace printing
+} // namespace app

@@ -1,4 +1,4 @@
-#include "shell/Calcoli.h"
+#include "app/Calcoli.h"
 
 #include "platform/core/DecimalText.h"
 #include "platform/core/Mask.h"
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace shell {
+namespace app {
 
 namespace {
 
@@ -278,4 +278,4 @@ QString EAN128(const QString &text)
     return result;
 }
 
-} // namespace shell
+} // namespace app

@@ -8,7 +8,7 @@
 // and the GS1-128 text for a Code 128 barcode font. Nothing here reads the database: the data
 // module looks up rates, decimals, settings and counters and passes them in.
 // Failures throw db::Error with an Italian message.
-namespace shell {
+namespace app {
 
 // ---- Number formats ------------------------------------------------------------------------
 
@@ -86,4 +86,4 @@ QString Code128MappingSet();
 // marks an FNC1): Start C, FNC1, the digit pairs, the check glyph, stop and end characters.
 QString EAN128(const QString &text);
 
-} // namespace shell
+} // namespace app

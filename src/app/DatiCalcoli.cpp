@@ -1,11 +1,11 @@
 // The shared calculations of the data module: they read the currencies, the settings record
 // and the server procedures, and leave the arithmetic to the logic unit Calcoli.
 
-#include "shell/Calcoli.h"
-#include "shell/Dati.h"
-#include "shell/Main.h"
+#include "app/Calcoli.h"
+#include "app/Dati.h"
+#include "app/Session.h"
+#include "app/Settings.h"
 
-#include "platform/core/YesNo.h"
 #include "platform/db/Dataset.h"
 
 #include <optional>
@@ -14,7 +14,7 @@ namespace {
 
 // The DIVISE row of a currency code; nothing when there is none. A row without a rate cannot
 // convert anything.
-std::optional<shell::Divisa> FindDivisa(db::Table &divise, const QString &code)
+std::optional<app::Divisa> FindDivisa(db::Table &divise, const QString &code)
 {
     TDati::OpenShared(&divise);
     const QVariant found = divise.Lookup(QStringLiteral("DIV"), code, QStringLiteral("CAMBIO;DECIMALI"));
@@ -23,10 +23,10 @@ std::optional<shell::Divisa> FindDivisa(db::Table &divise, const QString &code)
     if (values.at(0).isNull())
         throw db::Error(
             QStringLiteral("La divisa \"%1\" non ha un cambio: impossibile convertire l'importo.").arg(code));
-    return shell::Divisa{code, values.at(0).toDouble(), values.at(1).toInt()};
+    return app::Divisa{code, values.at(0).toDouble(), values.at(1).toInt()};
 }
 
-shell::Divisa RequiredDivisa(db::Table &divise, const QString &code)
+app::Divisa RequiredDivisa(db::Table &divise, const QString &code)
 {
     const auto divisa = FindDivisa(divise, code);
     if (!divisa)
@@ -36,15 +36,9 @@ shell::Divisa RequiredDivisa(db::Table &divise, const QString &code)
 
 // A target currency that DIVISE does not hold converts at rate 1 with no decimals: the documents
 // of a firm without a second currency convert into an empty code and rely on this.
-shell::Divisa TargetDivisa(db::Table &divise, const QString &code)
+app::Divisa TargetDivisa(db::Table &divise, const QString &code)
 {
-    return FindDivisa(divise, code).value_or(shell::Divisa{code, 1, 0});
-}
-
-int IntegerSetting(db::Table &puntatori, const QString &name)
-{
-    const db::Field &field = puntatori.FieldByName(name);
-    return field.IsNull() ? 0 : field.AsInteger();
+    return FindDivisa(divise, code).value_or(app::Divisa{code, 1, 0});
 }
 
 } // namespace
@@ -53,33 +47,34 @@ int IntegerSetting(db::Table &puntatori, const QString &name)
 
 double TDati::Cambia(const QString &daDivisa, const QString &aDivisa, double importo)
 {
-    return shell::Cambia(importo, RequiredDivisa(*Divise, daDivisa), TargetDivisa(*Divise, aDivisa));
+    return app::Cambia(importo, RequiredDivisa(*Divise, daDivisa), TargetDivisa(*Divise, aDivisa));
 }
 
 double TDati::Cambia2(const QString &daDivisa, const QString &aDivisa, double importo, const QString &formato)
 {
-    return shell::Cambia2(importo, RequiredDivisa(*Divise, daDivisa), RequiredDivisa(*Divise, aDivisa),
-                          formato);
+    return app::Cambia2(importo, RequiredDivisa(*Divise, daDivisa), RequiredDivisa(*Divise, aDivisa),
+                        formato);
 }
 
 QString TDati::Cambia3(const QString &daDivisa, const QString &aDivisa, double importo)
 {
-    return shell::Cambia3(importo, RequiredDivisa(*Divise, daDivisa), TargetDivisa(*Divise, aDivisa));
+    return app::Cambia3(importo, RequiredDivisa(*Divise, daDivisa), TargetDivisa(*Divise, aDivisa));
 }
 
 // ---- Field formats -------------------------------------------------------------------------
 
 void TDati::Display(db::Field &field)
 {
-    field.SetDisplayFormat(Main->FormatoDisplay);
-    field.SetEditFormat(Main->FormatoEdit);
+    const app::DisplayFormats &formats = app::CurrentSession().formats;
+    field.SetDisplayFormat(formats.display);
+    field.SetEditFormat(formats.edit);
 }
 
 void TDati::Display2(db::Field &field, const QString &divisa)
 {
     int decimali = 0;
     if (divisa.trimmed().isEmpty()) {
-        decimali = IntegerSetting(*Puntatori, QStringLiteral("DecimaliPrezzo"));
+        decimali = app::SettingInteger(QStringLiteral("DecimaliPrezzo"));
     } else if (const auto row = FindDivisa(*Divise, divisa)) {
         decimali = row->decimali;
     }
@@ -88,85 +83,85 @@ void TDati::Display2(db::Field &field, const QString &divisa)
 
 void TDati::Display3(db::Field &field, int decimali)
 {
-    field.SetDisplayFormat(shell::DisplayMask(decimali));
-    field.SetEditFormat(shell::EditMask(decimali));
+    field.SetDisplayFormat(app::DisplayMask(decimali));
+    field.SetEditFormat(app::EditMask(decimali));
 }
 
 // ---- EAN codes and texts -------------------------------------------------------------------
 
 bool TDati::EanCheck(const QString &codice)
 {
-    return shell::EanCheck(codice);
+    return app::EanCheck(codice);
 }
 
 int TDati::EanDigit(const QString &codice)
 {
-    return shell::EanDigit(codice);
+    return app::EanDigit(codice);
 }
 
 QString TDati::GeneraEAN(bool crea)
 {
     if (!crea) return QString();
-    const QString prefisso = Puntatori->FieldByName(QStringLiteral("Indicod")).AsString();
+    const QString prefisso = app::Setting(QStringLiteral("Indicod"));
     // A prefix that leaves no room for a serial is refused before a counter value is spent.
-    shell::CheckEanLength(prefisso, 1);
-    return shell::GeneraEAN(prefisso, Puntatore(QStringLiteral("barcode"), QStringLiteral("W")));
+    app::CheckEanLength(prefisso, 1);
+    return app::GeneraEAN(prefisso, Puntatore(QStringLiteral("barcode"), QStringLiteral("W")));
 }
 
 bool TDati::PartitaIva(const QString &partitaIva)
 {
-    return shell::PartitaIva(partitaIva);
+    return app::PartitaIva(partitaIva);
 }
 
 bool TDati::PartitaIvaValida(const QString &partitaIva)
 {
-    return shell::PartitaIvaValida(partitaIva);
+    return app::PartitaIvaValida(partitaIva);
 }
 
 QString TDati::EAN128(const QString &testo)
 {
-    return shell::EAN128(testo);
+    return app::EAN128(testo);
 }
 
 bool TDati::IsNumeric(const QString &carattere)
 {
-    return shell::IsNumeric(carattere);
+    return app::IsNumeric(carattere);
 }
 
 QString TDati::SpecialChar(const QString &testo)
 {
-    return shell::SpecialChar(testo);
+    return app::SpecialChar(testo);
 }
 
 QString TDati::Code128MappingSet()
 {
-    return shell::Code128MappingSet();
+    return app::Code128MappingSet();
 }
 
 // ---- Stock, orders, credit -----------------------------------------------------------------
 
 double TDati::Giacenza(int articolo)
 {
-    if (Main->BloccoMag) return 0;
-    if (!IsYes(Puntatori->FieldByName(QStringLiteral("GiacenzaUnita")).AsString())) {
+    if (app::CurrentSession().flags.bloccoMag) return 0;
+    if (!app::SettingYes(QStringLiteral("GiacenzaUnita"))) {
         StoredProc2->Input(0).SetAsInteger(articolo);
         StoredProc2->Prepare();
         StoredProc2->ExecProc();
         StoredProc2->Unprepare();
-        return shell::RoundStock(StoredProc2->ParamByName(QStringLiteral("GIACENZA")).AsFloat());
+        return app::RoundStock(StoredProc2->ParamByName(QStringLiteral("GIACENZA")).AsFloat());
     }
-    return GiacMagaz(articolo, IntegerSetting(*Puntatori, QStringLiteral("MagRif")));
+    return GiacMagaz(articolo, app::SettingInteger(QStringLiteral("MagRif")));
 }
 
 double TDati::GiacMagaz(int articolo, int deposito)
 {
-    if (Main->BloccoMag) return 0;
+    if (app::CurrentSession().flags.bloccoMag) return 0;
     StoredProc11->ParamByName(QStringLiteral("ART")).SetAsInteger(articolo);
     StoredProc11->ParamByName(QStringLiteral("DEP")).SetAsInteger(deposito);
     StoredProc11->Prepare();
     StoredProc11->ExecProc();
     StoredProc11->Unprepare();
-    return shell::RoundStock(StoredProc11->ParamByName(QStringLiteral("GIA")).AsFloat());
+    return app::RoundStock(StoredProc11->ParamByName(QStringLiteral("GIA")).AsFloat());
 }
 
 double TDati::Ordinato(int articolo)

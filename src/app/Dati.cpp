@@ -1,4 +1,6 @@
-#include "shell/Dati.h"
+#include "app/Dati.h"
+
+#include "app/Settings.h"
 
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Alias.h"
@@ -8,8 +10,7 @@
 #include "platform/db/Schema.h"
 
 #include <QDir>
-#include <QRandomGenerator>
-#include <QThread>
+#include <QElapsedTimer>
 
 TDati *Dati = nullptr;
 
@@ -20,36 +21,47 @@ using db::FieldType;
 const QString kLivelloTroppoAlto =
     QStringLiteral("Livello superiore limiti massimi stabiliti in configurazione.");
 
-// How often a counter take is tried again when another workstation held the same counter row.
-constexpr int kCounterAttempts = 60;
+// How long a transaction of the System connection waits for a row another connection is
+// changing. Counter takes hold their row for a moment; a longer hold is an editing transaction
+// that will not end soon, and the take fails rather than hang the program.
+constexpr int kCounterLockTimeoutSeconds = 3;
+// How long a counter take keeps trying while it meets the takes of other workstations.
+constexpr qint64 kCounterTakeLimitMs = 30000;
 
 // A Firebird refusal caused by a concurrent writer of the same row: the statement can be run
 // again in a new transaction.
 bool IsConcurrencyConflict(const db::Error &error)
 {
-    const QString text = error.Message();
-    return text.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("update conflict"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
+    return error.Fault() == db::ServerFault::Conflict ||
+           error.Message().contains(QLatin1String("V2K_CONTATORE_CONTESO"));
 }
 
-void PauseBeforeRetry(int attempt)
-{
-    // Spread the retries of competing workstations so they do not collide again in step.
-    const int ceiling = std::min(2 + attempt * 2, 40);
-    QThread::msleep(1 + QRandomGenerator::global()->bounded(ceiling));
-}
-
-void RollbackQuietly(db::Database *database)
-{
-    if (!database->InTransaction()) return;
-    try {
-        database->Rollback();
-    } catch (const db::Error &) {
-        // The original failure is the one worth reporting; a connection that cannot roll back
-        // is closed by the server with its transaction.
+// Decides whether a failed counter take runs again. The System connection waits on locks, so a
+// conflict means that the take it waited for has just committed: the row is free and the take
+// runs again at once. Firebird reports a lock time-out with the same words as a conflict; an
+// attempt that waited that long (the server counts whole seconds) met a transaction holding the
+// row, and the take fails.
+class CounterRetry {
+public:
+    CounterRetry()
+    {
+        m_take.start();
+        m_attempt.start();
     }
-}
+
+    bool Again(const db::Error &error)
+    {
+        const bool again = IsConcurrencyConflict(error) &&
+                           m_attempt.elapsed() < (kCounterLockTimeoutSeconds - 1) * 1000 &&
+                           m_take.elapsed() < kCounterTakeLimitMs;
+        m_attempt.restart();
+        return again;
+    }
+
+private:
+    QElapsedTimer m_take;
+    QElapsedTimer m_attempt;
+};
 
 db::Query *NewQuery(db::Database *database, const QString &select, const QString &order, QObject *owner)
 {
@@ -86,6 +98,8 @@ TDati::~TDati()
 void TDati::CreateConnections()
 {
     Database1 = new db::Database(QStringLiteral("System"), this);
+    // Counters are taken here: workstations taking the same one queue on its row in the server.
+    Database1->SetLockTimeout(kCounterLockTimeoutSeconds);
     Database2 = new db::Database(QStringLiteral("Varnetica"), this);
     Database3 = new db::Database(QStringLiteral("Local"), this);
     Database4 = new db::Database(QStringLiteral("Supporto"), this);
@@ -455,14 +469,9 @@ void TDati::RefreshQuery(db::Query *query)
 
 void TDati::InSystemTransaction(const std::function<void()> &work)
 {
-    Database1->StartTransaction();
-    try {
-        work();
-        Database1->Commit();
-    } catch (...) {
-        RollbackQuietly(Database1);
-        throw;
-    }
+    db::Transaction transaction(*Database1);
+    work();
+    transaction.Commit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -471,7 +480,8 @@ void TDati::InSystemTransaction(const std::function<void()> &work)
 int TDati::Puntatore(const QString &tipo, const QString &modo)
 {
     if (modo != QLatin1String("W")) return -1;
-    for (int attempt = 1;; ++attempt) {
+    CounterRetry retry;
+    for (;;) {
         try {
             int value = 0;
             InSystemTransaction([&] {
@@ -484,9 +494,8 @@ int TDati::Puntatore(const QString &tipo, const QString &modo)
             return value;
         } catch (const db::Error &error) {
             StoredProc1->Unprepare();
-            if (attempt >= kCounterAttempts || !IsConcurrencyConflict(error)) throw;
+            if (!retry.Again(error)) throw;
         }
-        PauseBeforeRetry(attempt);
     }
 }
 
@@ -503,7 +512,8 @@ int TDati::Progressivo(const QString &documento, const QString &serie, const QSt
         Query3->Close();
         return value;
     }
-    for (int attempt = 1;; ++attempt) {
+    CounterRetry retry;
+    for (;;) {
         try {
             StoredProc5->Input(0).SetAsString(documento);
             StoredProc5->Input(1).SetAsString(serie);
@@ -517,10 +527,8 @@ int TDati::Progressivo(const QString &documento, const QString &serie, const QSt
             StoredProc5->Unprepare();
             // Outside a transaction the statement committed or failed alone, so it can run again;
             // inside a caller's transaction the caller decides.
-            if (attempt >= kCounterAttempts || Database1->InTransaction() || !IsConcurrencyConflict(error))
-                throw;
+            if (Database1->InTransaction() || !retry.Again(error)) throw;
         }
-        PauseBeforeRetry(attempt);
     }
 }
 
@@ -633,8 +641,7 @@ void TDati::FattureNewRecord(db::Dataset &ds)
 void TDati::ListCliNewRecord(db::Dataset &ds)
 {
     OpenShared(Puntatori);
-    ds.FieldByName(QStringLiteral("DIVISA"))
-        .SetValue(Puntatori->FieldByName(QStringLiteral("DIVISA")).Value());
+    ds.FieldByName(QStringLiteral("DIVISA")).SetValue(app::SettingValue(QStringLiteral("DIVISA")));
     ds.FieldByName(QStringLiteral("ID_FOR")).SetAsString(QStringLiteral(""));
     ds.FieldByName(QStringLiteral("NXM")).SetAsFloat(1);
     for (const char *name : {"SCONTO1", "SCONTO2", "QNTOMAGGIO", "VALOREIC", "VALOREIE"})
@@ -655,7 +662,7 @@ void TDati::MultilivelloLivelloValidate(db::Field &, const QVariant &newValue)
 {
     if (newValue.isNull()) return;
     OpenShared(Puntatori);
-    const int massimo = Puntatori->FieldByName(QStringLiteral("LIVELLI")).AsInteger();
+    const int massimo = app::SettingInteger(QStringLiteral("LIVELLI"));
     if (newValue.toInt() > massimo) throw db::Error(kLivelloTroppoAlto);
 }
 

@@ -1,8 +1,8 @@
-#include "shell/Commands.h"
+#include "app/Commands.h"
 
 #include <array>
 
-namespace shell {
+namespace app {
 
 namespace {
 
@@ -200,4 +200,4 @@ const FormCommand *CommandRegistry::Find(Command command) const
     return found == m_forms.end() ? nullptr : &found->second;
 }
 
-} // namespace shell
+} // namespace app

@@ -1,8 +1,8 @@
-#include "shell/Appearance.h"
+#include "app/Appearance.h"
 
 #include <cmath>
 
-namespace shell {
+namespace app {
 
 namespace {
 
@@ -62,4 +62,4 @@ QSize FittedLogoSize(QSize picture)
     return QSize(width, height);
 }
 
-} // namespace shell
+} // namespace app

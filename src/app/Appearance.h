@@ -5,7 +5,7 @@
 #include <QString>
 
 // Colours and sizes of the main window worked out from the settings.
-namespace shell {
+namespace app {
 
 // Colours of the old palette the main window uses.
 namespace colours {
@@ -32,4 +32,4 @@ int CentredOrigin(int screenExtent, int windowExtent);
 // then the height (when still higher than 115), each keeping the proportions.
 QSize FittedLogoSize(QSize picture);
 
-} // namespace shell
+} // namespace app

@@ -1,8 +1,8 @@
-#include "shell/DisplayFormats.h"
+#include "app/DisplayFormats.h"
 
-#include "shell/Calcoli.h"
+#include "app/Calcoli.h"
 
-namespace shell {
+namespace app {
 
 DisplayFormats BuildDisplayFormats(int decimali, int decimaliPrezzo)
 {
@@ -13,4 +13,4 @@ DisplayFormats BuildDisplayFormats(int decimali, int decimaliPrezzo)
     return formats;
 }
 
-} // namespace shell
+} // namespace app

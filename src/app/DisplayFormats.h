@@ -4,7 +4,7 @@
 
 // The display and edit formats of quantities, amounts and prices, built from the decimals
 // settings of the company.
-namespace shell {
+namespace app {
 
 struct DisplayFormats {
     QString display;    // quantities and amounts shown: "###,###,##0.00"
@@ -16,4 +16,4 @@ struct DisplayFormats {
 // price decimals setting of zero or less falls back to the quantity decimals.
 DisplayFormats BuildDisplayFormats(int decimali, int decimaliPrezzo);
 
-} // namespace shell
+} // namespace app

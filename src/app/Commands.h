@@ -9,12 +9,13 @@ class QWidget;
 
 // The commands of the main window and the registry of what each one opens.
 //
-// The shell knows every command (its handler name, the form it opens and how), but the forms
-// belong to the issues that build them. A command whose form is not registered yet is shown
-// disabled in the menu bar, the program pages, the activities view and the toolbar. An issue
-// that builds a form enables its commands by registering them in RegisterForms()
-// (shell/FormRegistry.cpp).
-namespace shell {
+// Every command is known here (its handler name, the form it opens and how), but the forms
+// belong to the subsystems that build them. A command whose form is not registered yet is shown
+// disabled in the menu bar, the program pages, the activities view and the toolbar. A subsystem
+// enables its commands in a Register...Forms() of its own, which the program entry
+// (src/shell/main/main.cpp) calls once. A form that opens a form of a later subsystem does it
+// through this registry, never by including that subsystem.
+namespace app {
 
 enum class Command {
     None,
@@ -228,7 +229,4 @@ private:
     std::map<Command, FormCommand> m_forms;
 };
 
-// Registers the forms built so far; called once by the program entry (and by tests).
-void RegisterForms();
-
-} // namespace shell
+} // namespace app

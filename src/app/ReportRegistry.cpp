@@ -1,22 +1,15 @@
-#include "printing/ReportRegistry.h"
+#include "app/ReportRegistry.h"
 
 #include <map>
 #include <stdexcept>
 
-namespace printing {
+namespace app {
 
 namespace {
 
-// The production codes are registered on first use, whoever comes first: a later subsystem's
-// RegisterReport or the print manager's lookup.
 std::map<int, ReportFactory> &Registry()
 {
     static std::map<int, ReportFactory> registry;
-    static bool filled = false;
-    if (!filled) {
-        filled = true;
-        RegisterReports();
-    }
     return registry;
 }
 
@@ -41,4 +34,4 @@ ReportJob OpenReport(int code, TQRDialog &dialog)
     return found->second(dialog);
 }
 
-} // namespace printing
+} // namespace app

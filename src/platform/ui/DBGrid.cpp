@@ -1,4 +1,4 @@
-#include "masterdata/DBGrid.h"
+#include "platform/ui/DBGrid.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"

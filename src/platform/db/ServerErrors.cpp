@@ -1,0 +1,132 @@
+// The server's messages for failures a user can cause, in Italian: every error of a statement
+// or connection passes through here on its way to an exception.
+
+#include "platform/db/Database.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+
+namespace db {
+
+namespace {
+
+struct Translation {
+    ServerFault fault = ServerFault::None;
+    QString message;
+};
+
+QRegularExpression Pattern(const char *pattern)
+{
+    return QRegularExpression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption |
+                                                          QRegularExpression::DotMatchesEverythingOption);
+}
+
+// ("NUM_MAG" = 1, "SERIE" = 'A') -> columns "NUM_MAG, SERIE" and values "1, A".
+void KeyValues(const QString &list, QString &columns, QString &values)
+{
+    static const QRegularExpression pair(QStringLiteral("\"([^\"]+)\"\\s*=\\s*('(?:[^']|'')*'|[^,)]+)"));
+    QStringList names, shown;
+    for (auto it = pair.globalMatch(list); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        names << m.captured(1);
+        QString value = m.captured(2).trimmed();
+        if (value.startsWith(QLatin1Char('\'')))
+            value = value.mid(1, value.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+        shown << value;
+    }
+    columns = names.join(QStringLiteral(", "));
+    values = shown.join(QStringLiteral(", "));
+}
+
+Translation Translate(const QString &text)
+{
+    static const QRegularExpression firebirdDuplicate =
+        Pattern("violation of (PRIMARY or UNIQUE KEY|UNIQUE) constraint");
+    static const QRegularExpression problematicKey = Pattern("Problematic key value is \\((.*)\\)");
+    static const QRegularExpression sqliteDuplicate = Pattern("UNIQUE constraint failed: ([^\\s]+)");
+    static const QRegularExpression conflict =
+        Pattern("lock conflict|update conflicts with concurrent update|deadlock|database is locked|"
+                "concurrent transaction number");
+    static const QRegularExpression tooLong = Pattern("string right truncation(.*expected length (\\d+))?");
+    static const QRegularExpression outOfRange = Pattern("numeric value is out of range|numeric overflow");
+    static const QRegularExpression firebirdRequired =
+        Pattern("validation error for column \"?([^\"\\s,]+)\"?(\\.\"?([^\"\\s,]+)\"?)?, value \"\\*\\*\\* "
+                "null \\*\\*\\*\"");
+    static const QRegularExpression sqliteRequired = Pattern("NOT NULL constraint failed: ([^\\s]+)");
+    static const QRegularExpression referenced =
+        Pattern("violation of FOREIGN KEY constraint|FOREIGN KEY constraint failed");
+    static const QRegularExpression connectionLost =
+        Pattern("connection shutdown|connection lost|Error (reading|writing) data (from|to) the connection|"
+                "Unable to complete network request|connection rejected|network error");
+
+    QRegularExpressionMatch m;
+    if ((m = firebirdDuplicate.match(text)).hasMatch()) {
+        QString columns, values;
+        KeyValues(problematicKey.match(text).captured(1), columns, values);
+        if (columns.isEmpty())
+            return {ServerFault::Duplicate, QStringLiteral("Esiste già un record con gli stessi valori.")};
+        return {ServerFault::Duplicate,
+                QStringLiteral("Esiste già un record con lo stesso valore di %1 (%2).").arg(columns, values)};
+    }
+    if ((m = sqliteDuplicate.match(text)).hasMatch()) {
+        const QString column = m.captured(1).section(QLatin1Char('.'), -1).remove(QLatin1Char(','));
+        return {ServerFault::Duplicate,
+                QStringLiteral("Esiste già un record con lo stesso valore di %1.").arg(column)};
+    }
+    if (conflict.match(text).hasMatch())
+        return {ServerFault::Conflict,
+                QStringLiteral("Il record è in corso di modifica da un'altra postazione: "
+                               "riprovare più tardi.")};
+    if ((m = firebirdRequired.match(text)).hasMatch()) {
+        const QString column = m.captured(3).isEmpty() ? m.captured(1) : m.captured(3);
+        return {ServerFault::Required, QStringLiteral("Il campo '%1' deve avere un valore.").arg(column)};
+    }
+    if ((m = sqliteRequired.match(text)).hasMatch())
+        return {ServerFault::Required, QStringLiteral("Il campo '%1' deve avere un valore.")
+                                           .arg(m.captured(1).section(QLatin1Char('.'), -1))};
+    if ((m = tooLong.match(text)).hasMatch()) {
+        if (m.captured(2).isEmpty())
+            return {ServerFault::TooLong, QStringLiteral("Un testo è troppo lungo per il suo campo.")};
+        return {ServerFault::TooLong,
+                QStringLiteral("Un testo è troppo lungo per il suo campo: al massimo %1 caratteri.")
+                    .arg(m.captured(2))};
+    }
+    if (outOfRange.match(text).hasMatch())
+        return {ServerFault::OutOfRange,
+                QStringLiteral("Un valore numerico è fuori dall'intervallo consentito dal "
+                               "suo campo.")};
+    if (referenced.match(text).hasMatch())
+        return {ServerFault::Referenced,
+                QStringLiteral("Il record è collegato ad altri dati: l'operazione non è "
+                               "consentita.")};
+    if (connectionLost.match(text).hasMatch())
+        return {ServerFault::ConnectionLost, QStringLiteral("La connessione al database si è interrotta: "
+                                                            "l'operazione non è stata eseguita.")};
+    return {};
+}
+
+QString ServerText(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty()) text = error.driverText().trimmed();
+    return text;
+}
+
+} // namespace
+
+Error ServerError(const QSqlError &error)
+{
+    const QString text = ServerText(error);
+    if (text.isEmpty()) return Error(QStringLiteral("Errore sconosciuto del database"));
+    const Translation translation = Translate(text);
+    if (translation.fault == ServerFault::None) return Error(text);
+    qWarning("Errore del server: %s", qPrintable(text));
+    return Error(translation.message, translation.fault);
+}
+
+QString SqlErrorText(const QSqlError &error)
+{
+    return ServerError(error).Message();
+}
+
+} // namespace db
