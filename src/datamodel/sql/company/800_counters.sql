@@ -102,12 +102,13 @@ BEGIN
             DATEDIFF(MILLISECOND FROM INIZIO TO CAST('NOW' AS TIMESTAMP)) >= 1500) THEN
           EXCEPTION;
     END
-    IF (VALORE IS NULL) THEN
+    /* Under contention the row can be missed for a moment by a select as well
+       as by the update: only a row missing on every attempt is missing. */
+    IF (VALORE IS NULL AND TENTATIVO >= 100) THEN
     BEGIN
       IF (NOT EXISTS (SELECT 1 FROM PUNTATORI WHERE ID = :RIGA)) THEN
         EXCEPTION V2K_PUNTATORI_MANCANTE;
-      IF (TENTATIVO >= 100) THEN
-        EXCEPTION V2K_CONTATORE_CONTESO;
+      EXCEPTION V2K_CONTATORE_CONTESO;
     END
   END
 END^
@@ -177,12 +178,12 @@ BEGIN
               DATEDIFF(MILLISECOND FROM INIZIO TO CAST('NOW' AS TIMESTAMP)) >= 1500) THEN
             EXCEPTION;
       END
-      IF (VALORE IS NULL) THEN
+      /* As in PUNTATORE: only a row missing on every attempt is missing. */
+      IF (VALORE IS NULL AND TENTATIVO >= 100) THEN
       BEGIN
         IF (NOT EXISTS (SELECT 1 FROM PROGRESSIVI WHERE TIPO = :DOCUMENTO)) THEN
           EXCEPTION V2K_PROGRESSIVO_MANCANTE;
-        IF (TENTATIVO >= 100) THEN
-          EXCEPTION V2K_CONTATORE_CONTESO;
+        EXCEPTION V2K_CONTATORE_CONTESO;
       END
     END
   END
