@@ -472,14 +472,19 @@ private:
         int row = -1; // where it stood, for a deleted row that comes back
     };
     std::vector<PostedRow> m_posted; // rows written in the connection's open transaction
+    QSet<QString> m_postedIndex;     // their keys (KeyText), so a row is remembered once
     bool m_keyless = false;          // rows found by all their columns (no primary key)
     void RememberPosted(const QVariantList &key, int row);
     QString RowCondition(const QStringList &fields, const QVector<QVariant> &values,
                          QVariantList &params) const;
     int ExecuteOneRowWrite(const QString &sql, const QVariantList &params, QVector<QVariant> *returned);
     QString ReturningAll() const;
-    std::optional<QVector<QVariant>> ReadByKey(const QVariantList &key);
-    int RowOfKey(const QVariantList &key) const;
+    struct KeyReader {
+        QString sql;
+        std::unique_ptr<QSqlQuery> query;
+    };
+    std::optional<QVector<QVariant>> ReadByKey(const QVariantList &key, KeyReader &reader);
+    int RowOfKey(const QVariantList &key, int hint = -1) const;
     bool Accepted(QVector<QVariant> &values); // by the filter, when one is on
 };
 

@@ -301,7 +301,8 @@ void Dataset::WriteUpdate()
     }
     if (!firebird) {
         try {
-            if (const auto fresh = ReadByKey(KeyOf(m_editBuffer))) returned = *fresh;
+            KeyReader reader;
+            if (const auto fresh = ReadByKey(KeyOf(m_editBuffer), reader)) returned = *fresh;
         } catch (const Error &error) {
             // A result with columns of its own cannot be read back from the table: the row
             // shows what was posted, and the update itself stands.
@@ -327,7 +328,7 @@ void Dataset::WriteDelete()
 
 // Re-reading posted rows
 
-std::optional<QVector<QVariant>> Dataset::ReadByKey(const QVariantList &key)
+std::optional<QVector<QVariant>> Dataset::ReadByKey(const QVariantList &key, KeyReader &reader)
 {
     const QStringList keys = KeyFieldsForUpdate();
     if (key.isEmpty() || key.size() != keys.size()) return std::nullopt;
@@ -341,13 +342,27 @@ std::optional<QVector<QVariant>> Dataset::ReadByKey(const QVariantList &key)
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                             .arg(columns.join(QStringLiteral(", ")), QuotedName(UpdateTableName()),
                                  RowCondition(keys, keyValues, params));
-    QSqlQuery query = m_database->Run(sql, params);
-    if (!query.next()) return std::nullopt;
+    // Rows of one table are read by the same statement: it is prepared once for all of them.
+    if (!reader.query || reader.sql != sql) {
+        bool inTransaction = false;
+        reader.query = std::make_unique<QSqlQuery>(m_database->PrepareBrowse(sql, inTransaction));
+        reader.sql = sql;
+    }
+    QSqlQuery &query = *reader.query;
+    for (int i = 0; i < params.size(); ++i)
+        query.bindValue(i, params.at(i));
+    if (!query.exec()) throw ServerError(query.lastError());
+    if (!query.next()) {
+        if (query.lastError().isValid()) throw ServerError(query.lastError());
+        query.finish();
+        return std::nullopt;
+    }
     QVector<QVariant> values(int(m_fields.size()));
     const bool sqlite = m_database->GetEngine() == Engine::SQLite;
     for (int i = 0; i < m_dataFieldCount; ++i)
         values[i] = sqlite ? FromSQLite(query.value(i), m_fields[i]->m_type)
                            : DecodeBlob(query.value(i), m_fields[i]->m_type);
+    query.finish();
     return values;
 }
 
@@ -366,24 +381,32 @@ bool Dataset::Accepted(QVector<QVariant> &values)
     return accepted;
 }
 
-int Dataset::RowOfKey(const QVariantList &key) const
+// The row holding the key, looked for first where it was last seen: rows written in one
+// transaction mostly stay where they were posted, so a long run of posts is not searched anew
+// from the first row for each one.
+int Dataset::RowOfKey(const QVariantList &key, int hint) const
 {
-    const QStringList keys = m_keyFields;
-    for (int row = 0; row < int(m_rows.size()); ++row) {
-        bool same = true;
-        for (int i = 0; same && i < keys.size(); ++i)
-            same = SameValue(m_rows.Value(row, FieldByName(keys.at(i)).m_index), key.at(i));
-        if (same) return row;
-    }
+    QVector<int> indexes;
+    for (const QString &name : m_keyFields)
+        indexes << FieldByName(name).m_index;
+    const auto holds = [&](int row) {
+        for (int i = 0; i < indexes.size(); ++i)
+            if (!SameValue(m_rows.Value(row, indexes.at(i)), key.at(i))) return false;
+        return true;
+    };
+    if (hint >= 0 && hint < int(m_rows.size()) && holds(hint)) return hint;
+    for (int row = 0; row < int(m_rows.size()); ++row)
+        if (holds(row)) return row;
     return -1;
 }
 
 void Dataset::RememberPosted(const QVariantList &key, int row)
 {
     if (!m_database->InTransaction() || key.isEmpty()) return;
-    for (const PostedRow &posted : m_posted)
-        if (posted.key == key) return;
-    m_posted.push_back({key, row});
+    if (!m_postedIndex.contains(KeyText(key))) {
+        m_postedIndex.insert(KeyText(key));
+        m_posted.push_back({key, row});
+    }
 }
 
 void Dataset::RereadPosted()
@@ -391,18 +414,21 @@ void Dataset::RereadPosted()
     if (m_posted.empty()) return;
     if (!Active()) {
         m_posted.clear();
+        m_postedIndex.clear();
         return;
     }
     // A row still in edit keeps its buffer; its rows are read when the next transaction ends.
     if (m_state != DataSetState::Browse) return;
     const std::vector<PostedRow> posted = std::move(m_posted);
     m_posted.clear();
+    m_postedIndex.clear();
     const QVariantList currentKey = m_current >= 0 ? KeyOf(m_rows.Values(m_current)) : QVariantList();
     const int currentRow = m_current;
     try {
+        KeyReader reader;
         for (const PostedRow &entry : posted) {
-            const std::optional<QVector<QVariant>> fresh = ReadByKey(entry.key);
-            const int row = RowOfKey(entry.key);
+            const std::optional<QVector<QVariant>> fresh = ReadByKey(entry.key, reader);
+            const int row = RowOfKey(entry.key, entry.row);
             QVector<QVariant> values = fresh ? *fresh : QVector<QVariant>();
             if (fresh) ComputeCalcFields(values);
             if (fresh && Accepted(values)) {
@@ -427,7 +453,7 @@ void Dataset::RereadPosted()
         }
         return;
     }
-    int row = currentKey.isEmpty() ? -1 : RowOfKey(currentKey);
+    int row = currentKey.isEmpty() ? -1 : RowOfKey(currentKey, currentRow);
     if (row < 0) row = std::min(std::max(currentRow, 0), int(m_rows.size()) - 1);
     m_current = -1; // rows may have moved under the old position: tell the controls anew
     MoveTo(row, m_rows.empty(), m_rows.empty() || row == 0);
