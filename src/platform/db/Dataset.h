@@ -370,6 +370,7 @@ private:
     void FetchUntil(int row);
     void FetchAll();
     bool FillRow(QVector<QVariant> &values);
+    void ReadColumns(const QSqlQuery &query, QVector<QVariant> &values) const;
     void ComputeCalcFields(QVector<QVariant> &values);
     QVariant LookupValue(const Field &field, const QVector<QVariant> &values) const;
     void MoveTo(int row, bool eof, bool bof);

@@ -264,30 +264,24 @@ void Dataset::Close()
     if (AfterClose) AfterClose(*this);
 }
 
-bool Dataset::FillRow(QVector<QVariant> &values)
+// The data columns of the row the query stands on, brought to their fields' types.
+void Dataset::ReadColumns(const QSqlQuery &query, QVector<QVariant> &values) const
 {
     values.resize(int(m_fields.size()));
     if (m_database->GetEngine() == Engine::SQLite) {
         for (int i = 0; i < m_dataFieldCount; ++i)
-            values[i] = FromSQLite(m_cursor->value(i), m_fields[i]->m_type);
+            values[i] = FromSQLite(query.value(i), m_fields[i]->m_type);
     } else {
         for (int i = 0; i < m_dataFieldCount; ++i)
-            values[i] = DecodeBlob(m_cursor->value(i), m_fields[i]->m_type);
+            values[i] = DecodeBlob(query.value(i), m_fields[i]->m_type);
     }
+}
+
+bool Dataset::FillRow(QVector<QVariant> &values)
+{
+    ReadColumns(*m_cursor, values);
     ComputeCalcFields(values);
-    if (m_filtered && Filter) {
-        m_tempValues = &values;
-        bool accepted = false;
-        try {
-            accepted = Filter(*this);
-        } catch (...) {
-            m_tempValues = nullptr;
-            throw;
-        }
-        m_tempValues = nullptr;
-        return accepted;
-    }
-    return true;
+    return Accepted(values);
 }
 
 bool Dataset::FetchRow()

@@ -294,11 +294,8 @@ int Dataset::BringInFound(QSqlQuery &found)
 // The values of the row a search query stands on, as the cursor would have read them.
 QVector<QVariant> Dataset::RowValuesOf(const QSqlQuery &query)
 {
-    QVector<QVariant> values(int(m_fields.size()));
-    const bool sqlite = m_database->GetEngine() == Engine::SQLite;
-    for (int i = 0; i < m_dataFieldCount; ++i)
-        values[i] = sqlite ? FromSQLite(query.value(i), m_fields[i]->m_type)
-                           : DecodeBlob(query.value(i), m_fields[i]->m_type);
+    QVector<QVariant> values;
+    ReadColumns(query, values);
     ComputeCalcFields(values);
     return values;
 }

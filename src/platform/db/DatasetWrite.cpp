@@ -357,11 +357,8 @@ std::optional<QVector<QVariant>> Dataset::ReadByKey(const QVariantList &key, Key
         query.finish();
         return std::nullopt;
     }
-    QVector<QVariant> values(int(m_fields.size()));
-    const bool sqlite = m_database->GetEngine() == Engine::SQLite;
-    for (int i = 0; i < m_dataFieldCount; ++i)
-        values[i] = sqlite ? FromSQLite(query.value(i), m_fields[i]->m_type)
-                           : DecodeBlob(query.value(i), m_fields[i]->m_type);
+    QVector<QVariant> values;
+    ReadColumns(query, values);
     query.finish();
     return values;
 }

@@ -25,32 +25,6 @@ std::vector<FieldLink *> &AllLinks()
     return links;
 }
 
-bool IsNumberValue(const QVariant &value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Keys and stored values compare as numbers when both are numbers, otherwise as text without
-// the padding of fixed-width columns.
-bool SameValue(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-    if (IsNumberValue(a) && IsNumberValue(b)) return a.toDouble() == b.toDouble();
-    return a.toString().trimmed() == b.toString().trimmed();
-}
-
 // After a refused text the editor takes the focus back so that the user can correct it.
 void RefocusLater(QWidget *editor)
 {
@@ -306,7 +280,7 @@ void DBComboBox::ShowField()
     if (field != nullptr && !field->IsNull()) {
         const QVariant value = field->Value();
         for (int i = 0; i < count() && index < 0; ++i) {
-            if (SameValue(itemData(i), value)) index = i;
+            if (LookupList::SameKey(itemData(i), value)) index = i;
         }
     }
     setCurrentIndex(index);
@@ -442,7 +416,7 @@ void DBRadioGroup::ShowField()
     if (field != nullptr && !field->IsNull()) {
         const QVariant value = field->Value();
         for (int i = 0; i < m_values.size() && index < 0; ++i) {
-            if (SameValue(m_values.at(i), value)) index = i;
+            if (LookupList::SameKey(m_values.at(i), value)) index = i;
         }
     }
     Select(index);
