@@ -68,6 +68,23 @@ QString FormatDateTime(const QDateTime &value, const QString &mask)
     return ItalianLocale().toString(value, QtFormatOf(mask));
 }
 
+bool IsNumberValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString ValueText(const QVariant &value, const QString &mask)
 {
     if (!value.isValid() || value.isNull()) return QString();

@@ -18,3 +18,6 @@ QString ValueText(const QVariant &value, const QString &mask = QString());
 // A date and time with a date mask of the old notation: d dd ddd dddd, m mm mmm mmmm (minutes
 // right after an hour), yy yyyy, h hh, n nn (minutes), s ss, z zzz, text in quotes as written.
 QString FormatDateTime(const QDateTime &value, const QString &mask);
+
+// Whether the value holds a number (any integer or floating-point type; not a boolean).
+bool IsNumberValue(const QVariant &value);

@@ -14,23 +14,6 @@ namespace rep {
 
 namespace {
 
-bool IsNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsDateOrTime(const QVariant &v)
 {
     return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime ||
@@ -132,7 +115,7 @@ QString DataField::Content(RenderEnv &env)
     DataSource &rows = RowsOf(env, *this);
     if (!m_mask.isEmpty()) {
         const QVariant value = rows.Value(m_field);
-        if (IsNumber(value) || IsDateOrTime(value)) return ValueText(value, m_mask);
+        if (IsNumberValue(value) || IsDateOrTime(value)) return ValueText(value, m_mask);
     }
     return rows.DisplayText(m_field);
 }

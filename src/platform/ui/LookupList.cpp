@@ -12,23 +12,6 @@ namespace ui {
 
 namespace {
 
-bool IsNumberValue(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString KeyText(const QVariant &key)
 {
     return IsNumberValue(key) ? QString::number(key.toDouble(), 'g', 17) : key.toString().trimmed();
