@@ -11,7 +11,8 @@
  * committed, in the same transaction, so that the workstations queue on the
  * row inside the server. Under such contention a read committed UPDATE can
  * also pass over the row without changing it and without an error, though
- * the row is there: that is the same conflict, handled the same way. When
+ * the row is there, or fail with "no current record for fetch": that is the
+ * same conflict, handled the same way. When
  * it keeps happening they raise V2K_CONTATORE_CONTESO, which the callers
  * treat as a conflict. A null counter counts as 0.
  *
@@ -53,10 +54,6 @@ BEGIN
       'barcode', 'distinta')) THEN
     EXCEPTION V2K_CONTATORE_SCONOSCIUTO 'Contatore sconosciuto: ' || COALESCE(TIPO, '');
 
-  SELECT MIN(ID) FROM PUNTATORI INTO :RIGA;
-  IF (RIGA IS NULL) THEN
-    EXCEPTION V2K_PUNTATORI_MANCANTE;
-
   /* A conflict or a row passed over: run the UPDATE again, up to a limit
      (every new attempt follows a take of another transaction). A lock
      time-out comes with the words of a conflict; an attempt that waited
@@ -66,6 +63,12 @@ BEGIN
   BEGIN
     TENTATIVO = TENTATIVO + 1;
     INIZIO = CAST('NOW' AS TIMESTAMP);
+    /* Under contention the row being changed can be missed for a moment by a
+       select as well as by the update: only a row missing on every attempt is
+       missing. */
+    RIGA = NULL;
+    SELECT MIN(ID) FROM PUNTATORI INTO :RIGA;
+    IF (RIGA IS NOT NULL) THEN
     BEGIN
       IF (NOME = 'protocollo') THEN
         UPDATE PUNTATORI SET Protocollo = COALESCE(Protocollo, 0) + 1
@@ -97,16 +100,14 @@ BEGIN
       ELSE
         UPDATE PUNTATORI SET Distinta = COALESCE(Distinta, 0) + 1
           WHERE ID = :RIGA RETURNING Distinta INTO :VALORE;
-      WHEN GDSCODE deadlock DO
+      WHEN GDSCODE deadlock, GDSCODE no_cur_rec DO
         IF (TENTATIVO >= 100 OR
             DATEDIFF(MILLISECOND FROM INIZIO TO CAST('NOW' AS TIMESTAMP)) >= 1500) THEN
           EXCEPTION;
     END
-    /* Under contention the row can be missed for a moment by a select as well
-       as by the update: only a row missing on every attempt is missing. */
     IF (VALORE IS NULL AND TENTATIVO >= 100) THEN
     BEGIN
-      IF (NOT EXISTS (SELECT 1 FROM PUNTATORI WHERE ID = :RIGA)) THEN
+      IF (RIGA IS NULL) THEN
         EXCEPTION V2K_PUNTATORI_MANCANTE;
       EXCEPTION V2K_CONTATORE_CONTESO;
     END
@@ -173,7 +174,7 @@ BEGIN
         ELSE
           UPDATE PROGRESSIVI SET SERIEZ = COALESCE(SERIEZ, 0) + 1
             WHERE TIPO = :DOCUMENTO RETURNING SERIEZ INTO :VALORE;
-        WHEN GDSCODE deadlock DO
+        WHEN GDSCODE deadlock, GDSCODE no_cur_rec DO
           IF (TENTATIVO >= 100 OR
               DATEDIFF(MILLISECOND FROM INIZIO TO CAST('NOW' AS TIMESTAMP)) >= 1500) THEN
             EXCEPTION;
