@@ -9,11 +9,11 @@
 // input, takes its counters and says "done", so that starting processes and connecting stay
 // out of the time.
 
+#include "app/Dati.h"
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
-#include "app/Dati.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -36,22 +36,10 @@ enum class Op {
     Count
 };
 
+// Booleans count as numbers in expressions (true is 1), unlike in value text.
 bool IsNumeric(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
+    return IsNumberValue(v) || v.typeId() == QMetaType::Bool;
 }
 
 double ToNumber(const QVariant &v)

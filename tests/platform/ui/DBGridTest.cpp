@@ -52,8 +52,8 @@ protected:
         m_db->ExecSQL(QStringLiteral("INSERT INTO RIGHE (ID, DES, QTA, COD_IVA) VALUES (1, 'Viti', 3, 4)"));
         m_db->ExecSQL(
             QStringLiteral("CREATE TABLE IVA (COD_IVA INTEGER NOT NULL PRIMARY KEY, DES_IVA VARCHAR(20))"));
-        m_db->ExecSQL(
-            QStringLiteral("INSERT INTO IVA VALUES (4, '4% minima'), (10, '10% ridotta'), (22, '22% ordinaria')"));
+        m_db->ExecSQL(QStringLiteral(
+            "INSERT INTO IVA VALUES (4, '4% minima'), (10, '10% ridotta'), (22, '22% ordinaria')"));
 
         m_iva = std::make_unique<db::Table>(m_db.get(), QStringLiteral("IVA"));
         m_iva->Open();
