@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
+#include "support/Articles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -88,15 +89,7 @@ struct Fixture {
         CreateFirebirdDatabase(alias);
         database.SetAlias(alias);
         database.Open();
-        database.ExecSQL(
-            QStringLiteral("CREATE TABLE ARTICOLI (COD_ART INTEGER NOT NULL PRIMARY KEY, "
-                           "ID_ART VARCHAR(20), DESCRIZIONE VARCHAR(60), PREZZO DOUBLE PRECISION, "
-                           "ULT_VAR DATE, REPARTO INTEGER)"));
-        database.ExecSQL(
-            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                           "INSERT INTO ARTICOLI VALUES (:I, 'A' || :I, 'Articolo di prova numero ' "
-                           "|| :I, :I * 1.25, CURRENT_DATE, MOD(:I, 40)); I = I + 1; END END")
-                .arg(TableRows()));
+        bench::CreateArticles(database, TableRows());
     }
 };
 

@@ -1,6 +1,8 @@
 // Where cursors live and how datasets search: a commit leaves open cursors unread, key searches
 // go to the server, and binary blobs keep their bytes.
 
+#include "ScratchDatabase.h"
+
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
@@ -17,20 +19,11 @@ constexpr int Rows = 5000;
 
 // ARTICOLI: Rows rows with key COD (1..Rows), an indexed NOME ("Nome 00001"...) and an
 // unindexed CITTA ("Citta 1"...), on a scratch database of either engine.
-class CursorTest : public ::testing::TestWithParam<Engine> {
+class CursorTest : public test::ScratchDatabase {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        Alias alias;
-        alias.name = QStringLiteral("Varnetica");
-        alias.engine = GetParam();
-        alias.user = QStringLiteral("SYSDBA");
-        alias.database = m_dir.filePath(Firebird() ? QStringLiteral("t.fdb") : QStringLiteral("t.sqlite"));
-        if (Firebird()) CreateFirebirdDatabase(alias);
-        m_db = std::make_unique<Database>(QStringLiteral("Varnetica"));
-        m_db->SetAlias(alias);
-        m_db->Open();
+        ScratchDatabase::SetUp();
         m_db->ExecSQL(QStringLiteral("CREATE TABLE ARTICOLI (COD INTEGER NOT NULL PRIMARY KEY, "
                                      "NOME VARCHAR(30), CITTA VARCHAR(20))"));
         m_db->ExecSQL(QStringLiteral("CREATE INDEX ARTICOLI_NOME ON ARTICOLI (NOME)"));
@@ -49,10 +42,7 @@ protected:
                     .arg(Rows));
     }
 
-    bool Firebird() const { return GetParam() == Engine::Firebird; }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<Database> m_db;
+    bool Firebird() const { return IsFirebird(); }
 };
 
 // The found row, how many rows the dataset holds afterwards, and whether the search could use
