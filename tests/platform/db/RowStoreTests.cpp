@@ -13,9 +13,12 @@ void ExpectSame(const QVariant &have, const QVariant &want, const QString &where
     EXPECT_EQ(have.isValid(), want.isValid()) << where.toStdString();
     EXPECT_EQ(have.metaType(), want.metaType()) << where.toStdString();
     EXPECT_EQ(have.isNull(), want.isNull()) << where.toStdString();
-    if (want.metaType().id() == QMetaType::QString)
+    if (want.metaType().id() == QMetaType::QString) {
         EXPECT_EQ(have.toString().isNull(), want.toString().isNull()) << where.toStdString();
-    if (!want.isNull()) EXPECT_EQ(have, want) << where.toStdString();
+    }
+    if (!want.isNull()) {
+        EXPECT_EQ(have, want) << where.toStdString();
+    }
 }
 
 // One column per case: the first value sets the column's type, the others follow it.
