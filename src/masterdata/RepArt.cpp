@@ -95,7 +95,7 @@ TRepArt::TRepArt(QObject *owner, Elenco elenco, const QDate &inizio)
             << Column{QStringLiteral("Conf."), QStringLiteral("CONFEZIONE"), 14, true}
             << Column{QStringLiteral("Iva"), QStringLiteral("IVA"), 20}
             << Column{QStringLiteral("Scorta"), QStringLiteral("SCORTAMIN"), 14, true}
-            << Column{QStringLiteral("Ult.Var."), QStringLiteral("ULT_VAR"), 18};
+            << Column{QStringLiteral("Ult.Var."), QStringLiteral("ULT_VAR"), 22};
     if (!prodotto) columns[3].width += 28 + 2;
     SetColumns(columns);
     for (const auto &element : QuickRep1.Detail()->Elements()) {
@@ -138,7 +138,7 @@ TRepProd::TRepProd(QObject *owner)
                 {QStringLiteral("Acquisto"), QStringLiteral("LISTINO"), 20, true},
                 {QStringLiteral("Pubblico"), QStringLiteral("PUBBLICO"), 20, true},
                 {QStringLiteral("Tecnico"), QStringLiteral("TECNICO"), 20, true},
-                {QStringLiteral("Ult.Var."), QStringLiteral("ULT_VAR"), 18},
+                {QStringLiteral("Ult.Var."), QStringLiteral("ULT_VAR"), 22},
                 {QStringLiteral("Obs."), QStringLiteral("OBSOLETO"), 8}});
     for (const auto &element : QuickRep1.Detail()->Elements()) {
         auto *field = dynamic_cast<rep::DataField *>(element.get());

@@ -33,7 +33,8 @@ void ArticoliTest::SetUp()
     Setting(QStringLiteral("CREACODICE"), QStringLiteral("N"));
     for (db::Dataset *shared :
          {static_cast<db::Dataset *>(Dati->Iva), static_cast<db::Dataset *>(Dati->Reparti),
-          static_cast<db::Dataset *>(Dati->Divise), static_cast<db::Dataset *>(Dati->Fornitori)})
+          static_cast<db::Dataset *>(Dati->Divise), static_cast<db::Dataset *>(Dati->Fornitori),
+          static_cast<db::Dataset *>(Dati->Imballi), static_cast<db::Dataset *>(Dati->Misure)})
         TDati::OpenShared(shared), shared->Refresh();
 }
 
@@ -75,8 +76,8 @@ void ArticoliTest::Prodotto(const QString &codice, const QString &descrizione, c
 {
     Dati->Database4->ExecSQL(
         QStringLiteral("INSERT INTO PRODOTTI (CODICE, DESCRIZIONE, IDVENDOR, DIVISA, LISTINO, "
-                       "PUBBLICO, TECNICO, LOTTOMIN, ULT_VAR, OBSOLETO) VALUES (?, ?, ?, 'EUR', "
-                       "12.5, 20, 15, 1, ?, 'N')"),
+                       "PUBBLICO, TECNICO, LOTTOMIN, ULT_VAR, OBSOLETO, DESC_INTERNA) VALUES (?, ?, ?, "
+                       "'EUR', 12.5, 20, 15, 1, ?, 'N', '')"),
         {codice, descrizione, idVendor, ultVar});
 }
 
