@@ -31,6 +31,9 @@ void ArticoliTest::SetUp()
     Setting(QStringLiteral("CREAEAN"), QStringLiteral("N"));
     Setting(QStringLiteral("SEGNALAFORNITORE"), QStringLiteral("N"));
     Setting(QStringLiteral("CREACODICE"), QStringLiteral("N"));
+    // The sample rows below take small keys; new rows get theirs from the counters.
+    Setting(QStringLiteral("ARTICOLI"), 100);
+    Setting(QStringLiteral("ALTERNATIVI"), 1000);
     for (db::Dataset *shared :
          {static_cast<db::Dataset *>(Dati->Iva), static_cast<db::Dataset *>(Dati->Reparti),
           static_cast<db::Dataset *>(Dati->Divise), static_cast<db::Dataset *>(Dati->Fornitori),
