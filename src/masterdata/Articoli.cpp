@@ -537,6 +537,7 @@ TFArticoli::TFArticoli(QWidget *owner) : QDialog(owner)
     m_editor = new masterdata::RecordEditor(this, Table1);
     m_editor->Print = [this] { StampaClick(); };
     m_editor->Find = [this] { TrovaClick(); };
+    m_editor->Action(masterdata::RecordEditor::MenuItem::Trova)->setVisible(true);
     m_editor->OwnConferma = [this] { return ConfermaClick(); };
     m_editor->OwnAnnulla = [this] { AnnullaClick(); };
     m_editor->BeforeAction = [this](ui::NavButton button) {
@@ -558,6 +559,7 @@ TFArticoli::TFArticoli(QWidget *owner) : QDialog(owner)
     BuildUi();
     ui::Guarded([this] {
         Archivio->Apri();
+        ImpostaFormati();
         Query1->ParamByName(QStringLiteral("Cod_Rep"))
             .SetValue(Table1->FieldByName(QStringLiteral("COD_REP")).Value());
         Query1->Open();
@@ -603,7 +605,7 @@ void TFArticoli::closeEvent(QCloseEvent *event)
 {
     if (!m_exited) {
         m_exited = true;
-        ui::Guarded([this] { Archivio->Annulla(); });
+        ui::Guarded([this] { Archivio->Esci(); });
     }
     QDialog::closeEvent(event);
 }
@@ -617,6 +619,26 @@ void TFArticoli::Nuovo()
 {
     PageControl1->setCurrentWidget(TabAnagrafica);
     m_editor->Navigator()->BtnClick(ui::NavButton::Insert);
+}
+
+// The purchase prices show the decimals of the purchase-order model (the price decimals when it
+// has none); the other amounts the company's formats.
+void TFArticoli::ImpostaFormati()
+{
+    TDati::RefreshQuery(Dati->Modelli);
+    int decimali = Dati->Modelli
+                       ->Lookup(QStringLiteral("CODICE"), app::Setting(QStringLiteral("MODELLOORD")),
+                                QStringLiteral("CIFREDECIMALI"))
+                       .toInt();
+    if (decimali == 0) decimali = app::SettingInteger(QStringLiteral("DecimaliPrezzo"));
+    for (const char *campo : {"PREZZOIE", "PREZZOIC", "FINITO"})
+        TDati::Display3(Table2->FieldByName(QLatin1String(campo)), decimali);
+    for (const char *campo : {"SCONTOSOLDIIE", "SCONTOSOLDIIC", "PREZZOPOS"})
+        Dati->Display(Table2->FieldByName(QLatin1String(campo)));
+    for (const char *campo : {"PREZZOIE", "PREZZOIC", "FINITO"})
+        Dati->Display2(Table3->FieldByName(QLatin1String(campo)), QString());
+    for (const char *campo : {"VALOREIE", "VALOREIC", "PREMIO"})
+        Dati->Display(Table3->FieldByName(QLatin1String(campo)));
 }
 
 // --- State --------------------------------------------------------------------------------------------
@@ -735,7 +757,7 @@ void TFArticoli::TrovaClick()
 void TFArticoli::EsciClick()
 {
     m_exited = true;
-    ui::Guarded([this] { Archivio->Annulla(); });
+    ui::Guarded([this] { Archivio->Esci(); });
     if (auto *picker = qobject_cast<TRArticoli *>(parent())) {
         if (!Table1->IsEmpty()) {
             picker->SetCodArtScelto(Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger());

@@ -100,6 +100,7 @@ private:
     QWidget *BuildVendita();
     QWidget *BuildAvanzate();
     db::Dataset *DatasetPagina() const;
+    void ImpostaFormati();
     void ApplicaBloccoCodice();
     void AggiornaIcone();
     bool ScriviPendenti();

@@ -753,6 +753,14 @@ void ArchivioArticoli::Annulla()
     CalcolaCosti();
 }
 
+void ArchivioArticoli::Esci()
+{
+    Table3->Cancel();
+    Table2->Cancel();
+    Table1->Cancel();
+    if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
+}
+
 void ArchivioArticoli::Ricarica(int codArt)
 {
     Table3->Cancel();

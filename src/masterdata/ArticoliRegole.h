@@ -98,6 +98,8 @@ public:
     Esito Conferma();
     // "&Annulla": cancels the edits, rolls back, reads the rows again, starts a transaction.
     void Annulla();
+    // "&Esci": cancels the edits and rolls back what is pending.
+    void Esci();
     // Rolls back and reads the articles again on `codArt` (0: where they are), the first code
     // row and sale row current, in a new transaction.
     void Ricarica(int codArt = 0);

@@ -273,9 +273,38 @@ void TRArticoli::MostraRisultato()
     if (GrigliaRisultato() > 0) grid->setFocus();
 }
 
+void TRArticoli::TitoliCatalogo()
+{
+    const QString vendita = Preferito("VendConIva") ? QStringLiteral("I.C.") : QStringLiteral("I.E.");
+    const QString acquisto = Preferito("AcqConIva") ? QStringLiteral("I.C.") : QStringLiteral("I.E.");
+    DBGrid2->SetColumns({{QStringLiteral("CODICE"), QStringLiteral("Codice")},
+                         {QStringLiteral("DIVISA"), QStringLiteral("Divisa")},
+                         {QStringLiteral("PUBBLICO"), QStringLiteral("Pubblico ") + vendita},
+                         {QStringLiteral("TECNICO"), QStringLiteral("Tecnico ") + vendita},
+                         {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")},
+                         {QStringLiteral("LOTTOMIN"), QStringLiteral("Lotto Min.")},
+                         {QStringLiteral("FORNITRICE"), QStringLiteral("Fornitrice")},
+                         {QStringLiteral("LISTINO"), QStringLiteral("Acquisto ") + acquisto},
+                         {QStringLiteral("DATAVAL"), QStringLiteral("Fino al")},
+                         {QStringLiteral("EAN"), QStringLiteral("EAN")},
+                         {QStringLiteral("DESC_INTERNA"), QStringLiteral("Desc. Interna")},
+                         {QStringLiteral("ULT_VAR"), QStringLiteral("Ult. Var.")}});
+}
+
 void TRArticoli::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    ui::Guarded([this] {
+        TDati::OpenShared(Dati->Iva);
+        if (Dati->Preferiti != nullptr && Dati->Preferiti->Active())
+            AliquotaStandard =
+                Dati->Iva
+                    ->Lookup(QStringLiteral("COD_IVA"),
+                             Dati->Preferiti->FieldByName(QStringLiteral("AliquotaIvaStandard")).Value(),
+                             QStringLiteral("ALI_IVA"))
+                    .toInt();
+    });
+    TitoliCatalogo();
     Edit1->setFocus();
     MostraRisultato();
 }

@@ -46,6 +46,7 @@ public:
     bool NuovoArticolo = false;
     bool MostraPrezzi = false;
     bool ModoImportazione = false;
+    int AliquotaStandard = 0; // rate of the workstation's standard VAT code, read when shown
 
     QTabWidget *PageControl1 = nullptr; // "Informazioni", "Avanzate"
     QLineEdit *Edit1 = nullptr;         // "Valore da cercare"
@@ -84,6 +85,7 @@ private:
     void BuildUi();
     void Posiziona(int altezza);
     void MostraRisultato();
+    void TitoliCatalogo();
     masterdata::Criteri CriteriCorrenti() const;
     QAction *MenuItem(QWidget *grid, const QString &caption, const QKeySequence &key);
 

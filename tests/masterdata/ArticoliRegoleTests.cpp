@@ -184,6 +184,11 @@ TEST_F(ArchivioTest, CodeRowCostAndSaleMarginsFollowTheWorkstationSide)
     EXPECT_EQ(m_archivio->Table2->FieldByName(QStringLiteral("FORNITORE")).AsString(),
               QStringLiteral("Bianchi Forniture"));
     EXPECT_DOUBLE_EQ(m_archivio->CostoGruppo, 5);
+    // The supplier catalogue's description of the code, when the settings ask for it.
+    Prodotto(QStringLiteral("X-100"), QStringLiteral("MARTELLO DA CATALOGO"), QStringLiteral("F001"));
+    EXPECT_EQ(m_archivio->DescrizioneSupporto(), QString());
+    Setting(QStringLiteral("MOSTRADESCRIZIONE"), QStringLiteral("S"));
+    EXPECT_EQ(m_archivio->DescrizioneSupporto(), QStringLiteral("MARTELLO DA CATALOGO"));
     m_archivio->Table3->Refresh();
     EXPECT_DOUBLE_EQ(m_archivio->Table3->FieldByName(QStringLiteral("FINITO")).AsFloat(), 8);
     EXPECT_DOUBLE_EQ(m_archivio->Table3->FieldByName(QStringLiteral("GRUPPO")).AsFloat(), 60);
