@@ -66,19 +66,26 @@ Fixture &Shared()
 
 struct Search {
     masterdata::CampoRicerca campo;
-    const char *testo;
+    const char *testo;      // on 1,000,000 articles: about a hundred rows
+    const char *testoQuick; // on the small company of a quick run
 };
 
-const Search kCodice{masterdata::CampoRicerca::CodiceArticolo, "A1234"};
-const Search kDescrizione{masterdata::CampoRicerca::Descrizione, "ARTICOLO 1234"};
-const Search kEstesa{masterdata::CampoRicerca::DescrizioneEstesa, "ARTICOLO 99"};
+const Search kCodice{masterdata::CampoRicerca::CodiceArticolo, "A1234", "A1"};
+const Search kDescrizione{masterdata::CampoRicerca::Descrizione, "ARTICOLO 1234", "ARTICOLO 1"};
+const Search kEstesa{masterdata::CampoRicerca::DescrizioneEstesa, "ARTICOLO 99", "ARTICOLO 1"};
+
+masterdata::Criteri CriteriDi(const Search &search)
+{
+    masterdata::Criteri criteri;
+    criteri.campo = search.campo;
+    criteri.testo = QString::fromLatin1(Quick() ? search.testoQuick : search.testo);
+    return criteri;
+}
 
 void Picker(benchmark::State &state, Search search)
 {
     Shared();
-    masterdata::Criteri criteri;
-    criteri.campo = search.campo;
-    criteri.testo = QString::fromLatin1(search.testo);
+    const masterdata::Criteri criteri = CriteriDi(search);
     for (auto _ : state) {
         masterdata::RicercaArticoli ricerca;
         ricerca.Ricerca(criteri);
@@ -94,9 +101,7 @@ void Picker(benchmark::State &state, Search search)
 void PlainSelect(benchmark::State &state, Search search)
 {
     Shared();
-    masterdata::Criteri criteri;
-    criteri.campo = search.campo;
-    criteri.testo = QString::fromLatin1(search.testo);
+    const masterdata::Criteri criteri = CriteriDi(search);
     masterdata::RicercaArticoli ricerca;
     ricerca.Ricerca(criteri);
     db::Query &lista = *ricerca.Query1;
@@ -129,7 +134,7 @@ public:
     {
         for (const Run &run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatio(const char *what, const std::string &measured, const std::string &baseline, double goal)

@@ -1,6 +1,7 @@
 #include "masterdata/RArticoliRicerca.h"
 
 #include "app/Dati.h"
+#include "app/Session.h"
 #include "app/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -67,7 +68,31 @@ void Imposta(db::Query *query, const QVariant &testo, int reparto)
         if (param.Name().compare(QStringLiteral("Testo"), Qt::CaseInsensitive) == 0) param.SetValue(testo);
         if (param.Name().compare(QStringLiteral("Reparto"), Qt::CaseInsensitive) == 0)
             param.SetAsInteger(reparto);
+        if (param.Name().compare(QStringLiteral("MagRif"), Qt::CaseInsensitive) == 0)
+            param.SetAsInteger(app::SettingInteger(QStringLiteral("MagRif")));
     }
+}
+
+const QString kColonneQuery1 = QStringLiteral(
+    "select a.cod_art,a.cod_rep,a.descriz,a.descriz2,a.confezione,a.id_art,a.formato,a.scortamin,a.cod_imb,"
+    "a.cod_mis,a.elabora,a.ult_var,l.id_for,l.cod_for,l.cod_alt,l.ultvar,l.eliminato,a.blindato,l.dataval,"
+    "a.posizione,l.tipocodice");
+const QString kColonneQuery3 = QStringLiteral(
+    "select cod_art,id_art,descriz,descriz2,elabora,blindato,posizione,formato,scortamin,confezione,ult_var,"
+    "cod_rep,cod_imb,cod_mis");
+
+// The stock of the row's article, read by the same statement as the rows: over every deposit, or
+// in the reference deposit (:MagRif) when the settings count the stock there; none while the
+// profile hides the stock.
+QString ColonnaGiacenza(const QString &articolo)
+{
+    if (app::CurrentSession().flags.bloccoMag)
+        return QStringLiteral(",cast(0 as double precision) as giacenza");
+    QString sql =
+        QStringLiteral(",(select coalesce(sum(g.giacenza),0) from giacenze g where g.codicearticolo=") +
+        articolo;
+    if (app::SettingYes(QStringLiteral("GiacenzaUnita"))) sql += QStringLiteral(" and g.deposito=:MagRif");
+    return sql + QStringLiteral(") as giacenza");
 }
 
 bool UnaSolaRiga(db::Dataset &lista)
@@ -109,13 +134,9 @@ RicercaArticoli::RicercaArticoli(QObject *parent) : QObject(parent)
     Query2 = new db::Query(Dati->Database4, this);
     Query2->SetSQL(QStringList{QStringLiteral("select * from prodotti"), QStringLiteral("order by codice")});
     Query3 = new db::Query(Dati->Database2, this);
-    Query3->SetSQL(QStringList{
-        QStringLiteral(
-            "select "
-            "cod_art,id_art,descriz,descriz2,elabora,blindato,posizione,formato,scortamin,confezione,ult_var,"
-            "cod_rep,cod_imb,cod_mis"),
-        QStringLiteral("from articoli"), QStringLiteral("where id_art starting with ''"),
-        QStringLiteral("order by id_art")});
+    Query3->SetSQL(QStringList{kColonneQuery3, QStringLiteral("from articoli"),
+                               QStringLiteral("where id_art starting with ''"),
+                               QStringLiteral("order by id_art")});
     DeclareFields();
 }
 
@@ -131,16 +152,6 @@ void RicercaArticoli::DeclareFields()
          {static_cast<db::Dataset *>(Dati->Fornitori), static_cast<db::Dataset *>(Dati->Imballi),
           static_cast<db::Dataset *>(Dati->Misure)})
         TDati::OpenShared(shared);
-    const auto giacenza = [](db::Dataset &ds) {
-        if (ds.ControlsDisabled()) return;
-        const int codArt = ds.FieldByName(QStringLiteral("COD_ART")).AsInteger();
-        ds.FieldByName(QStringLiteral("GIACENZA")).SetAsFloat(Dati->Giacenza(codArt));
-    };
-    for (db::Query *articoli : {Query1, Query3}) {
-        articoli->AddCalcField(QStringLiteral("GIACENZA"), FieldType::Float)
-            .SetDisplayLabel(QStringLiteral("Giacenza"));
-        articoli->OnCalcFields = giacenza;
-    }
     Query1->AddLookupField(QStringLiteral("IMBALLO"), FieldType::String, 10, Dati->Imballi,
                            QStringLiteral("COD_IMB"), QStringLiteral("COD_IMB"), QStringLiteral("ID_IMB"));
     Query1->AddLookupField(QStringLiteral("UNITA"), FieldType::String, 10, Dati->Misure,
@@ -202,6 +213,10 @@ void RicercaArticoli::ApplicaUnaRiga(db::Dataset &lista)
 void RicercaArticoli::Ricerca(const Criteri &criteri)
 {
     TDati::RefreshQuery(Dati->Fornitori);
+    Query1->Close();
+    Query3->Close();
+    Query1->SetSQLLine(0, kColonneQuery1 + ColonnaGiacenza(QStringLiteral("a.cod_art")));
+    Query3->SetSQLLine(0, kColonneQuery3 + ColonnaGiacenza(QStringLiteral("articoli.cod_art")));
     const QString t = criteri.testo;
     const int f = int(criteri.campo);
     const bool avanzata = Preferito("DescrizioneAvanzata");

@@ -284,3 +284,27 @@ TEST_F(RicercaTest, ListsPrintTheArticlesShownChangedAndTheCatalogue)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RicercaTest, RowsShowTheStockOverAllDepositsOrTheReferenceOne)
+{
+    Exec(QStringLiteral("INSERT INTO GIACENZE (CODICEARTICOLO, DEPOSITO, GIACENZA) VALUES (1, 1, 5)"));
+    Exec(QStringLiteral("INSERT INTO GIACENZE (CODICEARTICOLO, DEPOSITO, GIACENZA) VALUES (1, 2, 7)"));
+    Criteri criteri;
+    criteri.testo = QStringLiteral("M1");
+    for (const bool compatta : {true, false}) {
+        SCOPED_TRACE(compatta);
+        Preferito(QStringLiteral("CompattaRicerca"), compatta);
+        Setting(QStringLiteral("GiacenzaUnita"), QStringLiteral("N"));
+        m_ricerca->Ricerca(criteri);
+        ASSERT_NE(m_ricerca->Risultato(), nullptr);
+        EXPECT_DOUBLE_EQ(m_ricerca->Risultato()->FieldByName(QStringLiteral("GIACENZA")).AsFloat(), 12);
+        Setting(QStringLiteral("GiacenzaUnita"), QStringLiteral("S"));
+        Setting(QStringLiteral("MagRif"), 2);
+        m_ricerca->Ricerca(criteri);
+        EXPECT_DOUBLE_EQ(m_ricerca->Risultato()->FieldByName(QStringLiteral("GIACENZA")).AsFloat(), 7);
+    }
+}
+
+} // namespace
