@@ -3,6 +3,7 @@
 // text through a plain QSqlQuery that reads as many rows (goal: at most 1.5 times):
 // - "Codice Articolo" (code prefix), "Descrizione" (description prefix) and "Descrizione
 //   Estesa" (text anywhere in code, descriptions and supplier code), compact search.
+// The index statistics are brought up to date after the company is filled, as a restore does.
 // V2K_BENCH_QUICK=1 shrinks the company so that CI only exercises the code.
 
 #include "app/Dati.h"
@@ -51,6 +52,17 @@ struct Fixture {
                 "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) VALUES (:I, :I, "
                 "'F' || :I, '<Standard>', MOD(:I, 100)); I = I + 1; END END")
                 .arg(Articles()));
+        // The selectivity of the indexes as a restore or a statistics run leaves it: indexes
+        // created on empty tables keep a selectivity that makes the optimiser scan LISTFOR for
+        // every search (seconds on a million rows).
+        QSqlQuery indexes = dati.Database2->Run(
+            QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
+                           "('ARTICOLI', 'LISTFOR', 'GIACENZE')"));
+        QStringList names;
+        while (indexes.next())
+            names << indexes.value(0).toString();
+        for (const QString &name : names)
+            dati.Database2->ExecSQL(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(name));
         db::Dataset &profile = *dati.Preferiti;
         profile.Edit();
         profile.FieldByName(QStringLiteral("CompattaRicerca")).SetAsBoolean(true);
