@@ -247,8 +247,8 @@ masterdata::Criteri TRArticoli::CriteriCorrenti() const
     criteri.testo = Edit1->text();
     criteri.estrazione = ComboTipo->currentIndex() == 1;
     criteri.reparto = ComboReparto->currentData().toInt();
-    criteri.campo = criteri.estrazione ? CampoRicerca(std::max(ComboBox2->currentIndex(), 0))
-                                       : CampoRicerca(std::max(ComboBox1->currentIndex(), 0));
+    // In extraction mode the one item "Reparto" stands at the place of "Codice Articolo".
+    criteri.campo = CampoRicerca(std::max(ComboBox1->currentIndex(), 0));
     // Only the article form's own search shows obsolete articles.
     criteri.obsoleti = parent() != nullptr && parent()->objectName() == QStringLiteral("FArticoli");
     criteri.ordinePerDescrizione = ComboBox2->currentIndex() == int(CampoRicerca::Descrizione);
