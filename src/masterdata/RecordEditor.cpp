@@ -136,6 +136,11 @@ bool RecordEditor::Editing(const db::Dataset &dataset)
     return dataset.State() == db::DataSetState::Edit || dataset.State() == db::DataSetState::Insert;
 }
 
+void RecordEditor::FollowDataset(db::Dataset *dataset)
+{
+    m_navigator->SetDataset(dataset);
+}
+
 void RecordEditor::Press(ui::NavButton button)
 {
     m_navigator->BtnClick(button);
@@ -238,9 +243,12 @@ bool RecordEditor::Leave(db::Dataset *dataset)
     if (!Editing(*dataset) || (GuardActive && !GuardActive())) return true;
     switch (ui::MessageDlg(kConfermaVariazioni, ui::DialogType::Warning, ui::mbYesNoCancel)) {
     case ui::mrYes:
-        return Conferma();
+        return OwnConferma ? OwnConferma() : Conferma();
     case ui::mrNo:
-        Annulla();
+        if (OwnAnnulla)
+            OwnAnnulla();
+        else
+            Annulla();
         return true;
     default:
         return false;
@@ -250,6 +258,7 @@ bool RecordEditor::Leave(db::Dataset *dataset)
 bool RecordEditor::BeforeNavigatorAction(ui::NavButton button)
 {
     if (!Leave(m_navigator->DataSet())) return false;
+    if (BeforeAction && !BeforeAction(button)) return false;
     // A new record is typed on the record panel.
     if (button == ui::NavButton::Insert && ListVisible && ListVisible()) Ritorna();
     return true;

@@ -83,6 +83,13 @@ public:
     std::function<void()> ShowList;
     std::function<void()> HideList;
     std::function<bool()> ListVisible;
+    // A form with several datasets on its pages confirms and cancels them itself: the answers
+    // Yes and No of the question run these instead of Conferma and Annulla.
+    std::function<bool()> OwnConferma;
+    std::function<void()> OwnAnnulla;
+    // Runs before each navigator action once the record may be left; false drops the action
+    // (a form that makes the move itself, or a lock).
+    std::function<bool(ui::NavButton)> BeforeAction;
     // Whether the focus field is focused again after a confirm (the causali editor does not).
     bool focusAfterConfirm = true;
     // Whether a confirm whose post or commit failed still refreshes, cancels and focuses.
@@ -107,6 +114,9 @@ public:
     // asks the question when it is being edited. True when the caller may go on.
     bool Leave(db::Dataset *dataset = nullptr);
     static bool Editing(const db::Dataset &dataset);
+    // The navigator, the question and the pop-up commands work on `dataset` (the dataset of the
+    // form's current page).
+    void FollowDataset(db::Dataset *dataset);
 
     // The Delete key in `box` puts the record in edit (when it is not already) and clears the
     // fields; `extra` then runs on the record. Used by look-ups whose Delete starts an edit.

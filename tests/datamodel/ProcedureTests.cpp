@@ -117,6 +117,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"EANESISTE", {QStringLiteral("8001234567890"), 0}},
         {"CORREGGIMEMO", {1}},
         {"COMPATTA", {now}},
+        {"PREZZOGRUPPO", {1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
@@ -134,6 +135,8 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
     db::Database support(QStringLiteral("Supporto"));
     db::EnsureDatabase(support, SupportSchemaScripts());
     EXPECT_NO_THROW(Call(support, QStringLiteral("COMPATTA"), {now, QStringLiteral("V1")}));
+    EXPECT_NO_THROW(
+        Call(support, QStringLiteral("DESCRIZIONESUPPORTO"), {QStringLiteral("P1"), QStringLiteral("V1")}));
 }
 
 TEST_F(ProcedureTest, StockFollowsMovementLinesByArticleAndDeposit)

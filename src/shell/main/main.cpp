@@ -1,5 +1,7 @@
 #include "shell/Main.h"
+#include "masterdata/Articoli.h"
 #include "masterdata/CodeTables.h"
+#include "masterdata/RepArt.h"
 #include "masterdata/RepCodici.h"
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
@@ -19,6 +21,8 @@ int main(int argc, char *argv[])
     // Every subsystem's forms and reports, registered here and nowhere else.
     masterdata::RegisterCodeTableForms();
     masterdata::RegisterCodeTableReports();
+    masterdata::RegisterArticleForms();
+    masterdata::RegisterArticleReports();
     shell::EndOnTerminationSignals();
 
     shell::Program program;

@@ -33,6 +33,8 @@ CREATE TABLE PRODOTTI (
   Sc2Off       DOUBLE PRECISION,
   Tecnico      DOUBLE PRECISION,
   Ult_Var      TIMESTAMP,
+  -- "S" for a product the supplier no longer lists
+  Obsoleto     VARCHAR(1),
   CONSTRAINT PK_PRODOTTI PRIMARY KEY (Codice, IdVendor)
 );
 -- products of a supplier; catalogue searches by EAN and description

@@ -1,0 +1,856 @@
+#include "masterdata/Articoli.h"
+
+#include "app/Commands.h"
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "masterdata/ArticoliRegole.h"
+#include "masterdata/RArticoli.h"
+#include "masterdata/RArticoliRicerca.h"
+#include "masterdata/RecordEditor.h"
+#include "platform/core/Italian.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Modal.h"
+#include "printing/Imposta.h"
+#include "printing/Stampa.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFArticoli *FArticoli = nullptr;
+
+using masterdata::ArchivioArticoli;
+
+namespace {
+
+const QString kNessunaDistinta = QStringLiteral(
+    "Nessuna distinta collegata al presente articolo. Modificare il campo Distinta se si vuole "
+    "gestire questa informazione.");
+
+bool Preferito(const char *colonna)
+{
+    return Dati->Preferiti != nullptr && Dati->Preferiti->Active() &&
+           Dati->Preferiti->FieldByName(QLatin1String(colonna)).AsBoolean();
+}
+
+bool Editing(const db::Dataset *ds)
+{
+    return ds != nullptr && masterdata::RecordEditor::Editing(*ds);
+}
+
+// Label and control pairs placed row by row, `columns` pairs to a row.
+class Griglia {
+public:
+    Griglia(QGridLayout *layout, int columns) : m_layout(layout), m_columns(columns) {}
+    template <class W> W *Add(const QString &caption, W *control, int span = 1)
+    {
+        if (m_column + span > m_columns) NewRow();
+        ui::AddLabelled(m_layout, m_row, m_column * 2, caption, control, span * 2 - 1);
+        m_column += span;
+        return control;
+    }
+    void Full(QWidget *control)
+    {
+        if (m_column > 0) NewRow();
+        m_layout->addWidget(control, m_row, 0, 1, m_columns * 2);
+        NewRow();
+    }
+    void NewRow()
+    {
+        ++m_row;
+        m_column = 0;
+    }
+
+private:
+    QGridLayout *m_layout;
+    int m_columns;
+    int m_row = 0;
+    int m_column = 0;
+};
+
+ui::DBLookupCombo *Lookup(QWidget *parent, db::Dataset *ds, const QString &field, db::Dataset *list,
+                          const QString &key, const QString &shown)
+{
+    auto *box = new ui::DBLookupCombo(parent);
+    box->SetField(ds, field);
+    box->SetList(list, key, shown);
+    return box;
+}
+
+ui::DBComboBox *Scelta(QWidget *parent, db::Dataset *ds, const QString &field, const QStringList &items)
+{
+    auto *box = new ui::DBComboBox(parent);
+    box->SetField(ds, field);
+    box->SetItems(items);
+    return box;
+}
+
+ui::DBText *Testo(QWidget *parent, db::Dataset *ds, const QString &field)
+{
+    return new ui::DBText(ds, field, parent);
+}
+
+} // namespace
+
+// --- Layout ---------------------------------------------------------------------------------------
+
+QWidget *TFArticoli::BuildAnagrafica()
+{
+    auto *page = new QWidget;
+    auto *layout = new QGridLayout(page);
+    Griglia g(layout, 3);
+    auto *caseEd = new db::Table(Dati->Database2, QStringLiteral("EDITORI"), this);
+    auto *raee = new db::Table(Dati->Database2, QStringLiteral("RAEE"), this);
+    ui::Guarded([&] {
+        caseEd->Open();
+        raee->Open();
+    });
+
+    auto *icone = new QHBoxLayout;
+    ImageLock = new QLabel(QStringLiteral("🔒"), page);
+    ImageLock->setToolTip(QStringLiteral("Prezzi di vendita bloccati"));
+    ImageFoto = new QLabel(QStringLiteral("📷"), page);
+    ImageNote = new QLabel(QStringLiteral("📝"), page);
+    for (QLabel *icona : {ImageLock, ImageFoto, ImageNote})
+        icona->hide(), icone->addWidget(icona);
+    icone->addStretch(1);
+    icone->addWidget(Testo(page, Table1, QStringLiteral("DATAMAN")));
+    auto *riga = new QWidget(page);
+    riga->setLayout(icone);
+    g.Full(riga);
+
+    DBEditCodice =
+        g.Add(QStringLiteral("Codice Interno"), new ui::DBEdit(Table1, QStringLiteral("ID_ART"), page));
+    DBEditDescrizione = g.Add(QStringLiteral("Descrizione Prodotto"),
+                              new ui::DBEdit(Table1, QStringLiteral("DESCRIZ"), page));
+    g.Add(QStringLiteral("Ultima Mod."), Testo(page, Table1, QStringLiteral("ULT_VAR")));
+    g.Add(QStringLiteral("Descrizione Interna"), new ui::DBEdit(Table1, QStringLiteral("DESCRIZ2"), page));
+    g.Add(QStringLiteral("Imballo"), Lookup(page, Table1, QStringLiteral("COD_IMB"), Dati->Imballi,
+                                            QStringLiteral("COD_IMB"), QStringLiteral("ID_IMB")));
+    g.Add(QStringLiteral("U.M."), Lookup(page, Table1, QStringLiteral("COD_MIS"), Dati->Misure,
+                                         QStringLiteral("COD_MIS"), QStringLiteral("ID_MIS")));
+    auto *formato = g.Add(QStringLiteral("Formato"), new ui::DBEdit(Table1, QStringLiteral("FORMATO"), page));
+    connect(formato, &QLineEdit::textEdited, formato, [formato](const QString &text) {
+        if (text != text.toUpper()) formato->setText(text.toUpper());
+    });
+    g.Add(QStringLiteral("Confezione"), new ui::DBEdit(Table1, QStringLiteral("CONFEZIONE"), page));
+    g.Add(QStringLiteral("Sub Imb."), new ui::DBEdit(Table1, QStringLiteral("SUBIMBALLO"), page));
+    DBLookupReparto = g.Add(QStringLiteral("Reparto Merceologico"),
+                            Lookup(page, Table1, QStringLiteral("COD_REP"), Dati->Reparti,
+                                   QStringLiteral("COD_REP"), QStringLiteral("DES_REP")));
+    // Another department is another VAT rate: every price pair is derived again.
+    connect(DBLookupReparto, &QComboBox::activated, this, [this] {
+        ui::Guarded([this] {
+            Archivio->CambiaReparto();
+            TDati::RefreshQuery(Query1);
+        });
+    });
+    g.Add(QStringLiteral("Sub-Famiglia"), Lookup(page, Table1, QStringLiteral("ID_SUB"), Query1,
+                                                 QStringLiteral("ID_SUB"), QStringLiteral("SUBFAMIGLIA")));
+    g.Add(QStringLiteral("Posizione"), new ui::DBEdit(Table1, QStringLiteral("POSIZIONE"), page));
+    g.Add(QStringLiteral("Sfido %"), new ui::DBEdit(Table1, QStringLiteral("SFIDO"), page));
+    g.Add(QStringLiteral("Aliquota Iva"), Testo(page, Table1, QStringLiteral("IVA")));
+    g.Add(QStringLiteral("Giacenza"), Testo(page, Table1, QStringLiteral("GIACENZA")));
+    g.Add(QStringLiteral("Confezioni  +"), Testo(page, Table1, QStringLiteral("CONFEZIONI")));
+    g.Add(QStringLiteral("S/Imballi"), Testo(page, Table1, QStringLiteral("CASSETTA")));
+    g.Add(QStringLiteral("Scorta Min."), new ui::DBEdit(Table1, QStringLiteral("SCORTAMIN"), page));
+    g.Add(QStringLiteral("Cauzione"), new ui::DBEdit(Table1, QStringLiteral("CAUZIONE"), page));
+    g.Add(QString(), new ui::DBCheckBox(QStringLiteral("Attiva gestione cauzione"), Table1,
+                                        QStringLiteral("FLAGCAUZIONE"), page));
+    auto *distinta =
+        g.Add(QStringLiteral("Distinta Base"),
+              Scelta(page, Table1, QStringLiteral("DISTINTA"), {QStringLiteral("Si"), QStringLiteral("No")}));
+    auto *elabora = new ui::DBCheckBox(QStringLiteral("Sviluppa distinta quando selezionato nei documenti"),
+                                       Table1, QStringLiteral("ELABORA"), page);
+    g.Add(QString(), elabora, 2);
+    const auto abilitaElabora = [distinta, elabora] {
+        elabora->setEnabled(distinta->currentText() == QStringLiteral("Si"));
+    };
+    connect(distinta, &QComboBox::currentTextChanged, elabora, abilitaElabora);
+    g.Full(new ui::DBCheckBox(QStringLiteral("Attiva dettagli per le quantità movimentate"), Table1,
+                              QStringLiteral("DETTAGLI"), page));
+    g.Full(new ui::DBCheckBox(QStringLiteral("Movimentazione dei prodotti componenti distinta base"), Table1,
+                              QStringLiteral("MOVIMENTADETTAGLI"), page));
+    g.Add(QStringLiteral("Descrizione Scientifica"),
+          new ui::DBEdit(Table1, QStringLiteral("SCIENTIFICA"), page));
+    g.Add(QString(),
+          new ui::DBCheckBox(QStringLiteral("Stampa descrizione scientifica sui documenti"), Table1,
+                             QStringLiteral("ESTESA"), page),
+          2);
+    g.Add(QStringLiteral("Tipo Locandina"),
+          Scelta(page, Table1, QStringLiteral("TIPOLOCANDINA"),
+                 {QStringLiteral("Bacheca Grande"), QStringLiteral("Salumeria Grande"),
+                  QStringLiteral("Fuori Banco"), QStringLiteral("Allargamento Facing")}));
+    g.Add(QStringLiteral("Cf x strato"), new ui::DBEdit(Table1, QStringLiteral("CTSTRATO"), page));
+    g.Add(QStringLiteral("Nr. strati"), new ui::DBEdit(Table1, QStringLiteral("NRSTRATI"), page));
+    g.Add(QStringLiteral("Alt. cm"), new ui::DBEdit(Table1, QStringLiteral("ALTEZZA"), page));
+    auto *ecr = g.Add(QStringLiteral("Eco Contributo RAEE"),
+                      Lookup(page, Table1, QStringLiteral("COD_ECR"), raee, QStringLiteral("COD_ECR"),
+                             QStringLiteral("CATEGORIA")));
+    m_editor->ClearOnDeleteWhileEditing(ecr, {QStringLiteral("COD_ECR")});
+    const bool commercio = app::SettingYes(QStringLiteral("GestioneCommercio"));
+    if (commercio) {
+        g.Add(QStringLiteral("Codice Web"), new ui::DBEdit(Table1, QStringLiteral("ID_WEB"), page));
+        g.Add(QString(), new ui::DBCheckBox(QStringLiteral("Pubblica prodotto su web"), Table1,
+                                            QStringLiteral("INTERNET"), page));
+    }
+    if (app::SettingYes(QStringLiteral("GestioneLibri")))
+        g.Add(QStringLiteral("Casa Editrice"), Lookup(page, Table1, QStringLiteral("COD_EDI"), caseEd,
+                                                      QStringLiteral("COD_EDI"), QStringLiteral("EDITORE")));
+    if (app::SettingYes(QStringLiteral("GestioneAffiliati")))
+        g.Full(new ui::DBCheckBox(QStringLiteral("Forza stampa frontalino nei negozi affiliati"), Table1,
+                                  QStringLiteral("FORZASTAMPA"), page));
+    g.Full(new ui::DBCheckBox(QStringLiteral("Articolo Obsoleto"), Table1, QStringLiteral("OBSOLETO"), page));
+    if (app::SettingYes(QStringLiteral("GestioneDatabase")))
+        g.Add(QStringLiteral("Data Tx / Rx"), Testo(page, Table1, QStringLiteral("ULT_TX")));
+    layout->setRowStretch(layout->rowCount(), 1);
+    return page;
+}
+
+QWidget *TFArticoli::BuildAcquisto()
+{
+    const bool conIva = Preferito("AcqConIva");
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *testata = new QHBoxLayout;
+    for (const char *campo : {"ID_ART", "DESCRIZ", "IMBALLO", "UNITA", "FORMATO"})
+        testata->addWidget(Testo(page, Table1, QLatin1String(campo)));
+    testata->addWidget(Testo(page, Table2, QStringLiteral("STATO")));
+    layout->addLayout(testata);
+
+    DBGrid1 = new ui::DBGrid(page);
+    DBGrid1->SetDataset(Table2);
+    QList<ui::GridColumn> columns{{QStringLiteral("ID_FOR"), QStringLiteral("Codice")},
+                                  {QStringLiteral("FORNITORE"), QStringLiteral("Fornitore")},
+                                  {QStringLiteral("DIVISA"), QStringLiteral("Divisa")}};
+    if (Preferito("PrezziFiniti"))
+        columns << ui::GridColumn{QStringLiteral("FINITO"), QStringLiteral("Finito")};
+    columns << ui::GridColumn{conIva ? QStringLiteral("PREZZOIC") : QStringLiteral("PREZZOIE"),
+                              conIva ? QStringLiteral("Costo Iva C.") : QStringLiteral("Costo Iva E.")}
+            << ui::GridColumn{QStringLiteral("SCONTO1"), QStringLiteral("Sc.%1")}
+            << ui::GridColumn{QStringLiteral("SCONTO2"), QStringLiteral("Sc.%2")}
+            << ui::GridColumn{QStringLiteral("LOTTOMIN"), QStringLiteral("Lotto Min.")}
+            << ui::GridColumn{conIva ? QStringLiteral("SCONTOSOLDIIC") : QStringLiteral("SCONTOSOLDIIE"),
+                              conIva ? QStringLiteral("Sconto Val.IC") : QStringLiteral("Sconto Val.IE")}
+            << ui::GridColumn{QStringLiteral("DATAVAL"), QStringLiteral("Vale fino al")}
+            << ui::GridColumn{QStringLiteral("ULTVAR"), QStringLiteral("Ult.Modifica")};
+    DBGrid1->SetColumns(columns);
+    m_editor->AttachGrid(DBGrid1);
+    layout->addWidget(DBGrid1, 1);
+
+    auto *panel = new QGridLayout;
+    Griglia g(panel, 4);
+    DBEditIdFor = g.Add(QStringLiteral("Codice"), new ui::DBEdit(Table2, QStringLiteral("ID_FOR"), page));
+    connect(DBEditIdFor, &QLineEdit::textEdited, DBEditIdFor, [this](const QString &text) {
+        if (text != text.toUpper()) DBEditIdFor->setText(text.toUpper());
+    });
+    g.Add(QStringLiteral("Tipo"), Scelta(page, Table2, QStringLiteral("TIPOCODICE"),
+                                         {QStringLiteral("<Standard>"), QStringLiteral("EAN"),
+                                          QStringLiteral("PLU"), QStringLiteral("Gruppo")}));
+    DBLookupFornitore =
+        g.Add(QStringLiteral("Fornitore"), Lookup(page, Table2, QStringLiteral("COD_FOR"), Dati->Fornitori,
+                                                  QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO")));
+    m_editor->ClearOnDeleteWhileEditing(DBLookupFornitore, {QStringLiteral("COD_FOR")});
+    g.Add(QStringLiteral("Ordine Min."), new ui::DBEdit(Table2, QStringLiteral("LOTTOMIN"), page));
+    g.Add(QStringLiteral("Divisa"), Lookup(page, Table2, QStringLiteral("DIVISA"), Dati->Divise,
+                                           QStringLiteral("DIV"), QStringLiteral("DIV")));
+    g.Add(conIva ? QStringLiteral("Costo Iva C.") : QStringLiteral("Costo Iva E."),
+          new ui::DBEdit(Table2, conIva ? QStringLiteral("PREZZOIC") : QStringLiteral("PREZZOIE"), page));
+    g.Add(QStringLiteral("Sc.%1"), new ui::DBEdit(Table2, QStringLiteral("SCONTO1"), page));
+    g.Add(QStringLiteral("Sc.%2 "), new ui::DBEdit(Table2, QStringLiteral("SCONTO2"), page));
+    g.Add(QStringLiteral("Qt.Omaggio"), new ui::DBEdit(Table2, QStringLiteral("QNTOMAGGIO"), page));
+    g.Add(QStringLiteral("Sconto Val."),
+          new ui::DBEdit(Table2, conIva ? QStringLiteral("SCONTOSOLDIIC") : QStringLiteral("SCONTOSOLDIIE"),
+                         page));
+    g.Add(QStringLiteral("Spese%"), new ui::DBEdit(Table2, QStringLiteral("SPESE"), page));
+    auto *dataVal =
+        g.Add(QStringLiteral("Vale fino al"), new ui::DBEdit(Table2, QStringLiteral("DATAVAL"), page));
+    m_editor->ClearOnDeleteWhileEditing(dataVal, {QStringLiteral("DATAVAL")});
+    g.Add(QStringLiteral("Tipo Vendita"), Scelta(page, Table2, QStringLiteral("PERIFERICA"),
+                                                 {QStringLiteral("Manuale"), QStringLiteral("POS")}));
+    g.Add(QStringLiteral("Ultima Modifica"), Testo(page, Table2, QStringLiteral("ULTVAR")));
+    g.Add(QStringLiteral("Prezzo Finito"), Testo(page, Table2, QStringLiteral("FINITO")));
+    g.Add(QString(),
+          new ui::DBCheckBox(QStringLiteral("EAN2 a Prezzo"), Table2, QStringLiteral("PESO"), page));
+    g.Add(QStringLiteral("Unità Presa"), new ui::DBEdit(Table2, QStringLiteral("UNITAPRESA"), page));
+    g.Add(QString(), new ui::DBCheckBox(QStringLiteral("Etichetta singola "), Table2,
+                                        QStringLiteral("FLAGPRESENTE"), page));
+    g.Add(QString(),
+          new ui::DBCheckBox(QStringLiteral("Transfer"), Table2, QStringLiteral("TRANSFER"), page));
+    g.Add(QStringLiteral("Note"), new ui::DBEdit(Table2, QStringLiteral("MANUTENZIONE"), page));
+    if (app::SettingYes(QStringLiteral("GestionePeriferiche"))) {
+        g.Add(QStringLiteral("Stato POS"), Testo(page, Table2, QStringLiteral("SCANNER")));
+        g.Add(QStringLiteral("Prezzo POS"), Testo(page, Table2, QStringLiteral("PREZZOPOS")));
+        g.Add(QStringLiteral("Offerta"), Testo(page, Table2, QStringLiteral("PROMOZIONE")));
+    }
+    layout->addLayout(panel);
+
+    auto *generaEan = new QAction(QStringLiteral("Genera Codice EAN Interno"), DBGrid1);
+    auto *conferma = new QAction(QStringLiteral("Conferma"), DBGrid1);
+    DBGrid1->addActions({generaEan, conferma});
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(generaEan, &QAction::triggered, this,
+            [this] { ui::Guarded([this] { Archivio->GeneraEanInterno(); }); });
+    connect(conferma, &QAction::triggered, this, &TFArticoli::ConfermaClick);
+    return page;
+}
+
+QWidget *TFArticoli::BuildVendita()
+{
+    const bool conIva = Preferito("VendConIva");
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    DBGrid2 = new ui::DBGrid(page);
+    DBGrid2->SetDataset(Table3);
+    QList<ui::GridColumn> columns{
+        {QStringLiteral("LISTINO"), QStringLiteral("Listino")},
+        {QStringLiteral("DIVISA"), QStringLiteral("Divisa")},
+        {conIva ? QStringLiteral("PREZZOIC") : QStringLiteral("PREZZOIE"),
+         conIva ? QStringLiteral("Prezzo Iva C.") : QStringLiteral("Prezzo Iva E.")}};
+    columns << (Preferito("ColonnaCodice")
+                    ? ui::GridColumn{QStringLiteral("ID_FOR"), QStringLiteral("Codice Collegato")}
+                    : ui::GridColumn{QStringLiteral("OFFERTA"), QStringLiteral("Offerta")})
+            << ui::GridColumn{QStringLiteral("SCONTO1"), QStringLiteral("Sc.%1")}
+            << ui::GridColumn{QStringLiteral("SCONTO2"), QStringLiteral("Sc.%2")};
+    if (Preferito("PrezziFiniti"))
+        columns << ui::GridColumn{QStringLiteral("ULTIMO"), QStringLiteral("% Ultimo")};
+    columns << ui::GridColumn{QStringLiteral("LIFO"), QStringLiteral("% Scorte")}
+            << ui::GridColumn{QStringLiteral("GRUPPO"), QStringLiteral("% Gruppo")}
+            << ui::GridColumn{QStringLiteral("TABELLA"), QStringLiteral("Tabella")}
+            << ui::GridColumn{QStringLiteral("NXM"), QStringLiteral("Nxm")}
+            << ui::GridColumn{QStringLiteral("VALOREIC"), QStringLiteral("Sconto Valore I.C.")}
+            << ui::GridColumn{QStringLiteral("VALOREIE"), QStringLiteral("Sconto Valore I.E.")}
+            << ui::GridColumn{QStringLiteral("PROVV"), QStringLiteral("% Provv.")}
+            << ui::GridColumn{QStringLiteral("ULTVAR"), QStringLiteral("Data Var.")}
+            << ui::GridColumn{QStringLiteral("NOTE"), QStringLiteral("Note")};
+    DBGrid2->SetColumns(columns);
+    m_editor->AttachGrid(DBGrid2);
+    layout->addWidget(DBGrid2, 1);
+
+    auto *panel = new QGridLayout;
+    Griglia g(panel, 4);
+    DBEditListino = g.Add(QStringLiteral("Listino"), new ui::DBEdit(Table3, QStringLiteral("LISTINO"), page));
+    g.Add(QStringLiteral("Divisa"), Lookup(page, Table3, QStringLiteral("DIVISA"), Dati->Divise,
+                                           QStringLiteral("DIV"), QStringLiteral("DIV")));
+    DBEditPrezzoIE =
+        g.Add(QStringLiteral("Prezzo Iva E."), new ui::DBEdit(Table3, QStringLiteral("PREZZOIE"), page));
+    DBEditPrezzoIC =
+        g.Add(QStringLiteral("Prezzo Iva C."), new ui::DBEdit(Table3, QStringLiteral("PREZZOIC"), page));
+    connect(DBEditPrezzoIE, &QLineEdit::editingFinished, this, [this] {
+        if (DBEditPrezzoIE->Commit()) ui::Guarded([this] { Archivio->PrezzoIEUscita(); });
+    });
+    connect(DBEditPrezzoIC, &QLineEdit::editingFinished, this, [this] {
+        if (DBEditPrezzoIC->Commit()) ui::Guarded([this] { Archivio->PrezzoICUscita(); });
+    });
+    g.Add(QStringLiteral("Sc. % 1"), new ui::DBEdit(Table3, QStringLiteral("SCONTO1"), page));
+    g.Add(QStringLiteral("Sc. % 2"), new ui::DBEdit(Table3, QStringLiteral("SCONTO2"), page));
+    g.Add(QStringLiteral("Tabella"), new ui::DBEdit(Table3, QStringLiteral("TABELLA"), page));
+    g.Add(QStringLiteral("NxM"), new ui::DBEdit(Table3, QStringLiteral("NXM"), page));
+    g.Add(QStringLiteral("Qnt.Omaggio"), new ui::DBEdit(Table3, QStringLiteral("QNTOMAGGIO"), page));
+    g.Add(conIva ? QStringLiteral("Sconto Iva C.") : QStringLiteral("Sconto Iva E."),
+          new ui::DBEdit(Table3, conIva ? QStringLiteral("VALOREIC") : QStringLiteral("VALOREIE"), page));
+    g.Add(QStringLiteral("Prezzo Finito"), Testo(page, Table3, QStringLiteral("FINITO")));
+    g.Add(QStringLiteral("Ultimo Agg."), Testo(page, Table3, QStringLiteral("ULTVAR")));
+    auto *promozione =
+        g.Add(QStringLiteral("Promozione"), Lookup(page, Table3, QStringLiteral("COD_PER"), Dati->Calendario,
+                                                   QStringLiteral("COD_PER"), QStringLiteral("PROMOZIONE")));
+    // Delete empties the promotion; the row is posted with promotion 0.
+    Q_UNUSED(promozione);
+    g.Add(QStringLiteral("Inizio"), Testo(page, Table3, QStringLiteral("INIZIOOFF")));
+    g.Add(QStringLiteral("Fine"), Testo(page, Table3, QStringLiteral("FINEOFF")));
+    g.Add(QStringLiteral("Note"), new ui::DBEdit(Table3, QStringLiteral("NOTE"), page));
+    g.Add(QStringLiteral("Codice Collegato"), new ui::DBEdit(Table3, QStringLiteral("ID_FOR"), page));
+    g.Add(QStringLiteral("Val.Provvig."), new ui::DBEdit(Table3, QStringLiteral("PREMIO"), page));
+    g.Add(QStringLiteral("% Provv."), new ui::DBEdit(Table3, QStringLiteral("PROVV"), page));
+    EditRicUltimo = g.Add(QStringLiteral("Ric.% Ultimo"), new QLineEdit(page));
+    EditRicScorte = g.Add(QStringLiteral("Ric.% Scorte"), new QLineEdit(page));
+    connect(EditRicUltimo, &QLineEdit::editingFinished, this,
+            [this] { RicaricoUscita(EditRicUltimo, true); });
+    connect(EditRicScorte, &QLineEdit::editingFinished, this,
+            [this] { RicaricoUscita(EditRicScorte, false); });
+    layout->addLayout(panel);
+
+    auto *conferma = new QAction(QStringLiteral("Conferma"), DBGrid2);
+    DBGrid2->addAction(conferma);
+    DBGrid2->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(conferma, &QAction::triggered, this, &TFArticoli::ConfermaClick);
+    return page;
+}
+
+QWidget *TFArticoli::BuildAvanzate()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    DBGrid3 = new ui::DBGrid(page);
+    DBGrid3->SetDataset(Table1);
+    DBGrid3->SetColumns({{QStringLiteral("ID_ART"), QStringLiteral("Codice")},
+                         {QStringLiteral("DESCRIZ"), QStringLiteral("Descrizione")},
+                         {QStringLiteral("IMBALLO"), QStringLiteral("Imballo")},
+                         {QStringLiteral("UNITA"), QStringLiteral("U.M.")},
+                         {QStringLiteral("FORMATO"), QStringLiteral("Formato")},
+                         {QStringLiteral("CONFEZIONE"), QStringLiteral("Confezione")},
+                         {QStringLiteral("IVA"), QStringLiteral("Iva")},
+                         {QStringLiteral("POSIZIONE"), QStringLiteral("Posizione")},
+                         {QStringLiteral("GIACENZA"), QStringLiteral("Giacenza")},
+                         {QStringLiteral("ULT_VAR"), QStringLiteral("Ult.Var.")}});
+    DBGrid3->hide();
+    m_editor->AttachGrid(DBGrid3);
+    connect(DBGrid3, &ui::DBGrid::Chosen, this, [this] { PageControl1->setCurrentWidget(TabAnagrafica); });
+    layout->addWidget(DBGrid3, 1);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Ordina per"), page));
+    ComboOrdina = new QComboBox(page);
+    ComboOrdina->addItems({QStringLiteral("Inserimento"), QStringLiteral("Descrizione"),
+                           QStringLiteral("Codice"), QStringLiteral("Aggiuntiva")});
+    ComboOrdina->setCurrentIndex(1);
+    connect(ComboOrdina, &QComboBox::activated, this, [this](int index) {
+        if (m_editor->Leave(Table1)) ui::Guarded([&] { Archivio->Ordina(index); });
+    });
+    row->addWidget(ComboOrdina);
+    row->addStretch(1);
+    // "In&fo" and "&Listini" open forms that are not part of the article master yet.
+    BitBtnInfo = new QPushButton(QStringLiteral("In&fo"), page);
+    BitBtnInfo->setEnabled(false);
+    BitBtnDistinta = new QPushButton(QStringLiteral("&Distinta"), page);
+    BitBtnListini = new QPushButton(QStringLiteral("&Listini"), page);
+    BitBtnListini->setEnabled(false);
+    connect(BitBtnDistinta, &QPushButton::clicked, this, &TFArticoli::DistintaClick);
+    for (QPushButton *button : {BitBtnInfo, BitBtnDistinta, BitBtnListini})
+        row->addWidget(button);
+    layout->addLayout(row);
+    return page;
+}
+
+void TFArticoli::BuildUi()
+{
+    setWindowTitle(QStringLiteral("Anagrafica Articoli"));
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    SpeedButtonStampa = new QToolButton(this);
+    SpeedButtonStampa->setText(QStringLiteral("Stampa"));
+    SpeedButtonStampa->setToolTip(QStringLiteral("Stampa"));
+    connect(SpeedButtonStampa, &QToolButton::clicked, this, &TFArticoli::StampaClick);
+    top->addWidget(SpeedButtonStampa);
+    ui::DBNavigator *navigator = m_editor->Navigator();
+    const std::pair<ui::NavButton, const char *> hints[] = {
+        {ui::NavButton::First, "Primo"},      {ui::NavButton::Prior, "Precedente"},
+        {ui::NavButton::Next, "Successivo"},  {ui::NavButton::Last, "Ultimo"},
+        {ui::NavButton::Insert, "Inserisci"}, {ui::NavButton::Delete, "Elimina"},
+        {ui::NavButton::Edit, "Edit"}};
+    for (const auto &[button, hint] : hints)
+        navigator->SetHint(button, QLatin1String(hint));
+    top->addWidget(navigator);
+    top->addStretch(1);
+    BitBtnEsci = new QPushButton(QStringLiteral("&Esci"), this);
+    connect(BitBtnEsci, &QPushButton::clicked, this, &TFArticoli::EsciClick);
+    top->addWidget(BitBtnEsci);
+    layout->addLayout(top);
+
+    PageControl1 = new QTabWidget(this);
+    TabAnagrafica = BuildAnagrafica();
+    TabAcquisto = BuildAcquisto();
+    TabVendita = BuildVendita();
+    TabAvanzate = BuildAvanzate();
+    PageControl1->addTab(TabAnagrafica, QStringLiteral("Anagrafica"));
+    PageControl1->addTab(TabAcquisto, QStringLiteral("Listino Acquisto"));
+    PageControl1->addTab(TabVendita, QStringLiteral("Listino Vendita"));
+    PageControl1->addTab(TabAvanzate, QStringLiteral("Avanzate"));
+    // The pictures, logistics, technical data, equivalents and notes of an article come with
+    // the article form's satellites: their tabs are there, not yet usable.
+    QStringList satelliti{QStringLiteral("Immagine"), QStringLiteral("Logistica")};
+    if (app::SettingYes(QStringLiteral("GestioneAssistenza")))
+        satelliti << QStringLiteral("Dati Tecnici") << QStringLiteral("Codici Equivalenti");
+    satelliti << QStringLiteral("Annotazioni");
+    for (const QString &titolo : satelliti)
+        PageControl1->setTabEnabled(PageControl1->addTab(new QWidget, titolo), false);
+    layout->addWidget(PageControl1, 1);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TFArticoli::PageControl1Change);
+
+    BitBtnConferma = new QPushButton(QStringLiteral("&Conferma"), this);
+    BitBtnConferma->setDefault(true);
+    BitBtnAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
+    BitBtnTrova = new QPushButton(QStringLiteral("&Trova..."), this);
+    BitBtnAvanti = new QPushButton(QStringLiteral("A&vanti"), this);
+    BitBtnIndietro = new QPushButton(QStringLiteral("&Indietro"), this);
+    layout->addLayout(ui::ButtonRow(
+        {BitBtnConferma, BitBtnAnnulla, BitBtnTrova, BitBtnAvanti, BitBtnIndietro}, Qt::AlignCenter));
+    connect(BitBtnConferma, &QPushButton::clicked, this, &TFArticoli::ConfermaClick);
+    connect(BitBtnAnnulla, &QPushButton::clicked, this, &TFArticoli::AnnullaClick);
+    connect(BitBtnTrova, &QPushButton::clicked, this, &TFArticoli::TrovaClick);
+    connect(BitBtnAvanti, &QPushButton::clicked, this,
+            [this] { PageControl1->setCurrentIndex((PageControl1->currentIndex() + 1) % 4); });
+    connect(BitBtnIndietro, &QPushButton::clicked, this,
+            [this] { PageControl1->setCurrentIndex((PageControl1->currentIndex() + 3) % 4); });
+    ui::SetCancelButton(this, BitBtnEsci);
+
+    // Keys of the form beyond the editor's pop-up: F2 the sale prices, F10 confirms.
+    auto *listino = new QAction(QStringLiteral("Listino Vendita"), this);
+    listino->setShortcut(QKeySequence(Qt::Key_F2));
+    listino->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(listino, &QAction::triggered, this, [this] { PageControl1->setCurrentWidget(TabVendita); });
+    m_editor->PopupMenu()->addAction(listino);
+    addAction(listino);
+    auto *conferma = new QAction(QStringLiteral("Conferma"), this);
+    conferma->setShortcut(QKeySequence(Qt::Key_F10));
+    conferma->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(conferma, &QAction::triggered, this, &TFArticoli::ConfermaClick);
+    addAction(conferma);
+}
+
+// --- Creation -------------------------------------------------------------------------------------
+
+TFArticoli::TFArticoli(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FArticoli"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setModal(false);
+    TDati::OpenShared(Dati->Divise);
+    Archivio = new ArchivioArticoli(this);
+    Table1 = Archivio->Table1;
+    Table2 = Archivio->Table2;
+    Table3 = Archivio->Table3;
+    Query1 = new db::Query(Dati->Database2, this);
+    Query1->SetSQL(QStringList{QStringLiteral("select * from subfamiglie"),
+                               QStringLiteral("where cod_rep=:Cod_Rep"),
+                               QStringLiteral("order by subfamiglia")});
+    m_editor = new masterdata::RecordEditor(this, Table1);
+    m_editor->Print = [this] { StampaClick(); };
+    m_editor->Find = [this] { TrovaClick(); };
+    m_editor->Action(masterdata::RecordEditor::MenuItem::Trova)->setVisible(true);
+    m_editor->OwnConferma = [this] { return ConfermaClick(); };
+    m_editor->OwnAnnulla = [this] { AnnullaClick(); };
+    m_editor->BeforeAction = [this](ui::NavButton button) {
+        ApplicaBloccoCodice();
+        // Opened by the picker: prior and next walk the picker's result on "Anagrafica".
+        if ((button == ui::NavButton::Prior || button == ui::NavButton::Next) &&
+            PageControl1->currentWidget() == TabAnagrafica && MuoviRicerca(button == ui::NavButton::Next))
+            return false;
+        return true;
+    };
+    connect(m_editor->Navigator(), &ui::DBNavigator::Clicked, this, [this](ui::NavButton button) {
+        if (button != ui::NavButton::Insert) return;
+        DBEditCodice->setReadOnly(false);
+        QWidget *first = PageControl1->currentWidget() == TabAcquisto  ? static_cast<QWidget *>(DBEditIdFor)
+                         : PageControl1->currentWidget() == TabVendita ? static_cast<QWidget *>(DBEditListino)
+                                                                       : static_cast<QWidget *>(DBEditCodice);
+        first->setFocus();
+    });
+    BuildUi();
+    ui::Guarded([this] {
+        Archivio->Apri();
+        ImpostaFormati();
+        Query1->ParamByName(QStringLiteral("Cod_Rep"))
+            .SetValue(Table1->FieldByName(QStringLiteral("COD_REP")).Value());
+        Query1->Open();
+    });
+    connect(Table1, &db::Dataset::CurrentChanged, this, [this] {
+        if (Table1->State() == db::DataSetState::Insert) return;
+        AggiornaIcone();
+        ui::Guarded([this] {
+            Query1->Close();
+            Query1->ParamByName(QStringLiteral("Cod_Rep"))
+                .SetValue(Table1->FieldByName(QStringLiteral("COD_REP")).Value());
+            Query1->Open();
+        });
+    });
+    connect(Table2, &db::Dataset::CurrentChanged, this,
+            [this] { ui::Guarded([this] { DBGrid1->setToolTip(Archivio->DescrizioneSupporto()); }); });
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    resize(900, 640);
+    if (screen != nullptr) move(screen->availableGeometry().center() - rect().center());
+    FArticoli = this;
+}
+
+TFArticoli::~TFArticoli()
+{
+    if (FArticoli == this) FArticoli = nullptr;
+}
+
+void TFArticoli::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    ApplicaBloccoCodice();
+    PageControl1->setCurrentWidget(TabAnagrafica);
+    DBEditCodice->setFocus();
+    // A fresh transaction, where the caller located the article.
+    const int codArt = Table1->IsEmpty() ? 0 : Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger();
+    ui::Guarded([&] { Archivio->Ricarica(codArt); });
+    AggiornaIcone();
+}
+
+void TFArticoli::closeEvent(QCloseEvent *event)
+{
+    if (!m_exited) {
+        m_exited = true;
+        ui::Guarded([this] { Archivio->Esci(); });
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFArticoli::Posiziona(int codArt)
+{
+    ui::Guarded([&] { Table1->Locate(QStringLiteral("COD_ART"), codArt); });
+}
+
+void TFArticoli::Nuovo()
+{
+    PageControl1->setCurrentWidget(TabAnagrafica);
+    m_editor->Navigator()->BtnClick(ui::NavButton::Insert);
+}
+
+// The purchase prices show the decimals of the purchase-order model (the price decimals when it
+// has none); the other amounts the company's formats.
+void TFArticoli::ImpostaFormati()
+{
+    TDati::RefreshQuery(Dati->Modelli);
+    int decimali = Dati->Modelli
+                       ->Lookup(QStringLiteral("CODICE"), app::Setting(QStringLiteral("MODELLOORD")),
+                                QStringLiteral("CIFREDECIMALI"))
+                       .toInt();
+    if (decimali == 0) decimali = app::SettingInteger(QStringLiteral("DecimaliPrezzo"));
+    for (const char *campo : {"PREZZOIE", "PREZZOIC", "FINITO"})
+        TDati::Display3(Table2->FieldByName(QLatin1String(campo)), decimali);
+    for (const char *campo : {"SCONTOSOLDIIE", "SCONTOSOLDIIC", "PREZZOPOS"})
+        Dati->Display(Table2->FieldByName(QLatin1String(campo)));
+    for (const char *campo : {"PREZZOIE", "PREZZOIC", "FINITO"})
+        Dati->Display2(Table3->FieldByName(QLatin1String(campo)), QString());
+    for (const char *campo : {"VALOREIE", "VALOREIC", "PREMIO"})
+        Dati->Display(Table3->FieldByName(QLatin1String(campo)));
+}
+
+// --- State --------------------------------------------------------------------------------------------
+
+void TFArticoli::ApplicaBloccoCodice()
+{
+    const bool nuovo = Table1->State() == db::DataSetState::Insert;
+    DBEditCodice->setReadOnly(app::SettingYes(QStringLiteral("BLOCCACODICE")) && !nuovo);
+}
+
+void TFArticoli::AggiornaIcone()
+{
+    if (Table1->IsEmpty()) {
+        for (QLabel *icona : {ImageLock, ImageFoto, ImageNote})
+            icona->hide();
+        return;
+    }
+    ImageLock->setVisible(Table1->FieldByName(QStringLiteral("BLINDATO")).IsYes());
+    ImageFoto->setVisible(!Table1->FieldByName(QStringLiteral("FOTO")).AsString().isEmpty());
+    ImageNote->setVisible(!Table1->FieldByName(QStringLiteral("NOTE")).AsString().isEmpty());
+}
+
+db::Dataset *TFArticoli::DatasetPagina() const
+{
+    if (PageControl1->currentWidget() == TabAcquisto) return Table2;
+    if (PageControl1->currentWidget() == TabVendita) return Table3;
+    return Table1;
+}
+
+void TFArticoli::PageControl1Change()
+{
+    ApplicaBloccoCodice();
+    m_editor->FollowDataset(DatasetPagina());
+    DBGrid3->setVisible(PageControl1->currentWidget() == TabAvanzate);
+}
+
+bool TFArticoli::ScriviPendenti()
+{
+    for (db::Dataset *ds : {static_cast<db::Dataset *>(Table1), static_cast<db::Dataset *>(Table2),
+                            static_cast<db::Dataset *>(Table3)})
+        if (Editing(ds) && !ui::UpdateRecord(*ds)) return false;
+    return true;
+}
+
+// --- Commands -----------------------------------------------------------------------------------------
+
+bool TFArticoli::ConfermaClick()
+{
+    if (!ScriviPendenti()) return false;
+    ArchivioArticoli::Esito esito = ArchivioArticoli::Esito::Confermato;
+    ui::BusyCursor busy;
+    const bool fatto = ui::Guarded([&] { esito = Archivio->Conferma(); });
+    busy.Restore();
+    m_editor->FollowDataset(DatasetPagina());
+    ApplicaBloccoCodice();
+    switch (esito) {
+    case ArchivioArticoli::Esito::SenzaDescrizione:
+        ui::MessageDlg(masterdata::kDescrizioneMancante, ui::DialogType::Warning, ui::mbOk);
+        PageControl1->setCurrentWidget(TabAnagrafica);
+        DBEditDescrizione->setFocus();
+        return false;
+    case ArchivioArticoli::Esito::SenzaReparto:
+        ui::MessageDlg(masterdata::kRepartoMancante, ui::DialogType::Warning, ui::mbOk);
+        PageControl1->setCurrentWidget(TabAnagrafica);
+        DBLookupReparto->setFocus();
+        DBLookupReparto->showPopup();
+        return false;
+    case ArchivioArticoli::Esito::SenzaFornitore:
+        PageControl1->setCurrentWidget(TabAcquisto);
+        DBLookupFornitore->setFocus();
+        ui::MessageDlg(masterdata::kFornitoreMancante, ui::DialogType::Warning, ui::mbOk);
+        return false;
+    case ArchivioArticoli::Esito::Confermato:
+        break;
+    }
+    AggiornaIcone();
+    return fatto;
+}
+
+void TFArticoli::AnnullaClick()
+{
+    ui::Guarded([this] { Archivio->Annulla(); });
+    m_editor->FollowDataset(DatasetPagina());
+    ApplicaBloccoCodice();
+    AggiornaIcone();
+}
+
+void TFArticoli::TrovaClick()
+{
+    // Edits not confirmed are settled first: the search ends the transaction.
+    for (db::Dataset *ds : {static_cast<db::Dataset *>(Table3), static_cast<db::Dataset *>(Table2),
+                            static_cast<db::Dataset *>(Table1)}) {
+        if (!Editing(ds)) continue;
+        switch (ui::MessageDlg(masterdata::kConfermaVariazioni, ui::DialogType::Warning, ui::mbYesNoCancel)) {
+        case ui::mrYes:
+            if (!ConfermaClick()) return;
+            break;
+        case ui::mrNo:
+            AnnullaClick();
+            break;
+        default:
+            return;
+        }
+        break;
+    }
+    int codArt = 0;
+    {
+        TRArticoli picker(this);
+        ui::ShowModal(&picker);
+        codArt = picker.CodArtScelto();
+    }
+    ui::Guarded([&] { Archivio->Ricarica(codArt); });
+    AggiornaIcone();
+}
+
+void TFArticoli::EsciClick()
+{
+    m_exited = true;
+    ui::Guarded([this] { Archivio->Esci(); });
+    if (auto *picker = qobject_cast<TRArticoli *>(parent())) {
+        if (!Table1->IsEmpty()) {
+            picker->SetCodArtScelto(Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger());
+            picker->SetCodAltScelto(
+                Table2->IsEmpty() ? 0 : Table2->FieldByName(QStringLiteral("COD_ALT")).AsInteger());
+        }
+        // A new article made from the picker is the picker's result.
+        if (picker->NuovoArticolo) picker->accept();
+    }
+    close();
+}
+
+void TFArticoli::StampaClick()
+{
+    if (!m_editor->Leave(DatasetPagina())) return;
+    ui::Guarded([this] { printing::StampaReport(this, 14); });
+}
+
+void TFArticoli::DistintaClick()
+{
+    if (Table1->IsEmpty() ||
+        Table1->FieldByName(QStringLiteral("DISTINTA")).AsString() != QStringLiteral("Si")) {
+        ui::MessageDlg(kNessunaDistinta, ui::DialogType::Warning, ui::mbOk);
+        return;
+    }
+    // The bill of materials is a form of its own, not available here yet.
+    ui::Guarded([] {
+        if (!app::CommandRegistry::Instance().Available(app::Command::DistintaBase))
+            throw db::Error(QStringLiteral("La distinta base non è disponibile."));
+    });
+}
+
+void TFArticoli::RicaricoUscita(QLineEdit *box, bool ultimo)
+{
+    const QString testo = box->text().trimmed();
+    if (testo.isEmpty()) return;
+    bool ok = false;
+    const double percentuale = QLocale(QLocale::Italian).toDouble(testo, &ok);
+    if (!ok) {
+        ui::MessageDlg(QStringLiteral("'%1' non è un valore numerico valido.").arg(testo),
+                       ui::DialogType::Warning, ui::mbOk);
+        return;
+    }
+    const double costo =
+        Table3->FieldByName(ultimo ? QStringLiteral("PULTIMO") : QStringLiteral("PLIFO")).AsFloat();
+    if (!ui::Guarded([&] { Archivio->Ricarico(costo, percentuale); })) return;
+    box->clear();
+    DBEditPrezzoIE->setFocus();
+}
+
+bool TFArticoli::MuoviRicerca(bool avanti)
+{
+    auto *picker = qobject_cast<TRArticoli *>(parent());
+    if (picker == nullptr) return false;
+    db::Query *lista = picker->Query3->Active() ? picker->Query3 : picker->Query1;
+    // The catalogue rows carry no article: the form's own move is made.
+    if (!lista->Active() || lista->IsEmpty()) return false;
+    ui::Guarded([&] {
+        avanti ? lista->Next() : lista->Prior();
+        Archivio->Ricarica(lista->FieldByName(QStringLiteral("COD_ART")).AsInteger());
+    });
+    return true;
+}
+
+// --- Main window commands -------------------------------------------------------------------------
+
+namespace masterdata {
+
+void RegisterArticleForms()
+{
+    app::CommandRegistry &registry = app::CommandRegistry::Instance();
+    app::FormCommand articoli;
+    articoli.create = [](QWidget *owner) -> QWidget * { return new TFArticoli(owner); };
+    registry.Register(app::Command::Articoli, articoli);
+
+    // "Lista Articoli Inseriti": one start date, today proposed, then the list of 52.
+    app::FormCommand lista;
+    lista.run = [](QWidget *owner) {
+        const std::unique_ptr<TFImposta> imposta = printing::MostraImpostazioni(owner, [](TFImposta &dialog) {
+            dialog.SetTabVisible(dialog.TabSheet1, true);
+            dialog.SetTabVisible(dialog.TabSheet2, false);
+            dialog.SetTabVisible(dialog.TabSheet3, false);
+            dialog.RadioButton1->hide();
+            dialog.RadioButton2->hide();
+            dialog.Label2->setEnabled(true);
+            dialog.MaskEdit1->setEnabled(true);
+            dialog.MaskEdit1->setText(FormatDate(QDate::currentDate()));
+            dialog.Label1->hide();
+            dialog.MaskEdit2->hide();
+        });
+        if (imposta) printing::StampaReport(owner, 52);
+    };
+    registry.Register(app::Command::ListaArticoliInseriti, lista);
+}
+
+} // namespace masterdata

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace db {
+class Dataset;
+class Query;
+class Table;
+} // namespace db
+namespace ui {
+class DBEdit;
+class DBGrid;
+class DBLookupCombo;
+} // namespace ui
+
+namespace masterdata {
+class ArchivioArticoli;
+class RecordEditor;
+} // namespace masterdata
+
+// "Anagrafica Articoli": the article with its code rows ("Listino Acquisto") and its sale rows
+// ("Listino Vendita"), edited in the shared transaction of the main connection. Modeless, on
+// top, centred; it frees itself when closed. A caller that opens it on one article creates it
+// owned by itself, calls Posiziona and shows it.
+class TFArticoli : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFArticoli(QWidget *owner);
+    ~TFArticoli() override;
+
+    masterdata::ArchivioArticoli *Archivio = nullptr;
+    db::Table *Table1 = nullptr; // ARTICOLI
+    db::Table *Table2 = nullptr; // LISTFOR of the article
+    db::Table *Table3 = nullptr; // LISTCLI of the article
+    db::Query *Query1 = nullptr; // sub-families of the article's department
+
+    masterdata::RecordEditor *Editor() const { return m_editor; }
+
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabAnagrafica = nullptr;
+    QWidget *TabAcquisto = nullptr;
+    QWidget *TabVendita = nullptr;
+    QWidget *TabAvanzate = nullptr;
+    ui::DBEdit *DBEditCodice = nullptr;             // "Codice Interno"
+    ui::DBEdit *DBEditDescrizione = nullptr;        // "Descrizione Prodotto"
+    ui::DBLookupCombo *DBLookupReparto = nullptr;   // "Reparto Merceologico"
+    ui::DBLookupCombo *DBLookupFornitore = nullptr; // "Fornitore" of the code row
+    ui::DBEdit *DBEditIdFor = nullptr;              // "Codice" of the code row
+    ui::DBEdit *DBEditListino = nullptr;            // "Listino" of the sale row
+    ui::DBEdit *DBEditPrezzoIE = nullptr;           // "Prezzo Iva E."
+    ui::DBEdit *DBEditPrezzoIC = nullptr;           // "Prezzo Iva C."
+    QLineEdit *EditRicUltimo = nullptr;             // "Ric.% Ultimo"
+    QLineEdit *EditRicScorte = nullptr;             // "Ric.% Scorte"
+    ui::DBGrid *DBGrid1 = nullptr;                  // code rows
+    ui::DBGrid *DBGrid2 = nullptr;                  // sale rows
+    ui::DBGrid *DBGrid3 = nullptr;                  // articles ("Avanzate")
+    QComboBox *ComboOrdina = nullptr;               // "Ordina per"
+    QLabel *ImageLock = nullptr;
+    QLabel *ImageFoto = nullptr;
+    QLabel *ImageNote = nullptr;
+    QToolButton *SpeedButtonStampa = nullptr;
+    QPushButton *BitBtnEsci = nullptr;
+    QPushButton *BitBtnConferma = nullptr;
+    QPushButton *BitBtnAnnulla = nullptr;
+    QPushButton *BitBtnTrova = nullptr;
+    QPushButton *BitBtnAvanti = nullptr;
+    QPushButton *BitBtnIndietro = nullptr;
+    QPushButton *BitBtnInfo = nullptr;
+    QPushButton *BitBtnDistinta = nullptr;
+    QPushButton *BitBtnListini = nullptr;
+
+    // Locates the article (the callers that open the form on one article).
+    void Posiziona(int codArt);
+    // The navigator's insert on the article ("&Nuovo" of the picker).
+    void Nuovo();
+
+    bool ConfermaClick(); // "&Conferma" (F10); false when it stopped
+    void AnnullaClick();  // "&Annulla"
+    void TrovaClick();    // "&Trova..." (F5)
+    void EsciClick();     // "&Esci"
+    void StampaClick();   // the print button (Shift+F2): report 14
+    void DistintaClick(); // "&Distinta"
+    void PageControl1Change();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildUi();
+    QWidget *BuildAnagrafica();
+    QWidget *BuildAcquisto();
+    QWidget *BuildVendita();
+    QWidget *BuildAvanzate();
+    db::Dataset *DatasetPagina() const;
+    void ImpostaFormati();
+    void ApplicaBloccoCodice();
+    void AggiornaIcone();
+    bool ScriviPendenti();
+    void RicaricoUscita(QLineEdit *box, bool ultimo);
+    bool MuoviRicerca(bool avanti);
+
+    masterdata::RecordEditor *m_editor = nullptr;
+    bool m_shown = false;
+    bool m_exited = false;
+};
+
+extern TFArticoli *FArticoli;
+
+namespace masterdata {
+// Enables "&Articoli" and "Lista Articoli Inseriti" in the main window.
+void RegisterArticleForms();
+} // namespace masterdata

@@ -1,0 +1,435 @@
+#include "masterdata/RArticoli.h"
+
+#include "app/Dati.h"
+#include "masterdata/Articoli.h"
+#include "masterdata/RArticoliRicerca.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Modal.h"
+#include "printing/Stampa.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TRArticoli *RArticoli = nullptr;
+
+using masterdata::CampoRicerca;
+
+namespace {
+
+constexpr int kAltezza = 234;
+constexpr int kAltezzaRisultato = 374;
+constexpr int kMargineBasso = 60;
+
+const QStringList &CampiRicerca()
+{
+    static const QStringList campi{QStringLiteral("Codice Articolo"), QStringLiteral("Descrizione"),
+                                   QStringLiteral("Codice Prodotto"), QStringLiteral("Descrizione Estesa"),
+                                   QStringLiteral("Codice Supporto"), QStringLiteral("Descrizione Supporto"),
+                                   QStringLiteral("Ricerca Estesa"),  QStringLiteral("Marca")};
+    return campi;
+}
+
+bool Preferito(const char *colonna)
+{
+    return Dati->Preferiti != nullptr && Dati->Preferiti->Active() &&
+           Dati->Preferiti->FieldByName(QLatin1String(colonna)).AsBoolean();
+}
+
+} // namespace
+
+void TRArticoli::BuildUi()
+{
+    setWindowTitle(QStringLiteral("Ricerca Articoli"));
+    auto *layout = new QVBoxLayout(this);
+
+    m_griglie = new QStackedLayout;
+    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1->SetDataset(Query1);
+    DBGrid1->SetColumns({{QStringLiteral("ID_ART"), QStringLiteral("Codice Articolo")},
+                         {QStringLiteral("DESCRIZ"), QStringLiteral("Descrizione ")},
+                         {QStringLiteral("FORNITORE"), QStringLiteral("Fornitore")},
+                         {QStringLiteral("ID_FOR"), QStringLiteral("Codice Prodotto")},
+                         {QStringLiteral("GIACENZA"), QStringLiteral("Giacenza")},
+                         {QStringLiteral("POSIZIONE"), QStringLiteral("Posizione")},
+                         {QStringLiteral("DESCRIZ2"), QStringLiteral("Descrizione Interna")}});
+    DBGrid2 = new ui::DBGrid(this);
+    DBGrid2->SetDataset(Query2);
+    DBGrid2->SetColumns({{QStringLiteral("CODICE"), QStringLiteral("Codice")},
+                         {QStringLiteral("DIVISA"), QStringLiteral("Divisa")},
+                         {QStringLiteral("PUBBLICO"), QStringLiteral("Pubblico")},
+                         {QStringLiteral("TECNICO"), QStringLiteral("Tecnico")},
+                         {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")},
+                         {QStringLiteral("LOTTOMIN"), QStringLiteral("Lotto Min.")},
+                         {QStringLiteral("FORNITRICE"), QStringLiteral("Fornitrice")},
+                         {QStringLiteral("LISTINO"), QStringLiteral("Listino")},
+                         {QStringLiteral("DATAVAL"), QStringLiteral("Fino al")},
+                         {QStringLiteral("EAN"), QStringLiteral("EAN")},
+                         {QStringLiteral("DESC_INTERNA"), QStringLiteral("Desc. Interna")},
+                         {QStringLiteral("ULT_VAR"), QStringLiteral("Ult. Var.")}});
+    DBGrid3 = new ui::DBGrid(this);
+    DBGrid3->SetDataset(Query3);
+    DBGrid3->SetColumns({{QStringLiteral("ID_ART"), QStringLiteral("Codice")},
+                         {QStringLiteral("DESCRIZ"), QStringLiteral("Descrizione")},
+                         {QStringLiteral("DESCRIZ2"), QStringLiteral("Descrizione Interna")},
+                         {QStringLiteral("GIACENZA"), QStringLiteral("Giacenza")},
+                         {QStringLiteral("POSIZIONE"), QStringLiteral("Posizione")}});
+    m_nessuna = new QWidget(this);
+    for (QWidget *grid : {m_nessuna, static_cast<QWidget *>(DBGrid1), static_cast<QWidget *>(DBGrid2),
+                          static_cast<QWidget *>(DBGrid3)})
+        m_griglie->addWidget(grid);
+    layout->addLayout(m_griglie, 1);
+    connect(DBGrid1, &ui::DBGrid::Chosen, this, &TRArticoli::DBGrid1DblClick);
+    connect(DBGrid2, &ui::DBGrid::Chosen, this, &TRArticoli::DBGrid2DblClick);
+    connect(DBGrid3, &ui::DBGrid::Chosen, this, &TRArticoli::DBGrid3DblClick);
+
+    PageControl1 = new QTabWidget(this);
+    auto *informazioni = new QFormLayout;
+    Edit1 = new QLineEdit(this);
+    ComboReparto = new QComboBox(this);
+    ComboReparto->hide();
+    auto *valore = new QHBoxLayout;
+    valore->addWidget(Edit1);
+    valore->addWidget(ComboReparto);
+    informazioni->addRow(QStringLiteral("Valore da cercare"), valore);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->addItems(CampiRicerca());
+    informazioni->addRow(QStringLiteral("Campo di ricerca"), ComboBox1);
+    ui::AddPage(PageControl1, QStringLiteral("Informazioni"), informazioni);
+    auto *avanzate = new QFormLayout;
+    ComboTipo = new QComboBox(this);
+    ComboTipo->addItems({QStringLiteral("Intero Archivio"), QStringLiteral("Estrazione Dati")});
+    avanzate->addRow(QStringLiteral("Tipo di ricerca"), ComboTipo);
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->addItems(CampiRicerca());
+    avanzate->addRow(QStringLiteral("Mostra risultati ordinati per"), ComboBox2);
+    ui::AddPage(PageControl1, QStringLiteral("Avanzate"), avanzate);
+
+    BitBtnInizia = new QPushButton(QStringLiteral("&Inizia "), this);
+    BitBtnInizia->setDefault(true);
+    BitBtnStampa = new QPushButton(QStringLiteral("&Stampa"), this);
+    BitBtnChiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
+    BitBtnImporta = new QPushButton(QStringLiteral("Importa Tutti"), this);
+    BitBtnImporta->setEnabled(false);
+    BitBtnNuovo = new QPushButton(QStringLiteral("&Nuovo"), this);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(PageControl1, 1);
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *button : {BitBtnInizia, BitBtnStampa, BitBtnChiudi, BitBtnImporta, BitBtnNuovo})
+        buttons->addWidget(button);
+    bottom->addLayout(buttons);
+    layout->addLayout(bottom);
+    ui::SetCancelButton(this, BitBtnChiudi);
+
+    connect(BitBtnInizia, &QPushButton::clicked, this, &TRArticoli::IniziaClick);
+    connect(BitBtnStampa, &QPushButton::clicked, this, &TRArticoli::StampaClick);
+    connect(BitBtnChiudi, &QPushButton::clicked, this, &TRArticoli::ChiudiClick);
+    connect(BitBtnNuovo, &QPushButton::clicked, this, &TRArticoli::NuovoClick);
+    connect(ComboBox1, &QComboBox::activated, this, [this](int index) {
+        if (ComboTipo->currentIndex() == 0) ComboBox2->setCurrentIndex(index);
+    });
+    connect(ComboTipo, &QComboBox::activated, this, &TRArticoli::TipoRicercaChange);
+
+    // Pop-up menus. "Informazioni Interne" and "Ordini in Corso" need the information box of the
+    // orders subsystem, and the import of catalogue rows needs the catalogue import: they stay
+    // disabled until those are in place.
+    for (ui::DBGrid *grid : {DBGrid1, DBGrid3}) {
+        MenuItem(grid, QStringLiteral("Informazioni Interne"), QKeySequence(Qt::Key_F2))->setEnabled(false);
+        connect(MenuItem(grid, QStringLiteral("Continua Ricerca"), QKeySequence(Qt::Key_F5)),
+                &QAction::triggered, this, &TRArticoli::ContinuaRicerca);
+        MenuItem(grid, QStringLiteral("Ordini in Corso"), QKeySequence(Qt::Key_F8))->setEnabled(false);
+        connect(MenuItem(grid, QStringLiteral("Nuovo"),
+                         grid == DBGrid3 ? QKeySequence(Qt::Key_Insert) : QKeySequence()),
+                &QAction::triggered, this, &TRArticoli::NuovoClick);
+        connect(MenuItem(grid, QStringLiteral("Anagrafica"), QKeySequence(Qt::CTRL | Qt::Key_A)),
+                &QAction::triggered, this, &TRArticoli::AnagraficaClick);
+    }
+    MenuItem(DBGrid2, QStringLiteral("Informazioni Interne"), QKeySequence(Qt::Key_F2))->setEnabled(false);
+    QAction *prezzi =
+        MenuItem(DBGrid2, QStringLiteral("Visualizza Prezzi"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
+    prezzi->setVisible(false);
+    connect(prezzi, &QAction::triggered, this, [this] { MostraPrezzi = true; });
+    connect(MenuItem(DBGrid2, QStringLiteral("Nuovo"), QKeySequence(Qt::Key_Insert)), &QAction::triggered,
+            this, &TRArticoli::NuovoClick);
+}
+
+QAction *TRArticoli::MenuItem(QWidget *grid, const QString &caption, const QKeySequence &key)
+{
+    auto *action = new QAction(caption, grid);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    grid->addAction(action);
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    return action;
+}
+
+TRArticoli::TRArticoli(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("RArticoli"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    Logica = new masterdata::RicercaArticoli(this);
+    Query1 = Logica->Query1;
+    Query2 = Logica->Query2;
+    Query3 = Logica->Query3;
+    BuildUi();
+    // The workstation's last field, when it names one of the list.
+    if (Dati->Preferiti != nullptr && Dati->Preferiti->Active()) {
+        const int campo =
+            CampiRicerca().indexOf(Dati->Preferiti->FieldByName(QStringLiteral("RicercaA")).AsString());
+        ComboBox1->setCurrentIndex(campo);
+        ComboBox2->setCurrentIndex(campo);
+    }
+    Posiziona(kAltezza);
+    RArticoli = this;
+}
+
+TRArticoli::~TRArticoli()
+{
+    if (RArticoli == this) RArticoli = nullptr;
+}
+
+int TRArticoli::CodArtScelto() const
+{
+    return Logica->CodArtScelto;
+}
+
+int TRArticoli::CodAltScelto() const
+{
+    return Logica->CodAltScelto;
+}
+
+void TRArticoli::SetCodArtScelto(int codArt)
+{
+    Logica->CodArtScelto = codArt;
+}
+
+void TRArticoli::SetCodAltScelto(int codAlt)
+{
+    Logica->CodAltScelto = codAlt;
+}
+
+bool TRArticoli::SceltaManuale() const
+{
+    return Logica->SceltaManuale;
+}
+
+int TRArticoli::GrigliaRisultato() const
+{
+    return Logica->GrigliaRisultato;
+}
+
+void TRArticoli::Posiziona(int altezza)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int larghezza = Preferito("EspandiRicerca") ? area.width() : std::max(width(), 640);
+    resize(larghezza, altezza);
+    move(area.left(), area.bottom() - kMargineBasso - altezza);
+}
+
+masterdata::Criteri TRArticoli::CriteriCorrenti() const
+{
+    masterdata::Criteri criteri;
+    criteri.testo = Edit1->text();
+    criteri.estrazione = ComboTipo->currentIndex() == 1;
+    criteri.reparto = ComboReparto->currentData().toInt();
+    // In extraction mode the one item "Reparto" stands at the place of "Codice Articolo".
+    criteri.campo = CampoRicerca(std::max(ComboBox1->currentIndex(), 0));
+    // Only the article form's own search shows obsolete articles.
+    criteri.obsoleti = parent() != nullptr && parent()->objectName() == QStringLiteral("FArticoli");
+    criteri.ordinePerDescrizione = ComboBox2->currentIndex() == int(CampoRicerca::Descrizione);
+    return criteri;
+}
+
+void TRArticoli::Ricerca()
+{
+    Posiziona(kAltezzaRisultato);
+    {
+        ui::BusyCursor busy;
+        ui::Guarded([this] { Logica->Ricerca(CriteriCorrenti()); });
+    }
+    Posiziona(kAltezzaRisultato);
+}
+
+void TRArticoli::MostraRisultato()
+{
+    QWidget *grids[] = {m_nessuna, DBGrid1, DBGrid2, DBGrid3};
+    QWidget *grid = grids[std::clamp(GrigliaRisultato(), 0, 3)];
+    m_griglie->setCurrentWidget(grid);
+    if (GrigliaRisultato() > 0) grid->setFocus();
+}
+
+void TRArticoli::TitoliCatalogo()
+{
+    const QString vendita = Preferito("VendConIva") ? QStringLiteral("I.C.") : QStringLiteral("I.E.");
+    const QString acquisto = Preferito("AcqConIva") ? QStringLiteral("I.C.") : QStringLiteral("I.E.");
+    DBGrid2->SetColumns({{QStringLiteral("CODICE"), QStringLiteral("Codice")},
+                         {QStringLiteral("DIVISA"), QStringLiteral("Divisa")},
+                         {QStringLiteral("PUBBLICO"), QStringLiteral("Pubblico ") + vendita},
+                         {QStringLiteral("TECNICO"), QStringLiteral("Tecnico ") + vendita},
+                         {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")},
+                         {QStringLiteral("LOTTOMIN"), QStringLiteral("Lotto Min.")},
+                         {QStringLiteral("FORNITRICE"), QStringLiteral("Fornitrice")},
+                         {QStringLiteral("LISTINO"), QStringLiteral("Acquisto ") + acquisto},
+                         {QStringLiteral("DATAVAL"), QStringLiteral("Fino al")},
+                         {QStringLiteral("EAN"), QStringLiteral("EAN")},
+                         {QStringLiteral("DESC_INTERNA"), QStringLiteral("Desc. Interna")},
+                         {QStringLiteral("ULT_VAR"), QStringLiteral("Ult. Var.")}});
+}
+
+void TRArticoli::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ui::Guarded([this] {
+        TDati::OpenShared(Dati->Iva);
+        if (Dati->Preferiti != nullptr && Dati->Preferiti->Active())
+            AliquotaStandard =
+                Dati->Iva
+                    ->Lookup(QStringLiteral("COD_IVA"),
+                             Dati->Preferiti->FieldByName(QStringLiteral("AliquotaIvaStandard")).Value(),
+                             QStringLiteral("ALI_IVA"))
+                    .toInt();
+    });
+    TitoliCatalogo();
+    Edit1->setFocus();
+    MostraRisultato();
+}
+
+void TRArticoli::IniziaClick()
+{
+    const bool estrazione = ComboTipo->currentIndex() == 1;
+    if ((!estrazione && Edit1->text().isEmpty()) ||
+        (estrazione && ComboReparto->currentData().toInt() == 0)) {
+        ui::MessageDlg(masterdata::kNessunValore, ui::DialogType::Warning, ui::mbOk);
+        return;
+    }
+    Ricerca();
+    MostraRisultato();
+    if (SceltaManuale()) return;
+    switch (GrigliaRisultato()) {
+    case 1:
+        DBGrid1DblClick();
+        break;
+    case 2:
+        DBGrid2DblClick();
+        break;
+    case 3:
+        DBGrid3DblClick();
+        break;
+    default:
+        break;
+    }
+}
+
+void TRArticoli::DBGrid1DblClick()
+{
+    ui::Guarded([this] { Logica->Scegli1(); });
+    accept();
+}
+
+void TRArticoli::DBGrid3DblClick()
+{
+    ui::Guarded([this] { Logica->Scegli3(); });
+    accept();
+}
+
+void TRArticoli::DBGrid2DblClick()
+{
+    // A catalogue product already in the master data is chosen; the import of the others is
+    // not available here, so they choose nothing and the dialog stays.
+    bool scelto = false;
+    ui::Guarded([&] {
+        TDati::RefreshQuery(Dati->Fornitori);
+        scelto = Logica->Scegli2();
+    });
+    if (scelto) accept();
+}
+
+void TRArticoli::StampaClick()
+{
+    ui::Guarded([this] { printing::StampaReport(this, Query2->Active() ? 65 : 15); });
+}
+
+void TRArticoli::ChiudiClick()
+{
+    Posiziona(kAltezza);
+    reject();
+}
+
+void TRArticoli::done(int result)
+{
+    // The next picker starts on the field used last, when the workstation asks for it.
+    if (Preferito("ProponiUltimo") && ComboTipo->currentIndex() == 0) {
+        ui::Guarded([this] {
+            db::Dataset &profilo = *Dati->Preferiti;
+            profilo.Edit();
+            profilo.FieldByName(QStringLiteral("RicercaA")).SetAsString(ComboBox1->currentText());
+            profilo.Post();
+        });
+    }
+    QDialog::done(result);
+}
+
+void TRArticoli::TipoRicercaChange()
+{
+    const bool estrazione = ComboTipo->currentIndex() == 1;
+    ComboBox1->clear();
+    if (estrazione) {
+        ComboBox1->addItem(QStringLiteral("Reparto"));
+        ComboReparto->clear();
+        ComboReparto->addItem(QString(), 0);
+        ui::Guarded([this] {
+            TDati::OpenShared(Dati->Reparti);
+            db::DisabledControls quiet(*Dati->Reparti);
+            const db::Bookmark mark = Dati->Reparti->GetBookmark();
+            for (Dati->Reparti->First(); !Dati->Reparti->Eof(); Dati->Reparti->Next())
+                ComboReparto->addItem(Dati->Reparti->FieldByName(QStringLiteral("DES_REP")).AsString(),
+                                      Dati->Reparti->FieldByName(QStringLiteral("COD_REP")).AsInteger());
+            if (mark.IsValid()) Dati->Reparti->GotoBookmark(mark);
+        });
+    } else {
+        ComboBox1->addItems(CampiRicerca());
+        ComboBox1->setCurrentIndex(ComboBox2->currentIndex());
+    }
+    Edit1->setVisible(!estrazione);
+    ComboReparto->setVisible(estrazione);
+    Logica->ImpostaReparto(estrazione, ComboReparto->currentData().toInt());
+}
+
+void TRArticoli::ContinuaRicerca()
+{
+    ComboBox1->setCurrentIndex(int(CampoRicerca::CodiceSupporto));
+    IniziaClick();
+}
+
+void TRArticoli::NuovoClick()
+{
+    NuovoArticolo = true;
+    auto *form = new TFArticoli(this);
+    form->show();
+    form->Nuovo();
+}
+
+void TRArticoli::AnagraficaClick()
+{
+    db::Query *lista = Query3->Active() ? Query3 : Query1;
+    if (!lista->Active() || lista->IsEmpty()) return;
+    const int codArt = lista->FieldByName(QStringLiteral("COD_ART")).AsInteger();
+    auto *form = new TFArticoli(this);
+    form->Posiziona(codArt);
+    form->show();
+}

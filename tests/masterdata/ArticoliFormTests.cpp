@@ -1,0 +1,180 @@
+// The article form and the article picker as windows: "&Trova..." settling an edit first, the
+// messages of "&Conferma", the picker's calling protocols, and the main-window commands.
+
+#include "ArticoliFixture.h"
+
+#include "app/Commands.h"
+#include "masterdata/Articoli.h"
+#include "masterdata/ArticoliRegole.h"
+#include "masterdata/RArticoli.h"
+#include "masterdata/RArticoliRicerca.h"
+#include "masterdata/RecordEditor.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "printing/Imposta.h"
+#include "printing/RDialog.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+class ArticoliFormTest : public test::ArticoliTest {
+protected:
+    void SetUp() override
+    {
+        ArticoliTest::SetUp();
+        Articolo(1, QStringLiteral("M100"), QStringLiteral("MARTELLO 500G"), 1);
+        Codice(10, 1, QStringLiteral("X-100"), QStringLiteral("<Standard>"), 1);
+        Articolo(2, QStringLiteral("C100"), QStringLiteral("CACCIAVITE"), 1);
+        Codice(20, 2, QStringLiteral("C-100"), QStringLiteral("<Standard>"), 2);
+    }
+    QString DescrizioneSalvata(int codArt)
+    {
+        return Committed(QStringLiteral("SELECT DESCRIZ FROM ARTICOLI WHERE COD_ART = ?"), {codArt})
+            .toString();
+    }
+};
+
+TEST_F(ArticoliFormTest, TrovaSettlesTheEditFirstWithEachAnswer)
+{
+    struct Case {
+        int answer;
+        bool pickerShown;
+        const char *saved;
+    } const cases[] = {
+        {ui::mrYes, true, "MARTELLO NUOVO"},
+        {ui::mrNo, true, "MARTELLO 500G"},
+        {ui::mrCancel, false, "MARTELLO 500G"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto *form = new TFArticoli(nullptr);
+        form->Posiziona(1);
+        ShowActive(form);
+        ASSERT_EQ(form->Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger(), 1);
+        form->Table1->Edit();
+        form->Table1->FieldByName(QStringLiteral("DESCRIZ")).SetAsString(QStringLiteral("MARTELLO NUOVO"));
+
+        ui::DialogScript script;
+        script.Answer(c.answer);
+        ui::ModalDriver driver;
+        if (c.pickerShown) {
+            // The search chooses the screwdriver.
+            driver.Expect<TRArticoli>([](TRArticoli &picker) {
+                picker.Edit1->setText(QStringLiteral("C1"));
+                picker.IniziaClick();
+            });
+        }
+        form->TrovaClick();
+        EXPECT_EQ(script.Last().text, masterdata::kConfermaVariazioni);
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(DescrizioneSalvata(1), QLatin1String(c.saved));
+        if (c.pickerShown) {
+            EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger(), 2);
+            EXPECT_EQ(form->Table1->State(), db::DataSetState::Browse);
+        } else {
+            EXPECT_EQ(form->Table1->State(), db::DataSetState::Edit); // Cancel stays on the edit
+            form->AnnullaClick();
+        }
+        form->EsciClick();
+        m_observer.varnetica->ExecSQL(
+            QStringLiteral("UPDATE ARTICOLI SET DESCRIZ = 'MARTELLO 500G' WHERE COD_ART = 1"));
+    }
+}
+
+TEST_F(ArticoliFormTest, ConfermaShowsWhatIsMissingAndKeepsTheEdit)
+{
+    Setting(QStringLiteral("SEGNALAFORNITORE"), QStringLiteral("S"));
+    auto *form = new TFArticoli(nullptr);
+    ShowActive(form);
+    form->Nuovo();
+    ASSERT_EQ(form->Table1->State(), db::DataSetState::Insert);
+    ui::DialogScript script;
+    EXPECT_FALSE(form->ConfermaClick());
+    EXPECT_EQ(script.Last().text, masterdata::kDescrizioneMancante);
+    EXPECT_EQ(form->Table1->State(), db::DataSetState::Insert);
+
+    form->Table1->FieldByName(QStringLiteral("DESCRIZ")).SetAsString(QStringLiteral("PINZA"));
+    form->Table1->FieldByName(QStringLiteral("ID_ART")).SetAsString(QStringLiteral("P1"));
+    EXPECT_FALSE(form->ConfermaClick());
+    EXPECT_EQ(script.Last().text, masterdata::kRepartoMancante);
+
+    form->Table1->FieldByName(QStringLiteral("COD_REP")).SetAsInteger(1);
+    EXPECT_FALSE(form->ConfermaClick());
+    EXPECT_EQ(script.Last().text, masterdata::kFornitoreMancante);
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabAcquisto);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI WHERE ID_ART = 'P1'")).toInt(), 1);
+}
+
+TEST_F(ArticoliFormTest, PickerProtocolsAndItsMessage)
+{
+    Preferito(QStringLiteral("CompattaRicerca"), true);
+    QWidget caller;
+    {
+        // Pre-filled: a code that identifies one row is taken without showing anything.
+        TRArticoli picker(&caller);
+        picker.Edit1->setText(QStringLiteral("C-1"));
+        picker.ComboBox1->setCurrentIndex(int(masterdata::CampoRicerca::CodiceProdotto));
+        picker.Ricerca();
+        ASSERT_FALSE(picker.SceltaManuale());
+        ASSERT_EQ(picker.GrigliaRisultato(), 1);
+        picker.DBGrid1DblClick();
+        EXPECT_EQ(picker.CodArtScelto(), 2);
+        EXPECT_EQ(picker.CodAltScelto(), 20);
+        EXPECT_FALSE(picker.isVisible());
+    }
+    {
+        // Interactive: nothing typed is refused before any search.
+        TRArticoli picker(&caller);
+        ui::DialogScript script;
+        picker.IniziaClick();
+        EXPECT_EQ(script.Last().text, masterdata::kNessunValore);
+        EXPECT_EQ(picker.GrigliaRisultato(), 0);
+    }
+    {
+        // "Ricerca Articoli" remembers the field used last for the workstation.
+        Preferito(QStringLiteral("ProponiUltimo"), true);
+        TRArticoli picker(&caller);
+        picker.ComboBox1->setCurrentIndex(int(masterdata::CampoRicerca::Descrizione));
+        picker.ChiudiClick();
+    }
+    TRArticoli next(&caller);
+    EXPECT_EQ(next.ComboBox1->currentText(), QStringLiteral("Descrizione"));
+    EXPECT_EQ(next.CodArtScelto(), 0);
+}
+
+TEST_F(ArticoliFormTest, MainWindowCommandsOpenTheFormAndTheListOfChangedArticles)
+{
+    masterdata::RegisterArticleForms();
+    app::CommandRegistry &registry = app::CommandRegistry::Instance();
+    ASSERT_TRUE(registry.Available(app::Command::Articoli));
+    ASSERT_TRUE(registry.Available(app::Command::ListaArticoliInseriti));
+    QWidget main;
+    std::unique_ptr<QWidget> form(registry.Find(app::Command::Articoli)->create(&main));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Anagrafica Articoli"));
+    form.reset();
+
+    ui::ModalDriver driver;
+    driver.Expect<TFImposta>([](TFImposta &dialog) {
+        EXPECT_TRUE(dialog.MaskEdit1->isEnabled());
+        EXPECT_TRUE(dialog.MaskEdit2->isHidden());
+        dialog.MaskEdit1->setText(QStringLiteral("01/02/2026"));
+        dialog.Button1Click();
+    });
+    driver.Expect<TQRDialog>([](TQRDialog &manager) {
+        EXPECT_EQ(manager.CodiceReport, 52);
+        EXPECT_EQ(manager.Label2->text(), QStringLiteral("Variazioni dal 01/02/2026"));
+        manager.reject();
+    });
+    registry.Find(app::Command::ListaArticoliInseriti)->run(&main);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
