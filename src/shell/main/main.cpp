@@ -3,6 +3,8 @@
 #include "masterdata/RepCodici.h"
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/MaintenanceForms.h"
+#include "shell/QRConcatena.h"
 #include "shell/Startup.h"
 #include "shell/Termination.h"
 
@@ -19,6 +21,8 @@ int main(int argc, char *argv[])
     // Every subsystem's forms and reports, registered here and nowhere else.
     masterdata::RegisterCodeTableForms();
     masterdata::RegisterCodeTableReports();
+    shell::RegisterMaintenanceForms();
+    shell::RegisterMaintenanceReports();
     shell::EndOnTerminationSignals();
 
     shell::Program program;
