@@ -950,7 +950,7 @@ void TConfigura::LoadProfile(const QString &name)
     const auto ask = [this](const QString &proposed) -> std::optional<shell::ProfileCredentials> {
         TFPassword dialog(this);
         dialog.Edit1->setText(proposed);
-        if (ui::ShowModal(&dialog) == ui::mrCancel && dialog.Edit2->text().isEmpty()) return std::nullopt;
+        ui::ShowModal(&dialog); // it only closes: what was typed is judged
         return shell::ProfileCredentials{dialog.Edit1->text().trimmed(), dialog.Edit2->text()};
     };
     try {

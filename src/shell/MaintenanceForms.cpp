@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "shell/CMagazzino.h"
+#include "shell/Configurazione.h"
 #include "shell/Pulizia.h"
 #include "shell/Puntatori.h"
 #include "shell/VerMag.h"
@@ -22,6 +23,7 @@ template <class Form> void RegisterForm(app::Command command)
 
 void RegisterMaintenanceForms()
 {
+    RegisterForm<TConfigura>(app::Command::Configurazione);
     RegisterForm<TFVerifica>(app::Command::VerificaCollegamenti);
     RegisterForm<TVPuntatori>(app::Command::VerificaPuntatori);
     RegisterForm<TVMagazzino>(app::Command::VerificaGiacenze);
