@@ -102,7 +102,7 @@ void TVMagazzino::BitBtn1Click()
 
 void TVMagazzino::BitBtn3Click()
 {
-    const bool show = !GroupBox1->isVisible();
+    const bool show = GroupBox1->isHidden();
     GroupBox1->setVisible(show);
     GroupBox1->setTitle(show ? QStringLiteral(" Dettagli ") : QString());
     BitBtn3->setText(show ? QStringLiteral("&Generale") : QStringLiteral("&Dettagli"));
