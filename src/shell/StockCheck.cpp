@@ -96,23 +96,31 @@ StockCheckResult VerificaGiacenze(TDati &dati, bool rigenera,
                                                        "FROM CALCLIS(?) G,DEPOSITI D\n"
                                                        "WHERE D.NUM_MAG=G.RIF\n"
                                                        "ORDER BY NUM_MAG"));
+    // A rebuild adds each article's rows with one statement on the server: the same CALCLIS
+    // rows, each through AGGIUNGIGIACENZA, without a round trip per row.
     QSqlQuery add;
-    if (rigenera) add = main.Prepare(QStringLiteral("EXECUTE PROCEDURE AGGIUNGIGIACENZA(?, ?, ?)"));
+    if (rigenera)
+        add = main.Prepare(QStringLiteral(
+            "EXECUTE BLOCK (COD INTEGER = ?) AS DECLARE DEP INTEGER; DECLARE GIA DOUBLE PRECISION; BEGIN "
+            "FOR SELECT DISTINCT D.NUM_MAG, G.GIA FROM CALCLIS(:COD) G, DEPOSITI D WHERE D.NUM_MAG = G.RIF "
+            "INTO :DEP, :GIA DO IF (GIA <> 0) THEN EXECUTE PROCEDURE AGGIUNGIGIACENZA(:COD, :DEP, :GIA); "
+            "END"));
 
     for (const Article &article : articles) {
+        if (rigenera) {
+            add.bindValue(0, article.codArt);
+            if (!add.exec()) throw db::ServerError(add.lastError());
+            ++result.articles;
+            if (progress)
+                progress(
+                    {result.articles, int(articles.size()), article.idArt, timer.elapsed(), result.errors});
+            continue;
+        }
         calculated.bindValue(0, article.codArt);
         if (!calculated.exec()) throw db::ServerError(calculated.lastError());
         while (calculated.next()) {
             const int deposito = calculated.value(0).toInt();
             const double gia = calculated.value(1).toDouble();
-            if (rigenera) {
-                if (gia == 0) continue;
-                add.bindValue(0, article.codArt);
-                add.bindValue(1, deposito);
-                add.bindValue(2, gia);
-                if (!add.exec()) throw db::ServerError(add.lastError());
-                continue;
-            }
             const auto found = stored.constFind(Key(article.codArt, deposito));
             if (found == stored.constEnd()) {
                 if (gia == 0) continue;
