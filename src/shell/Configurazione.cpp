@@ -954,7 +954,8 @@ void TConfigura::LoadProfile(const QString &name)
         return shell::ProfileCredentials{dialog.Edit1->text().trimmed(), dialog.Edit2->text()};
     };
     try {
-        CancelIfEditing(Configurazioni);
+        // Changes made on "Abilitazioni" stay pending in the editor's transaction.
+        Configurazioni->CheckBrowseMode();
         const std::optional<QString> accepted = shell::ProfiloDaCaricare(*Configurazioni, name, ask);
         if (!accepted) {
             CancelIfEditing(Dati->Preferiti);
