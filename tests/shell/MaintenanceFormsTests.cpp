@@ -14,13 +14,16 @@
 #include "shell/Pulizia.h"
 #include "shell/Puntatori.h"
 #include "shell/QRConcatena.h"
+#include "shell/VerMag.h"
 #include "shell/Verifica.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -123,6 +126,52 @@ TEST_F(MaintenanceFormTest, StockFormAsksThenWritesItsDetailsOnce)
     EXPECT_EQ(form.BitBtn3->text(), QStringLiteral("&Generale"));
     form.BitBtn3->click();
     EXPECT_EQ(form.BitBtn3->text(), QStringLiteral("&Dettagli"));
+}
+
+TEST_F(MaintenanceFormTest, MovementFormAttachesTheLineToTheArticleFound)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO FATTURE (serieprima, protocollo, documento, numdoc) VALUES (1, 7, 'OR', 5)"));
+    Exec(QStringLiteral(
+        "INSERT INTO MAGAZZINO (Seriemag, serieprima, CodiceArticolo, CodiceProdotto, Calcola, "
+        "UnitarioIE, RigoLibero) VALUES (1, 1, 0, 0, 'N', 10, 'Tassello 8mm')"));
+    auto *form = new TVMovimenti(nullptr);
+    form->show();
+    EXPECT_EQ(form->Numero->text(), QStringLiteral("1"));
+    form->CheckBox1->setChecked(true); // lines of orders and similar left out
+    EXPECT_EQ(form->Numero->text(), QStringLiteral("0"));
+    form->CheckBox1->setChecked(false);
+
+    QString searched;
+    TVMovimenti::CercaArticolo = [&searched](QWidget *, const QString &text) {
+        searched = text;
+        return TVMovimenti::ArticleChoice{3, 0}; // an article without a code: nothing changes
+    };
+    form->TrovaArticolo1Click();
+    EXPECT_EQ(searched, QStringLiteral("Tassello 8mm"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT CodiceArticolo FROM MAGAZZINO")).toInt(), 0);
+
+    TVMovimenti::CercaArticolo = [](QWidget *, const QString &) { return TVMovimenti::ArticleChoice{3, 31}; };
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        form->TrovaArticolo1Click();
+        EXPECT_EQ(script.Last().text,
+                  QStringLiteral("Vuoi realmente attribuire questo movimento all'articolo selezionato?"));
+    }
+    TVMovimenti::CercaArticolo = {};
+    EXPECT_EQ(Value(QStringLiteral("SELECT CodiceProdotto FROM MAGAZZINO")).toInt(), 31);
+    EXPECT_EQ(form->Numero->text(), QStringLiteral("0")) << "the query runs again";
+    {
+        ui::DialogScript script;
+        form->VisualizzaDocumento1Click();
+        EXPECT_EQ(script.Last().text,
+                  QStringLiteral("Nessun documento da visualizzare in questa posizione!"));
+    }
+    QPointer<TVMovimenti> alive(form);
+    form->close(); // frees itself
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST_F(MaintenanceFormTest, CleanUpFormCountsTheTablesDropped)
