@@ -463,7 +463,7 @@ void TConfigura::BuildSpecialControls()
         SpinDecimaliPrezzo = new QSpinBox(page);
         SpinDecimaliPrezzo->setRange(0, 9);
         auto *form = new QFormLayout;
-        form->addRow(QStringLiteral("Decimali prezzo"), SpinDecimaliPrezzo);
+        form->addRow(SpinDecimaliPrezzo);
         static_cast<QVBoxLayout *>(page->layout())->addLayout(form);
     }
 
