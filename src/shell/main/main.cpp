@@ -5,6 +5,8 @@
 #include "masterdata/RepCodici.h"
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/MaintenanceForms.h"
+#include "shell/QRConcatena.h"
 #include "shell/Startup.h"
 #include "shell/Termination.h"
 
@@ -23,6 +25,8 @@ int main(int argc, char *argv[])
     masterdata::RegisterCodeTableReports();
     masterdata::RegisterArticleForms();
     masterdata::RegisterArticleReports();
+    shell::RegisterMaintenanceForms();
+    shell::RegisterMaintenanceReports();
     shell::EndOnTerminationSignals();
 
     shell::Program program;

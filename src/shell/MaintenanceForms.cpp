@@ -1,0 +1,34 @@
+#include "shell/MaintenanceForms.h"
+
+#include "app/Commands.h"
+#include "shell/CMagazzino.h"
+#include "shell/Configurazione.h"
+#include "shell/Pulizia.h"
+#include "shell/Puntatori.h"
+#include "shell/VerMag.h"
+#include "shell/Verifica.h"
+
+namespace shell {
+
+namespace {
+
+template <class Form> void RegisterForm(app::Command command)
+{
+    app::FormCommand form;
+    form.create = [](QWidget *owner) -> QWidget * { return new Form(owner); };
+    app::CommandRegistry::Instance().Register(command, std::move(form));
+}
+
+} // namespace
+
+void RegisterMaintenanceForms()
+{
+    RegisterForm<TConfigura>(app::Command::Configurazione);
+    RegisterForm<TFVerifica>(app::Command::VerificaCollegamenti);
+    RegisterForm<TVPuntatori>(app::Command::VerificaPuntatori);
+    RegisterForm<TVMagazzino>(app::Command::VerificaGiacenze);
+    RegisterForm<TVMovimenti>(app::Command::VerificaMovimentiMagazzino);
+    RegisterForm<TFPulizia>(app::Command::PuliziaFiles);
+}
+
+} // namespace shell

@@ -1,0 +1,406 @@
+// The configuration editor on a real company: which tabs it shows, profiles saved and loaded
+// through it, the values it applies, and what it must never show.
+
+#include "DatiFixture.h"
+
+#include "app/Session.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "shell/Configurazione.h"
+#include "shell/ConfigurazioneRegole.h"
+#include "shell/Password.h"
+#include "shell/PasswordDialog.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+class ConfigurazioneTest : public test::DatiTest {
+protected:
+    void SetUp() override
+    {
+        DatiTest::SetUp();
+        app::CurrentSession().Reset();
+        m_dati->OpenPuntatori();
+        m_dati->OpenPreferiti();
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        DatiTest::TearDown();
+    }
+    TConfigura &Open()
+    {
+        m_form = std::make_unique<TConfigura>(nullptr);
+        m_form->show();
+        return *m_form;
+    }
+    void Setting(const QString &column, const QVariant &value)
+    {
+        m_dati->Database1->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET %1 = ?").arg(column), {value});
+        m_dati->Puntatori->Refresh();
+    }
+    void Profile(const QString &name, const QString &login, const QString &password)
+    {
+        Exec(QStringLiteral("INSERT INTO PREFERITI (NOME, LOGIN, PSWRD) VALUES (?, ?, ?)"),
+             {name, login, password.isEmpty() ? QVariant() : QVariant(shell::HashPassword(password))});
+    }
+    db::Field &Workstation(const QString &column) { return m_dati->Preferiti->FieldByName(column); }
+    // Sets a value of the workstation profile outside the editor.
+    void SetWorkstation(const QString &column, const QVariant &value)
+    {
+        m_dati->Preferiti->Edit();
+        Workstation(column).SetValue(value);
+        m_dati->Preferiti->Post();
+    }
+    QVariant ProfileValue(const QString &name, const QString &column)
+    {
+        return Value(QStringLiteral("SELECT %1 FROM PREFERITI WHERE NOME = ?").arg(column), {name});
+    }
+    void SelectProfile(TConfigura &form, const QString &name)
+    {
+        ASSERT_TRUE(form.Configurazioni->Locate(QStringLiteral("NOME"), name));
+    }
+
+    std::unique_ptr<TConfigura> m_form;
+};
+
+TEST_F(ConfigurazioneTest, TabsFollowTheModuleSwitchesAndTheProfilePassword)
+{
+    struct Case {
+        const char *column;
+        const char *tab;
+    };
+    const Case cases[] = {{"GestioneCommercio", "E-Commerce"},
+                          {"GestioneAssistenza", "Assistenza Tecnica"},
+                          {"GestioneAffiliati", "Affiliazione"},
+                          {"GestioneLibri", "Gestione Libri"},
+                          {"Tracciabilita", "Tracciabilità"},
+                          {"GestionePersonale", "Gestione Risorse"},
+                          {"AcNielsen", "AC Nielsen"}};
+    for (const Case &c : cases)
+        Setting(QLatin1String(c.column), QStringLiteral("N"));
+    {
+        TConfigura &form = Open();
+        for (const Case &c : cases)
+            EXPECT_FALSE(form.PaginaVisibile(QString::fromUtf8(c.tab))) << c.tab;
+        EXPECT_TRUE(form.PaginaVisibile(QStringLiteral("Identificazione")));
+        EXPECT_TRUE(form.PaginaVisibile(QStringLiteral("File Supporto")));
+        EXPECT_FALSE(form.PaginaVisibile(QStringLiteral("Abilitazioni"))) << "no profile with a password";
+        EXPECT_FALSE(form.PaginaVisibile(QStringLiteral("Gestione Cassa")));
+        EXPECT_FALSE(form.SpeedButton1->isHidden())
+            << "no profile has a password yet: the only way to set one";
+        form.BitBtn3->click();
+    }
+    for (const Case &c : cases)
+        Setting(QLatin1String(c.column), QStringLiteral("S"));
+    Profile(QStringLiteral("Banco"), QStringLiteral("N"), QStringLiteral("segreta"));
+    SetWorkstation("Nome", QStringLiteral("Banco"));
+    {
+        TConfigura &form = Open();
+        for (const Case &c : cases)
+            EXPECT_TRUE(form.PaginaVisibile(QString::fromUtf8(c.tab))) << c.tab;
+        EXPECT_TRUE(form.PaginaVisibile(QStringLiteral("Abilitazioni")));
+        EXPECT_TRUE(form.PaginaVisibile(QStringLiteral("Gestione Cassa")));
+        form.BitBtn3->click();
+    }
+    // Another workstation profile without a password, while a profile has one: the button stays
+    // hidden with its tab.
+    Profile(QStringLiteral("Magazzino"), QStringLiteral("N"), QString());
+    SetWorkstation("Nome", QStringLiteral("Magazzino"));
+    TConfigura &form = Open();
+    EXPECT_FALSE(form.PaginaVisibile(QStringLiteral("Abilitazioni")));
+    EXPECT_TRUE(form.SpeedButton1->isHidden());
+}
+
+TEST_F(ConfigurazioneTest, ProfileSavedAndLoadedRoundTrip)
+{
+    m_dati->Preferiti->Edit();
+    Workstation("Nome").SetValue(QStringLiteral("Cassa"));
+    Workstation("Inizio_Ric").SetValue(QDate(2026, 1, 1));
+    Workstation("RicercaA").SetValue(QStringLiteral("Descrizione"));
+    Workstation("AnnoCorrente").SetValue(2026);
+    Workstation("Timeout").SetValue(30);
+    Workstation("UserMail").SetValue(QStringLiteral("cassa@example.it"));
+    Workstation("VendConIva").SetValue(true);
+    Workstation("Butt9").SetValue(false);
+    Workstation("ModelloCassa").SetValue(QStringLiteral("non salvato"));
+    m_dati->Preferiti->Post();
+
+    TConfigura &form = Open();
+    form.Profili[0].salva->click();
+    EXPECT_EQ(ProfileValue("Cassa", "Inizio_Ric").toDate(), QDate(2026, 1, 1));
+    EXPECT_EQ(ProfileValue("Cassa", "RicercaA").toString(), QStringLiteral("Descrizione"));
+    EXPECT_EQ(ProfileValue("Cassa", "AnnoCorrente").toInt(), 2026);
+    EXPECT_EQ(ProfileValue("Cassa", "Timeout").toInt(), 30);
+    EXPECT_EQ(ProfileValue("Cassa", "UserMail").toString(), QStringLiteral("cassa@example.it"));
+    EXPECT_EQ(ProfileValue("Cassa", "VendConIva").toString(), QStringLiteral("S"));
+    EXPECT_EQ(ProfileValue("Cassa", "Butt9").toString(), QStringLiteral("N"));
+    EXPECT_EQ(ProfileValue("Cassa", "AcqConIva").toString(), QStringLiteral("N")) << "an empty boolean is N";
+    EXPECT_TRUE(ProfileValue("Cassa", "ModelloCassa").isNull()) << "device settings are not saved here";
+
+    // The saved profile carries device settings of its own; loading it brings them too.
+    Exec(QStringLiteral("UPDATE PREFERITI SET ModelloCassa = 'RCH', PortaCassa = 2, PosBatch = 'S', "
+                        "BLOCCOMAG = 'S' WHERE NOME = 'Cassa'"));
+    form.Configurazioni->Refresh();
+    Workstation("AnnoCorrente").SetValue(1999);
+    Workstation("VendConIva").SetValue(false);
+    SelectProfile(form, QStringLiteral("Cassa"));
+    ui::DialogScript script;
+    emit form.Profili[0].grid->Chosen();
+    EXPECT_EQ(script.Last().text, QStringLiteral("Impostazioni profilo caricate correttamente."));
+    EXPECT_EQ(Workstation("AnnoCorrente").AsInteger(), 2026);
+    EXPECT_TRUE(Workstation("VendConIva").AsBoolean());
+    EXPECT_EQ(Workstation("ModelloCassa").AsString(), QStringLiteral("RCH"));
+    EXPECT_EQ(Workstation("PortaCassa").AsInteger(), 2);
+    EXPECT_TRUE(Workstation("PosBatch").AsBoolean());
+    EXPECT_EQ(Workstation("UserMail").AsString(), QStringLiteral("cassa@example.it"));
+    EXPECT_TRUE(app::CurrentSession().flags.bloccoMag);
+    EXPECT_EQ(m_dati->Preferiti->State(), db::DataSetState::Edit) << "kept until Applica or Ripristina";
+}
+
+TEST_F(ConfigurazioneTest, PasswordsOfProfilesBeingLoaded)
+{
+    Profile(QStringLiteral("Capo"), QStringLiteral("S"), QStringLiteral("giusta"));
+    Profile(QStringLiteral("Aperto"), QStringLiteral("S"), QString());
+    Profile(QStringLiteral("Banco"), QStringLiteral("N"), QString());
+    Exec(QStringLiteral("UPDATE PREFERITI SET AnnoCorrente = 2001 WHERE NOME = 'Capo'"));
+    Exec(QStringLiteral("UPDATE PREFERITI SET AnnoCorrente = 2002 WHERE NOME = 'Aperto'"));
+    Exec(QStringLiteral("UPDATE PREFERITI SET AnnoCorrente = 2003 WHERE NOME = 'Banco'"));
+    TConfigura &form = Open();
+    const auto typed = [](const QString &name, const QString &password) {
+        return [name, password](TFPassword &dialog) {
+            if (!name.isEmpty()) dialog.Edit1->setText(name);
+            dialog.Edit2->setText(password);
+            dialog.accept();
+        };
+    };
+
+    // A wrong password: refused, and the pending changes of the workstation profile cancelled.
+    Workstation("AnnoCorrente").SetValue(1990);
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TFPassword>(typed(QString(), QStringLiteral("sbagliata")));
+        ui::DialogScript script;
+        SelectProfile(form, QStringLiteral("Capo"));
+        emit form.Profili[0].grid->Chosen();
+        EXPECT_EQ(script.Last().text, QStringLiteral("Nome utente e/o password errati."));
+        EXPECT_NE(Workstation("AnnoCorrente").AsInteger(), 1990);
+        EXPECT_NE(Workstation("Nome").AsString(), QStringLiteral("Capo"));
+    }
+    // Login "S" with no password: anything typed is accepted.
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TFPassword>(typed(QString(), QStringLiteral("qualsiasi")));
+        ui::DialogScript script;
+        SelectProfile(form, QStringLiteral("Aperto"));
+        emit form.Profili[0].grid->Chosen();
+        EXPECT_EQ(Workstation("AnnoCorrente").AsInteger(), 2002);
+        EXPECT_EQ(Workstation("Nome").AsString(), QStringLiteral("Aperto"));
+    }
+    // A name typed in the dialog other than the selected row: that profile's password and values.
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TFPassword>(typed(QStringLiteral("Capo"), QStringLiteral("giusta")));
+        ui::DialogScript script;
+        SelectProfile(form, QStringLiteral("Aperto"));
+        emit form.Profili[0].grid->Chosen();
+        EXPECT_EQ(Workstation("AnnoCorrente").AsInteger(), 2001);
+        EXPECT_EQ(Workstation("Nome").AsString(), QStringLiteral("Capo"));
+    }
+    // "Nome Utente": the named profile decides, whatever row is selected; an unknown name is refused.
+    {
+        ui::DialogScript script;
+        SelectProfile(form, QStringLiteral("Capo"));
+        QLineEdit *nome = form.Profili[0].nome;
+        nome->setText(QStringLiteral("Banco"));
+        emit nome->textEdited(nome->text());
+        emit nome->editingFinished();
+        EXPECT_EQ(Workstation("AnnoCorrente").AsInteger(), 2003) << "no password asked: Banco has Login N";
+        nome->setText(QStringLiteral("Sconosciuto"));
+        emit nome->textEdited(nome->text());
+        emit nome->editingFinished();
+        EXPECT_EQ(script.Last().text, QStringLiteral("Nome utente e/o password errati."));
+        EXPECT_NE(Workstation("Nome").AsString(), QStringLiteral("Sconosciuto"))
+            << "pending changes cancelled";
+    }
+}
+
+TEST_F(ConfigurazioneTest, NewPasswordIsStoredAsAHashAndNoPasswordIsReadable)
+{
+    Setting(QStringLiteral("MODEMPASSWORD"), QStringLiteral("ftp-segreto"));
+    Setting(QStringLiteral("NIELSENPASSWORD"), QStringLiteral("nielsen-segreto"));
+    Profile(QStringLiteral("Capo"), QStringLiteral("S"), QStringLiteral("vecchia"));
+    SetWorkstation("Nome", QStringLiteral("Capo"));
+    TConfigura &form = Open();
+    form.SpeedButton1Click();
+    form.NuovaPassword->setText(QStringLiteral("nuova"));
+    emit form.NuovaPassword->editingFinished();
+    EXPECT_TRUE(form.NuovaPassword->text().isEmpty());
+    form.Configurazioni->Post();
+    const QString stored = ProfileValue("Capo", "PSWRD").toString();
+    EXPECT_TRUE(shell::IsPasswordHash(stored));
+    EXPECT_EQ(shell::CheckPassword(stored, QStringLiteral("nuova")), shell::PasswordCheck::Accepted);
+
+    for (QWidget *widget : form.findChildren<QWidget *>()) {
+        QStringList texts;
+        if (auto *edit = qobject_cast<QLineEdit *>(widget)) texts << edit->text() << edit->displayText();
+        if (auto *label = qobject_cast<QLabel *>(widget)) texts << label->text();
+        if (auto *combo = qobject_cast<QComboBox *>(widget)) texts << combo->currentText();
+        for (const QString &text : texts)
+            for (const QString &secret :
+                 {QStringLiteral("ftp-segreto"), QStringLiteral("nielsen-segreto"), stored})
+                EXPECT_FALSE(text.contains(secret)) << widget->objectName().toStdString();
+    }
+    // A new FTP password typed replaces the stored one without showing it.
+    auto *ftp = qobject_cast<QLineEdit *>(form.Controllo(QStringLiteral("MODEMPASSWORD")));
+    ASSERT_NE(ftp, nullptr);
+    EXPECT_EQ(ftp->echoMode(), QLineEdit::Password);
+    ftp->setText(QStringLiteral("altro"));
+    emit ftp->editingFinished();
+    EXPECT_TRUE(ftp->text().isEmpty());
+    EXPECT_EQ(m_dati->Puntatori->FieldByName(QStringLiteral("MODEMPASSWORD")).AsString(),
+              QStringLiteral("altro"));
+}
+
+TEST_F(ConfigurazioneTest, ApplyPostsTheSettingsCommitsAndRebuildsTheFormats)
+{
+    Setting(QStringLiteral("Multilivello"), QStringLiteral("S"));
+    Setting(QStringLiteral("Livelli"), 3);
+    TConfigura &form = Open();
+    form.SpinDecimali->setValue(2);
+    form.SpinDecimaliPrezzo->setValue(0);
+    auto *multi = qobject_cast<QCheckBox *>(form.Controllo(QStringLiteral("Multilivello")));
+    ASSERT_NE(multi, nullptr);
+    multi->click();
+    EXPECT_FALSE(form.Controllo(QStringLiteral("Livelli"))->isEnabled());
+    Exec(QStringLiteral("INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('Fatture', 4)"));
+    {
+        ui::DialogScript script;
+        form.Valore->setText(QStringLiteral("abc"));
+        emit form.Valore->editingFinished();
+        EXPECT_EQ(script.Shown().size(), 1u) << "text that is not a number is refused";
+        EXPECT_EQ(form.Valore->text(), QStringLiteral("0,00"));
+    }
+    form.Coefficente->setText(QStringLiteral("1,25"));
+    emit form.Coefficente->editingFinished();
+    form.BitBtn1->click();
+
+    EXPECT_FALSE(m_dati->Database2->InTransaction());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Decimali FROM PUNTATORI")).toInt(), 2);
+    EXPECT_EQ(Value(QStringLiteral("SELECT DecimaliPrezzo FROM PUNTATORI")).toInt(), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Livelli FROM PUNTATORI")).toInt(), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Multilivello FROM PUNTATORI")).toString(), QStringLiteral("N"));
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT Coefficente FROM PUNTATORI")).toDouble(), 1.25);
+    EXPECT_TRUE(Value(QStringLiteral("SELECT ValoreTolleranza FROM PUNTATORI")).isNull());
+    const app::DisplayFormats &formats = app::CurrentSession().formats;
+    EXPECT_EQ(formats.display, QStringLiteral("###,###,##0.00"));
+    EXPECT_EQ(formats.edit, QStringLiteral("########0.00"));
+    EXPECT_EQ(formats.editPrezzo, QStringLiteral("########0.00"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM PROGRESSIVI")).toInt(), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Disponibili FROM PUNTATORI")).toString(),
+              shell::DefaultPageItems().join(QStringLiteral("\r\n")));
+}
+
+TEST_F(ConfigurazioneTest, RestoreRollsBackTheEditorTransaction)
+{
+    Profile(QStringLiteral("Banco"), QStringLiteral("N"), QString());
+    TConfigura &form = Open();
+    SelectProfile(form, QStringLiteral("Banco"));
+    form.Profili[0].rimuovi->click(); // without asking
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM PREFERITI")).toInt(), 0);
+    form.BitBtn2->click();
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM PREFERITI")).toInt(), 1);
+    EXPECT_TRUE(m_dati->Database2->InTransaction()) << "a new transaction for the editor";
+}
+
+TEST_F(ConfigurazioneTest, HeaderAndFooterArrows)
+{
+    TConfigura &form = Open();
+    ASSERT_EQ(form.Disponibili->count(), 9);
+    form.Disponibili->setCurrentRow(0);
+    form.Frecce[0]->click();
+    form.Disponibili->setCurrentRow(0);
+    form.Frecce[0]->click();
+    ASSERT_EQ(form.Intestazione->count(), 2);
+    EXPECT_EQ(form.Intestazione->item(0)->text(), QStringLiteral("Ragione Sociale"));
+
+    form.Intestazione->setCurrentRow(0);
+    form.Frecce[2]->click(); // up on the first: nothing
+    EXPECT_EQ(form.Intestazione->item(0)->text(), QStringLiteral("Ragione Sociale"));
+    form.Frecce[3]->click(); // down, and the selection follows
+    EXPECT_EQ(form.Intestazione->item(1)->text(), QStringLiteral("Ragione Sociale"));
+    EXPECT_EQ(form.Intestazione->currentRow(), 1);
+    form.Frecce[3]->click(); // down on the last: nothing
+    EXPECT_EQ(form.Intestazione->item(1)->text(), QStringLiteral("Ragione Sociale"));
+    form.Frecce[1]->click(); // back to the available items
+    EXPECT_EQ(form.Intestazione->count(), 1);
+    EXPECT_EQ(form.Disponibili->item(form.Disponibili->count() - 1)->text(),
+              QStringLiteral("Ragione Sociale"));
+}
+
+TEST_F(ConfigurazioneTest, LogoPreviewSizes)
+{
+    EXPECT_EQ(shell::ScaledLogo({400, 100}), QSize(200, 50));
+    EXPECT_EQ(shell::ScaledLogo({100, 300}), QSize(40, 120));
+    EXPECT_EQ(shell::ScaledLogo({150, 90}), QSize(150, 90));
+
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    QImage(400, 100, QImage::Format_RGB32).save(logo);
+    Setting(QStringLiteral("Anteprima"), QStringLiteral("S"));
+    Setting(QStringLiteral("Logo"), logo);
+    {
+        TConfigura &form = Open();
+        EXPECT_EQ(form.Immagine->pixmap().size(), QSize(200, 50));
+        form.BitBtn3->click();
+    }
+    Setting(QStringLiteral("Logo"), dir.filePath(QStringLiteral("manca.png")));
+    TConfigura &form = Open();
+    EXPECT_TRUE(form.Immagine->pixmap().isNull()) << "an unreadable logo leaves the preview empty";
+}
+
+TEST_F(ConfigurazioneTest, ObsoleteCatalogueRowsGoOnlyForTheirSupplier)
+{
+    Exec(QStringLiteral("INSERT INTO FORNITORI (Cod_Cli, Id_Cli, Nominativo, Ult_List) VALUES "
+                        "(1, 'F1', 'Alfa', '2026-06-01')"));
+    Exec(QStringLiteral("INSERT INTO FORNITORI (Cod_Cli, Id_Cli, Nominativo) VALUES (2, 'F2', 'Beta')"));
+    db::Database &supporto = *m_dati->Database4;
+    for (const auto &[vendor, code, date] :
+         {std::tuple{"F1", "A", "2026-01-01"}, std::tuple{"F1", "B", "2026-07-01"},
+          std::tuple{"F2", "C", "2026-01-01"}})
+        supporto.ExecSQL(QStringLiteral("INSERT INTO PRODOTTI (IdVendor, Codice, Ult_Var) VALUES (?, ?, ?)"),
+                         {QLatin1String(vendor), QLatin1String(code),
+                          QDate::fromString(QLatin1String(date), Qt::ISODate)});
+    TConfigura &form = Open();
+    ui::DialogScript script;
+    script.Answer(ui::mrYes);
+    form.Elimina->click();
+    EXPECT_EQ(script.Last().text, QStringLiteral("Procedura di compattazione completata correttamente."));
+    QStringList left;
+    QSqlQuery rows = supporto.Run(QStringLiteral("SELECT Codice FROM PRODOTTI ORDER BY Codice"));
+    while (rows.next())
+        left << rows.value(0).toString();
+    EXPECT_EQ(left, (QStringList{"B", "C"}));
+    EXPECT_TRUE(form.Gauge1->isHidden());
+}
+
+} // namespace

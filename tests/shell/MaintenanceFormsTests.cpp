@@ -1,0 +1,192 @@
+// The maintenance forms over the checks: what they show, the link check run without being
+// shown, its lost-links report, and the clean-up form.
+
+#include "DatiFixture.h"
+
+#include "app/ReportRegistry.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Prepared.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/CMagazzino.h"
+#include "shell/LocalCleanup.h"
+#include "shell/Pulizia.h"
+#include "shell/Puntatori.h"
+#include "shell/QRConcatena.h"
+#include "shell/VerMag.h"
+#include "shell/Verifica.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+class MaintenanceFormTest : public test::DatiTest {
+protected:
+    void SetUp() override
+    {
+        DatiTest::SetUp();
+        m_dati->OpenPuntatori();
+    }
+};
+
+TEST_F(MaintenanceFormTest, CounterFormMarksEachRow)
+{
+    Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo) VALUES (3)"));
+    TVPuntatori form(nullptr);
+    form.BitBtn1->click();
+    ASSERT_EQ(form.Esiti.size(), 8);
+    EXPECT_EQ(form.Esiti[0]->text(), QStringLiteral("KO"));
+    EXPECT_EQ(form.Esiti[1]->text(), QStringLiteral("OK"));
+    EXPECT_FALSE(form.BitBtn1->isEnabled());
+}
+
+TEST_F(MaintenanceFormTest, LinkCheckRunsUnshownAndItsLostLinksPrint)
+{
+    Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo) VALUES (1)"));
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (serieprima, protocollo) VALUES (1, 1)"));
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (serieprima, protocollo) VALUES (2, 9)"));
+    Exec(QStringLiteral(
+        "INSERT INTO FATTURE (serieprima, soggetto, documento, tipodoc, datadoc, numdoc, serie) "
+        "VALUES (1, 'C0001', 'FT', 'Fattura', '2026-03-05', 12, 'A')"));
+    Exec(QStringLiteral(
+        "INSERT INTO MAGAZZINO (Seriemag, serieprima, CodiceArticolo, CodiceProdotto, Calcola, "
+        "RigoLibero) VALUES (1, 1, 4, 40, 'N', 'Vite a brugola')"));
+
+    // As the receiving of update packets runs it: correction ticked, never shown.
+    TFVerifica form(nullptr);
+    EXPECT_EQ(FVerifica, &form);
+    form.CheckBox1->setChecked(true);
+    form.BitBtn1Click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.Risultati[0]->text(), QStringLiteral("0 su 1"));
+    EXPECT_EQ(form.Risultati.last()->text(), QStringLiteral("1 su 1"));
+    EXPECT_TRUE(form.BitBtn3->isEnabled());
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM PRIMANOTA")).toInt(), 1);
+
+    if (!app::IsRegistered(108)) shell::RegisterMaintenanceReports();
+    m_dati->Database1->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET USER_LOGO = 'Ferramenta Rossi'"));
+    m_dati->Puntatori->Refresh();
+    form.Query5->Open();
+    QObject owner;
+    app::ReportContext context;
+    context.owner = &owner;
+    context.headerText = QStringLiteral("Intestazione di prova");
+    context.footerText = QStringLiteral("Piede di prova");
+    const app::ReportJob job = app::OpenReport(108, context);
+    ASSERT_NE(job.report, nullptr);
+    EXPECT_EQ(job.report->Description(), (QStringList{"Concatenamenti Persi", "(Magazzino)"}));
+    const rep::PreparedReport prepared = rep::Prepare(*job.report);
+    QString text;
+    for (int i = 0; i < prepared.PageCount(); ++i)
+        text += rep::PageText(prepared.pages[size_t(i)]);
+    const QString path = QStringLiteral(V2K_TEST_DATA_DIR "/report_108.txt");
+    if (qEnvironmentVariableIntValue("V2K_UPDATE_EXPECTED") == 1) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text.toUtf8());
+        return;
+    }
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << qPrintable(path);
+    EXPECT_EQ(text.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
+}
+
+TEST_F(MaintenanceFormTest, StockFormAsksThenWritesItsDetailsOnce)
+{
+    Exec(QStringLiteral("INSERT INTO ARTICOLI (Cod_Art, Id_Art) VALUES (1, 'A1')"));
+    TVMagazzino form(nullptr);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrNo);
+        form.BitBtn1->click();
+        EXPECT_TRUE(form.BitBtn1->isEnabled());
+    }
+    ui::DialogScript script;
+    script.Answer(ui::mrYes);
+    form.BitBtn1->click();
+    EXPECT_EQ(script.Shown().front().text,
+              QStringLiteral("Vuoi procedere alla verifica delle giacenze di magazzino.?"));
+    EXPECT_FALSE(form.BitBtn1->isEnabled()) << "one run per opening";
+    EXPECT_EQ(form.Articolo->text(), QStringLiteral("Fatto."));
+    const QString memo = form.Memo1->toPlainText();
+    EXPECT_TRUE(memo.startsWith(QStringLiteral("Inizio procedura: ")));
+    EXPECT_TRUE(memo.contains(QStringLiteral("Articoli controllati: 1\nErrori riscontrati: 0")));
+    EXPECT_TRUE(form.GroupBox1->isHidden());
+    form.BitBtn3->click();
+    EXPECT_FALSE(form.GroupBox1->isHidden());
+    EXPECT_EQ(form.GroupBox1->title(), QStringLiteral(" Dettagli "));
+    EXPECT_EQ(form.BitBtn3->text(), QStringLiteral("&Generale"));
+    form.BitBtn3->click();
+    EXPECT_EQ(form.BitBtn3->text(), QStringLiteral("&Dettagli"));
+}
+
+TEST_F(MaintenanceFormTest, MovementFormAttachesTheLineToTheArticleFound)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO FATTURE (serieprima, protocollo, documento, numdoc) VALUES (1, 7, 'OR', 5)"));
+    Exec(QStringLiteral(
+        "INSERT INTO MAGAZZINO (Seriemag, serieprima, CodiceArticolo, CodiceProdotto, Calcola, "
+        "UnitarioIE, RigoLibero) VALUES (1, 1, 0, 0, 'N', 10, 'Tassello 8mm')"));
+    auto *form = new TVMovimenti(nullptr);
+    form->show();
+    EXPECT_EQ(form->Numero->text(), QStringLiteral("1"));
+    form->CheckBox1->setChecked(true); // lines of orders and similar left out
+    EXPECT_EQ(form->Numero->text(), QStringLiteral("0"));
+    form->CheckBox1->setChecked(false);
+
+    QString searched;
+    TVMovimenti::CercaArticolo = [&searched](QWidget *, const QString &text) {
+        searched = text;
+        return TVMovimenti::ArticleChoice{3, 0}; // an article without a code: nothing changes
+    };
+    form->TrovaArticolo1Click();
+    EXPECT_EQ(searched, QStringLiteral("Tassello 8mm"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT CodiceArticolo FROM MAGAZZINO")).toInt(), 0);
+
+    TVMovimenti::CercaArticolo = [](QWidget *, const QString &) { return TVMovimenti::ArticleChoice{3, 31}; };
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        form->TrovaArticolo1Click();
+        EXPECT_EQ(script.Last().text,
+                  QStringLiteral("Vuoi realmente attribuire questo movimento all'articolo selezionato?"));
+    }
+    TVMovimenti::CercaArticolo = {};
+    EXPECT_EQ(Value(QStringLiteral("SELECT CodiceProdotto FROM MAGAZZINO")).toInt(), 31);
+    EXPECT_EQ(form->Numero->text(), QStringLiteral("0")) << "the query runs again";
+    {
+        ui::DialogScript script;
+        form->VisualizzaDocumento1Click();
+        EXPECT_EQ(script.Last().text,
+                  QStringLiteral("Nessun documento da visualizzare in questa posizione!"));
+    }
+    QPointer<TVMovimenti> alive(form);
+    form->close(); // frees itself
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(MaintenanceFormTest, CleanUpFormCountsTheTablesDropped)
+{
+    db::Database &local = *m_dati->Database3;
+    for (const char *name : {"Det3", "Lotto8", "DET"})
+        local.ExecSQL(QStringLiteral("CREATE TABLE \"%1\" (a INTEGER)").arg(QLatin1String(name)));
+    shell::SetLocalTableInUse([](const QString &name) { return name == QLatin1String("Lotto8"); });
+    TFPulizia form(nullptr);
+    form.BitBtn1->click();
+    shell::SetLocalTableInUse({});
+    EXPECT_EQ(form.Label1->text(), QStringLiteral("Files temporanei eliminati: 1"));
+    EXPECT_EQ(form.Label2->text(), QStringLiteral("Terminato."));
+    EXPECT_TRUE(local.TableExists(QStringLiteral("Lotto8")));
+    EXPECT_TRUE(local.TableExists(QStringLiteral("DET")));
+}
+
+} // namespace
