@@ -3,6 +3,7 @@
 #include "masterdata/RepCodici.h"
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/Forms.h"
 #include "shell/Startup.h"
 #include "shell/Termination.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     // Every subsystem's forms and reports, registered here and nowhere else.
     masterdata::RegisterCodeTableForms();
     masterdata::RegisterCodeTableReports();
+    shell::RegisterForms();
     shell::EndOnTerminationSignals();
 
     shell::Program program;
