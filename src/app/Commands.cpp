@@ -129,7 +129,8 @@ const CommandInfo Infos[] = {
     {Command::Assistenze, "Label84Click", "TFAssistenze", Modeless, true, false},
     {Command::ProdottiFiniti, "Label85Click", "TFProdotti", Modeless, true, false},
     {Command::ConsultazioneOrdinativi, "Label77Click", "TFCommerce", Modeless, true, false},
-    {Command::OrdiniEvasi, "Label80Click", "", Action, false, false},
+    // The parameter dialog comes first; the action shows TToWeb modeless once it is confirmed.
+    {Command::OrdiniEvasi, "Label80Click", "TToWeb", Action, false, false},
     {Command::GiacenzaArticoliWeb, "Label81Click", "", Action, false, false},
     {Command::Adozioni, "Classi1Click", "TFAdozioni", Modal, true, false},
     {Command::Istituti, "Label182Click", "TFIstituti", Modal, true, false},
@@ -162,6 +163,7 @@ const CommandInfo Infos[] = {
     {Command::Guida, "Guidain1Click", "", Action, false, true},
     {Command::Informazioni, "Label20Click", "TAboutBox", Modal, false, true},
     {Command::EtichettePromozione, "FormShow", "TFBattenti", Modeless, true, false},
+    {Command::EsportazioneRegistroVendite, "RegistroVendite1Click", "TFSispac", Modal, true, false},
 };
 
 static_assert(std::size(Infos) == static_cast<size_t>(Command::Count), "one entry per command");
@@ -191,7 +193,9 @@ void CommandRegistry::Unregister(Command command)
 
 bool CommandRegistry::Available(Command command) const
 {
-    return InfoOf(command).builtIn || m_forms.count(command) > 0;
+    if (InfoOf(command).builtIn) return true;
+    const FormCommand *form = Find(command);
+    return form != nullptr && (!form->available || form->available());
 }
 
 const FormCommand *CommandRegistry::Find(Command command) const

@@ -180,6 +180,9 @@ enum class Command {
     // Not in the menus: the label form opened by the promotion reminder when the window opens,
     // with "Solo inizio promozione" ticked and its search run.
     EtichettePromozione,
+    // Not in the menus: the accounting export shown after the sales register when the settings
+    // ask for it ("CreaFileRv").
+    EsportazioneRegistroVendite,
     Count
 };
 
@@ -213,6 +216,9 @@ struct FormCommand {
     std::function<void(QWidget &form)> afterShow;
     // For OpenMode::Action commands: the whole command.
     std::function<void(QWidget *owner)> run;
+    // Optional: the command is available only while this holds (a report launch whose report
+    // forms are not all registered yet). Asked whenever the main window updates its entries.
+    std::function<bool()> available = {};
 };
 
 class CommandRegistry {

@@ -51,6 +51,7 @@ public:
     QString TestoCoda;    // page footer line, built by Inizializzazione
     // E-mail target, "address#C#" or "address#F#"; empty = no outbox export.
     QString DestinatarioPosta;
+    QString NomeVettore; // the carrier's name, for the consignment note and the package labels
     std::array<rep::Bin, 14> Alimentazioni{}; // bin of each position of ComboBox2
     int NumeroPagina = 0, RigheCorpo = 0;     // state of a text-mode print
 

@@ -241,7 +241,9 @@ TEST(CommandsTest, TablesAgree)
     // Every command has a menu item but the ones reached from elsewhere only.
     for (int i = 1; i < static_cast<int>(Command::Count); ++i) {
         const Command command = static_cast<Command>(i);
-        if (command == Command::RileggiDatabase || command == Command::EtichettePromozione) continue;
+        if (command == Command::RileggiDatabase || command == Command::EtichettePromozione ||
+            command == Command::EsportazioneRegistroVendite)
+            continue;
         EXPECT_EQ(inMenus.count(command), 1u) << InfoOf(command).handler;
     }
 

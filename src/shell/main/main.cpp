@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/MaintenanceForms.h"
 #include "shell/QRConcatena.h"
+#include "shell/Forms.h"
 #include "shell/Startup.h"
 #include "shell/Termination.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     masterdata::RegisterArticleReports();
     shell::RegisterMaintenanceForms();
     shell::RegisterMaintenanceReports();
+    shell::RegisterForms();
     shell::EndOnTerminationSignals();
 
     shell::Program program;
