@@ -51,8 +51,6 @@ void PrimanotaTest::SetUp()
              "INSERT INTO MODREG (FONTE, DOCUMENTO, SEGNO, SOTTOCONTOVOCE1, SOTTOCONTOVOCE2, "
              "SOTTOCONTOVOCE3) "
              "VALUES ('Clienti', 'Fattura', 'D', 301, 401, 303)",
-             "UPDATE PUNTATORI SET DIVISA = 'EUR', CONTO_DEFAULT = 6, SOTTO_DISP = 601, CONTO_CORRENTE = 5, "
-             "MASTROIVASOSPENSIONE = 4, SOTTOCONTOIVASOSPENSIONE = 402",
          })
         m_observer.varnetica->ExecSQL(QString::fromUtf8(sql));
 
@@ -67,6 +65,11 @@ void PrimanotaTest::SetUp()
     db::EnsureDatabase(*m_dati->Database3, LocalSchemaScripts());
     m_dati->OpenPuntatori();
     m_dati->OpenPreferiti();
+    // The settings row exists once the data module opened it.
+    Exec(QStringLiteral(
+        "UPDATE PUNTATORI SET DIVISA = 'EUR', CONTO_DEFAULT = 6, SOTTO_DISP = 601, CONTO_CORRENTE = 5, "
+        "MASTROIVASOSPENSIONE = 4, SOTTOCONTOIVASOSPENSIONE = 402"));
+    m_dati->Puntatori->Refresh();
 }
 
 void PrimanotaTest::TearDown()
