@@ -66,6 +66,15 @@ void Run(QSqlQuery &query, const QVariantList &values)
     if (!query.exec()) throw db::ServerError(query.lastError());
 }
 
+// The next row of a result; a failure while fetching (a lock conflict surfaces there) is thrown,
+// never taken for the end of the rows.
+bool Next(QSqlQuery &query)
+{
+    if (query.next()) return true;
+    if (query.lastError().isValid()) throw db::ServerError(query.lastError());
+    return false;
+}
+
 // Work rows as the write-back sees them (every row, visible or not).
 struct Riga {
     int serieprima = 0, protocollo = 0;
@@ -296,6 +305,7 @@ void Primanota::ApriTabelle()
     for (db::Table *table : {Table1, Table2, Table3, Table4, Table5})
         if (!table->Active()) table->Open();
     Table2->First();
+    m_serieFiltro = -1; // the details read the first line's rows
     SeguiRiga();
 }
 
@@ -589,8 +599,9 @@ void Primanota::RiprendiMovimento()
             server.Run(QStringLiteral("SELECT PROTOCOLLO, DIVISA, TIPOREG, GENERALE, DATAREG, DATARIF, "
                                       "DATATX, NUM_MAG FROM REGISTRO WHERE GENERALE = ?"),
                        {MovimentoCorrente});
-        if (!header.next()) throw db::Error(testi::ErroreLettura);
+        if (!Next(header)) throw db::Error(testi::ErroreLettura);
         const int protocollo = header.value(0).toInt();
+        m_cursore = protocollo;
 
         local.StartTransaction();
         try {
@@ -610,7 +621,7 @@ void Primanota::RiprendiMovimento()
                                "Dare, Avere, COD_MAS, COD_SUB, SEGNO, Visualizza) "
                                "VALUES (?,?,?,?,?,?,?,?,?,1)")
                     .arg(Nome(1)));
-            while (lines.next()) {
+            while (Next(lines)) {
                 const QVariant importo = lines.value(QStringLiteral("IMPORTO"));
                 const bool avere = lines.value(QStringLiteral("SEGNO")).toString() == QLatin1String("A");
                 Run(put,
@@ -632,7 +643,7 @@ void Primanota::RiprendiMovimento()
                     "Tracciabilita, RiferimentoFattura, Visualizza) "
                     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1)")
                     .arg(Nome(2)));
-            while (docs.next()) {
+            while (Next(docs)) {
                 QVariantList values;
                 for (const char *name : {"PROTOCOLLO",
                                          "SERIEPRIMA",
@@ -671,7 +682,7 @@ void Primanota::RiprendiMovimento()
                                "Provvig, Extra, Cod_Sub, Serieprovv, Visualizza) "
                                "VALUES (?,?,?,?,?,?,?,?,1)")
                     .arg(Nome(3)));
-            while (commissions.next()) {
+            while (Next(commissions)) {
                 QVariantList values;
                 for (const char *name : {"PROTOCOLLO", "SERIEPRIMA", "BASE_PROVV", "PERC_PROVV", "PROVVIG",
                                          "EXTRA", "COD_SUB", "SERIEPROVV"})
@@ -687,7 +698,7 @@ void Primanota::RiprendiMovimento()
                                "Conto, Rifprima, Rifscad, Note, POSTIT, SERIESCAD, Scadenza, "
                                "Visualizza) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,1)")
                     .arg(Nome(4)));
-            while (dues.next()) {
+            while (Next(dues)) {
                 QVariantList values;
                 for (const char *name : {"PROTOCOLLO", "SERIEPRIMA", "RATA", "APPUNTO", "IMPORTO", "CONTO",
                                          "RIFPRIMA", "RIFSCAD", "NOTE"})
@@ -802,7 +813,7 @@ bool Primanota::GeneraMovimentoDaModello()
         main.Run(QStringLiteral("SELECT SEGNO, SOTTOCONTOVOCE1, SOTTOCONTOVOCE2, SOTTOCONTOVOCE3 "
                                 "FROM MODREG WHERE FONTE = ? AND DOCUMENTO = ?"),
                  {Registro, tipoDoc});
-    if (!modello.next() || !documento) return false;
+    if (!Next(modello) || !documento) return false;
     const QString segno = modello.value(0).toString();
     const int voce[3] = {IntOf(modello.value(1)), IntOf(modello.value(2)), IntOf(modello.value(3))};
     auto mastroDi = [&main](int sottoconto) {
@@ -882,7 +893,7 @@ void Primanota::RegistraMovimento()
     QSqlQuery h =
         local.Run(QStringLiteral("SELECT Protocollo, Divisa, TipoReg, DataReg, DataRif, Num_Mag FROM \"%1\"")
                       .arg(Nome(0)));
-    if (!h.next()) throw db::Error(testi::NessunMovimento);
+    if (!Next(h)) throw db::Error(testi::NessunMovimento);
     const int protocollo = h.value(0).toInt();
     const QString divisa = h.value(1).toString();
     const int posizione = PosizioneTipo(h.value(2).toString());
@@ -895,7 +906,7 @@ void Primanota::RegistraMovimento()
         local.Run(QStringLiteral("SELECT Serieprima, Protocollo, Descrizione, Importo, COD_MAS, COD_SUB, "
                                  "SEGNO, Visualizza FROM \"%1\" ORDER BY Serieprima")
                       .arg(Nome(1)));
-    while (q.next()) {
+    while (Next(q)) {
         Riga riga;
         riga.serieprima = q.value(0).toInt();
         riga.protocollo = q.value(1).toInt();
@@ -923,7 +934,7 @@ void Primanota::RegistraMovimento()
     q = local.Run(
         QStringLiteral("SELECT Protocollo, SeriePrima, Visualizza, %1 FROM \"%2\" ORDER BY SeriePrima")
             .arg(colonneDoc, Nome(2)));
-    while (q.next()) {
+    while (Next(q)) {
         Doc doc;
         doc.protocollo = q.value(0).toInt();
         doc.serieprima = q.value(1).toInt();
@@ -940,7 +951,7 @@ void Primanota::RegistraMovimento()
         QStringLiteral("SELECT Serieprovv, Protocollo, Serieprima, Base_Provv, Perc_Provv, Provvig, Extra, "
                        "Cod_Sub, Visualizza FROM \"%1\" ORDER BY Serieprovv")
             .arg(Nome(3)));
-    while (q.next()) {
+    while (Next(q)) {
         Provvigione p;
         p.serieprovv = q.value(0).toInt();
         for (int i = 0; i < 8; ++i)
@@ -954,7 +965,7 @@ void Primanota::RegistraMovimento()
         QStringLiteral("SELECT SERIESCAD, Protocollo, Serieprima, Rata, Appunto, Importo, Conto, Rifprima, "
                        "Rifscad, Note, POSTIT, Scadenza, Visualizza FROM \"%1\" ORDER BY SERIESCAD")
             .arg(Nome(4)));
-    while (q.next()) {
+    while (Next(q)) {
         RigaScadenza s;
         s.seriescad = q.value(0).toInt();
         for (int i = 0; i < 10; ++i)
@@ -1102,12 +1113,12 @@ void Primanota::RegistraMovimento()
             }
             scadenzeTolte << s.seriescad; // a settlement row is never stored
             Run(settled, {rifscad});
-            if (!settled.next()) continue; // settled or deleted elsewhere meanwhile
+            if (!Next(settled)) continue; // settled or deleted elsewhere meanwhile
             const double rata = settled.value(0).toDouble();
             const int protocolloScadenza = settled.value(1).toInt();
             settled.finish();
             Run(currency, {protocolloScadenza});
-            const QString divisaScadenza = currency.next() ? currency.value(0).toString() : QString();
+            const QString divisaScadenza = Next(currency) ? currency.value(0).toString() : QString();
             currency.finish();
             const auto riga = rigaDi.constFind(s.values[2].toInt());
             if (riga == rigaDi.constEnd() || righe.at(*riga).protocollo != s.values[1].toInt()) continue;
@@ -1181,7 +1192,7 @@ void Primanota::EliminaMovimento(bool followNext)
             "SELECT f.Documento, f.DataDoc FROM \"%1\" f WHERE f.Visualizza = 1 AND f.SeriePrima = "
             "(SELECT MIN(Serieprima) FROM \"%2\" WHERE Visualizza = 1)")
             .arg(Nome(2), Nome(1)));
-    const bool documento = first.next();
+    const bool documento = Next(first);
     ControllaPermessi(documento ? first.value(0).toString() : QString(),
                       documento ? DateOf(first.value(1)).toDate() : QDate());
     first.finish();
@@ -1221,7 +1232,11 @@ void Primanota::EliminaMovimento(bool followNext)
 void Primanota::Naviga(Verso verso)
 {
     db::Database &main = *m_dati.Database2;
-    const QVariantList protocollo = {Table1->FieldByName(QStringLiteral("Protocollo")).Value()};
+    // Previous and next follow the registrations in key order from the one last shown, as a
+    // cursor over REGISTRO would; before any was shown the cursor stands on the first.
+    if (m_cursore == 0)
+        m_cursore = IntOf(main.SelectValue(QStringLiteral("SELECT MIN(PROTOCOLLO) FROM REGISTRO")));
+    const QVariantList protocollo = {m_cursore};
     QVariant found;
     switch (verso) {
     case Verso::Primo:
@@ -1246,7 +1261,11 @@ void Primanota::Naviga(Verso verso)
         DescrizioneCorrente = testi::InserisciDescrizione;
         break;
     }
-    if (!found.isNull()) MovimentoCorrente = found.toInt();
+    if (!found.isNull())
+        MovimentoCorrente = found.toInt();
+    else if (verso == Verso::Precedente || verso == Verso::Successivo)
+        MovimentoCorrente = IntOf(main.SelectValue(
+            QStringLiteral("SELECT GENERALE FROM REGISTRO WHERE PROTOCOLLO = ?"), protocollo));
     Riavvia();
     if (MovimentoCorrente <= 0) {
         MovimentoCorrente = 0;
@@ -1309,7 +1328,7 @@ QList<ScadenzaAperta> Primanota::ScadenzeConto(int codMas, int codSub) const
             "order by scadenza"),
         {codMas, codSub});
     QList<ScadenzaAperta> list;
-    while (q.next()) {
+    while (Next(q)) {
         ScadenzaAperta s;
         s.divisa = q.value(0).toString();
         s.generale = q.value(1).toInt();
@@ -1387,7 +1406,7 @@ void Primanota::SaldaScadenze(const QList<ScadenzaAperta> &scelte, bool bilancio
             QSqlQuery doc =
                 main.Run(QStringLiteral("SELECT TIPODOC, NUMDOC, DATADOC FROM FATTURE WHERE SERIEPRIMA = ?"),
                          {s.serieprima});
-            if (doc.next())
+            if (Next(doc))
                 descrizione = prefisso + doc.value(0).toString() + QStringLiteral(" Nr. ") +
                               doc.value(1).toString() + QStringLiteral(" del ") +
                               FormatDate(DateOf(doc.value(2)).toDate());
@@ -1413,7 +1432,7 @@ void Primanota::SaldaScadenze(const QList<ScadenzaAperta> &scelte, bool bilancio
                 main.Run(QStringLiteral("SELECT COD_SUB, PERC_PROVV, BASE_PROVV, EXTRA FROM PROVVIGIONI "
                                         "WHERE SERIEPRIMA = ? ORDER BY SERIEPROVV"),
                          {s.serieprima});
-            while (provv.next()) {
+            while (Next(provv)) {
                 Table4->Append();
                 m_ricalcolo = true;
                 const double perc = provv.value(1).toDouble();
@@ -1460,7 +1479,7 @@ QStringList Primanota::DidascalieImporti(const QString &tipoDoc) const
             "SELECT SOTTOCONTOVOCE1, SOTTOCONTOVOCE2, SOTTOCONTOVOCE3 FROM MODREG WHERE FONTE = ? AND "
             "DOCUMENTO = ?"),
         {Registro, tipoDoc});
-    if (!modello.next())
+    if (!Next(modello))
         return {QStringLiteral("Imponibile"), QStringLiteral("Iva"), QStringLiteral("Altri Importi")};
     QStringList captions;
     for (int i = 0; i < 3; ++i)

@@ -187,6 +187,7 @@ private:
     int m_numero = 0;         // n of the per-window copies, 0 before CreaTabelle
     QStringList m_copie;      // copies made so far
     int m_serieFiltro = 0;    // Serieprima the detail tables show
+    int m_cursore = 0;        // PROTOCOLLO of the registration last shown
     bool m_ricalcolo = false; // guards the commission recomputation against itself
 };
 
