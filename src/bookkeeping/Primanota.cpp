@@ -198,6 +198,9 @@ void Primanota::DeclareFields()
     Table5->OnNewRecord = [this](db::Dataset &ds) { NuovaScadenza(ds); };
     Table5->AfterInsert = [this](db::Dataset &ds) { PropostaScadenza(ds); };
     Table5->AfterPost = [this](db::Dataset &) { CalcolaTotaleRate(); };
+    Table2->AfterPost = [this](db::Dataset &) {
+        if (EventiAttivi) CalcolaSaldo();
+    };
 
     // While the user edits nothing is really deleted: rows are hidden, and the server rows of
     // hidden rows go when the registration is stored.
@@ -743,6 +746,7 @@ void Primanota::CalcolaSaldo()
         DescrizioneCorrente = Table2->ValueAt(row, descrizione).toString();
     }
     SaldoMovimento = Money::FromDouble(Arrotonda(saldo, 2));
+    Q_EMIT SaldoCalcolato();
 }
 
 // ---- Registering -----------------------------------------------------------------------------

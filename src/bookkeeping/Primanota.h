@@ -155,6 +155,10 @@ public:
     // GestioneCassa of a document model (empty when none).
     QString GestioneCassa(const QString &documento) const;
 
+Q_SIGNALS:
+    // The balance was computed again (SaldoMovimento).
+    void SaldoCalcolato();
+
 private:
     void DeclareFields();
     void ApriTabelle();
