@@ -369,6 +369,19 @@ bool Primanota::NuovoDocumento() const
            Empty(Table1->FieldByName(QStringLiteral("Generale")).Value());
 }
 
+void Primanota::PreparaDocumento()
+{
+    if (!NuovoDocumento()) return;
+    if (Table2->IsEmpty()) {
+        Table2->Append();
+        Table2->Post();
+    }
+    if (Table3->IsEmpty()) {
+        Table3->Append();
+        Table3->Post();
+    }
+}
+
 bool Primanota::ModifichePendenti() const
 {
     return Table2->Active() &&

@@ -134,6 +134,10 @@ public:
     // Soft delete of the current row of Table3, Table4 or Table5.
     void EliminaDettaglio(db::Table &table);
 
+    // A new invoice or cash entry is typed on the document page: it gets its line (which will
+    // hold the subject and the document total) and its document data when it has none.
+    void PreparaDocumento();
+
     // Kind position of the header, and whether it is a new invoice or cash entry (generated on
     // registering, laid out as a document).
     int Posizione() const;

@@ -605,6 +605,9 @@ void TFPrimanota::ApplicaLayout()
         PageControl1->setTabVisible(PageControl1->indexOf(page), on);
     };
     if (Movimento->NuovoDocumento()) {
+        // Not inside the header's own change notification: once it is over.
+        QMetaObject::invokeMethod(
+            this, [this] { ui::Guarded([this] { Movimento->PreparaDocumento(); }); }, Qt::QueuedConnection);
         show(TabMovimenti, false);
         show(TabDocumento, true);
         show(TabProvvigioni, false);

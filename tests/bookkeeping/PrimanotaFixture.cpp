@@ -147,8 +147,8 @@ int PrimanotaTest::FatturaCliente(int protocollo, int serieprima, double totale,
         .toInt();
 }
 
-void PrimanotaTest::Riga(bookkeeping::Primanota &p, const QString &segno, double importo, int codMas,
-                         int codSub, const QString &descrizione)
+void Riga(bookkeeping::Primanota &p, const QString &segno, double importo, int codMas, int codSub,
+          const QString &descrizione)
 {
     p.Table2->Append();
     p.Table2->FieldByName(QStringLiteral("SEGNO")).SetAsString(segno);
@@ -160,7 +160,7 @@ void PrimanotaTest::Riga(bookkeeping::Primanota &p, const QString &segno, double
     p.CalcolaSaldo();
 }
 
-QList<Linea> PrimanotaTest::Linee(bookkeeping::Primanota &p)
+QList<Linea> Linee(bookkeeping::Primanota &p)
 {
     QList<Linea> lines;
     db::Table &t = *p.Table2;
@@ -174,7 +174,7 @@ QList<Linea> PrimanotaTest::Linee(bookkeeping::Primanota &p)
     return lines;
 }
 
-QStringList PrimanotaTest::Errore(bookkeeping::Primanota &p)
+QStringList Errore(bookkeeping::Primanota &p)
 {
     try {
         p.Registra();

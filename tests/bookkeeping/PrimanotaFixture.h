@@ -29,6 +29,14 @@ struct Linea {
 };
 void PrintTo(const Linea &linea, std::ostream *os);
 
+// Appends a line to the registration in the window.
+void Riga(bookkeeping::Primanota &p, const QString &segno, double importo, int codMas, int codSub,
+          const QString &descrizione = QString());
+// Visible lines in order.
+QList<Linea> Linee(bookkeeping::Primanota &p);
+// Messages of a failing registration.
+QStringList Errore(bookkeeping::Primanota &p);
+
 // A fresh company with a small chart of accounts (customers' group 1, suppliers' 2, revenue 3,
 // VAT 4, banks 5, cash 6), a customer (10), a supplier (20) and an agent (30), euro and dollar
 // (1 USD = 0.8 EUR), a posting template for customers' invoices and the data module connected
@@ -51,14 +59,6 @@ protected:
     // returns its GENERALE. Keys are far above what the counters give.
     int FatturaCliente(int protocollo, int serieprima, double totale, const QList<double> &rate,
                        int seriescad, const QString &divisa = QStringLiteral("EUR"));
-
-    // Appends a line to the registration in the window.
-    static void Riga(bookkeeping::Primanota &p, const QString &segno, double importo, int codMas, int codSub,
-                     const QString &descrizione = QString());
-    // Visible lines in order.
-    static QList<Linea> Linee(bookkeeping::Primanota &p);
-    // Messages of a failing registration.
-    static QStringList Errore(bookkeeping::Primanota &p);
 
     Company m_observer;
     std::unique_ptr<TDati> m_dati;
