@@ -56,17 +56,17 @@ struct Fixture {
                  "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE) VALUES (6, 'Cassa', 'Sottoconti')",
                  "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (601, 6, 'Cassa contanti')",
                  "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (10, 'Bianchi Mario')",
-                 "INSERT INTO REGISTRO (PROTOCOLLO, DIVISA, TIPOREG) VALUES (1, 'EUR', 'Documento')",
+                 "INSERT INTO REGISTRO (PROTOCOLLO, DIVISA, TIPOREG) VALUES (900000, 'EUR', 'Documento')",
              })
             main.ExecSQL(QString::fromUtf8(sql));
         dati.Puntatori->Refresh();
         main.ExecSQL(
             QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO) "
-                           "VALUES (?, 1, 1, 10, 'D', ?)"),
+                           "VALUES (?, 900000, 1, 10, 'D', ?)"),
             {FirstDue, DueDates() * 100.0});
         main.ExecSQL(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
                                     "INSERT INTO SCADENZE (SERIESCAD, PROTOCOLLO, SERIEPRIMA, RATA) "
-                                    "VALUES (%2 + :I, 1, %2, 100); I = I + 1; END END")
+                                    "VALUES (%2 + :I, 900000, %2, 100); I = I + 1; END END")
                          .arg(DueDates())
                          .arg(FirstDue));
     }
@@ -76,9 +76,9 @@ struct Fixture {
     {
         db::Database &main = *dati.Database2;
         main.ExecSQL(QStringLiteral("UPDATE SCADENZE SET RATA = 100"));
-        main.ExecSQL(QStringLiteral("DELETE FROM PRIMANOTA WHERE PROTOCOLLO <> 1"));
+        main.ExecSQL(QStringLiteral("DELETE FROM PRIMANOTA WHERE PROTOCOLLO <> 900000"));
         main.ExecSQL(QStringLiteral("DELETE FROM PROVVIGIONI"));
-        main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE PROTOCOLLO <> 1"));
+        main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE PROTOCOLLO <> 900000"));
     }
 
     // A new payment in the journal: each due date half paid by a line of 50 with its settlement
@@ -118,6 +118,8 @@ struct Fixture {
             Exec(commission, {FirstLine + i, protocollo, FirstLine + i});
         }
         local.Commit();
+        for (db::Table *table : {p->Table2, p->Table4, p->Table5})
+            table->Refresh();
         return p;
     }
 };

@@ -305,11 +305,18 @@ void Primanota::ChiudiTabelle()
 void Primanota::ApriTabelle()
 {
     ImpostaFiltri(true);
-    for (db::Table *table : {Table1, Table2, Table3, Table4, Table5})
+    for (db::Table *table : {Table1, Table2})
         if (!table->Active()) table->Open();
     Table2->First();
-    m_serieFiltro = -1; // the details read the first line's rows
-    SeguiRiga();
+    // The details open on the first line's rows, or follow it when they are open already.
+    m_serieFiltro = SerieCorrente();
+    for (db::Table *table : {Table3, Table4, Table5}) {
+        if (!table->Active())
+            table->Open();
+        else
+            table->Refresh();
+    }
+    CalcolaTotaleRate();
 }
 
 void Primanota::SvuotaTabelle()
@@ -346,6 +353,8 @@ void Primanota::SeguiRiga()
 
 void Primanota::Riavvia()
 {
+    m_mastri.clear();
+    m_partite.clear();
     ChiudiTabelle();
     SvuotaTabelle();
     m_serieFiltro = 0;
@@ -496,28 +505,36 @@ void Primanota::CalcolaNomi(db::Dataset &ds)
     if (!EventiAttivi) return;
     const int codMas = ds.FieldByName(QStringLiteral("COD_MAS")).AsInteger();
     const int codSub = ds.FieldByName(QStringLiteral("COD_SUB")).AsInteger();
-    const QVariant mastro =
-        m_dati.Mastri->Lookup(QStringLiteral("COD_MAS"), codMas, QStringLiteral("DES_MAS;FONTE"));
-    if (mastro.isNull()) return;
-    const QVariantList values = mastro.toList();
-    const QString fonte = values.value(1).toString();
-    ds.FieldByName(QStringLiteral("Conto")).SetValue(values.value(0));
+    // Names are read once per window and registration: a long entry repeats the same accounts.
+    auto mastro = m_mastri.constFind(codMas);
+    if (mastro == m_mastri.constEnd())
+        mastro = m_mastri.insert(
+            codMas, m_dati.Mastri->Lookup(QStringLiteral("COD_MAS"), codMas, QStringLiteral("DES_MAS;FONTE"))
+                        .toList());
+    if (mastro->isEmpty()) return;
+    const QString fonte = mastro->value(1).toString();
+    ds.FieldByName(QStringLiteral("Conto")).SetValue(mastro->value(0));
     ds.FieldByName(QStringLiteral("Fonte")).SetAsString(fonte);
-    db::Dataset *source = nullptr;
-    QString key = QStringLiteral("COD_CLI"), result = QStringLiteral("NOMINATIVO");
-    if (fonte == QLatin1String("Clienti"))
-        source = m_dati.Clienti;
-    else if (fonte == QLatin1String("Fornitori"))
-        source = m_dati.Fornitori;
-    else if (fonte == QLatin1String("Agenti"))
-        source = m_dati.Agenti;
-    else if (fonte == QLatin1String("Sottoconti")) {
-        source = m_dati.Sottoconti;
-        key = QStringLiteral("COD_SUB");
-        result = QStringLiteral("SOTTOCONTO");
+    if (codSub == 0) return;
+    const QString key = fonte + QLatin1Char('/') + QString::number(codSub);
+    auto partita = m_partite.constFind(key);
+    if (partita == m_partite.constEnd()) {
+        db::Dataset *source = nullptr;
+        QString keyField = QStringLiteral("COD_CLI"), result = QStringLiteral("NOMINATIVO");
+        if (fonte == QLatin1String("Clienti"))
+            source = m_dati.Clienti;
+        else if (fonte == QLatin1String("Fornitori"))
+            source = m_dati.Fornitori;
+        else if (fonte == QLatin1String("Agenti"))
+            source = m_dati.Agenti;
+        else if (fonte == QLatin1String("Sottoconti")) {
+            source = m_dati.Sottoconti;
+            keyField = QStringLiteral("COD_SUB");
+            result = QStringLiteral("SOTTOCONTO");
+        }
+        partita = m_partite.insert(key, source ? source->Lookup(keyField, codSub, result) : QVariant());
     }
-    if (source != nullptr && codSub != 0)
-        ds.FieldByName(QStringLiteral("Partita")).SetValue(source->Lookup(key, codSub, result));
+    ds.FieldByName(QStringLiteral("Partita")).SetValue(*partita);
 }
 
 // Changing the amount of a line that settles a due date tells a partial payment from a full one

@@ -3,10 +3,12 @@
 #include "platform/core/Money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <stdexcept>
 
@@ -192,11 +194,14 @@ private:
     void ControllaPermessi(const QString &documento, const QDate &dataDoc) const;
 
     TDati &m_dati;
-    int m_numero = 0;         // n of the per-window copies, 0 before CreaTabelle
-    QStringList m_copie;      // copies made so far
-    int m_serieFiltro = 0;    // Serieprima the detail tables show
-    int m_cursore = 0;        // PROTOCOLLO of the registration last shown
-    bool m_ricalcolo = false; // guards the commission recomputation against itself
+    int m_numero = 0;      // n of the per-window copies, 0 before CreaTabelle
+    QStringList m_copie;   // copies made so far
+    int m_serieFiltro = 0; // Serieprima the detail tables show
+    int m_cursore = 0;     // PROTOCOLLO of the registration last shown
+    bool m_ricalcolo = false;
+    QHash<int, QVariantList> m_mastri;  // ledger names and sources by COD_MAS
+    QHash<QString, QVariant> m_partite; // sub-account names by source and code // guards the commission
+                                        // recomputation against itself
 };
 
 } // namespace bookkeeping
