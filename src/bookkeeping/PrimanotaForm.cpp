@@ -15,6 +15,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "platform/ui/NumericKeys.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -42,6 +43,14 @@ QGroupBox *Box(const QString &title, QWidget *content, QWidget *parent)
     auto *layout = new QVBoxLayout;
     layout->addWidget(content);
     return ui::Group(title, layout, parent);
+}
+
+// An amount field: the keypad's decimal key types the decimal separator.
+ui::DBEdit *Importo(db::Table *table, const QString &field, QWidget *parent)
+{
+    auto *edit = new ui::DBEdit(table, field, parent);
+    ui::InstallDecimalKey(edit);
+    return edit;
 }
 
 } // namespace
@@ -256,15 +265,15 @@ QWidget *TFPrimanota::BuildDocumentPage()
     auto *contabili = new QFormLayout;
     auto *totale = new ui::DBText(Movimento->Table2, QStringLiteral("Importo"), page);
     LabelImponibile = ui::AddLabelled(contabili, QStringLiteral("Imponibile"),
-                                      new ui::DBEdit(t3, QStringLiteral("Imponibile"), page));
-    LabelIva = ui::AddLabelled(contabili, QStringLiteral("Iva"),
-                               new ui::DBEdit(t3, QStringLiteral("Imposta"), page));
+                                      Importo(t3, QStringLiteral("Imponibile"), page));
+    LabelIva =
+        ui::AddLabelled(contabili, QStringLiteral("Iva"), Importo(t3, QStringLiteral("Imposta"), page));
     LabelAltri = ui::AddLabelled(contabili, QStringLiteral("Altri Importi"),
-                                 new ui::DBEdit(t3, QStringLiteral("Esenti"), page));
-    BaseProvvigionale = new ui::DBEdit(t3, QStringLiteral("BaseProvv"), page);
+                                 Importo(t3, QStringLiteral("Esenti"), page));
+    BaseProvvigionale = Importo(t3, QStringLiteral("BaseProvv"), page);
     ui::AddLabelled(contabili, QStringLiteral("Base Provvigionale"), BaseProvvigionale);
     ui::AddLabelled(contabili, QStringLiteral("Contrassegno"),
-                    new ui::DBEdit(t3, QStringLiteral("Contrassegno"), page));
+                    Importo(t3, QStringLiteral("Contrassegno"), page));
     ui::AddLabelled(contabili, QStringLiteral("Totale Documento"), totale);
     auto *sospesa = new ui::DBCheckBox(QStringLiteral("sospensione d'imposta"), page);
     sospesa->SetField(t3, QStringLiteral("IVASOSPESA"));

@@ -117,6 +117,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"EANESISTE", {QStringLiteral("8001234567890"), 0}},
         {"CORREGGIMEMO", {1}},
         {"COMPATTA", {now}},
+        {"ELIMINAPROTOCOLLO", {1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
