@@ -118,6 +118,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"CORREGGIMEMO", {1}},
         {"COMPATTA", {now}},
         {"PREZZOGRUPPO", {1}},
+        {"ELIMINAPROTOCOLLO", {1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {

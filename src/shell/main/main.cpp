@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 #include "masterdata/Articoli.h"
+#include "bookkeeping/Registration.h"
 #include "masterdata/CodeTables.h"
 #include "masterdata/RepArt.h"
 #include "masterdata/RepCodici.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     shell::RegisterMaintenanceForms();
     shell::RegisterMaintenanceReports();
     shell::RegisterForms();
+    bookkeeping::RegisterBookkeepingForms();
     shell::EndOnTerminationSignals();
 
     shell::Program program;

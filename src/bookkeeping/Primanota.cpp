@@ -1,0 +1,1527 @@
+#include "bookkeeping/Primanota.h"
+
+#include "app/Calcoli.h"
+#include "app/Dati.h"
+#include "app/Session.h"
+#include "app/Settings.h"
+#include "platform/core/Italian.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <optional>
+
+namespace bookkeeping {
+
+namespace {
+
+const QStringList kTemplates = {QStringLiteral("ConReg"), QStringLiteral("ConPri"), QStringLiteral("ConFat"),
+                                QStringLiteral("ConPro"), QStringLiteral("ConSca")};
+const QStringList kPrefixes = {QStringLiteral("Reg"), QStringLiteral("Pri"), QStringLiteral("Fat"),
+                               QStringLiteral("Pro"), QStringLiteral("Sca")};
+
+bool Empty(const QVariant &value)
+{
+    return value.isNull() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
+}
+
+int IntOf(const QVariant &value)
+{
+    return Empty(value) ? 0 : value.toInt();
+}
+
+QVariant DateOf(const QVariant &value)
+{
+    if (Empty(value)) return QVariant(QMetaType(QMetaType::QDate));
+    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date();
+    return value.toDate();
+}
+
+QString TextOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
+    return value.toString();
+}
+
+QString SegnoOpposto(const QString &segno)
+{
+    return segno == QLatin1String("D") ? QStringLiteral("A") : QStringLiteral("D");
+}
+
+double Arrotonda(double value, int decimals)
+{
+    return app::RoundHalfAwayFromZero(value, decimals);
+}
+
+// A prepared statement run once per row.
+void Run(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec()) throw db::ServerError(query.lastError());
+}
+
+// The next row of a result; a failure while fetching (a lock conflict surfaces there) is thrown,
+// never taken for the end of the rows.
+bool Next(QSqlQuery &query)
+{
+    if (query.next()) return true;
+    if (query.lastError().isValid()) throw db::ServerError(query.lastError());
+    return false;
+}
+
+// Work rows as the write-back sees them (every row, visible or not).
+struct Riga {
+    int serieprima = 0, protocollo = 0;
+    QVariant descrizione, importo, codMas, codSub, segno;
+    bool visibile = true;
+};
+struct Provvigione {
+    int serieprovv = 0;
+    QVariantList values; // the columns of the SELECT below, in order
+    bool visibile = true;
+    bool scalata = false;
+};
+struct RigaScadenza {
+    int seriescad = 0;
+    QVariantList values;
+    bool visibile = true;
+};
+
+} // namespace
+
+const QStringList &TipiRegistrazione()
+{
+    static const QStringList tipi = {QStringLiteral("Generico"), QStringLiteral("Documento"),
+                                     QStringLiteral("Pagamento"), QStringLiteral("Fattura"),
+                                     QStringLiteral("Reg.Cassa")};
+    return tipi;
+}
+
+int PosizioneTipo(const QString &tipoReg)
+{
+    return int(TipiRegistrazione().indexOf(tipoReg.trimmed()));
+}
+
+PrimanotaError::PrimanotaError(QStringList messages, bool warning)
+    : std::runtime_error(messages.join(QLatin1Char('\n')).toStdString()), m_messages(std::move(messages)),
+      m_warning(warning)
+{
+}
+
+// ---- Creation and the work tables --------------------------------------------------------
+
+Primanota::Primanota(TDati &dati, QObject *parent) : QObject(parent), m_dati(dati)
+{
+    db::Database *local = m_dati.Database3;
+    Table1 = new db::Table(local, kTemplates[0], this);
+    Table2 = new db::Table(local, kTemplates[1], this);
+    Table3 = new db::Table(local, kTemplates[2], this);
+    Table4 = new db::Table(local, kTemplates[3], this);
+    Table5 = new db::Table(local, kTemplates[4], this);
+    DeclareFields();
+    DescrizioneCorrente = testi::InserisciDescrizione;
+}
+
+Primanota::~Primanota()
+{
+    try {
+        EliminaTabelle();
+    } catch (const std::exception &) {
+        // The clean-up of the local store removes copies left over (by their prefixes).
+    }
+}
+
+void Primanota::DeclareFields()
+{
+    db::Field &importo = Table2->AddField(QStringLiteral("Importo"));
+    m_dati.Display(importo);
+    importo.OnValidate = [this](db::Field &field, const QVariant &value) { ControllaImporto(field, value); };
+    Table2->AddField(QStringLiteral("SEGNO")).OnValidate = [](db::Field &, const QVariant &value) {
+        const QString segno = value.toString();
+        if (segno != QLatin1String("A") && segno != QLatin1String("D"))
+            throw db::Error(testi::ValoreNonCorretto);
+    };
+    Table2->AddCalcField(QStringLiteral("Conto"), db::FieldType::String, 30);
+    Table2->AddCalcField(QStringLiteral("Fonte"), db::FieldType::String, 10);
+    Table2->AddCalcField(QStringLiteral("Partita"), db::FieldType::String, 30);
+    Table2->OnCalcFields = [this](db::Dataset &ds) { CalcolaNomi(ds); };
+    Table2->BeforePost = [](db::Dataset &ds) {
+        // Only the side named by the sign holds the amount.
+        const QVariant importo = ds.FieldByName(QStringLiteral("Importo")).Value();
+        ds.FieldByName(QStringLiteral("Dare")).SetAsFloat(0);
+        ds.FieldByName(QStringLiteral("Avere")).SetAsFloat(0);
+        ds.FieldByName(ds.FieldByName(QStringLiteral("SEGNO")).AsString() == QLatin1String("A")
+                           ? QStringLiteral("Avere")
+                           : QStringLiteral("Dare"))
+            .SetValue(importo);
+    };
+
+    for (const char *name : {"Imponibile", "Imposta", "Esenti"}) {
+        db::Field &field = Table3->AddField(QLatin1String(name));
+        m_dati.Display(field);
+        field.OnChange = [this](db::Field &) { TotaleDocumento(); };
+    }
+    for (const char *name : {"BaseProvv", "Contrassegno"})
+        m_dati.Display(Table3->AddField(QLatin1String(name)));
+
+    for (const char *name : {"Base_Provv", "Perc_Provv", "Provvig"}) {
+        db::Field &field = Table4->AddField(QLatin1String(name));
+        if (field.FieldName() != QLatin1String("Perc_Provv")) m_dati.Display(field);
+        field.OnChange = [this](db::Field &changed) { RicalcolaProvvigione(changed.FieldName()); };
+    }
+    m_dati.Display(Table4->AddField(QStringLiteral("Extra")));
+    Table4->AddCalcField(QStringLiteral("Agente"), db::FieldType::String, 40);
+    Table4->OnCalcFields = [this](db::Dataset &ds) {
+        if (!EventiAttivi) return;
+        const int agente = ds.FieldByName(QStringLiteral("Cod_Sub")).AsInteger();
+        ds.FieldByName(QStringLiteral("Agente"))
+            .SetValue(agente > 0 ? m_dati.Agenti->Lookup(QStringLiteral("COD_CLI"), agente,
+                                                         QStringLiteral("NOMINATIVO"))
+                                 : QVariant());
+    };
+
+    for (const char *name : {"Rata", "Importo"})
+        m_dati.Display(Table5->AddField(QLatin1String(name)));
+    Table5->AddLookupField(QStringLiteral("Partita"), db::FieldType::String, 30, m_dati.Sottoconti,
+                           QStringLiteral("Conto"), QStringLiteral("COD_SUB"), QStringLiteral("SOTTOCONTO"));
+
+    Table1->OnNewRecord = [this](db::Dataset &ds) { NuovaTestata(ds); };
+    Table2->OnNewRecord = [this](db::Dataset &ds) { NuovaRiga(ds); };
+    Table3->OnNewRecord = [this](db::Dataset &ds) { NuovoDocumentoRiga(ds); };
+    Table4->OnNewRecord = [this](db::Dataset &ds) { NuovaProvvigione(ds); };
+    Table5->OnNewRecord = [this](db::Dataset &ds) { NuovaScadenza(ds); };
+    Table5->AfterInsert = [this](db::Dataset &ds) { PropostaScadenza(ds); };
+    Table5->AfterPost = [this](db::Dataset &) { CalcolaTotaleRate(); };
+    Table2->AfterPost = [this](db::Dataset &) {
+        if (EventiAttivi) CalcolaSaldo();
+    };
+
+    // While the user edits nothing is really deleted: rows are hidden, and the server rows of
+    // hidden rows go when the registration is stored.
+    Table2->BeforeDelete = [this](db::Dataset &) {
+        if (!EventiAttivi) return;
+        EliminaRiga();
+        throw db::Abort();
+    };
+    for (db::Table *table : {Table3, Table4, Table5})
+        table->BeforeDelete = [this, table](db::Dataset &) {
+            if (!EventiAttivi) return;
+            EliminaDettaglio(*table);
+            throw db::Abort();
+        };
+
+    // The details follow the current line while the user edits.
+    Table2->AfterScroll = [this](db::Dataset &) { SeguiRiga(); };
+    Table2->AfterInsert = [this](db::Dataset &) { SeguiRiga(); };
+
+    Table2->Filter = [](db::Dataset &ds) {
+        return ds.FieldByName(QStringLiteral("Visualizza")).AsInteger() == 1;
+    };
+    for (db::Table *table : {Table3, Table4, Table5})
+        table->Filter = [this](db::Dataset &ds) {
+            return ds.FieldByName(QStringLiteral("Visualizza")).AsInteger() == 1 &&
+                   ds.FieldByName(QStringLiteral("Serieprima")).AsInteger() == m_serieFiltro;
+        };
+}
+
+QString Primanota::Nome(int table) const
+{
+    return m_numero > 0 ? kPrefixes[table] + QString::number(m_numero) : kTemplates[table];
+}
+
+void Primanota::Crea()
+{
+    CreaTabelle(m_dati.Puntatore(QStringLiteral("distinta"), QStringLiteral("W")));
+    EventiAttivi = true;
+    for (db::Dataset *shared :
+         {static_cast<db::Dataset *>(m_dati.Clienti), static_cast<db::Dataset *>(m_dati.Fornitori),
+          static_cast<db::Dataset *>(m_dati.Agenti), static_cast<db::Dataset *>(m_dati.Mastri),
+          static_cast<db::Dataset *>(m_dati.Sottoconti), static_cast<db::Dataset *>(m_dati.Divise)})
+        TDati::OpenShared(shared);
+    MovimentoCorrente = 0;
+    Riavvia();
+    CalcoloSaldoAttivo = true;
+    DescrizioneCorrente = testi::InserisciDescrizione;
+    SaldoMovimento = Money();
+    NuovoMovimento();
+}
+
+void Primanota::CreaTabelle(int n)
+{
+    db::Database &local = *m_dati.Database3;
+    ChiudiTabelle();
+    m_numero = n;
+    db::Table *tables[] = {Table1, Table2, Table3, Table4, Table5};
+    for (int i = 0; i < 5; ++i) {
+        // The copy has the template's columns and key: its definition under the copy's name.
+        const QString ddl =
+            local
+                .SelectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' "
+                                            "AND name = ?"),
+                             {kTemplates[i]})
+                .toString();
+        const qsizetype columns = ddl.indexOf(QLatin1Char('('));
+        if (columns < 0)
+            throw db::Error(
+                QStringLiteral("Tabella modello %1 mancante nell'archivio locale.").arg(kTemplates[i]));
+        const QString copy = Nome(i);
+        local.ExecSQL(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(copy));
+        local.ExecSQL(QStringLiteral("CREATE TABLE \"%1\" %2").arg(copy, ddl.mid(columns)));
+        m_copie << copy;
+        local.ExecSQL(QStringLiteral("INSERT INTO \"%1\" SELECT * FROM \"%2\"").arg(copy, kTemplates[i]));
+        tables[i]->SetTableName(copy);
+    }
+}
+
+void Primanota::EliminaTabelle()
+{
+    ChiudiTabelle();
+    db::Database &local = *m_dati.Database3;
+    while (!m_copie.isEmpty()) {
+        const QString copy = m_copie.takeLast();
+        bool template_ = false;
+        for (const QString &name : kTemplates)
+            template_ = template_ || copy.toUpper() == name.toUpper();
+        if (!template_) local.ExecSQL(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(copy));
+    }
+}
+
+void Primanota::ChiudiTabelle()
+{
+    for (db::Table *table : {Table5, Table4, Table3, Table2, Table1})
+        if (table->Active()) {
+            if (table->State() == db::DataSetState::Edit || table->State() == db::DataSetState::Insert)
+                table->Cancel();
+            table->Close();
+        }
+}
+
+void Primanota::ApriTabelle()
+{
+    ImpostaFiltri(true);
+    for (db::Table *table : {Table1, Table2})
+        if (!table->Active()) table->Open();
+    Table2->First();
+    // The details open on the first line's rows, or follow it when they are open already.
+    m_serieFiltro = SerieCorrente();
+    for (db::Table *table : {Table3, Table4, Table5}) {
+        if (!table->Active())
+            table->Open();
+        else
+            table->Refresh();
+    }
+    CalcolaTotaleRate();
+}
+
+void Primanota::SvuotaTabelle()
+{
+    for (int i = 0; i < 5; ++i)
+        m_dati.Database3->ExecSQL(QStringLiteral("DELETE FROM \"%1\"").arg(Nome(i)));
+}
+
+void Primanota::ImpostaFiltri(bool on)
+{
+    for (db::Table *table : {Table2, Table3, Table4, Table5})
+        table->SetFiltered(on);
+}
+
+int Primanota::SerieCorrente() const
+{
+    if (!Table2->Active() || Table2->IsEmpty()) return 0;
+    return Table2->FieldByName(QStringLiteral("Serieprima")).AsInteger();
+}
+
+void Primanota::SeguiRiga()
+{
+    if (!EventiAttivi) return;
+    const int serie = SerieCorrente();
+    if (serie == m_serieFiltro && Table3->Active()) return;
+    m_serieFiltro = serie;
+    for (db::Table *table : {Table3, Table4, Table5})
+        if (table->Active()) {
+            if (table->State() != db::DataSetState::Browse) table->CheckBrowseMode();
+            table->Refresh();
+        }
+    CalcolaTotaleRate();
+}
+
+void Primanota::Riavvia()
+{
+    m_mastri.clear();
+    m_partite.clear();
+    ChiudiTabelle();
+    SvuotaTabelle();
+    m_serieFiltro = 0;
+    ApriTabelle();
+}
+
+void Primanota::NuovoMovimento()
+{
+    Table1->Append();
+}
+
+int Primanota::Posizione() const
+{
+    if (!Table1->Active()) return -1;
+    return PosizioneTipo(Table1->FieldByName(QStringLiteral("TipoReg")).AsString());
+}
+
+bool Primanota::NuovoDocumento() const
+{
+    return Posizione() > Pagamento && Table1->Active() &&
+           Empty(Table1->FieldByName(QStringLiteral("Generale")).Value());
+}
+
+void Primanota::PreparaDocumento()
+{
+    if (!NuovoDocumento()) return;
+    if (Table2->IsEmpty()) {
+        Table2->Append();
+        Table2->Post();
+    }
+    if (Table3->IsEmpty()) {
+        Table3->Append();
+        Table3->Post();
+    }
+}
+
+bool Primanota::ModifichePendenti() const
+{
+    return Table2->Active() &&
+           (Table2->State() == db::DataSetState::Edit || Table2->State() == db::DataSetState::Insert);
+}
+
+// ---- New-row defaults and field rules ------------------------------------------------------
+
+void Primanota::NuovaTestata(db::Dataset &ds)
+{
+    if (!EventiAttivi) return;
+    const QDate today = QDate::currentDate();
+    ds.FieldByName(QStringLiteral("DataReg")).SetAsDate(today);
+    ds.FieldByName(QStringLiteral("DataRif")).SetAsDate(today);
+    ds.FieldByName(QStringLiteral("TipoReg")).SetAsString(TipiRegistrazione()[Generico]);
+    ds.FieldByName(QStringLiteral("Divisa")).SetAsString(app::Setting(QStringLiteral("Divisa")));
+    ds.FieldByName(QStringLiteral("Protocollo"))
+        .SetAsInteger(m_dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W")));
+    ds.FieldByName(QStringLiteral("Num_Mag")).SetAsInteger(0);
+}
+
+void Primanota::NuovaRiga(db::Dataset &ds)
+{
+    ds.FieldByName(QStringLiteral("Visualizza")).SetAsInteger(1);
+    if (!EventiAttivi) return;
+    ds.FieldByName(QStringLiteral("SEGNO"))
+        .SetAsString(SaldoMovimento > Money() ? QStringLiteral("D") : QStringLiteral("A"));
+    ds.FieldByName(QStringLiteral("Serieprima"))
+        .SetAsInteger(m_dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")));
+    ds.FieldByName(QStringLiteral("Importo")).SetAsFloat(std::abs(SaldoMovimento.ToDouble()));
+    ds.FieldByName(QStringLiteral("Descrizione")).SetAsString(DescrizioneCorrente);
+    ds.FieldByName(QStringLiteral("Protocollo"))
+        .SetValue(Table1->FieldByName(QStringLiteral("Protocollo")).Value());
+}
+
+void Primanota::NuovoDocumentoRiga(db::Dataset &ds)
+{
+    ds.FieldByName(QStringLiteral("Visualizza")).SetAsInteger(1);
+    if (!EventiAttivi) return;
+    ds.FieldByName(QStringLiteral("Protocollo"))
+        .SetValue(Table2->FieldByName(QStringLiteral("Protocollo")).Value());
+    ds.FieldByName(QStringLiteral("SeriePrima"))
+        .SetValue(Table2->FieldByName(QStringLiteral("Serieprima")).Value());
+    ds.FieldByName(QStringLiteral("DataDoc"))
+        .SetValue(Table1->FieldByName(QStringLiteral("DataReg")).Value());
+    ds.FieldByName(QStringLiteral("TipoDoc")).SetAsString(QStringLiteral("Fattura"));
+    ds.FieldByName(QStringLiteral("PRESTAZIONE")).SetAsString(QStringLiteral("N"));
+    ds.FieldByName(QStringLiteral("IVASOSPESA")).SetAsString(QStringLiteral("N"));
+    const bool before = EventiAttivi;
+    EventiAttivi = false; // the document total follows typed amounts, not these defaults
+    for (const char *name : {"Imponibile", "Imposta", "BaseProvv", "Esenti", "Contrassegno"})
+        ds.FieldByName(QLatin1String(name)).SetAsFloat(0);
+    EventiAttivi = before;
+}
+
+void Primanota::NuovaProvvigione(db::Dataset &ds)
+{
+    ds.FieldByName(QStringLiteral("Visualizza")).SetAsInteger(1);
+    if (!EventiAttivi) return;
+    ds.FieldByName(QStringLiteral("Serieprovv"))
+        .SetAsInteger(m_dati.Puntatore(QStringLiteral("serieprovv"), QStringLiteral("W")));
+    ds.FieldByName(QStringLiteral("Protocollo"))
+        .SetValue(Table2->FieldByName(QStringLiteral("Protocollo")).Value());
+    ds.FieldByName(QStringLiteral("Serieprima"))
+        .SetValue(Table2->FieldByName(QStringLiteral("Serieprima")).Value());
+    m_ricalcolo = true;
+    ds.FieldByName(QStringLiteral("Base_Provv"))
+        .SetValue(Table3->Active() && !Table3->IsEmpty()
+                      ? Table3->FieldByName(QStringLiteral("BaseProvv")).Value()
+                      : QVariant(0.0));
+    for (const char *name : {"Perc_Provv", "Provvig", "Extra"})
+        ds.FieldByName(QLatin1String(name)).SetAsFloat(0);
+    m_ricalcolo = false;
+}
+
+void Primanota::NuovaScadenza(db::Dataset &ds)
+{
+    ds.FieldByName(QStringLiteral("Visualizza")).SetAsInteger(1);
+    if (!EventiAttivi) return;
+    ds.FieldByName(QStringLiteral("Protocollo"))
+        .SetValue(Table2->FieldByName(QStringLiteral("Protocollo")).Value());
+    ds.FieldByName(QStringLiteral("Serieprima"))
+        .SetValue(Table2->FieldByName(QStringLiteral("Serieprima")).Value());
+    ds.FieldByName(QStringLiteral("SERIESCAD"))
+        .SetAsInteger(m_dati.Puntatore(QStringLiteral("seriescad"), QStringLiteral("W")));
+}
+
+// A new due date of a new document proposes what its line still lacks, on the registration date;
+// when nothing is lacking no row is added.
+void Primanota::PropostaScadenza(db::Dataset &ds)
+{
+    if (!EventiAttivi) return;
+    const int posizione = Posizione();
+    if ((posizione != Documento && posizione != Fattura) ||
+        !Empty(Table1->FieldByName(QStringLiteral("Generale")).Value()))
+        return;
+    CalcolaTotaleRate();
+    const Money resto = Table2->FieldByName(QStringLiteral("Importo")).AsMoney() - TotaleRate;
+    if (resto > Money()) {
+        ds.FieldByName(QStringLiteral("Scadenza"))
+            .SetValue(Table1->FieldByName(QStringLiteral("DataReg")).Value());
+        ds.FieldByName(QStringLiteral("Rata")).SetAsMoney(resto);
+        ds.Post();
+        ds.Edit();
+    } else {
+        ds.Cancel();
+    }
+}
+
+void Primanota::CalcolaNomi(db::Dataset &ds)
+{
+    if (!EventiAttivi) return;
+    const int codMas = ds.FieldByName(QStringLiteral("COD_MAS")).AsInteger();
+    const int codSub = ds.FieldByName(QStringLiteral("COD_SUB")).AsInteger();
+    // Names are read once per window and registration: a long entry repeats the same accounts.
+    auto mastro = m_mastri.constFind(codMas);
+    if (mastro == m_mastri.constEnd())
+        mastro = m_mastri.insert(
+            codMas, m_dati.Mastri->Lookup(QStringLiteral("COD_MAS"), codMas, QStringLiteral("DES_MAS;FONTE"))
+                        .toList());
+    if (mastro->isEmpty()) return;
+    const QString fonte = mastro->value(1).toString();
+    ds.FieldByName(QStringLiteral("Conto")).SetValue(mastro->value(0));
+    ds.FieldByName(QStringLiteral("Fonte")).SetAsString(fonte);
+    if (codSub == 0) return;
+    const QString key = fonte + QLatin1Char('/') + QString::number(codSub);
+    auto partita = m_partite.constFind(key);
+    if (partita == m_partite.constEnd()) {
+        db::Dataset *source = nullptr;
+        QString keyField = QStringLiteral("COD_CLI"), result = QStringLiteral("NOMINATIVO");
+        if (fonte == QLatin1String("Clienti"))
+            source = m_dati.Clienti;
+        else if (fonte == QLatin1String("Fornitori"))
+            source = m_dati.Fornitori;
+        else if (fonte == QLatin1String("Agenti"))
+            source = m_dati.Agenti;
+        else if (fonte == QLatin1String("Sottoconti")) {
+            source = m_dati.Sottoconti;
+            keyField = QStringLiteral("COD_SUB");
+            result = QStringLiteral("SOTTOCONTO");
+        }
+        partita = m_partite.insert(key, source ? source->Lookup(keyField, codSub, result) : QVariant());
+    }
+    ds.FieldByName(QStringLiteral("Partita")).SetValue(*partita);
+}
+
+// Changing the amount of a line that settles a due date tells a partial payment from a full one
+// in its description.
+void Primanota::ControllaImporto(db::Field &, const QVariant &value)
+{
+    if (!EventiAttivi || !Table5->Active() || Table5->IsEmpty()) return;
+    if (Table5->FieldByName(QStringLiteral("Rifscad")).AsInteger() <= 0) return;
+    db::Field &descrizione = Table2->FieldByName(QStringLiteral("Descrizione"));
+    QString testo = descrizione.AsString();
+    const Money rata = Table5->FieldByName(QStringLiteral("Rata")).AsMoney();
+    const Money importo = Money::FromDouble(value.toDouble());
+    if (importo != rata && testo.startsWith(QLatin1String("Saldo"))) {
+        descrizione.SetAsString(testo.replace(0, 5, QStringLiteral("Acc.")));
+    } else if (importo == rata && testo.startsWith(QLatin1String("Acc."))) {
+        descrizione.SetAsString(testo.replace(0, 4, QStringLiteral("Saldo")));
+    }
+}
+
+// While the line has no account yet (a document typed here), its amount is the document total.
+void Primanota::TotaleDocumento()
+{
+    if (!EventiAttivi || !Table2->Active()) return;
+    if (!Table2->IsEmpty() && IntOf(Table2->FieldByName(QStringLiteral("COD_MAS")).Value()) != 0) return;
+    const double totale = Table3->FieldByName(QStringLiteral("Imponibile")).AsFloat() +
+                          Table3->FieldByName(QStringLiteral("Imposta")).AsFloat() +
+                          Table3->FieldByName(QStringLiteral("Esenti")).AsFloat();
+    if (Table2->State() == db::DataSetState::Browse) {
+        if (Table2->IsEmpty()) return;
+        Table2->Edit();
+    }
+    Table2->FieldByName(QStringLiteral("Importo")).SetAsFloat(totale);
+}
+
+void Primanota::RicalcolaProvvigione(const QString &campo)
+{
+    if (m_ricalcolo || !EventiAttivi) return;
+    m_ricalcolo = true;
+    try {
+        const double base = Table4->FieldByName(QStringLiteral("Base_Provv")).AsFloat();
+        if (campo == QLatin1String("Provvig")) {
+            const double provvig = Table4->FieldByName(QStringLiteral("Provvig")).AsFloat();
+            Table4->FieldByName(QStringLiteral("Perc_Provv"))
+                .SetAsFloat(base == 0 ? 0 : provvig / base * 100);
+        } else {
+            Table4->FieldByName(QStringLiteral("Provvig"))
+                .SetAsFloat(base * Table4->FieldByName(QStringLiteral("Perc_Provv")).AsFloat() / 100);
+        }
+    } catch (...) {
+        m_ricalcolo = false;
+        throw;
+    }
+    m_ricalcolo = false;
+}
+
+void Primanota::CalcolaTotaleRate()
+{
+    Money totale;
+    if (Table5->Active()) {
+        const int rata = Table5->FieldByName(QStringLiteral("Rata")).Index();
+        const int visual = Table5->FieldByName(QStringLiteral("Visualizza")).Index();
+        const int count = Table5->RecordCount();
+        for (int row = 0; row < count; ++row)
+            if (Table5->ValueAt(row, visual).toInt() == 1)
+                totale = totale + Money::FromDouble(Table5->ValueAt(row, rata).toDouble());
+    }
+    TotaleRate = totale;
+}
+
+// ---- Loading ---------------------------------------------------------------------------------
+
+void Primanota::RiprendiMovimento()
+{
+    db::Database &server = *m_dati.Database2;
+    db::Database &local = *m_dati.Database3;
+    EventiAttivi = false;
+    try {
+        QVariant generale = server.SelectValue(
+            QStringLiteral("SELECT GENERALE FROM REGISTRO WHERE GENERALE = ?"), {MovimentoCorrente});
+        if (generale.isNull())
+            generale = server.SelectValue(QStringLiteral("select max(generale) from registro"));
+        ChiudiTabelle();
+        SvuotaTabelle();
+        if (generale.isNull()) {
+            // No registration at all: a new one.
+            MovimentoCorrente = 0;
+            EventiAttivi = true;
+            ApriTabelle();
+            NuovoMovimento();
+            CalcolaSaldo();
+            return;
+        }
+        MovimentoCorrente = generale.toInt();
+        QSqlQuery header =
+            server.Run(QStringLiteral("SELECT PROTOCOLLO, DIVISA, TIPOREG, GENERALE, DATAREG, DATARIF, "
+                                      "DATATX, NUM_MAG FROM REGISTRO WHERE GENERALE = ?"),
+                       {MovimentoCorrente});
+        if (!Next(header)) throw db::Error(testi::ErroreLettura);
+        const int protocollo = header.value(0).toInt();
+        m_cursore = protocollo;
+
+        local.StartTransaction();
+        try {
+            QSqlQuery put =
+                local.Prepare(QStringLiteral("INSERT INTO \"%1\" (Protocollo, Divisa, TipoReg, Generale, "
+                                             "DataReg, DataRif, DataTx, Num_Mag) VALUES (?,?,?,?,?,?,?,?)")
+                                  .arg(Nome(0)));
+            Run(put, {protocollo, header.value(1), header.value(2), header.value(3), DateOf(header.value(4)),
+                      DateOf(header.value(5)), DateOf(header.value(6)), header.value(7)});
+
+            const QVariantList key = {protocollo};
+            QSqlQuery lines = server.Run(
+                QStringLiteral("select * from primanota\nwhere protocollo=?\norder by protocollo,serieprima"),
+                key);
+            put = local.Prepare(
+                QStringLiteral("INSERT INTO \"%1\" (Serieprima, Protocollo, Descrizione, Importo, "
+                               "Dare, Avere, COD_MAS, COD_SUB, SEGNO, Visualizza) "
+                               "VALUES (?,?,?,?,?,?,?,?,?,1)")
+                    .arg(Nome(1)));
+            while (Next(lines)) {
+                const QVariant importo = lines.value(QStringLiteral("IMPORTO"));
+                const bool avere = lines.value(QStringLiteral("SEGNO")).toString() == QLatin1String("A");
+                Run(put,
+                    {lines.value(QStringLiteral("SERIEPRIMA")), lines.value(QStringLiteral("PROTOCOLLO")),
+                     lines.value(QStringLiteral("DESCRIZIONE")), importo, avere ? QVariant(0.0) : importo,
+                     avere ? importo : QVariant(0.0), lines.value(QStringLiteral("COD_MAS")),
+                     lines.value(QStringLiteral("COD_SUB")), lines.value(QStringLiteral("SEGNO"))});
+            }
+
+            QSqlQuery docs = server.Run(
+                QStringLiteral("select * from fatture\nwhere protocollo=?\norder by protocollo,serieprima"),
+                key);
+            put = local.Prepare(
+                QStringLiteral(
+                    "INSERT INTO \"%1\" (Protocollo, SeriePrima, Documento, NumDoc, TipoDoc, Imponibile, "
+                    "Imposta, BaseProvv, Esenti, Contrassegno, Vettore, Colli, NumReg, MeseReg, "
+                    "MastroIvaDestinazione, SottocontoIvaDestinazione, PRESTAZIONE, IVASOSPESA, "
+                    "LETTERAVETTURA, PagamentoContrassegno, DataDoc, DataRit, DataCons, Scheda, "
+                    "Tracciabilita, RiferimentoFattura, Visualizza) "
+                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1)")
+                    .arg(Nome(2)));
+            while (Next(docs)) {
+                QVariantList values;
+                for (const char *name : {"PROTOCOLLO",
+                                         "SERIEPRIMA",
+                                         "DOCUMENTO",
+                                         "NUMDOC",
+                                         "TIPODOC",
+                                         "IMPONIBILE",
+                                         "IMPOSTA",
+                                         "BASEPROVV",
+                                         "ESENTI",
+                                         "CONTRASSEGNO",
+                                         "AGENTE",
+                                         "COLLI",
+                                         "NUMREG",
+                                         "MESEREG",
+                                         "MASTROIVADESTINAZIONE",
+                                         "SOTTOCONTOIVADESTINAZIONE",
+                                         "PRESTAZIONE",
+                                         "IVASOSPESA",
+                                         "LETTERAVETTURA",
+                                         "PAGAMENTOCONTRASSEGNO"})
+                    values << docs.value(QLatin1String(name));
+                for (const char *name : {"DATADOC", "DATARIT", "DATACONS"})
+                    values << DateOf(docs.value(QLatin1String(name)));
+                for (const char *name : {"SCHEDA", "TRACCIABILITA", "RIFERIMENTOFATTURA"})
+                    values << docs.value(QLatin1String(name));
+                Run(put, values);
+            }
+
+            QSqlQuery commissions = server.Run(
+                QStringLiteral(
+                    "select * from provvigioni\nwhere protocollo=?\norder by protocollo,serieprima"),
+                key);
+            put = local.Prepare(
+                QStringLiteral("INSERT INTO \"%1\" (Protocollo, Serieprima, Base_Provv, Perc_Provv, "
+                               "Provvig, Extra, Cod_Sub, Serieprovv, Visualizza) "
+                               "VALUES (?,?,?,?,?,?,?,?,1)")
+                    .arg(Nome(3)));
+            while (Next(commissions)) {
+                QVariantList values;
+                for (const char *name : {"PROTOCOLLO", "SERIEPRIMA", "BASE_PROVV", "PERC_PROVV", "PROVVIG",
+                                         "EXTRA", "COD_SUB", "SERIEPROVV"})
+                    values << commissions.value(QLatin1String(name));
+                Run(put, values);
+            }
+
+            QSqlQuery dues = server.Run(
+                QStringLiteral("select * from scadenze\nwhere protocollo=?\norder by protocollo,serieprima"),
+                key);
+            put = local.Prepare(
+                QStringLiteral("INSERT INTO \"%1\" (Protocollo, Serieprima, Rata, Appunto, Importo, "
+                               "Conto, Rifprima, Rifscad, Note, POSTIT, SERIESCAD, Scadenza, "
+                               "Visualizza) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,1)")
+                    .arg(Nome(4)));
+            while (Next(dues)) {
+                QVariantList values;
+                for (const char *name : {"PROTOCOLLO", "SERIEPRIMA", "RATA", "APPUNTO", "IMPORTO", "CONTO",
+                                         "RIFPRIMA", "RIFSCAD", "NOTE"})
+                    values << dues.value(QLatin1String(name));
+                const QVariant postit = dues.value(QStringLiteral("POSTIT"));
+                values << (postit.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                                           : QVariant(TextOf(postit)));
+                values << dues.value(QStringLiteral("SERIESCAD"))
+                       << DateOf(dues.value(QStringLiteral("SCADENZA")));
+                Run(put, values);
+            }
+            local.Commit();
+        } catch (...) {
+            local.Rollback();
+            throw;
+        }
+        EventiAttivi = true;
+        ApriTabelle();
+        CalcolaSaldo();
+        Table2->First();
+    } catch (...) {
+        EventiAttivi = true;
+        throw;
+    }
+}
+
+// ---- Balance ---------------------------------------------------------------------------------
+
+void Primanota::CalcolaSaldo()
+{
+    if (!CalcoloSaldoAttivo || !Table2->Active()) return;
+    double saldo = 0;
+    const int importo = Table2->FieldByName(QStringLiteral("Importo")).Index();
+    const int segno = Table2->FieldByName(QStringLiteral("SEGNO")).Index();
+    const int descrizione = Table2->FieldByName(QStringLiteral("Descrizione")).Index();
+    const int visual = Table2->FieldByName(QStringLiteral("Visualizza")).Index();
+    const int count = Table2->RecordCount();
+    for (int row = 0; row < count; ++row) {
+        if (Table2->ValueAt(row, visual).toInt() != 1) continue;
+        const double amount = Table2->ValueAt(row, importo).toDouble();
+        saldo += Table2->ValueAt(row, segno).toString() == QLatin1String("A") ? amount : -amount;
+        DescrizioneCorrente = Table2->ValueAt(row, descrizione).toString();
+    }
+    SaldoMovimento = Money::FromDouble(Arrotonda(saldo, 2));
+    Q_EMIT SaldoCalcolato();
+}
+
+// ---- Registering -----------------------------------------------------------------------------
+
+void Primanota::Registra()
+{
+    db::Database &main = *m_dati.Database2;
+    QStringList prima; // messages shown before the general one
+    try {
+        // A header or line still holding only its defaults is posted too.
+        for (db::Table *table : {Table1, Table2, Table3, Table4, Table5})
+            if (table->Active() && table->State() != db::DataSetState::Browse) table->Post();
+        if (main.InTransaction()) main.Rollback();
+        main.StartTransaction();
+        bool generato = false;
+        if (NuovoDocumento()) {
+            try {
+                generato = GeneraMovimentoDaModello();
+            } catch (...) {
+                prima << testi::ErroreGenerazione;
+                throw;
+            }
+        }
+        // Without a posting template the entry must balance like any other.
+        if (!generato) ControllaSaldo();
+        RegistraMovimento();
+    } catch (const db::Abort &) {
+        if (main.InTransaction()) main.Rollback();
+        Ripristina();
+        throw;
+    } catch (const std::exception &error) {
+        if (main.InTransaction()) main.Rollback();
+        Ripristina();
+        const auto *dbError = dynamic_cast<const db::Error *>(&error);
+        prima << testi::ErroreRegistrazione
+              << (dbError ? dbError->Message() : QString::fromUtf8(error.what()));
+        throw PrimanotaError(prima);
+    }
+    Ripristina();
+}
+
+// Step 9 of registering, also after a failure: the user edits again.
+void Primanota::Ripristina()
+{
+    EventiAttivi = true;
+    ApriTabelle();
+    CalcolaSaldo();
+}
+
+void Primanota::ControllaSaldo()
+{
+    Table2->CheckBrowseMode();
+    CalcolaSaldo();
+    if (!SaldoMovimento.IsZero()) throw db::Error(testi::SaldoNonBilanciato);
+    if (Table2->IsEmpty() || IntOf(Table2->FieldByName(QStringLiteral("COD_MAS")).Value()) == 0)
+        throw db::Error(testi::NessunMovimento);
+}
+
+// The lines of a new invoice or cash entry from its posting template (MODREG by subject kind and
+// document type): the current line becomes the subject's, and the taxable amount, the VAT and the
+// other amounts get a counter-line each. False when there is no template.
+bool Primanota::GeneraMovimentoDaModello()
+{
+    db::Database &main = *m_dati.Database2;
+    const bool documento = Table3->Active() && !Table3->IsEmpty();
+    const QString tipoDoc = documento ? Table3->FieldByName(QStringLiteral("TipoDoc")).AsString() : QString();
+    QSqlQuery modello =
+        main.Run(QStringLiteral("SELECT SEGNO, SOTTOCONTOVOCE1, SOTTOCONTOVOCE2, SOTTOCONTOVOCE3 "
+                                "FROM MODREG WHERE FONTE = ? AND DOCUMENTO = ?"),
+                 {Registro, tipoDoc});
+    if (!Next(modello) || !documento) return false;
+    const QString segno = modello.value(0).toString();
+    const int voce[3] = {IntOf(modello.value(1)), IntOf(modello.value(2)), IntOf(modello.value(3))};
+    auto mastroDi = [&main](int sottoconto) {
+        return IntOf(main.SelectValue(QStringLiteral("SELECT COD_MAS FROM SOTTOCONTI WHERE COD_SUB = ?"),
+                                      {sottoconto}));
+    };
+    const double importi[3] = {Table3->FieldByName(QStringLiteral("Imponibile")).AsFloat(),
+                               Table3->FieldByName(QStringLiteral("Imposta")).AsFloat(),
+                               Table3->FieldByName(QStringLiteral("Esenti")).AsFloat()};
+    const bool ivaSospesa = Table3->FieldByName(QStringLiteral("IVASOSPESA")).IsYes();
+    const int mastroSospensione = app::SettingInteger(QStringLiteral("MastroIvaSospensione"));
+    const int sottocontoSospensione = app::SettingInteger(QStringLiteral("SottocontoIvaSospensione"));
+    const QString dataDoc = FormatDate(Table3->FieldByName(QStringLiteral("DataDoc")).AsDate());
+
+    int codMas = 0, codSub = 0;
+    QString descrizione;
+    if (Posizione() == Fattura) {
+        codMas = IntOf(m_dati.Mastri->Lookup(QStringLiteral("FONTE"), Registro, QStringLiteral("COD_MAS")));
+        codSub =
+            IntOf(Table2->IsEmpty() ? QVariant() : Table2->FieldByName(QStringLiteral("COD_SUB")).Value());
+        descrizione = tipoDoc + QStringLiteral(" nr. ") +
+                      Table3->FieldByName(QStringLiteral("NumDoc")).AsString() + QStringLiteral(" del ") +
+                      dataDoc;
+    } else {
+        codMas = app::SettingInteger(QStringLiteral("Conto_Default"));
+        codSub = app::SettingInteger(QStringLiteral("Sotto_Disp"));
+        descrizione = tipoDoc + QStringLiteral(" del ") + dataDoc;
+    }
+    if (Table2->IsEmpty())
+        Table2->Append();
+    else
+        Table2->Edit();
+    Table2->FieldByName(QStringLiteral("COD_MAS")).SetAsInteger(codMas);
+    Table2->FieldByName(QStringLiteral("COD_SUB")).SetAsInteger(codSub);
+    Table2->FieldByName(QStringLiteral("Descrizione")).SetAsString(descrizione);
+    Table2->FieldByName(QStringLiteral("SEGNO"))
+        .SetAsString(segno == QLatin1String("A") ? segno : QStringLiteral("D"));
+    Table2->Post();
+
+    if (ivaSospesa) {
+        Table3->Edit();
+        Table3->FieldByName(QStringLiteral("MastroIvaDestinazione")).SetAsInteger(mastroDi(voce[1]));
+        Table3->FieldByName(QStringLiteral("SottocontoIvaDestinazione")).SetAsInteger(voce[1]);
+        Table3->Post();
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (importi[i] <= 0) continue;
+        int sottoconto = voce[i];
+        int mastro = mastroDi(sottoconto);
+        if (i == 1 && ivaSospesa) {
+            sottoconto = sottocontoSospensione;
+            mastro = mastroSospensione;
+        }
+        Table2->Append();
+        Table2->FieldByName(QStringLiteral("Importo")).SetAsFloat(importi[i]);
+        Table2->FieldByName(QStringLiteral("COD_MAS")).SetAsInteger(mastro);
+        Table2->FieldByName(QStringLiteral("COD_SUB")).SetAsInteger(sottoconto);
+        Table2->FieldByName(QStringLiteral("Descrizione")).SetAsString(descrizione);
+        Table2->FieldByName(QStringLiteral("SEGNO")).SetAsString(SegnoOpposto(segno));
+        Table2->Post();
+    }
+    return true;
+}
+
+// Writes the work tables back (filters off, every row seen) and commits. The rows the kind does
+// not use are dropped and the commissions of a payment scaled on the way; the work tables take
+// those changes, and lose the settlement rows, only once the server has committed, so that a
+// failed attempt leaves them as typed and a second attempt scales nothing twice.
+void Primanota::RegistraMovimento()
+{
+    db::Database &main = *m_dati.Database2;
+    db::Database &local = *m_dati.Database3;
+    Table2->First();
+    EventiAttivi = false;
+
+    // The registration as the work tables hold it.
+    QSqlQuery h =
+        local.Run(QStringLiteral("SELECT Protocollo, Divisa, TipoReg, DataReg, DataRif, Num_Mag FROM \"%1\"")
+                      .arg(Nome(0)));
+    if (!Next(h)) throw db::Error(testi::NessunMovimento);
+    const int protocollo = h.value(0).toInt();
+    const QString divisa = h.value(1).toString();
+    const int posizione = PosizioneTipo(h.value(2).toString());
+    const QVariantList testata = {protocollo, divisa, h.value(2), DateOf(h.value(3)), IntOf(h.value(5))};
+    const QVariant dataRif = DateOf(h.value(4));
+
+    QList<Riga> righe;
+    QHash<int, int> rigaDi; // Serieprima -> index in righe
+    QSqlQuery q =
+        local.Run(QStringLiteral("SELECT Serieprima, Protocollo, Descrizione, Importo, COD_MAS, COD_SUB, "
+                                 "SEGNO, Visualizza FROM \"%1\" ORDER BY Serieprima")
+                      .arg(Nome(1)));
+    while (Next(q)) {
+        Riga riga;
+        riga.serieprima = q.value(0).toInt();
+        riga.protocollo = q.value(1).toInt();
+        riga.descrizione = q.value(2);
+        riga.importo = q.value(3);
+        riga.codMas = q.value(4);
+        riga.codSub = q.value(5);
+        riga.segno = q.value(6);
+        riga.visibile = q.value(7).toInt() == 1;
+        rigaDi.insert(riga.serieprima, int(righe.size()));
+        righe << riga;
+    }
+
+    const QString colonneDoc = QStringLiteral(
+        "NumDoc, TipoDoc, Imponibile, Imposta, BaseProvv, Esenti, Contrassegno, Vettore, Colli, NumReg, "
+        "MeseReg, "
+        "MastroIvaDestinazione, SottocontoIvaDestinazione, PRESTAZIONE, IVASOSPESA, LETTERAVETTURA, "
+        "PagamentoContrassegno, DataDoc, DataRit, DataCons");
+    struct Doc {
+        int protocollo = 0, serieprima = 0;
+        QVariantList values;
+        bool visibile = true, nascosto = false;
+    };
+    QList<Doc> docs;
+    q = local.Run(
+        QStringLiteral("SELECT Protocollo, SeriePrima, Visualizza, %1 FROM \"%2\" ORDER BY SeriePrima")
+            .arg(colonneDoc, Nome(2)));
+    while (Next(q)) {
+        Doc doc;
+        doc.protocollo = q.value(0).toInt();
+        doc.serieprima = q.value(1).toInt();
+        doc.visibile = q.value(2).toInt() == 1;
+        for (int i = 3; i < 20; ++i)
+            doc.values << q.value(i);
+        for (int i = 20; i < 23; ++i)
+            doc.values << DateOf(q.value(i));
+        docs << doc;
+    }
+
+    QList<Provvigione> provvigioni;
+    q = local.Run(
+        QStringLiteral("SELECT Serieprovv, Protocollo, Serieprima, Base_Provv, Perc_Provv, Provvig, Extra, "
+                       "Cod_Sub, Visualizza FROM \"%1\" ORDER BY Serieprovv")
+            .arg(Nome(3)));
+    while (Next(q)) {
+        Provvigione p;
+        p.serieprovv = q.value(0).toInt();
+        for (int i = 0; i < 8; ++i)
+            p.values << q.value(i);
+        p.visibile = q.value(8).toInt() == 1;
+        provvigioni << p;
+    }
+
+    QList<RigaScadenza> scadenze;
+    q = local.Run(
+        QStringLiteral("SELECT SERIESCAD, Protocollo, Serieprima, Rata, Appunto, Importo, Conto, Rifprima, "
+                       "Rifscad, Note, POSTIT, Scadenza, Visualizza FROM \"%1\" ORDER BY SERIESCAD")
+            .arg(Nome(4)));
+    while (Next(q)) {
+        RigaScadenza s;
+        s.seriescad = q.value(0).toInt();
+        for (int i = 0; i < 10; ++i)
+            s.values << q.value(i);
+        s.values << (q.value(10).isNull() ? QVariant(QMetaType(QMetaType::QString))
+                                          : QVariant(TextOf(q.value(10))));
+        s.values << DateOf(q.value(11));
+        s.visibile = q.value(12).toInt() == 1;
+        scadenze << s;
+    }
+
+    // What the kind does not use is dropped; a payment's commissions follow the amount paid.
+    for (const Riga &riga : righe) {
+        if (!riga.visibile) continue;
+        if (posizione == Pagamento || posizione == Generico)
+            for (Doc &doc : docs)
+                if (doc.serieprima == riga.serieprima && doc.visibile)
+                    doc.visibile = false, doc.nascosto = true;
+        if (posizione == Generico) {
+            for (Provvigione &p : provvigioni)
+                if (p.values[2].toInt() == riga.serieprima) p.visibile = false, p.scalata = true;
+            for (RigaScadenza &s : scadenze)
+                if (s.values[2].toInt() == riga.serieprima) s.visibile = false;
+        } else if (posizione == Pagamento) {
+            double fattore = 1;
+            for (const RigaScadenza &s : scadenze)
+                if (s.visibile && s.values[2].toInt() == riga.serieprima) {
+                    // A first instalment of 0 gives nothing to scale by: the commissions go to 0.
+                    if (!Empty(s.values[3])) {
+                        const double rata = s.values[3].toDouble();
+                        fattore = rata == 0 ? 0 : riga.importo.toDouble() / rata;
+                    }
+                    break;
+                }
+            for (Provvigione &p : provvigioni)
+                if (p.visibile && p.values[2].toInt() == riga.serieprima) {
+                    for (int i : {3, 5, 6})
+                        p.values[i] = p.values[i].toDouble() * fattore;
+                    p.scalata = true;
+                }
+        }
+    }
+
+    // REGISTRO: the registration shown is updated, a new one inserted.
+    int aggiornate = 0;
+    if (MovimentoCorrente > 0) {
+        QSqlQuery update = main.Prepare(QStringLiteral(
+            "UPDATE REGISTRO SET PROTOCOLLO = ?, DIVISA = ?, TIPOREG = ?, DATAREG = ?, NUM_MAG = ?, "
+            "DATARIF = COALESCE(CAST(? AS TIMESTAMP), DATARIF) WHERE GENERALE = ?"));
+        Run(update, testata + QVariantList{dataRif, MovimentoCorrente});
+        aggiornate = update.numRowsAffected();
+    }
+    if (aggiornate <= 0) {
+        QSqlQuery insert = main.Prepare(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DIVISA, TIPOREG, "
+                                                       "DATAREG, NUM_MAG, DATARIF) VALUES (?,?,?,?,?,?)"));
+        Run(insert, testata + QVariantList{dataRif});
+    }
+
+    {
+        QSqlQuery write =
+            main.Prepare(QStringLiteral("UPDATE OR INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, "
+                                        "DESCRIZIONE, IMPORTO, COD_MAS, COD_SUB, SEGNO, "
+                                        "DARE, AVERE) VALUES (?,?,?,?,?,?,?,?,?) MATCHING (SERIEPRIMA)"));
+        QSqlQuery remove = main.Prepare(QStringLiteral("DELETE FROM PRIMANOTA WHERE SERIEPRIMA = ?"));
+        for (const Riga &riga : righe) {
+            if (!riga.visibile) {
+                Run(remove, {riga.serieprima});
+                continue;
+            }
+            const bool avere = riga.segno.toString() == QLatin1String("A");
+            const double importo = riga.importo.toDouble();
+            Run(write, {riga.serieprima, riga.protocollo, riga.descrizione, riga.importo, riga.codMas,
+                        riga.codSub, riga.segno, avere ? 0.0 : importo, avere ? importo : 0.0});
+        }
+    }
+
+    {
+        QSqlQuery update = main.Prepare(QStringLiteral(
+            "UPDATE FATTURE SET NUMDOC = ?, TIPODOC = ?, IMPONIBILE = ?, IMPOSTA = ?, BASEPROVV = ?, ESENTI "
+            "= ?, "
+            "CONTRASSEGNO = ?, AGENTE = ?, COLLI = ?, NUMREG = ?, MESEREG = ?, MASTROIVADESTINAZIONE = ?, "
+            "SOTTOCONTOIVADESTINAZIONE = ?, PRESTAZIONE = ?, IVASOSPESA = ?, LETTERAVETTURA = ?, "
+            "PAGAMENTOCONTRASSEGNO = ?, DATADOC = COALESCE(CAST(? AS TIMESTAMP), DATADOC), "
+            "DATARIT = COALESCE(CAST(? AS DATE), DATARIT), DATACONS = COALESCE(CAST(? AS DATE), DATACONS) "
+            "WHERE SERIEPRIMA = ? AND PROTOCOLLO = ?"));
+        QSqlQuery insert = main.Prepare(QStringLiteral(
+            "INSERT INTO FATTURE (NUMDOC, TIPODOC, IMPONIBILE, IMPOSTA, BASEPROVV, ESENTI, CONTRASSEGNO, "
+            "AGENTE, "
+            "COLLI, NUMREG, MESEREG, MASTROIVADESTINAZIONE, SOTTOCONTOIVADESTINAZIONE, PRESTAZIONE, "
+            "IVASOSPESA, "
+            "LETTERAVETTURA, PAGAMENTOCONTRASSEGNO, DATADOC, DATARIT, DATACONS, SERIEPRIMA, PROTOCOLLO) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        QSqlQuery remove =
+            main.Prepare(QStringLiteral("DELETE FROM FATTURE WHERE SERIEPRIMA = ? AND PROTOCOLLO = ?"));
+        for (const Doc &doc : docs) {
+            const QVariantList key = {doc.serieprima, doc.protocollo};
+            if (!doc.visibile) {
+                Run(remove, key);
+                continue;
+            }
+            Run(update, doc.values + key);
+            if (update.numRowsAffected() <= 0) Run(insert, doc.values + key);
+        }
+    }
+
+    {
+        QSqlQuery write =
+            main.Prepare(QStringLiteral("UPDATE OR INSERT INTO PROVVIGIONI (SERIEPROVV, PROTOCOLLO, "
+                                        "SERIEPRIMA, BASE_PROVV, PERC_PROVV, PROVVIG, "
+                                        "EXTRA, COD_SUB) VALUES (?,?,?,?,?,?,?,?) MATCHING (SERIEPROVV)"));
+        QSqlQuery remove = main.Prepare(QStringLiteral("DELETE FROM PROVVIGIONI WHERE SERIEPROVV = ?"));
+        for (const Provvigione &p : provvigioni) {
+            if (p.visibile)
+                Run(write, p.values);
+            else
+                Run(remove, {p.serieprovv});
+        }
+    }
+
+    QList<int> scadenzeTolte; // work rows that go once the registration is committed
+    {
+        QSqlQuery write =
+            main.Prepare(QStringLiteral("UPDATE OR INSERT INTO SCADENZE (SERIESCAD, PROTOCOLLO, SERIEPRIMA, "
+                                        "RATA, APPUNTO, IMPORTO, CONTO, "
+                                        "RIFPRIMA, RIFSCAD, NOTE, POSTIT, SCADENZA) VALUES "
+                                        "(?,?,?,?,?,?,?,?,?,?,?,?) MATCHING (SERIESCAD)"));
+        QSqlQuery remove = main.Prepare(QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ?"));
+        // The open amount of a settled due date is read, and its row locked, inside this transaction:
+        // a payment registered meanwhile by another workstation is never overwritten.
+        QSqlQuery settled =
+            main.Prepare(QStringLiteral("SELECT RATA, PROTOCOLLO FROM SCADENZE WHERE SERIESCAD = ? "
+                                        "WITH LOCK"));
+        QSqlQuery currency = main.Prepare(QStringLiteral("SELECT DIVISA FROM REGISTRO WHERE PROTOCOLLO = ?"));
+        QSqlQuery lower = main.Prepare(QStringLiteral("UPDATE SCADENZE SET RATA = ? WHERE SERIESCAD = ?"));
+        for (const RigaScadenza &s : scadenze) {
+            if (!s.visibile) {
+                Run(remove, {s.seriescad});
+                scadenzeTolte << s.seriescad;
+                continue;
+            }
+            const int rifscad = IntOf(s.values[8]);
+            if (rifscad == 0) {
+                Run(write, s.values);
+                continue;
+            }
+            scadenzeTolte << s.seriescad; // a settlement row is never stored
+            Run(settled, {rifscad});
+            if (!Next(settled)) continue; // settled or deleted elsewhere meanwhile
+            const double rata = settled.value(0).toDouble();
+            const int protocolloScadenza = settled.value(1).toInt();
+            settled.finish();
+            Run(currency, {protocolloScadenza});
+            const QString divisaScadenza = Next(currency) ? currency.value(0).toString() : QString();
+            currency.finish();
+            const auto riga = rigaDi.constFind(s.values[2].toInt());
+            if (riga == rigaDi.constEnd() || righe.at(*riga).protocollo != s.values[1].toInt()) continue;
+            const double nuova = m_dati.Cambia(divisaScadenza, divisaScadenza, rata) -
+                                 m_dati.Cambia(divisa, divisaScadenza, righe.at(*riga).importo.toDouble());
+            if (Arrotonda(nuova, 4) > 0)
+                Run(lower, {nuova, rifscad});
+            else
+                Run(remove, {rifscad});
+        }
+    }
+    main.Commit();
+
+    // The work tables follow what was stored.
+    ChiudiTabelle();
+    local.StartTransaction();
+    try {
+        QSqlQuery hide =
+            local.Prepare(QStringLiteral("UPDATE \"%1\" SET Visualizza = 0 WHERE SeriePrima = ? AND "
+                                         "Protocollo = ?")
+                              .arg(Nome(2)));
+        for (const Doc &doc : docs)
+            if (doc.nascosto) Run(hide, {doc.serieprima, doc.protocollo});
+        QSqlQuery commission =
+            local.Prepare(QStringLiteral("UPDATE \"%1\" SET Base_Provv = ?, Provvig = ?, Extra = ?, "
+                                         "Visualizza = ? WHERE Serieprovv = ?")
+                              .arg(Nome(3)));
+        for (const Provvigione &p : provvigioni)
+            if (p.scalata)
+                Run(commission, {p.values[3], p.values[5], p.values[6], p.visibile ? 1 : 0, p.serieprovv});
+        QSqlQuery dropDue =
+            local.Prepare(QStringLiteral("DELETE FROM \"%1\" WHERE SERIESCAD = ?").arg(Nome(4)));
+        for (int seriescad : scadenzeTolte)
+            Run(dropDue, {seriescad});
+        const QVariant generale = main.SelectValue(
+            QStringLiteral("SELECT GENERALE FROM REGISTRO WHERE PROTOCOLLO = ?"), {protocollo});
+        local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Generale = ?").arg(Nome(0)), {generale});
+        MovimentoCorrente = generale.toInt();
+        local.Commit();
+    } catch (...) {
+        local.Rollback();
+        throw;
+    }
+}
+
+// ---- Deleting --------------------------------------------------------------------------------
+
+QString Primanota::GestioneCassa(const QString &documento) const
+{
+    if (documento.trimmed().isEmpty()) return QString();
+    TDati::RefreshQuery(m_dati.Modelli);
+    return m_dati.Modelli->Lookup(QStringLiteral("CODICE"), documento, QStringLiteral("GESTIONECASSA"))
+        .toString();
+}
+
+void Primanota::ControllaPermessi(const QString &documento, const QDate &dataDoc) const
+{
+    const app::PermissionFlags &flags = app::CurrentSession().flags;
+    const QDate chiusura = DateOf(app::SettingValue(QStringLiteral("DataChiusura"))).toDate();
+    if (flags.bloccoChiusura && GestioneCassa(documento) == QLatin1String("S") && chiusura.isValid() &&
+        dataDoc.isValid() && chiusura >= dataDoc)
+        throw PrimanotaError({testi::NonAutorizzato}, true);
+    if (flags.bloccoTx) throw PrimanotaError({testi::NonAutorizzato}, true);
+}
+
+void Primanota::EliminaMovimento(bool followNext)
+{
+    // The document of the first line decides whether the till closing protects the registration.
+    QSqlQuery first = m_dati.Database3->Run(
+        QStringLiteral(
+            "SELECT f.Documento, f.DataDoc FROM \"%1\" f WHERE f.Visualizza = 1 AND f.SeriePrima = "
+            "(SELECT MIN(Serieprima) FROM \"%2\" WHERE Visualizza = 1)")
+            .arg(Nome(2), Nome(1)));
+    const bool documento = Next(first);
+    ControllaPermessi(documento ? first.value(0).toString() : QString(),
+                      documento ? DateOf(first.value(1)).toDate() : QDate());
+    first.finish();
+
+    db::Database &main = *m_dati.Database2;
+    const int protocollo = Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger();
+    try {
+        if (main.InTransaction()) main.Rollback();
+        db::Transaction transaction(main);
+        main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINAPROTOCOLLO(?)"), {protocollo});
+        main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE GENERALE = ?"), {MovimentoCorrente});
+        transaction.Commit();
+    } catch (const db::Error &error) {
+        Riavvia();
+        RiprendiMovimento();
+        throw PrimanotaError({testi::ErroreCancellazione, error.Message()});
+    }
+    if (followNext) {
+        QVariant next = main.SelectValue(
+            QStringLiteral("SELECT FIRST 1 GENERALE FROM REGISTRO WHERE PROTOCOLLO > ? ORDER BY PROTOCOLLO"),
+            {protocollo});
+        if (next.isNull())
+            next = main.SelectValue(
+                QStringLiteral(
+                    "SELECT FIRST 1 GENERALE FROM REGISTRO WHERE PROTOCOLLO < ? ORDER BY PROTOCOLLO DESC"),
+                {protocollo});
+        MovimentoCorrente = IntOf(next);
+    } else {
+        MovimentoCorrente = 0;
+    }
+    Riavvia();
+    RiprendiMovimento();
+}
+
+// ---- Navigation ------------------------------------------------------------------------------
+
+void Primanota::Naviga(Verso verso)
+{
+    db::Database &main = *m_dati.Database2;
+    // Previous and next follow the registrations in key order from the one last shown, as a
+    // cursor over REGISTRO would; before any was shown the cursor stands on the first.
+    if (m_cursore == 0)
+        m_cursore = IntOf(main.SelectValue(QStringLiteral("SELECT MIN(PROTOCOLLO) FROM REGISTRO")));
+    const QVariantList protocollo = {m_cursore};
+    QVariant found;
+    switch (verso) {
+    case Verso::Primo:
+        found = main.SelectValue(QStringLiteral("select min(generale) from registro"));
+        break;
+    case Verso::Ultimo:
+        found = main.SelectValue(QStringLiteral("select max(generale) from registro"));
+        break;
+    case Verso::Precedente:
+        found = main.SelectValue(
+            QStringLiteral(
+                "SELECT FIRST 1 GENERALE FROM REGISTRO WHERE PROTOCOLLO < ? ORDER BY PROTOCOLLO DESC"),
+            protocollo);
+        break;
+    case Verso::Successivo:
+        found = main.SelectValue(
+            QStringLiteral("SELECT FIRST 1 GENERALE FROM REGISTRO WHERE PROTOCOLLO > ? ORDER BY PROTOCOLLO"),
+            protocollo);
+        break;
+    case Verso::Inserisci:
+        found = 0;
+        DescrizioneCorrente = testi::InserisciDescrizione;
+        break;
+    }
+    if (!found.isNull())
+        MovimentoCorrente = found.toInt();
+    else if (verso == Verso::Precedente || verso == Verso::Successivo)
+        MovimentoCorrente = IntOf(main.SelectValue(
+            QStringLiteral("SELECT GENERALE FROM REGISTRO WHERE PROTOCOLLO = ?"), protocollo));
+    Riavvia();
+    if (MovimentoCorrente <= 0) {
+        MovimentoCorrente = 0;
+        NuovoMovimento();
+        CalcolaSaldo();
+    } else {
+        RiprendiMovimento();
+    }
+}
+
+// ---- Soft delete -----------------------------------------------------------------------------
+
+void Primanota::EliminaRiga()
+{
+    if (!Table2->Active() || Table2->IsEmpty()) return;
+    if (Table2->State() == db::DataSetState::Insert) {
+        Table2->Cancel();
+        return;
+    }
+    Table2->CheckBrowseMode();
+    const int serie = SerieCorrente();
+    db::Database &local = *m_dati.Database3;
+    for (int i : {2, 3, 4})
+        local.ExecSQL(
+            QStringLiteral("UPDATE \"%1\" SET Visualizza = 0 WHERE Serieprima = ? AND Visualizza = 1")
+                .arg(Nome(i)),
+            {serie});
+    local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Visualizza = 0 WHERE Serieprima = ?").arg(Nome(1)),
+                  {serie});
+    Table2->Refresh();
+    m_serieFiltro = -1;
+    SeguiRiga();
+    CalcolaSaldo();
+}
+
+void Primanota::EliminaDettaglio(db::Table &table)
+{
+    if (!table.Active() || table.IsEmpty()) return;
+    if (table.State() == db::DataSetState::Insert) {
+        table.Cancel();
+        return;
+    }
+    table.Edit();
+    table.FieldByName(QStringLiteral("Visualizza")).SetAsInteger(0);
+    table.Post();
+    table.Refresh();
+    if (&table == Table5) CalcolaTotaleRate();
+}
+
+// ---- Settlement ------------------------------------------------------------------------------
+
+QList<ScadenzaAperta> Primanota::ScadenzeConto(int codMas, int codSub) const
+{
+    QSqlQuery q = m_dati.Database2->Run(
+        QStringLiteral(
+            "select r.divisa,r.generale,s.rata,s.scadenza,s.appunto,s.conto,s.importo,p.cod_mas,p.cod_sub,"
+            "p.segno,s.seriescad,s.serieprima,p.importo,s.note\n"
+            "from registro r,primanota p,scadenze s\n"
+            "where s.protocollo=r.protocollo and s.serieprima=p.serieprima and p.cod_mas=? and p.cod_sub=?\n"
+            "order by scadenza"),
+        {codMas, codSub});
+    QList<ScadenzaAperta> list;
+    while (Next(q)) {
+        ScadenzaAperta s;
+        s.divisa = q.value(0).toString();
+        s.generale = q.value(1).toInt();
+        s.rata = q.value(2).toDouble();
+        s.scadenza = DateOf(q.value(3)).toDate();
+        s.appunto = q.value(4).toString();
+        s.conto = IntOf(q.value(5));
+        s.importo = q.value(6).toDouble();
+        s.codMas = q.value(7).toInt();
+        s.codSub = q.value(8).toInt();
+        s.segno = q.value(9).toString();
+        s.seriescad = q.value(10).toInt();
+        s.serieprima = q.value(11).toInt();
+        s.importoRiga = q.value(12).toDouble();
+        s.note = q.value(13).toString();
+        list << s;
+    }
+    return list;
+}
+
+Money Primanota::Selezione(const QList<ScadenzaAperta> &scelte)
+{
+    Money somma;
+    for (const ScadenzaAperta &s : scelte) {
+        const Money rata = Money::FromDouble(s.rata), importo = Money::FromDouble(s.importo);
+        somma = somma + (s.segno == QLatin1String("A") ? rata - importo : importo - rata);
+    }
+    return somma;
+}
+
+void Primanota::SaldaScadenze(const QList<ScadenzaAperta> &scelte, bool bilancioAutomatico)
+{
+    if (scelte.isEmpty()) return;
+    db::Database &main = *m_dati.Database2;
+    CalcoloSaldoAttivo = false;
+    try {
+        for (db::Table *table : {Table4, Table5, Table2})
+            if (table->State() != db::DataSetState::Browse) table->Cancel();
+        const QString divisa = Table1->FieldByName(QStringLiteral("Divisa")).AsString();
+        Money differenza;
+        QString prefisso, ultimaDescrizione;
+        auto segnaDifferenza = [&differenza](const QString &segno, double importo) {
+            const Money amount = Money::FromDouble(importo);
+            differenza = segno == QLatin1String("D") ? differenza + amount : differenza - amount;
+        };
+        auto nuovaRiga = [this](bool sovrascrivi) {
+            if (sovrascrivi && !Table2->IsEmpty())
+                Table2->Edit();
+            else
+                Table2->Append();
+        };
+        auto imposta = [this](double importo, int codMas, int codSub, const QString &segno,
+                              const QString &descrizione) {
+            Table2->FieldByName(QStringLiteral("SEGNO")).SetAsString(segno);
+            Table2->FieldByName(QStringLiteral("Importo")).SetAsFloat(importo);
+            Table2->FieldByName(QStringLiteral("COD_MAS")).SetAsInteger(codMas);
+            Table2->FieldByName(QStringLiteral("COD_SUB")).SetAsInteger(codSub);
+            Table2->FieldByName(QStringLiteral("Descrizione")).SetAsString(descrizione.left(40));
+            Table2->Post();
+        };
+        bool prima = true;
+        for (const ScadenzaAperta &s : scelte) {
+            nuovaRiga(prima);
+            prima = false;
+            const QString segno = SegnoOpposto(s.segno);
+            const double importo = m_dati.Cambia(s.divisa, divisa, s.rata);
+            const QString fonte =
+                m_dati.Mastri->Lookup(QStringLiteral("COD_MAS"), s.codMas, QStringLiteral("FONTE"))
+                    .toString();
+            if (fonte == QLatin1String("Clienti"))
+                prefisso = QStringLiteral("Incasso ");
+            else if (fonte == QLatin1String("Fornitori"))
+                prefisso = QStringLiteral("Pagamento ");
+            QString descrizione = s.note;
+            QSqlQuery doc =
+                main.Run(QStringLiteral("SELECT TIPODOC, NUMDOC, DATADOC FROM FATTURE WHERE SERIEPRIMA = ?"),
+                         {s.serieprima});
+            if (Next(doc))
+                descrizione = prefisso + doc.value(0).toString() + QStringLiteral(" Nr. ") +
+                              doc.value(1).toString() + QStringLiteral(" del ") +
+                              FormatDate(DateOf(doc.value(2)).toDate());
+            segnaDifferenza(segno, importo);
+            imposta(importo, s.codMas, s.codSub, segno, descrizione);
+            ultimaDescrizione = descrizione.left(40);
+
+            Table5->Append();
+            Table5->FieldByName(QStringLiteral("Rifscad")).SetAsInteger(s.seriescad);
+            Table5->FieldByName(QStringLiteral("Rifprima")).SetAsInteger(s.serieprima);
+            Table5->FieldByName(QStringLiteral("Scadenza"))
+                .SetValue(s.scadenza.isValid() ? QVariant(s.scadenza) : QVariant());
+            Table5->FieldByName(QStringLiteral("Appunto")).SetAsString(s.appunto);
+            Table5->FieldByName(QStringLiteral("Rata")).SetAsFloat(importo);
+            Table5->FieldByName(QStringLiteral("Importo"))
+                .SetAsFloat(m_dati.Cambia(s.divisa, divisa, s.importo));
+            Table5->FieldByName(QStringLiteral("Conto")).SetAsInteger(s.conto);
+            Table5->Post();
+
+            // The document's commissions, in the share this instalment has of the document line.
+            const double quota = s.importoRiga == 0 ? 0 : s.rata / s.importoRiga;
+            QSqlQuery provv =
+                main.Run(QStringLiteral("SELECT COD_SUB, PERC_PROVV, BASE_PROVV, EXTRA FROM PROVVIGIONI "
+                                        "WHERE SERIEPRIMA = ? ORDER BY SERIEPROVV"),
+                         {s.serieprima});
+            while (Next(provv)) {
+                Table4->Append();
+                m_ricalcolo = true;
+                const double perc = provv.value(1).toDouble();
+                const double base = m_dati.Cambia(s.divisa, divisa, provv.value(2).toDouble()) * quota;
+                Table4->FieldByName(QStringLiteral("Cod_Sub")).SetValue(provv.value(0));
+                Table4->FieldByName(QStringLiteral("Perc_Provv")).SetAsFloat(perc);
+                Table4->FieldByName(QStringLiteral("Base_Provv")).SetAsFloat(base);
+                Table4->FieldByName(QStringLiteral("Extra"))
+                    .SetAsFloat(m_dati.Cambia(s.divisa, divisa, provv.value(3).toDouble()) * quota);
+                Table4->FieldByName(QStringLiteral("Provvig")).SetAsFloat(perc * base / 100);
+                m_ricalcolo = false;
+                Table4->Post();
+            }
+        }
+        for (const ScadenzaAperta &s : scelte) {
+            if (s.conto <= 0) continue;
+            const double importo = m_dati.Cambia(s.divisa, divisa, s.importo);
+            nuovaRiga(false);
+            segnaDifferenza(s.segno, importo);
+            imposta(importo, app::SettingInteger(QStringLiteral("Conto_Corrente")), s.conto, s.segno,
+                    QStringLiteral("Assegno nr. ") + s.appunto);
+        }
+        if (!differenza.IsZero() && bilancioAutomatico) {
+            nuovaRiga(false);
+            imposta(std::abs(differenza.ToDouble()), app::SettingInteger(QStringLiteral("Conto_Default")),
+                    app::SettingInteger(QStringLiteral("Sotto_Disp")),
+                    differenza >= Money() ? QStringLiteral("A") : QStringLiteral("D"),
+                    scelte.size() == 1 ? ultimaDescrizione : testi::PagamentiDiversi);
+        }
+    } catch (...) {
+        m_ricalcolo = false;
+        CalcoloSaldoAttivo = true;
+        CalcolaSaldo();
+        throw;
+    }
+    CalcoloSaldoAttivo = true;
+    CalcolaSaldo();
+}
+
+QStringList Primanota::DidascalieImporti(const QString &tipoDoc) const
+{
+    QSqlQuery modello = m_dati.Database2->Run(
+        QStringLiteral(
+            "SELECT SOTTOCONTOVOCE1, SOTTOCONTOVOCE2, SOTTOCONTOVOCE3 FROM MODREG WHERE FONTE = ? AND "
+            "DOCUMENTO = ?"),
+        {Registro, tipoDoc});
+    if (!Next(modello))
+        return {QStringLiteral("Imponibile"), QStringLiteral("Iva"), QStringLiteral("Altri Importi")};
+    QStringList captions;
+    for (int i = 0; i < 3; ++i)
+        captions << m_dati.Sottoconti
+                        ->Lookup(QStringLiteral("COD_SUB"), IntOf(modello.value(i)),
+                                 QStringLiteral("SOTTOCONTO"))
+                        .toString();
+    return captions;
+}
+
+} // namespace bookkeeping

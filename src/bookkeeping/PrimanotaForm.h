@@ -1,0 +1,105 @@
+#pragma once
+
+#include "bookkeeping/Primanota.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class TRSot;
+namespace ui {
+class DBCheckBox;
+class DBComboBox;
+class DBEdit;
+class DBGrid;
+class DBLookupCombo;
+class DBMemo;
+class DBText;
+} // namespace ui
+
+// "Movimenti Primanota": the editor of one journal registration at a time, modeless and on top.
+// What it computes and stores lives in bookkeeping::Primanota (Movimento); the window binds its
+// work tables and turns its failures into messages.
+class TFPrimanota : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFPrimanota(QWidget *owner);
+    ~TFPrimanota() override;
+
+    bookkeeping::Primanota *Movimento = nullptr;
+    // Set by the due-date, carrier and ledger windows that hand over a ready payment: the window
+    // closes once that payment has been registered.
+    bool ChiudiDopoRegistrazione = false;
+
+    // Loads Movimento->MovimentoCorrente; a failure is reported and closes the window.
+    void RiprendiMovimento();
+    void CalcolaSaldo();
+    // "&Registra": true when the registration was stored.
+    bool Button1Click();
+    void Button2Click(); // "&Annulla"
+    void Naviga(bookkeeping::Primanota::Verso verso);
+    void Elimina();
+    // The sign column's ellipsis: by kind, the document page or the settlement of due dates.
+    void SegnoEllipsis();
+    void SaldaScadenze();
+    void ContoEllipsis();
+    void ApplicaLayout();
+
+    // Header.
+    ui::DBEdit *DataReg = nullptr;
+    ui::DBComboBox *TipoReg = nullptr;
+    ui::DBLookupCombo *Divisa = nullptr;
+    ui::DBEdit *DataRif = nullptr;
+    ui::DBLookupCombo *CentroCosto = nullptr;
+    ui::DBEdit *DataTx = nullptr;
+    ui::DBText *Protocollo = nullptr;
+    QLabel *Saldo = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabMovimenti = nullptr;
+    QWidget *TabDocumento = nullptr;
+    QWidget *TabProvvigioni = nullptr;
+    QWidget *TabScadenze = nullptr;
+    // Pages.
+    ui::DBGrid *DBGrid1 = nullptr; // lines
+    ui::DBGrid *DBGrid2 = nullptr; // commissions
+    ui::DBGrid *DBGrid3 = nullptr; // due dates
+    ui::DBGrid *DBGrid4 = nullptr; // small due-date grid of a new invoice
+    QComboBox *Registro = nullptr;
+    ui::DBLookupCombo *RagioneSociale = nullptr;
+    QLabel *LabelImponibile = nullptr;
+    QLabel *LabelIva = nullptr;
+    QLabel *LabelAltri = nullptr;
+    QWidget *BaseProvvigionale = nullptr;
+    ui::DBComboBox *TipoDoc = nullptr;
+    ui::DBMemo *PostIt = nullptr;
+    // Buttons.
+    QPushButton *Button1 = nullptr; // "&Registra"
+    QPushButton *Button2 = nullptr; // "&Annulla"
+    QPushButton *Modelli = nullptr;
+    QPushButton *Trova = nullptr;
+    QPushButton *Indietro = nullptr;
+    QPushButton *Avanti = nullptr;
+    QPushButton *Button5 = nullptr; // "&Esci"
+    QProgressBar *ProgressBar1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildUi();
+    QWidget *BuildDocumentPage();
+    QLayout *BuildButtons();
+    bool ConfermaVariazioni();
+    void MostraErrore(const bookkeeping::PrimanotaError &error);
+    void AggiornaDidascalie();
+    void CambiaPagina(int step);
+    void TogglePostIt();
+
+    TRSot *m_ricerca = nullptr;
+    bool m_caricato = false;
+};

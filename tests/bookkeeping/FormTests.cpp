@@ -1,0 +1,119 @@
+#include "PrimanotaFixture.h"
+
+#include "bookkeeping/PrimanotaForm.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace testi = bookkeeping::testi;
+
+namespace test {
+namespace {
+
+class FormTest : public PrimanotaTest {
+protected:
+    void SetUp() override
+    {
+        PrimanotaTest::SetUp();
+        TDati::OpenShared(m_dati->Depositi);
+    }
+    static bool PageShown(TFPrimanota &form, QWidget *page)
+    {
+        return form.PageControl1->isTabVisible(form.PageControl1->indexOf(page));
+    }
+};
+
+// A payment handed over by the due-date window: the window closes once it is stored, and stays
+// with what was typed when registering fails.
+TEST_F(FormTest, HandedOverPaymentClosesOnlyWhenStored)
+{
+    FatturaCliente(9000, 90000, 100, {100}, 900000);
+    for (bool balanced : {false, true}) {
+        SCOPED_TRACE(balanced ? "stored" : "refused");
+        QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+        form->ChiudiDopoRegistrazione = true;
+        bookkeeping::Primanota &p = *form->Movimento;
+        p.Table1->FieldByName(QStringLiteral("TipoReg")).SetAsString(QStringLiteral("Pagamento"));
+        p.Table1->Post();
+        Riga(p, QStringLiteral("A"), 0, 1, 10);
+        p.SaldaScadenze(p.ScadenzeConto(1, 10), balanced);
+        form->show();
+        ui::DialogScript script;
+        EXPECT_EQ(form->Button1Click(), balanced);
+        QApplication::processEvents();
+        if (balanced) {
+            EXPECT_TRUE(script.Shown().empty());
+            EXPECT_TRUE(form.isNull());
+            EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("SERIESCAD = 900000")), 0);
+        } else {
+            EXPECT_EQ(script.Texts(), (QStringList{testi::ErroreRegistrazione, testi::SaldoNonBilanciato}));
+            ASSERT_FALSE(form.isNull());
+            EXPECT_EQ(Linee(*form->Movimento).size(), 1);
+            delete form.data();
+        }
+    }
+}
+
+TEST_F(FormTest, LayoutFollowsTheKind)
+{
+    struct Case {
+        const char *name;
+        const char *tipo;
+        bool provvigioniGestite;
+        bool movimenti, documento, provvigioni, scadenze;
+    };
+    const Case cases[] = {
+        {"generic entry", "Generico", true, true, false, false, false},
+        {"document with commissions", "Documento", true, true, true, true, true},
+        {"document without commissions", "Documento", false, true, true, false, true},
+        {"payment", "Pagamento", true, true, false, true, false},
+        {"new invoice", "Fattura", true, false, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Setting(QStringLiteral("GestioneProvvigioni"),
+                c.provvigioniGestite ? QStringLiteral("S") : QStringLiteral("N"));
+        auto form = std::make_unique<TFPrimanota>(nullptr);
+        form->Movimento->Table1->FieldByName(QStringLiteral("TipoReg")).SetAsString(QLatin1String(c.tipo));
+        form->Movimento->Table1->Post();
+        form->ApplicaLayout();
+        EXPECT_EQ(PageShown(*form, form->TabMovimenti), c.movimenti);
+        EXPECT_EQ(PageShown(*form, form->TabDocumento), c.documento);
+        EXPECT_EQ(PageShown(*form, form->TabProvvigioni), c.provvigioni);
+        EXPECT_EQ(PageShown(*form, form->TabScadenze), c.scadenze);
+    }
+}
+
+TEST_F(FormTest, PendingLineAsksBeforeMoving)
+{
+    const int generale = FatturaCliente(5000, 50000, 10, {10}, 500000);
+    auto form = std::make_unique<TFPrimanota>(nullptr);
+    bookkeeping::Primanota &p = *form->Movimento;
+    p.Table2->Append();
+    p.Table2->FieldByName(QStringLiteral("COD_MAS")).SetAsInteger(6);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrCancel);
+        form->Naviga(bookkeeping::Primanota::Verso::Ultimo);
+        EXPECT_EQ(script.Texts(),
+                  QStringList{QStringLiteral("Confermo variazioni effettuate per il protocollo corrente?")});
+        EXPECT_EQ(p.Table2->State(), db::DataSetState::Insert);
+        EXPECT_EQ(p.MovimentoCorrente, 0);
+    }
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrNo);
+        form->Naviga(bookkeeping::Primanota::Verso::Ultimo);
+        EXPECT_EQ(p.MovimentoCorrente, generale);
+        EXPECT_EQ(Linee(p).size(), 2);
+        EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 1);
+    }
+}
+
+} // namespace
+} // namespace test
