@@ -259,6 +259,7 @@ app::ReportContext TQRDialog::Contesto()
 {
     app::ReportContext context;
     context.owner = this;
+    context.codiceReport = CodiceReport;
     context.headerText = TestoTestata;
     context.footerText = TestoCoda;
     context.recipient = DestinatarioPosta;
