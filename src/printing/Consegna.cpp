@@ -120,6 +120,11 @@ int RiempiConsegna(TDati &dati, std::optional<int> documento)
     db::Database &locale = *dati.Database3;
     const bool assistenza = app::SettingYes(QStringLiteral("GestioneAssistenza"));
 
+    // The reads run in one transaction per connection: outside one, every stock and balance
+    // look-up would start and commit a transaction of its own. Nothing is written there, and an
+    // editing transaction already open on the main connection is joined and left to its owner.
+    db::Transaction letturaSistema(*dati.Database1);
+    db::Transaction letturaPrincipale(*dati.Database2);
     QVariantList parametri;
     if (documento) parametri << *documento;
     QSqlQuery righe =
@@ -159,7 +164,10 @@ int RiempiConsegna(TDati &dati, std::optional<int> documento)
         ++scritte;
     }
     if (righe.lastError().isValid()) throw db::ServerError(righe.lastError());
+    righe.finish();
     transazione.Commit();
+    letturaPrincipale.Commit();
+    letturaSistema.Commit();
     return scritte;
 }
 
