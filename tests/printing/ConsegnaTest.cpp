@@ -6,10 +6,14 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
-#include "printing/Consegna.h"
-#include "printing/Documenti.h"
+#include "platform/report/DatasetSource.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Prepared.h"
+#include "printing/DataOpeners.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -22,6 +26,36 @@ namespace {
 
 constexpr int Rossi = 1, Bianchi = 2, Verdi = 3; // customers
 constexpr int MastroClienti = 10, MastroFornitori = 20;
+
+// A report form that prints the local table Consegna under a title label QRLabel3.
+class TRepConsProva : public printing::ReportForm {
+public:
+    explicit TRepConsProva(QObject *owner) : ReportForm(owner), consegna(Dati->Database3, "Consegna", this)
+    {
+        consegna.Open();
+        QuickRep1.AddBand(rep::BandKind::PageHeader, 6).Add<rep::Label>("QRLabel3", 0, 0, 150, 5);
+        QuickRep1.SetDetail(&righe, 5).Add<rep::DataField>("Nome", 0, 0, 60, 4, "Nominativo");
+    }
+    db::Table consegna;
+    rep::DatasetSource righe{consegna};
+};
+
+// A report form that prints its query Query1.
+class TRepSDocProva : public printing::ReportForm {
+public:
+    explicit TRepSDocProva(QObject *owner) : ReportForm(owner), Query1(new db::Query(Dati->Database2, this))
+    {
+    }
+    db::Query *Query1;
+};
+
+QString Testo(rep::Report &report)
+{
+    QString text;
+    for (const auto &page : rep::Prepare(report).pages)
+        text += rep::PageText(page);
+    return text;
+}
 
 // A committed-order book: articles with stock 5 (A1), 0 (A2), -2 (A3) and 3 (A4); customers in
 // debit (Rossi, -10), settled (Bianchi, 0) and in credit (Verdi, 25); orders
@@ -169,6 +203,36 @@ TEST_F(ConsegnaTest, OrderLinesInStockWithCreditBalancesAndServiceCards)
     EXPECT_EQ(riga.value(3).toString(), "F-1");
 }
 
+// Code 71 works on the document search's current row; 67 needs no window.
+TEST_F(ConsegnaTest, OpenerFillsThenCreatesTheForm)
+{
+    QObject owner;
+    app::ReportContext context;
+    context.owner = &owner;
+    context.codiceReport = 71;
+    EXPECT_THROW(printing::ReportConsegna<TRepConsProva>(context, nullptr), db::Error);
+
+    db::Query ricerca(m_dati->Database2);
+    ricerca.SetSQL(QStringLiteral("select f.tipodoc,f.numdoc,cast(f.datadoc as date) as datadoc,c.nominativo,"
+                                  "cast('Impegnativo - Scheda' as varchar(30)) as descrizione,f.serieprima "
+                                  "from fatture f,clienti c where c.cod_cli=f.codice order by f.serieprima"));
+    ricerca.Open();
+    ASSERT_TRUE(ricerca.Locate("SERIEPRIMA", QVariantList{int(O3)}));
+    QPointer<TRepConsProva> istanza;
+    app::ReportJob job = printing::ReportConsegna<TRepConsProva>(context, &ricerca, &istanza);
+    ASSERT_FALSE(istanza.isNull());
+    EXPECT_EQ(istanza->QuickRep1.Get<rep::Label>("QRLabel3").Text(),
+              "Impegnativo - Scheda nr.3 del 03/03/2026 - Bianchi");
+    QString text = Testo(*job.report);
+    EXPECT_TRUE(text.contains("Bianchi") && text.contains("Rossi") && text.contains("Verdi"))
+        << text.toStdString();
+
+    context.codiceReport = 67;
+    job = printing::ReportConsegna<TRepConsProva>(context, nullptr, &istanza);
+    EXPECT_EQ(istanza->QuickRep1.Get<rep::Label>("QRLabel3").Text(), "");
+    EXPECT_EQ(istanza->consegna.RecordCount(), 4);
+}
+
 // A fill that fails halfway leaves the previous rows, reaches the caller and restores the cursor.
 TEST_F(ConsegnaTest, FailedFillLeavesThePreviousRows)
 {
@@ -269,6 +333,28 @@ TEST_F(DocumentiTest, TotalsPerPartnerAndKindWithAndWithoutPeriod)
         EXPECT_EQ(parametri, caso.parametri) << caso.nome;
         EXPECT_EQ(Righe(query), caso.righe) << caso.nome;
     }
+}
+
+TEST_F(DocumentiTest, OpenerReadsTheParameterDialog)
+{
+    QObject owner;
+    app::ReportContext context;
+    context.owner = &owner;
+    EXPECT_THROW(printing::ReportDocumenti<TRepSDocProva>(context, nullptr), db::Error);
+
+    TFImposta imposta(nullptr);
+    imposta.RadioButton9->setChecked(true);
+    imposta.RadioButton2->setChecked(true);
+    imposta.MaskEdit1->setText("01/02/2026");
+    imposta.MaskEdit2->setText("28/02/2026");
+    QPointer<TRepSDocProva> form;
+    printing::ReportDocumenti<TRepSDocProva>(context, &imposta, &form);
+    EXPECT_EQ(Righe(*form->Query1), (QStringList{"Rossi Fattura 100 0 1", "Rossi Nota di Credito 0 20 1"}));
+
+    imposta.RadioButton10->setChecked(true); // suppliers
+    imposta.RadioButton1->setChecked(true);  // every document
+    printing::ReportDocumenti<TRepSDocProva>(context, &imposta, &form);
+    EXPECT_EQ(Righe(*form->Query1), QStringList{"Verdi Fattura 0 300 1"});
 }
 
 TEST_F(DocumentiTest, KindWithoutLedgerGroupFindsNothing)
