@@ -48,8 +48,11 @@ struct ReportJob {
     // copies set, "&OK" prints it once per row of copies and the preview runs with them open.
     rep::Report *report = nullptr;
     db::Dataset *copies = nullptr;
-    // A composite report: printed or previewed with the copies and the printer only.
+    // A composite report: printed or previewed with the copies and the printer only; with
+    // previewAsSingle its preview takes the settings of a single report's (page thumbnails as
+    // the workstation profile says).
     rep::CompositeReport *composite = nullptr;
+    bool previewAsSingle = false;
     // Text-mode and serial printers: "&OK" runs it and there is no preview.
     std::function<void()> direct;
     // The manager's two description lines; the report's own Description when empty.

@@ -147,9 +147,11 @@ template <class Form> bool ControlloAllegati(QObject *owner, int seriePrimaDocum
 
 // A composite report of several report forms (codes 90 and 95): the members are created in the
 // order given, each owned by context.owner, and printed as one job named `nome`; the description
-// lines are those of the first member.
+// lines are those of the first member. With `anteprimaSingola` (95) the preview takes the
+// settings of a single report's preview.
 template <class... Members>
-app::ReportJob ReportComposito(const app::ReportContext &context, const QString &nome)
+app::ReportJob ReportComposito(const app::ReportContext &context, const QString &nome,
+                               bool anteprimaSingola = false)
 {
     struct Composito : QObject {
         using QObject::QObject;
@@ -167,6 +169,7 @@ app::ReportJob ReportComposito(const app::ReportContext &context, const QString 
         ...);
     app::ReportJob job;
     job.composite = &composito->report;
+    job.previewAsSingle = anteprimaSingola;
     job.description = descrizione;
     return job;
 }

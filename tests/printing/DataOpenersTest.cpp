@@ -159,6 +159,9 @@ TEST_F(DataOpenersTest, CompositeCreatesItsMembersInOrder)
     EXPECT_EQ(job.composite->reports[0]->Description().value(0), "Rapporto Venduto");
     EXPECT_EQ(job.composite->reports[1]->Description().value(0), "Reparti");
     EXPECT_EQ(job.description, (QStringList{"Rapporto Venduto", "Casse"}));
+    EXPECT_FALSE(job.previewAsSingle);
+    EXPECT_TRUE(
+        (printing::ReportComposito<TRepVGen, TRepVRep>(m_context, "Selezione", true).previewAsSingle));
 }
 
 } // namespace
