@@ -15,9 +15,22 @@ std::map<int, ReportFactory> &Registry()
 
 } // namespace
 
+const QList<int> &CodesWithoutReport()
+{
+    static const QList<int> codes{0, 21, 22, 23, 24, 28, 33, 34, 142};
+    return codes;
+}
+
+bool IsCodeWithoutReport(int code)
+{
+    return code < 0 || CodesWithoutReport().contains(code);
+}
+
 void RegisterReport(int code, ReportFactory factory)
 {
-    if (code <= 0 || !factory) throw std::logic_error("report code without opener");
+    if (IsCodeWithoutReport(code))
+        throw std::logic_error("report code " + std::to_string(code) + " has no report");
+    if (!factory) throw std::logic_error("report code without opener");
     if (!Registry().emplace(code, std::move(factory)).second)
         throw std::logic_error("report code " + std::to_string(code) + " registered twice");
 }

@@ -26,9 +26,10 @@ struct ReportContext {
     // Owns the report forms the opener creates (the print manager, or the calling form), so
     // that they live as long as it.
     QObject *owner = nullptr;
-    QString headerText; // page header line (the manager's TestoTestata)
-    QString footerText; // page footer line (the manager's TestoCoda)
-    QDate from;         // the period, when the report has one
+    int codiceReport = 0; // the code asked for (forms shared by two codes read it)
+    QString headerText;   // page header line (the manager's TestoTestata)
+    QString footerText;   // page footer line (the manager's TestoCoda)
+    QDate from;           // the period, when the report has one
     QDate to;
     QString recipient; // e-mail target, "address#C#" or "address#F#"; empty when none
     int copies = 1;
@@ -47,8 +48,11 @@ struct ReportJob {
     // copies set, "&OK" prints it once per row of copies and the preview runs with them open.
     rep::Report *report = nullptr;
     db::Dataset *copies = nullptr;
-    // A composite report: printed or previewed with the copies and the printer only.
+    // A composite report: printed or previewed with the copies and the printer only; with
+    // previewAsSingle its preview takes the settings of a single report's (page thumbnails as
+    // the workstation profile says).
     rep::CompositeReport *composite = nullptr;
+    bool previewAsSingle = false;
     // Text-mode and serial printers: "&OK" runs it and there is no preview.
     std::function<void()> direct;
     // The manager's two description lines; the report's own Description when empty.
@@ -63,8 +67,13 @@ using ReportFactory = std::function<ReportJob(const ReportContext &context)>;
 
 // Registers the opener of a code. Every subsystem registers the codes of its report forms in a
 // Register...Reports() of its own, which the program entry (src/shell/main/main.cpp) calls
-// once; registering a code twice is a programming error (std::logic_error).
+// once; registering a code twice, or a code that has no report (IsCodeWithoutReport), is a
+// programming error (std::logic_error).
 void RegisterReport(int code, ReportFactory factory);
+// The codes below 163 that print nothing: 0 and the numbers left free between the reports.
+// Codes above 162 are free for reports of tests and tools.
+bool IsCodeWithoutReport(int code);
+const QList<int> &CodesWithoutReport();
 bool IsRegistered(int code);
 // Runs the opener of the code; a code without an opener (0 included) gives an empty job.
 ReportJob OpenReport(int code, const ReportContext &context);

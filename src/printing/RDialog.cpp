@@ -259,6 +259,7 @@ app::ReportContext TQRDialog::Contesto()
 {
     app::ReportContext context;
     context.owner = this;
+    context.codiceReport = CodiceReport;
     context.headerText = TestoTestata;
     context.footerText = TestoCoda;
     context.recipient = DestinatarioPosta;
@@ -391,7 +392,9 @@ void TQRDialog::Output2(rep::CompositeReport &composite, bool preview)
     const rep::PrintOptions options{ComboBox1->currentIndex(), SpinEdit1->value(), rep::Bin::Auto, QString()};
     if (preview) {
         busy.Restore();
-        rep::ShowPreview(prepared, nullptr, false, options);
+        const bool thumbnails =
+            m_job.previewAsSingle && Dati->Preferiti->FieldByName(QStringLiteral("MenuDx")).AsBoolean();
+        rep::ShowPreview(prepared, nullptr, thumbnails, options);
     } else {
         Stampante(prepared, options);
     }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "app/ReportRegistry.h"
+#include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
 
 #include <QObject>
+
+#include <memory>
+#include <vector>
 
 namespace printing {
 
@@ -23,6 +27,16 @@ public:
         job.report = &QuickRep1;
         return job;
     }
+
+    // Keeps rows that the report reads (a binding made by an opener) for the form's life.
+    rep::DataSource *Adopt(std::unique_ptr<rep::DataSource> rows)
+    {
+        m_adopted.push_back(std::move(rows));
+        return m_adopted.back().get();
+    }
+
+private:
+    std::vector<std::unique_ptr<rep::DataSource>> m_adopted;
 };
 
 } // namespace printing

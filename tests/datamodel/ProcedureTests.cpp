@@ -119,10 +119,12 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"COMPATTA", {now}},
         {"PREZZOGRUPPO", {1}},
         {"ELIMINAPROTOCOLLO", {1}},
+        {"SCHEDA", {1, 1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
-        const bool selectable = QLatin1String(c.name) == QLatin1String("CALCLIS");
+        const bool selectable = QLatin1String(c.name) == QLatin1String("CALCLIS") ||
+                                QLatin1String(c.name) == QLatin1String("SCHEDA");
         EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
         called.insert(QLatin1String(c.name));
     }
