@@ -832,25 +832,6 @@ void RegisterArticleForms()
     app::FormCommand articoli;
     articoli.create = [](QWidget *owner) -> QWidget * { return new TFArticoli(owner); };
     registry.Register(app::Command::Articoli, articoli);
-
-    // "Lista Articoli Inseriti": one start date, today proposed, then the list of 52.
-    app::FormCommand lista;
-    lista.run = [](QWidget *owner) {
-        const std::unique_ptr<TFImposta> imposta = printing::MostraImpostazioni(owner, [](TFImposta &dialog) {
-            dialog.SetTabVisible(dialog.TabSheet1, true);
-            dialog.SetTabVisible(dialog.TabSheet2, false);
-            dialog.SetTabVisible(dialog.TabSheet3, false);
-            dialog.RadioButton1->hide();
-            dialog.RadioButton2->hide();
-            dialog.Label2->setEnabled(true);
-            dialog.MaskEdit1->setEnabled(true);
-            dialog.MaskEdit1->setText(FormatDate(QDate::currentDate()));
-            dialog.Label1->hide();
-            dialog.MaskEdit2->hide();
-        });
-        if (imposta) printing::StampaReport(owner, 52);
-    };
-    registry.Register(app::Command::ListaArticoliInseriti, lista);
 }
 
 } // namespace masterdata

@@ -9,12 +9,14 @@
 #include "masterdata/RArticoli.h"
 #include "masterdata/RArticoliRicerca.h"
 #include "masterdata/RecordEditor.h"
+#include "masterdata/RepArt.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/Imposta.h"
 #include "printing/RDialog.h"
+#include "shell/Forms.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -152,6 +154,8 @@ TEST_F(ArticoliFormTest, PickerProtocolsAndItsMessage)
 TEST_F(ArticoliFormTest, MainWindowCommandsOpenTheFormAndTheListOfChangedArticles)
 {
     masterdata::RegisterArticleForms();
+    masterdata::RegisterArticleReports();
+    shell::RegisterForms(); // the report commands of the main window
     app::CommandRegistry &registry = app::CommandRegistry::Instance();
     ASSERT_TRUE(registry.Available(app::Command::Articoli));
     ASSERT_TRUE(registry.Available(app::Command::ListaArticoliInseriti));
