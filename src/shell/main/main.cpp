@@ -1,6 +1,8 @@
 #include "shell/Main.h"
+#include "masterdata/Anagrafiche.h"
 #include "masterdata/CodeTables.h"
 #include "masterdata/RepCodici.h"
+#include "masterdata/RepSoggetti.h"
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/Startup.h"
@@ -19,6 +21,8 @@ int main(int argc, char *argv[])
     // Every subsystem's forms and reports, registered here and nowhere else.
     masterdata::RegisterCodeTableForms();
     masterdata::RegisterCodeTableReports();
+    masterdata::RegisterSubjectForms();
+    masterdata::RegisterSubjectReports();
     shell::EndOnTerminationSignals();
 
     shell::Program program;
