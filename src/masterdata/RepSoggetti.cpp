@@ -19,13 +19,22 @@ namespace {
 constexpr double kLine = 4.5;
 
 // The second line of a detail: values under the first line's columns.
-void SecondLine(rep::Report &report, const QList<QPair<double, QString>> &fields, double width)
+struct Riga2 {
+    double left;
+    double width;
+    QString field;
+};
+
+void SecondLine(rep::Report &report, const QList<Riga2> &fields)
 {
     rep::Band &detail = *report.Detail();
     detail.SetHeight(10);
     int index = 0;
-    for (const auto &[left, field] : fields)
-        detail.Add<rep::DataField>(QStringLiteral("Riga2_%1").arg(index++), left, 5, width, kLine, field);
+    for (const Riga2 &value : fields) {
+        auto &text = detail.Add<rep::DataField>(QStringLiteral("Riga2_%1").arg(index++), value.left, 5,
+                                                value.width, kLine, value.field);
+        text.GetFont().size = 7;
+    }
 }
 
 // Rows whose class is left out of the printed lists do not print.
@@ -63,22 +72,20 @@ TRepCli::TRepCli(QObject *owner, db::Dataset &rows)
     : TRepElenco(owner, QStringLiteral("Elenco Nominativi Clienti"), rows, true, true)
 {
     QuickRep1.Description() = QStringList{QStringLiteral("Elenco Nominativi"), QStringLiteral("Clienti ")};
-    SetColumns({{QStringLiteral("Nominativo"), QStringLiteral("NOMINATIVO"), 62},
-                {QStringLiteral("Indirizzo"), QStringLiteral("INDIRIZZO"), 48},
+    SetColumns({{QStringLiteral("Nominativo"), QStringLiteral("NOMINATIVO"), 52},
+                {QStringLiteral("Indirizzo"), QStringLiteral("INDIRIZZO"), 42},
                 {QStringLiteral("Cap"), QStringLiteral("CAP"), 11},
-                {QStringLiteral("Città"), QStringLiteral("CITTA"), 32},
+                {QStringLiteral("Città"), QStringLiteral("CITTA"), 28},
                 {QStringLiteral("Prov"), QStringLiteral("PROV"), 8},
-                {QStringLiteral("Telefono"), QStringLiteral("TELEFONO"), 24},
+                {QStringLiteral("Telefono"), QStringLiteral("TELEFONO"), 22},
                 {QStringLiteral("Fido"), QStringLiteral("DARE"), 18, true},
-                {QStringLiteral("Fax/Iban"), QStringLiteral("FAX"), 24},
-                {QStringLiteral("Codice Id."), QStringLiteral("ID_CLI"), 16},
-                {QStringLiteral("Part.Iva/Cod.Fisc."), QStringLiteral("PART_IVA"), 30}});
-    SecondLine(QuickRep1,
-               {{ColumnLeft(0), QStringLiteral("AGGIUNTIVA")},
-                {ColumnLeft(5), QStringLiteral("CELLULARE")},
-                {ColumnLeft(7), QStringLiteral("IBAN")},
-                {ColumnLeft(9), QStringLiteral("COD_FISC")}},
-               30);
+                {QStringLiteral("Fax/Iban"), QStringLiteral("FAX"), 25},
+                {QStringLiteral("Codice Id."), QStringLiteral("ID_CLI"), 14},
+                {QStringLiteral("Part.Iva/Cod.Fisc."), QStringLiteral("PART_IVA"), 34}});
+    SecondLine(QuickRep1, {{ColumnLeft(0), 52, QStringLiteral("AGGIUNTIVA")},
+                           {ColumnLeft(5), 22, QStringLiteral("CELLULARE")},
+                           {ColumnLeft(7), 43, QStringLiteral("IBAN")},
+                           {ColumnLeft(9), 34, QStringLiteral("COD_FISC")}});
     SaltaEsclusi(QuickRep1, rows);
 }
 
@@ -86,16 +93,16 @@ TRepFor::TRepFor(QObject *owner, db::Dataset &rows)
     : TRepElenco(owner, QStringLiteral("Elenco Nominativi Fornitori"), rows, true, true)
 {
     QuickRep1.Description() = QStringList{QStringLiteral("Elenco Nominativi"), QStringLiteral("Fornitori")};
-    SetColumns({{QStringLiteral("Nominativo"), QStringLiteral("NOMINATIVO"), 62},
-                {QStringLiteral("Indirizzo"), QStringLiteral("INDIRIZZO"), 50},
+    SetColumns({{QStringLiteral("Nominativo"), QStringLiteral("NOMINATIVO"), 58},
+                {QStringLiteral("Indirizzo"), QStringLiteral("INDIRIZZO"), 46},
                 {QStringLiteral("Cap"), QStringLiteral("CAP"), 11},
-                {QStringLiteral("Città"), QStringLiteral("CITTA"), 34},
+                {QStringLiteral("Città"), QStringLiteral("CITTA"), 30},
                 {QStringLiteral("Prov"), QStringLiteral("PROV"), 8},
-                {QStringLiteral("Telefono-1"), QStringLiteral("TELEFONO"), 24},
-                {QStringLiteral("Fax"), QStringLiteral("FAX"), 24},
-                {QStringLiteral("Telefono-2"), QStringLiteral("CELLULARE"), 24},
-                {QStringLiteral("Partita Iva/Iban"), QStringLiteral("PART_IVA"), 36}});
-    SecondLine(QuickRep1, {{ColumnLeft(8), QStringLiteral("IBAN")}}, 36);
+                {QStringLiteral("Telefono-1"), QStringLiteral("TELEFONO"), 22},
+                {QStringLiteral("Fax"), QStringLiteral("FAX"), 22},
+                {QStringLiteral("Telefono-2"), QStringLiteral("CELLULARE"), 22},
+                {QStringLiteral("Partita Iva/Iban"), QStringLiteral("PART_IVA"), 42}});
+    SecondLine(QuickRep1, {{ColumnLeft(8), 42, QStringLiteral("IBAN")}});
     SaltaEsclusi(QuickRep1, rows);
 }
 

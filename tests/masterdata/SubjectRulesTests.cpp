@@ -178,7 +178,7 @@ TEST_F(SubjectTest, ASubjectWithJournalLinesCannotBeDeleted)
         SCOPED_TRACE(codCli);
         ASSERT_TRUE(form.Clienti->Locate(QStringLiteral("COD_CLI"), codCli));
         ui::DialogScript script;
-        script.Answer(ui::mrYes); // "Eliminare il record?"
+        script.Answer(ui::mrOk); // "Eliminare il record?"
         form.DBNavigator1->BtnClick(NavButton::Delete);
         if (codCli == 1) {
             ASSERT_EQ(script.Shown().size(), 2u);
@@ -414,8 +414,8 @@ TEST_F(SubjectTest, ImportUpdatesCustomersByCodeAndAppendsTheOthers)
                      QStringLiteral("Milano"), QStringLiteral("01234567897"), QStringLiteral("348 9")},
                     {QStringLiteral("C50"), QStringLiteral("Caffè Città"), QStringLiteral("Bar"),
                      QStringLiteral("Forlì"), QString(), QString()}});
-    auto *form = new TFClienti(nullptr);
-    TFImpCli import(form);
+    TFClienti form(nullptr);
+    TFImpCli import(&form);
     import.ScegliFile(path);
     ui::DialogScript script;
     import.BitBtn1Click();
@@ -432,7 +432,6 @@ TEST_F(SubjectTest, ImportUpdatesCustomersByCodeAndAppendsTheOthers)
               QStringLiteral("Caffè Città/Forlì"));
     EXPECT_EQ(Committed(QStringLiteral("SELECT DIVISA FROM CLIENTI WHERE ID_CLI = 'C50'")).toString(),
               QStringLiteral("EUR")); // the new-record defaults applied
-    delete form;
     QFile::remove(path);
 }
 
