@@ -151,11 +151,11 @@ void PlainSearch(benchmark::State &state, const QString &campo, const QString &t
 
 void SearchNominativo(benchmark::State &state)
 {
-    SearchList(state, QStringLiteral("Nominativo"), QStringLiteral("Cliente 1"));
+    SearchList(state, QStringLiteral("Nominativo"), QStringLiteral("Cliente 00"));
 }
 void PlainNominativo(benchmark::State &state)
 {
-    PlainSearch(state, QStringLiteral("Nominativo"), QStringLiteral("Cliente 1"));
+    PlainSearch(state, QStringLiteral("Nominativo"), QStringLiteral("Cliente 00"));
 }
 void SearchEstesa(benchmark::State &state)
 {

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QDate>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -86,6 +87,13 @@ void ApplicaComune(db::Dataset &record, db::Database &local, const QString &citt
 
 // --- The registry tables' rules -----------------------------------------------------------------
 
+void ControllaPartitaIva(const QString &partitaIva)
+{
+    const QString value = partitaIva.trimmed();
+    if (!value.isEmpty() && TDati::PartitaIva(value))
+        ui::MessageDlg(kPartitaIvaErrata, ui::DialogType::Warning, ui::mbOk);
+}
+
 QString NomeRegistro(Registro registro)
 {
     switch (registro) {
@@ -151,11 +159,7 @@ void InstallSoggettiRules(db::Dataset &table, Registro registro, db::Dataset *po
     db::Field &partitaIva = table.AddField(QStringLiteral("PART_IVA"));
     // A supplier cannot be kept without a VAT number.
     partitaIva.SetRequired(registro == Registro::Fornitori);
-    partitaIva.OnChange = [](db::Field &field) {
-        const QString value = field.AsString().trimmed();
-        if (!value.isEmpty() && TDati::PartitaIva(value))
-            ui::MessageDlg(kPartitaIvaErrata, ui::DialogType::Warning, ui::mbOk);
-    };
+    partitaIva.OnChange = [](db::Field &field) { ControllaPartitaIva(field.AsString()); };
 }
 
 // --- Import -----------------------------------------------------------------------------------------
@@ -189,32 +193,75 @@ const Mappa kMappaClienti[] = {
 int ImportaClienti(io::DbfReader &file, db::Table &clienti,
                    const std::function<void(const QString &nome)> &avanzamento)
 {
+    // The rows are written with prepared statements rather than one post of the table each:
+    // the table's rules (the new-record defaults, the change date, the VAT number check) are
+    // applied here the same way, and the table reads the result once at the end.
     db::Database &database = *clienti.GetDatabase();
     if (database.InTransaction()) database.Rollback();
-    db::Transaction transaction(database);
     int rows = 0;
-    try {
-        db::DisabledControls quiet(clienti);
+    {
+        db::Transaction transaction(database);
+        // Customers found by code through the code's index; rows added by this import as well.
+        QSqlQuery trova =
+            database.Prepare(QStringLiteral("SELECT FIRST 1 COD_CLI FROM CLIENTI WHERE ID_CLI = ?"));
+        QStringList columns;
+        for (const Mappa &map : kMappaClienti)
+            if (file.HasField(QLatin1String(map.source))) columns << QLatin1String(map.target);
+        QStringList assignments;
+        for (const QString &column : std::as_const(columns))
+            assignments << column + QStringLiteral(" = ?");
+        QSqlQuery update =
+            database.Prepare(QStringLiteral("UPDATE CLIENTI SET %1, DATA_VAR = ? WHERE COD_CLI = ?")
+                                 .arg(assignments.join(QStringLiteral(", "))));
+        QSqlQuery insert = database.Prepare(
+            QStringLiteral(
+                "INSERT INTO CLIENTI (%1, DATA_VAR, DATA_INS, DIVISA, DARE, AVERE, INTERNO, CONSENSO) "
+                "VALUES (%2 ?, ?, ?, ?, ?, ?, ?)")
+                .arg(columns.join(QStringLiteral(", ")),
+                     QStringLiteral("?, ").repeated(int(columns.size()))));
+        const QDateTime oggi(QDate::currentDate(), QTime());
+        const QString divisa = app::Setting(QStringLiteral("DIVISA"));
         while (file.Next()) {
-            const QVariant codice = TestoDbf(file.Value(QStringLiteral("codice")));
-            if (!codice.isNull() && clienti.Locate(QStringLiteral("ID_CLI"), codice))
-                clienti.Edit();
-            else
-                clienti.Append();
+            QVariantList values;
+            QString codice;
             for (const Mappa &map : kMappaClienti) {
                 const QString source = QLatin1String(map.source);
                 if (!file.HasField(source)) continue;
-                clienti.FieldByName(QLatin1String(map.target)).SetValue(TestoDbf(file.Value(source)));
+                const QVariant value = TestoDbf(file.Value(source));
+                if (QLatin1String(map.target) == QLatin1String("ID_CLI")) codice = value.toString();
+                if (QLatin1String(map.target) == QLatin1String("NOMINATIVO") &&
+                    value.toString().trimmed().isEmpty())
+                    throw db::Error(QStringLiteral("Il campo 'NOMINATIVO' deve avere un valore."));
+                if (QLatin1String(map.target) == QLatin1String("PART_IVA"))
+                    ControllaPartitaIva(value.toString());
+                values << value;
             }
-            clienti.Post();
+            QVariant found;
+            if (!codice.isEmpty()) {
+                trova.addBindValue(codice);
+                if (!trova.exec()) throw db::ServerError(trova.lastError());
+                if (trova.next()) found = trova.value(0);
+                trova.finish();
+            }
+            QSqlQuery &statement = found.isNull() ? insert : update;
+            for (const QVariant &value : std::as_const(values))
+                statement.addBindValue(value);
+            statement.addBindValue(oggi);
+            if (&statement == &update) {
+                statement.addBindValue(found);
+            } else {
+                for (const QVariant &value : {QVariant(oggi), QVariant(divisa), QVariant(0.0), QVariant(0.0),
+                                              QVariant(QStringLiteral("N")), QVariant(QStringLiteral("N"))})
+                    statement.addBindValue(value);
+            }
+            if (!statement.exec()) throw db::ServerError(statement.lastError());
+            statement.finish();
             ++rows;
             if (avanzamento) avanzamento(file.Text(QStringLiteral("ragione1")));
         }
         transaction.Commit();
-    } catch (...) {
-        clienti.Cancel();
-        throw;
     }
+    clienti.Refresh();
     return rows;
 }
 

@@ -57,6 +57,9 @@ void ApplicaComune(db::Dataset &record, db::Database &local, const QString &citt
 // every post where the table has it, the VAT number check on assignment, the delete guard on
 // the ledger group `codMas()` and the new-record defaults of the registry.
 enum class Registro { Clienti, Fornitori, Agenti };
+// A VAT number assigned to a subject: a wrong one is warned about and kept (a blank one is not
+// checked).
+void ControllaPartitaIva(const QString &partitaIva);
 QString NomeRegistro(Registro registro);
 void InstallSoggettiRules(db::Dataset &table, Registro registro, db::Dataset *posizioni,
                           const std::function<int()> &codMas);
@@ -65,7 +68,8 @@ void InstallStampaRule(db::Dataset &rows, db::Dataset *posizioni);
 
 // Customer import from a dBase file into the customer form's table, in one transaction of the
 // table's connection (an open one is rolled back first): each row updates the customer whose
-// Id_Cli is its `codice`, or appends a new one; the table's rules apply on each post.
+// Id_Cli is its `codice`, or appends a new one, with the table's rules (new-record defaults,
+// change date, VAT number check); the table then reads its rows again.
 // `avanzamento` gets each row's name. Any failure rolls everything back and propagates.
 // Returns the rows imported.
 int ImportaClienti(io::DbfReader &file, db::Table &clienti,
