@@ -117,6 +117,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"EANESISTE", {QStringLiteral("8001234567890"), 0}},
         {"CORREGGIMEMO", {1}},
         {"COMPATTA", {now}},
+        {"UNISCISOGGETTI", {1, 2, QStringLiteral("Clienti"), 0}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
