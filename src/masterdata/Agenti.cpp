@@ -92,6 +92,7 @@ TFAgenti::TFAgenti(QWidget *owner)
     BuildUi();
     Editor()->SetFocusField(DBEdit1);
     ZeroOnDelete(CapoArea, QStringLiteral("COD_AREA"));
+    RefreshOnEnter(CapoArea, Dati->Agenti);
     FormCreate();
     Ordina(0);
     CodCliIniziale = 0;

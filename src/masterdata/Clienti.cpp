@@ -272,6 +272,7 @@ TFClienti::TFClienti(QWidget *owner)
     NullOnDelete(Validita, QStringLiteral("VALIDITA"));
     NullOnDelete(DataReg, QStringLiteral("DATAREGESE"));
     AttachTown(Citta);
+    RefreshOnEnter(Pagamento, Dati->Pagamenti);
 
     const bool libri = app::Setting(QStringLiteral("GESTIONELIBRI")).trimmed() == QLatin1String("S");
     Istituto->setVisible(libri);

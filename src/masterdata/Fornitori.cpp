@@ -89,8 +89,8 @@ void TFFornitori::BuildUi()
          lookup(QStringLiteral("COD_AGE"), Dati->Agenti, QStringLiteral("COD_CLI"),
                 QStringLiteral("NOMINATIVO")),
          QStringLiteral("Causale Pagamento"),
-         lookup(QStringLiteral("COD_PAG"), Dati->Pagamenti, QStringLiteral("COD_PAG"),
-                QStringLiteral("PAGAMENTO")));
+         Pagamento = lookup(QStringLiteral("COD_PAG"), Dati->Pagamenti, QStringLiteral("COD_PAG"),
+                            QStringLiteral("PAGAMENTO")));
     pair(QStringLiteral("Estremi"), edit(QStringLiteral("ESTREMI"), 15), QStringLiteral("Listino"),
          edit(QStringLiteral("LISTINO")));
     pair(QStringLiteral("Telefono"), edit(QStringLiteral("TELEFONO")), QStringLiteral("Cellulare"),
@@ -167,6 +167,7 @@ TFFornitori::TFFornitori(QWidget *owner)
         record.FieldByName(QStringLiteral("TIPOORDINE")).SetValue(QString(QLatin1String("")));
     });
     AttachTown(Citta);
+    RefreshOnEnter(Pagamento, Dati->Pagamenti);
     FormCreate();
     CodCliIniziale = 0;
     FFornitori = this;

@@ -28,6 +28,7 @@ public:
     ui::DBLookupCombo *Gruppo = nullptr;
     ui::DBLookupCombo *Circolarita = nullptr;
     ui::DBLookupCombo *Divisa = nullptr;
+    ui::DBLookupCombo *Pagamento = nullptr;
     ui::DBComboBox *TipoTracciato = nullptr;
     ui::DBMemo *Informazioni = nullptr;
     QToolButton *Note = nullptr;

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStringListModel>
 #include <QStyle>
@@ -189,6 +190,7 @@ void TFSoggetto::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (m_shown) return;
     m_shown = true;
+    if (QScreen *screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
     ui::Guarded([&] {
         const QStringList towns = ElencoComuni(*Dati->Database3);
         for (ui::DBEdit *citta : std::as_const(m_towns)) {
@@ -382,6 +384,21 @@ void TFSoggetto::ZeroOnDelete(QWidget *box, const QString &field)
 {
     m_editor->ClearOnDelete(box, {field},
                             [field](db::Dataset &record) { record.FieldByName(field).SetValue(0); });
+}
+
+void TFSoggetto::RefreshOnEnter(QWidget *box, db::Query *list)
+{
+    m_refreshOnEnter.insert(box, list);
+    box->installEventFilter(this);
+}
+
+bool TFSoggetto::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (db::Query *list = m_refreshOnEnter.value(watched))
+            ui::Guarded([list] { TDati::RefreshQuery(list); });
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFSoggetto::NullOnDelete(QWidget *box, const QString &field)

@@ -18,8 +18,9 @@ class QTabWidget;
 class QToolButton;
 
 namespace db {
+class Query;
 class Table;
-}
+} // namespace db
 namespace ui {
 class DBEdit;
 class DBGrid;
@@ -98,6 +99,8 @@ protected:
     // Look-up boxes whose Delete puts the record in edit and clears the field to 0 or null.
     void ZeroOnDelete(QWidget *box, const QString &field);
     void NullOnDelete(QWidget *box, const QString &field);
+    // Entering the look-up box reads its shared list again (payment terms, agents).
+    void RefreshOnEnter(QWidget *box, db::Query *list);
 
     // The duplicate question's text; empty: no duplicate check (agents).
     virtual QString DomandaDuplicato() const { return {}; }
@@ -110,6 +113,7 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildUi(const QString &caption);
@@ -128,6 +132,7 @@ private:
     QList<ui::DBEdit *> m_towns;
     QHash<ui::DBEdit *, QPair<QString, QString>> m_townFields; // the box's Cap and Prov fields
     QSet<ui::DBEdit *> m_townTyped;                            // typed in since the last choice
+    QHash<QObject *, db::Query *> m_refreshOnEnter;
 };
 
 } // namespace masterdata
