@@ -120,6 +120,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"PREZZOGRUPPO", {1}},
         {"ELIMINAPROTOCOLLO", {1}},
         {"SCHEDA", {1, 1}},
+        {"UNISCISOGGETTI", {1, 2, QStringLiteral("Clienti"), 0}},
     };
     QSet<QString> called;
     for (const Case &c : company) {

@@ -1,9 +1,11 @@
 #include "shell/Main.h"
 #include "masterdata/Articoli.h"
 #include "bookkeeping/Registration.h"
+#include "masterdata/Anagrafiche.h"
 #include "masterdata/CodeTables.h"
 #include "masterdata/RepArt.h"
 #include "masterdata/RepCodici.h"
+#include "masterdata/RepSoggetti.h"
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/MaintenanceForms.h"
@@ -31,6 +33,8 @@ int main(int argc, char *argv[])
     shell::RegisterMaintenanceReports();
     shell::RegisterForms();
     bookkeeping::RegisterBookkeepingForms();
+    masterdata::RegisterSubjectForms();
+    masterdata::RegisterSubjectReports();
     shell::EndOnTerminationSignals();
 
     shell::Program program;

@@ -1,0 +1,105 @@
+#include "masterdata/Agenti.h"
+
+#include "app/Dati.h"
+#include "masterdata/RecordEditor.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Layout.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+TFAgenti *FAgenti = nullptr;
+
+namespace masterdata {
+const QString kCapoArea = QStringLiteral("Agente e Capo Area non possono coincidere.");
+}
+
+void TFAgenti::BuildUi()
+{
+    QWidget *page = RecordPage();
+    QGridLayout *grid = RecordLayout();
+    PageControl1->addTab(page, QStringLiteral(" Anagrafica "));
+    PageControl1->tabBar()->hide();
+    auto edit = [&](const QString &field, int maxLength = 0) {
+        auto *box = new ui::DBEdit(Agenti, field, page);
+        if (maxLength > 0) box->setMaxLength(maxLength);
+        return box;
+    };
+    DBEdit1 = edit(QStringLiteral("ID_CLI"));
+    DBEdit2 = edit(QStringLiteral("NOMINATIVO"), 30);
+    CapoArea = new ui::DBLookupCombo(page);
+    CapoArea->SetField(Agenti, QStringLiteral("COD_AREA"));
+    CapoArea->SetList(Dati->Agenti, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+    int row = 0;
+    auto pair = [&](const QString &left, QWidget *leftField, const QString &right, QWidget *rightField) {
+        ui::AddLabelled(grid, row, 0, left, leftField);
+        if (rightField != nullptr) ui::AddLabelled(grid, row, 2, right, rightField);
+        ++row;
+    };
+    pair(QStringLiteral("Codice"), DBEdit1, QStringLiteral("Nominativo"), DBEdit2);
+    pair(QStringLiteral("Indirizzo"), edit(QStringLiteral("INDIRIZZO")), QStringLiteral("Cap"),
+         edit(QStringLiteral("CAP")));
+    pair(QStringLiteral("Città"), edit(QStringLiteral("CITTA"), 20), QStringLiteral("Prov"),
+         edit(QStringLiteral("PROV")));
+    pair(QStringLiteral("CCIAA"), edit(QStringLiteral("CCIAA"), 4), QStringLiteral("Enasarco"),
+         edit(QStringLiteral("ENASARCO"), 4));
+    pair(QStringLiteral("Codice Fiscale"), edit(QStringLiteral("COD_FISC")), QStringLiteral("Partita Iva"),
+         edit(QStringLiteral("PART_IVA"), 15));
+    pair(QStringLiteral("Telefono"), edit(QStringLiteral("TELEFONO")), QStringLiteral("Cellulare"),
+         edit(QStringLiteral("CELLULARE")));
+    pair(QStringLiteral("Fax"), edit(QStringLiteral("FAX")), QStringLiteral("Capo Area"), CapoArea);
+    pair(QStringLiteral("Prv.1 %"), edit(QStringLiteral("PROV1")), QStringLiteral("Prv.2 %"),
+         edit(QStringLiteral("PROV2")));
+    pair(QStringLiteral("Prv. Valore"), edit(QStringLiteral("PROVEXTRA")), QString(), nullptr);
+    grid->setRowStretch(row, 1);
+
+    DBGrid1->SetColumns({{QStringLiteral("ID_CLI"), QString()},
+                         {QStringLiteral("NOMINATIVO"), QString()},
+                         {QStringLiteral("INDIRIZZO"), QString()},
+                         {QStringLiteral("CAP"), QString()},
+                         {QStringLiteral("CITTA"), QString()},
+                         {QStringLiteral("PROV"), QString()}});
+    // Sales agreements and commissions come with their subsystems.
+    AddAdvancedButton(QStringLiteral("&Condizioni"));
+    AddAdvancedButton(QStringLiteral("&Provvigioni"));
+}
+
+TFAgenti::TFAgenti(QWidget *owner)
+    : TFSoggetto(owner, masterdata::Registro::Agenti, QStringLiteral("AGENTI"),
+                 QStringLiteral("Anagrafica Agenti"), 13),
+      Agenti(Tabella())
+{
+    TDati::OpenShared(Dati->Agenti);
+    for (const char *field : {"ID_CLI", "NOMINATIVO"})
+        Agenti->AddField(QLatin1String(field)).SetRequired(true);
+    for (const char *field : {"PROV1", "PROV2"})
+        Agenti->AddField(QLatin1String(field)).SetDisplayFormat(QStringLiteral("##0.00"));
+    Agenti->AddField(QStringLiteral("PROVEXTRA"))
+        .SetDisplayFormat(QStringLiteral("###,##0.00"))
+        .SetEditFormat(QStringLiteral("#####0.00"));
+    Agenti->AddField(QStringLiteral("COD_AREA")).OnChange = [this](db::Field &field) {
+        const int agente = Agenti->FieldByName(QStringLiteral("COD_CLI")).AsInteger();
+        if (agente == 0 || field.AsInteger() != agente) return;
+        ui::MessageDlg(masterdata::kCapoArea, ui::DialogType::Error, ui::mbOk);
+        field.SetValue(0);
+        CapoArea->setFocus();
+    };
+    BuildUi();
+    Editor()->SetFocusField(DBEdit1);
+    ZeroOnDelete(CapoArea, QStringLiteral("COD_AREA"));
+    RefreshOnEnter(CapoArea, Dati->Agenti);
+    FormCreate();
+    Ordina(0);
+    CodCliIniziale = 0;
+    FAgenti = this;
+}
+
+TFAgenti::~TFAgenti()
+{
+    if (FAgenti == this) FAgenti = nullptr;
+}

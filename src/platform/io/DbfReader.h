@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace io {
+
+// A dBase table read row by row through shapelib. Texts are decoded by the file's code page
+// (the language driver byte or a .cpg file beside it); a file that names none is taken as
+// Windows-1252, the code page of the programs that write these files here. Deleted rows are
+// skipped by Next(). Failures throw db::Error with an Italian message.
+class DbfReader {
+public:
+    explicit DbfReader(const QString &path);
+    ~DbfReader();
+    DbfReader(const DbfReader &) = delete;
+    DbfReader &operator=(const DbfReader &) = delete;
+
+    int RecordCount() const { return m_count; }
+    // Field names in upper case, in the file's order.
+    const QStringList &FieldNames() const { return m_names; }
+    bool HasField(const QString &name) const;
+
+    // Moves to the next row that is not deleted; false past the last.
+    bool Next();
+    // The current row's value: trimmed text for character fields, a number for numeric ones,
+    // a date for date fields, a bool for logical ones; null for an empty value or a field the
+    // file does not have.
+    QVariant Value(const QString &name) const;
+    QString Text(const QString &name) const { return Value(name).toString(); }
+
+    // The code page the texts are decoded with, as shapelib reports it ("LDID/87", "1252").
+    const QString &CodePage() const { return m_codePage; }
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> m_handle;
+    QStringList m_names;
+    QList<char> m_types;
+    int m_count = 0;
+    int m_row = -1;
+    QString m_codePage;
+};
+
+} // namespace io

@@ -1,0 +1,471 @@
+// The partner registries' rules on a real company: the duplicate question on confirm, the delete
+// guard, the VAT number check, the towns, the area manager, the hand-back on "&Esci", the merge
+// and the dBase import.
+
+#include "SubjectFixture.h"
+
+#include "app/SubjectReceiver.h"
+#include "masterdata/Agenti.h"
+#include "masterdata/Base.h"
+#include "masterdata/Clienti.h"
+#include "masterdata/Fornitori.h"
+#include "masterdata/ImpCli.h"
+#include "masterdata/RClienti.h"
+#include "masterdata/RecordEditor.h"
+#include "masterdata/Soggetti.h"
+#include "platform/db/Dataset.h"
+#include "platform/io/DbfReader.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <shapefil.h>
+
+namespace {
+
+using db::DataSetState;
+using test::SubjectTest;
+using ui::NavButton;
+
+const QString kDuplicatoCliente = QStringLiteral(
+    "Partita Iva e/o Codice Fiscale Cliente già esistente.Confermi inserimento anagrafica corrente?");
+const QString kDuplicatoFornitore = QStringLiteral(
+    "Partita Iva e/o Codice Fiscale Fornitore già esistente.Confermi inserimento anagrafica corrente?");
+
+void Set(db::Dataset *dataset, const QString &field, const QVariant &value)
+{
+    dataset->FieldByName(field).SetValue(value);
+}
+
+TEST_F(SubjectTest, ConfirmAsksAboutAVatNumberOrTaxCodeAnotherSubjectHas)
+{
+    struct Case {
+        const char *what;
+        bool supplier;
+        int existing;    // 0: a new subject, else the Cod_Cli edited
+        QString partIva; // as typed
+        QString codFisc;
+        int answer; // mrNone: no question expected
+        bool committed;
+    } cases[] = {
+        {"own committed row only", false, 1, QStringLiteral("01234567897"), {}, ui::mrNone, true},
+        {"both values empty", false, 0, {}, {}, ui::mrNone, true},
+        {"a new subject, no match", false, 0, QStringLiteral("12345678903"), {}, ui::mrNone, true},
+        {"tax code of another, yes", false, 0, {}, QStringLiteral("RSSMRA70A01F205X"), ui::mrYes, true},
+        {"another's VAT number, no", false, 2, QStringLiteral("01234567897"), {}, ui::mrNo, false},
+        {"another's VAT number, cancel", false, 0, QStringLiteral("01234567897"), {}, ui::mrCancel, false},
+        {"supplier: own row", true, 1, QStringLiteral("00743110157"), {}, ui::mrNone, true},
+        {"supplier: new with another's number, yes",
+         true,
+         0,
+         QStringLiteral("12345678903"),
+         {},
+         ui::mrYes,
+         true},
+        {"supplier: new with another's number, no",
+         true,
+         0,
+         QStringLiteral("12345678903"),
+         {},
+         ui::mrNo,
+         false},
+        {"supplier: edited to another's number, cancel",
+         true,
+         1,
+         QStringLiteral("11111111115"),
+         {},
+         ui::mrCancel,
+         false},
+    };
+    int serial = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<masterdata::TFSoggetto> form;
+        if (c.supplier)
+            form = std::make_unique<TFFornitori>(nullptr);
+        else
+            form = std::make_unique<TFClienti>(nullptr);
+        db::Table *table = form->Tabella();
+        const QString name = QStringLiteral("Prova %1").arg(++serial);
+        if (c.existing > 0) {
+            ASSERT_TRUE(table->Locate(QStringLiteral("COD_CLI"), c.existing));
+            ASSERT_TRUE(form->DBNavigator1->BtnClick(NavButton::Edit));
+        } else {
+            ASSERT_TRUE(form->DBNavigator1->BtnClick(NavButton::Insert));
+            Set(table, QStringLiteral("ID_CLI"), QStringLiteral("N%1").arg(serial));
+        }
+        Set(table, QStringLiteral("NOMINATIVO"), name);
+        if (!c.partIva.isEmpty()) Set(table, QStringLiteral("PART_IVA"), c.partIva);
+        if (!c.codFisc.isEmpty()) Set(table, QStringLiteral("COD_FISC"), c.codFisc);
+        {
+            ui::DialogScript script;
+            if (c.answer != ui::mrNone) script.Answer(c.answer);
+            form->ConfermaClick();
+            if (c.answer == ui::mrNone) {
+                EXPECT_TRUE(script.Shown().empty());
+            } else {
+                ASSERT_EQ(script.Shown().size(), 1u);
+                EXPECT_EQ(script.Last().text, c.supplier ? kDuplicatoFornitore : kDuplicatoCliente);
+                EXPECT_EQ(script.Last().type, ui::DialogType::Warning);
+            }
+        }
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NOMINATIVO = ?")
+                                .arg(c.supplier ? QStringLiteral("FORNITORI") : QStringLiteral("CLIENTI"));
+        EXPECT_EQ(Committed(sql, {name}).toInt(), c.committed ? 1 : 0);
+        // Cancel leaves the posted row pending in the open transaction.
+        EXPECT_EQ(Pending(sql, {name}).toInt(), c.committed || c.answer == ui::mrCancel ? 1 : 0);
+        form->AnnullaClick();
+    }
+}
+
+TEST_F(SubjectTest, ASupplierWithoutVatNumberIsRefusedWithTheEditOpen)
+{
+    TFFornitori form(nullptr);
+    ASSERT_TRUE(form.DBNavigator1->BtnClick(NavButton::Insert));
+    Set(form.Fornitori, QStringLiteral("ID_CLI"), QStringLiteral("F09"));
+    Set(form.Fornitori, QStringLiteral("NOMINATIVO"), QStringLiteral("Senza Partita"));
+    ui::DialogScript script;
+    form.ConfermaClick();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_TRUE(script.Last().text.contains(QStringLiteral("PART_IVA"), Qt::CaseInsensitive))
+        << script.Last().text.toStdString();
+    EXPECT_EQ(form.Fornitori->State(), DataSetState::Insert);
+    EXPECT_EQ(Pending(QStringLiteral("SELECT COUNT(*) FROM FORNITORI")).toInt(), 3);
+}
+
+TEST_F(SubjectTest, NewRecordsTakeTheRegistryDefaultsAndPostsStampTheChangeDate)
+{
+    Exec(QStringLiteral("UPDATE CLIENTI SET DATA_VAR = '2020-01-01' WHERE COD_CLI = 1"));
+    TFClienti clienti(nullptr);
+    ASSERT_TRUE(clienti.DBNavigator1->BtnClick(NavButton::Insert));
+    EXPECT_EQ(clienti.Clienti->FieldByName(QStringLiteral("DIVISA")).AsString(), QStringLiteral("EUR"));
+    EXPECT_EQ(clienti.Clienti->FieldByName(QStringLiteral("INTERNO")).AsString(), QStringLiteral("N"));
+    EXPECT_EQ(clienti.Clienti->FieldByName(QStringLiteral("CONSENSO")).AsString(), QStringLiteral("N"));
+    EXPECT_EQ(clienti.Clienti->FieldByName(QStringLiteral("DATA_INS")).AsDate(), QDate::currentDate());
+    clienti.AnnullaClick();
+    ASSERT_TRUE(clienti.Clienti->Locate(QStringLiteral("COD_CLI"), 1));
+    ASSERT_TRUE(clienti.DBNavigator1->BtnClick(NavButton::Edit));
+    Set(clienti.Clienti, QStringLiteral("ZONA"), QStringLiteral("EST"));
+    clienti.ConfermaClick();
+    EXPECT_EQ(Committed(QStringLiteral("SELECT DATA_VAR FROM CLIENTI WHERE COD_CLI = 1")).toDate(),
+              QDate::currentDate());
+
+    TFFornitori fornitori(nullptr);
+    ASSERT_TRUE(fornitori.DBNavigator1->BtnClick(NavButton::Insert));
+    EXPECT_EQ(fornitori.Fornitori->FieldByName(QStringLiteral("MANTIENIORDINE")).AsString(),
+              QStringLiteral("S"));
+    EXPECT_EQ(fornitori.Fornitori->FieldByName(QStringLiteral("ORDINEMINIMO")).AsFloat(), 0.0);
+    fornitori.AnnullaClick();
+}
+
+TEST_F(SubjectTest, ASubjectWithJournalLinesCannotBeDeleted)
+{
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO) "
+                        "VALUES (1, 1, 10, 1, 'D', 100)"));
+    // A line of the same number in another ledger group does not hold the customer back.
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO) "
+                        "VALUES (2, 1, 11, 3, 'A', 100)"));
+    TFClienti form(nullptr);
+    for (int codCli : {1, 3}) {
+        SCOPED_TRACE(codCli);
+        ASSERT_TRUE(form.Clienti->Locate(QStringLiteral("COD_CLI"), codCli));
+        ui::DialogScript script;
+        script.Answer(ui::mrOk); // "Eliminare il record?"
+        form.DBNavigator1->BtnClick(NavButton::Delete);
+        if (codCli == 1) {
+            ASSERT_EQ(script.Shown().size(), 2u);
+            EXPECT_EQ(script.Last().text, masterdata::kMovimentazioni);
+            EXPECT_EQ(script.Last().type, ui::DialogType::Warning);
+        } else {
+            EXPECT_EQ(script.Shown().size(), 1u);
+        }
+    }
+    form.ConfermaClick();
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE COD_CLI = 1")).toInt(), 1);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE COD_CLI = 3")).toInt(), 0);
+}
+
+TEST_F(SubjectTest, AWrongVatNumberWarnsAndStays)
+{
+    TFClienti form(nullptr);
+    ASSERT_TRUE(form.DBNavigator1->BtnClick(NavButton::Edit));
+    ui::DialogScript script;
+    Set(form.Clienti, QStringLiteral("PART_IVA"), QStringLiteral("01234567890"));
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Last().text, masterdata::kPartitaIvaErrata);
+    EXPECT_EQ(form.Clienti->FieldByName(QStringLiteral("PART_IVA")).AsString(),
+              QStringLiteral("01234567890"));
+    Set(form.Clienti, QStringLiteral("PART_IVA"), QStringLiteral("12345678903")); // valid: no warning
+    EXPECT_EQ(script.Shown().size(), 1u);
+    form.AnnullaClick();
+}
+
+TEST_F(SubjectTest, AChosenTownFillsCapAndProvinceOrClearsThem)
+{
+    Dati->Database3->ExecSQL(
+        QStringLiteral("INSERT INTO COMUNI (CITTA, CAP, PROVINCIA) VALUES ('Vigevano', '27029', 'PV')"));
+    TFClienti form(nullptr);
+    ASSERT_TRUE(form.Clienti->Locate(QStringLiteral("COD_CLI"), 1));
+    form.ScegliCitta(form.Citta, QStringLiteral("Vigevano "));
+    EXPECT_EQ(form.Clienti->State(), DataSetState::Edit); // the choice starts the edit
+    EXPECT_EQ(form.Clienti->FieldByName(QStringLiteral("CITTA")).AsString(), QStringLiteral("Vigevano"));
+    EXPECT_EQ(form.Clienti->FieldByName(QStringLiteral("CAP")).AsString(), QStringLiteral("27029"));
+    EXPECT_EQ(form.Clienti->FieldByName(QStringLiteral("PROV")).AsString(), QStringLiteral("PV"));
+    form.ScegliCitta(form.Citta, QStringLiteral("Atlantide"));
+    EXPECT_TRUE(form.Clienti->FieldByName(QStringLiteral("CAP")).IsNull());
+    EXPECT_TRUE(form.Clienti->FieldByName(QStringLiteral("PROV")).IsNull());
+    EXPECT_EQ(masterdata::ElencoComuni(*Dati->Database3), QStringList{QStringLiteral("Vigevano")});
+    form.AnnullaClick();
+}
+
+TEST_F(SubjectTest, AnAgentCannotBeItsOwnAreaManager)
+{
+    TFAgenti form(nullptr);
+    ASSERT_TRUE(form.Agenti->Locate(QStringLiteral("COD_CLI"), 1));
+    ASSERT_TRUE(form.DBNavigator1->BtnClick(NavButton::Edit));
+    ui::DialogScript script;
+    Set(form.Agenti, QStringLiteral("COD_AREA"), 1);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Last().text, masterdata::kCapoArea);
+    EXPECT_EQ(script.Last().type, ui::DialogType::Error);
+    EXPECT_EQ(form.Agenti->FieldByName(QStringLiteral("COD_AREA")).AsInteger(), 0);
+    Set(form.Agenti, QStringLiteral("COD_AREA"), 2);
+    EXPECT_EQ(script.Shown().size(), 1u);
+    form.ConfermaClick();
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COD_AREA FROM AGENTI WHERE COD_CLI = 1")).toInt(), 2);
+}
+
+// --- Leaving the form ---------------------------------------------------------------------------
+
+class Receiver : public QWidget, public app::SubjectReceiver {
+public:
+    void RiceviSoggetto(const QString &archivio, int codCli) override
+    {
+        received << QStringLiteral("%1 %2").arg(archivio).arg(codCli);
+    }
+    QStringList received;
+};
+
+TEST_F(SubjectTest, ExitDropsTheEditAndHandsTheSubjectToItsOwner)
+{
+    Receiver owner;
+    for (bool supplier : {false, true}) {
+        masterdata::TFSoggetto *form =
+            supplier ? static_cast<masterdata::TFSoggetto *>(new TFFornitori(&owner)) : new TFClienti(&owner);
+        QPointer<QWidget> alive(form);
+        ASSERT_TRUE(form->Tabella()->Locate(QStringLiteral("COD_CLI"), 2));
+        ASSERT_TRUE(form->DBNavigator1->BtnClick(NavButton::Edit));
+        Set(form->Tabella(), QStringLiteral("NOMINATIVO"), QStringLiteral("Mai confermato"));
+        form->Tabella()->Post();
+        form->CloseBtnClick();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+    }
+    EXPECT_EQ(owner.received, (QStringList{QStringLiteral("Clienti 2"), QStringLiteral("Fornitori 2")}));
+    EXPECT_EQ(
+        Committed(QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE NOMINATIVO = 'Mai confermato'")).toInt(),
+        0);
+    EXPECT_EQ(
+        Pending(QStringLiteral("SELECT COUNT(*) FROM FORNITORI WHERE NOMINATIVO = 'Mai confermato'")).toInt(),
+        0);
+
+    // Agents go back to the name search only.
+    auto *agenti = new TFAgenti(&owner);
+    agenti->CloseBtnClick();
+    EXPECT_EQ(owner.received.size(), 2);
+}
+
+TEST_F(SubjectTest, NewSubjectFromTheNameSearchComesBackToItsCaller)
+{
+    TRClienti search(nullptr);
+    search.Archivio = QStringLiteral("Clienti");
+    ui::DialogScript script; // nothing to ask
+    ui::ModalDriver driver;
+    driver.Expect<TRClienti>([](TRClienti &dialog) {
+        dialog.BitBtn4Click(); // "&Nuovo": the customer form on a new customer
+        ASSERT_NE(FClienti, nullptr);
+        TFClienti *form = FClienti;
+        EXPECT_EQ(form->parent(), &dialog);
+        EXPECT_EQ(form->Clienti->State(), DataSetState::Insert);
+        Set(form->Clienti, QStringLiteral("ID_CLI"), QStringLiteral("C99"));
+        Set(form->Clienti, QStringLiteral("NOMINATIVO"), QStringLiteral("Nuovo Cliente"));
+        form->ConfermaClick();
+        form->CloseBtnClick();
+    });
+    EXPECT_EQ(ui::ShowModal(&search), ui::mrOk);
+    const int nuovo = Committed(QStringLiteral("SELECT COD_CLI FROM CLIENTI WHERE ID_CLI = 'C99'")).toInt();
+    EXPECT_GT(nuovo, 0);
+    EXPECT_EQ(search.CodCliScelto, nuovo);
+}
+
+// --- Merge --------------------------------------------------------------------------------------
+
+TEST_F(SubjectTest, MergeRefusesAnEmptyChoiceAndTheSameSubject)
+{
+    TFClienti form(nullptr);
+    ASSERT_TRUE(form.Clienti->Locate(QStringLiteral("COD_CLI"), 2));
+    TFBase merge(&form);
+    merge.Archivio = QStringLiteral("Clienti");
+    merge.CodCliVecchio = 2;
+    merge.Tabella = form.Clienti;
+    merge.show();
+    ui::DialogScript script;
+    merge.BitBtn1Click();
+    merge.Scegli(2);
+    merge.BitBtn1Click();
+    EXPECT_EQ(script.Texts(),
+              (QStringList{QStringLiteral("Non è stato specificato nessun nominativo."),
+                           QStringLiteral("Il nuovo nominativo specificato coincide con il vecchio.")}));
+    EXPECT_TRUE(merge.isVisible());
+    EXPECT_EQ(merge.CodCliBase, 0);
+}
+
+TEST_F(SubjectTest, MergeRepointsTheReferencesAndDeletesTheOldSubject)
+{
+    Setting(QStringLiteral("TRASFERISCI"), QStringLiteral("S"));
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO) "
+                        "VALUES (1, 1, 10, 2, 'D', 100)"));
+    Exec(QStringLiteral(
+        "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, SOGGETTO, CODICE) VALUES (7, 1, 'Clienti', 2)"));
+    Exec(QStringLiteral(
+        "INSERT INTO DESTINAZIONI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (2, 'D1', 'Magazzino')"));
+    TFClienti form(nullptr);
+    ASSERT_TRUE(form.Trasferisci->isVisible());
+    ASSERT_TRUE(form.Clienti->Locate(QStringLiteral("COD_CLI"), 2));
+    ui::ModalDriver driver;
+    driver.Expect<TFBase>([](TFBase &merge) {
+        merge.Scegli(1);
+        merge.BitBtn1Click();
+    });
+    ui::DialogScript script;
+    script.Answer(ui::mrYes);
+    form.TrasferisciClick();
+    EXPECT_EQ(script.Texts(), (QStringList{QStringLiteral("Confermi trasferimento anagrafica ?"),
+                                           QStringLiteral("Trasferimento completato correttamente.")}));
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE COD_CLI = 2")).toInt(), 0);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COD_SUB FROM PRIMANOTA WHERE SERIEPRIMA = 1")).toInt(), 1);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT CODICE FROM FATTURE WHERE SERIEPRIMA = 7")).toInt(), 1);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COD_CLI FROM DESTINAZIONI WHERE ID_CLI = 'D1'")).toInt(), 1);
+    EXPECT_EQ(form.Clienti->FieldByName(QStringLiteral("COD_CLI")).AsInteger(), 1); // the base subject shown
+    EXPECT_TRUE(Dati->Database2->InTransaction());
+}
+
+TEST_F(SubjectTest, AFailingMergeIsRolledBack)
+{
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO) "
+                        "VALUES (1, 1, 10, 2, 'D', 100)"));
+    Exec(QStringLiteral(
+        "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, SOGGETTO, CODICE) VALUES (7, 1, 'Clienti', 2)"));
+    // Another workstation holds the document: the merge cannot re-point it.
+    m_observer.varnetica->StartTransaction();
+    m_observer.varnetica->ExecSQL(QStringLiteral("UPDATE FATTURE SET PROTOCOLLO = 2 WHERE SERIEPRIMA = 7"));
+    TFClienti form(nullptr);
+    ASSERT_TRUE(form.Clienti->Locate(QStringLiteral("COD_CLI"), 2));
+    TFBase merge(&form);
+    merge.Archivio = QStringLiteral("Clienti");
+    merge.CodCliVecchio = 2;
+    merge.Tabella = form.Clienti;
+    merge.show();
+    merge.Scegli(1);
+    ui::DialogScript script;
+    script.Answer(ui::mrYes);
+    merge.BitBtn1Click();
+    m_observer.varnetica->Rollback();
+    ASSERT_EQ(script.Shown().size(), 2u);
+    EXPECT_EQ(script.Last().text, QStringLiteral("Errore nel trasferimento dell'anagrafica."));
+    EXPECT_EQ(script.Last().type, ui::DialogType::Error);
+    EXPECT_EQ(merge.CodCliBase, 0);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE COD_CLI = 2")).toInt(), 1);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COD_SUB FROM PRIMANOTA WHERE SERIEPRIMA = 1")).toInt(), 2);
+}
+
+// --- Import ---------------------------------------------------------------------------------------
+
+// A dBase file in the Windows code page, as the programs that export customers write it.
+void WriteDbf(const QString &path, const QList<QStringList> &rows)
+{
+    DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/87");
+    ASSERT_NE(dbf, nullptr);
+    const char *fields[] = {"CODICE", "RAGIONE1", "RAGIONE2", "CITTA", "PART_IVA", "TELEX"};
+    for (const char *field : fields)
+        DBFAddField(dbf, field, FTString, 30, 0);
+    QStringEncoder windows("windows-1252");
+    for (int row = 0; row < rows.size(); ++row)
+        for (int column = 0; column < rows.at(row).size(); ++column) {
+            const QByteArray bytes = windows(rows.at(row).at(column));
+            DBFWriteStringAttribute(dbf, row, column, bytes.constData());
+        }
+    DBFClose(dbf);
+}
+
+TEST_F(SubjectTest, ImportUpdatesCustomersByCodeAndAppendsTheOthers)
+{
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("clienti_%1.dbf").arg(QCoreApplication::applicationPid()));
+    WriteDbf(path, {{QStringLiteral("C01"), QStringLiteral("Rossi Mario & Figli"), QString(),
+                     QStringLiteral("Milano"), QStringLiteral("01234567897"), QStringLiteral("348 9")},
+                    {QStringLiteral("C50"), QStringLiteral("Caffè Città"), QStringLiteral("Bar"),
+                     QStringLiteral("Forlì"), QString(), QString()}});
+    TFClienti form(nullptr);
+    TFImpCli import(&form);
+    import.ScegliFile(path);
+    ui::DialogScript script;
+    import.BitBtn1Click();
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(import.Label1->text(), QStringLiteral("Aggiornamento completato."));
+    EXPECT_FALSE(import.BitBtn1->isEnabled());
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM CLIENTI")).toInt(), 5);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT NOMINATIVO FROM CLIENTI WHERE ID_CLI = 'C01'")).toString(),
+              QStringLiteral("Rossi Mario & Figli"));
+    EXPECT_EQ(Committed(QStringLiteral("SELECT CELLULARE FROM CLIENTI WHERE ID_CLI = 'C01'")).toString(),
+              QStringLiteral("348 9"));
+    EXPECT_EQ(Committed(QStringLiteral("SELECT NOMINATIVO || '/' || CITTA FROM CLIENTI WHERE ID_CLI = 'C50'"))
+                  .toString(),
+              QStringLiteral("Caffè Città/Forlì"));
+    EXPECT_EQ(Committed(QStringLiteral("SELECT DIVISA FROM CLIENTI WHERE ID_CLI = 'C50'")).toString(),
+              QStringLiteral("EUR")); // the new-record defaults applied
+    QFile::remove(path);
+}
+
+TEST_F(SubjectTest, ABadImportRowOrAnUnreadableFileRollsEverythingBack)
+{
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("cattivo_%1.dbf").arg(QCoreApplication::applicationPid()));
+    // The second row has no name: the whole file is refused, the first row's update too.
+    WriteDbf(path,
+             {{QStringLiteral("C01"), QStringLiteral("Cambiato"), QString(), QString(), QString(), QString()},
+              {QStringLiteral("C60"), QString(), QString(), QString(), QString(), QString()}});
+    const QString notDbf =
+        QDir::temp().filePath(QStringLiteral("nondbf_%1.dbf").arg(QCoreApplication::applicationPid()));
+    QFile text(notDbf);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("non sono un archivio\n");
+    text.close();
+    auto *form = new TFClienti(nullptr);
+    for (const QString &file : {path, notDbf}) {
+        SCOPED_TRACE(file.toStdString());
+        TFImpCli import(form);
+        import.ScegliFile(file);
+        ui::DialogScript script;
+        import.BitBtn1Click();
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_TRUE(script.Last().text.startsWith(QStringLiteral("Aggiornamento non riuscito")));
+        EXPECT_EQ(script.Last().type, ui::DialogType::Warning);
+        EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM CLIENTI")).toInt(), 4);
+        EXPECT_EQ(Pending(QStringLiteral("SELECT NOMINATIVO FROM CLIENTI WHERE ID_CLI = 'C01'")).toString(),
+                  QStringLiteral("Rossi Mario"));
+    }
+    delete form;
+    QFile::remove(path);
+    QFile::remove(notDbf);
+}
+
+} // namespace
