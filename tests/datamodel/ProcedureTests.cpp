@@ -117,6 +117,8 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"EANESISTE", {QStringLiteral("8001234567890"), 0}},
         {"CORREGGIMEMO", {1}},
         {"COMPATTA", {now}},
+        {"MODLISTVEN",
+         {1, 10.0, 12.2, now, QStringLiteral("nota"), 1, QStringLiteral("S"), QStringLiteral("EUR"), 0, 0.0}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
