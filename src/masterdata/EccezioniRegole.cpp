@@ -81,7 +81,15 @@ db::Query *ApriEccezioni(const QString &archivio, int codCli, QObject *parent)
     query->AddField(QStringLiteral("PROVV"))
         .SetDisplayLabel(QStringLiteral("% Prov."))
         .SetDisplayFormat(QStringLiteral("###0.00"));
-    query->AddField(QStringLiteral("VALIDITA")).SetDisplayLabel(QStringLiteral("sino al"));
+    query->AddField(QStringLiteral("VALIDITA"))
+        .SetDisplayLabel(QStringLiteral("sino al"))
+        .SetEditMask(QStringLiteral("!99/99/0000;1;_"));
+    TDati::OpenShared(Dati->Fornitori);
+    TDati::OpenShared(Dati->Reparti);
+    query->AddLookupField(QStringLiteral("FORNITORE"), db::FieldType::String, 40, Dati->Fornitori,
+                          QStringLiteral("COD_RIF"), QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+    query->AddLookupField(QStringLiteral("REPARTO"), db::FieldType::String, 30, Dati->Reparti,
+                          QStringLiteral("COD_REP"), QStringLiteral("COD_REP"), QStringLiteral("DES_REP"));
     query->OnNewRecord = [archivio, codCli](db::Dataset &ds) {
         ds[QStringLiteral("SOGGETTO")].SetAsString(archivio);
         ds[QStringLiteral("COD_CLI")].SetAsInteger(codCli);

@@ -1,6 +1,8 @@
 #include "shell/Main.h"
 #include "masterdata/CodeTables.h"
+#include "masterdata/Prezzi.h"
 #include "masterdata/RepCodici.h"
+#include "masterdata/RepPromozioni.h"
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/Startup.h"
@@ -19,6 +21,8 @@ int main(int argc, char *argv[])
     // Every subsystem's forms and reports, registered here and nowhere else.
     masterdata::RegisterCodeTableForms();
     masterdata::RegisterCodeTableReports();
+    masterdata::RegisterPriceForms();
+    masterdata::RegisterPriceReports();
     shell::EndOnTerminationSignals();
 
     shell::Program program;
