@@ -51,6 +51,13 @@ void ApplicaColonne(ui::DBGrid &grid, const ColonneArticoli &scelta)
     }
 }
 
+void ApriListini(QWidget *owner, int codArt)
+{
+    auto *form = new TLFornitori(owner);
+    form->CodArtIniziale = codArt;
+    form->show();
+}
+
 } // namespace masterdata
 
 namespace {

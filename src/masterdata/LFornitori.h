@@ -28,6 +28,8 @@ struct ColonneArticoli {
 QList<ui::GridColumn> Colonne(const ColonneArticoli &scelta);
 // Applies the columns to a grid: 80 wide, the description 240.
 void ApplicaColonne(ui::DBGrid &grid, const ColonneArticoli &scelta);
+// "&Listini" of the article form: the price-list view, modeless, on the article.
+void ApriListini(QWidget *owner, int codArt);
 } // namespace masterdata
 
 // "Gestione Listini": a read-only browser of the articles, the purchase conditions of the

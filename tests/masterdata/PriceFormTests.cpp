@@ -12,6 +12,7 @@
 #include "masterdata/AggiornaListino.h"
 #include "masterdata/Calendario.h"
 #include "masterdata/Condizioni.h"
+#include "masterdata/LFornitori.h"
 #include "masterdata/MListini.h"
 #include "masterdata/Prezzi.h"
 #include "masterdata/Promoter.h"
@@ -30,11 +31,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -107,7 +110,9 @@ TEST_F(PriceFormTest, MainWindowCommandsOpenThePriceForms)
         ASSERT_NE(form, nullptr);
         QWidget *opened = form->create(&owner);
         EXPECT_STREQ(opened->metaObject()->className(), info.formClass);
-        if (info.mode == app::OpenMode::Modeless) EXPECT_TRUE(opened->testAttribute(Qt::WA_DeleteOnClose));
+        if (info.mode == app::OpenMode::Modeless) {
+            EXPECT_TRUE(opened->testAttribute(Qt::WA_DeleteOnClose));
+        }
         delete opened;
     }
     EXPECT_FALSE(app::CommandRegistry::Instance().Available(Command::StampaAnagraficaArticoli));
@@ -323,6 +328,40 @@ TEST_F(PriceFormTest, MaintenanceRunsOnTheArticlesItsSelectionChose)
     EXPECT_TRUE(
         Committed(QStringLiteral("SELECT PREZZOIE FROM LISTCLI WHERE COD_ART=1 AND LISTINO=3")).isNull());
     delete form;
+}
+
+TEST_F(PriceFormTest, PriceListViewWithAdvancedListsShowsTheListsOfTheSupplierCode)
+{
+    Setting(QStringLiteral("GestioneAvanzataListini"), QStringLiteral("S"));
+    Exec(QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR) VALUES (7, 1, 3, 'P-1')"));
+    Exec(QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR) VALUES (8, 1, 4, 'P-2')"));
+    Exec(QStringLiteral(
+        "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, COD_ALT, PREZZOIE) VALUES (1, 1, '', 0, "
+        "7, 10)"));
+    Exec(QStringLiteral(
+        "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, COD_ALT, PREZZOIE) VALUES (1, 2, '', 0, "
+        "8, 12)"));
+    auto *form = new TLFornitori(nullptr);
+    form->CodArtIniziale = 1;
+    ShowActive(form);
+    auto lists = [form] {
+        QList<int> found;
+        for (form->Table3->First(); !form->Table3->Eof(); form->Table3->Next())
+            found << form->Table3->FieldByName(QStringLiteral("LISTINO")).AsInteger();
+        return found;
+    };
+    EXPECT_EQ(lists(), QList<int>{1});
+    form->Table2->Next();
+    EXPECT_EQ(lists(), QList<int>{2});
+
+    form->CheckIva->setChecked(true);
+    form->RadioDescrizione->setChecked(true);
+    form->ApplicaClick();
+    const QList<ui::GridColumn> columns = masterdata::Colonne({true, true, false, false, false, true});
+    EXPECT_EQ(columns.first().field, QStringLiteral("DESCRIZ"));
+    EXPECT_EQ(columns.last().field, QStringLiteral("IVA"));
+    EXPECT_EQ(form->DBGrid1->model()->columnCount(), 3);
+    form->close();
 }
 
 } // namespace
