@@ -1,5 +1,6 @@
 #include "masterdata/MListiniCalcolo.h"
 
+#include "app/Calcoli.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/db/Database.h"
@@ -8,6 +9,8 @@
 #include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <QHash>
 
 #include <cmath>
 
@@ -48,6 +51,45 @@ QString DivisaRiga(const QVariant &value, const QString &azienda)
     const QString divisa = value.toString().trimmed();
     return divisa.isEmpty() ? azienda : divisa;
 }
+
+// The currencies of a run, read once each: a run converts every article's price, mostly
+// between the same two currencies. Conversions follow TDati::Cambia: the source must exist, a
+// missing target converts at rate 1 without decimals.
+class Cambi {
+public:
+    double Cambia(const QString &da, const QString &a, double importo)
+    {
+        return app::Cambia(importo, Divisa(da, true), Divisa(a, false));
+    }
+
+private:
+    const app::Divisa &Divisa(const QString &code, bool required)
+    {
+        auto it = m_divise.constFind(code);
+        if (it == m_divise.constEnd()) {
+            QSqlQuery row = Dati->Database2->Run(
+                QStringLiteral("select cambio, decimali from divise where div=?"), {code});
+            Voce voce{app::Divisa{code, 1, 0}, row.next()};
+            if (voce.esiste) {
+                if (row.value(0).isNull())
+                    throw db::Error(
+                        QStringLiteral("La divisa \"%1\" non ha un cambio: impossibile convertire l'importo.")
+                            .arg(code));
+                voce.divisa = app::Divisa{code, row.value(0).toDouble(), row.value(1).toInt()};
+            }
+            it = m_divise.insert(code, voce);
+        }
+        if (required && !it->esiste)
+            throw db::Error(
+                QStringLiteral("La divisa \"%1\" non esiste nella tabella delle divise.").arg(code));
+        return it->divisa;
+    }
+    struct Voce {
+        app::Divisa divisa;
+        bool esiste = false;
+    };
+    QHash<QString, Voce> m_divise;
+};
 
 } // namespace
 
@@ -132,6 +174,7 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
     const QString divisaAzienda = app::Setting(QStringLiteral("DIVISA"));
     const QDateTime oggi(QDate::currentDate(), QTime(0, 0));
     RiepilogoListino riepilogo;
+    Cambi cambi;
     if (!main.InTransaction()) main.StartTransaction();
     try {
         QSqlQuery acquisti = main.Prepare(QStringLiteral("execute procedure ACQUISTI(?, ?, ?)"));
@@ -186,7 +229,7 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
                                         listFor.value(4).toDouble(), listFor.value(5).toDouble());
                     netto = netto + netto * (listFor.value(6).toDouble() / 100);
                     if (netto > Money())
-                        costo = M(Dati->Cambia(DivisaRiga(listFor.value(7), divisaAzienda), divisaAzienda,
+                        costo = M(cambi.Cambia(DivisaRiga(listFor.value(7), divisaAzienda), divisaAzienda,
                                                netto.ToDouble()));
                     codAlt = listFor.value(8).toInt();
                 }
@@ -203,7 +246,7 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
                                           listBase.value(2).toDouble(), listBase.value(3).toDouble(),
                                           listBase.value(4).toDouble(), listBase.value(5).toDouble());
                 if (netto > Money())
-                    vendita = M(Dati->Cambia(DivisaRiga(listBase.value(6), divisaAzienda), divisaAzienda,
+                    vendita = M(cambi.Cambia(DivisaRiga(listBase.value(6), divisaAzienda), divisaAzienda,
                                              netto.ToDouble()));
                 codAlt = listBase.value(7).toInt();
             }
