@@ -184,6 +184,7 @@ void AggiornaListino::Prepara()
     Dati->Database3->ExecSQL(QStringLiteral("delete from Listino"));
     t.SetFiltered(false);
     t.Open();
+    SolaLettura(false);
     m_calcoliAttivi = false;
     m_prezzoAffiliato = Money();
     m_prezzoAffiliatoPromo = Money();
@@ -261,7 +262,15 @@ void AggiornaListino::Prepara()
     t.SetFiltered(true);
     t.Refresh();
     t.First();
+    SolaLettura(true);
     m_calcoliAttivi = true;
+}
+
+void AggiornaListino::SolaLettura(bool on)
+{
+    // The current prices, their mark-up and the date of the last change are shown, not typed.
+    for (const char *name : {"Prezzo", "ARic", "UltVar"})
+        m_table1->FieldByName(QLatin1String(name)).SetReadOnly(on);
 }
 
 void AggiornaListino::PassoAffiliato(double netto)

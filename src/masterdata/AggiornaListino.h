@@ -93,6 +93,7 @@ private:
     // After a change of Proposto or Proposto2: mark-up over the cost from the net price.
     void DopoProposto(double netto);
     void PassoAffiliato(double netto);
+    void SolaLettura(bool on);
     void CalcFields(db::Dataset &ds);
     QString Affiliato(int listino) const;
     Offerta OffertaCorrente() const;

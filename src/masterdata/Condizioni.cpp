@@ -259,6 +259,7 @@ void TFCondizioni::BuildSearch()
                          {QStringLiteral("POSIZIONE"), QStringLiteral("Categoria Soggetto")}});
     // The search fields follow the agreement in hand.
     connect(DBGrid1, &QAbstractItemView::clicked, this, [this] { Trova(); });
+    DBGrid1->installEventFilter(this);
 }
 
 TFCondizioni::TFCondizioni(QWidget *owner)
@@ -325,6 +326,12 @@ void TFCondizioni::HideListPanel()
     }
     TFCodeTable::HideListPanel();
     DBEdit1->setFocus();
+}
+
+bool TFCondizioni::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGrid1 && event->type() == QEvent::KeyRelease && ListPanelVisible()) Trova();
+    return TFCodeTable::eventFilter(watched, event);
 }
 
 void TFCondizioni::ApplicaClick()

@@ -49,6 +49,7 @@ public:
 protected:
     void ShowListPanel() override;
     void HideListPanel() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildUi();
