@@ -6,6 +6,9 @@
 #include "masterdata/RepArt.h"
 #include "masterdata/RepCodici.h"
 #include "masterdata/RepSoggetti.h"
+#include "masterdata/Prezzi.h"
+#include "masterdata/RepCodici.h"
+#include "masterdata/RepPromozioni.h"
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/MaintenanceForms.h"
@@ -35,6 +38,8 @@ int main(int argc, char *argv[])
     bookkeeping::RegisterBookkeepingForms();
     masterdata::RegisterSubjectForms();
     masterdata::RegisterSubjectReports();
+    masterdata::RegisterPriceForms();
+    masterdata::RegisterPriceReports();
     shell::EndOnTerminationSignals();
 
     shell::Program program;

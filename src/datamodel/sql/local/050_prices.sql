@@ -1,0 +1,80 @@
+-- Proposals of the sale price-list update (local store): one row per sale
+-- price-list row of the article being updated, refilled for every article.
+-- Riga only tells the rows apart; Catalogo is the LISTCLI row (0 for a row
+-- added by the user, negative for a row marked deleted).
+
+CREATE TABLE IF NOT EXISTS Listino (
+    Riga                         INTEGER PRIMARY KEY,
+    Catalogo                     INTEGER,
+    Listino                      INTEGER,
+    Divisa                       VARCHAR(4),
+    UltVar                       DATE,
+    Acquisto                     DOUBLE,
+    Sconto1                      DOUBLE,
+    Sconto2                      DOUBLE,
+    Nxm                          DOUBLE,
+    QntOmaggio                   DOUBLE,
+    ValoreIE                     DOUBLE,
+    VRic                         DOUBLE,
+    ARic                         DOUBLE,
+    Prezzo                       DOUBLE,
+    Prezzo2                      DOUBLE,
+    Proposto                     DOUBLE,
+    Proposto2                    DOUBLE,
+    NRic                         DOUBLE,
+    Id_For                       VARCHAR(20),
+    Cod_Art                      INTEGER,
+    Note                         VARCHAR(10),
+    Affiliato                    VARCHAR(1),
+    Cod_Per                      INTEGER,
+    Provv                        DOUBLE
+);
+
+-- Scratch list of the workstation: the order-line cart and the lists that
+-- several jobs build (stock value, stock checks, copied sales conditions).
+-- Copied sales conditions are the rows with NumDoc -1.
+CREATE TABLE IF NOT EXISTS Carrello (
+    Riga                         INTEGER PRIMARY KEY,
+    Cod_Art                      INTEGER,
+    NumDoc                       INTEGER,
+    SerieMag                     INTEGER,
+    CodiceArticolo               INTEGER,
+    Quantita                     DOUBLE,
+    Id_Art                       VARCHAR(20),
+    Descriz                      VARCHAR(40),
+    DataDoc                      DATE,
+    TipoDoc                      VARCHAR(20),
+    Documento                    VARCHAR(4),
+    Serieprima                   INTEGER,
+    Divisa                       VARCHAR(4),
+    CodiceProdotto               INTEGER,
+    Colli                        INTEGER,
+    Confezione                   DOUBLE,
+    ColliOmaggio                 INTEGER,
+    ConfezioneOmaggio            DOUBLE,
+    UnitarioIE                   DOUBLE,
+    UnitarioIC                   DOUBLE,
+    Sc1                          DOUBLE,
+    Sc2                          DOUBLE,
+    Sc3                          DOUBLE,
+    Sc4                          DOUBLE,
+    ValoreOmaggioIE              DOUBLE,
+    ValoreOmaggioIC              DOUBLE,
+    Provv                        DOUBLE,
+    Extra                        DOUBLE,
+    Cod_Iva                      SMALLINT,
+    Cod_Rep                      INTEGER,
+    Magazzino                    SMALLINT,
+    Corrispondente               SMALLINT,
+    Id_For                       VARCHAR(20),
+    Cod_Mis                      INTEGER,
+    Note                         VARCHAR(25),
+    Eliminato                    VARCHAR(1),
+    Internet                     VARCHAR(1),
+    IdWeb                        INTEGER,
+    SerieWeb                     INTEGER,
+    Disponibile                  VARCHAR(1),
+    Id_Sub                       VARCHAR(8),
+    Id_Rep                       VARCHAR(8),
+    Consegnato                   DOUBLE
+);

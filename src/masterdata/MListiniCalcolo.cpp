@@ -1,0 +1,284 @@
+#include "masterdata/MListiniCalcolo.h"
+
+#include "app/Calcoli.h"
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <QHash>
+
+#include <cmath>
+
+namespace masterdata {
+
+namespace {
+
+Money M(double value)
+{
+    return Money::FromDouble(value);
+}
+
+Money Assoluto(Money value)
+{
+    return value < Money() ? -value : value;
+}
+
+// Amount less two percentage discounts and an amount off, spread over the free pieces.
+Money Netto(double prezzo, double sconto1, double sconto2, double valore, double pezzi, double omaggio)
+{
+    Money netto = M(prezzo);
+    netto = netto - netto * (sconto1 / 100);
+    netto = netto - netto * (sconto2 / 100);
+    netto = netto - M(valore);
+    if (pezzi + omaggio > 0) netto = netto * (pezzi / (pezzi + omaggio));
+    return netto;
+}
+
+void Esegui(QSqlQuery &query, const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        query.bindValue(i, params.at(i));
+    if (!query.exec()) throw db::ServerError(query.lastError());
+}
+
+QString DivisaRiga(const QVariant &value, const QString &azienda)
+{
+    const QString divisa = value.toString().trimmed();
+    return divisa.isEmpty() ? azienda : divisa;
+}
+
+// The currencies of a run, read once each: a run converts every article's price, mostly
+// between the same two currencies. Conversions follow TDati::Cambia: the source must exist, a
+// missing target converts at rate 1 without decimals.
+class Cambi {
+public:
+    double Cambia(const QString &da, const QString &a, double importo)
+    {
+        return app::Cambia(importo, Divisa(da, true), Divisa(a, false));
+    }
+
+private:
+    const app::Divisa &Divisa(const QString &code, bool required)
+    {
+        auto it = m_divise.constFind(code);
+        if (it == m_divise.constEnd()) {
+            QSqlQuery row = Dati->Database2->Run(
+                QStringLiteral("select cambio, decimali from divise where div=?"), {code});
+            Voce voce{app::Divisa{code, 1, 0}, row.next()};
+            if (voce.esiste) {
+                if (row.value(0).isNull())
+                    throw db::Error(
+                        QStringLiteral("La divisa \"%1\" non ha un cambio: impossibile convertire l'importo.")
+                            .arg(code));
+                voce.divisa = app::Divisa{code, row.value(0).toDouble(), row.value(1).toInt()};
+            }
+            it = m_divise.insert(code, voce);
+        }
+        if (required && !it->esiste)
+            throw db::Error(
+                QStringLiteral("La divisa \"%1\" non esiste nella tabella delle divise.").arg(code));
+        return it->divisa;
+    }
+    struct Voce {
+        app::Divisa divisa;
+        bool esiste = false;
+    };
+    QHash<QString, Voce> m_divise;
+};
+
+} // namespace
+
+int NumeroListino(const QString &testo)
+{
+    bool ok = false;
+    const int numero = testo.trimmed().toInt(&ok);
+    return ok && numero != 0 ? numero : 1;
+}
+
+Money ArrotondaPrezzo(Money prezzo, const ParametriListino &p)
+{
+    double valore = prezzo.ToDouble();
+    switch (p.arrotondamento) {
+    case Arrotondamento::Nessuno:
+        return prezzo;
+    case Arrotondamento::CifreIntere: {
+        const double passo = 10.0 * p.cifreIntere;
+        return M(std::nearbyint(valore / passo + (p.eccesso ? 0.5 : 0)) * passo);
+    }
+    case Arrotondamento::CifreDecimali: {
+        // The step is 1 / (10 x d), as "Cifre Intere" steps by 10 x k.
+        const int d = p.cifreDecimali;
+        if (p.eccesso) valore += 5 / std::pow(10.0, d + 1);
+        if (d > 0) valore = M(valore * 10 * d).ToDouble();
+        valore = std::nearbyint(valore);
+        if (d > 0) valore /= 10 * d;
+        return M(valore);
+    }
+    }
+    return prezzo;
+}
+
+PrezzoCalcolato CalcolaPrezzo(Money costo, Money vendita, double aliquota, const ParametriListino &p)
+{
+    PrezzoCalcolato risultato;
+    const Money base = p.base == BaseCalcolo::ListinoVendita ? vendita : costo;
+    const double fattoreIva = (aliquota + 100) / 100;
+    Money ie;
+    switch (p.operazione) {
+    case Operazione::Aumenta:
+        ie = Assoluto(base * ((p.valore + 100) / 100));
+        break;
+    case Operazione::Diminuisci:
+        ie = Assoluto(base * ((100 - p.valore) / 100));
+        break;
+    case Operazione::CessioneRicarica: {
+        Money ricarica;
+        if (!costo.IsZero()) ricarica = M((vendita - costo).ToDouble() / costo.ToDouble() * 100);
+        ricarica = ricarica - ricarica * (p.valore / 100);
+        if (ricarica < M(p.ricaricaMinima)) {
+            ricarica = M(p.ricaricaMinima);
+            risultato.correzioneMinimo = true;
+        }
+        if (ricarica > M(p.ricaricaMassima)) {
+            ricarica = M(p.ricaricaMassima);
+            risultato.correzioneMassimo = true;
+        }
+        ie = Assoluto(costo * ((ricarica.ToDouble() + 100) / 100));
+        break;
+    }
+    }
+    Money ic = ie * fattoreIva;
+    if (p.arrotondamento != Arrotondamento::Nessuno) {
+        if (p.vendConIva) {
+            ic = ArrotondaPrezzo(ic, p);
+            ie = ic / fattoreIva;
+        } else {
+            ie = ArrotondaPrezzo(ie, p);
+            ic = ie * fattoreIva;
+        }
+    }
+    risultato.ie = ie;
+    risultato.ic = ic;
+    return risultato;
+}
+
+RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p,
+                                const std::function<void(const QString &, int)> &avanzamento)
+{
+    db::Database &main = *Dati->Database2;
+    const QString divisaAzienda = app::Setting(QStringLiteral("DIVISA"));
+    const QDateTime oggi(QDate::currentDate(), QTime(0, 0));
+    RiepilogoListino riepilogo;
+    Cambi cambi;
+    if (!main.InTransaction()) main.StartTransaction();
+    try {
+        QSqlQuery acquisti = main.Prepare(QStringLiteral("execute procedure ACQUISTI(?, ?, ?)"));
+        QSqlQuery gruppo = main.Prepare(QStringLiteral("execute procedure CODICEBARRE(?, 'Gruppo')"));
+        QSqlQuery listFor = main.Prepare(QStringLiteral(
+            "select first 1 prezzoie, sconto1, sconto2, scontosoldiie, lottomin, qntomaggio, spese, "
+            "divisa, cod_alt from listfor where cod_art=? and id_for=?"));
+        QSqlQuery listBase = main.Prepare(QStringLiteral(
+            "select first 1 prezzoie, sconto1, sconto2, valoreie, nxm, qntomaggio, divisa, cod_alt, "
+            "cod_per from listcli where cod_art=? and listino=? order by id_for, cod_per"));
+        QSqlQuery listTarget =
+            main.Prepare(QStringLiteral("select first 1 catalogo from listcli where cod_art=? and listino=? "
+                                        "and id_for='' and cod_per=0"));
+        QSqlQuery aggiorna = main.Prepare(QStringLiteral(
+            "update listcli set listino=?, cod_art=?, cod_alt=?, divisa=?, ultvar=?, prezzoie=?, "
+            "prezzoic=?, cod_per=? where catalogo=?"));
+        QSqlQuery aggiungi =
+            main.Prepare(QStringLiteral("insert into listcli (listino, cod_art, cod_alt, divisa, ultvar, "
+                                        "prezzoie, prezzoic, cod_per, id_for, nxm, "
+                                        "sconto1, sconto2, qntomaggio, valoreic, valoreie, tabella) values "
+                                        "(?,?,?,?,?,?,?,?,'',1,0,0,0,0,0,0)"));
+
+        int posizione = 0;
+        for (articoli.First(); !articoli.Eof(); articoli.Next()) {
+            const int codArt = articoli[QStringLiteral("COD_ART")].AsInteger();
+            const double aliquota = articoli[QStringLiteral("ALI_IVA")].AsFloat();
+            if (avanzamento) avanzamento(articoli[QStringLiteral("DESCRIZ")].AsString(), posizione);
+            ++posizione;
+            Money costo, vendita;
+            int codAlt = 0;
+
+            switch (p.base) {
+            case BaseCalcolo::CostoUltimo:
+            case BaseCalcolo::CostoScorte: {
+                const double giacenza = p.base == BaseCalcolo::CostoUltimo ? 1 : Dati->Giacenza(codArt);
+                Esegui(acquisti, {codArt, giacenza, QDate::currentDate()});
+                if (acquisti.next()) {
+                    const double quantita = acquisti.value(5).toDouble();
+                    if (quantita != 0) costo = M(std::fabs(acquisti.value(0).toDouble() / quantita));
+                }
+                acquisti.finish();
+                break;
+            }
+            case BaseCalcolo::CostoGruppo: {
+                Esegui(gruppo, {codArt});
+                const QString codice = gruppo.next() ? gruppo.value(0).toString() : QString();
+                gruppo.finish();
+                Esegui(listFor, {codArt, codice});
+                if (listFor.next()) {
+                    Money netto = Netto(listFor.value(0).toDouble(), listFor.value(1).toDouble(),
+                                        listFor.value(2).toDouble(), listFor.value(3).toDouble(),
+                                        listFor.value(4).toDouble(), listFor.value(5).toDouble());
+                    netto = netto + netto * (listFor.value(6).toDouble() / 100);
+                    if (netto > Money())
+                        costo = M(cambi.Cambia(DivisaRiga(listFor.value(7), divisaAzienda), divisaAzienda,
+                                               netto.ToDouble()));
+                    codAlt = listFor.value(8).toInt();
+                }
+                listFor.finish();
+                break;
+            }
+            case BaseCalcolo::ListinoVendita:
+                break;
+            }
+
+            Esegui(listBase, {codArt, p.listinoBase});
+            if (listBase.next() && listBase.value(8).toInt() == 0) {
+                const Money netto = Netto(listBase.value(0).toDouble(), listBase.value(1).toDouble(),
+                                          listBase.value(2).toDouble(), listBase.value(3).toDouble(),
+                                          listBase.value(4).toDouble(), listBase.value(5).toDouble());
+                if (netto > Money())
+                    vendita = M(cambi.Cambia(DivisaRiga(listBase.value(6), divisaAzienda), divisaAzienda,
+                                             netto.ToDouble()));
+                codAlt = listBase.value(7).toInt();
+            }
+            listBase.finish();
+
+            const PrezzoCalcolato prezzo = CalcolaPrezzo(costo, vendita, aliquota, p);
+            if (prezzo.correzioneMinimo) ++riepilogo.correzioniMinimo;
+            if (prezzo.correzioneMassimo) ++riepilogo.correzioniMassimo;
+            if (prezzo.ie > Money() && codAlt > 0) {
+                Esegui(listTarget, {codArt, p.scriviSu});
+                const QVariant catalogo = listTarget.next() ? listTarget.value(0) : QVariant();
+                listTarget.finish();
+                const QVariantList valori{p.scriviSu,           codArt,      codAlt,
+                                          divisaAzienda,        oggi,        prezzo.ie.ToDouble(),
+                                          prezzo.ic.ToDouble(), p.promozione};
+                if (catalogo.isNull()) {
+                    Esegui(aggiungi, valori);
+                } else {
+                    Esegui(aggiorna, valori + QVariantList{catalogo});
+                }
+            } else {
+                ++riepilogo.nulle;
+            }
+            ++riepilogo.elaborati;
+        }
+        main.Commit();
+    } catch (...) {
+        if (main.InTransaction()) main.Rollback();
+        throw;
+    }
+    riepilogo.selezionati = riepilogo.elaborati;
+    return riepilogo;
+}
+
+} // namespace masterdata

@@ -1,0 +1,179 @@
+#include "masterdata/Promoter.h"
+
+#include "app/Dati.h"
+#include "masterdata/RecordEditor.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/ModalResult.h"
+#include "printing/LookupBox.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+void TFPromoter::BuildUi()
+{
+    setWindowTitle(QStringLiteral("Attività Promozionali Vendita"));
+    DBLookupComboBox1 = new printing::LookupBox(this);
+    DBLookupComboBox1->SetList(Query1, QStringLiteral("COD_PER"), QStringLiteral("PROMOZIONE"));
+    connect(DBLookupComboBox1, &printing::LookupBox::Picked, this, [this] {
+        if (!Query1->Locate(QStringLiteral("COD_PER"), DBLookupComboBox1->KeyValue())) return;
+    });
+    auto *dal = new ui::DBText(Query1, QStringLiteral("INIZIO"), this);
+    auto *al = new ui::DBText(Query1, QStringLiteral("FINE"), this);
+    dal->setEnabled(false);
+    al->setEnabled(false);
+    auto *top = new QGridLayout;
+    ui::AddLabelled(top, 0, 0, QStringLiteral("Periodo "), DBLookupComboBox1, 3);
+    ui::AddLabelled(top, 1, 0, QStringLiteral("dal"), dal);
+    ui::AddLabelled(top, 1, 2, QStringLiteral("al"), al);
+
+    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1->SetDataset(Promoter);
+    DBGrid1->SetColumns({{QStringLiteral("CODICE"), QStringLiteral("Codice")},
+                         {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")},
+                         {QStringLiteral("MAGAZZINO"), QStringLiteral("Punto Vendita")}});
+    ui::GridOptions options;
+    options.editing = true;
+    options.autoEdit = true;
+    DBGrid1->SetOptions(options);
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    Nuovo1 = new QAction(QStringLiteral("Nuovo"), this);
+    Nuovo1->setShortcut(QKeySequence(Qt::Key_Insert));
+    Anagrafica1 = new QAction(QStringLiteral("Anagrafica Articolo"), this);
+    Anagrafica1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    // The article picker and the article form come from the article subsystem.
+    Nuovo1->setEnabled(false);
+    Anagrafica1->setEnabled(false);
+    DBGrid1->addAction(Nuovo1);
+    DBGrid1->addAction(Anagrafica1);
+
+    Button1 = new QPushButton(QStringLiteral("&Conferma"), this);
+    Button2 = new QPushButton(QStringLiteral("&Annulla"), this);
+    Button3 = new QPushButton(QStringLiteral("&Esci"), this);
+    Button1->setDefault(true);
+    Button2->setAutoDefault(false);
+    Button3->setAutoDefault(false);
+    ui::SetCancelButton(this, Button3);
+    connect(Button1, &QPushButton::clicked, this, &TFPromoter::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TFPromoter::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TFPromoter::Button3Click);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(ui::ButtonRow({Button1, Button2, Button3}));
+    resize(640, 420);
+}
+
+TFPromoter::TFPromoter(QWidget *owner) : QDialog(owner)
+{
+    Query1 =
+        new db::Query(Dati->Database2, QStringLiteral("select * from calendari order by promozione"), this);
+    Promoter = new db::Table(Dati->Database2, QStringLiteral("PROMOTER"), this);
+    TDati::OpenShared(Dati->Depositi);
+    Promoter->AddCalcField(QStringLiteral("CODICE"), db::FieldType::String, 20);
+    Promoter->AddCalcField(QStringLiteral("DESCRIZIONE"), db::FieldType::String, 40);
+    Promoter->AddLookupField(QStringLiteral("MAGAZZINO"), db::FieldType::String, 30, Dati->Depositi,
+                             QStringLiteral("NUM_MAG"), QStringLiteral("NUM_MAG"),
+                             QStringLiteral("MAGAZZINO"));
+    Promoter->OnCalcFields = [](db::Dataset &ds) {
+        QSqlQuery articolo =
+            Dati->Database2->Run(QStringLiteral("select id_art, descriz from articoli where cod_art=?"),
+                                 {ds[QStringLiteral("COD_ART")].Value()});
+        if (!articolo.next()) return;
+        ds[QStringLiteral("CODICE")].SetValue(articolo.value(0));
+        ds[QStringLiteral("DESCRIZIONE")].SetValue(articolo.value(1));
+    };
+    Promoter->OnNewRecord = [this](db::Dataset &ds) {
+        ds[QStringLiteral("NUM_MAG")].SetAsInteger(0);
+        ds[QStringLiteral("COD_PER")].SetValue(Query1->FieldByName(QStringLiteral("COD_PER")).Value());
+    };
+    Query1->Open();
+    Promoter->SetMasterFields(Query1, QStringLiteral("COD_PER"));
+    Promoter->Open();
+    BuildUi();
+    Query1->First();
+    if (!Query1->IsEmpty())
+        DBLookupComboBox1->SetKeyValue(Query1->FieldByName(QStringLiteral("COD_PER")).Value());
+}
+
+TFPromoter::~TFPromoter() = default;
+
+void TFPromoter::StartTransaction()
+{
+    if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+}
+
+void TFPromoter::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    StartTransaction();
+    DBLookupComboBox1->setFocus();
+}
+
+bool TFPromoter::AggiungiArticolo(int codArt)
+{
+    if (codArt <= 0 || Query1->IsEmpty()) return false;
+    if (Promoter->Locate(QStringLiteral("COD_ART"), codArt)) return false;
+    StartTransaction();
+    Promoter->Append();
+    Promoter->FieldByName(QStringLiteral("COD_ART")).SetAsInteger(codArt);
+    Promoter->Post();
+    return true;
+}
+
+void TFPromoter::Button1Click()
+{
+    try {
+        if (Promoter->State() != db::DataSetState::Browse) Promoter->Post();
+        if (Dati->Database2->InTransaction()) Dati->Database2->Commit();
+        Promoter->Refresh();
+        StartTransaction();
+    } catch (const std::exception &error) {
+        ui::ShowError(error);
+    }
+}
+
+void TFPromoter::Button2Click()
+{
+    try {
+        if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
+        if (Promoter->State() != db::DataSetState::Browse) Promoter->Cancel();
+        Promoter->Refresh();
+        StartTransaction();
+    } catch (const std::exception &error) {
+        ui::ShowError(error);
+    }
+}
+
+void TFPromoter::Button3Click()
+{
+    // Leaving does not hand unconfirmed activities to whichever form ends the transaction next:
+    // an edited row is settled with the usual question, then what was not confirmed is undone.
+    if (masterdata::RecordEditor::Editing(*Promoter)) {
+        const int answer = ui::MessageDlg(masterdata::kConfermaVariazioni, ui::DialogType::Warning,
+                                          ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
+        if (answer == ui::mrCancel) return;
+        if (answer == ui::mrYes) {
+            Button1Click();
+            if (masterdata::RecordEditor::Editing(*Promoter)) return;
+        }
+    }
+    try {
+        if (Promoter->State() != db::DataSetState::Browse) Promoter->Cancel();
+        if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
+    } catch (const std::exception &error) {
+        ui::ShowError(error);
+    }
+    reject();
+}

@@ -1,0 +1,367 @@
+// The forms of the price lists, sales agreements and promotions: their commands, the calendar's
+// date rules and clean-up, the agreements' search and multi-level checks, the promotional
+// activities, the update form's batch outcomes, the maintenance with its article selection, and
+// the page texts of reports 20 and 47.
+
+#include "CodeTableFixture.h"
+
+#include "app/Commands.h"
+#include "app/Dati.h"
+#include "app/ReportRegistry.h"
+#include "masterdata/Aggiorna.h"
+#include "masterdata/AggiornaListino.h"
+#include "masterdata/Calendario.h"
+#include "masterdata/Condizioni.h"
+#include "masterdata/LFornitori.h"
+#include "masterdata/MListini.h"
+#include "masterdata/Prezzi.h"
+#include "masterdata/Promoter.h"
+#include "masterdata/RecordEditor.h"
+#include "masterdata/RepPromozioni.h"
+#include "masterdata/SListini.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Prepared.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ModalResult.h"
+#include "printing/RDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// Every page's text under a "--- pagina N ---" line, compared with data/<name>.txt;
+// V2K_UPDATE_EXPECTED=1 writes the file instead (review it).
+void ExpectText(const rep::PreparedReport &report, const QString &name)
+{
+    QString actual;
+    for (int i = 0; i < report.PageCount(); ++i)
+        actual += QStringLiteral("--- pagina %1 ---\n").arg(i + 1) + rep::PageText(report.pages[size_t(i)]);
+    const QString path = QStringLiteral(V2K_TEST_DATA_DIR "/") + name + QStringLiteral(".txt");
+    if (qEnvironmentVariableIntValue("V2K_UPDATE_EXPECTED") == 1) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(actual.toUtf8());
+        return;
+    }
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << qPrintable(path);
+    EXPECT_EQ(actual.toStdString(), QString::fromUtf8(in.readAll()).toStdString()) << qPrintable(name);
+}
+
+rep::PreparedReport Print(int code)
+{
+    TQRDialog manager(nullptr);
+    manager.TestoTestata = QStringLiteral("Intestazione di prova");
+    manager.TestoCoda = QStringLiteral("Piede di prova");
+    const app::ReportJob job = app::OpenReport(code, manager.Contesto());
+    if (!job.report) throw std::runtime_error("report not registered");
+    return rep::Prepare(*job.report);
+}
+
+class PriceFormTest : public test::CodeTableTest {
+protected:
+    void SetUp() override
+    {
+        CodeTableTest::SetUp();
+        masterdata::RegisterPriceForms();
+        if (!app::IsRegistered(47)) masterdata::RegisterPriceReports();
+        SampleTables();
+        Exec(QStringLiteral(
+            "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)"));
+        Setting(QStringLiteral("DIVISA"), QStringLiteral("EUR"));
+        Dati->Divise->Refresh();
+        Dati->Posizioni->Refresh();
+        Exec(QStringLiteral(
+            "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, COD_MIS, COD_IMB) VALUES (1, "
+            "'A001', 'Martello', 1, (SELECT MIN(COD_MIS) FROM MISURE), (SELECT MIN(COD_IMB) FROM "
+            "IMBALLI))"));
+    }
+    int Periodo(const QString &nome, const QDate &inizio, const QDate &fine)
+    {
+        Exec(QStringLiteral("INSERT INTO CALENDARI (PROMOZIONE, INIZIO, FINE) VALUES (?, ?, ?)"),
+             {nome, inizio, fine});
+        return Committed(QStringLiteral("SELECT MAX(COD_PER) FROM CALENDARI")).toInt();
+    }
+};
+
+TEST_F(PriceFormTest, MainWindowCommandsOpenThePriceForms)
+{
+    using app::Command;
+    const Command commands[] = {Command::CalendarioPromozioni, Command::AttivitaPromozionali,
+                                Command::CondizioniVendita, Command::VisualizzazioneListini,
+                                Command::ManutenzioneListini};
+    QWidget owner;
+    for (Command command : commands) {
+        const app::CommandInfo &info = app::InfoOf(command);
+        SCOPED_TRACE(info.formClass);
+        const app::FormCommand *form = app::CommandRegistry::Instance().Find(command);
+        ASSERT_NE(form, nullptr);
+        QWidget *opened = form->create(&owner);
+        EXPECT_STREQ(opened->metaObject()->className(), info.formClass);
+        if (info.mode == app::OpenMode::Modeless) {
+            EXPECT_TRUE(opened->testAttribute(Qt::WA_DeleteOnClose));
+        }
+        delete opened;
+    }
+    EXPECT_FALSE(app::CommandRegistry::Instance().Available(Command::StampaAnagraficaArticoli));
+}
+
+TEST_F(PriceFormTest, CalendarRefusesAnEndBeforeItsStartWhicheverComesFirst)
+{
+    auto *form = new TFCalendario(nullptr);
+    db::Table &c = *form->Calendario;
+    c.Append();
+    c[QStringLiteral("PROMOZIONE")].SetAsString(QStringLiteral("Estate"));
+    c[QStringLiteral("INIZIO")].SetAsDate(QDate(2026, 7, 1)); // no end yet: any start
+    EXPECT_THROW(c[QStringLiteral("FINE")].SetAsDate(QDate(2026, 6, 30)), db::Error);
+    EXPECT_TRUE(c[QStringLiteral("FINE")].IsNull());
+    c[QStringLiteral("FINE")].SetAsDate(QDate(2026, 7, 31));
+    try {
+        c[QStringLiteral("INIZIO")].SetAsDate(QDate(2026, 8, 1));
+        FAIL() << "a start after the end was taken";
+    } catch (const db::Error &error) {
+        EXPECT_EQ(error.Message(), masterdata::kDataNonCorretta);
+    }
+    EXPECT_EQ(c[QStringLiteral("INIZIO")].AsDate(), QDate(2026, 7, 1));
+    c[QStringLiteral("SELLFINE")].SetAsDate(QDate(2026, 6, 1));
+    EXPECT_THROW(c[QStringLiteral("SELLINIZIO")].SetAsDate(QDate(2026, 6, 2)), db::Error);
+    form->Button2Click(); // "&Conferma"
+    EXPECT_EQ(Committed(QStringLiteral("SELECT FINE FROM CALENDARI WHERE PROMOZIONE='Estate'")).toDate(),
+              QDate(2026, 7, 31));
+    delete form;
+}
+
+TEST_F(PriceFormTest, CleaningAPeriodKeepsItAndDeletingItTakesItsRows)
+{
+    const int natale = Periodo(QStringLiteral("Natale"), QDate(2026, 12, 1), QDate(2026, 12, 24));
+    const int pasqua = Periodo(QStringLiteral("Pasqua"), QDate(2027, 3, 20), QDate(2027, 4, 5));
+    for (int codPer : {natale, pasqua}) {
+        Exec(QStringLiteral(
+                 "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, PREZZOIE) VALUES (1, 1, '', ?, 9)"),
+             {codPer});
+        Exec(QStringLiteral("INSERT INTO PROMOTER (COD_PER, COD_ART, NUM_MAG) VALUES (?, 1, 0)"), {codPer});
+    }
+    auto count = [this](const char *table, int codPer) {
+        return Committed(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_PER=?").arg(QLatin1String(table)),
+                         {codPer})
+            .toInt();
+    };
+    auto *form = new TFCalendario(nullptr);
+    ASSERT_TRUE(form->Calendario->Locate(QStringLiteral("COD_PER"), natale));
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        form->Button6Click(); // "&Pulisci"
+        EXPECT_TRUE(script.Last().text.startsWith(QStringLiteral("Tutti i listini e le attività")));
+    }
+    EXPECT_EQ(count("LISTCLI", natale), 0);
+    EXPECT_EQ(count("PROMOTER", natale), 0);
+    EXPECT_EQ(count("CALENDARI", natale), 1);
+
+    ASSERT_TRUE(form->Calendario->Locate(QStringLiteral("COD_PER"), pasqua));
+    form->Calendario->Delete();
+    form->Button2Click();
+    EXPECT_EQ(count("LISTCLI", pasqua) + count("PROMOTER", pasqua) + count("CALENDARI", pasqua), 0);
+    delete form;
+}
+
+TEST_F(PriceFormTest, CalendarPrintsItsPeriods)
+{
+    Periodo(QStringLiteral("Natale"), QDate(2026, 12, 1), QDate(2026, 12, 24));
+    Periodo(QStringLiteral("Saldi estivi"), QDate(2027, 7, 1), QDate(2027, 8, 31));
+    auto *form = new TFCalendario(nullptr);
+    ExpectText(Print(47), QStringLiteral("report_47"));
+    delete form;
+}
+
+TEST_F(PriceFormTest, AgreementsSearchPrintsWhatItFoundAndMultiLevelNeedsAgentsDocuments)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO CONDIZIONI (CONVENZIONE, DESCRIZIONE, SOGGETTO, APPLICA, STATUS, DIVISA, LISTINO, "
+        "CUMULA, PERC1, PERC2, PREMIO) VALUES ('C1', 'Rivenditori', 'Clienti', 'Articoli', 1, 'EUR', 2, "
+        "'S', 5, 0, 0)"));
+    Exec(QStringLiteral(
+        "INSERT INTO CONDIZIONI (CONVENZIONE, DESCRIZIONE, SOGGETTO, APPLICA, STATUS, DIVISA, LISTINO, "
+        "CUMULA, PERC1, PERC2, PREMIO) VALUES ('G1', 'Agenti nord', 'Agenti', 'Fatturato', (SELECT "
+        "MIN(COD_POS) "
+        "FROM POSIZIONI), 'EUR', 1, 'N', 2, 1, 500)"));
+    auto *form = new TFCondizioni(nullptr);
+    EXPECT_TRUE(Dati->Database2->InTransaction());
+    form->Trova();
+    form->ComboSoggetto->setCurrentText(QStringLiteral("Agenti"));
+    form->ComboApplica->setCurrentText(QStringLiteral("Fatturato"));
+    form->ApplicaClick();
+    ASSERT_EQ(form->Elenco(), static_cast<db::Dataset *>(form->Query1));
+    EXPECT_EQ(form->Query1->RecordCount(), 1);
+    ExpectText(Print(20), QStringLiteral("report_20"));
+
+    // An empty search returns to the agreement in hand.
+    form->Condizioni->Locate(QStringLiteral("CONVENZIONE"), QStringLiteral("C1"));
+    form->ComboApplica->setCurrentText(QStringLiteral("Documenti"));
+    form->ApplicaClick();
+    form->Button1Click(); // "&Ritorna"
+    EXPECT_EQ(form->Condizioni->FieldByName(QStringLiteral("CONVENZIONE")).AsString(), QStringLiteral("C1"));
+    delete form;
+    EXPECT_TRUE(Dati->Database2->InTransaction()); // a fresh one is left for the other editors
+
+    using masterdata::ControlloMultilivello;
+    EXPECT_TRUE(ControlloMultilivello(false, "Agenti", "Fatturato")
+                    .startsWith("Gestione multilivello non abilitata"));
+    EXPECT_TRUE(ControlloMultilivello(true, "Clienti", "Fatturato").contains("non riferite ad Agenti"));
+    EXPECT_TRUE(ControlloMultilivello(true, "Agenti", "Articoli").contains("riferite ad Articoli"));
+    EXPECT_TRUE(ControlloMultilivello(true, "Agenti", "Documenti").isEmpty());
+    QVariantMap params;
+    const QStringList lines =
+        masterdata::RigheFiltroCondizioni({"Agenti", "Fatturato", 0, 0, 0, "Reparto"}, params);
+    EXPECT_EQ(lines.at(1), "Where Soggetto=:soggetto And Applica=:applica");
+    EXPECT_EQ(lines.at(2), "Order by Cod_Rep");
+}
+
+TEST_F(PriceFormTest, PromotionActivitiesTakeAnArticleOnceAndExitUndoesWhatWasNotConfirmed)
+{
+    Periodo(QStringLiteral("Natale"), QDate(2026, 12, 1), QDate(2026, 12, 24));
+    auto form = std::make_unique<TFPromoter>(nullptr);
+    Dati->Database2->StartTransaction();
+    EXPECT_TRUE(form->AggiungiArticolo(1));
+    EXPECT_FALSE(form->AggiungiArticolo(1));
+    EXPECT_EQ(form->Promoter->RecordCount(), 1);
+    form->Promoter->Edit();
+    form->Promoter->FieldByName(QStringLiteral("NUM_MAG")).SetAsInteger(2);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrNo);
+        form->Button3Click(); // "&Esci"
+        EXPECT_EQ(script.Last().text, masterdata::kConfermaVariazioni);
+    }
+    EXPECT_FALSE(Dati->Database2->InTransaction());
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM PROMOTER")).toInt(), 0);
+}
+
+TEST_F(PriceFormTest, UpdateFormOutcomesForABatch)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, DIVISA, PREZZOIE, PREZZOIC) VALUES (1, "
+        "1, '', 0, 'EUR', 20, 24.4)"));
+    auto prepara = [] {
+        auto form = std::make_unique<TFAggiorna>(nullptr);
+        form->Ingressi().codArt = 1;
+        form->Ingressi().aliquotaIva = 22;
+        form->Ingressi().ultimoCosto = Money::FromDouble(10);
+        form->Ingressi().valoreAcquisto = Money::FromDouble(15);
+        form->Ingressi().divisa = QStringLiteral("EUR");
+        form->FiltraArticolo();
+        form->Prepara();
+        return form;
+    };
+    auto prezzo = [this] { return Committed(QStringLiteral("SELECT PREZZOIE FROM LISTCLI")).toDouble(); };
+    Dati->Database2->StartTransaction();
+    auto ignora = prepara();
+    ignora->Button4Click(); // "Ignora T&utti": nothing written, not even this article
+    EXPECT_EQ(ignora->Esito, QStringLiteral("Ignora"));
+    EXPECT_FALSE(ignora->Accettato);
+    Dati->Database2->Commit();
+    EXPECT_DOUBLE_EQ(prezzo(), 20);
+
+    Dati->Database2->StartTransaction();
+    auto tutti = prepara();
+    tutti->Button3Click(); // "Accetta &Tutti": this one is written
+    EXPECT_EQ(tutti->Esito, QStringLiteral("Tutti"));
+    Dati->Database2->Commit();
+    EXPECT_DOUBLE_EQ(prezzo(), 30);
+
+    auto stop = prepara();
+    stop->Button5Click();
+    EXPECT_EQ(stop->Esito, QStringLiteral("Stop"));
+    auto precedente = prepara();
+    precedente->Button6Click();
+    EXPECT_TRUE(precedente->Precedente);
+    EXPECT_EQ(precedente->Esito, QStringLiteral("Aggiorna"));
+}
+
+TEST_F(PriceFormTest, MaintenanceRunsOnTheArticlesItsSelectionChose)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, COD_MIS, COD_IMB) VALUES (2, 'B''02', "
+        "'Ascia', 1, (SELECT MIN(COD_MIS) FROM MISURE), (SELECT MIN(COD_IMB) FROM IMBALLI))"));
+    for (int codArt : {1, 2})
+        Exec(QStringLiteral(
+                 "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, COD_ALT, DIVISA, PREZZOIE) VALUES "
+                 "(?, 1, '', 0, 7, 'EUR', 100)"),
+             {codArt});
+    auto *form = new TMListini(nullptr);
+    {
+        TSListini selezione(form, TSListini::Proprietario::MListini, form->Query1);
+        selezione.Edit1->setText(QStringLiteral("B'")); // a quote is data
+        selezione.Button1Click();
+        EXPECT_EQ(selezione.result(), QDialog::Accepted);
+    }
+    EXPECT_FALSE(form->Query1->SQLText().contains(QLatin1String("B'")));
+    form->Query1->Open();
+    EXPECT_EQ(form->Query1->RecordCount(), 1);
+
+    form->Edit2->setText(QStringLiteral("-10,00"));
+    Q_EMIT form->Edit2->editingFinished();
+    EXPECT_EQ(form->Edit2->text(), QStringLiteral("10,00"));
+    form->Edit3->setText(QStringLiteral("0"));
+    Q_EMIT form->Edit3->editingFinished();
+    EXPECT_EQ(form->Edit3->text(), QStringLiteral("1"));
+    form->Edit3->setText(QStringLiteral("3"));
+    form->Button1Click();
+    EXPECT_FALSE(form->Button1->isEnabled()); // one run per opening
+    EXPECT_EQ(form->LabelStato->text(), QStringLiteral("Operazione completata correttamente."));
+    EXPECT_EQ(form->LabelEffettuate->text(), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(
+        Committed(QStringLiteral("SELECT PREZZOIE FROM LISTCLI WHERE COD_ART=2 AND LISTINO=3")).toDouble(),
+        110);
+    EXPECT_TRUE(
+        Committed(QStringLiteral("SELECT PREZZOIE FROM LISTCLI WHERE COD_ART=1 AND LISTINO=3")).isNull());
+    delete form;
+}
+
+TEST_F(PriceFormTest, PriceListViewWithAdvancedListsShowsTheListsOfTheSupplierCode)
+{
+    Setting(QStringLiteral("GestioneAvanzataListini"), QStringLiteral("S"));
+    Exec(QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR) VALUES (7, 1, 3, 'P-1')"));
+    Exec(QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR) VALUES (8, 1, 4, 'P-2')"));
+    Exec(QStringLiteral(
+        "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, COD_ALT, PREZZOIE) VALUES (1, 1, '', 0, "
+        "7, 10)"));
+    Exec(QStringLiteral(
+        "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, COD_ALT, PREZZOIE) VALUES (1, 2, '', 0, "
+        "8, 12)"));
+    auto *form = new TLFornitori(nullptr);
+    form->CodArtIniziale = 1;
+    ShowActive(form);
+    auto lists = [form] {
+        QList<int> found;
+        for (form->Table3->First(); !form->Table3->Eof(); form->Table3->Next())
+            found << form->Table3->FieldByName(QStringLiteral("LISTINO")).AsInteger();
+        return found;
+    };
+    EXPECT_EQ(lists(), QList<int>{1});
+    form->Table2->Next();
+    EXPECT_EQ(lists(), QList<int>{2});
+
+    form->CheckIva->setChecked(true);
+    form->RadioDescrizione->setChecked(true);
+    form->ApplicaClick();
+    const QList<ui::GridColumn> columns = masterdata::Colonne({true, true, false, false, false, true});
+    EXPECT_EQ(columns.first().field, QStringLiteral("DESCRIZ"));
+    EXPECT_EQ(columns.last().field, QStringLiteral("IVA"));
+    EXPECT_EQ(form->DBGrid1->model()->columnCount(), 3);
+    form->close();
+}
+
+} // namespace
