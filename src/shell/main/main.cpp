@@ -1,4 +1,5 @@
 #include "shell/Main.h"
+#include "documents/DocumentForms.h"
 #include "masterdata/CodeTables.h"
 #include "masterdata/RepCodici.h"
 #include "platform/core/Italian.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     // Every subsystem's forms and reports, registered here and nowhere else.
     masterdata::RegisterCodeTableForms();
     masterdata::RegisterCodeTableReports();
+    documents::RegisterDocumentForms();
     shell::EndOnTerminationSignals();
 
     shell::Program program;
