@@ -357,6 +357,8 @@ QWidget *TFDocumenti::PannelloInferiore()
     layout->addLayout(buttons, 0, 0, 1, 2);
     ProgressBar1 = new QProgressBar(panel);
     ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setMaximumHeight(12);
     layout->addWidget(ProgressBar1, 1, 0, 1, 2);
 
     GroupSaldo = new QGroupBox(QStringLiteral(" Saldo Cliente "), panel);
@@ -660,7 +662,8 @@ void TFDocumenti::closeEvent(QCloseEvent *event)
         ui::Guarded([this] { ChiudiTabelle(); });
         // Owners that follow the document's close (the explorer repositions on its article, the
         // journal reads its list again) hear of it.
-        if (m_owner && m_proprietario != Proprietario::Principale)
+        if (m_owner && m_proprietario != Proprietario::Principale &&
+            m_owner->metaObject()->indexOfMethod("DocumentoChiuso(int)") >= 0)
             QMetaObject::invokeMethod(m_owner, "DocumentoChiuso", Qt::DirectConnection,
                                       Q_ARG(int, articoloIniziale ? articoloIniziale->codArt : 0));
     }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <QWidget>
 
 #include <memory>
 
@@ -18,6 +19,15 @@ inline void PrintTo(const QString &text, std::ostream *os)
 }
 
 namespace test {
+
+// Owners of a document form as the form tells them apart (by class name): the main window, and
+// any other form.
+class TMain : public QWidget {
+    Q_OBJECT
+};
+class TFAltro : public QWidget {
+    Q_OBJECT
+};
 
 // A fresh company with the data module connected to it (settings, workstation profile, the
 // local store and the shared lists open), a few causali and models, as the main window leaves
