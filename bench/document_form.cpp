@@ -7,6 +7,7 @@
 #include "app/Dati.h"
 #include "documents/Documenti.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/ui/Modal.h"
 #include "shell/Main.h"
 #include "shell/Present.h"
@@ -70,6 +71,9 @@ void PrepareCompany(const QString &name)
 {
     std::unique_ptr<shell::Program> program = Start(name);
     db::Database &main = *Dati->Database2;
+    Fill(main, QStringLiteral("INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, INTESTAZIONE, TOTALI, SCADENZE, "
+                              "CODA, NUMERAZIONE, PUNTATORE, SERIE, COLONNACOLLI, COLONNASCONTO1) VALUES ('FAT', "
+                              "'Fattura', 'Fattura', 'S', 'S', 'S', 'S', 'S', 'Fattura', 'A', 'S', 'S')"));
     if (name == QLatin1String("large")) {
         const int articles = Quick() ? 500 : 100000;
         const int customers = Quick() ? 250 : 50000;
@@ -100,6 +104,9 @@ std::map<std::string, double> g_medianMs;
 void OpenForm(benchmark::State &state, const char *company)
 {
     std::unique_ptr<shell::Program> program = Start(QLatin1String(company));
+    // Every new document starts on the invoice model.
+    Dati->Database3->ExecSQL(QStringLiteral("UPDATE Preferiti SET Mod_Pref = 'FAT'"));
+    Dati->Preferiti->Refresh();
     std::vector<double> times;
     for (auto _ : state) {
         QElapsedTimer timer;
