@@ -585,7 +585,18 @@ void TFDocumenti::FormShow()
     for (const char *name : {"Extra", "Cauzione", "ValoreOmaggioIC", "ValoreOmaggioIE", "ImportoIC",
                              "ImportoIE", "RaeeIC", "RaeeIE"})
         Dati->Display(Righe()->FieldByName(QLatin1String(name)));
-    NuovaTestata(PreferitiValore("Mod_Pref").toString());
+    QString modello = PreferitiValore("Mod_Pref").toString();
+    if (registrato) {
+        // The registered document's header and stock lines; filling the copies from them is the
+        // reload's work.
+        for (db::Query *query : {m_queryTestata, m_queryRighe}) {
+            query->Close();
+            query->ParamByName(QStringLiteral("serieprima")).SetAsInteger(SerieprimaDocumento);
+            query->Open();
+        }
+        modello = m_queryTestata->FieldByName(QStringLiteral("DOCUMENTO")).AsString();
+    }
+    NuovaTestata(modello);
     MagazzinoRiferimento = app::SettingInteger(QStringLiteral("MAGRIF"));
     ListinoCorrente = 1;
     InitModello(Intestazione()->FieldByName(QStringLiteral("Documento")).AsString());

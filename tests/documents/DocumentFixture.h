@@ -28,6 +28,13 @@ class TMain : public QWidget {
 class TFAltro : public QWidget {
     Q_OBJECT
 };
+// The catalogue explorer, which hears when the document it opened closes.
+class TFEsplora : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void DocumentoChiuso(int codiceArticolo) { chiusoSu = codiceArticolo; }
+    int chiusoSu = -1;
+};
 
 // A fresh company with the data module connected to it (settings, workstation profile, the
 // local store and the shared lists open), a few causali and models, as the main window leaves

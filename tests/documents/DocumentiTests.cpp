@@ -390,6 +390,31 @@ TEST_F(DocumentiTest, SmallCommandsOfTheForm)
     form->MovimentiDelGiorno1Click();
 }
 
+TEST_F(DocumentiTest, AFormOfTheCatalogueExplorerStartsWithItsArticle)
+{
+    test::TFEsplora explorer;
+    auto *form = new TFDocumenti(&explorer);
+    form->articoloIniziale = std::make_unique<TFDocumenti::ArticoloIniziale>();
+    form->articoloIniziale->codArt = 31;
+    form->articoloIniziale->idArt = QStringLiteral("VT430");
+    form->articoloIniziale->descrizione = QStringLiteral("Viti a legno 4x30");
+    form->articoloIniziale->prezzo = 1.22;
+    form->articoloIniziale->prezzo2 = 1;
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Fattura"));
+    db::Table *mov = form->Righe();
+    ASSERT_EQ(mov->RecordCount(), 1);
+    EXPECT_EQ(mov->FieldByName(QStringLiteral("CodiceArticolo")).AsInteger(), 31);
+    EXPECT_EQ(mov->FieldByName(QStringLiteral("Interno")).AsString(), QStringLiteral("VT430"));
+    EXPECT_EQ(mov->FieldByName(QStringLiteral("Colli")).AsInteger(), 1);
+    EXPECT_EQ(mov->FieldByName(QStringLiteral("Confezione")).AsFloat(), 1.0);
+    EXPECT_EQ(mov->FieldByName(QStringLiteral("UnitarioIC")).AsFloat(), 1.22);
+    EXPECT_EQ(mov->FieldByName(QStringLiteral("Rigo")).AsInteger(), 1);
+    form->close();
+    EXPECT_EQ(explorer.chiusoSu, 31);
+}
+
 TEST_F(DocumentiTest, Screenshots)
 {
     TFDocumenti *form = Open(m_main);
