@@ -2,6 +2,7 @@
 #include "masterdata/Articoli.h"
 #include "bookkeeping/Registration.h"
 #include "masterdata/Anagrafiche.h"
+#include "documents/DocumentForms.h"
 #include "masterdata/CodeTables.h"
 #include "masterdata/RepArt.h"
 #include "masterdata/RepCodici.h"
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
     masterdata::RegisterSubjectReports();
     masterdata::RegisterPriceForms();
     masterdata::RegisterPriceReports();
+    documents::RegisterDocumentForms();
     shell::EndOnTerminationSignals();
 
     shell::Program program;

@@ -1,0 +1,216 @@
+#pragma once
+
+#include <QDate>
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+namespace db {
+class Query;
+class Table;
+} // namespace db
+namespace ui {
+class DBComboBox;
+class DBCheckBox;
+class DBEdit;
+class DBGrid;
+class DBLookupCombo;
+class DBMemo;
+class DBText;
+} // namespace ui
+
+namespace documents {
+class TabelleDocumento;
+struct AspettoDocumento;
+} // namespace documents
+
+// "Gestione Documenti": the one form in which every sales and purchase document is entered. It
+// works on its own copies of the six working tables of the local store and holds no editing
+// transaction. The document model decides its pages, fields, grid columns, numbering and
+// defaults (InitModello).
+//
+// The owner decides the rest: a form of the main window shows its lines copy in the caption,
+// offers "Apri Distinte" and may keep its lines at close; any other owner shows the movement's
+// description and offers "Modifica Estremi". An owner that wants to hear of the close gives
+// itself an invokable DocumentoChiuso(int codiceArticolo): the catalogue explorer repositions
+// on the article it opened the form for, the journal refreshes its list.
+class TFDocumenti : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFDocumenti(QWidget *owner);
+    ~TFDocumenti() override;
+
+    enum class Proprietario { Principale, Esplora, Primanota, Ricerca, Altro };
+    Proprietario TipoProprietario() const { return m_proprietario; }
+
+    // --- Opening protocol ------------------------------------------------------------------------
+    int SerieprimaDocumento = 0;
+    int ProtocolloDocumento = 0;
+    int SerieprimaRegistrata = 0;
+    QString DestinatarioPosta;
+    // The catalogue explorer's article a form of the explorer starts with (one line of it).
+    struct ArticoloIniziale {
+        int codArt = 0, codAlt = 0, codMis = 0, codIva = 0, codRep = 0;
+        QString idArt, idFor, descrizione;
+        double prezzo = 0, prezzo2 = 0;
+    };
+    std::unique_ptr<ArticoloIniziale> articoloIniziale;
+
+    // --- Private values of the document ------------------------------------------------------
+    int LarghezzaForm = 770;
+    int MagazzinoRiferimento = 0;
+    int ListinoModello = 1;
+    int ListinoCorrente = 1;
+    QString ArkRif, TipoMov, CausaleMag;
+    bool DocumentoEsente = false;
+    bool GestioneRaee = false;
+    bool GestioneCauzioni = false;
+    bool CostoDaAcquisti = true;
+    bool PannelloGiacenze = false;
+    bool PannelloPrezzi = false;
+    int MaxMovimenti = 99;
+    bool SoloTotaleQuantita = false;
+    bool SenzaOmaggio = true;
+    bool RepartoModificabile = false;
+    QDate UltimoInizioTrasporto;
+    QString UltimaOraTrasporto;
+    bool CalcoloAttivo = true, AggiornaColli = true, ControllaDettagli = true, MerceDaControllare = true;
+
+    documents::TabelleDocumento *Tabelle() const { return m_tabelle; }
+    db::Table *Intestazione() const;
+    db::Table *Righe() const;
+
+    // --- Model application ------------------------------------------------------------------------
+    // Applies the model: pages, fields, grid columns, numbering and header defaults. An unknown
+    // code changes nothing.
+    void InitModello(const QString &codice);
+    void InitPrestazione(bool prestazione);
+    // The user chose another model in the model combo.
+    void ModelloScelto();
+    // A new document of the given model in the same form.
+    void Riavvio(const QString &modello);
+
+    // --- Commands -----------------------------------------------------------------------------
+    void Button2Click();      // "&Annulla"
+    void Button4Click();      // "&Esci"
+    void Button6Click();      // "A&vanti"
+    void Button7Click();      // "&Indietro"
+    void SpeedButton2Click(); // "&Documento"
+    void SpeedButton3Click(); // "&Nominativo"
+    void SpeedButton4Click(); // "A&gente"
+    void ApriDistinte1Click();
+    // Opens the kept list of that name as the "Apri Distinte" list does once chosen.
+    void ApriDistinta(const QString &nomeRighe);
+    void SalvaDistinte1Click();
+    void ModificaEstremi1Click();
+    void MostraPannelloInferiore1Click();
+    void ImpostaMagazzinoRiferimento1Click();
+    void MovimentiDelGiorno1Click();
+    // Sets the visibility rules of the pop-up menu (run before it opens).
+    void AggiornaMenu();
+
+    // --- Components -----------------------------------------------------------------------------
+    ui::DBLookupCombo *ComboModello = nullptr; // DocInt.Documento
+    ui::DBEdit *EditData = nullptr;
+    ui::DBEdit *EditNumero = nullptr;
+    ui::DBComboBox *ComboSerie = nullptr;
+    QLabel *LabelSerie = nullptr;
+    ui::DBLookupCombo *ComboDivisa = nullptr;
+    ui::DBEdit *EditDataRiferimento = nullptr;
+    QCheckBox *CheckArrotonda = nullptr;   // "Arrotonda importi calcolati" (hidden)
+    QCheckBox *CheckIvaCompresa = nullptr; // "Prezzi iva compresa"
+    QCheckBox *CheckAvvisi = nullptr;      // "Attiva segnalazioni visive"
+    QCheckBox *CheckRipetizione = nullptr; // "Cerca ripetizione articolo"
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabIntestazione = nullptr, *TabDistinta = nullptr, *TabCoda = nullptr, *TabScadenze = nullptr,
+            *TabTrasporto = nullptr;
+    ui::DBLookupCombo *ComboSoggetto = nullptr; // DocInt.Codice
+    ui::DBLookupCombo *ComboAgente = nullptr;
+    QGroupBox *PanelAgente = nullptr;
+    QGroupBox *PanelPagamento = nullptr;
+    ui::DBCheckBox *CheckSospensione = nullptr; // "Iva sospesa"
+    ui::DBGrid *DBGrid1 = nullptr;              // the lines
+    QWidget *PanelPrestazione = nullptr;        // the service fields
+    QLabel *LabelDocumentiDistinta = nullptr;
+    QListWidget *ListDocumentiDistinta = nullptr; // "Documenti in distinta"
+    QLabel *LabelSpesa[3] = {};
+    ui::DBEdit *EditSpesa[3] = {};
+    ui::DBLookupCombo *ComboIvaSpesa[3] = {};
+    QLabel *LabelBonifico = nullptr;
+    ui::DBEdit *EditBonifico = nullptr;
+    QLabel *LabelCauzioni = nullptr;
+    ui::DBEdit *EditCauzioni = nullptr;
+    QWidget *CampiProvvigione = nullptr; // commission base and amount with their labels
+    QWidget *CampiAcconto = nullptr;     // "Acconto" and its field
+    QWidget *PanelInferiore = nullptr;
+    QPushButton *Button1 = nullptr; // "&Registra"
+    QPushButton *Button2 = nullptr; // "&Annulla"
+    QPushButton *Button3 = nullptr; // "&Ordini"
+    QPushButton *Button5 = nullptr; // "Docu&menti"
+    QPushButton *Button4 = nullptr; // "&Esci"
+    QPushButton *Button6 = nullptr; // "A&vanti"
+    QPushButton *Button7 = nullptr; // "&Indietro"
+    QPushButton *Button8 = nullptr; // "&Stampa"
+    QProgressBar *ProgressBar1 = nullptr;
+    QGroupBox *GroupSaldo = nullptr;   // " Saldo Cliente "
+    QCheckBox *CheckCalcolo = nullptr; // "Calcolo automatico (F7)"
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Azione(const QString &testo) const; // a pop-up item by its text
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void BuildUi();
+    QWidget *PaginaIntestazione();
+    QWidget *PaginaDistinta();
+    QWidget *PaginaCoda();
+    QWidget *PaginaScadenze();
+    QWidget *PaginaTrasporto();
+    QWidget *PannelloInferiore();
+    void BuildMenu();
+    void FormCreate();
+    void FormShow();
+    void NuovaTestata(const QString &modello);
+    void ApplicaAspetto(const documents::AspettoDocumento &aspetto);
+    void ImpostaSoggetti();
+    void Didascalia();
+    void MettiFuoco();
+    void RigaEsplora();
+    void CambiaPagina(int direzione);
+    bool ChiudiTabelle();
+
+    documents::TabelleDocumento *m_tabelle = nullptr;
+    Proprietario m_proprietario = Proprietario::Altro;
+    QWidget *m_owner = nullptr;
+    db::Query *m_queryTestata = nullptr; // the registered document's header
+    db::Query *m_queryRighe = nullptr;   // its stock lines
+    db::Query *m_destinazioni = nullptr;
+    QList<db::Table *> m_serverTables;
+    QList<QAction *> m_azioni;
+    bool m_shown = false;
+    bool m_closed = false;
+};
+
+// The document form created last (the old global), or none.
+extern TFDocumenti *FDocumenti;
+
+namespace documents {
+
+// The document form that lines sent by a form go to: the one among the sender's owners, else
+// the one created last.
+TFDocumenti *DocumentoDestinatario(const QObject *mittente);
+
+} // namespace documents

@@ -1,0 +1,131 @@
+#include "DocumentFixture.h"
+
+#include "app/Session.h"
+#include "datamodel/SchemaScripts.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Schema.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+#include <iostream>
+
+namespace test {
+
+void DocumentTest::SetUp()
+{
+    app::CurrentSession().Reset();
+    m_observer = MakeCompany(CompanySchemaScripts());
+    m_dati = std::make_unique<TDati>();
+    Dati = m_dati.get();
+    // The document form uses the settings, the main connection, the local store and the shared
+    // lists: the catalogue database that a full connection would create is left out.
+    const db::AliasRegistry aliases = db::AliasRegistry::Load();
+    m_dati->Database1->SetAlias(aliases.Find(QStringLiteral("System")));
+    m_dati->Database2->SetAlias(aliases.Find(QStringLiteral("Varnetica")));
+    m_dati->Database3->SetAlias(aliases.Find(QStringLiteral("Local")));
+    m_dati->Database1->Open();
+    m_dati->Database2->Open();
+    db::EnsureDatabase(*m_dati->Database3, LocalSchemaScripts());
+    m_dati->OpenPuntatori();
+    m_dati->OpenPreferiti();
+    for (const char *sql : {
+             "INSERT INTO CODMAG (ID_MAG, DES_MAG, TIPO_MOV, ARK_RIF, CAUSALE, AGGIORNA) VALUES ('ACQ', "
+             "'Acquisto merce', 'Carico', 'Fornitori', 'Acquisto', 'S')",
+             "INSERT INTO CODMAG (ID_MAG, DES_MAG, TIPO_MOV, ARK_RIF, CAUSALE, AGGIORNA) VALUES ('VEN', "
+             "'Vendita', 'Scarico', 'Clienti', 'Vendita', 'N')",
+             "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (1, '22', 'Iva 22%', 22)",
+             "INSERT INTO DIVISE (DIV, DESCRIZIONE, DECIMALI, CAMBIO) VALUES ('EUR', 'Euro', 2, 1)",
+         })
+        Exec(QLatin1String(sql));
+    Setting(QStringLiteral("DIVISA"), QStringLiteral("EUR"));
+    for (db::Dataset *shared :
+         {static_cast<db::Dataset *>(m_dati->Modelli), static_cast<db::Dataset *>(m_dati->CodMag),
+          static_cast<db::Dataset *>(m_dati->Iva), static_cast<db::Dataset *>(m_dati->Depositi),
+          static_cast<db::Dataset *>(m_dati->Misure), static_cast<db::Dataset *>(m_dati->Imballi),
+          static_cast<db::Dataset *>(m_dati->Reparti), static_cast<db::Dataset *>(m_dati->Divise),
+          static_cast<db::Dataset *>(m_dati->Sottoconti), static_cast<db::Dataset *>(m_dati->Clienti),
+          static_cast<db::Dataset *>(m_dati->Fornitori), static_cast<db::Dataset *>(m_dati->Agenti),
+          static_cast<db::Dataset *>(m_dati->Pagamenti)})
+        TDati::OpenShared(shared);
+}
+
+void DocumentTest::TearDown()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->parentWidget() == nullptr) windows << window;
+    for (const QPointer<QWidget> &window : windows)
+        delete window.data();
+    m_dati.reset();
+    Dati = nullptr;
+}
+
+void DocumentTest::Exec(const QString &sql, const QVariantList &params)
+{
+    m_observer.varnetica->ExecSQL(sql, params);
+}
+
+QVariant DocumentTest::Value(const QString &sql, const QVariantList &params)
+{
+    return m_observer.varnetica->SelectValue(sql, params);
+}
+
+QVariant DocumentTest::Local(const QString &sql, const QVariantList &params)
+{
+    return m_dati->Database3->SelectValue(sql, params);
+}
+
+void DocumentTest::Setting(const QString &column, const QVariant &value)
+{
+    m_observer.varnetica->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET %1 = ?").arg(column), {value});
+    m_dati->Puntatori->Refresh();
+}
+
+void DocumentTest::Profile(const QString &column, const QVariant &value)
+{
+    m_dati->Database3->ExecSQL(QStringLiteral("UPDATE Preferiti SET %1 = ?").arg(column), {value});
+    m_dati->Preferiti->Refresh();
+}
+
+void DocumentTest::Model(const QString &codice, const QString &descrizione, const QVariantHash &columns)
+{
+    QStringList names{QStringLiteral("CODICE"), QStringLiteral("DESCRIZIONE")};
+    QVariantList values{codice, descrizione};
+    for (auto it = columns.begin(); it != columns.end(); ++it) {
+        names << it.key();
+        values << (it.value().isValid() ? it.value() : QVariant(QStringLiteral("S")));
+    }
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    Exec(QStringLiteral("INSERT INTO MODELLI (%1) VALUES (%2)")
+             .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+         values);
+    if (m_dati->Modelli->Active()) m_dati->Modelli->Refresh();
+}
+
+void DocumentTest::ShowActive(QWidget *form)
+{
+    form->show();
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+    QApplication::processEvents();
+}
+
+void DocumentTest::Screenshot(QWidget *form, const QString &name)
+{
+    QApplication::processEvents();
+    const QString folder =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    EXPECT_TRUE(form->grab().save(path)) << path.toStdString();
+    std::cout << "screenshot: " << path.toStdString() << std::endl;
+}
+
+} // namespace test

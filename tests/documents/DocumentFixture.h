@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/Dati.h"
+#include "platform/db/Database.h"
+#include "support/DataFolder.h"
+#include "support/TestDatabases.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QWidget>
+
+#include <memory>
+
+class QWidget;
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace test {
+
+// Owners of a document form as the form tells them apart (by class name): the main window, and
+// any other form.
+class TMain : public QWidget {
+    Q_OBJECT
+};
+class TFAltro : public QWidget {
+    Q_OBJECT
+};
+// The catalogue explorer, which hears when the document it opened closes.
+class TFEsplora : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void DocumentoChiuso(int codiceArticolo) { chiusoSu = codiceArticolo; }
+    int chiusoSu = -1;
+};
+
+// A fresh company with the data module connected to it (settings, workstation profile, the
+// local store and the shared lists open), a few causali and models, as the main window leaves
+// them after its start.
+class DocumentTest : public DataFolderTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void Exec(const QString &sql, const QVariantList &params = {});
+    QVariant Value(const QString &sql, const QVariantList &params = {});
+    QVariant Local(const QString &sql, const QVariantList &params = {});
+    // Sets a column of the settings record, committed.
+    void Setting(const QString &column, const QVariant &value);
+    // Sets a column of the workstation profile.
+    void Profile(const QString &column, const QVariant &value);
+    // A model with the given switches ("S" unless another value is given); every other column
+    // keeps its default.
+    void Model(const QString &codice, const QString &descrizione, const QVariantHash &columns);
+
+    static void ShowActive(QWidget *form);
+    static void Screenshot(QWidget *form, const QString &name);
+
+    Company m_observer;
+    std::unique_ptr<TDati> m_dati;
+};
+
+} // namespace test
