@@ -1,20 +1,20 @@
 #include "shell/Main.h"
-#include "masterdata/Articoli.h"
+
 #include "bookkeeping/Registration.h"
-#include "masterdata/Anagrafiche.h"
 #include "documents/DocumentForms.h"
+#include "masterdata/Anagrafiche.h"
+#include "masterdata/Articoli.h"
 #include "masterdata/CodeTables.h"
+#include "masterdata/Prezzi.h"
 #include "masterdata/RepArt.h"
 #include "masterdata/RepCodici.h"
-#include "masterdata/RepSoggetti.h"
-#include "masterdata/Prezzi.h"
-#include "masterdata/RepCodici.h"
 #include "masterdata/RepPromozioni.h"
+#include "masterdata/RepSoggetti.h"
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/Forms.h"
 #include "shell/MaintenanceForms.h"
 #include "shell/QRConcatena.h"
-#include "shell/Forms.h"
 #include "shell/Startup.h"
 #include "shell/Termination.h"
 
@@ -33,15 +33,15 @@ int main(int argc, char *argv[])
     masterdata::RegisterCodeTableReports();
     masterdata::RegisterArticleForms();
     masterdata::RegisterArticleReports();
-    shell::RegisterMaintenanceForms();
-    shell::RegisterMaintenanceReports();
-    shell::RegisterForms();
-    bookkeeping::RegisterBookkeepingForms();
     masterdata::RegisterSubjectForms();
     masterdata::RegisterSubjectReports();
     masterdata::RegisterPriceForms();
     masterdata::RegisterPriceReports();
     documents::RegisterDocumentForms();
+    bookkeeping::RegisterBookkeepingForms();
+    shell::RegisterMaintenanceForms();
+    shell::RegisterMaintenanceReports();
+    shell::RegisterForms();
     shell::EndOnTerminationSignals();
 
     shell::Program program;
