@@ -1,11 +1,13 @@
 #include "masterdata/Agenti.h"
 
 #include "app/Dati.h"
+#include "masterdata/Condizioni.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 
 #include <QGridLayout>
@@ -65,7 +67,8 @@ void TFAgenti::BuildUi()
                          {QStringLiteral("CITTA"), QString()},
                          {QStringLiteral("PROV"), QString()}});
     // Sales agreements and commissions come with their subsystems.
-    AddAdvancedButton(QStringLiteral("&Condizioni"));
+    connect(AddAdvancedButton(QStringLiteral("&Condizioni"), true), &QPushButton::clicked, this,
+            [this] { ui::Guarded([this] { masterdata::ApriCondizioniVendita(this); }); });
     AddAdvancedButton(QStringLiteral("&Provvigioni"));
 }
 

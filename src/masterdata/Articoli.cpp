@@ -4,6 +4,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "masterdata/ArticoliRegole.h"
+#include "masterdata/LFornitori.h"
 #include "masterdata/RArticoli.h"
 #include "masterdata/RArticoliRicerca.h"
 #include "masterdata/RecordEditor.h"
@@ -428,13 +429,18 @@ QWidget *TFArticoli::BuildAvanzate()
     });
     row->addWidget(ComboOrdina);
     row->addStretch(1);
-    // "In&fo" and "&Listini" open forms that are not part of the article master yet.
+    // "In&fo" opens a form that is not part of the article master yet.
     BitBtnInfo = new QPushButton(QStringLiteral("In&fo"), page);
     BitBtnInfo->setEnabled(false);
     BitBtnDistinta = new QPushButton(QStringLiteral("&Distinta"), page);
     BitBtnListini = new QPushButton(QStringLiteral("&Listini"), page);
-    BitBtnListini->setEnabled(false);
     connect(BitBtnDistinta, &QPushButton::clicked, this, &TFArticoli::DistintaClick);
+    connect(BitBtnListini, &QPushButton::clicked, this, [this] {
+        // The price-list view starts on the article shown.
+        if (Table1->IsEmpty()) return;
+        const int codArt = Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger();
+        ui::Guarded([&] { masterdata::ApriListini(this, codArt); });
+    });
     for (QPushButton *button : {BitBtnInfo, BitBtnDistinta, BitBtnListini})
         row->addWidget(button);
     layout->addLayout(row);
@@ -832,6 +838,13 @@ void RegisterArticleForms()
     app::FormCommand articoli;
     articoli.create = [](QWidget *owner) -> QWidget * { return new TFArticoli(owner); };
     registry.Register(app::Command::Articoli, articoli);
+}
+
+void ApriArticolo(QWidget *owner, int codArt)
+{
+    auto *form = new TFArticoli(owner);
+    form->Posiziona(codArt);
+    form->show();
 }
 
 } // namespace masterdata

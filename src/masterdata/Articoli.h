@@ -115,6 +115,8 @@ private:
 extern TFArticoli *FArticoli;
 
 namespace masterdata {
-// Enables "&Articoli" and "Lista Articoli Inseriti" in the main window.
+// Enables "&Articoli" in the main window.
 void RegisterArticleForms();
+// The article form owned by the caller, modeless, on the article given.
+void ApriArticolo(QWidget *owner, int codArt);
 } // namespace masterdata

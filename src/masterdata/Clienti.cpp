@@ -223,7 +223,9 @@ void TFClienti::BuildUi()
                          {QStringLiteral("CITTA"), QString()},
                          {QStringLiteral("PROV"), QString()}});
     // Sales conditions, ledger, due dates, documents and commitments come with their subsystems.
-    for (const char *caption : {"&Condizioni", "&Partitario", "&Scadenze", "&Documenti", "&Impegnativi"})
+    connect(AddAdvancedButton(QStringLiteral("&Condizioni"), true), &QPushButton::clicked, this,
+            &TFClienti::CondizioniClick);
+    for (const char *caption : {"&Partitario", "&Scadenze", "&Documenti", "&Impegnativi"})
         AddAdvancedButton(QString::fromUtf8(caption));
     Importa = AddAdvancedButton(QStringLiteral("I&mporta"), true);
     connect(Importa, &QPushButton::clicked, this, &TFClienti::ImportaClick);

@@ -134,8 +134,9 @@ void TFFornitori::BuildUi()
                          {QStringLiteral("PROV"), QString()}});
     // Conditions, ledger, due dates, documents, orders and the catalogue import come with their
     // subsystems.
-    for (const char *caption :
-         {"&Condizioni", "&Partitario", "&Scadenze", "&Documenti", "&Ordini", "&Importa"})
+    connect(AddAdvancedButton(QStringLiteral("&Condizioni"), true), &QPushButton::clicked, this,
+            &TFFornitori::CondizioniClick);
+    for (const char *caption : {"&Partitario", "&Scadenze", "&Documenti", "&Ordini", "&Importa"})
         AddAdvancedButton(QString::fromUtf8(caption));
     QPushButton *informazioni = AddAdvancedButton(QStringLiteral("Informazioni"), true);
     connect(informazioni, &QPushButton::clicked, this, &TFFornitori::MostraNote);

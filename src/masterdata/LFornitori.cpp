@@ -2,10 +2,13 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "masterdata/Articoli.h"
+#include "masterdata/RArticoli.h"
 #include "masterdata/SListini.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 
 #include <QAction>
@@ -186,12 +189,22 @@ void TLFornitori::BuildUi()
     Anagrafica1 = action(QStringLiteral("Anagrafica"), QKeySequence(Qt::CTRL | Qt::Key_A));
     Ordine1 = action(QStringLiteral("Ordini"), QKeySequence(Qt::CTRL | Qt::Key_O));
     Impegnativi1 = action(QStringLiteral("Impegnativi"), QKeySequence(Qt::CTRL | Qt::Key_G));
-    // The article search and form, the article information and the order requests belong to
-    // other parts of the program: they are offered once those are wired in.
-    for (QAction *a : {Trova1, Info1, Anagrafica1, Ordine1, Impegnativi1})
+    auto trova = [this] {
+        int codArt = 0;
+        ui::Guarded([&] { codArt = masterdata::ScegliArticolo(this); });
+        if (codArt != 0) ui::Guarded([&] { Table1->Locate(QStringLiteral("COD_ART"), codArt); });
+    };
+    connect(Trova1, &QAction::triggered, this, trova);
+    connect(Button3, &QPushButton::clicked, this, trova);
+    connect(Anagrafica1, &QAction::triggered, this, [this] {
+        if (Table1->IsEmpty()) return;
+        masterdata::ApriArticolo(this, Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger());
+    });
+    // The article information and the order requests belong to other parts of the program:
+    // they are offered once those are wired in.
+    for (QAction *a : {Info1, Ordine1, Impegnativi1})
         a->setEnabled(false);
     Button2->setEnabled(false);
-    Button3->setEnabled(false);
     for (ui::DBGrid *grid : {DBGrid1, DBGrid2, DBGrid3}) {
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         grid->addActions({Anagrafica1, Articoli1, Trova1, Info1, Ordine1, Impegnativi1});

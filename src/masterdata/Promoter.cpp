@@ -1,12 +1,15 @@
 #include "masterdata/Promoter.h"
 
 #include "app/Dati.h"
+#include "masterdata/Articoli.h"
+#include "masterdata/RArticoli.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ModalResult.h"
 #include "printing/LookupBox.h"
@@ -49,9 +52,16 @@ void TFPromoter::BuildUi()
     Nuovo1->setShortcut(QKeySequence(Qt::Key_Insert));
     Anagrafica1 = new QAction(QStringLiteral("Anagrafica Articolo"), this);
     Anagrafica1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    // The article picker and the article form come from the article subsystem.
-    Nuovo1->setEnabled(false);
-    Anagrafica1->setEnabled(false);
+    connect(Nuovo1, &QAction::triggered, this, [this] {
+        int codArt = 0;
+        ui::Guarded([&] { codArt = masterdata::ScegliArticolo(this); });
+        if (codArt > 0) AggiungiArticolo(codArt);
+        DBGrid1->setFocus();
+    });
+    connect(Anagrafica1, &QAction::triggered, this, [this] {
+        if (Promoter->IsEmpty()) return;
+        masterdata::ApriArticolo(this, Promoter->FieldByName(QStringLiteral("COD_ART")).AsInteger());
+    });
     DBGrid1->addAction(Nuovo1);
     DBGrid1->addAction(Anagrafica1);
 

@@ -433,3 +433,14 @@ void TRArticoli::AnagraficaClick()
     form->Posiziona(codArt);
     form->show();
 }
+
+namespace masterdata {
+
+int ScegliArticolo(QWidget *owner)
+{
+    TRArticoli picker(owner);
+    ui::ShowModal(&picker);
+    return picker.CodArtScelto();
+}
+
+} // namespace masterdata

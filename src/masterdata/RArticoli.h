@@ -94,3 +94,8 @@ private:
 };
 
 extern TRArticoli *RArticoli;
+
+namespace masterdata {
+// The article picker shown modally by the caller: the article chosen, 0 for none.
+int ScegliArticolo(QWidget *owner);
+} // namespace masterdata

@@ -1,9 +1,12 @@
 #include "masterdata/Soggetto.h"
 
+#include "masterdata/Eccezioni.h"
+
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "app/SubjectReceiver.h"
 #include "masterdata/Base.h"
+#include "masterdata/Eccezioni.h"
 #include "masterdata/RClienti.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Database.h"
@@ -340,6 +343,26 @@ void TFSoggetto::TrasferisciClick()
         m_table->Refresh();
         if (merge.CodCliBase > 0) m_table->Locate(QStringLiteral("COD_CLI"), merge.CodCliBase);
     });
+    ui::Guarded([&] {
+        if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+    });
+}
+
+void TFSoggetto::CondizioniClick()
+{
+    if (m_table->IsEmpty()) return;
+    const bool pronto = ui::Guarded([&] {
+        PostPending();
+        if (Dati->Database2->InTransaction()) Dati->Database2->Commit();
+        TDati::RefreshQuery(Dati->Fornitori);
+    });
+    if (pronto) {
+        ui::Guarded([&] {
+            masterdata::ApriCondizioniParticolari(
+                this, NomeArchivio(), m_table->FieldByName(QStringLiteral("COD_CLI")).AsInteger(),
+                m_table->FieldByName(QStringLiteral("NOMINATIVO")).AsString());
+        });
+    }
     ui::Guarded([&] {
         if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
     });

@@ -75,6 +75,7 @@ public:
     void TrovaClick();    // the name search on the registry
     void StampaClick();
     void TrasferisciClick();
+    void CondizioniClick(); // the subject's special sales conditions, shown modally
     // "Ordina per": 0 "Inserimento", 1 "Nominativo", 2 "Codice".
     void Ordina(int scelta);
     void MostraAvanzate();
