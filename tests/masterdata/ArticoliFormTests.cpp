@@ -9,7 +9,6 @@
 #include "masterdata/RArticoli.h"
 #include "masterdata/RArticoliRicerca.h"
 #include "masterdata/RecordEditor.h"
-#include "masterdata/RepArt.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
@@ -154,7 +153,6 @@ TEST_F(ArticoliFormTest, PickerProtocolsAndItsMessage)
 TEST_F(ArticoliFormTest, MainWindowCommandsOpenTheFormAndTheListOfChangedArticles)
 {
     masterdata::RegisterArticleForms();
-    masterdata::RegisterArticleReports();
     shell::RegisterForms(); // the report commands of the main window
     app::CommandRegistry &registry = app::CommandRegistry::Instance();
     ASSERT_TRUE(registry.Available(app::Command::Articoli));
