@@ -71,9 +71,10 @@ void PrepareCompany(const QString &name)
 {
     std::unique_ptr<shell::Program> program = Start(name);
     db::Database &main = *Dati->Database2;
-    Fill(main, QStringLiteral("INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, INTESTAZIONE, TOTALI, SCADENZE, "
-                              "CODA, NUMERAZIONE, PUNTATORE, SERIE, COLONNACOLLI, COLONNASCONTO1) VALUES ('FAT', "
-                              "'Fattura', 'Fattura', 'S', 'S', 'S', 'S', 'S', 'Fattura', 'A', 'S', 'S')"));
+    Fill(main,
+         QStringLiteral("INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, INTESTAZIONE, TOTALI, SCADENZE, "
+                        "CODA, NUMERAZIONE, PUNTATORE, SERIE, COLONNACOLLI, COLONNASCONTO1) VALUES ('FAT', "
+                        "'Fattura', 'Fattura', 'S', 'S', 'S', 'S', 'S', 'Fattura', 'A', 'S', 'S')"));
     if (name == QLatin1String("large")) {
         const int articles = Quick() ? 500 : 100000;
         const int customers = Quick() ? 250 : 50000;
