@@ -1,6 +1,7 @@
 #include "bookkeeping/Primanota.h"
 
 #include "app/Calcoli.h"
+#include "app/CopieInUso.h"
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
@@ -135,6 +136,7 @@ Primanota::~Primanota()
     } catch (const std::exception &) {
         // The clean-up of the local store removes copies left over (by their prefixes).
     }
+    app::RilasciaCopie(this);
 }
 
 void Primanota::DeclareFields()
@@ -274,6 +276,7 @@ void Primanota::CreaTabelle(int n)
         local.ExecSQL(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(copy));
         local.ExecSQL(QStringLiteral("CREATE TABLE \"%1\" %2").arg(copy, ddl.mid(columns)));
         m_copie << copy;
+        app::PrendiCopia(copy, this); // the clean-up leaves it alone while this entry is open
         local.ExecSQL(QStringLiteral("INSERT INTO \"%1\" SELECT * FROM \"%2\"").arg(copy, kTemplates[i]));
         tables[i]->SetTableName(copy);
     }
@@ -285,6 +288,7 @@ void Primanota::EliminaTabelle()
     db::Database &local = *m_dati.Database3;
     while (!m_copie.isEmpty()) {
         const QString copy = m_copie.takeLast();
+        app::RilasciaCopia(copy, this);
         bool template_ = false;
         for (const QString &name : kTemplates)
             template_ = template_ || copy.toUpper() == name.toUpper();

@@ -1,6 +1,7 @@
 #include "shell/MaintenanceForms.h"
 
 #include "app/Commands.h"
+#include "app/CopieInUso.h"
 #include "shell/CMagazzino.h"
 #include "shell/Configurazione.h"
 #include "shell/Pulizia.h"
@@ -23,6 +24,8 @@ template <class Form> void RegisterForm(app::Command command)
 
 void RegisterMaintenanceForms()
 {
+    // The clean-up leaves alone the working copies that open forms hold.
+    SetLocalTableInUse(app::CopiaInUso);
     RegisterForm<TConfigura>(app::Command::Configurazione);
     RegisterForm<TFVerifica>(app::Command::VerificaCollegamenti);
     RegisterForm<TVPuntatori>(app::Command::VerificaPuntatori);
