@@ -4,6 +4,7 @@
 #include "app/CopieInUso.h"
 #include "shell/CMagazzino.h"
 #include "shell/Configurazione.h"
+#include "shell/LocalCleanup.h"
 #include "shell/Pulizia.h"
 #include "shell/Puntatori.h"
 #include "shell/VerMag.h"
