@@ -48,7 +48,10 @@ void ApplicaColonne(ui::DBGrid &grid, const ColonneArticoli &scelta)
     const QList<ui::GridColumn> colonne = Colonne(scelta);
     grid.SetColumns(colonne);
     for (int i = 0; i < colonne.size(); ++i) {
-        grid.setColumnWidth(i, colonne.at(i).field == QLatin1String("DESCRIZ") ? 240 : 80);
+        // 80 wide (the description 240), never narrower than the column's title.
+        const QString testo = grid.model()->headerData(i, Qt::Horizontal).toString();
+        const int titolo = grid.horizontalHeader()->fontMetrics().horizontalAdvance(testo) + 16;
+        grid.setColumnWidth(i, std::max(colonne.at(i).field == QLatin1String("DESCRIZ") ? 240 : 80, titolo));
         if (i >= 2)
             grid.model()->setHeaderData(i, Qt::Horizontal, int(Qt::AlignCenter), Qt::TextAlignmentRole);
     }

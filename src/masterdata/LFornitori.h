@@ -26,7 +26,7 @@ struct ColonneArticoli {
     bool confezione = false, scortaMinima = false, posizione = false, aliquotaIva = false;
 };
 QList<ui::GridColumn> Colonne(const ColonneArticoli &scelta);
-// Applies the columns to a grid: 80 wide, the description 240.
+// Applies the columns to a grid: 80 wide, the description 240, none narrower than its title.
 void ApplicaColonne(ui::DBGrid &grid, const ColonneArticoli &scelta);
 // "&Listini" of the article form: the price-list view, modeless, on the article.
 void ApriListini(QWidget *owner, int codArt);
