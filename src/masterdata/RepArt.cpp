@@ -105,9 +105,8 @@ TRepArt::TRepArt(QObject *owner, Elenco elenco, const QDate &inizio)
         if (field->Field() == QStringLiteral("SCORTAMIN")) field->SetMask(QStringLiteral("####0.00"));
         if (field->Field() == QStringLiteral("ULT_VAR")) field->SetMask(QStringLiteral("dd/mm/yyyy"));
     }
-    if (elenco == Elenco::Variazioni)
-        QuickRep1.Description() = QStringList{QStringLiteral("Elenco Articoli"),
-                                              QStringLiteral("Variazioni dal ") + FormatDate(inizio)};
+    QuickRep1.Description() =
+        QStringList{QStringLiteral("Elenco Articoli di Magazzino"), QStringLiteral(" ")};
 }
 
 TRepArt::~TRepArt() = default;
@@ -165,6 +164,9 @@ void RegisterArticleReports()
             form->CopiaTesti(context.headerText, context.footerText);
             app::ReportJob job = form->Job();
             job.description = form->QuickRep1.Description();
+            // The changes' list names its start date in the print manager.
+            if (elenco == TRepArt::Elenco::Variazioni)
+                job.description[1] = QStringLiteral("Variazioni dal ") + FormatDate(inizio);
             return job;
         });
     };

@@ -4,16 +4,27 @@
 
 #include "PrintFixture.h"
 
+#include "masterdata/Agenti.h"
+#include "masterdata/Articoli.h"
+#include "masterdata/Calendario.h"
+#include "masterdata/Clienti.h"
 #include "masterdata/CodMag.h"
+#include "masterdata/Condizioni.h"
 #include "masterdata/Depositi.h"
+#include "masterdata/Fornitori.h"
 #include "masterdata/Imballi.h"
 #include "masterdata/Iva.h"
 #include "masterdata/Mastri.h"
 #include "masterdata/Misure.h"
 #include "masterdata/Pagamenti.h"
 #include "masterdata/Posizioni.h"
+#include "masterdata/RArticoli.h"
+#include "masterdata/RClienti.h"
 #include "masterdata/Raee.h"
+#include "masterdata/RepArt.h"
 #include "masterdata/RepCodici.h"
+#include "masterdata/RepPromozioni.h"
+#include "masterdata/RepSoggetti.h"
 #include "masterdata/Sottoconti.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -105,6 +116,9 @@ protected:
             });
         }
         if (!app::IsRegistered(1)) masterdata::RegisterCodeTableReports();
+        if (!app::IsRegistered(11)) masterdata::RegisterSubjectReports();
+        if (!app::IsRegistered(14)) masterdata::RegisterArticleReports();
+        if (!app::IsRegistered(20)) masterdata::RegisterPriceReports();
     }
 };
 
@@ -251,6 +265,14 @@ TEST_F(OpenersTest, RegisteredOpenersMakeTheFormsOfTheirRows)
     editors.emplace_back(new TFMastri(nullptr));
     editors.emplace_back(new TFSottoconti(nullptr));
     editors.emplace_back(new TFRaee(nullptr));
+    editors.emplace_back(new TFClienti(nullptr));
+    editors.emplace_back(new TFFornitori(nullptr));
+    editors.emplace_back(new TFAgenti(nullptr));
+    editors.emplace_back(new TFArticoli(nullptr));
+    editors.emplace_back(new TFCondizioni(nullptr));
+    editors.emplace_back(new TFCalendario(nullptr));
+    editors.emplace_back(new TRClienti(nullptr));
+    editors.emplace_back(new TRArticoli(nullptr));
     int checked = 0;
     for (int code = 1; code <= 162; ++code) {
         if (!app::IsRegistered(code)) continue;
@@ -258,7 +280,15 @@ TEST_F(OpenersTest, RegisteredOpenersMakeTheFormsOfTheirRows)
         app::ReportContext context;
         context.owner = &owner;
         context.codiceReport = code;
-        const app::ReportJob job = app::OpenReport(code, context);
+        app::ReportJob job;
+        try {
+            job = app::OpenReport(code, context);
+        } catch (const db::Error &error) {
+            // Lists of a search's result need the search run first: refused, nothing made.
+            EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Aprire \""))) << code;
+            EXPECT_EQ(FormaCreata(owner), QString()) << code;
+            continue;
+        }
         const printing::VoceCatalogo &voce = *printing::VoceReport(code);
         EXPECT_EQ(FormaCreata(owner), voce.Forma()) << code;
         EXPECT_EQ(job.direct != nullptr, voce.uscita == Uscita::Diretta) << code;
