@@ -443,4 +443,14 @@ int ScegliArticolo(QWidget *owner)
     return picker.CodArtScelto();
 }
 
+std::pair<int, int> CercaDescrizioneEstesa(QWidget *owner, const QString &testo)
+{
+    TRArticoli picker(owner);
+    picker.ComboBox1->setCurrentIndex(int(CampoRicerca::DescrizioneEstesa));
+    picker.Edit1->setText(testo);
+    picker.Ricerca();
+    ui::ShowModal(&picker);
+    return {picker.CodArtScelto(), picker.CodAltScelto()};
+}
+
 } // namespace masterdata

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <QDialog>
 
 class QAction;
@@ -98,4 +100,7 @@ extern TRArticoli *RArticoli;
 namespace masterdata {
 // The article picker shown modally by the caller: the article chosen, 0 for none.
 int ScegliArticolo(QWidget *owner);
+// The picker with its search by "Descrizione Estesa" on the text run, then shown modally: the
+// article and the code chosen, zeros for none.
+std::pair<int, int> CercaDescrizioneEstesa(QWidget *owner, const QString &testo);
 } // namespace masterdata

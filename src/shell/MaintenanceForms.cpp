@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "app/CopieInUso.h"
+#include "masterdata/RArticoli.h"
 #include "shell/CMagazzino.h"
 #include "shell/Configurazione.h"
 #include "shell/LocalCleanup.h"
@@ -27,6 +28,11 @@ void RegisterMaintenanceForms()
 {
     // The clean-up leaves alone the working copies that open forms hold.
     SetLocalTableInUse(app::CopiaInUso);
+    // "Trova Articolo" of the stock-line check: the article search by extended description.
+    TVMovimenti::CercaArticolo = [](QWidget *owner, const QString &text) {
+        const auto [codArt, codAlt] = masterdata::CercaDescrizioneEstesa(owner, text);
+        return TVMovimenti::ArticleChoice{codArt, codAlt};
+    };
     RegisterForm<TConfigura>(app::Command::Configurazione);
     RegisterForm<TFVerifica>(app::Command::VerificaCollegamenti);
     RegisterForm<TVPuntatori>(app::Command::VerificaPuntatori);
