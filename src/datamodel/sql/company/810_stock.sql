@@ -146,7 +146,10 @@ END^
  * deposit (RIF = the deposit number, GIA = the stock there), by the same
  * rules as the triggers. An article without counting movements gives no
  * rows. The stock check compares these rows with GIACENZE, or rebuilds
- * GIACENZE from them.
+ * GIACENZE from them. The causale is joined on "M.id_mag || ''" so that the
+ * server does not combine its index with the article's and walk every
+ * movement of each causale on each call: only the article's own movements
+ * are read.
  */
 CREATE PROCEDURE CALCLIS (COD INTEGER)
 RETURNS (RIF INTEGER, GIA DOUBLE PRECISION)
@@ -158,7 +161,7 @@ BEGIN
                (COALESCE(M.colli, 0) * COALESCE(M.confezione, 0)
                 + COALESCE(M.colliomaggio, 0) * COALESCE(M.confezioneomaggio, 0))
                * C.moltiplicatore AS QUANTITA
-          FROM MAGAZZINO M JOIN CODMAG C ON C.id_mag = M.id_mag
+          FROM MAGAZZINO M JOIN CODMAG C ON C.id_mag = M.id_mag || ''
           WHERE M.CodiceArticolo = :COD AND M.Calcola = 'S'
             AND C.moltiplicatore IS NOT NULL
         UNION ALL
@@ -166,7 +169,7 @@ BEGIN
                -(COALESCE(M.colli, 0) * COALESCE(M.confezione, 0)
                  + COALESCE(M.colliomaggio, 0) * COALESCE(M.confezioneomaggio, 0))
                * C.moltiplicatore
-          FROM MAGAZZINO M JOIN CODMAG C ON C.id_mag = M.id_mag
+          FROM MAGAZZINO M JOIN CODMAG C ON C.id_mag = M.id_mag || ''
           WHERE M.CodiceArticolo = :COD AND M.Calcola = 'S'
             AND C.moltiplicatore IS NOT NULL
             AND M.Corrispondente <> 0
