@@ -120,6 +120,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"PREZZOGRUPPO", {1}},
         {"ELIMINAPROTOCOLLO", {1}},
         {"SCHEDA", {1, 1}},
+        {"SALDOCONTO", {1, 1, now}},
         {"UNISCISOGGETTI", {1, 2, QStringLiteral("Clienti"), 0}},
         {"MODLISTVEN",
          {1, 10.0, 12.2, now, QStringLiteral("nota"), 1, QStringLiteral("S"), QStringLiteral("EUR"), 0, 0.0}},
@@ -279,6 +280,42 @@ TEST_F(ProcedureTest, BarcodeOfAKind)
         EXPECT_FALSE(code.isNull()) << c.tipo;
         EXPECT_EQ(code.toString(), QLatin1String(c.code)) << c.article << c.tipo;
     }
+}
+
+TEST_F(ProcedureTest, AccountBalanceBeforeADateInCompanyCurrency)
+{
+    struct Registration {
+        int protocollo;
+        QDate data;
+        const char *divisa;
+    };
+    for (const Registration &r :
+         {Registration{1, {2024, 1, 10}, "EUR"}, Registration{2, {2024, 2, 10}, "USD"},
+          Registration{3, {2024, 3, 10}, "EUR"}, Registration{4, {2024, 2, 1}, "XXX"}})
+        Exec(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DIVISA) VALUES (?, ?, ?)"),
+             {r.protocollo, QDateTime(r.data, QTime(0, 0)), QLatin1String(r.divisa)});
+    struct Line {
+        int serieprima, protocollo, mastro, conto;
+        const char *segno;
+        double importo;
+    };
+    for (const Line &l :
+         {Line{1, 1, 10, 5, "A", 100}, Line{2, 1, 10, 5, "D", 30}, Line{3, 2, 10, 5, "D", 40},
+          Line{4, 3, 10, 5, "A", 1000}, Line{5, 4, 10, 5, "A", 7}, Line{6, 1, 10, 6, "A", 55}})
+        Exec(
+            QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {l.serieprima, l.protocollo, l.mastro, l.conto, QLatin1String(l.segno), l.importo});
+    const auto balance = [&](int conto, QDate fine) {
+        return Main(QStringLiteral("SALDOCONTO"), {10, conto, QDateTime(fine, QTime(0, 0))})
+            .value(0)
+            .toDouble();
+    };
+    // 100 - 30 in euro, 40 dollars at 0.5 as 20 euro, 7 of an unknown currency at rate 1.
+    EXPECT_DOUBLE_EQ(balance(5, {2024, 3, 10}), 100 - 30 - 20 + 7) << "the date itself is left out";
+    EXPECT_DOUBLE_EQ(balance(5, {2024, 3, 11}), 1057);
+    EXPECT_DOUBLE_EQ(balance(5, {2024, 1, 10}), 0);
+    EXPECT_DOUBLE_EQ(balance(7, {2030, 1, 1}), 0) << "no line, no balance";
 }
 
 } // namespace
