@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace app {
+
+// Windows of a later layer that a form of an earlier one opens (a partner form opening its due
+// dates, the agents form its commissions). The layer that owns the window sets the hook once,
+// when it registers its forms; while a hook is empty its caller keeps the button disabled.
+struct Aperture {
+    // `fonte` is the partner's registry ("Clienti", "Fornitori"), `codice` its Cod_Cli.
+    static inline std::function<void(QWidget *owner, const QString &fonte, int codice)> ScadenzeSoggetto;
+    static inline std::function<void(QWidget *owner, const QString &fonte, int codice)> PartitarioSoggetto;
+    static inline std::function<void(QWidget *owner, const QString &fonte, int codice)> DocumentiSoggetto;
+    // `agente` is the agent's Cod_Cli.
+    static inline std::function<void(QWidget *owner, int agente)> ProvvigioniAgente;
+};
+
+} // namespace app
