@@ -62,29 +62,20 @@ void TFCodeTable::BuildUi(const QString &caption)
     m_panels->addWidget(Panel1);
     m_panels->addWidget(Panel3);
 
-    Button4 = new QPushButton(QStringLiteral("A&vanzate..."), this);
-    Button2 = new QPushButton(QStringLiteral("&Conferma"), this);
-    Button3 = new QPushButton(QStringLiteral("&Annulla"), this);
-    Button5 = new QPushButton(QStringLiteral("&Esci"), this);
-    for (QPushButton *button : {Button4, Button3, Button5})
-        button->setAutoDefault(false);
-    Button2->setDefault(true);
+    const EditorButtons buttons = BuildEditorButtons(this);
+    Button4 = buttons.avanzate;
+    Button2 = buttons.conferma;
+    Button3 = buttons.annulla;
+    Button5 = buttons.esci;
     connect(Button2, &QPushButton::clicked, this, &TFCodeTable::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TFCodeTable::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TFCodeTable::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TFCodeTable::Button5Click);
-    ui::SetCancelButton(this, Button5);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(Button4);
-    bottom->addStretch();
-    bottom->addWidget(Button2);
-    bottom->addWidget(Button3);
-    bottom->addWidget(Button5);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_panels, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(buttons.row);
 }
 
 TFCodeTable::TFCodeTable(QWidget *owner, const QString &tableName, const QString &caption, int codiceReport)

@@ -8,11 +8,14 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/Layout.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QWidget>
 
 namespace masterdata {
@@ -355,6 +358,26 @@ bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+EditorButtons BuildEditorButtons(QWidget *form)
+{
+    EditorButtons buttons;
+    buttons.avanzate = new QPushButton(QStringLiteral("A&vanzate..."), form);
+    buttons.conferma = new QPushButton(QStringLiteral("&Conferma"), form);
+    buttons.annulla = new QPushButton(QStringLiteral("&Annulla"), form);
+    buttons.esci = new QPushButton(QStringLiteral("&Esci"), form);
+    for (QPushButton *button : {buttons.avanzate, buttons.annulla, buttons.esci})
+        button->setAutoDefault(false);
+    buttons.conferma->setDefault(true);
+    ui::SetCancelButton(form, buttons.esci);
+    buttons.row = new QHBoxLayout;
+    buttons.row->addWidget(buttons.avanzate);
+    buttons.row->addStretch();
+    buttons.row->addWidget(buttons.conferma);
+    buttons.row->addWidget(buttons.annulla);
+    buttons.row->addWidget(buttons.esci);
+    return buttons;
 }
 
 } // namespace masterdata

@@ -8,8 +8,10 @@
 #include <functional>
 
 class QAction;
+class QHBoxLayout;
 class QKeyEvent;
 class QMenu;
+class QPushButton;
 class QWidget;
 
 namespace db {
@@ -157,5 +159,16 @@ private:
 
 // The question asked when an edited record is left.
 extern const QString kConfermaVariazioni;
+
+// The bottom row of a record editor form: "A&vanzate..." on the left; "&Conferma" (the default
+// button), "&Annulla" and "&Esci" (the form's cancel button) on the right. The form connects them.
+struct EditorButtons {
+    QPushButton *avanzate = nullptr;
+    QPushButton *conferma = nullptr;
+    QPushButton *annulla = nullptr;
+    QPushButton *esci = nullptr;
+    QHBoxLayout *row = nullptr;
+};
+EditorButtons BuildEditorButtons(QWidget *form);
 
 } // namespace masterdata

@@ -102,29 +102,20 @@ void TFSoggetto::BuildUi(const QString &caption)
     m_panels->addWidget(PageControl1);
     m_panels->addWidget(Panel3);
 
-    Avanzate = new QPushButton(QStringLiteral("A&vanzate..."), this);
-    Conferma = new QPushButton(QStringLiteral("&Conferma"), this);
-    Annulla = new QPushButton(QStringLiteral("&Annulla"), this);
-    Esci = new QPushButton(QStringLiteral("&Esci"), this);
-    for (QPushButton *button : {Avanzate, Annulla, Esci})
-        button->setAutoDefault(false);
-    Conferma->setDefault(true);
+    const EditorButtons buttons = BuildEditorButtons(this);
+    Avanzate = buttons.avanzate;
+    Conferma = buttons.conferma;
+    Annulla = buttons.annulla;
+    Esci = buttons.esci;
     connect(Conferma, &QPushButton::clicked, this, &TFSoggetto::ConfermaClick);
     connect(Annulla, &QPushButton::clicked, this, &TFSoggetto::AnnullaClick);
     connect(Avanzate, &QPushButton::clicked, this, &TFSoggetto::MostraAvanzate);
     connect(Esci, &QPushButton::clicked, this, &TFSoggetto::CloseBtnClick);
-    ui::SetCancelButton(this, Esci);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(Avanzate);
-    bottom->addStretch();
-    bottom->addWidget(Conferma);
-    bottom->addWidget(Annulla);
-    bottom->addWidget(Esci);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_panels, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(buttons.row);
 
     Trasferisci = new QAction(QStringLiteral("Trasferisci"), this);
     Trasferisci->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
