@@ -640,6 +640,11 @@ void TFArticoli::ImpostaFormati()
         Dati->Display2(Table3->FieldByName(QLatin1String(campo)), QString());
     for (const char *campo : {"VALOREIE", "VALOREIC", "PREMIO"})
         Dati->Display(Table3->FieldByName(QLatin1String(campo)));
+    // The warehouse locations show two digits.
+    for (const char *set : {"P_", "S1_", "S2_", "S3_"})
+        for (const char *campo : {"CORRIDOIO", "CAMPO", "PIANO"})
+            Table1->FieldByName(QLatin1String(set) + QLatin1String(campo))
+                .SetDisplayFormat(QStringLiteral("00"));
 }
 
 // --- State --------------------------------------------------------------------------------------------

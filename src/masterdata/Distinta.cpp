@@ -65,6 +65,7 @@ QWidget *TFDistinta::BuildComponenti()
                          {QStringLiteral("COSTO"), QStringLiteral("Costo")}});
     ui::GridOptions options;
     options.editing = true;
+    options.autoEdit = true; // typing a quantity edits the component, as the grid always did
     DBGrid2->SetOptions(options);
     m_editor->AttachGrid(DBGrid2);
     DBGrid2->installEventFilter(this);

@@ -8,23 +8,34 @@
 #include "app/Session.h"
 #include "masterdata/Articoli.h"
 #include "masterdata/ArticoliAzioni.h"
+#include "masterdata/ArticoliLocandina.h"
 #include "masterdata/Distinta.h"
 #include "masterdata/DistintaCalcolo.h"
+#include "masterdata/ImportaArticolo.h"
+#include "masterdata/LogMag.h"
+#include "masterdata/RArticoli.h"
+#include "masterdata/RArticoliRicerca.h"
 #include "masterdata/RecordEditor.h"
+#include "masterdata/RicRep.h"
 #include "masterdata/Trasferisci.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -227,6 +238,102 @@ TEST_F(DistintaFormTest, ShowsTheTotalsPrintsTheBillAndKeepsThePricesUnderTheLoc
     EXPECT_EQ(Committed(QStringLiteral("SELECT BLINDATO FROM ARTICOLI WHERE COD_ART = 1")).toString(),
               QString());
     form->EsciClick();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArticoliSatellitiTest, PickerImportsACatalogueProductAfterAskingAndResetsTheChoiceOnFailure)
+{
+    Setting(QStringLiteral("COLLEGARTICOLI"), QStringLiteral("S"));
+    Prodotto(QStringLiteral("Z-900"), QStringLiteral("TRAPANO"), QStringLiteral("F002"));
+    const auto cerca = [](TRArticoli &picker) {
+        picker.Edit1->setText(QStringLiteral("Z-900"));
+        picker.ComboBox1->setCurrentIndex(int(masterdata::CampoRicerca::CodiceSupporto));
+        picker.Ricerca();
+        ASSERT_EQ(picker.GrigliaRisultato(), 2);
+    };
+    struct Case {
+        bool repartoScelto;
+        bool importato;
+    } const cases[] = {{false, false}, {true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.repartoScelto);
+        TRArticoli picker(nullptr);
+        cerca(picker);
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        ui::ModalDriver driver;
+        driver.Expect<TRicRep>(
+            [&c](TRicRep &reparti) { c.repartoScelto ? reparti.OkClick() : reparti.AnnullaClick(); });
+        picker.DBGrid2DblClick();
+        EXPECT_EQ(script.Shown().front().text,
+                  QStringLiteral("Vuoi importare l'anagrafica dal catalogo Verdi Utensili?"));
+        EXPECT_EQ(picker.result(), QDialog::Accepted);
+        if (c.importato) {
+            EXPECT_GT(picker.CodArtScelto(), 0);
+            EXPECT_EQ(Committed(QStringLiteral("SELECT COD_ART FROM LISTFOR WHERE ID_FOR = 'Z-900'")).toInt(),
+                      picker.CodArtScelto());
+        } else {
+            EXPECT_EQ(script.Last().text, masterdata::kImportazioneAnnullata);
+            EXPECT_EQ(picker.CodArtScelto(), 0);
+            EXPECT_EQ(picker.CodAltScelto(), 0);
+        }
+    }
+}
+
+TEST_F(ArticoliSatellitiTest, LogisticsListOpensTheArticleOnItsLocationsAndComesBack)
+{
+    Exec(QStringLiteral("UPDATE ARTICOLI SET S2_CORRIDOIO = 7, P_CORRIDOIO = 1 WHERE COD_ART = 1"));
+    auto *lista = new TFLogMag(nullptr);
+    ShowActive(lista);
+    ASSERT_TRUE(lista->Query1->Active());
+    EXPECT_EQ(lista->ComboReparto->currentText(), QStringLiteral("Alimentari")); // first by description
+    EXPECT_TRUE(lista->Query1->IsEmpty());
+    lista->ComboReparto->setCurrentIndex(lista->ComboReparto->findData(1));
+    lista->RadioStoccaggio[1]->setChecked(true);
+    lista->Aggiorna();
+    EXPECT_EQ(lista->Prefisso(), QStringLiteral("s2_"));
+    ASSERT_FALSE(lista->Query1->IsEmpty());
+    EXPECT_EQ(lista->DBGrid1->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Corr."));
+    EXPECT_EQ(lista->DBGrid1->model()->index(0, 3).data().toInt(), 7);
+
+    lista->ApriArticolo();
+    ASSERT_NE(FArticoli, nullptr);
+    TFArticoli *form = FArticoli;
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabLogistica);
+    EXPECT_EQ(form->Table1->State(), db::DataSetState::Edit);
+    EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("P_CORRIDOIO")).DisplayText(), QStringLiteral("01"));
+    form->Table1->FieldByName(QStringLiteral("S2_CORRIDOIO")).SetAsInteger(9);
+    EXPECT_TRUE(form->ConfermaClick());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FArticoli, nullptr) << "the article form closes after confirming";
+    EXPECT_EQ(lista->Query1->FieldByName(QStringLiteral("COD_ART")).AsInteger(), 1);
+    EXPECT_EQ(lista->Query1->FieldByName(QStringLiteral("S2_CORRIDOIO")).AsInteger(), 9);
+    lista->close();
+}
+
+TEST_F(ArticoliSatellitiTest, PosterShowsBrandNotesAndThePriceWhenAsked)
+{
+    masterdata::Locandina locandina;
+    locandina.marca = QStringLiteral("ACME");
+    locandina.idArt = QStringLiteral("M100");
+    locandina.descrizione = QStringLiteral("MARTELLO 500G");
+    locandina.note = QStringLiteral("Testa in acciaio forgiato");
+    locandina.prezzo = 1234.5;
+    for (bool prezzo : {true, false}) {
+        locandina.mostraPrezzo = prezzo;
+        QObject owner;
+        masterdata::TRepInf2 poster(&owner, locandina);
+        const rep::PreparedReport prepared = rep::Prepare(poster.QuickRep1);
+        ASSERT_EQ(prepared.PageCount(), 1);
+        const QString text = rep::PageText(prepared.pages[0]);
+        EXPECT_TRUE(text.contains(QStringLiteral("SCHEDA TECNICA")));
+        EXPECT_TRUE(text.contains(QStringLiteral("ACME - M100")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Testa in acciaio forgiato")));
+        EXPECT_EQ(text.contains(QStringLiteral("1.234,50")), prezzo);
+    }
 }
 
 } // namespace
