@@ -4,6 +4,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "masterdata/ArticoliRegole.h"
+#include "masterdata/Distinta.h"
 #include "masterdata/LFornitori.h"
 #include "masterdata/RArticoli.h"
 #include "masterdata/RArticoliRicerca.h"
@@ -481,14 +482,7 @@ void TFArticoli::BuildUi()
     PageControl1->addTab(TabAcquisto, QStringLiteral("Listino Acquisto"));
     PageControl1->addTab(TabVendita, QStringLiteral("Listino Vendita"));
     PageControl1->addTab(TabAvanzate, QStringLiteral("Avanzate"));
-    // The pictures, logistics, technical data, equivalents and notes of an article come with
-    // the article form's satellites: their tabs are there, not yet usable.
-    QStringList satelliti{QStringLiteral("Immagine"), QStringLiteral("Logistica")};
-    if (app::SettingYes(QStringLiteral("GestioneAssistenza")))
-        satelliti << QStringLiteral("Dati Tecnici") << QStringLiteral("Codici Equivalenti");
-    satelliti << QStringLiteral("Annotazioni");
-    for (const QString &titolo : satelliti)
-        PageControl1->setTabEnabled(PageControl1->addTab(new QWidget, titolo), false);
+    BuildSatelliti();
     layout->addWidget(PageControl1, 1);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFArticoli::PageControl1Change);
 
@@ -521,6 +515,7 @@ void TFArticoli::BuildUi()
     conferma->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(conferma, &QAction::triggered, this, &TFArticoli::ConfermaClick);
     addAction(conferma);
+    BuildComandi();
 }
 
 // --- Creation -------------------------------------------------------------------------------------
@@ -645,6 +640,11 @@ void TFArticoli::ImpostaFormati()
         Dati->Display2(Table3->FieldByName(QLatin1String(campo)), QString());
     for (const char *campo : {"VALOREIE", "VALOREIC", "PREMIO"})
         Dati->Display(Table3->FieldByName(QLatin1String(campo)));
+    // The warehouse locations show two digits.
+    for (const char *set : {"P_", "S1_", "S2_", "S3_"})
+        for (const char *campo : {"CORRIDOIO", "CAMPO", "PIANO"})
+            Table1->FieldByName(QLatin1String(set) + QLatin1String(campo))
+                .SetDisplayFormat(QStringLiteral("00"));
 }
 
 // --- State --------------------------------------------------------------------------------------------
@@ -669,6 +669,8 @@ void TFArticoli::AggiornaIcone()
 
 db::Dataset *TFArticoli::DatasetPagina() const
 {
+    if (PageControl1->currentWidget() == TabTecnici) return Board;
+    if (PageControl1->currentWidget() == TabEquivalenti) return Equivalenti;
     if (PageControl1->currentWidget() == TabAcquisto) return Table2;
     if (PageControl1->currentWidget() == TabVendita) return Table3;
     return Table1;
@@ -677,6 +679,23 @@ db::Dataset *TFArticoli::DatasetPagina() const
 void TFArticoli::PageControl1Change()
 {
     ApplicaBloccoCodice();
+    QWidget *pagina = PageControl1->currentWidget();
+    if (pagina == TabImmagine) VisualizzaFoto();
+    if (pagina == TabTecnici || pagina == TabEquivalenti || pagina == TabAnnotazioni)
+        ui::Guarded([&] {
+            if (pagina == TabTecnici) {
+                TDati::OpenShared(Dati->ProdFiniti);
+                if (!Board->Active()) Board->Open();
+            } else if (pagina == TabEquivalenti) {
+                if (!Equivalenti->Active()) Equivalenti->Open();
+            } else {
+                TDati::RefreshQuery(Formati);
+                PannelloLocandina->setVisible(!Formati->IsEmpty());
+                ComboFormato->clear();
+                for (Formati->First(); !Formati->Eof(); Formati->Next())
+                    ComboFormato->addItem(Formati->FieldByName(QStringLiteral("TIPO")).AsString());
+            }
+        });
     m_editor->FollowDataset(DatasetPagina());
     DBGrid3->setVisible(PageControl1->currentWidget() == TabAvanzate);
 }
@@ -721,6 +740,7 @@ bool TFArticoli::ConfermaClick()
         break;
     }
     AggiornaIcone();
+    if (fatto && DopoConferma) DopoConferma();
     return fatto;
 }
 
@@ -789,11 +809,7 @@ void TFArticoli::DistintaClick()
         ui::MessageDlg(kNessunaDistinta, ui::DialogType::Warning, ui::mbOk);
         return;
     }
-    // The bill of materials is a form of its own, not available here yet.
-    ui::Guarded([] {
-        if (!app::CommandRegistry::Instance().Available(app::Command::DistintaBase))
-            throw db::Error(QStringLiteral("La distinta base non è disponibile."));
-    });
+    masterdata::ApriDistinta(this, Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger());
 }
 
 void TFArticoli::RicaricoUscita(QLineEdit *box, bool ultimo)

@@ -2,6 +2,10 @@
 
 #include <QDialog>
 
+#include <functional>
+
+class QAction;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -76,6 +80,39 @@ public:
     QPushButton *BitBtnDistinta = nullptr;
     QPushButton *BitBtnListini = nullptr;
 
+    // The secondary tabs.
+    QWidget *TabImmagine = nullptr;
+    QWidget *TabLogistica = nullptr;
+    QWidget *TabTecnici = nullptr;     // "Dati Tecnici" (GestioneAssistenza)
+    QWidget *TabEquivalenti = nullptr; // "Codici Equivalenti" (GestioneAssistenza)
+    QWidget *TabAnnotazioni = nullptr;
+    QLabel *Immagine = nullptr;       // the picture, hidden until loaded
+    db::Table *Board = nullptr;       // BOARD of the article
+    db::Table *Equivalenti = nullptr; // EQUIVALENTI of the article
+    db::Query *Formati = nullptr;     // poster formats (FORMATI of famiglia 'Note')
+    ui::DBGrid *GridTecnici = nullptr;
+    ui::DBGrid *GridEquivalenti = nullptr;
+    QComboBox *ComboFormato = nullptr; // "Formato Locandina"
+    QCheckBox *CheckPrezzo = nullptr;  // "Visualizza prezzo di vendita"
+    QWidget *PannelloLocandina = nullptr;
+
+    // Commands of the form's menus.
+    QAction *ActionImporta = nullptr;        // Ctrl+I
+    QAction *ActionBlocca = nullptr;         // Ctrl+B
+    QAction *ActionDuplica = nullptr;        // Ctrl+D
+    QAction *ActionImpostaListino = nullptr; // F6, also in both grids
+    QAction *ActionTrasferisci = nullptr;    // F7, purchase grid
+    QAction *ActionEliminato = nullptr;      // Ctrl+E, purchase grid
+    QAction *ActionRipristina = nullptr;     // Ctrl+R, purchase grid
+    QAction *ActionStoriaAcquisto = nullptr; // Ctrl+S, purchase grid
+    QAction *ActionStoriaVendita = nullptr;  // Ctrl+S, sale grid
+    QAction *ActionManutenzione = nullptr;   // "Invia a" / "Manutenzione" F4, no action
+    QList<QAction *> ComandiNonDisponibili;  // the commands whose forms are not part of this build
+
+    // Runs after a successful "&Conferma" (the logistics list brings itself back and closes
+    // the form).
+    std::function<void()> DopoConferma;
+
     // Locates the article (the callers that open the form on one article).
     void Posiziona(int codArt);
     // The navigator's insert on the article ("&Nuovo" of the picker).
@@ -89,9 +126,29 @@ public:
     void DistintaClick(); // "&Distinta"
     void PageControl1Change();
 
+    // Secondary tabs and commands.
+    void VisualizzaFoto(); // loads FOTO into the picture of "Immagine"
+    void SfogliaClick();   // "&Sfoglia..."
+    void CancellaFoto();   // Delete in the picture path or the brand
+    void ApriLogistica();  // "Logistica" with the article in edit
+    void ImportaClick();
+    void BloccaClick();
+    void DuplicaClick();
+    void ImpostaListinoClick();
+    void TrasferisciClick();
+    void EliminatoClick(bool eliminato);
+    void StoriaAcquistoClick();
+    void StoriaVenditaClick();
+    void ScegliEquivalente(); // the ellipsis of "Codice Interno"
+    void ApriEquivalente();   // double click on an equivalent
+    void StampaLocandina();   // the print picture of "Annotazioni": the poster, previewed
+    // Shows and enables the purchase grid's items for the current code row.
+    void AggiornaMenuAcquisto();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildUi();
@@ -99,6 +156,16 @@ private:
     QWidget *BuildAcquisto();
     QWidget *BuildVendita();
     QWidget *BuildAvanzate();
+    void BuildSatelliti();
+    void BuildComandi();
+    QWidget *BuildImmagine();
+    QWidget *BuildLogistica();
+    QWidget *BuildTecnici();
+    QWidget *BuildEquivalenti();
+    QWidget *BuildAnnotazioni();
+    // Asks to confirm or drop the pending edits before a command that ends the transaction;
+    // false when the user stays.
+    bool SistemaPendenti();
     db::Dataset *DatasetPagina() const;
     void ImpostaFormati();
     void ApplicaBloccoCodice();

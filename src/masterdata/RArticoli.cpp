@@ -2,7 +2,9 @@
 
 #include "app/Dati.h"
 #include "masterdata/Articoli.h"
+#include "masterdata/ImportaArticolo.h"
 #include "masterdata/RArticoliRicerca.h"
+#include "masterdata/RicRep.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -139,6 +141,7 @@ void TRArticoli::BuildUi()
     connect(BitBtnStampa, &QPushButton::clicked, this, &TRArticoli::StampaClick);
     connect(BitBtnChiudi, &QPushButton::clicked, this, &TRArticoli::ChiudiClick);
     connect(BitBtnNuovo, &QPushButton::clicked, this, &TRArticoli::NuovoClick);
+    connect(BitBtnImporta, &QPushButton::clicked, this, &TRArticoli::ImportaArticolo);
     connect(ComboBox1, &QComboBox::activated, this, [this](int index) {
         if (ComboTipo->currentIndex() == 0) ComboBox2->setCurrentIndex(index);
     });
@@ -304,6 +307,13 @@ void TRArticoli::showEvent(QShowEvent *event)
                              QStringLiteral("ALI_IVA"))
                     .toInt();
     });
+    Logica->AliquotaStandard = AliquotaStandard;
+    Logica->MostraPrezzi = MostraPrezzi;
+    // Opened by the article form for an import: several catalogue rows may be imported at once.
+    BitBtnImporta->setEnabled(ModoImportazione);
+    ui::GridOptions options;
+    options.multiSelect = ModoImportazione;
+    DBGrid2->SetOptions(options);
     TitoliCatalogo();
     Edit1->setFocus();
     MostraRisultato();
@@ -349,14 +359,74 @@ void TRArticoli::DBGrid3DblClick()
 
 void TRArticoli::DBGrid2DblClick()
 {
-    // A catalogue product already in the master data is chosen; the import of the others is
-    // not available here, so they choose nothing and the dialog stays.
+    // A catalogue product already in the master data is chosen; the others may be imported.
+    if (!Query2->Active() || Query2->IsEmpty() ||
+        Query2->FieldByName(QStringLiteral("CODICE")).AsString().isEmpty())
+        return;
     bool scelto = false;
-    ui::Guarded([&] {
-        TDati::RefreshQuery(Dati->Fornitori);
-        scelto = Logica->Scegli2();
+    if (!ui::Guarded([&] {
+            TDati::RefreshQuery(Dati->Fornitori);
+            scelto = Logica->Scegli2();
+        }))
+        return;
+    if (scelto) {
+        accept();
+        return;
+    }
+    const QString fornitore = Query2->FieldByName(QStringLiteral("FORNITRICE")).AsString();
+    switch (ui::MessageDlg(QStringLiteral("Vuoi importare l'anagrafica dal catalogo ") + fornitore +
+                               QLatin1Char('?'),
+                           ui::DialogType::Confirmation, ui::mbYesNoCancel)) {
+    case ui::mrYes:
+        ImportaArticolo();
+        break;
+    case ui::mrNo:
+        SetCodArtScelto(0);
+        SetCodAltScelto(0);
+        reject();
+        break;
+    default:
+        break;
+    }
+}
+
+void TRArticoli::ImportaArticolo()
+{
+    if (!Query2->Active() || Query2->IsEmpty()) return;
+    masterdata::ImportazioneArticolo importazione;
+    importazione.daArticolo = ModoImportazione;
+    importazione.codArtScelto = CodArtScelto();
+    importazione.codAltScelto = CodAltScelto();
+    importazione.chiediAggancio = [] {
+        return ui::MessageDlg(masterdata::kAgganciaBaseEsistente, ui::DialogType::Information,
+                              ui::mbYesNoCancel);
+    };
+    importazione.scegliReparto = [this] { return masterdata::ScegliReparto(this); };
+    masterdata::ProdottoCatalogo corrente;
+    QList<masterdata::ProdottoCatalogo> selezionati;
+    const bool letti = ui::Guarded([&] {
+        corrente = masterdata::LeggiProdotto(*Query2);
+        const db::Bookmark posto = Query2->GetBookmark();
+        for (const db::Bookmark &riga : DBGrid2->SelectedBookmarks()) {
+            Query2->GotoBookmark(riga);
+            selezionati << masterdata::LeggiProdotto(*Query2);
+        }
+        Query2->GotoBookmark(posto);
     });
-    if (scelto) accept();
+    bool importato = false;
+    if (letti) {
+        ui::BusyCursor busy;
+        importato = importazione.Importa(corrente, selezionati);
+    }
+    if (letti && !importato) {
+        if (!importazione.errore.isEmpty())
+            ui::MessageDlg(importazione.errore, ui::DialogType::Warning, ui::mbOk);
+        ui::MessageDlg(masterdata::kImportazioneAnnullata, ui::DialogType::Warning, ui::mbOk);
+    }
+    SetCodArtScelto(importazione.codArtScelto);
+    SetCodAltScelto(importazione.codAltScelto);
+    AliquotaStandard = int(importazione.aliquota);
+    accept();
 }
 
 void TRArticoli::StampaClick()

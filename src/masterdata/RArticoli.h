@@ -71,6 +71,9 @@ public:
     void DBGrid1DblClick();
     void DBGrid2DblClick();
     void DBGrid3DblClick();
+    // Imports the current catalogue row, or every selected one, then closes the picker with the
+    // imported article as the choice (none when the import failed).
+    void ImportaArticolo();
     void IniziaClick();     // "&Inizia "
     void StampaClick();     // "&Stampa"
     void ChiudiClick();     // "&Chiudi"

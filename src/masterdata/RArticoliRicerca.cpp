@@ -1,5 +1,7 @@
 #include "masterdata/RArticoliRicerca.h"
 
+#include "masterdata/ImportaArticolo.h"
+
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
@@ -164,6 +166,13 @@ void RicercaArticoli::DeclareFields()
                            QStringLiteral("NOMINATIVO"));
     Query2->AddLookupField(QStringLiteral("FORNITORE"), FieldType::Integer, 0, Dati->Fornitori,
                            QStringLiteral("IDVENDOR"), QStringLiteral("ID_CLI"), QStringLiteral("COD_CLI"));
+    // The prices of a catalogue row as the workstation enters them.
+    for (const char *campo :
+         {"PREZZOA", "PREZZOO", "COSTO", "SC1COS", "SC2COS", "PREZZOP", "PREZZOT", "PREZZOL", "SC1L", "SC2L"})
+        Query2->AddCalcField(QLatin1String(campo), FieldType::Float);
+    Query2->AddCalcField(QStringLiteral("BLINDATO"), FieldType::Boolean);
+    Query2->AddCalcField(QStringLiteral("ULT_LIST"), FieldType::DateTime);
+    Query2->OnCalcFields = [this](db::Dataset &ds) { CalcolaCatalogo(ds, AliquotaStandard, MostraPrezzi); };
 }
 
 QString RicercaArticoli::Base(const Criteri &criteri) const

@@ -55,6 +55,9 @@ public:
     QString CampoRicercaSql; // the column the last search compared
     int CodArtScelto = 0;
     int CodAltScelto = 0;
+    // The picker's settings the catalogue rows' prices are worked out with.
+    int AliquotaStandard = 0;
+    bool MostraPrezzi = false;
 
     // Runs the search; a failing query propagates after the lists it closed stay closed.
     void Ricerca(const Criteri &criteri);

@@ -124,6 +124,8 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"UNISCISOGGETTI", {1, 2, QStringLiteral("Clienti"), 0}},
         {"MODLISTVEN",
          {1, 10.0, 12.2, now, QStringLiteral("nota"), 1, QStringLiteral("S"), QStringLiteral("EUR"), 0, 0.0}},
+        {"TRASFERISCI", {1, 1, 2}},
+        {"UNIFICA", {1, 1, 2, 2}},
     };
     QSet<QString> called;
     for (const Case &c : company) {

@@ -5,6 +5,8 @@
 #include "masterdata/Anagrafiche.h"
 #include "masterdata/Articoli.h"
 #include "masterdata/CodeTables.h"
+#include "masterdata/Distinta.h"
+#include "masterdata/LogMag.h"
 #include "masterdata/Prezzi.h"
 #include "masterdata/RepArt.h"
 #include "masterdata/RepCodici.h"
@@ -33,6 +35,8 @@ int main(int argc, char *argv[])
     masterdata::RegisterCodeTableReports();
     masterdata::RegisterArticleForms();
     masterdata::RegisterArticleReports();
+    masterdata::RegisterDistintaForms();
+    masterdata::RegisterLogMagForms();
     masterdata::RegisterSubjectForms();
     masterdata::RegisterSubjectReports();
     masterdata::RegisterPriceForms();

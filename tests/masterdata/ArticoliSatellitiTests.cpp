@@ -1,0 +1,339 @@
+// The article form's secondary tabs and commands and the bill-of-materials form as windows:
+// the picture, the transfer item, the copy of an article, the price commands under the lock,
+// a transfer without target, and the printed bill of materials (49).
+
+#include "ArticoliFixture.h"
+
+#include "app/ReportRegistry.h"
+#include "app/Session.h"
+#include "masterdata/Articoli.h"
+#include "masterdata/ArticoliAzioni.h"
+#include "masterdata/ArticoliLocandina.h"
+#include "masterdata/Distinta.h"
+#include "masterdata/DistintaCalcolo.h"
+#include "masterdata/ImportaArticolo.h"
+#include "masterdata/LogMag.h"
+#include "masterdata/RArticoli.h"
+#include "masterdata/RArticoliRicerca.h"
+#include "masterdata/RecordEditor.h"
+#include "masterdata/RicRep.h"
+#include "masterdata/Trasferisci.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Prepared.h"
+#include "platform/report/Report.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+class ArticoliSatellitiTest : public test::ArticoliTest {
+protected:
+    void SetUp() override
+    {
+        ArticoliTest::SetUp();
+        Articolo(1, QStringLiteral("M100"), QStringLiteral("MARTELLO 500G"), 1);
+        Codice(10, 1, QStringLiteral("X-100"), QStringLiteral("<Standard>"), 1);
+    }
+    void TearDown() override
+    {
+        app::CurrentSession().flags.bloccoListiniArticoli = false;
+        ArticoliTest::TearDown();
+    }
+    TFArticoli *Form()
+    {
+        auto *form = new TFArticoli(nullptr);
+        form->Posiziona(1);
+        ShowActive(form);
+        return form;
+    }
+};
+
+TEST_F(ArticoliSatellitiTest, PictureIsScaledAndAFileThatWillNotLoadKeepsItsPath)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("foto.png"));
+    QImage(1200, 300, QImage::Format_RGB32).save(png);
+    // EMF has no reader here: it fails as any file that is no picture.
+    const QString emf = dir.filePath(QStringLiteral("foto.emf"));
+    {
+        QFile f(emf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+
+    TFArticoli *form = Form();
+    form->Table1->Edit();
+    form->Table1->FieldByName(QStringLiteral("FOTO")).SetValue(png);
+    ui::DialogScript script;
+    form->PageControl1->setCurrentWidget(form->TabImmagine);
+    EXPECT_TRUE(form->Immagine->isVisible());
+    EXPECT_EQ(form->Immagine->pixmap().size(), QSize(600, 150));
+    EXPECT_EQ(int(script.Shown().size()), 0);
+
+    form->Table1->FieldByName(QStringLiteral("FOTO")).SetValue(emf);
+    form->VisualizzaFoto();
+    EXPECT_EQ(script.Last().text, masterdata::kErroreImmagine);
+    EXPECT_FALSE(form->Immagine->isVisible());
+    EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("FOTO")).AsString(), emf);
+
+    form->CancellaFoto();
+    EXPECT_TRUE(form->Table1->FieldByName(QStringLiteral("FOTO")).IsNull());
+    form->AnnullaClick();
+    form->EsciClick();
+}
+
+TEST_F(ArticoliSatellitiTest, TransferItemNeedsTheSettingAndACodeRow)
+{
+    struct Case {
+        const char *setting;
+        bool lock;
+        bool visible;
+    } const cases[] = {{"N", false, false}, {"S", false, true}, {"S", true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting);
+        Setting(QStringLiteral("TRASFERISCI"), QLatin1String(c.setting));
+        app::CurrentSession().flags.bloccoListiniArticoli = c.lock;
+        TFArticoli *form = Form();
+        form->AggiornaMenuAcquisto();
+        EXPECT_EQ(form->ActionTrasferisci->isVisible(), c.visible);
+        EXPECT_TRUE(form->ActionEliminato->isEnabled());
+        EXPECT_FALSE(form->ActionRipristina->isEnabled());
+        form->EsciClick();
+    }
+    // A transfer without a target asks nothing and changes nothing.
+    TFTrasferisci trasferisci(nullptr);
+    trasferisci.CodArt = 1;
+    trasferisci.CodAlt = 10;
+    trasferisci.CheckUnifica->setChecked(true);
+    ui::DialogScript script;
+    trasferisci.ConfermaClick();
+    EXPECT_EQ(int(script.Shown().size()), 0);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COD_ART FROM LISTFOR WHERE COD_ALT = 10")).toInt(), 1);
+}
+
+TEST_F(ArticoliSatellitiTest, DuplicaCopiesTheArticleWithoutItsCodes)
+{
+    Exec(QStringLiteral(
+        "UPDATE ARTICOLI SET DESCRIZ2 = 'INTERNA', FORMATO = 3, POSIZIONE = 'A1', DISTINTA = 'Si', "
+        "ELABORA = 'S', DETTAGLI = 'S', SUBIMBALLO = 2, BLINDATO = 'S', SPESE = 5 WHERE COD_ART = 1"));
+    TFArticoli *form = Form();
+    form->DuplicaClick();
+    const int nuovo = form->Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger();
+    ASSERT_NE(nuovo, 1);
+    for (const QString &campo : masterdata::CampiDuplicati()) {
+        SCOPED_TRACE(campo.toStdString());
+        const QString sql = QStringLiteral("SELECT %1 FROM ARTICOLI WHERE COD_ART = ?").arg(campo);
+        EXPECT_EQ(Committed(sql, {nuovo}), Committed(sql, {1}));
+    }
+    EXPECT_EQ(masterdata::CampiDuplicati().size(), 14);
+    EXPECT_NE(Committed(QStringLiteral("SELECT SPESE FROM ARTICOLI WHERE COD_ART = ?"), {nuovo}).toDouble(),
+              5.0);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM LISTFOR WHERE COD_ART = ?"), {nuovo}).toInt(),
+              0);
+    form->EsciClick();
+}
+
+TEST_F(ArticoliSatellitiTest, LockTogglesAndPriceCommandsAskFirstOrStopUnderTheLock)
+{
+    TFArticoli *form = Form();
+    form->BloccaClick();
+    EXPECT_TRUE(form->Table1->FieldByName(QStringLiteral("BLINDATO")).IsYes());
+    form->BloccaClick();
+    EXPECT_TRUE(form->Table1->FieldByName(QStringLiteral("BLINDATO")).AsString().isEmpty());
+
+    // Under the lock nothing is asked and nothing is shown.
+    app::CurrentSession().flags.bloccoListiniArticoli = true;
+    form->Table1->Edit();
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    form->ImpostaListinoClick();
+    EXPECT_EQ(int(script.Shown().size()), 0);
+    EXPECT_EQ(form->Table1->State(), db::DataSetState::Edit);
+
+    // Without it, an edit is settled first: Cancel stays on it.
+    app::CurrentSession().flags.bloccoListiniArticoli = false;
+    script.Answer(ui::mrCancel);
+    form->ImpostaListinoClick();
+    EXPECT_EQ(script.Last().text, masterdata::kConfermaVariazioni);
+    EXPECT_EQ(form->Table1->State(), db::DataSetState::Edit);
+    form->AnnullaClick();
+    form->EsciClick();
+}
+
+class DistintaFormTest : public test::ArticoliTest {
+protected:
+    void SetUp() override
+    {
+        ArticoliTest::SetUp();
+        Articolo(1, QStringLiteral("KIT1"), QStringLiteral("KIT ATTREZZI"), 1);
+        Exec(QStringLiteral("UPDATE ARTICOLI SET DISTINTA = 'Si' WHERE COD_ART = 1"));
+        Articolo(2, QStringLiteral("VITE"), QStringLiteral("VITE 4MM"), 1);
+        Codice(20, 2, QStringLiteral("V-4"), QStringLiteral("<Standard>"), 1);
+        Articolo(3, QStringLiteral("CHIAVE"), QStringLiteral("CHIAVE 10"), 1);
+        Codice(30, 3, QStringLiteral("K-10"), QStringLiteral("<Standard>"), 1);
+        Exec(QStringLiteral("UPDATE CODMAG SET MOLTIPLICATORE = 1 WHERE ID_MAG = 'ACQ'"));
+        Exec(QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, SOGGETTO, CODICE, DATADOC) "
+                            "VALUES (1, 1, 'Fornitori', 1, '2026-01-10')"));
+        Exec(QStringLiteral(
+            "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, CODICEPRODOTTO, ID_MAG, "
+            "MAGAZZINO, COLLI, CONFEZIONE, UNITARIOIE, CALCOLA, DIVISA) "
+            "VALUES (1, 1, 2, 20, 'ACQ', 1, 9, 1, 3.5, 'S', 'EUR')"));
+        Exec(QStringLiteral(
+            "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, CODICEPRODOTTO, ID_MAG, "
+            "MAGAZZINO, COLLI, CONFEZIONE, UNITARIOIE, CALCOLA, DIVISA) "
+            "VALUES (2, 1, 3, 30, 'ACQ', 1, 4, 1, 10, 'S', 'EUR')"));
+        Exec(QStringLiteral(
+            "INSERT INTO DISTINTA (COD_ALT, COD_ART, COMPONENTE, PEZZI) VALUES (20, 1, 2, 2)"));
+        Exec(QStringLiteral(
+            "INSERT INTO DISTINTA (COD_ALT, COD_ART, COMPONENTE, PEZZI) VALUES (30, 1, 3, 1)"));
+        if (!app::IsRegistered(49)) masterdata::RegisterDistintaForms();
+    }
+    void TearDown() override
+    {
+        app::CurrentSession().flags.bloccoListiniArticoli = false;
+        ArticoliTest::TearDown();
+    }
+};
+
+TEST_F(DistintaFormTest, ShowsTheTotalsPrintsTheBillAndKeepsThePricesUnderTheLock)
+{
+    auto *form = new TFDistinta(nullptr);
+    form->CodArtIniziale = 1;
+    ShowActive(form);
+    EXPECT_EQ(form->LabelCosto->text(), QStringLiteral("17,00"));
+    EXPECT_EQ(form->LabelDisponibilita->text(), QStringLiteral("4"));
+
+    QObject caller;
+    app::ReportContext context;
+    context.owner = &caller;
+    const app::ReportJob job = app::OpenReport(49, context);
+    ASSERT_NE(job.report, nullptr);
+    const rep::PreparedReport prepared = rep::Prepare(*job.report);
+    ASSERT_EQ(prepared.PageCount(), 1);
+    const QString text = rep::PageText(prepared.pages[0]);
+    for (const char *expected : {"Distinta Base Articoli", "KIT ATTREZZI", "V-4", "VITE 4MM", "K-10",
+                                 "CHIAVE 10", "7,00", "10,00", "Totale Costo Distinta", "17,00"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+
+    app::CurrentSession().flags.bloccoListiniArticoli = true;
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    form->ImpostaListinoClick();
+    EXPECT_EQ(int(script.Shown().size()), 0);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT BLINDATO FROM ARTICOLI WHERE COD_ART = 1")).toString(),
+              QString());
+    form->EsciClick();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArticoliSatellitiTest, PickerImportsACatalogueProductAfterAskingAndResetsTheChoiceOnFailure)
+{
+    Setting(QStringLiteral("COLLEGARTICOLI"), QStringLiteral("S"));
+    Prodotto(QStringLiteral("Z-900"), QStringLiteral("TRAPANO"), QStringLiteral("F002"));
+    const auto cerca = [](TRArticoli &picker) {
+        picker.Edit1->setText(QStringLiteral("Z-900"));
+        picker.ComboBox1->setCurrentIndex(int(masterdata::CampoRicerca::CodiceSupporto));
+        picker.Ricerca();
+        ASSERT_EQ(picker.GrigliaRisultato(), 2);
+    };
+    struct Case {
+        bool repartoScelto;
+        bool importato;
+    } const cases[] = {{false, false}, {true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.repartoScelto);
+        TRArticoli picker(nullptr);
+        cerca(picker);
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        ui::ModalDriver driver;
+        driver.Expect<TRicRep>(
+            [&c](TRicRep &reparti) { c.repartoScelto ? reparti.OkClick() : reparti.AnnullaClick(); });
+        picker.DBGrid2DblClick();
+        EXPECT_EQ(script.Shown().front().text,
+                  QStringLiteral("Vuoi importare l'anagrafica dal catalogo Verdi Utensili?"));
+        EXPECT_EQ(picker.result(), QDialog::Accepted);
+        if (c.importato) {
+            EXPECT_GT(picker.CodArtScelto(), 0);
+            EXPECT_EQ(Committed(QStringLiteral("SELECT COD_ART FROM LISTFOR WHERE ID_FOR = 'Z-900'")).toInt(),
+                      picker.CodArtScelto());
+        } else {
+            EXPECT_EQ(script.Last().text, masterdata::kImportazioneAnnullata);
+            EXPECT_EQ(picker.CodArtScelto(), 0);
+            EXPECT_EQ(picker.CodAltScelto(), 0);
+        }
+    }
+}
+
+TEST_F(ArticoliSatellitiTest, LogisticsListOpensTheArticleOnItsLocationsAndComesBack)
+{
+    Exec(QStringLiteral("UPDATE ARTICOLI SET S2_CORRIDOIO = 7, P_CORRIDOIO = 1 WHERE COD_ART = 1"));
+    auto *lista = new TFLogMag(nullptr);
+    ShowActive(lista);
+    ASSERT_TRUE(lista->Query1->Active());
+    EXPECT_EQ(lista->ComboReparto->currentText(), QStringLiteral("Alimentari")); // first by description
+    EXPECT_TRUE(lista->Query1->IsEmpty());
+    lista->ComboReparto->setCurrentIndex(lista->ComboReparto->findData(1));
+    lista->RadioStoccaggio[1]->setChecked(true);
+    lista->Aggiorna();
+    EXPECT_EQ(lista->Prefisso(), QStringLiteral("s2_"));
+    ASSERT_FALSE(lista->Query1->IsEmpty());
+    EXPECT_EQ(lista->DBGrid1->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Corr."));
+    EXPECT_EQ(lista->DBGrid1->model()->index(0, 3).data().toInt(), 7);
+
+    lista->ApriArticolo();
+    ASSERT_NE(FArticoli, nullptr);
+    TFArticoli *form = FArticoli;
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabLogistica);
+    EXPECT_EQ(form->Table1->State(), db::DataSetState::Edit);
+    EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("P_CORRIDOIO")).DisplayText(), QStringLiteral("01"));
+    form->Table1->FieldByName(QStringLiteral("S2_CORRIDOIO")).SetAsInteger(9);
+    EXPECT_TRUE(form->ConfermaClick());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FArticoli, nullptr) << "the article form closes after confirming";
+    EXPECT_EQ(lista->Query1->FieldByName(QStringLiteral("COD_ART")).AsInteger(), 1);
+    EXPECT_EQ(lista->Query1->FieldByName(QStringLiteral("S2_CORRIDOIO")).AsInteger(), 9);
+    lista->close();
+}
+
+TEST_F(ArticoliSatellitiTest, PosterShowsBrandNotesAndThePriceWhenAsked)
+{
+    masterdata::Locandina locandina;
+    locandina.marca = QStringLiteral("ACME");
+    locandina.idArt = QStringLiteral("M100");
+    locandina.descrizione = QStringLiteral("MARTELLO 500G");
+    locandina.note = QStringLiteral("Testa in acciaio forgiato");
+    locandina.prezzo = 1234.5;
+    for (bool prezzo : {true, false}) {
+        locandina.mostraPrezzo = prezzo;
+        QObject owner;
+        masterdata::TRepInf2 poster(&owner, locandina);
+        const rep::PreparedReport prepared = rep::Prepare(poster.QuickRep1);
+        ASSERT_EQ(prepared.PageCount(), 1);
+        const QString text = rep::PageText(prepared.pages[0]);
+        EXPECT_TRUE(text.contains(QStringLiteral("SCHEDA TECNICA")));
+        EXPECT_TRUE(text.contains(QStringLiteral("ACME - M100")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Testa in acciaio forgiato")));
+        EXPECT_EQ(text.contains(QStringLiteral("1.234,50")), prezzo);
+    }
+}
+
+} // namespace
