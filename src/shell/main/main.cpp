@@ -5,6 +5,7 @@
 #include "masterdata/Anagrafiche.h"
 #include "masterdata/Articoli.h"
 #include "masterdata/CodeTables.h"
+#include "masterdata/EsploraComandi.h"
 #include "masterdata/Prezzi.h"
 #include "masterdata/RepArt.h"
 #include "masterdata/RepCodici.h"
@@ -37,6 +38,8 @@ int main(int argc, char *argv[])
     masterdata::RegisterSubjectReports();
     masterdata::RegisterPriceForms();
     masterdata::RegisterPriceReports();
+    masterdata::RegisterCatalogueForms();
+    masterdata::RegisterCatalogueReports();
     documents::RegisterDocumentForms();
     bookkeeping::RegisterBookkeepingForms();
     shell::RegisterMaintenanceForms();
