@@ -126,11 +126,19 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
          {1, 10.0, 12.2, now, QStringLiteral("nota"), 1, QStringLiteral("S"), QStringLiteral("EUR"), 0, 0.0}},
         {"TRASFERISCI", {1, 1, 2}},
         {"UNIFICA", {1, 1, 2, 2}},
+        {"TROVALISTINO", {1, 1, QDate::currentDate()}},
+        {"TROVAPREZZO", {1, 1, 2, QDate::currentDate()}},
+        {"ANNOMOV", {1}},
+        {"SETTACQ", {1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
         const bool selectable = QLatin1String(c.name) == QLatin1String("CALCLIS") ||
-                                QLatin1String(c.name) == QLatin1String("SCHEDA");
+                                QLatin1String(c.name) == QLatin1String("SCHEDA") ||
+                                QLatin1String(c.name) == QLatin1String("TROVALISTINO") ||
+                                QLatin1String(c.name) == QLatin1String("TROVAPREZZO") ||
+                                QLatin1String(c.name) == QLatin1String("ANNOMOV") ||
+                                QLatin1String(c.name) == QLatin1String("SETTACQ");
         EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
         called.insert(QLatin1String(c.name));
     }

@@ -7,6 +7,7 @@
 #include "masterdata/CodeTables.h"
 #include "masterdata/Distinta.h"
 #include "masterdata/LogMag.h"
+#include "masterdata/EsploraComandi.h"
 #include "masterdata/Prezzi.h"
 #include "masterdata/RepArt.h"
 #include "masterdata/RepCodici.h"
@@ -41,6 +42,8 @@ int main(int argc, char *argv[])
     masterdata::RegisterSubjectReports();
     masterdata::RegisterPriceForms();
     masterdata::RegisterPriceReports();
+    masterdata::RegisterCatalogueForms();
+    masterdata::RegisterCatalogueReports();
     documents::RegisterDocumentForms();
     bookkeeping::RegisterBookkeepingForms();
     shell::RegisterMaintenanceForms();

@@ -1,0 +1,101 @@
+#include "masterdata/VerArtRegole.h"
+
+#include "app/Dati.h"
+#include "app/Session.h"
+#include "app/Settings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
+
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace masterdata {
+
+QStringList SqlVerificaArticoli(bool nascondiCodici)
+{
+    if (nascondiCodici)
+        return {QStringLiteral("select a.id_art,a.descriz,r.des_rep,a.cod_Art,a.cod_rep,a.blindato"),
+                QStringLiteral("from articoli a,reparti r"),
+                QStringLiteral("where a.cod_rep=r.cod_rep and (a.dataman is null or a.dataman<'01/01/1900')"),
+                QStringLiteral("and id_art like 'ANAG%'"), QStringLiteral("order by id_art")};
+    return {QStringLiteral("select a.id_art,a.descriz,l.id_for,f.nominativo,a.cod_Art,a.cod_rep,a.blindato"),
+            QStringLiteral("from articoli a,listfor l,fornitori f"),
+            QStringLiteral("where a.cod_art=l.cod_art and l.cod_for=f.cod_cli and (a.dataman is null or "
+                           "a.dataman<'01/01/1900')"),
+            QStringLiteral("and id_art like 'ANAG%'"), QStringLiteral("order by id_art")};
+}
+
+void PreparaVerificaArticoli(db::Query &lista, const QString &ricerca, bool soloNonBloccati)
+{
+    lista.Close();
+    QString riga = QStringLiteral("and id_art like :Ricerca");
+    if (soloNonBloccati) riga += QStringLiteral(" and ((blindato<>'S') or (blindato is null))");
+    lista.SetSQLLine(3, riga);
+    lista.ParamByName(QStringLiteral("Ricerca")).SetValue(QString(ricerca + QLatin1Char('%')));
+}
+
+EsitoRevisione RegistraRevisione(db::Database &main, int codArt, const QString &nuovoCodice, int codRep,
+                                 const QDate &oggi)
+{
+    if (nuovoCodice.trimmed().isEmpty()) return EsitoRevisione::CodiceMancante;
+    QSqlQuery altro =
+        main.Run(QStringLiteral("select first 1 cod_art from articoli where id_art=? and cod_art<>?"),
+                 {nuovoCodice, codArt});
+    if (altro.next()) return EsitoRevisione::CodiceEsistente;
+    altro.finish();
+    if (main.InTransaction()) main.Rollback(); // the review commits on its own
+    db::Transaction guard(main);
+    main.Run(QStringLiteral("update articoli set id_art=?, ult_var=?, dataman=?, cod_rep=? where cod_art=?"),
+             {nuovoCodice, QDateTime(oggi, QTime(0, 0)), QDateTime(oggi, QTime(0, 0)),
+              codRep > 0 ? QVariant(codRep) : QVariant(QMetaType(QMetaType::Int)), codArt});
+    guard.Commit();
+    return EsitoRevisione::Registrata;
+}
+
+ProposteListino PreparaProposte(int codArt, const QDate &oggi)
+{
+    ProposteListino p;
+    db::Database &main = *Dati->Database2;
+    QSqlQuery articolo =
+        main.Run(QStringLiteral("select a.id_art, a.descriz, a.cod_rep, r.cod_iva from articoli a "
+                                "left join reparti r on r.cod_rep=a.cod_rep where a.cod_art=?"),
+                 {codArt});
+    if (!articolo.next()) throw db::Error(QStringLiteral("Articolo %1 non trovato.").arg(codArt));
+    p.idArt = articolo.value(0).toString();
+    p.descriz = articolo.value(1).toString();
+    const QVariant codIva = articolo.value(2).isNull()
+                                ? Dati->Preferiti->FieldByName(QStringLiteral("AliquotaIvaStandard")).Value()
+                                : articolo.value(3);
+    QSqlQuery iva = main.Run(QStringLiteral("select ali_iva from iva where cod_iva=?"), {codIva});
+    p.aliquotaIva = iva.next() ? int(iva.value(0).toDouble()) : 0;
+
+    QSqlQuery codice = main.Run(
+        QStringLiteral("select first 1 cod_alt from listfor where cod_art=? order by cod_alt"), {codArt});
+    p.codAlt = codice.next() ? codice.value(0).toInt() : 0;
+
+    const double giacenza = Dati->Giacenza(codArt);
+    p.quantita = giacenza == 0 ? 1 : giacenza;
+
+    QSqlQuery acquisti =
+        main.Run(QStringLiteral("execute procedure acquisti(?, ?, ?)"), {codArt, p.quantita, oggi});
+    const QString divisa = app::Setting(QStringLiteral("Divisa"));
+    if (acquisti.next() && !divisa.isEmpty()) {
+        const double lifo = acquisti.value(QStringLiteral("LIFO")).toDouble();
+        const double ult = acquisti.value(QStringLiteral("ULT")).toDouble();
+        const double qua = acquisti.value(QStringLiteral("QUA")).toDouble();
+        if (qua != 0) p.costoScorte = Money::FromDouble(Dati->Cambia(divisa, divisa, std::fabs(lifo / qua)));
+        if (ult != 0) p.ultimoCosto = Money::FromDouble(Dati->Cambia(divisa, divisa, std::fabs(ult)));
+    }
+    const Money unitario = p.costoScorte.IsZero() ? p.ultimoCosto : p.costoScorte;
+    p.valoreAcquisto = Money::FromDouble(unitario.ToDouble() * p.quantita);
+    return p;
+}
+
+bool ListiniModificabili()
+{
+    return !app::CurrentSession().flags.bloccoListiniArticoli;
+}
+
+} // namespace masterdata

@@ -1,0 +1,67 @@
+#include "masterdata/VerForRegole.h"
+
+#include "app/Dati.h"
+#include "platform/db/Database.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+namespace masterdata {
+
+QString SqlArticoliSenzaFornitore()
+{
+    return QStringLiteral("select cod_art,id_art,descriz from articoli a\n"
+                          "where not exists(select cod_art from listfor where tipocodice='<Standard>' and "
+                          "cod_for<>0 and cod_art=a.cod_art)");
+}
+
+QList<FornitoreAcquisto> FornitoriAcquisto(db::Database &main, int codArt)
+{
+    QList<FornitoreAcquisto> fornitori;
+    QSqlQuery query =
+        main.Run(QStringLiteral("select distinct n.nominativo,n.cod_cli "
+                                "from fornitori n,fatture f,magazzino m,codmag c "
+                                "where n.cod_cli=f.codice and f.serieprima=m.serieprima and "
+                                "m.codicearticolo=? and c.causale='Acquisto' and m.id_mag=c.id_mag"),
+                 {codArt});
+    while (query.next())
+        fornitori << FornitoreAcquisto{query.value(1).toInt(), query.value(0).toString()};
+    return fornitori;
+}
+
+void RegistraFornitore(db::Database &main, int codArt, const QString &codiceProdotto, int codFor,
+                       const QString &divisa, const QDate &oggi)
+{
+    QSqlQuery libero = main.Run(
+        QStringLiteral("select first 1 cod_alt from listfor where id_for=? and cod_for=0"), {codiceProdotto});
+    const bool trovato = libero.next();
+    const int codAlt = trovato ? libero.value(0).toInt()
+                               : Dati->Puntatore(QStringLiteral("alternativi"), QStringLiteral("W"));
+    libero.finish();
+    const QVariantList valori{codiceProdotto,
+                              codFor,
+                              codArt,
+                              0.0,
+                              0.0,
+                              1.0,
+                              divisa,
+                              QDateTime(oggi, QTime(0, 0)),
+                              QStringLiteral("<Standard>"),
+                              QStringLiteral("Manuale"),
+                              QString(),
+                              QStringLiteral("N"),
+                              codAlt};
+    if (trovato)
+        main.Run(QStringLiteral("update listfor set id_for=?, cod_for=?, cod_art=?, prezzoie=?, prezzoic=?, "
+                                "lottomin=?, divisa=?, ultvar=?, tipocodice=?, periferica=?, manutenzione=?, "
+                                "flagpresente=? where cod_alt=?"),
+                 valori);
+    else
+        main.Run(
+            QStringLiteral("insert into listfor (id_for, cod_for, cod_art, prezzoie, prezzoic, lottomin, "
+                           "divisa, ultvar, tipocodice, periferica, manutenzione, flagpresente, cod_alt) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            valori);
+}
+
+} // namespace masterdata

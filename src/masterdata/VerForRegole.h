@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace db {
+class Database;
+}
+
+namespace masterdata {
+
+// The list of articles without a standard code of a real supplier (a "<Standard>" row of
+// supplier 0 does not count).
+QString SqlArticoliSenzaFornitore();
+
+struct FornitoreAcquisto {
+    int codCli = 0;
+    QString nominativo;
+};
+
+// The suppliers the article was bought from, in the order the server gives them.
+QList<FornitoreAcquisto> FornitoriAcquisto(db::Database &main, int codArt);
+
+// Gives the article the supplier's standard code `codiceProdotto`: a supplier-less code row with
+// that code becomes it (keeping its key), else a new row takes the next "alternativi" key.
+// Writes on the main connection as it stands: into its open transaction, or at once.
+void RegistraFornitore(db::Database &main, int codArt, const QString &codiceProdotto, int codFor,
+                       const QString &divisa, const QDate &oggi);
+
+} // namespace masterdata

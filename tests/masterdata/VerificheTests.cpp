@@ -1,0 +1,253 @@
+// The supplier and article checks and the list of received updates.
+
+#include "CatalogoFixture.h"
+
+#include "app/Session.h"
+#include "masterdata/VerArtRegole.h"
+#include "masterdata/VerForRegole.h"
+#include "masterdata/VuqRegole.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+using test::CatalogoTest;
+
+class VerForTest : public CatalogoTest {};
+
+TEST_F(VerForTest, ListsArticlesWithoutARealStandardSupplierAndProposesTheirSuppliers)
+{
+    Articolo(1, QStringLiteral("A1"), QStringLiteral("Con fornitore"), 1);
+    Articolo(2, QStringLiteral("A2"), QStringLiteral("Fornitore zero"), 1);
+    Articolo(3, QStringLiteral("A3"), QStringLiteral("Solo EAN"), 1);
+    Codice(10, 1, QStringLiteral("X1"), QStringLiteral("<Standard>"), 1);
+    Codice(11, 2, QStringLiteral("X2"), QStringLiteral("<Standard>"), 0);
+    Codice(12, 3, QStringLiteral("8001234567895"), QStringLiteral("EAN"), 2);
+    QStringList codici;
+    QSqlQuery lista =
+        Dati->Database2->Run(masterdata::SqlArticoliSenzaFornitore() + QStringLiteral(" order by 1"));
+    while (lista.next())
+        codici << lista.value(1).toString();
+    EXPECT_EQ(codici, (QStringList{QStringLiteral("A2"), QStringLiteral("A3")}));
+
+    // Bought from two suppliers; another article's purchase does not count.
+    Movimento(20, QStringLiteral("ACQ"), QStringLiteral("Fornitori"), 2, QDate(2026, 1, 5), 3, 1, 5.0);
+    Movimento(21, QStringLiteral("ACQ"), QStringLiteral("Fornitori"), 1, QDate(2026, 2, 5), 3, 1, 5.0);
+    Movimento(22, QStringLiteral("ACQ"), QStringLiteral("Fornitori"), 1, QDate(2026, 2, 5), 1, 1, 5.0);
+    const auto fornitori = masterdata::FornitoriAcquisto(*Dati->Database2, 3);
+    ASSERT_EQ(fornitori.size(), 2);
+    EXPECT_EQ(fornitori.at(0).nominativo, QStringLiteral("Bianchi Forniture")); // the first the server gives
+    EXPECT_TRUE(masterdata::FornitoriAcquisto(*Dati->Database2, 2).isEmpty());
+}
+
+TEST_F(VerForTest, ASupplierLessCodeRowIsReusedElseANewRowTakesTheCounter)
+{
+    Articolo(2, QStringLiteral("A2"), QStringLiteral("Fornitore zero"), 1);
+    Articolo(3, QStringLiteral("A3"), QStringLiteral("Nuovo"), 1);
+    Codice(11, 2, QStringLiteral("X2"), QStringLiteral("<Standard>"), 0);
+    const QDate oggi(2026, 6, 1);
+    masterdata::RegistraFornitore(*Dati->Database2, 2, QStringLiteral("X2"), 1, QStringLiteral("EUR"), oggi);
+    masterdata::RegistraFornitore(*Dati->Database2, 3, QStringLiteral("N3"), 2, QStringLiteral("EUR"), oggi);
+    auto riga = [this](const QString &idFor) {
+        return Committed(QStringLiteral(
+                             "select cod_alt || '/' || cod_art || '/' || cod_for || '/' || tipocodice || "
+                             "'/' || periferica || '/' || lottomin || '/' || flagpresente from listfor "
+                             "where id_for=?"),
+                         {idFor})
+            .toString();
+    };
+    EXPECT_EQ(riga(QStringLiteral("X2")), QStringLiteral("11/2/1/<Standard>/Manuale/1.000000000000000/N"));
+    EXPECT_EQ(riga(QStringLiteral("N3")), QStringLiteral("1001/3/2/<Standard>/Manuale/1.000000000000000/N"));
+    EXPECT_EQ(Committed(QStringLiteral("select count(*) from listfor")).toInt(), 2);
+}
+
+TEST_F(VerForTest, WritesIntoTheTransactionOpenOnTheMainConnection)
+{
+    Articolo(3, QStringLiteral("A3"), QStringLiteral("Nuovo"), 1);
+    Dati->Database2->StartTransaction();
+    masterdata::RegistraFornitore(*Dati->Database2, 3, QStringLiteral("N3"), 2, QStringLiteral("EUR"),
+                                  QDate(2026, 6, 1));
+    EXPECT_EQ(Committed(QStringLiteral("select count(*) from listfor")).toInt(), 0);
+    Dati->Database2->Rollback();
+    EXPECT_EQ(Pending(QStringLiteral("select count(*) from listfor")).toInt(), 0);
+}
+
+class VerArtTest : public CatalogoTest {
+protected:
+    void SetUp() override
+    {
+        CatalogoTest::SetUp();
+        Articolo(1, QStringLiteral("ANAG001"), QStringLiteral("Provvisorio"), 1);
+        Articolo(2, QStringLiteral("ANAG002"), QStringLiteral("Bloccato"), 1);
+        Articolo(3, QStringLiteral("VITE"), QStringLiteral("Non provvisorio"), 2);
+        Articolo(4, QStringLiteral("ANAG004"), QStringLiteral("Rivisto"), 1);
+        Articolo(5, QStringLiteral("O'BRIEN"), QStringLiteral("Con apice"), 1);
+        Exec(QStringLiteral("UPDATE ARTICOLI SET BLINDATO = 'S' WHERE COD_ART = 2"));
+        Exec(QStringLiteral("UPDATE ARTICOLI SET DATAMAN = '2026-01-01' WHERE COD_ART = 4"));
+        Exec(QStringLiteral("UPDATE ARTICOLI SET DATAMAN = '1899-12-30' WHERE COD_ART = 3"));
+        for (int art = 1; art <= 5; ++art)
+            Codice(10 + art, art, QStringLiteral("P%1").arg(art), QStringLiteral("<Standard>"), 1);
+    }
+    QStringList Lista(bool nascondi, const QString &ricerca, bool nonBloccati)
+    {
+        db::Query lista(Dati->Database2);
+        lista.SetSQL(masterdata::SqlVerificaArticoli(nascondi));
+        masterdata::PreparaVerificaArticoli(lista, ricerca, nonBloccati);
+        lista.Open();
+        QStringList codici;
+        for (; !lista.Eof(); lista.Next())
+            codici << lista.FieldByName(QStringLiteral("ID_ART")).AsString();
+        return codici;
+    }
+};
+
+TEST_F(VerArtTest, SearchListsUnreviewedArticlesByBoundPrefix)
+{
+    struct Case {
+        const char *name;
+        bool nascondi;
+        QString ricerca;
+        bool nonBloccati;
+        QStringList codici;
+    };
+    const QList<Case> cases{
+        {"provisional, unlocked", false, QStringLiteral("ANAG"), true, {QStringLiteral("ANAG001")}},
+        {"provisional, locked too",
+         false,
+         QStringLiteral("ANAG"),
+         false,
+         {QStringLiteral("ANAG001"), QStringLiteral("ANAG002")}},
+        {"empty: every unreviewed article",
+         false,
+         QString(),
+         true,
+         {QStringLiteral("ANAG001"), QStringLiteral("O'BRIEN"), QStringLiteral("VITE")}},
+        {"with departments",
+         true,
+         QString(),
+         false,
+         {QStringLiteral("ANAG001"), QStringLiteral("ANAG002"), QStringLiteral("O'BRIEN"),
+          QStringLiteral("VITE")}},
+        {"a quote is data", false, QStringLiteral("O'B"), true, {QStringLiteral("O'BRIEN")}},
+        {"an underscore is still a wildcard", false, QStringLiteral("V_TE"), true, {QStringLiteral("VITE")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Lista(c.nascondi, c.ricerca, c.nonBloccati), c.codici);
+    }
+}
+
+TEST_F(VerArtTest, ReviewWritesCodeDatesAndDepartmentOrRefuses)
+{
+    using masterdata::EsitoRevisione;
+    const QDate oggi(2026, 6, 1);
+    db::Database &main = *Dati->Database2;
+    struct Case {
+        const char *name;
+        int codArt;
+        QString codice;
+        EsitoRevisione esito;
+    };
+    const QList<Case> cases{
+        {"another article's code", 1, QStringLiteral("VITE"), EsitoRevisione::CodiceEsistente},
+        {"empty code", 1, QStringLiteral("  "), EsitoRevisione::CodiceMancante},
+        {"new code", 1, QStringLiteral("MART-1"), EsitoRevisione::Registrata},
+        {"its own code", 3, QStringLiteral("VITE"), EsitoRevisione::Registrata},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(masterdata::RegistraRevisione(main, c.codArt, c.codice, 2, oggi), c.esito);
+    }
+    EXPECT_EQ(
+        Committed(QStringLiteral("select id_art || '/' || cod_rep || '/' || cast(dataman as date) || '/' || "
+                                 "cast(ult_var as date) from articoli where cod_art=1"))
+            .toString(),
+        QStringLiteral("MART-1/2/2026-06-01/2026-06-01"));
+    EXPECT_EQ(
+        Committed(QStringLiteral("select cast(dataman as date) from articoli where cod_art=3")).toDate(),
+        oggi);
+    EXPECT_EQ(Lista(false, QString(), true), (QStringList{QStringLiteral("O'BRIEN")}));
+}
+
+TEST_F(VerArtTest, PriceProposalsUseDepartmentVatStockAndPurchaseCosts)
+{
+    const QDate oggi(2026, 6, 1);
+    // No stock: priced on 1; the last purchase costs 6, the one before 4.
+    Movimento(30, QStringLiteral("ACQ"), QStringLiteral("Fornitori"), 1, QDate(2026, 1, 5), 1, 2, 4.0);
+    Movimento(31, QStringLiteral("ACQ"), QStringLiteral("Fornitori"), 1, QDate(2026, 2, 5), 1, 3, 6.0);
+    Movimento(32, QStringLiteral("VEN"), QStringLiteral("Clienti"), 1, QDate(2026, 3, 5), 1, 5, 9.0);
+    auto p = masterdata::PreparaProposte(1, oggi);
+    EXPECT_EQ(p.aliquotaIva, 22);
+    EXPECT_DOUBLE_EQ(p.quantita, 1);
+    EXPECT_EQ(p.ultimoCosto, Money::FromDouble(6));
+    EXPECT_EQ(p.costoScorte, Money::FromDouble(6));
+    EXPECT_EQ(p.valoreAcquisto, Money::FromDouble(6));
+    EXPECT_EQ(p.codAlt, 11);
+
+    // Stock of 4 spread over both purchases: (3 x 6 + 1 x 4) / 4 = 5.5 a unit.
+    Movimento(34, QStringLiteral("ACQ"), QStringLiteral("Fornitori"), 1, QDate(2026, 1, 1), 1, 4, 4.0);
+    p = masterdata::PreparaProposte(1, oggi);
+    EXPECT_DOUBLE_EQ(p.quantita, 4);
+    EXPECT_EQ(p.costoScorte, Money::FromDouble(5.5));
+    EXPECT_EQ(p.valoreAcquisto, Money::FromDouble(22));
+    EXPECT_EQ(masterdata::PreparaProposte(3, oggi).aliquotaIva, 4); // department "Sementi"
+
+    // A profile that may not change sale prices does not start the walk.
+    EXPECT_TRUE(masterdata::ListiniModificabili());
+    app::CurrentSession().flags.bloccoListiniArticoli = true;
+    EXPECT_FALSE(masterdata::ListiniModificabili());
+}
+
+class VuqTest : public CatalogoTest {};
+
+TEST_F(VuqTest, PercentagesOfAZeroOldPriceAreEmptyAndFiltersSelectRows)
+{
+    db::Database &local = *Dati->Database3;
+    for (const QVariantList &row : QList<QVariantList>{
+             {1, QStringLiteral("C1"), QStringLiteral("Uno"), 1, 10.0, 11.0, 20.0, 22.0, 25.0,
+              QStringLiteral("Variato")},
+             {2, QStringLiteral("C2"), QStringLiteral("Due"), 2, 0.0, 5.0, 0.0, 0.0, 8.0,
+              QStringLiteral("Nuovo")},
+             {0, QStringLiteral("C3"), QStringLiteral("Tre"), 1, 0.0, 0.0, 4.0, 5.0, 5.0,
+              QStringLiteral("Variato")},
+         })
+        local.Run(QStringLiteral(
+                      "insert into Variazioni (Cod_Art, Id_For, Descrizione, Reparto, OAcquisto, NAcquisto, "
+                      "OVendita, NVendita, IVendita, Flag, Divisa) values (?,?,?,?,?,?,?,?,?,?,'EUR')"),
+                  row);
+    using masterdata::FiltroVuq;
+    using masterdata::OrdineVuq;
+    auto lista = [&](FiltroVuq filtro, OrdineVuq ordine, bool disc) {
+        db::Query query(&local);
+        masterdata::CampiAggiornamenti(query);
+        query.SetSQL(masterdata::SqlAggiornamenti(filtro, ordine, disc));
+        query.Open();
+        QStringList righe;
+        for (; !query.Eof(); query.Next())
+            righe << QStringLiteral("%1 %2 %3 %4")
+                         .arg(query.FieldByName(QStringLiteral("ID_FOR")).AsString(),
+                              query.FieldByName(QStringLiteral("DACQ")).IsNull()
+                                  ? QStringLiteral("-")
+                                  : QString::number(query.FieldByName(QStringLiteral("DACQ")).AsFloat(), 'f',
+                                                    2),
+                              query.FieldByName(QStringLiteral("DVEND")).IsNull()
+                                  ? QStringLiteral("-")
+                                  : QString::number(query.FieldByName(QStringLiteral("DVEND")).AsFloat(), 'f',
+                                                    2),
+                              query.FieldByName(QStringLiteral("DRIC")).IsNull()
+                                  ? QStringLiteral("-")
+                                  : QString::number(query.FieldByName(QStringLiteral("DRIC")).AsFloat(), 'f',
+                                                    2));
+        return righe;
+    };
+    EXPECT_EQ(lista(FiltroVuq::Tutti, OrdineVuq::Codice, false),
+              (QStringList{QStringLiteral("C1 10.00 10.00 127.27"), QStringLiteral("C2 - - 60.00")}));
+    EXPECT_EQ(lista(FiltroVuq::Acquisto, OrdineVuq::Codice, true),
+              (QStringList{QStringLiteral("C2 - - 60.00"), QStringLiteral("C1 10.00 10.00 127.27")}));
+    EXPECT_EQ(lista(FiltroVuq::Vendita, OrdineVuq::VarVendita, true),
+              (QStringList{QStringLiteral("C3 - 25.00 -"), QStringLiteral("C1 10.00 10.00 127.27")}));
+}
+
+} // namespace
