@@ -126,8 +126,8 @@ public:
     void AggiornaScadenze(const QVariant &pagamento, double importo);
     // "Calcolo automatico (F7)" switched: on recomputes, off empties the footer.
     void CalcoloAutomaticoCambiato(bool attivo);
-    void DocumentoEsente1Click(); // "Documento Esente" Ctrl+E
-    void Button1Click();          // "&Registra", "Registra" F10
+    void DocumentoEsente1Click();                    // "Documento Esente" Ctrl+E
+    void Button1Click();                             // "&Registra", "Registra" F10
     QCheckBox *CheckNonModificareScadenze = nullptr; // "Non modificare le scadenze e gli importi"
 
     // --- Components -----------------------------------------------------------------------------
