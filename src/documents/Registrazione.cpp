@@ -48,6 +48,15 @@ bool Conflitto(const db::Error &error)
     return error.Fault() == db::ServerFault::Conflict;
 }
 
+// A credit item changed or used by another workstation since it was read: the transaction
+// runs again and reads the items afresh.
+void Usata(int righe)
+{
+    if (righe != 1)
+        throw db::Error(QStringLiteral("Credito del soggetto modificato da un'altra postazione"),
+                        db::ServerFault::Conflict);
+}
+
 QVariant NullSeVuoto(const QVariant &value)
 {
     return value.isNull() || value.toString().isEmpty() ? QVariant() : value;
@@ -732,15 +741,17 @@ void Registrazione::UsaCrediti()
                     "SELECT ?, Seriescad, Rata, 'S', serieprima, protocollo, scadenza, Rata, tiposcadenza, "
                     "Distinta, Note, banca, conto FROM SCADENZE WHERE Seriescad = ?"),
                 {m_protocollo, voce.seriescad});
-            m_main.ExecSQL(QStringLiteral("DELETE FROM SCADENZE WHERE Seriescad = ?"), {voce.seriescad});
+            Usata(m_main.ExecSQL(QStringLiteral("DELETE FROM SCADENZE WHERE Seriescad = ? AND Rata = ?"),
+                                 {voce.seriescad, voce.rata}));
         } else {
             const double preso = converti(divisaDoc, voce.divisa, credito.ToDouble());
             m_main.ExecSQL(
                 QStringLiteral("INSERT INTO CREDITIUSATI (Protocollo, Seriescad, Importo, Eliminata) "
                                "VALUES (?, ?, ?, 'N')"),
                 {m_protocollo, voce.seriescad, preso});
-            m_main.ExecSQL(QStringLiteral("UPDATE SCADENZE SET Rata = Rata - ? WHERE Seriescad = ?"),
-                           {preso, voce.seriescad});
+            Usata(m_main.ExecSQL(
+                QStringLiteral("UPDATE SCADENZE SET Rata = Rata - ? WHERE Seriescad = ? AND Rata = ?"),
+                {preso, voce.seriescad, voce.rata}));
             credito = Money();
         }
     }

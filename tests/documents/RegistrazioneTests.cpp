@@ -570,4 +570,66 @@ TEST_F(RegistraTest, AFailureAtEachStageLeavesNoRowAndNamesTheStage)
     EXPECT_EQ(RigheDocumento(), righePrima);
 }
 
+TEST_F(RegistraTest, AConflictOnACreditItemRunsTheTransactionAgainWithTheSameNumberAndKeys)
+{
+    Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo, Divisa) VALUES (900, 'EUR')"));
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo) "
+                        "VALUES (900, 900, 10, 1, 'A', 70)"));
+    Exec(QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata) VALUES "
+                        "(901, 900, 900, '2023-01-01', 70)"));
+    Riga(1, 100, 1, 22);
+    Set("Crediti", 10);
+    // Another workstation holds the credit item during the first attempt.
+    m_observer.varnetica->StartTransaction();
+    m_observer.varnetica->ExecSQL(QStringLiteral("UPDATE SCADENZE SET Rata = Rata WHERE Seriescad = 901"));
+    Registrazione r = Nuova();
+    int tentativi = 0;
+    QList<int> protocolli;
+    r.DopoFase = [&](documents::Fase fase) {
+        if (fase == documents::Fase::Numero && ++tentativi == 2) m_observer.varnetica->Rollback();
+        if (fase == documents::Fase::Registro) protocolli << r.Protocollo();
+    };
+    ASSERT_TRUE(r.Registra()) << m_mostrati.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(tentativi, 2);
+    EXPECT_EQ(protocolli, (QList<int>{r.Protocollo(), r.Protocollo()}));
+    EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(), 101);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FATTURE")), 1);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT Rata FROM SCADENZE WHERE Seriescad = 901")).toDouble(),
+                     60.0);
+}
+
+TEST_F(RegistraTest, AForwardMoveNeverLowersANumberTakenMeanwhile)
+{
+    Riga(1, 100, 1, 22);
+    Setting(QStringLiteral("SPOSTAPUNTATORE"), QStringLiteral("S"));
+    Set("Numero", 120);
+    documents::DialoghiRegistrazione d;
+    d.domanda = [this](const QString &testo) {
+        // While the question is open another workstation takes numbers up to 125.
+        if (testo.startsWith(QStringLiteral("Vuoi realmente")))
+            Exec(QStringLiteral("UPDATE PROGRESSIVI SET SERIEA = 125 WHERE TIPO = 'FATTURE'"));
+        return true;
+    };
+    d.informazione = d.avviso = [](const QString &) {};
+    Registrazione r(*m_tabelle, m_stato, d);
+    ASSERT_TRUE(r.Registra());
+    EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(), 125);
+}
+
+TEST_F(RegistraTest, ACmrTakeOnTheNumberingRowThisTransactionHoldsFailsItsStage)
+{
+    // The CMR numbering key is the model's own: after a forward move the registration holds that
+    // row, and the CMR take on the settings connection gives up instead of waiting for ever.
+    Exec(QStringLiteral("UPDATE MODELLI SET CMR = 'S' WHERE CODICE = 'FAT'"));
+    Setting(QStringLiteral("PROGRESSIVOCMR"), QStringLiteral("FATTURE"));
+    Setting(QStringLiteral("SPOSTAPUNTATORE"), QStringLiteral("S"));
+    Riga(1, 100, 1, 22);
+    Set("Numero", 120);
+    Registrazione r = Nuova();
+    EXPECT_FALSE(r.Registra());
+    EXPECT_EQ(m_mostrati.last(), documents::MessaggioFase(documents::kFaseContabile));
+    EXPECT_EQ(RigheDocumento(), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(), 100);
+}
+
 } // namespace
