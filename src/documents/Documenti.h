@@ -119,6 +119,17 @@ public:
     // Sets the visibility rules of the pop-up menu (run before it opens).
     void AggiornaMenu();
 
+    // --- Totals and registration (DocumentiRegistra.cpp) -------------------------------------
+    // The footer: totals, VAT summary and due dates from the lines (what CalcDoc runs).
+    void CalcolaTotali();
+    // Rebuilds the due dates for payment terms (0 = none) and an amount.
+    void AggiornaScadenze(const QVariant &pagamento, double importo);
+    // "Calcolo automatico (F7)" switched: on recomputes, off empties the footer.
+    void CalcoloAutomaticoCambiato(bool attivo);
+    void DocumentoEsente1Click();                    // "Documento Esente" Ctrl+E
+    void Button1Click();                             // "&Registra", "Registra" F10
+    QCheckBox *CheckNonModificareScadenze = nullptr; // "Non modificare le scadenze e gli importi"
+
     // --- Components -----------------------------------------------------------------------------
     ui::DBLookupCombo *ComboModello = nullptr; // DocInt.Documento
     ui::DBEdit *EditData = nullptr;
@@ -191,6 +202,9 @@ private:
     void RigaEsplora();
     void CambiaPagina(int direzione);
     bool ChiudiTabelle();
+    void CollegaTotali();
+    bool TestataPronta() const;
+    bool m_calcoloInCorso = false;
 
     documents::TabelleDocumento *m_tabelle = nullptr;
     Proprietario m_proprietario = Proprietario::Altro;

@@ -1,0 +1,771 @@
+#include "documents/Registrazione.h"
+
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "documents/Contropartite.h"
+#include "documents/Modello.h"
+#include "documents/Tabelle.h"
+#include "platform/core/Money.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtDebug>
+
+#include <stdexcept>
+
+namespace documents {
+
+const QString kFaseProgressivo = QStringLiteral("del progressivo documento");
+const QString kFaseContabile = QStringLiteral("contabile del documento");
+const QString kFaseContropartite = QStringLiteral("delle contropartite contabili");
+const QString kFaseMagazzino = QStringLiteral("dei movimenti di magazzino");
+
+QString MessaggioFase(const QString &fase)
+{
+    return QStringLiteral("Errore durante la registrazione ") + fase +
+           QStringLiteral(". Operazione Annullata!");
+}
+
+namespace {
+
+Money M(double value)
+{
+    return Money::FromDouble(value);
+}
+
+QString SN(bool flag)
+{
+    return flag ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+// A failure that a concurrent writer caused: the whole transaction can run again.
+bool Conflitto(const db::Error &error)
+{
+    return error.Fault() == db::ServerFault::Conflict;
+}
+
+// A credit item changed or used by another workstation since it was read: the transaction
+// runs again and reads the items afresh.
+void Usata(int righe)
+{
+    if (righe != 1)
+        throw db::Error(QStringLiteral("Credito del soggetto modificato da un'altra postazione"),
+                        db::ServerFault::Conflict);
+}
+
+QVariant NullSeVuoto(const QVariant &value)
+{
+    return value.isNull() || value.toString().isEmpty() ? QVariant() : value;
+}
+
+} // namespace
+
+Registrazione::Registrazione(TabelleDocumento &tabelle, StatoRegistrazione &stato,
+                             DialoghiRegistrazione dialoghi)
+    : m_tabelle(tabelle), m_stato(stato), m_dialoghi(std::move(dialoghi)), m_main(*Dati->Database2),
+      m_local(*Dati->Database3)
+{
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks
+
+bool Registrazione::Controlla()
+{
+    db::Table &testa = *m_tabelle.Int;
+    const auto f = [&](const char *nome) -> db::Field & { return testa.FieldByName(QLatin1String(nome)); };
+    const bool trasferimento = m_stato.causaleMag == QLatin1String("Trasferimento");
+
+    TDati::RefreshQuery(Dati->Depositi);
+    if (trasferimento) {
+        const QVariant amministrativo =
+            m_main.SelectValue(QStringLiteral("SELECT Amministrativo FROM DEPOSITI WHERE Num_Mag = ?"),
+                               {f("CodMag").AsInteger()});
+        if (amministrativo.toString().trimmed() == QLatin1String("S")) {
+            m_dialoghi.avviso(
+                QStringLiteral("Non è possibile movimentare un magazzino di tipo amministrativo!"));
+            return false;
+        }
+    }
+    if (testa.State() == db::DataSetState::Browse) testa.Edit();
+    if (!m_stato.paginaIntestazione) f("Codice").SetAsInteger(0);
+    testa.Post();
+
+    m_modello = f("Documento").AsString();
+    const std::optional<Modello> modello = Modello::Leggi(m_modello);
+    const bool vendita = m_stato.arkRif == QLatin1String("Clienti");
+    const QString tipo = f("Tipo").AsString();
+
+    if (app::SettingYes(QStringLiteral("PREZZINULLI")) &&
+        (tipo == QLatin1String("AutoFattura") || tipo == QLatin1String("Fattura")) && vendita) {
+        QSqlQuery nulli = m_local.Run(
+            QStringLiteral(
+                "SELECT Cod_Iva FROM \"%1\" WHERE UnitarioIE = 0 AND CodiceArticolo <> 0 AND Visualizza "
+                "ORDER BY Rigo")
+                .arg(m_tabelle.NomeCopia(Copia::Mov)));
+        while (nulli.next()) {
+            const QVariant flag = m_main.SelectValue(
+                QStringLiteral("SELECT FLAGOMAGGIO FROM IVA WHERE COD_IVA = ?"), {nulli.value(0).toInt()});
+            if (flag.toString().trimmed() != QLatin1String("S"))
+                throw db::Error(QStringLiteral("Presenza di prezzi nulli nella distinta!"));
+        }
+    }
+
+    // Automatic totals are switched on for the registration.
+    Totali totali(m_tabelle, m_local, m_main);
+    StatoTotali st;
+    st.opzioni = m_stato.opzioni;
+    st.nuovoDocumento = m_stato.serieprimaDocumento == 0;
+    st.gestioneRaee = m_stato.gestioneRaee;
+    st.nonModificareScadenze = m_stato.nonModificareScadenze;
+    st.trasportoVisibile = m_stato.trasportoVisibile;
+    totali.CalcDoc(st);
+    testa.Post();
+    m_stato.referenze = st.referenze;
+    m_stato.magazzinoRiferimento = st.magazzinoRiferimento;
+    m_stato.righeInternet = m_stato.righeInternet || st.righeInternet;
+
+    if (!modello) throw db::Error(QStringLiteral("Il modello del documento non è valido!"));
+
+    // Subject of the document.
+    const QString tabellaSoggetti = vendita ? QStringLiteral("CLIENTI") : QStringLiteral("FORNITORI");
+    QSqlQuery soggetto = m_main.Run(
+        QStringLiteral("SELECT Divisa, Dare, CONSENSO FROM %1 WHERE Cod_Cli = ?").arg(tabellaSoggetti),
+        {f("Codice").AsInteger()});
+    const bool trovato = soggetto.next();
+    const QString divisaSoggetto = trovato ? soggetto.value(0).toString().trimmed() : QString();
+    const double dare = trovato ? soggetto.value(1).toDouble() : 0;
+    const bool consenso = trovato && soggetto.value(2).toString().trimmed() == QLatin1String("S");
+    soggetto.finish();
+
+    const QString divisaDoc = f("Divisa").AsString().trimmed();
+    if (modello->Si("AVVISOECCEDENZA") && !f("Codice").IsNull() && dare > 0) {
+        const Money fido = M(divisaSoggetto.isEmpty() ? dare : Dati->Cambia(divisaSoggetto, divisaDoc, dare));
+        const int mastro =
+            m_main
+                .SelectValue(QStringLiteral("SELECT FIRST 1 Cod_Mas FROM MASTRI WHERE Fonte = ? "
+                                            "ORDER BY Cod_Mas"),
+                             {m_stato.arkRif})
+                .toInt();
+        const double saldo =
+            m_main
+                .SelectValue(QStringLiteral("SELECT SALDO FROM SALDOCONTO(?, ?, ?)"),
+                             {mastro, f("Codice").AsInteger(), QDateTime(f("Data").AsDate(), {})})
+                .toDouble();
+        const QString divisa = app::Setting(QStringLiteral("DIVISA")).trimmed();
+        Money bilancio =
+            M(divisa.isEmpty() || divisaDoc.isEmpty() ? saldo : Dati->Cambia(divisa, divisaDoc, saldo));
+        if (vendita) bilancio = -bilancio;
+        const Money margine = fido - bilancio - f("Totale").AsMoney();
+        if (margine < Money()) {
+            const QString testo = QStringLiteral("Con questo documento si eccede di ") + divisaDoc +
+                                  QLatin1Char(' ') + (-margine).ToString(m_stato.opzioni.decimali) +
+                                  QStringLiteral(" il fido accordato. Sei sicuro di voler procedere?");
+            if (!m_dialoghi.domanda(testo)) return false;
+        }
+    }
+    if (f("Acconto").AsFloat() != 0 && app::SettingValue(QStringLiteral("SOTTO_DISP")).isNull())
+        throw db::Error(QStringLiteral("Il sottoconto pagamenti default non è stato definito!"));
+    if (m_stato.pannelloPagamento && f("Totale").AsMoney() < f("Acconto").AsMoney())
+        throw db::Error(QStringLiteral("L'importo dell'acconto è maggiore del totale documento!"));
+    if (f("Numero").IsNull()) throw db::Error(QStringLiteral("Numero documento mancante!"));
+    if (trasferimento && f("CodMag").AsInteger() == 0)
+        throw db::Error(
+            QStringLiteral("Il codice del magazzino di riferimento del nominativo non è stato definito!"));
+    if (f("TrasportoMezzo").AsString() == QLatin1String("Vettore") && f("Vettore").IsNull())
+        throw db::Error(QStringLiteral("Il vettore del documento non è stato inserito!"));
+    if (m_stato.ivaSospesaVisibile && f("PartitaIva").AsString().trimmed().isEmpty() &&
+        modello->Si("CONTROLLOIVA"))
+        throw db::Error(QStringLiteral("Non è stata rilevata la Partita Iva nè il Codice Fiscale!"));
+    if (m_stato.referenze == 0 && m_stato.grigliaVisibile)
+        throw db::Error(QStringLiteral("Nessun rigo inserito in distinta!"));
+    const TerminiPagamento termini = LeggiPagamento(m_main, f("Pagamento").AsInteger());
+    if (!termini.immediato && m_stato.pannelloPagamento && f("Codice").AsInteger() == 0 &&
+        m_stato.paginaIntestazione)
+        throw db::Error(QStringLiteral("Il soggetto del documento non è stato definito!"));
+    if (app::SettingYes(QStringLiteral("PRIVACY")) && vendita && !consenso)
+        throw db::Error(
+            QStringLiteral("Il consenso al trattamento dei dati del cliente non è stato registrato!"));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The transaction
+
+bool Registrazione::Registra()
+{
+    if (m_stato.serieprimaDocumento > 0) throw db::Error(QStringLiteral("Il documento è già registrato."));
+    if (!Controlla()) return false;
+    if (!m_dialoghi.domanda(QStringLiteral("Confermi la registrazione del documento?"))) return false;
+
+    if (m_local.TableExists(QStringLiteral("Ordifor")))
+        m_local.ExecSQL(QStringLiteral("DELETE FROM Ordifor"));
+    {
+        Totali totali(m_tabelle, m_local, m_main);
+        StatoTotali st;
+        st.opzioni = m_stato.opzioni;
+        st.nuovoDocumento = true;
+        st.gestioneRaee = m_stato.gestioneRaee;
+        st.nonModificareScadenze = m_stato.nonModificareScadenze;
+        st.trasportoVisibile = m_stato.trasportoVisibile;
+        totali.CalcDoc(st);
+        m_tabelle.Int->Post();
+    }
+    const int righe = m_local
+                          .SelectValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE Visualizza")
+                                           .arg(m_tabelle.NomeCopia(Copia::Mov)))
+                          .toInt();
+    m_massimo = 2 * righe + 3;
+    m_progresso = 0;
+    if (Avanzamento) Avanzamento(0, m_massimo);
+
+    m_numeroPreso = false;
+    m_spostaAvanti = false;
+    m_protocollo = m_serieprima = m_cmr = 0;
+    for (int tentativo = 1;; ++tentativo) {
+        m_mostrato = false;
+        m_fase = kFaseProgressivo;
+        try {
+            Transazione();
+            break;
+        } catch (const std::exception &error) {
+            const auto *dbError = dynamic_cast<const db::Error *>(&error);
+            if (m_main.InTransaction()) m_main.Rollback();
+            if (dbError && Conflitto(*dbError) && !m_mostrato && tentativo < Tentativi) {
+                qInfo().noquote() << "Registrazione: conflitto, nuovo tentativo" << tentativo << error.what();
+                QThread::msleep(100 * tentativo);
+                continue;
+            }
+            qWarning().noquote() << "Registrazione fallita" << m_fase << ":" << error.what();
+            m_progresso = 0;
+            if (Avanzamento) Avanzamento(0, m_massimo);
+            m_dialoghi.avviso(MessaggioFase(m_fase));
+            return false;
+        }
+    }
+    if (Avanzamento) Avanzamento(m_massimo, m_massimo);
+    return true;
+}
+
+void Registrazione::Transazione()
+{
+    db::Transaction transazione(m_main);
+    Numerazione();
+    Fatto(Fase::Numero);
+
+    m_fase = kFaseContabile;
+    if (m_protocollo == 0) m_protocollo = Dati->Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));
+    if (m_serieprima == 0) m_serieprima = Dati->Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
+    ScriviRegistro();
+    Avanza();
+    Fatto(Fase::Registro);
+    ScriviFatture();
+    Avanza();
+    Fatto(Fase::Fatture);
+    if (m_stato.ivaSospesaVisibile)
+        ScriviContabili();
+    else
+        ScriviMemo();
+    Avanza();
+    UsaCrediti();
+    Fatto(Fase::Crediti);
+
+    m_fase = kFaseMagazzino;
+    if (ParteMagazzino) ParteMagazzino();
+    Fatto(Fase::Magazzino);
+    m_generale =
+        m_main
+            .SelectValue(QStringLiteral("SELECT Generale FROM REGISTRO WHERE protocollo = ?"), {m_protocollo})
+            .toInt();
+    Fatto(Fase::Commit);
+    transazione.Commit();
+}
+
+void Registrazione::Numerazione()
+{
+    db::Table &testa = *m_tabelle.Int;
+    const std::optional<Modello> modello = Modello::Leggi(m_modello);
+    if (!modello) throw db::Error(QStringLiteral("Il modello del documento non è valido!"));
+    if (!modello->Si("NUMERAZIONE")) return;
+    const QString puntatore = modello->Testo("PUNTATORE");
+    QString lettera = m_stato.serieVisibile
+                          ? testa.FieldByName(QStringLiteral("Serie")).AsString().trimmed().toUpper()
+                          : QStringLiteral("A");
+    if (lettera.isEmpty()) lettera = QStringLiteral("A");
+    // The series column is named by the program: only the letters the numbering table has.
+    if (!QStringLiteral("ABCDEZ").contains(lettera) || lettera.size() != 1)
+        throw db::Error(QStringLiteral("Serie di numerazione sconosciuta: ") + lettera);
+    const QString serie = QStringLiteral("Serie") + lettera;
+    if (m_main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM PROGRESSIVI WHERE TIPO = ?"), {puntatore})
+            .toInt() == 0)
+        throw db::Error(QStringLiteral("Progressivo del modello mancante: ") + puntatore);
+
+    if (m_numeroPreso) {
+        // A rerun keeps the number taken; a forward move is written again in this transaction.
+        if (m_spostaAvanti)
+            m_main.ExecSQL(
+                QStringLiteral("UPDATE PROGRESSIVI SET %1 = MAXVALUE(COALESCE(%1, 0), ?) WHERE TIPO = ?")
+                    .arg(serie.toUpper()),
+                {m_numero, puntatore});
+        return;
+    }
+    const int digitato = testa.FieldByName(QStringLiteral("Numero")).AsInteger();
+    int n = Dati->Progressivo(puntatore, serie, QStringLiteral("R")) + 1;
+    if (n >= digitato) n = Dati->Progressivo(puntatore, serie, QStringLiteral("W"));
+    if (n > digitato && m_stato.cambioProgressivo) {
+        m_mostrato = true;
+        m_dialoghi.informazione(
+            QStringLiteral("Il numero del documento è cambiato. Il numero assegnato ora è il ") +
+            QString::number(n) + QStringLiteral("."));
+    }
+    if (n < digitato) {
+        bool avanti = false;
+        if (app::SettingYes(QStringLiteral("SPOSTAPUNTATORE"))) {
+            m_mostrato = true;
+            avanti = m_dialoghi.domanda(
+                QStringLiteral("Vuoi realmente spostare in avanti la numerazione del puntatore?"));
+        }
+        if (avanti) {
+            n = digitato;
+            // Never lowers a number that another workstation took meanwhile.
+            m_main.ExecSQL(
+                QStringLiteral("UPDATE PROGRESSIVI SET %1 = MAXVALUE(COALESCE(%1, 0), ?) WHERE TIPO = ?")
+                    .arg(serie.toUpper()),
+                {n, puntatore});
+            m_spostaAvanti = true;
+        } else {
+            n = Dati->Progressivo(puntatore, serie, QStringLiteral("W"));
+        }
+    }
+    m_numero = n;
+    m_numeroPreso = true;
+    if (testa.State() == db::DataSetState::Browse) testa.Edit();
+    testa.FieldByName(QStringLiteral("Numero")).SetAsInteger(n);
+    testa.Post();
+}
+
+void Registrazione::ScriviRegistro()
+{
+    db::Table &testa = *m_tabelle.Int;
+    const QDate riferimento = testa.FieldByName(QStringLiteral("DataRiferimento")).AsDate();
+    if (!m_stato.dataRegistrazione.isValid()) m_stato.dataRegistrazione = riferimento;
+    const auto quando = [](const QDate &d) { return d.isValid() ? QVariant(QDateTime(d, {})) : QVariant(); };
+    m_main.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (protocollo, datareg, DataRif, Divisa, TipoReg) "
+                                  "VALUES (?, ?, ?, ?, ?)"),
+                   {m_protocollo, quando(m_stato.dataRegistrazione), quando(riferimento),
+                    NullSeVuoto(testa.FieldByName(QStringLiteral("Divisa")).Value()),
+                    QStringLiteral("Documento")});
+}
+
+void Registrazione::ScriviFatture()
+{
+    db::Table &testa = *m_tabelle.Int;
+    const auto v = [&](const char *nome) { return testa.FieldByName(QLatin1String(nome)).Value(); };
+    const auto d = [&](const char *nome) { return testa.FieldByName(QLatin1String(nome)).AsFloat(); };
+    const auto b = [&](const char *nome) { return SN(testa.FieldByName(QLatin1String(nome)).AsBoolean()); };
+    const std::optional<Modello> modello = Modello::Leggi(m_modello);
+    const QDate data = testa.FieldByName(QStringLiteral("Data")).AsDate();
+
+    QList<QPair<QString, QVariant>> c;
+    const auto col = [&](const char *nome, const QVariant &valore) {
+        c.append({QLatin1String(nome), valore});
+    };
+    col("serieprima", m_serieprima);
+    col("Protocollo", m_protocollo);
+    col("Documento", v("Documento"));
+    col("DataDoc", data.isValid() ? QVariant(QDateTime(data, {})) : QVariant());
+    col("NumDoc", v("Numero"));
+    col("Serie", v("Serie"));
+    col("tipodoc", v("Tipo"));
+    col("Prestazione", b("Prestazione"));
+    col("Vettore", v("TrasportoMezzo").toString() == QLatin1String("Vettore") ? v("Vettore") : QVariant());
+    col("LetteraVettura", v("Vettura"));
+    col("DataRit", v("InizioTrasporto"));
+    col("OraTrasporto", v("OraTrasporto"));
+    col("DataCons", v("Consegna"));
+    col("Colli", v("Colli"));
+    col("IvaSospesa", b("Sospensione"));
+    for (const char *flag : {"PortoFranco", "Bordero", "PagamentoContrassegno", "BloccaColli", "BloccaPeso",
+                             "DestinazioneDiversa", "Assicurato"})
+        col(flag, b(flag));
+    for (const char *stesso : {"Peso", "ImportoAssicurato", "Contrassegno"})
+        col(stesso, v(stesso));
+    col("codice", v("Codice"));
+    col("Depositario",
+        testa.FieldByName(QStringLiteral("ContoDeposito")).AsBoolean() ? v("Codice") : QVariant(0));
+    col("Pagamento", v("Pagamento"));
+    for (const char *stesso : {"Agente",
+                               "Prov1",
+                               "Prov2",
+                               "ProvExtra",
+                               "CausaleTrasporto",
+                               "TrasportoMezzo",
+                               "Note",
+                               "Memo",
+                               "Preventivo",
+                               "Affidamento",
+                               "NumeroServizio",
+                               "Completamento",
+                               "RiferimentoBolle",
+                               "Annotazioni",
+                               "Spesa1",
+                               "Spesa2",
+                               "Spesa3",
+                               "Bonifico",
+                               "Arrotondamento",
+                               "IvaSpesa1",
+                               "IvaSpesa2",
+                               "IvaSpesa3",
+                               "Sc1",
+                               "Sc2",
+                               "BaseProvv",
+                               "ImponibilePrestazione",
+                               "AliquotaPrestazione",
+                               "Imposta",
+                               "Acconto"})
+        col(stesso, v(stesso));
+    col("soggetto", m_stato.arkRif);
+    const Money esenti = M(d("Spesa1")) + M(d("Spesa2")) + M(d("Spesa3"));
+    const Money imponibile = M(d("Imponibile")) - esenti;
+    col("Imponibile", imponibile.ToDouble());
+    col("Esenti", esenti.ToDouble());
+    col("Totale", (imponibile + M(d("Imposta")) + esenti).ToDouble());
+    col("IvaCompresa", SN(m_stato.opzioni.ivaCompresa));
+    col("UtilizzoCrediti", d("Crediti"));
+    if (testa.FieldByName(QStringLiteral("Sospensione")).AsBoolean()) {
+        const int contoIva = modello->Intero("IMPOSTA", 0);
+        col("MastroIvaDestinazione",
+            m_main.SelectValue(QStringLiteral("SELECT cod_mas FROM SOTTOCONTI WHERE Cod_Sub = ?"), {contoIva})
+                .toInt());
+        col("SottocontoIvaDestinazione", contoIva);
+    } else {
+        col("MastroIvaDestinazione", QVariant());
+        col("SottocontoIvaDestinazione", QVariant());
+    }
+    if (testa.FieldByName(QStringLiteral("DestinazioneDiversa")).AsBoolean())
+        for (const char *stesso : {"DestinazioneMerce", "DestinazioneIndirizzo", "DestinazioneCap",
+                                   "DestinazioneCitta", "DestinazioneProv", "PuntoVendita"})
+            col(stesso, v(stesso));
+    const bool inoltro = v("Documento").toString() == app::Setting(QStringLiteral("MODELLOORD")) &&
+                         app::SettingYes(QStringLiteral("INOLTROAUTOMATICO"));
+    col("Inoltrato", inoltro ? QVariant(QStringLiteral("S")) : QVariant());
+    col("Internet", SN(m_stato.righeInternet));
+    col("Differita", modello->Testo("REGISTRADIFFERITA"));
+    col("OraVendita", QTime::currentTime().hour());
+    if (modello->Si("CMR") && testa.FieldByName(QStringLiteral("Cmr")).AsInteger() == 0) {
+        if (m_cmr == 0)
+            m_cmr = Dati->Progressivo(app::Setting(QStringLiteral("PROGRESSIVOCMR")),
+                                      QStringLiteral("SerieA"), QStringLiteral("W"));
+        col("NumeroCmr", m_cmr);
+        testa.Edit();
+        testa.FieldByName(QStringLiteral("Cmr")).SetAsInteger(m_cmr);
+        testa.Post();
+    } else if (m_cmr != 0) {
+        col("NumeroCmr", m_cmr);
+    }
+    QStringList nomi, segnaposto;
+    QVariantList valori;
+    for (const auto &[nome, valore] : c) {
+        nomi << nome;
+        segnaposto << QStringLiteral("?");
+        valori << valore;
+    }
+    m_main.ExecSQL(QStringLiteral("INSERT INTO FATTURE (%1) VALUES (%2)")
+                       .arg(nomi.join(QLatin1Char(',')), segnaposto.join(QLatin1Char(','))),
+                   valori);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Accounting postings
+
+QString Registrazione::TestoRegistrazione() const
+{
+    db::Table &t = *m_tabelle.Int;
+    const QString descrizione = t.FieldByName(QStringLiteral("DescrizioneMovimento")).AsString();
+    if (!descrizione.isEmpty()) return descrizione;
+    return t.FieldByName(QStringLiteral("Tipo")).AsString() + QStringLiteral(" nr. ") +
+           t.FieldByName(QStringLiteral("Numero")).AsString() +
+           t.FieldByName(QStringLiteral("Serie")).AsString();
+}
+
+QString Registrazione::TestoConData() const
+{
+    db::Table &t = *m_tabelle.Int;
+    if (!t.FieldByName(QStringLiteral("DescrizioneMovimento")).IsNull())
+        return t.FieldByName(QStringLiteral("DescrizioneMovimento")).AsString();
+    return t.FieldByName(QStringLiteral("Tipo")).AsString() + QStringLiteral(" nr. ") +
+           t.FieldByName(QStringLiteral("Numero")).AsString() + QStringLiteral(" del ") +
+           t.FieldByName(QStringLiteral("Data")).AsDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString Registrazione::TestoPagamento(bool accontoAmmesso) const
+{
+    db::Table &t = *m_tabelle.Int;
+    QString testo = t.FieldByName(QStringLiteral("Descrizione")).AsString();
+    if (t.FieldByName(QStringLiteral("Descrizione")).IsNull())
+        testo = t.FieldByName(QStringLiteral("Tipo")).AsString() + QStringLiteral(" nr. ") +
+                t.FieldByName(QStringLiteral("Numero")).AsString() + QStringLiteral(" del ") +
+                t.FieldByName(QStringLiteral("Data")).AsDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (accontoAmmesso && t.FieldByName(QStringLiteral("Totale")).AsMoney() >
+                              t.FieldByName(QStringLiteral("Acconto")).AsMoney())
+        return QStringLiteral("Acconto ") + testo;
+    return (m_stato.tipoMov == QLatin1String("Carico") ? QStringLiteral("Pagamento ")
+                                                       : QStringLiteral("Incasso ")) +
+           testo;
+}
+
+int Registrazione::ScriviPrimanota(int serieprima, int codMas, int codSub, const QString &descrizione,
+                                   const QVariant &importo, const QString &segno)
+{
+    const bool avere = segno == QLatin1String("A");
+    // The journal's description holds 40 characters: a longer text is cut, not refused.
+    m_main.ExecSQL(
+        QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo, "
+                       "Descrizione, dare, avere) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {serieprima, m_protocollo, codMas, codSub, segno, importo, descrizione.left(40),
+         importo.isNull() ? QVariant() : QVariant(avere ? 0.0 : importo.toDouble()),
+         importo.isNull() ? QVariant() : QVariant(avere ? importo.toDouble() : 0.0)});
+    return serieprima;
+}
+
+void Registrazione::ScriviProvvigione(int serieprima, double rapporto, bool arrotonda)
+{
+    db::Table &t = *m_tabelle.Int;
+    const double perc =
+        t.FieldByName(QStringLiteral("Prov1")).AsFloat() + t.FieldByName(QStringLiteral("Prov2")).AsFloat();
+    const Money base = t.FieldByName(QStringLiteral("BaseProvv")).AsMoney();
+    Money provvigione = base * (perc / 100);
+    if (arrotonda) provvigione = M(ArrotondaUnita(provvigione.ToDouble()));
+    const Money extra = t.FieldByName(QStringLiteral("Provvigione")).AsMoney() - provvigione;
+    const int serieprovv = Dati->Puntatore(QStringLiteral("serieprovv"), QStringLiteral("W"));
+    m_main.ExecSQL(
+        QStringLiteral("INSERT INTO PROVVIGIONI (Serieprovv, Serieprima, Protocollo, Cod_Sub, Base_Provv, "
+                       "Perc_Provv, Provvig, Extra) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {serieprovv, serieprima, m_protocollo, t.FieldByName(QStringLiteral("Agente")).AsInteger(),
+         (base * rapporto).ToDouble(), perc, (provvigione * rapporto).ToDouble(),
+         (extra * rapporto).ToDouble()});
+}
+
+void Registrazione::ScriviMemo()
+{
+    db::Table &t = *m_tabelle.Int;
+    if (m_stato.pannelloAgente && t.FieldByName(QStringLiteral("Agente")).AsInteger() > 0) {
+        ScriviProvvigione(m_serieprima, 1, false);
+        Fatto(Fase::Provvigioni);
+    }
+    const int mastro =
+        m_main
+            .SelectValue(
+                QStringLiteral("SELECT FIRST 1 Cod_Mas FROM MASTRI WHERE Fonte = ? ORDER BY Cod_Mas"),
+                {m_stato.arkRif})
+            .toInt();
+    ScriviPrimanota(m_serieprima, mastro, t.FieldByName(QStringLiteral("Codice")).AsInteger(), TestoConData(),
+                    QVariant(),
+                    m_stato.tipoMov == QLatin1String("Carico") ? QStringLiteral("A") : QStringLiteral("D"));
+    Fatto(Fase::Primanota);
+}
+
+void Registrazione::ScriviContabili()
+{
+    db::Table &t = *m_tabelle.Int;
+    Contropartite contropartite(m_tabelle, m_local, m_main);
+    m_fase = kFaseContropartite;
+    ContestoContropartite contesto;
+    contesto.modello = m_modello;
+    contesto.tipoMov = m_stato.tipoMov;
+    contesto.arkRif = m_stato.arkRif;
+    contesto.aliquotaIvaStandard = m_stato.aliquotaIvaStandard;
+    contesto.gestioneRaee = m_stato.gestioneRaee;
+    contesto.opzioni = m_stato.opzioni;
+    contropartite.DeterminaImponibile(contesto);
+    Totali totali(m_tabelle, m_local, m_main);
+    const QList<RigaIva> righeIva = totali.RigheIva(m_stato.opzioni);
+    const QList<RigaContropartita> righe = contropartite.Righe(m_stato.opzioni, righeIva);
+    m_fase = kFaseContabile;
+
+    if (m_stato.pannelloAgente && t.FieldByName(QStringLiteral("Agente")).AsInteger() > 0) {
+        ScriviProvvigione(m_serieprima, 1, m_stato.opzioni.arrotonda);
+        Fatto(Fase::Provvigioni);
+    }
+
+    const bool totaleZero = t.FieldByName(QStringLiteral("Totale")).AsMoney().IsZero();
+    const QString testo = TestoRegistrazione();
+    int serieprima = m_serieprima;
+    for (const RigaContropartita &r : righe) {
+        if (r.movimento == 0 && !totaleZero) continue;
+        const QString segno =
+            r.movimento < 0 ? (r.segno == QLatin1String("A") ? QStringLiteral("D") : QStringLiteral("A"))
+                            : r.segno;
+        const QString descrizione = r.aliquota > 0 ? testo + QStringLiteral(" Iva ") +
+                                                         QString::number(r.aliquota) + QStringLiteral("%")
+                                                   : testo;
+        ScriviPrimanota(serieprima, r.codMas, r.codSub, descrizione, std::abs(r.movimento), segno);
+        serieprima = Dati->Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
+    }
+    Fatto(Fase::Primanota);
+
+    for (const RigaIva &iva : righeIva)
+        m_main.ExecSQL(
+            QStringLiteral(
+                "INSERT INTO ERARIO (serieprima, cod_iva, Imponibile, Imposta) VALUES (?, ?, ?, ?)"),
+            {m_serieprima, iva.codIva, iva.calcolo.imponibileNetto, iva.calcolo.imposta});
+    Fatto(Fase::Erario);
+
+    const TerminiPagamento termini =
+        LeggiPagamento(m_main, t.FieldByName(QStringLiteral("Pagamento")).AsInteger());
+    const bool accontoAmmesso = m_stato.pannelloPagamento && !termini.immediato;
+    if (accontoAmmesso && t.FieldByName(QStringLiteral("Acconto")).AsFloat() > 0) {
+        Pagamento(termini, accontoAmmesso);
+    } else if (!termini.immediato) {
+        ScriviScadenze(termini);
+    } else {
+        Pagamento(termini, accontoAmmesso);
+    }
+    Fatto(Fase::Scadenze);
+}
+
+void Registrazione::Pagamento(const TerminiPagamento &termini, bool accontoAmmesso)
+{
+    db::Table &t = *m_tabelle.Int;
+    const Money totale = t.FieldByName(QStringLiteral("Totale")).AsMoney();
+    const Money acconto = t.FieldByName(QStringLiteral("Acconto")).AsMoney();
+    const Money crediti = t.FieldByName(QStringLiteral("Crediti")).AsMoney();
+    Money importo = termini.immediato ? totale - acconto - crediti : acconto;
+    if (importo < Money()) importo = Money();
+    double rapporto = 1;
+    if (!termini.immediato && !totale.IsZero()) rapporto = acconto.ToDouble() / totale.ToDouble();
+    const QString testo = TestoPagamento(accontoAmmesso);
+    const QString segnoDoc =
+        m_stato.tipoMov == QLatin1String("Carico") ? QStringLiteral("A") : QStringLiteral("D");
+    const QString segnoInverso = segnoDoc == QLatin1String("A") ? QStringLiteral("D") : QStringLiteral("A");
+    const int mastro =
+        m_main
+            .SelectValue(
+                QStringLiteral("SELECT FIRST 1 Cod_Mas FROM MASTRI WHERE Fonte = ? ORDER BY Cod_Mas"),
+                {m_stato.arkRif})
+            .toInt();
+    const int riga = ScriviPrimanota(Dati->Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")),
+                                     mastro, t.FieldByName(QStringLiteral("Codice")).AsInteger(), testo,
+                                     importo.ToDouble(), segnoInverso);
+    if (m_stato.pannelloAgente && t.FieldByName(QStringLiteral("Agente")).AsInteger() != 0)
+        ScriviProvvigione(riga, rapporto, m_stato.opzioni.arrotonda);
+    ScriviPrimanota(Dati->Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")),
+                    app::SettingInteger(QStringLiteral("CONTO_DEFAULT")),
+                    app::SettingInteger(QStringLiteral("SOTTO_DISP")), testo, importo.ToDouble(), segnoDoc);
+    if (accontoAmmesso && totale > acconto + crediti) ScriviScadenze(termini);
+}
+
+void Registrazione::ScriviScadenze(const TerminiPagamento &termini)
+{
+    db::Table &t = *m_tabelle.Int;
+    Totali totali(m_tabelle, m_local, m_main);
+    StatoTotali st;
+    st.opzioni = m_stato.opzioni;
+    st.nuovoDocumento = true;
+    st.nonModificareScadenze = m_stato.nonModificareScadenze;
+    st.trasportoVisibile = m_stato.trasportoVisibile;
+    totali.AggiornaScadenze(st, t.FieldByName(QStringLiteral("Pagamento")).Value(),
+                            t.FieldByName(QStringLiteral("DaPagare")).AsFloat());
+    if (t.State() != db::DataSetState::Browse) t.Post();
+    QSqlQuery rate = m_local.Run(QStringLiteral("SELECT Scadenza, Importo FROM \"%1\" ORDER BY IdRiga")
+                                     .arg(m_tabelle.NomeCopia(Copia::Scad)));
+    QList<QPair<QDate, double>> elenco;
+    while (rate.next())
+        elenco.append({rate.value(0).toDate(), rate.value(1).toDouble()});
+    rate.finish();
+    const QString numero = t.FieldByName(QStringLiteral("Numero")).AsString();
+    for (int i = 0; i < elenco.size(); ++i) {
+        const int seriescad = Dati->Puntatore(QStringLiteral("seriescad"), QStringLiteral("W"));
+        const bool tipo = !termini.tipoScadenza.isEmpty();
+        const QString nota =
+            (i == elenco.size() - 1 ? QStringLiteral("Saldo.Doc.") : QStringLiteral("Acc.Doc.")) + numero;
+        m_main.ExecSQL(
+            QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata, "
+                           "tiposcadenza, Distinta, Note) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {seriescad, m_serieprima, m_protocollo, QDateTime(elenco[i].first, {}), elenco[i].second,
+             tipo ? QVariant(termini.tipoScadenza) : QVariant(), tipo ? QVariant(0) : QVariant(),
+             tipo ? QVariant(nota) : QVariant()});
+    }
+}
+
+void Registrazione::UsaCrediti()
+{
+    db::Table &t = *m_tabelle.Int;
+    Money credito = t.FieldByName(QStringLiteral("Crediti")).AsMoney();
+    const Money totale = t.FieldByName(QStringLiteral("Totale")).AsMoney();
+    if (credito > totale) credito = totale;
+    if (credito <= Money()) return;
+    const bool cliente = m_stato.arkRif == QLatin1String("Clienti");
+    const int mastro =
+        m_main
+            .SelectValue(
+                QStringLiteral("SELECT FIRST 1 Cod_Mas FROM MASTRI WHERE Fonte = ? ORDER BY Cod_Mas"),
+                {m_stato.arkRif})
+            .toInt();
+    const QString divisaDoc = t.FieldByName(QStringLiteral("Divisa")).AsString().trimmed();
+    // The subject's open credits are read here, inside the transaction, whatever the form did.
+    QSqlQuery aperti = m_main.Run(
+        QStringLiteral("SELECT S.Seriescad, S.Rata, R.Divisa FROM PRIMANOTA P "
+                       "JOIN SCADENZE S ON S.serieprima = P.serieprima "
+                       "LEFT JOIN REGISTRO R ON R.protocollo = S.protocollo "
+                       "WHERE P.Cod_Mas = ? AND P.Cod_Sub = ? AND P.Segno = ? AND S.protocollo <> ? "
+                       "ORDER BY S.scadenza, S.Seriescad"),
+        {mastro, t.FieldByName(QStringLiteral("Codice")).AsInteger(),
+         cliente ? QStringLiteral("A") : QStringLiteral("D"), m_protocollo});
+    struct Voce {
+        int seriescad;
+        double rata;
+        QString divisa;
+    };
+    QList<Voce> voci;
+    while (aperti.next())
+        voci.append(
+            {aperti.value(0).toInt(), aperti.value(1).toDouble(), aperti.value(2).toString().trimmed()});
+    aperti.finish();
+    const auto converti = [&](const QString &da, const QString &a, double importo) {
+        return da.isEmpty() || a.isEmpty() || da == a ? importo : Dati->Cambia(da, a, importo);
+    };
+    for (const Voce &voce : voci) {
+        if (credito <= Money()) break;
+        const Money importo = M(converti(voce.divisa, divisaDoc, voce.rata));
+        if (credito >= importo) {
+            credito -= importo;
+            m_main.ExecSQL(
+                QStringLiteral(
+                    "INSERT INTO CREDITIUSATI (Protocollo, Seriescad, Importo, Eliminata, serieprima, "
+                    "ScadProtocollo, scadenza, Rata, tiposcadenza, Distinta, Note, banca, conto) "
+                    "SELECT ?, Seriescad, Rata, 'S', serieprima, protocollo, scadenza, Rata, tiposcadenza, "
+                    "Distinta, Note, banca, conto FROM SCADENZE WHERE Seriescad = ?"),
+                {m_protocollo, voce.seriescad});
+            Usata(m_main.ExecSQL(QStringLiteral("DELETE FROM SCADENZE WHERE Seriescad = ? AND Rata = ?"),
+                                 {voce.seriescad, voce.rata}));
+        } else {
+            const double preso = converti(divisaDoc, voce.divisa, credito.ToDouble());
+            m_main.ExecSQL(
+                QStringLiteral("INSERT INTO CREDITIUSATI (Protocollo, Seriescad, Importo, Eliminata) "
+                               "VALUES (?, ?, ?, 'N')"),
+                {m_protocollo, voce.seriescad, preso});
+            Usata(m_main.ExecSQL(
+                QStringLiteral("UPDATE SCADENZE SET Rata = Rata - ? WHERE Seriescad = ? AND Rata = ?"),
+                {preso, voce.seriescad, voce.rata}));
+            credito = Money();
+        }
+    }
+}
+
+void Registrazione::Avanza()
+{
+    ++m_progresso;
+    if (Avanzamento) Avanzamento(m_progresso, m_massimo);
+}
+
+void Registrazione::Fatto(Fase fase)
+{
+    if (DopoFase) DopoFase(fase);
+}
+
+} // namespace documents

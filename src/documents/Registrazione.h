@@ -1,0 +1,143 @@
+#pragma once
+
+#include "documents/Totali.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace db {
+class Database;
+}
+
+namespace documents {
+
+class TabelleDocumento;
+
+// The steps of a registration after which its writes are complete, in order.
+enum class Fase {
+    Numero,
+    Registro,
+    Fatture,
+    Provvigioni,
+    Primanota,
+    Erario,
+    Scadenze,
+    Crediti,
+    Magazzino,
+    Commit
+};
+
+// The stage names that the failure message gives.
+extern const QString kFaseProgressivo;   // "del progressivo documento"
+extern const QString kFaseContabile;     // "contabile del documento"
+extern const QString kFaseContropartite; // "delle contropartite contabili"
+extern const QString kFaseMagazzino;     // "dei movimenti di magazzino"
+
+// "Errore durante la registrazione " + stage + ". Operazione Annullata!"
+QString MessaggioFase(const QString &fase);
+
+// What the document form shows and holds besides its working tables.
+struct StatoRegistrazione {
+    QString arkRif;  // "Clienti" or "Fornitori"
+    QString tipoMov; // "Carico" or "Scarico"
+    QString causaleMag;
+    int serieprimaDocumento = 0;
+    int protocolloDocumento = 0;
+    bool paginaIntestazione = true;  // page "Intestazione" shown
+    bool grigliaVisibile = true;     // the line grid shown
+    bool pannelloPagamento = false;  // payment panel and "Acconto" shown
+    bool pannelloAgente = false;     // agent panel shown
+    bool ivaSospesaVisibile = false; // "Iva sospesa" shown: the model posts to the accounts
+    bool serieVisibile = false;
+    bool trasportoVisibile = false;
+    bool gestioneRaee = false;
+    bool nonModificareScadenze = false;
+    bool cambioProgressivo = false; // the workstation wants to hear of a changed number
+    int aliquotaIvaStandard = 0;
+    QDate dataRegistrazione; // the "Registrazione" field; filled with DataRiferimento when empty
+    OpzioniTotali opzioni;
+    // Written by the registration.
+    int magazzinoRiferimento = 0;
+    bool righeInternet = false;
+    int referenze = 0;
+};
+
+// The dialogs of a registration, given by the form (tests script them).
+struct DialoghiRegistrazione {
+    std::function<bool(const QString &)> domanda;      // Yes/No: true for Yes
+    std::function<void(const QString &)> informazione; // information, OK
+    std::function<void(const QString &)> avviso;       // warning, OK
+};
+
+// "&Registra": turns the document of a form's working tables into the rows of one registration
+// (REGISTRO, FATTURE, PROVVIGIONI, PRIMANOTA, ERARIO, payment lines, SCADENZE, the use of the
+// subject's credits) in one transaction on the main connection. The document number and the
+// keys come from the counters of the settings connection, so a failure leaves gaps and no row.
+class Registrazione {
+public:
+    Registrazione(TabelleDocumento &tabelle, StatoRegistrazione &stato, DialoghiRegistrazione dialoghi);
+
+    // The checks, the confirmation and the transaction. True once committed; false for a refusal
+    // shown as a dialog, a "No" or a failed stage (its message shown). A refused check throws
+    // db::Error with its message and writes nothing.
+    bool Registra();
+
+    // The checks before the confirmation: false to stop silently, db::Error for a refusal.
+    bool Controlla();
+
+    // After the commit.
+    int Protocollo() const { return m_protocollo; }
+    int Serieprima() const { return m_serieprima; }
+    int Generale() const { return m_generale; }
+    QString FaseCorrente() const { return m_fase; }
+
+    // Called after each step's writes (a test stops the process there).
+    std::function<void(Fase)> DopoFase;
+    // The stock part, run in the same transaction under "dei movimenti di magazzino".
+    std::function<void()> ParteMagazzino;
+    // Progress of the footer bar.
+    std::function<void(int valore, int massimo)> Avanzamento;
+    // How many times a transaction that met a concurrent writer runs again.
+    int Tentativi = 5;
+
+private:
+    void Transazione();
+    void Numerazione();
+    void ScriviRegistro();
+    void ScriviFatture();
+    void ScriviContabili();
+    void ScriviMemo();
+    void ScriviProvvigione(int serieprima, double rapporto, bool arrotonda);
+    int ScriviPrimanota(int serieprima, int codMas, int codSub, const QString &descrizione,
+                        const QVariant &importo, const QString &segno);
+    void Pagamento(const TerminiPagamento &termini, bool accontoAmmesso);
+    void ScriviScadenze(const TerminiPagamento &termini);
+    void UsaCrediti();
+    void Avanza();
+    void Fatto(Fase fase);
+    QString TestoRegistrazione() const;
+    QString TestoConData() const;
+    QString TestoPagamento(bool accontoAmmesso) const;
+
+    TabelleDocumento &m_tabelle;
+    StatoRegistrazione &m_stato;
+    DialoghiRegistrazione m_dialoghi;
+    db::Database &m_main;
+    db::Database &m_local;
+    QString m_modello;
+    QString m_fase;
+    int m_protocollo = 0;
+    int m_serieprima = 0;
+    int m_numero = 0;
+    int m_cmr = 0;
+    bool m_numeroPreso = false;
+    bool m_spostaAvanti = false;
+    bool m_mostrato = false; // the current attempt showed the user something
+    int m_generale = 0;
+    int m_progresso = 0;
+    int m_massimo = 0;
+};
+
+} // namespace documents

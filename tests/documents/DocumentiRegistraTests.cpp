@@ -1,0 +1,127 @@
+// The document form's footer and "&Registra" as the user reaches them: the automatic totals
+// switch and a registration through the button, with its dialogs.
+
+#include "DocumentFixture.h"
+
+#include "documents/Documenti.h"
+#include "documents/Tabelle.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+class DocumentiRegistraTest : public test::DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        for (const char *sql : {
+                 "INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('Fattura', 7)",
+                 "INSERT INTO MASTRI (Cod_Mas, Des_Mas, Fonte) VALUES (10, 'Clienti', 'Clienti')",
+                 "INSERT INTO MASTRI (Cod_Mas, Des_Mas, Fonte) VALUES (30, 'Conti', 'Sottoconti')",
+                 "INSERT INTO SOTTOCONTI (Cod_Sub, cod_mas, SOTTOCONTO) VALUES (100, 30, 'Ricavi')",
+                 "INSERT INTO SOTTOCONTI (Cod_Sub, cod_mas, SOTTOCONTO) VALUES (101, 30, 'Iva')",
+                 "INSERT INTO CLIENTI (Cod_Cli, nominativo, Divisa) VALUES (1, 'Rossi', 'EUR')",
+                 "INSERT INTO PAGAMENTI (Cod_Pag, Pagamento, Immediato, Scad1) VALUES (1, '30 gg', 'N', 30)",
+             })
+            Exec(QLatin1String(sql));
+        Model(QStringLiteral("FAT"), QStringLiteral("Fattura"),
+              {{"TIPO", "Fattura"},
+               {"CAUSALE", "VEN"},
+               {"PUNTATORE", "Fattura"},
+               {"NUMERAZIONE", {}},
+               {"INTESTAZIONE", {}},
+               {"TOTALI", {}},
+               {"SCADENZE", {}},
+               {"REGISTRACONTABILI", {}},
+               {"IMPONIBILE", 100},
+               {"IMPOSTA", 101},
+               {"STOPCONFERMA", {}},
+               {"AVVIANUOVO", {}}});
+        Profile(QStringLiteral("Mod_Pref"), QStringLiteral("FAT"));
+        TDati::RefreshQuery(m_dati->Clienti);
+        TDati::RefreshQuery(m_dati->Pagamenti);
+        m_main = new test::TMain;
+    }
+    void TearDown() override
+    {
+        delete m_main.data();
+        DocumentTest::TearDown();
+    }
+    TFDocumenti *Open()
+    {
+        auto *form = new TFDocumenti(m_main);
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+    static void Set(TFDocumenti &form, const char *campo, const QVariant &valore)
+    {
+        db::Table *t = form.Intestazione();
+        if (t->State() == db::DataSetState::Browse) t->Edit();
+        t->FieldByName(QLatin1String(campo)).SetValue(valore);
+        t->Post();
+    }
+    void Line(TFDocumenti &form, double importo)
+    {
+        m_dati->Database3->ExecSQL(
+            QStringLiteral(
+                "INSERT INTO \"%1\" (CodiceArticolo, Colli, Confezione, UnitarioIE, Cod_Iva, Aliquota, "
+                "Visualizza, TotaleFIE, TotaleAIE, TotaleFIC, TotaleAIC, Rigo, Id_Mag) "
+                "VALUES (1, 1, 1, ?, 1, 22, 1, ?, ?, ?, ?, 1, 'VEN')")
+                .arg(form.Tabelle()->NomeCopia(documents::Copia::Mov)),
+            {importo, importo, importo, importo, importo});
+        form.Righe()->Refresh();
+    }
+    static double Header(TFDocumenti &form, const char *campo)
+    {
+        return form.Intestazione()->FieldByName(QLatin1String(campo)).AsFloat();
+    }
+
+    QPointer<QWidget> m_main;
+};
+
+TEST_F(DocumentiRegistraTest, AutomaticTotalsFollowTheSwitchAndTheHeader)
+{
+    TFDocumenti *form = Open();
+    Line(*form, 100);
+    form->CheckCalcolo->setChecked(false);
+    form->CheckCalcolo->setChecked(true);
+    EXPECT_DOUBLE_EQ(Header(*form, "Totale"), 122.00);
+    Set(*form, "Sc1", 10); // a trigger field recomputes
+    EXPECT_DOUBLE_EQ(Header(*form, "Totale"), 109.80);
+    form->CheckCalcolo->setChecked(false);
+    EXPECT_DOUBLE_EQ(Header(*form, "Totale"), 0);
+    Set(*form, "Sc1", 0); // no recount while it is off
+    EXPECT_DOUBLE_EQ(Header(*form, "Totale"), 0);
+}
+
+TEST_F(DocumentiRegistraTest, RegistraWritesTheDocumentConfirmsAndStartsANewOne)
+{
+    TFDocumenti *form = Open();
+    ASSERT_TRUE(form->Button1->isEnabled());
+    Set(*form, "Codice", 1);
+    Set(*form, "Pagamento", 1);
+    Set(*form, "DataRiferimento", QDate(2024, 1, 15));
+    Line(*form, 100);
+    ui::DialogScript script;
+    script.Answer(ui::mrYes);
+    form->Button1->click();
+    EXPECT_TRUE(script.Errors().isEmpty()) << script.Errors().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(script.Texts(),
+              (QStringList{QStringLiteral("Confermi la registrazione del documento?"),
+                           QStringLiteral("Registrazione completata con successo (Protocollo 1).")}));
+    EXPECT_EQ(Value(QStringLiteral("SELECT NumDoc FROM FATTURE")).toInt(), 8);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT Totale FROM FATTURE")).toDouble(), 122.00);
+    // A new document of the same model, numbered after the registered one.
+    EXPECT_EQ(form->SerieprimaDocumento, 0);
+    EXPECT_EQ(form->Intestazione()->FieldByName(QStringLiteral("Numero")).AsInteger(), 9);
+    EXPECT_TRUE(form->Button1->isEnabled());
+}
+
+} // namespace

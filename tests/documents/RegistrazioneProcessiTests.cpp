@@ -1,0 +1,275 @@
+// Registrations of workstations that die in the middle (killed after each write) and of several
+// workstations registering at once on the test server: no half registration stays, numbers and
+// keys are never shared, every journal balances and each credit is used once.
+
+#include "DocumentFixture.h"
+
+#include "app/Session.h"
+#include "datamodel/SchemaScripts.h"
+#include "documents/Registrazione.h"
+#include "documents/Tabelle.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Schema.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlQuery>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+// The company data every registration here needs: accounts, a customer, deferred terms, an
+// agent, a posting invoice model numbered on "FATTURE".
+void Anagrafiche(db::Database &main)
+{
+    for (const char *sql : {
+             "INSERT INTO PUNTATORI (DIVISA) SELECT 'EUR' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM "
+             "PUNTATORI)",
+             "UPDATE PUNTATORI SET DIVISA = 'EUR', SOTTO_DISP = 102, CONTO_DEFAULT = 30, DECIMALI = 2",
+             "INSERT INTO DIVISE (DIV, DESCRIZIONE, DECIMALI, CAMBIO) VALUES ('EUR', 'Euro', 2, 1)",
+             "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (1, '22', 'Iva 22%', 22)",
+             "INSERT INTO MASTRI (Cod_Mas, Des_Mas, Fonte) VALUES (10, 'Clienti', 'Clienti')",
+             "INSERT INTO MASTRI (Cod_Mas, Des_Mas, Fonte) VALUES (30, 'Conti', 'Sottoconti')",
+             "INSERT INTO SOTTOCONTI (Cod_Sub, cod_mas, SOTTOCONTO) VALUES (100, 30, 'Ricavi')",
+             "INSERT INTO SOTTOCONTI (Cod_Sub, cod_mas, SOTTOCONTO) VALUES (101, 30, 'Iva')",
+             "INSERT INTO SOTTOCONTI (Cod_Sub, cod_mas, SOTTOCONTO) VALUES (102, 30, 'Cassa')",
+             "INSERT INTO CLIENTI (Cod_Cli, nominativo, Divisa) VALUES (1, 'Rossi', 'EUR')",
+             "INSERT INTO AGENTI (Cod_Cli, Id_Cli, Nominativo) VALUES (7, 'AG', 'Bianchi')",
+             "INSERT INTO PAGAMENTI (Cod_Pag, Pagamento, Immediato, Scad1, Scad2, Perc1, Perc2) "
+             "VALUES (1, '30/60', 'N', 30, 60, 50, 50)",
+             "INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('FATTURE', 0)",
+             "INSERT INTO MODELLI (CODICE, DESCRIZIONE, NUMERAZIONE, PUNTATORE, REGISTRACONTABILI, SCADENZE, "
+             "CALCOLAPROVVIGIONI, IMPONIBILE, IMPOSTA) VALUES ('FAT', 'Fattura', 'S', 'FATTURE', 'S', 'S', "
+             "'S', 100, "
+             "101)",
+             // The customer's open credits: items of 10 on an earlier registration.
+             "INSERT INTO REGISTRO (protocollo, Divisa) VALUES (900000, 'EUR')",
+             "INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo) "
+             "VALUES (900000, 900000, 10, 1, 'A', 80)",
+             "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 8) DO BEGIN INSERT INTO SCADENZE "
+             "(Seriescad, serieprima, protocollo, scadenza, Rata) VALUES (900000 + :I, 900000, 900000, "
+             "DATEADD(:I DAY TO DATE '2023-01-01'), 10); I = I + 1; END END",
+         })
+        main.ExecSQL(QString::fromUtf8(sql));
+}
+
+// A workstation: the data module on the company of the current data folder, or on the server
+// file when one is given.
+struct Postazione {
+    TDati dati;
+
+    explicit Postazione(const QString &fileServer)
+    {
+        app::CurrentSession().Reset();
+        Dati = &dati;
+        const db::AliasRegistry aliases = db::AliasRegistry::Load();
+        if (fileServer.isEmpty()) {
+            dati.Database1->SetAlias(aliases.Find(QStringLiteral("System")));
+            dati.Database2->SetAlias(aliases.Find(QStringLiteral("Varnetica")));
+        } else {
+            dati.Database1->SetAlias(test::ServerAlias(fileServer));
+            dati.Database2->SetAlias(test::ServerAlias(fileServer));
+        }
+        dati.Database3->SetAlias(aliases.Find(QStringLiteral("Local")));
+        dati.Database1->Open();
+        dati.Database2->Open();
+        db::EnsureDatabase(*dati.Database3, LocalSchemaScripts());
+        dati.OpenPuntatori();
+        dati.OpenPreferiti();
+        for (db::Dataset *shared :
+             {static_cast<db::Dataset *>(dati.Modelli), static_cast<db::Dataset *>(dati.Depositi),
+              static_cast<db::Dataset *>(dati.Divise)})
+            TDati::OpenShared(shared);
+    }
+    ~Postazione() { Dati = nullptr; }
+
+    // Registers an invoice of one line of 100 at 22 % with deferred terms, an agent and a use of
+    // 10 of the customer's credits.
+    bool Registra(const std::function<void(documents::Fase)> &dopoFase = {})
+    {
+        documents::TabelleDocumento tabelle(dati.Database3);
+        tabelle.CreaTabelle(dati.Puntatore(QStringLiteral("distinta"), QStringLiteral("W")));
+        tabelle.ApriDocumento(false);
+        db::Table &t = *tabelle.Int;
+        t.Append();
+        const auto set = [&](const char *campo, const QVariant &valore) {
+            t.FieldByName(QLatin1String(campo)).SetValue(valore);
+        };
+        set("Documento", QStringLiteral("FAT"));
+        set("Tipo", QStringLiteral("Fattura"));
+        set("Data", QDate(2024, 1, 15));
+        set("DataRiferimento", QDate(2024, 1, 15));
+        set("Numero", 1);
+        set("Divisa", QStringLiteral("EUR"));
+        set("Codice", 1);
+        set("Pagamento", 1);
+        set("Agente", 7);
+        set("Prov1", 5);
+        set("Crediti", 10);
+        t.Post();
+        dati.Database3->ExecSQL(
+            QStringLiteral(
+                "INSERT INTO \"%1\" (CodiceArticolo, Colli, Confezione, UnitarioIE, Cod_Iva, Aliquota, "
+                "Visualizza, TotaleFIE, TotaleAIE, TotaleFIC, TotaleAIC, Rigo) "
+                "VALUES (1, 1, 1, 100, 1, 22, 1, 100, 100, 100, 100, 1)")
+                .arg(tabelle.NomeCopia(documents::Copia::Mov)));
+        documents::StatoRegistrazione stato;
+        stato.arkRif = QStringLiteral("Clienti");
+        stato.tipoMov = QStringLiteral("Scarico");
+        stato.pannelloPagamento = stato.pannelloAgente = stato.ivaSospesaVisibile = true;
+        documents::DialoghiRegistrazione dialoghi;
+        dialoghi.domanda = [](const QString &) { return true; };
+        dialoghi.informazione = dialoghi.avviso = [](const QString &testo) {
+            fprintf(stderr, "dialog: %s\n", qPrintable(testo));
+        };
+        documents::Registrazione registrazione(tabelle, stato, dialoghi);
+        registrazione.DopoFase = dopoFase;
+        return registrazione.Registra();
+    }
+};
+
+// The workstation of the tests below: this program run again with the worker's settings in the
+// environment. It is skipped in ordinary runs.
+TEST(RegistraWorkerProcess, Registra)
+{
+    const QByteArray fase = qgetenv("V2K_REGISTRA_WORKER_FASE");
+    const QString server = qEnvironmentVariable("V2K_REGISTRA_WORKER_SERVER");
+    if (fase.isEmpty() && server.isEmpty()) GTEST_SKIP() << "runs only as a worker of the tests below";
+    // A workstation of the server keeps its own local store.
+    std::unique_ptr<test::TempDataFolder> locale;
+    if (!server.isEmpty())
+        locale = std::make_unique<test::TempDataFolder>();
+    else
+        qputenv("XDG_DATA_HOME", qgetenv("V2K_REGISTRA_WORKER_XDG"));
+    Postazione postazione(server);
+    if (!fase.isEmpty()) {
+        const int dove = fase.toInt();
+        postazione.Registra([dove](documents::Fase f) {
+            if (int(f) == dove) ::kill(::getpid(), SIGKILL);
+        });
+        FAIL() << "the worker was not stopped";
+    }
+    const int volte = qEnvironmentVariableIntValue("V2K_REGISTRA_WORKER_VOLTE");
+    for (int i = 0; i < volte; ++i)
+        EXPECT_TRUE(postazione.Registra());
+}
+
+std::unique_ptr<QProcess> Avvia(const QMap<QString, QString> &variabili)
+{
+    auto worker = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = variabili.begin(); it != variabili.end(); ++it)
+        env.insert(it.key(), it.value());
+    worker->setProcessEnvironment(env);
+    worker->setProcessChannelMode(QProcess::ForwardedChannels);
+    worker->start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=RegistraWorkerProcess.*")});
+    return worker;
+}
+
+QString Conteggi(db::Database &db)
+{
+    QStringList n;
+    for (const char *t :
+         {"REGISTRO", "FATTURE", "PRIMANOTA", "PROVVIGIONI", "ERARIO", "SCADENZE", "CREDITIUSATI"})
+        n << QLatin1String(t) + QLatin1Char('=') +
+                 db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).toString();
+    n << QStringLiteral("rate=") +
+             db.SelectValue(QStringLiteral("SELECT SUM(Rata) FROM SCADENZE")).toString();
+    return n.join(QLatin1Char(' '));
+}
+
+class RegistraProcessiTest : public test::DataFolderTest {};
+
+TEST_F(RegistraProcessiTest, AWorkstationKilledAfterAnyWriteLeavesNoRowOfTheDocument)
+{
+    const QString prima = [] {
+        test::Company company = test::MakeCompany(CompanySchemaScripts());
+        Anagrafiche(*company.varnetica);
+        return Conteggi(*company.varnetica);
+    }();
+    for (documents::Fase fase :
+         {documents::Fase::Numero, documents::Fase::Registro, documents::Fase::Fatture,
+          documents::Fase::Provvigioni, documents::Fase::Primanota, documents::Fase::Scadenze,
+          documents::Fase::Crediti, documents::Fase::Commit}) {
+        auto worker =
+            Avvia({{QStringLiteral("V2K_REGISTRA_WORKER_FASE"), QString::number(int(fase))},
+                   {QStringLiteral("V2K_REGISTRA_WORKER_XDG"), qEnvironmentVariable("XDG_DATA_HOME")}});
+        ASSERT_TRUE(worker->waitForFinished(120000));
+        EXPECT_EQ(worker->exitStatus(), QProcess::CrashExit) << int(fase);
+        db::Database main(QStringLiteral("Varnetica"));
+        main.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Varnetica")));
+        main.Open();
+        EXPECT_EQ(Conteggi(main), prima) << "stopped after step " << int(fase);
+    }
+}
+
+TEST(RegistraProcessi, WorkstationsOnTheServerShareNoNumberKeyOrCredit)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder cartella;
+    const db::Alias alias = test::MakeServerDatabase(QStringLiteral("registra.fdb"), CompanySchemaScripts());
+    db::Database main(QStringLiteral("Varnetica"));
+    main.SetAlias(alias);
+    main.Open();
+    Anagrafiche(main);
+    const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+    constexpr int processi = 4, volte = 3;
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int p = 0; p < processi; ++p)
+        workers.push_back(Avvia({{QStringLiteral("V2K_REGISTRA_WORKER_SERVER"), file},
+                                 {QStringLiteral("V2K_REGISTRA_WORKER_VOLTE"), QString::number(volte)}}));
+    for (auto &worker : workers) {
+        ASSERT_TRUE(worker->waitForFinished(240000));
+        EXPECT_EQ(worker->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(worker->exitCode(), 0);
+    }
+    constexpr int n = processi * volte;
+    EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(DISTINCT NumDoc) FROM FATTURE")).toInt(), n);
+    EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT MIN(NumDoc) FROM FATTURE")).toInt(), 1);
+    EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT MAX(NumDoc) FROM FATTURE")).toInt(), n);
+    EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(DISTINCT Protocollo) FROM FATTURE")).toInt(), n);
+    // Every journal balances.
+    EXPECT_EQ(
+        main
+            .SelectValue(QStringLiteral(
+                "SELECT COUNT(*) FROM (SELECT Protocollo FROM PRIMANOTA WHERE Protocollo <> 900000 GROUP BY "
+                "Protocollo HAVING ABS(SUM(CASE Segno WHEN 'D' THEN Importo ELSE "
+                "-Importo END)) > 0.00001)"))
+            .toInt(),
+        0);
+    // Eight credit items of 10 for twelve uses of 10: each consumed once, by one registration.
+    EXPECT_EQ(
+        main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM SCADENZE WHERE protocollo = 900000")).toInt(),
+        0);
+    EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM CREDITIUSATI")).toInt(), 8);
+    EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(DISTINCT Seriescad) FROM CREDITIUSATI")).toInt(),
+              8);
+}
+
+TEST(RegistraProcessi, AWorkstationOfTheServerKilledAfterAnyWriteLeavesNoRowOfTheDocument)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder cartella;
+    const db::Alias alias =
+        test::MakeServerDatabase(QStringLiteral("registra_kill.fdb"), CompanySchemaScripts());
+    db::Database main(QStringLiteral("Varnetica"));
+    main.SetAlias(alias);
+    main.Open();
+    Anagrafiche(main);
+    const QString prima = Conteggi(main);
+    const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+    for (documents::Fase fase : {documents::Fase::Registro, documents::Fase::Primanota,
+                                 documents::Fase::Crediti, documents::Fase::Commit}) {
+        auto worker = Avvia({{QStringLiteral("V2K_REGISTRA_WORKER_FASE"), QString::number(int(fase))},
+                             {QStringLiteral("V2K_REGISTRA_WORKER_SERVER"), file}});
+        ASSERT_TRUE(worker->waitForFinished(120000));
+        EXPECT_EQ(worker->exitStatus(), QProcess::CrashExit) << int(fase);
+        EXPECT_EQ(Conteggi(main), prima) << "stopped after step " << int(fase);
+    }
+}
+
+} // namespace
