@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 
+#include "bookkeeping/RegistriIva.h"
 #include "bookkeeping/Registration.h"
 #include "documents/DocumentForms.h"
 #include "masterdata/Anagrafiche.h"
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     masterdata::RegisterPriceReports();
     documents::RegisterDocumentForms();
     bookkeeping::RegisterBookkeepingForms();
+    bookkeeping::RegisterVatRegisters();
     shell::RegisterMaintenanceForms();
     shell::RegisterMaintenanceReports();
     shell::RegisterForms();
