@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 
+#include "bookkeeping/RegistriIva.h"
 #include "bookkeeping/Registration.h"
 #include "documents/DocumentForms.h"
 #include "masterdata/Anagrafiche.h"
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
     masterdata::RegisterCatalogueReports();
     documents::RegisterDocumentForms();
     bookkeeping::RegisterBookkeepingForms();
+    bookkeeping::RegisterVatRegisters();
     shell::RegisterMaintenanceForms();
     shell::RegisterMaintenanceReports();
     shell::RegisterForms();

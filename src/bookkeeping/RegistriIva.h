@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// What the VAT registers share: the period typed in the report-parameter dialog, the ledger
+// group of the register's partners and the register queries; and the registration of the VAT
+// registers, the VAT summary and the sales-register export.
+namespace bookkeeping {
+
+enum class Registro { Corrispettivi = 110, Vendite = 111, Acquisti = 112 };
+
+// A date typed in a parameter field; one that does not read refuses the report
+// (db::Error "'<text>' non è una data valida").
+QDate DataDigitata(const QString &text);
+
+// The ledger group of the customers (Fonte "Clienti") or suppliers ("Fornitori"): the first in
+// description order of the data module's list, refreshed. None refuses the register
+// (db::Error "Il mastro clienti non è stato definito!" / "Il mastro fornitori ...").
+int MastroRegistro(Registro registro);
+
+// The register's query: parameters Inizio and fine (registration dates), and Mastro for the
+// sales and purchase registers.
+QStringList SqlRegistro(Registro registro);
+// The customers or suppliers with documents of a year: parameters Sog, Inizio and Fine.
+QStringList SqlRegistroSoggetti(bool clienti);
+
+// Registers reports 110, 111, 112, 158 and 161, the window "Prospetto Iva" and the export of
+// the sales register.
+void RegisterVatRegisters();
+
+} // namespace bookkeeping

@@ -1,0 +1,113 @@
+#include "platform/io/FixedWidth.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace io {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcFiles, "v2k.io.files")
+
+// 0x80-0x9F of code page 1252; 0 marks the five positions it leaves undefined.
+constexpr char16_t kHighControls[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char Windows1252(char32_t codePoint)
+{
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return char(codePoint);
+    for (int i = 0; i < 32; ++i)
+        if (kHighControls[i] != 0 && kHighControls[i] == codePoint) return char(0x80 + i);
+    return '?';
+}
+
+QString ErrorMessage(const QString &path)
+{
+    return QStringLiteral("Errore durante la creazione del file %1.").arg(path);
+}
+
+} // namespace
+
+QByteArray ToWindows1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (char32_t codePoint : text.toUcs4())
+        bytes.append(Windows1252(codePoint));
+    return bytes;
+}
+
+FixedRecord &FixedRecord::Text(const QString &value, int width)
+{
+    QByteArray bytes = ToWindows1252(value).left(width);
+    bytes.append(QByteArray(width - bytes.size(), ' '));
+    m_bytes.append(bytes);
+    return *this;
+}
+
+FixedRecord &FixedRecord::Digits(qint64 value, int width, const QString &field)
+{
+    const QByteArray digits = QByteArray::number(value < 0 ? -value : value);
+    if ((value < 0 || digits.size() > width) && m_overflow.isEmpty()) m_overflow = field;
+    // An overflowing field keeps its width so that the rest of the record stays in place; the
+    // record is refused anyway.
+    m_bytes.append(digits.size() >= width ? digits.right(width)
+                                          : QByteArray(width - digits.size(), '0') + digits);
+    return *this;
+}
+
+FixedRecord &FixedRecord::Fill(char character, int count)
+{
+    m_bytes.append(QByteArray(count, character));
+    return *this;
+}
+
+FixedRecord &FixedRecord::Literal(const char *text)
+{
+    m_bytes.append(text);
+    return *this;
+}
+
+void WriteFilesTogether(const QList<OutputFile> &files)
+{
+    std::vector<std::unique_ptr<QTemporaryFile>> written;
+    for (const OutputFile &file : files) {
+        const QFileInfo target(file.path);
+        if (!target.absoluteDir().exists()) {
+            qCWarning(lcFiles) << "folder missing:" << target.absolutePath();
+            throw WriteError(ErrorMessage(file.path), file.path);
+        }
+        auto temporary =
+            std::make_unique<QTemporaryFile>(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+        if (!temporary->open() || temporary->write(file.content) != file.content.size() ||
+            !temporary->flush()) {
+            qCWarning(lcFiles) << "writing" << file.path << "failed:" << temporary->errorString();
+            throw WriteError(ErrorMessage(file.path), file.path);
+        }
+        temporary->close();
+        temporary->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        written.push_back(std::move(temporary));
+    }
+    for (size_t i = 0; i < written.size(); ++i) {
+        const QString &path = files.at(qsizetype(i)).path;
+        // rename() replaces an existing file in one step where QFile::rename would refuse.
+        if (std::rename(QFile::encodeName(written[i]->fileName()).constData(),
+                        QFile::encodeName(path).constData()) != 0) {
+            qCWarning(lcFiles) << "renaming to" << path << "failed:" << qt_error_string(errno);
+            throw WriteError(ErrorMessage(path), path);
+        }
+        written[i]->setAutoRemove(false);
+    }
+}
+
+} // namespace io

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+// Records of fixed-width fields for the text files that outside programs import, and the
+// writing of a set of such files as one step.
+namespace io {
+
+// Text in the Windows code page 1252, one byte per character: a character the code page lacks
+// becomes "?", so that every field keeps its width.
+QByteArray ToWindows1252(const QString &text);
+
+// One record, built field by field from the left. Numbers that do not fit their width are not
+// written longer: the record remembers the first such field, and the caller refuses it.
+class FixedRecord {
+public:
+    // The text cut to `width` characters or padded with blanks on the right.
+    FixedRecord &Text(const QString &value, int width);
+    // A whole number right-aligned with leading zeros. A negative number or one with more than
+    // `width` digits marks the record as overflowing at `field`.
+    FixedRecord &Digits(qint64 value, int width, const QString &field);
+    // `count` times the character.
+    FixedRecord &Fill(char character, int count);
+    // Fixed characters as they are.
+    FixedRecord &Literal(const char *text);
+
+    const QByteArray &Bytes() const { return m_bytes; }
+    int Length() const { return int(m_bytes.size()); }
+    // The first field that did not fit; empty when all did.
+    const QString &Overflow() const { return m_overflow; }
+
+private:
+    QByteArray m_bytes;
+    QString m_overflow;
+};
+
+// A file to write: its full path and its bytes.
+struct OutputFile {
+    QString path;
+    QByteArray content;
+};
+
+// A file that could not be written; what() is the user's message naming the path.
+class WriteError : public std::runtime_error {
+public:
+    WriteError(const QString &message, const QString &path)
+        : std::runtime_error(message.toStdString()), m_message(message), m_path(path)
+    {
+    }
+    const QString &Message() const { return m_message; }
+    const QString &Path() const { return m_path; }
+
+private:
+    QString m_message;
+    QString m_path;
+};
+
+// Writes every file under a temporary name in its own folder, and only when all of them are
+// complete renames them over their final names; on any failure the temporary files are removed
+// and the files already there stay as they were. Throws WriteError ("Errore durante la
+// creazione del file <path>.") with the system's cause in the log.
+void WriteFilesTogether(const QList<OutputFile> &files);
+
+} // namespace io

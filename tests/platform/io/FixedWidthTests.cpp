@@ -1,0 +1,75 @@
+// Fixed-width records in Windows-1252 and the writing of a set of files as one step.
+
+#include "platform/io/FixedWidth.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FixedWidth, TextIsOneBytePerCharacterCutOrPadded)
+{
+    struct Case {
+        QString value;
+        int width;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {QStringLiteral("abc"), 5, "abc  "},
+        {QStringLiteral("abcdef"), 4, "abcd"},
+        {QString(), 2, "  "},
+        {QStringLiteral("Città €"), 7, "Citt\xE0 \x80"},
+        // Outside the code page: one "?" each, a surrogate pair included, so the width holds.
+        {QStringLiteral("Łódź ") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("x"), 7,
+         "?\xF3"
+         "d? ?x"},
+    };
+    for (const Case &c : cases) {
+        io::FixedRecord record;
+        record.Text(c.value, c.width);
+        EXPECT_EQ(record.Bytes(), c.bytes) << qPrintable(c.value);
+    }
+}
+
+TEST(FixedWidth, DigitsThatDoNotFitMarkTheFirstOverflowingField)
+{
+    io::FixedRecord record;
+    record.Digits(42, 5, QStringLiteral("A")).Digits(99999, 5, QStringLiteral("B"));
+    EXPECT_EQ(record.Bytes(), "0004299999");
+    EXPECT_TRUE(record.Overflow().isEmpty());
+    record.Digits(100000, 5, QStringLiteral("C")).Digits(-1, 3, QStringLiteral("D"));
+    EXPECT_EQ(record.Overflow(), QStringLiteral("C"));
+    EXPECT_EQ(record.Length(), 18); // every field keeps its width
+}
+
+TEST(FixedWidth, FilesAreReplacedTogetherOrNotAtAll)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("UNO")), second = dir.filePath(QStringLiteral("DUE"));
+    io::WriteFilesTogether({{first, "vecchio"}});
+    io::WriteFilesTogether({{first, "nuovo 1"}, {second, "nuovo 2"}});
+    QFile a(first), b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), "nuovo 1");
+    EXPECT_EQ(b.readAll(), "nuovo 2");
+    a.close();
+
+    // The second file cannot be written: the first keeps its content and no temporary is left.
+    const QString missing = dir.filePath(QStringLiteral("manca/TRE"));
+    try {
+        io::WriteFilesTogether({{first, "terzo"}, {missing, "x"}});
+        FAIL() << "no error";
+    } catch (const io::WriteError &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Errore durante la creazione del file %1.").arg(missing));
+    }
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), "nuovo 1");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("DUE"), QStringLiteral("UNO")}));
+}
+
+} // namespace
