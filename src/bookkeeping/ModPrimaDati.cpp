@@ -28,12 +28,14 @@ ModelliPrimanota::ModelliPrimanota(TDati &dati, QObject *parent)
     DettPrima = new db::Table(dati.Database1, QStringLiteral("DETTPRIMA"), this);
     DettPrima->SetIndexFieldNames(QStringLiteral("COD_SCHEMA;COD_MAS;COD_SUB"));
     DettPrima->AddField(QStringLiteral("Cod_Mas")).SetRequired(true);
-    DettPrima->AddField(QStringLiteral("Segno")).SetDisplayLabel(QStringLiteral("AD")).OnValidate =
-        [](db::Field &, const QVariant &value) {
-            const QString segno = value.toString();
-            if (!segno.isEmpty() && segno != QLatin1String("A") && segno != QLatin1String("D"))
-                throw db::Error(testi::ValoreNonCorretto);
-        };
+    DettPrima->AddField(QStringLiteral("Segno"))
+        .SetDisplayLabel(QStringLiteral("AD"))
+        .SetEditMask(QStringLiteral(">C;1;_"))
+        .OnValidate = [](db::Field &, const QVariant &value) {
+        const QString segno = value.toString();
+        if (!segno.isEmpty() && segno != QLatin1String("A") && segno != QLatin1String("D"))
+            throw db::Error(testi::ValoreNonCorretto);
+    };
     DettPrima->AddCalcField(QStringLiteral("Conto"), db::FieldType::String, 30);
     DettPrima->AddCalcField(QStringLiteral("Partita"), db::FieldType::String, 40);
     DettPrima->OnCalcFields = [this](db::Dataset &ds) { m_nomi->Calcola(ds); };

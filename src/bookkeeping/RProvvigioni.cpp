@@ -179,6 +179,12 @@ void TRProvvigioni::ImpostaAgente(int agente)
     DBLookupComboBox1->setCurrentIndex(DBLookupComboBox1->findData(agente));
 }
 
+void TRProvvigioni::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    DBLookupComboBox1->setFocus();
+}
+
 bool TRProvvigioni::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) ChiudiLista();

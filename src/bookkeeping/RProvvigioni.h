@@ -66,6 +66,7 @@ public:
     void StampaProvvigioni();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
