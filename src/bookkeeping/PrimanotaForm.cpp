@@ -3,6 +3,8 @@
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
+#include "bookkeeping/ModPrima.h"
+#include "bookkeeping/RPrima.h"
 #include "bookkeeping/RicSot.h"
 #include "bookkeeping/VediScad.h"
 #include "platform/core/Mask.h"
@@ -51,6 +53,28 @@ ui::DBEdit *Importo(db::Table *table, const QString &field, QWidget *parent)
     auto *edit = new ui::DBEdit(table, field, parent);
     ui::InstallDecimalKey(edit);
     return edit;
+}
+
+// "&Modelli": the templates window; the lines page is shown afterwards, also after a failure.
+void ApriModelli(TFPrimanota &journal)
+{
+    ui::Guarded([&journal] {
+        TFModPrima modelli(&journal);
+        ui::ShowModal(&modelli);
+    });
+    journal.PageControl1->setCurrentWidget(journal.TabMovimenti);
+    journal.DBGrid1->setFocus();
+}
+
+// "Trova": the registration chosen in the search, or the most recent one when none was chosen.
+void ApriRicerca(TFPrimanota &journal)
+{
+    journal.Movimento->MovimentoCorrente = 0;
+    ui::Guarded([&journal] {
+        TRPrima ricerca(&journal);
+        ui::ShowModal(&ricerca);
+    });
+    journal.Button2Click();
 }
 
 } // namespace
@@ -204,15 +228,13 @@ void TFPrimanota::BuildUi()
            [this] { Naviga(Verso::Precedente); });
     action(QStringLiteral("Successivo"), QKeySequence(Qt::CTRL | Qt::Key_S),
            [this] { Naviga(Verso::Successivo); });
-    action(
-        QStringLiteral("Modelli"), QKeySequence(Qt::Key_F2), [] {}, false);
+    action(QStringLiteral("Modelli"), QKeySequence(Qt::Key_F2), [this] { ApriModelli(*this); });
     action(QStringLiteral("Post-it®"), QKeySequence(Qt::Key_F4), [this] {
         if (Movimento->Posizione() != bookkeeping::Documento) return;
         PageControl1->setCurrentWidget(TabScadenze);
         TogglePostIt();
     });
-    action(
-        QStringLiteral("Trova"), QKeySequence(Qt::Key_F5), [] {}, false);
+    action(QStringLiteral("Trova"), QKeySequence(Qt::Key_F5), [this] { ApriRicerca(*this); });
     action(QStringLiteral("Registra"), QKeySequence(Qt::Key_F10), [this] { Button1Click(); });
     resize(900, 560);
 }
@@ -374,9 +396,7 @@ QLayout *TFPrimanota::BuildButtons()
     Button1->setDefault(true);
     Button2 = new QPushButton(QStringLiteral("&Annulla"), this);
     Modelli = new QPushButton(QStringLiteral("&Modelli"), this);
-    Modelli->setEnabled(false); // the journal templates window is not wired yet
     Trova = new QPushButton(QStringLiteral("Trova"), this);
-    Trova->setEnabled(false); // the journal search is not wired yet
     Indietro = new QPushButton(QStringLiteral("&Indietro"), this);
     Avanti = new QPushButton(QStringLiteral("A&vanti"), this);
     Button5 = new QPushButton(QStringLiteral("&Esci"), this);
@@ -387,6 +407,8 @@ QLayout *TFPrimanota::BuildButtons()
     connect(Indietro, &QPushButton::clicked, this, [this] { CambiaPagina(-1); });
     connect(Avanti, &QPushButton::clicked, this, [this] { CambiaPagina(1); });
     connect(Button5, &QPushButton::clicked, this, &QWidget::close);
+    connect(Modelli, &QPushButton::clicked, this, [this] { ApriModelli(*this); });
+    connect(Trova, &QPushButton::clicked, this, [this] { ApriRicerca(*this); });
     return row;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "bookkeeping/PrimanotaForm.h"
+#include "bookkeeping/RProvvigioniRegistra.h"
 
 namespace bookkeeping {
 
@@ -11,6 +12,7 @@ void RegisterBookkeepingForms()
     // A new registration: the window opens on an empty entry (MovimentoCorrente 0).
     movimenti.create = [](QWidget *owner) -> QWidget * { return new TFPrimanota(owner); };
     app::CommandRegistry::Instance().Register(app::Command::MovimentiPrimanota, movimenti);
+    RegisterProvvigioniForms();
 }
 
 } // namespace bookkeeping

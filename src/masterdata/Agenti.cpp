@@ -1,5 +1,6 @@
 #include "masterdata/Agenti.h"
 
+#include "app/Aperture.h"
 #include "app/Dati.h"
 #include "masterdata/Condizioni.h"
 #include "masterdata/RecordEditor.h"
@@ -69,7 +70,12 @@ void TFAgenti::BuildUi()
     // Sales agreements and commissions come with their subsystems.
     connect(AddAdvancedButton(QStringLiteral("&Condizioni"), true), &QPushButton::clicked, this,
             [this] { ui::Guarded([this] { masterdata::ApriCondizioniVendita(this); }); });
-    AddAdvancedButton(QStringLiteral("&Provvigioni"));
+    connect(AddAdvancedButton(QStringLiteral("&Provvigioni"), bool(app::Aperture::ProvvigioniAgente)),
+            &QPushButton::clicked, this, [this] {
+                if (app::Aperture::ProvvigioniAgente)
+                    app::Aperture::ProvvigioniAgente(
+                        this, Agenti->FieldByName(QStringLiteral("COD_CLI")).AsInteger());
+            });
 }
 
 TFAgenti::TFAgenti(QWidget *owner)

@@ -1,0 +1,123 @@
+// Journal templates: applied to a journal entry, made from one, and their sign check.
+
+#include "PrimanotaFixture.h"
+
+#include "bookkeeping/ModPrima.h"
+#include "bookkeeping/ModPrimaDati.h"
+#include "bookkeeping/PrimanotaForm.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using test::Linea;
+
+class ModPrimaTest : public test::PrimanotaTest {
+protected:
+    // A template whose lines are stored out of ledger order.
+    int Modello()
+    {
+        Exec(QStringLiteral("INSERT INTO MODPRIMA (COD_SCHEMA, DES_SCHEMA) VALUES (7, 'Incasso')"));
+        for (const auto &[codMas, codSub, segno] : {std::tuple{6, 601, "D"}, {1, 10, "A"}, {3, 301, "A"}})
+            Exec(QStringLiteral(
+                     "INSERT INTO DETTPRIMA (COD_SCHEMA, COD_MAS, COD_SUB, DESCRIZIONE, SEGNO) VALUES "
+                     "(7, ?, ?, 'Incasso', ?)"),
+                 {codMas, codSub, QLatin1String(segno)});
+        return 7;
+    }
+};
+
+TEST_F(ModPrimaTest, AppliedLinesAreSortedAndTakeTheSameProposedAmount)
+{
+    Modello();
+    struct Case {
+        const char *name;
+        double squilibrio; // a debit line of this amount typed first; 0: none
+        QList<Linea> attese;
+    };
+    const Case cases[] = {
+        {"fresh entry",
+         0,
+         {{"A", 0, 1, 10, "Incasso"}, {"A", 0, 3, 301, "Incasso"}, {"D", 0, 6, 601, "Incasso"}}},
+        {"out of balance by 50",
+         50,
+         {{"D", 50, 5, 501, "Banca"},
+          {"A", 50, 1, 10, "Incasso"},
+          {"A", 50, 3, 301, "Incasso"},
+          {"D", 50, 6, 601, "Incasso"}}},
+    };
+    for (const Case &c : cases) {
+        auto journal = Apri();
+        if (c.squilibrio != 0)
+            test::Riga(*journal, QStringLiteral("D"), c.squilibrio, 5, 501, QStringLiteral("Banca"));
+        bookkeeping::ModelliPrimanota modelli(*m_dati);
+        modelli.Apri();
+        ASSERT_TRUE(modelli.ModPrima->Locate(QStringLiteral("COD_SCHEMA"), 7));
+        modelli.Applica(*journal);
+        EXPECT_EQ(test::Linee(*journal), c.attese) << c.name;
+    }
+}
+
+TEST_F(ModPrimaTest, ImportSavesTheVisibleLinesAtOnceAsANewTemplate)
+{
+    auto journal = Apri();
+    test::Riga(*journal, QStringLiteral("D"), 120, 6, 601, QStringLiteral("Vendita"));
+    test::Riga(*journal, QStringLiteral("A"), 100, 3, 301, QStringLiteral("Vendita"));
+    test::Riga(*journal, QStringLiteral("A"), 20, 4, 401, QStringLiteral("Vendita"));
+    {
+        bookkeeping::ModelliPrimanota modelli(*m_dati);
+        modelli.Apri();
+        modelli.Importa(*journal);
+    }
+    // Committed on the settings connection, whatever becomes of the entry.
+    EXPECT_EQ(Count(QStringLiteral("MODPRIMA"), QStringLiteral("DES_SCHEMA = 'Nuovo modello'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("DETTPRIMA")), 3);
+
+    // Reopened, the template gives the same lines back to an empty entry, by ledger.
+    bookkeeping::ModelliPrimanota modelli(*m_dati);
+    modelli.Apri();
+    ASSERT_TRUE(modelli.ModPrima->Locate(QStringLiteral("DES_SCHEMA"), QStringLiteral("Nuovo modello")));
+    auto fresh = Apri();
+    modelli.Applica(*fresh);
+    EXPECT_EQ(test::Linee(*fresh),
+              (QList<Linea>{
+                  {"A", 0, 3, 301, "Vendita"}, {"A", 0, 4, 401, "Vendita"}, {"D", 0, 6, 601, "Vendita"}}));
+}
+
+TEST_F(ModPrimaTest, NewLineTakesTheTemplateNameAndRefusesAnotherSign)
+{
+    Modello();
+    bookkeeping::ModelliPrimanota modelli(*m_dati);
+    modelli.Apri();
+    ASSERT_TRUE(modelli.ModPrima->Locate(QStringLiteral("COD_SCHEMA"), 7));
+    db::Table &lines = *modelli.DettPrima;
+    lines.Append();
+    EXPECT_EQ(lines.FieldByName(QStringLiteral("Descrizione")).AsString(), QStringLiteral("Incasso"));
+    lines.FieldByName(QStringLiteral("Cod_Mas")).SetAsInteger(5);
+    try {
+        lines.FieldByName(QStringLiteral("Segno")).SetAsString(QStringLiteral("X"));
+        ADD_FAILURE() << "sign X accepted";
+    } catch (const db::Error &error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Valore non corretto"));
+    }
+    EXPECT_EQ(lines.State(), db::DataSetState::Insert);
+    lines.FieldByName(QStringLiteral("Segno")).SetAsString(QStringLiteral("D"));
+    lines.Post();
+    EXPECT_EQ(lines.FieldByName(QStringLiteral("Conto")).AsString(), QStringLiteral("Banche"));
+    EXPECT_EQ(Count(QStringLiteral("DETTPRIMA"), QStringLiteral("COD_MAS = 5 AND SEGNO = 'D'")), 1);
+}
+
+TEST_F(ModPrimaTest, ApplyFromTheJournalWindowClosesAndShowsTheLines)
+{
+    Modello();
+    auto *journal = new TFPrimanota(nullptr);
+    TFModPrima modelli(journal);
+    ASSERT_TRUE(modelli.Modelli->ModPrima->Locate(QStringLiteral("COD_SCHEMA"), 7));
+    modelli.ApplicaModello();
+    EXPECT_EQ(modelli.result(), QDialog::Accepted);
+    EXPECT_EQ(test::Linee(*journal->Movimento).size(), 3);
+}
+
+} // namespace
