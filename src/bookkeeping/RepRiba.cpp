@@ -144,25 +144,25 @@ void TRepRiba::BuildReport()
     detail.SetFrame(rep::Frame::Bottom());
     detail.Add<rep::SystemData>(QStringLiteral("Numero"), 0, 0, 12, kRiga, rep::SystemKind::DetailNumber);
     Testo(detail, QStringLiteral("LImporto"), 14, 0, 16, QStringLiteral("Importo"));
-    Campo(detail, QStringLiteral("RATA"), 30, 0, 30).SetAlignment(rep::Align::Right);
+    Campo(detail, QStringLiteral("RATA"), 36, 0, 24).SetAlignment(rep::Align::Right);
     Testo(detail, QStringLiteral("LRicevuta"), 64, 0, 22, QStringLiteral("Nr. Ricevuta"));
     Campo(detail, QStringLiteral("SERIESCAD"), 86, 0, 20);
     Testo(detail, QStringLiteral("LScadenza"), 110, 0, 18, QStringLiteral("Scadenza"));
     Campo(detail, QStringLiteral("SCADENZA"), 128, 0, 22);
     Testo(detail, QStringLiteral("LDebitore"), 14, kRiga, 16, QStringLiteral("Debitore"));
-    Campo(detail, QStringLiteral("RagioneSociale"), 30, kRiga, 80).GetFont().bold = true;
+    Campo(detail, QStringLiteral("RagioneSociale"), 36, kRiga, 74).GetFont().bold = true;
     Testo(detail, QStringLiteral("LCodice"), 112, kRiga, 14, QStringLiteral("Codice"));
     Campo(detail, QStringLiteral("ID_CLI"), 126, kRiga, 22);
     Testo(detail, QStringLiteral("LIva"), 150, kRiga, 18, QStringLiteral("Partita Iva"));
     Campo(detail, QStringLiteral("PART_IVA"), 168, kRiga, 24);
     Testo(detail, QStringLiteral("LIndirizzo"), 14, 2 * kRiga, 16, QStringLiteral("Indirizzo"));
-    Campo(detail, QStringLiteral("Indirizzo"), 30, 2 * kRiga, 160);
+    Campo(detail, QStringLiteral("Indirizzo"), 36, 2 * kRiga, 154);
     Testo(detail, QStringLiteral("LLocalita"), 14, 3 * kRiga, 16, QStringLiteral("Località"));
-    Campo(detail, QStringLiteral("Localita"), 30, 3 * kRiga, 160);
+    Campo(detail, QStringLiteral("Localita"), 36, 3 * kRiga, 154);
     Testo(detail, QStringLiteral("LBanca"), 14, 4 * kRiga, 16, QStringLiteral("Banca"));
-    Campo(detail, QStringLiteral("Appoggio"), 30, 4 * kRiga, 160);
+    Campo(detail, QStringLiteral("Appoggio"), 36, 4 * kRiga, 154);
     Testo(detail, QStringLiteral("LNote"), 14, 5 * kRiga, 16, QStringLiteral("Riferimento"));
-    Campo(detail, QStringLiteral("NOTE"), 30, 5 * kRiga, 160);
+    Campo(detail, QStringLiteral("NOTE"), 36, 5 * kRiga, 154);
 
     rep::Band &summary = r.AddBand(BandKind::Summary, 4 * kRiga + 12);
     summary.Add<rep::SystemData>(QStringLiteral("Ricevute"), 0, 2, 60, kRiga, rep::SystemKind::DetailCount,

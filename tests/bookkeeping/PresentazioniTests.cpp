@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Engine.h"
+#include "platform/report/Export.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -15,7 +16,9 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +197,22 @@ TEST_F(PresentazioniTest, BatchListForTheBank)
         TRepRiba report(nullptr, {5, 701, m_giorno});
         EXPECT_EQ(Testo(report.QuickRep1), Atteso(QString::fromUtf8(c.file))) << c.avvisi;
     }
+    // The exported PDF reads the same.
+    TRepRiba report(nullptr, {5, 701, m_giorno});
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("distinta.pdf"));
+    rep::ExportPdf(rep::Prepare(report.QuickRep1), pdf);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    auto righe = [](const QString &text) {
+        QStringList lines;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            if (!line.simplified().isEmpty()) lines << line.simplified();
+        return lines;
+    };
+    EXPECT_EQ(righe(QString::fromUtf8(pdftotext.readAllStandardOutput())),
+              righe(Atteso(QStringLiteral("riba_99_avvisi.txt"))));
 }
 
 TEST_F(PresentazioniTest, SummaryOfPresentations)
