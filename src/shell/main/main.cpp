@@ -2,6 +2,7 @@
 
 #include "bookkeeping/RegistriIva.h"
 #include "bookkeeping/Registration.h"
+#include "bookkeeping/RibaRegistrazione.h"
 #include "documents/DocumentForms.h"
 #include "masterdata/Anagrafiche.h"
 #include "masterdata/Articoli.h"
@@ -48,6 +49,8 @@ int main(int argc, char *argv[])
     documents::RegisterDocumentForms();
     bookkeeping::RegisterBookkeepingForms();
     bookkeeping::RegisterVatRegisters();
+    bookkeeping::RegisterRibaForms();
+    bookkeeping::RegisterRibaReports();
     shell::RegisterMaintenanceForms();
     shell::RegisterMaintenanceReports();
     shell::RegisterForms();

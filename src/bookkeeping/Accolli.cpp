@@ -1,0 +1,167 @@
+#include "bookkeeping/Accolli.h"
+
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "bookkeeping/RibaComune.h"
+#include "platform/core/Italian.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+
+#include <QSqlQuery>
+
+namespace bookkeeping {
+
+namespace {
+
+QDateTime Giorno(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+// PRIMANOTA.DESCRIZIONE holds 40 characters.
+QString Descrizione(const QString &testo)
+{
+    return testo.left(40);
+}
+
+} // namespace
+
+QDate ScadenzaRata(const QDate &data, int n, bool fineMese)
+{
+    const QDate scadenza = data.addMonths(n); // keeps the day, clipped to the month's length
+    if (!fineMese) return scadenza;
+    return QDate(scadenza.year(), scadenza.month(), scadenza.daysInMonth());
+}
+
+Finanziamento CalcolaFinanziamento(TDati &dati, const ParametriFinanziamento &p)
+{
+    Finanziamento f;
+    f.finanziamento = p.selezione * p.coefficente;
+    f.interessi = f.finanziamento - p.selezione;
+    if (p.data.isValid()) {
+        f.inizio = ScadenzaRata(p.data, 1, p.fineMese);
+        f.fine = ScadenzaRata(p.data, p.pagamenti, p.fineMese);
+    }
+    if (p.pagamenti > 0) {
+        TDati::OpenShared(dati.Divise);
+        const QString divisa = app::Setting(QStringLiteral("Divisa"));
+        f.prima = Money::FromDouble(dati.Cambia(divisa, divisa, (f.finanziamento / p.pagamenti).ToDouble()));
+        f.ultima = f.finanziamento - f.prima * double(p.pagamenti - 1);
+    }
+    return f;
+}
+
+void ApriDocumentiAgente(db::Query &query, int agente, const QDate &dal, const QDate &al)
+{
+    query.Close();
+    // A journal line without an amount has no sign to give: its due dates count 0.
+    query.SetSQL(
+        {QStringLiteral("SELECT f.TIPODOC, f.DATADOC, f.NUMDOC, c.NOMINATIVO,"),
+         QStringLiteral("  CASE WHEN p.IMPORTO = 0 THEN 0 ELSE s.RATA * d.CAMBIO * ((COALESCE(p.DARE, 0) - "
+                        "COALESCE(p.AVERE, 0)) / p.IMPORTO) END AS TOTALE,"),
+         QStringLiteral("  f.CODICE, f.DOCUMENTO, s.SERIESCAD, s.PROTOCOLLO, s.SERIEPRIMA"),
+         QStringLiteral("FROM FATTURE f JOIN CLIENTI c ON c.COD_CLI = f.CODICE"),
+         QStringLiteral("JOIN REGISTRO r ON r.PROTOCOLLO = f.PROTOCOLLO"),
+         QStringLiteral("JOIN DIVISE d ON d.DIV = r.DIVISA"),
+         QStringLiteral("JOIN SCADENZE s ON s.SERIEPRIMA = f.SERIEPRIMA"),
+         QStringLiteral("JOIN PRIMANOTA p ON p.SERIEPRIMA = f.SERIEPRIMA"),
+         QStringLiteral("WHERE f.SOGGETTO = 'Clienti' AND f.AGENTE = :Agente"),
+         QStringLiteral("  AND f.DATADOC >= :Dal AND f.DATADOC < :Al"),
+         QStringLiteral("  AND (s.TIPOSCADENZA IS NULL OR s.TIPOSCADENZA = '')"),
+         QStringLiteral("ORDER BY f.DATADOC, f.NUMDOC, s.SCADENZA, s.SERIESCAD")});
+    query.ParamByName(QStringLiteral("Agente")).SetAsInteger(agente);
+    // After the start day, up to the end day included, whatever time the dates carry.
+    query.ParamByName(QStringLiteral("Dal")).SetAsDateTime(Giorno(dal.addDays(1)));
+    query.ParamByName(QStringLiteral("Al")).SetAsDateTime(Giorno(al.addDays(1)));
+    query.Open();
+}
+
+QString ControllaFinanziamento(int intestazione, int selezionati)
+{
+    if (intestazione == 0) return QStringLiteral("Indicare il soggetto del finanziamento.");
+    if (selezionati == 0) return QStringLiteral("Non è stato selezionato nessun documento.");
+    return {};
+}
+
+int RegistraFinanziamento(TDati &dati, const RichiestaFinanziamento &r,
+                          const AvanzamentoFinanziamento &avanza)
+{
+    const ParametriFinanziamento &p = r.parametri;
+    const Finanziamento f = CalcolaFinanziamento(dati, p);
+    db::Database &main = *dati.Database2;
+    riba::ChiudiTransazioneAperta(main);
+    db::Transaction transazione(main);
+
+    const int protocollo = dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));
+    const int s1 = dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
+    const int clienti = riba::MastroClienti(main);
+    const QString descrizione = QStringLiteral("Documenti dal ") + r.dal + QStringLiteral(" al ") + r.al;
+
+    main.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DATARIF, DIVISA, TIPOREG) "
+                                "VALUES (?,?,?,?,?)"),
+                 {protocollo, Giorno(p.data), Giorno(p.data), app::Setting(QStringLiteral("Divisa")),
+                  QStringLiteral("Documento")});
+
+    QSqlQuery linea = main.Prepare(QStringLiteral(
+        "INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, DESCRIZIONE, SEGNO, IMPORTO, DARE, "
+        "AVERE) VALUES (?,?,?,?,?,?,?,?,?)"));
+    auto scrivi = [&](int serieprima, const QVariant &mastro, const QVariant &conto, const QString &testo,
+                      bool dare, Money importo) {
+        const double valore = importo.ToDouble();
+        riba::Esegui(linea, {serieprima, protocollo, mastro, conto, Descrizione(testo),
+                             dare ? QStringLiteral("D") : QStringLiteral("A"), valore, dare ? valore : 0.0,
+                             dare ? 0.0 : valore});
+    };
+    scrivi(s1, clienti, r.intestazione, descrizione, true, f.finanziamento);
+
+    main.ExecSQL(
+        QStringLiteral(
+            "INSERT INTO FATTURE (PROTOCOLLO, SERIEPRIMA, SOGGETTO, DOCUMENTO, DATADOC, NUMDOC, SERIE, "
+            "TIPODOC, CODICE, BASEPROVV, IMPONIBILE, ESENTI, TOTALE, AGENTE, PRESTAZIONE, "
+            "PAGAMENTOCONTRASSEGNO, IVASOSPESA, MEMO) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        {protocollo, s1, QStringLiteral("Clienti"), app::Setting(QStringLiteral("ModFinanziamento")),
+         Giorno(p.data), p.data.month(), QString(), QStringLiteral("Finanziamento"), r.intestazione,
+         f.finanziamento.ToDouble(), p.selezione.ToDouble(), f.interessi.ToDouble(),
+         f.finanziamento.ToDouble(), r.agente, QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"),
+         descrizione});
+
+    const Money provvigione = f.finanziamento * (p.provvigione / 100.0);
+    main.ExecSQL(QStringLiteral("INSERT INTO PROVVIGIONI (SERIEPRIMA, PROTOCOLLO, SERIEPROVV, COD_SUB, "
+                                "BASE_PROVV, PERC_PROVV, PROVVIG, EXTRA) VALUES (?,?,?,?,?,?,?,0)"),
+                 {s1, protocollo, dati.Puntatore(QStringLiteral("serieprovv"), QStringLiteral("W")), r.agente,
+                  f.finanziamento.ToDouble(), p.provvigione, provvigione.ToDouble()});
+
+    const int ricavi = app::SettingInteger(QStringLiteral("ArrotondamentoAttivo"));
+    const QVariant mastroRicavi =
+        main.SelectValue(QStringLiteral("SELECT COD_MAS FROM SOTTOCONTI WHERE COD_SUB = ?"), {ricavi});
+    scrivi(dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")), mastroRicavi, ricavi,
+           QStringLiteral("Ricavi diversi su finanziamento"), false, f.interessi);
+
+    QSqlQuery eliminaScadenza = main.Prepare(QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ?"));
+    QSqlQuery eliminaProvvigione =
+        main.Prepare(QStringLiteral("DELETE FROM PROVVIGIONI WHERE PROTOCOLLO = ? AND SERIEPRIMA = ?"));
+    int fatti = 0;
+    for (const DocumentoFinanziato &d : r.documenti) {
+        scrivi(dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")), clienti, d.codice,
+               d.tipoDoc + QStringLiteral(" n.") + d.numDoc + QStringLiteral(" del ") + FormatDate(d.dataDoc),
+               false, d.totale);
+        riba::Esegui(eliminaScadenza, {d.seriescad});
+        riba::Esegui(eliminaProvvigione, {d.protocollo, d.serieprima});
+        if (avanza) avanza(++fatti);
+    }
+
+    QSqlQuery rata = main.Prepare(QStringLiteral(
+        "INSERT INTO SCADENZE (SERIEPRIMA, PROTOCOLLO, SERIESCAD, SCADENZA, RATA, NOTE, DISTINTA, "
+        "TIPOSCADENZA) VALUES (?,?,?,?,?,?,0,?)"));
+    for (int n = 1; n <= p.pagamenti; ++n)
+        riba::Esegui(rata, {s1, protocollo, dati.Puntatore(QStringLiteral("seriescad"), QStringLiteral("W")),
+                            Giorno(ScadenzaRata(p.data, n, p.fineMese)),
+                            (n == p.pagamenti ? f.ultima : f.prima).ToDouble(),
+                            QStringLiteral("rata n.%1/%2").arg(n).arg(p.pagamenti), r.tipoScadenza});
+    for (QSqlQuery *statement : {&linea, &eliminaScadenza, &eliminaProvvigione, &rata})
+        statement->finish();
+    transazione.Commit();
+    return protocollo;
+}
+
+} // namespace bookkeeping

@@ -1,0 +1,141 @@
+#include "bookkeeping/Presentazioni.h"
+
+#include "bookkeeping/RibaComune.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace bookkeeping {
+
+namespace {
+
+QDateTime Giorno(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+// The amount of a due date in the company currency, as the lists show and add it up.
+const QString kImporto = QStringLiteral("CAST(s.RATA * d.CAMBIO AS NUMERIC(18,2))");
+
+} // namespace
+
+int NumeroDistinta(const QString &testo)
+{
+    bool ok = false;
+    const int numero = testo.trimmed().toInt(&ok);
+    return ok ? numero : 0;
+}
+
+QString ControllaDistinta(int numero, int banca, int selezionati)
+{
+    if (numero == 0) return QStringLiteral("Inserire il numero identificativo della distinta.");
+    if (banca == 0) return QStringLiteral("Indicare il rapporto bancario di presentazione.");
+    if (selezionati == 0) return QStringLiteral("Non è stato selezionato nessun appunto.");
+    return {};
+}
+
+void ApriAppunti(db::Query &query, int mastroClienti, const QString &tipo)
+{
+    query.Close();
+    query.SetSQL({QStringLiteral("SELECT s.SERIESCAD, s.SCADENZA, c.NOMINATIVO, ") + kImporto +
+                      QStringLiteral(" AS IMPORTO, s.NOTE"),
+                  QStringLiteral("FROM SCADENZE s JOIN PRIMANOTA p ON p.SERIEPRIMA = s.SERIEPRIMA"),
+                  QStringLiteral("JOIN CLIENTI c ON c.COD_CLI = p.COD_SUB"),
+                  QStringLiteral("JOIN REGISTRO r ON r.PROTOCOLLO = s.PROTOCOLLO"),
+                  QStringLiteral("JOIN DIVISE d ON d.DIV = r.DIVISA"),
+                  QStringLiteral("WHERE s.DISTINTA = 0 AND s.TIPOSCADENZA = :Tipo AND p.COD_MAS = :Mastro"),
+                  QStringLiteral("ORDER BY s.SCADENZA, 4, s.SERIESCAD")});
+    query.ParamByName(QStringLiteral("Tipo")).SetAsString(tipo);
+    query.ParamByName(QStringLiteral("Mastro")).SetAsInteger(mastroClienti);
+    query.Open();
+}
+
+void ApriDistinte(db::Query &query, int banca)
+{
+    query.Close();
+    QStringList sql = {
+        QStringLiteral("SELECT s.DATAPRESENTAZIONE, s.DISTINTA, b.SOTTOCONTO AS RAPPORTO, s.TIPOSCADENZA, "
+                       "s.BANCA, SUM(") +
+            kImporto + QStringLiteral(") AS IMPORTO, COUNT(*) AS APPUNTI"),
+        QStringLiteral("FROM SCADENZE s JOIN REGISTRO r ON r.PROTOCOLLO = s.PROTOCOLLO"),
+        QStringLiteral("JOIN DIVISE d ON d.DIV = r.DIVISA"),
+        QStringLiteral("LEFT JOIN SOTTOCONTI b ON b.COD_SUB = s.BANCA"),
+        QStringLiteral("WHERE s.DISTINTA > 0")};
+    if (banca != 0) sql << QStringLiteral("AND s.BANCA = :Banca");
+    sql << QStringLiteral("GROUP BY s.DATAPRESENTAZIONE, s.DISTINTA, b.SOTTOCONTO, s.TIPOSCADENZA, s.BANCA")
+        << QStringLiteral("ORDER BY s.DATAPRESENTAZIONE, s.DISTINTA, s.BANCA");
+    query.SetSQL(sql);
+    if (banca != 0) query.ParamByName(QStringLiteral("Banca")).SetAsInteger(banca);
+    query.Open();
+}
+
+Money TotaleLista(db::Dataset &lista, const QString &campo)
+{
+    Money totale;
+    if (!lista.Active()) return totale;
+    const int colonna = lista.FieldByName(campo).Index();
+    const int righe = lista.RecordCount();
+    for (int riga = 0; riga < righe; ++riga)
+        totale += Money::FromDouble(lista.ValueAt(riga, colonna).toDouble());
+    return totale;
+}
+
+int RegistraDistinta(db::Database &main, const Distinta &distinta, const QList<int> &seriescad,
+                     const Avanzamento &avanza)
+{
+    riba::ChiudiTransazioneAperta(main);
+    db::Transaction transazione(main);
+    QSqlQuery update = main.Prepare(QStringLiteral(
+        "UPDATE SCADENZE SET DISTINTA = ?, DATAPRESENTAZIONE = ?, BANCA = ? WHERE SERIESCAD = ?"));
+    const QVariantList estremi = {distinta.numero, Giorno(distinta.data), distinta.banca};
+    int cambiate = 0;
+    int fatte = 0;
+    for (int chiave : seriescad) {
+        cambiate += riba::Esegui(update, estremi + QVariantList{chiave});
+        if (avanza) avanza(++fatte);
+    }
+    update.finish();
+    transazione.Commit();
+    return cambiate;
+}
+
+bool EscludiAppunto(db::Database &main, int seriescad)
+{
+    riba::ChiudiTransazioneAperta(main);
+    db::Transaction transazione(main);
+    QSqlQuery update = main.Prepare(
+        QStringLiteral("UPDATE SCADENZE SET TIPOSCADENZA = NULL, DISTINTA = NULL WHERE SERIESCAD = ?"));
+    const bool trovata = riba::Esegui(update, {seriescad}) > 0;
+    update.finish();
+    transazione.Commit();
+    return trovata;
+}
+
+int CancellaDistinta(db::Database &main, const Distinta &distinta, const Avanzamento &avanza)
+{
+    riba::ChiudiTransazioneAperta(main);
+    db::Transaction transazione(main);
+    QList<int> chiavi;
+    {
+        QSqlQuery scelte = main.Prepare(QStringLiteral(
+            "SELECT SERIESCAD FROM SCADENZE WHERE DISTINTA = ? AND BANCA = ? AND DATAPRESENTAZIONE = ?"));
+        riba::Esegui(scelte, {distinta.numero, distinta.banca, Giorno(distinta.data)});
+        while (scelte.next())
+            chiavi << scelte.value(0).toInt();
+        if (scelte.lastError().isValid()) throw db::ServerError(scelte.lastError());
+    }
+    QSqlQuery update = main.Prepare(QStringLiteral(
+        "UPDATE SCADENZE SET DISTINTA = 0, DATAPRESENTAZIONE = NULL, BANCA = NULL WHERE SERIESCAD = ?"));
+    int fatte = 0;
+    for (int chiave : chiavi) {
+        riba::Esegui(update, {chiave});
+        if (avanza) avanza(++fatte);
+    }
+    update.finish();
+    transazione.Commit();
+    return int(chiavi.size());
+}
+
+} // namespace bookkeeping

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/core/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace db {
+class Database;
+class Dataset;
+class Query;
+} // namespace db
+
+// Bank batches of customers' receipts and bills: a batch exists only as values of its due dates
+// in SCADENZE (DISTINTA, BANCA, DATAPRESENTAZIONE); no other table is written.
+namespace bookkeeping {
+
+// The triple that identifies a presented batch: the same number may be used again on another
+// day or for another bank account.
+struct Distinta {
+    int numero = 0;
+    int banca = 0; // the portfolio sub-account
+    QDate data;    // presentation date
+};
+
+// The batch number typed: a whole number, else 0.
+int NumeroDistinta(const QString &testo);
+
+// The message that refuses a batch before anything is written (number, then account, then
+// selection); empty when it can be registered.
+QString ControllaDistinta(int numero, int banca, int selezionati);
+
+// Due dates waiting for presentation (DISTINTA 0) of one kind on the customers' group, with the
+// customer's name and the amount in the company currency: SERIESCAD, SCADENZA, NOMINATIVO,
+// IMPORTO, NOTE, by due date and amount.
+void ApriAppunti(db::Query &query, int mastroClienti, const QString &tipo);
+// Presented batches of one portfolio account (every account when 0), with their amount in the
+// company currency and their count: DATAPRESENTAZIONE, DISTINTA, RAPPORTO, TIPOSCADENZA,
+// BANCA, IMPORTO, APPUNTI.
+void ApriDistinte(db::Query &query, int banca);
+// Sum of an amount column over every row of an open list.
+Money TotaleLista(db::Dataset &lista, const QString &campo);
+
+// Called with the count of rows done so far.
+using Avanzamento = std::function<void(int)>;
+
+// Puts the due dates into the batch in one transaction of the main connection; due dates
+// removed meanwhile are skipped. Returns the due dates changed. A failure rolls everything back
+// and throws.
+int RegistraDistinta(db::Database &main, const Distinta &distinta, const QList<int> &seriescad,
+                     const Avanzamento &avanza = {});
+// Takes a due date out of the presentation flow (kind and batch cleared); false when it is gone.
+bool EscludiAppunto(db::Database &main, int seriescad);
+// Every due date of the batch goes back to waiting for presentation. Returns their count.
+int CancellaDistinta(db::Database &main, const Distinta &distinta, const Avanzamento &avanza = {});
+
+} // namespace bookkeeping

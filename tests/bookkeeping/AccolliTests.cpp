@@ -1,0 +1,283 @@
+#include "RibaFixture.h"
+
+#include "bookkeeping/Accolli.h"
+#include "bookkeeping/AccolliForm.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "printing/LookupBox.h"
+
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+using namespace bookkeeping;
+
+namespace test {
+namespace {
+
+class AccolliTest : public RibaTest {
+protected:
+    void SetUp() override
+    {
+        RibaTest::SetUp();
+        Documento(9001, QDate(2026, 2, 1), {500});          // on the start date: out
+        Documento(9002, QDate(2026, 2, 10), {600, 400});    // two due dates
+        Documento(9003, QDate(2026, 2, 15), {300}, "Riba"); // already collected through the bank
+        Documento(9004, QDate(2026, 2, 28), {100});         // on the end date, a credit note
+        Exec(QStringLiteral(
+            "UPDATE PRIMANOTA SET SEGNO = 'A', DARE = 0, AVERE = IMPORTO WHERE SERIEPRIMA = 90040"));
+        Documento(9005, QDate(2026, 3, 1), {200});               // after the end date
+        Documento(9006, QDate(2026, 2, 12), {250}, nullptr, 31); // another agent's
+        Exec(QStringLiteral("INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (31, 'A31', 'Gialli')"));
+    }
+    void Documento(int protocollo, const QDate &data, const QList<double> &rate, const char *tipo = nullptr,
+                   int agente = 30)
+    {
+        Fattura(protocollo, protocollo * 10, rate, protocollo * 100,
+                tipo ? QString::fromUtf8(tipo) : QString());
+        Exec(QStringLiteral(
+                 "UPDATE FATTURE SET SOGGETTO = 'Clienti', AGENTE = ?, CODICE = 10, DATADOC = ?, NUMDOC = ? "
+                 "WHERE PROTOCOLLO = ?"),
+             {agente, QDateTime(data, QTime(0, 0)), protocollo - 9000, protocollo});
+    }
+    QList<DocumentoFinanziato> Lista()
+    {
+        db::Query query(m_dati->Database2);
+        ApriDocumentiAgente(query, 30, QDate(2026, 2, 1), QDate(2026, 2, 28));
+        QList<DocumentoFinanziato> rows;
+        for (query.First(); !query.Eof(); query.Next()) {
+            auto f = [&](const char *name) -> db::Field & { return query.FieldByName(QLatin1String(name)); };
+            rows << DocumentoFinanziato{f("CODICE").AsInteger(),
+                                        f("TIPODOC").AsString(),
+                                        f("NUMDOC").AsString(),
+                                        f("DATADOC").AsDate(),
+                                        Money::FromDouble(f("TOTALE").AsFloat()),
+                                        f("SERIESCAD").AsInteger(),
+                                        f("PROTOCOLLO").AsInteger(),
+                                        f("SERIEPRIMA").AsInteger()};
+        }
+        return rows;
+    }
+    RichiestaFinanziamento Richiesta(const QList<DocumentoFinanziato> &documenti, double coefficente = 1.05)
+    {
+        RichiestaFinanziamento r;
+        r.agente = 30;
+        r.intestazione = 11;
+        r.tipoScadenza = QStringLiteral("Rid");
+        r.dal = QStringLiteral("01/02/2026");
+        r.al = QStringLiteral("28/02/2026");
+        r.documenti = documenti;
+        for (const DocumentoFinanziato &d : documenti)
+            r.parametri.selezione += d.totale;
+        r.parametri.coefficente = coefficente;
+        r.parametri.pagamenti = 3;
+        r.parametri.data = QDate(2026, 1, 31);
+        r.parametri.provvigione = 2;
+        return r;
+    }
+    // The first row's columns as texts, dates as dd/MM/yyyy.
+    QString Riga(const QString &sql, int protocollo)
+    {
+        QSqlQuery q = m_observer.varnetica->Run(sql, {protocollo});
+        QStringList texts;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant v = q.value(i);
+                texts << (v.typeId() == QMetaType::QDateTime
+                              ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+                              : v.toString());
+            }
+        return texts.join(QLatin1Char(' '));
+    }
+    QStringList Rate(int protocollo)
+    {
+        QStringList rows;
+        QSqlQuery q = m_observer.varnetica->Run(
+            QStringLiteral(
+                "SELECT SCADENZA, RATA, NOTE, TIPOSCADENZA, DISTINTA FROM SCADENZE WHERE PROTOCOLLO = ? "
+                "ORDER BY SCADENZA"),
+            {protocollo});
+        while (q.next())
+            rows << q.value(0).toDate().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') +
+                        q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString() + QLatin1Char(' ') +
+                        q.value(3).toString() + QLatin1Char(' ') + q.value(4).toString();
+        return rows;
+    }
+};
+
+TEST_F(AccolliTest, InstalmentDatesAndAmounts)
+{
+    struct Date {
+        QDate data;
+        int n;
+        bool fineMese;
+        QDate attesa;
+    } dates[] = {
+        {{2026, 1, 31}, 1, false, {2026, 2, 28}},  {{2028, 1, 31}, 1, false, {2028, 2, 29}},
+        {{2026, 1, 31}, 2, false, {2026, 3, 31}},  {{2026, 1, 31}, 3, false, {2026, 4, 30}},
+        {{2026, 1, 15}, 1, true, {2026, 2, 28}},   {{2026, 1, 15}, 3, true, {2026, 4, 30}},
+        {{2026, 11, 30}, 3, false, {2027, 2, 28}},
+    };
+    for (const Date &d : dates)
+        EXPECT_EQ(ScadenzaRata(d.data, d.n, d.fineMese), d.attesa)
+            << d.data.toString().toStdString() << " " << d.n;
+
+    struct Amount {
+        double coefficente;
+        double finanziamento, interessi, prima, ultima;
+    } amounts[] = {{1.05, 1050, 50, 350, 350}, {1.1, 1100, 100, 366.67, 366.66}};
+    for (const Amount &a : amounts) {
+        ParametriFinanziamento p;
+        p.selezione = Money::FromDouble(1000);
+        p.coefficente = a.coefficente;
+        p.pagamenti = 3;
+        p.data = QDate(2026, 1, 31);
+        const Finanziamento f = CalcolaFinanziamento(*m_dati, p);
+        EXPECT_EQ(f.finanziamento, Money::FromDouble(a.finanziamento));
+        EXPECT_EQ(f.interessi, Money::FromDouble(a.interessi));
+        EXPECT_EQ(f.prima, Money::FromDouble(a.prima));
+        EXPECT_EQ(f.ultima, Money::FromDouble(a.ultima));
+        EXPECT_EQ(f.inizio, QDate(2026, 2, 28));
+        EXPECT_EQ(f.fine, QDate(2026, 4, 30));
+    }
+}
+
+TEST_F(AccolliTest, DocumentListOfThePeriod)
+{
+    const QList<DocumentoFinanziato> lista = Lista();
+    QStringList rows;
+    for (const DocumentoFinanziato &d : lista)
+        rows << QString::number(d.seriescad) + QLatin1Char(' ') + d.totale.ToString(2, false);
+    EXPECT_EQ(rows, (QStringList{"900200 600,00", "900201 400,00", "900400 -100,00"}));
+}
+
+TEST_F(AccolliTest, RegistrationBalancesAndReplacesTheDueDates)
+{
+    QList<DocumentoFinanziato> lista = Lista();
+    const int protocollo = RegistraFinanziamento(*m_dati, Richiesta(lista));
+    // Debit 945 = credits 600 + 400 - 100 + income 45.
+    EXPECT_EQ(Committed(QStringLiteral("SELECT SUM(DARE) - SUM(AVERE) FROM PRIMANOTA WHERE PROTOCOLLO = ?"),
+                        {protocollo})
+                  .toDouble(),
+              0);
+    QStringList linee;
+    QSqlQuery q = m_observer.varnetica->Run(
+        QStringLiteral(
+            "SELECT COD_MAS, COD_SUB, SEGNO, IMPORTO, DESCRIZIONE FROM PRIMANOTA WHERE PROTOCOLLO = ? "
+            "ORDER BY SERIEPRIMA"),
+        {protocollo});
+    while (q.next())
+        linee << QStringLiteral("%1/%2 %3 %4 %5")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).toInt())
+                     .arg(q.value(2).toString())
+                     .arg(q.value(3).toDouble())
+                     .arg(q.value(4).toString());
+    EXPECT_EQ(
+        linee,
+        (QStringList{"1/11 D 945 Documenti dal 01/02/2026 al 28/02/2026",
+                     "3/305 A 45 Ricavi diversi su finanziamento", "1/10 A 600 Fattura n.2 del 10/02/2026",
+                     "1/10 A 400 Fattura n.2 del 10/02/2026", "1/10 A -100 Fattura n.4 del 28/02/2026"}));
+    EXPECT_EQ(Riga(QStringLiteral("SELECT TIPOREG, DIVISA, DATAREG FROM REGISTRO WHERE PROTOCOLLO = ?"),
+                   protocollo),
+              QStringLiteral("Documento EUR 31/01/2026"));
+    EXPECT_EQ(
+        Riga(QStringLiteral("SELECT TIPODOC, NUMDOC, DOCUMENTO, CODICE, AGENTE, IMPONIBILE, ESENTI, TOTALE, "
+                            "BASEPROVV, SOGGETTO FROM FATTURE WHERE PROTOCOLLO = ?"),
+             protocollo),
+        QStringLiteral("Finanziamento 1 FIN 11 30 900 45 945 945 Clienti"));
+    EXPECT_EQ(
+        Riga(QStringLiteral("SELECT COD_SUB, BASE_PROVV, PERC_PROVV, PROVVIG, EXTRA FROM PROVVIGIONI WHERE "
+                            "PROTOCOLLO = ?"),
+             protocollo),
+        QStringLiteral("30 945 2 18.9 0"));
+    EXPECT_EQ(Rate(protocollo),
+              (QStringList{"28/02/2026 315 rata n.1/3 Rid 0", "31/03/2026 315 rata n.2/3 Rid 0",
+                           "30/04/2026 315 rata n.3/3 Rid 0"}));
+    // The financed due dates and the documents' commissions are gone; the others stay.
+    EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("SERIESCAD IN (900200, 900201, 900400)")), 0);
+    EXPECT_EQ(Count(QStringLiteral("PROVVIGIONI"), QStringLiteral("PROTOCOLLO IN (9002, 9004)")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("PROTOCOLLO IN (9001, 9003, 9005, 9006)")), 4);
+    EXPECT_TRUE(Lista().isEmpty());
+
+    // Month ends.
+    Documento(9007, QDate(2026, 2, 20), {1000});
+    RichiestaFinanziamento r = Richiesta(Lista());
+    r.parametri.fineMese = true;
+    r.parametri.data = QDate(2026, 1, 15);
+    const int secondo = RegistraFinanziamento(*m_dati, r);
+    EXPECT_EQ(Rate(secondo),
+              (QStringList{"28/02/2026 350 rata n.1/3 Rid 0", "31/03/2026 350 rata n.2/3 Rid 0",
+                           "30/04/2026 350 rata n.3/3 Rid 0"}));
+}
+
+TEST_F(AccolliTest, AFailureOnAnyTableWritesNothing)
+{
+    const QList<DocumentoFinanziato> lista = Lista();
+    const QStringList tables = {"REGISTRO", "PRIMANOTA", "FATTURE", "PROVVIGIONI", "SCADENZE"};
+    auto counts = [&] {
+        QList<int> n;
+        for (const QString &table : tables)
+            n << Count(table);
+        return n;
+    };
+    const QList<int> before = counts();
+    for (const QString &table : tables) {
+        FailOn(table);
+        EXPECT_THROW(RegistraFinanziamento(*m_dati, Richiesta(lista)), db::Error) << table.toStdString();
+        DropFailure();
+        EXPECT_EQ(counts(), before) << table.toStdString();
+        EXPECT_FALSE(m_dati->Database2->InTransaction());
+    }
+}
+
+TEST_F(AccolliTest, WindowPostsTheRowAsTypedAndOnlyOnce)
+{
+    ui::DialogScript script;
+    auto *form = new TFAccolli(nullptr);
+    form->show();
+    form->Agente->SetKeyValue(30);
+    form->Dal->setText(QStringLiteral("01/02/2026"));
+    form->Al->setText(QStringLiteral("28/02/2026"));
+    form->TrovaClick();
+    ASSERT_EQ(form->Documenti->RecordCount(), 3);
+    form->Button3Click(); // no financing party
+    form->Intestazione->SetKeyValue(11);
+    form->Button3Click(); // nothing selected
+    auto *selection = form->DBGrid1->selectionModel();
+    for (int row : {0, 1})
+        selection->select(form->DBGrid1->model()->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    form->CalcolaClick();
+    EXPECT_EQ(form->Accolli->FieldByName(QStringLiteral("Selezione")).AsFloat(), 1000);
+    EXPECT_EQ(form->Accolli->FieldByName(QStringLiteral("Coefficente")).AsFloat(), 1.05);
+    // What the user types after "Calcola" is what gets posted.
+    form->Accolli->Edit();
+    form->Accolli->FieldByName(QStringLiteral("Coefficente")).SetAsFloat(1.1);
+    form->Accolli->FieldByName(QStringLiteral("Data")).SetValue(QDate(2026, 1, 31));
+    form->Accolli->Post();
+    form->Intestazione->SetKeyValue(11);
+    form->Button3Click();
+    EXPECT_EQ(
+        Committed(QStringLiteral("SELECT TOTALE FROM FATTURE WHERE TIPODOC = 'Finanziamento'")).toDouble(),
+        1100);
+    EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("NOTE STARTING WITH 'rata n.'")), 3);
+    // The list is searched again: the financed rows are gone, a second "&Registra" posts nothing.
+    EXPECT_EQ(form->Documenti->RecordCount(), 1);
+    form->Intestazione->SetKeyValue(11);
+    form->Button3Click();
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("TIPODOC = 'Finanziamento'")), 1);
+    EXPECT_EQ(script.Texts(), (QStringList{QStringLiteral("Indicare il soggetto del finanziamento."),
+                                           QStringLiteral("Non è stato selezionato nessun documento."),
+                                           QStringLiteral("Registrazione completata con successo."),
+                                           QStringLiteral("Non è stato selezionato nessun documento.")}));
+    form->close();
+}
+
+} // namespace
+} // namespace test
