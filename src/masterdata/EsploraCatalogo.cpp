@@ -44,9 +44,14 @@ QList<NodoCatalogo> CostruisciNodi(db::Dataset &reparti, db::Database &main, db:
 
 QStringList SqlCatalogo()
 {
-    return {QStringLiteral(
-                "select a.id_art,a.cod_art,a.descriz,a.marca,a.descriz2,a.cod_rep,a.cod_mis,r.cod_iva"),
-            QStringLiteral("from articoli a,reparti r"), QString(), QString()};
+    // The card's standard code is read with the article rather than by a query per card.
+    return {
+        QStringLiteral("select a.id_art,a.cod_art,a.descriz,a.marca,a.descriz2,a.cod_rep,a.cod_mis,r.cod_iva,"
+                       "coalesce((select first 1 l.id_for from listfor l where l.cod_art=a.cod_art and "
+                       "l.tipocodice='<Standard>' order by l.cod_alt),'') as id_for,"
+                       "coalesce((select first 1 l.cod_alt from listfor l where l.cod_art=a.cod_art and "
+                       "l.tipocodice='<Standard>' order by l.cod_alt),0) as cod_alt"),
+        QStringLiteral("from articoli a,reparti r"), QString(), QString()};
 }
 
 EsitoRicerca PreparaRicerca(db::Query &articoli, db::Database &local, const RicercaCatalogo &ricerca)
@@ -111,8 +116,6 @@ int ContaArticoli(db::Query &articoli)
 
 void AggiungiCampiScheda(db::Query &articoli, std::function<int()> listino)
 {
-    articoli.AddCalcField(QStringLiteral("ID_FOR"), db::FieldType::String, 20);
-    articoli.AddCalcField(QStringLiteral("COD_ALT"), db::FieldType::Integer);
     articoli.AddCalcField(QStringLiteral("PREZZO"), db::FieldType::Currency)
         .SetDisplayFormat(QStringLiteral("###,###,##0.00"));
     articoli.AddCalcField(QStringLiteral("PREZZO2"), db::FieldType::Currency)
@@ -122,13 +125,6 @@ void AggiungiCampiScheda(db::Query &articoli, std::function<int()> listino)
     db::Database *main = articoli.GetDatabase();
     articoli.OnCalcFields = [main, listino = std::move(listino)](db::Dataset &ds) {
         const int codArt = ds.FieldByName(QStringLiteral("COD_ART")).AsInteger();
-        QSqlQuery codice = main->Run(
-            QStringLiteral(
-                "select first 1 id_for, cod_alt from listfor where cod_art=? and tipocodice='<Standard>'"),
-            {codArt});
-        const bool standard = codice.next();
-        ds.FieldByName(QStringLiteral("ID_FOR")).SetValue(standard ? codice.value(0).toString() : QString());
-        ds.FieldByName(QStringLiteral("COD_ALT")).SetAsInteger(standard ? codice.value(1).toInt() : 0);
         QSqlQuery prezzo = main->Run(
             QStringLiteral("select first 1 pre1, pre2 from trovalistino(?, ?, ?) where pre1 is not null"),
             {codArt, listino(), QDate::currentDate()});

@@ -42,7 +42,8 @@ struct EsitoRicerca {
     QString subFamiglia;
 };
 
-// The first two SQL lines of the article query.
+// The SQL lines of the article query: the first two, with the card's standard code (ID_FOR,
+// COD_ALT: empty and 0 when the article has none), and two empty lines for the search.
 QStringList SqlCatalogo();
 
 // Rewrites the third and fourth SQL lines of the article query for the search and binds its
@@ -54,9 +55,9 @@ EsitoRicerca PreparaRicerca(db::Query &articoli, db::Database &local, const Rice
 // prices and stock are computed only for the rows shown.
 int ContaArticoli(db::Query &articoli);
 
-// Adds the cards' calculated fields to the article query (before it is opened): ID_FOR and
-// COD_ALT of the "<Standard>" code row, PREZZO and PREZZO2 of the first row of trovalistino for
-// the list `listino()` and today, GIACENZA from the data module.
+// Adds the cards' calculated fields to the article query (before it is opened): PREZZO and
+// PREZZO2 of the first row of trovalistino for the list `listino()` and today, GIACENZA from the
+// data module. They are computed only for the rows read.
 void AggiungiCampiScheda(db::Query &articoli, std::function<int()> listino);
 
 } // namespace masterdata

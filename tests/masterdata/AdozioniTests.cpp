@@ -6,6 +6,7 @@
 #include "app/ReportRegistry.h"
 #include "masterdata/Adozioni.h"
 #include "masterdata/AdozioniRegole.h"
+#include "masterdata/AltreAdo.h"
 #include "masterdata/Classe.h"
 #include "masterdata/Editori.h"
 #include "masterdata/EsploraComandi.h"
@@ -26,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -86,6 +88,12 @@ protected:
         Adozione(QStringLiteral("LIC"), 2, QStringLiteral("2A"));
         Adozione(QStringLiteral("LIC"), 3, QVariant());
         Adozione(QStringLiteral("ITC"), 1, QStringLiteral("3B"));
+    }
+
+    void TearDown() override
+    {
+        m_owner.reset(); // the report forms before the data module they read
+        CatalogoTest::TearDown();
     }
 
     void Libro(int codArt, const QString &idArt, const QString &titolo, const QString &autore,
@@ -208,6 +216,33 @@ TEST_F(AdozioniTest, LeavingWhileARowIsEditedAsksAndThenDropsWhatWasNotConfirmed
     EXPECT_FALSE(Dati->Database2->InTransaction());
     EXPECT_EQ(Pending(QStringLiteral("SELECT COUNT(*) FROM ADOZIONI WHERE COD_IST='ITC'")).toInt(), 1);
     delete form;
+}
+
+TEST_F(AdozioniTest, OtherAdoptionsAndTheClassFormOpenOnTheRowAndTheSchool)
+{
+    TFAdozioni form(nullptr);
+    form.show();
+    form.DBLookupComboBox1->SetKeyValue(QStringLiteral("LIC"));
+    emit form.DBLookupComboBox1->Picked();
+    ASSERT_TRUE(form.Adozioni->Locate(QStringLiteral("COD_ART"), 1));
+    ui::ModalDriver driver;
+    driver.Expect<TFAltreAdo>([](TFAltreAdo &altre) {
+        EXPECT_EQ(altre.Label1->text(), QStringLiteral("Matematica blu"));
+        QStringList righe;
+        for (altre.Query1->First(); !altre.Query1->Eof(); altre.Query1->Next())
+            righe << altre.Query1->FieldByName(QStringLiteral("ISTITUTO")).AsString() + QLatin1Char('/') +
+                         altre.Query1->FieldByName(QStringLiteral("CLASSE")).AsString();
+        EXPECT_EQ(righe, (QStringList{QStringLiteral("Istituto Cairoli/3B"),
+                                      QStringLiteral("Liceo Volta/1A 1B 21C")}));
+    });
+    driver.Expect<TFClasse>([](TFClasse &classe) {
+        EXPECT_EQ(classe.windowTitle(), QStringLiteral("Liceo Volta"));
+        EXPECT_EQ(classe.CodIstituto, QStringLiteral("LIC"));
+        EXPECT_FALSE(classe.Button2->isVisible()); // a viewer: no "&Importa"
+    });
+    form.AltreAdozioni1->trigger();
+    form.Button4->click(); // "Cla&sse"
+    EXPECT_EQ(driver.Pending(), 0);
 }
 
 TEST_F(AdozioniTest, BookImportOpensTheClassBooksOnlyAfterImporta)

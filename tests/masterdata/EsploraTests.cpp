@@ -3,10 +3,14 @@
 
 #include "CatalogoFixture.h"
 
+#include "masterdata/Esplora.h"
 #include "masterdata/EsploraCatalogo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -248,6 +252,33 @@ TEST_F(EsploraTest, CardsShowListPriceStockAndStandardCode)
     m_query->Open();
     ASSERT_EQ(m_query->RecordCount(), 1);
     EXPECT_EQ(m_query->FieldByName(QStringLiteral("PREZZO")).DisplayText(), QStringLiteral("24,40"));
+}
+
+TEST_F(EsploraTest, TheFormShowsCaptionsCountAndCardsOfTheSearch)
+{
+    Prezzo(1, 1, 12.2, 10.0);
+    Prezzo(1, 3, 9.76, 8.0);
+    Exec(QStringLiteral("INSERT INTO FORMATI (TIPO, LISTINO1) VALUES ('Scaffale', 3)"));
+    Setting(QStringLiteral("ETICHETTA"), QStringLiteral("Scaffale"));
+    auto *form = new TFEsplora(nullptr);
+    EXPECT_EQ(form->SpinEdit1->value(), 3); // the list of the standard label format
+    EXPECT_EQ(form->Label3->text(), QStringLiteral("0"));
+    ShowActive(form);
+    form->ScegliNodo(Ref(QStringLiteral("Ferramenta")));
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("Ferramenta"));
+    EXPECT_EQ(form->Label3->text(), QStringLiteral("3"));
+    form->ScegliNodo(Ref(QStringLiteral("Ortaggi")));
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("Ferramenta"));
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Ortaggi"));
+    form->ScegliNodo(Ref(QStringLiteral("Attrezzi")));
+    form->Edit1->setText(QStringLiteral("Martello"));
+    form->EseguiQuery();
+    EXPECT_EQ(form->Label3->text(), QStringLiteral("1"));
+    EXPECT_EQ(form->Query2->FieldByName(QStringLiteral("PREZZO")).DisplayText(), QStringLiteral("9,76"));
+    form->SpinEdit1->setValue(1);
+    EXPECT_EQ(form->Query2->FieldByName(QStringLiteral("PREZZO")).DisplayText(), QStringLiteral("12,20"));
+    EXPECT_EQ(form->Query2->FieldByName(QStringLiteral("ID_ART")).AsString(), QStringLiteral("F01"));
+    Screenshot(form, QStringLiteral("esplora.png"));
 }
 
 } // namespace

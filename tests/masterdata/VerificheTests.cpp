@@ -3,11 +3,23 @@
 #include "CatalogoFixture.h"
 
 #include "app/Session.h"
+#include "masterdata/Aggiorna.h"
+#include "masterdata/VerArt.h"
 #include "masterdata/VerArtRegole.h"
+#include "masterdata/VerFor.h"
 #include "masterdata/VerForRegole.h"
 #include "masterdata/VuqRegole.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/ModalResult.h"
+#include "printing/LookupBox.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QSqlQuery>
 
@@ -72,6 +84,39 @@ TEST_F(VerForTest, WritesIntoTheTransactionOpenOnTheMainConnection)
     EXPECT_EQ(Committed(QStringLiteral("select count(*) from listfor")).toInt(), 0);
     Dati->Database2->Rollback();
     EXPECT_EQ(Pending(QStringLiteral("select count(*) from listfor")).toInt(), 0);
+}
+
+TEST_F(VerForTest, TheFormProposesTheFirstSupplierAndRegistersOnConfirmation)
+{
+    Articolo(2, QStringLiteral("A2"), QStringLiteral("Mai comprato"), 1);
+    Articolo(3, QStringLiteral("A3"), QStringLiteral("Comprato"), 1);
+    Movimento(20, QStringLiteral("ACQ"), QStringLiteral("Fornitori"), 2, QDate(2026, 1, 5), 3, 1, 5.0);
+    TVerFor form(nullptr);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Verifica Fornitori (2)"));
+    ASSERT_TRUE(form.Query1->Locate(QStringLiteral("COD_ART"), 3));
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("A3"));
+    EXPECT_EQ(form.DBLookupComboBox1->KeyValue().toInt(), 2);
+    form.TuttiFornitori1->trigger(); // every supplier, none chosen
+    EXPECT_TRUE(form.DBLookupComboBox1->KeyValue().isNull());
+    form.DBLookupComboBox1->SetKeyValue(1);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrNo); // the choice is dropped, nothing written
+        form.Button1Click();
+        EXPECT_EQ(script.Last().text, QStringLiteral("Confermi variazione per il record corrente?"));
+    }
+    EXPECT_EQ(Pending(QStringLiteral("select count(*) from listfor")).toInt(), 0);
+    ASSERT_TRUE(form.Query1->Locate(QStringLiteral("COD_ART"), 3));
+    form.DBLookupComboBox1->SetKeyValue(2);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        form.Button1Click();
+    }
+    EXPECT_EQ(
+        Committed(QStringLiteral("select cod_for from listfor where cod_art=3 and id_for='A3'")).toInt(), 2);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Verifica Fornitori (1)"));
 }
 
 class VerArtTest : public CatalogoTest {
@@ -198,6 +243,72 @@ TEST_F(VerArtTest, PriceProposalsUseDepartmentVatStockAndPurchaseCosts)
     EXPECT_TRUE(masterdata::ListiniModificabili());
     app::CurrentSession().flags.bloccoListiniArticoli = true;
     EXPECT_FALSE(masterdata::ListiniModificabili());
+}
+
+TEST_F(VerArtTest, TheFormRefusesAnotherArticlesCodeAndReviewsTheCurrentOne)
+{
+    TVerArt form(nullptr);
+    form.show();
+    form.Edit1->setText(QStringLiteral("ANAG"));
+    form.CheckBox1->setChecked(false);
+    form.Cerca();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Verifica Articoli (2)"));
+    EXPECT_EQ(form.Edit2->text(), QStringLiteral("ANAG001"));
+    EXPECT_EQ(form.Edit3->text(), QStringLiteral("P1")); // the supplier's product code
+    form.Edit3->setText(QStringLiteral("VITE"));
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrOk);
+        form.Button2Click();
+        EXPECT_EQ(script.Last().text, QStringLiteral("Codice articolo già esistente."));
+    }
+    EXPECT_EQ(Committed(QStringLiteral("select id_art from articoli where cod_art=1")).toString(),
+              QStringLiteral("ANAG001"));
+    form.Edit3->setText(QStringLiteral("MART-1"));
+    form.Button2Click();
+    EXPECT_EQ(Committed(QStringLiteral("select id_art from articoli where cod_art=1")).toString(),
+              QStringLiteral("MART-1"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Verifica Articoli (1)"));
+    EXPECT_EQ(form.Edit2->text(), QStringLiteral("ANAG002"));
+}
+
+TEST_F(VerArtTest, TheWalkLocksAcceptedPricesAndEndsOnStop)
+{
+    TVerArt form(nullptr);
+    form.show();
+    form.Cerca(); // empty "Ricerca", unlocked only: ANAG001, O'BRIEN, VITE
+    ui::ModalDriver driver;
+    driver.Expect<TFAggiorna>([](TFAggiorna &aggiorna) {
+        EXPECT_EQ(aggiorna.Label5->text(), QStringLiteral("ANAG001"));
+        EXPECT_TRUE(aggiorna.Label2->text().startsWith(QStringLiteral("Costo Scorte")));
+        EXPECT_TRUE(aggiorna.Button3->isHidden());
+        aggiorna.Button1->click(); // "&Accetta"
+    });
+    driver.Expect<TFAggiorna>([](TFAggiorna &aggiorna) {
+        EXPECT_EQ(aggiorna.Label5->text(), QStringLiteral("O'BRIEN"));
+        aggiorna.Button5->click(); // "Interro&mpi"
+    });
+    form.ImpostaListino1Click();
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(driver.ShownForms().size(), 2); // VITE is not reached
+    EXPECT_EQ(Committed(QStringLiteral("select blindato from articoli where cod_art=1")).toString(),
+              QStringLiteral("S"));
+    EXPECT_TRUE(Committed(QStringLiteral("select blindato from articoli where cod_art=5")).isNull());
+    EXPECT_EQ(form.windowTitle(),
+              QStringLiteral("Verifica Articoli (2)")); // the locked article left the list
+    EXPECT_FALSE(Dati->Database2->InTransaction());
+}
+
+TEST_F(VerArtTest, AProfileThatMayNotChangePricesDoesNotStartTheWalk)
+{
+    app::CurrentSession().flags.bloccoListiniArticoli = true;
+    TVerArt form(nullptr);
+    form.show();
+    form.Cerca();
+    ui::ModalDriver driver; // no form expected
+    form.ImpostaListino1Click();
+    EXPECT_TRUE(driver.ShownForms().isEmpty());
+    EXPECT_TRUE(driver.Errors().isEmpty());
 }
 
 class VuqTest : public CatalogoTest {};
