@@ -520,7 +520,8 @@ public:
     const QString &IndexFieldNames() const { return m_indexFields; }
     // Order by a named index of the server table.
     void SetIndexName(const QString &indexName);
-    // Master-detail with the detail fields taken from the index fields.
+    // Master-detail with the detail fields taken from the index fields (the master's field
+    // names when no index is set).
     void SetMasterFields(Dataset *master, const QString &masterFields);
 
     QString UpdateTableName() const override { return m_tableName; }

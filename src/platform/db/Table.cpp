@@ -43,9 +43,11 @@ void Table::SetIndexName(const QString &indexName)
 
 void Table::SetMasterFields(Dataset *master, const QString &masterFields)
 {
+    // With no index set, the detail's fields are named as the master's.
     const QStringList index = SplitFields(m_indexFields);
     const QStringList masters = SplitFields(masterFields);
-    SetMasterSource(master, masterFields, index.mid(0, masters.size()).join(QLatin1Char(';')));
+    SetMasterSource(master, masterFields,
+                    index.isEmpty() ? masterFields : index.mid(0, masters.size()).join(QLatin1Char(';')));
 }
 
 bool Table::Exists()

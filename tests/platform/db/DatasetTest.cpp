@@ -243,6 +243,13 @@ TEST_P(DatasetTest, MasterDetailLookupAndCalculatedFields)
     EXPECT_EQ(m_db->SelectValue(QStringLiteral("SELECT COD FROM ORDINI WHERE NUM = 13")).toInt(), 3);
     EXPECT_EQ(orders.FieldByName(QStringLiteral("CLIENTE")).AsString(), "Verdi");
     EXPECT_THROW(orders.FieldByName(QStringLiteral("CLIENTE")).SetAsString("x"), Error);
+
+    // Without index fields the detail links by the master's field names.
+    Table unordered(m_db.get(), QStringLiteral("ORDINI"));
+    unordered.SetMasterFields(&clients, QStringLiteral("COD"));
+    unordered.Open();
+    EXPECT_EQ(unordered.RecordCount(), 1) << "only Verdi's new order";
+    EXPECT_EQ(unordered.FieldByName(QStringLiteral("NUM")).AsInteger(), 13);
 }
 
 TEST_P(DatasetTest, QueryParametersLinesAndExecSQL)
