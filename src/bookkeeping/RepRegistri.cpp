@@ -242,21 +242,22 @@ TRepDIva::TRepDIva(QObject *owner)
                                           QStringLiteral("Riepilogo Movimenti Periodo")),
                  true, true)
 {
-    SetColumns({{QStringLiteral("Data"), QStringLiteral("DATADOC"), 18},
-                {QStringLiteral("Numero"), QStringLiteral("NUMDOC"), 13, true},
+    SetColumns({{QStringLiteral("Data"), QStringLiteral("DATADOC"), 20},
+                {QStringLiteral("Numero"), QStringLiteral("NUMDOC"), 12, true},
                 {QStringLiteral("Tipo Documento"), QStringLiteral("TIPODOC"), 26},
                 {QStringLiteral("Articolo"), QStringLiteral("ID_ART"), 22},
-                {QStringLiteral("Descrizione"), QStringLiteral("RIGOLIBERO"), 48},
-                {QStringLiteral("Quantità"), QStringLiteral("QUANTITA"), 14, true},
-                {QStringLiteral("Omaggio"), QStringLiteral("OMAGGIO"), 14, true},
+                {QStringLiteral("Descrizione"), QStringLiteral("RIGOLIBERO"), 36},
+                {QStringLiteral("Quantità"), QStringLiteral("QUANTITA"), 15, true},
+                {QStringLiteral("Omaggio"), QStringLiteral("OMAGGIO"), 15, true},
                 {QStringLiteral("Unitario IE"), QStringLiteral("UNITARIOIE"), 18, true},
-                {QStringLiteral("Sc.1%"), QStringLiteral("SC1"), 9, true},
-                {QStringLiteral("Sc.2%"), QStringLiteral("SC2"), 9, true},
-                {QStringLiteral("Sc.3%"), QStringLiteral("SC3"), 9, true},
-                {QStringLiteral("Sc.4%"), QStringLiteral("SC4"), 9, true},
-                {QStringLiteral("Sc.Valore"), QStringLiteral("VALOREOMAGGIOIE"), 15, true},
+                {QStringLiteral("Sc.1%"), QStringLiteral("SC1"), 11, true},
+                {QStringLiteral("Sc.2%"), QStringLiteral("SC2"), 11, true},
+                {QStringLiteral("Sc.3%"), QStringLiteral("SC3"), 11, true},
+                {QStringLiteral("Sc.4%"), QStringLiteral("SC4"), 11, true},
+                {QStringLiteral("Sc.Valore"), QStringLiteral("VALOREOMAGGIOIE"), 16, true},
                 {QStringLiteral("Importo"), QStringLiteral("IMPORTO"), 19, true},
                 {QStringLiteral("Iva"), QStringLiteral("ID_IVA"), 6}});
+    Intestazione(*this, QString());
     rep::Report &report = QuickRep1;
     Maschera(report, QStringLiteral("DATADOC"), QStringLiteral("dd/mm/yyyy"));
     for (const char *field : {"QUANTITA", "OMAGGIO"})
