@@ -95,9 +95,17 @@ struct Fixture {
     }
 };
 
+int RawRun(db::Database &main);
+
 Fixture &Shared()
 {
     static Fixture fixture;
+    static const bool warm = [] {
+        // Both runs start with the same server and file caches: one walk before either.
+        RawRun(*fixture.dati.Database2);
+        return true;
+    }();
+    (void)warm;
     return fixture;
 }
 
@@ -114,41 +122,45 @@ void Allineamento(benchmark::State &state)
 }
 
 // The same due-date query and SALDOCONTO calls, compared the same way, with nothing kept.
+int RawRun(db::Database &main)
+{
+    int found = 0;
+    QHash<std::pair<int, int>, double> dues;
+    QSqlQuery saldi = main.Run(QStringLiteral(
+        "select p.cod_mas,p.cod_sub,cast(sum(s.rata*g.valore) as numeric(15,2)) as saldo "
+        "from scadenze s,primanota p,segni g where s.serieprima=p.serieprima and g.segno=p.segno "
+        "group by cod_mas,cod_sub order by cod_mas,cod_sub"));
+    while (saldi.next())
+        dues.insert({saldi.value(0).toInt(), saldi.value(1).toInt()}, saldi.value(2).toDouble());
+    QSqlQuery saldo = main.Prepare(QStringLiteral("SELECT SALDO FROM SALDOCONTO(?, ?, ?)"));
+    const QDateTime fine(QDate::currentDate().addDays(1), QTime(0, 0));
+    auto check = [&](int codMas, int codSub) {
+        saldo.bindValue(0, codMas);
+        saldo.bindValue(1, codSub);
+        saldo.bindValue(2, fine);
+        if (!saldo.exec()) throw db::ServerError(saldo.lastError());
+        const double value = saldo.next() ? saldo.value(0).toDouble() : 0;
+        saldo.finish();
+        const QString mask = QStringLiteral("###,###,##0.00");
+        if (FormatFloat(mask, RoundHalfEven(value, 4)) !=
+            FormatFloat(mask, RoundHalfEven(dues.value({codMas, codSub}), 4)))
+            ++found;
+    };
+    for (const char *sql : {"SELECT 1, COD_CLI FROM CLIENTI", "SELECT 2, COD_CLI FROM FORNITORI",
+                            "SELECT COD_MAS, COD_SUB FROM SOTTOCONTI"}) {
+        QSqlQuery rows = main.Run(QString::fromUtf8(sql));
+        while (rows.next())
+            check(rows.value(0).toInt(), rows.value(1).toInt());
+    }
+    return found;
+}
+
 void RawQueries(benchmark::State &state)
 {
     Fixture &fixture = Shared();
-    db::Database &main = *fixture.dati.Database2;
     int found = 0;
-    for (auto _ : state) {
-        found = 0;
-        QHash<std::pair<int, int>, double> dues;
-        QSqlQuery saldi = main.Run(QStringLiteral(
-            "select p.cod_mas,p.cod_sub,cast(sum(s.rata*g.valore) as numeric(15,2)) as saldo "
-            "from scadenze s,primanota p,segni g where s.serieprima=p.serieprima and g.segno=p.segno "
-            "group by cod_mas,cod_sub order by cod_mas,cod_sub"));
-        while (saldi.next())
-            dues.insert({saldi.value(0).toInt(), saldi.value(1).toInt()}, saldi.value(2).toDouble());
-        QSqlQuery saldo = main.Prepare(QStringLiteral("SELECT SALDO FROM SALDOCONTO(?, ?, ?)"));
-        const QDateTime fine(QDate::currentDate().addDays(1), QTime(0, 0));
-        auto check = [&](int codMas, int codSub) {
-            saldo.bindValue(0, codMas);
-            saldo.bindValue(1, codSub);
-            saldo.bindValue(2, fine);
-            if (!saldo.exec()) throw db::ServerError(saldo.lastError());
-            const double value = saldo.next() ? saldo.value(0).toDouble() : 0;
-            saldo.finish();
-            const QString mask = QStringLiteral("###,###,##0.00");
-            if (FormatFloat(mask, RoundHalfEven(value, 4)) !=
-                FormatFloat(mask, RoundHalfEven(dues.value({codMas, codSub}), 4)))
-                ++found;
-        };
-        for (const char *sql : {"SELECT 1, COD_CLI FROM CLIENTI", "SELECT 2, COD_CLI FROM FORNITORI",
-                                "SELECT COD_MAS, COD_SUB FROM SOTTOCONTI"}) {
-            QSqlQuery rows = main.Run(QString::fromUtf8(sql));
-            while (rows.next())
-                check(rows.value(0).toInt(), rows.value(1).toInt());
-        }
-    }
+    for (auto _ : state)
+        found = RawRun(*fixture.dati.Database2);
     state.counters["sbilanciate"] = found;
     state.SetItemsProcessed(state.iterations() * (Customers() + Suppliers() + SubAccounts()));
 }

@@ -80,14 +80,16 @@ int Allineamento::Avvia()
     QSet<Conto> elencati;
     db::Transaction transaction(local);
     local.ExecSQL(QStringLiteral("DELETE FROM Carico"));
+    QSqlQuery carico = local.Prepare(QStringLiteral(
+        "INSERT INTO Carico (COD_ART, COD_ALT, PREZZOIE, PREZZOIC, FONTE) VALUES (?, ?, ?, ?, ?)"));
     auto controlla = [&](int codMas, int codSub, const QString &fonte) {
         const double conto = saldoDelConto(codMas, codSub);
         const double dovuto = scadenze.value({codMas, codSub}, 0);
         if (!Diversi(conto, dovuto)) return;
-        local.ExecSQL(
-            QStringLiteral(
-                "INSERT INTO Carico (COD_ART, COD_ALT, PREZZOIE, PREZZOIC, FONTE) VALUES (?, ?, ?, ?, ?)"),
-            {codMas, codSub, conto, dovuto, fonte});
+        const QVariantList values{codMas, codSub, conto, dovuto, fonte};
+        for (int i = 0; i < values.size(); ++i)
+            carico.bindValue(i, values.at(i));
+        if (!carico.exec()) throw db::ServerError(carico.lastError());
         elencati.insert({codMas, codSub});
         ++sbilanciate;
         if (OnSbilanciate) OnSbilanciate(sbilanciate);
