@@ -1,6 +1,7 @@
 #include "shell/Main.h"
 
 #include "bookkeeping/Registration.h"
+#include "bookkeeping/RepSca.h"
 #include "documents/DocumentForms.h"
 #include "masterdata/Anagrafiche.h"
 #include "masterdata/Articoli.h"
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     masterdata::RegisterPriceReports();
     documents::RegisterDocumentForms();
     bookkeeping::RegisterBookkeepingForms();
+    bookkeeping::RegisterScadenzeReports();
     shell::RegisterMaintenanceForms();
     shell::RegisterMaintenanceReports();
     shell::RegisterForms();
