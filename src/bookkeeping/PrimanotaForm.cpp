@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "bookkeeping/ModPrima.h"
 #include "bookkeeping/RPrima.h"
+#include "bookkeeping/RScadenze.h"
 #include "bookkeeping/RicSot.h"
 #include "bookkeeping/VediScad.h"
 #include "platform/core/Mask.h"
@@ -184,6 +185,16 @@ void TFPrimanota::BuildUi()
             db::Table &due = *Movimento->Table5;
             if (due.State() == db::DataSetState::Browse) due.Edit();
             due.FieldByName(QStringLiteral("Conto")).SetAsInteger(m_ricerca->SottocontoScelto);
+        });
+    });
+    // A double-click lists the open due dates of the current line's account.
+    connect(DBGrid3, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.column() == 2) return;
+        ui::Guarded([this] {
+            db::Table &lines = *Movimento->Table2;
+            if (lines.IsEmpty()) return;
+            TRScadenze::ApriPerConto(this, lines.FieldByName(QStringLiteral("COD_MAS")).AsInteger(),
+                                     lines.FieldByName(QStringLiteral("COD_SUB")).AsInteger());
         });
     });
     PostIt = new ui::DBMemo(Movimento->Table5, QStringLiteral("POSTIT"), this);

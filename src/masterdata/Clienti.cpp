@@ -1,5 +1,6 @@
 #include "masterdata/Clienti.h"
 
+#include "app/Aperture.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "masterdata/Coditte.h"
@@ -225,8 +226,20 @@ void TFClienti::BuildUi()
     // Sales conditions, ledger, due dates, documents and commitments come with their subsystems.
     connect(AddAdvancedButton(QStringLiteral("&Condizioni"), true), &QPushButton::clicked, this,
             &TFClienti::CondizioniClick);
-    for (const char *caption : {"&Partitario", "&Scadenze", "&Documenti", "&Impegnativi"})
-        AddAdvancedButton(QString::fromUtf8(caption));
+    for (const char *caption : {"&Partitario", "&Scadenze", "&Documenti", "&Impegnativi"}) {
+        QPushButton *button = AddAdvancedButton(QString::fromUtf8(caption));
+        // The due dates open through the bookkeeping's window, once it is registered.
+        if (QLatin1String(caption) == QLatin1String("&Scadenze") && app::Aperture::ScadenzeSoggetto) {
+            button->setEnabled(true);
+            connect(button, &QPushButton::clicked, this, [this] {
+                ui::Guarded([this] {
+                    app::Aperture::ScadenzeSoggetto(
+                        this, QStringLiteral("Clienti"),
+                        Clienti->FieldByName(QStringLiteral("COD_CLI")).AsInteger());
+                });
+            });
+        }
+    }
     Importa = AddAdvancedButton(QStringLiteral("I&mporta"), true);
     connect(Importa, &QPushButton::clicked, this, &TFClienti::ImportaClick);
     QPushButton *destinazioni = AddAdvancedButton(QStringLiteral("Destina&zioni"), true);

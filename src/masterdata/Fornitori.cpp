@@ -1,5 +1,6 @@
 #include "masterdata/Fornitori.h"
 
+#include "app/Aperture.h"
 #include "app/Dati.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
@@ -136,8 +137,20 @@ void TFFornitori::BuildUi()
     // subsystems.
     connect(AddAdvancedButton(QStringLiteral("&Condizioni"), true), &QPushButton::clicked, this,
             &TFFornitori::CondizioniClick);
-    for (const char *caption : {"&Partitario", "&Scadenze", "&Documenti", "&Ordini", "&Importa"})
-        AddAdvancedButton(QString::fromUtf8(caption));
+    for (const char *caption : {"&Partitario", "&Scadenze", "&Documenti", "&Ordini", "&Importa"}) {
+        QPushButton *button = AddAdvancedButton(QString::fromUtf8(caption));
+        // The due dates open through the bookkeeping's window, once it is registered.
+        if (QLatin1String(caption) == QLatin1String("&Scadenze") && app::Aperture::ScadenzeSoggetto) {
+            button->setEnabled(true);
+            connect(button, &QPushButton::clicked, this, [this] {
+                ui::Guarded([this] {
+                    app::Aperture::ScadenzeSoggetto(
+                        this, QStringLiteral("Fornitori"),
+                        Fornitori->FieldByName(QStringLiteral("COD_CLI")).AsInteger());
+                });
+            });
+        }
+    }
     QPushButton *informazioni = AddAdvancedButton(QStringLiteral("Informazioni"), true);
     connect(informazioni, &QPushButton::clicked, this, &TFFornitori::MostraNote);
 }

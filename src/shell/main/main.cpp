@@ -3,6 +3,7 @@
 #include "bookkeeping/RegistriIva.h"
 #include "bookkeeping/Registration.h"
 #include "bookkeeping/RibaRegistrazione.h"
+#include "bookkeeping/RepSca.h"
 #include "documents/DocumentForms.h"
 #include "masterdata/Anagrafiche.h"
 #include "masterdata/Articoli.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     bookkeeping::RegisterVatRegisters();
     bookkeeping::RegisterRibaForms();
     bookkeeping::RegisterRibaReports();
+    bookkeeping::RegisterScadenzeReports();
     shell::RegisterMaintenanceForms();
     shell::RegisterMaintenanceReports();
     shell::RegisterForms();
