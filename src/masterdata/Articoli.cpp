@@ -703,7 +703,8 @@ void TFArticoli::PageControl1Change()
 bool TFArticoli::ScriviPendenti()
 {
     for (db::Dataset *ds : {static_cast<db::Dataset *>(Table1), static_cast<db::Dataset *>(Table2),
-                            static_cast<db::Dataset *>(Table3)})
+                            static_cast<db::Dataset *>(Table3), static_cast<db::Dataset *>(Board),
+                            static_cast<db::Dataset *>(Equivalenti)})
         if (Editing(ds) && !ui::UpdateRecord(*ds)) return false;
     return true;
 }

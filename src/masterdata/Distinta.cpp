@@ -155,6 +155,7 @@ void TFDistinta::BuildUi()
 
     QMenu *menu = m_editor->PopupMenu();
     m_editor->Action(masterdata::RecordEditor::MenuItem::Modifica)->setVisible(false);
+    m_editor->Action(masterdata::RecordEditor::MenuItem::Trova)->setVisible(false);
     QAction *stampa = m_editor->Action(masterdata::RecordEditor::MenuItem::Stampa);
     stampa->setShortcut(QKeySequence(Qt::Key_F4));
     connect(Comando(this, menu, QStringLiteral("Articoli"), QKeySequence(Qt::Key_F2)), &QAction::triggered,

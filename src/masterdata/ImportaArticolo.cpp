@@ -310,7 +310,7 @@ void ImportazioneArticolo::Esegui(const ProdottoCatalogo &corrente, const QList<
 
     Istruzione fornitore(database, QStringLiteral("SELECT COD_CLI, LISTINO FROM FORNITORI WHERE ID_CLI = ?"));
     Istruzione codiceFornitore(
-        database, QStringLiteral("SELECT FIRST 1 COD_ALT FROM LISTFOR WHERE ID_FOR = ? AND COD_FOR = ?"));
+        database, QStringLiteral("SELECT FIRST 1 COD_ALT FROM LISTFOR WHERE ID_FOR = ? AND COD_FOR + 0 = ?"));
     Istruzione codiceEsiste(database, QStringLiteral("SELECT FIRST 1 1 FROM LISTFOR WHERE ID_FOR = ?"));
     Istruzione nuovoCodice(
         database,
@@ -320,7 +320,7 @@ void ImportazioneArticolo::Esegui(const ProdottoCatalogo &corrente, const QList<
                        "'', 'N')"));
     Istruzione venditaNormale(database,
                               QStringLiteral("SELECT CATALOGO, ID_FOR FROM LISTCLI WHERE COD_ART = ? AND "
-                                             "LISTINO = ? AND COD_PER = 0 ORDER BY COD_ALT, LISTINO"));
+                                             "LISTINO = ? AND COD_PER + 0 = 0 ORDER BY COD_ALT, LISTINO"));
     Istruzione nuovaVendita(
         database,
         QStringLiteral("INSERT INTO LISTCLI (COD_ART, COD_ALT, LISTINO, ID_FOR, ULTVAR, PREZZOIE, "
@@ -329,6 +329,11 @@ void ImportazioneArticolo::Esegui(const ProdottoCatalogo &corrente, const QList<
     Istruzione aggiornaVendita(
         database, QStringLiteral("UPDATE LISTCLI SET COD_ALT = ?, ID_FOR = ?, ULTVAR = ?, PREZZOIE = ?, "
                                  "PREZZOIC = ?, DIVISA = ? WHERE CATALOGO = ?"));
+    Istruzione eanCatalogo(*Dati->Database4,
+                           QStringLiteral("SELECT EAN FROM EANCODE WHERE CODICE = ? AND IDVENDOR = ?"));
+    // "+ 0" above keeps the optimiser on the code's index: the supplier's and the promotion's
+    // indexes hold thousands of equal keys, and walking them for every product made the import
+    // quadratic.
     QHash<QString, Fornitore> fornitori;
 
     // A sale row of the article: appended, or written over the first normal row of the list
@@ -377,12 +382,11 @@ void ImportazioneArticolo::Esegui(const ProdottoCatalogo &corrente, const QList<
              TDati::EanCheck(p.codice) ? QStringLiteral("EAN") : QStringLiteral("<Standard>"),
              QStringLiteral("Manuale")});
 
-        QSqlQuery eans =
-            Dati->Database4->Run(QStringLiteral("SELECT EAN FROM EANCODE WHERE CODICE = ? AND IDVENDOR = ?"),
-                                 {p.codice, p.idVendor});
+        QSqlQuery &eans = eanCatalogo.Esegui({p.codice, p.idVendor});
         QStringList codiciEan;
         while (eans.next())
             codiciEan << eans.value(0).toString();
+        eans.finish();
         for (const QString &ean : codiciEan) {
             if (codiceEsiste.Valore({ean})) continue;
             codAltCorrente = Dati->Puntatore(QStringLiteral("alternativi"), QStringLiteral("W"));

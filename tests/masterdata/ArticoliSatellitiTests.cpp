@@ -18,6 +18,7 @@
 #include "masterdata/RecordEditor.h"
 #include "masterdata/RicRep.h"
 #include "masterdata/Trasferisci.h"
+#include "masterdata/Variazioni.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Engine.h"
@@ -334,6 +335,42 @@ TEST_F(ArticoliSatellitiTest, PosterShowsBrandNotesAndThePriceWhenAsked)
         EXPECT_TRUE(text.contains(QStringLiteral("Testa in acciaio forgiato")));
         EXPECT_EQ(text.contains(QStringLiteral("1.234,50")), prezzo);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArticoliSatellitiTest, PriceHistoryShowsTheTillQueueAndThePurchasesOfTheArticle)
+{
+    Exec(QStringLiteral("UPDATE CODMAG SET MOLTIPLICATORE = 1 WHERE ID_MAG = 'ACQ'"));
+    Exec(QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, SOGGETTO, CODICE, DATADOC, TIPODOC) "
+                        "VALUES (1, 1, 'Fornitori', 2, '2026-01-10', 'Fattura')"));
+    // 10 paid and 2 free at 5, 10% off: 45 for 12 pieces.
+    Exec(QStringLiteral(
+        "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, CODICEPRODOTTO, ID_MAG, "
+        "MAGAZZINO, COLLI, CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, UNITARIOIE, SC1, SC2, SC3, "
+        "SC4, VALOREOMAGGIOIE, CALCOLA, DIVISA) "
+        "VALUES (1, 1, 1, 10, 'ACQ', 1, 10, 1, 2, 1, 5, 10, 0, 0, 0, 0, 'S', 'EUR')"));
+    Exec(QStringLiteral("INSERT INTO VARIAZIONI (COD_ART, CODICE, AZIONE, DATATX, ORATX, DIVISA, PREZZO) "
+                        "VALUES (1, 'X-100', 'V', '2026-02-01', '10:00', 'EUR', 9.9)"));
+    TFArticoli *form = Form();
+    ui::ModalDriver driver;
+    driver.Expect<TFVariazioni>([](TFVariazioni &storia) {
+        EXPECT_EQ(storia.windowTitle(), QStringLiteral("Storia Aggiornamenti M100"));
+        ASSERT_EQ(storia.PageControl1->count(), 2);
+        EXPECT_EQ(storia.PageControl1->tabText(1), QStringLiteral("Manutenzione POS"));
+        EXPECT_EQ(storia.QueryManutenzione->FieldByName(QStringLiteral("TIPO")).AsString(),
+                  QStringLiteral("Variazione"));
+        db::Query &acquisti = *storia.QueryAcquisti;
+        ASSERT_FALSE(acquisti.IsEmpty());
+        EXPECT_DOUBLE_EQ(acquisti.FieldByName(QStringLiteral("PEZZI")).AsFloat(), 12);
+        EXPECT_DOUBLE_EQ(acquisti.FieldByName(QStringLiteral("GRATIS")).AsFloat(), 2);
+        EXPECT_DOUBLE_EQ(acquisti.FieldByName(QStringLiteral("ACQUISTO")).AsFloat(), 3.75);
+    });
+    form->StoriaVenditaClick();
+    EXPECT_EQ(driver.Pending(), 0);
+    form->EsciClick();
 }
 
 } // namespace
