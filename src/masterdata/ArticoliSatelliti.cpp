@@ -6,6 +6,7 @@
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
+#include "masterdata/AltreAdo.h"
 #include "masterdata/ArticoliAzioni.h"
 #include "masterdata/ArticoliListino.h"
 #include "masterdata/ArticoliLocandina.h"
@@ -280,8 +281,13 @@ void TFArticoli::BuildComandi()
     ActionManutenzione = Voce(this, QStringLiteral("Manutenzione"), QKeySequence(Qt::Key_F4));
     invia->addAction(ActionManutenzione);
     nonDisponibile(menu, QStringLiteral("Giacenza Cauzione"), QKeySequence(Qt::CTRL | Qt::Key_G));
-    QAction *adozioni = nonDisponibile(menu, QStringLiteral("Adozioni Istituti"), {});
+    QAction *adozioni = Voce(this, QStringLiteral("Adozioni Istituti"), {});
+    menu->addAction(adozioni);
     adozioni->setVisible(app::SettingYes(QStringLiteral("GestioneLibri")));
+    connect(adozioni, &QAction::triggered, this, [this] {
+        if (Table1->IsEmpty()) return;
+        masterdata::ApriAltreAdozioni(this, Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger());
+    });
     ActionImpostaListino = Voce(this, QStringLiteral("Imposta Listino Vendita"), QKeySequence(Qt::Key_F6));
     menu->addAction(ActionImpostaListino);
     addActions({ActionImporta, ActionBlocca, ActionDuplica, ActionManutenzione, ActionImpostaListino});
