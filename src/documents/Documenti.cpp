@@ -483,6 +483,7 @@ TFDocumenti::TFDocumenti(QWidget *owner)
 {
     FormCreate();
     BuildUi();
+    CreaRegole();
     FDocumenti = this;
 }
 
