@@ -129,11 +129,27 @@ db::Field &F(db::Table &mov, const char *name)
 
 } // namespace
 
+namespace {
+
+bool DivisaNota(const QString &divisa)
+{
+    TDati::OpenShared(Dati->Divise);
+    return !Dati->Divise->Lookup(QStringLiteral("DIV"), divisa, QStringLiteral("DIV")).isNull();
+}
+
+} // namespace
+
 double Prezzi::Converti2(const QVariant &importo, const QVariant &divisa)
 {
     QString da = divisa.toString().trimmed();
     // A price row written without a currency is in the company's.
     if (da.isEmpty()) da = app::Setting(QStringLiteral("DIVISA")).trimmed();
+    // A price already in the document currency needs no rate, only the price format's rounding:
+    // a firm that keeps one currency need not list it among the currencies.
+    if (da == documento.divisa && !DivisaNota(da)) {
+        const app::Divisa stessa{da, 1, 0};
+        return app::Cambia2(importo.toDouble(), stessa, stessa, documento.formatoPrezzo);
+    }
     return Dati->Cambia2(da, documento.divisa, importo.toDouble(), documento.formatoPrezzo);
 }
 
@@ -141,6 +157,7 @@ double Prezzi::Converti(const QVariant &importo, const QVariant &divisa)
 {
     QString da = divisa.toString().trimmed();
     if (da.isEmpty()) da = app::Setting(QStringLiteral("DIVISA")).trimmed();
+    if (da == documento.divisa && !DivisaNota(da)) return importo.toDouble();
     return Dati->Cambia(da, documento.divisa, importo.toDouble());
 }
 

@@ -252,7 +252,7 @@ bool RigheDocumento::RigaLibera(QString *errore)
 int RigheDocumento::RigaArticolo(int codiceArticolo)
 {
     db::Table &mov = *m_tabelle.Mov;
-    mov.CheckBrowseMode();
+    // The line being typed is not among the stored ones and stays as it is.
     const QString copia = m_tabelle.NomeCopia(Copia::Mov);
     // A scan into a long document looks the article up by index, not by reading every line.
     if (m_indicizzata != copia) {

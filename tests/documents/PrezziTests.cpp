@@ -7,7 +7,9 @@
 #include "documents/Prezzi.h"
 #include "documents/RigheDocumento.h"
 #include "documents/Tabelle.h"
+#include "masterdata/RArticoli.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/Modal.h"
 
 #include <QDateTime>
 
@@ -375,6 +377,86 @@ TEST_F(PrezziTest, RepricingVisitsEveryArticleLineAndRoundingUpSkipsAZeroPackage
     mov.Locate(QStringLiteral("CodiceArticolo"), 2);
     EXPECT_EQ(Campo("Colli"), 1);
     EXPECT_EQ(Campo("Confezione"), 1);
+}
+
+TEST_F(PrezziTest, ACompanyWithOneCurrencyPricesWithoutARate)
+{
+    Setting(QStringLiteral("DIVISA"), QStringLiteral("LIT"));
+    m_prezzi->documento.divisa = QStringLiteral("LIT");
+    m_prezzi->documento.formatoPrezzo = QStringLiteral("0.00");
+    Exec(QStringLiteral(
+        "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, PREZZOIE) VALUES (1, 2, '', 0, 1.255)"));
+    Nuova(1);
+    EXPECT_DOUBLE_EQ(Campo("UnitarioIE"), 1.26) << "the price format still rounds";
+}
+
+// Codes typed or scanned into the code column, through the program's article search.
+class CodiciTest : public PrezziTest {
+protected:
+    void SetUp() override
+    {
+        PrezziTest::SetUp();
+        Profile(QStringLiteral("RicercaSupporto"), true); // no supplier catalogue in this company
+        m_owner = std::make_unique<QWidget>();
+    }
+    void TearDown() override
+    {
+        m_owner.reset();
+        PrezziTest::TearDown();
+    }
+    documents::EsitoCodice Scrivi(const QString &testo, bool ripetizione = false)
+    {
+        if (m_tabelle->Mov->State() == db::DataSetState::Browse) m_tabelle->Mov->Append();
+        return m_righe->InserisciCodice(testo, *m_prezzi, documents::RicercaConSelettore(m_owner.get()),
+                                        ripetizione, true);
+    }
+    std::unique_ptr<QWidget> m_owner;
+};
+
+TEST_F(CodiciTest, AVariableMeasureScanBecomesItsQuantity)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE) VALUES (3, 'FOR', "
+        "'Formaggio', 1, 1)"));
+    const QString base = QStringLiteral("212345000000");
+    const QString codice = base + QString::number(TDati::EanDigit(base + QStringLiteral("0")));
+    Exec(QStringLiteral(
+             "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (300, 3, ?, 'EAN')"),
+         {codice});
+    Exec(QStringLiteral(
+        "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, PREZZOIE, PREZZOIC, DIVISA) VALUES "
+        "(3, 2, '', 0, 8.1967, 10.00, 'EUR')"));
+    m_prezzi->documento.ivaCompresa = m_righe->opzioni.ivaCompresa = true;
+    const QString letto = QStringLiteral("212345601234");
+    const documents::EsitoCodice esito =
+        Scrivi(letto + QString::number(TDati::EanDigit(letto + QStringLiteral("0"))));
+    EXPECT_TRUE(esito.avviso.isEmpty());
+    EXPECT_TRUE(esito.emulazione) << "the search found one row without showing itself";
+    EXPECT_EQ(Campo("CodiceArticolo"), 3);
+    EXPECT_EQ(Campo("CodiceProdotto"), 300);
+    EXPECT_EQ(Campo("Colli"), 1);
+    EXPECT_DOUBLE_EQ(Campo("Confezione"), 1.234);
+    EXPECT_EQ(m_righe->storia.Voce(0), letto + QString::number(TDati::EanDigit(letto + QStringLiteral("0"))));
+}
+
+TEST_F(CodiciTest, ARepeatedArticleGoesToItsLineAndAQuotedCodeFindsNothing)
+{
+    Scrivi(QStringLiteral("PEN"), true);
+    Scrivi(QStringLiteral("QUA"), true);
+    const documents::EsitoCodice esito = Scrivi(QStringLiteral("PEN"), true);
+    EXPECT_TRUE(esito.ripetuto);
+    EXPECT_EQ(m_tabelle->Mov->RecordCount(), 2);
+    EXPECT_EQ(Campo("CodiceArticolo"), 1);
+    EXPECT_EQ(m_tabelle->Mov->FieldByName(QStringLiteral("Rigo")).AsInteger(), esito.rigo);
+
+    // Nothing matches: the search window is shown and left without a choice.
+    ui::ModalDriver driver;
+    driver.Expect<TRArticoli>([](TRArticoli &picker) { picker.reject(); });
+    const documents::EsitoCodice nulla = Scrivi(QStringLiteral("P'EN%"));
+    EXPECT_EQ(nulla.rigo, 0);
+    EXPECT_FALSE(nulla.emulazione);
+    EXPECT_EQ(m_tabelle->Mov->RecordCount(), 2);
+    EXPECT_TRUE(driver.Errors().isEmpty());
 }
 
 } // namespace
