@@ -239,6 +239,7 @@ TEST_F(RigheTest, RepeatedArticlesAreFoundOnTheirFirstVisibleLine)
     ASSERT_TRUE(m_righe->VaiARigo(1));
     m_tabelle->NascondiRigo();
     EXPECT_EQ(m_righe->RigaArticolo(7), 3) << "a hidden line does not count";
+    EXPECT_NO_THROW(m_tabelle->Chiudi(false)) << "the copies go with their index";
 }
 
 TEST_F(RigheTest, FreeTextLineOnlyWithoutArticle)
