@@ -484,6 +484,7 @@ TFDocumenti::TFDocumenti(QWidget *owner)
     FormCreate();
     BuildUi();
     CollegaTotali();
+    CreaRegole();
     FDocumenti = this;
 }
 

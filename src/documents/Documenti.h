@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/SubjectReceiver.h"
+
 #include <QDate>
 #include <QWidget>
+
+#include <functional>
 
 #include <memory>
 
@@ -32,6 +36,9 @@ class DBText;
 namespace documents {
 class TabelleDocumento;
 struct AspettoDocumento;
+class Prezzi;
+class RigheDocumento;
+class TestataDocumento;
 } // namespace documents
 
 // "Gestione Documenti": the one form in which every sales and purchase document is entered. It
@@ -44,7 +51,7 @@ struct AspettoDocumento;
 // description and offers "Modifica Estremi". An owner that wants to hear of the close gives
 // itself an invokable DocumentoChiuso(int codiceArticolo): the catalogue explorer repositions
 // on the article it opened the form for, the journal refreshes its list.
-class TFDocumenti : public QWidget {
+class TFDocumenti : public QWidget, public app::SubjectReceiver {
     Q_OBJECT
 public:
     explicit TFDocumenti(QWidget *owner);
@@ -178,6 +185,34 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *Azione(const QString &testo) const; // a pop-up item by its text
 
+    // --- Header, pricing and lines (DocumentiRighe.cpp) -----------------------------------------
+    double CambioDocumento = 1; // document currency into the second currency
+    bool TastoDecimale = false; // the numeric pad's decimal key was pressed last
+    // Fills the current line from an article and posts it (kits append their components).
+    void LavorazioneArticolo(int codiceArticolo, int codiceProdotto, bool emulazioneTastiera);
+    void RicalcolaPrezziCliente();
+    void RicalcolaPrezziFornitore();
+    // The subject chosen in a subject combo (also when a partner form hands one back).
+    void DBLookupComboBox7Click();
+    bool DocumentoEsiste();
+    // amount x rate of the source / rate of the target, unrounded (unknown currencies count 1).
+    double Cambia(const QString &daDivisa, const QString &aDivisa, double importo);
+    // The document totals. The totals' unit sets Totali; until then a saved line changes no
+    // total.
+    void CalcDoc();
+    static inline std::function<void(TFDocumenti &)> Totali;
+    // A code typed or scanned in the code column of the current line.
+    void CercaArticolo(const QString &testo);
+    void RicalcolaPrezzi1Click();          // "Ricalcola Prezzi"
+    void AdeguaQuantitaConfezione1Click(); // "Adegua Quantità Confezione"
+    void ImpostaListinoVendita1Click();    // "Imposta Listino Vendita"
+    void TrovaArticolo1Click();            // "Trova Articolo"
+    void AnagraficaSoggetti1Click();       // "Anagrafica Soggetti"
+    void RiceviSoggetto(const QString &archivio, int codCli) override;
+    documents::RigheDocumento *RegoleRighe() const { return m_righe; }
+    documents::Prezzi *RegolePrezzi() const { return m_prezzi.get(); }
+    documents::TestataDocumento *RegoleTestata() const { return m_testata.get(); }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -205,6 +240,15 @@ private:
     void CollegaTotali();
     bool TestataPronta() const;
     bool m_calcoloInCorso = false;
+    void CreaRegole();
+    void ContestoRegole();
+    void ColleghiTestata();
+    void ColleghiGriglia();
+    void ColleghiMenu();
+    void LasciaSoggetto();
+    void DivisaScelta();
+    void IvaCompresaCambiata();
+    bool TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers modifiers);
 
     documents::TabelleDocumento *m_tabelle = nullptr;
     Proprietario m_proprietario = Proprietario::Altro;
@@ -216,6 +260,12 @@ private:
     QList<QAction *> m_azioni;
     bool m_shown = false;
     bool m_closed = false;
+    documents::RigheDocumento *m_righe = nullptr;
+    std::shared_ptr<documents::Prezzi> m_prezzi;
+    std::shared_ptr<documents::TestataDocumento> m_testata;
+    bool m_ricercaSuConvalida = false;
+    bool m_cercando = false;
+    QString m_suffissoPrezzi = QStringLiteral("IE");
 };
 
 // The document form created last (the old global), or none.

@@ -121,6 +121,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"ELIMINAPROTOCOLLO", {1}},
         {"SCHEDA", {1, 1}},
         {"SALDOCONTO", {1, 1, now}},
+        {"SALDOLIBRI", {1}},
         {"UNISCISOGGETTI", {1, 2, QStringLiteral("Clienti"), 0}},
         {"MODLISTVEN",
          {1, 10.0, 12.2, now, QStringLiteral("nota"), 1, QStringLiteral("S"), QStringLiteral("EUR"), 0, 0.0}},

@@ -400,6 +400,7 @@ TEST_F(DocumentiTest, AFormOfTheCatalogueExplorerStartsWithItsArticle)
     form->articoloIniziale->descrizione = QStringLiteral("Viti a legno 4x30");
     form->articoloIniziale->prezzo = 1.22;
     form->articoloIniziale->prezzo2 = 1;
+    form->articoloIniziale->codIva = 1; // 22%: the saved line derives its VAT-included price from it
     form->show();
     QApplication::processEvents();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Fattura"));

@@ -1,0 +1,616 @@
+// The document form's header rules, line pricing and line grid: the form keeps the logic units
+// (TestataDocumento, Prezzi, RigheDocumento) in step with its controls and turns their outcomes
+// into messages, captions and grid moves.
+
+#include "app/Dati.h"
+#include "app/Session.h"
+#include "app/Settings.h"
+#include "documents/Documenti.h"
+#include "documents/Modello.h"
+#include "documents/Prezzi.h"
+#include "documents/RigheDocumento.h"
+#include "documents/Tabelle.h"
+#include "documents/Testata.h"
+#include "masterdata/Aggiorna.h"
+#include "masterdata/AggiornaListino.h"
+#include "masterdata/Clienti.h"
+#include "masterdata/Fornitori.h"
+#include "masterdata/RArticoli.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DatasetModel.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/Modal.h"
+
+#include <QDate>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+const QString kRicalcolaPrezzi = QStringLiteral("Vuoi realmente ricalcolare i prezzi per questo documento?");
+
+int PreferitoIntero(const char *column)
+{
+    db::Table *preferiti = Dati->Preferiti;
+    if (!preferiti || !preferiti->Active() || preferiti->IsEmpty()) return 0;
+    const db::Field *field = preferiti->FindField(QLatin1String(column));
+    return field ? field->AsInteger() : 0;
+}
+
+// Runs a handler for the events of one object (key presses of the grid's cell editors, the
+// subject combo losing the focus).
+class Filtro : public QObject {
+public:
+    Filtro(QObject *parent, std::function<bool(QObject *, QEvent *)> handler)
+        : QObject(parent), m_handler(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_handler(watched, event); }
+
+private:
+    std::function<bool(QObject *, QEvent *)> m_handler;
+};
+
+} // namespace
+
+namespace documents {
+
+RicercaArticolo RicercaConSelettore(QWidget *owner)
+{
+    return [owner](const QString &testo) {
+        TRArticoli picker(owner);
+        picker.Edit1->setText(testo);
+        picker.Ricerca();
+        SceltaArticolo scelta;
+        if (picker.SceltaManuale()) {
+            ui::ShowModal(&picker);
+            scelta.mostrata = true;
+        } else {
+            switch (picker.GrigliaRisultato()) {
+            case 1:
+                picker.DBGrid1DblClick();
+                break;
+            case 2:
+                picker.DBGrid2DblClick();
+                break;
+            case 3:
+                picker.DBGrid3DblClick();
+                break;
+            default:
+                break;
+            }
+        }
+        scelta.codArt = picker.CodArtScelto();
+        scelta.codAlt = picker.CodAltScelto();
+        return scelta;
+    };
+}
+
+} // namespace documents
+
+// --- Creation -------------------------------------------------------------------------------------
+
+void TFDocumenti::CreaRegole()
+{
+    m_righe = new documents::RigheDocumento(*m_tabelle, this);
+    m_prezzi = std::make_shared<documents::Prezzi>(*m_tabelle, *Dati->Database2);
+    m_testata = std::make_shared<documents::TestataDocumento>(*Intestazione(), *Dati->Database2);
+    m_righe->CalcDoc = [this] { CalcDoc(); };
+    m_righe->Ufficiale = [this](int articolo, const QDate &data) {
+        return m_prezzi->Ufficiale(articolo, data);
+    };
+    m_prezzi->Avanzamento = [this](int fatte, int totale) {
+        ProgressBar1->setMaximum(std::max(totale, 1));
+        ProgressBar1->setValue(fatte);
+    };
+    // Lines created or saved follow the form's state of the moment.
+    db::Table *mov = Righe();
+    auto nuova = mov->OnNewRecord;
+    mov->OnNewRecord = [this, nuova](db::Dataset &ds) {
+        ContestoRegole();
+        if (nuova) nuova(ds);
+    };
+    auto prima = mov->BeforePost;
+    mov->BeforePost = [this, prima](db::Dataset &ds) {
+        ContestoRegole();
+        if (prima) prima(ds);
+    };
+    ColleghiTestata();
+    ColleghiGriglia();
+    ColleghiMenu();
+}
+
+void TFDocumenti::ContestoRegole()
+{
+    db::Table *t = Intestazione();
+    const QString divisa =
+        t->Active() ? t->FieldByName(QStringLiteral("Divisa")).AsString().trimmed() : QString();
+    documents::DocumentoPrezzi &d = m_prezzi->documento;
+    d.arkRif = ArkRif;
+    d.listinoCorrente = ListinoCorrente;
+    d.senzaVendiUltimo = m_testata->senzaVendiUltimo;
+    d.documentoEsente = DocumentoEsente;
+    d.costoDaAcquisti = CostoDaAcquisti;
+    d.ivaCompresa = CheckIvaCompresa->isChecked();
+    d.data = t->Active() ? t->FieldByName(QStringLiteral("Data")).AsDate() : QDate();
+    d.soggetto = t->Active() ? t->FieldByName(QStringLiteral("Codice")).AsInteger() : 0;
+    d.divisa = divisa.isEmpty() ? app::Setting(QStringLiteral("DIVISA")).trimmed() : divisa;
+    d.modello = t->Active() ? t->FieldByName(QStringLiteral("Documento")).AsString().trimmed() : QString();
+    d.formatoPrezzo = Righe()->FieldByName(QStringLiteral("UnitarioIE")).EditFormat();
+
+    documents::RigheDocumento::Opzioni &o = m_righe->opzioni;
+    o.calcoloAutomatico = CheckCalcolo->isChecked();
+    o.ivaCompresa = d.ivaCompresa;
+    o.arrotonda = CheckArrotonda->isChecked();
+    o.cambioDocumento = CambioDocumento;
+    o.decimali = app::SettingInteger(QStringLiteral("DECIMALI"));
+    o.magazzinoRiferimento = MagazzinoRiferimento;
+    o.soloTotaleQuantita = SoloTotaleQuantita;
+    o.causale = t->Active() ? t->FieldByName(QStringLiteral("Causale")).AsString() : QString();
+    o.aliquotaStandard = PreferitoIntero("AliquotaIvaStandard");
+    o.data = d.data;
+    o.acquistoDaGruppo = CausaleMag == QLatin1String("Acquisto") && d.soggetto > 0 &&
+                         d.soggetto == app::SettingInteger(QStringLiteral("GRUPPO"));
+
+    documents::TestataDocumento &h = *m_testata;
+    h.arkRif = ArkRif;
+    h.nuovoDocumento = SerieprimaDocumento == 0;
+    h.listinoModello = ListinoModello;
+    h.modelloPreferito = Dati->Preferiti && Dati->Preferiti->Active() && !Dati->Preferiti->IsEmpty()
+                             ? Dati->Preferiti->FieldByName(QStringLiteral("Mod_Pref")).AsString()
+                             : QString();
+    h.aliquotaStandard = o.aliquotaStandard;
+    h.ultimoInizioTrasporto = UltimoInizioTrasporto;
+    h.ultimaOraTrasporto = UltimaOraTrasporto;
+    if (const auto modello = documents::Modello::Leggi(d.modello)) {
+        h.compensaCrediti = modello->Si("COMPENSACREDITI");
+        h.puntatore = modello->Testo("PUNTATORE");
+    }
+}
+
+// --- Header ---------------------------------------------------------------------------------------
+
+void TFDocumenti::ColleghiTestata()
+{
+    db::Table *t = Intestazione();
+    auto nuova = t->OnNewRecord;
+    t->OnNewRecord = [this, nuova](db::Dataset &ds) {
+        if (nuova) nuova(ds);
+        const bool calcolo = CalcoloAttivo;
+        CalcoloAttivo = false;
+        ContestoRegole();
+        m_testata->NuovaRiga(ds);
+        CalcoloAttivo = calcolo;
+    };
+    db::Field &codice = t->FieldByName(QStringLiteral("Codice"));
+    codice.OnValidate = [this](db::Field &, const QVariant &) { ContestoRegole(); };
+    auto regola = codice.OnChange;
+    codice.OnChange = [this, regola](db::Field &field) {
+        if (regola) regola(field);
+        ListinoCorrente = m_testata->listinoCorrente;
+        GroupSaldo->setVisible(m_testata->soggetto.saldoVisibile);
+    };
+    connect(ComboSoggetto, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        QMetaObject::invokeMethod(
+            this, [this] { ui::Guarded([this] { DBLookupComboBox7Click(); }); }, Qt::QueuedConnection);
+    });
+    ComboSoggetto->installEventFilter(new Filtro(ComboSoggetto, [this](QObject *, QEvent *event) {
+        if (event->type() == QEvent::FocusOut) ui::Guarded([this] { LasciaSoggetto(); });
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+            ui::Guarded([this] {
+                db::Table *t = Intestazione();
+                if (t->State() == db::DataSetState::Browse) t->Edit();
+                t->FieldByName(QStringLiteral("Codice")).SetAsInteger(0);
+                DBLookupComboBox7Click();
+            });
+            return true;
+        }
+        return false;
+    }));
+    connect(ComboDivisa, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        QMetaObject::invokeMethod(
+            this, [this] { ui::Guarded([this] { DivisaScelta(); }); }, Qt::QueuedConnection);
+    });
+    connect(ComboSerie, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ui::Guarded([this] {
+                    ContestoRegole();
+                    m_testata->SerieScelta(ComboSerie->currentText());
+                });
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TFDocumenti::DBLookupComboBox7Click()
+{
+    ContestoRegole();
+    MerceDaControllare = true;
+    const QString nome = m_testata->SoggettoScelto();
+    setWindowTitle(nome.isEmpty() ? m_tabelle->NomeCopia(documents::Copia::Mov) : nome);
+}
+
+void TFDocumenti::LasciaSoggetto()
+{
+    ContestoRegole();
+    bool creditiAttivi = false;
+    const QString avviso = m_testata->LasciaSoggetto(&creditiAttivi);
+    if (!avviso.isEmpty()) {
+        ui::MessageDlg(avviso, ui::DialogType::Warning, ui::mbOk);
+        ComboSoggetto->setFocus();
+    }
+    // The goods ordered by the customer are checked by the recall of orders, when it is built.
+}
+
+bool TFDocumenti::DocumentoEsiste()
+{
+    ContestoRegole();
+    return m_testata->DocumentoEsiste();
+}
+
+double TFDocumenti::Cambia(const QString &daDivisa, const QString &aDivisa, double importo)
+{
+    return documents::CambiaDivise(*Dati->Divise, daDivisa, aDivisa, importo);
+}
+
+void TFDocumenti::DivisaScelta()
+{
+    ContestoRegole();
+    const QString titolo = m_testata->DivisaScelta();
+    CambioDocumento = m_testata->cambioDocumento;
+    const QString seconda = m_testata->SecondaDivisa();
+    Dati->Display2(Righe()->FieldByName(QStringLiteral("Divisa2")), seconda);
+    for (const char *name : {"Totale2", "DaPagare2"})
+        Dati->Display2(Intestazione()->FieldByName(QLatin1String(name)), seconda);
+    if (auto *model = qobject_cast<db::DatasetModel *>(DBGrid1->model())) {
+        QList<ui::GridColumn> columns;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString campo = model->FieldNameAt(c);
+            const QString header = model->headerData(c, Qt::Horizontal).toString();
+            columns.append(
+                {campo, campo.compare(QLatin1String("Divisa2"), Qt::CaseInsensitive) == 0 ? titolo : header});
+        }
+        DBGrid1->SetColumns(columns);
+    }
+    CalcDoc();
+}
+
+void TFDocumenti::RiceviSoggetto(const QString &archivio, int codCli)
+{
+    if (archivio != ArkRif) return;
+    ui::Guarded([this, codCli] {
+        db::Table *t = Intestazione();
+        if (t->State() == db::DataSetState::Browse) t->Edit();
+        t->FieldByName(QStringLiteral("Codice")).SetAsInteger(codCli);
+        DBLookupComboBox7Click();
+    });
+}
+
+void TFDocumenti::AnagraficaSoggetti1Click()
+{
+    const int codice = Intestazione()->FieldByName(QStringLiteral("Codice")).AsInteger();
+    masterdata::TFSoggetto *form = nullptr;
+    if (ArkRif == QLatin1String("Clienti"))
+        form = new TFClienti(this);
+    else
+        form = new TFFornitori(this);
+    form->CodCliIniziale = codice;
+    form->show();
+}
+
+// --- Totals ---------------------------------------------------------------------------------------
+
+void TFDocumenti::CalcDoc()
+{
+    if (!CalcoloAttivo || !CheckCalcolo->isChecked()) return;
+    if (Totali) Totali(*this);
+}
+
+// --- Pricing --------------------------------------------------------------------------------------
+
+void TFDocumenti::LavorazioneArticolo(int codiceArticolo, int codiceProdotto, bool emulazioneTastiera)
+{
+    ContestoRegole();
+    m_prezzi->ApriDettagli = nullptr;
+    m_prezzi->LavorazioneArticolo(codiceArticolo, codiceProdotto, emulazioneTastiera);
+}
+
+namespace {
+
+// Re-pricing and rounding run with automatic calculation off and put everything back, also
+// when they fail: the lines already changed keep their values.
+template <class Work> void SenzaCalcolo(TFDocumenti &form, Work work)
+{
+    const bool calcolo = form.CheckCalcolo->isChecked();
+    form.CheckCalcolo->setChecked(false);
+    form.DBGrid1->setEnabled(false);
+    ui::BusyCursor busy;
+    struct Ripristino {
+        TFDocumenti &form;
+        bool calcolo;
+        ~Ripristino()
+        {
+            form.ProgressBar1->setValue(0);
+            form.DBGrid1->setEnabled(true);
+            form.CheckCalcolo->setChecked(calcolo);
+        }
+    } ripristino{form, calcolo};
+    work();
+}
+
+} // namespace
+
+void TFDocumenti::RicalcolaPrezziCliente()
+{
+    SenzaCalcolo(*this, [this] {
+        ContestoRegole();
+        m_prezzi->RicalcolaPrezziCliente();
+    });
+    CalcDoc();
+}
+
+void TFDocumenti::RicalcolaPrezziFornitore()
+{
+    SenzaCalcolo(*this, [this] {
+        ContestoRegole();
+        m_prezzi->RicalcolaPrezziFornitore();
+    });
+    CalcDoc();
+}
+
+void TFDocumenti::RicalcolaPrezzi1Click()
+{
+    if (ui::MessageDlg(kRicalcolaPrezzi, ui::DialogType::Confirmation, ui::mbYesNo) != ui::mrYes) return;
+    Righe()->CheckBrowseMode();
+    if (ArkRif == QLatin1String("Clienti"))
+        RicalcolaPrezziCliente();
+    else
+        RicalcolaPrezziFornitore();
+}
+
+void TFDocumenti::AdeguaQuantitaConfezione1Click()
+{
+    Righe()->CheckBrowseMode();
+    SenzaCalcolo(*this, [this] { m_prezzi->AdeguaQuantitaConfezione(); });
+    CalcDoc();
+}
+
+void TFDocumenti::ImpostaListinoVendita1Click()
+{
+    if (app::CurrentSession().flags.bloccoListiniArticoli) return;
+    db::Table *mov = Righe();
+    if (!mov->Active() || mov->IsEmpty()) return;
+    const int codiceArticolo = mov->FieldByName(QStringLiteral("CodiceArticolo")).AsInteger();
+    if (codiceArticolo <= 0) return;
+    ContestoRegole();
+    db::Table *t = Intestazione();
+    TFAggiorna form(this);
+    masterdata::AggiornaIngressi &in = form.Ingressi();
+    in.codArt = codiceArticolo;
+    in.codAlt = mov->FieldByName(QStringLiteral("CodiceProdotto")).AsInteger();
+    in.aliquotaIva = mov->FieldByName(QStringLiteral("Aliquota")).AsInteger();
+    double costo = mov->FieldByName(QStringLiteral("UltimoPrezzo")).AsFloat();
+    if (costo == 0) costo = m_prezzi->UltimoCostoAcquisti(codiceArticolo);
+    in.ultimoCosto = Money::FromDouble(costo);
+    in.valoreAcquisto = Money::FromDouble(costo);
+    in.quantitaAcquisto = 1;
+    double spese = mov->FieldByName(QStringLiteral("Spese")).AsFloat();
+    const double speseTestata = t->FieldByName(QStringLiteral("Spesa1")).AsFloat() +
+                                t->FieldByName(QStringLiteral("Spesa2")).AsFloat() +
+                                t->FieldByName(QStringLiteral("Spesa3")).AsFloat();
+    const double merce = t->FieldByName(QStringLiteral("Lordo")).AsFloat() -
+                         t->FieldByName(QStringLiteral("ScMerce")).AsFloat() -
+                         t->FieldByName(QStringLiteral("ScCassa")).AsFloat();
+    // A goods value of 0 cannot spread the expenses: the percentage stays as it is.
+    if (spese == 0 && speseTestata > 0 && merce != 0) spese = RoundHalfEven(speseTestata / merce * 100, 4);
+    in.percSpese = Money::FromDouble(spese);
+    in.divisa = m_prezzi->documento.divisa;
+    form.FormatoPrezzo = mov->FieldByName(QStringLiteral("UnitarioIC")).DisplayFormat();
+    form.Label5->setText(DBGrid1->model()
+                             ? DBGrid1->model()->index(DBGrid1->currentIndex().row(), 0).data().toString()
+                             : QString());
+    form.Label6->setText(mov->FieldByName(QStringLiteral("Descrizione")).AsString());
+    if (!CostoDaAcquisti) form.Label1->setText(QStringLiteral("Costo Listino"));
+    form.Label2->setVisible(CostoDaAcquisti);
+    form.Label4->setVisible(CostoDaAcquisti);
+    form.FiltraArticolo();
+    form.Prepara();
+    for (QPushButton *button : {form.Button3, form.Button4, form.Button6})
+        button->setVisible(false);
+    form.Esegui();
+}
+
+// --- Line grid ------------------------------------------------------------------------------------
+
+void TFDocumenti::ColleghiGriglia()
+{
+    connect(CheckIvaCompresa, &QCheckBox::toggled, this,
+            [this] { ui::Guarded([this] { IvaCompresaCambiata(); }); });
+    connect(CheckCalcolo, &QCheckBox::toggled, this, [this](bool on) {
+        ContestoRegole();
+        if (on) ui::Guarded([this] { CalcDoc(); });
+    });
+    // The cell editors are children of the viewport: each gets the key rules of the grid.
+    auto *tasti = new Filtro(DBGrid1, [this](QObject *watched, QEvent *event) {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        bool consumato = false;
+        ui::Guarded([&] { consumato = TastoGriglia(watched, key->key(), key->modifiers()); });
+        return consumato;
+    });
+    DBGrid1->installEventFilter(tasti);
+    DBGrid1->viewport()->installEventFilter(new Filtro(DBGrid1, [tasti](QObject *, QEvent *event) {
+        if (event->type() == QEvent::ChildAdded)
+            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                child->installEventFilter(tasti);
+        return false;
+    }));
+    // A code typed and confirmed with Enter starts the article search instead of being stored.
+    for (const char *name : {"Interno", "Prodotto"}) {
+        Righe()->FieldByName(QLatin1String(name)).OnValidate = [this](db::Field &, const QVariant &valore) {
+            if (!m_ricercaSuConvalida || m_cercando) return;
+            m_ricercaSuConvalida = false;
+            const QString testo = valore.toString();
+            QMetaObject::invokeMethod(
+                this, [this, testo] { ui::Guarded([this, testo] { CercaArticolo(testo); }); },
+                Qt::QueuedConnection);
+            throw db::Abort();
+        };
+    }
+    Righe()->FieldByName(QStringLiteral("Cod_Iva")).OnChange = [this](db::Field &field) {
+        Righe()->FieldByName(QStringLiteral("Aliquota")).SetAsInteger(m_righe->AliquotaDi(field.Value()));
+    };
+    auto scorri = Righe()->AfterScroll;
+    Righe()->AfterScroll = [this, scorri](db::Dataset &ds) {
+        if (scorri) scorri(ds);
+        m_righe->storia.Termina();
+    };
+}
+
+bool TFDocumenti::TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers modifiers)
+{
+    const int colonna = DBGrid1->currentIndex().column();
+    auto *cella = qobject_cast<QLineEdit *>(editor);
+    documents::StoriaCodici &storia = m_righe->storia;
+    db::Table *mov = Righe();
+    if (key == Qt::Key_Period && (modifiers & Qt::KeypadModifier) && colonna > 1) TastoDecimale = true;
+    if (colonna != 0) {
+        if (key == Qt::Key_F2 && mov->Active() && !mov->IsEmpty() &&
+            mov->FieldByName(QStringLiteral("CodiceArticolo")).AsInteger() > 0) {
+            // The sale price-list choice window comes with the line information panel.
+            return true;
+        }
+        return false;
+    }
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (mov->State() != db::DataSetState::Browse || cella) {
+            m_ricercaSuConvalida = true;
+            storia.Termina();
+        }
+        return false;
+    case Qt::Key_F2: {
+        QString errore;
+        if (!m_righe->RigaLibera(&errore))
+            ui::MessageDlg(errore, ui::DialogType::Warning, ui::mbOk);
+        else
+            DBGrid1->setCurrentIndex(DBGrid1->model()->index(DBGrid1->currentIndex().row(), 1));
+        return true;
+    }
+    case Qt::Key_F3:
+        m_ricercaSuConvalida = false;
+        if (cella) cella->setText(storia.Inizia());
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (storia.Scorre()) {
+            if (cella) cella->setText(key == Qt::Key_Up ? storia.Precedente() : storia.Successiva());
+            return true;
+        }
+        if (mov->State() != db::DataSetState::Browse) {
+            mov->Cancel();
+            return key == Qt::Key_Up;
+        }
+        return false;
+    case Qt::Key_Escape:
+        if (storia.Scorre()) {
+            storia.Termina();
+            if (mov->State() != db::DataSetState::Browse) mov->Cancel();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TFDocumenti::CercaArticolo(const QString &testo)
+{
+    ContestoRegole();
+    m_cercando = true;
+    struct Fine {
+        bool &flag;
+        ~Fine() { flag = false; }
+    } fine{m_cercando};
+    const auto modello = documents::Modello::Leggi(m_prezzi->documento.modello);
+    const documents::EsitoCodice esito =
+        m_righe->InserisciCodice(testo, *m_prezzi, documents::RicercaConSelettore(this),
+                                 CheckRipetizione->isChecked(), modello && modello->Si("EMULAZIONETASTIERA"));
+    if (!esito.avviso.isEmpty()) ui::MessageDlg(esito.avviso, ui::DialogType::Warning, ui::mbOk);
+    DBGrid1->setFocus();
+    if (esito.ripetuto || esito.rigo == 0) return;
+    TDati::RefreshQuery(Dati->Modelli);
+    if (esito.emulazione) {
+        Righe()->Append();
+    } else if (DBGrid1->model()) {
+        DBGrid1->setCurrentIndex(DBGrid1->model()->index(DBGrid1->currentIndex().row(), 3));
+    }
+}
+
+void TFDocumenti::IvaCompresaCambiata()
+{
+    const QString nuovo = CheckIvaCompresa->isChecked() ? QStringLiteral("IC") : QStringLiteral("IE");
+    const QString vecchio = m_suffissoPrezzi;
+    m_suffissoPrezzi = nuovo;
+    if (nuovo == vecchio) return;
+    if (auto *model = qobject_cast<db::DatasetModel *>(DBGrid1->model())) {
+        QList<ui::GridColumn> columns;
+        bool cambiate = false;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            QString campo = model->FieldNameAt(c);
+            for (const char *radice : {"Unitario", "ValoreOmaggio", "Importo", "Raee"})
+                if (campo.compare(QLatin1String(radice) + vecchio, Qt::CaseInsensitive) == 0) {
+                    campo = QLatin1String(radice) + nuovo;
+                    cambiate = true;
+                }
+            columns.append({campo, model->headerData(c, Qt::Horizontal).toString()});
+        }
+        if (cambiate) DBGrid1->SetColumns(columns);
+    }
+    ContestoRegole();
+    CalcDoc();
+}
+
+void TFDocumenti::TrovaArticolo1Click()
+{
+    const int articolo = masterdata::ScegliArticolo(this);
+    if (articolo == 0) return;
+    if (!m_righe->VaiARigo(m_righe->RigaArticolo(articolo)))
+        ui::MessageDlg(documents::kCorrispondenzaNonTrovata, ui::DialogType::Warning, ui::mbOk);
+}
+
+// --- Menu -----------------------------------------------------------------------------------------
+
+void TFDocumenti::ColleghiMenu()
+{
+    const std::pair<const char *, void (TFDocumenti::*)()> voci[] = {
+        {"Ricalcola Prezzi", &TFDocumenti::RicalcolaPrezzi1Click},
+        {"Adegua Quantità Confezione", &TFDocumenti::AdeguaQuantitaConfezione1Click},
+        {"Imposta Listino Vendita", &TFDocumenti::ImpostaListinoVendita1Click},
+        {"Trova Articolo", &TFDocumenti::TrovaArticolo1Click},
+        {"Anagrafica Soggetti", &TFDocumenti::AnagraficaSoggetti1Click},
+    };
+    for (const auto &[testo, azione] : voci) {
+        QAction *action = Azione(QString::fromUtf8(testo));
+        if (!action) continue;
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this,
+                [this, azione] { ui::Guarded([&] { (this->*azione)(); }); });
+    }
+}

@@ -1,0 +1,407 @@
+#include "documents/Testata.h"
+
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace documents {
+
+const QString kDocumentoInArchivio = QStringLiteral("Il documento risulta già inserito in archivio!");
+const QString kDataNonCorretta = QStringLiteral("La data immessa non è corretta.");
+
+namespace {
+
+QList<QVariantHash> Leggi(db::Database &database, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query = database.Run(sql, params);
+    QList<QVariantHash> rows;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        QVariantHash row;
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i).toUpper(), query.value(i));
+        rows << row;
+    }
+    return rows;
+}
+
+// The first row only: an executed procedure gives its one row again and again to a reader
+// that keeps asking.
+std::optional<QVariantHash> Una(db::Database &database, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query = database.Run(sql, params);
+    if (query.record().count() == 0 || !query.next()) return std::nullopt;
+    const QSqlRecord record = query.record();
+    QVariantHash row;
+    for (int i = 0; i < record.count(); ++i)
+        row.insert(record.fieldName(i).toUpper(), query.value(i));
+    return row;
+}
+
+// Text of a column, blobs of text included.
+QString Testo(const QVariantHash &row, const char *column)
+{
+    const QVariant value = row.value(QLatin1String(column));
+    if (value.typeId() == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray()).trimmed();
+    return value.toString().trimmed();
+}
+
+} // namespace
+
+DataRegistrazione LeggiDataRegistrazione(const QString &testo)
+{
+    QString pulito = testo;
+    pulito.remove(QLatin1Char('_')).remove(QLatin1Char('/')).remove(QLatin1Char(' '));
+    if (pulito.isEmpty()) return {true, std::nullopt};
+    const QDate data = QDate::fromString(testo.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!data.isValid()) return {false, std::nullopt};
+    return {true, data};
+}
+
+double CambiaDivise(db::Dataset &divise, const QString &da, const QString &a, double importo)
+{
+    TDati::OpenShared(&divise);
+    const auto cambio = [&divise](const QString &codice) {
+        const QVariant found = divise.Lookup(QStringLiteral("DIV"), codice, QStringLiteral("CAMBIO"));
+        return found.isNull() || found.toDouble() == 0 ? 1.0 : found.toDouble();
+    };
+    return importo * cambio(da) / cambio(a);
+}
+
+TestataDocumento::TestataDocumento(db::Table &testata, db::Database &main) : m_testata(testata), m_main(main)
+{
+    const auto campo = [&testata](const char *nome) -> db::Field & {
+        db::Field *field = testata.FindField(QLatin1String(nome));
+        return field ? *field : testata.AddField(QLatin1String(nome));
+    };
+    campo("Codice").OnChange = [this](db::Field &) { soggetto = ValidaSoggetto(); };
+    campo("Agente").OnChange = [this](db::Field &) { AgenteCambiato(); };
+    campo("Vettore").OnChange = [this](db::Field &) { VettoreCambiato(); };
+    for (const char *estremo : {"Data", "Numero", "Documento"})
+        campo(estremo).OnValidate = [this](db::Field &field, const QVariant &valore) {
+            if (DocumentoEsiste(field.FieldName(), valore)) throw db::Error(kDocumentoInArchivio);
+        };
+}
+
+QVariant TestataDocumento::V(const char *campo) const
+{
+    return m_testata.FieldByName(QLatin1String(campo)).Value();
+}
+
+void TestataDocumento::Set(const char *campo, const QVariant &valore)
+{
+    m_testata.FieldByName(QLatin1String(campo)).SetValue(valore);
+}
+
+void TestataDocumento::Modifica()
+{
+    if (m_testata.State() == db::DataSetState::Browse) m_testata.Edit();
+}
+
+void TestataDocumento::NuovaRiga(db::Dataset &t)
+{
+    const auto set = [&t](const char *campo, const QVariant &valore) {
+        t.FieldByName(QLatin1String(campo)).SetValue(valore);
+    };
+    set("Documento", modelloPreferito);
+    set("AliquotaPrestazione", aliquotaStandard);
+    set("Divisa", app::Setting(QStringLiteral("DIVISA")));
+    for (const char *campo :
+         {"Sospensione", "Bordero", "ContoDeposito", "Prestazione", "BloccaColli", "BloccaPeso",
+          "PagamentoContrassegno", "PortoFranco", "DestinazioneDiversa", "Assicurato"})
+        set(campo, false);
+    const QDate oggi = QDate::currentDate();
+    for (const char *campo : {"Data", "DataRiferimento", "Consegna"})
+        set(campo, oggi);
+    set("InizioTrasporto", ultimoInizioTrasporto.isValid() ? QVariant(ultimoInizioTrasporto) : QVariant());
+    set("OraTrasporto", ultimaOraTrasporto);
+    for (const char *campo : {"ImponibilePrestazione",
+                              "Prov1",
+                              "Prov2",
+                              "ProvExtra",
+                              "Pagamento",
+                              "Colli",
+                              "Cauzione",
+                              "Acconto",
+                              "Crediti",
+                              "SommaCrediti",
+                              "UtilizzoCrediti",
+                              "Lordo",
+                              "Esenti",
+                              "Sc1",
+                              "Sc2",
+                              "Spesa1",
+                              "Spesa2",
+                              "Spesa3",
+                              "Bonifico",
+                              "Arrotondamento",
+                              "Imposta",
+                              "Imponibile",
+                              "Totale",
+                              "ScMerce",
+                              "ScCassa",
+                              "BaseProvv",
+                              "Provvigione",
+                              "ImportoAssicurato",
+                              "Contrassegno"})
+        set(campo, 0);
+    set("DestinazioneMerce", QStringLiteral("Lo stesso"));
+}
+
+TestataDocumento::Soggetto TestataDocumento::ValidaSoggetto()
+{
+    Soggetto esito;
+    const int codice = V("Codice").toInt();
+    // The table is chosen by the program from the causale's registry.
+    const QString tabella = Vendita() ? QStringLiteral("clienti") : QStringLiteral("fornitori");
+    const auto s =
+        codice > 0 ? Una(m_main, QStringLiteral("select * from %1 where cod_cli=?").arg(tabella), {codice})
+                   : std::nullopt;
+    Modifica();
+    if (!s) {
+        for (const char *campo :
+             {"RagioneSociale", "Aggiuntiva", "Indirizzo", "Cap", "Citta", "Prov", "PartitaIva",
+              "CodiceFiscale", "Telefono", "Cellulare", "Zona", "Indicazioni", "IdNome"})
+            Set(campo, QString());
+        for (const char *campo : {"Cod_Pag", "Agente", "CodMag", "Ordine", "Vettore", "Sc2", "SaldoLibri"})
+            Set(campo, QVariant());
+        Set("PortoFranco", false);
+        Set("Crediti", 0);
+        listinoCorrente = listinoModello;
+        return esito;
+    }
+    esito.trovato = true;
+    Set("RagioneSociale", Testo(*s, "RAGIONESOCIALE"));
+    QString aggiuntiva = Testo(*s, "AGGIUNTIVA");
+    const QString classe = Testo(*s, "CLASSE");
+    if (!classe.isEmpty() && app::SettingYes(QStringLiteral("GESTIONELIBRI"))) {
+        const QString istituto =
+            m_main
+                .SelectValue(QStringLiteral("select istituto from istituti where cod_ist=?"),
+                             {Testo(*s, "COD_IST")})
+                .toString()
+                .trimmed();
+        aggiuntiva = istituto + QStringLiteral(" Classe: ") + classe;
+    }
+    Set("Aggiuntiva", aggiuntiva.left(30));
+    Set("Indirizzo", Testo(*s, "INDIRIZZO"));
+    Set("Cap", Testo(*s, "CAP"));
+    Set("Citta", Testo(*s, "CITTA"));
+    Set("Prov", Testo(*s, "PROV"));
+    Set("PartitaIva", Testo(*s, "PART_IVA"));
+    Set("Cod_Pag", s->value(QStringLiteral("COD_PAG")));
+    Set("Pagamento", s->value(QStringLiteral("COD_PAG")));
+    const auto pagamento =
+        Una(m_main, QStringLiteral("select indicazioni, sconto from pagamenti where cod_pag=?"),
+            {s->value(QStringLiteral("COD_PAG")).toInt()});
+    Set("Indicazioni", pagamento ? Testo(*pagamento, "INDICAZIONI") : QString());
+    Set("Sc2", pagamento ? pagamento->value(QStringLiteral("SCONTO")) : QVariant());
+    Set("Agente", s->value(QStringLiteral("COD_AGE")));
+    Set("CodMag", s->value(QStringLiteral("COD_MAG")));
+    Set("IdNome", Testo(*s, "ID_CLI"));
+    bool numero = false;
+    const int listino = Testo(*s, "LISTINO").toInt(&numero);
+    listinoCorrente = numero ? listino : listinoModello;
+    Set("Ordine", Testo(*s, "MANTIENIORDINE"));
+    Set("Vettore", s->value(QStringLiteral("VETTORE")));
+    Set("PortoFranco", Testo(*s, "PORTOFRANCO") == QLatin1String("S"));
+    Set("CodiceFiscale", Testo(*s, "COD_FISC"));
+    if (s->value(QStringLiteral("VETTORE")).toInt() > 0) Set("TrasportoMezzo", QStringLiteral("Vettore"));
+    Set("Crediti", 0);
+    Set("Telefono", Testo(*s, "TELEFONO"));
+    Set("Zona", Testo(*s, "ESTREMI"));
+    Set("Cellulare", Testo(*s, "CELLULARE"));
+    senzaVendiUltimo = Testo(*s, "VENDIULTIMO") != QLatin1String("S");
+    esito.informazioni = !Testo(*s, "INFORMAZIONI").isEmpty();
+    esito.saldoVisibile = Vendita() && !classe.isEmpty();
+    if (esito.saldoVisibile)
+        Set("SaldoLibri", m_main.SelectValue(QStringLiteral("select debito from saldolibri(?)"), {codice}));
+    esito.partitaIva = !Testo(*s, "PART_IVA").isEmpty();
+    return esito;
+}
+
+QList<QVariantHash> TestataDocumento::Destinazioni()
+{
+    return Leggi(
+        m_main,
+        QStringLiteral("select nominativo,indirizzo,cap,citta,prov,cod_cli,id_cli,cod_age from destinazioni "
+                       "where cod_cli=?"),
+        {V("Codice").toInt()});
+}
+
+QString TestataDocumento::SoggettoScelto()
+{
+    merceDaControllare = true;
+    if (AggiornaScadenze) AggiornaScadenze();
+    if (Vendita() && app::SettingYes(QStringLiteral("DESTINAZIONE")) && nuovoDocumento) {
+        Modifica();
+        Set("PuntoVendita", QString());
+        Set("DestinazioneDiversa", false);
+        Set("DestinazioneMerce", QStringLiteral("Lo stesso"));
+        for (const char *campo :
+             {"DestinazioneIndirizzo", "DestinazioneCap", "DestinazioneCitta", "DestinazioneProv"})
+            Set(campo, QString());
+        if (V("Codice").toInt() > 0) {
+            const QList<QVariantHash> destinazioni = Destinazioni();
+            if (!destinazioni.isEmpty()) {
+                const QVariantHash &d = destinazioni.first();
+                Set("PuntoVendita", Testo(d, "ID_CLI"));
+                Set("DestinazioneDiversa", true);
+                Set("DestinazioneMerce", Testo(d, "NOMINATIVO"));
+                Set("DestinazioneIndirizzo", Testo(d, "INDIRIZZO"));
+                Set("DestinazioneCap", Testo(d, "CAP"));
+                Set("DestinazioneCitta", Testo(d, "CITTA"));
+                Set("DestinazioneProv", Testo(d, "PROV"));
+                if (d.value(QStringLiteral("COD_AGE")).toInt() > 0) {
+                    Set("Agente", d.value(QStringLiteral("COD_AGE")));
+                    AgenteCambiato();
+                }
+            }
+        }
+    }
+    const int codice = V("Codice").toInt();
+    if (codice <= 0) return QString();
+    const QString tabella = Vendita() ? QStringLiteral("clienti") : QStringLiteral("fornitori");
+    return m_main
+        .SelectValue(QStringLiteral("select nominativo from %1 where cod_cli=?").arg(tabella), {codice})
+        .toString()
+        .trimmed();
+}
+
+QString TestataDocumento::LasciaSoggetto(bool *creditiAttivi)
+{
+    const int codice = V("Codice").toInt();
+    if (creditiAttivi) *creditiAttivi = false;
+    if (codice <= 0) return QString();
+    if (compensaCrediti) {
+        Modifica();
+        if (codice == V("OldRif").toInt()) {
+            Set("Crediti", V("OldCred"));
+        } else {
+            const int mastro =
+                m_main
+                    .SelectValue(
+                        QStringLiteral("select first 1 cod_mas from mastri where fonte=? order by cod_mas"),
+                        {arkRif})
+                    .toInt();
+            const QString segno = Vendita() ? QStringLiteral("A") : QStringLiteral("D");
+            const Money credito = Dati->Credito(mastro, codice, segno);
+            Set("Crediti", Dati->Cambia(app::Setting(QStringLiteral("DIVISA")).trimmed(),
+                                        V("Divisa").toString().trimmed(), credito.ToDouble()));
+        }
+        if (creditiAttivi) *creditiAttivi = V("Crediti").toDouble() > 0;
+    }
+    if (DocumentoEsiste()) return kDocumentoInArchivio;
+    return QString();
+}
+
+bool TestataDocumento::DocumentoEsiste(const QString &campo, const QVariant &valore)
+{
+    if (!m_testata.Active()) return false;
+    const auto valoreDi = [&](const char *nome) {
+        return campo.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0 ? valore : V(nome);
+    };
+    const int codice = V("Codice").toInt();
+    if (codice <= 0 || !nuovoDocumento) return false;
+    const QDate data = valoreDi("Data").toDate();
+    const int numero = valoreDi("Numero").toInt();
+    const QString documento = valoreDi("Documento").toString().trimmed();
+    if (!data.isValid() || numero <= 0 || documento.isEmpty()) return false;
+    const QVariant protocollo = m_main.SelectValue(
+        QStringLiteral(
+            "select protocollo from fatture where documento=? and datadoc=? and numdoc=? and codice=?"),
+        {documento, QDateTime(data, QTime(0, 0)), numero, codice});
+    return protocollo.toInt() != 0;
+}
+
+bool TestataDocumento::DestinazioneScelta(int codCli, const QString &idCli)
+{
+    const auto d = Una(m_main, QStringLiteral("select * from destinazioni where cod_cli=? and id_cli=?"),
+                       {codCli, idCli});
+    Modifica();
+    Set("DestinazioneDiversa", d.has_value());
+    if (!d) return false;
+    Set("Codice", codCli);
+    Set("DestinazioneMerce", Testo(*d, "NOMINATIVO"));
+    Set("DestinazioneIndirizzo", Testo(*d, "INDIRIZZO"));
+    Set("DestinazioneCap", Testo(*d, "CAP"));
+    Set("DestinazioneCitta", Testo(*d, "CITTA"));
+    Set("DestinazioneProv", Testo(*d, "PROV"));
+    Set("PuntoVendita", Testo(*d, "ID_CLI"));
+    if (d->value(QStringLiteral("COD_AGE")).toInt() > 0) {
+        Set("Agente", d->value(QStringLiteral("COD_AGE")));
+        AgenteCambiato();
+    }
+    return true;
+}
+
+void TestataDocumento::AgenteCambiato()
+{
+    const auto a = Una(m_main, QStringLiteral("select prov1, prov2, provextra from agenti where cod_cli=?"),
+                       {V("Agente").toInt()});
+    Modifica();
+    if (!a) {
+        for (const char *campo : {"Prov1", "Prov2", "ProvExtra"})
+            Set(campo, 0);
+        return;
+    }
+    for (const auto &[campo, colonna] :
+         {std::pair{"Prov1", "PROV1"}, std::pair{"Prov2", "PROV2"}, std::pair{"ProvExtra", "PROVEXTRA"}}) {
+        const QVariant valore = a->value(QLatin1String(colonna));
+        if (!valore.isNull()) Set(campo, valore);
+    }
+}
+
+void TestataDocumento::VettoreCambiato()
+{
+    const auto v = Una(m_main, QStringLiteral("select indirizzo, citta from fornitori where cod_cli=?"),
+                       {V("Vettore").toInt()});
+    Modifica();
+    Set("IndirizzoVettore", v ? Testo(*v, "INDIRIZZO") : QString());
+    Set("CittaVettore", v ? Testo(*v, "CITTA") : QString());
+}
+
+void TestataDocumento::AssicuratoCliccato()
+{
+    if (m_testata.State() != db::DataSetState::Insert) return;
+    if (!V("Assicurato").toBool())
+        Set("ImportoAssicurato", 0);
+    else if (V("ImportoAssicurato").toDouble() == 0)
+        Set("ImportoAssicurato", V("Imponibile"));
+}
+
+void TestataDocumento::ContrassegnoCliccato()
+{
+    if (V("PagamentoContrassegno").toBool() && V("Contrassegno").toDouble() == 0) {
+        Modifica();
+        Set("Contrassegno", V("DaPagare"));
+    }
+}
+
+void TestataDocumento::SerieScelta(const QString &serie)
+{
+    const int numero = Dati->Progressivo(puntatore, QStringLiteral("Serie") + serie, QStringLiteral("R")) + 1;
+    Modifica();
+    Set("Serie", serie);
+    Set("Numero", numero);
+}
+
+QString TestataDocumento::SecondaDivisa() const
+{
+    const QString divisa = app::Setting(QStringLiteral("DIVISA")).trimmed();
+    return V("Divisa").toString().trimmed() != divisa ? divisa
+                                                      : app::Setting(QStringLiteral("DIVISA2")).trimmed();
+}
+
+QString TestataDocumento::DivisaScelta()
+{
+    const QString seconda = SecondaDivisa();
+    cambioDocumento = CambiaDivise(*Dati->Divise, V("Divisa").toString().trimmed(), seconda, 1);
+    return QStringLiteral("Prezzo ") + seconda;
+}
+
+} // namespace documents
