@@ -262,7 +262,7 @@ void Contropartite::DeterminaImponibile(const ContestoContropartite &c)
                            "VALUES (?, ?, ?, ?, ?, ?, ?)")
                 .arg(tabella),
             {r.codMas, r.codSub, r.importo.ToDouble(), r.segno, r.perc, r.aliquota, r.codIva});
-    if (m_tabelle.Tot->Active()) m_tabelle.Tot->Refresh();
+    documents::Rileggi(m_tabelle.Tot);
 }
 
 QList<RigaContropartita> Contropartite::Righe(const OpzioniTotali &opzioni, const QList<RigaIva> &righeIva)

@@ -90,12 +90,17 @@ void TFDocumenti::CollegaTotali()
             if (CheckCalcolo->isChecked() && !m_calcoloInCorso) ui::Guarded([this] { CalcolaTotali(); });
         };
     }
+    // "Acconto": recomputed when changed; refused without the default payments sub-account.
     db::Field &acconto = testa->FieldByName(QStringLiteral("Acconto"));
     auto accontoPrecedente = acconto.OnChange;
     acconto.OnChange = [this, accontoPrecedente](db::Field &f) {
         if (accontoPrecedente) accontoPrecedente(f);
         if (CheckCalcolo->isChecked() && !m_calcoloInCorso) ui::Guarded([this] { CalcolaTotali(); });
-        ui::Guarded([&f] { documents::ControllaAcconto(f.AsFloat()); });
+    };
+    auto accontoValido = acconto.OnValidate;
+    acconto.OnValidate = [accontoValido](db::Field &f, const QVariant &valore) {
+        if (accontoValido) accontoValido(f, valore);
+        documents::ControllaAcconto(valore.toDouble());
     };
     db::Field &sospensione = testa->FieldByName(QStringLiteral("Sospensione"));
     auto sospensionePrecedente = sospensione.OnValidate;
@@ -136,7 +141,7 @@ void TFDocumenti::CalcolaTotali()
     const auto fine = qScopeGuard([this] {
         CalcoloAttivo = true;
         m_calcoloInCorso = false;
-        if (m_tabelle->Iva->Active()) m_tabelle->Iva->Refresh();
+        documents::Rileggi(m_tabelle->Iva);
         QApplication::restoreOverrideCursor();
     });
     db::Table *righe = Righe();
@@ -272,7 +277,7 @@ void TFDocumenti::Button1Click()
         const auto fine = qScopeGuard([this] {
             CalcoloAttivo = true;
             m_calcoloInCorso = false;
-            if (m_tabelle->Iva->Active()) m_tabelle->Iva->Refresh();
+            documents::Rileggi(m_tabelle->Iva);
         });
         registrato = registrazione.Registra();
     }

@@ -64,6 +64,13 @@ OpzioniTotali OpzioniTotali::DaImpostazioni(bool ivaCompresa, bool arrotonda)
     return opzioni;
 }
 
+void Rileggi(db::Table *tabella)
+{
+    if (!tabella->Active()) return;
+    tabella->Refresh();
+    tabella->RecordCount();
+}
+
 double ArrotondaImporto(double valore, int decimali)
 {
     return app::RoundHalfAwayFromZero(valore, decimali);
@@ -333,7 +340,7 @@ void Totali::CalcDoc(StatoTotali &stato)
     for (const auto &riga : iva.Righe())
         m_local.ExecSQL(QStringLiteral("INSERT INTO %1 (Cod_Iva, Imponibile) VALUES (?, ?)").arg(tabellaIva),
                         {riga.first, riga.second.ToDouble()});
-    if (m_tabelle.Iva->Active()) m_tabelle.Iva->Refresh();
+    documents::Rileggi(m_tabelle.Iva);
 
     Money N, T;
     for (const RigaIva &riga : RigheIva(o)) {
@@ -405,7 +412,7 @@ TerminiPagamento Totali::AggiornaScadenze(StatoTotali &stato, const QVariant &pa
         m_local.ExecSQL(
             QStringLiteral("INSERT INTO %1 (Scadenza, Importo, Perc) VALUES (?, ?, ?)").arg(tabella),
             {rata.scadenza, rata.importo, rata.perc});
-    if (m_tabelle.Scad->Active()) m_tabelle.Scad->Refresh();
+    documents::Rileggi(m_tabelle.Scad);
     return termini;
 }
 
@@ -418,8 +425,8 @@ void Totali::Azzera(StatoTotali &stato)
         testa.FieldByName(QLatin1String(nome)).SetAsFloat(0);
     m_local.ExecSQL(QStringLiteral("DELETE FROM %1").arg(Copia(int(documents::Copia::Iva))));
     m_local.ExecSQL(QStringLiteral("DELETE FROM %1").arg(Copia(int(documents::Copia::Scad))));
-    if (m_tabelle.Iva->Active()) m_tabelle.Iva->Refresh();
-    if (m_tabelle.Scad->Active()) m_tabelle.Scad->Refresh();
+    documents::Rileggi(m_tabelle.Iva);
+    documents::Rileggi(m_tabelle.Scad);
     stato.referenze = 0;
 }
 

@@ -10,7 +10,8 @@
 
 namespace db {
 class Database;
-}
+class Table;
+} // namespace db
 
 namespace documents {
 
@@ -26,6 +27,10 @@ struct OpzioniTotali {
     // The switches of the settings record (Decimali, LeggeIva) with the given form switches.
     static OpzioniTotali DaImpostazioni(bool ivaCompresa, bool arrotonda);
 };
+
+// Reads an open working table again, to its end: the local store cannot drop a table while a
+// cursor of its connection is still reading (the form drops its copies when it closes).
+void Rileggi(db::Table *tabella);
 
 // An amount rounded to the company's decimals, halves away from zero.
 double ArrotondaImporto(double valore, int decimali);

@@ -124,4 +124,25 @@ TEST_F(DocumentiRegistraTest, RegistraWritesTheDocumentConfirmsAndStartsANewOne)
     EXPECT_TRUE(form->Button1->isEnabled());
 }
 
+TEST_F(DocumentiRegistraTest, DocumentoEsenteGivesEveryLineTheExemptCodeAndRecomputes)
+{
+    Exec(QStringLiteral("INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (4, 'E', 'Esente', 0)"));
+    Setting(QStringLiteral("COD_AGE"), 4);
+    TFDocumenti *form = Open();
+    form->CheckCalcolo->setChecked(true);
+    Line(*form, 100);
+    {
+        ui::DialogScript script;
+        form->DocumentoEsente1Click();
+        EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_TRUE(form->CheckCalcolo->isChecked());
+    form->Righe()->First();
+    EXPECT_EQ(form->Righe()->FieldByName(QStringLiteral("Cod_Iva")).AsInteger(), 4);
+    EXPECT_DOUBLE_EQ(Header(*form, "Totale"), 100.00);
+    ui::DialogScript chiusura;
+    delete form;
+    EXPECT_TRUE(chiusura.Texts().isEmpty()) << chiusura.Texts().join(QLatin1Char('|')).toStdString();
+}
+
 } // namespace

@@ -307,7 +307,7 @@ TEST_F(DocumentiTest, AKeptListOpensInPlaceOfTheFormsLines)
     form->AggiornaMenu();
     EXPECT_TRUE(form->Azione(QStringLiteral("Apri Distinte"))->isVisible());
     EXPECT_FALSE(form->Azione(QStringLiteral("Modifica Estremi"))->isVisible());
-    EXPECT_FALSE(form->Azione(QStringLiteral("Registra"))->isEnabled());
+    EXPECT_TRUE(form->Azione(QStringLiteral("Registra"))->isEnabled()); // a new document registers
 }
 
 TEST_F(DocumentiTest, TheReservedModelsStayHiddenWhileAFormCloses)

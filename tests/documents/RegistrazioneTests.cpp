@@ -632,4 +632,25 @@ TEST_F(RegistraTest, ACmrTakeOnTheNumberingRowThisTransactionHoldsFailsItsStage)
     EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(), 100);
 }
 
+TEST_F(RegistraTest, ACreditLimitExceededAsksBeforeTheConfirmation)
+{
+    // Limit 1000, a debit balance of 600 before the document's date, a document of 500.
+    Exec(QStringLiteral("UPDATE CLIENTI SET Dare = 1000 WHERE Cod_Cli = 1"));
+    Exec(QStringLiteral("UPDATE MODELLI SET AVVISOECCEDENZA = 'S' WHERE CODICE = 'FAT'"));
+    Exec(QStringLiteral(
+        "INSERT INTO REGISTRO (protocollo, datareg, Divisa) VALUES (900, '2024-01-02', 'EUR')"));
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo) "
+                        "VALUES (900, 900, 10, 1, 'D', 600)"));
+    Riga(1, 500, 4, 0);
+    m_risposte = {false};
+    EXPECT_FALSE(Nuova().Registra());
+    EXPECT_EQ(m_mostrati,
+              QStringList{QStringLiteral(
+                  "Con questo documento si eccede di EUR 100,00 il fido accordato. Sei sicuro di voler "
+                  "procedere?")});
+    EXPECT_EQ(RigheDocumento(), 2);
+    m_risposte = {true, true};
+    EXPECT_TRUE(Nuova().Registra());
+}
+
 } // namespace
