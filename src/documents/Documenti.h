@@ -197,10 +197,8 @@ public:
     bool DocumentoEsiste();
     // amount x rate of the source / rate of the target, unrounded (unknown currencies count 1).
     double Cambia(const QString &daDivisa, const QString &aDivisa, double importo);
-    // The document totals. The totals' unit sets Totali; until then a saved line changes no
-    // total.
+    // The document totals, recounted while "Calcolo automatico (F7)" is on (CalcolaTotali).
     void CalcDoc();
-    static inline std::function<void(TFDocumenti &)> Totali;
     // A code typed or scanned in the code column of the current line.
     void CercaArticolo(const QString &testo);
     void RicalcolaPrezzi1Click();          // "Ricalcola Prezzi"

@@ -317,8 +317,8 @@ void TFDocumenti::AnagraficaSoggetti1Click()
 
 void TFDocumenti::CalcDoc()
 {
-    if (!CalcoloAttivo || !CheckCalcolo->isChecked()) return;
-    if (Totali) Totali(*this);
+    if (!CalcoloAttivo || !CheckCalcolo->isChecked() || m_calcoloInCorso) return;
+    CalcolaTotali();
 }
 
 // --- Pricing --------------------------------------------------------------------------------------
