@@ -16,16 +16,6 @@ const QString kPesoVariabileSenzaPrezzo =
     QStringLiteral("L'articolo non ha un prezzo iva compresa: impossibile ricavare la quantità dal codice a "
                    "peso variabile. Quantità impostata a zero.");
 
-double ArrotondaImporto(double importo, int decimali)
-{
-    return app::RoundHalfAwayFromZero(importo, decimali);
-}
-
-double ArrotondaUnita(double valore)
-{
-    return RoundHalfEven(valore, 0);
-}
-
 ImportiRiga CalcolaImporti(const PrezziRiga &riga)
 {
     const Money p = Money::FromDouble(riga.prezzo);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/Arrotondamenti.h"
 #include "platform/core/Money.h"
 
 #include <QDate>
@@ -21,13 +22,6 @@ namespace documents {
 
 class Prezzi;
 class TabelleDocumento;
-
-// --- Rounding of document amounts (one rule each) ------------------------------------------------
-
-// An amount rounded to the company's amount decimals: halves away from zero.
-double ArrotondaImporto(double importo, int decimali);
-// An amount or a quantity rounded to whole units: halves to even.
-double ArrotondaUnita(double valore);
 
 // --- Line arithmetic ------------------------------------------------------------------------------
 

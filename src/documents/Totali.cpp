@@ -71,16 +71,6 @@ void Rileggi(db::Table *tabella)
     tabella->RecordCount();
 }
 
-double ArrotondaImporto(double valore, int decimali)
-{
-    return app::RoundHalfAwayFromZero(valore, decimali);
-}
-
-double ArrotondaUnita(double valore)
-{
-    return RoundHalfEven(valore, 0);
-}
-
 QHash<int, CodiceIva> LeggiCodiciIva(db::Database &main)
 {
     QHash<int, CodiceIva> codici;

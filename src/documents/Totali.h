@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/Arrotondamenti.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -31,11 +33,6 @@ struct OpzioniTotali {
 // Reads an open working table again, to its end: the local store cannot drop a table while a
 // cursor of its connection is still reading (the form drops its copies when it closes).
 void Rileggi(db::Table *tabella);
-
-// An amount rounded to the company's decimals, halves away from zero.
-double ArrotondaImporto(double valore, int decimali);
-// An amount rounded to whole units, halves to even.
-double ArrotondaUnita(double valore);
 
 // What a VAT code of the IVA table brings to the VAT summary.
 struct CodiceIva {
