@@ -296,10 +296,17 @@ Money ElencoScadenze::Selezione(const QList<int> &righe, bool avvisaPagamenti)
     return saldo;
 }
 
-RigaScadenza ElencoScadenze::Riga(int row)
+namespace {
+
+// The columns in which the two lists differ: the document number and the suspended VAT.
+struct ColonneDocumento {
+    const char *numero, *sospensione, *mastroSospensione, *sottocontoSospensione;
+};
+
+RigaScadenza LeggiRiga(db::Query &query, int row, const ColonneDocumento &nomi)
 {
-    m_query.RecordCount(); // the rows asked for are read
-    const Colonne c(m_query, row);
+    query.RecordCount(); // the rows asked for are read
+    const Colonne c(query, row);
     RigaScadenza r;
     r.divisa = c("DIVISA").toString();
     r.generale = IntOf(c("GENERALE"));
@@ -316,14 +323,21 @@ RigaScadenza ElencoScadenze::Riga(int row)
     r.importo1 = Valore(c("IMPORTO_1"));
     r.note = c("NOTE").toString();
     r.documento = !c("NUMDOC").isNull();
-    r.numero = c("NUMDOC").toString();
+    r.numero = c(nomi.numero).toString();
     r.tipoDoc = c("TIPODOC").toString();
     r.dataDoc = DateOf(c("DATADOC"));
-    r.sospensione = c("SOSPENSIONE").toString();
-    r.mastroSospensione = IntOf(c("MASTROSOSPENSIONE"));
-    r.sottocontoSospensione = IntOf(c("SOTTOCONTOSOSPENSIONE"));
+    r.sospensione = c(nomi.sospensione).toString();
+    r.mastroSospensione = IntOf(c(nomi.mastroSospensione));
+    r.sottocontoSospensione = IntOf(c(nomi.sottocontoSospensione));
     r.imposta = Valore(c("IMPOSTA"));
     return r;
+}
+
+} // namespace
+
+RigaScadenza ElencoScadenze::Riga(int row)
+{
+    return LeggiRiga(m_query, row, {"NUMDOC", "SOSPENSIONE", "MASTROSOSPENSIONE", "SOTTOCONTOSOSPENSIONE"});
 }
 
 // ---- Carrier collections ------------------------------------------------------------------------
@@ -444,32 +458,8 @@ Money ElencoVettori::Selezione(const QList<int> &righe, bool avvisaPagamenti)
 
 RigaScadenza ElencoVettori::Riga(int row)
 {
-    m_query.RecordCount(); // the rows asked for are read
-    const Colonne c(m_query, row);
-    RigaScadenza r;
-    r.divisa = c("DIVISA").toString();
-    r.generale = IntOf(c("GENERALE"));
-    r.rata = Valore(c("RATA"));
-    r.scadenza = DateOf(c("SCADENZA"));
-    r.appunto = c("APPUNTO").toString();
-    r.conto = IntOf(c("CONTO"));
-    r.importo = Valore(c("IMPORTO"));
-    r.codMas = IntOf(c("COD_MAS"));
-    r.codSub = IntOf(c("COD_SUB"));
-    r.segno = c("SEGNO").toString();
-    r.seriescad = IntOf(c("SERIESCAD"));
-    r.serieprima = IntOf(c("SERIEPRIMA"));
-    r.importo1 = Valore(c("IMPORTO_1"));
-    r.note = c("NOTE").toString();
-    r.documento = !c("NUMDOC").isNull();
-    r.numero = c("Numero").toString();
-    r.tipoDoc = c("TIPODOC").toString();
-    r.dataDoc = DateOf(c("DATADOC"));
-    r.sospensione = c("IVASOSPESA").toString();
-    r.mastroSospensione = IntOf(c("MASTROIVADESTINAZIONE"));
-    r.sottocontoSospensione = IntOf(c("SOTTOCONTOIVADESTINAZIONE"));
-    r.imposta = Valore(c("IMPOSTA"));
-    return r;
+    return LeggiRiga(m_query, row,
+                     {"Numero", "IVASOSPESA", "MASTROIVADESTINAZIONE", "SOTTOCONTOIVADESTINAZIONE"});
 }
 
 // ---- The payment --------------------------------------------------------------------------------
