@@ -7,6 +7,7 @@
 #include "bookkeeping/RPrima.h"
 #include "bookkeeping/RScadenze.h"
 #include "bookkeeping/RicSot.h"
+#include "bookkeeping/Scadenze.h"
 #include "bookkeeping/VediScad.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
@@ -711,3 +712,27 @@ void TFPrimanota::TogglePostIt()
     PostIt->setEnabled(open);
     if (open) PostIt->setFocus();
 }
+
+namespace bookkeeping {
+
+TFPrimanota *ApriPagamento(QWidget *owner, const PianoPagamento &piano)
+{
+    // Until it is filled the window stays hidden; a failure leaves it so, owned by `owner`.
+    auto *journal = new TFPrimanota(owner);
+    journal->ChiudiDopoRegistrazione = true;
+    ApplicaPagamento(*Dati, *journal->Movimento, piano);
+    journal->CalcolaSaldo();
+    journal->ApplicaLayout();
+    journal->show();
+    return journal;
+}
+
+TFPrimanota *ApriRegistrazione(QWidget *owner, int generale)
+{
+    auto *journal = new TFPrimanota(owner);
+    journal->Movimento->MovimentoCorrente = generale;
+    journal->show();
+    return journal;
+}
+
+} // namespace bookkeeping

@@ -20,6 +20,9 @@ class DBLookupCombo;
 class DBMemo;
 class DBText;
 } // namespace ui
+namespace bookkeeping {
+struct PianoPagamento;
+} // namespace bookkeeping
 
 // "Movimenti Primanota": the editor of one journal registration at a time, modeless and on top.
 // What it computes and stores lives in bookkeeping::Primanota (Movimento); the window binds its
@@ -103,3 +106,11 @@ private:
     TRSot *m_ricerca = nullptr;
     bool m_caricato = false;
 };
+
+namespace bookkeeping {
+// A new journal window owned by `owner`, filled with `piano` as a ready payment or collection;
+// it closes after its registration.
+TFPrimanota *ApriPagamento(QWidget *owner, const PianoPagamento &piano);
+// A new journal window owned by `owner` on the registration `generale`.
+TFPrimanota *ApriRegistrazione(QWidget *owner, int generale);
+} // namespace bookkeeping

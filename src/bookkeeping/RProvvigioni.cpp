@@ -267,11 +267,7 @@ void TRProvvigioni::ApriDettagli()
     const int generale = Query1->FieldByName(QStringLiteral("generale")).AsInteger();
     ChiudiLista();
     ui::BusyCursor busy;
-    ui::Guarded([this, generale] {
-        auto *journal = new TFPrimanota(this);
-        journal->Movimento->MovimentoCorrente = generale;
-        journal->show();
-    });
+    ui::Guarded([this, generale] { bookkeeping::ApriRegistrazione(this, generale); });
 }
 
 void TRProvvigioni::StampaProvvigioni()

@@ -409,15 +409,8 @@ void TRScadenze::Registra1Click()
         for (int row : righe)
             scelte << Elenco->Riga(row);
         const bookkeeping::PianoPagamento piano = bookkeeping::PreparaPagamento(*Dati, scelte, opzioni);
-        // Until it is filled the journal window stays hidden; a failure leaves it so, with this
-        // window as its owner.
-        FPrimanota = new TFPrimanota(this);
-        FPrimanota->ChiudiDopoRegistrazione = true;
-        bookkeeping::ApplicaPagamento(*Dati, *FPrimanota->Movimento, piano);
         Query1->Close();
-        FPrimanota->CalcolaSaldo();
-        FPrimanota->ApplicaLayout();
-        FPrimanota->show();
+        FPrimanota = bookkeeping::ApriPagamento(this, piano);
     });
 }
 
@@ -428,9 +421,7 @@ void TRScadenze::Button5Click()
         ui::BusyCursor busy;
         const int generale = Query1->FieldByName(QStringLiteral("GENERALE")).AsInteger();
         Query1->Close();
-        FPrimanota = new TFPrimanota(this);
-        FPrimanota->Movimento->MovimentoCorrente = generale;
-        FPrimanota->show();
+        FPrimanota = bookkeeping::ApriRegistrazione(this, generale);
     });
 }
 

@@ -241,13 +241,8 @@ void TRVettori::Registra1Click()
         for (int row : righe)
             scelte << Elenco->Riga(row);
         const bookkeeping::PianoPagamento piano = bookkeeping::PreparaPagamento(*Dati, scelte, opzioni);
-        FPrimanota = new TFPrimanota(this);
-        FPrimanota->ChiudiDopoRegistrazione = true;
-        bookkeeping::ApplicaPagamento(*Dati, *FPrimanota->Movimento, piano);
         Query1->Close();
-        FPrimanota->CalcolaSaldo();
-        FPrimanota->ApplicaLayout();
-        FPrimanota->show();
+        FPrimanota = bookkeeping::ApriPagamento(this, piano);
     });
 }
 
@@ -258,9 +253,7 @@ void TRVettori::Button5Click()
         ui::BusyCursor busy;
         const int generale = Query1->FieldByName(QStringLiteral("GENERALE")).AsInteger();
         Query1->Close();
-        FPrimanota = new TFPrimanota(this);
-        FPrimanota->Movimento->MovimentoCorrente = generale;
-        FPrimanota->show();
+        FPrimanota = bookkeeping::ApriRegistrazione(this, generale);
     });
 }
 

@@ -85,10 +85,9 @@ void TVerPrima::ApriDettagli()
     if (!rows.Active() || rows.IsEmpty()) return;
     ui::BusyCursor busy;
     ui::Guarded([this, &rows] {
-        auto *journal = new TFPrimanota(this);
-        journal->Movimento->MovimentoCorrente = rows.FieldByName(QStringLiteral("GENERALE")).AsInteger();
+        TFPrimanota *journal =
+            bookkeeping::ApriRegistrazione(this, rows.FieldByName(QStringLiteral("GENERALE")).AsInteger());
         // The journal frees itself when it closes: the list then shows what it changed.
         connect(journal, &QObject::destroyed, this, &TVerPrima::RefreshQuery);
-        journal->show();
     });
 }
