@@ -3,6 +3,7 @@
 #include "app/Calcoli.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "documents/Letture.h"
 #include "documents/Tabelle.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -15,33 +16,6 @@
 namespace documents {
 
 namespace {
-
-QList<QVariantHash> Leggi(db::Database &database, const QString &sql, const QVariantList &params)
-{
-    QSqlQuery query = database.Run(sql, params);
-    QList<QVariantHash> rows;
-    while (query.next()) {
-        const QSqlRecord record = query.record();
-        QVariantHash row;
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i).toUpper(), query.value(i));
-        rows << row;
-    }
-    return rows;
-}
-
-// The first row only: an executed procedure gives its one row again and again to a reader
-// that keeps asking.
-std::optional<QVariantHash> Una(db::Database &database, const QString &sql, const QVariantList &params)
-{
-    QSqlQuery query = database.Run(sql, params);
-    if (query.record().count() == 0 || !query.next()) return std::nullopt;
-    const QSqlRecord record = query.record();
-    QVariantHash row;
-    for (int i = 0; i < record.count(); ++i)
-        row.insert(record.fieldName(i).toUpper(), query.value(i));
-    return row;
-}
 
 QString Testo(const QVariantHash &row, const char *column)
 {
@@ -175,8 +149,8 @@ void Prezzi::ImpostaIva(int codIva)
 
 double Prezzi::UltimoCostoAcquisti(int codiceArticolo, QDate *data)
 {
-    const auto row = Una(m_main, QStringLiteral("execute procedure acquisti(?, 1, ?)"),
-                         {codiceArticolo, QDate::currentDate()});
+    const auto row = LeggiRiga(m_main, QStringLiteral("execute procedure acquisti(?, 1, ?)"),
+                               {codiceArticolo, QDate::currentDate()});
     if (!row) return 0;
     if (data) *data = row->value(QStringLiteral("GIO")).toDate();
     return Converti2(Quattro(std::fabs(Numero(*row, "ULT"))), app::Setting(QStringLiteral("DIVISA")));
@@ -207,8 +181,8 @@ bool Prezzi::RegolaVendiUltimo(bool conProvv)
 {
     if (documento.senzaVendiUltimo) return false;
     db::Table &mov = *m_tabelle.Mov;
-    const auto u = Una(m_main, QStringLiteral("execute procedure vendiultimo(?, ?)"),
-                       {F(mov, "CodiceArticolo").AsInteger(), documento.soggetto});
+    const auto u = LeggiRiga(m_main, QStringLiteral("execute procedure vendiultimo(?, ?)"),
+                             {F(mov, "CodiceArticolo").AsInteger(), documento.soggetto});
     if (!u || Intero(u->value(QStringLiteral("COLLI"))) == 0) return false;
     const QVariant divisa = u->value(QStringLiteral("DIVISA"));
     F(mov, "UnitarioIE").SetAsFloat(Converti2(u->value(QStringLiteral("UNITARIOIE")), divisa));
@@ -235,7 +209,7 @@ void Prezzi::RegolaListiniVendita()
         params << listinoCorrente;
     }
     sql += QStringLiteral(" order by l.listino, l.id_for, l.cod_per");
-    const QList<QVariantHash> rows = Leggi(m_main, sql, params);
+    const QList<QVariantHash> rows = LeggiRighe(m_main, sql, params);
     QList<RigaListino> righe;
     for (const QVariantHash &row : rows) {
         RigaListino r;
@@ -278,7 +252,7 @@ bool Prezzi::RegolaListiniFornitore(bool conScontoSoldi)
 {
     if (documento.soggetto <= 0) return false;
     db::Table &mov = *m_tabelle.Mov;
-    const QList<QVariantHash> rows = Leggi(
+    const QList<QVariantHash> rows = LeggiRighe(
         m_main,
         QStringLiteral("select * from listfor where cod_art=? and cod_for=? and ((dataval is null) or "
                        "(dataval>=?)) order by dataval"),
@@ -316,10 +290,10 @@ void Prezzi::FallBackPrezzoZero()
 bool Prezzi::EccezioniAperte(int riferimento)
 {
     m_eccezioni =
-        Leggi(m_main,
-              QStringLiteral("select * from eccezioni where soggetto=? and cod_cli=? and (cod_rif=? or "
-                             "cod_rif=0) order by cod_rif, cod_rep"),
-              {documento.arkRif, documento.soggetto, riferimento});
+        LeggiRighe(m_main,
+                   QStringLiteral("select * from eccezioni where soggetto=? and cod_cli=? and (cod_rif=? or "
+                                  "cod_rif=0) order by cod_rif, cod_rep"),
+                   {documento.arkRif, documento.soggetto, riferimento});
     return !m_eccezioni.isEmpty();
 }
 
@@ -367,7 +341,7 @@ void Prezzi::LavorazioneArticolo(int codiceArticolo, int codiceProdotto, bool em
     if (codiceArticolo == 0) return;
     db::Table &mov = *m_tabelle.Mov;
     const auto articolo =
-        Una(m_main, QStringLiteral("select * from articoli where cod_art=?"), {codiceArticolo});
+        LeggiRiga(m_main, QStringLiteral("select * from articoli where cod_art=?"), {codiceArticolo});
     if (mov.State() == db::DataSetState::Browse) {
         if (mov.IsEmpty())
             mov.Append();
@@ -377,7 +351,7 @@ void Prezzi::LavorazioneArticolo(int codiceArticolo, int codiceProdotto, bool em
     F(mov, "CodiceArticolo").SetAsInteger(codiceArticolo);
     F(mov, "CodiceProdotto").SetAsInteger(codiceProdotto);
     const auto codice =
-        Una(m_main, QStringLiteral("select * from listfor where cod_alt=?"), {codiceProdotto});
+        LeggiRiga(m_main, QStringLiteral("select * from listfor where cod_alt=?"), {codiceProdotto});
     // Without a code row the last cost always comes from the purchases.
     const bool costoDaAcquisti = documento.costoDaAcquisti || !codice;
     if (codiceArticolo > 0 && costoDaAcquisti) {
@@ -406,7 +380,7 @@ void Prezzi::LavorazioneArticolo(int codiceArticolo, int codiceProdotto, bool em
         ApriDettagli();
     }
     const auto raee =
-        Una(m_main, QStringLiteral("select * from raee where cod_ecr=?"), {Testo(art, "COD_ECR")});
+        LeggiRiga(m_main, QStringLiteral("select * from raee where cod_ecr=?"), {Testo(art, "COD_ECR")});
     F(mov, "RaeeIE")
         .SetAsFloat(
             raee ? Converti2(raee->value(QStringLiteral("IMPORTOIE")), raee->value(QStringLiteral("DIVISA")))
@@ -438,16 +412,16 @@ void Prezzi::LavorazioneArticolo(int codiceArticolo, int codiceProdotto, bool em
     }
     // VAT code: department, exempt document, the customer's own code while valid.
     if (const auto reparto =
-            Una(m_main, QStringLiteral("select cod_iva, escludi from reparti where cod_rep=?"),
-                {F(mov, "Cod_Rep").AsInteger()})) {
+            LeggiRiga(m_main, QStringLiteral("select cod_iva, escludi from reparti where cod_rep=?"),
+                      {F(mov, "Cod_Rep").AsInteger()})) {
         ImpostaIva(reparto->value(QStringLiteral("COD_IVA")).toInt());
         F(mov, "Escludi").SetValue(reparto->value(QStringLiteral("ESCLUDI")));
     }
     if (documento.documentoEsente) ImpostaIva(app::SettingInteger(QStringLiteral("COD_AGE")));
     if (documento.Vendita() && documento.soggetto > 0) {
         if (const auto cliente =
-                Una(m_main, QStringLiteral("select cod_iva, validita from clienti where cod_cli=?"),
-                    {documento.soggetto})) {
+                LeggiRiga(m_main, QStringLiteral("select cod_iva, validita from clienti where cod_cli=?"),
+                          {documento.soggetto})) {
             const QVariant validita = cliente->value(QStringLiteral("VALIDITA"));
             if (cliente->value(QStringLiteral("COD_IVA")).toInt() > 0 &&
                 (validita.isNull() || !(QDate::currentDate() > validita.toDate())))
@@ -522,7 +496,7 @@ void Prezzi::Distinta(int codiceArticolo, const QVariantHash &articolo)
         mov.Post();
     };
     testo(QStringLiteral("Contenente i seguenti prodotti:"));
-    const QList<QVariantHash> componenti = Leggi(
+    const QList<QVariantHash> componenti = LeggiRighe(
         m_main,
         QStringLiteral("select d.componente, d.cod_alt, d.pezzi, a.id_art, a.cod_rep, a.cod_mis, a.descriz "
                        "from distinta d join articoli a on a.cod_art=d.componente where d.cod_art=? "
@@ -545,8 +519,8 @@ void Prezzi::Distinta(int codiceArticolo, const QVariantHash &articolo)
         F(mov, "Confezione").SetAsFloat(quantita * Numero(c, "PEZZI"));
         F(mov, "Qntbase").SetAsFloat(Numero(c, "PEZZI"));
         if (const auto reparto =
-                Una(m_main, QStringLiteral("select cod_iva, escludi from reparti where cod_rep=?"),
-                    {c.value(QStringLiteral("COD_REP")).toInt()})) {
+                LeggiRiga(m_main, QStringLiteral("select cod_iva, escludi from reparti where cod_rep=?"),
+                          {c.value(QStringLiteral("COD_REP")).toInt()})) {
             ImpostaIva(reparto->value(QStringLiteral("COD_IVA")).toInt());
             F(mov, "Escludi").SetValue(reparto->value(QStringLiteral("ESCLUDI")));
         }
@@ -575,8 +549,8 @@ void Prezzi::RicalcolaPrezziCliente()
         if (Avanzamento) Avanzamento(++fatte, totale);
         const int codiceArticolo = F(mov, "CodiceArticolo").AsInteger();
         if (codiceArticolo == 0) continue;
-        const auto codice = Una(m_main, QStringLiteral("select cod_for from listfor where cod_alt=?"),
-                                {F(mov, "CodiceProdotto").AsInteger()});
+        const auto codice = LeggiRiga(m_main, QStringLiteral("select cod_for from listfor where cod_alt=?"),
+                                      {F(mov, "CodiceProdotto").AsInteger()});
         const int riferimento = codice ? Intero(codice->value(QStringLiteral("COD_FOR"))) : 0;
         mov.Edit();
         if (documento.soggetto > 0) EccezioniAperte(riferimento);
@@ -598,8 +572,8 @@ void Prezzi::RicalcolaPrezziFornitore()
     for (mov.First(); !mov.Eof(); mov.Next()) {
         if (Avanzamento) Avanzamento(++fatte, totale);
         mov.Edit();
-        const auto codice = Una(m_main, QStringLiteral("select * from listfor where cod_alt=?"),
-                                {F(mov, "CodiceProdotto").AsInteger()});
+        const auto codice = LeggiRiga(m_main, QStringLiteral("select * from listfor where cod_alt=?"),
+                                      {F(mov, "CodiceProdotto").AsInteger()});
         RegolaCodiceFornitore(codice.has_value(), codice.value_or(QVariantHash()));
         RegolaListiniFornitore(true);
         FallBackPrezzoZero();

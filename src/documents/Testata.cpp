@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "documents/Letture.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -14,33 +15,6 @@ const QString kDocumentoInArchivio = QStringLiteral("Il documento risulta già i
 const QString kDataNonCorretta = QStringLiteral("La data immessa non è corretta.");
 
 namespace {
-
-QList<QVariantHash> Leggi(db::Database &database, const QString &sql, const QVariantList &params)
-{
-    QSqlQuery query = database.Run(sql, params);
-    QList<QVariantHash> rows;
-    while (query.next()) {
-        const QSqlRecord record = query.record();
-        QVariantHash row;
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i).toUpper(), query.value(i));
-        rows << row;
-    }
-    return rows;
-}
-
-// The first row only: an executed procedure gives its one row again and again to a reader
-// that keeps asking.
-std::optional<QVariantHash> Una(db::Database &database, const QString &sql, const QVariantList &params)
-{
-    QSqlQuery query = database.Run(sql, params);
-    if (query.record().count() == 0 || !query.next()) return std::nullopt;
-    const QSqlRecord record = query.record();
-    QVariantHash row;
-    for (int i = 0; i < record.count(); ++i)
-        row.insert(record.fieldName(i).toUpper(), query.value(i));
-    return row;
-}
 
 // Text of a column, blobs of text included.
 QString Testo(const QVariantHash &row, const char *column)
@@ -159,8 +133,9 @@ TestataDocumento::Soggetto TestataDocumento::ValidaSoggetto()
     // The table is chosen by the program from the causale's registry.
     const QString tabella = Vendita() ? QStringLiteral("clienti") : QStringLiteral("fornitori");
     const auto s =
-        codice > 0 ? Una(m_main, QStringLiteral("select * from %1 where cod_cli=?").arg(tabella), {codice})
-                   : std::nullopt;
+        codice > 0
+            ? LeggiRiga(m_main, QStringLiteral("select * from %1 where cod_cli=?").arg(tabella), {codice})
+            : std::nullopt;
     Modifica();
     if (!s) {
         for (const char *campo :
@@ -196,8 +171,8 @@ TestataDocumento::Soggetto TestataDocumento::ValidaSoggetto()
     Set("Cod_Pag", s->value(QStringLiteral("COD_PAG")));
     Set("Pagamento", s->value(QStringLiteral("COD_PAG")));
     const auto pagamento =
-        Una(m_main, QStringLiteral("select indicazioni, sconto from pagamenti where cod_pag=?"),
-            {s->value(QStringLiteral("COD_PAG")).toInt()});
+        LeggiRiga(m_main, QStringLiteral("select indicazioni, sconto from pagamenti where cod_pag=?"),
+                  {s->value(QStringLiteral("COD_PAG")).toInt()});
     Set("Indicazioni", pagamento ? Testo(*pagamento, "INDICAZIONI") : QString());
     Set("Sc2", pagamento ? pagamento->value(QStringLiteral("SCONTO")) : QVariant());
     Set("Agente", s->value(QStringLiteral("COD_AGE")));
@@ -226,7 +201,7 @@ TestataDocumento::Soggetto TestataDocumento::ValidaSoggetto()
 
 QList<QVariantHash> TestataDocumento::Destinazioni()
 {
-    return Leggi(
+    return LeggiRighe(
         m_main,
         QStringLiteral("select nominativo,indirizzo,cap,citta,prov,cod_cli,id_cli,cod_age from destinazioni "
                        "where cod_cli=?"),
@@ -320,8 +295,8 @@ bool TestataDocumento::DocumentoEsiste(const QString &campo, const QVariant &val
 
 bool TestataDocumento::DestinazioneScelta(int codCli, const QString &idCli)
 {
-    const auto d = Una(m_main, QStringLiteral("select * from destinazioni where cod_cli=? and id_cli=?"),
-                       {codCli, idCli});
+    const auto d = LeggiRiga(
+        m_main, QStringLiteral("select * from destinazioni where cod_cli=? and id_cli=?"), {codCli, idCli});
     Modifica();
     Set("DestinazioneDiversa", d.has_value());
     if (!d) return false;
@@ -341,8 +316,9 @@ bool TestataDocumento::DestinazioneScelta(int codCli, const QString &idCli)
 
 void TestataDocumento::AgenteCambiato()
 {
-    const auto a = Una(m_main, QStringLiteral("select prov1, prov2, provextra from agenti where cod_cli=?"),
-                       {V("Agente").toInt()});
+    const auto a =
+        LeggiRiga(m_main, QStringLiteral("select prov1, prov2, provextra from agenti where cod_cli=?"),
+                  {V("Agente").toInt()});
     Modifica();
     if (!a) {
         for (const char *campo : {"Prov1", "Prov2", "ProvExtra"})
@@ -358,8 +334,8 @@ void TestataDocumento::AgenteCambiato()
 
 void TestataDocumento::VettoreCambiato()
 {
-    const auto v = Una(m_main, QStringLiteral("select indirizzo, citta from fornitori where cod_cli=?"),
-                       {V("Vettore").toInt()});
+    const auto v = LeggiRiga(m_main, QStringLiteral("select indirizzo, citta from fornitori where cod_cli=?"),
+                             {V("Vettore").toInt()});
     Modifica();
     Set("IndirizzoVettore", v ? Testo(*v, "INDIRIZZO") : QString());
     Set("CittaVettore", v ? Testo(*v, "CITTA") : QString());
