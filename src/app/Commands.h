@@ -204,7 +204,7 @@ struct CommandInfo {
 
 const CommandInfo &InfoOf(Command command);
 
-// What an issue registers for a command.
+// What a subsystem registers for a command.
 struct FormCommand {
     // Creates the form, owned by `owner` (the main window), and sets the fields the command
     // sets before showing it. Modal forms must be QDialogs.
@@ -220,6 +220,14 @@ struct FormCommand {
     // forms are not all registered yet). Asked whenever the main window updates its entries.
     std::function<bool()> available = {};
 };
+
+// The command that opens a new `Form`, owned by the main window.
+template <class Form> FormCommand Opens()
+{
+    FormCommand command;
+    command.create = [](QWidget *owner) -> QWidget * { return new Form(owner); };
+    return command;
+}
 
 class CommandRegistry {
 public:

@@ -9,24 +9,13 @@
 
 namespace masterdata {
 
-namespace {
-
-template <class Form> app::FormCommand Opens()
-{
-    app::FormCommand command;
-    command.create = [](QWidget *owner) -> QWidget * { return new Form(owner); };
-    return command;
-}
-
-} // namespace
-
 void RegisterSubjectForms()
 {
     using app::Command;
     app::CommandRegistry &registry = app::CommandRegistry::Instance();
-    registry.Register(Command::Clienti, Opens<TFClienti>());
-    registry.Register(Command::Fornitori, Opens<TFFornitori>());
-    app::FormCommand agenti = Opens<TFAgenti>();
+    registry.Register(Command::Clienti, app::Opens<TFClienti>());
+    registry.Register(Command::Fornitori, app::Opens<TFFornitori>());
+    app::FormCommand agenti = app::Opens<TFAgenti>();
     agenti.afterShow = [](QWidget &) { ui::Guarded([] { TDati::RefreshQuery(Dati->Agenti); }); };
     registry.Register(Command::Agenti, agenti);
 }

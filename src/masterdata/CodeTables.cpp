@@ -15,32 +15,21 @@
 
 namespace masterdata {
 
-namespace {
-
-template <class Form> app::FormCommand Opens()
-{
-    app::FormCommand command;
-    command.create = [](QWidget *owner) -> QWidget * { return new Form(owner); };
-    return command;
-}
-
-} // namespace
-
 void RegisterCodeTableForms()
 {
     using app::Command;
     app::CommandRegistry &registry = app::CommandRegistry::Instance();
-    registry.Register(Command::UnitaMisura, Opens<TFMisure>());
-    registry.Register(Command::SediAzienda, Opens<TFDepositi>());
-    registry.Register(Command::CodiciImballo, Opens<TFImballi>());
-    registry.Register(Command::GruppiAssociazioni, Opens<TFPosizioni>());
-    registry.Register(Command::CausaliMagazzino, Opens<TFCodMag>());
-    registry.Register(Command::CategorieMerceologiche, Opens<TFReparti>());
-    registry.Register(Command::EcoContributiRaee, Opens<TFRaee>());
-    registry.Register(Command::Mastri, Opens<TFMastri>());
-    registry.Register(Command::Sottoconti, Opens<TFSottoconti>());
-    registry.Register(Command::CodiciIva, Opens<TFIva>());
-    registry.Register(Command::CausaliPagamento, Opens<TFPagamenti>());
+    registry.Register(Command::UnitaMisura, app::Opens<TFMisure>());
+    registry.Register(Command::SediAzienda, app::Opens<TFDepositi>());
+    registry.Register(Command::CodiciImballo, app::Opens<TFImballi>());
+    registry.Register(Command::GruppiAssociazioni, app::Opens<TFPosizioni>());
+    registry.Register(Command::CausaliMagazzino, app::Opens<TFCodMag>());
+    registry.Register(Command::CategorieMerceologiche, app::Opens<TFReparti>());
+    registry.Register(Command::EcoContributiRaee, app::Opens<TFRaee>());
+    registry.Register(Command::Mastri, app::Opens<TFMastri>());
+    registry.Register(Command::Sottoconti, app::Opens<TFSottoconti>());
+    registry.Register(Command::CodiciIva, app::Opens<TFIva>());
+    registry.Register(Command::CausaliPagamento, app::Opens<TFPagamenti>());
 }
 
 } // namespace masterdata

@@ -13,28 +13,17 @@
 
 namespace masterdata {
 
-namespace {
-
-template <class Form> app::FormCommand Opens()
-{
-    app::FormCommand command;
-    command.create = [](QWidget *owner) -> QWidget * { return new Form(owner); };
-    return command;
-}
-
-} // namespace
-
 void RegisterCatalogueForms()
 {
     using app::Command;
     app::CommandRegistry &registry = app::CommandRegistry::Instance();
-    registry.Register(Command::EsploraCatalogo, Opens<TFEsplora>());
-    registry.Register(Command::VerificaFornitori, Opens<TVerFor>());
-    registry.Register(Command::VerificaArticoli, Opens<TVerArt>());
-    registry.Register(Command::AggiornamentiRicevuti, Opens<TFVuq>());
-    registry.Register(Command::Adozioni, Opens<TFAdozioni>());
-    registry.Register(Command::Istituti, Opens<TFIstituti>());
-    registry.Register(Command::CaseEditrici, Opens<TFEditori>());
+    registry.Register(Command::EsploraCatalogo, app::Opens<TFEsplora>());
+    registry.Register(Command::VerificaFornitori, app::Opens<TVerFor>());
+    registry.Register(Command::VerificaArticoli, app::Opens<TVerArt>());
+    registry.Register(Command::AggiornamentiRicevuti, app::Opens<TFVuq>());
+    registry.Register(Command::Adozioni, app::Opens<TFAdozioni>());
+    registry.Register(Command::Istituti, app::Opens<TFIstituti>());
+    registry.Register(Command::CaseEditrici, app::Opens<TFEditori>());
 }
 
 void RegisterCatalogueReports()

@@ -9,26 +9,15 @@
 
 namespace masterdata {
 
-namespace {
-
-template <class Form> app::FormCommand Opens()
-{
-    app::FormCommand command;
-    command.create = [](QWidget *owner) -> QWidget * { return new Form(owner); };
-    return command;
-}
-
-} // namespace
-
 void RegisterPriceForms()
 {
     using app::Command;
     app::CommandRegistry &registry = app::CommandRegistry::Instance();
-    registry.Register(Command::CalendarioPromozioni, Opens<TFCalendario>());
-    registry.Register(Command::AttivitaPromozionali, Opens<TFPromoter>());
-    registry.Register(Command::CondizioniVendita, Opens<TFCondizioni>());
-    registry.Register(Command::VisualizzazioneListini, Opens<TLFornitori>());
-    registry.Register(Command::ManutenzioneListini, Opens<TMListini>());
+    registry.Register(Command::CalendarioPromozioni, app::Opens<TFCalendario>());
+    registry.Register(Command::AttivitaPromozionali, app::Opens<TFPromoter>());
+    registry.Register(Command::CondizioniVendita, app::Opens<TFCondizioni>());
+    registry.Register(Command::VisualizzazioneListini, app::Opens<TLFornitori>());
+    registry.Register(Command::ManutenzioneListini, app::Opens<TMListini>());
 }
 
 } // namespace masterdata
