@@ -376,9 +376,15 @@ void DBGrid::SizeColumns()
         if (field != nullptr && field->IsNumeric() && field->DataType() != db::FieldType::Float &&
             field->DataType() != db::FieldType::Currency)
             chars = 6; // codes and day counts
+        // Numbers and dates are digits, wider than the font's average character.
+        const bool digits =
+            field != nullptr &&
+            (field->IsNumeric() || field->DataType() == db::FieldType::Date ||
+             field->DataType() == db::FieldType::DateTime || field->DataType() == db::FieldType::Time);
+        const int charWidth =
+            digits ? metrics.horizontalAdvance(QLatin1Char('0')) : metrics.averageCharWidth();
         const QString title = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        setColumnWidth(column,
-                       std::max(metrics.averageCharWidth() * chars, titles.horizontalAdvance(title)) + 16);
+        setColumnWidth(column, std::max(charWidth * chars, titles.horizontalAdvance(title)) + 16);
     }
 }
 
