@@ -2,6 +2,7 @@
 
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Dataset.h"
 #include "platform/io/FixedWidth.h"
 
 #include <QDate>
@@ -473,6 +474,21 @@ QString Centrato(const QString &text)
 }
 
 } // namespace
+
+QList<QVariantHash> RigheBuffer(db::Dataset &table)
+{
+    QList<QVariantHash> righe;
+    for (table.First(); !table.Eof(); table.Next()) {
+        QVariantHash riga;
+        for (int i = 0; i < table.FieldCount(); ++i) {
+            const db::Field &field = table.FieldAt(i);
+            riga.insert(field.FieldName(), field.Value());
+        }
+        righe << riga;
+    }
+    table.First();
+    return righe;
+}
 
 QByteArray StreamModello2(const DocumentoTesto &documento)
 {

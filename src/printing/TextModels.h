@@ -7,6 +7,10 @@
 #include <QString>
 #include <QVariant>
 
+namespace db {
+class Dataset;
+}
+
 // The text-mode documents: ESC/P byte streams for dot-matrix printers on pre-printed forms
 // (models 2, 3 and 4) and the non-fiscal receipt for a serial receipt printer. Each stream is a
 // function of the document as the print buffer holds it, so it is built and tested without a
@@ -37,6 +41,10 @@ struct OpzioniScontrino {
     bool idScontrino = false; // print the date, time and document number line
     QDateTime adesso;         // the clock of that line
 };
+
+// Every row of a buffer table from its first, each as its fields' values (calculated and
+// look-up fields included); the dataset is left on its first row.
+QList<QVariantHash> RigheBuffer(db::Dataset &table);
 
 QByteArray StreamModello2(const DocumentoTesto &documento);
 QByteArray StreamModello3(const DocumentoTesto &documento);
