@@ -46,6 +46,7 @@ QString Sconti(const QList<double> &sconti, const QString &segno)
 namespace {
 
 using namespace testo;
+using namespace Qt::StringLiterals;
 
 const QString ESC = QStringLiteral("\x1B");
 const QString SI = QStringLiteral("\x0F");
@@ -77,14 +78,14 @@ QString Testo(const QVariant &value)
     }
 }
 
-QString Campo(const QVariantHash &row, const char *name)
+QString Campo(const QVariantHash &row, const QString &name)
 {
-    return Testo(row.value(QString::fromLatin1(name)));
+    return Testo(row.value(name));
 }
 
-double Numero(const QVariantHash &row, const char *name)
+double Numero(const QVariantHash &row, const QString &name)
 {
-    return row.value(QString::fromLatin1(name)).toDouble();
+    return row.value(name).toDouble();
 }
 
 // The lines of one print job as the raw printer receives them: LF CR after each line, the page
@@ -93,7 +94,7 @@ class Foglio {
 public:
     void Riga(const QString &text = {})
     {
-        m_bytes += io::ToWindows1252(text);
+        Codice(text);
         m_bytes.append("\x0A\x0D", 2);
     }
     void Righe(int count)
@@ -101,7 +102,24 @@ public:
         for (int i = 0; i < count; ++i)
             Riga();
     }
-    void Codice(const QString &text) { m_bytes += io::ToWindows1252(text); }
+    // Text in code page 1252. Most lines are plain ASCII and are copied byte by byte into the
+    // one growing buffer; any other text goes through the code page's table.
+    void Codice(const QString &text)
+    {
+        const qsizetype start = m_bytes.size();
+        const qsizetype needed = start + text.size() + 2;
+        if (m_bytes.capacity() < needed) m_bytes.reserve(qMax(needed, m_bytes.capacity() * 2));
+        m_bytes.resize(start + text.size());
+        char *out = m_bytes.data() + start;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80) {
+                m_bytes.truncate(start);
+                m_bytes += io::ToWindows1252(text);
+                return;
+            }
+            *out++ = char(c.unicode());
+        }
+    }
     void SaltoPagina() { m_bytes.append('\x0C'); }
     QByteArray Bytes() const { return m_bytes; }
 
@@ -119,7 +137,7 @@ QList<QVariantHash> RigheIva(const DocumentoTesto &d)
     for (const QVariantHash &row : d.iva) {
         const QVariant codice = row.value(QStringLiteral("Cod_Iva"));
         if (codice.isNull() || !codice.isValid()) continue;
-        if (Numero(row, "Imponibile") == 0) continue;
+        if (Numero(row, u"Imponibile"_s) == 0) continue;
         righe << row;
     }
     return righe;
@@ -127,7 +145,7 @@ QList<QVariantHash> RigheIva(const DocumentoTesto &d)
 
 double Quantita(const QVariantHash &riga)
 {
-    return Numero(riga, "Colli") * Numero(riga, "Confezione");
+    return Numero(riga, u"Colli"_s) * Numero(riga, u"Confezione"_s);
 }
 
 QList<double> ScontiRiga(const QVariantHash &riga, int quanti)
@@ -145,28 +163,28 @@ void Intestazione2(Foglio &f, const DocumentoTesto &d)
     const QVariantHash &t = d.testata;
     const QVariantHash &u = d.ditta;
     ++f.numeroPagina;
-    f.Riga(Blanks(72) + "Tel/Fax " + Campo(u, "User_Telefono") + "/" + Campo(u, "User_Fax"));
+    f.Riga(Blanks(72) + "Tel/Fax " + Campo(u, u"User_Telefono"_s) + "/" + Campo(u, u"User_Fax"_s));
     f.Riga(Blanks(55) + d.intestatario);
-    f.Riga(Blanks(55) + Campo(t, "Aggiuntiva"));
-    f.Riga(Blanks(55) + Campo(t, "Indirizzo"));
-    f.Riga(Blanks(55) + Campo(t, "Cap") + " " + Campo(t, "Citta") + " " + Campo(t, "Prov"));
+    f.Riga(Blanks(55) + Campo(t, u"Aggiuntiva"_s));
+    f.Riga(Blanks(55) + Campo(t, u"Indirizzo"_s));
+    f.Riga(Blanks(55) + Campo(t, u"Cap"_s) + " " + Campo(t, u"Citta"_s) + " " + Campo(t, u"Prov"_s));
     f.Riga();
-    f.Riga(Blanks(55) + Campo(t, "DestinazioneMerce"));
-    f.Riga(Blanks(55) + Campo(t, "DestinazioneIndirizzo"));
-    f.Riga(Blanks(3) + Primi(Campo(u, "User_Name") + Blanks(30), 30) + Blanks(3) +
-           Primi("CCIAA " + Campo(u, "User_CCIAA") + Blanks(19), 19) + Campo(t, "DestinazioneCap") + " " +
-           Campo(t, "DestinazioneCitta") + " " + Campo(t, "DestinazioneProv"));
-    f.Riga(Blanks(3) + Primi(Campo(u, "User_Ind") + "-" + Campo(u, "User_Citta") + Blanks(52), 52) +
-           Blanks(18) + "Telefono " + Campo(t, "Telefono"));
-    f.Riga(Blanks(3) + Primi("Cod.Fisc " + Campo(u, "User_Trib") + Blanks(25), 26) + " - " +
-           Primi("Part.Iva " + Campo(u, "User_Iva") + Blanks(20), 20));
+    f.Riga(Blanks(55) + Campo(t, u"DestinazioneMerce"_s));
+    f.Riga(Blanks(55) + Campo(t, u"DestinazioneIndirizzo"_s));
+    f.Riga(Blanks(3) + Primi(Campo(u, u"User_Name"_s) + Blanks(30), 30) + Blanks(3) +
+           Primi("CCIAA " + Campo(u, u"User_CCIAA"_s) + Blanks(19), 19) + Campo(t, u"DestinazioneCap"_s) +
+           " " + Campo(t, u"DestinazioneCitta"_s) + " " + Campo(t, u"DestinazioneProv"_s));
+    f.Riga(Blanks(3) + Primi(Campo(u, u"User_Ind"_s) + "-" + Campo(u, u"User_Citta"_s) + Blanks(52), 52) +
+           Blanks(18) + "Telefono " + Campo(t, u"Telefono"_s));
+    f.Riga(Blanks(3) + Primi("Cod.Fisc " + Campo(u, u"User_Trib"_s) + Blanks(25), 26) + " - " +
+           Primi("Part.Iva " + Campo(u, u"User_Iva"_s) + Blanks(20), 20));
     f.Riga();
-    f.Riga(Sinistra(" " + Primi(Campo(t, "IdNome"), 7), 9) + Sinistra(Primi(Campo(t, "PartitaIva"), 16), 30) +
-           Sinistra(Campo(t, "Zona"), 4) + Sinistra(Primi(d.nomeAgente, 12), 14) +
-           Sinistra(Primi(Campo(t, "Tipo"), 10), 9) +
-           Sinistra("  " + Campo(t, "Numero") + Campo(t, "Serie"), 16) + Sinistra(Campo(t, "Data"), 16) +
-           QString::number(f.numeroPagina));
-    f.Riga(Blanks(9) + Primi(Campo(t, "CodiceFiscale"), 16));
+    f.Riga(Sinistra(" " + Primi(Campo(t, u"IdNome"_s), 7), 9) +
+           Sinistra(Primi(Campo(t, u"PartitaIva"_s), 16), 30) + Sinistra(Campo(t, u"Zona"_s), 4) +
+           Sinistra(Primi(d.nomeAgente, 12), 14) + Sinistra(Primi(Campo(t, u"Tipo"_s), 10), 9) +
+           Sinistra("  " + Campo(t, u"Numero"_s) + Campo(t, u"Serie"_s), 16) +
+           Sinistra(Campo(t, u"Data"_s), 16) + QString::number(f.numeroPagina));
+    f.Riga(Blanks(9) + Primi(Campo(t, u"CodiceFiscale"_s), 16));
     f.Riga(Blanks(65) + "I conteggi sono espressi in " + d.descrizioneDivisa);
     f.Righe(2);
     f.righeCorpo = 0;
@@ -183,13 +201,14 @@ void Corpo2(Foglio &f, const DocumentoTesto &d)
             Intestazione2(f, d);
         }
         ++f.righeCorpo;
-        f.Riga(" " + Sinistra(Primi(Campo(r, "Interno"), 12), 12) +
-               Sinistra(Primi(Campo(r, "Descrizione"), 40), 40) + Sinistra(Primi(Campo(r, "Um"), 2), 3) +
-               Destra(FormatFloat(QStringLiteral("####0"), Numero(r, "Colli")), 5) +
+        f.Riga(" " + Sinistra(Primi(Campo(r, u"Interno"_s), 12), 12) +
+               Sinistra(Primi(Campo(r, u"Descrizione"_s), 40), 40) +
+               Sinistra(Primi(Campo(r, u"Um"_s), 2), 3) +
+               Destra(FormatFloat(QStringLiteral("####0"), Numero(r, u"Colli"_s)), 5) +
                Destra(FormatFloat(QStringLiteral("####0.00"), Quantita(r)), 8) +
-               Destra(FormatFloat(d.formatoPrezzo, Numero(r, "UnitarioIE")), 10) + Blanks(2) +
+               Destra(FormatFloat(d.formatoPrezzo, Numero(r, u"UnitarioIE"_s)), 10) + Blanks(2) +
                Sinistra(Sconti(ScontiRiga(r, 2), QStringLiteral("%")), 7) +
-               Destra(Importo(Numero(r, "ImportoIE")), 10) + Blanks(2) + Campo(r, "CIva"));
+               Destra(Importo(Numero(r, u"ImportoIE"_s)), 10) + Blanks(2) + Campo(r, u"CIva"_s));
     }
     f.Riga(Blanks(13) + "* * * * Contributo CONAI assolto * * * *");
     f.Righe(limite - f.righeCorpo);
@@ -199,38 +218,39 @@ void Totali2(Foglio &f, const DocumentoTesto &d)
 {
     const QList<QVariantHash> righe = RigheIva(d);
     for (const QVariantHash &r : righe) {
-        QString riga = Destra(Importo(Numero(r, "ImponibileNetto")), 77);
-        if (Numero(r, "Iva") != 0)
-            riga += Destra(FormatFloat(QStringLiteral("#0"), Numero(r, "Iva")) + "%", 7) +
-                    Destra(Importo(Numero(r, "Imposta")), 12);
+        QString riga = Destra(Importo(Numero(r, u"ImponibileNetto"_s)), 77);
+        if (Numero(r, u"Iva"_s) != 0)
+            riga += Destra(FormatFloat(QStringLiteral("#0"), Numero(r, u"Iva"_s)) + "%", 7) +
+                    Destra(Importo(Numero(r, u"Imposta"_s)), 12);
         else
-            riga += Blanks(4) + Campo(r, "Descrizione");
+            riga += Blanks(4) + Campo(r, u"Descrizione"_s);
         f.Riga(riga);
     }
     f.Righe(5 - int(righe.size()));
     const QVariantHash &t = d.testata;
-    f.Riga(Destra(Importo(Numero(t, "Imponibile")), 66) + Destra(Importo(Numero(t, "Imposta")), 14));
-    f.Riga(Destra(Importo(Numero(t, "Totale")), 97));
+    f.Riga(Destra(Importo(Numero(t, u"Imponibile"_s)), 66) + Destra(Importo(Numero(t, u"Imposta"_s)), 14));
+    f.Riga(Destra(Importo(Numero(t, u"Totale"_s)), 97));
     f.Riga();
 }
 
 void Piede2(Foglio &f, const DocumentoTesto &d)
 {
     const QVariantHash &t = d.testata;
-    f.Riga(" " + FormatFloat(QStringLiteral("000"), Numero(t, "Pagamento")) + Blanks(6) +
+    f.Riga(" " + FormatFloat(QStringLiteral("000"), Numero(t, u"Pagamento"_s)) + Blanks(6) +
            d.descrizionePagamento);
     f.Riga();
-    f.Riga(" " + Sinistra(Campo(t, "CausaleTrasporto"), 27) + Sinistra(Campo(t, "Aspetto"), 35) +
-           Sinistra(Campo(t, "TrasportoMezzo"), 21) +
-           Destra(FormatFloat(QStringLiteral("####00"), Numero(t, "Colli")), 8));
+    f.Riga(" " + Sinistra(Campo(t, u"CausaleTrasporto"_s), 27) + Sinistra(Campo(t, u"Aspetto"_s), 35) +
+           Sinistra(Campo(t, u"TrasportoMezzo"_s), 21) +
+           Destra(FormatFloat(QStringLiteral("####00"), Numero(t, u"Colli"_s)), 8));
     f.Riga();
     QString trasporto =
-        " " + Sinistra(Campo(t, "InizioTrasporto"), 13) + Sinistra(Campo(t, "OraTrasporto"), 10);
-    if (Numero(t, "Vettore") > 0)
-        trasporto += d.nomeVettore + " " + Campo(t, "IndirizzoVettore") + " " + Campo(t, "CittaVettore");
+        " " + Sinistra(Campo(t, u"InizioTrasporto"_s), 13) + Sinistra(Campo(t, u"OraTrasporto"_s), 10);
+    if (Numero(t, u"Vettore"_s) > 0)
+        trasporto +=
+            d.nomeVettore + " " + Campo(t, u"IndirizzoVettore"_s) + " " + Campo(t, u"CittaVettore"_s);
     f.Riga(trasporto);
     f.Riga();
-    f.Riga(Campo(t, "Note"));
+    f.Riga(Campo(t, u"Note"_s));
     f.SaltoPagina();
 }
 
@@ -243,29 +263,33 @@ void Intestazione3(Foglio &f, const DocumentoTesto &d)
     f.Riga(DC2);
     f.Righe(3);
     f.Riga(Blanks(2) + d.intestatario);
-    f.Riga(Blanks(2) + Sinistra(Campo(t, "Aggiuntiva"), 45) + Blanks(4) + Campo(t, "DestinazioneMerce"));
-    f.Riga(Blanks(2) + Sinistra(Campo(t, "Indirizzo"), 45) + Blanks(4) + Campo(t, "DestinazioneIndirizzo"));
-    f.Riga(Blanks(2) + Sinistra(Campo(t, "Cap") + " " + Campo(t, "Citta") + " " + Campo(t, "Prov"), 45) +
-           Blanks(4) + Campo(t, "DestinazioneCap") + " " + Campo(t, "DestinazioneCitta") + " " +
-           Campo(t, "DestinazioneProv"));
-    f.Riga(Blanks(2) + "Telefono " + Campo(t, "Telefono"));
-    f.Riga(Blanks(2) + "Cellulare " + Campo(t, "Cellulare"));
+    f.Riga(Blanks(2) + Sinistra(Campo(t, u"Aggiuntiva"_s), 45) + Blanks(4) +
+           Campo(t, u"DestinazioneMerce"_s));
+    f.Riga(Blanks(2) + Sinistra(Campo(t, u"Indirizzo"_s), 45) + Blanks(4) +
+           Campo(t, u"DestinazioneIndirizzo"_s));
+    f.Riga(Blanks(2) +
+           Sinistra(Campo(t, u"Cap"_s) + " " + Campo(t, u"Citta"_s) + " " + Campo(t, u"Prov"_s), 45) +
+           Blanks(4) + Campo(t, u"DestinazioneCap"_s) + " " + Campo(t, u"DestinazioneCitta"_s) + " " +
+           Campo(t, u"DestinazioneProv"_s));
+    f.Riga(Blanks(2) + "Telefono " + Campo(t, u"Telefono"_s));
+    f.Riga(Blanks(2) + "Cellulare " + Campo(t, u"Cellulare"_s));
     f.Riga();
     QString scadenze = SI + Blanks(2);
     for (qsizetype i = 0; i < qMin<qsizetype>(4, d.scadenze.size()); ++i) {
         const QVariantHash &s = d.scadenze.at(i);
-        scadenze += Sinistra(Campo(s, "Scadenza") + "   " +
-                                 FormatFloat(QStringLiteral("###,###,###0.00"), Numero(s, "Importo")) + ";  ",
-                             23);
+        scadenze +=
+            Sinistra(Campo(s, u"Scadenza"_s) + "   " +
+                         FormatFloat(QStringLiteral("###,###,###0.00"), Numero(s, u"Importo"_s)) + ";  ",
+                     23);
     }
-    f.Riga(Sinistra(scadenze, 74) + DC2 + Blanks(26) + Sinistra(Campo(t, "Data"), 12) + Blanks(4) +
-           Sinistra(Campo(t, "Numero") + Campo(t, "Serie"), 8) + QString::number(f.numeroPagina));
+    f.Riga(Sinistra(scadenze, 74) + DC2 + Blanks(26) + Sinistra(Campo(t, u"Data"_s), 12) + Blanks(4) +
+           Sinistra(Campo(t, u"Numero"_s) + Campo(t, u"Serie"_s), 8) + QString::number(f.numeroPagina));
     f.Riga();
     const QString partitaIva =
-        Campo(t, "PartitaIva").isEmpty() ? Campo(t, "CodiceFiscale") : Campo(t, "PartitaIva");
-    f.Riga(Sinistra(SI + Blanks(2) + Primi(Campo(t, "IdNome"), 7), 13) + Sinistra(d.nomeAgente, 8) +
+        Campo(t, u"PartitaIva"_s).isEmpty() ? Campo(t, u"CodiceFiscale"_s) : Campo(t, u"PartitaIva"_s);
+    f.Riga(Sinistra(SI + Blanks(2) + Primi(Campo(t, u"IdNome"_s), 7), 13) + Sinistra(d.nomeAgente, 8) +
            Blanks(24) + DC2 + Blanks(13) + Sinistra(Primi(partitaIva, 16), 16) + Blanks(22) +
-           Campo(t, "CausaleTrasporto"));
+           Campo(t, u"CausaleTrasporto"_s));
     f.Riga();
     f.Riga(" " + d.descrizionePagamento);
     f.Riga();
@@ -284,18 +308,18 @@ void Corpo3(Foglio &f, const DocumentoTesto &d)
             Intestazione3(f, d);
         }
         ++f.righeCorpo;
-        const QString codice = d.codiceEan ? Campo(r, "Ean") : Campo(r, "Interno");
+        const QString codice = d.codiceEan ? Campo(r, u"Ean"_s) : Campo(r, u"Interno"_s);
         QString riga = " " + Sinistra(Primi(codice, 16), 16) +
-                       Sinistra(Primi(Campo(r, "DescrizioneEstesa"), 50), 50) + Blanks(9);
+                       Sinistra(Primi(Campo(r, u"DescrizioneEstesa"_s), 50), 50) + Blanks(9);
         const double quantita = Quantita(r);
         if (quantita > 0) {
             riga += Sinistra(d.imballi.value(r.value(QStringLiteral("Cod_Imb")).toInt()), 3) +
-                    Destra(FormatFloat(QStringLiteral("###00"), Numero(r, "Colli")), 6) +
+                    Destra(FormatFloat(QStringLiteral("###00"), Numero(r, u"Colli"_s)), 6) +
                     Destra(FormatFloat(QStringLiteral("####0.00"), quantita), 12) + "   " +
-                    Primi(Campo(r, "Um"), 2) + Blanks(5) +
-                    Destra(FormatFloat(QStringLiteral("###,##0.000"), Numero(r, "UnitarioIE")), 10) +
+                    Primi(Campo(r, u"Um"_s), 2) + Blanks(5) +
+                    Destra(FormatFloat(QStringLiteral("###,##0.000"), Numero(r, u"UnitarioIE"_s)), 10) +
                     Blanks(5) + Sinistra(Sconti(ScontiRiga(r, 4), QStringLiteral("%")), 16) +
-                    Destra(Importo(Numero(r, "ImportoIE")), 15) + Blanks(3) + Campo(r, "CIva");
+                    Destra(Importo(Numero(r, u"ImportoIE"_s)), 15) + Blanks(3) + Campo(r, u"CIva"_s);
         }
         f.Riga(riga);
     }
@@ -307,47 +331,49 @@ void Corpo3(Foglio &f, const DocumentoTesto &d)
 void Totali3(Foglio &f, const DocumentoTesto &d)
 {
     const QVariantHash &t = d.testata;
-    f.Riga(Destra(Importo(Numero(t, "Lordo")), 25) +
-           Destra(FormatFloat(QStringLiteral("##0.00"), Numero(t, "Sc2")), 17) +
-           Destra(Importo(Numero(t, "ScCassa")), 30) + Destra(Importo(Numero(t, "Spesa1")), 30) +
-           Destra(Importo(Numero(t, "Spesa2")), 28) + Destra(Importo(Numero(t, "Spesa3")), 28));
+    f.Riga(Destra(Importo(Numero(t, u"Lordo"_s)), 25) +
+           Destra(FormatFloat(QStringLiteral("##0.00"), Numero(t, u"Sc2"_s)), 17) +
+           Destra(Importo(Numero(t, u"ScCassa"_s)), 30) + Destra(Importo(Numero(t, u"Spesa1"_s)), 30) +
+           Destra(Importo(Numero(t, u"Spesa2"_s)), 28) + Destra(Importo(Numero(t, u"Spesa3"_s)), 28));
     f.Righe(2);
     const QList<QVariantHash> righe = RigheIva(d);
     for (const QVariantHash &r : righe) {
-        QString riga = Destra(Campo(r, "IdIva"), 52) + Destra(Importo(Numero(r, "ImponibileNetto")), 25);
-        if (Numero(r, "Iva") != 0)
-            riga += Destra(FormatFloat(QStringLiteral("#0"), Numero(r, "Iva")) + "%", 7) +
-                    Destra(Importo(Numero(r, "Imposta")), 15);
+        QString riga =
+            Destra(Campo(r, u"IdIva"_s), 52) + Destra(Importo(Numero(r, u"ImponibileNetto"_s)), 25);
+        if (Numero(r, u"Iva"_s) != 0)
+            riga += Destra(FormatFloat(QStringLiteral("#0"), Numero(r, u"Iva"_s)) + "%", 7) +
+                    Destra(Importo(Numero(r, u"Imposta"_s)), 15);
         else
-            riga += Blanks(4) + Campo(r, "Descrizione");
+            riga += Blanks(4) + Campo(r, u"Descrizione"_s);
         f.Riga(riga);
     }
     f.Righe(4 - int(righe.size()));
-    f.Riga(Destra(FormatFloat(QStringLiteral("####00"), Numero(t, "Colli")), 8) + Blanks(22) +
-           Sinistra(Campo(t, "TrasportoMezzo"), 12) + Destra(Importo(Numero(t, "Imponibile")), 35) +
-           Destra(Importo(Numero(t, "Imposta")), 22));
+    f.Riga(Destra(FormatFloat(QStringLiteral("####00"), Numero(t, u"Colli"_s)), 8) + Blanks(22) +
+           Sinistra(Campo(t, u"TrasportoMezzo"_s), 12) + Destra(Importo(Numero(t, u"Imponibile"_s)), 35) +
+           Destra(Importo(Numero(t, u"Imposta"_s)), 22));
     f.Riga();
-    const bool vettore = Numero(t, "Vettore") >= 1;
+    const bool vettore = Numero(t, u"Vettore"_s) >= 1;
     f.Riga(vettore ? " " + d.nomeVettore : QString());
-    f.Riga(vettore ? " " + Campo(t, "IndirizzoVettore") : QString());
-    f.Riga(Sinistra(vettore ? " " + Campo(t, "CittaVettore") : QStringLiteral(" "), 50) +
-           Sinistra(Campo(t, "InizioTrasporto"), 16) + Sinistra(Campo(t, "OraTrasporto"), 13) + DC2 +
-           Destra(Importo(Numero(t, "Totale")), 35));
+    f.Riga(vettore ? " " + Campo(t, u"IndirizzoVettore"_s) : QString());
+    f.Riga(Sinistra(vettore ? " " + Campo(t, u"CittaVettore"_s) : QStringLiteral(" "), 50) +
+           Sinistra(Campo(t, u"InizioTrasporto"_s), 16) + Sinistra(Campo(t, u"OraTrasporto"_s), 13) + DC2 +
+           Destra(Importo(Numero(t, u"Totale"_s)), 35));
     f.Riga();
-    f.Riga(" " + Campo(t, "Note"));
+    f.Riga(" " + Campo(t, u"Note"_s));
 }
 
 void Piede3(Foglio &f, const DocumentoTesto &d)
 {
     const QVariantHash &t = d.testata;
     f.Righe(6);
-    f.Riga(Sinistra(SI + " " + Primi(Campo(t, "IdNome"), 7) + DC2, 13) +
-           Sinistra(Primi(d.intestatario, 35), 35) + Blanks(3) + Sinistra(Campo(t, "Data"), 12) + Blanks(4) +
-           Sinistra(Campo(t, "Numero") + Campo(t, "Serie"), 8) + Destra(Importo(Numero(t, "Totale")), 20));
-    f.Riga(Blanks(8) + Campo(t, "Aggiuntiva"));
-    f.Riga(Blanks(8) + Campo(t, "Indirizzo"));
-    f.Riga(Blanks(8) + Campo(t, "Cap") + " " + Campo(t, "Citta") + " " + Campo(t, "Prov"));
-    f.Riga(Sinistra(SI + " " + Primi(d.nomeAgente, 7) + DC2, 11) + "Telefono " + Campo(t, "Telefono"));
+    f.Riga(Sinistra(SI + " " + Primi(Campo(t, u"IdNome"_s), 7) + DC2, 13) +
+           Sinistra(Primi(d.intestatario, 35), 35) + Blanks(3) + Sinistra(Campo(t, u"Data"_s), 12) +
+           Blanks(4) + Sinistra(Campo(t, u"Numero"_s) + Campo(t, u"Serie"_s), 8) +
+           Destra(Importo(Numero(t, u"Totale"_s)), 20));
+    f.Riga(Blanks(8) + Campo(t, u"Aggiuntiva"_s));
+    f.Riga(Blanks(8) + Campo(t, u"Indirizzo"_s));
+    f.Riga(Blanks(8) + Campo(t, u"Cap"_s) + " " + Campo(t, u"Citta"_s) + " " + Campo(t, u"Prov"_s));
+    f.Riga(Sinistra(SI + " " + Primi(d.nomeAgente, 7) + DC2, 11) + "Telefono " + Campo(t, u"Telefono"_s));
     f.Righe(11);
 }
 
@@ -358,15 +384,15 @@ void Intestazione4(Foglio &f, const DocumentoTesto &d)
     const QVariantHash &t = d.testata;
     ++f.numeroPagina;
     f.Righe(8);
-    f.Riga(Sinistra(Blanks(17) + Campo(t, "IdNome"), 30) + Blanks(10) + Sinistra(d.intestatario, 40) +
-           Blanks(15) + Sinistra(Campo(t, "Numero") + "/" + Campo(t, "Serie"), 15) + Blanks(10) +
-           Sinistra(Campo(t, "Data"), 12));
-    f.Riga(Blanks(40) + Sinistra(Campo(t, "Aggiuntiva"), 40) + Blanks(15) + Campo(t, "Tipo"));
-    f.Riga(Blanks(40) + Campo(t, "Indirizzo"));
-    f.Riga(Blanks(40) + Campo(t, "Cap") + " " + Campo(t, "Citta") + " " + Campo(t, "Prov"));
+    f.Riga(Sinistra(Blanks(17) + Campo(t, u"IdNome"_s), 30) + Blanks(10) + Sinistra(d.intestatario, 40) +
+           Blanks(15) + Sinistra(Campo(t, u"Numero"_s) + "/" + Campo(t, u"Serie"_s), 15) + Blanks(10) +
+           Sinistra(Campo(t, u"Data"_s), 12));
+    f.Riga(Blanks(40) + Sinistra(Campo(t, u"Aggiuntiva"_s), 40) + Blanks(15) + Campo(t, u"Tipo"_s));
+    f.Riga(Blanks(40) + Campo(t, u"Indirizzo"_s));
+    f.Riga(Blanks(40) + Campo(t, u"Cap"_s) + " " + Campo(t, u"Citta"_s) + " " + Campo(t, u"Prov"_s));
     f.Righe(3);
-    f.Riga(Blanks(4) + Sinistra(Primi(Campo(t, "PartitaIva"), 16), 16) + Blanks(12) +
-           Sinistra(Primi(Campo(t, "CodiceFiscale"), 16), 25) + Blanks(15) +
+    f.Riga(Blanks(4) + Sinistra(Primi(Campo(t, u"PartitaIva"_s), 16), 16) + Blanks(12) +
+           Sinistra(Primi(Campo(t, u"CodiceFiscale"_s), 16), 25) + Blanks(15) +
            Sinistra(Primi(d.descrizionePagamento, 25), 25) + Blanks(10) + Primi(d.nomeAgente, 10));
     f.Righe(2);
     f.righeCorpo = 0;
@@ -383,27 +409,27 @@ void Corpo4(Foglio &f, const DocumentoTesto &d)
             Intestazione4(f, d);
         }
         ++f.righeCorpo;
-        QString riga = Sinistra(Primi(Campo(r, "Interno"), 8), 8) +
-                       Sinistra(Primi(Campo(r, "DescrizioneEstesa"), 50), 50);
+        QString riga = Sinistra(Primi(Campo(r, u"Interno"_s), 8), 8) +
+                       Sinistra(Primi(Campo(r, u"DescrizioneEstesa"_s), 50), 50);
         const double quantita = Quantita(r);
         if (quantita != 0) {
-            riga += Destra(FormatFloat(QStringLiteral("###00.00"), Numero(r, "Colli")), 9) +
-                    Destra(FormatFloat(QStringLiteral("###00.00"), Numero(r, "Confezione")), 9) +
+            riga += Destra(FormatFloat(QStringLiteral("###00.00"), Numero(r, u"Colli"_s)), 9) +
+                    Destra(FormatFloat(QStringLiteral("###00.00"), Numero(r, u"Confezione"_s)), 9) +
                     Destra(FormatFloat(QStringLiteral("####0.00"), quantita), 9) + Blanks(6) +
-                    Destra(FormatFloat(QStringLiteral("###,##0.00"), Numero(r, "UnitarioIE")), 10) +
+                    Destra(FormatFloat(QStringLiteral("###,##0.00"), Numero(r, u"UnitarioIE"_s)), 10) +
                     Blanks(3) + Sinistra(Sconti(ScontiRiga(r, 4), QString()), 12) +
-                    Destra(Importo(Numero(r, "ImportoIE")), 18) + Blanks(3) + Campo(r, "CIva");
+                    Destra(Importo(Numero(r, u"ImportoIE"_s)), 18) + Blanks(3) + Campo(r, u"CIva"_s);
         }
         f.Riga(riga);
     }
     const QVariantHash &t = d.testata;
-    const double spesa = Numero(t, "Spesa1");
+    const double spesa = Numero(t, u"Spesa1"_s);
     if (spesa > 0) {
         f.Riga(Blanks(8) + Sinistra(Primi(d.descrizioneSpesa1, 50), 50) +
                Destra(FormatFloat(QStringLiteral("###00.00"), 1), 9).repeated(2) +
                Destra(FormatFloat(QStringLiteral("####0.00"), 1), 9) + Blanks(6) +
                Destra(FormatFloat(QStringLiteral("###,##0.00"), spesa), 10) + Blanks(3) + Blanks(12) +
-               Destra(Importo(spesa), 18) + Blanks(3) + Campo(t, "IvaSpesa1"));
+               Destra(Importo(spesa), 18) + Blanks(3) + Campo(t, u"IvaSpesa1"_s));
     } else {
         f.Riga();
     }
@@ -425,21 +451,22 @@ void Totali4(Foglio &f, const DocumentoTesto &d)
     const QList<QVariantHash> righe = RigheIva(d);
     for (qsizetype i = 0; i < righe.size(); ++i) {
         const QVariantHash &r = righe.at(i);
-        const QString aliquota = Numero(r, "Iva") != 0 ? FormatFloat(QStringLiteral("#0"), Numero(r, "Iva"))
-                                                       : Primi(Campo(r, "Descrizione"), 15);
-        QString riga = Sinistra(aliquota, 15) + Destra(Importo(Numero(r, "ImponibileNetto")), 15) +
-                       Destra(Importo(Numero(r, "Imposta")), 30);
+        const QString aliquota = Numero(r, u"Iva"_s) != 0
+                                     ? FormatFloat(QStringLiteral("#0"), Numero(r, u"Iva"_s))
+                                     : Primi(Campo(r, u"Descrizione"_s), 15);
+        QString riga = Sinistra(aliquota, 15) + Destra(Importo(Numero(r, u"ImponibileNetto"_s)), 15) +
+                       Destra(Importo(Numero(r, u"Imposta"_s)), 30);
         if (i == 0)
-            riga += Destra(Importo(Numero(t, "Imponibile")), 25) + Destra(Importo(Numero(t, "Imposta")), 20) +
-                    TotaleLargo(Numero(t, "Totale"), 25);
+            riga += Destra(Importo(Numero(t, u"Imponibile"_s)), 25) +
+                    Destra(Importo(Numero(t, u"Imposta"_s)), 20) + TotaleLargo(Numero(t, u"Totale"_s), 25);
         f.Riga(riga);
     }
     f.Righe(5 - int(righe.size()));
-    f.Riga(Campo(t, "CausaleTrasporto") + Blanks(50) + Campo(t, "DestinazioneMerce") + " " +
-           Campo(t, "DestinazioneIndirizzo") + " " + Campo(t, "DestinazioneCap") + " " +
-           Campo(t, "DestinazioneCitta") + " " + Campo(t, "DestinazioneProv"));
+    f.Riga(Campo(t, u"CausaleTrasporto"_s) + Blanks(50) + Campo(t, u"DestinazioneMerce"_s) + " " +
+           Campo(t, u"DestinazioneIndirizzo"_s) + " " + Campo(t, u"DestinazioneCap"_s) + " " +
+           Campo(t, u"DestinazioneCitta"_s) + " " + Campo(t, u"DestinazioneProv"_s));
     f.Righe(2);
-    const QString mezzo = Campo(t, "TrasportoMezzo");
+    const QString mezzo = Campo(t, u"TrasportoMezzo"_s);
     QString segno;
     if (mezzo == QLatin1String("Mittente"))
         segno = QStringLiteral(" X");
@@ -447,21 +474,22 @@ void Totali4(Foglio &f, const DocumentoTesto &d)
         segno = Blanks(16) + "X";
     else if (mezzo == QLatin1String("Vettore"))
         segno = Blanks(40) + "X";
-    f.Riga(Sinistra(segno, 40) + Destra(Campo(t, "InizioTrasporto"), 46) +
-           Destra(Campo(t, "OraTrasporto"), 35));
+    f.Riga(Sinistra(segno, 40) + Destra(Campo(t, u"InizioTrasporto"_s), 46) +
+           Destra(Campo(t, u"OraTrasporto"_s), 35));
     f.Riga();
-    f.Riga(Sinistra(Campo(t, "Aspetto"), 80) + FormatFloat(QStringLiteral("#####0"), Numero(t, "Colli")));
+    f.Riga(Sinistra(Campo(t, u"Aspetto"_s), 80) +
+           FormatFloat(QStringLiteral("#####0"), Numero(t, u"Colli"_s)));
     f.Riga();
     const bool vettore = mezzo == QLatin1String("Vettore");
     f.Riga(vettore ? d.nomeVettore : QString());
-    f.Riga(vettore ? Campo(t, "IndirizzoVettore") + " " + Campo(t, "CittaVettore") : QString());
+    f.Riga(vettore ? Campo(t, u"IndirizzoVettore"_s) + " " + Campo(t, u"CittaVettore"_s) : QString());
     f.Riga();
-    f.Riga(Campo(t, "Note"));
+    f.Riga(Campo(t, u"Note"_s));
     f.Righe(2);
-    f.Riga(Blanks(13) + Sinistra(d.intestatario, 75) + Campo(t, "Indirizzo"));
+    f.Riga(Blanks(13) + Sinistra(d.intestatario, 75) + Campo(t, u"Indirizzo"_s));
     f.Riga();
-    f.Riga(Blanks(28) + Sinistra(Campo(t, "Numero") + "/" + Campo(t, "Serie"), 25) + Blanks(8) +
-           Sinistra(Campo(t, "Data"), 12) + TotaleLargo(Numero(t, "Totale"), 35));
+    f.Riga(Blanks(28) + Sinistra(Campo(t, u"Numero"_s) + "/" + Campo(t, u"Serie"_s), 25) + Blanks(8) +
+           Sinistra(Campo(t, u"Data"_s), 12) + TotaleLargo(Numero(t, u"Totale"_s), 35));
     f.Righe(10);
 }
 
@@ -478,9 +506,11 @@ QString Centrato(const QString &text)
 QList<QVariantHash> RigheBuffer(db::Dataset &table)
 {
     QList<QVariantHash> righe;
+    const int campi = table.FieldCount();
     for (table.First(); !table.Eof(); table.Next()) {
         QVariantHash riga;
-        for (int i = 0; i < table.FieldCount(); ++i) {
+        riga.reserve(campi);
+        for (int i = 0; i < campi; ++i) {
             const db::Field &field = table.FieldAt(i);
             riga.insert(field.FieldName(), field.Value());
         }
@@ -528,35 +558,35 @@ QByteArray StreamModello4(const DocumentoTesto &documento)
 QByteArray StreamScontrino(const DocumentoTesto &d, const OpzioniScontrino &opzioni)
 {
     const QVariantHash &t = d.testata;
-    const QString divisa = Campo(t, "Divisa");
+    const QString divisa = Campo(t, u"Divisa"_s);
     const QString grande = GS + "!1";
     const QString normale = GS + "!0";
     Foglio f;
     f.Riga();
     f.Riga(grande);
-    f.Riga(Centrato(Campo(d.ditta, "User_Name")));
-    f.Riga(normale + Centrato(Campo(d.ditta, "User_Ind")));
-    f.Riga(Centrato(Campo(d.ditta, "User_Citta")));
+    f.Riga(Centrato(Campo(d.ditta, u"User_Name"_s)));
+    f.Riga(normale + Centrato(Campo(d.ditta, u"User_Ind"_s)));
+    f.Riga(Centrato(Campo(d.ditta, u"User_Citta"_s)));
     f.Riga();
     f.Riga(QStringLiteral("     * * * SCONTRINO NON FISCALE * * *"));
     f.Riga();
     f.Riga(Destra(divisa, 40));
     for (const QVariantHash &r : d.righe) {
-        const double quantita = Numero(r, "TotaleQuantita");
+        const double quantita = Numero(r, u"TotaleQuantita"_s);
         if (quantita > 1)
             f.Riga(Blanks(6) + FormatFloat(QStringLiteral("###0.00"), quantita) + " X " +
-                   FormatFloat(QStringLiteral("###,##0.000"), Numero(r, "UnitarioIC")));
+                   FormatFloat(QStringLiteral("###,##0.000"), Numero(r, u"UnitarioIC"_s)));
         const QString articolo =
-            (opzioni.codice ? Campo(r, "Interno") : Campo(r, "Descrizione")).trimmed().toUpper();
+            (opzioni.codice ? Campo(r, u"Interno"_s) : Campo(r, u"Descrizione"_s)).trimmed().toUpper();
         f.Riga(Sinistra(Primi(articolo, 30), 30) +
-               Destra(FormatFloat(QStringLiteral("###,###,##0.00"), Numero(r, "ImportoIC")), 10));
+               Destra(FormatFloat(QStringLiteral("###,###,##0.00"), Numero(r, u"ImportoIC"_s)), 10));
     }
     f.Riga(grande + Sinistra("TOTALE " + divisa, 30) +
-           Destra(FormatFloat(QStringLiteral("###,###,##0.00"), Numero(t, "Totale")), 10));
+           Destra(FormatFloat(QStringLiteral("###,###,##0.00"), Numero(t, u"Totale"_s)), 10));
     f.Riga(normale);
     if (opzioni.idScontrino)
         f.Riga(opzioni.adesso.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + Blanks(8) +
-               Campo(t, "Documento").toUpper() + Campo(t, "Numero"));
+               Campo(t, u"Documento"_s).toUpper() + Campo(t, u"Numero"_s));
     f.Riga(grande);
     f.Riga(QStringLiteral("           ARRIVEDERCI E GRAZIE"));
     f.Riga(normale);
@@ -564,9 +594,9 @@ QByteArray StreamScontrino(const DocumentoTesto &d, const OpzioniScontrino &opzi
     f.Riga(Destra(divisa, 40));
     for (const QVariantHash &r : RigheIva(d)) {
         if (r.value(QStringLiteral("Cod_Iva")).toInt() <= 0) continue;
-        f.Riga(Sinistra(Primi(Campo(r, "Descrizione"), 30), 30) +
+        f.Riga(Sinistra(Primi(Campo(r, u"Descrizione"_s), 30), 30) +
                Destra(FormatFloat(QStringLiteral("###,###,##0.00"),
-                                  Numero(r, "ImponibileNetto") + Numero(r, "Imposta")),
+                                  Numero(r, u"ImponibileNetto"_s) + Numero(r, u"Imposta"_s)),
                       10));
     }
     f.Righe(8);
