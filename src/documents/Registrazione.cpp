@@ -233,14 +233,18 @@ bool Registrazione::Registra()
 {
     if (m_stato.serieprimaDocumento > 0) throw db::Error(QStringLiteral("Il documento è già registrato."));
     {
+        // The checks only read the company tables: one transaction of the main connection for
+        // all their reads instead of one per statement.
+        db::Transaction letture(m_main);
         LocaleInBlocco controllo(m_local);
         if (!Controlla()) return false;
         controllo.Chiudi();
+        letture.Commit();
     }
     if (!m_dialoghi.domanda(QStringLiteral("Confermi la registrazione del documento?"))) return false;
 
     LocaleInBlocco blocco(m_local);
-
+    db::Transaction letture(m_main);
     if (m_local.TableExists(QStringLiteral("Ordifor")))
         m_local.ExecSQL(QStringLiteral("DELETE FROM Ordifor"));
     {
@@ -258,6 +262,7 @@ bool Registrazione::Registra()
                           .SelectValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE Visualizza")
                                            .arg(m_tabelle.NomeCopia(Copia::Mov)))
                           .toInt();
+    letture.Commit();
     m_massimo = 2 * righe + 3;
     m_progresso = 0;
     if (Avanzamento) Avanzamento(0, m_massimo);
