@@ -139,6 +139,7 @@ void TFDocumenti::CalcolaTotali()
     m_calcoloInCorso = true;
     CalcoloAttivo = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    documents::ScrittureLocali scritture(*Dati->Database3);
     const auto fine = qScopeGuard([this] {
         CalcoloAttivo = true;
         m_calcoloInCorso = false;

@@ -9,6 +9,7 @@
 #include "documents/Listino.h"
 #include "documents/Modello.h"
 #include "documents/Prezzi.h"
+#include "documents/Registrazione.h"
 #include "documents/RigheDocumento.h"
 #include "documents/Tabelle.h"
 #include "documents/Testata.h"
@@ -594,6 +595,8 @@ bool TFDocumenti::TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers m
 
 void TFDocumenti::CercaArticolo(const QString &testo)
 {
+    // The line, its pricing and the totals it recounts write the working tables in one go.
+    documents::ScrittureLocali scritture(*Dati->Database3);
     ContestoRegole();
     m_cercando = true;
     struct Fine {

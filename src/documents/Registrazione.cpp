@@ -31,6 +31,27 @@ QString MessaggioFase(const QString &fase)
            QStringLiteral(". Operazione Annullata!");
 }
 
+ScrittureLocali::ScrittureLocali(db::Database &local) : m_local(local), m_propria(!local.InTransaction())
+{
+    if (m_propria) m_local.StartTransaction();
+}
+
+ScrittureLocali::~ScrittureLocali()
+{
+    try {
+        Chiudi();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Tabelle di lavoro non salvate:" << error.what();
+    }
+}
+
+void ScrittureLocali::Chiudi()
+{
+    if (!m_propria) return;
+    m_propria = false;
+    if (m_local.InTransaction()) m_local.Commit();
+}
+
 namespace {
 
 Money M(double value)
@@ -57,38 +78,6 @@ void Usata(int righe)
         throw db::Error(QStringLiteral("Credito del soggetto modificato da un'altra postazione"),
                         db::ServerFault::Conflict);
 }
-
-// The working tables' writes of one step in one transaction of the local store, which would
-// otherwise make every statement a transaction of its own, synced to disk. It is committed
-// whatever the step's outcome: the working tables keep what was computed, as they would without
-// it.
-class LocaleInBlocco {
-public:
-    explicit LocaleInBlocco(db::Database &local) : m_local(local), m_propria(!local.InTransaction())
-    {
-        if (m_propria) m_local.StartTransaction();
-    }
-    ~LocaleInBlocco()
-    {
-        try {
-            Chiudi();
-        } catch (const std::exception &error) {
-            qWarning().noquote() << "Tabelle di lavoro non salvate:" << error.what();
-        }
-    }
-    LocaleInBlocco(const LocaleInBlocco &) = delete;
-    LocaleInBlocco &operator=(const LocaleInBlocco &) = delete;
-    void Chiudi()
-    {
-        if (!m_propria) return;
-        m_propria = false;
-        if (m_local.InTransaction()) m_local.Commit();
-    }
-
-private:
-    db::Database &m_local;
-    bool m_propria;
-};
 
 QVariant NullSeVuoto(const QVariant &value)
 {
@@ -236,14 +225,14 @@ bool Registrazione::Registra()
         // The checks only read the company tables: one transaction of the main connection for
         // all their reads instead of one per statement.
         db::Transaction letture(m_main);
-        LocaleInBlocco controllo(m_local);
+        ScrittureLocali controllo(m_local);
         if (!Controlla()) return false;
         controllo.Chiudi();
         letture.Commit();
     }
     if (!m_dialoghi.domanda(QStringLiteral("Confermi la registrazione del documento?"))) return false;
 
-    LocaleInBlocco blocco(m_local);
+    ScrittureLocali blocco(m_local);
     db::Transaction letture(m_main);
     if (m_local.TableExists(QStringLiteral("Ordifor")))
         m_local.ExecSQL(QStringLiteral("DELETE FROM Ordifor"));

@@ -30,6 +30,24 @@ enum class Fase {
     Commit
 };
 
+// The working tables' writes of one step in one transaction of the local store, which would
+// otherwise make every statement a transaction of its own, synced to disk. It is committed
+// whatever the step's outcome (at the latest when it ends; a failure then goes to the log): the
+// working tables keep what was computed, as they would without it. Joins a transaction already
+// open.
+class ScrittureLocali {
+public:
+    explicit ScrittureLocali(db::Database &local);
+    ~ScrittureLocali();
+    ScrittureLocali(const ScrittureLocali &) = delete;
+    ScrittureLocali &operator=(const ScrittureLocali &) = delete;
+    void Chiudi();
+
+private:
+    db::Database &m_local;
+    bool m_propria;
+};
+
 // The stage names that the failure message gives.
 extern const QString kFaseProgressivo;   // "del progressivo documento"
 extern const QString kFaseContabile;     // "contabile del documento"
