@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -790,6 +791,11 @@ bool TFDocumenti::ControllaDataRegistrazione()
 {
     const documents::DataRegistrazione data = documents::LeggiDataRegistrazione(EditRegistrazione->text());
     if (!data.valida) {
+        // Leaving the edit for "&Registra" checks twice: one message is enough.
+        static bool mostrato = false;
+        if (mostrato) return false;
+        mostrato = true;
+        const auto fine = qScopeGuard([] { mostrato = false; });
         ui::MessageDlg(documents::kDataNonCorretta, ui::DialogType::Error, ui::mbOk);
         return false;
     }

@@ -137,6 +137,8 @@ TEST_F(DocumentiTrasportoTest, RubricaOffersTheSubjectsDestinationsAndGivesTheCh
     EXPECT_EQ(form->ListaDestinazioni->rowCount(), 2);
     form->ButtonRubrica->click();
     ASSERT_TRUE(form->ListaDestinazioni->isVisible());
+    form->resize(form->LarghezzaForm, 640);
+    Screenshot(form, QStringLiteral("documenti_trasporto.png"));
     form->ListaDestinazioni->setCurrentCell(1, 0);
     QTest::keyClick(form->ListaDestinazioni, Qt::Key_Return);
     EXPECT_FALSE(form->ListaDestinazioni->isVisible());
