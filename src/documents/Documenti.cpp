@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -186,17 +187,20 @@ QWidget *TFDocumenti::PaginaIntestazione()
     grid->addWidget(PanelAgente, 4, 0, 1, 2);
 
     auto *pagamento = new QGridLayout;
-    auto *comboPagamento = new ui::DBLookupCombo(page);
-    comboPagamento->SetField(t, QStringLiteral("Pagamento"));
-    comboPagamento->SetList(Dati->Pagamenti, QStringLiteral("COD_PAG"), QStringLiteral("PAGAMENTO"));
-    ui::AddLabelled(pagamento, 0, 0, QStringLiteral("Pagamento"), comboPagamento);
-    ui::AddLabelled(pagamento, 1, 0, QStringLiteral("Descrizione"), Edit(t, "Descrizione", page));
+    ComboPagamento = new ui::DBLookupCombo(page);
+    ComboPagamento->SetField(t, QStringLiteral("Pagamento"));
+    ComboPagamento->SetList(Dati->Pagamenti, QStringLiteral("COD_PAG"), QStringLiteral("PAGAMENTO"));
+    ui::AddLabelled(pagamento, 0, 0, QStringLiteral("Pagamento"), ComboPagamento);
+    EditDescrizionePagamento = Edit(t, "Descrizione", page);
+    LabelDescrizionePagamento =
+        ui::AddLabelled(pagamento, 1, 0, QStringLiteral("Descrizione pagamento"), EditDescrizionePagamento);
     PanelPagamento = ui::Group(QStringLiteral(" Pagamento "), pagamento, page);
     grid->addWidget(PanelPagamento, 5, 0, 1, 2);
     CheckSospensione = new ui::DBCheckBox(QStringLiteral("Iva sospesa"), page);
     CheckSospensione->SetField(t, QStringLiteral("Sospensione"));
     grid->addWidget(CheckSospensione, 6, 1);
-    grid->setRowStretch(7, 1);
+    AggiungiRicerche(grid, 7);
+    grid->setRowStretch(9, 1);
     return page;
 }
 
@@ -294,7 +298,7 @@ QWidget *TFDocumenti::PaginaScadenze()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    auto *grid = new ui::DBGrid(page);
+    auto *grid = GridScadenze = new ui::DBGrid(page);
     grid->SetDataset(m_tabelle->Scad);
     grid->SetColumns({{QStringLiteral("Scadenza"), QStringLiteral("Scadenza")},
                       {QStringLiteral("Importo"), QStringLiteral("Importo")},
@@ -309,21 +313,84 @@ QWidget *TFDocumenti::PaginaTrasporto()
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
     auto *mezzo = new ui::DBComboBox(page);
     mezzo->SetItems({QStringLiteral("Destinatario"), QStringLiteral("Mittente"), QStringLiteral("Vettore")});
     mezzo->SetField(t, QStringLiteral("TrasportoMezzo"));
+    const auto check = [t, page](const char *testo, const char *campo) {
+        auto *box = new ui::DBCheckBox(QString::fromUtf8(testo), page);
+        box->SetField(t, QLatin1String(campo));
+        return box;
+    };
     int row = 0;
     ui::AddLabelled(grid, row++, 0, QStringLiteral("Causale del trasporto"),
-                    Edit(t, "CausaleTrasporto", page));
-    ui::AddLabelled(grid, row++, 0, QStringLiteral("Trasporto a mezzo"), mezzo);
-    ui::AddLabelled(grid, row++, 0, QStringLiteral("Aspetto esteriore dei beni"), Edit(t, "Aspetto", page));
-    ui::AddLabelled(grid, row++, 0, QStringLiteral("Colli"), Edit(t, "Colli", page, 70));
-    ui::AddLabelled(grid, row++, 0, QStringLiteral("Peso"), Edit(t, "Peso", page, 90));
-    ui::AddLabelled(grid, row++, 0, QStringLiteral("Inizio trasporto"),
-                    Edit(t, "InizioTrasporto", page, 100));
-    ui::AddLabelled(grid, row++, 0, QStringLiteral("Ora"), Edit(t, "OraTrasporto", page, 60));
-    ui::AddLabelled(grid, row++, 0, QStringLiteral("Destinazione"), Edit(t, "DestinazioneMerce", page));
-    ui::AddLabelled(grid, row++, 0, QStringLiteral("Note"), Edit(t, "Note", page));
+                    Edit(t, "CausaleTrasporto", page), 3);
+    ui::AddLabelled(grid, row, 0, QStringLiteral("Trasporto a mezzo"), mezzo);
+    ui::AddLabelled(grid, row++, 2, QStringLiteral("Aspetto esteriore dei beni"), Edit(t, "Aspetto", page));
+    CheckBloccaColli = check("Blocca", "BloccaColli");
+    CheckBloccaPeso = check("Blocca", "BloccaPeso");
+    auto *colli = new QHBoxLayout;
+    colli->addWidget(Edit(t, "Colli", page, 70));
+    colli->addWidget(CheckBloccaColli);
+    colli->addStretch();
+    auto *peso = new QHBoxLayout;
+    peso->addWidget(Edit(t, "Peso", page, 90));
+    peso->addWidget(CheckBloccaPeso);
+    peso->addStretch();
+    grid->addWidget(new QLabel(QStringLiteral("Colli"), page), row, 0);
+    grid->addLayout(colli, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Peso"), page), row, 2);
+    grid->addLayout(peso, row++, 3);
+    ui::AddLabelled(grid, row, 0, QStringLiteral("Inizio trasporto"), Edit(t, "InizioTrasporto", page, 100));
+    ui::AddLabelled(grid, row++, 2, QStringLiteral("Ora"), Edit(t, "OraTrasporto", page, 60));
+
+    ComboVettore = new ui::DBLookupCombo(page);
+    ComboVettore->SetField(t, QStringLiteral("Vettore"));
+    ComboVettore->SetList(Dati->Fornitori, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+    ui::AddLabelled(grid, row, 0, QStringLiteral("Vettore"), ComboVettore);
+    ui::AddLabelled(grid, row++, 2, QStringLiteral("Lettera di vettura"), Edit(t, "Vettura", page));
+    ui::AddLabelled(grid, row, 0, QStringLiteral("Indirizzo vettore"), Edit(t, "IndirizzoVettore", page));
+    ui::AddLabelled(grid, row++, 2, QStringLiteral("Città vettore"), Edit(t, "CittaVettore", page));
+
+    CheckAssicurato = check("Assicurato", "Assicurato");
+    CheckContrassegno = check("Contrassegno", "PagamentoContrassegno");
+    grid->addWidget(CheckAssicurato, row, 0);
+    grid->addWidget(Edit(t, "ImportoAssicurato", page, 120), row, 1);
+    grid->addWidget(CheckContrassegno, row, 2);
+    grid->addWidget(Edit(t, "Contrassegno", page, 120), row++, 3);
+    auto *opzioni = new QHBoxLayout;
+    for (ui::DBCheckBox *box : {check("Porto franco", "PortoFranco"), check("Borderò", "Bordero")})
+        opzioni->addWidget(box);
+    opzioni->addWidget(new QLabel(QStringLiteral("CMR"), page));
+    opzioni->addWidget(Edit(t, "Cmr", page, 90));
+    opzioni->addStretch();
+    grid->addLayout(opzioni, row++, 0, 1, 4);
+
+    auto *destinazione = new QGridLayout;
+    destinazione->setColumnStretch(1, 1);
+    destinazione->addWidget(check("Destinazione diversa", "DestinazioneDiversa"), 0, 0, 1, 2);
+    ButtonRubrica = new QPushButton(QStringLiteral("Rubrica"), page);
+    ButtonRubrica->setAutoDefault(false);
+    ButtonRubrica->setVisible(false);
+    destinazione->addWidget(ButtonRubrica, 0, 3);
+    ui::AddLabelled(destinazione, 1, 0, QStringLiteral("Destinazione"), Edit(t, "DestinazioneMerce", page),
+                    3);
+    ui::AddLabelled(destinazione, 2, 0, QStringLiteral("Indirizzo"), Edit(t, "DestinazioneIndirizzo", page),
+                    3);
+    ui::AddLabelled(destinazione, 3, 0, QStringLiteral("CAP"), Edit(t, "DestinazioneCap", page, 70));
+    ui::AddLabelled(destinazione, 3, 2, QStringLiteral("Città"), Edit(t, "DestinazioneCitta", page));
+    ui::AddLabelled(destinazione, 4, 0, QStringLiteral("Prov."), Edit(t, "DestinazioneProv", page, 40));
+    grid->addWidget(ui::Group(QStringLiteral(" Destinazione merce "), destinazione, page), row++, 0, 1, 4);
+    ListaDestinazioni = new QTableWidget(0, 5, page);
+    ListaDestinazioni->setHorizontalHeaderLabels({QStringLiteral("Destinazione"), QStringLiteral("Indirizzo"),
+                                                  QStringLiteral("CAP"), QStringLiteral("Città"),
+                                                  QStringLiteral("Prov")});
+    ListaDestinazioni->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListaDestinazioni->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListaDestinazioni->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListaDestinazioni->setVisible(false);
+    grid->addWidget(ListaDestinazioni, row++, 0, 1, 4);
+    ui::AddLabelled(grid, row++, 0, QStringLiteral("Note"), Edit(t, "Note", page), 3);
     grid->setRowStretch(row, 1);
     return page;
 }

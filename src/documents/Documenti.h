@@ -11,6 +11,10 @@
 
 class QAction;
 class QCheckBox;
+class QTableWidget;
+class QLineEdit;
+class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -210,6 +214,43 @@ public:
     documents::RigheDocumento *RegoleRighe() const { return m_righe; }
     documents::Prezzi *RegolePrezzi() const { return m_prezzi.get(); }
     documents::TestataDocumento *RegoleTestata() const { return m_testata.get(); }
+
+    // --- Transport page, destinations, registration date, payment, price lists (DocumentiRighe.cpp)
+    QLineEdit *EditRegistrazione = nullptr;        // "Registrazione": date of the journal registration
+    QComboBox *ComboRicercaDestinazione = nullptr; // "Ricerca Destinazione"
+    QPushButton *ButtonRubrica = nullptr;          // "Rubrica": shows the subject's destinations
+    QTableWidget *ListaDestinazioni = nullptr;     // the subject's destinations (hidden until "Rubrica")
+    ui::DBLookupCombo *ComboVettore = nullptr;
+    ui::DBCheckBox *CheckAssicurato = nullptr, *CheckContrassegno = nullptr, *CheckBloccaColli = nullptr,
+                   *CheckBloccaPeso = nullptr;
+    ui::DBLookupCombo *ComboPagamento = nullptr;
+    ui::DBEdit *EditDescrizionePagamento = nullptr;
+    QLabel *LabelDescrizionePagamento = nullptr; // "Descrizione pagamento"
+    ui::DBGrid *GridScadenze = nullptr;
+    // Refreshes the line information panel (set by the panel's glue); run after the totals are
+    // switched back on.
+    std::function<void()> AggiornaPannelloRighe;
+    // The registration date typed, or an invalid date when blank (the value date is used).
+    QDate DataRegistrazione() const;
+    // Leaving the registration date: false (after the message) when it is no date.
+    bool ControllaDataRegistrazione();
+    void RubricaClick();
+    // The destination of the current "Rubrica" row becomes the goods destination.
+    void DestinazioneRubrica();
+    void RicercaDestinazioneEntra();
+    void RicercaDestinazioneEsce();
+    // The page shown changed: destinations for "Rubrica", due dates on "Scadenze".
+    void PaginaCambiata();
+    // The registration date and the destination search on page "Intestazione", from `riga` on.
+    void AggiungiRicerche(QGridLayout *griglia, int riga);
+    // Enables the payment description, "Acconto" and the due-date grid for the header's terms.
+    void EffettiPagamento();
+    // A key in the payment combo: Delete clears the terms; any key rebuilds the due dates.
+    bool TastoPagamento(int key);
+    // "Listino Vendita" for the current line (F2 after the description): the row accepted gives
+    // the line its prices and discounts.
+    void ApriListino();
+    void ColleghiTrasporto();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -10,6 +10,7 @@
 #include "documents/Modello.h"
 #include "documents/Registrazione.h"
 #include "documents/Tabelle.h"
+#include "documents/Testata.h"
 #include "documents/Totali.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -138,6 +139,7 @@ void TFDocumenti::CalcolaTotali()
     m_calcoloInCorso = true;
     CalcoloAttivo = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    documents::ScrittureLocali scritture(*Dati->Database3);
     const auto fine = qScopeGuard([this] {
         CalcoloAttivo = true;
         m_calcoloInCorso = false;
@@ -160,6 +162,8 @@ void TFDocumenti::CalcolaTotali()
     stato.magazzinoRiferimento = MagazzinoRiferimento;
     documents::Totali(*m_tabelle, *Dati->Database3, *Dati->Database2).CalcDoc(stato);
     MagazzinoRiferimento = stato.magazzinoRiferimento;
+    EffettiPagamento();
+    RegoleTestata()->ContrassegnoCliccato();
     // A header that was not being edited is posted again, so that the footer does not leave an
     // edit pending behind the user's back.
     if (!inModifica) Intestazione()->Post();
@@ -184,12 +188,14 @@ void TFDocumenti::AggiornaScadenze(const QVariant &pagamento, double importo)
     stato.trasportoVisibile = PaginaMostrata(PageControl1, TabTrasporto);
     documents::Totali(*m_tabelle, *Dati->Database3, *Dati->Database2)
         .AggiornaScadenze(stato, pagamento, importo);
+    EffettiPagamento();
 }
 
 void TFDocumenti::CalcoloAutomaticoCambiato(bool attivo)
 {
     if (attivo) {
         CalcolaTotali();
+        if (AggiornaPannelloRighe) AggiornaPannelloRighe();
         return;
     }
     if (!TestataPronta()) return;
@@ -253,6 +259,8 @@ void TFDocumenti::Button1Click()
         Dati->Preferiti->FieldByName(QStringLiteral("AliquotaIvaStandard")).AsInteger();
     stato.opzioni =
         documents::OpzioniTotali::DaImpostazioni(CheckIvaCompresa->isChecked(), CheckArrotonda->isChecked());
+    if (!ControllaDataRegistrazione()) return;
+    stato.dataRegistrazione = DataRegistrazione();
 
     documents::DialoghiRegistrazione dialoghi;
     dialoghi.domanda = [](const QString &testo) {

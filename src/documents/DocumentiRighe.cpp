@@ -6,11 +6,14 @@
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "documents/Documenti.h"
+#include "documents/Listino.h"
 #include "documents/Modello.h"
 #include "documents/Prezzi.h"
+#include "documents/Registrazione.h"
 #include "documents/RigheDocumento.h"
 #include "documents/Tabelle.h"
 #include "documents/Testata.h"
+#include "documents/Totali.h"
 #include "masterdata/Aggiorna.h"
 #include "masterdata/AggiornaListino.h"
 #include "masterdata/Clienti.h"
@@ -21,18 +24,27 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldEditor.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/NumericKeys.h"
 
 #include <QDate>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTableWidget>
 
 #include <cmath>
 
@@ -63,6 +75,38 @@ protected:
 private:
     std::function<bool(QObject *, QEvent *)> m_handler;
 };
+
+// The field of a grid column ("" when the grid shows no dataset).
+QString CampoColonna(const ui::DBGrid *grid, int colonna)
+{
+    const auto *model = qobject_cast<const db::DatasetModel *>(grid->model());
+    return model && colonna >= 0 && colonna < model->columnCount() ? model->FieldNameAt(colonna) : QString();
+}
+
+int ColonnaDescrizione(const ui::DBGrid *grid)
+{
+    const auto *model = qobject_cast<const db::DatasetModel *>(grid->model());
+    for (int c = 0; model && c < model->columnCount(); ++c)
+        if (model->FieldNameAt(c).compare(QLatin1String("Descrizione"), Qt::CaseInsensitive) == 0) return c;
+    return 1;
+}
+
+// Profiles that may not change the prices of the lines (BloccaDistinta): typing in a unit-price
+// cell of a line that has a price is refused.
+bool PrezzoBloccato(const TFDocumenti &form, const QKeyEvent &key)
+{
+    if (!app::CurrentSession().flags.bloccaDistinta) return false;
+    const QString campo = CampoColonna(form.DBGrid1, form.DBGrid1->currentIndex().column());
+    if (!campo.startsWith(QLatin1String("Unitario"), Qt::CaseInsensitive)) return false;
+    db::Table *mov = form.Righe();
+    if (!mov->Active() || mov->IsEmpty() || mov->FieldByName(QStringLiteral("UnitarioIE")).AsFloat() == 0)
+        return false;
+    const QString testo = key.text();
+    const bool digita = (!testo.isEmpty() && testo.at(0).isPrint()) || key.key() == Qt::Key_Backspace ||
+                        key.key() == Qt::Key_Delete || key.key() == Qt::Key_F2;
+    if (digita) QApplication::beep();
+    return digita;
+}
 
 } // namespace
 
@@ -128,9 +172,15 @@ void TFDocumenti::CreaRegole()
         ContestoRegole();
         if (prima) prima(ds);
     };
+    m_testata->AggiornaScadenze = [this] {
+        db::Table *t = Intestazione();
+        AggiornaScadenze(t->FieldByName(QStringLiteral("Pagamento")).Value(),
+                         t->FieldByName(QStringLiteral("DaPagare")).AsFloat());
+    };
     ColleghiTestata();
     ColleghiGriglia();
     ColleghiMenu();
+    ColleghiTrasporto();
 }
 
 void TFDocumenti::ContestoRegole()
@@ -449,6 +499,7 @@ void TFDocumenti::ColleghiGriglia()
     auto *tasti = new Filtro(DBGrid1, [this](QObject *watched, QEvent *event) {
         if (event->type() != QEvent::KeyPress) return false;
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (PrezzoBloccato(*this, *key)) return true;
         bool consumato = false;
         ui::Guarded([&] { consumato = TastoGriglia(watched, key->key(), key->modifiers()); });
         return consumato;
@@ -488,11 +539,14 @@ bool TFDocumenti::TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers m
     auto *cella = qobject_cast<QLineEdit *>(editor);
     documents::StoriaCodici &storia = m_righe->storia;
     db::Table *mov = Righe();
-    if (key == Qt::Key_Period && (modifiers & Qt::KeypadModifier) && colonna > 1) TastoDecimale = true;
+    // The cell editors type the decimal separator for the keypad's key themselves.
+    const bool dopoDescrizione = colonna > ColonnaDescrizione(DBGrid1);
+    TastoDecimale = dopoDescrizione && (modifiers & Qt::KeypadModifier) &&
+                    (key == Qt::Key_Period || key == Qt::Key_Comma);
     if (colonna != 0) {
-        if (key == Qt::Key_F2 && mov->Active() && !mov->IsEmpty() &&
+        if (key == Qt::Key_F2 && dopoDescrizione && mov->Active() && !mov->IsEmpty() &&
             mov->FieldByName(QStringLiteral("CodiceArticolo")).AsInteger() > 0) {
-            // The sale price-list choice window comes with the line information panel.
+            ApriListino();
             return true;
         }
         return false;
@@ -542,6 +596,8 @@ bool TFDocumenti::TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers m
 
 void TFDocumenti::CercaArticolo(const QString &testo)
 {
+    // The line, its pricing and the totals it recounts write the working tables in one go.
+    documents::ScrittureLocali scritture(*Dati->Database3);
     ContestoRegole();
     m_cercando = true;
     struct Fine {
@@ -613,4 +669,244 @@ void TFDocumenti::ColleghiMenu()
         connect(action, &QAction::triggered, this,
                 [this, azione] { ui::Guarded([&] { (this->*azione)(); }); });
     }
+}
+
+// --- Price lists ----------------------------------------------------------------------------------
+
+void TFDocumenti::ApriListino()
+{
+    db::Table *mov = Righe();
+    const int articolo = mov->FieldByName(QStringLiteral("CodiceArticolo")).AsInteger();
+    if (articolo <= 0) return;
+    const QModelIndex cella = DBGrid1->currentIndex();
+    TFListino form(this, mov->FieldByName(QStringLiteral("UnitarioIE")).DisplayFormat(),
+                   mov->FieldByName(QStringLiteral("Divisa2")).DisplayFormat());
+    form.IvaCompresa = CheckIvaCompresa->isChecked();
+    form.DivisaDocumento = Intestazione()->FieldByName(QStringLiteral("Divisa")).AsString().trimmed();
+    form.setWindowTitle(
+        QStringLiteral("Listino Vendita ") +
+        (DBGrid1->model() ? DBGrid1->model()->index(cella.row(), 0).data().toString() : QString()));
+    form.Apri(articolo);
+    if (ui::ShowModal(&form) != ui::mrOk || !form.Scelto) return;
+    ContestoRegole();
+    const TFListino::Riga riga = form.Scelta();
+    m_prezzi->ApplicaListino(riga.prezzoIE, riga.prezzoIC, riga.divisa, riga.sconto1, riga.sconto2);
+    if (DBGrid1->model() && cella.column() + 1 < DBGrid1->model()->columnCount())
+        DBGrid1->setCurrentIndex(DBGrid1->model()->index(cella.row(), cella.column() + 1));
+}
+
+// --- Transport page, destinations, registration date, payment -----------------------------------
+
+void TFDocumenti::AggiungiRicerche(QGridLayout *griglia, int riga)
+{
+    QWidget *page = griglia->parentWidget();
+    EditRegistrazione = new QLineEdit(page);
+    EditRegistrazione->setInputMask(ui::InputMaskOf(QStringLiteral("!99/99/9999;1;_")));
+    EditRegistrazione->setMaximumWidth(100);
+    ui::AddLabelled(griglia, riga, 0, QStringLiteral("Registrazione"), EditRegistrazione);
+    ComboRicercaDestinazione = new QComboBox(page);
+    ui::AddLabelled(griglia, riga + 1, 0, QStringLiteral("Ricerca Destinazione"), ComboRicercaDestinazione);
+}
+
+void TFDocumenti::ColleghiTrasporto()
+{
+    EditRegistrazione->installEventFilter(new Filtro(EditRegistrazione, [this](QObject *, QEvent *event) {
+        if (event->type() == QEvent::FocusOut && !EditRegistrazione->isHidden())
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!ControllaDataRegistrazione()) EditRegistrazione->setFocus();
+                },
+                Qt::QueuedConnection);
+        return false;
+    }));
+    ComboRicercaDestinazione->installEventFilter(new Filtro(ComboRicercaDestinazione, [this](QObject *,
+                                                                                             QEvent *event) {
+        if (event->type() == QEvent::FocusIn) ui::Guarded([this] { RicercaDestinazioneEntra(); });
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            ui::Guarded([this] { RicercaDestinazioneEsce(); });
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+            ComboRicercaDestinazione->setCurrentIndex(-1);
+            return true;
+        }
+        return false;
+    }));
+    connect(ButtonRubrica, &QPushButton::clicked, this, [this] { ui::Guarded([this] { RubricaClick(); }); });
+    connect(ListaDestinazioni, &QTableWidget::cellDoubleClicked, this,
+            [this] { ui::Guarded([this] { DestinazioneRubrica(); }); });
+    ListaDestinazioni->installEventFilter(new Filtro(ListaDestinazioni, [this](QObject *, QEvent *event) {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        ui::Guarded([this] { DestinazioneRubrica(); });
+        return true;
+    }));
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this] { ui::Guarded([this] { PaginaCambiata(); }); });
+    // "Assicurato" and the two locks share the insurance rule.
+    for (ui::DBCheckBox *box : {CheckAssicurato, CheckBloccaColli, CheckBloccaPeso})
+        connect(box, &QCheckBox::clicked, this,
+                [this] { ui::Guarded([this] { m_testata->AssicuratoCliccato(); }); });
+    connect(CheckContrassegno, &QCheckBox::clicked, this,
+            [this] { ui::Guarded([this] { m_testata->ContrassegnoCliccato(); }); });
+    ComboPagamento->installEventFilter(new Filtro(ComboPagamento, [this](QObject *, QEvent *event) {
+        if (event->type() != QEvent::KeyPress) return false;
+        bool consumato = false;
+        ui::Guarded([&] { consumato = TastoPagamento(static_cast<QKeyEvent *>(event)->key()); });
+        return consumato;
+    }));
+    // The transport page's controls write the header: a click or a key there starts its edit.
+    auto *modifica = new Filtro(this, [this](QObject *, QEvent *event) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+            db::Table *t = Intestazione();
+            if (t->Active() && !t->IsEmpty() && t->State() == db::DataSetState::Browse)
+                ui::Guarded([t] { t->Edit(); });
+        }
+        return false;
+    });
+    for (QWidget *controllo : TabTrasporto->findChildren<QWidget *>())
+        if (qobject_cast<ui::DBEdit *>(controllo) || qobject_cast<ui::DBCheckBox *>(controllo) ||
+            qobject_cast<ui::DBComboBox *>(controllo))
+            controllo->installEventFilter(modifica);
+    // The numeric pad's decimal key in the header's amount edits (they type the separator).
+    auto *decimale = new Filtro(this, [this](QObject *, QEvent *event) {
+        if (event->type() == QEvent::KeyPress)
+            TastoDecimale = ui::IsKeypadDecimal(*static_cast<QKeyEvent *>(event));
+        return false;
+    });
+    for (ui::DBEdit *edit : findChildren<ui::DBEdit *>())
+        if (edit->GetField() && edit->GetField()->DataSet() == Intestazione() &&
+            edit->GetField()->IsNumeric())
+            edit->installEventFilter(decimale);
+}
+
+QDate TFDocumenti::DataRegistrazione() const
+{
+    const documents::DataRegistrazione data = documents::LeggiDataRegistrazione(EditRegistrazione->text());
+    return data.valida && data.data ? *data.data : QDate();
+}
+
+bool TFDocumenti::ControllaDataRegistrazione()
+{
+    const documents::DataRegistrazione data = documents::LeggiDataRegistrazione(EditRegistrazione->text());
+    if (!data.valida) {
+        // Leaving the edit for "&Registra" checks twice: one message is enough.
+        static bool mostrato = false;
+        if (mostrato) return false;
+        mostrato = true;
+        const auto fine = qScopeGuard([] { mostrato = false; });
+        ui::MessageDlg(documents::kDataNonCorretta, ui::DialogType::Error, ui::mbOk);
+        return false;
+    }
+    if (data.data) EditRegistrazione->setText(data.data->toString(QStringLiteral("dd/MM/yyyy")));
+    return true;
+}
+
+void TFDocumenti::RubricaClick()
+{
+    ListaDestinazioni->setVisible(!ListaDestinazioni->isVisible());
+    if (ListaDestinazioni->isVisible()) {
+        if (ListaDestinazioni->currentRow() < 0 && ListaDestinazioni->rowCount() > 0)
+            ListaDestinazioni->setCurrentCell(0, 0);
+        ListaDestinazioni->setFocus();
+    }
+}
+
+void TFDocumenti::DestinazioneRubrica()
+{
+    const int riga = ListaDestinazioni->currentRow();
+    if (riga < 0 || !ListaDestinazioni->item(riga, 0)) return;
+    ContestoRegole();
+    m_testata->ApplicaDestinazione(ListaDestinazioni->item(riga, 0)->data(Qt::UserRole).toHash());
+    ListaDestinazioni->setVisible(false);
+}
+
+void TFDocumenti::RicercaDestinazioneEntra()
+{
+    TDati::RefreshQuery(m_destinazioni);
+    const QSignalBlocker blocco(ComboRicercaDestinazione);
+    ComboRicercaDestinazione->clear();
+    for (m_destinazioni->First(); !m_destinazioni->Eof(); m_destinazioni->Next())
+        ComboRicercaDestinazione->addItem(
+            m_destinazioni->FieldByName(QStringLiteral("NOMINATIVO")).AsString().trimmed(),
+            QVariantList{m_destinazioni->FieldByName(QStringLiteral("COD_CLI")).AsInteger(),
+                         m_destinazioni->FieldByName(QStringLiteral("ID_CLI")).AsString().trimmed()});
+    ComboRicercaDestinazione->setCurrentIndex(-1);
+}
+
+void TFDocumenti::RicercaDestinazioneEsce()
+{
+    const QVariantList scelta = ComboRicercaDestinazione->currentData().toList();
+    ContestoRegole();
+    // No destination chosen: the goods go to the subject; a destination chosen brings its
+    // customer as the subject.
+    m_testata->DestinazioneScelta(scelta.value(0).toInt(), scelta.value(1).toString());
+    const QSignalBlocker blocco(ComboRicercaDestinazione);
+    ComboRicercaDestinazione->setCurrentIndex(-1);
+}
+
+void TFDocumenti::PaginaCambiata()
+{
+    ListaDestinazioni->setRowCount(0);
+    ListaDestinazioni->setVisible(false);
+    db::Table *t = Intestazione();
+    if (!t->Active() || t->IsEmpty()) return;
+    if (PageControl1->currentWidget() == TabScadenze)
+        AggiornaScadenze(t->FieldByName(QStringLiteral("Pagamento")).Value(),
+                         t->FieldByName(QStringLiteral("DaPagare")).AsFloat());
+    if (ArkRif == QLatin1String("Clienti") && t->FieldByName(QStringLiteral("Codice")).AsInteger() > 0) {
+        const QList<QVariantHash> destinazioni = m_testata->Destinazioni();
+        ListaDestinazioni->setRowCount(int(destinazioni.size()));
+        for (int r = 0; r < destinazioni.size(); ++r) {
+            const QVariantHash &d = destinazioni.at(r);
+            int c = 0;
+            for (const char *colonna : {"NOMINATIVO", "INDIRIZZO", "CAP", "CITTA", "PROV"}) {
+                auto *item = new QTableWidgetItem(d.value(QLatin1String(colonna)).toString().trimmed());
+                if (c == 0) item->setData(Qt::UserRole, d);
+                ListaDestinazioni->setItem(r, c++, item);
+            }
+        }
+    }
+    ButtonRubrica->setVisible(ListaDestinazioni->rowCount() > 0);
+}
+
+void TFDocumenti::EffettiPagamento()
+{
+    if (CheckNonModificareScadenze->isChecked()) return;
+    db::Table *t = Intestazione();
+    if (!t->Active() || t->IsEmpty()) return;
+    const int codice = t->FieldByName(QStringLiteral("Pagamento")).AsInteger();
+    const documents::TerminiPagamento termini =
+        codice > 0 ? documents::LeggiPagamento(*Dati->Database2, codice) : documents::TerminiPagamento{};
+    // The description of a payment is typed only for immediate terms.
+    const bool descrizione = termini.trovati && termini.immediato;
+    EditDescrizionePagamento->setEnabled(descrizione);
+    LabelDescrizionePagamento->setEnabled(descrizione);
+    if (!termini.trovati) return;
+    if (!PanelPagamento->isHidden()) CampiAcconto->setEnabled(!termini.immediato);
+    GridScadenze->SetEditable(!termini.immediato);
+}
+
+bool TFDocumenti::TastoPagamento(int key)
+{
+    db::Table *t = Intestazione();
+    if (!t->Active() || t->IsEmpty()) return false;
+    const bool cancella = key == Qt::Key_Delete;
+    if (cancella) {
+        if (t->State() == db::DataSetState::Browse) t->Edit();
+        t->FieldByName(QStringLiteral("Pagamento")).SetAsInteger(0);
+    }
+    // After the key has done its work, the due dates follow the terms shown.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            ui::Guarded([this] {
+                db::Table *t = Intestazione();
+                AggiornaScadenze(t->FieldByName(QStringLiteral("Pagamento")).Value(),
+                                 t->FieldByName(QStringLiteral("DaPagare")).AsFloat());
+            });
+        },
+        Qt::QueuedConnection);
+    return cancella;
 }

@@ -177,6 +177,17 @@ void Prezzi::Prezzo(const QVariant &ie, const QVariant &ic, const QVariant &divi
         F(mov, "UnitarioIE").SetAsFloat(Converti2(ie, divisa));
 }
 
+void Prezzi::ApplicaListino(const QVariant &prezzoIE, const QVariant &prezzoIC, const QVariant &divisa,
+                            const QVariant &sconto1, const QVariant &sconto2)
+{
+    db::Table &mov = *m_tabelle.Mov;
+    if (mov.State() == db::DataSetState::Browse) mov.Edit();
+    F(mov, "UnitarioIE").SetAsFloat(Converti2(prezzoIE, divisa));
+    F(mov, "UnitarioIC").SetAsFloat(Converti2(prezzoIC, divisa));
+    F(mov, "Sc1").SetAsFloat(sconto1.toDouble());
+    F(mov, "Sc2").SetAsFloat(sconto2.toDouble());
+}
+
 bool Prezzi::RegolaVendiUltimo(bool conProvv)
 {
     if (documento.senzaVendiUltimo) return false;

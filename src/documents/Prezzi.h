@@ -82,6 +82,11 @@ public:
     void RicalcolaPrezziFornitore();
     // Rounds the quantity of every article line up to whole packages of the article.
     void AdeguaQuantitaConfezione();
+    // A price-list row chosen for the current line ("Listino Vendita"): both unit prices from
+    // the row's currency into the document's, and the row's two discounts. Leaves the line in
+    // edit.
+    void ApplicaListino(const QVariant &prezzoIE, const QVariant &prezzoIC, const QVariant &divisa,
+                        const QVariant &sconto1, const QVariant &sconto2);
 
     // The official group purchase price of an article on a date (support catalogue's price
     // history by the article's "Gruppo" code); 0 when there is none or no catalogue.

@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "documents/Contatori.h"
 #include "documents/Contropartite.h"
 #include "documents/Modello.h"
 #include "documents/Tabelle.h"
@@ -28,6 +29,27 @@ QString MessaggioFase(const QString &fase)
 {
     return QStringLiteral("Errore durante la registrazione ") + fase +
            QStringLiteral(". Operazione Annullata!");
+}
+
+ScrittureLocali::ScrittureLocali(db::Database &local) : m_local(local), m_propria(!local.InTransaction())
+{
+    if (m_propria) m_local.StartTransaction();
+}
+
+ScrittureLocali::~ScrittureLocali()
+{
+    try {
+        Chiudi();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Tabelle di lavoro non salvate:" << error.what();
+    }
+}
+
+void ScrittureLocali::Chiudi()
+{
+    if (!m_propria) return;
+    m_propria = false;
+    if (m_local.InTransaction()) m_local.Commit();
 }
 
 namespace {
@@ -199,9 +221,19 @@ bool Registrazione::Controlla()
 bool Registrazione::Registra()
 {
     if (m_stato.serieprimaDocumento > 0) throw db::Error(QStringLiteral("Il documento è già registrato."));
-    if (!Controlla()) return false;
+    {
+        // The checks only read the company tables: one transaction of the main connection for
+        // all their reads instead of one per statement.
+        db::Transaction letture(m_main);
+        ScrittureLocali controllo(m_local);
+        if (!Controlla()) return false;
+        controllo.Chiudi();
+        letture.Commit();
+    }
     if (!m_dialoghi.domanda(QStringLiteral("Confermi la registrazione del documento?"))) return false;
 
+    ScrittureLocali blocco(m_local);
+    db::Transaction letture(m_main);
     if (m_local.TableExists(QStringLiteral("Ordifor")))
         m_local.ExecSQL(QStringLiteral("DELETE FROM Ordifor"));
     {
@@ -219,6 +251,7 @@ bool Registrazione::Registra()
                           .SelectValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE Visualizza")
                                            .arg(m_tabelle.NomeCopia(Copia::Mov)))
                           .toInt();
+    letture.Commit();
     m_massimo = 2 * righe + 3;
     m_progresso = 0;
     if (Avanzamento) Avanzamento(0, m_massimo);
@@ -226,6 +259,7 @@ bool Registrazione::Registra()
     m_numeroPreso = false;
     m_spostaAvanti = false;
     m_protocollo = m_serieprima = m_cmr = 0;
+    m_riservato = false;
     for (int tentativo = 1;; ++tentativo) {
         m_mostrato = false;
         m_fase = kFaseProgressivo;
@@ -243,6 +277,7 @@ bool Registrazione::Registra()
             qWarning().noquote() << "Registrazione fallita" << m_fase << ":" << error.what();
             m_progresso = 0;
             if (Avanzamento) Avanzamento(0, m_massimo);
+            blocco.Chiudi();
             m_dialoghi.avviso(MessaggioFase(m_fase));
             return false;
         }
@@ -257,16 +292,18 @@ void Registrazione::Transazione()
     Numerazione();
     Fatto(Fase::Numero);
 
+    Prepara();
     m_fase = kFaseContabile;
-    if (m_protocollo == 0) m_protocollo = Dati->Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));
-    if (m_serieprima == 0) m_serieprima = Dati->Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
+    RiservaContatori();
+    m_protocollo = Prendi(m_riservaProtocollo, "protocollo");
+    m_serieprima = Prendi(m_riservaSerieprima, "serieprima");
     ScriviRegistro();
     Avanza();
     Fatto(Fase::Registro);
     ScriviFatture();
     Avanza();
     Fatto(Fase::Fatture);
-    if (m_stato.ivaSospesaVisibile)
+    if (m_piano.contabili)
         ScriviContabili();
     else
         ScriviMemo();
@@ -283,6 +320,84 @@ void Registrazione::Transazione()
             .toInt();
     Fatto(Fase::Commit);
     transazione.Commit();
+}
+
+void Registrazione::Prepara()
+{
+    db::Table &t = *m_tabelle.Int;
+    m_piano = Piano{};
+    const bool agente = m_stato.pannelloAgente && t.FieldByName(QStringLiteral("Agente")).AsInteger() > 0;
+    if (!m_stato.ivaSospesaVisibile) {
+        m_piano.provvigioni = agente ? 1 : 0;
+        return;
+    }
+    m_piano.contabili = true;
+    m_fase = kFaseContropartite;
+    Contropartite contropartite(m_tabelle, m_local, m_main);
+    ContestoContropartite contesto;
+    contesto.modello = m_modello;
+    contesto.tipoMov = m_stato.tipoMov;
+    contesto.arkRif = m_stato.arkRif;
+    contesto.aliquotaIvaStandard = m_stato.aliquotaIvaStandard;
+    contesto.gestioneRaee = m_stato.gestioneRaee;
+    contesto.opzioni = m_stato.opzioni;
+    contropartite.DeterminaImponibile(contesto);
+    Totali totali(m_tabelle, m_local, m_main);
+    m_piano.righeIva = totali.RigheIva(m_stato.opzioni);
+    m_piano.righe = contropartite.Righe(m_stato.opzioni, m_piano.righeIva);
+    m_fase = kFaseContabile;
+
+    const bool totaleZero = t.FieldByName(QStringLiteral("Totale")).AsMoney().IsZero();
+    for (const RigaContropartita &r : m_piano.righe)
+        if (r.movimento != 0 || totaleZero) ++m_piano.righeScritte;
+    m_piano.termini = LeggiPagamento(m_main, t.FieldByName(QStringLiteral("Pagamento")).AsInteger());
+    m_piano.accontoAmmesso = m_stato.pannelloPagamento && !m_piano.termini.immediato;
+    if (m_piano.accontoAmmesso && t.FieldByName(QStringLiteral("Acconto")).AsFloat() > 0) {
+        m_piano.pagamento = true;
+        m_piano.scadenze = t.FieldByName(QStringLiteral("Totale")).AsMoney() >
+                           t.FieldByName(QStringLiteral("Acconto")).AsMoney() +
+                               t.FieldByName(QStringLiteral("Crediti")).AsMoney();
+    } else if (!m_piano.termini.immediato) {
+        m_piano.scadenze = true;
+    } else {
+        m_piano.pagamento = true;
+    }
+    m_piano.provvigioni = (agente ? 1 : 0) + (m_piano.pagamento && m_stato.pannelloAgente &&
+                                                      t.FieldByName(QStringLiteral("Agente")).AsInteger() != 0
+                                                  ? 1
+                                                  : 0);
+    if (m_piano.scadenze) m_piano.rate = CalcolaScadenze();
+}
+
+void Registrazione::RiservaContatori()
+{
+    if (m_riservato) {
+        for (Riserva *r :
+             {&m_riservaProtocollo, &m_riservaSerieprima, &m_riservaSeriescad, &m_riservaSerieprovv})
+            r->usati = 0;
+        return;
+    }
+    // As many values as the writes below take, in the order they take them: the document's keys,
+    // then one "serieprima" after each journal line by account (the last stays unused) and two for
+    // the payment lines.
+    BloccoContatori quanti;
+    quanti.protocollo = 1;
+    quanti.serieprima = 1 + m_piano.righeScritte + (m_piano.pagamento ? 2 : 0);
+    quanti.seriescad = int(m_piano.rate.size());
+    quanti.serieprovv = m_piano.provvigioni;
+    const BloccoContatori primi = PrendiContatori(*Dati->Database1, quanti);
+    m_riservaProtocollo = {primi.protocollo, quanti.protocollo, 0};
+    m_riservaSerieprima = {primi.serieprima, quanti.serieprima, 0};
+    m_riservaSeriescad = {primi.seriescad, quanti.seriescad, 0};
+    m_riservaSerieprovv = {primi.serieprovv, quanti.serieprovv, 0};
+    m_riservato = true;
+}
+
+int Registrazione::Prendi(Riserva &riserva, const char *contatore)
+{
+    if (riserva.usati < riserva.quanti) return riserva.primo + riserva.usati++;
+    // More than was foreseen: one more value on its own.
+    return Dati->Puntatore(QLatin1String(contatore), QStringLiteral("W"));
 }
 
 void Registrazione::Numerazione()
@@ -541,7 +656,7 @@ void Registrazione::ScriviProvvigione(int serieprima, double rapporto, bool arro
     Money provvigione = base * (perc / 100);
     if (arrotonda) provvigione = M(ArrotondaUnita(provvigione.ToDouble()));
     const Money extra = t.FieldByName(QStringLiteral("Provvigione")).AsMoney() - provvigione;
-    const int serieprovv = Dati->Puntatore(QStringLiteral("serieprovv"), QStringLiteral("W"));
+    const int serieprovv = Prendi(m_riservaSerieprovv, "serieprovv");
     m_main.ExecSQL(
         QStringLiteral("INSERT INTO PROVVIGIONI (Serieprovv, Serieprima, Protocollo, Cod_Sub, Base_Provv, "
                        "Perc_Provv, Provvig, Extra) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -572,21 +687,6 @@ void Registrazione::ScriviMemo()
 void Registrazione::ScriviContabili()
 {
     db::Table &t = *m_tabelle.Int;
-    Contropartite contropartite(m_tabelle, m_local, m_main);
-    m_fase = kFaseContropartite;
-    ContestoContropartite contesto;
-    contesto.modello = m_modello;
-    contesto.tipoMov = m_stato.tipoMov;
-    contesto.arkRif = m_stato.arkRif;
-    contesto.aliquotaIvaStandard = m_stato.aliquotaIvaStandard;
-    contesto.gestioneRaee = m_stato.gestioneRaee;
-    contesto.opzioni = m_stato.opzioni;
-    contropartite.DeterminaImponibile(contesto);
-    Totali totali(m_tabelle, m_local, m_main);
-    const QList<RigaIva> righeIva = totali.RigheIva(m_stato.opzioni);
-    const QList<RigaContropartita> righe = contropartite.Righe(m_stato.opzioni, righeIva);
-    m_fase = kFaseContabile;
-
     if (m_stato.pannelloAgente && t.FieldByName(QStringLiteral("Agente")).AsInteger() > 0) {
         ScriviProvvigione(m_serieprima, 1, m_stato.opzioni.arrotonda);
         Fatto(Fase::Provvigioni);
@@ -595,7 +695,7 @@ void Registrazione::ScriviContabili()
     const bool totaleZero = t.FieldByName(QStringLiteral("Totale")).AsMoney().IsZero();
     const QString testo = TestoRegistrazione();
     int serieprima = m_serieprima;
-    for (const RigaContropartita &r : righe) {
+    for (const RigaContropartita &r : m_piano.righe) {
         if (r.movimento == 0 && !totaleZero) continue;
         const QString segno =
             r.movimento < 0 ? (r.segno == QLatin1String("A") ? QStringLiteral("D") : QStringLiteral("A"))
@@ -604,27 +704,21 @@ void Registrazione::ScriviContabili()
                                                          QString::number(r.aliquota) + QStringLiteral("%")
                                                    : testo;
         ScriviPrimanota(serieprima, r.codMas, r.codSub, descrizione, std::abs(r.movimento), segno);
-        serieprima = Dati->Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
+        serieprima = Prendi(m_riservaSerieprima, "serieprima");
     }
     Fatto(Fase::Primanota);
 
-    for (const RigaIva &iva : righeIva)
+    for (const RigaIva &iva : m_piano.righeIva)
         m_main.ExecSQL(
             QStringLiteral(
                 "INSERT INTO ERARIO (serieprima, cod_iva, Imponibile, Imposta) VALUES (?, ?, ?, ?)"),
             {m_serieprima, iva.codIva, iva.calcolo.imponibileNetto, iva.calcolo.imposta});
     Fatto(Fase::Erario);
 
-    const TerminiPagamento termini =
-        LeggiPagamento(m_main, t.FieldByName(QStringLiteral("Pagamento")).AsInteger());
-    const bool accontoAmmesso = m_stato.pannelloPagamento && !termini.immediato;
-    if (accontoAmmesso && t.FieldByName(QStringLiteral("Acconto")).AsFloat() > 0) {
-        Pagamento(termini, accontoAmmesso);
-    } else if (!termini.immediato) {
-        ScriviScadenze(termini);
-    } else {
-        Pagamento(termini, accontoAmmesso);
-    }
+    if (m_piano.pagamento)
+        Pagamento(m_piano.termini, m_piano.accontoAmmesso);
+    else if (m_piano.scadenze)
+        ScriviScadenze(m_piano.termini);
     Fatto(Fase::Scadenze);
 }
 
@@ -648,18 +742,18 @@ void Registrazione::Pagamento(const TerminiPagamento &termini, bool accontoAmmes
                 QStringLiteral("SELECT FIRST 1 Cod_Mas FROM MASTRI WHERE Fonte = ? ORDER BY Cod_Mas"),
                 {m_stato.arkRif})
             .toInt();
-    const int riga = ScriviPrimanota(Dati->Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")),
-                                     mastro, t.FieldByName(QStringLiteral("Codice")).AsInteger(), testo,
+    const int riga = ScriviPrimanota(Prendi(m_riservaSerieprima, "serieprima"), mastro,
+                                     t.FieldByName(QStringLiteral("Codice")).AsInteger(), testo,
                                      importo.ToDouble(), segnoInverso);
     if (m_stato.pannelloAgente && t.FieldByName(QStringLiteral("Agente")).AsInteger() != 0)
         ScriviProvvigione(riga, rapporto, m_stato.opzioni.arrotonda);
-    ScriviPrimanota(Dati->Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")),
+    ScriviPrimanota(Prendi(m_riservaSerieprima, "serieprima"),
                     app::SettingInteger(QStringLiteral("CONTO_DEFAULT")),
                     app::SettingInteger(QStringLiteral("SOTTO_DISP")), testo, importo.ToDouble(), segnoDoc);
-    if (accontoAmmesso && totale > acconto + crediti) ScriviScadenze(termini);
+    if (m_piano.scadenze) ScriviScadenze(termini);
 }
 
-void Registrazione::ScriviScadenze(const TerminiPagamento &termini)
+QList<QPair<QDate, double>> Registrazione::CalcolaScadenze()
 {
     db::Table &t = *m_tabelle.Int;
     Totali totali(m_tabelle, m_local, m_main);
@@ -677,9 +771,16 @@ void Registrazione::ScriviScadenze(const TerminiPagamento &termini)
     while (rate.next())
         elenco.append({rate.value(0).toDate(), rate.value(1).toDouble()});
     rate.finish();
+    return elenco;
+}
+
+void Registrazione::ScriviScadenze(const TerminiPagamento &termini)
+{
+    db::Table &t = *m_tabelle.Int;
+    const QList<QPair<QDate, double>> &elenco = m_piano.rate;
     const QString numero = t.FieldByName(QStringLiteral("Numero")).AsString();
     for (int i = 0; i < elenco.size(); ++i) {
-        const int seriescad = Dati->Puntatore(QStringLiteral("seriescad"), QStringLiteral("W"));
+        const int seriescad = Prendi(m_riservaSeriescad, "seriescad");
         const bool tipo = !termini.tipoScadenza.isEmpty();
         const QString nota =
             (i == elenco.size() - 1 ? QStringLiteral("Saldo.Doc.") : QStringLiteral("Acc.Doc.")) + numero;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/Contropartite.h"
 #include "documents/Totali.h"
 
 #include <QDate>
@@ -27,6 +28,24 @@ enum class Fase {
     Crediti,
     Magazzino,
     Commit
+};
+
+// The working tables' writes of one step in one transaction of the local store, which would
+// otherwise make every statement a transaction of its own, synced to disk. It is committed
+// whatever the step's outcome (at the latest when it ends; a failure then goes to the log): the
+// working tables keep what was computed, as they would without it. Joins a transaction already
+// open.
+class ScrittureLocali {
+public:
+    explicit ScrittureLocali(db::Database &local);
+    ~ScrittureLocali();
+    ScrittureLocali(const ScrittureLocali &) = delete;
+    ScrittureLocali &operator=(const ScrittureLocali &) = delete;
+    void Chiudi();
+
+private:
+    db::Database &m_local;
+    bool m_propria;
 };
 
 // The stage names that the failure message gives.
@@ -103,6 +122,29 @@ public:
     int Tentativi = 5;
 
 private:
+    // Values of one counter taken as a block before the first write. A rerun of the transaction
+    // uses them again from the start: the attempt that rolled back wrote none of them.
+    struct Riserva {
+        int primo = 0;
+        int quanti = 0;
+        int usati = 0;
+    };
+    // What the postings of this document write, decided before the counters are taken.
+    struct Piano {
+        bool contabili = false; // journal lines by account (else one memo line)
+        QList<RigaContropartita> righe;
+        QList<RigaIva> righeIva;
+        TerminiPagamento termini;
+        bool accontoAmmesso = false; // a deposit can be paid (deferred terms, payment panel shown)
+        bool pagamento = false;      // payment lines (immediate terms or a deposit)
+        bool scadenze = false;
+        QList<QPair<QDate, double>> rate;
+        int righeScritte = 0; // journal lines by account actually written
+        int provvigioni = 0;  // commission rows
+    };
+    void Prepara();
+    void RiservaContatori();
+    int Prendi(Riserva &riserva, const char *contatore);
     void Transazione();
     void Numerazione();
     void ScriviRegistro();
@@ -114,6 +156,7 @@ private:
                         const QVariant &importo, const QString &segno);
     void Pagamento(const TerminiPagamento &termini, bool accontoAmmesso);
     void ScriviScadenze(const TerminiPagamento &termini);
+    QList<QPair<QDate, double>> CalcolaScadenze();
     void UsaCrediti();
     void Avanza();
     void Fatto(Fase fase);
@@ -136,6 +179,9 @@ private:
     bool m_spostaAvanti = false;
     bool m_mostrato = false; // the current attempt showed the user something
     int m_generale = 0;
+    Piano m_piano;
+    Riserva m_riservaProtocollo, m_riservaSerieprima, m_riservaSeriescad, m_riservaSerieprovv;
+    bool m_riservato = false;
     int m_progresso = 0;
     int m_massimo = 0;
 };

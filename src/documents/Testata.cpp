@@ -301,17 +301,24 @@ bool TestataDocumento::DestinazioneScelta(int codCli, const QString &idCli)
     Set("DestinazioneDiversa", d.has_value());
     if (!d) return false;
     Set("Codice", codCli);
-    Set("DestinazioneMerce", Testo(*d, "NOMINATIVO"));
-    Set("DestinazioneIndirizzo", Testo(*d, "INDIRIZZO"));
-    Set("DestinazioneCap", Testo(*d, "CAP"));
-    Set("DestinazioneCitta", Testo(*d, "CITTA"));
-    Set("DestinazioneProv", Testo(*d, "PROV"));
-    Set("PuntoVendita", Testo(*d, "ID_CLI"));
-    if (d->value(QStringLiteral("COD_AGE")).toInt() > 0) {
-        Set("Agente", d->value(QStringLiteral("COD_AGE")));
+    ApplicaDestinazione(*d);
+    return true;
+}
+
+void TestataDocumento::ApplicaDestinazione(const QVariantHash &d)
+{
+    Modifica();
+    Set("PuntoVendita", Testo(d, "ID_CLI"));
+    Set("DestinazioneDiversa", true);
+    Set("DestinazioneMerce", Testo(d, "NOMINATIVO"));
+    Set("DestinazioneIndirizzo", Testo(d, "INDIRIZZO"));
+    Set("DestinazioneCap", Testo(d, "CAP"));
+    Set("DestinazioneCitta", Testo(d, "CITTA"));
+    Set("DestinazioneProv", Testo(d, "PROV"));
+    if (d.value(QStringLiteral("COD_AGE")).toInt() > 0) {
+        Set("Agente", d.value(QStringLiteral("COD_AGE")));
         AgenteCambiato();
     }
-    return true;
 }
 
 void TestataDocumento::AgenteCambiato()

@@ -94,6 +94,9 @@ public:
     // A destination chosen by the destination search (Cod_Cli and Id_Cli of DESTINAZIONI): the
     // subject becomes its customer and the goods go there. Nothing for an unknown one.
     bool DestinazioneScelta(int codCli, const QString &idCli);
+    // A destination of the current subject chosen in the "Rubrica" list (a row of Destinazioni):
+    // the goods go there; the subject stays.
+    void ApplicaDestinazione(const QVariantHash &destinazione);
     // The destinations of the current subject, for the "Rubrica" list (Nominativo, Indirizzo,
     // Cap, Citta, Prov, Cod_Cli, Id_Cli, Cod_Age).
     QList<QVariantHash> Destinazioni();

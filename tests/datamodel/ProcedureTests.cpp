@@ -99,6 +99,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
     const QList<Case> company{
         {"PUNTATORE", {QStringLiteral("articoli")}},
         {"PROGRESSIVO", {QStringLiteral("FAT"), QStringLiteral("SerieA"), QStringLiteral("W")}},
+        {"PRENDIPUNTATORI", {1, 2, 0, 1, 0}},
         {"AGGIUNGIGIACENZA", {1, 1, 5.0}},
         {"QUANTITAMOVIMENTO", {QStringLiteral("ACQ"), 1, 1.0, 0, 0.0, QStringLiteral("S")}},
         {"MUOVIGIACENZA", {1, 1, 0, QStringLiteral("ACQ"), 1, 1.0, 0, 0.0, QStringLiteral("S"), 1, 0}},
@@ -327,6 +328,47 @@ TEST_F(ProcedureTest, AccountBalanceBeforeADateInCompanyCurrency)
     EXPECT_DOUBLE_EQ(balance(5, {2024, 3, 11}), 1057);
     EXPECT_DOUBLE_EQ(balance(5, {2024, 1, 10}), 0);
     EXPECT_DOUBLE_EQ(balance(7, {2030, 1, 1}), 0) << "no line, no balance";
+}
+
+TEST_F(ProcedureTest, CounterBlocksFollowTheSingleTakes)
+{
+    Exec(QStringLiteral("UPDATE PUNTATORI SET PROTOCOLLO = 41, SERIEPRIMA = NULL, SERIEMAG = 7"));
+    const auto counters = [&] {
+        QSqlQuery q = m_company.varnetica->Run(
+            QStringLiteral("SELECT PROTOCOLLO, SERIEPRIMA, SERIEMAG, SERIESCAD, SERIEPROVV FROM PUNTATORI"));
+        q.next();
+        QVariantList row;
+        for (int i = 0; i < 5; ++i)
+            row << q.value(i);
+        return row;
+    };
+    struct Case {
+        QVariantList counts;
+        QVariantList firsts; // null: nothing asked of that counter
+        QVariantList after;  // null: the counter stayed empty
+    };
+    const QVariant none;
+    const QList<Case> cases{
+        {{1, 3, 0, 2, 0}, {42, 1, none, 1, none}, {42, 3, 7, 2, none}},
+        {{0, 1, 2, 0, 1}, {none, 4, 8, none, 1}, {42, 4, 9, 2, 1}},
+        {{none, none, none, none, none}, {none, none, none, none, none}, {42, 4, 9, 2, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.counts.value(1).toInt());
+        const QVariantList firsts = Main(QStringLiteral("PRENDIPUNTATORI"), c.counts);
+        ASSERT_EQ(firsts.size(), 5);
+        const QVariantList after = counters();
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(firsts[i].isNull(), c.firsts[i].isNull()) << i;
+            EXPECT_EQ(firsts[i].toInt(), c.firsts[i].toInt()) << i;
+            EXPECT_EQ(after[i].isNull(), c.after[i].isNull()) << i;
+            EXPECT_EQ(after[i].toInt(), c.after[i].toInt()) << i;
+        }
+    }
+    // A single take goes on after the block.
+    EXPECT_EQ(Main(QStringLiteral("PUNTATORE"), {QStringLiteral("serieprima")}).value(0).toInt(), 5);
+    EXPECT_THROW(Main(QStringLiteral("PRENDIPUNTATORI"), {0, -1, 0, 0, 0}), db::Error);
+    EXPECT_EQ(counters().value(1).toInt(), 5) << "a refused block changes nothing";
 }
 
 } // namespace

@@ -470,6 +470,48 @@ TEST_F(RegistraTest, ImmediatePaymentAndDownPayment)
     EXPECT_NEAR(Sbilancio(q), 0, 1e-9);
 }
 
+TEST_F(RegistraTest, TheKeysOfARegistrationComeAsOneBlockWithoutWaste)
+{
+    // Deferred terms (two due dates) and immediate terms (two payment lines), each with an agent:
+    // every value taken is used, except the journal key taken after the last line by account.
+    struct Case {
+        int pagamento;
+        int provvigioni;
+    };
+    Riga(2, 50.00, 1, 22);
+    Riga(1, 30.00, 2, 10);
+    Set("Agente", 7);
+    Set("Prov1", 3);
+    for (const Case &c : {Case{1, 1}, Case{2, 2}}) {
+        SCOPED_TRACE(c.pagamento);
+        Exec(QStringLiteral(
+            "UPDATE PUNTATORI SET PROTOCOLLO = 0, SERIEPRIMA = 0, SERIESCAD = 0, SERIEPROVV = 0"));
+        Exec(QStringLiteral("DELETE FROM SCADENZE"));
+        Exec(QStringLiteral("DELETE FROM PROVVIGIONI"));
+        Set("Pagamento", c.pagamento);
+        Set("Numero", 0);
+        Registrazione r = Nuova();
+        ASSERT_TRUE(r.Registra()) << m_mostrati.join(QLatin1Char('|')).toStdString();
+        const int p = r.Protocollo();
+        EXPECT_EQ(p, 1);
+        EXPECT_EQ(r.Serieprima(), 1);
+        const int righe = Count(QStringLiteral("SELECT COUNT(*) FROM PRIMANOTA WHERE Protocollo = ?"), {p});
+        EXPECT_EQ(Count(QStringLiteral("SELECT SERIEPRIMA FROM PUNTATORI")), righe + 1);
+        EXPECT_EQ(Count(QStringLiteral("SELECT MAX(serieprima) FROM PRIMANOTA WHERE Protocollo = ?"), {p}),
+                  c.pagamento == 1 ? righe : righe + 1);
+        EXPECT_EQ(Count(QStringLiteral("SELECT SERIESCAD FROM PUNTATORI")),
+                  Count(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")));
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), c.pagamento == 1 ? 2 : 0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT SERIEPROVV FROM PUNTATORI")), c.provvigioni);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM PROVVIGIONI")), c.provvigioni);
+        EXPECT_NEAR(Sbilancio(p), 0, 1e-9);
+        Exec(QStringLiteral("DELETE FROM PRIMANOTA"));
+        Exec(QStringLiteral("DELETE FROM ERARIO"));
+        Exec(QStringLiteral("DELETE FROM FATTURE"));
+        Exec(QStringLiteral("DELETE FROM REGISTRO"));
+    }
+}
+
 TEST_F(RegistraTest, CreditsAreUsedInDueDateOrderAndLogged)
 {
     // Two open credits of the customer (journal line "A" with due dates): 30 then 40.

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace db {
+class Database;
+}
+
+namespace documents {
+
+// How many values of each counter of the settings record to take, or the first value of each
+// block taken (0 where none was asked for).
+struct BloccoContatori {
+    int protocollo = 0, serieprima = 0, seriemag = 0, seriescad = 0, serieprovv = 0;
+};
+
+// Several counters at once, in one committed transaction of the settings connection `system`:
+// a block of n values is the n consecutive values that n single takes in a row would give
+// (TDati::Puntatore). A take that meets another workstation's runs again, within the limits of
+// the single takes; any other failure throws db::Error and takes nothing.
+BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &quanti);
+
+} // namespace documents
