@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "documents/Contropartite.h"
 #include "documents/Modello.h"
+#include "documents/Riprendi.h"
 #include "documents/Tabelle.h"
 #include "platform/core/Money.h"
 #include "platform/db/Database.h"
@@ -134,7 +135,9 @@ bool Registrazione::Controlla()
     // Subject of the document.
     const QString tabellaSoggetti = vendita ? QStringLiteral("CLIENTI") : QStringLiteral("FORNITORI");
     QSqlQuery soggetto = m_main.Run(
-        QStringLiteral("SELECT Divisa, Dare, CONSENSO FROM %1 WHERE Cod_Cli = ?").arg(tabellaSoggetti),
+        // Suppliers keep no privacy consent.
+        QStringLiteral("SELECT Divisa, Dare, %2 FROM %1 WHERE Cod_Cli = ?")
+            .arg(tabellaSoggetti, vendita ? QStringLiteral("CONSENSO") : QStringLiteral("CAST(NULL AS VARCHAR(1))")),
         {f("Codice").AsInteger()});
     const bool trovato = soggetto.next();
     const QString divisaSoggetto = trovato ? soggetto.value(0).toString().trimmed() : QString();
@@ -198,7 +201,6 @@ bool Registrazione::Controlla()
 
 bool Registrazione::Registra()
 {
-    if (m_stato.serieprimaDocumento > 0) throw db::Error(QStringLiteral("Il documento è già registrato."));
     if (!Controlla()) return false;
     if (!m_dialoghi.domanda(QStringLiteral("Confermi la registrazione del documento?"))) return false;
 
@@ -226,6 +228,12 @@ bool Registrazione::Registra()
     m_numeroPreso = false;
     m_spostaAvanti = false;
     m_protocollo = m_serieprima = m_cmr = 0;
+    if (Riregistrazione()) {
+        // A registered document keeps its keys; its stored due dates stay or go as the user says.
+        m_protocollo = m_stato.protocolloDocumento;
+        m_serieprima = m_stato.serieprimaDocumento;
+        ChiediScadenze();
+    }
     for (int tentativo = 1;; ++tentativo) {
         m_mostrato = false;
         m_fase = kFaseProgressivo;
@@ -235,6 +243,12 @@ bool Registrazione::Registra()
         } catch (const std::exception &error) {
             const auto *dbError = dynamic_cast<const db::Error *>(&error);
             if (m_main.InTransaction()) m_main.Rollback();
+            if (DopoAnnullamento) DopoAnnullamento();
+            if (dynamic_cast<const RegistrazioneInterrotta *>(&error)) {
+                m_progresso = 0;
+                if (Avanzamento) Avanzamento(0, m_massimo);
+                return false;
+            }
             if (dbError && Conflitto(*dbError) && !m_mostrato && tentativo < Tentativi) {
                 qInfo().noquote() << "Registrazione: conflitto, nuovo tentativo" << tentativo << error.what();
                 QThread::msleep(100 * tentativo);
@@ -247,8 +261,20 @@ bool Registrazione::Registra()
             return false;
         }
     }
+    if (DopoCommit) DopoCommit();
     if (Avanzamento) Avanzamento(m_massimo, m_massimo);
     return true;
+}
+
+void Registrazione::ChiediScadenze()
+{
+    m_conservaScadenze = false;
+    const int stored =
+        m_main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM SCADENZE WHERE protocollo = ?"), {m_protocollo})
+            .toInt();
+    if (stored > 0)
+        m_conservaScadenze =
+            m_dialoghi.domanda(QStringLiteral("Vuoi conservare le scadenze già memorizzate?"));
 }
 
 void Registrazione::Transazione()
@@ -264,6 +290,10 @@ void Registrazione::Transazione()
     Avanza();
     Fatto(Fase::Registro);
     ScriviFatture();
+    if (Riregistrazione()) {
+        EliminaRiferimentiPrecedenti(m_main, m_protocollo, m_serieprima, m_conservaScadenze);
+        RestituisciCrediti(m_main, m_protocollo);
+    }
     Avanza();
     Fatto(Fase::Fatture);
     if (m_stato.ivaSospesaVisibile)
@@ -304,6 +334,29 @@ void Registrazione::Numerazione()
             .toInt() == 0)
         throw db::Error(QStringLiteral("Progressivo del modello mancante: ") + puntatore);
 
+    if (Riregistrazione() && !m_numeroPreso) {
+        // The stored number stays unless the model or the series changed and the user wants a
+        // new one.
+        QSqlQuery stored = m_main.Run(
+            QStringLiteral("SELECT Documento, Serie FROM FATTURE WHERE Protocollo = ? AND serieprima = ?"),
+            {m_protocollo, m_serieprima});
+        const bool trovato = stored.next();
+        const bool uguale =
+            trovato && stored.value(0).toString().trimmed() == testa.FieldByName(QStringLiteral("Documento")).AsString().trimmed() &&
+            stored.value(1).toString().trimmed() == testa.FieldByName(QStringLiteral("Serie")).AsString().trimmed();
+        stored.finish();
+        bool nuovo = false;
+        if (!uguale) {
+            m_mostrato = true;
+            nuovo = m_dialoghi.domanda(
+                QStringLiteral("Vuoi attribuire un nuovo numero progressivo a questo documento?"));
+        }
+        if (!nuovo) {
+            m_numero = testa.FieldByName(QStringLiteral("Numero")).AsInteger();
+            m_numeroPreso = true;
+            return;
+        }
+    }
     if (m_numeroPreso) {
         // A rerun keeps the number taken; a forward move is written again in this transaction.
         if (m_spostaAvanti)
@@ -354,6 +407,16 @@ void Registrazione::ScriviRegistro()
     const QDate riferimento = testa.FieldByName(QStringLiteral("DataRiferimento")).AsDate();
     if (!m_stato.dataRegistrazione.isValid()) m_stato.dataRegistrazione = riferimento;
     const auto quando = [](const QDate &d) { return d.isValid() ? QVariant(QDateTime(d, {})) : QVariant(); };
+    if (Riregistrazione()) {
+        // The stored row is updated in place; a row that is gone fails the registration.
+        if (m_main.ExecSQL(QStringLiteral("UPDATE REGISTRO SET datareg = ?, DataRif = ?, Divisa = ?, "
+                                          "TipoReg = ? WHERE protocollo = ?"),
+                           {quando(m_stato.dataRegistrazione), quando(riferimento),
+                            NullSeVuoto(testa.FieldByName(QStringLiteral("Divisa")).Value()),
+                            QStringLiteral("Documento"), m_protocollo}) != 1)
+            throw db::Error(QStringLiteral("La registrazione del documento non esiste più!"));
+        return;
+    }
     m_main.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (protocollo, datareg, DataRif, Divisa, TipoReg) "
                                   "VALUES (?, ?, ?, ?, ?)"),
                    {m_protocollo, quando(m_stato.dataRegistrazione), quando(riferimento),
@@ -469,6 +532,23 @@ void Registrazione::ScriviFatture()
     }
     QStringList nomi, segnaposto;
     QVariantList valori;
+    if (Riregistrazione()) {
+        // The stored row keeps its keys and its forwarding state (Inoltrato); a row that is gone
+        // fails the registration.
+        for (const auto &[nome, valore] : c) {
+            if (nome == QLatin1String("serieprima") || nome == QLatin1String("Protocollo") ||
+                nome == QLatin1String("Inoltrato"))
+                continue;
+            nomi << nome + QStringLiteral(" = ?");
+            valori << valore;
+        }
+        valori << m_protocollo << m_serieprima;
+        if (m_main.ExecSQL(QStringLiteral("UPDATE FATTURE SET %1 WHERE Protocollo = ? AND serieprima = ?")
+                               .arg(nomi.join(QLatin1Char(','))),
+                           valori) != 1)
+            throw db::Error(QStringLiteral("Il documento registrato non esiste più!"));
+        return;
+    }
     for (const auto &[nome, valore] : c) {
         nomi << nome;
         segnaposto << QStringLiteral("?");
@@ -661,6 +741,7 @@ void Registrazione::Pagamento(const TerminiPagamento &termini, bool accontoAmmes
 
 void Registrazione::ScriviScadenze(const TerminiPagamento &termini)
 {
+    if (m_conservaScadenze) return;
     db::Table &t = *m_tabelle.Int;
     Totali totali(m_tabelle, m_local, m_main);
     StatoTotali st;
