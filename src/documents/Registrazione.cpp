@@ -137,7 +137,8 @@ bool Registrazione::Controlla()
     QSqlQuery soggetto = m_main.Run(
         // Suppliers keep no privacy consent.
         QStringLiteral("SELECT Divisa, Dare, %2 FROM %1 WHERE Cod_Cli = ?")
-            .arg(tabellaSoggetti, vendita ? QStringLiteral("CONSENSO") : QStringLiteral("CAST(NULL AS VARCHAR(1))")),
+            .arg(tabellaSoggetti,
+                 vendita ? QStringLiteral("CONSENSO") : QStringLiteral("CAST(NULL AS VARCHAR(1))")),
         {f("Codice").AsInteger()});
     const bool trovato = soggetto.next();
     const QString divisaSoggetto = trovato ? soggetto.value(0).toString().trimmed() : QString();
@@ -270,7 +271,8 @@ void Registrazione::ChiediScadenze()
 {
     m_conservaScadenze = false;
     const int stored =
-        m_main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM SCADENZE WHERE protocollo = ?"), {m_protocollo})
+        m_main
+            .SelectValue(QStringLiteral("SELECT COUNT(*) FROM SCADENZE WHERE protocollo = ?"), {m_protocollo})
             .toInt();
     if (stored > 0)
         m_conservaScadenze =
@@ -341,9 +343,11 @@ void Registrazione::Numerazione()
             QStringLiteral("SELECT Documento, Serie FROM FATTURE WHERE Protocollo = ? AND serieprima = ?"),
             {m_protocollo, m_serieprima});
         const bool trovato = stored.next();
-        const bool uguale =
-            trovato && stored.value(0).toString().trimmed() == testa.FieldByName(QStringLiteral("Documento")).AsString().trimmed() &&
-            stored.value(1).toString().trimmed() == testa.FieldByName(QStringLiteral("Serie")).AsString().trimmed();
+        const bool uguale = trovato &&
+                            stored.value(0).toString().trimmed() ==
+                                testa.FieldByName(QStringLiteral("Documento")).AsString().trimmed() &&
+                            stored.value(1).toString().trimmed() ==
+                                testa.FieldByName(QStringLiteral("Serie")).AsString().trimmed();
         stored.finish();
         bool nuovo = false;
         if (!uguale) {

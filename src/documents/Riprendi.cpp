@@ -3,8 +3,10 @@
 #include "app/Calcoli.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "documents/Arrotondamenti.h"
 #include "documents/Letture.h"
 #include "documents/Prezzi.h"
+#include "documents/RigheDocumento.h"
 #include "documents/Tabelle.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -199,6 +201,24 @@ DocumentoRipreso RiprendiDocumento(TabelleDocumento &tabelle, db::Database &main
             QVariant aliquota = numerico ? m.value(QStringLiteral("I_ALIQUOTA")) : aliquotaStandard;
             if (aliquota.isNull()) aliquota = 0;
             const auto c = [&](const char *colonna) { return m.value(QLatin1String(colonna)); };
+            // The line's stored totals, as saving a line computes them: the document's totals are
+            // recomputed from them.
+            const auto importi = [&](bool ivaCompresa) {
+                PrezziRiga p;
+                const char *suffisso = ivaCompresa ? "IC" : "IE";
+                p.prezzo = m.value(QStringLiteral("UNITARIO") + QLatin1String(suffisso)).toDouble();
+                p.valoreOmaggio =
+                    m.value(QStringLiteral("VALOREOMAGGIO") + QLatin1String(suffisso)).toDouble();
+                p.colli = c("COLLI").toDouble();
+                p.confezione = c("CONFEZIONE").toDouble();
+                p.sconti = {c("SC1").toDouble(), c("SC2").toDouble(), c("SC3").toDouble(),
+                            c("SC4").toDouble()};
+                p.aliquota = aliquota.toDouble();
+                p.ivaCompresa = ivaCompresa;
+                return CalcolaImporti(p);
+            };
+            const ImportiRiga totali = importi(ripreso.ivaCompresa);
+            const double ie = totali.ie.ToDouble(), ic = totali.ic.ToDouble();
             local.ExecSQL(
                 QStringLiteral(
                     "INSERT INTO \"%1\" (Interno, Prodotto, Info, Cod_Mis, Cod_Imb, CodiceArticolo, "
@@ -207,8 +227,9 @@ DocumentoRipreso RiprendiDocumento(TabelleDocumento &tabelle, db::Database &main
                     "Cod_Iva, "
                     "Cod_Rep, Id_Mag, Magazzino, Aliquota, Descrizione, SerieMag, SerieWeb, IdWeb, Cauzione, "
                     "FlagCauzione, Incassi, Spese, RaeeIE, RaeeIC, Rigo, Visualizza, UltimoPrezzo, "
-                    "UltimaData) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
-                    "?,?,?,1,?,?)")
+                    "UltimaData, TotaleFIE, TotaleAIE, TotaleFIC, TotaleAIC) VALUES "
+                    "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
+                    "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,?,?,?,?,?,?)")
                     .arg(righe),
                 {trovato ? c("A_ID") : QVariant(),
                  c("L_IDFOR"),
@@ -248,7 +269,11 @@ DocumentoRipreso RiprendiDocumento(TabelleDocumento &tabelle, db::Database &main
                  c("RAEEIC"),
                  ++rigo,
                  ultimoPrezzo,
-                 ultimaData});
+                 ultimaData,
+                 ArrotondaImporto(ie, opzioni.decimali),
+                 ArrotondaUnita(ie),
+                 ArrotondaImporto(ic, opzioni.decimali),
+                 ArrotondaUnita(ic)});
         }
         for (const QVariantHash &d : dettagliServer) {
             const auto c = [&](const char *colonna) { return d.value(QLatin1String(colonna)); };

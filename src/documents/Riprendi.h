@@ -17,6 +17,7 @@ struct OpzioniRipresa {
     bool costoDaAcquisti = true; // last cost from the purchases, else from the code row
     int aliquotaIvaStandard = 0; // VAT code of a line stored without one
     QString formatoPrezzo;       // edit format of the lines' UnitarioIE
+    int decimali = 2;            // the company's amount decimals: the lines' stored totals
 };
 
 // What the form shows of a reloaded document beyond its working tables.

@@ -373,12 +373,14 @@ TEST_F(ProcedureTest, PurchaseConditionsGoToTheSuppliersRowsOfTheKind)
         const char *eliminato;
         double lottoMin;
     };
-    for (const Row &r : {Row{1, 7, QStringLiteral("<Standard>"), "N", 10}, Row{2, 7, QVariant(), "N", 0},
-                         Row{3, 7, QStringLiteral("Gruppo"), "N", 1}, Row{4, 8, QStringLiteral("<Standard>"), "N", 1},
-                         Row{5, 7, QStringLiteral("<Standard>"), "S", 1}})
-        Exec(QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, TIPOCODICE, ELIMINATO, LOTTOMIN, "
-                            "PREZZOIE, QNTOMAGGIO) VALUES (?, 1, ?, ?, ?, ?, 1, 3)"),
-             {r.codAlt, r.codFor, r.tipo, QLatin1String(r.eliminato), r.lottoMin});
+    for (const Row &r :
+         {Row{1, 7, QStringLiteral("<Standard>"), "N", 10}, Row{2, 7, QVariant(), "N", 0},
+          Row{3, 7, QStringLiteral("Gruppo"), "N", 1}, Row{4, 8, QStringLiteral("<Standard>"), "N", 1},
+          Row{5, 7, QStringLiteral("<Standard>"), "S", 1}})
+        Exec(
+            QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, TIPOCODICE, ELIMINATO, LOTTOMIN, "
+                           "PREZZOIE, QNTOMAGGIO) VALUES (?, 1, ?, ?, ?, ?, 1, 3)"),
+            {r.codAlt, r.codFor, r.tipo, QLatin1String(r.eliminato), r.lottoMin});
     const QDateTime data(QDate(2024, 5, 2), QTime(0, 0));
     Main(QStringLiteral("MODLISTACQ"), {1, 7, 90.0, 109.8, data, QStringLiteral("EUR"), 5.0, 2.0, 1.0, 0.5,
                                         0.61, 2.0, 20.0, QStringLiteral("<Standard>")});
@@ -405,10 +407,12 @@ TEST_F(ProcedureTest, PurchaseConditionsGoToTheSuppliersRowsOfTheKind)
     Main(QStringLiteral("MODLISTACQ"), {1, 7, 80.0, 97.6, data, QStringLiteral("EUR"), 0.0, 0.0, 0.0, 0.0,
                                         0.0, 0.0, 0.0, QStringLiteral("Gruppo")});
     EXPECT_DOUBLE_EQ(
-        m_company.varnetica->SelectValue(QStringLiteral("SELECT PREZZOIE FROM LISTFOR WHERE COD_ALT = 3")).toDouble(),
+        m_company.varnetica->SelectValue(QStringLiteral("SELECT PREZZOIE FROM LISTFOR WHERE COD_ALT = 3"))
+            .toDouble(),
         80);
     EXPECT_DOUBLE_EQ(
-        m_company.varnetica->SelectValue(QStringLiteral("SELECT QNTOMAGGIO FROM LISTFOR WHERE COD_ALT = 3")).toDouble(),
+        m_company.varnetica->SelectValue(QStringLiteral("SELECT QNTOMAGGIO FROM LISTFOR WHERE COD_ALT = 3"))
+            .toDouble(),
         3)
         << "no charged quantity keeps the free quantity";
 }
