@@ -7,6 +7,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "documents/Contropartite.h"
+#include "documents/Magazzino.h"
 #include "documents/Modello.h"
 #include "documents/Registrazione.h"
 #include "documents/Tabelle.h"
@@ -219,8 +220,6 @@ void TFDocumenti::DocumentoEsente1Click()
 
 void TFDocumenti::Button1Click()
 {
-    // A registered document is registered again by the reload, which comes with its own part.
-    if (SerieprimaDocumento > 0) return;
     db::Table *righe = Righe();
     if (righe->State() == db::DataSetState::Insert &&
         righe->FieldByName(QStringLiteral("CodiceArticolo")).IsNull())
@@ -253,6 +252,7 @@ void TFDocumenti::Button1Click()
         Dati->Preferiti->FieldByName(QStringLiteral("AliquotaIvaStandard")).AsInteger();
     stato.opzioni =
         documents::OpzioniTotali::DaImpostazioni(CheckIvaCompresa->isChecked(), CheckArrotonda->isChecked());
+    stato.dataRegistrazione = DataRegistrazione;
 
     documents::DialoghiRegistrazione dialoghi;
     dialoghi.domanda = [](const QString &testo) {
@@ -268,6 +268,7 @@ void TFDocumenti::Button1Click()
         ProgressBar1->setMaximum(massimo);
         ProgressBar1->setValue(valore);
     };
+    const auto magazzino = CreaMagazzino(registrazione, dialoghi);
     const QString modello = Intestazione()->FieldByName(QStringLiteral("Documento")).AsString();
     // The registration computes the totals itself: the header's triggers stay quiet meanwhile.
     CalcoloAttivo = false;
@@ -295,6 +296,11 @@ void TFDocumenti::Button1Click()
         ui::MessageDlg(QStringLiteral("Registrazione completata con successo (Protocollo ") +
                            QString::number(registrazione.Generale()) + QStringLiteral(")."),
                        ui::DialogType::Information, ui::mbOk);
+    // A failed receipt or print keeps the registered document in the form, to register again.
+    if (!DopoRegistrazione(modello)) {
+        Button1->setEnabled(true);
+        return;
+    }
     ProgressBar1->setValue(0);
     const bool chiude = !m || !m->Si("AVVIANUOVO") || m_proprietario == Proprietario::Primanota ||
                         m_proprietario == Proprietario::Ricerca || m_proprietario == Proprietario::Esplora;
