@@ -221,11 +221,11 @@ public:
     void RiprendiDocumento();
     // The details window ("Dettagli Movimento ") of the current line for its total quantity.
     void GestioneDettagli(double quantita);
-    void ApriDettagliRiga();         // the current line's details for its own quantity
+    void ApriDettagliRiga();          // the current line's details for its own quantity
     void VerificaRiferimenti1Click(); // "Verifica Riferimenti"
     // The stock part of a registration of this form, joined to it.
-    std::unique_ptr<documents::MovimentiMagazzino> CreaMagazzino(documents::Registrazione &registrazione,
-                                                                 const documents::DialoghiRegistrazione &dialoghi);
+    std::unique_ptr<documents::MovimentiMagazzino>
+    CreaMagazzino(documents::Registrazione &registrazione, const documents::DialoghiRegistrazione &dialoghi);
     // The steps after the commit (till receipt, print): false when one failed, its message shown.
     bool DopoRegistrazione(const QString &modello);
     bool PreparaScontrino();        // the till receipt: not available yet (throws)

@@ -59,7 +59,9 @@ QList<QPair<QString, double>> LottiInGiacenza(db::Database &main, int articolo)
     QList<QPair<QString, double>> lotti;
     QSqlQuery q = main.Run(
         QStringLiteral(
-            "select d.dettaglio, sum(((d.quantita*d.collin)+(d.omaggio*d.collio))*c.moltiplicatore) as "
+            "select d.dettaglio, sum(((coalesce(d.quantita, 0)*coalesce(d.collin, 0))+(coalesce(d.omaggio, "
+            "0)*"
+            "coalesce(d.collio, 0)))*c.moltiplicatore) as "
             "giacenza from dettagli d, codmag c, magazzino m where m.codicearticolo = ? and "
             "c.id_mag = m.id_mag and m.calcola = 'S' and d.seriemag = m.seriemag group by d.dettaglio "
             "order by d.dettaglio"),
