@@ -174,6 +174,7 @@ void MovimentiMagazzino::Esegui()
     m_movDettagli.clear();
     m_dettagliEliminati.clear();
     m_righeEvase.clear();
+    m_codici.clear();
 
     db::Table &t = *m_tabelle.Int;
     const auto f = [&](const char *nome) -> db::Field & { return t.FieldByName(QLatin1String(nome)); };
@@ -225,9 +226,8 @@ void MovimentiMagazzino::Esegui()
         r.quantitaOmaggio = r.colliOmaggio * r.confezioneOmaggio;
         r.totaleQuantita = r.quantita + r.quantitaOmaggio;
         // The line's amount as the totals count it: VAT-free gift lines are worth nothing.
-        const bool gratuito =
-            Testo(m_main.SelectValue(QStringLiteral("SELECT OMAGGIO FROM IVA WHERE COD_IVA = ?"),
-                                     {r.V("COD_IVA")})) == QLatin1String("S");
+        const bool gratuito = Testo(Codice(QStringLiteral("SELECT OMAGGIO FROM IVA WHERE COD_IVA = ?"),
+                                           r.V("COD_IVA"))) == QLatin1String("S");
         r.importoIE = gratuito ? 0 : m_contesto.arrotonda ? r.F("TOTALEAIE") : r.F("TOTALEFIE");
         r.idMag = Testo(r.V("ID_MAG"));
         if (r.visibile)
@@ -246,6 +246,17 @@ void MovimentiMagazzino::Esegui()
     MemoFinali(testa);
 }
 
+QVariant MovimentiMagazzino::Codice(const QString &sql, const QVariant &chiave)
+{
+    // Code tables and article flags do not change while the stage runs: each is read once.
+    const QString voce = sql + QLatin1Char('\x1f') + chiave.toString();
+    const auto trovato = m_codici.constFind(voce);
+    if (trovato != m_codici.cend()) return *trovato;
+    const QVariant valore = m_main.SelectValue(sql, {chiave});
+    m_codici.insert(voce, valore);
+    return valore;
+}
+
 void MovimentiMagazzino::EliminaMovimento(int seriemag)
 {
     // A movement's details go with it.
@@ -257,8 +268,8 @@ void MovimentiMagazzino::Linea(const Riga &r, const Testa &testa)
 {
     const int deposito = r.V("MAGAZZINO").toInt();
     if (testa.registraMagazzino &&
-        Testo(m_main.SelectValue(QStringLiteral("SELECT Amministrativo FROM DEPOSITI WHERE Num_Mag = ?"),
-                                 {deposito})) == QLatin1String("S")) {
+        Testo(Codice(QStringLiteral("SELECT Amministrativo FROM DEPOSITI WHERE Num_Mag = ?"), deposito)) ==
+            QLatin1String("S")) {
         m_dialoghi.avviso(QStringLiteral("Non è possibile movimentare un magazzino di tipo amministrativo!"));
         throw db::Error(QStringLiteral("Deposito amministrativo sul rigo ") + QString::number(r.rigo));
     }
@@ -343,9 +354,8 @@ int MovimentiMagazzino::ScriviMovimento(const Riga &r, const Testa &testa)
 void MovimentiMagazzino::PrezzoAcquisto(const Riga &r, const Testa &testa)
 {
     if (r.articolo <= 0 || r.idMag.isEmpty()) return;
-    const auto causale =
-        LeggiRiga(m_main, QStringLiteral("SELECT Aggiorna FROM CODMAG WHERE id_mag = ?"), {r.idMag});
-    if (!causale || Testo(causale->value(QStringLiteral("AGGIORNA"))) != QLatin1String("S") ||
+    if (Testo(Codice(QStringLiteral("SELECT Aggiorna FROM CODMAG WHERE id_mag = ?"), r.idMag)) !=
+            QLatin1String("S") ||
         testa.aggiornaPrezziBloccato)
         return;
     const QDate ultima = r.V("ULTIMADATA").toDate();
@@ -375,9 +385,9 @@ void MovimentiMagazzino::ListinoVendita(const Riga &r, const Testa &testa)
     if (r.articolo <= 0 || r.idMag.isEmpty() || modo == QLatin1String("Ignora") || m_contesto.bloccoListini ||
         r.totaleQuantita <= 0 || r.importoIE == 0)
         return;
-    const auto causale =
-        LeggiRiga(m_main, QStringLiteral("SELECT Aggiorna2 FROM CODMAG WHERE id_mag = ?"), {r.idMag});
-    if (!causale || Testo(causale->value(QStringLiteral("AGGIORNA2"))) != QLatin1String("S")) return;
+    if (Testo(Codice(QStringLiteral("SELECT Aggiorna2 FROM CODMAG WHERE id_mag = ?"), r.idMag)) !=
+        QLatin1String("S"))
+        return;
     const double costo = r.importoIE / r.totaleQuantita;
     if (Uguali(r.F("ULTIMOPREZZO"), costo) && !app::SettingYes(QStringLiteral("FORZAVARIAZIONE"))) return;
 
@@ -426,9 +436,8 @@ void MovimentiMagazzino::ListinoVendita(const Riga &r, const Testa &testa)
 void MovimentiMagazzino::Dettagli(const Riga &r, int seriemag)
 {
     const bool conDettagli =
-        r.articolo != 0 &&
-        Testo(m_main.SelectValue(QStringLiteral("SELECT Dettagli FROM ARTICOLI WHERE Cod_Art = ?"),
-                                 {r.articolo})) == QLatin1String("S");
+        r.articolo != 0 && Testo(Codice(QStringLiteral("SELECT Dettagli FROM ARTICOLI WHERE Cod_Art = ?"),
+                                        r.articolo)) == QLatin1String("S");
     const int stored = std::abs(r.serieMag);
     // A detail belongs to its line by Rigo, or by the line's stored movement.
     const auto dettagli = LeggiRighe(

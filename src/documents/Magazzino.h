@@ -105,6 +105,7 @@ private:
     struct Riga;
     struct Testa;
     void Linea(const Riga &riga, const Testa &testa);
+    QVariant Codice(const QString &sql, const QVariant &chiave);
     void EliminaMovimento(int seriemag);
     int ScriviMovimento(const Riga &riga, const Testa &testa);
     void PrezzoAcquisto(const Riga &riga, const Testa &testa);
@@ -136,8 +137,10 @@ private:
     QHash<int, int> m_chiaviDettagli; // IdRiga of a detail -> its DETTAGLI key
     QHash<int, int> m_movDettagli;    // IdRiga of a detail -> its movement key
     QSet<int> m_dettagliEliminati;    // IdRiga of details whose stored row was deleted
-    QList<int> m_righeEvase;          // IdRiga of lines that fulfilled an order line
-    QList<QVariantList> m_rettifiche; // lines as they were before RicalcolaGiacenza
+    QList<int> m_righeEvase;
+    QHash<QString, QVariant> m_codici; // code-table values read by this attempt          // IdRiga of lines
+                                       // that fulfilled an order line
+    QList<QVariantList> m_rettifiche;  // lines as they were before RicalcolaGiacenza
 };
 
 // Joins the stock part to a registration: it runs as the registration's stock stage (a new
