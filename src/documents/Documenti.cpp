@@ -506,7 +506,7 @@ void TFDocumenti::BuildMenu()
         {"Ultimo Prezzo Praticato", "Ctrl+U", nullptr},
         {"Calcolo Redditività Movimento", "Ctrl+B", nullptr},
         {"Adegua Quantità Confezione", "", nullptr},
-        {"Verifica Riferimenti", "", nullptr},
+        {"Verifica Riferimenti", "", &TFDocumenti::VerificaRiferimenti1Click},
         {"Movimenti del Giorno", "F1", &TFDocumenti::MovimentiDelGiorno1Click},
         {"Importa Giacenze", "", nullptr}};
     for (const Item &item : after)
@@ -552,6 +552,7 @@ TFDocumenti::TFDocumenti(QWidget *owner)
     BuildUi();
     CollegaTotali();
     CreaRegole();
+    CollegaRiferimenti();
     FDocumenti = this;
 }
 
@@ -669,6 +670,7 @@ void TFDocumenti::FormShow()
     MagazzinoRiferimento = app::SettingInteger(QStringLiteral("MAGRIF"));
     ListinoCorrente = 1;
     InitModello(Intestazione()->FieldByName(QStringLiteral("Documento")).AsString());
+    if (registrato) RiprendiDocumento();
     CheckCalcolo->setChecked(PreferitiSi("CalcoloAutomatico"));
     MettiFuoco();
     resize(LarghezzaForm, height());

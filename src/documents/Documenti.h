@@ -40,6 +40,9 @@ class DBText;
 namespace documents {
 class TabelleDocumento;
 struct AspettoDocumento;
+class MovimentiMagazzino;
+class Registrazione;
+struct DialoghiRegistrazione;
 class Prezzi;
 class RigheDocumento;
 class TestataDocumento;
@@ -251,6 +254,24 @@ public:
     // the line its prices and discounts.
     void ApriListino();
     void ColleghiTrasporto();
+    // --- Line details, stock part, reload (DocumentiRiprendi.cpp) -------------------------------
+    QString ModoAggiornaListini = QStringLiteral("Aggiorna"); // the sale price-list mode
+    // Fills the form from the registered document SerieprimaDocumento (its model applied).
+    void RiprendiDocumento();
+    // The details window ("Dettagli Movimento ") of the current line for its total quantity.
+    void GestioneDettagli(double quantita);
+    void ApriDettagliRiga();          // the current line's details for its own quantity
+    void VerificaRiferimenti1Click(); // "Verifica Riferimenti"
+    // The stock part of a registration of this form, joined to it.
+    std::unique_ptr<documents::MovimentiMagazzino>
+    CreaMagazzino(documents::Registrazione &registrazione, const documents::DialoghiRegistrazione &dialoghi);
+    // The steps after the commit (till receipt, print): false when one failed, its message shown.
+    bool DopoRegistrazione(const QString &modello);
+    bool PreparaScontrino();        // the till receipt: not available yet (throws)
+    bool StampaDopoRegistrazione(); // the print after the commit: not available yet (false)
+    void CollegaRiferimenti();
+    void ColliCambiati();
+    void RiscalaComposizione(int rigoTesta, int colli, double confezione);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -7,6 +7,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "documents/Contropartite.h"
+#include "documents/Magazzino.h"
 #include "documents/Modello.h"
 #include "documents/Registrazione.h"
 #include "documents/Tabelle.h"
@@ -225,8 +226,6 @@ void TFDocumenti::DocumentoEsente1Click()
 
 void TFDocumenti::Button1Click()
 {
-    // A registered document is registered again by the reload, which comes with its own part.
-    if (SerieprimaDocumento > 0) return;
     db::Table *righe = Righe();
     if (righe->State() == db::DataSetState::Insert &&
         righe->FieldByName(QStringLiteral("CodiceArticolo")).IsNull())
@@ -276,6 +275,7 @@ void TFDocumenti::Button1Click()
         ProgressBar1->setMaximum(massimo);
         ProgressBar1->setValue(valore);
     };
+    const auto magazzino = CreaMagazzino(registrazione, dialoghi);
     const QString modello = Intestazione()->FieldByName(QStringLiteral("Documento")).AsString();
     // The registration computes the totals itself: the header's triggers stay quiet meanwhile.
     CalcoloAttivo = false;
@@ -303,6 +303,11 @@ void TFDocumenti::Button1Click()
         ui::MessageDlg(QStringLiteral("Registrazione completata con successo (Protocollo ") +
                            QString::number(registrazione.Generale()) + QStringLiteral(")."),
                        ui::DialogType::Information, ui::mbOk);
+    // A failed receipt or print keeps the registered document in the form, to register again.
+    if (!DopoRegistrazione(modello)) {
+        Button1->setEnabled(true);
+        return;
+    }
     ProgressBar1->setValue(0);
     const bool chiude = !m || !m->Si("AVVIANUOVO") || m_proprietario == Proprietario::Primanota ||
                         m_proprietario == Proprietario::Ricerca || m_proprietario == Proprietario::Esplora;

@@ -376,7 +376,7 @@ void TFDocumenti::CalcDoc()
 void TFDocumenti::LavorazioneArticolo(int codiceArticolo, int codiceProdotto, bool emulazioneTastiera)
 {
     ContestoRegole();
-    m_prezzi->ApriDettagli = nullptr;
+    m_prezzi->ApriDettagli = [this] { ApriDettagliRiga(); };
     m_prezzi->LavorazioneArticolo(codiceArticolo, codiceProdotto, emulazioneTastiera);
 }
 

@@ -5,6 +5,7 @@
 #include "documents/Contatori.h"
 #include "documents/Contropartite.h"
 #include "documents/Modello.h"
+#include "documents/Riprendi.h"
 #include "documents/Tabelle.h"
 #include "platform/core/Money.h"
 #include "platform/db/Database.h"
@@ -156,7 +157,10 @@ bool Registrazione::Controlla()
     // Subject of the document.
     const QString tabellaSoggetti = vendita ? QStringLiteral("CLIENTI") : QStringLiteral("FORNITORI");
     QSqlQuery soggetto = m_main.Run(
-        QStringLiteral("SELECT Divisa, Dare, CONSENSO FROM %1 WHERE Cod_Cli = ?").arg(tabellaSoggetti),
+        // Suppliers keep no privacy consent.
+        QStringLiteral("SELECT Divisa, Dare, %2 FROM %1 WHERE Cod_Cli = ?")
+            .arg(tabellaSoggetti,
+                 vendita ? QStringLiteral("CONSENSO") : QStringLiteral("CAST(NULL AS VARCHAR(1))")),
         {f("Codice").AsInteger()});
     const bool trovato = soggetto.next();
     const QString divisaSoggetto = trovato ? soggetto.value(0).toString().trimmed() : QString();
@@ -220,7 +224,6 @@ bool Registrazione::Controlla()
 
 bool Registrazione::Registra()
 {
-    if (m_stato.serieprimaDocumento > 0) throw db::Error(QStringLiteral("Il documento è già registrato."));
     {
         // The checks only read the company tables: one transaction of the main connection for
         // all their reads instead of one per statement.
@@ -260,6 +263,12 @@ bool Registrazione::Registra()
     m_spostaAvanti = false;
     m_protocollo = m_serieprima = m_cmr = 0;
     m_riservato = false;
+    if (Riregistrazione()) {
+        // A registered document keeps its keys; its stored due dates stay or go as the user says.
+        m_protocollo = m_stato.protocolloDocumento;
+        m_serieprima = m_stato.serieprimaDocumento;
+        ChiediScadenze();
+    }
     for (int tentativo = 1;; ++tentativo) {
         m_mostrato = false;
         m_fase = kFaseProgressivo;
@@ -269,6 +278,12 @@ bool Registrazione::Registra()
         } catch (const std::exception &error) {
             const auto *dbError = dynamic_cast<const db::Error *>(&error);
             if (m_main.InTransaction()) m_main.Rollback();
+            if (DopoAnnullamento) DopoAnnullamento();
+            if (dynamic_cast<const RegistrazioneInterrotta *>(&error)) {
+                m_progresso = 0;
+                if (Avanzamento) Avanzamento(0, m_massimo);
+                return false;
+            }
             if (dbError && Conflitto(*dbError) && !m_mostrato && tentativo < Tentativi) {
                 qInfo().noquote() << "Registrazione: conflitto, nuovo tentativo" << tentativo << error.what();
                 QThread::msleep(100 * tentativo);
@@ -282,8 +297,21 @@ bool Registrazione::Registra()
             return false;
         }
     }
+    if (DopoCommit) DopoCommit();
     if (Avanzamento) Avanzamento(m_massimo, m_massimo);
     return true;
+}
+
+void Registrazione::ChiediScadenze()
+{
+    m_conservaScadenze = false;
+    const int stored =
+        m_main
+            .SelectValue(QStringLiteral("SELECT COUNT(*) FROM SCADENZE WHERE protocollo = ?"), {m_protocollo})
+            .toInt();
+    if (stored > 0)
+        m_conservaScadenze =
+            m_dialoghi.domanda(QStringLiteral("Vuoi conservare le scadenze già memorizzate?"));
 }
 
 void Registrazione::Transazione()
@@ -295,12 +323,18 @@ void Registrazione::Transazione()
     Prepara();
     m_fase = kFaseContabile;
     RiservaContatori();
-    m_protocollo = Prendi(m_riservaProtocollo, "protocollo");
-    m_serieprima = Prendi(m_riservaSerieprima, "serieprima");
+    if (!Riregistrazione()) {
+        m_protocollo = Prendi(m_riservaProtocollo, "protocollo");
+        m_serieprima = Prendi(m_riservaSerieprima, "serieprima");
+    }
     ScriviRegistro();
     Avanza();
     Fatto(Fase::Registro);
     ScriviFatture();
+    if (Riregistrazione()) {
+        EliminaRiferimentiPrecedenti(m_main, m_protocollo, m_serieprima, m_conservaScadenze);
+        RestituisciCrediti(m_main, m_protocollo);
+    }
     Avanza();
     Fatto(Fase::Fatture);
     if (m_piano.contabili)
@@ -381,8 +415,10 @@ void Registrazione::RiservaContatori()
     // then one "serieprima" after each journal line by account (the last stays unused) and two for
     // the payment lines.
     BloccoContatori quanti;
-    quanti.protocollo = 1;
-    quanti.serieprima = 1 + m_piano.righeScritte + (m_piano.pagamento ? 2 : 0);
+    // A registered document keeps its own keys.
+    const int chiavi = Riregistrazione() ? 0 : 1;
+    quanti.protocollo = chiavi;
+    quanti.serieprima = chiavi + m_piano.righeScritte + (m_piano.pagamento ? 2 : 0);
     quanti.seriescad = int(m_piano.rate.size());
     quanti.serieprovv = m_piano.provvigioni;
     const BloccoContatori primi = PrendiContatori(*Dati->Database1, quanti);
@@ -419,6 +455,31 @@ void Registrazione::Numerazione()
             .toInt() == 0)
         throw db::Error(QStringLiteral("Progressivo del modello mancante: ") + puntatore);
 
+    if (Riregistrazione() && !m_numeroPreso) {
+        // The stored number stays unless the model or the series changed and the user wants a
+        // new one.
+        QSqlQuery stored = m_main.Run(
+            QStringLiteral("SELECT Documento, Serie FROM FATTURE WHERE Protocollo = ? AND serieprima = ?"),
+            {m_protocollo, m_serieprima});
+        const bool trovato = stored.next();
+        const bool uguale = trovato &&
+                            stored.value(0).toString().trimmed() ==
+                                testa.FieldByName(QStringLiteral("Documento")).AsString().trimmed() &&
+                            stored.value(1).toString().trimmed() ==
+                                testa.FieldByName(QStringLiteral("Serie")).AsString().trimmed();
+        stored.finish();
+        bool nuovo = false;
+        if (!uguale) {
+            m_mostrato = true;
+            nuovo = m_dialoghi.domanda(
+                QStringLiteral("Vuoi attribuire un nuovo numero progressivo a questo documento?"));
+        }
+        if (!nuovo) {
+            m_numero = testa.FieldByName(QStringLiteral("Numero")).AsInteger();
+            m_numeroPreso = true;
+            return;
+        }
+    }
     if (m_numeroPreso) {
         // A rerun keeps the number taken; a forward move is written again in this transaction.
         if (m_spostaAvanti)
@@ -469,6 +530,16 @@ void Registrazione::ScriviRegistro()
     const QDate riferimento = testa.FieldByName(QStringLiteral("DataRiferimento")).AsDate();
     if (!m_stato.dataRegistrazione.isValid()) m_stato.dataRegistrazione = riferimento;
     const auto quando = [](const QDate &d) { return d.isValid() ? QVariant(QDateTime(d, {})) : QVariant(); };
+    if (Riregistrazione()) {
+        // The stored row is updated in place; a row that is gone fails the registration.
+        if (m_main.ExecSQL(QStringLiteral("UPDATE REGISTRO SET datareg = ?, DataRif = ?, Divisa = ?, "
+                                          "TipoReg = ? WHERE protocollo = ?"),
+                           {quando(m_stato.dataRegistrazione), quando(riferimento),
+                            NullSeVuoto(testa.FieldByName(QStringLiteral("Divisa")).Value()),
+                            QStringLiteral("Documento"), m_protocollo}) != 1)
+            throw db::Error(QStringLiteral("La registrazione del documento non esiste più!"));
+        return;
+    }
     m_main.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (protocollo, datareg, DataRif, Divisa, TipoReg) "
                                   "VALUES (?, ?, ?, ?, ?)"),
                    {m_protocollo, quando(m_stato.dataRegistrazione), quando(riferimento),
@@ -584,6 +655,23 @@ void Registrazione::ScriviFatture()
     }
     QStringList nomi, segnaposto;
     QVariantList valori;
+    if (Riregistrazione()) {
+        // The stored row keeps its keys and its forwarding state (Inoltrato); a row that is gone
+        // fails the registration.
+        for (const auto &[nome, valore] : c) {
+            if (nome == QLatin1String("serieprima") || nome == QLatin1String("Protocollo") ||
+                nome == QLatin1String("Inoltrato"))
+                continue;
+            nomi << nome + QStringLiteral(" = ?");
+            valori << valore;
+        }
+        valori << m_protocollo << m_serieprima;
+        if (m_main.ExecSQL(QStringLiteral("UPDATE FATTURE SET %1 WHERE Protocollo = ? AND serieprima = ?")
+                               .arg(nomi.join(QLatin1Char(','))),
+                           valori) != 1)
+            throw db::Error(QStringLiteral("Il documento registrato non esiste più!"));
+        return;
+    }
     for (const auto &[nome, valore] : c) {
         nomi << nome;
         segnaposto << QStringLiteral("?");
@@ -755,6 +843,7 @@ void Registrazione::Pagamento(const TerminiPagamento &termini, bool accontoAmmes
 
 QList<QPair<QDate, double>> Registrazione::CalcolaScadenze()
 {
+    if (m_conservaScadenze) return {}; // the stored due dates stay as they are
     db::Table &t = *m_tabelle.Int;
     Totali totali(m_tabelle, m_local, m_main);
     StatoTotali st;

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 namespace db {
@@ -56,6 +57,12 @@ extern const QString kFaseMagazzino;     // "dei movimenti di magazzino"
 
 // "Errore durante la registrazione " + stage + ". Operazione Annullata!"
 QString MessaggioFase(const QString &fase);
+
+// Thrown inside the transaction to stop a registration without the failure message (the user
+// chose "Interrompi" somewhere): everything is rolled back and nothing more is shown.
+struct RegistrazioneInterrotta : std::exception {
+    const char *what() const noexcept override { return "registrazione interrotta"; }
+};
 
 // What the document form shows and holds besides its working tables.
 struct StatoRegistrazione {
@@ -116,6 +123,9 @@ public:
     std::function<void(Fase)> DopoFase;
     // The stock part, run in the same transaction under "dei movimenti di magazzino".
     std::function<void()> ParteMagazzino;
+    // After an attempt's commit, and after each attempt that rolled back (a rerun included).
+    std::function<void()> DopoCommit;
+    std::function<void()> DopoAnnullamento;
     // Progress of the footer bar.
     std::function<void(int valore, int massimo)> Avanzamento;
     // How many times a transaction that met a concurrent writer runs again.
@@ -158,6 +168,8 @@ private:
     void ScriviScadenze(const TerminiPagamento &termini);
     QList<QPair<QDate, double>> CalcolaScadenze();
     void UsaCrediti();
+    bool Riregistrazione() const { return m_stato.serieprimaDocumento > 0; }
+    void ChiediScadenze();
     void Avanza();
     void Fatto(Fase fase);
     QString TestoRegistrazione() const;
@@ -178,6 +190,7 @@ private:
     bool m_numeroPreso = false;
     bool m_spostaAvanti = false;
     bool m_mostrato = false; // the current attempt showed the user something
+    bool m_conservaScadenze = false; // re-registration: the stored due dates stay
     int m_generale = 0;
     Piano m_piano;
     Riserva m_riservaProtocollo, m_riservaSerieprima, m_riservaSeriescad, m_riservaSerieprovv;

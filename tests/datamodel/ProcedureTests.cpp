@@ -10,6 +10,7 @@
 #include "support/TestDatabases.h"
 
 #include <QDate>
+#include <QMap>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -132,6 +133,10 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"TROVAPREZZO", {1, 1, 2, QDate::currentDate()}},
         {"ANNOMOV", {1}},
         {"SETTACQ", {1}},
+        {"GIADEPSTO", {1, 1, now}},
+        {"MODLISTACQ",
+         {1, 1, 10.0, 12.2, now, QStringLiteral("EUR"), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0,
+          QStringLiteral("<Standard>")}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
@@ -369,6 +374,87 @@ TEST_F(ProcedureTest, CounterBlocksFollowTheSingleTakes)
     EXPECT_EQ(Main(QStringLiteral("PUNTATORE"), {QStringLiteral("serieprima")}).value(0).toInt(), 5);
     EXPECT_THROW(Main(QStringLiteral("PRENDIPUNTATORI"), {0, -1, 0, 0, 0}), db::Error);
     EXPECT_EQ(counters().value(1).toInt(), 5) << "a refused block changes nothing";
+TEST_F(ProcedureTest, StockInADepositAtADateFromDatedDocuments)
+{
+    for (const auto &[serieprima, data] : {std::pair{1, QDate(2024, 1, 10)}, std::pair{2, QDate(2024, 2, 10)},
+                                           std::pair{3, QDate(2024, 3, 10)}})
+        Exec(QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, DATADOC) VALUES (?, ?)"),
+             {serieprima, QDateTime(data, QTime(9, 30))});
+    Movement(1, 1, "ACQ", 1, 10, 1);              // January: +10 in deposit 1
+    Movement(2, 2, "VEN", 1, 2, 2, 1, 1);         // February: -5 in deposit 1
+    Movement(3, 2, "TRA", 1, 1, 3, 0, 0, "S", 2); // February: 3 from deposit 1 to deposit 2
+    Movement(4, 3, "VEN", 1, 1, 1);               // March: -1
+    Movement(5, 9, "ACQ", 1, 100, 1);             // no document: not dated
+    Movement(6, 2, "ACQ", 1, 50, 1, 0, 0, "N");   // does not count
+    struct Case {
+        int deposit;
+        QDate date;
+        double stock;
+    };
+    for (const Case &c : {Case{1, {2023, 12, 31}, 0}, Case{1, {2024, 1, 10}, 10}, Case{1, {2024, 2, 10}, 2},
+                          Case{2, {2024, 2, 10}, 3}, Case{1, {2024, 12, 31}, 1}, Case{3, {2024, 12, 31}, 0}})
+        EXPECT_EQ(Main(QStringLiteral("GIADEPSTO"), {1, c.deposit, QDateTime(c.date, QTime(0, 0))})
+                      .value(0)
+                      .toDouble(),
+                  c.stock)
+            << c.deposit << c.date.toString().toStdString();
+    EXPECT_EQ(Main(QStringLiteral("GIADEPSTO"), {1, 1, QVariant(QMetaType::fromType<QDateTime>())})
+                  .value(0)
+                  .toDouble(),
+              1)
+        << "no date: every dated document";
+}
+
+TEST_F(ProcedureTest, PurchaseConditionsGoToTheSuppliersRowsOfTheKind)
+{
+    struct Row {
+        int codAlt, codFor;
+        QVariant tipo;
+        const char *eliminato;
+        double lottoMin;
+    };
+    for (const Row &r :
+         {Row{1, 7, QStringLiteral("<Standard>"), "N", 10}, Row{2, 7, QVariant(), "N", 0},
+          Row{3, 7, QStringLiteral("Gruppo"), "N", 1}, Row{4, 8, QStringLiteral("<Standard>"), "N", 1},
+          Row{5, 7, QStringLiteral("<Standard>"), "S", 1}})
+        Exec(
+            QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, TIPOCODICE, ELIMINATO, LOTTOMIN, "
+                           "PREZZOIE, QNTOMAGGIO) VALUES (?, 1, ?, ?, ?, ?, 1, 3)"),
+            {r.codAlt, r.codFor, r.tipo, QLatin1String(r.eliminato), r.lottoMin});
+    const QDateTime data(QDate(2024, 5, 2), QTime(0, 0));
+    Main(QStringLiteral("MODLISTACQ"), {1, 7, 90.0, 109.8, data, QStringLiteral("EUR"), 5.0, 2.0, 1.0, 0.5,
+                                        0.61, 2.0, 20.0, QStringLiteral("<Standard>")});
+    QSqlQuery rows = m_company.varnetica->Run(
+        QStringLiteral("SELECT COD_ALT, PREZZOIE, PREZZOIC, SCONTO1, SCONTO2, SPESE, SCONTOSOLDIIE, "
+                       "SCONTOSOLDIIC, DIVISA, ULTVAR, QNTOMAGGIO FROM LISTFOR ORDER BY COD_ALT"));
+    QMap<int, QVariantList> got;
+    while (rows.next()) {
+        QVariantList r;
+        for (int i = 1; i < 11; ++i)
+            r << rows.value(i);
+        got[rows.value(0).toInt()] = r;
+    }
+    const QVariantList updated{90.0, 109.8, 2.0, 1.0, 5.0, 0.5, 0.61, QStringLiteral("EUR"), data};
+    EXPECT_EQ(got[1].mid(0, 9), updated);
+    EXPECT_DOUBLE_EQ(got[1].at(9).toDouble(), 1) << "2 free on 20 is 1 on a minimum order of 10";
+    EXPECT_EQ(got[2].mid(0, 9), updated) << "a code without kind is a supplier code";
+    EXPECT_DOUBLE_EQ(got[2].at(9).toDouble(), 0.1);
+    for (int untouched : {3, 4, 5}) {
+        EXPECT_DOUBLE_EQ(got[untouched].at(0).toDouble(), 1) << untouched;
+        EXPECT_DOUBLE_EQ(got[untouched].at(9).toDouble(), 3) << untouched;
+    }
+
+    Main(QStringLiteral("MODLISTACQ"), {1, 7, 80.0, 97.6, data, QStringLiteral("EUR"), 0.0, 0.0, 0.0, 0.0,
+                                        0.0, 0.0, 0.0, QStringLiteral("Gruppo")});
+    EXPECT_DOUBLE_EQ(
+        m_company.varnetica->SelectValue(QStringLiteral("SELECT PREZZOIE FROM LISTFOR WHERE COD_ALT = 3"))
+            .toDouble(),
+        80);
+    EXPECT_DOUBLE_EQ(
+        m_company.varnetica->SelectValue(QStringLiteral("SELECT QNTOMAGGIO FROM LISTFOR WHERE COD_ALT = 3"))
+            .toDouble(),
+        3)
+        << "no charged quantity keeps the free quantity";
 }
 
 } // namespace

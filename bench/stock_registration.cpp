@@ -1,0 +1,312 @@
+// The stock part of a registration: a posting invoice of 20 and of 200 lines, each line with one
+// detail, registered with its movements (MAGAZZINO, whose triggers keep GIACENZE) and details
+// (DETTAGLI), against the same rows inserted through prepared statements in one transaction
+// (goal: at most 1.5x, linear in lines); the reload of the registered invoice (goal: 200 lines
+// at most 10x 20 lines); and registering an unchanged reloaded invoice of 200 lines again
+// (goal: at most 1.5x its first registration). The working tables are filled outside the timing.
+// V2K_BENCH_QUICK=1 runs each once so that CI only exercises the code.
+
+#include "app/Dati.h"
+#include "documents/Magazzino.h"
+#include "documents/Registrazione.h"
+#include "documents/Riprendi.h"
+#include "documents/Tabelle.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+bool Quick()
+{
+    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
+}
+
+void Exec(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec()) throw db::ServerError(query.lastError());
+}
+
+struct Fixture {
+    TDati dati;
+    int numero = 0;
+    int chiave = 1000000;
+
+    Fixture()
+    {
+        Dati = &dati;
+        dati.Connect(TDati::CompanyAliases{});
+        dati.OpenPuntatori();
+        dati.OpenPreferiti();
+        for (const char *sql : {
+                 "UPDATE PUNTATORI SET DIVISA = 'EUR', CONTO_DEFAULT = 30, SOTTO_DISP = 102, DECIMALI = 2",
+                 "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
+                 "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (1, '22', 'Iva 22%', 22)",
+                 "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (2, '10', 'Iva 10%', 10)",
+                 "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE) VALUES (10, 'Clienti', 'Clienti')",
+                 "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE) VALUES (30, 'Conti', 'Sottoconti')",
+                 "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (100, 30, 'Ricavi')",
+                 "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (101, 30, 'Iva')",
+                 "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO, DIVISA) VALUES (1, 'Rossi', 'EUR')",
+                 "INSERT INTO PAGAMENTI (COD_PAG, PAGAMENTO, IMMEDIATO, SCAD1, SCAD2, PERC1, PERC2) "
+                 "VALUES (1, '30/60', 'N', 30, 60, 50, 50)",
+                 "INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('FATTURE', 0)",
+                 "INSERT INTO CODMAG (ID_MAG, DES_MAG, TIPO_MOV, CAUSALE, MOLTIPLICATORE) VALUES ('VEN', "
+                 "'Vendita', 'Scarico', 'Vendita', -1)",
+                 "INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO, AMMINISTRATIVO) VALUES (1, 'Sede', 'N')",
+                 "INSERT INTO MODELLI (CODICE, DESCRIZIONE, NUMERAZIONE, PUNTATORE, REGISTRACONTABILI, "
+                 "SCADENZE, REGISTRAMAGAZZINO, IMPONIBILE, IMPOSTA) VALUES ('FAT', 'Fattura', 'S', "
+                 "'FATTURE', 'S', 'S', 'S', 100, 101)",
+                 "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 200) DO BEGIN INSERT INTO "
+                 "ARTICOLI (COD_ART, ID_ART, DESCRIZ, CONFEZIONE, DETTAGLI) VALUES (:I, 'A' || :I, "
+                 "'Articolo', "
+                 "1, 'S'); INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (:I, :I, 'C' || "
+                 ":I, '<Standard>'); I = I + 1; END END",
+             })
+            dati.Database2->ExecSQL(QString::fromUtf8(sql));
+        dati.Puntatori->Refresh();
+        for (db::Dataset *shared :
+             {static_cast<db::Dataset *>(dati.Modelli), static_cast<db::Dataset *>(dati.Depositi),
+              static_cast<db::Dataset *>(dati.CodMag), static_cast<db::Dataset *>(dati.Divise)})
+            TDati::OpenShared(shared);
+    }
+
+    std::unique_ptr<documents::TabelleDocumento> Tabelle()
+    {
+        auto tabelle = std::make_unique<documents::TabelleDocumento>(dati.Database3);
+        tabelle->CreaTabelle(dati.Puntatore(QStringLiteral("distinta"), QStringLiteral("W")));
+        tabelle->ApriDocumento(false);
+        return tabelle;
+    }
+
+    // A new invoice of `righe` lines, each with one detail, in a fresh set of working tables.
+    std::unique_ptr<documents::TabelleDocumento> Fattura(int righe)
+    {
+        auto tabelle = Tabelle();
+        db::Table &t = *tabelle->Int;
+        t.Append();
+        t.FieldByName(QStringLiteral("Documento")).SetAsString(QStringLiteral("FAT"));
+        t.FieldByName(QStringLiteral("Tipo")).SetAsString(QStringLiteral("Fattura"));
+        t.FieldByName(QStringLiteral("Data")).SetAsDate(QDate(2024, 3, 1));
+        t.FieldByName(QStringLiteral("DataRiferimento")).SetAsDate(QDate(2024, 3, 1));
+        t.FieldByName(QStringLiteral("Numero")).SetAsInteger(++numero);
+        t.FieldByName(QStringLiteral("Divisa")).SetAsString(QStringLiteral("EUR"));
+        t.FieldByName(QStringLiteral("Codice")).SetAsInteger(1);
+        t.FieldByName(QStringLiteral("Pagamento")).SetAsInteger(1);
+        t.Post();
+        db::Database &local = *dati.Database3;
+        local.StartTransaction();
+        QSqlQuery riga = local.Prepare(
+            QStringLiteral(
+                "INSERT INTO \"%1\" (CodiceArticolo, CodiceProdotto, Colli, Confezione, UnitarioIE, "
+                "UnitarioIC, Cod_Iva, Aliquota, Visualizza, TotaleFIE, TotaleAIE, TotaleFIC, TotaleAIC, "
+                "Rigo, Id_Mag, Magazzino, SerieMag) "
+                "VALUES (?, ?, 2, 1, 12.35, 15.07, ?, ?, 1, 24.70, 25, 30.13, 30, ?, 'VEN', 1, 0)")
+                .arg(tabelle->NomeCopia(documents::Copia::Mov)));
+        QSqlQuery dettaglio = local.Prepare(
+            QStringLiteral(
+                "INSERT INTO \"%1\" (Rigo, Cod_Alt, Dettaglio, ColliN, Quantita, ColliO, Omaggio, "
+                "Seriedet, Seriemag, Serieprima, SSCC, Visualizza) VALUES (?, ?, ?, 2, 1, 0, 0, 0, 0, "
+                "0, 1, 1)")
+                .arg(tabelle->NomeCopia(documents::Copia::Det)));
+        for (int i = 0; i < righe; ++i) {
+            Exec(riga, {i + 1, i + 1, i % 2 ? 2 : 1, i % 2 ? 10 : 22, i + 1});
+            Exec(dettaglio, {i + 1, i + 1, QStringLiteral("LOTTO-%1").arg(i)});
+        }
+        local.Commit();
+        tabelle->Mov->Refresh();
+        tabelle->Det->Refresh();
+        return tabelle;
+    }
+
+    // Registers the working tables; a re-registration when `serieprima` is given.
+    std::pair<int, int> Registra(documents::TabelleDocumento &tabelle, int serieprima = 0, int protocollo = 0)
+    {
+        documents::StatoRegistrazione stato;
+        stato.arkRif = QStringLiteral("Clienti");
+        stato.tipoMov = QStringLiteral("Scarico");
+        stato.causaleMag = QStringLiteral("Vendita");
+        stato.pannelloPagamento = true;
+        stato.ivaSospesaVisibile = true;
+        stato.serieprimaDocumento = serieprima;
+        stato.protocolloDocumento = protocollo;
+        documents::DialoghiRegistrazione dialoghi;
+        dialoghi.domanda = [first = true](const QString &) mutable {
+            const bool conferma = first;
+            first = false;
+            return conferma; // "Confermi": yes; the stored due dates are replaced
+        };
+        dialoghi.informazione =
+            dialoghi.avviso = [](const QString &testo) { throw std::runtime_error(testo.toStdString()); };
+        documents::Registrazione registrazione(tabelle, stato, dialoghi);
+        documents::ContestoMagazzino contesto;
+        contesto.arkRif = stato.arkRif;
+        contesto.causaleMag = stato.causaleMag;
+        contesto.modoAggiornaListini = QStringLiteral("Ignora");
+        documents::MovimentiMagazzino magazzino(tabelle, *dati.Database2, *dati.Database3, contesto,
+                                                dialoghi);
+        documents::CollegaMagazzino(registrazione, magazzino, false);
+        if (!registrazione.Registra()) throw std::runtime_error("not registered");
+        return {registrazione.Serieprima(), registrazione.Protocollo()};
+    }
+
+    std::unique_ptr<documents::TabelleDocumento> Ricarica(int serieprima)
+    {
+        auto tabelle = Tabelle();
+        tabelle->Int->Append();
+        tabelle->Int->Post();
+        documents::RiprendiDocumento(*tabelle, *dati.Database2, serieprima, {});
+        return tabelle;
+    }
+};
+
+Fixture &Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void RegistraConMagazzino(benchmark::State &state)
+{
+    Fixture &fixture = Shared();
+    const int righe = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tabelle = fixture.Fattura(righe);
+        state.ResumeTiming();
+        fixture.Registra(*tabelle);
+        state.PauseTiming();
+        tabelle.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * righe);
+}
+
+// The rows such a registration leaves, prepared once each, in one transaction: the header rows,
+// journal, tax lines and due dates, then one movement and one detail per line.
+void RigheDiretteConMagazzino(benchmark::State &state)
+{
+    Fixture &fixture = Shared();
+    db::Database &main = *fixture.dati.Database2;
+    const int righe = int(state.range(0));
+    for (auto _ : state) {
+        const int k = ++fixture.chiave * 1000;
+        main.StartTransaction();
+        {
+            QSqlQuery registro = main.Prepare(QStringLiteral(
+                "INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DATARIF, DIVISA, TIPOREG) VALUES (?,?,?,?,?)"));
+            Exec(registro, {k, QDate(2024, 3, 1), QDate(2024, 3, 1), QStringLiteral("EUR"),
+                            QStringLiteral("Documento")});
+            QSqlQuery fattura = main.Prepare(QStringLiteral(
+                "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, DOCUMENTO, DATADOC, NUMDOC, TIPODOC, CODICE, "
+                "PAGAMENTO, SOGGETTO, IMPONIBILE, IMPOSTA, ESENTI, TOTALE, IVACOMPRESA) "
+                "VALUES (?,?,'FAT',?,?,'Fattura',1,1,'Clienti',?,?,0,?,'N')"));
+            const double imponibile = 24.70 * righe;
+            Exec(fattura, {k, k, QDate(2024, 3, 1), k, imponibile, imponibile * 0.16, imponibile * 1.16});
+            QSqlQuery riga = main.Prepare(QStringLiteral(
+                "INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO, "
+                "DESCRIZIONE, DARE, AVERE) VALUES (?,?,?,?,?,?,'Fattura nr. 1A',?,?)"));
+            for (int i = 0; i < 5; ++i)
+                Exec(riga, {k + i, k, i ? 30 : 10, i ? 100 : 1, i ? QStringLiteral("A") : QStringLiteral("D"),
+                            10.0, i ? 0.0 : 10.0, i ? 10.0 : 0.0});
+            QSqlQuery erario = main.Prepare(QStringLiteral(
+                "INSERT INTO ERARIO (SERIEPRIMA, COD_IVA, IMPONIBILE, IMPOSTA) VALUES (?,?,?,?)"));
+            for (int i = 1; i <= 2; ++i)
+                Exec(erario, {k, i, 100.0, 22.0});
+            QSqlQuery scadenza =
+                main.Prepare(QStringLiteral("INSERT INTO SCADENZE (SERIESCAD, SERIEPRIMA, PROTOCOLLO, "
+                                            "SCADENZA, RATA) VALUES (?,?,?,?,?)"));
+            for (int i = 0; i < 2; ++i)
+                Exec(scadenza, {k + i, k, k, QDate(2024, 4 + i, 1), 50.0});
+            QSqlQuery movimento = main.Prepare(QStringLiteral(
+                "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, DIVISA, CODICEARTICOLO, CODICEPRODOTTO, COLLI, "
+                "CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, UNITARIOIE, UNITARIOIC, COD_IVA, ID_MAG, "
+                "MAGAZZINO, "
+                "CORRISPONDENTE, FLAGCAUZIONE, CALCOLA) VALUES "
+                "(?,?,'EUR',?,?,2,1,0,0,12.35,15.07,?,'VEN',1,0,'N',"
+                "'S')"));
+            QSqlQuery dettaglio = main.Prepare(QStringLiteral(
+                "INSERT INTO DETTAGLI (COD_ALT, SERIEPRIMA, SERIEMAG, COLLIN, QUANTITA, COLLIO, "
+                "OMAGGIO, DETTAGLIO, SSCC) VALUES (?,?,?,2,1,0,0,?,1)"));
+            for (int i = 0; i < righe; ++i) {
+                Exec(movimento, {k + i, k, i + 1, i + 1, i % 2 ? 2 : 1});
+                Exec(dettaglio, {i + 1, k, k + i, QStringLiteral("LOTTO-%1").arg(i)});
+            }
+        }
+        main.Commit();
+    }
+    state.SetItemsProcessed(state.iterations() * righe);
+}
+
+void Riprendi(benchmark::State &state)
+{
+    Fixture &fixture = Shared();
+    const int righe = int(state.range(0));
+    auto tabelle = fixture.Fattura(righe);
+    const int serieprima = fixture.Registra(*tabelle).first;
+    tabelle.reset();
+    for (auto _ : state) {
+        auto ricaricate = fixture.Ricarica(serieprima);
+        state.PauseTiming();
+        ricaricate.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * righe);
+}
+
+// A reloaded invoice registered again unchanged (its rows updated in place).
+void Riregistra(benchmark::State &state)
+{
+    Fixture &fixture = Shared();
+    const int righe = int(state.range(0));
+    auto tabelle = fixture.Fattura(righe);
+    const auto [serieprima, protocollo] = fixture.Registra(*tabelle);
+    tabelle.reset();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ricaricate = fixture.Ricarica(serieprima);
+        state.ResumeTiming();
+        fixture.Registra(*ricaricate, serieprima, protocollo);
+        state.PauseTiming();
+        ricaricate.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * righe);
+}
+
+} // namespace
+
+BENCHMARK(RegistraConMagazzino)
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Quick() ? 1 : 5);
+BENCHMARK(RigheDiretteConMagazzino)
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Quick() ? 1 : 5);
+BENCHMARK(Riprendi)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 5);
+BENCHMARK(Riregistra)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 5);
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Varnetica2000"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

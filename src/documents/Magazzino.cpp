@@ -1,0 +1,676 @@
+#include "documents/Magazzino.h"
+
+#include "app/Dati.h"
+#include "app/Session.h"
+#include "app/Settings.h"
+#include "documents/Letture.h"
+#include "documents/Modello.h"
+#include "documents/Prezzi.h"
+#include "documents/Tabelle.h"
+#include "platform/core/Mask.h"
+#include "platform/core/Money.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QtDebug>
+
+#include <cmath>
+
+namespace documents {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kTrattini = QString(36, QLatin1Char('-'));
+
+double Due(double value)
+{
+    return ParseFloat(FormatFloat(QStringLiteral("########0.00"), value)).value_or(0);
+}
+
+bool Uguali(double a, double b)
+{
+    return std::fabs(a - b) < 0.00005;
+}
+
+QString Testo(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray()).trimmed();
+    return v.toString().trimmed();
+}
+
+} // namespace
+
+// A line of the lines copy, as the stage reads it.
+struct MovimentiMagazzino::Riga {
+    QVariantHash c; // columns, upper case
+    int idRiga = 0, rigo = 0, serieMag = 0, articolo = 0, prodotto = 0;
+    bool visibile = false;
+    double colli = 0, confezione = 0, colliOmaggio = 0, confezioneOmaggio = 0;
+    double quantita = 0, quantitaOmaggio = 0, totaleQuantita = 0, importoIE = 0;
+    QString idMag;
+    QVariant V(const char *nome) const { return c.value(QString::fromLatin1(nome).toUpper()); }
+    double F(const char *nome) const { return V(nome).toDouble(); }
+};
+
+// The header values the stage reads.
+struct MovimentiMagazzino::Testa {
+    int codice = 0, codMag = 0, gruppo = 0;
+    QString divisa, ordine, tipo;
+    QDate data, dataMovimento;
+    double spesa = 0, lordo = 0, scMerce = 0, scCassa = 0;
+    bool acquisto = false, vendita = false, registraMagazzino = false, aggiornaPrezziBloccato = false;
+};
+
+MovimentiMagazzino::MovimentiMagazzino(TabelleDocumento &tabelle, db::Database &main, db::Database &local,
+                                       ContestoMagazzino contesto, DialoghiRegistrazione dialoghi)
+    : m_tabelle(tabelle), m_main(main), m_local(local), m_contesto(std::move(contesto)),
+      m_dialoghi(std::move(dialoghi)), m_prezzi(std::make_unique<Prezzi>(tabelle, main))
+{
+    if (m_contesto.formatoDisplay.isEmpty())
+        m_contesto.formatoDisplay = app::CurrentSession().formats.display;
+    if (m_contesto.formatoPrezzo.isEmpty())
+        m_contesto.formatoPrezzo = app::CurrentSession().formats.editPrezzo;
+}
+
+MovimentiMagazzino::~MovimentiMagazzino() = default;
+
+MovimentiMagazzino::Piegatura MovimentiMagazzino::PiegaSconti(double unitarioIE, double unitarioIC,
+                                                              double sc1, double sc2, double sc3, double sc4)
+{
+    Piegatura p{unitarioIE, unitarioIC, sc1, sc2};
+    if (sc3 > 0) {
+        p.pie = unitarioIE * (100 - sc1) / 100;
+        p.pic = unitarioIC * (100 - sc1) / 100;
+        p.s1 = sc2;
+        p.s2 = sc3;
+    }
+    if (sc4 > 0) {
+        p.pie = unitarioIE * (100 - sc1) / 100 * (100 - sc2) / 100;
+        p.pic = unitarioIC * (100 - sc1) / 100 * (100 - sc2) / 100;
+        p.s1 = sc3;
+        p.s2 = sc4;
+    }
+    return p;
+}
+
+double MovimentiMagazzino::PercentualeSpese(double speseRiga, double spese, double lordo, double scMerce,
+                                            double scCassa)
+{
+    const Money propria = Money::FromDouble(speseRiga);
+    if (!propria.IsZero() || spese <= 0) return propria.ToDouble();
+    const double netto = lordo - scMerce - scCassa;
+    if (netto == 0) return 0;
+    return Money::FromDouble(spese / netto * 100).ToDouble();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stock adjustment
+
+void MovimentiMagazzino::RicalcolaGiacenza()
+{
+    db::Table &testa = *m_tabelle.Int;
+    const QDate data = testa.FieldByName(QStringLiteral("Data")).AsDate();
+    const QString righe = m_tabelle.NomeCopia(Copia::Mov);
+    const QString carico = app::Setting(QStringLiteral("CAUSALEINV"));
+    const QString scarico = app::Setting(QStringLiteral("CAUSALEINV2"));
+    m_rettifiche.clear();
+    const auto linee =
+        LeggiRighe(m_local,
+                   QStringLiteral("SELECT IdRiga, CodiceArticolo, Magazzino, Colli, Confezione, "
+                                  "Id_Mag, Visualizza FROM \"%1\" WHERE CodiceArticolo <> 0 AND "
+                                  "Visualizza ORDER BY IdRiga")
+                       .arg(righe),
+                   {});
+    for (const QVariantHash &l : linee) {
+        const auto v = [&](const char *nome) { return l.value(QLatin1String(nome)); };
+        m_rettifiche << QVariantList{v("IDRIGA"), v("COLLI"), v("CONFEZIONE"), v("ID_MAG"), v("VISUALIZZA")};
+        const double contato = Due(v("COLLI").toDouble() * v("CONFEZIONE").toDouble());
+        const double giacenza =
+            Due(m_main
+                    .SelectValue(QStringLiteral("EXECUTE PROCEDURE GIADEPSTO(?, ?, ?)"),
+                                 {v("CODICEARTICOLO"), v("MAGAZZINO"),
+                                  data.isValid() ? QVariant(QDateTime(data, QTime(0, 0))) : QVariant()})
+                    .toDouble());
+        if (!Uguali(contato, giacenza)) {
+            m_local.ExecSQL(
+                QStringLiteral("UPDATE \"%1\" SET Colli = 1, Confezione = ?, Id_Mag = ? WHERE IdRiga = ?")
+                    .arg(righe),
+                {std::fabs(contato - giacenza), contato < giacenza ? scarico : carico, v("IDRIGA")});
+        } else {
+            m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Visualizza = 0 WHERE IdRiga = ?").arg(righe),
+                            {v("IDRIGA")});
+        }
+    }
+    m_tabelle.Mov->Refresh();
+}
+
+void MovimentiMagazzino::Annulla()
+{
+    const QString righe = m_tabelle.NomeCopia(Copia::Mov);
+    for (const QVariantList &r : std::as_const(m_rettifiche))
+        m_local.ExecSQL(
+            QStringLiteral("UPDATE \"%1\" SET Colli = ?, Confezione = ?, Id_Mag = ?, Visualizza = ? "
+                           "WHERE IdRiga = ?")
+                .arg(righe),
+            {r[1], r[2], r[3], r[4], r[0]});
+    if (!m_rettifiche.isEmpty()) m_tabelle.Mov->Refresh();
+    m_rettifiche.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stage
+
+void MovimentiMagazzino::Esegui()
+{
+    m_differenze.clear();
+    m_impatto = 0;
+    m_ordini.clear();
+    m_chiaviRighe.clear();
+    m_chiaviDettagli.clear();
+    m_movDettagli.clear();
+    m_dettagliEliminati.clear();
+    m_righeEvase.clear();
+    m_codici.clear();
+
+    db::Table &t = *m_tabelle.Int;
+    const auto f = [&](const char *nome) -> db::Field & { return t.FieldByName(QLatin1String(nome)); };
+    Testa testa;
+    testa.codice = f("Codice").AsInteger();
+    testa.codMag = f("CodMag").AsInteger();
+    testa.divisa = f("Divisa").AsString().trimmed();
+    testa.ordine = f("Ordine").AsString().trimmed();
+    testa.tipo = f("Tipo").AsString();
+    testa.data = f("Data").AsDate();
+    testa.dataMovimento = m_contesto.dataRegistrazione.isValid() ? m_contesto.dataRegistrazione : testa.data;
+    testa.spesa = f("Spesa1").AsFloat() + f("Spesa2").AsFloat() + f("Spesa3").AsFloat();
+    testa.lordo = f("Lordo").AsFloat();
+    testa.scMerce = f("ScMerce").AsFloat();
+    testa.scCassa = f("ScCassa").AsFloat();
+    testa.acquisto = m_contesto.arkRif == QLatin1String("Fornitori");
+    testa.vendita = m_contesto.arkRif == QLatin1String("Clienti");
+    testa.gruppo = app::SettingInteger(QStringLiteral("GRUPPO"));
+    const std::optional<Modello> modello = Modello::Leggi(f("Documento").AsString());
+    testa.registraMagazzino = modello && modello->Si("REGISTRAMAGAZZINO");
+    if (testa.codice > 0) {
+        const QString tabella = testa.vendita ? QStringLiteral("CLIENTI") : QStringLiteral("FORNITORI");
+        testa.aggiornaPrezziBloccato =
+            Testo(m_main.SelectValue(
+                QStringLiteral("SELECT AggiornaPrezzi FROM %1 WHERE Cod_Cli = ?").arg(tabella),
+                {testa.codice})) == QLatin1String("S");
+    }
+    m_prezzi->documento.divisa = testa.divisa;
+    m_prezzi->documento.formatoPrezzo = m_contesto.formatoPrezzo;
+    TDati::RefreshQuery(Dati->Depositi);
+
+    const auto linee = LeggiRighe(
+        m_local, QStringLiteral("SELECT * FROM \"%1\" ORDER BY IdRiga").arg(m_tabelle.NomeCopia(Copia::Mov)),
+        {});
+    for (const QVariantHash &c : linee) {
+        Riga r;
+        r.c = c;
+        r.idRiga = c.value(QStringLiteral("IDRIGA")).toInt();
+        r.rigo = c.value(QStringLiteral("RIGO")).toInt();
+        r.serieMag = c.value(QStringLiteral("SERIEMAG")).toInt();
+        r.articolo = c.value(QStringLiteral("CODICEARTICOLO")).toInt();
+        r.prodotto = c.value(QStringLiteral("CODICEPRODOTTO")).toInt();
+        r.visibile = c.value(QStringLiteral("VISUALIZZA")).toBool();
+        r.colli = r.F("COLLI");
+        r.confezione = r.F("CONFEZIONE");
+        r.colliOmaggio = r.F("COLLIOMAGGIO");
+        r.confezioneOmaggio = r.F("CONFEZIONEOMAGGIO");
+        r.quantita = r.colli * r.confezione;
+        r.quantitaOmaggio = r.colliOmaggio * r.confezioneOmaggio;
+        r.totaleQuantita = r.quantita + r.quantitaOmaggio;
+        // The line's amount as the totals count it: VAT-free gift lines are worth nothing.
+        const bool gratuito = Testo(Codice(QStringLiteral("SELECT OMAGGIO FROM IVA WHERE COD_IVA = ?"),
+                                           r.V("COD_IVA"))) == QLatin1String("S");
+        r.importoIE = gratuito ? 0 : m_contesto.arrotonda ? r.F("TOTALEAIE") : r.F("TOTALEFIE");
+        r.idMag = Testo(r.V("ID_MAG"));
+        if (r.visibile)
+            Linea(r, testa);
+        else if (std::abs(r.serieMag) > 0)
+            EliminaMovimento(std::abs(r.serieMag));
+        if (Avanza) Avanza();
+        if (DopoRiga) DopoRiga(r.rigo);
+    }
+    if (!m_ordini.isEmpty() && m_local.TableExists(QStringLiteral("Ordifor")))
+        for (int ordine : std::as_const(m_ordini))
+            if (m_local
+                    .SelectValue(QStringLiteral("SELECT COUNT(*) FROM Ordifor WHERE Cod_Art = ?"), {ordine})
+                    .toInt() == 0)
+                m_local.ExecSQL(QStringLiteral("INSERT INTO Ordifor (Cod_Art) VALUES (?)"), {ordine});
+    MemoFinali(testa);
+}
+
+QVariant MovimentiMagazzino::Codice(const QString &sql, const QVariant &chiave)
+{
+    // Code tables and article flags do not change while the stage runs: each is read once.
+    const QString voce = sql + QLatin1Char('\x1f') + chiave.toString();
+    const auto trovato = m_codici.constFind(voce);
+    if (trovato != m_codici.cend()) return *trovato;
+    const QVariant valore = m_main.SelectValue(sql, {chiave});
+    m_codici.insert(voce, valore);
+    return valore;
+}
+
+void MovimentiMagazzino::EliminaMovimento(int seriemag)
+{
+    // A movement's details go with it.
+    m_main.ExecSQL(QStringLiteral("DELETE FROM DETTAGLI WHERE seriemag = ?"), {seriemag});
+    m_main.ExecSQL(QStringLiteral("DELETE FROM MAGAZZINO WHERE Seriemag = ?"), {seriemag});
+}
+
+void MovimentiMagazzino::Linea(const Riga &r, const Testa &testa)
+{
+    const int deposito = r.V("MAGAZZINO").toInt();
+    if (testa.registraMagazzino &&
+        Testo(Codice(QStringLiteral("SELECT Amministrativo FROM DEPOSITI WHERE Num_Mag = ?"), deposito)) ==
+            QLatin1String("S")) {
+        m_dialoghi.avviso(QStringLiteral("Non è possibile movimentare un magazzino di tipo amministrativo!"));
+        throw db::Error(QStringLiteral("Deposito amministrativo sul rigo ") + QString::number(r.rigo));
+    }
+
+    const QString nuovo = Testo(r.V("NUOVO"));
+    if (!nuovo.isEmpty() &&
+        m_main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM LISTFOR WHERE Id_For = ? AND Cod_For = ?"),
+                           {nuovo, testa.codice})
+                .toInt() == 0) {
+        // Recorded at once on the settings connection: the code stays when the registration fails.
+        const int chiave = Dati->Puntatore(QStringLiteral("alternativi"), QStringLiteral("W"));
+        Dati->AggiungiCodice(nuovo, r.articolo, chiave, r.confezione, testa.codice, testa.divisa);
+    }
+
+    const int seriemag = ScriviMovimento(r, testa);
+    if (m_contesto.repartoModificabile && r.articolo != 0)
+        m_main.ExecSQL(QStringLiteral("UPDATE ARTICOLI SET Cod_Rep = ? WHERE Cod_Art = ?"),
+                       {r.V("COD_REP"), r.articolo});
+    PrezzoAcquisto(r, testa);
+    ListinoVendita(r, testa);
+    Dettagli(r, seriemag);
+    const int serieFat = r.V("SERIEFAT").toInt();
+    if (serieFat > 0)
+        m_main.ExecSQL(QStringLiteral("UPDATE FATTURE SET RiferimentoFattura = ? WHERE serieprima = ?"),
+                       {m_contesto.serieprima, serieFat});
+    Ordine(r, testa);
+    Gruppo(r, testa);
+}
+
+int MovimentiMagazzino::ScriviMovimento(const Riga &r, const Testa &testa)
+{
+    const bool trasferimento = m_contesto.causaleMag == QLatin1String("Trasferimento");
+    QList<QPair<QString, QVariant>> c;
+    const auto col = [&](const char *nome, const QVariant &valore) {
+        c.append({QLatin1String(nome), valore});
+    };
+    const auto stesso = [&](const char *nome) { col(nome, r.V(nome)); };
+    col("serieprima", m_contesto.serieprima);
+    col("Divisa", testa.divisa);
+    for (const char *nome :
+         {"CodiceArticolo",  "CodiceProdotto",  "Colli", "Confezione", "ColliOmaggio", "ConfezioneOmaggio",
+          "UnitarioIE",      "UnitarioIC",      "Sc1",   "Sc2",        "Sc3",          "Sc4",
+          "ValoreOmaggioIE", "ValoreOmaggioIC", "Provv", "Extra",      "Cod_Iva",      "Cod_Rep",
+          "Id_Mag",          "Magazzino"})
+        stesso(nome);
+    col("Corrispondente", trasferimento ? testa.codMag : 0);
+    col("RigoLibero", r.V("DESCRIZIONE"));
+    for (const char *nome : {"SerieWeb", "IdWeb", "Cauzione", "Incassi", "Spese", "RaeeIE", "RaeeIC"})
+        stesso(nome);
+    col("FlagCauzione", m_contesto.gestioneCauzioni ? r.V("FLAGCAUZIONE") : QVariant(QStringLiteral("N")));
+    col("Calcola", testa.registraMagazzino ? QStringLiteral("S") : QStringLiteral("N"));
+
+    QStringList nomi;
+    QVariantList valori;
+    for (const auto &[nome, valore] : c) {
+        nomi << nome;
+        valori << valore;
+    }
+    const int stored = std::abs(r.serieMag);
+    if (stored != 0) {
+        QStringList assegnati;
+        for (const QString &nome : nomi)
+            assegnati << nome + QStringLiteral(" = ?");
+        QVariantList parametri = valori;
+        parametri << stored;
+        if (m_main.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET %1 WHERE Seriemag = ?")
+                               .arg(assegnati.join(QLatin1Char(','))),
+                           parametri) == 1)
+            return stored;
+    }
+    // A new line, or one whose stored movement is gone: a new movement with a new key.
+    const int chiave = Dati->Puntatore(QStringLiteral("seriemag"), QStringLiteral("W"));
+    QStringList segnaposto(nomi.size() + 1, QStringLiteral("?"));
+    valori.prepend(chiave);
+    m_main.ExecSQL(QStringLiteral("INSERT INTO MAGAZZINO (Seriemag,%1) VALUES (%2)")
+                       .arg(nomi.join(QLatin1Char(',')), segnaposto.join(QLatin1Char(','))),
+                   valori);
+    m_chiaviRighe.insert(r.idRiga, chiave);
+    return chiave;
+}
+
+void MovimentiMagazzino::PrezzoAcquisto(const Riga &r, const Testa &testa)
+{
+    if (r.articolo <= 0 || r.idMag.isEmpty()) return;
+    if (Testo(Codice(QStringLiteral("SELECT Aggiorna FROM CODMAG WHERE id_mag = ?"), r.idMag)) !=
+            QLatin1String("S") ||
+        testa.aggiornaPrezziBloccato)
+        return;
+    const QDate ultima = r.V("ULTIMADATA").toDate();
+    if (m_chiedi && ultima.isValid() && ultima >= testa.dataMovimento) {
+        m_aggiorna = m_dialoghi.domanda(QStringLiteral(
+            "Vuoi aggiornare i prezzi del listino acquisto degli articoli presenti in questo documento?"));
+        m_chiedi = false;
+    }
+    if (!m_aggiorna) return;
+    const Piegatura p =
+        PiegaSconti(r.F("UNITARIOIE"), r.F("UNITARIOIC"), r.F("SC1"), r.F("SC2"), r.F("SC3"), r.F("SC4"));
+    const double spese =
+        PercentualeSpese(r.F("SPESE"), testa.spesa, testa.lordo, testa.scMerce, testa.scCassa);
+    const double tq = r.totaleQuantita;
+    m_main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE MODLISTACQ(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {r.articolo, testa.codice, p.pie, p.pic,
+                    testa.data.isValid() ? QVariant(QDateTime(testa.data, QTime(0, 0))) : QVariant(),
+                    testa.divisa, spese, p.s1, p.s2, tq == 0 ? 0.0 : r.F("VALOREOMAGGIOIE") / tq,
+                    tq == 0 ? 0.0 : r.F("VALOREOMAGGIOIC") / tq, r.quantitaOmaggio, r.quantita,
+                    testa.codice == testa.gruppo && testa.codice != 0 ? QStringLiteral("Gruppo")
+                                                                      : QStringLiteral("<Standard>")});
+}
+
+void MovimentiMagazzino::ListinoVendita(const Riga &r, const Testa &testa)
+{
+    QString &modo = m_contesto.modoAggiornaListini;
+    if (r.articolo <= 0 || r.idMag.isEmpty() || modo == QLatin1String("Ignora") || m_contesto.bloccoListini ||
+        r.totaleQuantita <= 0 || r.importoIE == 0)
+        return;
+    if (Testo(Codice(QStringLiteral("SELECT Aggiorna2 FROM CODMAG WHERE id_mag = ?"), r.idMag)) !=
+        QLatin1String("S"))
+        return;
+    const double costo = r.importoIE / r.totaleQuantita;
+    if (Uguali(r.F("ULTIMOPREZZO"), costo) && !app::SettingYes(QStringLiteral("FORZAVARIAZIONE"))) return;
+
+    RigaListinoVendita riga;
+    riga.ingressi.codArt = r.articolo;
+    riga.ingressi.codAlt = r.prodotto;
+    riga.ingressi.aliquotaIva = r.V("ALIQUOTA").toInt();
+    riga.ingressi.ultimoCosto = Money::FromDouble(r.F("ULTIMOPREZZO"));
+    riga.ingressi.valoreAcquisto = Money::FromDouble(r.importoIE);
+    riga.ingressi.quantitaAcquisto = r.totaleQuantita;
+    riga.ingressi.percSpese = Money::FromDouble(
+        PercentualeSpese(r.F("SPESE"), testa.spesa, testa.lordo, testa.scMerce, testa.scCassa));
+    riga.ingressi.divisa = testa.divisa;
+    riga.codice = Testo(r.V("PRODOTTO"));
+    riga.descrizione = Testo(r.V("DESCRIZIONE"));
+    riga.formatoPrezzo = m_contesto.formatoPrezzo;
+    m_offerti << riga;
+
+    // "&Precedente" offers the form again for the lines before, as often as the user goes back;
+    // the movements are written once whatever the user does here.
+    for (qsizetype i = m_offerti.size() - 1; i < m_offerti.size();) {
+        if (modo == QLatin1String("Ignora")) return;
+        if (modo == QLatin1String("Tutti")) {
+            masterdata::AggiornaListino logica;
+            logica.ingressi = m_offerti[i].ingressi;
+            logica.FiltraArticolo();
+            logica.Prepara();
+            logica.EseguiVariazione();
+            ++i;
+            continue;
+        }
+        if (!MostraListinoVendita) throw db::Error(QStringLiteral("Aggiornamento listini non disponibile"));
+        const EsitoListinoVendita esito = MostraListinoVendita(m_offerti[i]);
+        modo = esito.esito;
+        if (modo == QLatin1String("Stop")) throw RegistrazioneInterrotta();
+        if (esito.precedente && i > 0) {
+            --i;
+            continue;
+        }
+        // "Accetta &Tutti" applied this line in the form already.
+        if (modo == QLatin1String("Tutti")) return;
+        ++i;
+    }
+}
+
+void MovimentiMagazzino::Dettagli(const Riga &r, int seriemag)
+{
+    const bool conDettagli =
+        r.articolo != 0 && Testo(Codice(QStringLiteral("SELECT Dettagli FROM ARTICOLI WHERE Cod_Art = ?"),
+                                        r.articolo)) == QLatin1String("S");
+    const int stored = std::abs(r.serieMag);
+    // A detail belongs to its line by Rigo, or by the line's stored movement.
+    const auto dettagli = LeggiRighe(
+        m_local,
+        QStringLiteral("SELECT * FROM \"%1\" WHERE Rigo = ? OR (? > 0 AND Seriemag = ?) ORDER BY IdRiga")
+            .arg(m_tabelle.NomeCopia(Copia::Det)),
+        {r.rigo, stored, stored});
+    for (const QVariantHash &d : dettagli) {
+        const auto v = [&](const char *nome) { return d.value(QLatin1String(nome)); };
+        const int idRiga = v("IDRIGA").toInt();
+        const int seriedet = v("SERIEDET").toInt();
+        if (!v("VISUALIZZA").toBool() || !conDettagli) {
+            if (seriedet > 0) {
+                m_main.ExecSQL(QStringLiteral("DELETE FROM DETTAGLI WHERE Seriedet = ?"), {seriedet});
+                m_dettagliEliminati.insert(idRiga);
+            }
+            continue;
+        }
+        const QVariantList valori{
+            v("COD_ALT"), m_contesto.serieprima, seriemag,       v("COLLIN"),      v("QUANTITA"),
+            v("COLLIO"),  v("OMAGGIO"),          v("DETTAGLIO"), v("RIFERIMENTI"), v("SSCC")};
+        if (seriedet != 0) {
+            QVariantList parametri = valori;
+            parametri << std::abs(seriedet);
+            if (m_main.ExecSQL(
+                    QStringLiteral("UPDATE DETTAGLI SET Cod_Alt = ?, serieprima = ?, seriemag = ?, "
+                                   "collin = ?, quantita = ?, collio = ?, omaggio = ?, Dettaglio = ?, "
+                                   "Riferimenti = ?, SSCC = ? WHERE Seriedet = ?"),
+                    parametri) == 1) {
+                m_movDettagli.insert(idRiga, seriemag);
+                continue;
+            }
+        }
+        const int chiave =
+            m_main
+                .SelectValue(
+                    QStringLiteral("INSERT INTO DETTAGLI (Cod_Alt, serieprima, seriemag, collin, quantita, "
+                                   "collio, omaggio, Dettaglio, Riferimenti, SSCC) VALUES "
+                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING Seriedet"),
+                    valori)
+                .toInt();
+        m_chiaviDettagli.insert(idRiga, chiave);
+        m_movDettagli.insert(idRiga, seriemag);
+    }
+}
+
+void MovimentiMagazzino::BloccoDifferenze(const Riga &r, const Testa &testa, double previsto,
+                                          double applicato, double quantita)
+{
+    m_differenze += QStringLiteral("Codice      ") + Testo(r.V("PRODOTTO")) + kCrLf;
+    m_differenze += QStringLiteral("Descrizione ") + Testo(r.V("DESCRIZIONE")) + kCrLf;
+    m_differenze += kTrattini + kCrLf;
+    m_differenze += QStringLiteral("Condizioni previste: Prezzo Netto in ") + testa.divisa +
+                    QLatin1Char(' ') + FormatFloat(m_contesto.formatoPrezzo, previsto) +
+                    QStringLiteral("    applicato: ") + testa.divisa + QLatin1Char(' ') +
+                    FormatFloat(m_contesto.formatoPrezzo, applicato) +
+                    QStringLiteral("      Quantità Evasa: ") +
+                    FormatFloat(QStringLiteral("######0.00"), quantita) + kCrLf;
+    m_differenze += QStringLiteral("Differenza in ") + testa.divisa + QStringLiteral(": ") +
+                    FormatFloat(QStringLiteral("######0.00"), (applicato - previsto) * quantita) + kCrLf;
+    m_differenze += kCrLf;
+}
+
+void MovimentiMagazzino::Ordine(const Riga &r, const Testa &testa)
+{
+    const int serieOrd = r.V("SERIEORD").toInt();
+    if (serieOrd <= 0) return;
+    const auto ordine =
+        LeggiRiga(m_main, QStringLiteral("SELECT * FROM MAGAZZINO WHERE Seriemag = ?"), {serieOrd});
+    if (!ordine) return;
+    const auto o = [&](const char *nome) { return ordine->value(QLatin1String(nome)).toDouble(); };
+    const double ordinato = o("COLLI") * o("CONFEZIONE");
+    const double ordinatoOmaggio = o("COLLIOMAGGIO") * o("CONFEZIONEOMAGGIO");
+    const double divisore = ordinatoOmaggio + ordinato;
+    const double previsto = divisore == 0
+                                ? 0
+                                : (o("UNITARIOIE") * ordinato * (100 - o("SC1")) / 100 * (100 - o("SC2")) /
+                                       100 * (100 - o("SC3")) / 100 * (100 - o("SC4")) / 100 -
+                                   o("VALOREOMAGGIOIE")) /
+                                      divisore;
+    const double applicato = r.totaleQuantita == 0 ? 0 : r.importoIE / r.totaleQuantita;
+    const double quantita = r.totaleQuantita;
+    if (!Uguali(previsto, applicato)) BloccoDifferenze(r, testa, previsto, applicato, quantita);
+    const int serieprimaOrdine = ordine->value(QStringLiteral("SERIEPRIMA")).toInt();
+    m_righeEvase << r.idRiga;
+    if (!m_ordini.contains(serieprimaOrdine)) m_ordini << serieprimaOrdine;
+    m_impatto += Money::FromDouble((applicato - previsto) * quantita).ToDouble();
+
+    const double restoCaricato = ordinato - r.quantita;
+    const double restoOmaggio = ordinatoOmaggio - r.quantitaOmaggio;
+    if (restoCaricato + restoOmaggio > 0) {
+        m_main.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET Colli = ?, Confezione = ?, ColliOmaggio = ?, "
+                                      "ConfezioneOmaggio = ?, Evaso = ?, RifDoc = ? WHERE Seriemag = ?"),
+                       {restoCaricato > 0 ? 1 : 0, restoCaricato > 0 ? restoCaricato : 0.0,
+                        restoOmaggio > 0 ? 1 : 0, restoOmaggio > 0 ? restoOmaggio : 0.0, quantita,
+                        m_contesto.serieprima, serieOrd});
+    } else {
+        EliminaMovimento(serieOrd);
+    }
+
+    const auto fattura = LeggiRiga(
+        m_main, QStringLiteral("SELECT NumDoc, DataDoc, Inoltrato FROM FATTURE WHERE serieprima = ?"),
+        {serieprimaOrdine});
+    if (!fattura) return;
+    if ((testa.vendita && previsto > applicato + 0.00005) ||
+        (testa.acquisto && applicato > previsto + 0.00005))
+        m_differenze += QStringLiteral("Rif. Ordine nr. ") + Testo(fattura->value(QStringLiteral("NUMDOC"))) +
+                        QStringLiteral(" del ") +
+                        fattura->value(QStringLiteral("DATADOC"))
+                            .toDateTime()
+                            .date()
+                            .toString(QStringLiteral("dd/MM/yyyy")) +
+                        kCrLf + kCrLf;
+    const bool aperto =
+        m_main
+            .SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE serieprima = ?"),
+                         {serieprimaOrdine})
+            .toInt() > 0;
+    if (aperto) {
+        const QString stato = Testo(fattura->value(QStringLiteral("INOLTRATO")));
+        QString nuovo = stato.isEmpty() || stato == QLatin1String("S") ? QStringLiteral("R") : stato;
+        if (testa.acquisto && testa.ordine != QLatin1String("S")) nuovo = QStringLiteral("N");
+        m_main.ExecSQL(
+            QStringLiteral("UPDATE FATTURE SET Inoltrato = ?, RiferimentoBolle = ? WHERE serieprima = ?"),
+            {nuovo, QString::number(m_contesto.serieprima), serieprimaOrdine});
+        return;
+    }
+    // The order is complete: its header goes, with its journal line and, when nothing else
+    // refers to it, its registration.
+    const QVariant protocollo = m_main.SelectValue(
+        QStringLiteral("SELECT FIRST 1 Protocollo FROM PRIMANOTA WHERE serieprima = ?"), {serieprimaOrdine});
+    m_main.ExecSQL(QStringLiteral("DELETE FROM FATTURE WHERE serieprima = ?"), {serieprimaOrdine});
+    m_main.ExecSQL(QStringLiteral("DELETE FROM PRIMANOTA WHERE serieprima = ?"), {serieprimaOrdine});
+    if (!protocollo.isNull() &&
+        m_main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM PRIMANOTA WHERE Protocollo = ?"),
+                           {protocollo})
+                .toInt() == 0)
+        m_main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE protocollo = ?"), {protocollo});
+}
+
+void MovimentiMagazzino::Gruppo(const Riga &r, const Testa &testa)
+{
+    if (testa.codice == 0 || testa.codice != testa.gruppo || r.articolo <= 0 || !testa.acquisto) return;
+    const double ufficiale = m_prezzi->Ufficiale(r.articolo, testa.data);
+    const double applicato = r.totaleQuantita == 0 ? 0 : r.importoIE / r.totaleQuantita;
+    m_impatto += Money::FromDouble((applicato - ufficiale) * r.totaleQuantita).ToDouble();
+    if (!Uguali(applicato, ufficiale)) BloccoDifferenze(r, testa, ufficiale, applicato, r.totaleQuantita);
+}
+
+void MovimentiMagazzino::AggiungiMemo(int serieprima, const QString &testo)
+{
+    const QString sql =
+        QStringLiteral("UPDATE FATTURE SET Memo = COALESCE(Memo, '') || ? WHERE serieprima = ?");
+    try {
+        m_main.ExecSQL(sql, {testo, serieprima});
+    } catch (const db::Error &error) {
+        // A stored memo that cannot be written is repaired once, then written again.
+        qWarning().noquote() << "Memo del documento" << serieprima << "non aggiornato:" << error.what();
+        Dati->CorreggiMemo(serieprima);
+        m_main.ExecSQL(sql, {testo, serieprima});
+    }
+}
+
+void MovimentiMagazzino::MemoFinali(const Testa &testa)
+{
+    if (!m_differenze.isEmpty() && app::SettingYes(QStringLiteral("DIFFERENZEORDINE"))) {
+        const QString testo = m_differenze + kCrLf + kCrLf + QStringLiteral("IMPATTO ECONOMICO") + kCrLf +
+                              kTrattini + kCrLf + testa.divisa + QLatin1Char(' ') +
+                              FormatFloat(m_contesto.formatoDisplay, m_impatto) + kCrLf;
+        AggiungiMemo(m_contesto.serieprima, testo);
+    }
+    const QDateTime adesso = QDateTime::currentDateTime();
+    for (int ordine : std::as_const(m_ordini)) {
+        if (m_main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE serieprima = ?"), {ordine})
+                .toInt() == 0)
+            continue;
+        AggiungiMemo(ordine, QStringLiteral("Lavorato il ") +
+                                 adesso.date().toString(QStringLiteral("dd/MM/yyyy")) +
+                                 QStringLiteral(" alle ore ") +
+                                 adesso.time().toString(QStringLiteral("hh:mm")) + kCrLf);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// After the transaction
+
+void MovimentiMagazzino::Conferma()
+{
+    m_rettifiche.clear();
+    const QString righe = m_tabelle.NomeCopia(Copia::Mov);
+    const QString dettagli = m_tabelle.NomeCopia(Copia::Det);
+    m_local.StartTransaction();
+    try {
+        for (auto it = m_chiaviRighe.cbegin(); it != m_chiaviRighe.cend(); ++it)
+            m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieMag = ? WHERE IdRiga = ?").arg(righe),
+                            {-it.value(), it.key()});
+        for (auto it = m_movDettagli.cbegin(); it != m_movDettagli.cend(); ++it)
+            m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriemag = ?, Serieprima = ? WHERE IdRiga = ?")
+                                .arg(dettagli),
+                            {it.value(), m_contesto.serieprima, it.key()});
+        for (auto it = m_chiaviDettagli.cbegin(); it != m_chiaviDettagli.cend(); ++it)
+            m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = ? WHERE IdRiga = ?").arg(dettagli),
+                            {it.value(), it.key()});
+        // An order line is fulfilled once: a later registration of the same lines leaves it alone.
+        for (int idRiga : std::as_const(m_righeEvase))
+            m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieOrd = 0 WHERE IdRiga = ?").arg(righe),
+                            {idRiga});
+        for (int idRiga : std::as_const(m_dettagliEliminati))
+            m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = 0 WHERE IdRiga = ?").arg(dettagli),
+                            {idRiga});
+        m_local.Commit();
+    } catch (...) {
+        if (m_local.InTransaction()) m_local.Rollback();
+        throw;
+    }
+    m_chiaviRighe.clear();
+    m_chiaviDettagli.clear();
+    m_movDettagli.clear();
+    m_dettagliEliminati.clear();
+    m_righeEvase.clear();
+    if (m_tabelle.Mov->Active()) m_tabelle.Mov->Refresh();
+    if (m_tabelle.Det->Active()) m_tabelle.Det->Refresh();
+}
+
+void CollegaMagazzino(Registrazione &registrazione, MovimentiMagazzino &magazzino, bool rettifica)
+{
+    registrazione.ParteMagazzino = [&registrazione, &magazzino, rettifica] {
+        magazzino.Contesto().serieprima = registrazione.Serieprima();
+        if (rettifica) magazzino.RicalcolaGiacenza();
+        magazzino.Esegui();
+    };
+    registrazione.DopoCommit = [&magazzino] { magazzino.Conferma(); };
+    registrazione.DopoAnnullamento = [&magazzino] { magazzino.Annulla(); };
+}
+
+} // namespace documents

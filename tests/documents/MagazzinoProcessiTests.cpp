@@ -1,0 +1,243 @@
+// The stock part of registrations of workstations that die in the middle of it, and of two
+// workstations on the test server moving one article in one deposit at once: no movement or
+// detail of a dead registration stays, and the stock always equals the movements.
+
+#include "DocumentFixture.h"
+
+#include "app/Session.h"
+#include "datamodel/SchemaScripts.h"
+#include "documents/Magazzino.h"
+#include "documents/Registrazione.h"
+#include "documents/Tabelle.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Schema.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlQuery>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+void Anagrafiche(db::Database &main)
+{
+    for (const char *sql : {
+             "INSERT INTO PUNTATORI (DIVISA) SELECT 'EUR' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM "
+             "PUNTATORI)",
+             "UPDATE PUNTATORI SET DIVISA = 'EUR', DECIMALI = 2",
+             "INSERT INTO DIVISE (DIV, DESCRIZIONE, DECIMALI, CAMBIO) VALUES ('EUR', 'Euro', 2, 1)",
+             "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (1, '22', 'Iva 22%', 22)",
+             "INSERT INTO MASTRI (Cod_Mas, Des_Mas, Fonte) VALUES (10, 'Clienti', 'Clienti')",
+             "INSERT INTO CLIENTI (Cod_Cli, nominativo, Divisa) VALUES (1, 'Rossi', 'EUR')",
+             "INSERT INTO CODMAG (ID_MAG, DES_MAG, CAUSALE, MOLTIPLICATORE) VALUES ('VEN', 'Vendita', "
+             "'Vendita', "
+             "-1)",
+             "INSERT INTO DEPOSITI (num_mag, Magazzino, AMMINISTRATIVO) VALUES (1, 'Sede', 'N')",
+             "INSERT INTO ARTICOLI (Cod_Art, Id_Art, Descriz, Confezione, Dettagli) VALUES (1, 'A1', 'Viti', "
+             "1, "
+             "'N')",
+             "INSERT INTO ARTICOLI (Cod_Art, Id_Art, Descriz, Confezione, Dettagli) VALUES (2, 'A2', "
+             "'Vernice', "
+             "6, 'S')",
+             "INSERT INTO MODELLI (CODICE, DESCRIZIONE, NUMERAZIONE, REGISTRAMAGAZZINO) VALUES ('DDT', "
+             "'Bolla', "
+             "'N', 'S')",
+         })
+        main.ExecSQL(QString::fromUtf8(sql));
+}
+
+// A workstation: the data module on the company of the data folder, or on the server file.
+struct Postazione {
+    TDati dati;
+
+    explicit Postazione(const QString &fileServer)
+    {
+        app::CurrentSession().Reset();
+        Dati = &dati;
+        const db::AliasRegistry aliases = db::AliasRegistry::Load();
+        if (fileServer.isEmpty()) {
+            dati.Database1->SetAlias(aliases.Find(QStringLiteral("System")));
+            dati.Database2->SetAlias(aliases.Find(QStringLiteral("Varnetica")));
+        } else {
+            dati.Database1->SetAlias(test::ServerAlias(fileServer));
+            dati.Database2->SetAlias(test::ServerAlias(fileServer));
+        }
+        dati.Database3->SetAlias(aliases.Find(QStringLiteral("Local")));
+        dati.Database1->Open();
+        dati.Database2->Open();
+        db::EnsureDatabase(*dati.Database3, LocalSchemaScripts());
+        dati.OpenPuntatori();
+        dati.OpenPreferiti();
+        for (db::Dataset *shared :
+             {static_cast<db::Dataset *>(dati.Modelli), static_cast<db::Dataset *>(dati.Depositi),
+              static_cast<db::Dataset *>(dati.CodMag), static_cast<db::Dataset *>(dati.Divise)})
+            TDati::OpenShared(shared);
+    }
+    ~Postazione() { Dati = nullptr; }
+
+    // A delivery note of three lines (the second with two details), all moving deposit 1.
+    bool Registra(const std::function<void(int)> &dopoRiga = {})
+    {
+        documents::TabelleDocumento tabelle(dati.Database3);
+        tabelle.CreaTabelle(dati.Puntatore(QStringLiteral("distinta"), QStringLiteral("W")));
+        tabelle.ApriDocumento(false);
+        db::Table &t = *tabelle.Int;
+        t.Append();
+        const auto set = [&](const char *campo, const QVariant &valore) {
+            t.FieldByName(QLatin1String(campo)).SetValue(valore);
+        };
+        set("Documento", QStringLiteral("DDT"));
+        set("Tipo", QStringLiteral("Bolla"));
+        set("Data", QDate(2024, 1, 15));
+        set("DataRiferimento", QDate(2024, 1, 15));
+        set("Numero", 1);
+        set("Divisa", QStringLiteral("EUR"));
+        set("Codice", 1);
+        t.Post();
+        for (int rigo = 1; rigo <= 3; ++rigo)
+            dati.Database3->ExecSQL(
+                QStringLiteral(
+                    "INSERT INTO \"%1\" (CodiceArticolo, CodiceProdotto, Colli, Confezione, UnitarioIE, "
+                    "Cod_Iva, Aliquota, Visualizza, TotaleFIE, TotaleAIE, Rigo, Id_Mag, Magazzino, "
+                    "SerieMag) VALUES (?, 0, ?, 1, 10, 1, 22, 1, 10, 10, ?, 'VEN', 1, 0)")
+                    .arg(tabelle.NomeCopia(documents::Copia::Mov)),
+                {rigo == 2 ? 2 : 1, rigo, rigo});
+        for (const char *lotto : {"L1", "L2"})
+            dati.Database3->ExecSQL(
+                QStringLiteral("INSERT INTO \"%1\" (Rigo, Cod_Alt, Dettaglio, ColliN, Quantita, "
+                               "ColliO, Omaggio, Seriedet, Seriemag, SSCC, Visualizza) VALUES "
+                               "(2, 0, ?, 1, 1, 0, 0, 0, 0, 1, 1)")
+                    .arg(tabelle.NomeCopia(documents::Copia::Det)),
+                {QString::fromLatin1(lotto)});
+        documents::StatoRegistrazione stato;
+        stato.arkRif = QStringLiteral("Clienti");
+        stato.tipoMov = QStringLiteral("Scarico");
+        stato.causaleMag = QStringLiteral("Vendita");
+        documents::DialoghiRegistrazione dialoghi;
+        dialoghi.domanda = [](const QString &) { return true; };
+        dialoghi.informazione = dialoghi.avviso = [](const QString &testo) {
+            fprintf(stderr, "dialog: %s\n", qPrintable(testo));
+        };
+        documents::Registrazione registrazione(tabelle, stato, dialoghi);
+        documents::ContestoMagazzino contesto;
+        contesto.arkRif = stato.arkRif;
+        contesto.causaleMag = stato.causaleMag;
+        contesto.modoAggiornaListini = QStringLiteral("Ignora");
+        documents::MovimentiMagazzino magazzino(tabelle, *dati.Database2, *dati.Database3, contesto,
+                                                dialoghi);
+        documents::CollegaMagazzino(registrazione, magazzino, false);
+        magazzino.DopoRiga = dopoRiga;
+        return registrazione.Registra();
+    }
+};
+
+TEST(MagazzinoWorkerProcess, Registra)
+{
+    const QByteArray riga = qgetenv("V2K_MAGAZZINO_WORKER_RIGA");
+    const QString server = qEnvironmentVariable("V2K_MAGAZZINO_WORKER_SERVER");
+    if (riga.isEmpty() && server.isEmpty()) GTEST_SKIP() << "runs only as a worker of the tests below";
+    std::unique_ptr<test::TempDataFolder> locale;
+    if (!server.isEmpty())
+        locale = std::make_unique<test::TempDataFolder>();
+    else
+        qputenv("XDG_DATA_HOME", qgetenv("V2K_MAGAZZINO_WORKER_XDG"));
+    Postazione postazione(server);
+    if (!riga.isEmpty()) {
+        const int dove = riga.toInt();
+        postazione.Registra([dove](int rigo) {
+            if (rigo == dove) ::kill(::getpid(), SIGKILL);
+        });
+        FAIL() << "the worker was not stopped";
+    }
+    const int volte = qEnvironmentVariableIntValue("V2K_MAGAZZINO_WORKER_VOLTE");
+    for (int i = 0; i < volte; ++i)
+        EXPECT_TRUE(postazione.Registra());
+}
+
+std::unique_ptr<QProcess> Avvia(const QMap<QString, QString> &variabili)
+{
+    auto worker = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = variabili.begin(); it != variabili.end(); ++it)
+        env.insert(it.key(), it.value());
+    worker->setProcessEnvironment(env);
+    worker->setProcessChannelMode(QProcess::ForwardedChannels);
+    worker->start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=MagazzinoWorkerProcess.*")});
+    return worker;
+}
+
+QString Conteggi(db::Database &db)
+{
+    QStringList n;
+    for (const char *t : {"REGISTRO", "FATTURE", "PRIMANOTA", "MAGAZZINO", "DETTAGLI"})
+        n << QLatin1String(t) + QLatin1Char('=') +
+                 db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).toString();
+    n << QStringLiteral("giacenze=") +
+             db.SelectValue(QStringLiteral("SELECT COALESCE(SUM(Giacenza), 0) FROM GIACENZE")).toString();
+    return n.join(QLatin1Char(' '));
+}
+
+class MagazzinoProcessiTest : public test::DataFolderTest {};
+
+TEST_F(MagazzinoProcessiTest, AWorkstationKilledInsideTheStockPartLeavesNoMovement)
+{
+    const QString prima = [] {
+        test::Company company = test::MakeCompany(CompanySchemaScripts());
+        Anagrafiche(*company.varnetica);
+        return Conteggi(*company.varnetica);
+    }();
+    for (int riga : {1, 2, 3}) {
+        auto worker =
+            Avvia({{QStringLiteral("V2K_MAGAZZINO_WORKER_RIGA"), QString::number(riga)},
+                   {QStringLiteral("V2K_MAGAZZINO_WORKER_XDG"), qEnvironmentVariable("XDG_DATA_HOME")}});
+        ASSERT_TRUE(worker->waitForFinished(120000));
+        EXPECT_EQ(worker->exitStatus(), QProcess::CrashExit) << riga;
+        db::Database main(QStringLiteral("Varnetica"));
+        main.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Varnetica")));
+        main.Open();
+        EXPECT_EQ(Conteggi(main), prima) << "stopped after line " << riga;
+    }
+}
+
+TEST(MagazzinoProcessi, TwoWorkstationsMovingOneArticleBothCommitAndTheStockEqualsTheMovements)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder cartella;
+    const db::Alias alias = test::MakeServerDatabase(QStringLiteral("magazzino.fdb"), CompanySchemaScripts());
+    db::Database main(QStringLiteral("Varnetica"));
+    main.SetAlias(alias);
+    main.Open();
+    Anagrafiche(main);
+    const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+    constexpr int processi = 2, volte = 3;
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int p = 0; p < processi; ++p)
+        workers.push_back(Avvia({{QStringLiteral("V2K_MAGAZZINO_WORKER_SERVER"), file},
+                                 {QStringLiteral("V2K_MAGAZZINO_WORKER_VOLTE"), QString::number(volte)}}));
+    for (auto &worker : workers) {
+        ASSERT_TRUE(worker->waitForFinished(240000));
+        EXPECT_EQ(worker->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(worker->exitCode(), 0);
+    }
+    constexpr int n = processi * volte;
+    EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE")).toInt(), n);
+    EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")).toInt(), 3 * n);
+    EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM DETTAGLI")).toInt(), 2 * n);
+    // Article 1 moves 1 and 3 pieces a document; article 2 two.
+    EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT Giacenza FROM GIACENZE WHERE CodiceArticolo = 1 AND "
+                                              "Deposito = 1"))
+                  .toDouble(),
+              -4.0 * n);
+    for (int articolo : {1, 2})
+        EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT Giacenza FROM GIACENZE WHERE CodiceArticolo = ?"),
+                                   {articolo})
+                      .toDouble(),
+                  main.SelectValue(QStringLiteral("SELECT GIA FROM CALCLIS(?)"), {articolo}).toDouble())
+            << articolo;
+}
+
+} // namespace
