@@ -7,6 +7,7 @@
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
 #include "printing/RDialog.h"
+#include "printing/RepVertDati.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -310,6 +311,33 @@ TEST_F(DocumentLayoutTest, MissingModelUnreadableLogoAndZeroLinesPerPageStillPri
                 << modello.toStdString() << " " << codice;
         }
     }
+}
+
+TEST(FinestraRiferimenti, AllLinesOrFifteenAPageWithSegue)
+{
+    QStringList tre{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    EXPECT_EQ(printing::FinestraRiferimenti(tre, 2), tre);
+    QStringList venti;
+    for (int i = 0; i < 20; ++i)
+        venti << QString::number(i);
+    const QStringList prima = printing::FinestraRiferimenti(venti, 1);
+    EXPECT_EQ(prima.size(), 16);
+    EXPECT_EQ(prima.last(), QStringLiteral("(segue)"));
+    EXPECT_EQ(printing::FinestraRiferimenti(venti, 2), venti.mid(15));
+}
+
+TEST_F(DocumentLayoutTest, LinkedDocumentsPrintOnEveryPage)
+{
+    Modello(QStringLiteral("FAT"), kModelloFattura);
+    Fattura(40);
+    int pagine = 0;
+    const QString testo = Stampa(63, &pagine, [](TQRDialog &d) {
+        d.CollegamentiVisibili = true;
+        d.ListBox2->addItems({QStringLiteral("DDT nr. 4 del 01/03/2026"),
+                              QStringLiteral("DDT nr. 5 del 01/03/2026"),
+                              QStringLiteral("DDT nr. 6 del 02/03/2026")});
+    });
+    EXPECT_EQ(testo.count(QStringLiteral("DDT nr. 5 del 01/03/2026")), pagine);
 }
 
 TEST_F(DocumentLayoutTest, ExportedPdfReadsBack)
