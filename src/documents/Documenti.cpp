@@ -410,7 +410,7 @@ QWidget *TFDocumenti::PannelloInferiore()
     Button7 = new QPushButton(QStringLiteral("&Indietro"), panel);
     Button8 = new QPushButton(QStringLiteral("&Stampa"), panel);
     // Registration, printing and the recall of orders and documents come with their own parts.
-    for (QPushButton *later : {Button1, Button3, Button5, Button8})
+    for (QPushButton *later : {Button1, Button3, Button5})
         later->setEnabled(false);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *button : {Button1, Button2, Button3, Button5, Button4, Button6, Button7, Button8}) {
@@ -421,6 +421,7 @@ QWidget *TFDocumenti::PannelloInferiore()
     connect(Button4, &QPushButton::clicked, this, &TFDocumenti::Button4Click);
     connect(Button6, &QPushButton::clicked, this, &TFDocumenti::Button6Click);
     connect(Button7, &QPushButton::clicked, this, &TFDocumenti::Button7Click);
+    connect(Button8, &QPushButton::clicked, this, [this] { ui::Guarded([this] { Button8Click(); }); });
     layout->addLayout(buttons, 0, 0, 1, 2);
     ProgressBar1 = new QProgressBar(panel);
     ProgressBar1->setValue(0);
@@ -500,9 +501,9 @@ void TFDocumenti::BuildMenu()
         {"Salva su File ", "Ctrl+F", nullptr},
         {"Recupera da File", "Ctrl+G", nullptr},
         {"Ricerca Adozioni", "Ctrl+L", nullptr},
-        {"Stampa Scheda Cliente", "", nullptr},
+        {"Stampa Scheda Cliente", "", &TFDocumenti::StampaSchedaCliente1Click},
         {"Imposta Magazzino Riferimento", "", &TFDocumenti::ImpostaMagazzinoRiferimento1Click},
-        {"Stampa Lista di Carico", "", nullptr},
+        {"Stampa Lista di Carico", "", &TFDocumenti::StampaListadiCarico1Click},
         {"Ultimo Prezzo Praticato", "Ctrl+U", nullptr},
         {"Calcolo Redditività Movimento", "Ctrl+B", nullptr},
         {"Adegua Quantità Confezione", "", nullptr},
@@ -526,6 +527,7 @@ void TFDocumenti::AggiornaMenu()
     const bool principale = m_proprietario == Proprietario::Principale;
     const bool vendita = ArkRif == QLatin1String("Clienti");
     Azione(QStringLiteral("Apri Distinte"))->setVisible(principale);
+    AggiornaMenuStampa();
     Azione(QStringLiteral("Modifica Estremi"))->setVisible(!principale);
     Azione(QStringLiteral("Richiama Scontrino"))
         ->setVisible(app::SettingYes(QStringLiteral("GESTIONEPERIFERICHE")) && vendita);

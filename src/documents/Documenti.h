@@ -22,6 +22,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class TQRDialog;
 
 namespace db {
 class Query;
@@ -272,6 +273,23 @@ public:
     void CollegaRiferimenti();
     void ColliCambiati();
     void RiscalaComposizione(int rigoTesta, int colli, double confezione);
+    // --- Printing (DocumentiStampa.cpp) ----------------------------------------------------------
+    QString MessaggioStampa; // the model's message when it asks to print it, set by every print
+    // "&Stampa": the document on the layout its model names, then the attachments it asks for.
+    // Also run after a registration and by the document search, which sets DestinatarioPosta
+    // to e-mail the document without showing the print manager. True when the document was
+    // printed; a failure propagates once the working tables are open again.
+    bool Button8Click();
+    // Hands the document to the print manager QRDialog: its context fields and its buffer
+    // pointed at this form's working tables (closed here; Button8Click opens them again).
+    void PreparaStampaDocumento();
+    void PreparaStampaDocumento(TQRDialog &dialogo);
+    void StampaSchedaCliente1Click(); // "Stampa Scheda Cliente"
+    void StampaListadiCarico1Click(); // "Stampa Lista di Carico"
+    void RiapriTabelleStampa();       // the six working tables open again after a print
+    // The two print items of the pop-up menu are enabled once their report forms exist.
+    void AggiornaMenuStampa();
+    QString NomeVettoreStampa() const;
 
 protected:
     void showEvent(QShowEvent *event) override;

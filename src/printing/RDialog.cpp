@@ -207,6 +207,15 @@ void TQRDialog::FormCreate()
     Table10 = new db::Table(Dati->Database3, QStringLiteral("cmr"), this);
 }
 
+printing::BufferDocumento &TQRDialog::Buffer()
+{
+    if (m_buffer == nullptr) {
+        const printing::ContestoDocumento &contesto = *this;
+        m_buffer = new printing::BufferDocumento(Dati->Database3, Dati->Database2, contesto, this);
+    }
+    return *m_buffer;
+}
+
 void TQRDialog::SetTabVisible(QWidget *sheet, bool visible)
 {
     PageControl1->setTabVisible(PageControl1->indexOf(sheet), visible);

@@ -2,6 +2,7 @@
 
 #include "app/ReportRegistry.h"
 #include "platform/report/Printing.h"
+#include "printing/PrintBuffer.h"
 
 #include <QDialog>
 
@@ -36,7 +37,7 @@ class LookupBox;
 // printing/Stampa.h); the document form may instead run Inizializzazione and BitBtn1Click on
 // a dialog it never shows. The report forms of the code are created by the opener registered
 // for it (app/ReportRegistry.h), owned by the dialog, from the context it builds (Contesto).
-class TQRDialog : public QDialog {
+class TQRDialog : public QDialog, public printing::ContestoDocumento {
     Q_OBJECT
 public:
     explicit TQRDialog(QWidget *owner);
@@ -111,6 +112,11 @@ public:
     // What the opener of the code made (empty before ApriReport or for a code without one).
     const app::ReportJob &Job() const { return m_job; }
 
+    // The document print buffer (Table1..Table6 on the document form's copies), made on first
+    // use; its print context is this dialog's ContestoDocumento.
+    printing::BufferDocumento &Buffer();
+    bool HasBuffer() const { return m_buffer != nullptr; }
+
     // Where prints go: the installed printers. Tests point it at a PDF-file printer.
     std::function<void(const rep::PreparedReport &, const rep::PrintOptions &)> Stampante;
 
@@ -134,6 +140,7 @@ private:
     void PreviewClicked();
 
     app::ReportJob m_job;
+    printing::BufferDocumento *m_buffer = nullptr;
     QString m_fromBox; // the last target the e-mail box gave DestinatarioPosta
     bool m_formShown = false;
     int m_heightWithoutEmail = 0; // the window's height before the e-mail box enlarged it

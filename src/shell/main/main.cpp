@@ -18,6 +18,7 @@
 #include "masterdata/RepSoggetti.h"
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
+#include "printing/ReportCodes.h"
 #include "shell/Forms.h"
 #include "shell/MaintenanceForms.h"
 #include "shell/QRConcatena.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     InstallItalianLocale();
     ui::InstallItalianTranslations(app);
     // Every subsystem's forms and reports, registered here and nowhere else.
+    printing::RegisterReports();
     masterdata::RegisterCodeTableForms();
     masterdata::RegisterCodeTableReports();
     masterdata::RegisterArticleForms();

@@ -1,0 +1,692 @@
+#include "printing/RepVert.h"
+
+#include "app/Calcoli.h"
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/report/DatasetSource.h"
+#include "platform/report/Error.h"
+#include "platform/report/Report.h"
+#include "printing/Openers.h"
+#include "printing/PrintBuffer.h"
+#include "printing/RDialog.h"
+#include "printing/RepVertDati.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSqlQuery>
+
+QPointer<TRepVert> RepVert;
+
+using printing::Campo;
+using printing::Didascalia;
+using printing::Testo;
+using rep::BandKind;
+
+namespace {
+
+constexpr double kRiga = 4;       // one text row of a line
+constexpr double kDueRighe = 7.2; // a line with its second description
+constexpr double kTestata = 28;   // page header
+constexpr double kColonne = 54;   // column header
+constexpr double kPiede = 112;    // page footer
+constexpr double kRicevuta = 30;  // receipt stub
+constexpr double kPasso = 3.6;    // rows of a box
+
+const QString kPrivacy = QStringLiteral("Ai sensi dell'art.13 del T.U. sulla privacy ( D.LGS.196/2003) il "
+                                        "titolare del trattamento dei vostri dati, "
+                                        "che saranno utilizzati secondo correttezza e liceità unicamente da "
+                                        "personale incaricato anche con strumenti "
+                                        "elettronici e ai soli fini della gestione del rapporto commerciale "
+                                        "e per adempiere agli obblighi fiscali e di "
+                                        "legge, è");
+
+QStringList RigheIntestatario(const TQRDialog &dialogo, db::Dataset &testata)
+{
+    auto f = [&testata](const char *name) { return testata.FieldByName(QLatin1String(name)).AsString(); };
+    return {dialogo.IntestatarioDocumento, f("Aggiuntiva"), f("Indirizzo"),
+            f("Cap") + QLatin1Char(' ') + f("Citta") + QLatin1Char(' ') + f("Prov")};
+}
+
+void Mostra(rep::Report &report, const QString &nome, bool visibile)
+{
+    report.Get(nome).SetVisible(visibile);
+}
+
+} // namespace
+
+TRepVert::TRepVert(QObject *owner, const app::ReportContext &context)
+    : ReportForm(owner), m_dialogo(printing::DialogoDocumento(context)), m_buffer(m_dialogo.Buffer())
+{
+    m_righe =
+        static_cast<rep::DatasetSource *>(Adopt(std::make_unique<rep::DatasetSource>(*m_buffer.Table2)));
+    m_testata =
+        static_cast<rep::DatasetSource *>(Adopt(std::make_unique<rep::DatasetSource>(*m_buffer.Table1)));
+    QuickRep1.SetTitle(QStringLiteral("Stampa Documento"));
+    QuickRep1.Description() =
+        QStringList{QStringLiteral("Stampa Documento "), QStringLiteral("(A4 Verticale)")};
+    QuickRep1.Page().SetA4(rep::Orientation::Portrait);
+    QuickRep1.Page().SetMargins(10, 15, 10, 15);
+    BuildBands();
+    FormCreate();
+}
+
+// --- Bands --------------------------------------------------------------------------------------
+
+void TRepVert::BuildBands()
+{
+    PaginaIntestazione();
+    Colonne();
+    Riga();
+    PiedePagina();
+    Ricevuta();
+}
+
+void TRepVert::PaginaIntestazione()
+{
+    rep::Band &band = QuickRep1.AddBand(BandKind::PageHeader, kTestata);
+    band.SetName(QStringLiteral("PageHeaderBand1"));
+    band.Add<rep::Image>(QStringLiteral("Logo"), 0, 0, 50, kTestata);
+    auto &nome = Testo(band, QStringLiteral("User_Logo"), 60, 0, 130, QString(), 12);
+    nome.SetAlignment(rep::Align::Right);
+    nome.GetFont().bold = true;
+    for (int i = 0; i < 6; ++i)
+        Testo(band, QStringLiteral("Riga%1").arg(i + 1), 60, 7 + 3.5 * i, 130)
+            .SetAlignment(rep::Align::Right);
+}
+
+void TRepVert::Colonne()
+{
+    rep::Band &band = QuickRep1.AddBand(BandKind::ColumnHeader, kColonne);
+    band.SetName(QStringLiteral("TitleBand1"));
+    Didascalia(band, QStringLiteral("CaptionIntestazione"), 0, 0, 95,
+               QStringLiteral("Intestazione Documento"));
+    Didascalia(band, QStringLiteral("CaptionDestinazione"), 97, 0, 93, QStringLiteral("Destinazione Merce"));
+    for (int i = 0; i < 5; ++i) {
+        Testo(band, QStringLiteral("Intestatario%1").arg(i), 0, 3.5 + kPasso * i, 95);
+        Testo(band, QStringLiteral("Destinazione%1").arg(i), 97, 3.5 + kPasso * i, 93);
+    }
+    Testo(band, QStringLiteral("Recapito"), 97, 3.5 + kPasso * 5, 93);
+
+    Didascalia(band, QStringLiteral("CaptionPagamento"), 0, 25, 95, QStringLiteral("Modalità di pagamento"));
+    Testo(band, QStringLiteral("Pagamento"), 0, 28.5, 95);
+    Didascalia(band, QStringLiteral("CaptionPartitaIva"), 97, 25, 45, QStringLiteral("Partita Iva"));
+    Campo(band, QStringLiteral("PartitaIva"), 97, 28.5, 45, QStringLiteral("PartitaIva"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionCodiceFiscale"), 144, 25, 46, QStringLiteral("Codice Fiscale"));
+    Testo(band, QStringLiteral("CodiceFiscale"), 144, 28.5, 46);
+
+    Didascalia(band, QStringLiteral("CaptionTipo"), 0, 34, 40, QStringLiteral("Tipo Documento"));
+    Campo(band, QStringLiteral("Tipo"), 0, 37.5, 40, QStringLiteral("Tipo"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionData"), 42, 34, 22, QStringLiteral("Data"));
+    Campo(band, QStringLiteral("Data"), 42, 37.5, 22, QStringLiteral("Data"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionNumero"), 66, 34, 22, QStringLiteral("Numero"));
+    Campo(band, QStringLiteral("Numero"), 66, 37.5, 12, QStringLiteral("Numero"), m_testata);
+    Campo(band, QStringLiteral("Serie"), 78, 37.5, 10, QStringLiteral("Serie"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionPagina"), 90, 34, 22, QStringLiteral("Pag."));
+    band.Add<rep::SystemData>(QStringLiteral("Pagina"), 90, 37.5, 8, 3.6, rep::SystemKind::PageNumber)
+        .GetFont()
+        .size = 8;
+    // The real count of the prepared pages, not an estimate from the model's lines per page.
+    band.Add<rep::SystemData>(QStringLiteral("Pagine"), 98, 37.5, 14, 3.6, rep::SystemKind::PageCount,
+                              QStringLiteral("di "))
+        .GetFont()
+        .size = 8;
+    Didascalia(band, QStringLiteral("CaptionIdNome"), 114, 34, 26, QStringLiteral("Codice Nominativo"));
+    Campo(band, QStringLiteral("IdNome"), 114, 37.5, 26, QStringLiteral("IdNome"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionCausale"), 142, 34, 48, QStringLiteral("Causale del trasporto"));
+    Campo(band, QStringLiteral("CausaleTrasporto"), 142, 37.5, 48, QStringLiteral("CausaleTrasporto"),
+          m_testata);
+
+    const struct {
+        const char *nome, *titolo;
+        double left, width;
+    } titoli[] = {{"TitoloCodice", "Codice Articolo", 0, 20},
+                  {"TitoloDescrizione", "Descrizione Prodotto", 21, 46},
+                  {"TitoloColli", "Colli", 68, 9},
+                  {"TitoloConfezione", "Confezione", 78, 12},
+                  {"TitoloQuantita", "Tot.Quantità", 91, 14},
+                  {"TitoloUm", "UM", 106, 8},
+                  {"TitoloPrezzo", "Prezzo Unitario", 115, 18},
+                  {"TitoloRaee", "Contrib.", 134, 10},
+                  {"TitoloSc1", "Sc.1%", 145, 8},
+                  {"TitoloSc2", "Sc.2%", 154, 8},
+                  {"TitoloImporto", "Importo Totale", 163, 19},
+                  {"TitoloIva", "C.Iva", 183, 7}};
+    for (const auto &titolo : titoli)
+        Didascalia(band, QLatin1String(titolo.nome), titolo.left, 49, titolo.width,
+                   QString::fromUtf8(titolo.titolo));
+}
+
+void TRepVert::Riga()
+{
+    rep::Band &band = QuickRep1.SetDetail(m_righe, kRiga);
+    band.SetName(QStringLiteral("DetailBand1"));
+    const double punti = 7;
+    Campo(band, QStringLiteral("Codice"), 0, 0, 20, QStringLiteral("Interno"), nullptr, false, punti);
+    Campo(band, QStringLiteral("Descrizione"), 21, 0, 46, QStringLiteral("Descrizione"), nullptr, false,
+          punti);
+    Campo(band, QStringLiteral("Descrizione2"), 21, 3.4, 46, QStringLiteral("Descrizione2"), nullptr, false,
+          punti);
+    Campo(band, QStringLiteral("Colli"), 68, 0, 9, QStringLiteral("Colli"), nullptr, true, punti);
+    Campo(band, QStringLiteral("Confezione"), 78, 0, 12, QStringLiteral("Confezione"), nullptr, true, punti)
+        .SetMask(QStringLiteral("####0.00"));
+    Campo(band, QStringLiteral("TotaleQuantita"), 91, 0, 14, QStringLiteral("TotaleQuantita"), nullptr, true,
+          punti)
+        .SetMask(QStringLiteral("####0.00"));
+    Campo(band, QStringLiteral("Um"), 106, 0, 8, QStringLiteral("Um"), nullptr, false, punti);
+    Campo(band, QStringLiteral("Unitario"), 115, 0, 18, QStringLiteral("UnitarioIE"), nullptr, true, punti);
+    auto &netto =
+        band.Add<rep::Expression>(QStringLiteral("PrezzoNetto"), 115, 0, 18, 3.2, QStringLiteral("0"));
+    netto.GetFont().size = punti;
+    netto.SetAlignment(rep::Align::Right);
+    Campo(band, QStringLiteral("Raee"), 134, 0, 10, QStringLiteral("RaeeIE"), nullptr, true, punti);
+    Campo(band, QStringLiteral("Sc1"), 145, 0, 8, QStringLiteral("Sc1"), nullptr, true, punti)
+        .SetMask(QStringLiteral("##0.00"));
+    Campo(band, QStringLiteral("Sc2"), 154, 0, 8, QStringLiteral("Sc2"), nullptr, true, punti)
+        .SetMask(QStringLiteral("##0.00"));
+    Campo(band, QStringLiteral("Importo"), 163, 0, 19, QStringLiteral("ImportoIE"), nullptr, true, punti);
+    auto &omaggio = Testo(band, QStringLiteral("Omaggio"), 163, 0, 19, QStringLiteral("OMAGGIO"), punti);
+    omaggio.SetAlignment(rep::Align::Right);
+    Campo(band, QStringLiteral("CIva"), 183, 0, 7, QStringLiteral("CIva"), nullptr, false, punti);
+    band.BeforePrint = [this](rep::PrintContext &context) { DetailBand1BeforePrint(context); };
+}
+
+void TRepVert::PiedePagina()
+{
+    rep::Band &band = QuickRep1.AddBand(BandKind::PageFooter, kPiede);
+    band.SetName(QStringLiteral("PageFooterBand1"));
+    Testo(band, QStringLiteral("Messaggio"), 0, 0, 118, QString(), 7);
+    Testo(band, QStringLiteral("NotaPrezzi"), 120, 0, 70, QString(), 7).SetAlignment(rep::Align::Right);
+
+    // Totals and discounts: ten cells of a row.
+    const struct {
+        const char *caption, *nome, *campo;
+    } celle[] = {{"Totale", "Lordo", "Lordo"},
+                 {"% Canale", "ScTestata1", "Sc1"},
+                 {"Valore Sconto", "ScMerce", "ScMerce"},
+                 {"% Cassa", "ScTestata2", "Sc2"},
+                 {"Valore Sconto", "ScCassa", "ScCassa"},
+                 {"", "Spesa1", "Spesa1"},
+                 {"", "Spesa2", "Spesa2"},
+                 {"", "Spesa3", "Spesa3"},
+                 {"Contributo RAEE", "Contributo", "Contributo"},
+                 {"Bonifico", "Bonifico", "Bonifico"}};
+    for (int i = 0; i < 10; ++i) {
+        Didascalia(band, QStringLiteral("Caption") + QLatin1String(celle[i].nome), 19.0 * i, 5, 18.5,
+                   QString::fromUtf8(celle[i].caption));
+        Campo(band, QLatin1String(celle[i].nome), 19.0 * i, 8.5, 18.5, QLatin1String(celle[i].campo),
+              m_testata, true);
+    }
+
+    Didascalia(band, QStringLiteral("CaptionCi"), 0, 14, 12, QStringLiteral("C.Iva"));
+    Didascalia(band, QStringLiteral("CaptionIm"), 13, 14, 25, QStringLiteral("Imponibile"));
+    Didascalia(band, QStringLiteral("CaptionAl"), 40, 14, 34, QStringLiteral("Aliquota Iva"));
+    Didascalia(band, QStringLiteral("CaptionIv"), 75, 14, 23, QStringLiteral("Imposta"));
+    for (int k = 1; k <= 5; ++k) {
+        const double top = 17.5 + kPasso * (k - 1);
+        Testo(band, QStringLiteral("Ci%1").arg(k), 0, top, 12, QStringLiteral("CIva")).SetVisible(false);
+        auto &im = Testo(band, QStringLiteral("Im%1").arg(k), 13, top, 25, QStringLiteral("0,00"));
+        im.SetAlignment(rep::Align::Right);
+        im.SetVisible(false);
+        Testo(band, QStringLiteral("Al%1").arg(k), 40, top, 34, QStringLiteral("Descrizione"))
+            .SetVisible(false);
+        auto &iv = Testo(band, QStringLiteral("Iv%1").arg(k), 75, top, 23, QStringLiteral("0,00"));
+        iv.SetAlignment(rep::Align::Right);
+        iv.SetVisible(false);
+    }
+
+    Didascalia(band, QStringLiteral("CaptionImponibile"), 100, 14, 44, QStringLiteral("Totale Imponibile"));
+    Campo(band, QStringLiteral("Imponibile"), 100, 17.5, 44, QStringLiteral("Imponibile"), m_testata, true);
+    Didascalia(band, QStringLiteral("CaptionImposta"), 146, 14, 44, QStringLiteral("Totale Imposta"));
+    Campo(band, QStringLiteral("Imposta"), 146, 17.5, 44, QStringLiteral("Imposta"), m_testata, true);
+    Testo(band, QStringLiteral("IvaDifferita"), 146, 21.5, 44,
+          QStringLiteral("(Iva ad esigibilità differita)"), 6);
+    Didascalia(band, QStringLiteral("CaptionArrotondamento"), 100, 25, 44, QStringLiteral("Arrotondamenti"));
+    Campo(band, QStringLiteral("Arrotondamento"), 100, 28.5, 44, QStringLiteral("Arrotondamento"), m_testata,
+          true);
+    Didascalia(band, QStringLiteral("CaptionTotale"), 146, 25, 44, QStringLiteral("Totale Documento"));
+    Campo(band, QStringLiteral("Totale"), 146, 28.5, 44, QStringLiteral("Totale"), m_testata, true);
+    Testo(band, QStringLiteral("Segue"), 146, 28.5, 44, QStringLiteral("** Segue **"))
+        .SetAlignment(rep::Align::Right);
+    Didascalia(band, QStringLiteral("CaptionControvalore"), 100, 32, 29, QStringLiteral("Controvalore in "));
+    Campo(band, QStringLiteral("Controvalore"), 100, 35.5, 29, QStringLiteral("Controvalore"), m_testata,
+          true);
+    Didascalia(band, QStringLiteral("CaptionAcconti"), 130, 32, 29, QStringLiteral("Acconti"));
+    Campo(band, QStringLiteral("SommaCrediti"), 130, 35.5, 29, QStringLiteral("SommaCrediti"), m_testata,
+          true);
+    Didascalia(band, QStringLiteral("CaptionDaPagare"), 161, 32, 29, QStringLiteral("Netto a pagare"));
+    Campo(band, QStringLiteral("DaPagare"), 161, 35.5, 29, QStringLiteral("DaPagare"), m_testata, true);
+
+    Didascalia(band, QStringLiteral("CaptionRiferimenti"), 0, 40, 95, QStringLiteral("Riferimenti"));
+    auto &riferimenti = band.Add<rep::Memo>(QStringLiteral("Riferimenti"), 0, 43.5, 95, 42);
+    riferimenti.GetFont().size = 6;
+    Didascalia(band, QStringLiteral("CaptionScadenze"), 100, 40, 90, QStringLiteral("Scadenze"));
+    for (int k = 1; k <= 4; ++k) {
+        const double top = 43.5 + kPasso * (k - 1);
+        Testo(band, QStringLiteral("Scad%1").arg(k), 100, top, 25, QStringLiteral("Scadenza"))
+            .SetVisible(false);
+        auto &r = Testo(band, QStringLiteral("R%1").arg(k), 126, top, 25, QStringLiteral("0,00"));
+        r.SetAlignment(rep::Align::Right);
+        r.SetVisible(false);
+    }
+    auto &esenzione = band.Add<rep::Memo>(QStringLiteral("TestoIva"), 100, 58, 90, 8);
+    esenzione.GetFont().size = 6;
+
+    Didascalia(band, QStringLiteral("CaptionTrasportoMezzo"), 100, 67, 30,
+               QStringLiteral("Trasporto a cura"));
+    Campo(band, QStringLiteral("TrasportoMezzo"), 100, 70.5, 30, QStringLiteral("TrasportoMezzo"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionAspetto"), 131, 67, 30,
+               QStringLiteral("Aspetto esteriore dei beni"));
+    Campo(band, QStringLiteral("Aspetto"), 131, 70.5, 30, QStringLiteral("Aspetto"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionColli"), 162, 67, 12, QStringLiteral("Colli"));
+    Campo(band, QStringLiteral("ColliTestata"), 162, 70.5, 12, QStringLiteral("Colli"), m_testata, true);
+    Didascalia(band, QStringLiteral("CaptionPeso"), 175, 67, 15, QStringLiteral("Peso"));
+    Campo(band, QStringLiteral("Peso"), 175, 70.5, 15, QStringLiteral("Peso"), m_testata, true);
+    Didascalia(band, QStringLiteral("CaptionVettore"), 100, 75, 45, QStringLiteral("Vettore"));
+    Testo(band, QStringLiteral("NomeVettore"), 100, 78.5, 45);
+    Campo(band, QStringLiteral("IndirizzoVettore"), 100, 82, 45, QStringLiteral("IndirizzoVettore"),
+          m_testata);
+    Campo(band, QStringLiteral("CittaVettore"), 100, 85.5, 45, QStringLiteral("CittaVettore"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionInizioTrasporto"), 146, 75, 22,
+               QStringLiteral("Data inizio trasporto"));
+    Campo(band, QStringLiteral("InizioTrasporto"), 146, 78.5, 22, QStringLiteral("InizioTrasporto"),
+          m_testata);
+    Didascalia(band, QStringLiteral("CaptionOraTrasporto"), 169, 75, 21,
+               QStringLiteral("Ora inizio trasporto"));
+    Campo(band, QStringLiteral("OraTrasporto"), 169, 78.5, 21, QStringLiteral("OraTrasporto"), m_testata);
+
+    Didascalia(band, QStringLiteral("CaptionNote"), 0, 86, 60, QStringLiteral("Annotazioni - Variazioni"));
+    Testo(band, QStringLiteral("Note"), 0, 89.5, 60);
+    Didascalia(band, QStringLiteral("CaptionDivisa"), 62, 86, 33, QStringLiteral("Divisa"));
+    Testo(band, QStringLiteral("Divisa"), 62, 89.5, 33);
+    Didascalia(band, QStringLiteral("CaptionFirmaConducente"), 100, 89, 45,
+               QStringLiteral("Firma Conducente (1)"));
+    band.Add<rep::Shape>(QStringLiteral("BoxFirmaConducente"), 100, 89, 45, 6, rep::ShapeKind::Rectangle);
+    Didascalia(band, QStringLiteral("CaptionFirmaAccettazione"), 146, 89, 44,
+               QStringLiteral("Firma per Accettazione (1)"));
+    band.Add<rep::Shape>(QStringLiteral("BoxFirmaAccettazione"), 146, 89, 44, 6, rep::ShapeKind::Rectangle);
+
+    Testo(band, QStringLiteral("Saldo"), 0, 95.5, 130, QString(), 7);
+    auto &proForma = Testo(band, QStringLiteral("ProForma"), 135, 94.5, 55, QStringLiteral("Pro Forma"), 14);
+    proForma.GetFont().color = Qt::gray;
+    proForma.GetFont().bold = true;
+    proForma.SetAlignment(rep::Align::Right);
+    band.Add<rep::Shape>(QStringLiteral("MarchioCee"), 0, 100.5, 34, 4, rep::ShapeKind::Ellipse);
+    Testo(band, QStringLiteral("Cee"), 2, 101, 30, QString(), 6).SetAlignment(rep::Align::Center);
+    Testo(band, QStringLiteral("CeeNorma"), 36, 101, 60,
+          QStringLiteral("Ai sensi D.L.531/92 Tipolog. II - III"), 6);
+    Testo(band, QStringLiteral("Deposito"), 100, 101, 90, QStringLiteral("Deposito"), 6);
+    auto &privacy = band.Add<rep::Memo>(QStringLiteral("Privacy"), 0, 105, 190, 6);
+    privacy.GetFont().size = 5;
+    band.BeforePrint = [this](rep::PrintContext &context) { PageFooterBand1BeforePrint(context); };
+}
+
+void TRepVert::Ricevuta()
+{
+    rep::Band &band = QuickRep1.GetBand(BandKind::PageFooter)->AddChild(kRicevuta);
+    band.SetName(QStringLiteral("ChildBand1"));
+    band.Add<rep::Shape>(QStringLiteral("Taglio"), 0, 0, 190, 0, rep::ShapeKind::HorizontalLine)
+        .SetPen(0.2, Qt::black, Qt::DotLine);
+    auto &testo = band.Add<rep::Memo>(
+        QStringLiteral("TestoRicevuta"), 0, 1, 190, 6,
+        QStringLiteral(
+            " La presente firmata vale come attestazione del credito relativo alla fattura indicata - In "
+            "caso di ritardato pagamento verranno addebitati gli interessi di mora al tasso bancario "
+            "corrente"));
+    testo.GetFont().size = 6;
+    Didascalia(band, QStringLiteral("CaptionIntestazioneRicevuta"), 0, 8, 90,
+               QStringLiteral("Intestazione Documento"));
+    for (int i = 0; i < 4; ++i)
+        Testo(band, QStringLiteral("Ricevuta%1").arg(i), 0, 11.5 + kPasso * i, 90);
+    Didascalia(band, QStringLiteral("CaptionTipoRicevuta"), 95, 8, 35, QStringLiteral("Tipo Documento"));
+    Campo(band, QStringLiteral("TipoRicevuta"), 95, 11.5, 35, QStringLiteral("Tipo"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionDataRicevuta"), 131, 8, 20, QStringLiteral("Data"));
+    Campo(band, QStringLiteral("DataRicevuta"), 131, 11.5, 20, QStringLiteral("Data"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionNumeroRicevuta"), 152, 8, 18, QStringLiteral("Numero"));
+    Testo(band, QStringLiteral("NumeroRicevuta"), 152, 11.5, 18);
+    Didascalia(band, QStringLiteral("CaptionTotaleRicevuta"), 171, 8, 19, QStringLiteral("Totale Documento"));
+    Campo(band, QStringLiteral("TotaleRicevuta"), 171, 11.5, 19, QStringLiteral("Totale"), m_testata, true);
+    Didascalia(band, QStringLiteral("CaptionFirmaRicevuta"), 95, 18, 95,
+               QStringLiteral("Firma per Accettazione"));
+    band.Add<rep::Shape>(QStringLiteral("BoxFirmaRicevuta"), 95, 18, 95, 10, rep::ShapeKind::Rectangle);
+}
+
+// --- Preparation --------------------------------------------------------------------------------
+
+void TRepVert::FormCreate()
+{
+    rep::Report &r = QuickRep1;
+    db::Table &testata = *m_buffer.Table1;
+    db::Table &righe = *m_buffer.Table2;
+    testata.First();
+    auto h = [&testata](const char *name) { return testata.FieldByName(QLatin1String(name)).AsString(); };
+
+    UltimoArticolo = 0;
+    TrasportoNonDestinatario = h("TrasportoMezzo") != QLatin1String("Destinatario");
+    TrasportoFacoltativo = TrasportoNonDestinatario;
+    r.Get<rep::Label>(QStringLiteral("Note")).SetText(h("Note"));
+    r.Get<rep::Memo>(QStringLiteral("Privacy"))
+        .SetText(kPrivacy + QLatin1Char(' ') + app::Setting(QStringLiteral("User_Name")) +
+                 QStringLiteral(
+                     ". (1) Con questa firma, si dichiara altresì di conoscere i diritti di cui all'art. "
+                     "7 del D.LGS. 196/2003."));
+
+    const printing::ModelloDocumento modello = printing::ModelloDocumento::Leggi(h("Documento"));
+    StampaConteggi = modello.Si(QStringLiteral("StampaConteggi"));
+    StampaPrezzi = modello.Si(QStringLiteral("StampaPrezzi"));
+    InfoTransfer = modello.Si(QStringLiteral("Transfer"));
+    if (TrasportoNonDestinatario) TrasportoFacoltativo = !modello.Si(QStringLiteral("OmettiTrasporto"));
+    SaldoSospesi = modello.Si(QStringLiteral("Sospesi"));
+
+    const QString telefono = h("Telefono");
+    auto &recapito = r.Get<rep::Label>(QStringLiteral("Recapito"));
+    recapito.SetText(QStringLiteral("Recapito tel. ") + telefono);
+    recapito.SetVisible(modello.Si(QStringLiteral("Recapito")) && !telefono.isEmpty());
+    const bool cee = modello.Si(QStringLiteral("Stampa_Cee"));
+    r.Get<rep::Label>(QStringLiteral("Cee"))
+        .SetText(QStringLiteral("I ") + app::Setting(QStringLiteral("USER_CEE")) + QStringLiteral(" CEE"));
+    for (const char *name : {"MarchioCee", "Cee", "CeeNorma"})
+        Mostra(r, QLatin1String(name), cee);
+    Mostra(r, QStringLiteral("Deposito"), modello.Si(QStringLiteral("Stampa_Dep")));
+    rep::Band &ricevuta = *r.GetBand(BandKind::PageFooter)->Child();
+    ricevuta.SetEnabled(modello.Si(QStringLiteral("Stampa_Ric")));
+    if (!ricevuta.Enabled()) ricevuta.SetHeight(0);
+
+    // The balance uses the unit-price format the document form handed over.
+    const QString formatoPrezzi = righe.FieldByName(QStringLiteral("UnitarioIE")).DisplayFormat();
+    const QString saldo = SaldoSospesi ? printing::RigaSaldo(m_dialogo, testata, formatoPrezzi) : QString();
+    r.Get<rep::Label>(QStringLiteral("Saldo")).SetText(saldo);
+    Mostra(r, QStringLiteral("Saldo"), !saldo.isEmpty());
+
+    if (m_dialogo.StampaPrezziNominativo) StampaPrezzi = true;
+    const int cifre = modello.CifreDecimali();
+    TDati::Display3(righe.FieldByName(QStringLiteral("UnitarioIE")), cifre);
+    TDati::Display3(righe.FieldByName(QStringLiteral("UnitarioIC")), cifre);
+
+    SoloTotaleQuantita = modello.Si(QStringLiteral("TotaliQuantita"));
+    PrezziNetti = modello.Si(QStringLiteral("PrezziNetti"));
+    DatiTrasporto = modello.Si(QStringLiteral("Coda"));
+    StampaDestinazione = modello.Si(QStringLiteral("StampaTrasporto"));
+    Righe = modello.Righe(21);
+
+    if (app::Setting(QStringLiteral("ModelloOrd")) == h("Documento") &&
+        app::SettingYes(QStringLiteral("StampaRiga"))) {
+        rep::Frame riga;
+        riga.bottom = true;
+        r.Detail()->SetFrame(riga);
+    }
+
+    rep::Band &intestazione = *r.GetBand(BandKind::PageHeader);
+    intestazione.SetEnabled(modello.Testo(QStringLiteral("TestaModello")) != QLatin1String("N"));
+    printing::ImpostaLogo(r.Get<rep::Image>(QStringLiteral("Logo")), modello, intestazione.Height());
+    const int alto = modello.Intero(QStringLiteral("MargineAlto"), 0);
+    const int basso = modello.Intero(QStringLiteral("MargineBasso"), 0);
+    if (alto > 0) r.Page().marginTop = alto;
+    if (basso > 0) r.Page().marginBottom = basso;
+
+    const printing::Deposito deposito = printing::DepositoRiferimento();
+    const QStringList azienda = printing::RigheAziendaVerticale(deposito.luogoRitiro);
+    for (int i = 0; i < azienda.size(); ++i) {
+        auto &riga = r.Get<rep::Label>(QStringLiteral("Riga%1").arg(i + 1));
+        riga.SetText(azienda.at(i));
+        printing::FontAzienda(riga);
+    }
+    auto &evidenza = r.Get<rep::Label>(QStringLiteral("User_Logo"));
+    evidenza.SetText(app::Setting(QStringLiteral("User_Logo")));
+    evidenza.GetFont().size = r.Get<rep::Label>(QStringLiteral("Riga1")).GetFont().size + 2;
+    evidenza.SetVisible(app::SettingYes(QStringLiteral("EvidenziaIntestazione")));
+    if (!deposito.ubicazione.isEmpty())
+        r.Get<rep::Label>(QStringLiteral("Deposito"))
+            .SetText(QStringLiteral("Deposito ") + deposito.ubicazione);
+
+    Intestatario(modello);
+
+    r.Get<rep::Label>(QStringLiteral("CodiceFiscale")).SetText(m_dialogo.CodiceFiscaleDocumento);
+    r.Get<rep::Label>(QStringLiteral("Divisa")).SetText(m_dialogo.DescrizioneDivisa);
+    Mostra(r, QStringLiteral("IvaDifferita"), m_dialogo.IvaSospesa);
+    Mostra(r, QStringLiteral("ProForma"), m_dialogo.ProForma);
+    auto &esenzione = r.Get<rep::Memo>(QStringLiteral("TestoIva"));
+    esenzione.SetText(printing::TestoEsenzione(m_dialogo, testata, *m_buffer.Table3, true));
+    esenzione.SetVisible(m_dialogo.IvaSospesaVisibile);
+    if (h("PartitaIva").isEmpty()) {
+        r.Get<rep::Label>(QStringLiteral("CaptionPartitaIva")).SetText(QStringLiteral("Codice Fiscale"));
+        r.Get<rep::DataField>(QStringLiteral("PartitaIva")).SetField(QStringLiteral("CodiceFiscale"));
+    }
+    r.Get<rep::Label>(QStringLiteral("NomeVettore")).SetText(m_dialogo.NomeVettore);
+    r.Get<rep::Label>(QStringLiteral("Messaggio")).SetText(m_dialogo.MessaggioModello);
+
+    const QString divisa = app::Setting(QStringLiteral("Divisa"));
+    const bool divisa2 = Dati->Preferiti->FieldByName(QStringLiteral("PrezzoDivisa2")).AsBoolean();
+    auto &controvalore = r.Get<rep::Label>(QStringLiteral("CaptionControvalore"));
+    controvalore.SetText(QStringLiteral("Controvalore in ") +
+                         (h("Divisa") == divisa ? app::Setting(QStringLiteral("Divisa2")) : divisa));
+    controvalore.SetVisible(divisa2);
+
+    const QString spese[3] = {m_dialogo.DescrizioneSpesa1, m_dialogo.DescrizioneSpesa2,
+                              m_dialogo.DescrizioneSpesa3};
+    const bool speseVisibili[3] = {m_dialogo.Spesa1Visibile, m_dialogo.Spesa2Visibile,
+                                   m_dialogo.Spesa3Visibile};
+    for (int i = 0; i < 3; ++i) {
+        auto &caption = r.Get<rep::Label>(QStringLiteral("CaptionSpesa%1").arg(i + 1));
+        caption.SetText(spese[i]);
+        caption.SetVisible(speseVisibili[i]);
+    }
+    m_suffisso = m_dialogo.PrezziIvaCompresa ? QStringLiteral("IC") : QStringLiteral("IE");
+    r.Get<rep::Label>(QStringLiteral("NotaPrezzi"))
+        .SetText(m_dialogo.PrezziIvaCompresa ? QStringLiteral("I prezzi unitari sono indicati iva compresa.")
+                                             : QStringLiteral("I prezzi unitari sono indicati iva esclusa."));
+
+    const QString stampaCodice = modello.Testo(QStringLiteral("StampaCodice"));
+    QString codice = QStringLiteral("Interno");
+    if (stampaCodice == QLatin1String("Codice Prodotto"))
+        codice = m_dialogo.SoggettoDocumento == QLatin1String("Fornitori") ? QStringLiteral("CodForn")
+                                                                           : QStringLiteral("Prodotto");
+    else if (stampaCodice == QLatin1String("Codice Gruppo"))
+        codice = QStringLiteral("Gruppo");
+    else if (stampaCodice == QLatin1String("Codice EAN"))
+        codice = QStringLiteral("Ean");
+    r.Get<rep::DataField>(QStringLiteral("Codice")).SetField(codice);
+
+    r.Get<rep::DataField>(QStringLiteral("Unitario")).SetField(QStringLiteral("Unitario") + m_suffisso);
+    r.Get<rep::DataField>(QStringLiteral("Importo")).SetField(QStringLiteral("Importo") + m_suffisso);
+    r.Get<rep::DataField>(QStringLiteral("Raee")).SetField(QStringLiteral("Raee") + m_suffisso);
+    for (const char *name : {"Raee", "TitoloRaee", "Contributo", "CaptionContributo"})
+        Mostra(r, QLatin1String(name), m_dialogo.GestioneRaee);
+    const QString mascheraImporti = app::DisplayMask(app::SettingInteger(QStringLiteral("Decimali")));
+    for (const char *name : {"Importo", "Lordo", "ScMerce", "ScCassa", "Spesa1", "Spesa2", "Spesa3",
+                             "Contributo", "Bonifico", "Imponibile", "Imposta", "Arrotondamento", "Totale",
+                             "Controvalore", "SommaCrediti", "DaPagare", "TotaleRicevuta"})
+        r.Get<rep::DataField>(QLatin1String(name)).SetMask(mascheraImporti);
+    for (const char *name : {"ScTestata1", "ScTestata2"})
+        r.Get<rep::DataField>(QLatin1String(name)).SetMask(QStringLiteral("##0.00"));
+    r.Get<rep::DataField>(QStringLiteral("Peso")).SetMask(QStringLiteral("###0.00"));
+
+    auto &netto = r.Get<rep::Expression>(QStringLiteral("PrezzoNetto"));
+    netto.SetExpression(
+        QStringLiteral("((((unitario") + m_suffisso +
+        QStringLiteral("*((100-sc1)/100))*((100-sc2)/100))*((100-sc3)/100))*((100-sc4)/100))"));
+    netto.SetMask(righe.FieldByName(QStringLiteral("UnitarioIE")).DisplayFormat());
+
+    Mostra(r, QStringLiteral("CausaleTrasporto"), DatiTrasporto);
+    Mostra(r, QStringLiteral("CaptionFirmaAccettazione"),
+           modello.Testo(QStringLiteral("RichiamaDocumenti")) == QLatin1String("N"));
+    Mostra(r, QStringLiteral("Serie"), m_dialogo.SerieVisibile);
+    if (SoloTotaleQuantita) {
+        Mostra(r, QStringLiteral("TitoloColli"), false);
+        Mostra(r, QStringLiteral("TitoloConfezione"), false);
+        for (const char *name : {"TitoloDescrizione", "Descrizione", "Descrizione2"})
+            r.Get(QLatin1String(name)).SetWidth(56);
+        r.Get(QStringLiteral("TitoloUm")).Move(78, r.Get(QStringLiteral("TitoloUm")).Top());
+        r.Get(QStringLiteral("Um")).Move(78, 0);
+        r.Get(QStringLiteral("TitoloUm")).SetWidth(12);
+        r.Get(QStringLiteral("Um")).SetWidth(12);
+    }
+
+    const QVector<printing::SlotIva> iva = printing::SlotsIva(*m_buffer.Table3, true);
+    for (int k = 0; k < iva.size(); ++k) {
+        const QString n = QString::number(k + 1);
+        r.Get<rep::Label>(QStringLiteral("Ci") + n).SetText(iva[k].codice);
+        r.Get<rep::Label>(QStringLiteral("Im") + n).SetText(iva[k].imponibile);
+        r.Get<rep::Label>(QStringLiteral("Al") + n).SetText(iva[k].descrizione);
+        r.Get<rep::Label>(QStringLiteral("Iv") + n).SetText(iva[k].imposta);
+    }
+    const QVector<printing::SlotScadenza> scadenze = printing::SlotsScadenze(*m_buffer.Table4);
+    const bool stampaScadenze = m_scadenze = modello.Si(QStringLiteral("Scadenze"));
+    for (int k = 0; k < scadenze.size(); ++k) {
+        const QString n = QString::number(k + 1);
+        r.Get<rep::Label>(QStringLiteral("Scad") + n).SetText(scadenze[k].data);
+        r.Get<rep::Label>(QStringLiteral("R") + n).SetText(scadenze[k].importo);
+        Mostra(r, QStringLiteral("Scad") + n, stampaScadenze);
+        Mostra(r, QStringLiteral("R") + n, stampaScadenze);
+    }
+    const bool riferimenti = m_dialogo.CollegamentiVisibili || InfoTransfer;
+    Mostra(r, QStringLiteral("Riferimenti"), riferimenti);
+    Mostra(r, QStringLiteral("CaptionRiferimenti"), riferimenti);
+}
+
+void TRepVert::Intestatario(const printing::ModelloDocumento &modello)
+{
+    rep::Report &r = QuickRep1;
+    db::Table &testata = *m_buffer.Table1;
+    auto h = [&testata](const char *name) { return testata.FieldByName(QLatin1String(name)).AsString(); };
+
+    const QString ragioneSociale = h("RagioneSociale");
+    const QStringList intestatario = ragioneSociale.isEmpty() ? RigheIntestatario(m_dialogo, testata)
+                                                              : ragioneSociale.split(QLatin1Char('\n'));
+    for (int i = 0; i < 5; ++i)
+        r.Get<rep::Label>(QStringLiteral("Intestatario%1").arg(i)).SetText(intestatario.value(i).trimmed());
+    // The receipt stub always names the holder, never the free-text block.
+    const QStringList ricevuta = RigheIntestatario(m_dialogo, testata);
+    for (int i = 0; i < 4; ++i)
+        r.Get<rep::Label>(QStringLiteral("Ricevuta%1").arg(i)).SetText(ricevuta.value(i));
+    r.Get<rep::Label>(QStringLiteral("NumeroRicevuta")).SetText(h("Numero") + h("Serie"));
+
+    const bool destinazione =
+        modello.Si(QStringLiteral("Coda")) || modello.Si(QStringLiteral("StampaTrasporto"));
+    const QStringList merce = {h("DestinazioneMerce"), h("DestinazioneIndirizzo"),
+                               h("DestinazioneCap") + QLatin1Char(' ') + h("DestinazioneCitta") +
+                                   QLatin1Char(' ') + h("DestinazioneProv")};
+    for (int i = 0; i < 5; ++i) {
+        auto &riga = r.Get<rep::Label>(QStringLiteral("Destinazione%1").arg(i));
+        riga.SetText(merce.value(i).trimmed());
+        riga.SetVisible(destinazione);
+    }
+    const QString indicazioni = h("Indicazioni");
+    r.Get<rep::Label>(QStringLiteral("Pagamento"))
+        .SetText(indicazioni.isEmpty() ? m_dialogo.DescrizionePagamento : indicazioni);
+}
+
+// --- While printing ---------------------------------------------------------------------------------
+
+void TRepVert::DetailBand1BeforePrint(rep::PrintContext &context)
+{
+    rep::Report &r = QuickRep1;
+    const db::Table &riga = *m_buffer.Table2;
+    auto f = [&riga](const char *name) { return riga.FieldByName(QLatin1String(name)).AsFloat(); };
+    const bool quantita = f("TotaleQuantita") != 0;
+    const bool confezione = f("Confezione") != 0;
+    const bool prezzo = f("UnitarioIE") != 0;
+    const bool omaggio = riga.FieldByName(QStringLiteral("FlagOmaggio")).AsString() == QLatin1String("S");
+
+    Mostra(r, QStringLiteral("Colli"), quantita && !SoloTotaleQuantita);
+    Mostra(r, QStringLiteral("Confezione"), confezione && !SoloTotaleQuantita);
+    Mostra(r, QStringLiteral("TotaleQuantita"), quantita);
+    Mostra(r, QStringLiteral("Um"), quantita);
+    Mostra(r, QStringLiteral("Unitario"), prezzo && StampaPrezzi && !PrezziNetti);
+    Mostra(r, QStringLiteral("PrezzoNetto"), prezzo && StampaPrezzi && PrezziNetti);
+    Mostra(r, QStringLiteral("Sc1"), prezzo && StampaPrezzi && StampaConteggi && !PrezziNetti);
+    Mostra(r, QStringLiteral("Sc2"), prezzo && StampaPrezzi && StampaConteggi && !PrezziNetti);
+    // The free-goods mark takes the amount's place.
+    Mostra(r, QStringLiteral("Importo"), prezzo && StampaConteggi && !omaggio);
+    Mostra(r, QStringLiteral("Omaggio"), omaggio);
+    Mostra(r, QStringLiteral("CIva"), quantita);
+
+    const bool seconda = !riga.FieldByName(QStringLiteral("Descrizione2")).AsString().isEmpty();
+    context.band->SetHeight(seconda ? kDueRighe : kRiga);
+    Mostra(r, QStringLiteral("Descrizione2"), seconda);
+    const int articolo = riga.FieldByName(QStringLiteral("CodiceArticolo")).AsInteger();
+    if (articolo > 0) UltimoArticolo = articolo;
+}
+
+void TRepVert::PageFooterBand1BeforePrint(rep::PrintContext &context)
+{
+    rep::Report &r = QuickRep1;
+    const bool last = context.endOfData;
+    const bool conteggi = last && StampaConteggi;
+
+    auto &note = r.Get<rep::Label>(QStringLiteral("Note"));
+    note.SetText(m_dialogo.Edit2->text());
+    note.SetVisible(last);
+    Mostra(r, QStringLiteral("Segue"), !last);
+    for (const char *name :
+         {"Lordo", "ScTestata1", "ScTestata2", "ScMerce", "ScCassa", "Spesa1", "Spesa2", "Spesa3",
+          "Imponibile", "Imposta", "Totale", "SommaCrediti", "DaPagare", "Arrotondamento", "Bonifico"})
+        Mostra(r, QLatin1String(name), conteggi);
+    for (int k = 1; k <= 5; ++k) {
+        const QString n = QString::number(k);
+        if (r.Get<rep::Label>(QStringLiteral("Im") + n).Text() == QLatin1String("0,00")) continue;
+        for (const QString &slot :
+             {QStringLiteral("Ci"), QStringLiteral("Im"), QStringLiteral("Al"), QStringLiteral("Iv")})
+            Mostra(r, slot + n, conteggi);
+    }
+    for (const char *name :
+         {"TrasportoMezzo", "Aspetto", "ColliTestata", "NomeVettore", "IndirizzoVettore", "CittaVettore"})
+        Mostra(r, QLatin1String(name), last && DatiTrasporto);
+    for (const char *name : {"Peso", "InizioTrasporto", "OraTrasporto"})
+        Mostra(r, QLatin1String(name), last && DatiTrasporto && TrasportoFacoltativo);
+    Mostra(r, QStringLiteral("Controvalore"),
+           conteggi && Dati->Preferiti->FieldByName(QStringLiteral("PrezzoDivisa2")).AsBoolean());
+    for (int k = 1; k <= 4; ++k) {
+        const QString n = QString::number(k);
+        if (r.Get<rep::Label>(QStringLiteral("R") + n).Text() == QLatin1String("0,00")) continue;
+        // Due dates print only when the model asks for them ("Scadenze documento").
+        Mostra(r, QStringLiteral("Scad") + n, conteggi && m_scadenze);
+        Mostra(r, QStringLiteral("R") + n, conteggi && m_scadenze);
+    }
+
+    auto &riferimenti = r.Get<rep::Memo>(QStringLiteral("Riferimenti"));
+    QStringList righe;
+    for (int i = 0; i < m_dialogo.ListBox2->count(); ++i)
+        righe << m_dialogo.ListBox2->item(i)->text();
+    riferimenti.SetLines(printing::FinestraRiferimenti(righe, context.pageNumber));
+    if (InfoTransfer) {
+        r.Get<rep::Label>(QStringLiteral("CaptionRiferimenti"))
+            .SetText(QStringLiteral("Merci consegnate per ordine e conto della ditta:"));
+        QSqlQuery query = Dati->Database2->Run(
+            QStringLiteral(
+                "SELECT f.cod_cli, f.nominativo, f.aggiuntiva, f.indirizzo, f.cap, f.citta, f.prov "
+                "FROM listfor l, fornitori f WHERE l.cod_art = ? AND l.cod_for = f.cod_cli"),
+            {UltimoArticolo});
+        if (query.next() && query.value(0).toInt() > 0) {
+            QStringList fornitore{query.value(1).toString()};
+            if (!query.value(2).toString().isEmpty()) fornitore << query.value(2).toString();
+            fornitore << query.value(3).toString()
+                      << query.value(4).toString() + QLatin1Char(' ') + query.value(5).toString() +
+                             QLatin1Char(' ') + query.value(6).toString();
+            riferimenti.SetLines(fornitore);
+        }
+    }
+}
+
+// --- Openers --------------------------------------------------------------------------------------
+
+namespace printing {
+
+TQRDialog &DialogoDocumento(const app::ReportContext &context)
+{
+    auto *dialogo = qobject_cast<TQRDialog *>(context.owner);
+    if (dialogo == nullptr || !dialogo->HasBuffer() || !dialogo->Buffer().Table1->Active() ||
+        !dialogo->Buffer().Table2->Active())
+        throw rep::Error(QStringLiteral("Nessun documento da stampare."));
+    return *dialogo;
+}
+
+app::ReportJob ReportVerticale(const app::ReportContext &context)
+{
+    TRepVert *layout = CreaReport<TRepVert>(context, &RepVert);
+    TQRDialog &dialogo = DialogoDocumento(context);
+    return JobDocumento(*layout, *dialogo.Buffer().Table1, dialogo.IntestatarioDocumento);
+}
+
+} // namespace printing

@@ -1,0 +1,334 @@
+#include "printing/RepVertDati.h"
+
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "platform/core/Italian.h"
+#include "platform/core/Mask.h"
+#include "platform/core/Money.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/report/Band.h"
+#include "platform/report/Elements.h"
+#include "printing/RDialog.h"
+
+#include <QImageReader>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace printing {
+
+namespace {
+
+constexpr double kMmPerPixel = 25.4 / 96;
+const QString kMascheraImporti = QStringLiteral("###,###,##0.00");
+
+db::Database &Principale()
+{
+    return *Dati->Database2;
+}
+
+QVariantMap RigaDi(QSqlQuery &query)
+{
+    QVariantMap riga;
+    if (!query.next()) return riga;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        riga.insert(record.fieldName(i).toUpper(), query.value(i));
+    return riga;
+}
+
+QString TestoData(const QVariant &valore)
+{
+    const QDate data = valore.toDate();
+    return data.isValid() ? FormatDate(data) : QString();
+}
+
+// The rows of the VAT summary with a taxable amount above 0 under a code.
+bool HaImponibile(db::Dataset &riepilogo, int codice)
+{
+    for (riepilogo.First(); !riepilogo.Eof(); riepilogo.Next())
+        if (!riepilogo.FieldByName(QStringLiteral("Cod_Iva")).IsNull() &&
+            riepilogo.FieldByName(QStringLiteral("Cod_Iva")).AsInteger() == codice &&
+            riepilogo.FieldByName(QStringLiteral("Imponibile")).AsFloat() > 0)
+            return true;
+    return false;
+}
+
+QString Commento(int codice)
+{
+    const QVariant commento =
+        Principale().SelectValue(QStringLiteral("SELECT COMMENTO FROM IVA WHERE COD_IVA = ?"), {codice});
+    return commento.typeId() == QMetaType::QByteArray ? QString::fromUtf8(commento.toByteArray())
+                                                      : commento.toString();
+}
+
+} // namespace
+
+// --- ModelloDocumento ---------------------------------------------------------------------------
+
+ModelloDocumento ModelloDocumento::Leggi(const QString &codice)
+{
+    ModelloDocumento modello;
+    QSqlQuery query = Principale().Run(QStringLiteral("SELECT * FROM MODELLI WHERE CODICE = ?"), {codice});
+    modello.m_colonne = RigaDi(query);
+    modello.m_trovato = !modello.m_colonne.isEmpty();
+    return modello;
+}
+
+QString ModelloDocumento::Testo(const QString &colonna) const
+{
+    const QVariant valore = m_colonne.value(colonna.toUpper());
+    return valore.isNull() ? QString() : valore.toString();
+}
+
+bool ModelloDocumento::Si(const QString &colonna) const
+{
+    return Testo(colonna) == QLatin1String("S");
+}
+
+int ModelloDocumento::Intero(const QString &colonna, int mancante) const
+{
+    bool ok = false;
+    const int valore = Testo(colonna).trimmed().toInt(&ok);
+    return ok ? valore : mancante;
+}
+
+int ModelloDocumento::Righe(int predefinite) const
+{
+    const int righe = Intero(QStringLiteral("Righe"), predefinite);
+    return righe > 0 ? righe : predefinite;
+}
+
+int ModelloDocumento::CifreDecimali() const
+{
+    bool ok = false;
+    const int cifre = Testo(QStringLiteral("CifreDecimali")).trimmed().toInt(&ok);
+    if (ok) return cifre;
+    return app::Setting(QStringLiteral("DecimaliPrezzo")).trimmed().toInt();
+}
+
+// --- Company lines ------------------------------------------------------------------------------
+
+QStringList RigheAziendaVerticale(const QString &luogoRitiro)
+{
+    using app::Setting;
+    QString riga4 = Setting(QStringLiteral("User_Trib"));
+    if (!Setting(QStringLiteral("User_Capit")).isEmpty())
+        riga4 += QStringLiteral(" - Capitale Sociale ") + Setting(QStringLiteral("User_Capit"));
+    return {Setting(QStringLiteral("User_Name")) + QStringLiteral(" - ") +
+                Setting(QStringLiteral("User_Ind")),
+            Setting(QStringLiteral("User_Citta")) + QStringLiteral(" - Partita Iva ") +
+                Setting(QStringLiteral("User_Iva")),
+            QStringLiteral("Iscrizione C.C.I.A.A. ") + Setting(QStringLiteral("User_CCIAA")),
+            riga4,
+            QStringLiteral("Telefono ") + Setting(QStringLiteral("User_Telefono")) +
+                QStringLiteral(" - Fax ") + Setting(QStringLiteral("User_Fax")) +
+                QStringLiteral(" - Email ") + Setting(QStringLiteral("User_Mail")),
+            luogoRitiro.isEmpty() ? QStringLiteral("Luogo di ritiro:") : luogoRitiro};
+}
+
+QStringList RigheAziendaOrizzontale(const QString &luogoRitiro)
+{
+    using app::Setting;
+    return {Setting(QStringLiteral("User_Name")) + QStringLiteral(" - ") +
+                Setting(QStringLiteral("User_Ind")),
+            Setting(QStringLiteral("User_Citta")) + QStringLiteral(" - Partita Iva ") +
+                Setting(QStringLiteral("User_Iva")),
+            QStringLiteral("Iscrizione C.C.I.A.A. ") + Setting(QStringLiteral("User_CCIAA")),
+            QStringLiteral("Telefono ") + Setting(QStringLiteral("User_Telefono")) +
+                QStringLiteral(" - Fax ") + Setting(QStringLiteral("User_Fax")),
+            luogoRitiro.isEmpty() ? QStringLiteral("Luogo di ritiro:") : luogoRitiro};
+}
+
+Deposito DepositoRiferimento()
+{
+    Deposito deposito;
+    QSqlQuery query = Principale().Run(
+        QStringLiteral("SELECT UBICAZIONE, CAP, CITTA, PROV FROM DEPOSITI WHERE NUM_MAG = ?"),
+        {app::SettingInteger(QStringLiteral("MagRif"))});
+    const QVariantMap riga = RigaDi(query);
+    if (riga.isEmpty()) return deposito;
+    deposito.ubicazione = riga.value(QStringLiteral("UBICAZIONE")).toString();
+    deposito.luogoRitiro = QStringLiteral("Luogo di ritiro ") + deposito.ubicazione + QLatin1Char(' ') +
+                           riga.value(QStringLiteral("CAP")).toString() + QLatin1Char(' ') +
+                           riga.value(QStringLiteral("CITTA")).toString() + QLatin1Char(' ') +
+                           riga.value(QStringLiteral("PROV")).toString();
+    return deposito;
+}
+
+void FontAzienda(rep::TextElement &element)
+{
+    rep::Font &font = element.GetFont();
+    const QString carattere = app::Setting(QStringLiteral("Carattere"));
+    if (!carattere.isEmpty()) font.family = carattere;
+    const int dimensione = app::SettingInteger(QStringLiteral("Dimensione"));
+    if (dimensione > 0) font.size = dimensione;
+    bool numero = false;
+    const uint colore = app::Setting(QStringLiteral("Colore")).trimmed().toUInt(&numero);
+    // A colour value of the settings: red in the low byte, then green and blue.
+    const uint bgr = numero ? colore : 0;
+    font.color = QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    const QString stile = app::Setting(QStringLiteral("Stile"));
+    font.bold = stile == QLatin1String("10") || stile == QLatin1String("11");
+    font.italic = stile == QLatin1String("01") || stile == QLatin1String("11");
+}
+
+void ImpostaLogo(rep::Image &logo, const ModelloDocumento &modello, double altezzaBanda)
+{
+    QString file = modello.Testo(QStringLiteral("Logo")).trimmed();
+    if (file.isEmpty()) file = app::Setting(QStringLiteral("Logo")).trimmed();
+    double larghezza = app::SettingInteger(QStringLiteral("LogoLarghezza")) * kMmPerPixel;
+    double altezza = app::SettingInteger(QStringLiteral("LogoAltezza")) * kMmPerPixel;
+    if (altezza > altezzaBanda && altezza > 0) {
+        larghezza = altezzaBanda * larghezza / altezza;
+        altezza = altezzaBanda;
+    }
+    logo.Resize(larghezza, altezza);
+    // An unreadable picture leaves the logo out; the document prints without it.
+    logo.SetFileName(!file.isEmpty() && QImageReader(file).canRead() ? file : QString());
+    logo.SetVisible(!logo.FileName().isEmpty() && larghezza > 0 && altezza > 0);
+}
+
+// --- Elements ---------------------------------------------------------------------------------
+
+rep::Label &Didascalia(rep::Band &band, const QString &nome, double left, double top, double width,
+                       const QString &testo)
+{
+    auto &label = band.Add<rep::Label>(nome, left, top, width, 3, testo);
+    label.GetFont().size = 6;
+    label.GetFont().bold = true;
+    return label;
+}
+
+rep::Label &Testo(rep::Band &band, const QString &nome, double left, double top, double width,
+                  const QString &testo, double punti)
+{
+    auto &label = band.Add<rep::Label>(nome, left, top, width, punti * 0.45, testo);
+    label.GetFont().size = punti;
+    return label;
+}
+
+rep::DataField &Campo(rep::Band &band, const QString &nome, double left, double top, double width,
+                      const QString &campo, rep::DataSource *righe, bool numero, double punti)
+{
+    auto &field = band.Add<rep::DataField>(nome, left, top, width, punti * 0.45, campo);
+    field.GetFont().size = punti;
+    field.SetSource(righe);
+    if (numero) field.SetAlignment(rep::Align::Right);
+    return field;
+}
+
+// --- Slots --------------------------------------------------------------------------------------
+
+QString Importo(double valore)
+{
+    return FormatFloat(kMascheraImporti, valore);
+}
+
+QVector<SlotIva> SlotsIva(db::Dataset &riepilogo, bool soloNonZero)
+{
+    QVector<SlotIva> elenco;
+    const bool stampaOmaggio = app::SettingYes(QStringLiteral("ImponibileOmaggio"));
+    for (riepilogo.First(); !riepilogo.Eof() && elenco.size() < 5; riepilogo.Next()) {
+        if (soloNonZero && riepilogo.FieldByName(QStringLiteral("Imponibile")).AsFloat() == 0) continue;
+        if (riepilogo.FieldByName(QStringLiteral("Cod_Iva")).AsInteger() <= 0) continue;
+        const double omaggio = riepilogo.FieldByName(QStringLiteral("ImponibileOmaggio")).AsFloat();
+        SlotIva slot;
+        slot.codice = riepilogo.FieldByName(QStringLiteral("IdIva")).AsString();
+        slot.imponibile = Importo(stampaOmaggio && omaggio != 0
+                                      ? omaggio
+                                      : riepilogo.FieldByName(QStringLiteral("ImponibileNetto")).AsFloat());
+        slot.imposta = Importo(riepilogo.FieldByName(QStringLiteral("Imposta")).AsFloat());
+        slot.descrizione = riepilogo.FieldByName(QStringLiteral("Descrizione")).AsString();
+        elenco << slot;
+    }
+    riepilogo.Last();
+    return elenco;
+}
+
+QVector<SlotScadenza> SlotsScadenze(db::Dataset &scadenze)
+{
+    QVector<SlotScadenza> elenco;
+    for (scadenze.First(); !scadenze.Eof() && elenco.size() < 4; scadenze.Next()) {
+        const db::Field &data = scadenze.FieldByName(QStringLiteral("Scadenza"));
+        if (data.IsNull()) continue;
+        elenco << SlotScadenza{FormatDate(data.AsDate()),
+                               Importo(scadenze.FieldByName(QStringLiteral("Importo")).AsFloat())};
+    }
+    scadenze.Last();
+    return elenco;
+}
+
+// --- Balance and exemption ----------------------------------------------------------------------
+
+QString RigaSaldo(const TQRDialog &dialogo, db::Dataset &testata, const QString &formato)
+{
+    if (dialogo.SoggettoDocumento != QLatin1String("Clienti")) return QString();
+    const int mastro = Principale()
+                           .SelectValue(QStringLiteral("SELECT FIRST 1 COD_MAS FROM MASTRI WHERE FONTE = ?"),
+                                        {QStringLiteral("Clienti")})
+                           .toInt();
+    const QDate data = testata.FieldByName(QStringLiteral("Data")).AsDate();
+    const double saldo = Principale()
+                             .SelectValue(QStringLiteral("SELECT SALDO FROM SALDOCONTO(?, ?, ?)"),
+                                          {mastro, testata.FieldByName(QStringLiteral("Codice")).AsInteger(),
+                                           QDateTime(data.addDays(1), QTime(0, 0))})
+                             .toDouble();
+    const QString divisa = testata.FieldByName(QStringLiteral("Divisa")).AsString();
+    const double avere =
+        -RoundHalfEven(Dati->Cambia(app::Setting(QStringLiteral("Divisa")), divisa, saldo), 4);
+    if (avere <= 0) return QString();
+    QString riga = QStringLiteral("Il saldo ns. avere alla data del ") + FormatDate(data) +
+                   QStringLiteral(" è di ") + divisa + QLatin1Char(' ') + FormatFloat(formato, avere);
+    if (!dialogo.ProForma) riga += QStringLiteral(" compreso il presente documento.");
+    return riga;
+}
+
+QString TestoEsenzione(const TQRDialog &dialogo, db::Dataset &testata, db::Dataset &riepilogo, bool verticale,
+                       const QDate &oggi)
+{
+    QString testo;
+    const int esente = app::SettingInteger(QStringLiteral("Cod_Age"));
+    if (HaImponibile(riepilogo, esente)) testo = Commento(esente);
+    if (dialogo.SoggettoDocumento == QLatin1String("Clienti")) {
+        QSqlQuery query = Principale().Run(
+            QStringLiteral(
+                "SELECT COD_IVA, INTENTO, VALIDITA, DATAREGESE, NUMREGESE FROM CLIENTI WHERE COD_CLI = ?"),
+            {testata.FieldByName(QStringLiteral("Codice")).AsInteger()});
+        const QVariantMap cliente = RigaDi(query);
+        const QDate validita = cliente.value(QStringLiteral("VALIDITA")).toDate();
+        // A declaration of intent counts only while it is valid, also in landscape.
+        if (!cliente.isEmpty() && validita.isValid() && oggi <= validita) {
+            const int codice = cliente.value(QStringLiteral("COD_IVA")).toInt();
+            if (HaImponibile(riepilogo, codice)) {
+                const QString intento = cliente.value(QStringLiteral("INTENTO")).toString();
+                if (verticale) {
+                    testo = Commento(codice) + QStringLiteral(" come da vostra dichiarazione numero ") +
+                            intento + QStringLiteral(" valida fino al ") + FormatDate(validita);
+                    const QString registrata = TestoData(cliente.value(QStringLiteral("DATAREGESE")));
+                    if (!registrata.isEmpty())
+                        testo += QStringLiteral(" da noi registrata in data ") + registrata +
+                                 QStringLiteral(" al numero ") +
+                                 cliente.value(QStringLiteral("NUMREGESE")).toString();
+                } else {
+                    testo = Commento(codice) + QStringLiteral("  Lettera d'intento ") + intento;
+                }
+            }
+        }
+    }
+    riepilogo.Last();
+    return testo;
+}
+
+QStringList FinestraRiferimenti(const QStringList &righe, int pagina)
+{
+    if (righe.size() <= 16) return righe;
+    const int primo = 15 * std::max(pagina - 1, 0);
+    QStringList finestra = righe.mid(primo, 15);
+    if (primo + 15 < righe.size()) finestra << QStringLiteral("(segue)");
+    return finestra;
+}
+
+} // namespace printing

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QVector>
+
+class TQRDialog;
+namespace db {
+class Dataset;
+}
+namespace rep {
+class Band;
+class DataField;
+class DataSource;
+class Image;
+class Label;
+class Report;
+class TextElement;
+} // namespace rep
+
+// What the two A4 document layouts (portrait and landscape) read and work out the same way
+// when they are created: the model's switches, the company lines, the slots of the footer, the
+// customer's balance line and the exemption text.
+namespace printing {
+
+// The document's model row (MODELLI by the header's Documento). A missing row reads as the
+// model's defaults: every switch off, the company header and the design margins kept.
+class ModelloDocumento {
+public:
+    static ModelloDocumento Leggi(const QString &codice);
+
+    bool Trovato() const { return m_trovato; }
+    QString Testo(const QString &colonna) const;
+    // The switch holds exactly "S".
+    bool Si(const QString &colonna) const;
+    // The column read as an integer; `mancante` when it is not one.
+    int Intero(const QString &colonna, int mancante) const;
+
+    // Lines per page: Righe, or the layout's default when it is not a number or is 0.
+    int Righe(int predefinite) const;
+    // Unit-price decimals: CifreDecimali, else the settings' DecimaliPrezzo, else 0.
+    int CifreDecimali() const;
+
+private:
+    QVariantMap m_colonne;
+    bool m_trovato = false;
+};
+
+// The company lines of the page header (the settings record), as each layout lists them.
+QStringList RigheAziendaVerticale(const QString &luogoRitiro);
+QStringList RigheAziendaOrizzontale(const QString &luogoRitiro);
+
+// The reference deposit (PUNTATORI.MagRif): "Luogo di ritiro ..." and the deposit's Ubicazione;
+// both empty when it is not found.
+struct Deposito {
+    QString luogoRitiro;
+    QString ubicazione;
+};
+Deposito DepositoRiferimento();
+
+// The company lines' font from the settings (Carattere, Dimensione, Colore, Stile).
+void FontAzienda(rep::TextElement &element);
+// The logo: the model's file, else the settings' one, sized from LogoLarghezza and LogoAltezza
+// (pixels) and scaled down to the band's height. A file that cannot be read prints nothing.
+void ImpostaLogo(rep::Image &logo, const ModelloDocumento &modello, double altezzaBanda);
+
+// One VAT-summary slot and one due-date slot of the footer, as texts.
+struct SlotIva {
+    QString codice, imponibile, descrizione, imposta;
+};
+struct SlotScadenza {
+    QString data, importo;
+};
+// The first five VAT rows whose code is above 0 (with `soloNonZero`, only those with a taxable
+// amount): the net taxable, or the taxable of a code that counts only the tax when the settings
+// print it (ImponibileOmaggio). Later rows print nowhere.
+QVector<SlotIva> SlotsIva(db::Dataset &riepilogo, bool soloNonZero);
+// The first four due dates that have a date.
+QVector<SlotScadenza> SlotsScadenze(db::Dataset &scadenze);
+
+// "Il saldo ns. avere ..." for a customer whose balance up to the document's date is in his
+// favour; empty otherwise (a purchase document, or no credit).
+QString RigaSaldo(const TQRDialog &dialogo, db::Dataset &testata, const QString &formato);
+
+// The VAT exemption text: the company's exemption code when the document has a taxable under it,
+// else, for a customer with a declaration of intent valid today (not after Validita) and a
+// taxable under the declaration's code, the declaration. The portrait layout quotes the
+// declaration's number, date and registration, the landscape one its letter of intent.
+QString TestoEsenzione(const TQRDialog &dialogo, db::Dataset &testata, db::Dataset &riepilogo, bool verticale,
+                       const QDate &oggi = QDate::currentDate());
+
+// The references box of one page: all lines when they are at most 16, otherwise 15 lines a
+// page, in order, with "(segue)" after the last one shown while lines remain.
+QStringList FinestraRiferimenti(const QStringList &righe, int pagina);
+
+// An amount as the footer slots write it.
+QString Importo(double valore);
+
+// The elements the layouts are made of: a caption (small, bold) and a value (text or field).
+rep::Label &Didascalia(rep::Band &band, const QString &nome, double left, double top, double width,
+                       const QString &testo);
+rep::Label &Testo(rep::Band &band, const QString &nome, double left, double top, double width,
+                  const QString &testo = {}, double punti = 8);
+rep::DataField &Campo(rep::Band &band, const QString &nome, double left, double top, double width,
+                      const QString &campo, rep::DataSource *righe, bool numero = false, double punti = 8);
+
+} // namespace printing

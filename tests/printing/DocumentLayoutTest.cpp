@@ -1,0 +1,362 @@
+// The A4 document layouts (portrait 63, landscape 64): the text of the prepared pages of
+// documents printed from the buffer, against expected files and rules.
+#include "DocumentFixture.h"
+
+#include "platform/db/Database.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Export.h"
+#include "platform/report/Prepared.h"
+#include "printing/RDialog.h"
+#include "printing/RepVertDati.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace printtest {
+namespace {
+
+const QVariantMap kModelloFattura = {{"DESCRIZIONE", "Fattura"}, {"STAMPACONTEGGI", "S"},
+                                     {"STAMPAPREZZI", "S"},      {"CODA", "S"},
+                                     {"SCADENZE", "S"},          {"STAMPATRASPORTO", "S"}};
+
+class DocumentLayoutTest : public DocumentoTest {
+protected:
+    // An invoice of `righe` lines of 2 x 6 at 10.00 with discounts 10 and 5 (102.60 each) for the
+    // customer Rossi Mario on model `modello`, with its VAT row, a due date and transport data.
+    void Fattura(int righe, const QString &modello = QStringLiteral("FAT"), const QVariantMap &testata = {})
+    {
+        QVariantMap t = {{"Documento", modello},
+                         {"Tipo", "Fattura"},
+                         {"Numero", 15},
+                         {"Serie", "A"},
+                         {"Data", QDate(2026, 3, 2)},
+                         {"Divisa", "EUR"},
+                         {"Codice", 1},
+                         {"IdNome", "C1"},
+                         {"Indirizzo", "Via Po 3"},
+                         {"Cap", "10100"},
+                         {"Citta", "Torino"},
+                         {"Prov", "TO"},
+                         {"PartitaIva", "11122233344"},
+                         {"CausaleTrasporto", "Vendita"},
+                         {"TrasportoMezzo", "Mittente"},
+                         {"Aspetto", "Scatole"},
+                         {"Colli", 3},
+                         {"Peso", 12.5},
+                         {"InizioTrasporto", QDate(2026, 3, 2)},
+                         {"OraTrasporto", "09:30"},
+                         {"Note", "Consegna mattino"},
+                         {"Lordo", 102.60 * righe},
+                         {"Imponibile", 102.60 * righe},
+                         {"Imposta", 20.52 * righe},
+                         {"Totale", 123.12 * righe},
+                         {"DaPagare", 123.12 * righe}};
+        for (auto it = testata.begin(); it != testata.end(); ++it)
+            t.insert(it.key(), it.value());
+        Testata(t);
+        for (int i = 1; i <= righe; ++i)
+            Riga({{"Descrizione", QStringLiteral("Articolo %1").arg(i)},
+                  {"Interno", QStringLiteral("ART%1").arg(i)},
+                  {"Colli", 2},
+                  {"Confezione", 6},
+                  {"UnitarioIE", 10.0},
+                  {"UnitarioIC", 12.0},
+                  {"Sc1", 10},
+                  {"Sc2", 5},
+                  {"Aliquota", 20},
+                  {"Cod_Iva", 1},
+                  {"Rigo", i}});
+        RigaIva(1, 102.60 * righe);
+        Scadenza(QDate(2026, 4, 30), 123.12 * righe);
+    }
+
+    QString Stampa(int codice, int *pagine = nullptr, const std::function<void(TQRDialog &)> &contesto = {})
+    {
+        auto dialogo = Dialogo([&](TQRDialog &d) {
+            d.IntestatarioDocumento = QStringLiteral("Rossi Mario");
+            d.SoggettoDocumento = QStringLiteral("Clienti");
+            d.DescrizionePagamento = QStringLiteral("Rimessa diretta");
+            d.DescrizioneDivisa = QStringLiteral("Euro");
+            d.NomeVettore = QStringLiteral("Bianchi Forniture");
+            d.SerieVisibile = true;
+            d.Edit2->setText(QStringLiteral("Consegna mattino"));
+            if (contesto) contesto(d);
+        });
+        return Pagine(*dialogo, codice, pagine);
+    }
+};
+
+// The last page of a text.
+QString Ultima(const QString &testo)
+{
+    return testo.mid(testo.lastIndexOf(QStringLiteral("--- pagina")));
+}
+
+TEST_F(DocumentLayoutTest, OnePageAndThreePagesInBothOrientations)
+{
+    Modello(QStringLiteral("FAT"), kModelloFattura);
+    Fattura(3);
+    ConfrontaConFile(Stampa(63), QStringLiteral("verticale_una_pagina.txt"));
+    ConfrontaConFile(Stampa(64), QStringLiteral("orizzontale_una_pagina.txt"));
+
+    Svuota(0);
+    Svuota(1);
+    Fattura(40);
+    int pagine = 0;
+    const QString verticale = Stampa(63, &pagine);
+    ASSERT_EQ(pagine, 3);
+    ConfrontaConFile(verticale, QStringLiteral("verticale_tre_pagine.txt"));
+    // Totals only at the end, "** Segue **" before it.
+    EXPECT_EQ(verticale.count(QStringLiteral("** Segue **")), 2);
+    EXPECT_FALSE(Ultima(verticale).contains(QStringLiteral("** Segue **")));
+    // Total, net to pay and the due date, on page 3 only.
+    EXPECT_EQ(verticale.count(QStringLiteral("4.924,80")), 3);
+    EXPECT_TRUE(Ultima(verticale).contains(QStringLiteral("4.924,80")));
+    EXPECT_EQ(verticale.count(QStringLiteral("Consegna mattino")), 1);
+    EXPECT_EQ(verticale.count(QStringLiteral("Ferramenta Verdi srl - Via Roma 1")), 3);
+    const QString orizzontale = Stampa(64, &pagine);
+    EXPECT_EQ(orizzontale.count(QStringLiteral("** Segue **")), pagine - 1);
+    EXPECT_TRUE(orizzontale.contains(QStringLiteral("di %1").arg(pagine)));
+}
+
+TEST_F(DocumentLayoutTest, PageTotalIsTheNumberOfPreparedPages)
+{
+    Modello(QStringLiteral("FAT"), kModelloFattura);
+    for (int righe : {42, 43, 0}) {
+        Svuota(0);
+        Svuota(1);
+        Fattura(righe);
+        for (int codice : {63, 64}) {
+            int pagine = 0;
+            const QString testo = Stampa(codice, &pagine);
+            for (int p = 1; p <= pagine; ++p)
+                EXPECT_TRUE(testo.contains(QStringLiteral("%1\tdi %2").arg(p).arg(pagine)))
+                    << codice << " with " << righe << " lines, page " << p;
+        }
+    }
+}
+
+TEST_F(DocumentLayoutTest, ModelSwitchesDecideWhatPrints)
+{
+    struct Caso {
+        const char *nome;
+        QVariantMap modello;
+        std::function<void(TQRDialog &)> contesto;
+        QStringList presenti, assenti;
+    } casi[] = {
+        {"no amounts",
+         {{"STAMPACONTEGGI", "N"}, {"STAMPAPREZZI", "S"}},
+         {},
+         {QStringLiteral("10,00")},
+         {QStringLiteral("102,60"), QStringLiteral("123,12"), QStringLiteral("30/04/2026")}},
+        {"net prices",
+         {{"STAMPACONTEGGI", "S"}, {"STAMPAPREZZI", "S"}, {"PREZZINETTI", "S"}},
+         {},
+         {QStringLiteral("8,55"), QStringLiteral("102,60")},
+         {QStringLiteral("10,00\t")}},
+        {"prices of the partner's record",
+         {{"STAMPACONTEGGI", "S"}, {"STAMPAPREZZI", "N"}},
+         [](TQRDialog &d) { d.StampaPrezziNominativo = true; },
+         {QStringLiteral("10,00")},
+         {}},
+        {"no prices",
+         {{"STAMPACONTEGGI", "S"}, {"STAMPAPREZZI", "N"}},
+         {},
+         {QStringLiteral("102,60")},
+         {QStringLiteral("10,00")}},
+        {"three price decimals",
+         {{"STAMPAPREZZI", "S"}, {"CIFREDECIMALI", 3}},
+         {},
+         {QStringLiteral("10,000")},
+         {}},
+        {"no company header",
+         {{"TESTAMODELLO", "N"}},
+         {},
+         {},
+         {QStringLiteral("Ferramenta Verdi srl - Via Roma 1")}},
+        {"pro forma", {}, [](TQRDialog &d) { d.ProForma = true; }, {QStringLiteral("Pro Forma")}, {}},
+    };
+    int n = 0;
+    for (const Caso &caso : casi) {
+        const QString codice = QStringLiteral("M%1").arg(n++);
+        Modello(codice, caso.modello);
+        Svuota(0);
+        Svuota(1);
+        Fattura(1, codice);
+        for (int report : {63, 64}) {
+            const QString testo = Stampa(report, nullptr, caso.contesto);
+            for (const QString &atteso : caso.presenti)
+                EXPECT_TRUE(testo.contains(atteso))
+                    << caso.nome << " " << report << ": " << atteso.toStdString();
+            for (const QString &assente : caso.assenti)
+                EXPECT_FALSE(testo.contains(assente))
+                    << caso.nome << " " << report << ": " << assente.toStdString();
+        }
+    }
+}
+
+TEST_F(DocumentLayoutTest, PortraitOnlyNotices)
+{
+    Modello(QStringLiteral("FAT"), {{"STAMPA_RIC", "S"}, {"RICHIAMADOCUMENTI", "N"}, {"CODA", "S"}});
+    Fattura(1, QStringLiteral("FAT"),
+            {{"TrasportoMezzo", "Destinatario"}, {"RagioneSociale", "Rossi & Figli\nCorso Francia 9"}});
+    const QString verticale = Stampa(63);
+    EXPECT_TRUE(verticale.contains(QStringLiteral("La presente firmata vale come attestazione")));
+    EXPECT_TRUE(verticale.contains(QStringLiteral("Firma per Accettazione (1)")));
+    EXPECT_TRUE(verticale.contains(QStringLiteral("Rossi & Figli")));
+    // The stub names the holder, never the free-text block.
+    EXPECT_TRUE(verticale.contains(QStringLiteral("Rossi Mario")));
+    // Transport by the recipient: no weight nor start of transport.
+    EXPECT_FALSE(verticale.contains(QStringLiteral("12,50")));
+    EXPECT_FALSE(verticale.contains(QStringLiteral("09:30")));
+    EXPECT_TRUE(verticale.contains(QStringLiteral("Scatole")));
+    // Landscape prints them whoever transports.
+    const QString orizzontale = Stampa(64);
+    EXPECT_TRUE(orizzontale.contains(QStringLiteral("12,50")));
+    EXPECT_FALSE(orizzontale.contains(QStringLiteral("La presente firmata")));
+}
+
+TEST_F(DocumentLayoutTest, OnlyTheFirstFiveVatRowsAndFourDueDatesPrint)
+{
+    Modello(QStringLiteral("FAT"), kModelloFattura);
+    for (int codice = 4; codice <= 9; ++codice)
+        Exec(QStringLiteral("INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (?, ?, ?, 10)"),
+             {codice, QStringLiteral("C%1").arg(codice), QStringLiteral("Aliquota %1").arg(codice)});
+    Fattura(1);
+    Svuota(2);
+    RigaIva(0, 99.0);
+    for (int codice = 4; codice <= 9; ++codice)
+        RigaIva(codice, codice * 10.0);
+    for (int mese = 5; mese <= 8; ++mese)
+        Scadenza(QDate(2026, mese, 15), 1.0);
+    for (int codice : {63, 64}) {
+        const QString testo = Stampa(codice);
+        for (int k = 4; k <= 8; ++k)
+            EXPECT_TRUE(testo.contains(QStringLiteral("Aliquota %1").arg(k))) << codice << " " << k;
+        EXPECT_FALSE(testo.contains(QStringLiteral("Aliquota 9"))) << codice;
+        EXPECT_FALSE(testo.contains(QStringLiteral("99,00"))) << codice;
+        EXPECT_TRUE(testo.contains(QStringLiteral("15/07/2026"))) << codice;
+        EXPECT_FALSE(testo.contains(QStringLiteral("15/08/2026"))) << codice;
+    }
+}
+
+TEST_F(DocumentLayoutTest, DeclarationOfIntentPrintsOnlyWhileValid)
+{
+    Modello(QStringLiteral("FAT"), kModelloFattura);
+    Fattura(1);
+    RigaIva(3, 50.0);
+    for (int giorni : {0, -1}) {
+        Exec(QStringLiteral(
+                 "UPDATE CLIENTI SET COD_IVA = 3, INTENTO = '12/A', VALIDITA = ? WHERE COD_CLI = 1"),
+             {QDateTime(QDate::currentDate().addDays(giorni), QTime(0, 0))});
+        for (int codice : {63, 64}) {
+            const QString testo = Stampa(codice, nullptr, [](TQRDialog &d) { d.IvaSospesaVisibile = true; });
+            EXPECT_EQ(testo.contains(QStringLiteral("Non imponibile art. 8")), giorni == 0)
+                << codice << " validity " << giorni;
+        }
+    }
+}
+
+TEST_F(DocumentLayoutTest, CustomerBalanceLine)
+{
+    Modello(QStringLiteral("FAT"), {{"SOSPESI", "S"}});
+    Fattura(1);
+    Exec(
+        QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DIVISA) VALUES (1, '2026-02-01', 'EUR')"));
+    Exec(QStringLiteral(
+        "INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO) VALUES "
+        "(1, 1, 10, 1, 'D', 150)"));
+    const QString registrato = Stampa(63);
+    EXPECT_TRUE(registrato.contains(QStringLiteral(
+        "Il saldo ns. avere alla data del 02/03/2026 è di EUR 150,00 compreso il presente documento.")));
+    const QString proForma = Stampa(64, nullptr, [](TQRDialog &d) { d.ProForma = true; });
+    EXPECT_TRUE(
+        proForma.contains(QStringLiteral("Il saldo ns. avere alla data del 02/03/2026 è di EUR 150,00")));
+    EXPECT_FALSE(proForma.contains(QStringLiteral("compreso il presente documento")));
+}
+
+TEST_F(DocumentLayoutTest, LandscapeQuantitiesOnlyAsTotals)
+{
+    Modello(QStringLiteral("FAT"), {{"TOTALIQUANTITA", "S"}, {"STAMPACONTEGGI", "S"}});
+    Testata({{"Documento", "FAT"}, {"Codice", 1}});
+    Riga({{"Descrizione", "Con omaggio"},
+          {"Colli", 2},
+          {"Confezione", 6},
+          {"ColliOmaggio", 1},
+          {"ConfezioneOmaggio", 6},
+          {"UnitarioIE", 1.0},
+          {"Cod_Iva", 1},
+          {"Aliquota", 20}});
+    const QString testo = Stampa(64);
+    EXPECT_TRUE(testo.contains(QStringLiteral("12,00\t6,00\t18,00"))) << testo.toStdString();
+}
+
+TEST_F(DocumentLayoutTest, MissingModelUnreadableLogoAndZeroLinesPerPageStillPrint)
+{
+    SetSetting(QStringLiteral("Logo"), QStringLiteral("/nessuna/cartella/logo.bmp"));
+    SetSetting(QStringLiteral("LogoLarghezza"), 200);
+    SetSetting(QStringLiteral("LogoAltezza"), 400);
+    Modello(QStringLiteral("ZERO"), {{"RIGHE", 0}, {"STAMPACONTEGGI", "S"}});
+    for (const QString &modello : {QStringLiteral("NONE"), QStringLiteral("ZERO")}) {
+        Svuota(0);
+        Fattura(2, modello);
+        for (int codice : {63, 64}) {
+            int pagine = 0;
+            const QString testo = Stampa(codice, &pagine);
+            EXPECT_EQ(pagine, 1) << modello.toStdString() << " " << codice;
+            EXPECT_TRUE(testo.contains(QStringLiteral("Articolo 2")))
+                << modello.toStdString() << " " << codice;
+        }
+    }
+}
+
+TEST(FinestraRiferimenti, AllLinesOrFifteenAPageWithSegue)
+{
+    QStringList tre{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    EXPECT_EQ(printing::FinestraRiferimenti(tre, 2), tre);
+    QStringList venti;
+    for (int i = 0; i < 20; ++i)
+        venti << QString::number(i);
+    const QStringList prima = printing::FinestraRiferimenti(venti, 1);
+    EXPECT_EQ(prima.size(), 16);
+    EXPECT_EQ(prima.last(), QStringLiteral("(segue)"));
+    EXPECT_EQ(printing::FinestraRiferimenti(venti, 2), venti.mid(15));
+}
+
+TEST_F(DocumentLayoutTest, LinkedDocumentsPrintOnEveryPage)
+{
+    Modello(QStringLiteral("FAT"), kModelloFattura);
+    Fattura(40);
+    int pagine = 0;
+    const QString testo = Stampa(63, &pagine, [](TQRDialog &d) {
+        d.CollegamentiVisibili = true;
+        d.ListBox2->addItems({QStringLiteral("DDT nr. 4 del 01/03/2026"),
+                              QStringLiteral("DDT nr. 5 del 01/03/2026"),
+                              QStringLiteral("DDT nr. 6 del 02/03/2026")});
+    });
+    EXPECT_EQ(testo.count(QStringLiteral("DDT nr. 5 del 01/03/2026")), pagine);
+}
+
+TEST_F(DocumentLayoutTest, ExportedPdfReadsBack)
+{
+    Modello(QStringLiteral("FAT"), kModelloFattura);
+    Fattura(2);
+    auto dialogo = Dialogo([](TQRDialog &d) { d.IntestatarioDocumento = QStringLiteral("Rossi Mario"); });
+    dialogo->CodiceReport = 63;
+    dialogo->Inizializzazione();
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("fattura.pdf"));
+    rep::ExportPdf(rep::Prepare(*dialogo->Job().report), pdf);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString testo = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const char *atteso : {"Rossi Mario", "Articolo 2", "246,24", "Totale Documento", "di 1"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso;
+}
+
+} // namespace
+} // namespace printtest
