@@ -11,10 +11,12 @@
 #include "documents/Tabelle.h"
 #include "masterdata/AdozioniRegole.h"
 #include "masterdata/RLibri.h"
+#include "masterdata/Variazioni.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -231,8 +234,9 @@ protected:
             Value(QStringLiteral("SELECT COALESCE(MAX(SERIEMAG), 0) + 1 FROM MAGAZZINO")).toInt();
         Exec(QStringLiteral(
                  "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, MAGAZZINO, COLLI, "
-                 "CONFEZIONE, UNITARIOIE, UNITARIOIC, SC1, DIVISA, CALCOLA) VALUES (?, ?, 1, ?, ?, ?, 1, "
-                 "?, ?, 0, 'EUR', 'S')"),
+                 "CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, UNITARIOIE, UNITARIOIC, SC1, SC2, SC3, SC4, "
+                 "VALOREOMAGGIOIE, VALOREOMAGGIOIC, DIVISA, CALCOLA) VALUES (?, ?, 1, ?, ?, ?, 1, 0, 0, ?, ?, "
+                 "0, 0, 0, 0, 0, 0, 'EUR', 'S')"),
              {seriemag, serieprima, QLatin1String(causale), deposito, colli, prezzo, prezzo * 1.22});
     }
 };
@@ -438,6 +442,61 @@ TEST_F(PannelloFormTest, PanelShowsStockOrHistoryAndCtrlUTakesTheRow)
     Colonna(*form, "UnitarioIE");
     form->ControlloPannello();
     EXPECT_TRUE(form->PanelPannello->isHidden());
+}
+
+TEST_F(PannelloFormTest, SalesLineLookUpsOpenOnTheLinesArticle)
+{
+    Movimento(1, "Fornitori", 20, QDate(2024, 1, 1), "ACQ", 10, 10);
+    Movimento(2, "Clienti", 10, QDate(2024, 3, 1), "VEN", 1, 14);
+    TFDocumenti *form = Apri(m_main);
+    Soggetto(*form, 10);
+    db::Table *t = form->Intestazione();
+    t->Edit();
+    t->FieldByName(QStringLiteral("Sc1")).SetAsFloat(10);
+    t->Post();
+    db::Table *mov = form->Righe();
+    mov->Append();
+    mov->FieldByName(QStringLiteral("CodiceArticolo")).SetAsInteger(1);
+    mov->FieldByName(QStringLiteral("Prodotto")).SetAsString(QStringLiteral("PEN"));
+    mov->FieldByName(QStringLiteral("Descrizione")).SetAsString(QStringLiteral("Penna"));
+    mov->FieldByName(QStringLiteral("Colli")).SetAsInteger(2);
+    mov->FieldByName(QStringLiteral("Confezione")).SetAsFloat(1);
+    mov->FieldByName(QStringLiteral("UnitarioIE")).SetAsFloat(15);
+    mov->Post();
+
+    ui::ModalDriver driver;
+    driver.Expect<TRedMov>([](TRedMov &redditivita) {
+        EXPECT_EQ(redditivita.LabelDescrizione->text(), QStringLiteral("Penna"));
+        EXPECT_EQ(redditivita.PrezzoVendita, 135000) << "15.00 less the header's 10 %";
+        EXPECT_EQ(redditivita.CostoUltimo, 100000);
+        EXPECT_EQ(redditivita.RicaricoUltimo->text(), QStringLiteral("35,00"));
+        EXPECT_EQ(redditivita.RicaricoSpeseUltimo->text(), QStringLiteral("28,57"));
+    });
+    // A sales document shows the customer's sales register for the article.
+    driver.Expect<TFVariazioni>([](TFVariazioni &storia) {
+        EXPECT_EQ(storia.windowTitle(), QStringLiteral("Storia Prezzi PEN"));
+        EXPECT_EQ(storia.PageControl1->tabText(0), QStringLiteral("Registro Vendite"));
+        EXPECT_EQ(storia.QueryAcquisti->RecordCount(), 1);
+        storia.QueryAcquisti->First();
+        EXPECT_DOUBLE_EQ(storia.QueryAcquisti->FieldByName(QStringLiteral("ACQUISTO")).AsFloat(), 14);
+    });
+    form->Azione(QStringLiteral("Calcolo Redditività Movimento"))->trigger();
+    form->Azione(QStringLiteral("Storia Aggiornamenti"))->trigger();
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(form->Azione(QStringLiteral("Info"))->isEnabled()) << "its window is not part of this build";
+
+    // The icons over the cells: a sale below the last cost in the price column.
+    mov->Edit();
+    mov->FieldByName(QStringLiteral("UnitarioIE")).SetAsFloat(9);
+    mov->FieldByName(QStringLiteral("UltimoPrezzo")).SetAsFloat(10);
+    mov->Post();
+    form->CheckAvvisi->setChecked(true);
+    form->PageControl1->setCurrentWidget(form->TabDistinta);
+    Colonna(*form, "UnitarioIE");
+    form->ControlloPannello();
+    form->DBGrid1->scrollTo(form->DBGrid1->currentIndex());
+    Screenshot(form, QStringLiteral("documenti_pannello.png"));
 }
 
 TEST_F(PannelloFormTest, StockOfferOnceAndOnlyFromTheMainWindow)
