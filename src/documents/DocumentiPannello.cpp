@@ -17,6 +17,7 @@
 #include "masterdata/Variazioni.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
+#include "platform/db/Error.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -138,9 +139,9 @@ public:
         unsigned icone = 0;
         try {
             icone = Icone(index);
-        } catch (...) {
-            // A row being rewritten paints without icons; the next repaint shows them.
-            return;
+        } catch (const db::Error &error) {
+            // Painting cannot ask the user: the cell shows without icons and the log says why.
+            qWarning("Icone della riga %d non disponibili: %s", index.row(), qPrintable(error.Message()));
         }
         const QRect cella = option.rect;
         const int lato = std::min(16, cella.height());

@@ -9,6 +9,7 @@
 #include "platform/core/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
 
 #include <QSqlQuery>
 
@@ -277,6 +278,20 @@ EsitoLibri AccodaLibri(TabelleDocumento &tabelle, db::Database &main, const QLis
             continue;
         }
         mov.Append();
+        // A book that fails leaves no half-filled line; the books before it stay.
+        struct Annulla {
+            db::Table &mov;
+            ~Annulla()
+            {
+                if (mov.State() == db::DataSetState::Browse) return;
+                try {
+                    mov.Cancel();
+                } catch (const db::Error &error) {
+                    // The failure that stopped the recall is the one the user hears of.
+                    qWarning("Annullamento del rigo non riuscito: %s", qPrintable(error.Message()));
+                }
+            }
+        } annulla{mov};
         F(mov, "Prodotto").SetAsString(Testo(*codice, "ID_FOR"));
         F(mov, "CodiceArticolo").SetAsInteger(libro);
         F(mov, "CodiceProdotto").SetAsInteger(codice->value(QStringLiteral("COD_ALT")).toInt());

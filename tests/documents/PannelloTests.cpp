@@ -232,12 +232,13 @@ protected:
                  {serieprima, documento, QLatin1String(soggetto), codice, QDateTime(data, QTime(0, 0))});
         const int seriemag =
             Value(QStringLiteral("SELECT COALESCE(MAX(SERIEMAG), 0) + 1 FROM MAGAZZINO")).toInt();
-        Exec(QStringLiteral(
-                 "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, MAGAZZINO, COLLI, "
-                 "CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, UNITARIOIE, UNITARIOIC, SC1, SC2, SC3, SC4, "
-                 "VALOREOMAGGIOIE, VALOREOMAGGIOIC, DIVISA, CALCOLA) VALUES (?, ?, 1, ?, ?, ?, 1, 0, 0, ?, ?, "
-                 "0, 0, 0, 0, 0, 0, 'EUR', 'S')"),
-             {seriemag, serieprima, QLatin1String(causale), deposito, colli, prezzo, prezzo * 1.22});
+        Exec(
+            QStringLiteral(
+                "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, MAGAZZINO, COLLI, "
+                "CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, UNITARIOIE, UNITARIOIC, SC1, SC2, SC3, SC4, "
+                "VALOREOMAGGIOIE, VALOREOMAGGIOIC, DIVISA, CALCOLA) VALUES (?, ?, 1, ?, ?, ?, 1, 0, 0, ?, ?, "
+                "0, 0, 0, 0, 0, 0, 'EUR', 'S')"),
+            {seriemag, serieprima, QLatin1String(causale), deposito, colli, prezzo, prezzo * 1.22});
     }
 };
 
