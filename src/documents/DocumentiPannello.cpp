@@ -252,6 +252,12 @@ void TFDocumenti::CreaPannello()
         delete pagina->replaceWidget(DBGrid1, riga);
         orizzontale->addWidget(DBGrid1, 1);
         orizzontale->addWidget(PanelPannello);
+        // A service document hides the lines: their row goes with them.
+        DBGrid1->installEventFilter(new Filtro(riga, [riga](QObject *, QEvent *event) {
+            if (event->type() == QEvent::HideToParent) riga->hide();
+            if (event->type() == QEvent::ShowToParent) riga->show();
+            return false;
+        }));
     }
     connect(GridPannello, &ui::DBGrid::Chosen, this,
             [this] { ui::Guarded([this] { UltimoPrezzoPraticato1Click(); }); });
