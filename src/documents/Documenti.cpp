@@ -533,8 +533,7 @@ void TFDocumenti::AggiornaMenu()
         ->setVisible(app::SettingYes(QStringLiteral("GESTIONEPERIFERICHE")) && vendita);
     Azione(QStringLiteral("Ricerca Adozioni"))
         ->setVisible(app::SettingYes(QStringLiteral("GESTIONELIBRI")) && vendita);
-    // The price-history panel is not built yet: its item stays hidden with it.
-    Azione(QStringLiteral("Ultimo Prezzo Praticato"))->setVisible(false);
+    Azione(QStringLiteral("Ultimo Prezzo Praticato"))->setVisible(StoriaVisibile());
     // "Imposta Listino Vendita" stays disabled, for profiles with BloccaDistinta too, until its
     // action is built.
 }
@@ -555,6 +554,7 @@ TFDocumenti::TFDocumenti(QWidget *owner)
     CollegaTotali();
     CreaRegole();
     CollegaRiferimenti();
+    CreaPannello();
     FDocumenti = this;
 }
 

@@ -38,7 +38,10 @@ class DBMemo;
 class DBText;
 } // namespace ui
 
+class TRLibri;
 namespace documents {
+enum class FacciaPannello : int;
+class PannelloRighe;
 class TabelleDocumento;
 struct AspettoDocumento;
 class MovimentiMagazzino;
@@ -290,6 +293,34 @@ public:
     // The two print items of the pop-up menu are enabled once their report forms exist.
     void AggiornaMenuStampa();
     QString NomeVettoreStampa() const;
+    // --- Line information panel and recall of lines (DocumentiPannello.cpp) --------------------
+    QWidget *PanelPannello = nullptr; // the side panel beside the lines
+    ui::DBGrid *GridPannello = nullptr;
+    documents::PannelloRighe *DatiPannello = nullptr;
+    documents::FacciaPannello FacciaCorrente() const { return m_faccia; }
+    bool StoriaVisibile() const; // the panel shows the price history
+    // Shows, fills or hides the side panel for the current line and column.
+    void ControlloPannello();
+    void UltimoPrezzoPraticato1Click(); // "Ultimo Prezzo Praticato" Ctrl+U (and the panel's Enter)
+    void AnagraficaArticoli1Click();    // "Anagrafica  Articoli" Ctrl+A
+    void Info1Click();                  // "Info" F12
+    void Confronta1Click();             // "Confronta" Ctrl+C
+    void StoriaAggiornamenti1Click();   // "Storia Aggiornamenti" F11
+    void CalcoloRedditivita1Click();    // "Calcolo Redditività Movimento" Ctrl+B
+    void Ordini1Click();                // "Ordini" F8
+    void Impegnativi1Click();           // "Impegnativi" F9
+    void Button3Click();                // "&Ordini": the cart of the subject's ordered items
+    void Button5Click();                // "Docu&menti": documents to invoice in deferred mode
+    void RichiamaNegativi1Click();      // "Richiama Negativi" Ctrl+R
+    void ImportaGiacenze1Click();       // "Importa Giacenze"
+    void RicercaAdozioni1Click();       // "Ricerca Adozioni" Ctrl+L
+    // The stock offer once per form when a customer has ordered goods in stock.
+    void ControllaMerce();
+    // Appends the adopted books the school choice holds in its Query1.
+    void LetturaLibri(TRLibri &libri);
+    void CreaPannello();
+    documents::FacciaPannello m_faccia{}; // hidden
+    bool m_pannelloInAttesa = false;
 
 protected:
     void showEvent(QShowEvent *event) override;

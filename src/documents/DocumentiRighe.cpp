@@ -304,7 +304,7 @@ void TFDocumenti::LasciaSoggetto()
         ui::MessageDlg(avviso, ui::DialogType::Warning, ui::mbOk);
         ComboSoggetto->setFocus();
     }
-    // The goods ordered by the customer are checked by the recall of orders, when it is built.
+    ControllaMerce();
 }
 
 bool TFDocumenti::DocumentoEsiste()

@@ -137,7 +137,7 @@ void TFVariazioni::Apri()
     PageControl1->clear();
     if (AggiornamentiRicevuti)
         PageControl1->addTab(TabAggiornamenti, QStringLiteral("Aggiornamenti Ricevuti"));
-    PageControl1->addTab(TabAcquisti, QStringLiteral("Registro Acquisti"));
+    PageControl1->addTab(TabAcquisti, TitoloRegistro);
     if (!AggiornamentiRicevuti) PageControl1->addTab(TabManutenzione, QStringLiteral("Manutenzione POS"));
     QueryAcquisti->Open();
     (AggiornamentiRicevuti ? QueryAggiornamenti : QueryManutenzione)->Open();

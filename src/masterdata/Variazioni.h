@@ -23,6 +23,8 @@ public:
     ~TFVariazioni() override;
 
     bool AggiornamentiRicevuti = true;
+    // The register tab's caption (a sales document shows its sales register there).
+    QString TitoloRegistro = QStringLiteral("Registro Acquisti");
 
     db::Query *QueryAggiornamenti = nullptr; // "Supporto": variazioni (Prod, Forn)
     db::Query *QueryAcquisti = nullptr;      // purchases (prod, forn)

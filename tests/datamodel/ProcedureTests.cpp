@@ -137,6 +137,10 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"MODLISTACQ",
          {1, 1, 10.0, 12.2, now, QStringLiteral("EUR"), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0,
           QStringLiteral("<Standard>")}},
+        {"GIALIS", {1}},
+        {"STORIAARTICOLO", {QStringLiteral("Clienti"), QStringLiteral("Vendita"), 1, 1}},
+        {"RICCLIART", {QStringLiteral("Vendita"), 1, 1}},
+        {"RICFORART", {QStringLiteral("Acquisto"), 1, 1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
@@ -145,7 +149,11 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
                                 QLatin1String(c.name) == QLatin1String("TROVALISTINO") ||
                                 QLatin1String(c.name) == QLatin1String("TROVAPREZZO") ||
                                 QLatin1String(c.name) == QLatin1String("ANNOMOV") ||
-                                QLatin1String(c.name) == QLatin1String("SETTACQ");
+                                QLatin1String(c.name) == QLatin1String("SETTACQ") ||
+                                QLatin1String(c.name) == QLatin1String("GIALIS") ||
+                                QLatin1String(c.name) == QLatin1String("STORIAARTICOLO") ||
+                                QLatin1String(c.name) == QLatin1String("RICCLIART") ||
+                                QLatin1String(c.name) == QLatin1String("RICFORART");
         EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
         called.insert(QLatin1String(c.name));
     }
@@ -273,6 +281,66 @@ TEST_F(ProcedureTest, OrdersCreditPurchasesAndLastSale)
         EXPECT_EQ(Main(QStringLiteral("CREDITI"), {1, c.sub, QLatin1String(c.segno)}).value(0).toDouble(),
                   c.credit)
             << c.sub << c.segno;
+}
+
+// The document form's side panel: stock per deposit and one subject's history of an article.
+TEST_F(ProcedureTest, StockPerDepositAndSubjectHistory)
+{
+    Exec(QStringLiteral("INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO, PDV) VALUES (2, 'Negozio', 'PDV2')"));
+    for (const char *row :
+         {"(1, 'Fattura', 'Clienti', 5, '2024-01-10')", "(2, 'Fattura', 'Clienti', 5, '2024-03-01')",
+          "(3, 'Fattura', 'Clienti', 6, '2024-04-01')", "(4, 'Fattura', 'Fornitori', 5, '2024-02-01')",
+          "(5, 'Preventivo', 'Clienti', 5, '2024-05-01')"})
+        Exec(QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, TIPODOC, SOGGETTO, CODICE, DATADOC) VALUES ") +
+             QLatin1String(row));
+    Movement(1, 1, "VEN", 2, 2, 3);
+    Movement(2, 2, "VEN", 2, 1, 4, 1, 2);
+    Movement(3, 3, "VEN", 2, 5, 1);
+    Movement(4, 4, "ACQ", 1, 20, 1);
+    Movement(5, 5, "VEN", 2, 9, 1, 0, 0, "N");
+    Exec(QStringLiteral(
+        "UPDATE MAGAZZINO SET UNITARIOIE = 12.5, UNITARIOIC = 15.25, SC1 = 10, DIVISA = 'USD', "
+        "VALOREOMAGGIOIE = 1 WHERE SERIEMAG = 2"));
+
+    QSqlQuery stock = m_company.varnetica->Run(QStringLiteral("SELECT RIF, GIA FROM GIALIS(?)"), {1});
+    QList<QPair<int, double>> rows;
+    while (stock.next())
+        rows.append({stock.value(0).toInt(), stock.value(1).toDouble()});
+    EXPECT_EQ(rows, (QList<QPair<int, double>>{{1, 20}, {2, -6 - 6 - 5}})) << "per deposit, in deposit order";
+    EXPECT_TRUE(Main(QStringLiteral("GIALIS"), {2}, true).isEmpty()) << "an article never moved";
+
+    const auto history = [this](const char *procedure, const char *causale, int subject,
+                                const QString &rows) {
+        QSqlQuery query = m_company.varnetica->Run(
+            QStringLiteral("select * from ") + QLatin1String(procedure) + QStringLiteral("(?, ?, ?) ") + rows,
+            {QLatin1String(causale), 1, subject});
+        QList<QVariantList> out;
+        while (query.next())
+            out.append({query.value(QStringLiteral("DATADOC")).toDate(),
+                        query.value(QStringLiteral("QUANTITA")), query.value(QStringLiteral("OMAGGIO")),
+                        query.value(QStringLiteral("VALOREIE")),
+                        query.value(QStringLiteral("PUNTOVENDITA"))});
+        return out;
+    };
+    // Customer 5's sales, newest first: the quote does not count, the supplier 5 is another subject.
+    const QList<QVariantList> sales = history("RICCLIART", "Vendita", 5, QString());
+    ASSERT_EQ(sales.size(), 2);
+    EXPECT_EQ(sales.at(0), (QVariantList{QDate(2024, 3, 1), -6.0, 2.0, 12.5, QStringLiteral("PDV2")}));
+    EXPECT_EQ(sales.at(1).at(0).toDate(), QDate(2024, 1, 10));
+    EXPECT_EQ(history("RICCLIART", "Vendita", 5, QStringLiteral("rows 1")).size(), 1);
+    EXPECT_TRUE(history("RICCLIART", "Acquisto", 5, QString()).isEmpty()) << "another kind of causale";
+    const QList<QVariantList> purchases = history("RICFORART", "Acquisto", 5, QString());
+    ASSERT_EQ(purchases.size(), 1);
+    EXPECT_EQ(purchases.at(0).at(1).toDouble(), 20.0) << "a load comes back positive";
+    EXPECT_TRUE(purchases.at(0).at(4).isNull()) << "a deposit missing from DEPOSITI";
+
+    QSqlQuery full = m_company.varnetica->Run(QStringLiteral("select * from riccliart('Vendita', 1, 5)"));
+    ASSERT_TRUE(full.next());
+    EXPECT_EQ(full.value(QStringLiteral("DIVISA")).toString(), QStringLiteral("USD"))
+        << "values in the line's currency";
+    EXPECT_EQ(full.value(QStringLiteral("VALOREIC")).toDouble(), 15.25);
+    EXPECT_EQ(full.value(QStringLiteral("SC1")).toDouble(), 10);
+    EXPECT_EQ(full.value(QStringLiteral("VALOREOMAGGIOIE")).toDouble(), 1);
 }
 
 TEST_F(ProcedureTest, BarcodeOfAKind)
