@@ -485,6 +485,7 @@ TFDocumenti::TFDocumenti(QWidget *owner)
     BuildUi();
     CollegaTotali();
     CreaRegole();
+    ColleghiFile();
     FDocumenti = this;
 }
 

@@ -211,6 +211,23 @@ public:
     documents::Prezzi *RegolePrezzi() const { return m_prezzi.get(); }
     documents::TestataDocumento *RegoleTestata() const { return m_testata.get(); }
 
+    // --- Lines from files (DocumentiFile.cpp) -----------------------------------------------------
+    void LettoreOttico1Click();        // "Lettore Ottico" F5
+    void RecuperadaFile1Click();       // "Recupera da File" Ctrl+G
+    void SalvasuFile1Click();          // "Salva su File " Ctrl+F
+    void DocumentiElettronici1Click(); // "Documenti Elettronici" F4
+    void FilediScambio1Click();        // "File di Scambio"
+    void Importa1Click();              // "Importa" Ctrl+I
+    // Reads a barcode-reader file into the lines.
+    void RecuperaFile(const QString &nomeFile);
+    // Reads an EURITMO order into the header and the lines.
+    void ImportaEuritmo(const QString &nomeFile);
+    // The file dialog of the readers: a file to open under the filters ("Nome|*.est|..."), the
+    // one chosen returned through `filtroScelto` (its index); empty when cancelled. Tests
+    // replace it.
+    static inline std::function<QString(QWidget *owner, const QString &filtri, int *filtroScelto)> ScegliFile;
+    void ColleghiFile();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -18,6 +18,7 @@
 #include "masterdata/RepSoggetti.h"
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
+#include "pos/Programmi.h"
 #include "shell/Forms.h"
 #include "shell/MaintenanceForms.h"
 #include "shell/QRConcatena.h"
@@ -53,6 +54,7 @@ int main(int argc, char *argv[])
     bookkeeping::RegisterRibaForms();
     bookkeeping::RegisterRibaReports();
     bookkeeping::RegisterScadenzeReports();
+    pos::RegisterPosForms();
     shell::RegisterMaintenanceForms();
     shell::RegisterMaintenanceReports();
     shell::RegisterForms();
