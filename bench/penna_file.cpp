@@ -69,7 +69,7 @@ struct Fixture {
         }
         main.Commit();
         dati.Puntatori->Refresh();
-        for (int righe : {200, 2000}) {
+        for (int righe : {20, 200, 2000}) {
             const QString percorso = QDir(cartella.path()).filePath(QStringLiteral("penna%1.txt").arg(righe));
             QFile f(percorso);
             f.open(QIODevice::WriteOnly);
@@ -109,7 +109,7 @@ void RecuperaFile(benchmark::State &state)
         state.ResumeTiming();
         lettore.RecuperaFile(fixture.file.value(righe));
         state.PauseTiming();
-        if (tabelle.Mov->RecordCount() != kArticoli) state.SkipWithError("lines not merged");
+        if (tabelle.Mov->RecordCount() != std::min(righe, kArticoli)) state.SkipWithError("lines not merged");
         tabelle.Chiudi(false);
         state.ResumeTiming();
     }
@@ -118,7 +118,13 @@ void RecuperaFile(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(RecuperaFile)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 3);
+// CI's quick run reads a 20- and a 200-line file: it exercises the code, the figures come from
+// the full run.
+BENCHMARK(RecuperaFile)
+    ->Arg(Quick() ? 20 : 200)
+    ->Arg(Quick() ? 200 : 2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Quick() ? 1 : 3);
 
 int main(int argc, char **argv)
 {

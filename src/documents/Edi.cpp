@@ -127,24 +127,26 @@ void LettoreEuritmo::Importa(const QString &percorso)
                                                {QStringLiteral("NAI"), 20},
                                                {QStringLiteral("DTM"), 11},
                                                {QStringLiteral("LIN"), 223}};
-    for (int i = 0; i < file.righe.size(); ++i) {
-        const QString &riga = file.righe.at(i);
-        const RecordEuritmo r = LeggiRecordEuritmo(riga);
-        file.ControllaTroncata(i, lunghezze.value(r.tipo, 0), percorso);
-        if (r.tipo == QLatin1String("BGM")) {
-            Bgm(r, i + 1);
-        } else if (r.tipo == QLatin1String("NAD")) {
-            m_consegna = r.codice;
-        } else if (r.tipo == QLatin1String("NAI")) {
-            m_fatturazione = r.codice;
-            Nai();
-        } else if (r.tipo == QLatin1String("DTM")) {
-            m_righe.RigaTesto(
-                QStringLiteral("Consegna tassativa entro il %1/%2/%3").arg(r.giorno, r.mese, r.anno));
-        } else if (r.tipo == QLatin1String("LIN")) {
-            Lin(r, i + 1);
+    m_righe.Blocco([&] {
+        for (int i = 0; i < file.righe.size(); ++i) {
+            const QString &riga = file.righe.at(i);
+            const RecordEuritmo r = LeggiRecordEuritmo(riga);
+            file.ControllaTroncata(i, lunghezze.value(r.tipo, 0), percorso);
+            if (r.tipo == QLatin1String("BGM")) {
+                Bgm(r, i + 1);
+            } else if (r.tipo == QLatin1String("NAD")) {
+                m_consegna = r.codice;
+            } else if (r.tipo == QLatin1String("NAI")) {
+                m_fatturazione = r.codice;
+                Nai();
+            } else if (r.tipo == QLatin1String("DTM")) {
+                m_righe.RigaTesto(
+                    QStringLiteral("Consegna tassativa entro il %1/%2/%3").arg(r.giorno, r.mese, r.anno));
+            } else if (r.tipo == QLatin1String("LIN")) {
+                Lin(r, i + 1);
+            }
         }
-    }
+    });
 }
 
 void LettoreEuritmo::Bgm(const RecordEuritmo &r, int numeroRiga)
@@ -266,48 +268,51 @@ void LettoreDocumenti::Importa(const QString &percorso)
     const DocumentoPrezzi &documento = m_righe.prezzi.documento;
     db::Table &mov = *m_righe.tabelle.Mov;
     int letti = 0;
-    for (int i = 0; i < file.righe.size(); ++i) {
-        const QString &riga = file.righe.at(i);
-        if (riga.trimmed().isEmpty()) continue;
-        file.ControllaTroncata(i, testo ? 74 : 22, percorso);
-        const RigaDocumentoTesto r = testo ? LeggiRigaDocumento(riga) : LeggiRigaCocedi(riga);
-        std::optional<QVariantHash> codice;
-        if (!r.ean.isEmpty())
-            codice = m_righe.CodiceFornitore(QStringLiteral("id_for"), r.ean, QStringLiteral("EAN"));
-        if (!codice && !r.codice.isEmpty())
-            codice =
-                m_righe.CodiceFornitore(QStringLiteral("id_for"), r.codice, QString(), documento.soggetto);
-        if (mov.State() != db::DataSetState::Browse) mov.Post();
-        mov.Append();
-        F(mov, "Prodotto").SetAsString(r.codice);
-        std::optional<QVariantHash> articolo;
-        if (codice) {
-            const int codArt = codice->value(QStringLiteral("COD_ART")).toInt();
-            F(mov, "CodiceArticolo").SetAsInteger(codArt);
-            F(mov, "CodiceProdotto").SetAsInteger(codice->value(QStringLiteral("COD_ALT")).toInt());
-            articolo = m_righe.Articolo(codArt);
-            F(mov, "Colli").SetAsInteger(1);
-            F(mov, "Confezione").SetAsFloat(r.quantita);
-            if (articolo) {
-                m_righe.DatiArticolo(*articolo);
-                if (!testo)
-                    F(mov, "Confezione")
-                        .SetAsFloat(r.quantita * articolo->value(QStringLiteral("CONFEZIONE")).toDouble());
+    m_righe.Blocco([&] {
+        for (int i = 0; i < file.righe.size(); ++i) {
+            const QString &riga = file.righe.at(i);
+            if (riga.trimmed().isEmpty()) continue;
+            file.ControllaTroncata(i, testo ? 74 : 22, percorso);
+            const RigaDocumentoTesto r = testo ? LeggiRigaDocumento(riga) : LeggiRigaCocedi(riga);
+            std::optional<QVariantHash> codice;
+            if (!r.ean.isEmpty())
+                codice = m_righe.CodiceFornitore(QStringLiteral("id_for"), r.ean, QStringLiteral("EAN"));
+            if (!codice && !r.codice.isEmpty())
+                codice = m_righe.CodiceFornitore(QStringLiteral("id_for"), r.codice, QString(),
+                                                 documento.soggetto);
+            if (mov.State() != db::DataSetState::Browse) mov.Post();
+            mov.Append();
+            F(mov, "Prodotto").SetAsString(r.codice);
+            std::optional<QVariantHash> articolo;
+            if (codice) {
+                const int codArt = codice->value(QStringLiteral("COD_ART")).toInt();
+                F(mov, "CodiceArticolo").SetAsInteger(codArt);
+                F(mov, "CodiceProdotto").SetAsInteger(codice->value(QStringLiteral("COD_ALT")).toInt());
+                articolo = m_righe.Articolo(codArt);
+                F(mov, "Colli").SetAsInteger(1);
+                F(mov, "Confezione").SetAsFloat(r.quantita);
+                if (articolo) {
+                    m_righe.DatiArticolo(*articolo);
+                    if (!testo)
+                        F(mov, "Confezione")
+                            .SetAsFloat(r.quantita *
+                                        articolo->value(QStringLiteral("CONFEZIONE")).toDouble());
+                }
+            } else {
+                F(mov, "CodiceArticolo").SetAsInteger(0);
+                F(mov, "CodiceProdotto").SetAsInteger(0);
+                F(mov, "Descrizione").SetAsString(QString(kCodiceNonTrovato + r.codice).left(40));
+                F(mov, "Colli").SetAsInteger(1);
+                F(mov, "Confezione").SetAsFloat(r.quantita);
             }
-        } else {
-            F(mov, "CodiceArticolo").SetAsInteger(0);
-            F(mov, "CodiceProdotto").SetAsInteger(0);
-            F(mov, "Descrizione").SetAsString(QString(kCodiceNonTrovato + r.codice).left(40));
-            F(mov, "Colli").SetAsInteger(1);
-            F(mov, "Confezione").SetAsFloat(r.quantita);
+            double prezzo = r.prezzo;
+            if (articolo && documento.Acquisto() && prezzo == 0)
+                prezzo = m_righe.prezzi.UltimoCostoAcquisti(F(mov, "CodiceArticolo").AsInteger());
+            m_righe.PrezzoIE(prezzo);
+            mov.Post();
+            if (Avanzamento) Avanzamento(++letti);
         }
-        double prezzo = r.prezzo;
-        if (articolo && documento.Acquisto() && prezzo == 0)
-            prezzo = m_righe.prezzi.UltimoCostoAcquisti(F(mov, "CodiceArticolo").AsInteger());
-        m_righe.PrezzoIE(prezzo);
-        mov.Post();
-        if (Avanzamento) Avanzamento(++letti);
-    }
+    });
 }
 
 } // namespace documents

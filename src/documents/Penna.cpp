@@ -126,6 +126,18 @@ bool RigheDaFile::VaiArticolo(int codArt)
     return false;
 }
 
+void RigheDaFile::Blocco(const std::function<void()> &lettura)
+{
+    db::Transaction scrittura(*tabelle.Mov->GetDatabase());
+    try {
+        lettura();
+    } catch (...) {
+        scrittura.Commit();
+        throw;
+    }
+    scrittura.Commit();
+}
+
 void RigheDaFile::PrezzoIE(double prezzo)
 {
     db::Table &mov = *tabelle.Mov;
@@ -290,19 +302,21 @@ QStringList LettorePenna::RecuperaFile(const QString &percorso)
                                      .toStdString());
     QStringList avvisi;
     int letti = 0;
-    while (!file.atEnd()) {
-        QByteArray riga = file.readLine();
-        if (riga.isEmpty() && file.error() != QFileDevice::NoError)
-            throw std::runtime_error(QStringLiteral("Errore di lettura del file %1: %2")
-                                         .arg(percorso, file.errorString())
-                                         .toStdString());
-        while (riga.endsWith('\n') || riga.endsWith('\r'))
-            riga.chop(1);
-        const QString testo = QString::fromLatin1(riga);
-        if (testo.trimmed().isEmpty()) continue;
-        Leggi(testo, avvisi);
-        if (Avanzamento) Avanzamento(++letti, testo);
-    }
+    m_righe.Blocco([&] {
+        while (!file.atEnd()) {
+            QByteArray riga = file.readLine();
+            if (riga.isEmpty() && file.error() != QFileDevice::NoError)
+                throw std::runtime_error(QStringLiteral("Errore di lettura del file %1: %2")
+                                             .arg(percorso, file.errorString())
+                                             .toStdString());
+            while (riga.endsWith('\n') || riga.endsWith('\r'))
+                riga.chop(1);
+            const QString testo = QString::fromLatin1(riga);
+            if (testo.trimmed().isEmpty()) continue;
+            Leggi(testo, avvisi);
+            if (Avanzamento) Avanzamento(++letti, testo);
+        }
+    });
     return avvisi;
 }
 

@@ -52,6 +52,10 @@ public:
     void RigaNonTrovata(const QString &codice, double quantita);
     // The current line on the visible line of the article (true), else on a new appended one.
     bool VaiArticolo(int codArt);
+    // Runs a whole reading with its line writes grouped in one transaction of the local store
+    // (one write to disk instead of one per line). It is committed also when the reading fails,
+    // so that the lines read before stay.
+    void Blocco(const std::function<void()> &lettura);
     // The price without VAT of the current line; with "Prezzi iva compresa" the saving rule
     // works from the price with VAT, so that one follows.
     void PrezzoIE(double prezzo);
