@@ -555,6 +555,7 @@ TFDocumenti::TFDocumenti(QWidget *owner)
     CreaRegole();
     CollegaRiferimenti();
     CreaPannello();
+    ColleghiFile();
     FDocumenti = this;
 }
 

@@ -321,6 +321,22 @@ public:
     void CreaPannello();
     documents::FacciaPannello m_faccia{}; // hidden
     bool m_pannelloInAttesa = false;
+    // --- Lines from files (DocumentiFile.cpp) -----------------------------------------------------
+    void LettoreOttico1Click();        // "Lettore Ottico" F5
+    void RecuperadaFile1Click();       // "Recupera da File" Ctrl+G
+    void SalvasuFile1Click();          // "Salva su File " Ctrl+F
+    void DocumentiElettronici1Click(); // "Documenti Elettronici" F4
+    void FilediScambio1Click();        // "File di Scambio"
+    void Importa1Click();              // "Importa" Ctrl+I
+    // Reads a barcode-reader file into the lines.
+    void RecuperaFile(const QString &nomeFile);
+    // Reads an EURITMO order into the header and the lines.
+    void ImportaEuritmo(const QString &nomeFile);
+    // The file dialog of the readers: a file to open under the filters ("Nome|*.est|..."), the
+    // one chosen returned through `filtroScelto` (its index); empty when cancelled. Tests
+    // replace it.
+    static inline std::function<QString(QWidget *owner, const QString &filtri, int *filtroScelto)> ScegliFile;
+    void ColleghiFile();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -19,6 +19,7 @@
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
 #include "printing/ReportCodes.h"
+#include "pos/Programmi.h"
 #include "shell/Forms.h"
 #include "shell/MaintenanceForms.h"
 #include "shell/QRConcatena.h"
@@ -55,6 +56,7 @@ int main(int argc, char *argv[])
     bookkeeping::RegisterRibaForms();
     bookkeeping::RegisterRibaReports();
     bookkeeping::RegisterScadenzeReports();
+    pos::RegisterPosForms();
     shell::RegisterMaintenanceForms();
     shell::RegisterMaintenanceReports();
     shell::RegisterForms();

@@ -1,0 +1,318 @@
+#include "documents/Edi.h"
+
+#include "app/Settings.h"
+#include "documents/Letture.h"
+#include "documents/Penna.h"
+#include "documents/Prezzi.h"
+#include "documents/Tabelle.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace documents {
+
+const QString kErroreCaricamento = QStringLiteral("Errore durante il caricamento. Procedura interrotta.");
+
+namespace {
+
+db::Field &F(db::Table &table, const char *name)
+{
+    return table.FieldByName(QLatin1String(name));
+}
+
+// Positions a to b, 1-based and both included; what exists of them on a short line.
+QString Campo(const QString &riga, int a, int b)
+{
+    return riga.mid(a - 1, b - a + 1);
+}
+
+// A whole number, 0 when the text is not one.
+qint64 Intero(const QString &testo)
+{
+    bool ok = false;
+    const qint64 n = testo.trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+QString Nome(const QString &percorso)
+{
+    return QFileInfo(percorso).fileName();
+}
+
+} // namespace
+
+// --- Text files -----------------------------------------------------------------------------------
+
+FileTesto LeggiFileTesto(const QString &percorso)
+{
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ErroreCaricamento(QStringLiteral("Impossibile aprire il file %1: %2")
+                                    .arg(percorso, file.errorString())
+                                    .toStdString());
+    const QByteArray dati = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw ErroreCaricamento(QStringLiteral("Errore di lettura del file %1: %2")
+                                    .arg(percorso, file.errorString())
+                                    .toStdString());
+    FileTesto testo;
+    QList<QByteArray> righe = dati.split('\n');
+    // A final line end leaves one empty piece behind it.
+    if (!righe.isEmpty() && righe.last().isEmpty())
+        righe.removeLast();
+    else
+        testo.ultimaIntera = righe.isEmpty();
+    for (QByteArray &riga : righe) {
+        if (riga.endsWith('\r')) riga.chop(1);
+        testo.righe << QString::fromLatin1(riga);
+    }
+    return testo;
+}
+
+void FileTesto::ControllaTroncata(int i, int lunghezza, const QString &percorso) const
+{
+    if (i == righe.size() - 1 && !ultimaIntera && righe.at(i).length() < lunghezza)
+        throw ErroreCaricamento(QStringLiteral("Il file %1 è incompleto: il rigo %2 è interrotto.")
+                                    .arg(percorso)
+                                    .arg(i + 1)
+                                    .toStdString());
+}
+
+// --- EURITMO orders -------------------------------------------------------------------------------
+
+RecordEuritmo LeggiRecordEuritmo(const QString &riga)
+{
+    RecordEuritmo r;
+    r.tipo = riga.left(3);
+    if (r.tipo == QLatin1String("BGM")) {
+        r.tipoMessaggio = Campo(riga, 110, 115).trimmed();
+        r.numeroLungo = Campo(riga, 116, 125);
+        r.numero = int(Intero(Campo(riga, 120, 125)));
+        r.anno = Campo(riga, 151, 154);
+        r.mese = Campo(riga, 155, 156);
+        r.giorno = Campo(riga, 157, 158);
+    } else if (r.tipo == QLatin1String("NAD") || r.tipo == QLatin1String("NAI")) {
+        r.codice = Campo(riga, 4, 20).trimmed();
+    } else if (r.tipo == QLatin1String("DTM")) {
+        r.anno = Campo(riga, 4, 7);
+        r.mese = Campo(riga, 8, 9);
+        r.giorno = Campo(riga, 10, 11);
+    } else if (r.tipo == QLatin1String("LIN")) {
+        r.ean = Campo(riga, 48, 62).trimmed();
+        r.colli = int(Intero(Campo(riga, 191, 202)));
+        r.prezzoCollo = Intero(Campo(riga, 209, 223)) / 1000.0;
+    }
+    return r;
+}
+
+QDate DataEuritmo(const QString &anno, const QString &mese, const QString &giorno)
+{
+    bool a = false, m = false, g = false;
+    const QDate data(anno.toInt(&a), mese.toInt(&m), giorno.toInt(&g));
+    return a && m && g ? data : QDate();
+}
+
+LettoreEuritmo::LettoreEuritmo(RigheDaFile &righe) : m_righe(righe) {}
+
+void LettoreEuritmo::Importa(const QString &percorso)
+{
+    m_percorso = percorso;
+    m_consegna.clear();
+    m_fatturazione.clear();
+    const FileTesto file = LeggiFileTesto(percorso);
+    static const QHash<QString, int> lunghezze{{QStringLiteral("BGM"), 158},
+                                               {QStringLiteral("NAD"), 20},
+                                               {QStringLiteral("NAI"), 20},
+                                               {QStringLiteral("DTM"), 11},
+                                               {QStringLiteral("LIN"), 223}};
+    m_righe.Blocco([&] {
+        for (int i = 0; i < file.righe.size(); ++i) {
+            const QString &riga = file.righe.at(i);
+            const RecordEuritmo r = LeggiRecordEuritmo(riga);
+            file.ControllaTroncata(i, lunghezze.value(r.tipo, 0), percorso);
+            if (r.tipo == QLatin1String("BGM")) {
+                Bgm(r, i + 1);
+            } else if (r.tipo == QLatin1String("NAD")) {
+                m_consegna = r.codice;
+            } else if (r.tipo == QLatin1String("NAI")) {
+                m_fatturazione = r.codice;
+                Nai();
+            } else if (r.tipo == QLatin1String("DTM")) {
+                m_righe.RigaTesto(
+                    QStringLiteral("Consegna tassativa entro il %1/%2/%3").arg(r.giorno, r.mese, r.anno));
+            } else if (r.tipo == QLatin1String("LIN")) {
+                Lin(r, i + 1);
+            }
+        }
+    });
+}
+
+void LettoreEuritmo::Bgm(const RecordEuritmo &r, int numeroRiga)
+{
+    const QDate data = DataEuritmo(r.anno, r.mese, r.giorno);
+    if (!data.isValid())
+        throw ErroreCaricamento(QStringLiteral("Data dell'ordine non valida al rigo %1 del file %2: %3/%4/%5")
+                                    .arg(numeroRiga)
+                                    .arg(Nome(m_percorso), r.giorno, r.mese, r.anno)
+                                    .toStdString());
+    db::Table &testata = *m_righe.tabelle.Int;
+    if (r.tipoMessaggio == QLatin1String("ORDERS")) {
+        testata.CheckBrowseMode();
+        if (testata.IsEmpty())
+            testata.Append();
+        else
+            testata.Edit();
+        F(testata, "Documento").SetAsString(app::Setting(QStringLiteral("MODELLOIMP")).trimmed());
+        testata.Post();
+        if (ModelloScelto) ModelloScelto(app::Setting(QStringLiteral("MODELLOIMP")).trimmed());
+    }
+    testata.CheckBrowseMode();
+    if (testata.IsEmpty())
+        testata.Append();
+    else
+        testata.Edit();
+    F(testata, "Numero").SetAsInteger(r.numero);
+    F(testata, "Data").SetValue(data);
+    testata.Post();
+    m_righe.RigaTesto(
+        QStringLiteral("Ordine n. %1 del %2/%3/%4").arg(r.numeroLungo, r.giorno, r.mese, r.anno));
+}
+
+void LettoreEuritmo::Nai()
+{
+    const auto destinazione = LeggiRiga(
+        m_righe.main, QStringLiteral("select * from destinazioni where euritmo_cons=? and euritmo_fatt=?"),
+        {m_consegna, m_fatturazione});
+    if (!destinazione || destinazione->value(QStringLiteral("COD_CLI")).toInt() <= 0) return;
+    const auto valore = [&](const char *colonna) { return destinazione->value(QLatin1String(colonna)); };
+    db::Table &testata = *m_righe.tabelle.Int;
+    testata.CheckBrowseMode();
+    if (testata.IsEmpty())
+        testata.Append();
+    else
+        testata.Edit();
+    F(testata, "DestinazioneDiversa").SetAsBoolean(true);
+    F(testata, "Codice").SetAsInteger(valore("COD_CLI").toInt());
+    F(testata, "DestinazioneMerce").SetAsString(valore("NOMINATIVO").toString());
+    F(testata, "DestinazioneIndirizzo").SetAsString(valore("INDIRIZZO").toString());
+    F(testata, "DestinazioneCap").SetAsString(valore("CAP").toString());
+    F(testata, "DestinazioneCitta").SetAsString(valore("CITTA").toString());
+    F(testata, "DestinazioneProv").SetAsString(valore("PROV").toString());
+    F(testata, "PuntoVendita").SetAsString(valore("ID_CLI").toString());
+    if (valore("COD_AGE").toInt() > 0) F(testata, "Agente").SetAsInteger(valore("COD_AGE").toInt());
+    testata.Post();
+}
+
+void LettoreEuritmo::Lin(const RecordEuritmo &r, int numeroRiga)
+{
+    const auto codice = m_righe.CodiceFornitore(QStringLiteral("id_for"), r.ean, QStringLiteral("EAN"));
+    if (!codice) return;
+    const int codArt = codice->value(QStringLiteral("COD_ART")).toInt();
+    const auto articolo = m_righe.Articolo(codArt);
+    if (!articolo) return;
+    const double confezione = articolo->value(QStringLiteral("CONFEZIONE")).toDouble();
+    if (confezione == 0)
+        throw ErroreCaricamento(
+            QStringLiteral("Confezione dell'articolo %1 uguale a zero al rigo %2 del file %3")
+                .arg(articolo->value(QStringLiteral("ID_ART")).toString().trimmed())
+                .arg(numeroRiga)
+                .arg(Nome(m_percorso))
+                .toStdString());
+    db::Table &mov = *m_righe.tabelle.Mov;
+    if (mov.State() != db::DataSetState::Browse) mov.Post();
+    mov.Append();
+    F(mov, "Prodotto").SetAsString(articolo->value(QStringLiteral("ID_ART")).toString().trimmed());
+    F(mov, "CodiceArticolo").SetAsInteger(codArt);
+    F(mov, "CodiceProdotto").SetAsInteger(codice->value(QStringLiteral("COD_ALT")).toInt());
+    F(mov, "Colli").SetAsInteger(r.colli);
+    F(mov, "Confezione").SetAsFloat(confezione);
+    m_righe.DatiArticolo(*articolo);
+    m_righe.PrezzoIE(r.prezzoCollo / confezione);
+    mov.Post();
+}
+
+// --- CO.CE.DI. orders and text documents ----------------------------------------------------
+
+bool DocumentoTesto(const QString &nomeFile)
+{
+    return QFileInfo(nomeFile).fileName().right(3).compare(QLatin1String("DOC"), Qt::CaseInsensitive) == 0;
+}
+
+RigaDocumentoTesto LeggiRigaCocedi(const QString &riga)
+{
+    RigaDocumentoTesto r;
+    r.codice = Campo(riga, 6, 18).trimmed();
+    r.ean = r.codice;
+    r.quantita = int(Intero(Campo(riga, 19, 22)));
+    return r;
+}
+
+RigaDocumentoTesto LeggiRigaDocumento(const QString &riga)
+{
+    RigaDocumentoTesto r;
+    r.codice = Campo(riga, 9, 23).trimmed();
+    r.ean = Campo(riga, 24, 36).trimmed();
+    r.quantita = int(Intero(Campo(riga, 58, 63)));
+    r.prezzo = Intero(Campo(riga, 67, 74)) / 100.0;
+    return r;
+}
+
+LettoreDocumenti::LettoreDocumenti(RigheDaFile &righe) : m_righe(righe) {}
+
+void LettoreDocumenti::Importa(const QString &percorso)
+{
+    const bool testo = DocumentoTesto(percorso);
+    const FileTesto file = LeggiFileTesto(percorso);
+    const DocumentoPrezzi &documento = m_righe.prezzi.documento;
+    db::Table &mov = *m_righe.tabelle.Mov;
+    int letti = 0;
+    m_righe.Blocco([&] {
+        for (int i = 0; i < file.righe.size(); ++i) {
+            const QString &riga = file.righe.at(i);
+            if (riga.trimmed().isEmpty()) continue;
+            file.ControllaTroncata(i, testo ? 74 : 22, percorso);
+            const RigaDocumentoTesto r = testo ? LeggiRigaDocumento(riga) : LeggiRigaCocedi(riga);
+            std::optional<QVariantHash> codice;
+            if (!r.ean.isEmpty())
+                codice = m_righe.CodiceFornitore(QStringLiteral("id_for"), r.ean, QStringLiteral("EAN"));
+            if (!codice && !r.codice.isEmpty())
+                codice = m_righe.CodiceFornitore(QStringLiteral("id_for"), r.codice, QString(),
+                                                 documento.soggetto);
+            if (mov.State() != db::DataSetState::Browse) mov.Post();
+            mov.Append();
+            F(mov, "Prodotto").SetAsString(r.codice);
+            std::optional<QVariantHash> articolo;
+            if (codice) {
+                const int codArt = codice->value(QStringLiteral("COD_ART")).toInt();
+                F(mov, "CodiceArticolo").SetAsInteger(codArt);
+                F(mov, "CodiceProdotto").SetAsInteger(codice->value(QStringLiteral("COD_ALT")).toInt());
+                articolo = m_righe.Articolo(codArt);
+                F(mov, "Colli").SetAsInteger(1);
+                F(mov, "Confezione").SetAsFloat(r.quantita);
+                if (articolo) {
+                    m_righe.DatiArticolo(*articolo);
+                    if (!testo)
+                        F(mov, "Confezione")
+                            .SetAsFloat(r.quantita *
+                                        articolo->value(QStringLiteral("CONFEZIONE")).toDouble());
+                }
+            } else {
+                F(mov, "CodiceArticolo").SetAsInteger(0);
+                F(mov, "CodiceProdotto").SetAsInteger(0);
+                F(mov, "Descrizione").SetAsString(QString(kCodiceNonTrovato + r.codice).left(40));
+                F(mov, "Colli").SetAsInteger(1);
+                F(mov, "Confezione").SetAsFloat(r.quantita);
+            }
+            double prezzo = r.prezzo;
+            if (articolo && documento.Acquisto() && prezzo == 0)
+                prezzo = m_righe.prezzi.UltimoCostoAcquisti(F(mov, "CodiceArticolo").AsInteger());
+            m_righe.PrezzoIE(prezzo);
+            mov.Post();
+            if (Avanzamento) Avanzamento(++letti);
+        }
+    });
+}
+
+} // namespace documents

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <stdexcept>
+
+namespace documents {
+
+class RigheDaFile;
+
+// Shown when a file read into the lines cannot be read to its end.
+extern const QString kErroreCaricamento;
+
+// A file read into the lines that cannot be read to its end: the reason names the file (and
+// the line). The lines read before stay.
+class ErroreCaricamento : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The lines of a single-byte text file, without their ends. `ultimaIntera` says whether the
+// last line has its end: a last line without it that is shorter than its record was cut in
+// transfer. Throws ErroreCaricamento naming the file when it cannot be read.
+struct FileTesto {
+    QStringList righe;
+    bool ultimaIntera = true;
+    // Throws ErroreCaricamento when line `i` (0-based) is the last one, lacks its end and is
+    // shorter than `lunghezza`.
+    void ControllaTroncata(int i, int lunghezza, const QString &percorso) const;
+};
+FileTesto LeggiFileTesto(const QString &percorso);
+
+// --- EURITMO orders -------------------------------------------------------------------------------
+
+// A record of an EURITMO ORDERS message, cut at its positions (1-based, both ends included).
+// Fields past the end of a short line are what exists of them.
+struct RecordEuritmo {
+    QString tipo; // "BGM", "NAD", "NAI", "DTM", "LIN", or any other kind (ignored)
+    // BGM
+    QString tipoMessaggio, numeroLungo;
+    int numero = 0;
+    QString anno, mese, giorno;
+    // NAD, NAI: the consignee and invoicee codes (trimmed)
+    QString codice;
+    // LIN
+    QString ean;
+    int colli = 0;
+    double prezzoCollo = 0; // three implied decimals
+};
+RecordEuritmo LeggiRecordEuritmo(const QString &riga);
+// The date of day, month and year texts, whatever the workstation's locale; an invalid date is
+// not valid.
+QDate DataEuritmo(const QString &anno, const QString &mese, const QString &giorno);
+
+// Reads an EURITMO order into the header and the lines of a document. No price rule runs.
+class LettoreEuritmo {
+public:
+    explicit LettoreEuritmo(RigheDaFile &righe);
+    // A BGM of an "ORDERS" message sets the model of customer commitments: the form applies it
+    // (with the header posted) before the number and date are written.
+    std::function<void(const QString &modello)> ModelloScelto;
+    // Throws ErroreCaricamento (unreadable file, bad order date, package size of 0).
+    void Importa(const QString &percorso);
+
+private:
+    void Bgm(const RecordEuritmo &r, int numeroRiga);
+    void Nai();
+    void Lin(const RecordEuritmo &r, int numeroRiga);
+    RigheDaFile &m_righe;
+    QString m_percorso;
+    QString m_consegna, m_fatturazione;
+};
+
+// --- CO.CE.DI. orders and text documents ----------------------------------------------------
+
+// One article of a CO.CE.DI. order or of a text document file.
+struct RigaDocumentoTesto {
+    QString codice; // the sender's code (trimmed)
+    QString ean;    // trimmed
+    int quantita = 0;
+    double prezzo = 0;
+};
+// A name whose last three characters are "DOC" in any case is a text document file; any other
+// a CO.CE.DI. order file.
+bool DocumentoTesto(const QString &nomeFile);
+RigaDocumentoTesto LeggiRigaCocedi(const QString &riga);
+RigaDocumentoTesto LeggiRigaDocumento(const QString &riga);
+
+// Reads a CO.CE.DI. order or a text document file into the lines; the layout is chosen by the
+// file name.
+class LettoreDocumenti {
+public:
+    explicit LettoreDocumenti(RigheDaFile &righe);
+    std::function<void(int)> Avanzamento; // lines read
+    // Throws ErroreCaricamento.
+    void Importa(const QString &percorso);
+
+private:
+    RigheDaFile &m_righe;
+};
+
+} // namespace documents

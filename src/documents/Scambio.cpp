@@ -1,0 +1,169 @@
+#include "documents/Scambio.h"
+
+#include "app/Settings.h"
+#include "documents/Edi.h"
+#include "documents/Letture.h"
+#include "documents/Penna.h"
+#include "documents/Prezzi.h"
+#include "documents/RigheDocumento.h"
+#include "documents/Tabelle.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/io/TabellaFile.h"
+
+#include <QDir>
+
+namespace documents {
+
+namespace {
+
+db::Field &F(db::Table &table, const char *name)
+{
+    return table.FieldByName(QLatin1String(name));
+}
+
+} // namespace
+
+// --- Exchange files -------------------------------------------------------------------------------
+
+RigaScambio LeggiRigaScambio(const QString &riga)
+{
+    RigaScambio r;
+    r.codice = riga.left(20).trimmed();
+    bool ok = false;
+    const qint64 centesimi = riga.mid(20, 10).trimmed().toLongLong(&ok);
+    r.quantita = ok ? centesimi / 100.0 : 0;
+    return r;
+}
+
+LettoreScambio::LettoreScambio(RigheDaFile &righe) : m_righe(righe) {}
+
+void LettoreScambio::Importa(const QString &percorso)
+{
+    const FileTesto file = LeggiFileTesto(percorso);
+    const bool soloTotale = m_righe.righe.opzioni.soloTotaleQuantita;
+    db::Table &mov = *m_righe.tabelle.Mov;
+    int letti = 0;
+    m_righe.Blocco([&] {
+        for (int i = 0; i < file.righe.size(); ++i) {
+            const QString &riga = file.righe.at(i);
+            if (riga.trimmed().isEmpty()) continue;
+            file.ControllaTroncata(i, 30, percorso);
+            const RigaScambio r = LeggiRigaScambio(riga);
+            const auto codArt = m_righe.main.SelectValue(
+                QStringLiteral("select first 1 cod_art from articoli where id_art=?"), {r.codice});
+            std::optional<QVariantHash> articolo, codice;
+            if (!codArt.isNull()) {
+                articolo = m_righe.Articolo(codArt.toInt());
+                codice = m_righe.CodiceFornitore(QStringLiteral("cod_art"), codArt.toInt());
+            }
+            if (mov.State() != db::DataSetState::Browse) mov.Post();
+            mov.Append();
+            const bool trovato = articolo && codice;
+            if (trovato) {
+                F(mov, "Prodotto").SetAsString(r.codice);
+                F(mov, "CodiceArticolo").SetAsInteger(codArt.toInt());
+                F(mov, "CodiceProdotto").SetAsInteger(codice->value(QStringLiteral("COD_ALT")).toInt());
+                m_righe.DatiArticolo(*articolo);
+            } else {
+                F(mov, "CodiceArticolo").SetAsInteger(0);
+                F(mov, "CodiceProdotto").SetAsInteger(0);
+                F(mov, "Descrizione").SetAsString(QString(kCodiceNonTrovato + r.codice).left(40));
+            }
+            if (soloTotale) {
+                F(mov, "Colli").SetAsInteger(1);
+                F(mov, "ColliOmaggio").SetAsInteger(1);
+                F(mov, "Confezione").SetAsFloat(0);
+                F(mov, "ConfezioneOmaggio").SetAsFloat(0);
+            } else {
+                const double confezione =
+                    r.quantita > 0 ? r.quantita
+                                   : (trovato ? articolo->value(QStringLiteral("CONFEZIONE")).toDouble() : 0);
+                F(mov, "Colli").SetAsInteger(0);
+                F(mov, "ColliOmaggio").SetAsInteger(0);
+                F(mov, "Confezione").SetAsFloat(confezione);
+                F(mov, "ConfezioneOmaggio").SetAsFloat(confezione);
+            }
+            m_righe.PrezzoIE(0);
+            mov.Post();
+            if (Avanzamento) Avanzamento(++letti);
+        }
+    });
+}
+
+// --- Update-packet documents --------------------------------------------------------------------
+
+QString CartellaDownload()
+{
+    return app::SettingYes(QStringLiteral("MODEMGESTIONEREMOTA"))
+               ? app::Setting(QStringLiteral("GRUPPODOWNLOAD"))
+               : app::Setting(QStringLiteral("MODEMDOWNLOAD"));
+}
+
+QHash<QString, double> GiacenzeDepositario(RigheDaFile &righe, int depositario)
+{
+    QHash<QString, double> giacenze;
+    const QList<QVariantHash> rows = LeggiRighe(
+        righe.main,
+        QStringLiteral(
+            "select a.id_art, sum(m.colli*m.confezione*c.moltiplicatore*-1) as giacenza from articoli "
+            "a, magazzino m, fatture f, codmag c where f.depositario=? and f.serieprima=m.serieprima "
+            "and m.codicearticolo=a.cod_art and m.id_mag=c.id_mag group by a.id_art"),
+        {depositario});
+    for (const QVariantHash &row : rows)
+        giacenze.insert(row.value(QStringLiteral("ID_ART")).toString().trimmed(),
+                        row.value(QStringLiteral("GIACENZA")).toDouble());
+    return giacenze;
+}
+
+LettoreTxDoc::LettoreTxDoc(RigheDaFile &righe) : m_righe(righe) {}
+
+void LettoreTxDoc::Importa(const QString &cartella)
+{
+    const QString percorso = QDir(cartella).filePath(QStringLiteral("TxDoc.db"));
+    const QList<QVariantList> righe =
+        io::LeggiTabellaFile(percorso, {QStringLiteral("Id_Art"), QStringLiteral("Quantita")});
+    QHash<QString, double> giacenze;
+    if (contoDeposito) giacenze = GiacenzeDepositario(m_righe, m_righe.prezzi.documento.soggetto);
+    db::Table &mov = *m_righe.tabelle.Mov;
+    int fatte = 0;
+    m_righe.Blocco([&] {
+        for (const QVariantList &riga : righe) {
+            const QString codice = riga.value(0).toString().trimmed();
+            const double quantita = riga.value(1).toDouble();
+            const bool presa =
+                !contoDeposito || (giacenze.contains(codice) && giacenze.value(codice) >= quantita);
+            if (presa) {
+                const QVariant codArt = m_righe.main.SelectValue(
+                    QStringLiteral("select first 1 cod_art from articoli where id_art=?"), {codice});
+                if (codArt.isNull()) {
+                    m_righe.RigaNonTrovata(codice, quantita);
+                } else {
+                    const int articoloCodice = codArt.toInt();
+                    const auto articolo = m_righe.Articolo(articoloCodice);
+                    const auto fornitore = m_righe.CodiceFornitore(QStringLiteral("cod_art"), articoloCodice);
+                    const int codAlt = fornitore ? fornitore->value(QStringLiteral("COD_ALT")).toInt() : 0;
+                    m_righe.VaiArticolo(articoloCodice);
+                    const int rigo = F(mov, "Rigo").AsInteger();
+                    const double precedente = F(mov, "Confezione").AsFloat();
+                    if (valorizza) {
+                        m_righe.prezzi.LavorazioneArticolo(articoloCodice, codAlt, false);
+                        m_righe.righe.VaiARigo(rigo);
+                        if (mov.State() == db::DataSetState::Browse) mov.Edit();
+                    } else {
+                        F(mov, "CodiceArticolo").SetAsInteger(articoloCodice);
+                        F(mov, "CodiceProdotto").SetAsInteger(codAlt);
+                        if (articolo) m_righe.DatiArticolo(*articolo);
+                    }
+                    F(mov, "Prodotto").SetAsString(codice);
+                    F(mov, "Colli").SetAsInteger(1);
+                    F(mov, "Confezione").SetAsFloat(precedente + quantita);
+                    mov.Post();
+                }
+            }
+            if (Avanzamento) Avanzamento(++fatte, int(righe.size()));
+        }
+    });
+}
+
+} // namespace documents
