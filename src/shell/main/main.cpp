@@ -4,6 +4,7 @@
 #include "bookkeeping/Registration.h"
 #include "bookkeeping/RibaRegistrazione.h"
 #include "bookkeeping/RepSca.h"
+#include "bookkeeping/PartitariRegistra.h"
 #include "documents/DocumentForms.h"
 #include "masterdata/Anagrafiche.h"
 #include "masterdata/Articoli.h"
@@ -53,6 +54,7 @@ int main(int argc, char *argv[])
     bookkeeping::RegisterRibaForms();
     bookkeeping::RegisterRibaReports();
     bookkeeping::RegisterScadenzeReports();
+    bookkeeping::RegisterPartitariForms();
     shell::RegisterMaintenanceForms();
     shell::RegisterMaintenanceReports();
     shell::RegisterForms();
