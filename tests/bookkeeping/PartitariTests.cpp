@@ -20,6 +20,7 @@
 #include "platform/report/Prepared.h"
 #include "platform/report/Printing.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/Imposta.h"
@@ -315,6 +316,16 @@ TEST_F(PartitariTest, DetailsOpenTheJournalWhoseClosingEmptiesTheView)
     EXPECT_EQ(journal->Movimento->MovimentoCorrente, Generale(101));
     EXPECT_FALSE(form->Query1->Active());
     EXPECT_TRUE(journal->ChiudiDopoRegistrazione);
+    // A double-click on a line of the journal opens that line's ledger, owned by the journal.
+    ASSERT_FALSE(journal->Movimento->Table2->IsEmpty());
+    journal->Movimento->Table2->First();
+    const int mastro = journal->Movimento->Table2->FieldByName(QStringLiteral("COD_MAS")).AsInteger();
+    const int conto = journal->Movimento->Table2->FieldByName(QStringLiteral("COD_SUB")).AsInteger();
+    journal->DBGrid1->doubleClicked(journal->DBGrid1->model()->index(0, 2));
+    const auto ledgers = journal->findChildren<TFPartitari *>();
+    ASSERT_EQ(ledgers.size(), 1);
+    EXPECT_EQ(ledgers.at(0)->DBLookupComboBox3->KeyValue().toInt(), mastro);
+    EXPECT_EQ(ledgers.at(0)->DBLookupComboBox1->KeyValue().toInt(), conto);
     form->EseguiQuery();
     ASSERT_TRUE(form->Query1->Active());
     journal->close();
