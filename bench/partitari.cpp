@@ -1,8 +1,8 @@
 // Loading the ledger of one account (bookkeeping::Partitario: the lines of the period with their
 // calculated fields, read to the last, and both balances from SCHEDA) against a plain
-// forward-only QSqlQuery of the same SELECT plus two raw sums over PRIMANOTA and DIVISE (goal: at
-// most 1.5x). 20,000 lines of the account among 1,000,000 journal lines; V2K_BENCH_QUICK=1
-// shrinks the sizes so that CI only exercises the code.
+// forward-only QSqlQuery of the same SELECT plus one raw sum of both balances over PRIMANOTA and
+// DIVISE (goal: at most 1.5x). 20,000 lines of the account among 1,000,000 journal lines;
+// V2K_BENCH_QUICK=1 shrinks the sizes so that CI only exercises the code.
 
 #include "bookkeeping/Partitari.h"
 #include "app/Dati.h"
@@ -102,17 +102,19 @@ void QueryDiretta(benchmark::State &state)
                                .replace(QStringLiteral(":cod_mas"), QStringLiteral("?"))
                                .replace(QStringLiteral(":dal"), QStringLiteral("?"))
                                .replace(QStringLiteral(":fine"), QStringLiteral("?"));
-    const QString somma = QStringLiteral(
-        "SELECT SUM(CASE P.SEGNO WHEN 'A' THEN P.IMPORTO ELSE -P.IMPORTO END * D.CAMBIO) FROM PRIMANOTA P "
-        "JOIN REGISTRO R ON R.PROTOCOLLO = P.PROTOCOLLO JOIN DIVISE D ON D.DIV = R.DIVISA "
-        "WHERE P.COD_MAS = ? AND P.COD_SUB = ? AND R.DATAREG < ?");
+    // Both balances in one sum, as the ledger takes them.
+    const QString somma = QStringLiteral("SELECT SUM(CASE WHEN X.DATAREG < ? THEN V END), SUM(V) FROM "
+                                         "(SELECT R.DATAREG, CASE P.SEGNO WHEN 'A' "
+                                         "THEN P.IMPORTO ELSE -P.IMPORTO END * D.CAMBIO AS V FROM PRIMANOTA "
+                                         "P JOIN REGISTRO R ON R.PROTOCOLLO = "
+                                         "P.PROTOCOLLO JOIN DIVISE D ON D.DIV = R.DIVISA WHERE P.COD_MAS = ? "
+                                         "AND P.COD_SUB = ? AND R.DATAREG < ?) X");
     int righe = 0;
     for (auto _ : state) {
         double saldi = 0;
-        for (const QDate &fine : {kDal, kAl.addDays(1)}) {
-            QSqlQuery s = main.Run(somma, {1, 10, QDateTime(fine, QTime(0, 0))});
-            if (s.next()) saldi += s.value(0).toDouble();
-        }
+        QSqlQuery s =
+            main.Run(somma, {QDateTime(kDal, QTime(0, 0)), 1, 10, QDateTime(kAl.addDays(1), QTime(0, 0))});
+        if (s.next()) saldi = s.value(0).toDouble() + s.value(1).toDouble();
         QSqlQuery q =
             main.Run(select, {10, 1, QDateTime(kDal, QTime(0, 0)), QDateTime(kAl.addDays(1), QTime(0, 0))});
         const int dare = q.record().indexOf(QStringLiteral("DARE"));

@@ -60,6 +60,22 @@ Money SaldoConto(db::Database &database, int codMas, int codSub, const QDate &fi
     return saldo.isNull() ? Money() : Money::FromDouble(saldo.toDouble());
 }
 
+SaldiConto SaldiDelConto(db::Database &database, int codMas, int codSub, const QDate &inizio,
+                         const QDate &fine)
+{
+    QSqlQuery query = database.Run(
+        QStringLiteral("select sum(case when s.datareg<? then cast(s.saldo*d.cambio as numeric(15,2)) end), "
+                       "sum(cast(s.saldo*d.cambio as numeric(15,2))) "
+                       "from scheda(?,?) s, divise d where s.div=d.div and s.datareg<?"),
+        {Giorno(inizio), codMas, codSub, Giorno(fine)});
+    SaldiConto saldi;
+    if (query.next()) {
+        if (!query.value(0).isNull()) saldi.inizio = Money::FromDouble(query.value(0).toDouble());
+        if (!query.value(1).isNull()) saldi.fine = Money::FromDouble(query.value(1).toDouble());
+    }
+    return saldi;
+}
+
 QString LetteraSaldo(Money valore)
 {
     return valore >= Money() ? QStringLiteral("A") : QStringLiteral("D");
@@ -143,14 +159,15 @@ void Partitario::Carica(const CriteriPartitario &criteri)
 
     // The balances come before the lines: the lines show the opening balance.
     const QString azienda = app::Setting(QStringLiteral("Divisa"));
-    auto riporto = [&](const QDate &fine) {
-        const Money saldo = SaldoConto(*m_dati.Database2, criteri.codMas, criteri.codSub, fine);
+    auto riporto = [&](Money saldo) {
         if (saldo.IsZero() || azienda == criteri.divisa) return saldo;
         return Money::FromDouble(m_dati.Cambia(azienda, criteri.divisa, saldo.ToDouble()));
     };
     try {
-        m_inizio = riporto(criteri.dal);
-        m_fine = riporto(criteri.al.addDays(1));
+        const SaldiConto saldi = SaldiDelConto(*m_dati.Database2, criteri.codMas, criteri.codSub, criteri.dal,
+                                               criteri.al.addDays(1));
+        m_inizio = riporto(saldi.inizio);
+        m_fine = riporto(saldi.fine);
         m_righe.Open();
         m_righe.Last();
     } catch (...) {

@@ -47,6 +47,12 @@ ElencoConti ContiDelMastro(const QString &fonte);
 // converted into the company currency at its registration currency's rate and cast to 2
 // decimals on the server, as SCHEDA gives them. An account without lines has 0.
 Money SaldoConto(db::Database &database, int codMas, int codSub, const QDate &fine);
+// The same before `inizio` and before `fine` in one pass over the account's lines.
+struct SaldiConto {
+    Money inizio, fine;
+};
+SaldiConto SaldiDelConto(db::Database &database, int codMas, int codSub, const QDate &inizio,
+                         const QDate &fine);
 
 // A balance as the ledger shows it: the signed amount, a blank and "A" (0 or more) or "D",
 // coloured by the group's ColoreSegno for that letter.
