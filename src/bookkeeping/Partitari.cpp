@@ -49,20 +49,11 @@ ElencoConti ContiDelMastro(const QString &fonte)
     return {QStringLiteral("CLIENTI"), QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"), false};
 }
 
-Money SaldoConto(db::Database &database, int codMas, int codSub, const QDate &fine)
-{
-    // Each line is converted and rounded on the server, as the printed balances always were;
-    // the account's lines are never summed here.
-    const QVariant saldo =
-        database.SelectValue(QStringLiteral("select sum(cast(s.saldo*d.cambio as numeric(15,2))) as saldo "
-                                            "from scheda(?,?) s, divise d where s.div=d.div and s.datareg<?"),
-                             {codMas, codSub, Giorno(fine)});
-    return saldo.isNull() ? Money() : Money::FromDouble(saldo.toDouble());
-}
-
 SaldiConto SaldiDelConto(db::Database &database, int codMas, int codSub, const QDate &inizio,
                          const QDate &fine)
 {
+    // Each line is converted and rounded on the server, as the printed balances always were; the
+    // account's lines are never summed here.
     QSqlQuery query = database.Run(
         QStringLiteral("select sum(case when s.datareg<? then cast(s.saldo*d.cambio as numeric(15,2)) end), "
                        "sum(cast(s.saldo*d.cambio as numeric(15,2))) "

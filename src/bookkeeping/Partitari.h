@@ -43,19 +43,18 @@ struct ElencoConti {
 };
 ElencoConti ContiDelMastro(const QString &fonte);
 
-// The balance of an account (credit minus debit) of its lines dated before `fine`, each amount
-// converted into the company currency at its registration currency's rate and cast to 2
-// decimals on the server, as SCHEDA gives them. An account without lines has 0.
-Money SaldoConto(db::Database &database, int codMas, int codSub, const QDate &fine);
-// The same before `inizio` and before `fine` in one pass over the account's lines.
+// The balances of an account (credit minus debit) of its lines dated before `inizio` and before
+// `fine`, in one pass: each amount converted into the company currency at its registration
+// currency's rate and cast to 2 decimals on the server, as SCHEDA gives them. An account without
+// lines has 0.
 struct SaldiConto {
     Money inizio, fine;
 };
 SaldiConto SaldiDelConto(db::Database &database, int codMas, int codSub, const QDate &inizio,
                          const QDate &fine);
 
-// A balance as the ledger shows it: the signed amount, a blank and "A" (0 or more) or "D",
-// coloured by the group's ColoreSegno for that letter.
+// A balance as the ledger shows it: the signed amount, a blank and "A" (0 or more)
+// or "D", coloured by the group's ColoreSegno for that letter.
 struct TestoSaldo {
     QString testo;
     QColor colore;
@@ -79,34 +78,37 @@ struct TotaliSospesi {
     Money Differenza() const { return avere - dare; }
 };
 
-// The ledger of one account: the lines (`righe`, the window's Query1), the open due dates
-// (`scadenze`, Query2) and the two balances. Both queries are read-only and run on the main
-// connection; their amount fields are calculated in the chosen currency.
+// The ledger of one account: the lines (`righe`, the window's Query1), the open due
+// dates
+// (`scadenze`, Query2) and the two balances. Both queries are read-only and run on
+// the main connection; their amount fields are calculated in the chosen currency.
 class Partitario {
 public:
     Partitario(TDati &dati, db::Query &righe, db::Query &scadenze);
 
     // Closes both lists and forgets the balances: nothing is loaded.
     void Chiudi();
-    // Loads the lines of the period and the two balances. A failure leaves nothing loaded.
+    // Loads the lines of the period and the two balances. A failure leaves nothing
+    // loaded.
     void Carica(const CriteriPartitario &criteri);
     bool Caricato() const { return m_caricato; }
     const CriteriPartitario &Criteri() const { return m_criteri; }
 
-    // The balance of every line before the period and up to its last day, in the chosen
-    // currency; both 0 until loaded.
+    // The balance of every line before the period and up to its last day, in the
+    // chosen currency; both 0 until loaded.
     Money SaldoInizioPeriodo() const { return m_inizio; }
     Money SaldoFinePeriodo() const { return m_fine; }
 
-    // Opens the due dates of the account up to the end of the period whose amount is not 0. For
-    // the group of the paying accounts (PUNTATORI.Conto_Corrente) they are those paid through
-    // the sub-account, otherwise the account's own.
+    // Opens the due dates of the account up to the end of the period whose amount is
+    // not 0. For the group of the paying accounts (PUNTATORI.Conto_Corrente) they
+    // are those paid through the sub-account, otherwise the account's own.
     void CaricaSospesi();
     bool PerContoPagamento() const { return m_perPagamento; }
     // Walks the listed due dates.
     TotaliSospesi CalcDisp();
 
-    // The SELECT of the lines for the criteria, with its parameters in `params` order.
+    // The SELECT of the lines for the criteria, with its parameters in `params`
+    // order.
     static QString SqlRighe(const CriteriPartitario &criteri);
 
 private:

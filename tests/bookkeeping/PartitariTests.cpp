@@ -234,7 +234,10 @@ TEST_F(PartitariTest, LedgerLinesAndBalancesFollowTheCriteria)
         EXPECT_DOUBLE_EQ(righe.FieldByName(QStringLiteral("SaldoIniziale")).AsFloat(), caso.inizio);
     }
     // An account without movements keeps 0.
-    EXPECT_TRUE(bookkeeping::SaldoConto(*m_dati->Database2, 2, 20, QDate(2027, 1, 1)).IsZero());
+    const bookkeeping::SaldiConto nessuno =
+        bookkeeping::SaldiDelConto(*m_dati->Database2, 2, 20, QDate(2026, 1, 1), QDate(2027, 1, 1));
+    EXPECT_TRUE(nessuno.inizio.IsZero());
+    EXPECT_TRUE(nessuno.fine.IsZero());
 }
 
 TEST_F(PartitariTest, WindowShowsSignedBalancesWithTheirLetterAndDates)
