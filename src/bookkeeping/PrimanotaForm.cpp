@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "bookkeeping/ModPrima.h"
 #include "bookkeeping/RPrima.h"
+#include "bookkeeping/PartitariForm.h"
 #include "bookkeeping/RScadenze.h"
 #include "bookkeeping/RicSot.h"
 #include "bookkeeping/Scadenze.h"
@@ -137,6 +138,16 @@ void TFPrimanota::BuildUi()
             ContoEllipsis();
         else if (column == 4)
             SegnoEllipsis();
+    });
+    // A double-click on a line (away from its two pick-list columns) opens the line's ledger.
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.column() == 0 || index.column() == 4) return;
+        ui::Guarded([this] {
+            db::Table &lines = *Movimento->Table2;
+            if (lines.IsEmpty()) return;
+            TFPartitari::ApriPerConto(this, lines.FieldByName(QStringLiteral("COD_MAS")).AsInteger(),
+                                      lines.FieldByName(QStringLiteral("COD_SUB")).AsInteger());
+        });
     });
     PageControl1 = new QTabWidget(this);
     auto *movimenti = new QVBoxLayout;
@@ -467,6 +478,7 @@ void TFPrimanota::closeEvent(QCloseEvent *event)
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }
+    if (auto *partitari = qobject_cast<TFPartitari *>(parentWidget())) partitari->RitornoDalGiornale();
     event->accept();
 }
 

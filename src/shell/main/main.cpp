@@ -4,6 +4,7 @@
 #include "bookkeeping/Registration.h"
 #include "bookkeeping/RibaRegistrazione.h"
 #include "bookkeeping/RepSca.h"
+#include "bookkeeping/PartitariRegistra.h"
 #include "documents/DocumentForms.h"
 #include "masterdata/Anagrafiche.h"
 #include "masterdata/Articoli.h"
@@ -57,6 +58,7 @@ int main(int argc, char *argv[])
     bookkeeping::RegisterRibaReports();
     bookkeeping::RegisterScadenzeReports();
     pos::RegisterPosForms();
+    bookkeeping::RegisterPartitariForms();
     shell::RegisterMaintenanceForms();
     shell::RegisterMaintenanceReports();
     shell::RegisterForms();
