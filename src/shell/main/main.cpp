@@ -4,6 +4,8 @@
 #include "bookkeeping/Registration.h"
 #include "bookkeeping/RibaRegistrazione.h"
 #include "bookkeeping/RepSca.h"
+#include "bookkeeping/RepGio.h"
+#include "bookkeeping/RepScad.h"
 #include "documents/DocumentForms.h"
 #include "masterdata/Anagrafiche.h"
 #include "masterdata/Articoli.h"
@@ -53,6 +55,8 @@ int main(int argc, char *argv[])
     bookkeeping::RegisterRibaForms();
     bookkeeping::RegisterRibaReports();
     bookkeeping::RegisterScadenzeReports();
+    bookkeeping::RegisterScadenzarioReports();
+    bookkeeping::RegisterGiornaleReports();
     shell::RegisterMaintenanceForms();
     shell::RegisterMaintenanceReports();
     shell::RegisterForms();
