@@ -2,7 +2,6 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
-#include "platform/core/Money.h"
 #include "platform/db/Database.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"

@@ -511,6 +511,11 @@ TEST_F(RapportiTest, TheIncomeStatementSharesCommonAmountsAmongTheCostCentres)
     }
 
     Setting(QStringLiteral("MAX_DEP"), 4);
+    bookkeeping::TRepEcon centro(nullptr,
+                                 {QDate(2026, 3, 1), QDate(2026, 3, 31), false, 1, QStringLiteral("Sede")});
+    EXPECT_EQ(centro.Periodo->Text(),
+              QStringLiteral("Dal 01/03/2026 Al 31/03/2026 - Divisa EUR - Centro di Costo: Sede"));
+    EXPECT_EQ(centro.QuickRep1.Description().value(1), QStringLiteral("Dal 01/03/2026 Al 31/03/2026"));
     Periodo(QStringLiteral("01/03/2026"), QStringLiteral("31/03/2026"));
     ExpectText(Stampa(45), QStringLiteral("economico_45"));
     ExpectText(Stampa(54), QStringLiteral("economico_54"));
