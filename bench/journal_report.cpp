@@ -144,9 +144,21 @@ double RawMs()
     writer.setPageOrientation(QPageLayout::Landscape);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter(&writer);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(10);
-    painter.setFont(font);
+    // The report's fonts: 9 points for lines and captions (bold captions and registrations), 8 for
+    // the page texts, the company line and the title larger and bold.
+    auto makeFont = [](double size, bool bold) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(size);
+        font.setBold(bold);
+        return font;
+    };
+    const QFont line = makeFont(9, false), bold = makeFont(9, true), small = makeFont(8, false),
+                company = makeFont(14, true), title = makeFont(12, true);
+    const QFont *current = nullptr;
+    auto use = [&](const QFont &font) {
+        if (current != &font) painter.setFont(font);
+        current = &font;
+    };
     const double mm = writer.resolution() / 25.4;
     const int left = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
     const int right = Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
@@ -161,18 +173,24 @@ double RawMs()
     QVariant generale;
     auto newPage = [&] {
         if (page > 0) {
+            use(small);
             text(0, 182, 180, QStringLiteral("Piede"));
             text(197, 182, 40, QStringLiteral("Data Stampa ") + date);
             text(239, 182, 38, QStringLiteral("Pagina %1").arg(page), true);
             writer.newPage();
         }
         ++page;
+        use(small);
         text(0, 0, 277, QStringLiteral("Intestazione"));
+        use(company);
         text(0, 5, 277, QStringLiteral("Ditta di prova"));
+        use(title);
         text(0, 14, 277, QStringLiteral("Giornale di Primanota"));
+        use(line);
         text(0, 22, 277, QStringLiteral("Dal 01/01/2026 Al 31/12/2026 - Divisa EUR"));
         const char *titles[7] = {"Data", "Tipo", "Prot.", "Divisa", "AD", "Descrizione", "Importo"};
         const double columns[7] = {0, 22, 48, 64, 78, 86, 247};
+        use(bold);
         for (int c = 0; c < 7; ++c)
             text(columns[c], 31.5, 20, QString::fromLatin1(titles[c]), c == 2 || c == 6);
         y = 37;
@@ -181,6 +199,7 @@ double RawMs()
         if (rows.value(2) != generale) {
             if (y + 10 > 178) newPage();
             generale = rows.value(2);
+            use(bold);
             text(0, y + 1, 20, rows.value(0).toDate().toString(QStringLiteral("dd/MM/yyyy")));
             text(22, y + 1, 24, rows.value(3).toString());
             text(48, y + 1, 14, rows.value(2).toString(), true);
@@ -200,6 +219,7 @@ double RawMs()
             const QString data = rows.value(10).toDate().toString(QStringLiteral("dd/MM/yyyy"));
             if (movimento.right(10) != data) movimento += QStringLiteral(" del ") + data;
         }
+        use(line);
         text(78, y, 6, rows.value(8).toString());
         text(86, y, 46, rows.value(12).toString());
         text(134, y, 50, partita);

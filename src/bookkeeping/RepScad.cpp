@@ -230,7 +230,9 @@ void RegisterScadenzarioReports()
                         new TRepScGru(context.owner, codice, SceltaDaImposta(), QDate::currentDate()));
         });
     printing::RegisterReport(44, [](const app::ReportContext &context) {
-        const SceltaScadenze scelta = SceltaDaImposta();
+        // The agents' list has no "partite a debito" choice.
+        SceltaScadenze scelta = SceltaDaImposta();
+        scelta.soloDebito = false;
         return Apri(context,
                     new TRepSAge(context.owner, scelta, FImposta->DBLookupComboBox1->KeyValue().toInt(),
                                  QDate::currentDate()));
