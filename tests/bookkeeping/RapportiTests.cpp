@@ -26,12 +26,15 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -388,6 +391,25 @@ TEST_F(RapportiTest, ThePaymentProgrammeShowsTheCurrentAndTheFinalBalanceOnTheir
         EXPECT_EQ(valore->text, QLatin1String(importo)) << label;
         EXPECT_EQ(valore->x, dare.first()->x) << label;
     }
+
+    // With StampaLogo "S" the logo prints at half its size and the header's texts stand on its right.
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    QImage image(96, 48, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(logo));
+    Setting(QStringLiteral("LOGO"), logo);
+    Setting(QStringLiteral("STAMPALOGO"), QStringLiteral("S"));
+    Setting(QStringLiteral("LOGOLARGHEZZA"), 96);
+    Setting(QStringLiteral("LOGOALTEZZA"), 48);
+    bookkeeping::TRepProg conLogo(nullptr, scelta, kOggi);
+    const rep::PreparedReport pagine = rep::Prepare(conLogo.QuickRep1);
+    const auto immagini = std::count_if(pagine.pages[0].ops.begin(), pagine.pages[0].ops.end(),
+                                        [](const rep::DrawOp &op) { return op.kind == rep::OpKind::Image; });
+    EXPECT_EQ(immagini, 1);
+    const auto titolo = Testi(pagine, QStringLiteral("Partite Viaggianti"));
+    ASSERT_EQ(titolo.size(), 1);
+    EXPECT_GT(titolo.first()->x, 10 + 25.4 / 2 + 2);
 }
 
 TEST_F(RapportiTest, TheCreditLinesListCustomersWithOneAndWhatIsLeftOfIt)
