@@ -5,6 +5,8 @@
 #include "bookkeeping/RibaRegistrazione.h"
 #include "bookkeeping/RepSca.h"
 #include "bookkeeping/PartitariRegistra.h"
+#include "bookkeeping/RepGio.h"
+#include "bookkeeping/RepScad.h"
 #include "documents/DocumentForms.h"
 #include "masterdata/Anagrafiche.h"
 #include "masterdata/Articoli.h"
@@ -59,6 +61,8 @@ int main(int argc, char *argv[])
     bookkeeping::RegisterScadenzeReports();
     pos::RegisterPosForms();
     bookkeeping::RegisterPartitariForms();
+    bookkeeping::RegisterScadenzarioReports();
+    bookkeeping::RegisterGiornaleReports();
     shell::RegisterMaintenanceForms();
     shell::RegisterMaintenanceReports();
     shell::RegisterForms();

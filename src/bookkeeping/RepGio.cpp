@@ -1,0 +1,146 @@
+#include "bookkeeping/RepGio.h"
+
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "bookkeeping/RepDisp.h"
+#include "bookkeeping/RepEcon.h"
+#include "bookkeeping/RepSDoc.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/report/DataSource.h"
+#include "platform/report/Report.h"
+#include "printing/DataOpeners.h"
+#include "printing/Imposta.h"
+#include "printing/LookupBox.h"
+#include "printing/Openers.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace bookkeeping {
+
+using rapporti::kRiga;
+
+QString MovimentoConData(const QString &descrizione, const QString &dataDocumento)
+{
+    if (dataDocumento.isEmpty() || descrizione.right(10) == dataDocumento) return descrizione;
+    return descrizione + QStringLiteral(" del ") + dataDocumento;
+}
+
+QList<QVariantMap> RigheGiornale(const QDate &inizio, const QDate &fine, bool senzaZeri)
+{
+    QSqlQuery query = Dati->Database2->Run(
+        QStringLiteral(
+            "SELECT r.DATAREG, r.DIVISA, r.GENERALE, r.TIPOREG, p.IMPORTO, p.DESCRIZIONE, p.COD_MAS, "
+            "p.COD_SUB, p.SEGNO, p.SERIEPRIMA, f.DATADOC, ") +
+            rapporti::ColonneNomi() +
+            QStringLiteral(" FROM REGISTRO r JOIN PRIMANOTA p ON p.PROTOCOLLO = r.PROTOCOLLO ") +
+            rapporti::JoinNomi(QStringLiteral("p")) +
+            QStringLiteral("LEFT JOIN FATTURE f ON f.SERIEPRIMA = p.SERIEPRIMA "
+                           "WHERE r.DATAREG >= ? AND r.DATAREG <= ?") +
+            (senzaZeri ? QStringLiteral(" AND p.IMPORTO <> 0") : QString()) +
+            QStringLiteral(" ORDER BY r.DATAREG, r.GENERALE, p.SERIEPRIMA"),
+        {QDateTime(inizio, QTime(0, 0)), QDateTime(fine, QTime(0, 0))});
+    QList<QVariantMap> rows;
+    while (query.next()) {
+        QVariantMap row;
+        row.insert(QStringLiteral("DATAREG"), rapporti::DataTesto(query.value(0)));
+        row.insert(QStringLiteral("DIVISA"), query.value(1));
+        row.insert(QStringLiteral("GENERALE"), query.value(2));
+        row.insert(QStringLiteral("TIPOREG"), query.value(3));
+        row.insert(QStringLiteral("IMPORTO"), query.value(4));
+        row.insert(QStringLiteral("SEGNO"), query.value(8));
+        if (!query.value(6).isNull()) {
+            const QVariantMap nomi{{QStringLiteral("FONTE"), query.value(11)},
+                                   {QStringLiteral("NOMECLI"), query.value(13)},
+                                   {QStringLiteral("NOMEFOR"), query.value(14)},
+                                   {QStringLiteral("NOMEAGE"), query.value(15)},
+                                   {QStringLiteral("NOMESOT"), query.value(16)}};
+            row.insert(QStringLiteral("PARTITA"), rapporti::PartitaPerFonte(nomi));
+            row.insert(QStringLiteral("CONTO"), query.value(12));
+            row.insert(QStringLiteral("MOVIMENTO"), MovimentoConData(rapporti::Testo(query.value(5)),
+                                                                     rapporti::DataTesto(query.value(10))));
+        }
+        rows << row;
+    }
+    if (query.lastError().isValid()) throw db::ServerError(query.lastError());
+    return rows;
+}
+
+TRepGio::TRepGio(QObject *owner, const QDate &inizio, const QDate &fine)
+    : TRepRapporto(owner, QStringLiteral("Giornale Primanota"),
+                   rapporti::RigaPeriodo(inizio, fine, app::Setting(QStringLiteral("DIVISA"))), true)
+{
+    Titolo->SetText(QStringLiteral("Giornale di Primanota"));
+    QuickRep1.Get<rep::SystemData>(QStringLiteral("DataStampa")).SetPrefix(QStringLiteral("Data Stampa "));
+    QuickRep1.Get<rep::SystemData>(QStringLiteral("Pagina")).SetPrefix(QStringLiteral("Pagina "));
+    ImpostaRighe(RigheGiornale(inizio, fine, rapporti::Preferito(QStringLiteral("DocumentiSospesi"))));
+    rep::TableSource *righe = Righe;
+    righe->SetDisplayFormat(QStringLiteral("IMPORTO"), rapporti::FormatoDisplay());
+
+    rep::Band &captions = QuickRep1.AddBand(rep::BandKind::ColumnHeader, 7);
+    captions.SetFrame(rep::Frame::Bottom());
+    Didascalia(captions, QStringLiteral("LData"), 0, 1.5, 20, QStringLiteral("Data"));
+    Didascalia(captions, QStringLiteral("LTipo"), 22, 1.5, 24, QStringLiteral("Tipo"));
+    Didascalia(captions, QStringLiteral("LProt"), 48, 1.5, 14, QStringLiteral("Prot."), true);
+    Didascalia(captions, QStringLiteral("LDivisa"), 64, 1.5, 12, QStringLiteral("Divisa"));
+    Didascalia(captions, QStringLiteral("LAD"), 78, 1.5, 6, QStringLiteral("AD"));
+    Didascalia(captions, QStringLiteral("LDescrizione"), 86, 1.5, 158, QStringLiteral("Descrizione"));
+    Didascalia(captions, QStringLiteral("LImporto"), 247, 1.5, 30, QStringLiteral("Importo"), true);
+
+    rep::Group &registrazione = QuickRep1.AddGroup(QStringLiteral("GENERALE"), kRiga + 2);
+    rep::Band &header = registrazione.Header();
+    Campo(header, QStringLiteral("DATAREG"), 0, 1, 20).GetFont().bold = true;
+    Campo(header, QStringLiteral("TIPOREG"), 22, 1, 24).GetFont().bold = true;
+    auto &generale = Campo(header, QStringLiteral("GENERALE"), 48, 1, 14);
+    generale.SetAlignment(rep::Align::Right);
+    generale.GetFont().bold = true;
+    Campo(header, QStringLiteral("DIVISA"), 64, 1, 12).GetFont().bold = true;
+
+    rep::Band &detail = *QuickRep1.Detail();
+    detail.SetHeight(kRiga + 0.5);
+    Campo(detail, QStringLiteral("SEGNO"), 78, 0.25, 6);
+    Campo(detail, QStringLiteral("CONTO"), 86, 0.25, 46);
+    Campo(detail, QStringLiteral("PARTITA"), 134, 0.25, 50);
+    Campo(detail, QStringLiteral("MOVIMENTO"), 186, 0.25, 60);
+    Campo(detail, QStringLiteral("IMPORTO"), 247, 0.25, 30).SetAlignment(rep::Align::Right);
+}
+
+// --- Registration ------------------------------------------------------------------------------------
+
+namespace {
+
+template <class Form> app::ReportJob Apri(const app::ReportContext &context, Form *form)
+{
+    printing::CopiaTestiPagina(form->QuickRep1, context);
+    return form->Job();
+}
+
+} // namespace
+
+void RegisterGiornaleReports()
+{
+    printing::RegisterReport(30, [](const app::ReportContext &context) {
+        const auto [inizio, fine] = rapporti::PeriodoImpostato();
+        return Apri(context, new TRepGio(context.owner, inizio, fine));
+    });
+    printing::RegisterReport(29, [](const app::ReportContext &context) {
+        const auto [inizio, fine] = rapporti::PeriodoImpostato();
+        SceltaDisponibilita scelta{inizio, fine, FImposta->DBLookupComboBox1->KeyValue().toInt(),
+                                   FImposta->DBLookupComboBox3->KeyValue().toInt()};
+        return Apri(context, new TRepDisp(context.owner, scelta));
+    });
+    for (int codice : {45, 54})
+        printing::RegisterReport(codice, [codice](const app::ReportContext &context) {
+            const auto [inizio, fine] = rapporti::PeriodoImpostato();
+            SceltaEconomico scelta{inizio, fine, codice == 54,
+                                   FImposta->DBLookupComboBox4->KeyValue().toInt(),
+                                   FImposta->DBLookupComboBox4->Text()};
+            return Apri(context, new TRepEcon(context.owner, scelta));
+        });
+    printing::RegisterReport(84, [](const app::ReportContext &context) {
+        return printing::ReportDocumenti<TRepSDoc>(context, FImposta);
+    });
+}
+
+} // namespace bookkeeping
