@@ -131,6 +131,11 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"TROVAPREZZO", {1, 1, 2, QDate::currentDate()}},
         {"ANNOMOV", {1}},
         {"SETTACQ", {1}},
+        {"SALDI", {QDate::currentDate()}},
+        {"AGGIUNGISTORICO", {1, 1, 5.0}},
+        {"MAGMOV", {1}},
+        {"ELIMINAMAGAZZINO", {1}},
+        {"ELIMINAREGISTRO", {1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
@@ -139,7 +144,8 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
                                 QLatin1String(c.name) == QLatin1String("TROVALISTINO") ||
                                 QLatin1String(c.name) == QLatin1String("TROVAPREZZO") ||
                                 QLatin1String(c.name) == QLatin1String("ANNOMOV") ||
-                                QLatin1String(c.name) == QLatin1String("SETTACQ");
+                                QLatin1String(c.name) == QLatin1String("SETTACQ") ||
+                                QLatin1String(c.name) == QLatin1String("SALDI");
         EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
         called.insert(QLatin1String(c.name));
     }

@@ -4,6 +4,7 @@
 #include "bookkeeping/Registration.h"
 #include "bookkeeping/RibaRegistrazione.h"
 #include "bookkeeping/RepSca.h"
+#include "bookkeeping/SospesiRegistrazione.h"
 #include "documents/DocumentForms.h"
 #include "masterdata/Anagrafiche.h"
 #include "masterdata/Articoli.h"
@@ -53,6 +54,8 @@ int main(int argc, char *argv[])
     bookkeeping::RegisterRibaForms();
     bookkeeping::RegisterRibaReports();
     bookkeeping::RegisterScadenzeReports();
+    bookkeeping::RegisterSospesiForms();
+    bookkeeping::RegisterSospesiReports();
     shell::RegisterMaintenanceForms();
     shell::RegisterMaintenanceReports();
     shell::RegisterForms();
