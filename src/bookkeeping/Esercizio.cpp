@@ -30,7 +30,7 @@ QString Segno(bool dare)
 // Tells the window how a phase is going, with the remaining time since the phase started.
 class Fase {
 public:
-    Fase(const Avanzamento &avanzamento, int totale) : m_avanzamento(avanzamento), m_totale(totale)
+    Fase(const AvanzamentoChiusura &avanzamento, int totale) : m_avanzamento(avanzamento), m_totale(totale)
     {
         m_tempo.start();
         Passo(0);
@@ -42,17 +42,17 @@ public:
     }
 
 private:
-    const Avanzamento &m_avanzamento;
+    const AvanzamentoChiusura &m_avanzamento;
     int m_totale;
     QElapsedTimer m_tempo;
 };
 
-void Stato(const Avanzamento &a, const QString &testo)
+void Stato(const AvanzamentoChiusura &a, const QString &testo)
 {
     if (a.stato) a.stato(testo);
 }
 
-void NomeFase(const Avanzamento &a, const QString &testo)
+void NomeFase(const AvanzamentoChiusura &a, const QString &testo)
 {
     if (a.fase) a.fase(testo);
 }
@@ -153,7 +153,7 @@ Risultato CalcolaRisultato(const QList<SaldoChiusura> &saldi)
 }
 
 EsitoContabile ChiusuraContabile(TDati &dati, const QDate &data, int utile, int perdita,
-                                 const Avanzamento &avanzamento)
+                                 const AvanzamentoChiusura &avanzamento)
 {
     db::Database &main = *dati.Database2;
     Stato(avanzamento, QStringLiteral("Elaborazione saldi contabili...."));
@@ -226,7 +226,7 @@ CostiAcquisto PrezziAcquisto(db::Database &main, int articolo, double quantita, 
     return costi;
 }
 
-EsitoMagazzino ChiusuraMagazzino(TDati &dati, const QDate &data, const Avanzamento &avanzamento)
+EsitoMagazzino ChiusuraMagazzino(TDati &dati, const QDate &data, const AvanzamentoChiusura &avanzamento)
 {
     db::Database &main = *dati.Database2;
     const QDate limite = data.addDays(1);

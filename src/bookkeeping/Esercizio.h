@@ -46,7 +46,7 @@ QString DomandaScadenze(int scadenze);
 
 // What a closing job tells the window as it runs: the status line, the phase caption, and after
 // each item the count done, the count in all and the estimated remaining time ("H:mm:ss").
-struct Avanzamento {
+struct AvanzamentoChiusura {
     std::function<void(const QString &)> stato;
     std::function<void(const QString &)> fase;
     std::function<void(int fatti, int totale, const QString &rimanente)> passo;
@@ -97,7 +97,7 @@ struct EsitoContabile {
 // The accounting closing after its checks: both registrations in one transaction of the main
 // connection. A failure (the balance test included) rolls everything back and throws.
 EsitoContabile ChiusuraContabile(TDati &dati, const QDate &data, int utile, int perdita,
-                                 const Avanzamento &avanzamento = {});
+                                 const AvanzamentoChiusura &avanzamento = {});
 
 // The stock cost (|LIFO / QUA| of the purchases up to the date, 0 without purchases) and the
 // last purchase cost of an article, each at four decimals.
@@ -118,6 +118,6 @@ struct EsitoMagazzino {
 // triggers: the stock at the closing date into STORICO, the carry-forward document, then every
 // registration dated up to the closing date deleted. Counters and the document number are taken
 // on the System connection and stay taken. A failure rolls everything back and throws.
-EsitoMagazzino ChiusuraMagazzino(TDati &dati, const QDate &data, const Avanzamento &avanzamento = {});
+EsitoMagazzino ChiusuraMagazzino(TDati &dati, const QDate &data, const AvanzamentoChiusura &avanzamento = {});
 
 } // namespace bookkeeping

@@ -116,9 +116,9 @@ void TFEsercizio::Stato(const QString &testo)
     Label6->repaint();
 }
 
-Avanzamento TFEsercizio::Progresso()
+AvanzamentoChiusura TFEsercizio::Progresso()
 {
-    Avanzamento a;
+    AvanzamentoChiusura a;
     a.stato = [this](const QString &testo) { Stato(testo); };
     a.fase = [this](const QString &testo) {
         Label7->setText(testo);

@@ -9,7 +9,7 @@ class QPushButton;
 class QRadioButton;
 
 namespace bookkeeping {
-struct Avanzamento;
+struct AvanzamentoChiusura;
 }
 namespace printing {
 class LookupBox;
@@ -49,6 +49,6 @@ protected:
 
 private:
     void BuildUi();
-    bookkeeping::Avanzamento Progresso();
+    bookkeeping::AvanzamentoChiusura Progresso();
     void Stato(const QString &testo);
 };

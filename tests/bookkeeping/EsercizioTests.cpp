@@ -1,8 +1,16 @@
 #include "PrimanotaFixture.h"
 
 #include "bookkeeping/Esercizio.h"
+#include "bookkeeping/EsercizioForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/Dialogs.h"
+#include "printing/LookupBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -212,7 +220,7 @@ TEST_F(EsercizioTest, AccountingClosingCases)
         Exec(QStringLiteral("DELETE FROM REGISTRO"));
         c.anno();
         QStringList stati;
-        Avanzamento a;
+        AvanzamentoChiusura a;
         a.stato = [&](const QString &s) { stati << s; };
         const EsitoContabile esito = ChiusuraContabile(*m_dati, Fine, 801, 802, a);
         EXPECT_EQ(esito.risultato, M(c.risultato));
@@ -273,7 +281,7 @@ TEST_F(EsercizioTest, WarehouseClosingCarriesTheStockForward)
     const int altri = Registra(QDate(2026, 2, 1), {{"D", 1, 6, 601}, {"A", 1, 5, 501}});
 
     QStringList fasi;
-    Avanzamento a;
+    AvanzamentoChiusura a;
     a.fase = [&](const QString &f) { fasi << f; };
     const EsitoMagazzino esito = ChiusuraMagazzino(*m_dati, Fine, a);
 
@@ -352,7 +360,7 @@ TEST_F(EsercizioTest, AnotherWorkstationKeepsItsStockTriggers)
 {
     AnnoMagazzino();
     bool fatto = false;
-    Avanzamento a;
+    AvanzamentoChiusura a;
     // While the closing runs, another connection sells one piece of article 3 in the new year.
     a.passo = [&](int fatti, int, const QString &) {
         if (fatto || fatti == 0) return;
@@ -374,6 +382,30 @@ TEST_F(EsercizioTest, RemainingTime)
     EXPECT_EQ(TempoRimanente(10000, 1, 10), QStringLiteral("0:01:30"));
     EXPECT_EQ(TempoRimanente(3600000, 1, 3), QStringLiteral("2:00:00"));
     EXPECT_EQ(TempoRimanente(5000, 10, 10), QStringLiteral("0:00:00"));
+}
+
+TEST_F(EsercizioTest, WindowStopsACompleteClosingWhenTheAccountsFail)
+{
+    AnnoMagazzino(); // its registrations are not balanced
+    const QList<int> prima = Tabelle();
+    ui::DialogScript script;
+    TFEsercizio form(nullptr);
+    form.show();
+    form.RadioButton3->setChecked(true);
+    form.MaskEdit1->setText(QStringLiteral("31/02/2025"));
+    form.Button1Click();
+    form.MaskEdit1->setText(QStringLiteral("31/12/2025"));
+    form.Button1Click(); // no profit account
+    form.DBLookupComboBox3->SetKeyValue(801);
+    form.DBLookupComboBox4->SetKeyValue(802);
+    form.Button1Click();
+    EXPECT_EQ(script.Texts(),
+              (QStringList{QStringLiteral("'31/02/2025' non è una data valida"), esercizio::MancaUtile,
+                           esercizio::NonBilancianti, esercizio::ErroreContabile}));
+    EXPECT_EQ(form.Label6->text(), QStringLiteral("Errore."));
+    EXPECT_FALSE(form.Button1->isEnabled());
+    // The warehouse closing did not run: nothing was purged.
+    EXPECT_EQ(Tabelle(), prima);
 }
 
 } // namespace

@@ -2,8 +2,17 @@
 
 #include "app/Session.h"
 #include "bookkeeping/Incassi.h"
+#include "bookkeeping/IncassiForm.h"
+#include "bookkeeping/SospesiForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "printing/LookupBox.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 #include <QSqlQuery>
 
@@ -208,6 +217,62 @@ TEST_F(IncassiTest, AFailureOnAnyTableLeavesNothing)
         EXPECT_EQ(Conteggi(), prima) << table;
         EXPECT_DOUBLE_EQ(Rata(501), 100) << table;
     }
+}
+
+TEST_F(IncassiTest, WindowCollectsTheCurrentDueDate)
+{
+    ui::DialogScript script;
+    auto *form = new TFSospesi(nullptr);
+    form->show();
+    form->DBLookupComboBox1->SetKeyValue(10);
+    form->Button2Click();
+    EXPECT_EQ(form->Debito->text(), QStringLiteral("100,00"));
+
+    ui::ModalDriver driver;
+    driver.Expect<TFIncassi>([&](TFIncassi &d) {
+        EXPECT_EQ(d.Totale->GetField()->AsFloat(), 100);
+        EXPECT_EQ(d.Contanti->GetField()->AsFloat(), 100);
+        d.Incassi->FieldByName(QStringLiteral("Totale")).SetAsFloat(120);
+        EXPECT_FALSE(d.DBEdit7Exit());
+        EXPECT_EQ(d.Totale->GetField()->AsFloat(), 100);
+        d.Incassi->FieldByName(QStringLiteral("Totale")).SetAsFloat(50);
+        EXPECT_TRUE(d.DBEdit7Exit());
+        EXPECT_EQ(d.Contanti->GetField()->AsFloat(), 50);
+        d.Incassi->FieldByName(QStringLiteral("Contanti")).SetAsFloat(30);
+        d.Incassi->FieldByName(QStringLiteral("Assegni")).SetAsFloat(30);
+        d.SpeedButton1->click(); // the split does not make up the amount
+        EXPECT_FALSE(d.Registrato);
+        EXPECT_DOUBLE_EQ(Rata(501), 100);
+        d.Incassi->FieldByName(QStringLiteral("Assegni")).SetAsFloat(20);
+        d.SpeedButton1->click();
+    });
+    form->Button3Click();
+    EXPECT_DOUBLE_EQ(Rata(501), 50);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("TIPODOC = 'Inc.Sospesi' AND CONTANTI = 30 AND "
+                                                              "ASSEGNI = 20")),
+              1);
+    // The list is searched again.
+    EXPECT_EQ(form->Debito->text(), QStringLiteral("50,00"));
+
+    // A failed posting is reported; the dialog still closes and the list is searched again.
+    FailOn(QStringLiteral("FATTURE"));
+    driver.Expect<TFIncassi>([](TFIncassi &d) { d.SpeedButton1->click(); });
+    form->Button3Click();
+    DropFailure();
+    EXPECT_DOUBLE_EQ(Rata(501), 50);
+    EXPECT_EQ(form->Debito->text(), QStringLiteral("50,00"));
+
+    app::CurrentSession().flags.bloccoTx = true; // the document was forwarded ("T")
+    form->VisualizzaDocumento1Click();
+    EXPECT_EQ(script.Texts(), (QStringList{incassi::ImportoNonConsentito, incassi::ImportiNonBilanciati,
+                                           incassi::ErroreRegistrazione, incassi::NonAutorizzato}));
+
+    form->DBLookupComboBox1->SetKeyValue(12); // no due dates
+    form->Button2Click();
+    EXPECT_EQ(form->Debito->text(), QStringLiteral("0,00"));
+    form->Button3Click();
+    EXPECT_EQ(script.Texts().last(), incassi::NessunaOperazione);
+    form->close();
 }
 
 } // namespace
