@@ -128,9 +128,13 @@ void TFSospesi::showEvent(QShowEvent *event)
 
 bool TFSospesi::eventFilter(QObject *watched, QEvent *event)
 {
-    // Entering the customer look-up starts a new search.
-    if (watched == DBLookupComboBox1 && event->type() == QEvent::FocusIn &&
-        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+    // Entering the customer look-up starts a new search; coming back from its drop-down or
+    // from another window is no entering.
+    const auto entra = [event] {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+    };
+    if (watched == DBLookupComboBox1 && event->type() == QEvent::FocusIn && entra()) {
         ChiudiLista();
         DBLookupComboBox1->SetKeyValue(0);
     }
