@@ -141,6 +141,11 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"STORIAARTICOLO", {QStringLiteral("Clienti"), QStringLiteral("Vendita"), 1, 1}},
         {"RICCLIART", {QStringLiteral("Vendita"), 1, 1}},
         {"RICFORART", {QStringLiteral("Acquisto"), 1, 1}},
+        {"SALDI", {QDate::currentDate()}},
+        {"AGGIUNGISTORICO", {1, 1, 5.0}},
+        {"MAGMOV", {1}},
+        {"ELIMINAMAGAZZINO", {1}},
+        {"ELIMINAREGISTRO", {1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
@@ -154,6 +159,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
                                 QLatin1String(c.name) == QLatin1String("STORIAARTICOLO") ||
                                 QLatin1String(c.name) == QLatin1String("RICCLIART") ||
                                 QLatin1String(c.name) == QLatin1String("RICFORART");
+                                QLatin1String(c.name) == QLatin1String("SALDI");
         EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
         called.insert(QLatin1String(c.name));
     }

@@ -7,6 +7,7 @@
 #include "bookkeeping/PartitariRegistra.h"
 #include "bookkeeping/RepGio.h"
 #include "bookkeeping/RepScad.h"
+#include "bookkeeping/SospesiRegistrazione.h"
 #include "documents/DocumentForms.h"
 #include "masterdata/Anagrafiche.h"
 #include "masterdata/Articoli.h"
@@ -63,6 +64,8 @@ int main(int argc, char *argv[])
     bookkeeping::RegisterPartitariForms();
     bookkeeping::RegisterScadenzarioReports();
     bookkeeping::RegisterGiornaleReports();
+    bookkeeping::RegisterSospesiForms();
+    bookkeeping::RegisterSospesiReports();
     shell::RegisterMaintenanceForms();
     shell::RegisterMaintenanceReports();
     shell::RegisterForms();

@@ -1,0 +1,279 @@
+#include "RibaFixture.h"
+
+#include "app/Session.h"
+#include "bookkeeping/Incassi.h"
+#include "bookkeeping/IncassiForm.h"
+#include "bookkeeping/SospesiForm.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "printing/LookupBox.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace bookkeeping;
+
+namespace test {
+namespace {
+
+Money M(double value)
+{
+    return Money::FromDouble(value);
+}
+
+// Cash, cheques, debit card and credit card; nothing on the other means.
+Mezzi Split(double contanti, double assegni = 0, double bancomat = 0, double carte = 0)
+{
+    Mezzi m;
+    m.contanti = M(contanti);
+    m.assegni = M(assegni);
+    m.bancomat = M(bancomat);
+    m.carteCredito = M(carte);
+    return m;
+}
+
+// Customer 10 owes 100 on an invoice of 150 (seriescad 501); a second due date of 30 (502)
+// belongs to another customer's document.
+class IncassiTest : public RibaTest {
+protected:
+    void SetUp() override
+    {
+        RibaTest::SetUp();
+        Exec(QStringLiteral(
+            "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('DUE', 'Doppia', 2, 2)"));
+        Fattura(5000, 50000, {100}, 501);
+        Exec(
+            QStringLiteral("UPDATE FATTURE SET SOGGETTO = 'Clienti', CODICE = 10, TOTALE = 150, NUMDOC = 7, "
+                           "TIPODOC = 'Fattura', DOCUMENTO = 'FT', INOLTRATO = 'T' WHERE PROTOCOLLO = 5000"));
+        Fattura(5100, 51000, {30}, 502);
+        Exec(QStringLiteral("UPDATE FATTURE SET SOGGETTO = 'Clienti', CODICE = 11 WHERE PROTOCOLLO = 5100"));
+    }
+
+    Incasso Base(double totale, Mezzi mezzi, const QString &divisa = QStringLiteral("EUR"))
+    {
+        Incasso i;
+        i.cliente = 10;
+        i.divisa = divisa;
+        i.divisaDocumento = QStringLiteral("EUR");
+        i.seriescad = 501;
+        i.riferimento =
+            RiferimentoDocumento(QStringLiteral("Fattura"), QStringLiteral("7"), QDate(2026, 3, 1));
+        i.data = QDate(2026, 5, 4);
+        i.totale = M(totale);
+        i.mezzi = mezzi;
+        return i;
+    }
+
+    QStringList Righe(const QString &sql, int protocollo)
+    {
+        QStringList rows;
+        QSqlQuery q = m_observer.varnetica->Run(sql, {protocollo});
+        while (q.next()) {
+            QStringList values;
+            for (int c = 0; q.value(c).isValid(); ++c)
+                values << q.value(c).toString();
+            rows << values.join(QLatin1Char(' '));
+        }
+        return rows;
+    }
+
+    // Every row the posting writes, counted.
+    QList<int> Conteggi()
+    {
+        return {Count(QStringLiteral("REGISTRO")), Count(QStringLiteral("PRIMANOTA")),
+                Count(QStringLiteral("FATTURE")), Count(QStringLiteral("SCADENZE"))};
+    }
+};
+
+TEST_F(IncassiTest, AmountExitRule)
+{
+    struct Case {
+        double totale;
+        Mezzi mezzi;
+        EsitoImporto esito;
+        double totaleDopo, contantiDopo;
+    } cases[] = {
+        {100, Split(100), EsitoImporto::Invariato, 100, 100},
+        {60, Split(40, 0, 0, 20), EsitoImporto::Invariato, 60, 40},
+        {60, Split(100), EsitoImporto::Contanti, 60, 60},     // a new amount: all in cash
+        {100, {}, EsitoImporto::Contanti, 100, 100},          // no split yet
+        {120, Split(100), EsitoImporto::Rifiutato, 100, 100}, // above the open amount
+        {0, {}, EsitoImporto::Rifiutato, 100, 100},
+        {-5, Split(-5), EsitoImporto::Rifiutato, 100, 100},
+        {120, Split(120), EsitoImporto::Rifiutato, 100, 100}, // a split typed first does not carry it
+    };
+    for (const Case &c : cases) {
+        Money totale = M(c.totale);
+        Mezzi mezzi = c.mezzi;
+        EXPECT_EQ(ControllaImporto(totale, mezzi, M(100)), c.esito) << c.totale;
+        EXPECT_EQ(totale, M(c.totaleDopo)) << c.totale;
+        EXPECT_EQ(mezzi.contanti, M(c.contantiDopo)) << c.totale;
+        if (c.esito != EsitoImporto::Invariato) {
+            EXPECT_EQ(mezzi.Somma(), totale) << c.totale;
+        }
+    }
+    EXPECT_FALSE(Bilanciato(Split(30, 30), M(50)));
+    EXPECT_TRUE(Bilanciato(Split(30, 20), M(50)));
+    EXPECT_TRUE(Bilanciato(Split(49.999), M(50))); // agree at two decimals
+}
+
+TEST_F(IncassiTest, CollectionInFullAndInPart)
+{
+    const int protocollo = RegistraIncasso(*m_dati, Base(100, Split(100)));
+    EXPECT_EQ(
+        Righe(QStringLiteral("SELECT r.DIVISA, r.TIPOREG, CAST(r.DATAREG AS DATE) FROM REGISTRO r WHERE "
+                             "r.PROTOCOLLO = ?"),
+              protocollo),
+        QStringList{QStringLiteral("EUR Generico 2026-05-04")});
+    EXPECT_EQ(Righe(QStringLiteral("SELECT COD_MAS, COD_SUB, SEGNO, IMPORTO, DARE, AVERE, DESCRIZIONE FROM "
+                                   "PRIMANOTA WHERE PROTOCOLLO = ? ORDER BY SERIEPRIMA"),
+                    protocollo),
+              (QStringList{QStringLiteral("1 10 A 100 0 100 C/to Fattura n.7 del 01/03/2026"),
+                           QStringLiteral("6 601 D 100 100 0 C/to Fattura n.7 del 01/03/2026")}));
+    EXPECT_EQ(
+        Righe(QStringLiteral("SELECT SOGGETTO, CODICE, TIPODOC, CONTANTI, ASSEGNI, BANCOMAT, CARTECREDITO, "
+                             "FINANZIAMENTI, UTILIZZOBUONI FROM FATTURE WHERE PROTOCOLLO = ?"),
+              protocollo),
+        QStringList{QStringLiteral("Clienti 10 Inc.Sospesi 100 0 0 0 0 0")});
+    EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("SERIESCAD = 501")), 0);
+    EXPECT_DOUBLE_EQ(Rata(502), 30);
+}
+
+TEST_F(IncassiTest, PartialSplitLowersTheDueDate)
+{
+    Mezzi mezzi;
+    mezzi.contanti = M(40);
+    mezzi.carteCredito = M(20);
+    const int protocollo = RegistraIncasso(*m_dati, Base(60, mezzi));
+    EXPECT_DOUBLE_EQ(Rata(501), 40);
+    EXPECT_EQ(
+        Righe(QStringLiteral("SELECT CONTANTI, CARTECREDITO FROM FATTURE WHERE PROTOCOLLO = ?"), protocollo),
+        QStringList{QStringLiteral("40 20")});
+    EXPECT_EQ(
+        Righe(QStringLiteral("SELECT SEGNO, IMPORTO FROM PRIMANOTA WHERE PROTOCOLLO = ? ORDER BY SERIEPRIMA"),
+              protocollo),
+        (QStringList{QStringLiteral("A 60"), QStringLiteral("D 60")}));
+}
+
+TEST_F(IncassiTest, ListInAnotherCurrency)
+{
+    TDati::OpenShared(m_dati->Divise);
+    db::Query lista(m_dati->Database2);
+    ApriSospesi(lista, 10);
+    ASSERT_EQ(lista.RecordCount(), 1);
+    const double rata = lista.FieldByName(QStringLiteral("RATA")).AsFloat();
+    // The open amount shown in the list's currency: 100 EUR at rate 2 are 50.
+    EXPECT_DOUBLE_EQ(
+        m_dati->Cambia(lista.FieldByName(QStringLiteral("DIVISA")).AsString(), QStringLiteral("DUE"), rata),
+        50);
+    lista.Close();
+
+    const int protocollo = RegistraIncasso(*m_dati, Base(20, Split(20), QStringLiteral("DUE")));
+    EXPECT_EQ(Committed(QStringLiteral("SELECT DIVISA FROM REGISTRO WHERE PROTOCOLLO = ?"), {protocollo})
+                  .toString(),
+              QStringLiteral("DUE"));
+    EXPECT_DOUBLE_EQ(Rata(501), 60); // lowered by 20 DUE = 40 EUR
+    RegistraIncasso(*m_dati, Base(30, Split(30), QStringLiteral("DUE")));
+    EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("SERIESCAD = 501")), 0);
+
+    ApriSospesi(lista, 12); // a customer without due dates
+    EXPECT_TRUE(lista.IsEmpty());
+}
+
+TEST_F(IncassiTest, RightsToOpenTheDocument)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO MODELLI (CODICE, DESCRIZIONE, GESTIONECASSA) VALUES ('FT', 'Fattura', 'S')"));
+    Setting(QStringLiteral("DATACHIUSURA"), QDate(2026, 3, 1));
+    app::PermissionFlags &flags = app::CurrentSession().flags;
+    const QDate data(2026, 3, 1);
+    EXPECT_EQ(ControllaApertura(*m_dati, QStringLiteral("FT"), data, QStringLiteral("T")), QString());
+    flags.bloccoChiusura = true;
+    EXPECT_EQ(ControllaApertura(*m_dati, QStringLiteral("FT"), data, QString()), incassi::NonAutorizzato);
+    EXPECT_EQ(ControllaApertura(*m_dati, QStringLiteral("FT"), data.addDays(1), QString()), QString());
+    EXPECT_EQ(ControllaApertura(*m_dati, QStringLiteral("XX"), data, QString()), QString());
+    flags.bloccoChiusura = false;
+    flags.bloccoTx = true;
+    EXPECT_EQ(ControllaApertura(*m_dati, QStringLiteral("FT"), data, QStringLiteral("T")),
+              incassi::NonAutorizzato);
+    EXPECT_EQ(ControllaApertura(*m_dati, QStringLiteral("FT"), data, QStringLiteral("N")), QString());
+}
+
+TEST_F(IncassiTest, AFailureOnAnyTableLeavesNothing)
+{
+    const QList<int> prima = Conteggi();
+    for (const char *table : {"REGISTRO", "PRIMANOTA", "FATTURE", "SCADENZE"}) {
+        FailOn(QLatin1String(table));
+        EXPECT_ANY_THROW(RegistraIncasso(*m_dati, Base(100, Split(100)))) << table;
+        EXPECT_FALSE(m_dati->Database2->InTransaction()) << table;
+        DropFailure();
+        EXPECT_EQ(Conteggi(), prima) << table;
+        EXPECT_DOUBLE_EQ(Rata(501), 100) << table;
+    }
+}
+
+TEST_F(IncassiTest, WindowCollectsTheCurrentDueDate)
+{
+    ui::DialogScript script;
+    auto *form = new TFSospesi(nullptr);
+    form->show();
+    form->DBLookupComboBox1->SetKeyValue(10);
+    form->Button2Click();
+    EXPECT_EQ(form->Debito->text(), QStringLiteral("100,00"));
+
+    ui::ModalDriver driver;
+    driver.Expect<TFIncassi>([&](TFIncassi &d) {
+        EXPECT_EQ(d.Totale->GetField()->AsFloat(), 100);
+        EXPECT_EQ(d.Contanti->GetField()->AsFloat(), 100);
+        d.Incassi->FieldByName(QStringLiteral("Totale")).SetAsFloat(120);
+        EXPECT_FALSE(d.DBEdit7Exit());
+        EXPECT_EQ(d.Totale->GetField()->AsFloat(), 100);
+        d.Incassi->FieldByName(QStringLiteral("Totale")).SetAsFloat(50);
+        EXPECT_TRUE(d.DBEdit7Exit());
+        EXPECT_EQ(d.Contanti->GetField()->AsFloat(), 50);
+        d.Incassi->FieldByName(QStringLiteral("Contanti")).SetAsFloat(30);
+        d.Incassi->FieldByName(QStringLiteral("Assegni")).SetAsFloat(30);
+        d.SpeedButton1->click(); // the split does not make up the amount
+        EXPECT_FALSE(d.Registrato);
+        EXPECT_DOUBLE_EQ(Rata(501), 100);
+        d.Incassi->FieldByName(QStringLiteral("Assegni")).SetAsFloat(20);
+        d.SpeedButton1->click();
+    });
+    form->Button3Click();
+    EXPECT_DOUBLE_EQ(Rata(501), 50);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("TIPODOC = 'Inc.Sospesi' AND CONTANTI = 30 AND "
+                                                              "ASSEGNI = 20")),
+              1);
+    // The list is searched again.
+    EXPECT_EQ(form->Debito->text(), QStringLiteral("50,00"));
+
+    // A failed posting is reported; the dialog still closes and the list is searched again.
+    FailOn(QStringLiteral("FATTURE"));
+    driver.Expect<TFIncassi>([](TFIncassi &d) { d.SpeedButton1->click(); });
+    form->Button3Click();
+    DropFailure();
+    EXPECT_DOUBLE_EQ(Rata(501), 50);
+    EXPECT_EQ(form->Debito->text(), QStringLiteral("50,00"));
+
+    app::CurrentSession().flags.bloccoTx = true; // the document was forwarded ("T")
+    form->VisualizzaDocumento1Click();
+    EXPECT_EQ(script.Texts(), (QStringList{incassi::ImportoNonConsentito, incassi::ImportiNonBilanciati,
+                                           incassi::ErroreRegistrazione, incassi::NonAutorizzato}));
+
+    form->DBLookupComboBox1->SetKeyValue(12); // no due dates
+    form->Button2Click();
+    EXPECT_EQ(form->Debito->text(), QStringLiteral("0,00"));
+    form->Button3Click();
+    EXPECT_EQ(script.Texts().last(), incassi::NessunaOperazione);
+    form->close();
+}
+
+} // namespace
+} // namespace test
