@@ -272,7 +272,7 @@ public:
     // The steps after the commit (till receipt, print): false when one failed, its message shown.
     bool DopoRegistrazione(const QString &modello);
     bool PreparaScontrino();        // the till receipt: not available yet (throws)
-    bool StampaDopoRegistrazione(); // the print after the commit: not available yet (false)
+    bool StampaDopoRegistrazione(); // the print after the commit ("&Stampa")
     void CollegaRiferimenti();
     void ColliCambiati();
     void RiscalaComposizione(int rigoTesta, int colli, double confezione);

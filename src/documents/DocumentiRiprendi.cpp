@@ -199,9 +199,7 @@ bool TFDocumenti::PreparaScontrino()
 
 bool TFDocumenti::StampaDopoRegistrazione()
 {
-    ui::MessageDlg(QStringLiteral("La stampa del documento non è ancora disponibile."),
-                   ui::DialogType::Warning, ui::mbOk);
-    return false;
+    return Button8Click();
 }
 
 bool TFDocumenti::DopoRegistrazione(const QString &modello)
