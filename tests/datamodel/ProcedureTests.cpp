@@ -448,6 +448,8 @@ TEST_F(ProcedureTest, CounterBlocksFollowTheSingleTakes)
     EXPECT_EQ(Main(QStringLiteral("PUNTATORE"), {QStringLiteral("serieprima")}).value(0).toInt(), 5);
     EXPECT_THROW(Main(QStringLiteral("PRENDIPUNTATORI"), {0, -1, 0, 0, 0}), db::Error);
     EXPECT_EQ(counters().value(1).toInt(), 5) << "a refused block changes nothing";
+}
+
 TEST_F(ProcedureTest, StockInADepositAtADateFromDatedDocuments)
 {
     for (const auto &[serieprima, data] : {std::pair{1, QDate(2024, 1, 10)}, std::pair{2, QDate(2024, 2, 10)},
