@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QSerialPort;
+
+// A serial line to a device such as a receipt printer: 8 data bits, no parity, one stop bit,
+// opened at the speed and COM number the workstation's profile gives. Bytes go out unchanged.
+namespace io {
+
+class SerialPort {
+public:
+    SerialPort();
+    ~SerialPort();
+    SerialPort(const SerialPort &) = delete;
+    SerialPort &operator=(const SerialPort &) = delete;
+
+    int Baud = 9600;
+    int Port = 1; // the COM number
+    int TimeoutMs = 1000;
+
+    // The device of the COM number: the workstation's port map, else /dev/ttyS<n-1>.
+    static QString DevicePath(int port);
+
+    bool OpenPort();
+    // Writes every byte and waits until they left; false (with LastError) otherwise.
+    bool SendText(const QByteArray &bytes);
+    void ClosePort();
+    bool IsOpen() const;
+    // Why the last step failed, in Italian, naming the port; empty after a success.
+    const QString &LastError() const { return m_error; }
+
+private:
+    bool Fail(const QString &cause);
+
+    std::unique_ptr<QSerialPort> m_port;
+    QString m_error;
+};
+
+// The workstation's map of COM numbers to devices: "serialports.json" in the data folder, an
+// object such as {"1": "/dev/ttyUSB0"}. Missing file or entry: no mapping.
+QString MappedSerialDevice(int port);
+
+} // namespace io
