@@ -2,6 +2,7 @@
 
 #include "printing/Openers.h"
 #include "printing/RepVert.h"
+#include "printing/TextJobs.h"
 
 namespace printing {
 
@@ -9,6 +10,10 @@ void RegisterReports()
 {
     printing::RegisterReport(63, ReportVerticale);
     printing::RegisterReport(64, ReportOrizzontale);
+    printing::RegisterReport(118, ReportModello2);
+    printing::RegisterReport(133, ReportModello3);
+    printing::RegisterReport(140, ReportModello4);
+    printing::RegisterReport(159, ReportKP3002);
 }
 
 } // namespace printing
