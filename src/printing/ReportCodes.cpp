@@ -1,14 +1,38 @@
 #include "printing/ReportCodes.h"
 
 #include "printing/Openers.h"
+#include "printing/RepBus.h"
+#include "printing/RepCart.h"
+#include "printing/RepDoc.h"
+#include "printing/RepFax.h"
 #include "printing/RepVert.h"
 
 namespace printing {
+
+namespace {
+
+// The fax cover and the envelope read the parameter dialog when they are created.
+template <class Form> void RegisterModulo(int code, QPointer<Form> *istanza)
+{
+    RegisterReport(code, [istanza](const app::ReportContext &context) {
+        auto *form = new Form(context.owner, OpzioniModulo::DaImpostazioni());
+        *istanza = form;
+        CopiaTestiPagina(form->QuickRep1, context);
+        return form->Job();
+    });
+}
+
+} // namespace
 
 void RegisterReports()
 {
     printing::RegisterReport(63, ReportVerticale);
     printing::RegisterReport(64, ReportOrizzontale);
+    // Stationery.
+    RegisterForm<TRepDoc>(51, &RepDoc);
+    RegisterForm<TRepCart>(56, &RepCart);
+    RegisterModulo<TRepFax>(57, &RepFax);
+    RegisterModulo<TRepBus>(58, &RepBus);
 }
 
 } // namespace printing
