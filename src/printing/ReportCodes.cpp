@@ -5,6 +5,7 @@
 #include "printing/RepCart.h"
 #include "printing/RepDoc.h"
 #include "printing/RepFax.h"
+#include "printing/RepPrest.h"
 #include "printing/RepVert.h"
 
 namespace printing {
@@ -33,6 +34,8 @@ void RegisterReports()
     RegisterForm<TRepCart>(56, &RepCart);
     RegisterModulo<TRepFax>(57, &RepFax);
     RegisterModulo<TRepBus>(58, &RepBus);
+    // Document layouts of their own models.
+    printing::RegisterReport(62, ReportPrestazione);
 }
 
 } // namespace printing
