@@ -4,6 +4,7 @@
 #include "printing/RepBus.h"
 #include "printing/RepCart.h"
 #include "printing/RepDoc.h"
+#include "printing/RepDop.h"
 #include "printing/RepFax.h"
 #include "printing/RepPrest.h"
 #include "printing/RepVert.h"
@@ -36,6 +37,7 @@ void RegisterReports()
     RegisterModulo<TRepBus>(58, &RepBus);
     // Document layouts of their own models.
     printing::RegisterReport(62, ReportPrestazione);
+    printing::RegisterReport(150, ReportDoppia);
 }
 
 } // namespace printing
