@@ -97,7 +97,7 @@ TEST_F(TextJobsTest, Model2GoesToTheDefaultPrinterAsOneRawJob)
     ASSERT_FALSE(stampato.isEmpty());
     EXPECT_TRUE(stampato.startsWith("\x1BM"));
     EXPECT_TRUE(stampato.endsWith("\x0C\x1B@"));
-    EXPECT_TRUE(stampato.contains(QByteArray(55, ' ') + "Rossi Mario\n\r"));
+    EXPECT_TRUE(stampato.contains(QByteArray(QByteArray(55, ' ') + "Rossi Mario\n\r")));
     EXPECT_TRUE(stampato.contains(" ART1        Vite \xE0 testa")); // Windows-1252
     EXPECT_TRUE(stampato.contains("10%+5%"));
     cupsSetServer(nullptr);
@@ -155,7 +155,7 @@ TEST_F(TextJobsTest, TheReceiptGoesToTheConfiguredSerialPort)
         if (lettore.waitForReadyRead(100)) ricevuto += lettore.readAll();
     EXPECT_TRUE(ricevuto.contains("     * * * SCONTRINO NON FISCALE * * *\n\r"));
     EXPECT_TRUE(ricevuto.contains("14/12/2026 10:00:00        M27"));
-    EXPECT_TRUE(ricevuto.endsWith(QByteArray("\n\r").repeated(8) + "\x1Bi"));
+    EXPECT_TRUE(ricevuto.endsWith(QByteArray(QByteArray("\n\r").repeated(8) + "\x1Bi")));
     printing::OrologioScontrino = [] { return QDateTime::currentDateTime(); };
 
     socat.kill();

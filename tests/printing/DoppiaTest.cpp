@@ -1,0 +1,102 @@
+// The two-copy receipt (code 150): the receipt's lines on top and the internal copy's rows,
+// closing lines and totals in the page footer.
+#include "DocumentFixture.h"
+
+#include "app/ReportRegistry.h"
+#include "printing/RDialog.h"
+#include "printing/ReportCodes.h"
+
+#include <gtest/gtest.h>
+
+namespace printtest {
+namespace {
+
+class DoppiaTest : public DocumentoTest {
+protected:
+    void SetUp() override
+    {
+        DocumentoTest::SetUp();
+        if (!app::IsRegistered(150)) printing::RegisterReports();
+        SetSetting(QStringLiteral("User_Name"), QStringLiteral("Impianti Verdi srl"));
+    }
+
+    // A receipt on model `modello`: two priced lines and a description-only line.
+    void Ricevuta(const QString &modello)
+    {
+        Testata({{"Documento", modello},
+                 {"Tipo", "Ricevuta"},
+                 {"Numero", 4},
+                 {"Data", QDate(2026, 3, 2)},
+                 {"Codice", 1},
+                 {"Indirizzo", "Via Po 3"},
+                 {"Imponibile", 30.0},
+                 {"Imposta", 6.0},
+                 {"Totale", 36.0}});
+        Riga({{"Descrizione", "Lampada"},
+              {"Interno", "LMP"},
+              {"Colli", 1},
+              {"Confezione", 2},
+              {"UnitarioIE", 10.0},
+              {"UnitarioIC", 12.0},
+              {"Aliquota", 20},
+              {"Cod_Iva", 1},
+              {"Rigo", 1}});
+        Riga({{"Descrizione", "Solo descrizione"}, {"Interno", "NOTA"}, {"Rigo", 2}});
+        Riga({{"Descrizione", "Cavo"},
+              {"Interno", "CAV"},
+              {"Colli", 1},
+              {"Confezione", 1},
+              {"UnitarioIE", 10.0},
+              {"UnitarioIC", 12.0},
+              {"Aliquota", 20},
+              {"Cod_Iva", 1},
+              {"Rigo", 3}});
+        RigaIva(1, 30.0);
+    }
+
+    QString Stampa(bool ivaCompresa)
+    {
+        auto dialogo = Dialogo([&](TQRDialog &d) {
+            d.IntestatarioDocumento = QStringLiteral("Rossi Mario");
+            d.SoggettoDocumento = QStringLiteral("Clienti");
+            d.DescrizioneDivisa = QStringLiteral("Euro");
+            d.PrezziIvaCompresa = ivaCompresa;
+        });
+        return Pagine(*dialogo, 150);
+    }
+};
+
+TEST_F(DoppiaTest, CopyRowsFollowThePrintedLines)
+{
+    Modello(QStringLiteral("RIC"), {{"STAMPACONTEGGI", "S"}});
+    Ricevuta(QStringLiteral("RIC"));
+    const QString testo = Stampa(false);
+    // Each priced line and the description-only line twice: receipt and copy.
+    EXPECT_EQ(testo.count(QStringLiteral("LMP")), 2) << testo.toStdString();
+    EXPECT_EQ(testo.count(QStringLiteral("CAV")), 2);
+    EXPECT_EQ(testo.count(QStringLiteral("Solo descrizione")), 2);
+    EXPECT_EQ(testo.count(QStringLiteral("NOTA")), 0);
+    EXPECT_EQ(testo.count(QStringLiteral("Rossi Mario")), 2);
+    EXPECT_TRUE(testo.contains(QStringLiteral("Documento non valido ai fini fiscali. Richiedere scontrino o "
+                                              "fattura - I prezzi unitari sono indicati iva "
+                                              "esclusa.")));
+    EXPECT_TRUE(testo.contains(QStringLiteral(
+        "Copia documento per esclusivo uso interno - I prezzi unitari sono indicati iva esclusa.")));
+    EXPECT_EQ(testo.count(QStringLiteral("36,00")), 2);
+}
+
+TEST_F(DoppiaTest, VatIncludedPricesPreprintedModelAndNoTotalsOnTheReceipt)
+{
+    Modello(QStringLiteral("RIN"), {{"TESTAMODELLO", "N"}});
+    Ricevuta(QStringLiteral("RIN"));
+    const QString testo = Stampa(true);
+    EXPECT_EQ(testo.count(QStringLiteral("iva compresa.")), 2) << testo.toStdString();
+    // 2 x 12,00 in both halves; the amount in the buffer's own amount format.
+    EXPECT_EQ(testo.count(QStringLiteral("2,00\t12,00\t24\t")), 2) << testo.toStdString();
+    // The heading only in the copy, the totals only in the copy.
+    EXPECT_EQ(testo.count(QStringLiteral("Rossi Mario")), 1);
+    EXPECT_EQ(testo.count(QStringLiteral("36,00")), 1);
+}
+
+} // namespace
+} // namespace printtest
