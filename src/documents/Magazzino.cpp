@@ -629,7 +629,9 @@ void MovimentiMagazzino::Conferma()
     m_rettifiche.clear();
     const QString righe = m_tabelle.NomeCopia(Copia::Mov);
     const QString dettagli = m_tabelle.NomeCopia(Copia::Det);
-    m_local.StartTransaction();
+    // Joins the registration's own local transaction when it holds one.
+    const bool propria = !m_local.InTransaction();
+    if (propria) m_local.StartTransaction();
     try {
         for (auto it = m_chiaviRighe.cbegin(); it != m_chiaviRighe.cend(); ++it)
             m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieMag = ? WHERE IdRiga = ?").arg(righe),
@@ -648,9 +650,9 @@ void MovimentiMagazzino::Conferma()
         for (int idRiga : std::as_const(m_dettagliEliminati))
             m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = 0 WHERE IdRiga = ?").arg(dettagli),
                             {idRiga});
-        m_local.Commit();
+        if (propria) m_local.Commit();
     } catch (...) {
-        if (m_local.InTransaction()) m_local.Rollback();
+        if (propria && m_local.InTransaction()) m_local.Rollback();
         throw;
     }
     m_chiaviRighe.clear();

@@ -68,7 +68,9 @@ QString SN(bool flag)
 // A failure that a concurrent writer caused: the whole transaction can run again.
 bool Conflitto(const db::Error &error)
 {
-    return error.Fault() == db::ServerFault::Conflict;
+    // A duplicate is a conflict too: two workstations moving an article into a deposit that has
+    // no stock row yet both insert it, and the later one finds the row only when it runs again.
+    return error.Fault() == db::ServerFault::Conflict || error.Fault() == db::ServerFault::Duplicate;
 }
 
 // A credit item changed or used by another workstation since it was read: the transaction

@@ -176,7 +176,8 @@ DocumentoRipreso RiprendiDocumento(TabelleDocumento &tabelle, db::Database &main
     const QVariant aliquotaStandard = main.SelectValue(
         QStringLiteral("SELECT Ali_Iva FROM IVA WHERE Cod_Iva = ?"), {opzioni.aliquotaIvaStandard});
 
-    local.StartTransaction();
+    const bool propria = !local.InTransaction();
+    if (propria) local.StartTransaction();
     try {
         int rigo = 0;
         for (const QVariantHash &m : movimenti) {
@@ -285,11 +286,11 @@ DocumentoRipreso RiprendiDocumento(TabelleDocumento &tabelle, db::Database &main
                            c("QUANTITA"), c("COLLIO"), c("OMAGGIO"), Testo(d, "DETTAGLIO"), c("RIFERIMENTI"),
                            c("SSCC")});
         }
-        local.Commit();
+        if (propria) local.Commit();
         ripreso.righe = rigo;
         ripreso.dettagli = int(dettagliServer.size());
     } catch (...) {
-        if (local.InTransaction()) local.Rollback();
+        if (propria && local.InTransaction()) local.Rollback();
         throw;
     }
 
