@@ -189,7 +189,7 @@ private:
     int m_cmr = 0;
     bool m_numeroPreso = false;
     bool m_spostaAvanti = false;
-    bool m_mostrato = false; // the current attempt showed the user something
+    bool m_mostrato = false;         // the current attempt showed the user something
     bool m_conservaScadenze = false; // re-registration: the stored due dates stay
     int m_generale = 0;
     Piano m_piano;
