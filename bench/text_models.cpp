@@ -104,7 +104,7 @@ double StreamFromBuffer()
     db::Table righe(&Shared().database, QStringLiteral("DocMov"));
     righe.Open();
     printing::DocumentoTesto d = Testata();
-    d.righe = printing::RigheBuffer(righe);
+    d.righe = printing::RigheTesto(righe);
     WriteSink(printing::StreamModello3(d));
     return double(clock.nsecsElapsed()) / 1e6;
 }

@@ -30,7 +30,7 @@ DocumentoTesto LeggiDocumento(TQRDialog &dialogo)
     DocumentoTesto d;
     const QList<QVariantHash> testata = RigheBuffer(*buffer.Table1);
     if (!testata.isEmpty()) d.testata = testata.first();
-    d.righe = RigheBuffer(*buffer.Table2);
+    d.righe = RigheTesto(*buffer.Table2);
     d.iva = RigheBuffer(*buffer.Table3);
     d.scadenze = RigheBuffer(*buffer.Table4);
     d.intestatario = dialogo.IntestatarioDocumento;

@@ -78,12 +78,12 @@ QString Testo(const QVariant &value)
     }
 }
 
-QString Campo(const QVariantHash &row, const QString &name)
+template <class Riga> QString Campo(const Riga &row, const QString &name)
 {
     return Testo(row.value(name));
 }
 
-double Numero(const QVariantHash &row, const QString &name)
+template <class Riga> double Numero(const Riga &row, const QString &name)
 {
     return row.value(name).toDouble();
 }
@@ -143,12 +143,12 @@ QList<QVariantHash> RigheIva(const DocumentoTesto &d)
     return righe;
 }
 
-double Quantita(const QVariantHash &riga)
+double Quantita(const RigaTesto &riga)
 {
     return Numero(riga, u"Colli"_s) * Numero(riga, u"Confezione"_s);
 }
 
-QList<double> ScontiRiga(const QVariantHash &riga, int quanti)
+QList<double> ScontiRiga(const RigaTesto &riga, int quanti)
 {
     QList<double> sconti;
     for (int i = 1; i <= quanti; ++i)
@@ -193,7 +193,7 @@ void Intestazione2(Foglio &f, const DocumentoTesto &d)
 void Corpo2(Foglio &f, const DocumentoTesto &d)
 {
     const int limite = 30;
-    for (const QVariantHash &r : d.righe) {
+    for (const RigaTesto &r : d.righe) {
         if (f.righeCorpo >= limite) {
             f.Righe(8);
             f.Riga(Blanks(88) + "**SEGUE**");
@@ -300,7 +300,7 @@ void Intestazione3(Foglio &f, const DocumentoTesto &d)
 void Corpo3(Foglio &f, const DocumentoTesto &d)
 {
     const int limite = 28;
-    for (const QVariantHash &r : d.righe) {
+    for (const RigaTesto &r : d.righe) {
         if (f.righeCorpo >= limite) {
             f.Righe(12);
             f.Riga(Blanks(120) + "**SEGUE**");
@@ -401,7 +401,7 @@ void Intestazione4(Foglio &f, const DocumentoTesto &d)
 void Corpo4(Foglio &f, const DocumentoTesto &d)
 {
     const int limite = 16;
-    for (const QVariantHash &r : d.righe) {
+    for (const RigaTesto &r : d.righe) {
         if (f.righeCorpo >= limite) {
             f.Righe(2);
             f.Riga(Blanks(120) + "**SEGUE**");
@@ -503,6 +503,59 @@ QString Centrato(const QString &text)
 
 } // namespace
 
+RigaTesto::RigaTesto(const QVariantHash &valori)
+{
+    auto colonne = std::make_shared<QHash<QString, int>>();
+    for (auto it = valori.cbegin(); it != valori.cend(); ++it) {
+        colonne->insert(it.key(), int(m_valori.size()));
+        m_valori << it.value();
+    }
+    m_colonne = std::move(colonne);
+}
+
+RigaTesto::RigaTesto(std::shared_ptr<const QHash<QString, int>> colonne, QVariantList valori)
+    : m_colonne(std::move(colonne)), m_valori(std::move(valori))
+{
+}
+
+QVariant RigaTesto::value(const QString &nome) const
+{
+    if (!m_colonne) return {};
+    const int i = m_colonne->value(nome, -1);
+    return i < 0 ? QVariant() : m_valori.at(i);
+}
+
+QVariant &RigaTesto::operator[](const QString &nome)
+{
+    const int i = m_colonne ? m_colonne->value(nome, -1) : -1;
+    if (i >= 0) return m_valori[i];
+    auto colonne = m_colonne ? std::make_shared<QHash<QString, int>>(*m_colonne)
+                             : std::make_shared<QHash<QString, int>>();
+    colonne->insert(nome, int(m_valori.size()));
+    m_colonne = std::move(colonne);
+    m_valori << QVariant();
+    return m_valori.last();
+}
+
+QList<RigaTesto> RigheTesto(db::Dataset &table)
+{
+    auto colonne = std::make_shared<QHash<QString, int>>();
+    const int campi = table.FieldCount();
+    for (int i = 0; i < campi; ++i)
+        colonne->insert(table.FieldAt(i).FieldName(), i);
+    const std::shared_ptr<const QHash<QString, int>> indice = std::move(colonne);
+    QList<RigaTesto> righe;
+    for (table.First(); !table.Eof(); table.Next()) {
+        QVariantList valori;
+        valori.reserve(campi);
+        for (int i = 0; i < campi; ++i)
+            valori << table.FieldAt(i).Value();
+        righe << RigaTesto(indice, std::move(valori));
+    }
+    table.First();
+    return righe;
+}
+
 QList<QVariantHash> RigheBuffer(db::Dataset &table)
 {
     QList<QVariantHash> righe;
@@ -571,7 +624,7 @@ QByteArray StreamScontrino(const DocumentoTesto &d, const OpzioniScontrino &opzi
     f.Riga(QStringLiteral("     * * * SCONTRINO NON FISCALE * * *"));
     f.Riga();
     f.Riga(Destra(divisa, 40));
-    for (const QVariantHash &r : d.righe) {
+    for (const RigaTesto &r : d.righe) {
         const double quantita = Numero(r, u"TotaleQuantita"_s);
         if (quantita > 1)
             f.Riga(Blanks(6) + FormatFloat(QStringLiteral("###0.00"), quantita) + " X " +

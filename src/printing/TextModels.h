@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 namespace db {
 class Dataset;
 }
@@ -17,11 +19,28 @@ class Dataset;
 // device; the print manager sends it to the raw printer or the serial port.
 namespace printing {
 
+// One line of the buffer: its values by column name. The lines read from a table share one
+// index of their columns, so that a long document costs one list of values per line.
+class RigaTesto {
+public:
+    RigaTesto() = default;
+    RigaTesto(const QVariantHash &valori); // a line built by hand
+    RigaTesto(std::shared_ptr<const QHash<QString, int>> colonne, QVariantList valori);
+
+    QVariant value(const QString &nome) const;
+    // The value of a column, added when the line lacks it.
+    QVariant &operator[](const QString &nome);
+
+private:
+    std::shared_ptr<const QHash<QString, int>> m_colonne;
+    QVariantList m_valori;
+};
+
 // What the text models read: the buffer rows with their calculated and look-up fields, the
 // print context and the company identity.
 struct DocumentoTesto {
     QVariantHash testata;         // the header row (Table1)
-    QList<QVariantHash> righe;    // the visible lines in order (Table2)
+    QList<RigaTesto> righe;       // the visible lines in order (Table2)
     QList<QVariantHash> iva;      // the VAT summary (Table3)
     QList<QVariantHash> scadenze; // the due dates (Table4)
     QString intestatario;         // IntestatarioDocumento
@@ -45,6 +64,8 @@ struct OpzioniScontrino {
 // Every row of a buffer table from its first, each as its fields' values (calculated and
 // look-up fields included); the dataset is left on its first row.
 QList<QVariantHash> RigheBuffer(db::Dataset &table);
+// The same, as lines sharing one index of their columns.
+QList<RigaTesto> RigheTesto(db::Dataset &table);
 
 QByteArray StreamModello2(const DocumentoTesto &documento);
 QByteArray StreamModello3(const DocumentoTesto &documento);
