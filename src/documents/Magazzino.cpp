@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
+#include "documents/Contatori.h"
 #include "documents/Letture.h"
 #include "documents/Modello.h"
 #include "documents/Prezzi.h"
@@ -209,6 +210,20 @@ void MovimentiMagazzino::Esegui()
     const auto linee = LeggiRighe(
         m_local, QStringLiteral("SELECT * FROM \"%1\" ORDER BY IdRiga").arg(m_tabelle.NomeCopia(Copia::Mov)),
         {});
+    // One committed take of the settings record for the keys of every new line, instead of one
+    // per line; a line whose stored movement is gone takes one more on its own.
+    m_primaChiave = m_chiaviRiservate = m_chiaviUsate = 0;
+    int nuove = 0;
+    for (const QVariantHash &c : linee)
+        if (c.value(QStringLiteral("VISUALIZZA")).toBool() &&
+            c.value(QStringLiteral("SERIEMAG")).toInt() == 0)
+            ++nuove;
+    if (nuove > 0) {
+        BloccoContatori quanti;
+        quanti.seriemag = nuove;
+        m_primaChiave = PrendiContatori(*Dati->Database1, quanti).seriemag;
+        m_chiaviRiservate = nuove;
+    }
     for (const QVariantHash &c : linee) {
         Riga r;
         r.c = c;
@@ -244,6 +259,12 @@ void MovimentiMagazzino::Esegui()
                     .toInt() == 0)
                 m_local.ExecSQL(QStringLiteral("INSERT INTO Ordifor (Cod_Art) VALUES (?)"), {ordine});
     MemoFinali(testa);
+}
+
+int MovimentiMagazzino::NuovaChiave()
+{
+    if (m_chiaviUsate < m_chiaviRiservate) return m_primaChiave + m_chiaviUsate++;
+    return Dati->Puntatore(QStringLiteral("seriemag"), QStringLiteral("W"));
 }
 
 QVariant MovimentiMagazzino::Codice(const QString &sql, const QVariant &chiave)
@@ -341,7 +362,7 @@ int MovimentiMagazzino::ScriviMovimento(const Riga &r, const Testa &testa)
             return stored;
     }
     // A new line, or one whose stored movement is gone: a new movement with a new key.
-    const int chiave = Dati->Puntatore(QStringLiteral("seriemag"), QStringLiteral("W"));
+    const int chiave = NuovaChiave();
     QStringList segnaposto(nomi.size() + 1, QStringLiteral("?"));
     valori.prepend(chiave);
     m_main.ExecSQL(QStringLiteral("INSERT INTO MAGAZZINO (Seriemag,%1) VALUES (%2)")

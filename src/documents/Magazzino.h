@@ -133,7 +133,10 @@ private:
     QString m_differenze;
     double m_impatto = 0;
     QList<int> m_ordini;
-    QHash<int, int> m_chiaviRighe;    // IdRiga of a line -> its movement key
+    QHash<int, int> m_chiaviRighe; // IdRiga of a line -> its movement key
+    // Movement keys taken as one block for the new lines of this attempt.
+    int m_primaChiave = 0, m_chiaviRiservate = 0, m_chiaviUsate = 0;
+    int NuovaChiave();
     QHash<int, int> m_chiaviDettagli; // IdRiga of a detail -> its DETTAGLI key
     QHash<int, int> m_movDettagli;    // IdRiga of a detail -> its movement key
     QSet<int> m_dettagliEliminati;    // IdRiga of details whose stored row was deleted
