@@ -209,6 +209,11 @@ DBGrid::~DBGrid()
     if (m_dataset != nullptr) m_dataset->RemovePendingWriter(this);
 }
 
+db::Dataset *DBGrid::DataSet() const
+{
+    return m_dataset;
+}
+
 void DBGrid::SetDataset(db::Dataset *dataset)
 {
     if (m_dataset == dataset) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QTableView>
 
@@ -44,7 +45,7 @@ public:
 
     // Shows another dataset (a list panel switching between the table and a query).
     void SetDataset(db::Dataset *dataset);
-    db::Dataset *DataSet() const { return m_dataset; }
+    db::Dataset *DataSet() const;
     void SetColumns(const QList<GridColumn> &columns);
     void SetOptions(const GridOptions &options);
     const GridOptions &Options() const { return m_options; }
@@ -82,7 +83,7 @@ private:
     bool AtLastRow() const;
     bool WriteOpenEditor();
 
-    db::Dataset *m_dataset = nullptr;
+    QPointer<db::Dataset> m_dataset; // the dataset may go before the grid
     GridModel *m_model = nullptr;
     QList<GridColumn> m_columns;
     GridOptions m_options;

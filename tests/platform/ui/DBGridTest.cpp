@@ -243,4 +243,17 @@ TEST_F(DBGridTest, SelectedRowsGiveTheirBookmarks)
     EXPECT_EQ(names, QStringList({QStringLiteral("Viti"), QStringLiteral("Rondelle")}));
 }
 
+TEST_F(DBGridTest, AGridOutlivingItsDatasetForgetsIt)
+{
+    // A form deletes its datasets before its child widgets: the grid must not reach the gone dataset.
+    auto grid = std::make_unique<DBGrid>();
+    auto righe = std::make_unique<db::Table>(m_db.get(), QStringLiteral("RIGHE"));
+    righe->Open();
+    grid->SetDataset(righe.get());
+    grid->SetOptions({.editing = true, .autoEdit = true});
+    righe.reset();
+    EXPECT_EQ(grid->DataSet(), nullptr);
+    grid.reset();
+}
+
 } // namespace
