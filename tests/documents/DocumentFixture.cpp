@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 #include <QWidget>
 
@@ -126,6 +127,63 @@ void DocumentTest::Screenshot(QWidget *form, const QString &name)
     const QString path = QDir(folder).filePath(name);
     EXPECT_TRUE(form->grab().save(path)) << path.toStdString();
     std::cout << "screenshot: " << path.toStdString() << std::endl;
+}
+
+Postazione::Postazione(const QString &fileServer)
+{
+    app::CurrentSession().Reset();
+    Dati = &dati;
+    const db::AliasRegistry aliases = db::AliasRegistry::Load();
+    if (fileServer.isEmpty()) {
+        dati.Database1->SetAlias(aliases.Find(QStringLiteral("System")));
+        dati.Database2->SetAlias(aliases.Find(QStringLiteral("Varnetica")));
+    } else {
+        dati.Database1->SetAlias(ServerAlias(fileServer));
+        dati.Database2->SetAlias(ServerAlias(fileServer));
+    }
+    dati.Database3->SetAlias(aliases.Find(QStringLiteral("Local")));
+    dati.Database1->Open();
+    dati.Database2->Open();
+    db::EnsureDatabase(*dati.Database3, LocalSchemaScripts());
+    dati.OpenPuntatori();
+    dati.OpenPreferiti();
+    for (db::Dataset *shared :
+         {static_cast<db::Dataset *>(dati.Modelli), static_cast<db::Dataset *>(dati.Depositi),
+          static_cast<db::Dataset *>(dati.CodMag), static_cast<db::Dataset *>(dati.Divise)})
+        TDati::OpenShared(shared);
+}
+
+Postazione::~Postazione()
+{
+    Dati = nullptr;
+}
+
+std::unique_ptr<QProcess> AvviaLavoratore(const QString &filtro, const QMap<QString, QString> &variabili)
+{
+    auto worker = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = variabili.begin(); it != variabili.end(); ++it)
+        env.insert(it.key(), it.value());
+    worker->setProcessEnvironment(env);
+    worker->setProcessChannelMode(QProcess::ForwardedChannels);
+    worker->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filtro});
+    return worker;
+}
+
+std::unique_ptr<TempDataFolder> CartellaLavoratore(bool suServer, const char *cartellaPadre)
+{
+    if (suServer) return std::make_unique<TempDataFolder>();
+    qputenv("XDG_DATA_HOME", qgetenv(cartellaPadre));
+    return nullptr;
+}
+
+QString Conteggi(db::Database &db, std::initializer_list<const char *> tabelle)
+{
+    QStringList n;
+    for (const char *t : tabelle)
+        n << QLatin1String(t) + QLatin1Char('=') +
+                 db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).toString();
+    return n.join(QLatin1Char(' '));
 }
 
 } // namespace test

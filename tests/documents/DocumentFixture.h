@@ -5,12 +5,14 @@
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
 
+#include <QMap>
 #include <QString>
 #include <QVariantList>
 #include <QWidget>
 
 #include <memory>
 
+class QProcess;
 class QWidget;
 
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -61,5 +63,26 @@ protected:
     Company m_observer;
     std::unique_ptr<TDati> m_dati;
 };
+
+// A workstation of the process tests: its own data module on the company of the current data
+// folder, or on the server file when one is given, with the local store and the shared lists
+// the registration reads.
+struct Postazione {
+    explicit Postazione(const QString &fileServer);
+    ~Postazione();
+    Postazione(const Postazione &) = delete;
+    Postazione &operator=(const Postazione &) = delete;
+
+    TDati dati;
+};
+
+// A worker of the process tests: this test program run again on the tests matching `filtro`,
+// with `variabili` added to its environment; its output goes to ours.
+std::unique_ptr<QProcess> AvviaLavoratore(const QString &filtro, const QMap<QString, QString> &variabili);
+// In a worker: a workstation of the server keeps its own data folder (returned, alive while the
+// worker runs); otherwise the worker shares the parent's, named in the variable `cartellaPadre`.
+std::unique_ptr<TempDataFolder> CartellaLavoratore(bool suServer, const char *cartellaPadre);
+// "TABLE=rows ..." for the given tables, to compare a database before and after.
+QString Conteggi(db::Database &db, std::initializer_list<const char *> tabelle);
 
 } // namespace test

@@ -49,34 +49,9 @@ void Anagrafiche(db::Database &main)
         main.ExecSQL(QString::fromUtf8(sql));
 }
 
-// A workstation: the data module on the company of the data folder, or on the server file.
-struct Postazione {
-    TDati dati;
-
-    explicit Postazione(const QString &fileServer)
-    {
-        app::CurrentSession().Reset();
-        Dati = &dati;
-        const db::AliasRegistry aliases = db::AliasRegistry::Load();
-        if (fileServer.isEmpty()) {
-            dati.Database1->SetAlias(aliases.Find(QStringLiteral("System")));
-            dati.Database2->SetAlias(aliases.Find(QStringLiteral("Varnetica")));
-        } else {
-            dati.Database1->SetAlias(test::ServerAlias(fileServer));
-            dati.Database2->SetAlias(test::ServerAlias(fileServer));
-        }
-        dati.Database3->SetAlias(aliases.Find(QStringLiteral("Local")));
-        dati.Database1->Open();
-        dati.Database2->Open();
-        db::EnsureDatabase(*dati.Database3, LocalSchemaScripts());
-        dati.OpenPuntatori();
-        dati.OpenPreferiti();
-        for (db::Dataset *shared :
-             {static_cast<db::Dataset *>(dati.Modelli), static_cast<db::Dataset *>(dati.Depositi),
-              static_cast<db::Dataset *>(dati.CodMag), static_cast<db::Dataset *>(dati.Divise)})
-            TDati::OpenShared(shared);
-    }
-    ~Postazione() { Dati = nullptr; }
+// A workstation that registers one document.
+struct Postazione : test::Postazione {
+    using test::Postazione::Postazione;
 
     // A delivery note of three lines (the second with two details), all moving deposit 1.
     bool Registra(const std::function<void(int)> &dopoRiga = {})
@@ -139,11 +114,7 @@ TEST(MagazzinoWorkerProcess, Registra)
     const QByteArray riga = qgetenv("V2K_MAGAZZINO_WORKER_RIGA");
     const QString server = qEnvironmentVariable("V2K_MAGAZZINO_WORKER_SERVER");
     if (riga.isEmpty() && server.isEmpty()) GTEST_SKIP() << "runs only as a worker of the tests below";
-    std::unique_ptr<test::TempDataFolder> locale;
-    if (!server.isEmpty())
-        locale = std::make_unique<test::TempDataFolder>();
-    else
-        qputenv("XDG_DATA_HOME", qgetenv("V2K_MAGAZZINO_WORKER_XDG"));
+    const auto cartella = test::CartellaLavoratore(!server.isEmpty(), "V2K_MAGAZZINO_WORKER_XDG");
     Postazione postazione(server);
     if (!riga.isEmpty()) {
         const int dove = riga.toInt();
@@ -159,26 +130,14 @@ TEST(MagazzinoWorkerProcess, Registra)
 
 std::unique_ptr<QProcess> Avvia(const QMap<QString, QString> &variabili)
 {
-    auto worker = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (auto it = variabili.begin(); it != variabili.end(); ++it)
-        env.insert(it.key(), it.value());
-    worker->setProcessEnvironment(env);
-    worker->setProcessChannelMode(QProcess::ForwardedChannels);
-    worker->start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=MagazzinoWorkerProcess.*")});
-    return worker;
+    return test::AvviaLavoratore(QStringLiteral("MagazzinoWorkerProcess.*"), variabili);
 }
 
 QString Conteggi(db::Database &db)
 {
-    QStringList n;
-    for (const char *t : {"REGISTRO", "FATTURE", "PRIMANOTA", "MAGAZZINO", "DETTAGLI"})
-        n << QLatin1String(t) + QLatin1Char('=') +
-                 db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).toString();
-    n << QStringLiteral("giacenze=") +
-             db.SelectValue(QStringLiteral("SELECT COALESCE(SUM(Giacenza), 0) FROM GIACENZE")).toString();
-    return n.join(QLatin1Char(' '));
+    return test::Conteggi(db, {"REGISTRO", "FATTURE", "PRIMANOTA", "MAGAZZINO", "DETTAGLI"}) +
+           QStringLiteral(" giacenze=") +
+           db.SelectValue(QStringLiteral("SELECT COALESCE(SUM(Giacenza), 0) FROM GIACENZE")).toString();
 }
 
 class MagazzinoProcessiTest : public test::DataFolderTest {};

@@ -56,35 +56,9 @@ void Anagrafiche(db::Database &main)
         main.ExecSQL(QString::fromUtf8(sql));
 }
 
-// A workstation: the data module on the company of the current data folder, or on the server
-// file when one is given.
-struct Postazione {
-    TDati dati;
-
-    explicit Postazione(const QString &fileServer)
-    {
-        app::CurrentSession().Reset();
-        Dati = &dati;
-        const db::AliasRegistry aliases = db::AliasRegistry::Load();
-        if (fileServer.isEmpty()) {
-            dati.Database1->SetAlias(aliases.Find(QStringLiteral("System")));
-            dati.Database2->SetAlias(aliases.Find(QStringLiteral("Varnetica")));
-        } else {
-            dati.Database1->SetAlias(test::ServerAlias(fileServer));
-            dati.Database2->SetAlias(test::ServerAlias(fileServer));
-        }
-        dati.Database3->SetAlias(aliases.Find(QStringLiteral("Local")));
-        dati.Database1->Open();
-        dati.Database2->Open();
-        db::EnsureDatabase(*dati.Database3, LocalSchemaScripts());
-        dati.OpenPuntatori();
-        dati.OpenPreferiti();
-        for (db::Dataset *shared :
-             {static_cast<db::Dataset *>(dati.Modelli), static_cast<db::Dataset *>(dati.Depositi),
-              static_cast<db::Dataset *>(dati.Divise)})
-            TDati::OpenShared(shared);
-    }
-    ~Postazione() { Dati = nullptr; }
+// A workstation that registers one document.
+struct Postazione : test::Postazione {
+    using test::Postazione::Postazione;
 
     // Registers an invoice of one line of 100 at 22 % with deferred terms, an agent and a use of
     // 10 of the customer's credits.
@@ -138,12 +112,7 @@ TEST(RegistraWorkerProcess, Registra)
     const QByteArray fase = qgetenv("V2K_REGISTRA_WORKER_FASE");
     const QString server = qEnvironmentVariable("V2K_REGISTRA_WORKER_SERVER");
     if (fase.isEmpty() && server.isEmpty()) GTEST_SKIP() << "runs only as a worker of the tests below";
-    // A workstation of the server keeps its own local store.
-    std::unique_ptr<test::TempDataFolder> locale;
-    if (!server.isEmpty())
-        locale = std::make_unique<test::TempDataFolder>();
-    else
-        qputenv("XDG_DATA_HOME", qgetenv("V2K_REGISTRA_WORKER_XDG"));
+    const auto cartella = test::CartellaLavoratore(!server.isEmpty(), "V2K_REGISTRA_WORKER_XDG");
     Postazione postazione(server);
     if (!fase.isEmpty()) {
         const int dove = fase.toInt();
@@ -159,27 +128,15 @@ TEST(RegistraWorkerProcess, Registra)
 
 std::unique_ptr<QProcess> Avvia(const QMap<QString, QString> &variabili)
 {
-    auto worker = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (auto it = variabili.begin(); it != variabili.end(); ++it)
-        env.insert(it.key(), it.value());
-    worker->setProcessEnvironment(env);
-    worker->setProcessChannelMode(QProcess::ForwardedChannels);
-    worker->start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=RegistraWorkerProcess.*")});
-    return worker;
+    return test::AvviaLavoratore(QStringLiteral("RegistraWorkerProcess.*"), variabili);
 }
 
 QString Conteggi(db::Database &db)
 {
-    QStringList n;
-    for (const char *t :
-         {"REGISTRO", "FATTURE", "PRIMANOTA", "PROVVIGIONI", "ERARIO", "SCADENZE", "CREDITIUSATI"})
-        n << QLatin1String(t) + QLatin1Char('=') +
-                 db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).toString();
-    n << QStringLiteral("rate=") +
-             db.SelectValue(QStringLiteral("SELECT SUM(Rata) FROM SCADENZE")).toString();
-    return n.join(QLatin1Char(' '));
+    return test::Conteggi(db, {"REGISTRO", "FATTURE", "PRIMANOTA", "PROVVIGIONI", "ERARIO", "SCADENZE",
+                               "CREDITIUSATI"}) +
+           QStringLiteral(" rate=") +
+           db.SelectValue(QStringLiteral("SELECT SUM(Rata) FROM SCADENZE")).toString();
 }
 
 class RegistraProcessiTest : public test::DataFolderTest {};
