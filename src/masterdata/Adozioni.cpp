@@ -184,24 +184,7 @@ void TFAdozioni::Button2Click()
 
 void TFAdozioni::Button3Click()
 {
-    // Leaving does not hand unconfirmed adoptions to whichever form ends the transaction next:
-    // an edited row is settled with the usual question, then what was not confirmed is undone.
-    if (masterdata::RecordEditor::Editing(*Adozioni)) {
-        const int answer = ui::MessageDlg(masterdata::kConfermaVariazioni, ui::DialogType::Warning,
-                                          ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
-        if (answer == ui::mrCancel) return;
-        if (answer == ui::mrYes) {
-            Button1Click();
-            if (masterdata::RecordEditor::Editing(*Adozioni)) return;
-        }
-    }
-    try {
-        if (Adozioni->State() != db::DataSetState::Browse) Adozioni->Cancel();
-        if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
-    } catch (const std::exception &error) {
-        ui::ShowError(error);
-    }
-    reject();
+    if (masterdata::LasciaRighe(*Adozioni, [this] { Button1Click(); })) reject();
 }
 
 void TFAdozioni::Button4Click()

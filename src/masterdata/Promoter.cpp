@@ -168,22 +168,5 @@ void TFPromoter::Button2Click()
 
 void TFPromoter::Button3Click()
 {
-    // Leaving does not hand unconfirmed activities to whichever form ends the transaction next:
-    // an edited row is settled with the usual question, then what was not confirmed is undone.
-    if (masterdata::RecordEditor::Editing(*Promoter)) {
-        const int answer = ui::MessageDlg(masterdata::kConfermaVariazioni, ui::DialogType::Warning,
-                                          ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
-        if (answer == ui::mrCancel) return;
-        if (answer == ui::mrYes) {
-            Button1Click();
-            if (masterdata::RecordEditor::Editing(*Promoter)) return;
-        }
-    }
-    try {
-        if (Promoter->State() != db::DataSetState::Browse) Promoter->Cancel();
-        if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
-    } catch (const std::exception &error) {
-        ui::ShowError(error);
-    }
-    reject();
+    if (masterdata::LasciaRighe(*Promoter, [this] { Button1Click(); })) reject();
 }

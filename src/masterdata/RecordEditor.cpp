@@ -380,4 +380,24 @@ EditorButtons BuildEditorButtons(QWidget *form)
     return buttons;
 }
 
+bool LasciaRighe(db::Dataset &righe, const std::function<void()> &conferma)
+{
+    if (RecordEditor::Editing(righe)) {
+        const int answer = ui::MessageDlg(kConfermaVariazioni, ui::DialogType::Warning,
+                                          ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
+        if (answer == ui::mrCancel) return false;
+        if (answer == ui::mrYes) {
+            conferma();
+            if (RecordEditor::Editing(righe)) return false;
+        }
+    }
+    try {
+        if (righe.State() != db::DataSetState::Browse) righe.Cancel();
+        if (righe.GetDatabase()->InTransaction()) righe.GetDatabase()->Rollback();
+    } catch (const std::exception &error) {
+        ui::ShowError(error);
+    }
+    return true;
+}
+
 } // namespace masterdata

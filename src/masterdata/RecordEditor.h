@@ -160,6 +160,12 @@ private:
 // The question asked when an edited record is left.
 extern const QString kConfermaVariazioni;
 
+// Leaving a modal list form that edits `righe` in the company transaction: an edited row is
+// settled with the usual question ("Sì" runs `conferma`), then what was not confirmed is undone,
+// so that no other form commits it later. False when the form must stay open (cancelled, or the
+// row could not be confirmed).
+bool LasciaRighe(db::Dataset &righe, const std::function<void()> &conferma);
+
 // The bottom row of a record editor form: "A&vanzate..." on the left; "&Conferma" (the default
 // button), "&Annulla" and "&Esci" (the form's cancel button) on the right. The form connects them.
 struct EditorButtons {
