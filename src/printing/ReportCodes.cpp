@@ -4,8 +4,11 @@
 #include "printing/RepBus.h"
 #include "printing/RepCart.h"
 #include "printing/RepDoc.h"
+#include "printing/RepDocFat.h"
 #include "printing/RepDop.h"
 #include "printing/RepFax.h"
+#include "printing/RepOrdV.h"
+#include "printing/RepPers1.h"
 #include "printing/RepPrest.h"
 #include "printing/RepVert.h"
 #include "printing/TextJobs.h"
@@ -43,6 +46,10 @@ void RegisterReports()
     // Document layouts of their own models.
     printing::RegisterReport(62, ReportPrestazione);
     printing::RegisterReport(150, ReportDoppia);
+    printing::RegisterReport(50, ReportOrdiniV);
+    printing::RegisterReport(104, ReportModello1);
+    // Lists of other windows.
+    printing::RegisterReport(19, ReportRicDocFat);
 }
 
 } // namespace printing
