@@ -1,8 +1,10 @@
 #include "printing/ReportCodes.h"
 
 #include "printing/Openers.h"
+#include "printing/RepBor.h"
 #include "printing/RepBus.h"
 #include "printing/RepCart.h"
+#include "printing/RepCmr2.h"
 #include "printing/RepDoc.h"
 #include "printing/RepDop.h"
 #include "printing/RepFax.h"
@@ -43,6 +45,9 @@ void RegisterReports()
     // Document layouts of their own models.
     printing::RegisterReport(62, ReportPrestazione);
     printing::RegisterReport(150, ReportDoppia);
+    // Transport papers.
+    printing::RegisterReport(66, ReportBordero);
+    printing::RegisterReport(78, ReportCmr);
 }
 
 } // namespace printing
