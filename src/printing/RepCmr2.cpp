@@ -73,16 +73,16 @@ struct Colonna {
 };
 
 const Colonna kColonne[] = {
-    {{6, "Contrassegni e numeri", "Marques et numéros", "Kennzeichen und Nummern"}, "Prodotto", 26, false},
-    {{7, "Numero dei colli", "Nombre des colis", "Anzahl der Packstücke"}, "Colli", 17, true},
-    {{8, "Imballaggio", "Mode d'emballage", "Art der Verpackung"}, "Confezione", 19, true},
+    {{6, "Contrassegni e numeri", "Marques et numéros", "Kennzeichen und Nummern"}, "Prodotto", 24, false},
+    {{7, "Numero dei colli", "Nombre des colis", "Anzahl der Packstücke"}, "Colli", 18, true},
+    {{8, "Imballaggio", "Mode d'emballage", "Art der Verpackung"}, "Confezione", 20, true},
     {{9, "Denominazione corrente della merce", "Nature de la marchandise", "Bezeichnung des Gutes"},
      "Descrizione",
-     60,
+     58,
      false},
     {{10, "N. di statistica", "No statistique", "Statistiknummer"}, "TotaleQuantita", 22, true},
-    {{11, "Peso netto Kg", "Poids net kg", "Nettogewicht kg"}, "TotaleQuantita", 23, true},
-    {{12, "Peso lordo Kg", "Poids brut kg", "Bruttogewicht kg"}, "PesoLordo", 23, true},
+    {{11, "Peso netto Kg", "Poids net kg", "Nettogewicht kg"}, "TotaleQuantita", 24, true},
+    {{12, "Peso lordo Kg", "Poids brut kg", "Bruttogewicht kg"}, "PesoLordo", 24, true},
 };
 
 const QString kMaschera = QStringLiteral("######0.00");
@@ -140,7 +140,7 @@ void TRepCmr2::BuildBands()
     double y = Riquadro(testa,
                         {1, "Mittente (cognome, nome, stato)", "Expéditeur (nom, adresse, pays)",
                          "Absender (Name, Anschrift, Land)"},
-                        0, 13, kMezzo, 24);
+                        0, 13, kMezzo, 26);
     for (const char *riga : {"User_Name", "User_Ind", "User_Citta"}) {
         Testo(testa, QLatin1String(riga), 2, y, kMezzo - 4, app::Setting(QLatin1String(riga)));
         y += kRiga;
@@ -152,7 +152,7 @@ void TRepCmr2::BuildBands()
     y = Riquadro(testa,
                  {2, "Destinatario (cognome, nome, stato)", "Destinataire (nom, adresse, pays)",
                   "Empfänger (Name, Anschrift, Land)"},
-                 0, 37, kMezzo, 24);
+                 0, 39, kMezzo, 27);
     Testo(testa, QStringLiteral("Intestatario"), 2, y, kMezzo - 4);
     Campo(testa, m_testata, QStringLiteral("Aggiuntiva"), QStringLiteral("Aggiuntiva"), 2, y + kRiga,
           kMezzo - 4);
@@ -170,7 +170,7 @@ void TRepCmr2::BuildBands()
                  {3, "Luogo previsto per la consegna della merce (località, stato)",
                   "Lieu prévu pour la livraison de la marchandise (lieu, pays)",
                   "Auslieferungsort des Gutes (Ort, Land)"},
-                 0, 61, kMezzo, 20);
+                 0, 66, kMezzo, 19);
     Campo(testa, m_testata, QStringLiteral("DestinazioneMerce"), QStringLiteral("DestinazioneMerce"), 2, y,
           kMezzo - 4);
     Campo(testa, m_testata, QStringLiteral("DestinazioneIndirizzo"), QStringLiteral("DestinazioneIndirizzo"),
@@ -187,13 +187,13 @@ void TRepCmr2::BuildBands()
                  {4, "Luogo e data della presa in carico della merce",
                   "Lieu et date de la prise en charge de la marchandise",
                   "Ort und Tag der Übernahme des Gutes"},
-                 0, 81, kMezzo, 16);
+                 0, 85, kMezzo, 14);
     Testo(testa, QStringLiteral("Deposito"), 2, y, 55);
     Campo(testa, m_testata, QStringLiteral("InizioTrasporto"), QStringLiteral("InizioTrasporto"), 58, y, 30);
 
     // Box 5: the document.
-    y = Riquadro(testa, {5, "Documenti allegati", "Documents annexés", "Beigefügte Dokumente"}, 0, 97, kMezzo,
-                 14);
+    y = Riquadro(testa, {5, "Documenti allegati", "Documents annexés", "Beigefügte Dokumente"}, 0, 99, kMezzo,
+                 12);
     Campo(testa, m_testata, QStringLiteral("Tipo"), QStringLiteral("Tipo"), 2, y, 40);
     Campo(testa, m_testata, QStringLiteral("Data"), QStringLiteral("Data"), 43, y, 20);
     Campo(testa, m_testata, QStringLiteral("Numero"), QStringLiteral("Numero"), 64, y, 16);
@@ -203,7 +203,7 @@ void TRepCmr2::BuildBands()
     y = Riquadro(testa,
                  {16, "Trasportatore (cognome, nome, indirizzo, stato)", "Transporteur (nom, adresse, pays)",
                   "Frachtführer (Name, Anschrift, Land)"},
-                 kMezzo, 37, kMezzo, 24);
+                 kMezzo, 39, kMezzo, 27);
     Testo(testa, QStringLiteral("NomeVettore"), kMezzo + 2, y, kMezzo - 4);
     Campo(testa, m_testata, QStringLiteral("IndirizzoVettore"), QStringLiteral("IndirizzoVettore"),
           kMezzo + 2, y + kRiga, kMezzo - 4);
@@ -214,11 +214,11 @@ void TRepCmr2::BuildBands()
     Campo(testa, m_testata, QStringLiteral("PartitaIvaVettore"), QStringLiteral("PartitaIvaVettore"),
           kMezzo + 22, y + 3 * kRiga, 40);
     Riquadro(testa, {17, "Trasportatori successivi", "Transporteurs successifs", "Nachfolgende Frachtführer"},
-             kMezzo, 61, kMezzo, 20);
+             kMezzo, 66, kMezzo, 19);
     Riquadro(testa,
              {18, "Riserve e osservazioni del trasportatore", "Réserves et observations du transporteur",
               "Vorbehalte und Bemerkungen der Frachtführer"},
-             kMezzo, 81, kMezzo, 30);
+             kMezzo, 85, kMezzo, 26);
 
     // Boxes 6 to 12: the column captions of the lines.
     double left = 0;

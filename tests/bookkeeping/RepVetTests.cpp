@@ -34,7 +34,8 @@ protected:
         app::CurrentSession().formats = app::BuildDisplayFormats(2, 2);
         FatturaCliente(9000, 90000, 100, {100}, 900000);
         Exec(QStringLiteral("UPDATE FATTURE SET CODICE = 10, VETTORE = 20, TRASPORTOMEZZO = 'Vettore', "
-                            "CONTRASSEGNO = 100, LETTERAVETTURA = 'LV778', NOTE = 'Citofonare'"));
+                            "CONTRASSEGNO = 100, LETTERAVETTURA = 'LV778'"));
+        Exec(QStringLiteral("UPDATE SCADENZE SET NOTE = 'Citofonare'"));
         m_form = new TRVettori(nullptr);
         m_form->show();
         m_form->MaskEdit1->setText(QStringLiteral("01/01/2026"));
