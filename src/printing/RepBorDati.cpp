@@ -87,7 +87,8 @@ void CampiConsegne::Calcola(db::Dataset &riga)
 {
     riga.FieldByName(QStringLiteral("Porto"))
         .SetValue(Si(riga, "PORTOFRANCO") ? QStringLiteral("Franco") : QStringLiteral("Assegnato"));
-    riga.FieldByName(QStringLiteral("Numero")).SetValue(QString(Testo(riga, "NUMDOC") + Testo(riga, "SERIE")));
+    riga.FieldByName(QStringLiteral("Numero"))
+        .SetValue(QString(Testo(riga, "NUMDOC") + Testo(riga, "SERIE")));
     const QString divisa = Testo(riga, "DIVISA");
     const double contrassegno = riga.FieldByName(QStringLiteral("CONTRASSEGNO")).AsFloat();
     const double assicurato = riga.FieldByName(QStringLiteral("IMPORTOASSICURATO")).AsFloat();
