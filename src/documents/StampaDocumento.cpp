@@ -3,6 +3,7 @@
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "printing/EtichetteColli.h"
 
 #include <QSqlQuery>
 
@@ -98,24 +99,29 @@ QString StampaNonDisponibile(int codice)
 void ScriviColli(db::Database &local, const db::Dataset &testata, const QString &nominativo,
                  const QString &agente)
 {
-    const int colli = testata.FieldByName(QStringLiteral("Colli")).AsInteger();
     const QString documento = QStringLiteral("Intestazione ") + Testo(testata, "Tipo") +
                               QStringLiteral(" nr. ") + Testo(testata, "Numero") + Testo(testata, "Serie") +
                               QStringLiteral(" del ") +
                               FormatDate(testata.FieldByName(QStringLiteral("Data")).AsDate());
+    printing::EtichettaCollo etichetta;
+    etichetta.nominativo = nominativo;
+    etichetta.aggiuntiva = Testo(testata, "Aggiuntiva");
+    etichetta.indirizzo = Testo(testata, "Indirizzo");
+    etichetta.cap = Testo(testata, "Cap");
+    etichetta.citta = Testo(testata, "Citta");
+    etichetta.prov = Testo(testata, "Prov");
+    etichetta.destinazioneMerce = Testo(testata, "DestinazioneMerce");
+    etichetta.destinazioneIndirizzo = Testo(testata, "DestinazioneIndirizzo");
+    etichetta.destinazioneCap = Testo(testata, "DestinazioneCap");
+    etichetta.destinazioneCitta = Testo(testata, "DestinazioneCitta");
+    etichetta.destinazioneProv = Testo(testata, "DestinazioneProv");
+    etichetta.documento = documento;
+    etichetta.agente = agente;
     db::Transaction transaction(local);
-    local.ExecSQL(QStringLiteral("DELETE FROM Colli"));
-    for (int collo = 1; collo <= colli; ++collo)
-        local.ExecSQL(
-            QStringLiteral(
-                "INSERT INTO Colli (Collo, Colli, Nominativo, Aggiuntiva, Indirizzo, Cap, Prov, Citta, "
-                "DestinazioneMerce, DestinazioneIndirizzo, DestinazioneCap, DestinazioneCitta, "
-                "DestinazioneProv, Documento, Agente) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {collo, colli, nominativo, Testo(testata, "Aggiuntiva"), Testo(testata, "Indirizzo"),
-             Testo(testata, "Cap"), Testo(testata, "Prov"), Testo(testata, "Citta"),
-             Testo(testata, "DestinazioneMerce"), Testo(testata, "DestinazioneIndirizzo"),
-             Testo(testata, "DestinazioneCap"), Testo(testata, "DestinazioneCitta"),
-             Testo(testata, "DestinazioneProv"), documento, agente});
+    {
+        printing::ScritturaColli colli(local);
+        colli.Aggiungi(etichetta, testata.FieldByName(QStringLiteral("Colli")).AsInteger());
+    }
     transaction.Commit();
 }
 

@@ -71,9 +71,9 @@ LogoCarta LogoStampato(bool meta)
     return logo;
 }
 
-void TestataCarta(rep::Band &band, double larghezza)
+void TestataCarta(rep::Band &band, double larghezza, bool mezzoLogo)
 {
-    const LogoCarta logo = LogoStampato();
+    const LogoCarta logo = LogoStampato(mezzoLogo);
     auto &immagine =
         band.Add<rep::Image>(QStringLiteral("Logo"), 0, 0, logo.larghezza, logo.altezza, logo.file);
     immagine.SetVisible(logo.visibile);

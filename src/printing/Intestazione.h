@@ -41,8 +41,9 @@ struct LogoCarta {
 LogoCarta LogoStampato(bool meta = false);
 
 // The stationery heading in `band`: logo, the company name (USER_LOGO, large, bold, in
-// ColoreLogo), the header line TestaPagina under it and the rule.
-void TestataCarta(rep::Band &band, double larghezza);
+// ColoreLogo), the header line TestaPagina under it and the rule. `mezzoLogo`: the logo at half
+// its size (the carrier collections list).
+void TestataCarta(rep::Band &band, double larghezza, bool mezzoLogo = false);
 
 // The stationery footer: a rule and the footer line PiediPagina under it.
 void PiedeCarta(rep::Band &band, double larghezza);

@@ -1,8 +1,10 @@
 #include "printing/ReportCodes.h"
 
 #include "printing/Openers.h"
+#include "printing/RepBor.h"
 #include "printing/RepBus.h"
 #include "printing/RepCart.h"
+#include "printing/RepCmr2.h"
 #include "printing/RepDoc.h"
 #include "printing/RepDocFat.h"
 #include "printing/RepDop.h"
@@ -50,6 +52,9 @@ void RegisterReports()
     printing::RegisterReport(104, ReportModello1);
     // Lists of other windows.
     printing::RegisterReport(19, ReportRicDocFat);
+    // Transport papers.
+    printing::RegisterReport(66, ReportBordero);
+    printing::RegisterReport(78, ReportCmr);
 }
 
 } // namespace printing

@@ -7,6 +7,7 @@
 #include "bookkeeping/PartitariRegistra.h"
 #include "bookkeeping/RepGio.h"
 #include "bookkeeping/RepScad.h"
+#include "bookkeeping/RepVet.h"
 #include "bookkeeping/SospesiRegistrazione.h"
 #include "documents/DocumentForms.h"
 #include "masterdata/Anagrafiche.h"
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
     bookkeeping::RegisterRibaForms();
     bookkeeping::RegisterRibaReports();
     bookkeeping::RegisterScadenzeReports();
+    bookkeeping::RegisterVettoriReports();
     pos::RegisterPosForms();
     bookkeeping::RegisterPartitariForms();
     bookkeeping::RegisterScadenzarioReports();
