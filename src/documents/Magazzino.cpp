@@ -300,7 +300,7 @@ QVariant MovimentiMagazzino::Codice(const QString &sql, const QVariant &chiave)
     const QString voce = sql + QLatin1Char('\x1f') + chiave.toString();
     const auto trovato = m_codici.constFind(voce);
     if (trovato != m_codici.cend()) return *trovato;
-    const QVariant valore = m_main.SelectValue(sql, {chiave});
+    const QVariant valore = Valore(sql, {chiave});
     m_codici.insert(voce, valore);
     return valore;
 }
@@ -687,23 +687,25 @@ void MovimentiMagazzino::Conferma()
     const bool propria = !m_local.InTransaction();
     if (propria) m_local.StartTransaction();
     try {
+        IstruzioniPreparate locali(m_local);
         for (auto it = m_chiaviRighe.cbegin(); it != m_chiaviRighe.cend(); ++it)
-            m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieMag = ? WHERE IdRiga = ?").arg(righe),
-                            {-it.value(), it.key()});
+            locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieMag = ? WHERE IdRiga = ?").arg(righe),
+                           {-it.value(), it.key()});
         for (auto it = m_movDettagli.cbegin(); it != m_movDettagli.cend(); ++it)
-            m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriemag = ?, Serieprima = ? WHERE IdRiga = ?")
-                                .arg(dettagli),
-                            {it.value(), m_contesto.serieprima, it.key()});
+            locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriemag = ?, Serieprima = ? WHERE IdRiga = ?")
+                               .arg(dettagli),
+                           {it.value(), m_contesto.serieprima, it.key()});
         for (auto it = m_chiaviDettagli.cbegin(); it != m_chiaviDettagli.cend(); ++it)
-            m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = ? WHERE IdRiga = ?").arg(dettagli),
-                            {it.value(), it.key()});
+            locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = ? WHERE IdRiga = ?").arg(dettagli),
+                           {it.value(), it.key()});
         // An order line is fulfilled once: a later registration of the same lines leaves it alone.
         for (int idRiga : std::as_const(m_righeEvase))
-            m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieOrd = 0 WHERE IdRiga = ?").arg(righe),
-                            {idRiga});
+            locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieOrd = 0 WHERE IdRiga = ?").arg(righe),
+                           {idRiga});
         for (int idRiga : std::as_const(m_dettagliEliminati))
-            m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = 0 WHERE IdRiga = ?").arg(dettagli),
-                            {idRiga});
+            locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = 0 WHERE IdRiga = ?").arg(dettagli),
+                           {idRiga});
+        locali.Libera();
         if (propria) m_local.Commit();
     } catch (...) {
         if (propria && m_local.InTransaction()) m_local.Rollback();
