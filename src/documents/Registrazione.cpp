@@ -171,7 +171,8 @@ bool Registrazione::Controlla()
     testa.Post();
 
     m_modello = f("Documento").AsString();
-    const std::optional<Modello> modello = Modello::Leggi(m_modello);
+    m_modelloLetto = Modello::Leggi(m_modello);
+    const Modello *modello = ModelloLetto();
     const bool vendita = m_stato.arkRif == QLatin1String("Clienti");
     const QString tipo = f("Tipo").AsString();
 
@@ -498,7 +499,8 @@ int Registrazione::Prendi(Riserva &riserva, const char *contatore)
 void Registrazione::Numerazione()
 {
     db::Table &testa = *m_tabelle.Int;
-    m_modelloLetto = Modello::Leggi(m_modello);
+    // The model the checks read: the registration applies the model it checked.
+    if (!m_modelloLetto) m_modelloLetto = Modello::Leggi(m_modello);
     const Modello *modello = ModelloLetto();
     if (!modello) throw db::Error(QStringLiteral("Il modello del documento non è valido!"));
     if (!modello->Si("NUMERAZIONE")) return;

@@ -148,7 +148,7 @@ public:
     int Serieprima() const { return m_serieprima; }
     int Generale() const { return m_generale; }
     QString FaseCorrente() const { return m_fase; }
-    // The document's model as the current attempt read it (none before the first attempt).
+    // The document's model as the checks read it (none before them, or for an unknown code).
     const Modello *ModelloLetto() const { return m_modelloLetto ? &*m_modelloLetto : nullptr; }
 
     // Called after each step's writes (a test stops the process there).
@@ -219,7 +219,7 @@ private:
     db::Database &m_main;
     db::Database &m_local;
     QString m_modello;
-    // Read once per attempt: every step of the attempt applies the same model.
+    // Read by the checks: every step of the registration applies the model that was checked.
     std::optional<Modello> m_modelloLetto;
     QString m_fase;
     int m_protocollo = 0;
