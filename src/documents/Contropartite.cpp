@@ -105,7 +105,8 @@ Contropartite::Contropartite(TabelleDocumento &tabelle, db::Database &local, db:
 
 void Contropartite::DeterminaImponibile(const ContestoContropartite &c)
 {
-    const std::optional<Modello> modello = Modello::Leggi(c.modello);
+    const std::optional<Modello> letto = c.letto ? std::optional<Modello>() : Modello::Leggi(c.modello);
+    const Modello *modello = c.letto ? c.letto : (letto ? &*letto : nullptr);
     if (!modello) throw db::Error(QStringLiteral("Il modello del documento non è valido!"));
     const OpzioniTotali &o = c.opzioni;
     const auto F = [&](double v) {

@@ -12,6 +12,7 @@ class Database;
 
 namespace documents {
 
+class Modello;
 class TabelleDocumento;
 
 // One posting line of DocTot: the account, its base amount, the side and what VAT it carries.
@@ -38,6 +39,7 @@ struct ContestoContropartite {
     int aliquotaIvaStandard = 0; // the workstation's default VAT code
     bool gestioneRaee = false;   // the eco-contribution is posted on its VAT code
     OpzioniTotali opzioni;
+    const Modello *letto = nullptr; // the model already read by the caller, else read here
 };
 
 class Contropartite {

@@ -15,6 +15,7 @@
 #include "platform/db/Error.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QtDebug>
 
@@ -176,6 +177,13 @@ void MovimentiMagazzino::Esegui()
     m_dettagliEliminati.clear();
     m_righeEvase.clear();
     m_codici.clear();
+    // The same statements run for every line: each is prepared once in this attempt, and
+    // released before the registration ends its transaction.
+    m_istruzioni = std::make_unique<IstruzioniPreparate>(m_main);
+    const auto libera = qScopeGuard([this] {
+        m_istruzioni.reset();
+        m_dettagli.clear();
+    });
 
     db::Table &t = *m_tabelle.Int;
     const auto f = [&](const char *nome) -> db::Field & { return t.FieldByName(QLatin1String(nome)); };
@@ -194,7 +202,9 @@ void MovimentiMagazzino::Esegui()
     testa.acquisto = m_contesto.arkRif == QLatin1String("Fornitori");
     testa.vendita = m_contesto.arkRif == QLatin1String("Clienti");
     testa.gruppo = app::SettingInteger(QStringLiteral("GRUPPO"));
-    const std::optional<Modello> modello = Modello::Leggi(f("Documento").AsString());
+    const std::optional<Modello> letto =
+        m_contesto.modello ? std::optional<Modello>() : Modello::Leggi(f("Documento").AsString());
+    const Modello *modello = m_contesto.modello ? m_contesto.modello : (letto ? &*letto : nullptr);
     testa.registraMagazzino = modello && modello->Si("REGISTRAMAGAZZINO");
     if (testa.codice > 0) {
         const QString tabella = testa.vendita ? QStringLiteral("CLIENTI") : QStringLiteral("FORNITORI");
@@ -210,15 +220,23 @@ void MovimentiMagazzino::Esegui()
     const auto linee = LeggiRighe(
         m_local, QStringLiteral("SELECT * FROM \"%1\" ORDER BY IdRiga").arg(m_tabelle.NomeCopia(Copia::Mov)),
         {});
+    m_dettagli = LeggiRighe(
+        m_local, QStringLiteral("SELECT * FROM \"%1\" ORDER BY IdRiga").arg(m_tabelle.NomeCopia(Copia::Det)),
+        {});
     // One committed take of the settings record for the keys of every new line, instead of one
     // per line; a line whose stored movement is gone takes one more on its own.
     m_primaChiave = m_chiaviRiservate = m_chiaviUsate = 0;
+    if (m_chiaviDate.second > 0) {
+        // Taken with the registration's own counters.
+        m_primaChiave = m_chiaviDate.first;
+        m_chiaviRiservate = m_chiaviDate.second;
+    }
     int nuove = 0;
     for (const QVariantHash &c : linee)
         if (c.value(QStringLiteral("VISUALIZZA")).toBool() &&
             c.value(QStringLiteral("SERIEMAG")).toInt() == 0)
             ++nuove;
-    if (nuove > 0) {
+    if (nuove > 0 && m_chiaviRiservate == 0) {
         BloccoContatori quanti;
         quanti.seriemag = nuove;
         m_primaChiave = PrendiContatori(*Dati->Database1, quanti).seriemag;
@@ -261,6 +279,15 @@ void MovimentiMagazzino::Esegui()
     MemoFinali(testa);
 }
 
+int MovimentiMagazzino::NuoveChiavi()
+{
+    return m_local
+        .SelectValue(
+            QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE Visualizza AND COALESCE(SerieMag, 0) = 0")
+                .arg(m_tabelle.NomeCopia(Copia::Mov)))
+        .toInt();
+}
+
 int MovimentiMagazzino::NuovaChiave()
 {
     if (m_chiaviUsate < m_chiaviRiservate) return m_primaChiave + m_chiaviUsate++;
@@ -273,16 +300,26 @@ QVariant MovimentiMagazzino::Codice(const QString &sql, const QVariant &chiave)
     const QString voce = sql + QLatin1Char('\x1f') + chiave.toString();
     const auto trovato = m_codici.constFind(voce);
     if (trovato != m_codici.cend()) return *trovato;
-    const QVariant valore = m_main.SelectValue(sql, {chiave});
+    const QVariant valore = Valore(sql, {chiave});
     m_codici.insert(voce, valore);
     return valore;
+}
+
+int MovimentiMagazzino::Scrivi(const QString &sql, const QVariantList &params)
+{
+    return m_istruzioni ? m_istruzioni->ExecSQL(sql, params) : m_main.ExecSQL(sql, params);
+}
+
+QVariant MovimentiMagazzino::Valore(const QString &sql, const QVariantList &params)
+{
+    return m_istruzioni ? m_istruzioni->SelectValue(sql, params) : m_main.SelectValue(sql, params);
 }
 
 void MovimentiMagazzino::EliminaMovimento(int seriemag)
 {
     // A movement's details go with it.
-    m_main.ExecSQL(QStringLiteral("DELETE FROM DETTAGLI WHERE seriemag = ?"), {seriemag});
-    m_main.ExecSQL(QStringLiteral("DELETE FROM MAGAZZINO WHERE Seriemag = ?"), {seriemag});
+    Scrivi(QStringLiteral("DELETE FROM DETTAGLI WHERE seriemag = ?"), {seriemag});
+    Scrivi(QStringLiteral("DELETE FROM MAGAZZINO WHERE Seriemag = ?"), {seriemag});
 }
 
 void MovimentiMagazzino::Linea(const Riga &r, const Testa &testa)
@@ -356,18 +393,18 @@ int MovimentiMagazzino::ScriviMovimento(const Riga &r, const Testa &testa)
             assegnati << nome + QStringLiteral(" = ?");
         QVariantList parametri = valori;
         parametri << stored;
-        if (m_main.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET %1 WHERE Seriemag = ?")
-                               .arg(assegnati.join(QLatin1Char(','))),
-                           parametri) == 1)
+        if (Scrivi(QStringLiteral("UPDATE MAGAZZINO SET %1 WHERE Seriemag = ?")
+                       .arg(assegnati.join(QLatin1Char(','))),
+                   parametri) == 1)
             return stored;
     }
     // A new line, or one whose stored movement is gone: a new movement with a new key.
     const int chiave = NuovaChiave();
     QStringList segnaposto(nomi.size() + 1, QStringLiteral("?"));
     valori.prepend(chiave);
-    m_main.ExecSQL(QStringLiteral("INSERT INTO MAGAZZINO (Seriemag,%1) VALUES (%2)")
-                       .arg(nomi.join(QLatin1Char(',')), segnaposto.join(QLatin1Char(','))),
-                   valori);
+    Scrivi(QStringLiteral("INSERT INTO MAGAZZINO (Seriemag,%1) VALUES (%2)")
+               .arg(nomi.join(QLatin1Char(',')), segnaposto.join(QLatin1Char(','))),
+           valori);
     m_chiaviRighe.insert(r.idRiga, chiave);
     return chiave;
 }
@@ -461,18 +498,17 @@ void MovimentiMagazzino::Dettagli(const Riga &r, int seriemag)
                                         r.articolo)) == QLatin1String("S");
     const int stored = std::abs(r.serieMag);
     // A detail belongs to its line by Rigo, or by the line's stored movement.
-    const auto dettagli = LeggiRighe(
-        m_local,
-        QStringLiteral("SELECT * FROM \"%1\" WHERE Rigo = ? OR (? > 0 AND Seriemag = ?) ORDER BY IdRiga")
-            .arg(m_tabelle.NomeCopia(Copia::Det)),
-        {r.rigo, stored, stored});
-    for (const QVariantHash &d : dettagli) {
+    const auto uguale = [](const QVariant &valore, double atteso) {
+        return !valore.isNull() && valore.toDouble() == atteso;
+    };
+    for (const QVariantHash &d : std::as_const(m_dettagli)) {
         const auto v = [&](const char *nome) { return d.value(QLatin1String(nome)); };
+        if (!uguale(v("RIGO"), r.rigo) && !(stored > 0 && uguale(v("SERIEMAG"), stored))) continue;
         const int idRiga = v("IDRIGA").toInt();
         const int seriedet = v("SERIEDET").toInt();
         if (!v("VISUALIZZA").toBool() || !conDettagli) {
             if (seriedet > 0) {
-                m_main.ExecSQL(QStringLiteral("DELETE FROM DETTAGLI WHERE Seriedet = ?"), {seriedet});
+                Scrivi(QStringLiteral("DELETE FROM DETTAGLI WHERE Seriedet = ?"), {seriedet});
                 m_dettagliEliminati.insert(idRiga);
             }
             continue;
@@ -483,22 +519,19 @@ void MovimentiMagazzino::Dettagli(const Riga &r, int seriemag)
         if (seriedet != 0) {
             QVariantList parametri = valori;
             parametri << std::abs(seriedet);
-            if (m_main.ExecSQL(
-                    QStringLiteral("UPDATE DETTAGLI SET Cod_Alt = ?, serieprima = ?, seriemag = ?, "
-                                   "collin = ?, quantita = ?, collio = ?, omaggio = ?, Dettaglio = ?, "
-                                   "Riferimenti = ?, SSCC = ? WHERE Seriedet = ?"),
-                    parametri) == 1) {
+            if (Scrivi(QStringLiteral("UPDATE DETTAGLI SET Cod_Alt = ?, serieprima = ?, seriemag = ?, "
+                                      "collin = ?, quantita = ?, collio = ?, omaggio = ?, Dettaglio = ?, "
+                                      "Riferimenti = ?, SSCC = ? WHERE Seriedet = ?"),
+                       parametri) == 1) {
                 m_movDettagli.insert(idRiga, seriemag);
                 continue;
             }
         }
         const int chiave =
-            m_main
-                .SelectValue(
-                    QStringLiteral("INSERT INTO DETTAGLI (Cod_Alt, serieprima, seriemag, collin, quantita, "
-                                   "collio, omaggio, Dettaglio, Riferimenti, SSCC) VALUES "
-                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING Seriedet"),
-                    valori)
+            Valore(QStringLiteral("INSERT INTO DETTAGLI (Cod_Alt, serieprima, seriemag, collin, quantita, "
+                                  "collio, omaggio, Dettaglio, Riferimenti, SSCC) VALUES "
+                                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING Seriedet"),
+                   valori)
                 .toInt();
         m_chiaviDettagli.insert(idRiga, chiave);
         m_movDettagli.insert(idRiga, seriemag);
@@ -654,23 +687,25 @@ void MovimentiMagazzino::Conferma()
     const bool propria = !m_local.InTransaction();
     if (propria) m_local.StartTransaction();
     try {
+        IstruzioniPreparate locali(m_local);
         for (auto it = m_chiaviRighe.cbegin(); it != m_chiaviRighe.cend(); ++it)
-            m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieMag = ? WHERE IdRiga = ?").arg(righe),
-                            {-it.value(), it.key()});
+            locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieMag = ? WHERE IdRiga = ?").arg(righe),
+                           {-it.value(), it.key()});
         for (auto it = m_movDettagli.cbegin(); it != m_movDettagli.cend(); ++it)
-            m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriemag = ?, Serieprima = ? WHERE IdRiga = ?")
-                                .arg(dettagli),
-                            {it.value(), m_contesto.serieprima, it.key()});
+            locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriemag = ?, Serieprima = ? WHERE IdRiga = ?")
+                               .arg(dettagli),
+                           {it.value(), m_contesto.serieprima, it.key()});
         for (auto it = m_chiaviDettagli.cbegin(); it != m_chiaviDettagli.cend(); ++it)
-            m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = ? WHERE IdRiga = ?").arg(dettagli),
-                            {it.value(), it.key()});
+            locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = ? WHERE IdRiga = ?").arg(dettagli),
+                           {it.value(), it.key()});
         // An order line is fulfilled once: a later registration of the same lines leaves it alone.
         for (int idRiga : std::as_const(m_righeEvase))
-            m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieOrd = 0 WHERE IdRiga = ?").arg(righe),
-                            {idRiga});
+            locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieOrd = 0 WHERE IdRiga = ?").arg(righe),
+                           {idRiga});
         for (int idRiga : std::as_const(m_dettagliEliminati))
-            m_local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = 0 WHERE IdRiga = ?").arg(dettagli),
-                            {idRiga});
+            locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = 0 WHERE IdRiga = ?").arg(dettagli),
+                           {idRiga});
+        locali.Libera();
         if (propria) m_local.Commit();
     } catch (...) {
         if (propria && m_local.InTransaction()) m_local.Rollback();
@@ -689,9 +724,14 @@ void CollegaMagazzino(Registrazione &registrazione, MovimentiMagazzino &magazzin
 {
     registrazione.ParteMagazzino = [&registrazione, &magazzino, rettifica] {
         magazzino.Contesto().serieprima = registrazione.Serieprima();
+        magazzino.Contesto().modello = registrazione.ModelloLetto();
+        const QPair<int, int> chiavi = registrazione.ChiaviMagazzino();
+        magazzino.UsaChiavi(chiavi.first, chiavi.second);
         if (rettifica) magazzino.RicalcolaGiacenza();
         magazzino.Esegui();
     };
+    // A stock adjustment decides which lines move only inside the stage.
+    if (!rettifica) registrazione.NuoveChiaviMagazzino = [&magazzino] { return magazzino.NuoveChiavi(); };
     registrazione.DopoCommit = [&magazzino] { magazzino.Conferma(); };
     registrazione.DopoAnnullamento = [&magazzino] { magazzino.Annulla(); };
 }

@@ -18,6 +18,7 @@ class Database;
 
 namespace documents {
 
+class Modello;
 class TabelleDocumento;
 class Prezzi;
 
@@ -32,10 +33,11 @@ struct ContestoMagazzino {
     // The sale price-list update of this registration: "Aggiorna" shows the form for each line,
     // "Tutti" applies the proposals without it, "Ignora" skips them.
     QString modoAggiornaListini = QStringLiteral("Aggiorna");
-    QDate dataRegistrazione; // the "Registrazione" field; the document date when empty
-    bool arrotonda = false;  // "Arrotonda importi calcolati": line amounts in whole units
-    QString formatoPrezzo;   // edit format of the lines' UnitarioIE
-    QString formatoDisplay;  // display format of amounts
+    QDate dataRegistrazione;          // the "Registrazione" field; the document date when empty
+    bool arrotonda = false;           // "Arrotonda importi calcolati": line amounts in whole units
+    QString formatoPrezzo;            // edit format of the lines' UnitarioIE
+    QString formatoDisplay;           // display format of amounts
+    const Modello *modello = nullptr; // the document's model as the registration read it
 };
 
 // The sale price-list form's inputs for one line, and what the user chose there.
@@ -72,6 +74,11 @@ public:
     // The stage itself. Throws db::Error on a failure (the registration names the stage) and
     // RegistrazioneInterrotta for "Interrompi" in the sale price-list form.
     void Esegui();
+    // How many new movements the visible lines make (each takes a new key).
+    int NuoveChiavi();
+    // Movement keys already taken for this attempt's new lines (first, how many); none when
+    // `quante` is 0, and the stage takes its own block.
+    void UsaChiavi(int prima, int quante) { m_chiaviDate = {prima, quante}; }
     // After the commit: the lines and details get their keys.
     void Conferma();
     // After a rollback: the lines changed by RicalcolaGiacenza are put back.
@@ -106,6 +113,9 @@ private:
     struct Testa;
     void Linea(const Riga &riga, const Testa &testa);
     QVariant Codice(const QString &sql, const QVariant &chiave);
+    // The stage's writes of the main connection, through the attempt's prepared statements.
+    int Scrivi(const QString &sql, const QVariantList &params);
+    QVariant Valore(const QString &sql, const QVariantList &params);
     void EliminaMovimento(int seriemag);
     int ScriviMovimento(const Riga &riga, const Testa &testa);
     void PrezzoAcquisto(const Riga &riga, const Testa &testa);
@@ -137,10 +147,13 @@ private:
     // Movement keys taken as one block for the new lines of this attempt.
     int m_primaChiave = 0, m_chiaviRiservate = 0, m_chiaviUsate = 0;
     int NuovaChiave();
+    QPair<int, int> m_chiaviDate;
     QHash<int, int> m_chiaviDettagli; // IdRiga of a detail -> its DETTAGLI key
     QHash<int, int> m_movDettagli;    // IdRiga of a detail -> its movement key
     QSet<int> m_dettagliEliminati;    // IdRiga of details whose stored row was deleted
     QList<int> m_righeEvase;
+    std::unique_ptr<IstruzioniPreparate> m_istruzioni; // live while Esegui() runs
+    QList<QVariantHash> m_dettagli;                    // the details copy, read once per attempt
     QHash<QString, QVariant> m_codici; // code-table values read by this attempt          // IdRiga of lines
                                        // that fulfilled an order line
     QList<QVariantList> m_rettifiche;  // lines as they were before RicalcolaGiacenza

@@ -13,6 +13,7 @@
 #include "platform/db/Error.h"
 
 #include <QDateTime>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QtDebug>
@@ -51,6 +52,55 @@ void ScrittureLocali::Chiudi()
     if (!m_propria) return;
     m_propria = false;
     if (m_local.InTransaction()) m_local.Commit();
+}
+
+IstruzioniPreparate::IstruzioniPreparate(db::Database &database) : m_database(database) {}
+
+IstruzioniPreparate::~IstruzioniPreparate()
+{
+    Libera();
+}
+
+void IstruzioniPreparate::Libera()
+{
+    qDeleteAll(m_istruzioni);
+    m_istruzioni.clear();
+}
+
+QSqlQuery &IstruzioniPreparate::Esegui(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery *&query = m_istruzioni[sql];
+    if (!query) {
+        try {
+            query = new QSqlQuery(m_database.Prepare(sql));
+        } catch (...) {
+            m_istruzioni.remove(sql);
+            throw;
+        }
+        query->setForwardOnly(true);
+    } else {
+        query->finish();
+    }
+    for (int i = 0; i < params.size(); ++i)
+        query->bindValue(i, params.at(i));
+    if (!query->exec()) throw db::ServerError(query->lastError());
+    return *query;
+}
+
+int IstruzioniPreparate::ExecSQL(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery &query = Esegui(sql, params);
+    const int righe = query.numRowsAffected();
+    query.finish();
+    return righe;
+}
+
+QVariant IstruzioniPreparate::SelectValue(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery &query = Esegui(sql, params);
+    const QVariant valore = query.next() ? query.value(0) : QVariant();
+    query.finish();
+    return valore;
 }
 
 namespace {
@@ -121,7 +171,8 @@ bool Registrazione::Controlla()
     testa.Post();
 
     m_modello = f("Documento").AsString();
-    const std::optional<Modello> modello = Modello::Leggi(m_modello);
+    m_modelloLetto = Modello::Leggi(m_modello);
+    const Modello *modello = ModelloLetto();
     const bool vendita = m_stato.arkRif == QLatin1String("Clienti");
     const QString tipo = f("Tipo").AsString();
 
@@ -238,10 +289,13 @@ bool Registrazione::Registra()
     if (!m_dialoghi.domanda(QStringLiteral("Confermi la registrazione del documento?"))) return false;
 
     ScrittureLocali blocco(m_local);
-    db::Transaction letture(m_main);
     if (m_local.TableExists(QStringLiteral("Ordifor")))
         m_local.ExecSQL(QStringLiteral("DELETE FROM Ordifor"));
-    {
+    if (Riregistrazione()) {
+        // The checks computed the totals of a registered document as such; the registration
+        // computes them as for a new one. A new document's totals are the checks' own: nothing
+        // has changed since, and the computation gives the same rows again.
+        db::Transaction letture(m_main);
         Totali totali(m_tabelle, m_local, m_main);
         StatoTotali st;
         st.opzioni = m_stato.opzioni;
@@ -251,12 +305,12 @@ bool Registrazione::Registra()
         st.trasportoVisibile = m_stato.trasportoVisibile;
         totali.CalcDoc(st);
         m_tabelle.Int->Post();
+        letture.Commit();
     }
     const int righe = m_local
                           .SelectValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE Visualizza")
                                            .arg(m_tabelle.NomeCopia(Copia::Mov)))
                           .toInt();
-    letture.Commit();
     m_massimo = 2 * righe + 3;
     m_progresso = 0;
     if (Avanzamento) Avanzamento(0, m_massimo);
@@ -265,6 +319,7 @@ bool Registrazione::Registra()
     m_spostaAvanti = false;
     m_protocollo = m_serieprima = m_cmr = 0;
     m_riservato = false;
+    m_riservaSeriemag = {};
     if (Riregistrazione()) {
         // A registered document keeps its keys; its stored due dates stay or go as the user says.
         m_protocollo = m_stato.protocolloDocumento;
@@ -377,6 +432,7 @@ void Registrazione::Prepara()
     contesto.aliquotaIvaStandard = m_stato.aliquotaIvaStandard;
     contesto.gestioneRaee = m_stato.gestioneRaee;
     contesto.opzioni = m_stato.opzioni;
+    contesto.letto = ModelloLetto();
     contropartite.DeterminaImponibile(contesto);
     Totali totali(m_tabelle, m_local, m_main);
     m_piano.righeIva = totali.RigheIva(m_stato.opzioni);
@@ -408,8 +464,8 @@ void Registrazione::Prepara()
 void Registrazione::RiservaContatori()
 {
     if (m_riservato) {
-        for (Riserva *r :
-             {&m_riservaProtocollo, &m_riservaSerieprima, &m_riservaSeriescad, &m_riservaSerieprovv})
+        for (Riserva *r : {&m_riservaProtocollo, &m_riservaSerieprima, &m_riservaSeriescad,
+                           &m_riservaSerieprovv, &m_riservaSeriemag})
             r->usati = 0;
         return;
     }
@@ -423,11 +479,13 @@ void Registrazione::RiservaContatori()
     quanti.serieprima = chiavi + m_piano.righeScritte + (m_piano.pagamento ? 2 : 0);
     quanti.seriescad = int(m_piano.rate.size());
     quanti.serieprovv = m_piano.provvigioni;
+    quanti.seriemag = NuoveChiaviMagazzino ? NuoveChiaviMagazzino() : 0;
     const BloccoContatori primi = PrendiContatori(*Dati->Database1, quanti);
     m_riservaProtocollo = {primi.protocollo, quanti.protocollo, 0};
     m_riservaSerieprima = {primi.serieprima, quanti.serieprima, 0};
     m_riservaSeriescad = {primi.seriescad, quanti.seriescad, 0};
     m_riservaSerieprovv = {primi.serieprovv, quanti.serieprovv, 0};
+    m_riservaSeriemag = {primi.seriemag, quanti.seriemag, 0};
     m_riservato = true;
 }
 
@@ -441,7 +499,9 @@ int Registrazione::Prendi(Riserva &riserva, const char *contatore)
 void Registrazione::Numerazione()
 {
     db::Table &testa = *m_tabelle.Int;
-    const std::optional<Modello> modello = Modello::Leggi(m_modello);
+    // The model the checks read: the registration applies the model it checked.
+    if (!m_modelloLetto) m_modelloLetto = Modello::Leggi(m_modello);
+    const Modello *modello = ModelloLetto();
     if (!modello) throw db::Error(QStringLiteral("Il modello del documento non è valido!"));
     if (!modello->Si("NUMERAZIONE")) return;
     const QString puntatore = modello->Testo("PUNTATORE");
@@ -555,7 +615,7 @@ void Registrazione::ScriviFatture()
     const auto v = [&](const char *nome) { return testa.FieldByName(QLatin1String(nome)).Value(); };
     const auto d = [&](const char *nome) { return testa.FieldByName(QLatin1String(nome)).AsFloat(); };
     const auto b = [&](const char *nome) { return SN(testa.FieldByName(QLatin1String(nome)).AsBoolean()); };
-    const std::optional<Modello> modello = Modello::Leggi(m_modello);
+    const Modello *modello = ModelloLetto();
     const QDate data = testa.FieldByName(QStringLiteral("Data")).AsDate();
 
     QList<QPair<QString, QVariant>> c;
@@ -846,15 +906,9 @@ void Registrazione::Pagamento(const TerminiPagamento &termini, bool accontoAmmes
 QList<QPair<QDate, double>> Registrazione::CalcolaScadenze()
 {
     if (m_conservaScadenze) return {}; // the stored due dates stay as they are
+    // The due dates are the ones the totals of this registration left: the same terms, amount
+    // and switches would give the same instalments again.
     db::Table &t = *m_tabelle.Int;
-    Totali totali(m_tabelle, m_local, m_main);
-    StatoTotali st;
-    st.opzioni = m_stato.opzioni;
-    st.nuovoDocumento = true;
-    st.nonModificareScadenze = m_stato.nonModificareScadenze;
-    st.trasportoVisibile = m_stato.trasportoVisibile;
-    totali.AggiornaScadenze(st, t.FieldByName(QStringLiteral("Pagamento")).Value(),
-                            t.FieldByName(QStringLiteral("DaPagare")).AsFloat());
     if (t.State() != db::DataSetState::Browse) t.Post();
     QSqlQuery rate = m_local.Run(QStringLiteral("SELECT Scadenza, Importo FROM \"%1\" ORDER BY IdRiga")
                                      .arg(m_tabelle.NomeCopia(Copia::Scad)));

@@ -1,13 +1,19 @@
 #pragma once
 
 #include "documents/Contropartite.h"
+#include "documents/Modello.h"
 #include "documents/Totali.h"
 
 #include <QDate>
+#include <QHash>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 #include <exception>
 #include <functional>
+
+class QSqlQuery;
 
 namespace db {
 class Database;
@@ -47,6 +53,30 @@ public:
 private:
     db::Database &m_local;
     bool m_propria;
+};
+
+// Statements of one transaction, each prepared once: a registration runs the same few
+// statements for every line of its document. The driver ties a prepared statement to the
+// transaction open when it was prepared, so the set lives inside one transaction and is
+// released (destroyed, or Libera()) before that transaction ends. Positional ("?") parameters.
+class IstruzioniPreparate {
+public:
+    explicit IstruzioniPreparate(db::Database &database);
+    ~IstruzioniPreparate();
+    IstruzioniPreparate(const IstruzioniPreparate &) = delete;
+    IstruzioniPreparate &operator=(const IstruzioniPreparate &) = delete;
+
+    // The number of rows affected.
+    int ExecSQL(const QString &sql, const QVariantList &params);
+    // First column of the first row, or a null QVariant when there is none.
+    QVariant SelectValue(const QString &sql, const QVariantList &params);
+    void Libera();
+
+private:
+    QSqlQuery &Esegui(const QString &sql, const QVariantList &params);
+
+    db::Database &m_database;
+    QHash<QString, QSqlQuery *> m_istruzioni;
 };
 
 // The stage names that the failure message gives.
@@ -118,11 +148,18 @@ public:
     int Serieprima() const { return m_serieprima; }
     int Generale() const { return m_generale; }
     QString FaseCorrente() const { return m_fase; }
+    // The document's model as the checks read it (none before them, or for an unknown code).
+    const Modello *ModelloLetto() const { return m_modelloLetto ? &*m_modelloLetto : nullptr; }
 
     // Called after each step's writes (a test stops the process there).
     std::function<void(Fase)> DopoFase;
     // The stock part, run in the same transaction under "dei movimenti di magazzino".
     std::function<void()> ParteMagazzino;
+    // How many new movement keys the stock part will take: they come in the registration's one
+    // take of the counters, and the stock part reads them with ChiaviMagazzino().
+    std::function<int()> NuoveChiaviMagazzino;
+    // The first movement key of that block and how many there are (0 when none was asked for).
+    QPair<int, int> ChiaviMagazzino() const { return {m_riservaSeriemag.primo, m_riservaSeriemag.quanti}; }
     // After an attempt's commit, and after each attempt that rolled back (a rerun included).
     std::function<void()> DopoCommit;
     std::function<void()> DopoAnnullamento;
@@ -182,6 +219,8 @@ private:
     db::Database &m_main;
     db::Database &m_local;
     QString m_modello;
+    // Read by the checks: every step of the registration applies the model that was checked.
+    std::optional<Modello> m_modelloLetto;
     QString m_fase;
     int m_protocollo = 0;
     int m_serieprima = 0;
@@ -193,7 +232,8 @@ private:
     bool m_conservaScadenze = false; // re-registration: the stored due dates stay
     int m_generale = 0;
     Piano m_piano;
-    Riserva m_riservaProtocollo, m_riservaSerieprima, m_riservaSeriescad, m_riservaSerieprovv;
+    Riserva m_riservaProtocollo, m_riservaSerieprima, m_riservaSeriescad, m_riservaSerieprovv,
+        m_riservaSeriemag;
     bool m_riservato = false;
     int m_progresso = 0;
     int m_massimo = 0;
