@@ -77,11 +77,17 @@ struct Fixture {
              })
             main.ExecSQL(QString::fromUtf8(sql));
         dati.Puntatori->Refresh();
+        // The first closing of a process also loads the server's procedures and grows the
+        // database, which would count against whichever side runs first: an untimed closing of a
+        // small year goes before both.
+        Anno(200);
+        bookkeeping::ChiusuraContabile(dati, Fine, 801, 802);
+        bookkeeping::ChiusuraMagazzino(dati, Fine);
     }
 
     // The year to close: each registration has five journal lines (a customer's debit of 100 and
     // three revenue credits) and two or three stock lines on its first line.
-    void Anno()
+    void Anno(int registrazioni = Registrations())
     {
         db::Database &main = *dati.Database2;
         for (const char *table : {"MAGAZZINO", "PRIMANOTA", "FATTURE", "REGISTRO", "GIACENZE", "STORICO"})
@@ -118,7 +124,7 @@ struct Fixture {
                 "5, 1), "
                 "0, 0, 'S', 2, 'EUR'); S = S + 1; K = K + 1; END "
                 "P = P + 1; END END")
-                .arg(Registrations()));
+                .arg(registrazioni));
     }
 };
 
