@@ -9,11 +9,13 @@
 #include "platform/db/Dataset.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -75,11 +77,17 @@ struct Fixture {
              })
             main.ExecSQL(QString::fromUtf8(sql));
         dati.Puntatori->Refresh();
+        // The first closing of a process also loads the server's procedures and grows the
+        // database, which would count against whichever side runs first: an untimed closing of a
+        // small year goes before both.
+        Anno(200);
+        bookkeeping::ChiusuraContabile(dati, Fine, 801, 802);
+        bookkeeping::ChiusuraMagazzino(dati, Fine);
     }
 
     // The year to close: each registration has five journal lines (a customer's debit of 100 and
     // three revenue credits) and two or three stock lines on its first line.
-    void Anno()
+    void Anno(int registrazioni = Registrations())
     {
         db::Database &main = *dati.Database2;
         for (const char *table : {"MAGAZZINO", "PRIMANOTA", "FATTURE", "REGISTRO", "GIACENZE", "STORICO"})
@@ -116,7 +124,7 @@ struct Fixture {
                 "5, 1), "
                 "0, 0, 'S', 2, 'EUR'); S = S + 1; K = K + 1; END "
                 "P = P + 1; END END")
-                .arg(Registrations()));
+                .arg(registrazioni));
     }
 };
 
@@ -139,18 +147,42 @@ void ChiusuraCompleta(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Registrations());
 }
 
-// The same statements, prepared and run without the program's logic around them.
+// The same statements, prepared and run without the program's logic around them. Counter values
+// are taken one committed call each (PUNTATORE), or, as the closing takes them, as one block per
+// phase (PRENDIPUNTATORI) handed out in the same order.
 class Raw {
 public:
-    explicit Raw(TDati &dati)
-        : m_main(*dati.Database2), m_system(*dati.Database1),
-          m_counter(m_system.Prepare(QStringLiteral("EXECUTE PROCEDURE PUNTATORE(?)")))
+    enum class Takes { OneByOne, Blocks };
+
+    Raw(TDati &dati, Takes takes)
+        : m_main(*dati.Database2), m_system(*dati.Database1), m_takes(takes),
+          m_counter(m_system.Prepare(QStringLiteral("EXECUTE PROCEDURE PUNTATORE(?)"))),
+          m_block(m_system.Prepare(QStringLiteral("EXECUTE PROCEDURE PRENDIPUNTATORI(?, ?, ?, ?, ?)")))
     {
     }
-    ~Raw() { m_counter.finish(); }
+    ~Raw()
+    {
+        m_counter.finish();
+        m_block.finish();
+    }
+
+    // In block mode: the values the phase will ask for, taken at once.
+    void Reserve(int protocolli, int serieprima, int seriemag)
+    {
+        if (m_takes != Takes::Blocks) return;
+        m_system.StartTransaction();
+        Run(m_block, {protocolli, serieprima, seriemag, 0, 0});
+        m_block.next();
+        m_next = {{"protocollo", m_block.value(0).toInt()},
+                  {"serieprima", m_block.value(1).toInt()},
+                  {"seriemag", m_block.value(2).toInt()}};
+        m_block.finish();
+        m_system.Commit();
+    }
 
     int Take(const char *name)
     {
+        if (m_takes == Takes::Blocks) return m_next[QLatin1String(name)]++;
         m_system.StartTransaction();
         Run(m_counter, {QLatin1String(name)});
         m_counter.next();
@@ -187,6 +219,10 @@ public:
                            q.value(3).toDouble()};
             if (saldi.last().tipo == QLatin1String("Economico")) r += saldi.last().saldo;
         }
+        const auto patrimoniali = std::count_if(saldi.begin(), saldi.end(), [](const Saldo &s) {
+            return s.tipo == QLatin1String("Patrimoniale");
+        });
+        Reserve(2, int(saldi.size() + patrimoniali + 1), 0);
         const int c = Take("protocollo");
         m_main.StartTransaction();
         {
@@ -243,6 +279,19 @@ public:
         m_system.StartTransaction();
         m_system.ExecSQL(QStringLiteral("EXECUTE PROCEDURE PROGRESSIVO('INV', 'SerieA', 'W')"));
         m_system.Commit();
+        struct Riga {
+            int art, dep;
+            double gia;
+        };
+        QList<Riga> storico;
+        {
+            QSqlQuery q = m_main.Run(QStringLiteral(
+                "SELECT CODICEARTICOLO, DEPOSITO, GIACENZA FROM STORICO ORDER BY CODICEARTICOLO, DEPOSITO"));
+            while (q.next())
+                storico << Riga{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()};
+        }
+        Reserve(1, 1,
+                int(std::count_if(storico.begin(), storico.end(), [](const Riga &g) { return g.gia != 0; })));
         const int p = Take("protocollo");
         const int s = Take("serieprima");
         m_main.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DATARIF, DIVISA, TIPOREG) "
@@ -257,15 +306,6 @@ public:
                            "SEGNO) VALUES (?,?,2,0,'Riporto giacenze','A')"),
             {s, p});
         {
-            struct Riga {
-                int art, dep;
-                double gia;
-            };
-            QList<Riga> storico;
-            QSqlQuery q = m_main.Run(QStringLiteral(
-                "SELECT CODICEARTICOLO, DEPOSITO, GIACENZA FROM STORICO ORDER BY CODICEARTICOLO, DEPOSITO"));
-            while (q.next())
-                storico << Riga{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()};
             QSqlQuery acquisti = m_main.Prepare(QStringLiteral("EXECUTE PROCEDURE ACQUISTI(?, ?, ?)"));
             QSqlQuery articolo = m_main.Prepare(QStringLiteral(
                 "select first 1 l.cod_alt,a.cod_rep,a.descriz,i.cod_iva,i.ali_iva "
@@ -324,27 +364,43 @@ public:
 private:
     db::Database &m_main;
     db::Database &m_system;
+    Takes m_takes;
     QSqlQuery m_counter;
+    QSqlQuery m_block;
+    QHash<QString, int> m_next;
 };
 
-void PreparedStatements(benchmark::State &state)
+void RunRaw(benchmark::State &state, Raw::Takes takes)
 {
     Fixture &fixture = Shared();
     for (auto _ : state) {
         state.PauseTiming();
         fixture.Anno();
         state.ResumeTiming();
-        Raw raw(fixture.dati);
+        Raw raw(fixture.dati, takes);
         raw.Accounts();
         raw.Warehouse();
     }
     state.SetItemsProcessed(state.iterations() * Registrations());
 }
 
+// The goal compares the closing with the same server work: its counters taken in blocks.
+void PreparedStatements(benchmark::State &state)
+{
+    RunRaw(state, Raw::Takes::Blocks);
+}
+
+// For reference: the same statements with one committed take per counter value.
+void PreparedStatementsSingleTakes(benchmark::State &state)
+{
+    RunRaw(state, Raw::Takes::OneByOne);
+}
+
 } // namespace
 
 BENCHMARK(ChiusuraCompleta)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PreparedStatements)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PreparedStatementsSingleTakes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "bookkeeping/RibaComune.h"
+#include "documents/Contatori.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace bookkeeping {
@@ -57,9 +59,11 @@ void NomeFase(const AvanzamentoChiusura &a, const QString &testo)
     if (a.fase) a.fase(testo);
 }
 
-int Contatore(TDati &dati, const char *nome)
+// A closing needs hundreds or thousands of counter values: they are taken as one block on the
+// System connection, the same values single takes in a row would give.
+documents::BloccoContatori Contatori(TDati &dati, const documents::BloccoContatori &quanti)
 {
-    return dati.Puntatore(QLatin1String(nome), QStringLiteral("W"));
+    return documents::PrendiContatori(*dati.Database1, quanti);
 }
 
 QList<int> Registrazioni(db::Database &main, const QDate &limite)
@@ -169,7 +173,14 @@ EsitoContabile ChiusuraContabile(TDati &dati, const QDate &data, int utile, int 
     Stato(avanzamento, QStringLiteral("Chiusura contabile esercizio...."));
     EsitoContabile esito;
     esito.risultato = r;
-    esito.chiusura = Contatore(dati, "protocollo");
+    // Two registrations; a line per balance, a line per patrimonial balance and the result line.
+    const auto patrimoniali = std::count_if(saldi.begin(), saldi.end(), [](const SaldoChiusura &s) {
+        return s.tipo == QLatin1String("Patrimoniale");
+    });
+    const documents::BloccoContatori presi =
+        Contatori(dati, {.protocollo = 2, .serieprima = int(saldi.size() + patrimoniali + 1)});
+    esito.chiusura = presi.protocollo;
+    int serieprima = presi.serieprima;
     riba::ChiudiTransazioneAperta(main);
     db::Transaction transazione(main);
     const QString divisa = app::Setting(QStringLiteral("Divisa"));
@@ -181,8 +192,8 @@ EsitoContabile ChiusuraContabile(TDati &dati, const QDate &data, int utile, int 
     auto scrivi = [&](int protocollo, int codMas, int codSub, const QString &descrizione, bool dare,
                       Money importo) {
         const double valore = importo.ToDouble();
-        riba::Esegui(linea, {Contatore(dati, "serieprima"), protocollo, codMas, codSub, descrizione,
-                             Segno(dare), valore, dare ? valore : 0.0, dare ? 0.0 : valore});
+        riba::Esegui(linea, {serieprima++, protocollo, codMas, codSub, descrizione, Segno(dare), valore,
+                             dare ? valore : 0.0, dare ? 0.0 : valore});
     };
     riba::Esegui(registro, {esito.chiusura, Giorno(data), Giorno(data), divisa, QStringLiteral("Documento")});
     Fase chiusura(avanzamento, int(saldi.size()));
@@ -194,7 +205,7 @@ EsitoContabile ChiusuraContabile(TDati &dati, const QDate &data, int utile, int 
     }
 
     Stato(avanzamento, QStringLiteral("Apertura contabile esercizio...."));
-    esito.apertura = Contatore(dati, "protocollo");
+    esito.apertura = presi.protocollo + 1;
     const QDate domani = data.addDays(1);
     riba::Esegui(registro,
                  {esito.apertura, Giorno(domani), Giorno(domani), divisa, QStringLiteral("Documento")});
@@ -214,16 +225,34 @@ EsitoContabile ChiusuraContabile(TDati &dati, const QDate &data, int utile, int 
     return esito;
 }
 
-CostiAcquisto PrezziAcquisto(db::Database &main, int articolo, double quantita, const QDate &fine)
+namespace {
+
+QSqlQuery PreparaAcquisti(db::Database &main)
+{
+    return main.Prepare(QStringLiteral("EXECUTE PROCEDURE ACQUISTI(?, ?, ?)"));
+}
+
+// The costs from ACQUISTI prepared once for a whole run of articles.
+CostiAcquisto PrezziAcquisto(QSqlQuery &acquisti, int articolo, double quantita, const QDate &fine)
 {
     CostiAcquisto costi;
-    QSqlQuery q = main.Run(QStringLiteral("EXECUTE PROCEDURE ACQUISTI(?, ?, ?)"), {articolo, quantita, fine});
-    if (!q.next()) return costi;
-    // Outputs in the procedure's order: LIFO, ULT, GIO, FORN, PEZ, QUA.
-    const double qua = q.value(5).toDouble();
-    if (qua != 0) costi.costo = Money::FromDouble(std::fabs(q.value(0).toDouble() / qua));
-    costi.ultimo = Money::FromDouble(std::fabs(q.value(1).toDouble()));
+    riba::Esegui(acquisti, {articolo, quantita, fine});
+    if (acquisti.next()) {
+        // Outputs in the procedure's order: LIFO, ULT, GIO, FORN, PEZ, QUA.
+        const double qua = acquisti.value(5).toDouble();
+        if (qua != 0) costi.costo = Money::FromDouble(std::fabs(acquisti.value(0).toDouble() / qua));
+        costi.ultimo = Money::FromDouble(std::fabs(acquisti.value(1).toDouble()));
+    }
+    acquisti.finish();
     return costi;
+}
+
+} // namespace
+
+CostiAcquisto PrezziAcquisto(db::Database &main, int articolo, double quantita, const QDate &fine)
+{
+    QSqlQuery acquisti = PreparaAcquisti(main);
+    return PrezziAcquisto(acquisti, articolo, quantita, fine);
 }
 
 EsitoMagazzino ChiusuraMagazzino(TDati &dati, const QDate &data, const AvanzamentoChiusura &avanzamento)
@@ -286,8 +315,27 @@ EsitoMagazzino ChiusuraMagazzino(TDati &dati, const QDate &data, const Avanzamen
             .toInt() == 0)
         throw db::Error(esercizio::ProgressivoMancante);
     esito.numero = dati.Progressivo(puntatore, QStringLiteral("Serie") + serie, QStringLiteral("W"));
-    esito.protocollo = Contatore(dati, "protocollo");
-    const int serieprima = Contatore(dati, "serieprima");
+
+    // Phase 1 left the whole stock in STORICO: every stock line's key is known from it, and is
+    // taken in the same block as the registration's.
+    struct Giacenza {
+        int articolo, deposito;
+        double giacenza;
+    };
+    QList<Giacenza> storico;
+    {
+        QSqlQuery q = main.Run(QStringLiteral(
+            "SELECT CODICEARTICOLO, DEPOSITO, GIACENZA FROM STORICO ORDER BY CODICEARTICOLO, DEPOSITO"));
+        while (q.next())
+            storico << Giacenza{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()};
+    }
+    const auto righe =
+        std::count_if(storico.begin(), storico.end(), [](const Giacenza &g) { return g.giacenza != 0; });
+    const documents::BloccoContatori presi =
+        Contatori(dati, {.protocollo = 1, .serieprima = 1, .seriemag = int(righe)});
+    esito.protocollo = presi.protocollo;
+    const int serieprima = presi.serieprima;
+    int seriemag = presi.seriemag;
     const QVariant fornitori = main.SelectValue(
         QStringLiteral("SELECT FIRST 1 COD_MAS FROM MASTRI WHERE FONTE = 'Fornitori' ORDER BY DES_MAS"));
     main.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DATARIF, DIVISA, TIPOREG) "
@@ -311,17 +359,6 @@ EsitoMagazzino ChiusuraMagazzino(TDati &dati, const QDate &data, const Avanzamen
 
     // Phase 2: one stock line per article and deposit with stock.
     NomeFase(avanzamento, QStringLiteral("Tempo rimanente fase 2/3"));
-    struct Giacenza {
-        int articolo, deposito;
-        double giacenza;
-    };
-    QList<Giacenza> storico;
-    {
-        QSqlQuery q = main.Run(QStringLiteral(
-            "SELECT CODICEARTICOLO, DEPOSITO, GIACENZA FROM STORICO ORDER BY CODICEARTICOLO, DEPOSITO"));
-        while (q.next())
-            storico << Giacenza{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()};
-    }
     {
         Fase fase(avanzamento, int(storico.size()));
         QSqlQuery riga =
@@ -337,6 +374,7 @@ EsitoMagazzino ChiusuraMagazzino(TDati &dati, const QDate &data, const Avanzamen
                            "from articoli a,listfor l,iva i,reparti r "
                            "where a.cod_Art=l.cod_art and a.cod_rep=r.cod_rep and r.cod_iva=i.cod_iva and "
                            "a.cod_Art=? order by l.cod_alt"));
+        QSqlQuery acquisti = PreparaAcquisti(main);
         int precedente = -1;
         Money costo;
         QVariant codAlt = 0, codRep = 0, codIva = 0;
@@ -348,7 +386,7 @@ EsitoMagazzino ChiusuraMagazzino(TDati &dati, const QDate &data, const Avanzamen
                 if (g.articolo != precedente) {
                     // Costs and article data are read once for the article's run of rows.
                     precedente = g.articolo;
-                    costo = PrezziAcquisto(main, g.articolo, 1, data).costo;
+                    costo = PrezziAcquisto(acquisti, g.articolo, 1, data).costo;
                     articolo.bindValue(0, g.articolo);
                     if (!articolo.exec()) throw db::ServerError(articolo.lastError());
                     if (articolo.next()) {
@@ -365,15 +403,15 @@ EsitoMagazzino ChiusuraMagazzino(TDati &dati, const QDate &data, const Avanzamen
                     articolo.finish();
                 }
                 const Money ic = costo * ((aliquota + 100) / 100);
-                riba::Esegui(riga,
-                             {Contatore(dati, "seriemag"), serieprima, g.articolo, codAlt, ic.ToDouble(),
-                              costo.ToDouble(), codIva, g.giacenza > 0 ? causaleInv : causaleInv2, codRep,
-                              g.deposito, divisa, std::fabs(g.giacenza), descrizione});
+                riba::Esegui(riga, {seriemag++, serieprima, g.articolo, codAlt, ic.ToDouble(),
+                                    costo.ToDouble(), codIva, g.giacenza > 0 ? causaleInv : causaleInv2,
+                                    codRep, g.deposito, divisa, std::fabs(g.giacenza), descrizione});
                 ++esito.righe;
             }
             fase.Passo(++fatti);
         }
         riga.finish();
+        acquisti.finish();
     }
 
     // Phase 3: the closed year's registrations go; the carry-forward one is dated after it.

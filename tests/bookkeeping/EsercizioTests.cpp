@@ -320,6 +320,31 @@ TEST_F(EsercizioTest, WarehouseClosingCarriesTheStockForward)
     EXPECT_EQ(Ricalcolate(), giacenze);
 }
 
+// Lines the stock rules treat apart: a transfer between deposits (with free goods), a causale
+// missing from the causali, a line that does not count and a line without an article.
+TEST_F(EsercizioTest, WarehouseClosingFollowsTheStockRulesOfEveryLine)
+{
+    Movimento(QDate(2025, 3, 1), 1, "ACQ", 1, 10, 5);
+    Movimento(QDate(2025, 4, 1), 2, "CAR", 1, 8);
+    auto riga = [this](int articolo, const char *causale, int corrispondente, const char *calcola) {
+        Exec(QStringLiteral("INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, MAGAZZINO, "
+                            "CORRISPONDENTE, COLLI, CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, CALCOLA, "
+                            "DIVISA) VALUES (?, ?, ?, ?, 1, ?, 1, 4, 1, 1, ?, 'EUR')"),
+             {++m_seriemag, m_serieprima, articolo, QLatin1String(causale), corrispondente,
+              QLatin1String(calcola)});
+    };
+    riga(1, "VEN", 3, "S"); // 5 pieces from deposit 1 to deposit 3
+    riga(2, "XXX", 0, "S");
+    riga(2, "ACQ", 0, "N");
+    riga(0, "ACQ", 0, "S");
+    const QStringList giacenze = Giacenze();
+    EXPECT_EQ(giacenze, (QStringList{"1 1 5", "1 3 5", "2 1 8"}));
+
+    EXPECT_EQ(ChiusuraMagazzino(*m_dati, Fine).righe, 3);
+    EXPECT_EQ(Giacenze(), giacenze);
+    EXPECT_EQ(Ricalcolate(), giacenze);
+}
+
 TEST_F(EsercizioTest, WarehouseClosingIsAllOrNothing)
 {
     AnnoMagazzino();

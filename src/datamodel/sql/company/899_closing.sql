@@ -53,6 +53,11 @@ END^
  * quantity on the receiving deposit of a transfer. Run for every journal
  * line of the registrations up to a date, after STORICO was emptied, it
  * leaves in STORICO the stock of every article and deposit at that date.
+ * A closing runs it once per journal line of the year, so the lines must be
+ * reached through the serieprima index alone: the outer join makes
+ * MAGAZZINO the driving table (the WHERE still drops lines whose causale is
+ * missing or has no moltiplicatore), and "+ 0" keeps the optimizer from
+ * adding the article index, which for "> 0" covers every line.
  */
 CREATE PROCEDURE MAGMOV (RIF INTEGER)
 AS
@@ -65,8 +70,8 @@ BEGIN
              (COALESCE(M.colli, 0) * COALESCE(M.confezione, 0)
               + COALESCE(M.colliomaggio, 0) * COALESCE(M.confezioneomaggio, 0))
              * C.moltiplicatore
-        FROM MAGAZZINO M JOIN CODMAG C ON C.id_mag = M.id_mag
-        WHERE M.serieprima = :RIF AND M.Calcola = 'S' AND M.CodiceArticolo > 0
+        FROM MAGAZZINO M LEFT JOIN CODMAG C ON C.id_mag = M.id_mag
+        WHERE M.serieprima = :RIF AND M.Calcola = 'S' AND M.CodiceArticolo + 0 > 0
           AND C.moltiplicatore IS NOT NULL
         INTO :ART, :DEP, :DEPRIC, :QUANTITA
   DO
