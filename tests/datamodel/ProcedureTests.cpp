@@ -149,17 +149,12 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
     };
     QSet<QString> called;
     for (const Case &c : company) {
-        const bool selectable = QLatin1String(c.name) == QLatin1String("CALCLIS") ||
-                                QLatin1String(c.name) == QLatin1String("SCHEDA") ||
-                                QLatin1String(c.name) == QLatin1String("TROVALISTINO") ||
-                                QLatin1String(c.name) == QLatin1String("TROVAPREZZO") ||
-                                QLatin1String(c.name) == QLatin1String("ANNOMOV") ||
-                                QLatin1String(c.name) == QLatin1String("SETTACQ") ||
-                                QLatin1String(c.name) == QLatin1String("GIALIS") ||
-                                QLatin1String(c.name) == QLatin1String("STORIAARTICOLO") ||
-                                QLatin1String(c.name) == QLatin1String("RICCLIART") ||
-                                QLatin1String(c.name) == QLatin1String("RICFORART");
-                                QLatin1String(c.name) == QLatin1String("SALDI");
+        static const QSet<QString> selectables = {
+            QStringLiteral("CALCLIS"),     QStringLiteral("SCHEDA"),         QStringLiteral("TROVALISTINO"),
+            QStringLiteral("TROVAPREZZO"), QStringLiteral("ANNOMOV"),        QStringLiteral("SETTACQ"),
+            QStringLiteral("GIALIS"),      QStringLiteral("STORIAARTICOLO"), QStringLiteral("RICCLIART"),
+            QStringLiteral("RICFORART"),   QStringLiteral("SALDI")};
+        const bool selectable = selectables.contains(QLatin1String(c.name));
         EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
         called.insert(QLatin1String(c.name));
     }
