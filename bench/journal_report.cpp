@@ -35,12 +35,16 @@ bool Quick()
 {
     return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
 }
+// V2K_BENCH_REGISTRATIONS sets another size, for profiling.
 int Registrations()
 {
+    if (const int count = qEnvironmentVariableIntValue("V2K_BENCH_REGISTRATIONS"); count > 0) return count;
     return Quick() ? 100 : 50000;
 }
+// V2K_BENCH_PAIRS sets another number of pairs, for profiling.
 int PairCount()
 {
+    if (const int pairs = qEnvironmentVariableIntValue("V2K_BENCH_PAIRS"); pairs > 0) return pairs;
     return Quick() ? 1 : 3;
 }
 
