@@ -35,12 +35,16 @@ bool Quick()
 {
     return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
 }
+// V2K_BENCH_REGISTRATIONS sets another size, for profiling.
 int Registrations()
 {
+    if (const int count = qEnvironmentVariableIntValue("V2K_BENCH_REGISTRATIONS"); count > 0) return count;
     return Quick() ? 100 : 50000;
 }
+// V2K_BENCH_PAIRS sets another number of pairs, for profiling.
 int PairCount()
 {
+    if (const int pairs = qEnvironmentVariableIntValue("V2K_BENCH_PAIRS"); pairs > 0) return pairs;
     return Quick() ? 1 : 3;
 }
 
@@ -108,6 +112,9 @@ double Median(std::vector<double> values)
 }
 
 int g_pages = 0;
+// Where the report's time goes: reading the rows (the form's constructor), preparing the pages,
+// exporting them.
+std::vector<double> g_readMs, g_prepareMs, g_exportMs;
 
 double ReportMs()
 {
@@ -117,10 +124,16 @@ double ReportMs()
     auto *form = new bookkeeping::TRepGio(&owner, Inizio, Fine);
     form->TestaPagina->SetText(QStringLiteral("Intestazione"));
     form->PiediPagina->SetText(QStringLiteral("Piede"));
+    const double read = double(timer.nsecsElapsed()) / 1e6;
     const rep::PreparedReport prepared = rep::Prepare(form->QuickRep1);
+    const double prepare = double(timer.nsecsElapsed()) / 1e6;
     rep::ExportPdf(prepared, Shared().dir.filePath(QStringLiteral("giornale.pdf")));
+    const double total = double(timer.nsecsElapsed()) / 1e6;
     g_pages = prepared.PageCount();
-    return double(timer.nsecsElapsed()) / 1e6;
+    g_readMs.push_back(read);
+    g_prepareMs.push_back(prepare - read);
+    g_exportMs.push_back(total - prepare);
+    return total;
 }
 
 // The journal drawn by hand: the same rows, joins and texts.
@@ -252,6 +265,9 @@ void Journal(benchmark::State &state)
     state.counters["ratio"] = r > 0 ? f / r : 0;
     state.counters["goal"] = Goal;
     state.counters["pages"] = g_pages;
+    state.counters["read_ms"] = Median(g_readMs);
+    state.counters["prepare_ms"] = Median(g_prepareMs);
+    state.counters["export_ms"] = Median(g_exportMs);
 }
 
 } // namespace

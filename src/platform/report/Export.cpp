@@ -2,6 +2,7 @@
 
 #include "platform/report/Error.h"
 #include "platform/report/Paint.h"
+#include "platform/report/PdfHeap.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Style.h"
 
@@ -39,6 +40,7 @@ void ExportPdf(const PreparedReport &report, const QString &path)
     writer.setTitle(report.title);
     writer.setCreator(QStringLiteral("Varnetica2000"));
     writer.setPageLayout(PageLayoutOf(report.pages.front()));
+    const PdfPageBuffers buffers;
     QPainter painter;
     if (!painter.begin(&writer)) throw Error(QStringLiteral("Impossibile scrivere il file %1").arg(path));
     for (size_t i = 0; i < report.pages.size(); ++i) {

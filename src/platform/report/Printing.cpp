@@ -3,6 +3,7 @@
 
 #include "platform/report/Error.h"
 #include "platform/report/Paint.h"
+#include "platform/report/PdfHeap.h"
 #include "platform/report/Prepared.h"
 #include "platform/ui/Dialogs.h"
 
@@ -157,6 +158,7 @@ void PrintReport(const PreparedReport &report, QPrinter &printer, const PrintOpt
     const int rounds = printer.supportsMultipleCopies() ? 1 : copies;
     printer.setCopyCount(printer.supportsMultipleCopies() ? copies : 1);
     printer.setPageLayout(PageLayoutOf(report.pages.front()));
+    const PdfPageBuffers buffers; // the print system's pages go through the PDF engine too
     QPainter painter;
     if (!painter.begin(&printer))
         throw Error(
