@@ -140,6 +140,13 @@ void Database::Open()
     connection.setDatabaseName(path);
     Check(connection.open(), QStringLiteral("Impossibile aprire il database %1 (%2)").arg(m_name, path));
     m_inTransaction = false;
+    if (m_alias.engine == Engine::SQLite) {
+        // The workstation's own store: a write-ahead journal synced at checkpoints keeps every
+        // commit atomic and the file consistent, without a disk sync per commit.
+        QSqlQuery pragma(connection);
+        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
     if (m_lockTimeout > 0 && m_alias.engine == Engine::Firebird)
         detail::SetLockTimeout(connection.driver()->handle(), m_lockTimeout);
 }
