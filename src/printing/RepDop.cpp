@@ -91,13 +91,10 @@ void Totali(rep::Band &band, const QString &prefisso, double top, rep::DataSourc
 TRepDop::TRepDop(QObject *owner, const app::ReportContext &context)
     : ReportForm(owner), m_dialogo(printing::DialogoDocumento(context)), m_buffer(m_dialogo.Buffer())
 {
-    m_righe =
-        static_cast<rep::DatasetSource *>(Adopt(std::make_unique<rep::DatasetSource>(*m_buffer.Table2)));
-    m_testata =
-        static_cast<rep::DatasetSource *>(Adopt(std::make_unique<rep::DatasetSource>(*m_buffer.Table1)));
-    QuickRep1.SetTitle(QStringLiteral("Stampa Documento"));
-    QuickRep1.Description() =
-        QStringList{QStringLiteral("Stampa Documento "), QStringLiteral("(A4 Verticale)")};
+    const printing::SorgentiDocumento sorgenti = printing::PreparaLayoutDocumento(
+        *this, m_dialogo, QStringList{QStringLiteral("Stampa Documento "), QStringLiteral("(A4 Verticale)")});
+    m_righe = sorgenti.righe;
+    m_testata = sorgenti.testata;
     QuickRep1.Page().SetA4(rep::Orientation::Portrait);
     QuickRep1.Page().SetMargins(10, 15, 10, 15);
     BuildBands();

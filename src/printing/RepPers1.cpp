@@ -55,12 +55,10 @@ void Mostra(rep::Report &report, const QString &nome, bool visibile)
 TRepPers1::TRepPers1(QObject *owner, const app::ReportContext &context, db::Dataset *vuoti)
     : ReportForm(owner), m_dialogo(printing::DialogoDocumento(context)), m_buffer(m_dialogo.Buffer())
 {
-    m_righe =
-        static_cast<rep::DatasetSource *>(Adopt(std::make_unique<rep::DatasetSource>(*m_buffer.Table2)));
-    m_testata =
-        static_cast<rep::DatasetSource *>(Adopt(std::make_unique<rep::DatasetSource>(*m_buffer.Table1)));
-    QuickRep1.SetTitle(QStringLiteral("Stampa Documento"));
-    QuickRep1.Description() = QStringList{QStringLiteral("Stampa Documento "), QStringLiteral("(Modello 1)")};
+    const printing::SorgentiDocumento sorgenti = printing::PreparaLayoutDocumento(
+        *this, m_dialogo, QStringList{QStringLiteral("Stampa Documento "), QStringLiteral("(Modello 1)")});
+    m_righe = sorgenti.righe;
+    m_testata = sorgenti.testata;
     QuickRep1.Page().SetSize(210, 407);
     QuickRep1.Page().SetMargins(6, 5, 8, 15);
     QuickRep1.BeforePrint = [this](rep::PrintContext &) { m_fine = m_chiuso = false; };

@@ -8,8 +8,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
+#include "platform/report/DatasetSource.h"
 #include "platform/report/Elements.h"
+#include "printing/PrintBuffer.h"
 #include "printing/RDialog.h"
+#include "printing/ReportForm.h"
 
 #include <QImageReader>
 #include <QSqlQuery>
@@ -18,6 +21,19 @@
 #include <cmath>
 
 namespace printing {
+
+SorgentiDocumento PreparaLayoutDocumento(ReportForm &form, TQRDialog &dialogo, const QStringList &descrizione)
+{
+    BufferDocumento &buffer = dialogo.Buffer();
+    SorgentiDocumento sorgenti;
+    sorgenti.righe =
+        static_cast<rep::DatasetSource *>(form.Adopt(std::make_unique<rep::DatasetSource>(*buffer.Table2)));
+    sorgenti.testata =
+        static_cast<rep::DatasetSource *>(form.Adopt(std::make_unique<rep::DatasetSource>(*buffer.Table1)));
+    form.QuickRep1.SetTitle(QStringLiteral("Stampa Documento"));
+    form.QuickRep1.Description() = descrizione;
+    return sorgenti;
+}
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <QVector>
 
+class ReportForm;
 class TQRDialog;
 namespace db {
 class Dataset;
@@ -14,6 +15,7 @@ namespace rep {
 class Band;
 class DataField;
 class DataSource;
+class DatasetSource;
 class Image;
 class Label;
 class Report;
@@ -24,6 +26,15 @@ class TextElement;
 // when they are created: the model's switches, the company lines, the slots of the footer, the
 // customer's balance line and the exemption text.
 namespace printing {
+
+// A document layout's sources, the buffer's lines and header, adopted by its form, and the
+// title and description lines the print manager shows ("Stampa Documento" and `descrizione`).
+struct SorgentiDocumento {
+    rep::DatasetSource *righe = nullptr;
+    rep::DatasetSource *testata = nullptr;
+};
+SorgentiDocumento PreparaLayoutDocumento(ReportForm &form, TQRDialog &dialogo,
+                                         const QStringList &descrizione);
 
 // The document's model row (MODELLI by the header's Documento). A missing row reads as the
 // model's defaults: every switch off, the company header and the design margins kept.
