@@ -293,8 +293,6 @@ void TDati::CreateProcedures()
     StoredProc10 = proc(main, "EANESISTE", {"EAN", "PRO"}, {"CE"});
     StoredProc11 = proc(main, "GIADEP", {"ART", "DEP"}, {"GIA"});
     StoredProc12 = proc(main, "CORREGGIMEMO", {"POSIZIONE"}, {});
-    Query3 = new db::Query(
-        system, QStringLiteral("select distinct valore from progressivo(:documento,:serie,:azione)"), this);
 }
 
 const QStringList &TDati::SecretFields()
@@ -501,17 +499,11 @@ int TDati::Puntatore(const QString &tipo, const QString &modo)
 
 int TDati::Progressivo(const QString &documento, const QString &serie, const QString &modo)
 {
-    if (modo != QLatin1String("W")) {
-        Query3->Close();
-        Query3->ParamByName(QStringLiteral("documento")).SetAsString(documento);
-        Query3->ParamByName(QStringLiteral("serie")).SetAsString(serie);
-        Query3->ParamByName(QStringLiteral("azione")).SetAsString(modo);
-        Query3->Open();
-        const int value = Query3->IsEmpty() ? 0 : Query3->FieldByName(QStringLiteral("VALORE")).AsInteger();
-        // Nobody reads the query afterwards; closing it ends its server cursor.
-        Query3->Close();
-        return value;
-    }
+    if (modo != QLatin1String("W"))
+        return Database1
+            ->SelectValue(QStringLiteral("select distinct valore from progressivo(?, ?, ?)"),
+                          {documento, serie, modo})
+            .toInt();
     CounterRetry retry;
     for (;;) {
         try {

@@ -148,7 +148,6 @@ public:
     db::StoredProc *StoredProc10 = nullptr; // main: EANESISTE (EAN, PRO; CE)
     db::StoredProc *StoredProc11 = nullptr; // main: GIADEP (ART, DEP; GIA)
     db::StoredProc *StoredProc12 = nullptr; // main: CORREGGIMEMO (POSIZIONE)
-    db::Query *Query3 = nullptr;            // System: select distinct valore from progressivo(...)
 
     // --- Transactions and dataset helpers -------------------------------------------------------
     // Makes the pending changes of a local table durable. Local tables write through at once,

@@ -23,24 +23,35 @@ bool Conflitto(const db::Error &error)
 
 } // namespace
 
-BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &quanti)
+BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &quanti, ProssimoNumero *numero)
 {
     BloccoContatori primi;
-    if (quanti.protocollo + quanti.serieprima + quanti.seriemag + quanti.seriescad + quanti.serieprovv == 0)
-        return primi;
+    const bool blocco =
+        quanti.protocollo + quanti.serieprima + quanti.seriemag + quanti.seriescad + quanti.serieprovv != 0;
+    if (!blocco && !numero) return primi;
     QElapsedTimer presa, tentativo;
     presa.start();
     for (;;) {
         tentativo.start();
         try {
             db::Transaction transazione(system);
-            QSqlQuery query = system.Run(
-                QStringLiteral("EXECUTE PROCEDURE PRENDIPUNTATORI(?, ?, ?, ?, ?)"),
-                {quanti.protocollo, quanti.serieprima, quanti.seriemag, quanti.seriescad, quanti.serieprovv});
-            if (!query.next()) throw db::Error(QStringLiteral("Contatori non assegnati"));
-            primi = {query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
-                     query.value(3).toInt(), query.value(4).toInt()};
-            query.finish();
+            if (numero) {
+                QSqlQuery query = system.Run(QStringLiteral("EXECUTE PROCEDURE PROGRESSIVO(?, ?, 'W')"),
+                                             {numero->tipo, numero->serie});
+                if (!query.next()) throw db::Error(QStringLiteral("Numero del documento non assegnato"));
+                numero->preso = query.value(0).toInt();
+                query.finish();
+            }
+            if (blocco) {
+                QSqlQuery query =
+                    system.Run(QStringLiteral("EXECUTE PROCEDURE PRENDIPUNTATORI(?, ?, ?, ?, ?)"),
+                               {quanti.protocollo, quanti.serieprima, quanti.seriemag, quanti.seriescad,
+                                quanti.serieprovv});
+                if (!query.next()) throw db::Error(QStringLiteral("Contatori non assegnati"));
+                primi = {query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
+                         query.value(3).toInt(), query.value(4).toInt()};
+                query.finish();
+            }
             transazione.Commit();
             return primi;
         } catch (const db::Error &error) {

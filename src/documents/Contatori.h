@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace db {
 class Database;
 }
@@ -12,10 +14,20 @@ struct BloccoContatori {
     int protocollo = 0, serieprima = 0, seriemag = 0, seriescad = 0, serieprovv = 0;
 };
 
+// The next number of a document counter (a PROGRESSIVI row and its series column), as
+// TDati::Progressivo "W" takes it.
+struct ProssimoNumero {
+    QString tipo;
+    QString serie;
+    int preso = 0; // filled by the take
+};
+
 // Several counters at once, in one committed transaction of the settings connection `system`:
 // a block of n values is the n consecutive values that n single takes in a row would give
-// (TDati::Puntatore). A take that meets another workstation's runs again, within the limits of
-// the single takes; any other failure throws db::Error and takes nothing.
-BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &quanti);
+// (TDati::Puntatore). With `numero`, the document number is taken in the same transaction. A
+// take that meets another workstation's runs again, within the limits of the single takes; any
+// other failure throws db::Error and takes nothing.
+BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &quanti,
+                                ProssimoNumero *numero = nullptr);
 
 } // namespace documents

@@ -9,12 +9,23 @@ namespace documents {
 
 namespace {
 
-QVariantHash Riga(const QSqlQuery &query)
+// The result's column names in upper case, read once for all its rows.
+QStringList Nomi(const QSqlQuery &query)
 {
     const QSqlRecord record = query.record();
-    QVariantHash row;
+    QStringList nomi;
+    nomi.reserve(record.count());
     for (int i = 0; i < record.count(); ++i)
-        row.insert(record.fieldName(i).toUpper(), query.value(i));
+        nomi.append(record.fieldName(i).toUpper());
+    return nomi;
+}
+
+QVariantHash Riga(const QSqlQuery &query, const QStringList &nomi)
+{
+    QVariantHash row;
+    row.reserve(nomi.size());
+    for (int i = 0; i < nomi.size(); ++i)
+        row.insert(nomi.at(i), query.value(i));
     return row;
 }
 
@@ -23,9 +34,10 @@ QVariantHash Riga(const QSqlQuery &query)
 QList<QVariantHash> LeggiRighe(db::Database &database, const QString &sql, const QVariantList &params)
 {
     QSqlQuery query = database.Run(sql, params);
+    const QStringList nomi = Nomi(query);
     QList<QVariantHash> rows;
     while (query.next())
-        rows << Riga(query);
+        rows << Riga(query, nomi);
     return rows;
 }
 
@@ -33,7 +45,7 @@ std::optional<QVariantHash> LeggiRiga(db::Database &database, const QString &sql
 {
     QSqlQuery query = database.Run(sql, params);
     if (query.record().count() == 0 || !query.next()) return std::nullopt;
-    return Riga(query);
+    return Riga(query, Nomi(query));
 }
 
 } // namespace documents

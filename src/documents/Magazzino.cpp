@@ -19,7 +19,10 @@
 #include <QSqlQuery>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace documents {
 
@@ -183,6 +186,8 @@ void MovimentiMagazzino::Esegui()
     const auto libera = qScopeGuard([this] {
         m_istruzioni.reset();
         m_dettagli.clear();
+        m_dettagliPerRigo.clear();
+        m_dettagliPerMovimento.clear();
     });
 
     db::Table &t = *m_tabelle.Int;
@@ -223,6 +228,8 @@ void MovimentiMagazzino::Esegui()
     m_dettagli = LeggiRighe(
         m_local, QStringLiteral("SELECT * FROM \"%1\" ORDER BY IdRiga").arg(m_tabelle.NomeCopia(Copia::Det)),
         {});
+    IndicizzaDettagli();
+    LeggiArticoliConDettagli(linee);
     // One committed take of the settings record for the keys of every new line, instead of one
     // per line; a line whose stored movement is gone takes one more on its own.
     m_primaChiave = m_chiaviRiservate = m_chiaviUsate = 0;
@@ -294,10 +301,72 @@ int MovimentiMagazzino::NuovaChiave()
     return Dati->Puntatore(QStringLiteral("seriemag"), QStringLiteral("W"));
 }
 
+namespace {
+
+const QString kDettagliArticolo = QStringLiteral("SELECT Dettagli FROM ARTICOLI WHERE Cod_Art = ?");
+
+QString VoceCodice(const QString &sql, const QVariant &chiave)
+{
+    return sql + QLatin1Char('\x1f') + chiave.toString();
+}
+
+// A whole number held by a column value; none for a null or fractional one.
+std::optional<int> Intero(const QVariant &valore)
+{
+    if (valore.isNull()) return std::nullopt;
+    const double numero = valore.toDouble();
+    if (numero != std::floor(numero) || std::abs(numero) > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(numero);
+}
+
+} // namespace
+
+void MovimentiMagazzino::LeggiArticoliConDettagli(const QList<QVariantHash> &linee)
+{
+    QList<int> articoli;
+    QSet<int> visti;
+    for (const QVariantHash &c : linee) {
+        const int articolo = c.value(QStringLiteral("CODICEARTICOLO")).toInt();
+        if (articolo != 0 && !visti.contains(articolo)) {
+            visti.insert(articolo);
+            articoli.append(articolo);
+        }
+    }
+    // In groups of a fixed size, so that one prepared statement serves them all; a short group
+    // repeats its last article.
+    constexpr int kPerLettura = 25;
+    const QString sql = QStringLiteral("SELECT Cod_Art, Dettagli FROM ARTICOLI WHERE Cod_Art IN (%1)")
+                            .arg(QStringList(kPerLettura, QStringLiteral("?")).join(QLatin1Char(',')));
+    for (int inizio = 0; inizio < articoli.size(); inizio += kPerLettura) {
+        QVariantList chiavi;
+        for (int i = inizio; i < inizio + kPerLettura; ++i) {
+            const int articolo = articoli.at(std::min(i, int(articoli.size()) - 1));
+            chiavi.append(articolo);
+            // An article that is gone reads as no value, as a single look-up would.
+            m_codici.insert(VoceCodice(kDettagliArticolo, articolo), QVariant());
+        }
+        for (const QVariantList &riga : m_istruzioni->SelectRows(sql, chiavi))
+            m_codici.insert(VoceCodice(kDettagliArticolo, riga.at(0).toInt()), riga.at(1));
+    }
+}
+
+void MovimentiMagazzino::IndicizzaDettagli()
+{
+    m_dettagliPerRigo.clear();
+    m_dettagliPerMovimento.clear();
+    for (int i = 0; i < m_dettagli.size(); ++i) {
+        if (const auto rigo = Intero(m_dettagli.at(i).value(QStringLiteral("RIGO"))))
+            m_dettagliPerRigo.insert(*rigo, i);
+        if (const auto movimento = Intero(m_dettagli.at(i).value(QStringLiteral("SERIEMAG"))))
+            m_dettagliPerMovimento.insert(*movimento, i);
+    }
+}
+
 QVariant MovimentiMagazzino::Codice(const QString &sql, const QVariant &chiave)
 {
     // Code tables and article flags do not change while the stage runs: each is read once.
-    const QString voce = sql + QLatin1Char('\x1f') + chiave.toString();
+    const QString voce = VoceCodice(sql, chiave);
     const auto trovato = m_codici.constFind(voce);
     if (trovato != m_codici.cend()) return *trovato;
     const QVariant valore = Valore(sql, {chiave});
@@ -494,16 +563,17 @@ void MovimentiMagazzino::ListinoVendita(const Riga &r, const Testa &testa)
 void MovimentiMagazzino::Dettagli(const Riga &r, int seriemag)
 {
     const bool conDettagli =
-        r.articolo != 0 && Testo(Codice(QStringLiteral("SELECT Dettagli FROM ARTICOLI WHERE Cod_Art = ?"),
-                                        r.articolo)) == QLatin1String("S");
+        r.articolo != 0 && Testo(Codice(kDettagliArticolo, r.articolo)) == QLatin1String("S");
     const int stored = std::abs(r.serieMag);
-    // A detail belongs to its line by Rigo, or by the line's stored movement.
-    const auto uguale = [](const QVariant &valore, double atteso) {
-        return !valore.isNull() && valore.toDouble() == atteso;
-    };
-    for (const QVariantHash &d : std::as_const(m_dettagli)) {
+    // A detail belongs to its line by Rigo, or by the line's stored movement; they are taken in
+    // the order of the details copy.
+    QList<int> propri = m_dettagliPerRigo.values(r.rigo);
+    if (stored > 0) propri += m_dettagliPerMovimento.values(stored);
+    std::sort(propri.begin(), propri.end());
+    propri.erase(std::unique(propri.begin(), propri.end()), propri.end());
+    for (int indice : std::as_const(propri)) {
+        const QVariantHash &d = m_dettagli.at(indice);
         const auto v = [&](const char *nome) { return d.value(QLatin1String(nome)); };
-        if (!uguale(v("RIGO"), r.rigo) && !(stored > 0 && uguale(v("SERIEMAG"), stored))) continue;
         const int idRiga = v("IDRIGA").toInt();
         const int seriedet = v("SERIEDET").toInt();
         if (!v("VISUALIZZA").toBool() || !conDettagli) {

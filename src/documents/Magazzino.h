@@ -113,6 +113,9 @@ private:
     struct Testa;
     void Linea(const Riga &riga, const Testa &testa);
     QVariant Codice(const QString &sql, const QVariant &chiave);
+    // The detail switch of every article of the lines, read at once into the code cache.
+    void LeggiArticoliConDettagli(const QList<QVariantHash> &linee);
+    void IndicizzaDettagli();
     // The stage's writes of the main connection, through the attempt's prepared statements.
     int Scrivi(const QString &sql, const QVariantList &params);
     QVariant Valore(const QString &sql, const QVariantList &params);
@@ -148,14 +151,15 @@ private:
     int m_primaChiave = 0, m_chiaviRiservate = 0, m_chiaviUsate = 0;
     int NuovaChiave();
     QPair<int, int> m_chiaviDate;
-    QHash<int, int> m_chiaviDettagli; // IdRiga of a detail -> its DETTAGLI key
-    QHash<int, int> m_movDettagli;    // IdRiga of a detail -> its movement key
-    QSet<int> m_dettagliEliminati;    // IdRiga of details whose stored row was deleted
-    QList<int> m_righeEvase;
+    QHash<int, int> m_chiaviDettagli;                  // IdRiga of a detail -> its DETTAGLI key
+    QHash<int, int> m_movDettagli;                     // IdRiga of a detail -> its movement key
+    QSet<int> m_dettagliEliminati;                     // IdRiga of details whose stored row was deleted
+    QList<int> m_righeEvase;                           // IdRiga of lines that fulfilled an order line
     std::unique_ptr<IstruzioniPreparate> m_istruzioni; // live while Esegui() runs
     QList<QVariantHash> m_dettagli;                    // the details copy, read once per attempt
-    QHash<QString, QVariant> m_codici; // code-table values read by this attempt          // IdRiga of lines
-                                       // that fulfilled an order line
+    // Indexes into m_dettagli by the line number (Rigo) and by the stored movement (Seriemag).
+    QMultiHash<int, int> m_dettagliPerRigo, m_dettagliPerMovimento;
+    QHash<QString, QVariant> m_codici; // code-table values read by this attempt
     QList<QVariantList> m_rettifiche;  // lines as they were before RicalcolaGiacenza
 };
 

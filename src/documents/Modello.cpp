@@ -1,7 +1,11 @@
 #include "documents/Modello.h"
 
 #include "app/Dati.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -21,12 +25,20 @@ bool IsNumber(const QVariant &value, int &number)
 
 std::optional<Modello> Modello::Leggi(const QString &codice)
 {
-    db::Query *modelli = Dati->Modelli;
-    // A model changed in the editor applies the next time: the list is read again first.
-    TDati::RefreshQuery(modelli);
-    if (codice.trimmed().isEmpty() || !modelli->Locate(QStringLiteral("CODICE"), codice.trimmed()))
-        return std::nullopt;
-    return DallaRiga(*modelli);
+    const QString chiave = codice.trimmed();
+    if (chiave.isEmpty()) return std::nullopt;
+    // The one row, read from the company database each time: a model changed in the editor
+    // applies at once, without reading the whole list again.
+    QSqlQuery riga =
+        Dati->Modelli->GetDatabase()->Run(QStringLiteral("SELECT * FROM MODELLI WHERE CODICE = ?"), {chiave});
+    if (!riga.next()) return std::nullopt;
+    Modello modello;
+    const QSqlRecord colonne = riga.record();
+    for (int i = 0; i < colonne.count(); ++i)
+        modello.m_valori.insert(colonne.fieldName(i).toUpper(), riga.value(i));
+    // Reserved models stay hidden where the shared list hides them.
+    if (Dati->Modelli->Filtered() && modello.Testo("RISERVATO") != QLatin1String("N")) return std::nullopt;
+    return modello;
 }
 
 Modello Modello::DallaRiga(const db::Dataset &modelli)

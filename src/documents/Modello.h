@@ -17,8 +17,8 @@ namespace documents {
 // The columns of a document model (MODELLI) that the document form applies, read once.
 class Modello {
 public:
-    // The model of that code in the data module's model list (refreshed first); none when the
-    // code is unknown.
+    // The model of that code as the company database holds it now; none when the code is
+    // unknown or the model is reserved while the shared model list hides reserved ones.
     static std::optional<Modello> Leggi(const QString &codice);
     // The current row of a dataset over MODELLI.
     static Modello DallaRiga(const db::Dataset &modelli);

@@ -13,8 +13,10 @@
 #include "platform/db/Error.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <QtDebug>
 
@@ -101,6 +103,20 @@ QVariant IstruzioniPreparate::SelectValue(const QString &sql, const QVariantList
     const QVariant valore = query.next() ? query.value(0) : QVariant();
     query.finish();
     return valore;
+}
+
+QList<QVariantList> IstruzioniPreparate::SelectRows(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery &query = Esegui(sql, params);
+    QList<QVariantList> righe;
+    while (query.next()) {
+        QVariantList valori;
+        for (int i = 0, n = query.record().count(); i < n; ++i)
+            valori.append(query.value(i));
+        righe.append(valori);
+    }
+    query.finish();
+    return righe;
 }
 
 namespace {
@@ -374,12 +390,15 @@ void Registrazione::ChiediScadenze()
 void Registrazione::Transazione()
 {
     db::Transaction transazione(m_main);
+    // Declared after the transaction, so that its statements are freed before a rollback.
+    IstruzioniPreparate istruzioni(m_main);
+    m_istruzioni = &istruzioni;
+    const auto fine = qScopeGuard([this] { m_istruzioni = nullptr; });
     Numerazione();
-    Fatto(Fase::Numero);
-
     Prepara();
-    m_fase = kFaseContabile;
     RiservaContatori();
+    Fatto(Fase::Numero);
+    m_fase = kFaseContabile;
     if (!Riregistrazione()) {
         m_protocollo = Prendi(m_riservaProtocollo, "protocollo");
         m_serieprima = Prendi(m_riservaSerieprima, "serieprima");
@@ -405,11 +424,12 @@ void Registrazione::Transazione()
     m_fase = kFaseMagazzino;
     if (ParteMagazzino) ParteMagazzino();
     Fatto(Fase::Magazzino);
-    m_generale =
-        m_main
-            .SelectValue(QStringLiteral("SELECT Generale FROM REGISTRO WHERE protocollo = ?"), {m_protocollo})
-            .toInt();
+    if (Riregistrazione())
+        m_generale =
+            Leggi(QStringLiteral("SELECT Generale FROM REGISTRO WHERE protocollo = ?"), {m_protocollo})
+                .toInt();
     Fatto(Fase::Commit);
+    istruzioni.Libera();
     transazione.Commit();
 }
 
@@ -480,13 +500,28 @@ void Registrazione::RiservaContatori()
     quanti.seriescad = int(m_piano.rate.size());
     quanti.serieprovv = m_piano.provvigioni;
     quanti.seriemag = NuoveChiaviMagazzino ? NuoveChiaviMagazzino() : 0;
-    const BloccoContatori primi = PrendiContatori(*Dati->Database1, quanti);
+    // The document number, when the counter gives it, comes in the same take.
+    const bool conNumero = !m_daPrendere.puntatore.isEmpty();
+    ProssimoNumero numero{m_daPrendere.puntatore, m_daPrendere.serie};
+    m_fase = conNumero ? kFaseProgressivo : kFaseContabile;
+    const BloccoContatori primi = PrendiContatori(*Dati->Database1, quanti, conNumero ? &numero : nullptr);
     m_riservaProtocollo = {primi.protocollo, quanti.protocollo, 0};
     m_riservaSerieprima = {primi.serieprima, quanti.serieprima, 0};
     m_riservaSeriescad = {primi.seriescad, quanti.seriescad, 0};
     m_riservaSerieprovv = {primi.serieprovv, quanti.serieprovv, 0};
     m_riservaSeriemag = {primi.seriemag, quanti.seriemag, 0};
     m_riservato = true;
+    if (conNumero) {
+        const int mostrato = m_tabelle.Int->FieldByName(QStringLiteral("Numero")).AsInteger();
+        if (m_daPrendere.avvisa && numero.preso > mostrato && m_stato.cambioProgressivo) {
+            m_mostrato = true;
+            m_dialoghi.informazione(
+                QStringLiteral("Il numero del documento è cambiato. Il numero assegnato ora è il ") +
+                QString::number(numero.preso) + QStringLiteral("."));
+        }
+        AssegnaNumero(numero.preso);
+    }
+    m_fase = kFaseContabile;
 }
 
 int Registrazione::Prendi(Riserva &riserva, const char *contatore)
@@ -498,6 +533,7 @@ int Registrazione::Prendi(Riserva &riserva, const char *contatore)
 
 void Registrazione::Numerazione()
 {
+    m_daPrendere = {};
     db::Table &testa = *m_tabelle.Int;
     // The model the checks read: the registration applies the model it checked.
     if (!m_modelloLetto) m_modelloLetto = Modello::Leggi(m_modello);
@@ -552,38 +588,50 @@ void Registrazione::Numerazione()
         return;
     }
     const int digitato = testa.FieldByName(QStringLiteral("Numero")).AsInteger();
-    int n = Dati->Progressivo(puntatore, serie, QStringLiteral("R")) + 1;
-    if (n >= digitato) n = Dati->Progressivo(puntatore, serie, QStringLiteral("W"));
-    if (n > digitato && m_stato.cambioProgressivo) {
+    // The counter's last number, read in this transaction: it sees what others committed.
+    const int ultimo =
+        Leggi(QStringLiteral("SELECT VALORE FROM PROGRESSIVO(?, ?, 'R')"), {puntatore, serie}).toInt();
+    if (ultimo + 1 >= digitato) {
+        m_daPrendere = {puntatore, serie, true};
+        return;
+    }
+    // The number shown is beyond the counter.
+    bool avanti = false;
+    if (app::SettingYes(QStringLiteral("SPOSTAPUNTATORE"))) {
         m_mostrato = true;
-        m_dialoghi.informazione(
-            QStringLiteral("Il numero del documento è cambiato. Il numero assegnato ora è il ") +
-            QString::number(n) + QStringLiteral("."));
+        avanti = m_dialoghi.domanda(
+            QStringLiteral("Vuoi realmente spostare in avanti la numerazione del puntatore?"));
     }
-    if (n < digitato) {
-        bool avanti = false;
-        if (app::SettingYes(QStringLiteral("SPOSTAPUNTATORE"))) {
-            m_mostrato = true;
-            avanti = m_dialoghi.domanda(
-                QStringLiteral("Vuoi realmente spostare in avanti la numerazione del puntatore?"));
-        }
-        if (avanti) {
-            n = digitato;
-            // Never lowers a number that another workstation took meanwhile.
-            m_main.ExecSQL(
-                QStringLiteral("UPDATE PROGRESSIVI SET %1 = MAXVALUE(COALESCE(%1, 0), ?) WHERE TIPO = ?")
-                    .arg(serie.toUpper()),
-                {n, puntatore});
-            m_spostaAvanti = true;
-        } else {
-            n = Dati->Progressivo(puntatore, serie, QStringLiteral("W"));
-        }
+    if (!avanti) {
+        m_daPrendere = {puntatore, serie, false};
+        return;
     }
-    m_numero = n;
+    // Never lowers a number that another workstation took meanwhile.
+    m_main.ExecSQL(QStringLiteral("UPDATE PROGRESSIVI SET %1 = MAXVALUE(COALESCE(%1, 0), ?) WHERE TIPO = ?")
+                       .arg(serie.toUpper()),
+                   {digitato, puntatore});
+    m_spostaAvanti = true;
+    AssegnaNumero(digitato);
+}
+
+void Registrazione::AssegnaNumero(int numero)
+{
+    db::Table &testa = *m_tabelle.Int;
+    m_numero = numero;
     m_numeroPreso = true;
     if (testa.State() == db::DataSetState::Browse) testa.Edit();
-    testa.FieldByName(QStringLiteral("Numero")).SetAsInteger(n);
+    testa.FieldByName(QStringLiteral("Numero")).SetAsInteger(numero);
     testa.Post();
+}
+
+int Registrazione::Scrivi(const QString &sql, const QVariantList &params)
+{
+    return m_istruzioni ? m_istruzioni->ExecSQL(sql, params) : m_main.ExecSQL(sql, params);
+}
+
+QVariant Registrazione::Leggi(const QString &sql, const QVariantList &params)
+{
+    return m_istruzioni ? m_istruzioni->SelectValue(sql, params) : m_main.SelectValue(sql, params);
 }
 
 void Registrazione::ScriviRegistro()
@@ -594,19 +642,21 @@ void Registrazione::ScriviRegistro()
     const auto quando = [](const QDate &d) { return d.isValid() ? QVariant(QDateTime(d, {})) : QVariant(); };
     if (Riregistrazione()) {
         // The stored row is updated in place; a row that is gone fails the registration.
-        if (m_main.ExecSQL(QStringLiteral("UPDATE REGISTRO SET datareg = ?, DataRif = ?, Divisa = ?, "
-                                          "TipoReg = ? WHERE protocollo = ?"),
-                           {quando(m_stato.dataRegistrazione), quando(riferimento),
-                            NullSeVuoto(testa.FieldByName(QStringLiteral("Divisa")).Value()),
-                            QStringLiteral("Documento"), m_protocollo}) != 1)
+        if (Scrivi(QStringLiteral("UPDATE REGISTRO SET datareg = ?, DataRif = ?, Divisa = ?, "
+                                  "TipoReg = ? WHERE protocollo = ?"),
+                   {quando(m_stato.dataRegistrazione), quando(riferimento),
+                    NullSeVuoto(testa.FieldByName(QStringLiteral("Divisa")).Value()),
+                    QStringLiteral("Documento"), m_protocollo}) != 1)
             throw db::Error(QStringLiteral("La registrazione del documento non esiste più!"));
         return;
     }
-    m_main.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (protocollo, datareg, DataRif, Divisa, TipoReg) "
-                                  "VALUES (?, ?, ?, ?, ?)"),
-                   {m_protocollo, quando(m_stato.dataRegistrazione), quando(riferimento),
-                    NullSeVuoto(testa.FieldByName(QStringLiteral("Divisa")).Value()),
-                    QStringLiteral("Documento")});
+    // The general number is the row's identity, given by the insert.
+    m_generale =
+        Leggi(QStringLiteral("INSERT INTO REGISTRO (protocollo, datareg, DataRif, Divisa, TipoReg) "
+                             "VALUES (?, ?, ?, ?, ?) RETURNING Generale"),
+              {m_protocollo, quando(m_stato.dataRegistrazione), quando(riferimento),
+               NullSeVuoto(testa.FieldByName(QStringLiteral("Divisa")).Value()), QStringLiteral("Documento")})
+            .toInt();
 }
 
 void Registrazione::ScriviFatture()
@@ -687,8 +737,7 @@ void Registrazione::ScriviFatture()
     if (testa.FieldByName(QStringLiteral("Sospensione")).AsBoolean()) {
         const int contoIva = modello->Intero("IMPOSTA", 0);
         col("MastroIvaDestinazione",
-            m_main.SelectValue(QStringLiteral("SELECT cod_mas FROM SOTTOCONTI WHERE Cod_Sub = ?"), {contoIva})
-                .toInt());
+            Leggi(QStringLiteral("SELECT cod_mas FROM SOTTOCONTI WHERE Cod_Sub = ?"), {contoIva}).toInt());
         col("SottocontoIvaDestinazione", contoIva);
     } else {
         col("MastroIvaDestinazione", QVariant());
@@ -728,9 +777,9 @@ void Registrazione::ScriviFatture()
             valori << valore;
         }
         valori << m_protocollo << m_serieprima;
-        if (m_main.ExecSQL(QStringLiteral("UPDATE FATTURE SET %1 WHERE Protocollo = ? AND serieprima = ?")
-                               .arg(nomi.join(QLatin1Char(','))),
-                           valori) != 1)
+        if (Scrivi(QStringLiteral("UPDATE FATTURE SET %1 WHERE Protocollo = ? AND serieprima = ?")
+                       .arg(nomi.join(QLatin1Char(','))),
+                   valori) != 1)
             throw db::Error(QStringLiteral("Il documento registrato non esiste più!"));
         return;
     }
@@ -739,9 +788,9 @@ void Registrazione::ScriviFatture()
         segnaposto << QStringLiteral("?");
         valori << valore;
     }
-    m_main.ExecSQL(QStringLiteral("INSERT INTO FATTURE (%1) VALUES (%2)")
-                       .arg(nomi.join(QLatin1Char(',')), segnaposto.join(QLatin1Char(','))),
-                   valori);
+    Scrivi(QStringLiteral("INSERT INTO FATTURE (%1) VALUES (%2)")
+               .arg(nomi.join(QLatin1Char(',')), segnaposto.join(QLatin1Char(','))),
+           valori);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -788,12 +837,11 @@ int Registrazione::ScriviPrimanota(int serieprima, int codMas, int codSub, const
 {
     const bool avere = segno == QLatin1String("A");
     // The journal's description holds 40 characters: a longer text is cut, not refused.
-    m_main.ExecSQL(
-        QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo, "
-                       "Descrizione, dare, avere) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {serieprima, m_protocollo, codMas, codSub, segno, importo, descrizione.left(40),
-         importo.isNull() ? QVariant() : QVariant(avere ? 0.0 : importo.toDouble()),
-         importo.isNull() ? QVariant() : QVariant(avere ? importo.toDouble() : 0.0)});
+    Scrivi(QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo, "
+                          "Descrizione, dare, avere) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+           {serieprima, m_protocollo, codMas, codSub, segno, importo, descrizione.left(40),
+            importo.isNull() ? QVariant() : QVariant(avere ? 0.0 : importo.toDouble()),
+            importo.isNull() ? QVariant() : QVariant(avere ? importo.toDouble() : 0.0)});
     return serieprima;
 }
 
@@ -807,12 +855,11 @@ void Registrazione::ScriviProvvigione(int serieprima, double rapporto, bool arro
     if (arrotonda) provvigione = M(ArrotondaUnita(provvigione.ToDouble()));
     const Money extra = t.FieldByName(QStringLiteral("Provvigione")).AsMoney() - provvigione;
     const int serieprovv = Prendi(m_riservaSerieprovv, "serieprovv");
-    m_main.ExecSQL(
-        QStringLiteral("INSERT INTO PROVVIGIONI (Serieprovv, Serieprima, Protocollo, Cod_Sub, Base_Provv, "
-                       "Perc_Provv, Provvig, Extra) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {serieprovv, serieprima, m_protocollo, t.FieldByName(QStringLiteral("Agente")).AsInteger(),
-         (base * rapporto).ToDouble(), perc, (provvigione * rapporto).ToDouble(),
-         (extra * rapporto).ToDouble()});
+    Scrivi(QStringLiteral("INSERT INTO PROVVIGIONI (Serieprovv, Serieprima, Protocollo, Cod_Sub, Base_Provv, "
+                          "Perc_Provv, Provvig, Extra) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+           {serieprovv, serieprima, m_protocollo, t.FieldByName(QStringLiteral("Agente")).AsInteger(),
+            (base * rapporto).ToDouble(), perc, (provvigione * rapporto).ToDouble(),
+            (extra * rapporto).ToDouble()});
 }
 
 void Registrazione::ScriviMemo()
@@ -823,10 +870,8 @@ void Registrazione::ScriviMemo()
         Fatto(Fase::Provvigioni);
     }
     const int mastro =
-        m_main
-            .SelectValue(
-                QStringLiteral("SELECT FIRST 1 Cod_Mas FROM MASTRI WHERE Fonte = ? ORDER BY Cod_Mas"),
-                {m_stato.arkRif})
+        Leggi(QStringLiteral("SELECT FIRST 1 Cod_Mas FROM MASTRI WHERE Fonte = ? ORDER BY Cod_Mas"),
+              {m_stato.arkRif})
             .toInt();
     ScriviPrimanota(m_serieprima, mastro, t.FieldByName(QStringLiteral("Codice")).AsInteger(), TestoConData(),
                     QVariant(),
@@ -859,10 +904,9 @@ void Registrazione::ScriviContabili()
     Fatto(Fase::Primanota);
 
     for (const RigaIva &iva : m_piano.righeIva)
-        m_main.ExecSQL(
-            QStringLiteral(
-                "INSERT INTO ERARIO (serieprima, cod_iva, Imponibile, Imposta) VALUES (?, ?, ?, ?)"),
-            {m_serieprima, iva.codIva, iva.calcolo.imponibileNetto, iva.calcolo.imposta});
+        Scrivi(QStringLiteral(
+                   "INSERT INTO ERARIO (serieprima, cod_iva, Imponibile, Imposta) VALUES (?, ?, ?, ?)"),
+               {m_serieprima, iva.codIva, iva.calcolo.imponibileNetto, iva.calcolo.imposta});
     Fatto(Fase::Erario);
 
     if (m_piano.pagamento)
@@ -887,10 +931,8 @@ void Registrazione::Pagamento(const TerminiPagamento &termini, bool accontoAmmes
         m_stato.tipoMov == QLatin1String("Carico") ? QStringLiteral("A") : QStringLiteral("D");
     const QString segnoInverso = segnoDoc == QLatin1String("A") ? QStringLiteral("D") : QStringLiteral("A");
     const int mastro =
-        m_main
-            .SelectValue(
-                QStringLiteral("SELECT FIRST 1 Cod_Mas FROM MASTRI WHERE Fonte = ? ORDER BY Cod_Mas"),
-                {m_stato.arkRif})
+        Leggi(QStringLiteral("SELECT FIRST 1 Cod_Mas FROM MASTRI WHERE Fonte = ? ORDER BY Cod_Mas"),
+              {m_stato.arkRif})
             .toInt();
     const int riga = ScriviPrimanota(Prendi(m_riservaSerieprima, "serieprima"), mastro,
                                      t.FieldByName(QStringLiteral("Codice")).AsInteger(), testo,
@@ -929,12 +971,11 @@ void Registrazione::ScriviScadenze(const TerminiPagamento &termini)
         const bool tipo = !termini.tipoScadenza.isEmpty();
         const QString nota =
             (i == elenco.size() - 1 ? QStringLiteral("Saldo.Doc.") : QStringLiteral("Acc.Doc.")) + numero;
-        m_main.ExecSQL(
-            QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata, "
-                           "tiposcadenza, Distinta, Note) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {seriescad, m_serieprima, m_protocollo, QDateTime(elenco[i].first, {}), elenco[i].second,
-             tipo ? QVariant(termini.tipoScadenza) : QVariant(), tipo ? QVariant(0) : QVariant(),
-             tipo ? QVariant(nota) : QVariant()});
+        Scrivi(QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata, "
+                              "tiposcadenza, Distinta, Note) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {seriescad, m_serieprima, m_protocollo, QDateTime(elenco[i].first, {}), elenco[i].second,
+                tipo ? QVariant(termini.tipoScadenza) : QVariant(), tipo ? QVariant(0) : QVariant(),
+                tipo ? QVariant(nota) : QVariant()});
     }
 }
 
@@ -947,10 +988,8 @@ void Registrazione::UsaCrediti()
     if (credito <= Money()) return;
     const bool cliente = m_stato.arkRif == QLatin1String("Clienti");
     const int mastro =
-        m_main
-            .SelectValue(
-                QStringLiteral("SELECT FIRST 1 Cod_Mas FROM MASTRI WHERE Fonte = ? ORDER BY Cod_Mas"),
-                {m_stato.arkRif})
+        Leggi(QStringLiteral("SELECT FIRST 1 Cod_Mas FROM MASTRI WHERE Fonte = ? ORDER BY Cod_Mas"),
+              {m_stato.arkRif})
             .toInt();
     const QString divisaDoc = t.FieldByName(QStringLiteral("Divisa")).AsString().trimmed();
     // The subject's open credits are read here, inside the transaction, whatever the form did.
@@ -980,24 +1019,23 @@ void Registrazione::UsaCrediti()
         const Money importo = M(converti(voce.divisa, divisaDoc, voce.rata));
         if (credito >= importo) {
             credito -= importo;
-            m_main.ExecSQL(
+            Scrivi(
                 QStringLiteral(
                     "INSERT INTO CREDITIUSATI (Protocollo, Seriescad, Importo, Eliminata, serieprima, "
                     "ScadProtocollo, scadenza, Rata, tiposcadenza, Distinta, Note, banca, conto) "
                     "SELECT ?, Seriescad, Rata, 'S', serieprima, protocollo, scadenza, Rata, tiposcadenza, "
                     "Distinta, Note, banca, conto FROM SCADENZE WHERE Seriescad = ?"),
                 {m_protocollo, voce.seriescad});
-            Usata(m_main.ExecSQL(QStringLiteral("DELETE FROM SCADENZE WHERE Seriescad = ? AND Rata = ?"),
-                                 {voce.seriescad, voce.rata}));
+            Usata(Scrivi(QStringLiteral("DELETE FROM SCADENZE WHERE Seriescad = ? AND Rata = ?"),
+                         {voce.seriescad, voce.rata}));
         } else {
             const double preso = converti(divisaDoc, voce.divisa, credito.ToDouble());
-            m_main.ExecSQL(
-                QStringLiteral("INSERT INTO CREDITIUSATI (Protocollo, Seriescad, Importo, Eliminata) "
-                               "VALUES (?, ?, ?, 'N')"),
-                {m_protocollo, voce.seriescad, preso});
-            Usata(m_main.ExecSQL(
-                QStringLiteral("UPDATE SCADENZE SET Rata = Rata - ? WHERE Seriescad = ? AND Rata = ?"),
-                {preso, voce.seriescad, voce.rata}));
+            Scrivi(QStringLiteral("INSERT INTO CREDITIUSATI (Protocollo, Seriescad, Importo, Eliminata) "
+                                  "VALUES (?, ?, ?, 'N')"),
+                   {m_protocollo, voce.seriescad, preso});
+            Usata(
+                Scrivi(QStringLiteral("UPDATE SCADENZE SET Rata = Rata - ? WHERE Seriescad = ? AND Rata = ?"),
+                       {preso, voce.seriescad, voce.rata}));
             credito = Money();
         }
     }

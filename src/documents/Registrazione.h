@@ -70,6 +70,8 @@ public:
     int ExecSQL(const QString &sql, const QVariantList &params);
     // First column of the first row, or a null QVariant when there is none.
     QVariant SelectValue(const QString &sql, const QVariantList &params);
+    // Every row of the result, each as its column values.
+    QList<QVariantList> SelectRows(const QString &sql, const QVariantList &params);
     void Libera();
 
 private:
@@ -189,11 +191,22 @@ private:
         int righeScritte = 0; // journal lines by account actually written
         int provvigioni = 0;  // commission rows
     };
+    // The document number as Numerazione() decides it: a number of the counter is taken with
+    // the other counters.
+    struct NumeroDaPrendere {
+        QString puntatore;   // the PROGRESSIVI row; empty when no number is to be taken
+        QString serie;       // its series column
+        bool avvisa = false; // tell the user when it differs from the number shown
+    };
     void Prepara();
     void RiservaContatori();
     int Prendi(Riserva &riserva, const char *contatore);
     void Transazione();
     void Numerazione();
+    void AssegnaNumero(int numero);
+    // A write of the transaction, through its prepared statements.
+    int Scrivi(const QString &sql, const QVariantList &params);
+    QVariant Leggi(const QString &sql, const QVariantList &params);
     void ScriviRegistro();
     void ScriviFatture();
     void ScriviContabili();
@@ -227,6 +240,8 @@ private:
     int m_numero = 0;
     int m_cmr = 0;
     bool m_numeroPreso = false;
+    NumeroDaPrendere m_daPrendere;
+    IstruzioniPreparate *m_istruzioni = nullptr; // while the transaction runs
     bool m_spostaAvanti = false;
     bool m_mostrato = false;         // the current attempt showed the user something
     bool m_conservaScadenze = false; // re-registration: the stored due dates stay

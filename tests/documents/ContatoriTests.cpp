@@ -72,4 +72,25 @@ TEST_F(ContatoriTest, NothingAskedTakesNothingAndARefusedBlockTakesNothing)
     EXPECT_EQ(preso, Value(QStringLiteral("SELECT PROTOCOLLO FROM PUNTATORI ORDER BY ID")).toInt());
 }
 
+TEST_F(ContatoriTest, ADocumentNumberComesWithTheBlockAndFailsWithIt)
+{
+    Exec(QStringLiteral("INSERT INTO PROGRESSIVI (TIPO, SERIEA, SERIEB) VALUES ('FATTURE', 41, 7)"));
+    documents::BloccoContatori quanti;
+    quanti.protocollo = 1;
+    documents::ProssimoNumero numero{QStringLiteral("FATTURE"), QStringLiteral("SerieB")};
+    const int protocollo = documents::PrendiContatori(*m_dati->Database1, quanti, &numero).protocollo;
+    EXPECT_EQ(numero.preso, 8);
+    EXPECT_EQ(Value(QStringLiteral("SELECT SERIEB FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(), 8);
+    EXPECT_EQ(Value(QStringLiteral("SELECT PROTOCOLLO FROM PUNTATORI ORDER BY ID")).toInt(), protocollo);
+
+    // A number alone, and a number of a key without a row: the block is not taken either.
+    documents::ProssimoNumero solo{QStringLiteral("FATTURE"), QStringLiteral("SerieA")};
+    documents::PrendiContatori(*m_dati->Database1, {}, &solo);
+    EXPECT_EQ(solo.preso, 42);
+    documents::ProssimoNumero mancante{QStringLiteral("NESSUNO"), QStringLiteral("SerieA")};
+    EXPECT_THROW(documents::PrendiContatori(*m_dati->Database1, quanti, &mancante), db::Error);
+    EXPECT_FALSE(m_dati->Database1->InTransaction());
+    EXPECT_EQ(Value(QStringLiteral("SELECT PROTOCOLLO FROM PUNTATORI ORDER BY ID")).toInt(), protocollo);
+}
+
 } // namespace

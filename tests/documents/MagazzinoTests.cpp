@@ -57,6 +57,28 @@ TEST_F(MagazzinoTest, MovementsAndDetailsAreWrittenOnceAndTheirKeysComeBackAfter
     EXPECT_EQ(Giacenza(2, 1), -12);
 }
 
+TEST_F(MagazzinoTest, DetailsFollowTheirArticlesSwitchOverManyArticles)
+{
+    // Articles 10..69: those with an even code keep details. More articles than one read of the
+    // switches takes, a line whose article is gone, and a detail found by its stored movement.
+    for (int articolo = 10; articolo < 70; ++articolo)
+        Exec(QStringLiteral("INSERT INTO ARTICOLI (Cod_Art, Id_Art, Descriz, Confezione, Dettagli) "
+                            "VALUES (?, ?, 'Articolo', 1, ?)"),
+             {articolo, QStringLiteral("B%1").arg(articolo),
+              articolo % 2 ? QStringLiteral("N") : QStringLiteral("S")});
+    for (int articolo = 10; articolo < 70; ++articolo)
+        Dettaglio(Riga(articolo, 1, 1, 1), QStringLiteral("L%1").arg(articolo), 1, 1);
+    Dettaglio(Riga(999, 1, 1, 1), QStringLiteral("Senza articolo"), 1, 1);
+    ASSERT_TRUE(Registra()) << m_mostrati.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM DETTAGLI")), 30);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM DETTAGLI D JOIN MAGAZZINO M ON M.Seriemag = "
+                                   "D.seriemag WHERE D.Dettaglio = 'L' || M.CodiceArticolo")),
+              30);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM DETTAGLI WHERE Dettaglio = 'L11' OR "
+                                   "Dettaglio = 'Senza articolo'")),
+              0);
+}
+
 TEST_F(MagazzinoTest, HiddenAndVanishedLines)
 {
     // Movement 57 of a reloaded line that the user deleted, with its detail; movement 58 of a
