@@ -121,7 +121,7 @@ void Contropartite::DeterminaImponibile(const ContestoContropartite &c)
             mastroDi.insert(q.value(0).toInt(), q.value(1).toInt());
     }
     const auto mastro = [&](int sub) { return mastroDi.value(sub, 0); };
-    const QHash<int, CodiceIva> codici = LeggiCodiciIva(m_main);
+    const QHash<int, CodiceIva> codici = c.codiciIva ? *c.codiciIva : LeggiCodiciIva(m_main);
     const auto aliquotaDi = [&](int cod) { return int(codici.value(cod).aliquota); };
     const auto omaggio = [&](int cod) { return codici.value(cod).omaggio; };
 

@@ -39,7 +39,8 @@ struct ContestoContropartite {
     int aliquotaIvaStandard = 0; // the workstation's default VAT code
     bool gestioneRaee = false;   // the eco-contribution is posted on its VAT code
     OpzioniTotali opzioni;
-    const Modello *letto = nullptr; // the model already read by the caller, else read here
+    const Modello *letto = nullptr;                   // the model already read by the caller, else read here
+    const QHash<int, CodiceIva> *codiciIva = nullptr; // the VAT codes already read, else read here
 };
 
 class Contropartite {

@@ -217,6 +217,7 @@ bool Registrazione::Controlla()
     st.trasportoVisibile = m_stato.trasportoVisibile;
     totali.CalcDoc(st);
     testa.Post();
+    m_codiciIva = totali.CodiciIva();
     m_stato.referenze = st.referenze;
     m_stato.magazzinoRiferimento = st.magazzinoRiferimento;
     m_stato.righeInternet = m_stato.righeInternet || st.righeInternet;
@@ -278,7 +279,8 @@ bool Registrazione::Controlla()
         throw db::Error(QStringLiteral("Non è stata rilevata la Partita Iva nè il Codice Fiscale!"));
     if (m_stato.referenze == 0 && m_stato.grigliaVisibile)
         throw db::Error(QStringLiteral("Nessun rigo inserito in distinta!"));
-    const TerminiPagamento termini = LeggiPagamento(m_main, f("Pagamento").AsInteger());
+    m_termini = LeggiPagamento(m_main, f("Pagamento").AsInteger());
+    const TerminiPagamento &termini = m_termini;
     if (!termini.immediato && m_stato.pannelloPagamento && f("Codice").AsInteger() == 0 &&
         m_stato.paginaIntestazione)
         throw db::Error(QStringLiteral("Il soggetto del documento non è stato definito!"));
@@ -453,8 +455,10 @@ void Registrazione::Prepara()
     contesto.gestioneRaee = m_stato.gestioneRaee;
     contesto.opzioni = m_stato.opzioni;
     contesto.letto = ModelloLetto();
+    contesto.codiciIva = &m_codiciIva;
     contropartite.DeterminaImponibile(contesto);
     Totali totali(m_tabelle, m_local, m_main);
+    totali.UsaCodiciIva(m_codiciIva);
     m_piano.righeIva = totali.RigheIva(m_stato.opzioni);
     m_piano.righe = contropartite.Righe(m_stato.opzioni, m_piano.righeIva);
     m_fase = kFaseContabile;
@@ -462,7 +466,7 @@ void Registrazione::Prepara()
     const bool totaleZero = t.FieldByName(QStringLiteral("Totale")).AsMoney().IsZero();
     for (const RigaContropartita &r : m_piano.righe)
         if (r.movimento != 0 || totaleZero) ++m_piano.righeScritte;
-    m_piano.termini = LeggiPagamento(m_main, t.FieldByName(QStringLiteral("Pagamento")).AsInteger());
+    m_piano.termini = m_termini;
     m_piano.accontoAmmesso = m_stato.pannelloPagamento && !m_piano.termini.immediato;
     if (m_piano.accontoAmmesso && t.FieldByName(QStringLiteral("Acconto")).AsFloat() > 0) {
         m_piano.pagamento = true;

@@ -232,8 +232,11 @@ private:
     db::Database &m_main;
     db::Database &m_local;
     QString m_modello;
-    // Read by the checks: every step of the registration applies the model that was checked.
+    // Read by the checks: every step of the registration applies the model, VAT codes and
+    // payment terms that were checked.
     std::optional<Modello> m_modelloLetto;
+    QHash<int, CodiceIva> m_codiciIva;
+    TerminiPagamento m_termini;
     QString m_fase;
     int m_protocollo = 0;
     int m_serieprima = 0;

@@ -122,6 +122,9 @@ public:
 
     // The VAT summary as CalcDoc computed it.
     QList<RigaIva> RigheIva(const OpzioniTotali &opzioni);
+    // The VAT codes the last CalcDoc read, or that RigheIva will use instead of reading them.
+    const QHash<int, CodiceIva> &CodiciIva() const { return m_codici; }
+    void UsaCodiciIva(const QHash<int, CodiceIva> &codici) { m_codici = codici; }
     // Installs the calculated fields of the VAT summary copy; they compute only while
     // `calcoloAttivo` is true and read the options at each row.
     void InstallaCampiIva(const bool *calcoloAttivo, std::function<OpzioniTotali()> opzioni);

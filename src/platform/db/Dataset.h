@@ -484,6 +484,10 @@ private:
         QString sql;
         std::unique_ptr<QSqlQuery> query;
     };
+    // The workstation's store keeps a prepared statement across its transactions: its rows are
+    // read back by key through one statement for as long as the dataset stays open.
+    KeyReader m_storeReader;
+    KeyReader &ReaderFor(KeyReader &local);
     std::optional<QVector<QVariant>> ReadByKey(const QVariantList &key, KeyReader &reader);
     int RowOfKey(const QVariantList &key, int hint = -1) const;
     bool Accepted(QVector<QVariant> &values); // by the filter, when one is on

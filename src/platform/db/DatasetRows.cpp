@@ -38,6 +38,7 @@ void Dataset::SetDatabase(Database *database)
     if (m_database) m_database->UnregisterDataset(this);
     m_database = database;
     m_statements.clear();
+    m_storeReader = {};
     m_keyFields.clear();
     m_insertPlans.clear();
     m_changedOnInsert.clear();
@@ -251,6 +252,7 @@ void Dataset::Close()
     m_cursorOpen = false;
     ForgetWaitingRows();
     m_searchStatements.clear();
+    m_storeReader = {};
     m_rows.Reset(0);
     m_current = -1;
     m_eof = m_bof = true;

@@ -302,7 +302,7 @@ void Dataset::WriteUpdate()
     if (!firebird) {
         try {
             KeyReader reader;
-            if (const auto fresh = ReadByKey(KeyOf(m_editBuffer), reader)) returned = *fresh;
+            if (const auto fresh = ReadByKey(KeyOf(m_editBuffer), ReaderFor(reader))) returned = *fresh;
         } catch (const Error &error) {
             // A result with columns of its own cannot be read back from the table: the row
             // shows what was posted, and the update itself stands.
@@ -327,6 +327,11 @@ void Dataset::WriteDelete()
 }
 
 // Re-reading posted rows
+
+Dataset::KeyReader &Dataset::ReaderFor(KeyReader &local)
+{
+    return m_database->GetEngine() == Engine::SQLite ? m_storeReader : local;
+}
 
 std::optional<QVector<QVariant>> Dataset::ReadByKey(const QVariantList &key, KeyReader &reader)
 {
@@ -422,7 +427,8 @@ void Dataset::RereadPosted()
     const QVariantList currentKey = m_current >= 0 ? KeyOf(m_rows.Values(m_current)) : QVariantList();
     const int currentRow = m_current;
     try {
-        KeyReader reader;
+        KeyReader local;
+        KeyReader &reader = ReaderFor(local);
         for (const PostedRow &entry : posted) {
             const std::optional<QVector<QVariant>> fresh = ReadByKey(entry.key, reader);
             const int row = RowOfKey(entry.key, entry.row);
