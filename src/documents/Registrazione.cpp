@@ -298,7 +298,7 @@ bool Registrazione::Registra()
     {
         // The checks only read the company tables: one transaction of the main connection for
         // all their reads instead of one per statement.
-        db::Transaction letture(m_main);
+        db::Transaction letture(m_main, db::Database::Access::ReadOnly);
         ScrittureLocali controllo(m_local);
         if (!Controlla()) return false;
         controllo.Chiudi();
@@ -313,7 +313,7 @@ bool Registrazione::Registra()
         // The checks computed the totals of a registered document as such; the registration
         // computes them as for a new one. A new document's totals are the checks' own: nothing
         // has changed since, and the computation gives the same rows again.
-        db::Transaction letture(m_main);
+        db::Transaction letture(m_main, db::Database::Access::ReadOnly);
         Totali totali(m_tabelle, m_local, m_main);
         StatoTotali st;
         st.opzioni = m_stato.opzioni;

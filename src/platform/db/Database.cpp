@@ -21,6 +21,7 @@ namespace detail {
 void UseReadCommittedTransactions();
 void SetLockTimeout(const QVariant &driverHandle, int seconds);
 void SetBrowseAttachment(const QVariant &driverHandle, bool browse);
+void SetNextTransactionReadOnly(const QVariant &driverHandle, bool readOnly);
 } // namespace detail
 
 namespace {
@@ -181,12 +182,16 @@ bool Database::Connected() const
     return QSqlDatabase::contains(m_connectionName) && Connection().isOpen();
 }
 
-void Database::StartTransaction()
+void Database::StartTransaction(Access access)
 {
     Open();
     if (m_inTransaction)
         throw Error(QStringLiteral("Una transazione è già attiva sulla connessione %1").arg(m_name));
-    Check(Connection().transaction(), QString());
+    const bool readOnly = access == Access::ReadOnly && m_alias.engine == Engine::Firebird;
+    if (readOnly) detail::SetNextTransactionReadOnly(Connection().driver()->handle(), true);
+    const bool started = Connection().transaction();
+    if (readOnly) detail::SetNextTransactionReadOnly(QVariant(), false);
+    Check(started, QString());
     m_inTransaction = true;
     m_transactionWrote = false;
 }
@@ -219,10 +224,10 @@ void Database::Rollback()
     Check(ok, QString());
 }
 
-Transaction::Transaction(Database &database) : m_database(database)
+Transaction::Transaction(Database &database, Database::Access access) : m_database(database)
 {
     if (m_database.InTransaction()) return;
-    m_database.StartTransaction();
+    m_database.StartTransaction(access);
     m_owns = true;
 }
 

@@ -36,7 +36,10 @@ public:
     // connection is changing, then fail; 0, the default, fails at once.
     void SetLockTimeout(int seconds);
 
-    void StartTransaction();
+    // A transaction that only reads costs a Firebird server no write at its start or end; a
+    // write inside it fails.
+    enum class Access { ReadWrite, ReadOnly };
+    void StartTransaction(Access access = Access::ReadWrite);
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_inTransaction; }
@@ -109,7 +112,7 @@ private:
 // outer transaction to its owner whatever happens.
 class Transaction {
 public:
-    explicit Transaction(Database &database);
+    explicit Transaction(Database &database, Database::Access access = Database::Access::ReadWrite);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

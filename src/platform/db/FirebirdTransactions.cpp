@@ -44,6 +44,9 @@ const ISC_SCHAR ReadOnlyCommitted[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_r
 std::mutex browseMutex;
 std::vector<isc_db_handle> browseAttachments;
 
+// The attachment whose next transaction, started on this thread, only reads.
+thread_local isc_db_handle readOnlyNext = 0;
+
 bool IsBrowseAttachment(const isc_db_handle *database)
 {
     if (database == nullptr) return false;
@@ -100,7 +103,9 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status
         entry.optionsLength = va_arg(args, int);
         entry.options = va_arg(args, const ISC_SCHAR *);
         if (entry.optionsLength == 0 || entry.options == nullptr) {
-            const bool browse = IsBrowseAttachment(entry.database);
+            const bool browse =
+                IsBrowseAttachment(entry.database) ||
+                (entry.database != nullptr && readOnlyNext != 0 && *entry.database == readOnlyNext);
             entry.options = browse ? ReadOnlyCommitted : ReadCommitted;
             entry.optionsLength = browse ? sizeof ReadOnlyCommitted : sizeof ReadCommitted;
             if (browse || entry.database == nullptr) continue;
@@ -127,6 +132,13 @@ void SetLockTimeout(const QVariant &driverHandle, int seconds)
     std::lock_guard lock(waitingMutex);
     waitingConnections.erase(attachment);
     if (seconds > 0) waitingConnections.emplace(attachment, WaitingOptions(seconds));
+}
+
+// The next transaction that this thread starts on the attachment only reads (none: 0 handle):
+// read only, read committed costs the server no write at its start or end.
+void SetNextTransactionReadOnly(const QVariant &driverHandle, bool readOnly)
+{
+    readOnlyNext = readOnly ? AttachmentOf(driverHandle) : 0;
 }
 
 // The driver's handle (QSqlDriver::handle) of an open attachment that only reads.

@@ -73,6 +73,25 @@ TEST_P(TransactionTest, JoinedGuardLeavesTheOuterTransactionToItsOwner)
     EXPECT_EQ(other->SelectValue(QStringLiteral("SELECT COUNT(*) FROM RIGHE")).toInt(), 2);
 }
 
+TEST_P(TransactionTest, AReadOnlyTransactionReadsAndRefusesWritesAndTheNextOneWritesAgain)
+{
+    Insert(1);
+    {
+        Transaction letture(*m_db, Database::Access::ReadOnly);
+        EXPECT_EQ(Count(QStringLiteral("RIGHE")), 1);
+        // Firebird refuses the write; the local store has no read-only transactions.
+        if (IsFirebird()) EXPECT_THROW(Insert(2), db::Error);
+        letture.Commit();
+    }
+    {
+        Transaction scritture(*m_db);
+        Insert(3);
+        scritture.Commit();
+    }
+    Insert(4);
+    EXPECT_EQ(Count(QStringLiteral("RIGHE"), QStringLiteral("ID <> 2")), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TransactionTest,
                          ::testing::Values(db::Engine::Firebird, db::Engine::SQLite), test::EngineName);
 
