@@ -10,15 +10,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "printing/Consegna.h"
+#include "support/Pairs.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -27,10 +25,8 @@ namespace {
 constexpr double Goal = 1.5;
 constexpr int LinesPerOrder = 5;
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
+
 int Lines()
 {
     return Quick() ? 200 : 20000;
@@ -119,14 +115,7 @@ struct Fixture {
 
 Fixture &Shared()
 {
-    static Fixture fixture;
-    return fixture;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    return bench::Shared<Fixture>();
 }
 
 double FillMs()
@@ -161,22 +150,7 @@ double RawMs()
 void Fill(benchmark::State &state)
 {
     Shared();
-    std::vector<double> fill, raw;
-    for (auto _ : state) {
-        const bool fillFirst = fill.size() % 2 == 0;
-        double f = 0, r = 0;
-        if (fillFirst) f = FillMs();
-        r = RawMs();
-        if (!fillFirst) f = FillMs();
-        fill.push_back(f);
-        raw.push_back(r);
-        state.SetIterationTime(f / 1000.0);
-    }
-    const double f = Median(fill), r = Median(raw);
-    state.counters["fill_ms"] = f;
-    state.counters["raw_ms"] = r;
-    state.counters["ratio"] = r > 0 ? f / r : 0;
-    state.counters["goal"] = Goal;
+    bench::RunPairs(state, "fill_ms", Goal, &FillMs, &RawMs);
 }
 
 } // namespace
@@ -185,17 +159,10 @@ int main(int argc, char **argv)
 {
     // The company lives in a data folder of its own, removed at the end; the fill shows the
     // hourglass, so the program's GUI application runs without a display.
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Varnetica2000"));
-    benchmark::RegisterBenchmark("ConsegnaFill", &Fill)
-        ->UseManualTime()
-        ->Iterations(PairCount())
-        ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::Main(argc, argv, bench::App::Gui, [] {
+        benchmark::RegisterBenchmark("ConsegnaFill", &Fill)
+            ->UseManualTime()
+            ->Iterations(PairCount())
+            ->Unit(benchmark::kMillisecond);
+    });
 }

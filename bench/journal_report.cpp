@@ -15,26 +15,21 @@
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
+#include "support/Pairs.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
 constexpr double Goal = 1.5;
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
+
 // V2K_BENCH_REGISTRATIONS sets another size, for profiling.
 int Registrations()
 {
@@ -56,27 +51,20 @@ struct Fixture {
 
     Fixture()
     {
-        Dati = &dati;
-        dati.Connect(TDati::CompanyAliases{});
-        dati.OpenPuntatori();
-        dati.OpenPreferiti();
-        dati.Puntatori->Edit();
-        dati.Puntatori->FieldByName(QStringLiteral("Divisa")).SetAsString(QStringLiteral("EUR"));
-        dati.Puntatori->FieldByName(QStringLiteral("USER_LOGO"))
-            .SetAsString(QStringLiteral("Ditta di prova"));
-        dati.Puntatori->Post();
+        bench::OpenCompany(dati);
+        bench::SetReportHeading(dati);
         db::Database &main = *dati.Database2;
-        for (const char *sql :
-             {"INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
-              "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (1, 'Crediti v/clienti', 'Clienti', "
-              "'Patrimoniale')",
-              "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (3, 'Ricavi', 'Sottoconti', "
-              "'Economico')",
-              "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (301, 3, 'Merci c/vendite')",
-              "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 500) DO BEGIN "
-              "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (:I, 'Cliente di prova ' || :I); "
-              "I = I + 1; END END"})
-            main.ExecSQL(QString::fromUtf8(sql));
+        bench::ExecAll(
+            main,
+            {"INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
+             "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (1, 'Crediti v/clienti', 'Clienti', "
+             "'Patrimoniale')",
+             "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (3, 'Ricavi', 'Sottoconti', "
+             "'Economico')",
+             "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (301, 3, 'Merci c/vendite')",
+             "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 500) DO BEGIN "
+             "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (:I, 'Cliente di prova ' || :I); "
+             "I = I + 1; END END"});
         // A customer's invoice a registration, spread over the year: the customer's line with
         // its document, and the revenue line.
         main.ExecSQL(
@@ -101,14 +89,7 @@ struct Fixture {
 
 Fixture &Shared()
 {
-    static Fixture fixture;
-    return fixture;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    return bench::Shared<Fixture>();
 }
 
 int g_pages = 0;
@@ -151,34 +132,12 @@ double RawMs()
             QStringLiteral("LEFT JOIN FATTURE f ON f.SERIEPRIMA = p.SERIEPRIMA WHERE r.DATAREG >= ? AND "
                            "r.DATAREG <= ? ORDER BY r.DATAREG, r.GENERALE, p.SERIEPRIMA"),
         {QDateTime(Inizio, QTime(0, 0)), QDateTime(Fine, QTime(0, 0))});
-    QPdfWriter writer(Shared().dir.filePath(QStringLiteral("plain.pdf")));
-    writer.setResolution(1200);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(QPageLayout::Landscape);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
+    bench::PlainPdf pdf(Shared().dir.filePath(QStringLiteral("plain.pdf")), QPageLayout::Landscape, 4.5);
     // The report's fonts: 9 points for lines and captions (bold captions and registrations), 8 for
     // the page texts, the company line and the title larger and bold.
-    auto makeFont = [](double size, bool bold) {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(size);
-        font.setBold(bold);
-        return font;
-    };
-    const QFont line = makeFont(9, false), bold = makeFont(9, true), small = makeFont(8, false),
-                company = makeFont(14, true), title = makeFont(12, true);
-    const QFont *current = nullptr;
-    auto use = [&](const QFont &font) {
-        if (current != &font) painter.setFont(font);
-        current = &font;
-    };
-    const double mm = writer.resolution() / 25.4;
-    const int left = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
-    const int right = Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
-    auto text = [&](double x, double y, double w, const QString &s, bool alignRight = false) {
-        painter.drawText(QRectF((10 + x) * mm, (10 + y) * mm, w * mm, 4.5 * mm), alignRight ? right : left,
-                         s);
-    };
+    const QFont line = bench::PlainPdf::Font(9, false), bold = bench::PlainPdf::Font(9, true),
+                small = bench::PlainPdf::Font(8, false), company = bench::PlainPdf::Font(14, true),
+                title = bench::PlainPdf::Font(12, true);
     const QString mask = QStringLiteral("###,###,##0.00");
     const QString date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     int page = 0;
@@ -186,37 +145,37 @@ double RawMs()
     QVariant generale;
     auto newPage = [&] {
         if (page > 0) {
-            use(small);
-            text(0, 182, 180, QStringLiteral("Piede"));
-            text(197, 182, 40, QStringLiteral("Data Stampa ") + date);
-            text(239, 182, 38, QStringLiteral("Pagina %1").arg(page), true);
-            writer.newPage();
+            pdf.Use(small);
+            pdf.Text(0, 182, 180, QStringLiteral("Piede"));
+            pdf.Text(197, 182, 40, QStringLiteral("Data Stampa ") + date);
+            pdf.Text(239, 182, 38, QStringLiteral("Pagina %1").arg(page), true);
+            pdf.writer.newPage();
         }
         ++page;
-        use(small);
-        text(0, 0, 277, QStringLiteral("Intestazione"));
-        use(company);
-        text(0, 5, 277, QStringLiteral("Ditta di prova"));
-        use(title);
-        text(0, 14, 277, QStringLiteral("Giornale di Primanota"));
-        use(line);
-        text(0, 22, 277, QStringLiteral("Dal 01/01/2026 Al 31/12/2026 - Divisa EUR"));
+        pdf.Use(small);
+        pdf.Text(0, 0, 277, QStringLiteral("Intestazione"));
+        pdf.Use(company);
+        pdf.Text(0, 5, 277, QStringLiteral("Ditta di prova"));
+        pdf.Use(title);
+        pdf.Text(0, 14, 277, QStringLiteral("Giornale di Primanota"));
+        pdf.Use(line);
+        pdf.Text(0, 22, 277, QStringLiteral("Dal 01/01/2026 Al 31/12/2026 - Divisa EUR"));
         const char *titles[7] = {"Data", "Tipo", "Prot.", "Divisa", "AD", "Descrizione", "Importo"};
         const double columns[7] = {0, 22, 48, 64, 78, 86, 247};
-        use(bold);
+        pdf.Use(bold);
         for (int c = 0; c < 7; ++c)
-            text(columns[c], 31.5, 20, QString::fromLatin1(titles[c]), c == 2 || c == 6);
+            pdf.Text(columns[c], 31.5, 20, QString::fromLatin1(titles[c]), c == 2 || c == 6);
         y = 37;
     };
     while (rows.next()) {
         if (rows.value(2) != generale) {
             if (y + 10 > 178) newPage();
             generale = rows.value(2);
-            use(bold);
-            text(0, y + 1, 20, rows.value(0).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-            text(22, y + 1, 24, rows.value(3).toString());
-            text(48, y + 1, 14, rows.value(2).toString(), true);
-            text(64, y + 1, 12, rows.value(1).toString());
+            pdf.Use(bold);
+            pdf.Text(0, y + 1, 20, rows.value(0).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+            pdf.Text(22, y + 1, 24, rows.value(3).toString());
+            pdf.Text(48, y + 1, 14, rows.value(2).toString(), true);
+            pdf.Text(64, y + 1, 12, rows.value(1).toString());
             y += 6.5;
         } else if (y + 5 > 178) {
             newPage();
@@ -232,59 +191,37 @@ double RawMs()
             const QString data = rows.value(10).toDate().toString(QStringLiteral("dd/MM/yyyy"));
             if (movimento.right(10) != data) movimento += QStringLiteral(" del ") + data;
         }
-        use(line);
-        text(78, y, 6, rows.value(8).toString());
-        text(86, y, 46, rows.value(12).toString());
-        text(134, y, 50, partita);
-        text(186, y, 60, movimento);
-        text(247, y, 30, FormatFloat(mask, rows.value(4).toDouble()), true);
+        pdf.Use(line);
+        pdf.Text(78, y, 6, rows.value(8).toString());
+        pdf.Text(86, y, 46, rows.value(12).toString());
+        pdf.Text(134, y, 50, partita);
+        pdf.Text(186, y, 60, movimento);
+        pdf.Text(247, y, 30, FormatFloat(mask, rows.value(4).toDouble()), true);
         y += 5;
     }
     newPage();
-    painter.end();
+    pdf.painter.end();
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
 void Journal(benchmark::State &state)
 {
     Shared();
-    std::vector<double> report, raw;
-    for (auto _ : state) {
-        const bool reportFirst = report.size() % 2 == 0;
-        double f = 0, r = 0;
-        if (reportFirst) f = ReportMs();
-        r = RawMs();
-        if (!reportFirst) f = ReportMs();
-        report.push_back(f);
-        raw.push_back(r);
-        state.SetIterationTime(f / 1000.0);
-    }
-    const double f = Median(report), r = Median(raw);
-    state.counters["report_ms"] = f;
-    state.counters["raw_ms"] = r;
-    state.counters["ratio"] = r > 0 ? f / r : 0;
-    state.counters["goal"] = Goal;
+    bench::RunPairs(state, "report_ms", Goal, &ReportMs, &RawMs);
     state.counters["pages"] = g_pages;
-    state.counters["read_ms"] = Median(g_readMs);
-    state.counters["prepare_ms"] = Median(g_prepareMs);
-    state.counters["export_ms"] = Median(g_exportMs);
+    state.counters["read_ms"] = bench::Median(g_readMs);
+    state.counters["prepare_ms"] = bench::Median(g_prepareMs);
+    state.counters["export_ms"] = bench::Median(g_exportMs);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Varnetica2000"));
-    benchmark::RegisterBenchmark("JournalReport", &Journal)
-        ->UseManualTime()
-        ->Iterations(PairCount())
-        ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::Main(argc, argv, bench::App::Gui, [] {
+        benchmark::RegisterBenchmark("JournalReport", &Journal)
+            ->UseManualTime()
+            ->Iterations(PairCount())
+            ->Unit(benchmark::kMillisecond);
+    });
 }

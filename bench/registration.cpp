@@ -6,63 +6,25 @@
 
 #include "app/Dati.h"
 #include "documents/Registrazione.h"
-#include "documents/Tabelle.h"
-#include "platform/db/Database.h"
-#include "platform/db/Dataset.h"
+#include "support/Invoices.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 
-void Exec(QSqlQuery &query, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec()) throw db::ServerError(query.lastError());
-}
-
-struct Fixture {
-    TDati dati;
-    int numero = 0;
-    int chiave = 1000000;
-
+struct Fixture : bench::InvoiceCompany {
     Fixture()
+        : InvoiceCompany({
+              "INSERT INTO MODELLI (CODICE, DESCRIZIONE, NUMERAZIONE, PUNTATORE, REGISTRACONTABILI, "
+              "SCADENZE, "
+              "IMPONIBILE, IMPOSTA) VALUES ('FAT', 'Fattura', 'S', 'FATTURE', 'S', 'S', 100, 101)",
+          })
     {
-        Dati = &dati;
-        dati.Connect(TDati::CompanyAliases{});
-        dati.OpenPuntatori();
-        dati.OpenPreferiti();
-        for (const char *sql : {
-                 "UPDATE PUNTATORI SET DIVISA = 'EUR', CONTO_DEFAULT = 30, SOTTO_DISP = 102, DECIMALI = 2",
-                 "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
-                 "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (1, '22', 'Iva 22%', 22)",
-                 "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (2, '10', 'Iva 10%', 10)",
-                 "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE) VALUES (10, 'Clienti', 'Clienti')",
-                 "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE) VALUES (30, 'Conti', 'Sottoconti')",
-                 "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (100, 30, 'Ricavi')",
-                 "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (101, 30, 'Iva')",
-                 "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO, DIVISA) VALUES (1, 'Rossi', 'EUR')",
-                 "INSERT INTO PAGAMENTI (COD_PAG, PAGAMENTO, IMMEDIATO, SCAD1, SCAD2, PERC1, PERC2) "
-                 "VALUES (1, '30/60', 'N', 30, 60, 50, 50)",
-                 "INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('FATTURE', 0)",
-                 "INSERT INTO MODELLI (CODICE, DESCRIZIONE, NUMERAZIONE, PUNTATORE, REGISTRACONTABILI, "
-                 "SCADENZE, "
-                 "IMPONIBILE, IMPOSTA) VALUES ('FAT', 'Fattura', 'S', 'FATTURE', 'S', 'S', 100, 101)",
-             })
-            dati.Database2->ExecSQL(QString::fromUtf8(sql));
-        dati.Puntatori->Refresh();
         for (db::Dataset *shared :
              {static_cast<db::Dataset *>(dati.Modelli), static_cast<db::Dataset *>(dati.Depositi)})
             TDati::OpenShared(shared);
@@ -71,20 +33,7 @@ struct Fixture {
     // A new invoice of `righe` lines on two VAT codes in a fresh set of working tables.
     std::unique_ptr<documents::TabelleDocumento> Fattura(int righe)
     {
-        auto tabelle = std::make_unique<documents::TabelleDocumento>(dati.Database3);
-        tabelle->CreaTabelle(dati.Puntatore(QStringLiteral("distinta"), QStringLiteral("W")));
-        tabelle->ApriDocumento(false);
-        db::Table &t = *tabelle->Int;
-        t.Append();
-        t.FieldByName(QStringLiteral("Documento")).SetAsString(QStringLiteral("FAT"));
-        t.FieldByName(QStringLiteral("Tipo")).SetAsString(QStringLiteral("Fattura"));
-        t.FieldByName(QStringLiteral("Data")).SetAsDate(QDate(2024, 3, 1));
-        t.FieldByName(QStringLiteral("DataRiferimento")).SetAsDate(QDate(2024, 3, 1));
-        t.FieldByName(QStringLiteral("Numero")).SetAsInteger(++numero);
-        t.FieldByName(QStringLiteral("Divisa")).SetAsString(QStringLiteral("EUR"));
-        t.FieldByName(QStringLiteral("Codice")).SetAsInteger(1);
-        t.FieldByName(QStringLiteral("Pagamento")).SetAsInteger(1);
-        t.Post();
+        auto tabelle = TestataFattura();
         db::Database &local = *dati.Database3;
         local.StartTransaction();
         QSqlQuery riga = local.Prepare(
@@ -94,7 +43,7 @@ struct Fixture {
                 "VALUES (?, 2, 1, 12.35, 15.07, ?, ?, 1, 24.70, 25, 30.13, 30, ?)")
                 .arg(tabelle->NomeCopia(documents::Copia::Mov)));
         for (int i = 0; i < righe; ++i)
-            Exec(riga, {i + 1, i % 2 ? 2 : 1, i % 2 ? 10 : 22, i + 1});
+            bench::Exec(riga, {i + 1, i % 2 ? 2 : 1, i % 2 ? 10 : 22, i + 1});
         local.Commit();
         return tabelle;
     }
@@ -102,8 +51,7 @@ struct Fixture {
 
 Fixture &Shared()
 {
-    static Fixture fixture;
-    return fixture;
+    return bench::Shared<Fixture>();
 }
 
 void Registra(benchmark::State &state)
@@ -142,33 +90,7 @@ void RigheDirette(benchmark::State &state)
     for (auto _ : state) {
         const int k = ++fixture.chiave * 10;
         main.StartTransaction();
-        {
-            QSqlQuery registro = main.Prepare(QStringLiteral(
-                "INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DATARIF, DIVISA, TIPOREG) VALUES (?,?,?,?,?)"));
-            Exec(registro, {k, QDate(2024, 3, 1), QDate(2024, 3, 1), QStringLiteral("EUR"),
-                            QStringLiteral("Documento")});
-            QSqlQuery fattura = main.Prepare(QStringLiteral(
-                "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, DOCUMENTO, DATADOC, NUMDOC, TIPODOC, CODICE, "
-                "PAGAMENTO, SOGGETTO, IMPONIBILE, IMPOSTA, ESENTI, TOTALE, IVACOMPRESA) "
-                "VALUES (?,?,'FAT',?,?,'Fattura',1,1,'Clienti',?,?,0,?,'N')"));
-            const double imponibile = 24.70 * righe;
-            Exec(fattura, {k, k, QDate(2024, 3, 1), k, imponibile, imponibile * 0.16, imponibile * 1.16});
-            QSqlQuery riga = main.Prepare(QStringLiteral(
-                "INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO, "
-                "DESCRIZIONE, DARE, AVERE) VALUES (?,?,?,?,?,?,'Fattura nr. 1A',?,?)"));
-            for (int i = 0; i < 5; ++i)
-                Exec(riga, {k + i, k, i ? 30 : 10, i ? 100 : 1, i ? QStringLiteral("A") : QStringLiteral("D"),
-                            10.0, i ? 0.0 : 10.0, i ? 10.0 : 0.0});
-            QSqlQuery erario = main.Prepare(QStringLiteral(
-                "INSERT INTO ERARIO (SERIEPRIMA, COD_IVA, IMPONIBILE, IMPOSTA) VALUES (?,?,?,?)"));
-            for (int i = 1; i <= 2; ++i)
-                Exec(erario, {k, i, 100.0, 22.0});
-            QSqlQuery scadenza =
-                main.Prepare(QStringLiteral("INSERT INTO SCADENZE (SERIESCAD, SERIEPRIMA, PROTOCOLLO, "
-                                            "SCADENZA, RATA) VALUES (?,?,?,?,?)"));
-            for (int i = 0; i < 2; ++i)
-                Exec(scadenza, {k + i, k, k, QDate(2024, 4 + i, 1), 50.0});
-        }
+        bench::InserisciRigheContabili(main, k, righe);
         main.Commit();
     }
     state.SetItemsProcessed(state.iterations() * righe);
@@ -181,12 +103,5 @@ BENCHMARK(RigheDirette)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Varnetica2000"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::Main(argc, argv, bench::App::Console);
 }

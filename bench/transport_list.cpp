@@ -18,16 +18,13 @@
 #include "platform/report/Report.h"
 #include "printing/RepBor.h"
 #include "printing/RepBorDati.h"
+#include "support/Pairs.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -61,27 +58,20 @@ struct Fixture {
 
     Fixture()
     {
-        Dati = &dati;
-        dati.Connect(TDati::CompanyAliases{});
-        dati.OpenPuntatori();
-        dati.OpenPreferiti();
-        dati.Puntatori->Edit();
-        dati.Puntatori->FieldByName(QStringLiteral("Divisa")).SetAsString(QStringLiteral("EUR"));
-        dati.Puntatori->FieldByName(QStringLiteral("USER_LOGO"))
-            .SetAsString(QStringLiteral("Ditta di prova"));
-        dati.Puntatori->Post();
+        bench::OpenCompany(dati);
+        bench::SetReportHeading(dati);
         db::Database &main = *dati.Database2;
-        for (const char *sql :
-             {"INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
-              "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (900, 'V900', 'Trasporti Veloci')",
-              "INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (1, 'A1', 'Agente di prova')",
-              "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 500) DO BEGIN "
-              "INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO, AGGIUNTIVA, INDIRIZZO, CAP, CITTA, PROV, "
-              "TELEFONO, CHIUSURA, MATTINA, POMERIGGIO) VALUES (:I, 'C' || :I, 'Cliente di prova ' || :I, "
-              "'Reparto spedizioni', 'Via Roma ' || :I, '10100', 'Torino', 'TO', '011 555', 'Lunedì', "
-              "IIF(MOD(:I, 2) = 0, 'S', 'N'), IIF(MOD(:I, 3) = 0, 'S', 'N')); "
-              "I = I + 1; END END"})
-            main.ExecSQL(QString::fromUtf8(sql));
+        bench::ExecAll(
+            main,
+            {"INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
+             "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (900, 'V900', 'Trasporti Veloci')",
+             "INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (1, 'A1', 'Agente di prova')",
+             "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 500) DO BEGIN "
+             "INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO, AGGIUNTIVA, INDIRIZZO, CAP, CITTA, PROV, "
+             "TELEFONO, CHIUSURA, MATTINA, POMERIGGIO) VALUES (:I, 'C' || :I, 'Cliente di prova ' || :I, "
+             "'Reparto spedizioni', 'Via Roma ' || :I, '10100', 'Torino', 'TO', '011 555', 'Lunedì', "
+             "IIF(MOD(:I, 2) = 0, 'S', 'N'), IIF(MOD(:I, 3) = 0, 'S', 'N')); "
+             "I = I + 1; END END"});
         // A delivery note a registration: its debit line, picked up on one day; every other one
         // with a waybill, every fourth to another destination.
         main.ExecSQL(
@@ -109,14 +99,7 @@ struct Fixture {
 
 Fixture &Shared()
 {
-    static Fixture fixture;
-    return fixture;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    return bench::Shared<Fixture>();
 }
 
 int g_pages = 0, g_colli = 0;
@@ -194,31 +177,12 @@ double RawMs()
         transaction.Commit();
     }
 
-    QPdfWriter writer(Shared().dir.filePath(QStringLiteral("plain.pdf")));
-    writer.setResolution(1200);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(QPageLayout::Landscape);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    auto makeFont = [](double size, bool bold) {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(size);
-        font.setBold(bold);
-        return font;
-    };
-    const QFont line = makeFont(9, false), bold = makeFont(9, true), caption = makeFont(7, false),
-                small = makeFont(8, false), company = makeFont(20, true);
-    const QFont *current = nullptr;
-    auto use = [&](const QFont &font) {
-        if (current != &font) painter.setFont(font);
-        current = &font;
-    };
-    const double mm = writer.resolution() / 25.4;
-    const int left = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
-    const int right = Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
-    auto text = [&](double x, double y, double w, const QString &s, bool alignRight = false) {
-        painter.drawText(QRectF((10 + x) * mm, (10 + y) * mm, w * mm, 4 * mm), alignRight ? right : left, s);
-    };
+    bench::PlainPdf pdf(Shared().dir.filePath(QStringLiteral("plain.pdf")), QPageLayout::Landscape, 4);
+    QPainter &painter = pdf.painter;
+    const double mm = pdf.mm;
+    const QFont line = bench::PlainPdf::Font(9, false), bold = bench::PlainPdf::Font(9, true),
+                caption = bench::PlainPdf::Font(7, false), small = bench::PlainPdf::Font(8, false),
+                company = bench::PlainPdf::Font(20, true);
     const QString mask = QStringLiteral("###,###,##0.00");
     const QString date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     const QString time = QTime::currentTime().toString(QStringLiteral("hh:mm"));
@@ -226,31 +190,31 @@ double RawMs()
     double y = 1000, totale = 0;
     int colli = 0;
     auto footer = [&] {
-        use(small);
+        pdf.Use(small);
         painter.drawLine(QPointF(10 * mm, 186 * mm), QPointF(282 * mm, 186 * mm));
-        text(0, 177, 272, QStringLiteral("Piede"));
-        text(0, 181.5, 80, QStringLiteral("Data e ora ritiro della merce ") + date);
-        text(90, 181.5, 30, QStringLiteral("Ora ") + time);
-        text(242, 181.5, 30, QStringLiteral("Pag.%1").arg(page), true);
+        pdf.Text(0, 177, 272, QStringLiteral("Piede"));
+        pdf.Text(0, 181.5, 80, QStringLiteral("Data e ora ritiro della merce ") + date);
+        pdf.Text(90, 181.5, 30, QStringLiteral("Ora ") + time);
+        pdf.Text(242, 181.5, 30, QStringLiteral("Pag.%1").arg(page), true);
     };
     auto newPage = [&] {
         if (page > 0) {
             footer();
-            writer.newPage();
+            pdf.writer.newPage();
         }
         ++page;
-        use(company);
-        text(0, 0, 272, QStringLiteral("Ditta di prova"));
-        use(small);
-        text(0, 10, 272, QStringLiteral("Intestazione"));
+        pdf.Use(company);
+        pdf.Text(0, 0, 272, QStringLiteral("Ditta di prova"));
+        pdf.Use(small);
+        pdf.Text(0, 10, 272, QStringLiteral("Intestazione"));
         y = 16;
         if (page == 1) {
-            use(bold);
-            text(0, y, 272, QStringLiteral("Borderò Consegne Vettore"));
-            text(0, y + 6, 272, QStringLiteral("Trasporti Veloci"));
-            use(line);
-            text(0, y + 11, 272, QStringLiteral("Spedizione del 14/12/2026 - Divisa EUR"));
-            text(0, y + 16, 272, QStringLiteral("Ritiro dalle ore 00.00 alle ore 24.00"));
+            pdf.Use(bold);
+            pdf.Text(0, y, 272, QStringLiteral("Borderò Consegne Vettore"));
+            pdf.Text(0, y + 6, 272, QStringLiteral("Trasporti Veloci"));
+            pdf.Use(line);
+            pdf.Text(0, y + 11, 272, QStringLiteral("Spedizione del 14/12/2026 - Divisa EUR"));
+            pdf.Text(0, y + 16, 272, QStringLiteral("Ritiro dalle ore 00.00 alle ore 24.00"));
             y += 24;
         }
     };
@@ -258,50 +222,50 @@ double RawMs()
         if (y + 31 > 175) newPage();
         ++numero;
         painter.drawLine(QPointF(10 * mm, (10 + y) * mm), QPointF(282 * mm, (10 + y) * mm));
-        use(caption);
+        pdf.Use(caption);
         for (const auto &[x, dy, s] :
              {std::tuple{0.0, 0.5, "Nr.Ord."}, std::tuple{50.0, 17.5, "Codice"},
               std::tuple{89.0, 17.5, "Telefono"}, std::tuple{12.0, 26.5, "Giorno di Chiusura"},
               std::tuple{128.0, 0.5, "Contrassegno"}, std::tuple{162.0, 0.5, "Lettera Vett."},
               std::tuple{205.0, 0.5, "Porto"}, std::tuple{224.0, 0.5, "Importo Assic."},
               std::tuple{251.0, 0.5, "Colli"}, std::tuple{261.0, 0.5, "Peso kg"}})
-            text(x, y + dy, 30, QString::fromUtf8(s));
-        if (r.v[28] == QLatin1String("S")) text(205, y + 13.5, 18, QStringLiteral("Mattina"));
-        if (r.v[29] == QLatin1String("S")) text(205, y + 17.5, 18, QStringLiteral("Pomeriggio"));
+            pdf.Text(x, y + dy, 30, QString::fromUtf8(s));
+        if (r.v[28] == QLatin1String("S")) pdf.Text(205, y + 13.5, 18, QStringLiteral("Mattina"));
+        if (r.v[29] == QLatin1String("S")) pdf.Text(205, y + 17.5, 18, QStringLiteral("Pomeriggio"));
         const bool diversa = r.v[12] == QLatin1String("S");
-        if (diversa) text(128, y + 13.5, 40, QStringLiteral("Destinazione Merce"));
-        use(line);
-        text(0, y + 4.5, 10, QString::number(numero));
-        text(12, y + 1, 36, r.v[15]);
-        text(12, y + 5, 36, r.v[16] + r.v[24]);
-        text(12, y + 9, 36, r.v[17]);
-        text(50, y + 5, 76, r.v[25]);
-        text(50, y + 9, 76, r.v[3]);
-        text(50, y + 13, 12, r.v[4]);
-        text(63, y + 13, 53, r.v[5]);
-        text(117, y + 13, 9, r.v[6]);
-        text(63, y + 17, 25, r.v[7]);
-        text(102, y + 17, 24, r.v[18]);
-        text(12, y + 22, 114, r.v[30]);
-        text(38, y + 26, 30, r.v[27]);
-        text(162, y + 4.5, 40, r.v[1]);
-        text(205, y + 4.5, 18,
-             r.v[9] == QLatin1String("S") ? QStringLiteral("Franco") : QStringLiteral("Assegnato"));
-        text(224, y + 4.5, 25, FormatFloat(mask, dati.Cambia(r.v[0], QStringLiteral("EUR"), r.assicurato)),
-             true);
-        text(251, y + 4.5, 9, r.v[8], true);
-        text(261, y + 4.5, 11, r.v[26], true);
+        if (diversa) pdf.Text(128, y + 13.5, 40, QStringLiteral("Destinazione Merce"));
+        pdf.Use(line);
+        pdf.Text(0, y + 4.5, 10, QString::number(numero));
+        pdf.Text(12, y + 1, 36, r.v[15]);
+        pdf.Text(12, y + 5, 36, r.v[16] + r.v[24]);
+        pdf.Text(12, y + 9, 36, r.v[17]);
+        pdf.Text(50, y + 5, 76, r.v[25]);
+        pdf.Text(50, y + 9, 76, r.v[3]);
+        pdf.Text(50, y + 13, 12, r.v[4]);
+        pdf.Text(63, y + 13, 53, r.v[5]);
+        pdf.Text(117, y + 13, 9, r.v[6]);
+        pdf.Text(63, y + 17, 25, r.v[7]);
+        pdf.Text(102, y + 17, 24, r.v[18]);
+        pdf.Text(12, y + 22, 114, r.v[30]);
+        pdf.Text(38, y + 26, 30, r.v[27]);
+        pdf.Text(162, y + 4.5, 40, r.v[1]);
+        pdf.Text(205, y + 4.5, 18,
+                 r.v[9] == QLatin1String("S") ? QStringLiteral("Franco") : QStringLiteral("Assegnato"));
+        pdf.Text(224, y + 4.5, 25,
+                 FormatFloat(mask, dati.Cambia(r.v[0], QStringLiteral("EUR"), r.assicurato)), true);
+        pdf.Text(251, y + 4.5, 9, r.v[8], true);
+        pdf.Text(261, y + 4.5, 11, r.v[26], true);
         if (diversa) {
-            text(128, y + 17, 75, r.v[19]);
-            text(128, y + 21, 75, r.v[20]);
-            text(128, y + 25, 12, r.v[21]);
-            text(141, y + 25, 52, r.v[22]);
-            text(194, y + 25, 9, r.v[23]);
+            pdf.Text(128, y + 17, 75, r.v[19]);
+            pdf.Text(128, y + 21, 75, r.v[20]);
+            pdf.Text(128, y + 25, 12, r.v[21]);
+            pdf.Text(141, y + 25, 52, r.v[22]);
+            pdf.Text(194, y + 25, 9, r.v[23]);
         }
-        use(bold);
-        text(50, y + 1, 76, r.v[2]);
+        pdf.Use(bold);
+        pdf.Text(50, y + 1, 76, r.v[2]);
         const double contrassegno = dati.Cambia(r.v[0], QStringLiteral("EUR"), r.contrassegno);
-        text(128, y + 4.5, 30, FormatFloat(mask, contrassegno), true);
+        pdf.Text(128, y + 4.5, 30, FormatFloat(mask, contrassegno), true);
         totale += contrassegno;
         colli += r.colli;
         if (!r.v[1].trimmed().isEmpty()) {
@@ -319,39 +283,24 @@ double RawMs()
         y += 31;
     }
     // The summary at the page bottom.
-    use(caption);
-    text(90, 154.5, 36, QStringLiteral("Totale Contrassegno"));
-    text(0, 154.5, 25, QStringLiteral("Nr. Consegne"));
-    text(0, 159.5, 25, QStringLiteral("Nr. Colli"));
-    text(205, 154.5, 60, QStringLiteral("Firma per ritiro Vettore"));
-    use(bold);
-    text(128, 154, 30, FormatFloat(mask, totale), true);
-    text(20, 154, 30, QString::number(numero), true);
-    text(20, 159, 30, QString::number(colli), true);
+    pdf.Use(caption);
+    pdf.Text(90, 154.5, 36, QStringLiteral("Totale Contrassegno"));
+    pdf.Text(0, 154.5, 25, QStringLiteral("Nr. Consegne"));
+    pdf.Text(0, 159.5, 25, QStringLiteral("Nr. Colli"));
+    pdf.Text(205, 154.5, 60, QStringLiteral("Firma per ritiro Vettore"));
+    pdf.Use(bold);
+    pdf.Text(128, 154, 30, FormatFloat(mask, totale), true);
+    pdf.Text(20, 154, 30, QString::number(numero), true);
+    pdf.Text(20, 159, 30, QString::number(colli), true);
     footer();
-    painter.end();
+    pdf.painter.end();
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
 void TransportList(benchmark::State &state)
 {
     Shared();
-    std::vector<double> report, raw;
-    for (auto _ : state) {
-        const bool reportFirst = report.size() % 2 == 0;
-        double f = 0, r = 0;
-        if (reportFirst) f = ReportMs();
-        r = RawMs();
-        if (!reportFirst) f = ReportMs();
-        report.push_back(f);
-        raw.push_back(r);
-        state.SetIterationTime(f / 1000.0);
-    }
-    const double f = Median(report), r = Median(raw);
-    state.counters["report_ms"] = f;
-    state.counters["raw_ms"] = r;
-    state.counters["ratio"] = r > 0 ? f / r : 0;
-    state.counters["goal"] = Goal;
+    bench::RunPairs(state, "report_ms", Goal, &ReportMs, &RawMs);
     state.counters["pages"] = g_pages;
     state.counters["parcels"] = g_colli;
 }
@@ -360,17 +309,10 @@ void TransportList(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Varnetica2000"));
-    benchmark::RegisterBenchmark("TransportList", &TransportList)
-        ->UseManualTime()
-        ->Iterations(PairCount())
-        ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::Main(argc, argv, bench::App::Gui, [] {
+        benchmark::RegisterBenchmark("TransportList", &TransportList)
+            ->UseManualTime()
+            ->Iterations(PairCount())
+            ->Unit(benchmark::kMillisecond);
+    });
 }

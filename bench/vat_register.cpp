@@ -13,16 +13,13 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
+#include "support/Pairs.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -50,14 +47,8 @@ struct Fixture {
 
     Fixture()
     {
-        Dati = &dati;
-        dati.Connect(TDati::CompanyAliases{});
-        dati.OpenPuntatori();
-        dati.Puntatori->Edit();
-        dati.Puntatori->FieldByName(QStringLiteral("Divisa")).SetAsString(QStringLiteral("EUR"));
-        dati.Puntatori->FieldByName(QStringLiteral("USER_LOGO"))
-            .SetAsString(QStringLiteral("Ditta di prova"));
-        dati.Puntatori->Post();
+        bench::OpenCompany(dati, false);
+        bench::SetReportHeading(dati);
         db::Database &main = *dati.Database2;
         main.ExecSQL(QStringLiteral(
             "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)"));
@@ -85,14 +76,7 @@ struct Fixture {
 
 Fixture &Shared()
 {
-    static Fixture fixture;
-    return fixture;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    return bench::Shared<Fixture>();
 }
 
 int g_pages = 0;
@@ -122,21 +106,9 @@ double RawMs()
                                          .replace(QStringLiteral(":Inizio"), QStringLiteral("?"))
                                          .replace(QStringLiteral(":fine"), QStringLiteral("?")),
                                      {1, QDateTime(Inizio, QTime(0, 0)), QDateTime(Fine, QTime(0, 0))});
-    QPdfWriter writer(Shared().dir.filePath(QStringLiteral("plain.pdf")));
-    writer.setResolution(1200);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(10);
-    painter.setFont(font);
-    const double mm = writer.resolution() / 25.4;
-    const int left = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
-    const int right = Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
-    auto text = [&](double x, double y, double w, const QString &s, bool alignRight = false) {
-        painter.drawText(QRectF((10 + x) * mm, (10 + y) * mm, w * mm, 4.5 * mm), alignRight ? right : left,
-                         s);
-    };
+    bench::PlainPdf pdf(Shared().dir.filePath(QStringLiteral("plain.pdf")), QPageLayout::Portrait, 4.5);
+    const QFont font = bench::PlainPdf::Font(10, false);
+    pdf.Use(font);
     const QString mask = QStringLiteral("###,###,##0.00");
     const QString date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     const double columns[6] = {0, 22, 84, 112, 140, 166};
@@ -144,73 +116,58 @@ double RawMs()
     int page = 0;
     double y = 1000;
     auto footer = [&] {
-        text(0, 271, 150, QStringLiteral("Piede"));
-        text(110, 271, 40, QStringLiteral("Data ") + date);
-        text(152, 271, 38, QStringLiteral("Pag. %1").arg(page), true);
+        pdf.Text(0, 271, 150, QStringLiteral("Piede"));
+        pdf.Text(110, 271, 40, QStringLiteral("Data ") + date);
+        pdf.Text(152, 271, 38, QStringLiteral("Pag. %1").arg(page), true);
     };
     double sums[6] = {0, 0, 0, 0, 0, 0};
     while (rows.next()) {
         if (y + 10 > 269) {
             if (page > 0) {
                 footer();
-                writer.newPage();
+                pdf.writer.newPage();
             }
             ++page;
-            text(0, 0, 190, QStringLiteral("Intestazione"));
-            text(0, 6, 190, QStringLiteral("Ditta di prova"));
-            text(0, 16, 190, QStringLiteral("Registro Vendite"));
-            text(0, 24, 190, QStringLiteral("Dal 01/01/2026 Al 31/12/2026 - Divisa EUR"));
+            pdf.Text(0, 0, 190, QStringLiteral("Intestazione"));
+            pdf.Text(0, 6, 190, QStringLiteral("Ditta di prova"));
+            pdf.Text(0, 16, 190, QStringLiteral("Registro Vendite"));
+            pdf.Text(0, 24, 190, QStringLiteral("Dal 01/01/2026 Al 31/12/2026 - Divisa EUR"));
             const char *titles[6] = {"Data",       "Descrizione", "Importo",
                                      "Imponibile", "Imposta",     "Altri Importi"};
             for (int c = 0; c < 6; ++c)
-                text(columns[c], 32.5, widths[c], QString::fromLatin1(titles[c]), c >= 2);
+                pdf.Text(columns[c], 32.5, widths[c], QString::fromLatin1(titles[c]), c >= 2);
             y = 38;
         }
         const double imponibile = rows.value(3).toDouble(), imposta = rows.value(4).toDouble(),
                      esenti = rows.value(5).toDouble();
-        text(columns[0], y, widths[0], rows.value(0).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-        text(columns[1], y, widths[1], rows.value(2).toString());
-        text(columns[2], y, widths[2], FormatFloat(mask, imponibile + esenti + imposta), true);
-        text(columns[3], y, widths[3], FormatFloat(mask, imponibile), true);
-        text(columns[4], y, widths[4], FormatFloat(mask, imposta), true);
-        text(columns[5], y, widths[5], FormatFloat(mask, esenti), true);
-        text(columns[1], y + 5, widths[1], rows.value(6).toString());
+        pdf.Text(columns[0], y, widths[0], rows.value(0).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+        pdf.Text(columns[1], y, widths[1], rows.value(2).toString());
+        pdf.Text(columns[2], y, widths[2], FormatFloat(mask, imponibile + esenti + imposta), true);
+        pdf.Text(columns[3], y, widths[3], FormatFloat(mask, imponibile), true);
+        pdf.Text(columns[4], y, widths[4], FormatFloat(mask, imposta), true);
+        pdf.Text(columns[5], y, widths[5], FormatFloat(mask, esenti), true);
+        pdf.Text(columns[1], y + 5, widths[1], rows.value(6).toString());
         sums[2] += imponibile + esenti + imposta, sums[3] += imponibile, sums[4] += imposta,
             sums[5] += esenti;
         sums[0] += imposta != 0 ? imponibile : 0;
         y += 10;
     }
-    text(columns[1], y + 2, 60, QStringLiteral("Totali Periodo"));
+    pdf.Text(columns[1], y + 2, 60, QStringLiteral("Totali Periodo"));
     for (int c = 2; c < 6; ++c)
-        text(columns[c], y + 2, widths[c], FormatFloat(mask, sums[c]), true);
-    text(columns[1], y + 8, 40, QStringLiteral("di cui Imponibili"));
-    text(columns[3], y + 8, widths[3], FormatFloat(mask, sums[0]), true);
-    text(columns[1], y + 14, 40, QStringLiteral("Esenti/Altri Importi"));
-    text(columns[3], y + 14, widths[3], FormatFloat(mask, sums[3] - sums[0]), true);
+        pdf.Text(columns[c], y + 2, widths[c], FormatFloat(mask, sums[c]), true);
+    pdf.Text(columns[1], y + 8, 40, QStringLiteral("di cui Imponibili"));
+    pdf.Text(columns[3], y + 8, widths[3], FormatFloat(mask, sums[0]), true);
+    pdf.Text(columns[1], y + 14, 40, QStringLiteral("Esenti/Altri Importi"));
+    pdf.Text(columns[3], y + 14, widths[3], FormatFloat(mask, sums[3] - sums[0]), true);
     footer();
-    painter.end();
+    pdf.painter.end();
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
 void SalesRegister(benchmark::State &state)
 {
     Shared();
-    std::vector<double> report, raw;
-    for (auto _ : state) {
-        const bool reportFirst = report.size() % 2 == 0;
-        double f = 0, r = 0;
-        if (reportFirst) f = RegisterMs();
-        r = RawMs();
-        if (!reportFirst) f = RegisterMs();
-        report.push_back(f);
-        raw.push_back(r);
-        state.SetIterationTime(f / 1000.0);
-    }
-    const double f = Median(report), r = Median(raw);
-    state.counters["report_ms"] = f;
-    state.counters["raw_ms"] = r;
-    state.counters["ratio"] = r > 0 ? f / r : 0;
-    state.counters["goal"] = Goal;
+    bench::RunPairs(state, "report_ms", Goal, &RegisterMs, &RawMs);
     state.counters["pages"] = g_pages;
 }
 
@@ -218,17 +175,10 @@ void SalesRegister(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Varnetica2000"));
-    benchmark::RegisterBenchmark("SalesRegister", &SalesRegister)
-        ->UseManualTime()
-        ->Iterations(PairCount())
-        ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::Main(argc, argv, bench::App::Gui, [] {
+        benchmark::RegisterBenchmark("SalesRegister", &SalesRegister)
+            ->UseManualTime()
+            ->Iterations(PairCount())
+            ->Unit(benchmark::kMillisecond);
+    });
 }

@@ -1,0 +1,101 @@
+#pragma once
+// What every benchmark program here shares: the quick switch CI sets, statement execution for the
+// direct baselines, the company each program opens in a data folder of its own, and main().
+
+#include "app/Dati.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace bench {
+
+// V2K_BENCH_QUICK=1: each benchmark runs once at minimal size, so that CI only exercises the code.
+inline bool Quick()
+{
+    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
+}
+
+// Binds `values` by position and runs the prepared statement.
+inline void Exec(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec()) throw db::ServerError(query.lastError());
+}
+
+inline void ExecAll(db::Database &database, std::initializer_list<const char *> statements)
+{
+    for (const char *sql : statements)
+        database.ExecSQL(QString::fromUtf8(sql));
+}
+
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// One fixture a program, built on first use so that a filtered-out benchmark costs nothing.
+template <class Fixture> Fixture &Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+// The company as the program opens it: the working company, its settings and, unless a
+// benchmark goes without, the user's preferences.
+inline void OpenCompany(TDati &dati, bool preferences = true)
+{
+    Dati = &dati;
+    dati.Connect(TDati::CompanyAliases{});
+    dati.OpenPuntatori();
+    if (preferences) dati.OpenPreferiti();
+}
+
+// The settings the printed reports show: the currency and the company line.
+inline void SetReportHeading(TDati &dati)
+{
+    dati.Puntatori->Edit();
+    dati.Puntatori->FieldByName(QStringLiteral("Divisa")).SetAsString(QStringLiteral("EUR"));
+    dati.Puntatori->FieldByName(QStringLiteral("USER_LOGO")).SetAsString(QStringLiteral("Ditta di prova"));
+    dati.Puntatori->Post();
+}
+
+enum class App { Console, Gui };
+
+// The program's main: the company lives in a data folder of its own, removed at the end; a GUI
+// application (forms, reports, the hourglass) runs without a display unless one is chosen.
+// `registerBenchmarks` registers what BENCHMARK() cannot, once the application exists.
+inline int Main(int &argc, char **argv, App kind, const std::function<void()> &registerBenchmarks = {})
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    std::unique_ptr<QCoreApplication> app;
+    if (kind == App::Gui) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("Varnetica2000"));
+    if (registerBenchmarks) registerBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace bench
