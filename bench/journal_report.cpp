@@ -19,7 +19,6 @@
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -45,19 +44,13 @@ int PairCount()
 
 const QDate Inizio(2026, 1, 1), Fine(2026, 12, 31);
 
-struct Fixture {
-    TDati dati;
-    QTemporaryDir dir;
-
+struct Fixture : bench::ReportCompany {
     Fixture()
     {
-        bench::OpenCompany(dati);
-        bench::SetReportHeading(dati);
         db::Database &main = *dati.Database2;
         bench::ExecAll(
             main,
-            {"INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
-             "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (1, 'Crediti v/clienti', 'Clienti', "
+            {"INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (1, 'Crediti v/clienti', 'Clienti', "
              "'Patrimoniale')",
              "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (3, 'Ricavi', 'Sottoconti', "
              "'Economico')",

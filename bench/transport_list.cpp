@@ -22,7 +22,6 @@
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -52,19 +51,13 @@ printing::ParametriBordero Parametri()
             QStringLiteral("00.00"), QStringLiteral("24.00")};
 }
 
-struct Fixture {
-    TDati dati;
-    QTemporaryDir dir;
-
+struct Fixture : bench::ReportCompany {
     Fixture()
     {
-        bench::OpenCompany(dati);
-        bench::SetReportHeading(dati);
         db::Database &main = *dati.Database2;
         bench::ExecAll(
             main,
-            {"INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
-             "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (900, 'V900', 'Trasporti Veloci')",
+            {"INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (900, 'V900', 'Trasporti Veloci')",
              "INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (1, 'A1', 'Agente di prova')",
              "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 500) DO BEGIN "
              "INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO, AGGIUNTIVA, INDIRIZZO, CAP, CITTA, PROV, "

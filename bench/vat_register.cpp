@@ -17,7 +17,6 @@
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -41,17 +40,10 @@ int PairCount()
 
 const QDate Inizio(2026, 1, 1), Fine(2026, 12, 31);
 
-struct Fixture {
-    TDati dati;
-    QTemporaryDir dir;
-
-    Fixture()
+struct Fixture : bench::ReportCompany {
+    Fixture() : ReportCompany(false)
     {
-        bench::OpenCompany(dati, false);
-        bench::SetReportHeading(dati);
         db::Database &main = *dati.Database2;
-        main.ExecSQL(QStringLiteral(
-            "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)"));
         main.ExecSQL(QStringLiteral("INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (1, "
                                     "'Clienti', 'Clienti', 'Patrimoniale')"));
         main.ExecSQL(QStringLiteral(

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRectF>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <string>
@@ -40,6 +41,21 @@ inline void RunPairs(benchmark::State &state, const std::string &measuredName, d
     state.counters["ratio"] = r > 0 ? f / r : 0;
     state.counters["goal"] = goal;
 }
+
+// The company a printed report runs on: its currency (EUR) and company line set, and a folder
+// for the PDF files.
+struct ReportCompany {
+    TDati dati;
+    QTemporaryDir dir;
+
+    explicit ReportCompany(bool preferences = true)
+    {
+        OpenCompany(dati, preferences);
+        SetReportHeading(dati);
+        dati.Database2->ExecSQL(QStringLiteral(
+            "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)"));
+    }
+};
 
 // An A4 PDF at 1200 dpi drawn by hand with a 10 mm margin: texts in boxes of a fixed height,
 // positions in millimetres from the margin.
