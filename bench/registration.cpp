@@ -84,16 +84,7 @@ void Registra(benchmark::State &state)
 // registration, a header, five journal lines, two tax lines and two due dates.
 void RigheDirette(benchmark::State &state)
 {
-    Fixture &fixture = Shared();
-    db::Database &main = *fixture.dati.Database2;
-    const int righe = int(state.range(0));
-    for (auto _ : state) {
-        const int k = ++fixture.chiave * 10;
-        main.StartTransaction();
-        bench::InserisciRigheContabili(main, k, righe);
-        main.Commit();
-    }
-    state.SetItemsProcessed(state.iterations() * righe);
+    bench::TimeDirectRows(state, Shared(), 10, [](db::Database &, int, int) {});
 }
 
 } // namespace

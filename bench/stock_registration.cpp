@@ -132,32 +132,22 @@ void RegistraConMagazzino(benchmark::State &state)
 // journal, tax lines and due dates, then one movement and one detail per line.
 void RigheDiretteConMagazzino(benchmark::State &state)
 {
-    Fixture &fixture = Shared();
-    db::Database &main = *fixture.dati.Database2;
-    const int righe = int(state.range(0));
-    for (auto _ : state) {
-        const int k = ++fixture.chiave * 1000;
-        main.StartTransaction();
-        {
-            bench::InserisciRigheContabili(main, k, righe);
-            QSqlQuery movimento = main.Prepare(QStringLiteral(
-                "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, DIVISA, CODICEARTICOLO, CODICEPRODOTTO, COLLI, "
-                "CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, UNITARIOIE, UNITARIOIC, COD_IVA, ID_MAG, "
-                "MAGAZZINO, "
-                "CORRISPONDENTE, FLAGCAUZIONE, CALCOLA) VALUES "
-                "(?,?,'EUR',?,?,2,1,0,0,12.35,15.07,?,'VEN',1,0,'N',"
-                "'S')"));
-            QSqlQuery dettaglio = main.Prepare(QStringLiteral(
-                "INSERT INTO DETTAGLI (COD_ALT, SERIEPRIMA, SERIEMAG, COLLIN, QUANTITA, COLLIO, "
-                "OMAGGIO, DETTAGLIO, SSCC) VALUES (?,?,?,2,1,0,0,?,1)"));
-            for (int i = 0; i < righe; ++i) {
-                bench::Exec(movimento, {k + i, k, i + 1, i + 1, i % 2 ? 2 : 1});
-                bench::Exec(dettaglio, {i + 1, k, k + i, QStringLiteral("LOTTO-%1").arg(i)});
-            }
+    bench::TimeDirectRows(state, Shared(), 1000, [](db::Database &main, int k, int righe) {
+        QSqlQuery movimento = main.Prepare(QStringLiteral(
+            "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, DIVISA, CODICEARTICOLO, CODICEPRODOTTO, COLLI, "
+            "CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, UNITARIOIE, UNITARIOIC, COD_IVA, ID_MAG, "
+            "MAGAZZINO, "
+            "CORRISPONDENTE, FLAGCAUZIONE, CALCOLA) VALUES "
+            "(?,?,'EUR',?,?,2,1,0,0,12.35,15.07,?,'VEN',1,0,'N',"
+            "'S')"));
+        QSqlQuery dettaglio = main.Prepare(
+            QStringLiteral("INSERT INTO DETTAGLI (COD_ALT, SERIEPRIMA, SERIEMAG, COLLIN, QUANTITA, COLLIO, "
+                           "OMAGGIO, DETTAGLIO, SSCC) VALUES (?,?,?,2,1,0,0,?,1)"));
+        for (int i = 0; i < righe; ++i) {
+            bench::Exec(movimento, {k + i, k, i + 1, i + 1, i % 2 ? 2 : 1});
+            bench::Exec(dettaglio, {i + 1, k, k + i, QStringLiteral("LOTTO-%1").arg(i)});
         }
-        main.Commit();
-    }
-    state.SetItemsProcessed(state.iterations() * righe);
+    });
 }
 
 void Riprendi(benchmark::State &state)

@@ -100,6 +100,24 @@ inline void InserisciRigheContabili(db::Database &main, int k, int righe)
         Exec(scadenza, {k + i, k, k, QDate(2024, 4 + i, 1), 50.0});
 }
 
+// Times the rows a registration of an invoice of state.range(0) lines leaves, inserted directly
+// in one transaction an iteration: the accounting rows, then what `more(main, k, righe)` adds.
+// Keys start from the company's counter times `passo`, so that no two iterations meet.
+template <class More>
+void TimeDirectRows(benchmark::State &state, InvoiceCompany &company, int passo, More more)
+{
+    db::Database &main = *company.dati.Database2;
+    const int righe = int(state.range(0));
+    for (auto _ : state) {
+        const int k = ++company.chiave * passo;
+        main.StartTransaction();
+        InserisciRigheContabili(main, k, righe);
+        more(main, k, righe);
+        main.Commit();
+    }
+    state.SetItemsProcessed(state.iterations() * righe);
+}
+
 // Times `run` on what `prepare` makes (a unique_ptr) an iteration; making and dropping it are
 // left out of the timing.
 template <class Prepare, class Run> void TimeEach(benchmark::State &state, Prepare prepare, Run run)
