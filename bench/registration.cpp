@@ -25,9 +25,7 @@ struct Fixture : bench::InvoiceCompany {
               "IMPONIBILE, IMPOSTA) VALUES ('FAT', 'Fattura', 'S', 'FATTURE', 'S', 'S', 100, 101)",
           })
     {
-        for (db::Dataset *shared :
-             {static_cast<db::Dataset *>(dati.Modelli), static_cast<db::Dataset *>(dati.Depositi)})
-            TDati::OpenShared(shared);
+        OpenShared({dati.Modelli, dati.Depositi});
     }
 
     // A new invoice of `righe` lines on two VAT codes in a fresh set of working tables.

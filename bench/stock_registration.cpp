@@ -37,10 +37,7 @@ struct Fixture : bench::InvoiceCompany {
               ":I, '<Standard>'); I = I + 1; END END",
           })
     {
-        for (db::Dataset *shared :
-             {static_cast<db::Dataset *>(dati.Modelli), static_cast<db::Dataset *>(dati.Depositi),
-              static_cast<db::Dataset *>(dati.CodMag), static_cast<db::Dataset *>(dati.Divise)})
-            TDati::OpenShared(shared);
+        OpenShared({dati.Modelli, dati.Depositi, dati.CodMag, dati.Divise});
     }
 
     // A new invoice of `righe` lines, each with one detail, in a fresh set of working tables.

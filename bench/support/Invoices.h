@@ -40,6 +40,13 @@ struct InvoiceCompany {
         dati.Puntatori->Refresh();
     }
 
+    // Opens the shared lists the registration reads (after the rows above are in).
+    static void OpenShared(std::initializer_list<db::Dataset *> datasets)
+    {
+        for (db::Dataset *dataset : datasets)
+            TDati::OpenShared(dataset);
+    }
+
     // A fresh set of empty working tables.
     std::unique_ptr<documents::TabelleDocumento> Tabelle()
     {
