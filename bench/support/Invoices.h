@@ -1,7 +1,7 @@
 #pragma once
 // The registration benchmarks' company and invoices: a customer, two VAT codes, deferred terms
-// and the posting invoice model, with working tables filled outside the timing; and the rows a
-// registration leaves, inserted directly as their baseline.
+// and the invoice counter, with working tables filled outside the timing; the rows a
+// registration leaves, inserted directly as their baseline; and the loops that time both.
 
 #include "Bench.h"
 
