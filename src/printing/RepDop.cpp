@@ -16,6 +16,7 @@ QPointer<TRepDop> RepDop;
 
 using printing::Campo;
 using printing::Didascalia;
+using printing::Mostra;
 using printing::Testo;
 using rep::BandKind;
 
@@ -24,11 +25,6 @@ namespace {
 constexpr double kTestata = 30;
 constexpr double kCopia = 125;
 constexpr double kRigo = 3.6;
-
-void Mostra(rep::Report &report, const QString &nome, bool visibile)
-{
-    report.Get(nome).SetVisible(visibile);
-}
 
 struct Colonna {
     const char *titolo;
@@ -166,9 +162,7 @@ void TRepDop::FormCreate()
     const printing::ModelloDocumento modello =
         printing::ModelloDocumento::Leggi(testata.FieldByName(QStringLiteral("Documento")).AsString());
 
-    const int cifre = modello.CifreDecimali();
-    TDati::Display3(righe.FieldByName(QStringLiteral("UnitarioIE")), cifre);
-    TDati::Display3(righe.FieldByName(QStringLiteral("UnitarioIC")), cifre);
+    printing::DecimaliPrezzi(righe, modello);
 
     r.GetBand(BandKind::PageHeader)
         ->SetEnabled(modello.Testo(QStringLiteral("TestaModello")) != QLatin1String("N"));
@@ -179,15 +173,9 @@ void TRepDop::FormCreate()
         logo.Resize(meta.larghezza, meta.altezza);
         printing::ImpostaLogo(logo, modello, kTestata);
     }
-    const int alto = modello.Intero(QStringLiteral("MargineAlto"), 0);
-    const int basso = modello.Intero(QStringLiteral("MargineBasso"), 0);
-    if (alto > 0) r.Page().marginTop = alto;
-    if (basso > 0) r.Page().marginBottom = basso;
+    printing::MarginiModello(r, modello);
 
-    auto h = [&testata](const char *name) { return testata.FieldByName(QLatin1String(name)).AsString(); };
-    const QStringList intestatario = {m_dialogo.IntestatarioDocumento, h("Aggiuntiva"), h("Indirizzo"),
-                                      h("Cap") + QLatin1Char(' ') + h("Citta") + QLatin1Char(' ') +
-                                          h("Prov")};
+    const QStringList intestatario = printing::RigheIntestatario(m_dialogo, testata);
     for (const QString &prefisso : {QString(), QStringLiteral("Copia")}) {
         for (int i = 0; i < 4; ++i)
             r.Get<rep::Label>(prefisso + QStringLiteral("Intestatario%1").arg(i)).SetText(intestatario.at(i));
@@ -197,30 +185,19 @@ void TRepDop::FormCreate()
     Mostra(r, QStringLiteral("ProForma"), m_dialogo.ProForma);
     Mostra(r, QStringLiteral("Serie"), m_dialogo.SerieVisibile);
 
-    const QString suffisso = m_dialogo.PrezziIvaCompresa ? QStringLiteral("IC") : QStringLiteral("IE");
+    const QString suffisso = printing::SuffissoPrezzi(m_dialogo);
     r.Get<rep::DataField>(QStringLiteral("Unitario")).SetField(QStringLiteral("Unitario") + suffisso);
     r.Get<rep::DataField>(QStringLiteral("Importo")).SetField(QStringLiteral("Importo") + suffisso);
     r.Get<rep::DataField>(QStringLiteral("Importo"))
         .SetMask(righe.FieldByName(QStringLiteral("ImportoIE")).DisplayFormat());
-    const QString prezzi = m_dialogo.PrezziIvaCompresa
-                               ? QStringLiteral("I prezzi unitari sono indicati iva compresa.")
-                               : QStringLiteral("I prezzi unitari sono indicati iva esclusa.");
+    const QString prezzi = printing::NotaPrezzi(m_dialogo);
     r.Get<rep::Label>(QStringLiteral("Chiusura"))
         .SetText(QStringLiteral("Documento non valido ai fini fiscali. Richiedere scontrino o fattura - ") +
                  prezzi);
     r.Get<rep::Label>(QStringLiteral("CopiaChiusura"))
         .SetText(QStringLiteral("Copia documento per esclusivo uso interno - ") + prezzi);
 
-    const QString stampaCodice = modello.Testo(QStringLiteral("StampaCodice"));
-    QString codice = QStringLiteral("Interno");
-    if (stampaCodice == QLatin1String("Codice Prodotto"))
-        codice = m_dialogo.SoggettoDocumento == QLatin1String("Fornitori") ? QStringLiteral("CodForn")
-                                                                           : QStringLiteral("Prodotto");
-    else if (stampaCodice == QLatin1String("Codice Gruppo"))
-        codice = QStringLiteral("Gruppo");
-    else if (stampaCodice == QLatin1String("Codice EAN"))
-        codice = QStringLiteral("Ean");
-    r.Get<rep::DataField>(QStringLiteral("Codice")).SetField(codice);
+    r.Get<rep::DataField>(QStringLiteral("Codice")).SetField(printing::CampoCodice(modello, m_dialogo));
 
     const bool conteggi = modello.Si(QStringLiteral("StampaConteggi"));
     for (const char *nome : {"Imponibile", "Imposta", "Totale"})

@@ -10,13 +10,16 @@
 #include "printing/Openers.h"
 #include "printing/PrintBuffer.h"
 #include "printing/RDialog.h"
+#include "printing/RepBande.h"
 #include "printing/RepVert.h"
 #include "printing/RepVertDati.h"
 
 QPointer<TRepOrdV> RepOrdV;
 
 using printing::Campo;
+using printing::Colonna;
 using printing::Didascalia;
+using printing::Mostra;
 using printing::Testo;
 using rep::BandKind;
 
@@ -29,10 +32,6 @@ constexpr double kPiede = 38;   // page footer
 constexpr double kPasso = 3.6;  // rows of a box
 constexpr double kPunti = 7;    // type size of the lines
 
-struct Colonna {
-    const char *nome, *titolo;
-    double left, width;
-};
 const Colonna kColonneRiga[] = {{"TitoloCodice", "Codice Articolo", 0, 20},
                                 {"TitoloDescrizione", "Descrizione Prodotto", 21, 55},
                                 {"TitoloColli", "Colli", 77, 9},
@@ -50,11 +49,6 @@ const Colonna &ColonnaDi(const char *nome)
     for (const Colonna &c : kColonneRiga)
         if (qstrcmp(c.nome, nome) == 0) return c;
     return kColonneRiga[0];
-}
-
-void Mostra(rep::Report &report, const QString &nome, bool visibile)
-{
-    report.Get(nome).SetVisible(visibile);
 }
 
 } // namespace
@@ -100,26 +94,9 @@ void TRepOrdV::Colonne()
     Didascalia(band, QStringLiteral("CaptionPartitaIva"), 97, 18, 45, QStringLiteral("Partita Iva"));
     Campo(band, QStringLiteral("PartitaIva"), 97, 21.5, 45, QStringLiteral("PartitaIva"), m_testata);
 
-    Didascalia(band, QStringLiteral("CaptionTipo"), 0, 26, 40, QStringLiteral("Tipo Documento"));
-    Campo(band, QStringLiteral("Tipo"), 0, 29.5, 40, QStringLiteral("Tipo"), m_testata);
-    Didascalia(band, QStringLiteral("CaptionData"), 42, 26, 22, QStringLiteral("Data"));
-    Campo(band, QStringLiteral("Data"), 42, 29.5, 22, QStringLiteral("Data"), m_testata);
-    Didascalia(band, QStringLiteral("CaptionNumero"), 66, 26, 22, QStringLiteral("Numero"));
-    Campo(band, QStringLiteral("Numero"), 66, 29.5, 12, QStringLiteral("Numero"), m_testata);
-    Campo(band, QStringLiteral("Serie"), 78, 29.5, 10, QStringLiteral("Serie"), m_testata);
-    Didascalia(band, QStringLiteral("CaptionPagina"), 90, 26, 22, QStringLiteral("Pag."));
-    band.Add<rep::SystemData>(QStringLiteral("Pagina"), 90, 29.5, 8, 3.6, rep::SystemKind::PageNumber)
-        .GetFont()
-        .size = 8;
-    // The real count of the prepared pages: an estimate from the model's lines per page misses
-    // descriptions that stretch.
-    band.Add<rep::SystemData>(QStringLiteral("Pagine"), 98, 29.5, 14, 3.6, rep::SystemKind::PageCount,
-                              QStringLiteral("di "))
-        .GetFont()
-        .size = 8;
+    printing::EstremiDocumento(band, 26, m_testata);
 
-    for (const Colonna &c : kColonneRiga)
-        Didascalia(band, QLatin1String(c.nome), c.left, 35, c.width, QString::fromUtf8(c.titolo));
+    printing::TitoliColonne(band, kColonneRiga, 35);
 }
 
 void TRepOrdV::Riga()
@@ -165,24 +142,8 @@ void TRepOrdV::PiedePagina()
     proForma.SetAlignment(rep::Align::Right);
 
     // Totals, discounts and expenses: eight cells of a row.
-    const struct {
-        const char *caption, *nome, *campo;
-    } celle[] = {{"Totale", "Lordo", "Lordo"},
-                 {"% Canale", "ScTestata1", "Sc1"},
-                 {"Valore Sconto", "ScMerce", "ScMerce"},
-                 {"% Cassa", "ScTestata2", "Sc2"},
-                 {"Valore Sconto", "ScCassa", "ScCassa"},
-                 {"", "Spesa1", "Spesa1"},
-                 {"", "Spesa2", "Spesa2"},
-                 {"", "Spesa3", "Spesa3"}};
-    for (int i = 0; i < 8; ++i) {
-        // The expense captions are VSpe1..VSpe3.
-        const QString caption = i < 5 ? QStringLiteral("Caption") + QLatin1String(celle[i].nome)
-                                      : QStringLiteral("VSpe%1").arg(i - 4);
-        Didascalia(band, caption, 23.75 * i, 11, 23, QString::fromUtf8(celle[i].caption));
-        Campo(band, QLatin1String(celle[i].nome), 23.75 * i, 14.5, 23, QLatin1String(celle[i].campo),
-              m_testata, true);
-    }
+    // The expense captions are VSpe1..VSpe3.
+    printing::CelleTotali(band, 8, 23.75, 23, 11, m_testata, QStringLiteral("VSpe"));
 
     Didascalia(band, QStringLiteral("CaptionAgente"), 0, 19, 60, QStringLiteral("Agente"));
     Testo(band, QStringLiteral("Agente"), 0, 22.5, 60);
@@ -226,10 +187,7 @@ void TRepOrdV::FormCreate()
     rep::Band &testa = *r.GetBand(BandKind::PageHeader);
     printing::IntestazioneDocumento(testa, modello, r.Page().BodyWidth(), true);
     testa.SetEnabled(modello.Testo(QStringLiteral("TestaModello")) != QLatin1String("N"));
-    const int alto = modello.Intero(QStringLiteral("MargineAlto"), 0);
-    const int basso = modello.Intero(QStringLiteral("MargineBasso"), 0);
-    if (alto > 0) r.Page().marginTop = alto;
-    if (basso > 0) r.Page().marginBottom = basso;
+    printing::MarginiModello(r, modello);
 
     StampaConteggi = modello.Si(QStringLiteral("StampaConteggi"));
     StampaPrezzi = modello.Si(QStringLiteral("StampaPrezzi"));
@@ -237,34 +195,18 @@ void TRepOrdV::FormCreate()
     PrezziNetti = modello.Si(QStringLiteral("PrezziNetti"));
     StampaTrasporto = modello.Si(QStringLiteral("StampaTrasporto"));
 
-    // The unit-price formats stay on the print manager's lines for the rest of its life.
-    const int cifre = modello.CifreDecimali();
-    TDati::Display3(righe.FieldByName(QStringLiteral("UnitarioIE")), cifre);
-    TDati::Display3(righe.FieldByName(QStringLiteral("UnitarioIC")), cifre);
+    printing::DecimaliPrezzi(righe, modello);
 
     if (app::Setting(QStringLiteral("ModelloOrd")) == h("Documento") &&
         app::Setting(QStringLiteral("StampaRiga")) == QLatin1String("S"))
         r.Detail()->SetFrame(rep::Frame::Bottom());
 
-    const QString stampaCodice = modello.Testo(QStringLiteral("StampaCodice"));
-    QString codice = QStringLiteral("Interno");
-    if (stampaCodice == QLatin1String("Codice Prodotto"))
-        codice = m_dialogo.SoggettoDocumento == QLatin1String("Fornitori") ? QStringLiteral("CodForn")
-                                                                           : QStringLiteral("Prodotto");
-    else if (stampaCodice == QLatin1String("Codice Gruppo"))
-        codice = QStringLiteral("Gruppo");
-    else if (stampaCodice == QLatin1String("Codice EAN"))
-        codice = QStringLiteral("Ean");
-    r.Get<rep::DataField>(QStringLiteral("Codice")).SetField(codice);
+    r.Get<rep::DataField>(QStringLiteral("Codice")).SetField(printing::CampoCodice(modello, m_dialogo));
 
-    const QString suffisso = m_dialogo.PrezziIvaCompresa ? QStringLiteral("IC") : QStringLiteral("IE");
+    const QString suffisso = printing::SuffissoPrezzi(m_dialogo);
     r.Get<rep::DataField>(QStringLiteral("Unitario")).SetField(QStringLiteral("Unitario") + suffisso);
     r.Get<rep::DataField>(QStringLiteral("Importo")).SetField(QStringLiteral("Importo") + suffisso);
-    auto &netto = r.Get<rep::Expression>(QStringLiteral("PrezzoNetto"));
-    netto.SetExpression(
-        QStringLiteral("((((unitario") + suffisso +
-        QStringLiteral("*((100-sc1)/100))*((100-sc2)/100))*((100-sc3)/100))*((100-sc4)/100))"));
-    netto.SetMask(righe.FieldByName(QStringLiteral("UnitarioIE")).DisplayFormat());
+    printing::PrezzoNetto(r.Get<rep::Expression>(QStringLiteral("PrezzoNetto")), suffisso, righe);
 
     const bool destinazione = modello.Si(QStringLiteral("Coda")) || StampaTrasporto;
     const QString luogo = h("DestinazioneCap") + QLatin1Char(' ') + h("DestinazioneCitta") +
@@ -294,9 +236,7 @@ void TRepOrdV::FormCreate()
     }
 
     // Context texts.
-    const QStringList intestatario = {m_dialogo.IntestatarioDocumento, h("Aggiuntiva"), h("Indirizzo"),
-                                      h("Cap") + QLatin1Char(' ') + h("Citta") + QLatin1Char(' ') +
-                                          h("Prov")};
+    const QStringList intestatario = printing::RigheIntestatario(m_dialogo, testata);
     for (int i = 0; i < 4; ++i)
         r.Get<rep::Label>(QStringLiteral("Intestatario%1").arg(i)).SetText(intestatario.at(i));
     r.Get<rep::Label>(QStringLiteral("Pagamento")).SetText(m_dialogo.DescrizionePagamento);
@@ -306,30 +246,14 @@ void TRepOrdV::FormCreate()
     r.Get<rep::Label>(QStringLiteral("Messaggio")).SetText(m_dialogo.MessaggioModello);
     Mostra(r, QStringLiteral("Serie"), m_dialogo.SerieVisibile);
     Mostra(r, QStringLiteral("ProForma"), m_dialogo.ProForma);
-    const QString spese[3] = {m_dialogo.DescrizioneSpesa1, m_dialogo.DescrizioneSpesa2,
-                              m_dialogo.DescrizioneSpesa3};
-    const bool visibili[3] = {m_dialogo.Spesa1Visibile, m_dialogo.Spesa2Visibile, m_dialogo.Spesa3Visibile};
-    for (int i = 0; i < 3; ++i) {
-        auto &caption = r.Get<rep::Label>(QStringLiteral("VSpe%1").arg(i + 1));
-        caption.SetText(spese[i]);
-        caption.SetVisible(visibili[i]);
-    }
-
-    if (h("PartitaIva").isEmpty()) {
-        r.Get<rep::Label>(QStringLiteral("CaptionPartitaIva")).SetText(QStringLiteral("Codice Fiscale"));
-        r.Get<rep::DataField>(QStringLiteral("PartitaIva")).SetField(QStringLiteral("CodiceFiscale"));
-    }
+    printing::DidascalieSpese(r, m_dialogo, QStringLiteral("VSpe"));
+    printing::PartitaIvaOCodiceFiscale(r, testata);
 
     auto &esenzione = r.Get<rep::Memo>(QStringLiteral("TestoIva"));
     esenzione.SetText(printing::TestoEsenzione(m_dialogo, testata, *m_buffer.Table3, false));
     esenzione.SetVisible(m_dialogo.PrezziIvaCompresa);
 
-    const QString divisa = app::Setting(QStringLiteral("Divisa"));
-    m_divisa2 = Dati->Preferiti->FieldByName(QStringLiteral("PrezzoDivisa2")).AsBoolean();
-    auto &controvalore = r.Get<rep::Label>(QStringLiteral("CaptionControvalore"));
-    controvalore.SetText(QStringLiteral("Controvalore in ") +
-                         (h("Divisa") == divisa ? app::Setting(QStringLiteral("Divisa2")) : divisa));
-    controvalore.SetVisible(m_divisa2);
+    m_divisa2 = printing::DidascaliaControvalore(r, testata);
 
     const QString importi = app::DisplayMask(app::SettingInteger(QStringLiteral("Decimali")));
     for (const char *nome : {"Importo", "Lordo", "ScMerce", "ScCassa", "Spesa1", "Spesa2", "Spesa3", "Totale",

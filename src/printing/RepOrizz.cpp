@@ -9,6 +9,7 @@
 #include "printing/Openers.h"
 #include "printing/PrintBuffer.h"
 #include "printing/RDialog.h"
+#include "printing/RepBande.h"
 #include "printing/RepVert.h"
 #include "printing/RepVertDati.h"
 
@@ -20,6 +21,7 @@ QPointer<TRepOrizz> RepOrizz;
 
 using printing::Campo;
 using printing::Didascalia;
+using printing::Mostra;
 using printing::Testo;
 using rep::BandKind;
 
@@ -31,10 +33,24 @@ constexpr double kColonne = 42;
 constexpr double kPiede = 62;
 constexpr double kPasso = 3.6;
 
-void Mostra(rep::Report &report, const QString &nome, bool visibile)
-{
-    report.Get(nome).SetVisible(visibile);
-}
+const printing::Colonna kTitoli[] = {{"TitoloCodice", "Codice Articolo", 0, 22},
+                                     {"TitoloDescrizione", "Descrizione Prodotto", 23, 60},
+                                     {"TitoloUm", "U.M.", 84, 8},
+                                     {"TitoloColli", "Colli", 93, 9},
+                                     {"TitoloConfezione", "Confezione", 103, 13},
+                                     {"TitoloOmaggio", "Omaggio", 117, 9},
+                                     {"TitoloConfezioneOmaggio", "Confezione", 127, 13},
+                                     {"TitoloQuantita", "Quantità Totale", 141, 16},
+                                     {"TitoloPrezzo", "Prezzo Unitario", 158, 18},
+                                     {"TitoloRaee", "Contrib.", 177, 10},
+                                     {"TitoloSc1", "Sc.1%", 188, 8},
+                                     {"TitoloSc2", "Sc.2%", 197, 8},
+                                     {"TitoloSc3", "Sc.3%", 206, 8},
+                                     {"TitoloSc4", "Sc.4%", 215, 8},
+                                     {"TitoloValore", "Sconto Val.", 224, 14},
+                                     {"TitoloFinito", "Finito", 239, 14},
+                                     {"TitoloImporto", "Importo Totale", 254, 16},
+                                     {"TitoloIva", "C.Iva", 271, 6}};
 
 } // namespace
 
@@ -105,39 +121,9 @@ void TRepOrizz::Colonne()
     Campo(band, QStringLiteral("Data"), 225, 24.5, 18, QStringLiteral("Data"), m_testata);
     Campo(band, QStringLiteral("Numero"), 245, 24.5, 10, QStringLiteral("Numero"), m_testata);
     Campo(band, QStringLiteral("Serie"), 255, 24.5, 6, QStringLiteral("Serie"), m_testata);
-    band.Add<rep::SystemData>(QStringLiteral("Pagina"), 263, 24.5, 4, 3.6, rep::SystemKind::PageNumber)
-        .GetFont()
-        .size = 8;
-    // The real count of the prepared pages.
-    band.Add<rep::SystemData>(QStringLiteral("Pagine"), 267, 24.5, 10, 3.6, rep::SystemKind::PageCount,
-                              QStringLiteral("di "))
-        .GetFont()
-        .size = 8;
+    printing::NumeroPagine(band, 263, 24.5, 4, 10);
 
-    const struct {
-        const char *nome, *titolo;
-        double left, width;
-    } titoli[] = {{"TitoloCodice", "Codice Articolo", 0, 22},
-                  {"TitoloDescrizione", "Descrizione Prodotto", 23, 60},
-                  {"TitoloUm", "U.M.", 84, 8},
-                  {"TitoloColli", "Colli", 93, 9},
-                  {"TitoloConfezione", "Confezione", 103, 13},
-                  {"TitoloOmaggio", "Omaggio", 117, 9},
-                  {"TitoloConfezioneOmaggio", "Confezione", 127, 13},
-                  {"TitoloQuantita", "Quantità Totale", 141, 16},
-                  {"TitoloPrezzo", "Prezzo Unitario", 158, 18},
-                  {"TitoloRaee", "Contrib.", 177, 10},
-                  {"TitoloSc1", "Sc.1%", 188, 8},
-                  {"TitoloSc2", "Sc.2%", 197, 8},
-                  {"TitoloSc3", "Sc.3%", 206, 8},
-                  {"TitoloSc4", "Sc.4%", 215, 8},
-                  {"TitoloValore", "Sconto Val.", 224, 14},
-                  {"TitoloFinito", "Finito", 239, 14},
-                  {"TitoloImporto", "Importo Totale", 254, 16},
-                  {"TitoloIva", "C.Iva", 271, 6}};
-    for (const auto &titolo : titoli)
-        Didascalia(band, QLatin1String(titolo.nome), titolo.left, 37, titolo.width,
-                   QString::fromUtf8(titolo.titolo));
+    printing::TitoliColonne(band, kTitoli, 37);
 }
 
 void TRepOrizz::Riga()
@@ -195,42 +181,9 @@ void TRepOrizz::PiedePagina()
     Testo(band, QStringLiteral("Messaggio"), 0, 0, 178, QString(), 7);
     Testo(band, QStringLiteral("NotaPrezzi"), 180, 0, 97, QString(), 7).SetAlignment(rep::Align::Right);
 
-    const struct {
-        const char *caption, *nome, *campo;
-    } celle[] = {{"Totale", "Lordo", "Lordo"},
-                 {"% Canale", "ScTestata1", "Sc1"},
-                 {"Valore Sconto", "ScMerce", "ScMerce"},
-                 {"% Cassa", "ScTestata2", "Sc2"},
-                 {"Valore Sconto", "ScCassa", "ScCassa"},
-                 {"", "Spesa1", "Spesa1"},
-                 {"", "Spesa2", "Spesa2"},
-                 {"", "Spesa3", "Spesa3"},
-                 {"Contributo RAEE", "Contributo", "Contributo"},
-                 {"Bonifico", "Bonifico", "Bonifico"},
-                 {"Arrotondamento", "Arrotondamento", "Arrotondamento"}};
-    for (int i = 0; i < 11; ++i) {
-        Didascalia(band, QStringLiteral("Caption") + QLatin1String(celle[i].nome), 25.0 * i, 5, 24.5,
-                   QString::fromUtf8(celle[i].caption));
-        Campo(band, QLatin1String(celle[i].nome), 25.0 * i, 8.5, 24.5, QLatin1String(celle[i].campo),
-              m_testata, true);
-    }
+    printing::CelleTotali(band, 11, 25, 24.5, 5, m_testata);
 
-    Didascalia(band, QStringLiteral("CaptionCi"), 0, 14, 12, QStringLiteral("C.Iva"));
-    Didascalia(band, QStringLiteral("CaptionIm"), 13, 14, 25, QStringLiteral("Imponibile"));
-    Didascalia(band, QStringLiteral("CaptionAl"), 40, 14, 34, QStringLiteral("Aliquota Iva"));
-    Didascalia(band, QStringLiteral("CaptionIv"), 75, 14, 23, QStringLiteral("Imposta"));
-    for (int k = 1; k <= 5; ++k) {
-        const double top = 17.5 + kPasso * (k - 1);
-        Testo(band, QStringLiteral("Ci%1").arg(k), 0, top, 12, QStringLiteral("CIva")).SetVisible(false);
-        auto &im = Testo(band, QStringLiteral("Im%1").arg(k), 13, top, 25, QStringLiteral("0,00"));
-        im.SetAlignment(rep::Align::Right);
-        im.SetVisible(false);
-        Testo(band, QStringLiteral("Al%1").arg(k), 40, top, 34, QStringLiteral("Descrizione"))
-            .SetVisible(false);
-        auto &iv = Testo(band, QStringLiteral("Iv%1").arg(k), 75, top, 23, QStringLiteral("0,00"));
-        iv.SetAlignment(rep::Align::Right);
-        iv.SetVisible(false);
-    }
+    printing::RiepilogoIva(band);
 
     Didascalia(band, QStringLiteral("CaptionImponibile"), 102, 14, 35, QStringLiteral("Totale Imponibile"));
     Campo(band, QStringLiteral("Imponibile"), 102, 17.5, 35, QStringLiteral("Imponibile"), m_testata, true);
@@ -320,17 +273,12 @@ void TRepOrizz::FormCreate()
         SaldoSospesi ? printing::RigaSaldo(m_dialogo, testata, formatoConsegnato) : QString();
     r.Get<rep::Label>(QStringLiteral("Saldo")).SetText(saldo);
     Mostra(r, QStringLiteral("Saldo"), !saldo.isEmpty());
-    const int cifre = modello.CifreDecimali();
-    TDati::Display3(righe.FieldByName(QStringLiteral("UnitarioIE")), cifre);
-    TDati::Display3(righe.FieldByName(QStringLiteral("UnitarioIC")), cifre);
+    printing::DecimaliPrezzi(righe, modello);
 
     rep::Band &intestazione = *r.GetBand(BandKind::PageHeader);
     intestazione.SetEnabled(modello.Testo(QStringLiteral("TestaModello")) != QLatin1String("N"));
     printing::ImpostaLogo(r.Get<rep::Image>(QStringLiteral("Logo")), modello, intestazione.Height());
-    const int alto = modello.Intero(QStringLiteral("MargineAlto"), 0);
-    const int basso = modello.Intero(QStringLiteral("MargineBasso"), 0);
-    if (alto > 0) r.Page().marginTop = alto;
-    if (basso > 0) r.Page().marginBottom = basso;
+    printing::MarginiModello(r, modello);
     const QStringList azienda =
         printing::RigheAziendaOrizzontale(printing::DepositoRiferimento().luogoRitiro);
     for (int i = 0; i < azienda.size(); ++i) {
@@ -339,9 +287,7 @@ void TRepOrizz::FormCreate()
         printing::FontAzienda(riga);
     }
 
-    const QStringList intestatario = {m_dialogo.IntestatarioDocumento, h("Aggiuntiva"), h("Indirizzo"),
-                                      h("Cap") + QLatin1Char(' ') + h("Citta") + QLatin1Char(' ') +
-                                          h("Prov")};
+    const QStringList intestatario = printing::RigheIntestatario(m_dialogo, testata);
     for (int i = 0; i < 4; ++i)
         r.Get<rep::Label>(QStringLiteral("Intestatario%1").arg(i)).SetText(intestatario.value(i));
     const bool destinazione = DatiTrasporto || StampaDestinazione;
@@ -365,45 +311,19 @@ void TRepOrizz::FormCreate()
     r.Get<rep::Label>(QStringLiteral("CodiceFiscale")).SetText(m_dialogo.CodiceFiscaleDocumento);
     r.Get<rep::Label>(QStringLiteral("Pagamento")).SetText(m_dialogo.DescrizionePagamento);
     Mostra(r, QStringLiteral("Pagamento"), m_dialogo.IvaSospesaVisibile);
-    if (h("PartitaIva").isEmpty()) {
-        r.Get<rep::Label>(QStringLiteral("CaptionPartitaIva")).SetText(QStringLiteral("Codice Fiscale"));
-        r.Get<rep::DataField>(QStringLiteral("PartitaIva")).SetField(QStringLiteral("CodiceFiscale"));
-    }
+    printing::PartitaIvaOCodiceFiscale(r, testata);
     Mostra(r, QStringLiteral("Serie"), m_dialogo.SerieVisibile);
     r.Get<rep::Label>(QStringLiteral("Divisa")).SetText(m_dialogo.DescrizioneDivisa);
     Mostra(r, QStringLiteral("IvaDifferita"), m_dialogo.IvaSospesa);
     r.Get<rep::Label>(QStringLiteral("NomeVettore")).SetText(m_dialogo.NomeVettore);
     r.Get<rep::Label>(QStringLiteral("Messaggio")).SetText(m_dialogo.MessaggioModello);
-    r.Get<rep::Label>(QStringLiteral("NotaPrezzi"))
-        .SetText(m_dialogo.PrezziIvaCompresa ? QStringLiteral("I prezzi unitari sono indicati iva compresa.")
-                                             : QStringLiteral("I prezzi unitari sono indicati iva esclusa."));
+    r.Get<rep::Label>(QStringLiteral("NotaPrezzi")).SetText(printing::NotaPrezzi(m_dialogo));
 
-    const QString divisa = app::Setting(QStringLiteral("Divisa"));
-    auto &controvalore = r.Get<rep::Label>(QStringLiteral("CaptionControvalore"));
-    controvalore.SetText(QStringLiteral("Controvalore in ") +
-                         (h("Divisa") == divisa ? app::Setting(QStringLiteral("Divisa2")) : divisa));
-    controvalore.SetVisible(Dati->Preferiti->FieldByName(QStringLiteral("PrezzoDivisa2")).AsBoolean());
-    const QString spese[3] = {m_dialogo.DescrizioneSpesa1, m_dialogo.DescrizioneSpesa2,
-                              m_dialogo.DescrizioneSpesa3};
-    const bool speseVisibili[3] = {m_dialogo.Spesa1Visibile, m_dialogo.Spesa2Visibile,
-                                   m_dialogo.Spesa3Visibile};
-    for (int i = 0; i < 3; ++i) {
-        auto &caption = r.Get<rep::Label>(QStringLiteral("CaptionSpesa%1").arg(i + 1));
-        caption.SetText(spese[i]);
-        caption.SetVisible(speseVisibili[i]);
-    }
+    printing::DidascaliaControvalore(r, testata);
+    printing::DidascalieSpese(r, m_dialogo, QStringLiteral("CaptionSpesa"));
 
-    const QString suffisso = m_dialogo.PrezziIvaCompresa ? QStringLiteral("IC") : QStringLiteral("IE");
-    const QString stampaCodice = modello.Testo(QStringLiteral("StampaCodice"));
-    QString codice = QStringLiteral("Interno");
-    if (stampaCodice == QLatin1String("Codice Prodotto"))
-        codice = m_dialogo.SoggettoDocumento == QLatin1String("Fornitori") ? QStringLiteral("CodForn")
-                                                                           : QStringLiteral("Prodotto");
-    else if (stampaCodice == QLatin1String("Codice Gruppo"))
-        codice = QStringLiteral("Gruppo");
-    else if (stampaCodice == QLatin1String("Codice EAN"))
-        codice = QStringLiteral("Ean");
-    r.Get<rep::DataField>(QStringLiteral("Codice")).SetField(codice);
+    const QString suffisso = printing::SuffissoPrezzi(m_dialogo);
+    r.Get<rep::DataField>(QStringLiteral("Codice")).SetField(printing::CampoCodice(modello, m_dialogo));
     for (const char *name : {"Unitario", "Importo", "Raee", "ValoreOmaggio"}) {
         auto &field = r.Get<rep::DataField>(QLatin1String(name));
         QString campo = field.Field();
@@ -421,11 +341,7 @@ void TRepOrizz::FormCreate()
     for (const char *name : {"ScTestata1", "ScTestata2"})
         r.Get<rep::DataField>(QLatin1String(name)).SetMask(QStringLiteral("##0.00"));
     r.Get<rep::DataField>(QStringLiteral("Peso")).SetMask(QStringLiteral("###0.00"));
-    auto &netto = r.Get<rep::Expression>(QStringLiteral("PrezzoNetto"));
-    netto.SetExpression(
-        QStringLiteral("((((unitario") + suffisso +
-        QStringLiteral("*((100-sc1)/100))*((100-sc2)/100))*((100-sc3)/100))*((100-sc4)/100))"));
-    netto.SetMask(righe.FieldByName(QStringLiteral("UnitarioIE")).DisplayFormat());
+    printing::PrezzoNetto(r.Get<rep::Expression>(QStringLiteral("PrezzoNetto")), suffisso, righe);
 
     if (SoloTotaleQuantita) {
         Mostra(r, QStringLiteral("TitoloColli"), false);
@@ -438,20 +354,8 @@ void TRepOrizz::FormCreate()
         r.Get(QStringLiteral("Um")).SetLeft(93);
     }
 
-    const QVector<printing::SlotIva> iva = printing::SlotsIva(*m_buffer.Table3, false);
-    for (int k = 0; k < iva.size(); ++k) {
-        const QString n = QString::number(k + 1);
-        r.Get<rep::Label>(QStringLiteral("Ci") + n).SetText(iva[k].codice);
-        r.Get<rep::Label>(QStringLiteral("Im") + n).SetText(iva[k].imponibile);
-        r.Get<rep::Label>(QStringLiteral("Al") + n).SetText(iva[k].descrizione);
-        r.Get<rep::Label>(QStringLiteral("Iv") + n).SetText(iva[k].imposta);
-    }
-    const QVector<printing::SlotScadenza> scadenze = printing::SlotsScadenze(*m_buffer.Table4);
-    for (int k = 0; k < scadenze.size(); ++k) {
-        const QString n = QString::number(k + 1);
-        r.Get<rep::Label>(QStringLiteral("Scad") + n).SetText(scadenze[k].data);
-        r.Get<rep::Label>(QStringLiteral("R") + n).SetText(scadenze[k].importo);
-    }
+    printing::ScriviSlotsIva(r, printing::SlotsIva(*m_buffer.Table3, false));
+    printing::ScriviSlotsScadenze(r, printing::SlotsScadenze(*m_buffer.Table4));
 }
 
 void TRepOrizz::DetailBand1BeforePrint(rep::PrintContext &)
@@ -504,19 +408,7 @@ void TRepOrizz::PageFooterBand1BeforePrint(rep::PrintContext &context)
         Mostra(r, QLatin1String(name), conteggi);
     Mostra(r, QStringLiteral("Controvalore"),
            conteggi && Dati->Preferiti->FieldByName(QStringLiteral("PrezzoDivisa2")).AsBoolean());
-    for (int k = 1; k <= 5; ++k) {
-        const QString n = QString::number(k);
-        if (r.Get<rep::Label>(QStringLiteral("Im") + n).Text() == QLatin1String("0,00")) continue;
-        for (const QString &slot :
-             {QStringLiteral("Ci"), QStringLiteral("Im"), QStringLiteral("Al"), QStringLiteral("Iv")})
-            Mostra(r, slot + n, conteggi);
-    }
-    for (int k = 1; k <= 4; ++k) {
-        const QString n = QString::number(k);
-        if (r.Get<rep::Label>(QStringLiteral("R") + n).Text() == QLatin1String("0,00")) continue;
-        Mostra(r, QStringLiteral("Scad") + n, conteggi && m_scadenze);
-        Mostra(r, QStringLiteral("R") + n, conteggi && m_scadenze);
-    }
+    printing::MostraSlotsPiede(r, conteggi, m_scadenze);
 }
 
 namespace printing {

@@ -22,6 +22,7 @@
 QPointer<TRepPers1> RepPers1;
 
 using printing::Campo;
+using printing::Mostra;
 using printing::Testo;
 using rep::BandKind;
 
@@ -44,11 +45,6 @@ constexpr double kAltezzaVuoti = 280;
 constexpr double kSottoCornice = 28;
 
 const QString kMascheraImporti = QStringLiteral("###,###,##0.00");
-
-void Mostra(rep::Report &report, const QString &nome, bool visibile)
-{
-    report.Get(nome).SetVisible(visibile);
-}
 
 } // namespace
 
@@ -294,15 +290,8 @@ void TRepPers1::FormCreate(db::Dataset *vuoti)
     PrezziNetti = modello.Si(QStringLiteral("PrezziNetti"));
     Coda = modello.Si(QStringLiteral("Coda"));
 
-    // The unit-price formats stay on the print manager's lines for the rest of its life.
-    const int cifre = modello.CifreDecimali();
-    TDati::Display3(righe.FieldByName(QStringLiteral("UnitarioIE")), cifre);
-    TDati::Display3(righe.FieldByName(QStringLiteral("UnitarioIC")), cifre);
-
-    const int alto = modello.Intero(QStringLiteral("MargineAlto"), 0);
-    const int basso = modello.Intero(QStringLiteral("MargineBasso"), 0);
-    if (alto > 0) r.Page().marginTop = alto;
-    if (basso > 0) r.Page().marginBottom = basso;
+    printing::DecimaliPrezzi(righe, modello);
+    printing::MarginiModello(r, modello);
 
     for (const char *nome : {"Intestatario", "IntestatarioMatrice"})
         r.Get<rep::Label>(QLatin1String(nome)).SetText(m_dialogo.IntestatarioDocumento);
@@ -322,7 +311,7 @@ void TRepPers1::FormCreate(db::Dataset *vuoti)
         codice = QStringLiteral("Ean");
     r.Get<rep::DataField>(QStringLiteral("Codice")).SetField(codice);
 
-    const QString suffisso = m_dialogo.PrezziIvaCompresa ? QStringLiteral("IC") : QStringLiteral("IE");
+    const QString suffisso = printing::SuffissoPrezzi(m_dialogo);
     r.Get<rep::DataField>(QStringLiteral("Unitario")).SetField(QStringLiteral("Unitario") + suffisso);
     r.Get<rep::DataField>(QStringLiteral("Importo")).SetField(QStringLiteral("Importo") + suffisso);
     Mostra(r, QStringLiteral("CausaleTrasporto"), Coda);

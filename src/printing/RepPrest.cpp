@@ -17,6 +17,7 @@ QPointer<TRepPrest> RepPrest;
 
 using printing::Campo;
 using printing::Didascalia;
+using printing::Mostra;
 using printing::Testo;
 using rep::BandKind;
 
@@ -25,11 +26,6 @@ namespace {
 constexpr double kTestata = 28;
 constexpr double kTitolo = 50;
 constexpr double kPiede = 95;
-
-void Mostra(rep::Report &report, const QString &nome, bool visibile)
-{
-    report.Get(nome).SetVisible(visibile);
-}
 
 } // namespace
 
@@ -166,14 +162,9 @@ void TRepPrest::FormCreate()
     rep::Band &testa = *r.GetBand(BandKind::PageHeader);
     printing::IntestazioneDocumento(testa, modello, r.Page().BodyWidth(), false);
     testa.SetEnabled(modello.Testo(QStringLiteral("TestaModello")) != QLatin1String("N"));
-    const int alto = modello.Intero(QStringLiteral("MargineAlto"), 0);
-    const int basso = modello.Intero(QStringLiteral("MargineBasso"), 0);
-    if (alto > 0) r.Page().marginTop = alto;
-    if (basso > 0) r.Page().marginBottom = basso;
+    printing::MarginiModello(r, modello);
 
-    const QStringList intestatario = {m_dialogo.IntestatarioDocumento, h("Aggiuntiva"), h("Indirizzo"),
-                                      h("Cap") + QLatin1Char(' ') + h("Citta") + QLatin1Char(' ') +
-                                          h("Prov")};
+    const QStringList intestatario = printing::RigheIntestatario(m_dialogo, testata);
     for (int i = 0; i < 4; ++i)
         r.Get<rep::Label>(QStringLiteral("Intestatario%1").arg(i)).SetText(intestatario.at(i));
     r.Get<rep::Label>(QStringLiteral("Pagamento")).SetText(m_dialogo.DescrizionePagamento);
@@ -183,32 +174,18 @@ void TRepPrest::FormCreate()
     r.Get<rep::Label>(QStringLiteral("Messaggio")).SetText(m_dialogo.MessaggioModello);
     Mostra(r, QStringLiteral("IvaDifferita"), m_dialogo.IvaSospesa);
     Mostra(r, QStringLiteral("Serie"), m_dialogo.SerieVisibile);
-    const QString spese[3] = {m_dialogo.DescrizioneSpesa1, m_dialogo.DescrizioneSpesa2,
-                              m_dialogo.DescrizioneSpesa3};
+    printing::DidascalieSpese(r, m_dialogo, QStringLiteral("VSpe"));
     const bool visibili[3] = {m_dialogo.Spesa1Visibile, m_dialogo.Spesa2Visibile, m_dialogo.Spesa3Visibile};
-    for (int i = 0; i < 3; ++i) {
-        auto &caption = r.Get<rep::Label>(QStringLiteral("VSpe%1").arg(i + 1));
-        caption.SetText(spese[i]);
-        caption.SetVisible(visibili[i]);
+    for (int i = 0; i < 3; ++i)
         Mostra(r, QStringLiteral("Spesa%1").arg(i + 1), visibili[i]);
-    }
 
-    if (h("PartitaIva").isEmpty()) {
-        r.Get<rep::Label>(QStringLiteral("CaptionPartitaIva")).SetText(QStringLiteral("Codice Fiscale"));
-        r.Get<rep::DataField>(QStringLiteral("PartitaIva")).SetField(QStringLiteral("CodiceFiscale"));
-    }
+    printing::PartitaIvaOCodiceFiscale(r, testata);
 
     auto &esenzione = r.Get<rep::Memo>(QStringLiteral("TestoIva"));
     esenzione.SetText(printing::TestoEsenzione(m_dialogo, testata, *m_buffer.Table3, false));
     esenzione.SetVisible(m_dialogo.IvaSospesaVisibile);
 
-    const QString divisa = app::Setting(QStringLiteral("Divisa"));
-    const bool divisa2 = Dati->Preferiti->FieldByName(QStringLiteral("PrezzoDivisa2")).AsBoolean();
-    auto &controvalore = r.Get<rep::Label>(QStringLiteral("CaptionControvalore"));
-    controvalore.SetText(QStringLiteral("Controvalore in ") +
-                         (h("Divisa") == divisa ? app::Setting(QStringLiteral("Divisa2")) : divisa));
-    controvalore.SetVisible(divisa2);
-    Mostra(r, QStringLiteral("Controvalore"), divisa2);
+    Mostra(r, QStringLiteral("Controvalore"), printing::DidascaliaControvalore(r, testata));
 
     const QVariant idIva = Dati->Database2->SelectValue(
         QStringLiteral("SELECT ID_IVA FROM IVA WHERE COD_IVA = ?"),

@@ -11,6 +11,7 @@
 #include "printing/Openers.h"
 #include "printing/PrintBuffer.h"
 #include "printing/RDialog.h"
+#include "printing/RepBande.h"
 #include "printing/RepVertDati.h"
 
 #include <QLineEdit>
@@ -21,6 +22,7 @@ QPointer<TRepVert> RepVert;
 
 using printing::Campo;
 using printing::Didascalia;
+using printing::Mostra;
 using printing::Testo;
 using rep::BandKind;
 
@@ -42,17 +44,18 @@ const QString kPrivacy = QStringLiteral("Ai sensi dell'art.13 del T.U. sulla pri
                                         "e per adempiere agli obblighi fiscali e di "
                                         "legge, è");
 
-QStringList RigheIntestatario(const TQRDialog &dialogo, db::Dataset &testata)
-{
-    auto f = [&testata](const char *name) { return testata.FieldByName(QLatin1String(name)).AsString(); };
-    return {dialogo.IntestatarioDocumento, f("Aggiuntiva"), f("Indirizzo"),
-            f("Cap") + QLatin1Char(' ') + f("Citta") + QLatin1Char(' ') + f("Prov")};
-}
-
-void Mostra(rep::Report &report, const QString &nome, bool visibile)
-{
-    report.Get(nome).SetVisible(visibile);
-}
+const printing::Colonna kTitoli[] = {{"TitoloCodice", "Codice Articolo", 0, 20},
+                                     {"TitoloDescrizione", "Descrizione Prodotto", 21, 46},
+                                     {"TitoloColli", "Colli", 68, 9},
+                                     {"TitoloConfezione", "Confezione", 78, 12},
+                                     {"TitoloQuantita", "Tot.Quantità", 91, 14},
+                                     {"TitoloUm", "UM", 106, 8},
+                                     {"TitoloPrezzo", "Prezzo Unitario", 115, 18},
+                                     {"TitoloRaee", "Contrib.", 134, 10},
+                                     {"TitoloSc1", "Sc.1%", 145, 8},
+                                     {"TitoloSc2", "Sc.2%", 154, 8},
+                                     {"TitoloImporto", "Importo Totale", 163, 19},
+                                     {"TitoloIva", "C.Iva", 183, 7}};
 
 } // namespace
 
@@ -113,46 +116,14 @@ void TRepVert::Colonne()
     Didascalia(band, QStringLiteral("CaptionCodiceFiscale"), 144, 25, 46, QStringLiteral("Codice Fiscale"));
     Testo(band, QStringLiteral("CodiceFiscale"), 144, 28.5, 46);
 
-    Didascalia(band, QStringLiteral("CaptionTipo"), 0, 34, 40, QStringLiteral("Tipo Documento"));
-    Campo(band, QStringLiteral("Tipo"), 0, 37.5, 40, QStringLiteral("Tipo"), m_testata);
-    Didascalia(band, QStringLiteral("CaptionData"), 42, 34, 22, QStringLiteral("Data"));
-    Campo(band, QStringLiteral("Data"), 42, 37.5, 22, QStringLiteral("Data"), m_testata);
-    Didascalia(band, QStringLiteral("CaptionNumero"), 66, 34, 22, QStringLiteral("Numero"));
-    Campo(band, QStringLiteral("Numero"), 66, 37.5, 12, QStringLiteral("Numero"), m_testata);
-    Campo(band, QStringLiteral("Serie"), 78, 37.5, 10, QStringLiteral("Serie"), m_testata);
-    Didascalia(band, QStringLiteral("CaptionPagina"), 90, 34, 22, QStringLiteral("Pag."));
-    band.Add<rep::SystemData>(QStringLiteral("Pagina"), 90, 37.5, 8, 3.6, rep::SystemKind::PageNumber)
-        .GetFont()
-        .size = 8;
-    // The real count of the prepared pages, not an estimate from the model's lines per page.
-    band.Add<rep::SystemData>(QStringLiteral("Pagine"), 98, 37.5, 14, 3.6, rep::SystemKind::PageCount,
-                              QStringLiteral("di "))
-        .GetFont()
-        .size = 8;
+    printing::EstremiDocumento(band, 34, m_testata);
     Didascalia(band, QStringLiteral("CaptionIdNome"), 114, 34, 26, QStringLiteral("Codice Nominativo"));
     Campo(band, QStringLiteral("IdNome"), 114, 37.5, 26, QStringLiteral("IdNome"), m_testata);
     Didascalia(band, QStringLiteral("CaptionCausale"), 142, 34, 48, QStringLiteral("Causale del trasporto"));
     Campo(band, QStringLiteral("CausaleTrasporto"), 142, 37.5, 48, QStringLiteral("CausaleTrasporto"),
           m_testata);
 
-    const struct {
-        const char *nome, *titolo;
-        double left, width;
-    } titoli[] = {{"TitoloCodice", "Codice Articolo", 0, 20},
-                  {"TitoloDescrizione", "Descrizione Prodotto", 21, 46},
-                  {"TitoloColli", "Colli", 68, 9},
-                  {"TitoloConfezione", "Confezione", 78, 12},
-                  {"TitoloQuantita", "Tot.Quantità", 91, 14},
-                  {"TitoloUm", "UM", 106, 8},
-                  {"TitoloPrezzo", "Prezzo Unitario", 115, 18},
-                  {"TitoloRaee", "Contrib.", 134, 10},
-                  {"TitoloSc1", "Sc.1%", 145, 8},
-                  {"TitoloSc2", "Sc.2%", 154, 8},
-                  {"TitoloImporto", "Importo Totale", 163, 19},
-                  {"TitoloIva", "C.Iva", 183, 7}};
-    for (const auto &titolo : titoli)
-        Didascalia(band, QLatin1String(titolo.nome), titolo.left, 49, titolo.width,
-                   QString::fromUtf8(titolo.titolo));
+    printing::TitoliColonne(band, kTitoli, 49);
 }
 
 void TRepVert::Riga()
@@ -197,41 +168,9 @@ void TRepVert::PiedePagina()
     Testo(band, QStringLiteral("NotaPrezzi"), 120, 0, 70, QString(), 7).SetAlignment(rep::Align::Right);
 
     // Totals and discounts: ten cells of a row.
-    const struct {
-        const char *caption, *nome, *campo;
-    } celle[] = {{"Totale", "Lordo", "Lordo"},
-                 {"% Canale", "ScTestata1", "Sc1"},
-                 {"Valore Sconto", "ScMerce", "ScMerce"},
-                 {"% Cassa", "ScTestata2", "Sc2"},
-                 {"Valore Sconto", "ScCassa", "ScCassa"},
-                 {"", "Spesa1", "Spesa1"},
-                 {"", "Spesa2", "Spesa2"},
-                 {"", "Spesa3", "Spesa3"},
-                 {"Contributo RAEE", "Contributo", "Contributo"},
-                 {"Bonifico", "Bonifico", "Bonifico"}};
-    for (int i = 0; i < 10; ++i) {
-        Didascalia(band, QStringLiteral("Caption") + QLatin1String(celle[i].nome), 19.0 * i, 5, 18.5,
-                   QString::fromUtf8(celle[i].caption));
-        Campo(band, QLatin1String(celle[i].nome), 19.0 * i, 8.5, 18.5, QLatin1String(celle[i].campo),
-              m_testata, true);
-    }
+    printing::CelleTotali(band, 10, 19, 18.5, 5, m_testata);
 
-    Didascalia(band, QStringLiteral("CaptionCi"), 0, 14, 12, QStringLiteral("C.Iva"));
-    Didascalia(band, QStringLiteral("CaptionIm"), 13, 14, 25, QStringLiteral("Imponibile"));
-    Didascalia(band, QStringLiteral("CaptionAl"), 40, 14, 34, QStringLiteral("Aliquota Iva"));
-    Didascalia(band, QStringLiteral("CaptionIv"), 75, 14, 23, QStringLiteral("Imposta"));
-    for (int k = 1; k <= 5; ++k) {
-        const double top = 17.5 + kPasso * (k - 1);
-        Testo(band, QStringLiteral("Ci%1").arg(k), 0, top, 12, QStringLiteral("CIva")).SetVisible(false);
-        auto &im = Testo(band, QStringLiteral("Im%1").arg(k), 13, top, 25, QStringLiteral("0,00"));
-        im.SetAlignment(rep::Align::Right);
-        im.SetVisible(false);
-        Testo(band, QStringLiteral("Al%1").arg(k), 40, top, 34, QStringLiteral("Descrizione"))
-            .SetVisible(false);
-        auto &iv = Testo(band, QStringLiteral("Iv%1").arg(k), 75, top, 23, QStringLiteral("0,00"));
-        iv.SetAlignment(rep::Align::Right);
-        iv.SetVisible(false);
-    }
+    printing::RiepilogoIva(band);
 
     Didascalia(band, QStringLiteral("CaptionImponibile"), 100, 14, 44, QStringLiteral("Totale Imponibile"));
     Campo(band, QStringLiteral("Imponibile"), 100, 17.5, 44, QStringLiteral("Imponibile"), m_testata, true);
@@ -397,9 +336,7 @@ void TRepVert::FormCreate()
     Mostra(r, QStringLiteral("Saldo"), !saldo.isEmpty());
 
     if (m_dialogo.StampaPrezziNominativo) StampaPrezzi = true;
-    const int cifre = modello.CifreDecimali();
-    TDati::Display3(righe.FieldByName(QStringLiteral("UnitarioIE")), cifre);
-    TDati::Display3(righe.FieldByName(QStringLiteral("UnitarioIC")), cifre);
+    printing::DecimaliPrezzi(righe, modello);
 
     SoloTotaleQuantita = modello.Si(QStringLiteral("TotaliQuantita"));
     PrezziNetti = modello.Si(QStringLiteral("PrezziNetti"));
@@ -417,10 +354,7 @@ void TRepVert::FormCreate()
     rep::Band &intestazione = *r.GetBand(BandKind::PageHeader);
     intestazione.SetEnabled(modello.Testo(QStringLiteral("TestaModello")) != QLatin1String("N"));
     printing::ImpostaLogo(r.Get<rep::Image>(QStringLiteral("Logo")), modello, intestazione.Height());
-    const int alto = modello.Intero(QStringLiteral("MargineAlto"), 0);
-    const int basso = modello.Intero(QStringLiteral("MargineBasso"), 0);
-    if (alto > 0) r.Page().marginTop = alto;
-    if (basso > 0) r.Page().marginBottom = basso;
+    printing::MarginiModello(r, modello);
 
     const printing::Deposito deposito = printing::DepositoRiferimento();
     const QStringList azienda = printing::RigheAziendaVerticale(deposito.luogoRitiro);
@@ -446,44 +380,15 @@ void TRepVert::FormCreate()
     auto &esenzione = r.Get<rep::Memo>(QStringLiteral("TestoIva"));
     esenzione.SetText(printing::TestoEsenzione(m_dialogo, testata, *m_buffer.Table3, true));
     esenzione.SetVisible(m_dialogo.IvaSospesaVisibile);
-    if (h("PartitaIva").isEmpty()) {
-        r.Get<rep::Label>(QStringLiteral("CaptionPartitaIva")).SetText(QStringLiteral("Codice Fiscale"));
-        r.Get<rep::DataField>(QStringLiteral("PartitaIva")).SetField(QStringLiteral("CodiceFiscale"));
-    }
+    printing::PartitaIvaOCodiceFiscale(r, testata);
     r.Get<rep::Label>(QStringLiteral("NomeVettore")).SetText(m_dialogo.NomeVettore);
     r.Get<rep::Label>(QStringLiteral("Messaggio")).SetText(m_dialogo.MessaggioModello);
 
-    const QString divisa = app::Setting(QStringLiteral("Divisa"));
-    const bool divisa2 = Dati->Preferiti->FieldByName(QStringLiteral("PrezzoDivisa2")).AsBoolean();
-    auto &controvalore = r.Get<rep::Label>(QStringLiteral("CaptionControvalore"));
-    controvalore.SetText(QStringLiteral("Controvalore in ") +
-                         (h("Divisa") == divisa ? app::Setting(QStringLiteral("Divisa2")) : divisa));
-    controvalore.SetVisible(divisa2);
-
-    const QString spese[3] = {m_dialogo.DescrizioneSpesa1, m_dialogo.DescrizioneSpesa2,
-                              m_dialogo.DescrizioneSpesa3};
-    const bool speseVisibili[3] = {m_dialogo.Spesa1Visibile, m_dialogo.Spesa2Visibile,
-                                   m_dialogo.Spesa3Visibile};
-    for (int i = 0; i < 3; ++i) {
-        auto &caption = r.Get<rep::Label>(QStringLiteral("CaptionSpesa%1").arg(i + 1));
-        caption.SetText(spese[i]);
-        caption.SetVisible(speseVisibili[i]);
-    }
-    m_suffisso = m_dialogo.PrezziIvaCompresa ? QStringLiteral("IC") : QStringLiteral("IE");
-    r.Get<rep::Label>(QStringLiteral("NotaPrezzi"))
-        .SetText(m_dialogo.PrezziIvaCompresa ? QStringLiteral("I prezzi unitari sono indicati iva compresa.")
-                                             : QStringLiteral("I prezzi unitari sono indicati iva esclusa."));
-
-    const QString stampaCodice = modello.Testo(QStringLiteral("StampaCodice"));
-    QString codice = QStringLiteral("Interno");
-    if (stampaCodice == QLatin1String("Codice Prodotto"))
-        codice = m_dialogo.SoggettoDocumento == QLatin1String("Fornitori") ? QStringLiteral("CodForn")
-                                                                           : QStringLiteral("Prodotto");
-    else if (stampaCodice == QLatin1String("Codice Gruppo"))
-        codice = QStringLiteral("Gruppo");
-    else if (stampaCodice == QLatin1String("Codice EAN"))
-        codice = QStringLiteral("Ean");
-    r.Get<rep::DataField>(QStringLiteral("Codice")).SetField(codice);
+    printing::DidascaliaControvalore(r, testata);
+    printing::DidascalieSpese(r, m_dialogo, QStringLiteral("CaptionSpesa"));
+    m_suffisso = printing::SuffissoPrezzi(m_dialogo);
+    r.Get<rep::Label>(QStringLiteral("NotaPrezzi")).SetText(printing::NotaPrezzi(m_dialogo));
+    r.Get<rep::DataField>(QStringLiteral("Codice")).SetField(printing::CampoCodice(modello, m_dialogo));
 
     r.Get<rep::DataField>(QStringLiteral("Unitario")).SetField(QStringLiteral("Unitario") + m_suffisso);
     r.Get<rep::DataField>(QStringLiteral("Importo")).SetField(QStringLiteral("Importo") + m_suffisso);
@@ -499,11 +404,7 @@ void TRepVert::FormCreate()
         r.Get<rep::DataField>(QLatin1String(name)).SetMask(QStringLiteral("##0.00"));
     r.Get<rep::DataField>(QStringLiteral("Peso")).SetMask(QStringLiteral("###0.00"));
 
-    auto &netto = r.Get<rep::Expression>(QStringLiteral("PrezzoNetto"));
-    netto.SetExpression(
-        QStringLiteral("((((unitario") + m_suffisso +
-        QStringLiteral("*((100-sc1)/100))*((100-sc2)/100))*((100-sc3)/100))*((100-sc4)/100))"));
-    netto.SetMask(righe.FieldByName(QStringLiteral("UnitarioIE")).DisplayFormat());
+    printing::PrezzoNetto(r.Get<rep::Expression>(QStringLiteral("PrezzoNetto")), m_suffisso, righe);
 
     Mostra(r, QStringLiteral("CausaleTrasporto"), DatiTrasporto);
     Mostra(r, QStringLiteral("CaptionFirmaAccettazione"),
@@ -520,20 +421,12 @@ void TRepVert::FormCreate()
         r.Get(QStringLiteral("Um")).SetWidth(12);
     }
 
-    const QVector<printing::SlotIva> iva = printing::SlotsIva(*m_buffer.Table3, true);
-    for (int k = 0; k < iva.size(); ++k) {
-        const QString n = QString::number(k + 1);
-        r.Get<rep::Label>(QStringLiteral("Ci") + n).SetText(iva[k].codice);
-        r.Get<rep::Label>(QStringLiteral("Im") + n).SetText(iva[k].imponibile);
-        r.Get<rep::Label>(QStringLiteral("Al") + n).SetText(iva[k].descrizione);
-        r.Get<rep::Label>(QStringLiteral("Iv") + n).SetText(iva[k].imposta);
-    }
+    printing::ScriviSlotsIva(r, printing::SlotsIva(*m_buffer.Table3, true));
     const QVector<printing::SlotScadenza> scadenze = printing::SlotsScadenze(*m_buffer.Table4);
+    printing::ScriviSlotsScadenze(r, scadenze);
     const bool stampaScadenze = m_scadenze = modello.Si(QStringLiteral("Scadenze"));
     for (int k = 0; k < scadenze.size(); ++k) {
         const QString n = QString::number(k + 1);
-        r.Get<rep::Label>(QStringLiteral("Scad") + n).SetText(scadenze[k].data);
-        r.Get<rep::Label>(QStringLiteral("R") + n).SetText(scadenze[k].importo);
         Mostra(r, QStringLiteral("Scad") + n, stampaScadenze);
         Mostra(r, QStringLiteral("R") + n, stampaScadenze);
     }
@@ -549,12 +442,13 @@ void TRepVert::Intestatario(const printing::ModelloDocumento &modello)
     auto h = [&testata](const char *name) { return testata.FieldByName(QLatin1String(name)).AsString(); };
 
     const QString ragioneSociale = h("RagioneSociale");
-    const QStringList intestatario = ragioneSociale.isEmpty() ? RigheIntestatario(m_dialogo, testata)
-                                                              : ragioneSociale.split(QLatin1Char('\n'));
+    const QStringList intestatario = ragioneSociale.isEmpty()
+                                         ? printing::RigheIntestatario(m_dialogo, testata)
+                                         : ragioneSociale.split(QLatin1Char('\n'));
     for (int i = 0; i < 5; ++i)
         r.Get<rep::Label>(QStringLiteral("Intestatario%1").arg(i)).SetText(intestatario.value(i).trimmed());
     // The receipt stub always names the holder, never the free-text block.
-    const QStringList ricevuta = RigheIntestatario(m_dialogo, testata);
+    const QStringList ricevuta = printing::RigheIntestatario(m_dialogo, testata);
     for (int i = 0; i < 4; ++i)
         r.Get<rep::Label>(QStringLiteral("Ricevuta%1").arg(i)).SetText(ricevuta.value(i));
     r.Get<rep::Label>(QStringLiteral("NumeroRicevuta")).SetText(h("Numero") + h("Serie"));
@@ -620,13 +514,8 @@ void TRepVert::PageFooterBand1BeforePrint(rep::PrintContext &context)
          {"Lordo", "ScTestata1", "ScTestata2", "ScMerce", "ScCassa", "Spesa1", "Spesa2", "Spesa3",
           "Imponibile", "Imposta", "Totale", "SommaCrediti", "DaPagare", "Arrotondamento", "Bonifico"})
         Mostra(r, QLatin1String(name), conteggi);
-    for (int k = 1; k <= 5; ++k) {
-        const QString n = QString::number(k);
-        if (r.Get<rep::Label>(QStringLiteral("Im") + n).Text() == QLatin1String("0,00")) continue;
-        for (const QString &slot :
-             {QStringLiteral("Ci"), QStringLiteral("Im"), QStringLiteral("Al"), QStringLiteral("Iv")})
-            Mostra(r, slot + n, conteggi);
-    }
+    // Due dates print only when the model asks for them ("Scadenze documento").
+    printing::MostraSlotsPiede(r, conteggi, m_scadenze);
     for (const char *name :
          {"TrasportoMezzo", "Aspetto", "ColliTestata", "NomeVettore", "IndirizzoVettore", "CittaVettore"})
         Mostra(r, QLatin1String(name), last && DatiTrasporto);
@@ -634,13 +523,6 @@ void TRepVert::PageFooterBand1BeforePrint(rep::PrintContext &context)
         Mostra(r, QLatin1String(name), last && DatiTrasporto && TrasportoFacoltativo);
     Mostra(r, QStringLiteral("Controvalore"),
            conteggi && Dati->Preferiti->FieldByName(QStringLiteral("PrezzoDivisa2")).AsBoolean());
-    for (int k = 1; k <= 4; ++k) {
-        const QString n = QString::number(k);
-        if (r.Get<rep::Label>(QStringLiteral("R") + n).Text() == QLatin1String("0,00")) continue;
-        // Due dates print only when the model asks for them ("Scadenze documento").
-        Mostra(r, QStringLiteral("Scad") + n, conteggi && m_scadenze);
-        Mostra(r, QStringLiteral("R") + n, conteggi && m_scadenze);
-    }
 
     auto &riferimenti = r.Get<rep::Memo>(QStringLiteral("Riferimenti"));
     QStringList righe;

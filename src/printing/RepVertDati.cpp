@@ -1,5 +1,6 @@
 #include "printing/RepVertDati.h"
 
+#include "app/Calcoli.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
@@ -10,6 +11,7 @@
 #include "platform/report/Band.h"
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Elements.h"
+#include "platform/report/Report.h"
 #include "printing/PrintBuffer.h"
 #include "printing/RDialog.h"
 #include "printing/ReportForm.h"
@@ -345,6 +347,132 @@ QStringList FinestraRiferimenti(const QStringList &righe, int pagina)
     QStringList finestra = righe.mid(primo, 15);
     if (primo + 15 < righe.size()) finestra << QStringLiteral("(segue)");
     return finestra;
+}
+
+void Mostra(rep::Report &report, const QString &nome, bool visibile)
+{
+    report.Get(nome).SetVisible(visibile);
+}
+
+void MarginiModello(rep::Report &report, const ModelloDocumento &modello)
+{
+    const int alto = modello.Intero(QStringLiteral("MargineAlto"), 0);
+    const int basso = modello.Intero(QStringLiteral("MargineBasso"), 0);
+    if (alto > 0) report.Page().marginTop = alto;
+    if (basso > 0) report.Page().marginBottom = basso;
+}
+
+void DecimaliPrezzi(db::Dataset &righe, const ModelloDocumento &modello)
+{
+    const int cifre = modello.CifreDecimali();
+    TDati::Display3(righe.FieldByName(QStringLiteral("UnitarioIE")), cifre);
+    TDati::Display3(righe.FieldByName(QStringLiteral("UnitarioIC")), cifre);
+}
+
+QStringList RigheIntestatario(const TQRDialog &dialogo, db::Dataset &testata)
+{
+    auto f = [&testata](const char *name) { return testata.FieldByName(QLatin1String(name)).AsString(); };
+    return {dialogo.IntestatarioDocumento, f("Aggiuntiva"), f("Indirizzo"),
+            f("Cap") + QLatin1Char(' ') + f("Citta") + QLatin1Char(' ') + f("Prov")};
+}
+
+QString CampoCodice(const ModelloDocumento &modello, const TQRDialog &dialogo)
+{
+    const QString stampaCodice = modello.Testo(QStringLiteral("StampaCodice"));
+    if (stampaCodice == QLatin1String("Codice Prodotto"))
+        return dialogo.SoggettoDocumento == QLatin1String("Fornitori") ? QStringLiteral("CodForn")
+                                                                       : QStringLiteral("Prodotto");
+    if (stampaCodice == QLatin1String("Codice Gruppo")) return QStringLiteral("Gruppo");
+    if (stampaCodice == QLatin1String("Codice EAN")) return QStringLiteral("Ean");
+    return QStringLiteral("Interno");
+}
+
+QString SuffissoPrezzi(const TQRDialog &dialogo)
+{
+    return dialogo.PrezziIvaCompresa ? QStringLiteral("IC") : QStringLiteral("IE");
+}
+
+void PrezzoNetto(rep::Expression &netto, const QString &suffisso, db::Dataset &righe)
+{
+    netto.SetExpression(
+        QStringLiteral("((((unitario") + suffisso +
+        QStringLiteral("*((100-sc1)/100))*((100-sc2)/100))*((100-sc3)/100))*((100-sc4)/100))"));
+    netto.SetMask(righe.FieldByName(QStringLiteral("UnitarioIE")).DisplayFormat());
+}
+
+QString NotaPrezzi(const TQRDialog &dialogo)
+{
+    return dialogo.PrezziIvaCompresa ? QStringLiteral("I prezzi unitari sono indicati iva compresa.")
+                                     : QStringLiteral("I prezzi unitari sono indicati iva esclusa.");
+}
+
+void DidascalieSpese(rep::Report &report, const TQRDialog &dialogo, const QString &prefisso)
+{
+    const QString spese[3] = {dialogo.DescrizioneSpesa1, dialogo.DescrizioneSpesa2,
+                              dialogo.DescrizioneSpesa3};
+    const bool visibili[3] = {dialogo.Spesa1Visibile, dialogo.Spesa2Visibile, dialogo.Spesa3Visibile};
+    for (int i = 0; i < 3; ++i) {
+        auto &caption = report.Get<rep::Label>(prefisso + QString::number(i + 1));
+        caption.SetText(spese[i]);
+        caption.SetVisible(visibili[i]);
+    }
+}
+
+bool DidascaliaControvalore(rep::Report &report, db::Dataset &testata)
+{
+    const QString divisa = app::Setting(QStringLiteral("Divisa"));
+    const bool divisa2 = Dati->Preferiti->FieldByName(QStringLiteral("PrezzoDivisa2")).AsBoolean();
+    auto &controvalore = report.Get<rep::Label>(QStringLiteral("CaptionControvalore"));
+    controvalore.SetText(QStringLiteral("Controvalore in ") +
+                         (testata.FieldByName(QStringLiteral("Divisa")).AsString() == divisa
+                              ? app::Setting(QStringLiteral("Divisa2"))
+                              : divisa));
+    controvalore.SetVisible(divisa2);
+    return divisa2;
+}
+
+void PartitaIvaOCodiceFiscale(rep::Report &report, db::Dataset &testata)
+{
+    if (!testata.FieldByName(QStringLiteral("PartitaIva")).AsString().isEmpty()) return;
+    report.Get<rep::Label>(QStringLiteral("CaptionPartitaIva")).SetText(QStringLiteral("Codice Fiscale"));
+    report.Get<rep::DataField>(QStringLiteral("PartitaIva")).SetField(QStringLiteral("CodiceFiscale"));
+}
+
+void ScriviSlotsIva(rep::Report &report, const QVector<SlotIva> &voci)
+{
+    for (int k = 0; k < voci.size(); ++k) {
+        const QString n = QString::number(k + 1);
+        report.Get<rep::Label>(QStringLiteral("Ci") + n).SetText(voci[k].codice);
+        report.Get<rep::Label>(QStringLiteral("Im") + n).SetText(voci[k].imponibile);
+        report.Get<rep::Label>(QStringLiteral("Al") + n).SetText(voci[k].descrizione);
+        report.Get<rep::Label>(QStringLiteral("Iv") + n).SetText(voci[k].imposta);
+    }
+}
+
+void ScriviSlotsScadenze(rep::Report &report, const QVector<SlotScadenza> &voci)
+{
+    for (int k = 0; k < voci.size(); ++k) {
+        const QString n = QString::number(k + 1);
+        report.Get<rep::Label>(QStringLiteral("Scad") + n).SetText(voci[k].data);
+        report.Get<rep::Label>(QStringLiteral("R") + n).SetText(voci[k].importo);
+    }
+}
+
+void MostraSlotsPiede(rep::Report &report, bool conteggi, bool scadenze)
+{
+    for (int k = 1; k <= 5; ++k) {
+        const QString n = QString::number(k);
+        if (report.Get<rep::Label>(QStringLiteral("Im") + n).Text() == QLatin1String("0,00")) continue;
+        for (const QString &slot :
+             {QStringLiteral("Ci"), QStringLiteral("Im"), QStringLiteral("Al"), QStringLiteral("Iv")})
+            Mostra(report, slot + n, conteggi);
+    }
+    for (int k = 1; k <= 4; ++k) {
+        const QString n = QString::number(k);
+        if (report.Get<rep::Label>(QStringLiteral("R") + n).Text() == QLatin1String("0,00")) continue;
+        Mostra(report, QStringLiteral("Scad") + n, conteggi && scadenze);
+        Mostra(report, QStringLiteral("R") + n, conteggi && scadenze);
+    }
 }
 
 } // namespace printing

@@ -16,15 +16,16 @@ class Band;
 class DataField;
 class DataSource;
 class DatasetSource;
+class Expression;
 class Image;
 class Label;
 class Report;
 class TextElement;
 } // namespace rep
 
-// What the two A4 document layouts (portrait and landscape) read and work out the same way
-// when they are created: the model's switches, the company lines, the slots of the footer, the
-// customer's balance line and the exemption text.
+// What the A4 document layouts read and work out the same way when they are created: the model's
+// switches, the company lines, the holder, the slots of the footer, the customer's balance line,
+// the exemption text and the texts and fields that follow the print manager's context.
 namespace printing {
 
 // A document layout's sources, the buffer's lines and header, adopted by its form, and the
@@ -105,6 +106,46 @@ QString TestoEsenzione(const TQRDialog &dialogo, db::Dataset &testata, db::Datas
 // The references box of one page: all lines when they are at most 16, otherwise 15 lines a
 // page, in order, with "(segue)" after the last one shown while lines remain.
 QStringList FinestraRiferimenti(const QStringList &righe, int pagina);
+
+// Shows or hides the element `nome` of the report.
+void Mostra(rep::Report &report, const QString &nome, bool visibile);
+
+// The model's top and bottom margins (MargineAlto, MargineBasso), where they are above 0.
+void MarginiModello(rep::Report &report, const ModelloDocumento &modello);
+// The model's unit-price decimals on the lines' UnitarioIE and UnitarioIC; the formats stay on
+// the print manager's lines for the rest of its life.
+void DecimaliPrezzi(db::Dataset &righe, const ModelloDocumento &modello);
+
+// The holder's four lines: the print manager's holder, Aggiuntiva, Indirizzo, "Cap Citta Prov".
+QStringList RigheIntestatario(const TQRDialog &dialogo, db::Dataset &testata);
+// The line's field the code column prints, as the model's StampaCodice says: the product code
+// (the supplier's own code on a purchase document), the group, the EAN, else the internal code.
+QString CampoCodice(const ModelloDocumento &modello, const TQRDialog &dialogo);
+
+// "IC" when the print manager's prices include VAT, else "IE": the suffix of the lines' price and
+// amount fields.
+QString SuffissoPrezzi(const TQRDialog &dialogo);
+// The net price: the unit price (of `suffisso`) less the line's four discounts, in the lines'
+// unit-price format.
+void PrezzoNetto(rep::Expression &netto, const QString &suffisso, db::Dataset &righe);
+// "I prezzi unitari sono indicati iva compresa." or "... iva esclusa."
+QString NotaPrezzi(const TQRDialog &dialogo);
+
+// The three expense captions (`prefisso` 1 to 3) with the print manager's descriptions, each shown
+// as it says.
+void DidascalieSpese(rep::Report &report, const TQRDialog &dialogo, const QString &prefisso);
+// CaptionControvalore: "Controvalore in " the currency other than the document's, shown when the
+// preferences price in the second currency; returns that switch.
+bool DidascaliaControvalore(rep::Report &report, db::Dataset &testata);
+// A holder without a VAT number: the box is captioned "Codice Fiscale" and prints that field.
+void PartitaIvaOCodiceFiscale(rep::Report &report, db::Dataset &testata);
+
+// The footer slots' texts: Ci, Im, Al, Iv and Scad, R with the slot's number from 1.
+void ScriviSlotsIva(rep::Report &report, const QVector<SlotIva> &voci);
+void ScriviSlotsScadenze(rep::Report &report, const QVector<SlotScadenza> &voci);
+// Before a page footer prints: each filled slot (not "0,00") shows with the totals (`conteggi`),
+// the due dates only when the model prints them too.
+void MostraSlotsPiede(rep::Report &report, bool conteggi, bool scadenze);
 
 // An amount as the footer slots write it.
 QString Importo(double valore);

@@ -145,6 +145,46 @@ QString DocumentoTest::Pagine(TQRDialog &dialogo, int codice, int *pagine)
     return testo;
 }
 
+QVariantMap DocumentoTest::TestataRossi()
+{
+    return {{"Divisa", "EUR"}, {"Codice", 1},       {"IdNome", "C1"}, {"Indirizzo", "Via Po 3"},
+            {"Cap", "10100"},  {"Citta", "Torino"}, {"Prov", "TO"},   {"PartitaIva", "11122233344"}};
+}
+
+QVariantMap DocumentoTest::RigaArticolo(int i)
+{
+    return {{"Descrizione", QStringLiteral("Articolo %1").arg(i)},
+            {"Interno", QStringLiteral("ART%1").arg(i)},
+            {"Colli", 2},
+            {"Confezione", 6},
+            {"UnitarioIE", 10.0},
+            {"UnitarioIC", 12.0},
+            {"Aliquota", 20},
+            {"Cod_Iva", 1},
+            {"Rigo", i}};
+}
+
+QVariantMap DocumentoTest::RigaScontata(int i)
+{
+    return Unione(RigaArticolo(i), {{"Sc1", 10}, {"Sc2", 5}});
+}
+
+QVariantMap DocumentoTest::TotaliScontati(int righe)
+{
+    return {{"Lordo", 102.60 * righe},
+            {"Imponibile", 102.60 * righe},
+            {"Imposta", 20.52 * righe},
+            {"Totale", 123.12 * righe},
+            {"DaPagare", 123.12 * righe}};
+}
+
+QVariantMap Unione(QVariantMap base, const QVariantMap &sopra)
+{
+    for (auto it = sopra.begin(); it != sopra.end(); ++it)
+        base.insert(it.key(), it.value());
+    return base;
+}
+
 void ConfrontaConFile(const QString &testo, const QString &file)
 {
     const QString path = QStringLiteral(V2K_TEST_DATA_DIR "/") + file;

@@ -31,6 +31,16 @@ protected:
     void RigaIva(int codIva, double imponibile);
     void Scadenza(const QDate &data, double importo);
     void Modello(const QString &codice, const QVariantMap &colonne);
+    // The customer Rossi Mario's columns of a document header in euro: code 1 ("C1"), Via Po 3,
+    // 10100 Torino TO, VAT number 11122233344.
+    static QVariantMap TestataRossi();
+    // Line `i` of the goods the tests print: "Articolo i" (ARTi), 2 x 6 at 10.00 (12.00 with VAT)
+    // under VAT code 1 at 20 %.
+    static QVariantMap RigaArticolo(int i);
+    // Line `i` with discounts 10 and 5 (102.60 taxable), and the header totals of `righe` of them
+    // at 20 % (123.12 each).
+    static QVariantMap RigaScontata(int i);
+    static QVariantMap TotaliScontati(int righe);
     // Empties a working table (0 header .. 5 details, in buffer order).
     void Svuota(int tabella);
 
@@ -43,6 +53,9 @@ protected:
     QStringList Copie() const;
     std::unique_ptr<documents::TabelleDocumento> m_tabelle;
 };
+
+// `base` with the columns of `sopra` added or replaced.
+QVariantMap Unione(QVariantMap base, const QVariantMap &sopra);
 
 // Compares a text with an expected file of tests/printing/data; with V2K_WRITE_EXPECTED set
 // the file is written instead.

@@ -28,47 +28,23 @@ protected:
     // customer Rossi Mario on model `modello`, with its VAT row, a due date and transport data.
     void Fattura(int righe, const QString &modello = QStringLiteral("FAT"), const QVariantMap &testata = {})
     {
-        QVariantMap t = {{"Documento", modello},
-                         {"Tipo", "Fattura"},
-                         {"Numero", 15},
-                         {"Serie", "A"},
-                         {"Data", QDate(2026, 3, 2)},
-                         {"Divisa", "EUR"},
-                         {"Codice", 1},
-                         {"IdNome", "C1"},
-                         {"Indirizzo", "Via Po 3"},
-                         {"Cap", "10100"},
-                         {"Citta", "Torino"},
-                         {"Prov", "TO"},
-                         {"PartitaIva", "11122233344"},
-                         {"CausaleTrasporto", "Vendita"},
-                         {"TrasportoMezzo", "Mittente"},
-                         {"Aspetto", "Scatole"},
-                         {"Colli", 3},
-                         {"Peso", 12.5},
-                         {"InizioTrasporto", QDate(2026, 3, 2)},
-                         {"OraTrasporto", "09:30"},
-                         {"Note", "Consegna mattino"},
-                         {"Lordo", 102.60 * righe},
-                         {"Imponibile", 102.60 * righe},
-                         {"Imposta", 20.52 * righe},
-                         {"Totale", 123.12 * righe},
-                         {"DaPagare", 123.12 * righe}};
-        for (auto it = testata.begin(); it != testata.end(); ++it)
-            t.insert(it.key(), it.value());
-        Testata(t);
+        const QVariantMap t =
+            Unione(Unione(TestataRossi(), TotaliScontati(righe)), {{"Documento", modello},
+                                                                   {"Tipo", "Fattura"},
+                                                                   {"Numero", 15},
+                                                                   {"Serie", "A"},
+                                                                   {"Data", QDate(2026, 3, 2)},
+                                                                   {"CausaleTrasporto", "Vendita"},
+                                                                   {"TrasportoMezzo", "Mittente"},
+                                                                   {"Aspetto", "Scatole"},
+                                                                   {"Colli", 3},
+                                                                   {"Peso", 12.5},
+                                                                   {"InizioTrasporto", QDate(2026, 3, 2)},
+                                                                   {"OraTrasporto", "09:30"},
+                                                                   {"Note", "Consegna mattino"}});
+        Testata(Unione(t, testata));
         for (int i = 1; i <= righe; ++i)
-            Riga({{"Descrizione", QStringLiteral("Articolo %1").arg(i)},
-                  {"Interno", QStringLiteral("ART%1").arg(i)},
-                  {"Colli", 2},
-                  {"Confezione", 6},
-                  {"UnitarioIE", 10.0},
-                  {"UnitarioIC", 12.0},
-                  {"Sc1", 10},
-                  {"Sc2", 5},
-                  {"Aliquota", 20},
-                  {"Cod_Iva", 1},
-                  {"Rigo", i}});
+            Riga(RigaScontata(i));
         RigaIva(1, 102.60 * righe);
         Scadenza(QDate(2026, 4, 30), 123.12 * righe);
     }

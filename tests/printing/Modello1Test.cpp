@@ -81,15 +81,7 @@ protected:
                  {"Totale", 144.0 * righe},
                  {"DaPagare", 144.0 * righe}});
         for (int i = 1; i <= righe; ++i)
-            Riga({{"Descrizione", QStringLiteral("Articolo %1").arg(i)},
-                  {"Interno", QStringLiteral("ART%1").arg(i)},
-                  {"Colli", 2},
-                  {"Confezione", 6},
-                  {"UnitarioIE", 10.0},
-                  {"UnitarioIC", 12.0},
-                  {"Aliquota", 20},
-                  {"Cod_Iva", 1},
-                  {"Rigo", i}});
+            Riga(RigaArticolo(i));
         RigaIva(1, 120.0 * righe);
     }
 

@@ -40,44 +40,19 @@ protected:
     // customer Rossi Mario on model `modello`.
     void Ordine(int righe, const QString &modello = QStringLiteral("ORD"), const QVariantMap &testata = {})
     {
-        QVariantMap t = {{"Documento", modello},
-                         {"Tipo", "Ordine"},
-                         {"Numero", 12},
-                         {"Serie", "B"},
-                         {"Data", QDate(2026, 5, 4)},
-                         {"Divisa", "EUR"},
-                         {"Codice", 1},
-                         {"IdNome", "C1"},
-                         {"Indirizzo", "Via Po 3"},
-                         {"Cap", "10100"},
-                         {"Citta", "Torino"},
-                         {"Prov", "TO"},
-                         {"PartitaIva", "11122233344"},
-                         {"DestinazioneMerce", "Magazzino Rossi"},
-                         {"DestinazioneCitta", "Chieri"},
-                         {"TrasportoMezzo", "Mittente"},
-                         {"Note", "Consegna al mattino"},
-                         {"Lordo", 102.60 * righe},
-                         {"Imponibile", 102.60 * righe},
-                         {"Imposta", 20.52 * righe},
-                         {"Totale", 123.12 * righe},
-                         {"DaPagare", 123.12 * righe}};
-        for (auto it = testata.begin(); it != testata.end(); ++it)
-            t.insert(it.key(), it.value());
-        Testata(t);
+        const QVariantMap t =
+            Unione(Unione(TestataRossi(), TotaliScontati(righe)), {{"Documento", modello},
+                                                                   {"Tipo", "Ordine"},
+                                                                   {"Numero", 12},
+                                                                   {"Serie", "B"},
+                                                                   {"Data", QDate(2026, 5, 4)},
+                                                                   {"DestinazioneMerce", "Magazzino Rossi"},
+                                                                   {"DestinazioneCitta", "Chieri"},
+                                                                   {"TrasportoMezzo", "Mittente"},
+                                                                   {"Note", "Consegna al mattino"}});
+        Testata(Unione(t, testata));
         for (int i = 1; i <= righe; ++i)
-            Riga({{"Descrizione", QStringLiteral("Articolo %1").arg(i)},
-                  {"Interno", QStringLiteral("ART%1").arg(i)},
-                  {"Prodotto", QStringLiteral("PRD%1").arg(i)},
-                  {"Colli", 2},
-                  {"Confezione", 6},
-                  {"UnitarioIE", 10.0},
-                  {"UnitarioIC", 12.0},
-                  {"Sc1", 10},
-                  {"Sc2", 5},
-                  {"Aliquota", 20},
-                  {"Cod_Iva", 1},
-                  {"Rigo", i}});
+            Riga(Unione(RigaScontata(i), {{"Prodotto", QStringLiteral("PRD%1").arg(i)}}));
         RigaIva(1, 102.60 * righe);
     }
 

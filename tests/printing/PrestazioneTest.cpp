@@ -24,31 +24,22 @@ protected:
 
     void Prestazione(const QVariantMap &testata = {})
     {
-        QVariantMap t = {{"Documento", "PRE"},
-                         {"Tipo", "Fattura"},
-                         {"Numero", 7},
-                         {"Data", QDate(2026, 3, 2)},
-                         {"Divisa", "EUR"},
-                         {"Codice", 1},
-                         {"IdNome", "C1"},
-                         {"Indirizzo", "Via Po 3"},
-                         {"Cap", "10100"},
-                         {"Citta", "Torino"},
-                         {"Prov", "TO"},
-                         {"PartitaIva", "11122233344"},
-                         {"CodiceFiscale", "RSSMRA70A01L219X"},
-                         {"Memo",
-                          "Manutenzione impianto elettrico del capannone, sostituzione dei quadri di "
-                          "distribuzione e verifica degli interruttori differenziali in tutti i reparti"},
-                         {"ImponibilePrestazione", 500.0},
-                         {"AliquotaPrestazione", 1},
-                         {"Imponibile", 500.0},
-                         {"Imposta", 100.0},
-                         {"Totale", 600.0},
-                         {"DaPagare", 600.0}};
-        for (auto it = testata.begin(); it != testata.end(); ++it)
-            t.insert(it.key(), it.value());
-        Testata(t);
+        const QVariantMap t =
+            Unione(TestataRossi(),
+                   {{"Documento", "PRE"},
+                    {"Tipo", "Fattura"},
+                    {"Numero", 7},
+                    {"Data", QDate(2026, 3, 2)},
+                    {"CodiceFiscale", "RSSMRA70A01L219X"},
+                    {"Memo", "Manutenzione impianto elettrico del capannone, sostituzione dei quadri di "
+                             "distribuzione e verifica degli interruttori differenziali in tutti i reparti"},
+                    {"ImponibilePrestazione", 500.0},
+                    {"AliquotaPrestazione", 1},
+                    {"Imponibile", 500.0},
+                    {"Imposta", 100.0},
+                    {"Totale", 600.0},
+                    {"DaPagare", 600.0}});
+        Testata(Unione(t, testata));
     }
 
     QString Stampa(const std::function<void(TQRDialog &)> &contesto = {})
