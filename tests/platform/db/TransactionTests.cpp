@@ -80,7 +80,9 @@ TEST_P(TransactionTest, AReadOnlyTransactionReadsAndRefusesWritesAndTheNextOneWr
         Transaction letture(*m_db, Database::Access::ReadOnly);
         EXPECT_EQ(Count(QStringLiteral("RIGHE")), 1);
         // Firebird refuses the write; the local store has no read-only transactions.
-        if (IsFirebird()) EXPECT_THROW(Insert(2), db::Error);
+        if (IsFirebird()) {
+            EXPECT_THROW(Insert(2), db::Error);
+        }
         letture.Commit();
     }
     {
