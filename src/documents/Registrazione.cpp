@@ -584,11 +584,7 @@ void Registrazione::Numerazione()
     }
     if (m_numeroPreso) {
         // A rerun keeps the number taken; a forward move is written again in this transaction.
-        if (m_spostaAvanti)
-            m_main.ExecSQL(
-                QStringLiteral("UPDATE PROGRESSIVI SET %1 = MAXVALUE(COALESCE(%1, 0), ?) WHERE TIPO = ?")
-                    .arg(serie.toUpper()),
-                {m_numero, puntatore});
+        if (m_spostaAvanti) SpostaAvanti(puntatore, serie, m_numero);
         return;
     }
     const int digitato = testa.FieldByName(QStringLiteral("Numero")).AsInteger();
@@ -610,12 +606,18 @@ void Registrazione::Numerazione()
         m_daPrendere = {puntatore, serie, false};
         return;
     }
-    // Never lowers a number that another workstation took meanwhile.
-    m_main.ExecSQL(QStringLiteral("UPDATE PROGRESSIVI SET %1 = MAXVALUE(COALESCE(%1, 0), ?) WHERE TIPO = ?")
-                       .arg(serie.toUpper()),
-                   {digitato, puntatore});
+    SpostaAvanti(puntatore, serie, digitato);
     m_spostaAvanti = true;
     AssegnaNumero(digitato);
+}
+
+void Registrazione::SpostaAvanti(const QString &puntatore, const QString &serie, int numero)
+{
+    // Never lowers a number that another workstation took meanwhile. The series column is one
+    // the program checked against the numbering table's letters.
+    m_main.ExecSQL(QStringLiteral("UPDATE PROGRESSIVI SET %1 = MAXVALUE(COALESCE(%1, 0), ?) WHERE TIPO = ?")
+                       .arg(serie.toUpper()),
+                   {numero, puntatore});
 }
 
 void Registrazione::AssegnaNumero(int numero)
