@@ -10,6 +10,7 @@
 #include "bookkeeping/RibaRegistrazione.h"
 #include "bookkeeping/SospesiRegistrazione.h"
 #include "documents/DocumentForms.h"
+#include "exchange/Exchange.h"
 #include "masterdata/Anagrafiche.h"
 #include "masterdata/Articoli.h"
 #include "masterdata/CodeTables.h"
@@ -21,15 +22,19 @@
 #include "masterdata/RepCodici.h"
 #include "masterdata/RepPromozioni.h"
 #include "masterdata/RepSoggetti.h"
+#include "orders/Orders.h"
+#include "outside/Outside.h"
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
 #include "pos/Programmi.h"
 #include "printing/ReportCodes.h"
+#include "service/Service.h"
 #include "shell/Forms.h"
 #include "shell/MaintenanceForms.h"
 #include "shell/QRConcatena.h"
 #include "shell/Startup.h"
 #include "shell/Termination.h"
+#include "warehouse/Warehouse.h"
 
 #include <QApplication>
 
@@ -62,12 +67,22 @@ int main(int argc, char *argv[])
     bookkeeping::RegisterRibaReports();
     bookkeeping::RegisterScadenzeReports();
     bookkeeping::RegisterVettoriReports();
-    pos::RegisterPosForms();
     bookkeeping::RegisterPartitariForms();
     bookkeeping::RegisterScadenzarioReports();
     bookkeeping::RegisterGiornaleReports();
     bookkeeping::RegisterSospesiForms();
     bookkeeping::RegisterSospesiReports();
+    warehouse::RegisterWarehouseForms();
+    warehouse::RegisterWarehouseReports();
+    orders::RegisterOrdersForms();
+    orders::RegisterOrdersReports();
+    pos::RegisterPosForms();
+    service::RegisterServiceForms();
+    service::RegisterServiceReports();
+    exchange::RegisterExchangeForms();
+    exchange::RegisterExchangeReports();
+    outside::RegisterOutsideForms();
+    outside::RegisterOutsideReports();
     shell::RegisterMaintenanceForms();
     shell::RegisterMaintenanceReports();
     shell::RegisterForms();

@@ -1,0 +1,9 @@
+#include "exchange/Exchange.h"
+
+namespace exchange {
+
+void RegisterExchangeForms() {}
+
+void RegisterExchangeReports() {}
+
+} // namespace exchange

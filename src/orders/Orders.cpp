@@ -1,0 +1,9 @@
+#include "orders/Orders.h"
+
+namespace orders {
+
+void RegisterOrdersForms() {}
+
+void RegisterOrdersReports() {}
+
+} // namespace orders

@@ -1,0 +1,9 @@
+#include "outside/Outside.h"
+
+namespace outside {
+
+void RegisterOutsideForms() {}
+
+void RegisterOutsideReports() {}
+
+} // namespace outside

@@ -1,0 +1,9 @@
+#include "service/Service.h"
+
+namespace service {
+
+void RegisterServiceForms() {}
+
+void RegisterServiceReports() {}
+
+} // namespace service

@@ -1,0 +1,9 @@
+#include "warehouse/Warehouse.h"
+
+namespace warehouse {
+
+void RegisterWarehouseForms() {}
+
+void RegisterWarehouseReports() {}
+
+} // namespace warehouse
