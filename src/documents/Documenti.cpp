@@ -10,6 +10,7 @@
 #include "documents/MovGio.h"
 #include "documents/Tabelle.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -169,8 +170,9 @@ QWidget *TFDocumenti::PaginaIntestazione()
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     grid->setColumnStretch(1, 1);
-    ComboSoggetto = new ui::DBLookupCombo(page);
+    ComboSoggetto = new ui::DBCodeField(page);
     ComboSoggetto->SetField(t, QStringLiteral("Codice"));
+    ComboSoggetto->SetAutoEdit(true);
     ui::AddLabelled(grid, 0, 0, QStringLiteral("&Nominativo"), ComboSoggetto);
     ui::AddLabelled(grid, 1, 0, QStringLiteral("Indirizzo"), Edit(t, "Indirizzo", page));
     ui::AddLabelled(grid, 2, 0, QStringLiteral("Città"), Edit(t, "Citta", page));
@@ -803,10 +805,10 @@ void TFDocumenti::InitModello(const QString &codice)
 
 void TFDocumenti::ImpostaSoggetti()
 {
-    if (ArkRif == QLatin1String("Clienti"))
-        ComboSoggetto->SetList(Dati->Clienti, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
-    else
-        ComboSoggetto->SetList(Dati->Fornitori, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+    const bool clienti = ArkRif == QLatin1String("Clienti");
+    ComboSoggetto->SetLookup(clienti ? Dati->Clienti : Dati->Fornitori,
+                             clienti ? QStringLiteral("CLIENTI") : QStringLiteral("FORNITORI"),
+                             QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
 }
 
 void TFDocumenti::ApplicaAspetto(const documents::AspettoDocumento &a)

@@ -31,6 +31,7 @@ class Table;
 namespace ui {
 class DBComboBox;
 class DBCheckBox;
+class DBCodeField;
 class DBEdit;
 class DBGrid;
 class DBLookupCombo;
@@ -163,7 +164,7 @@ public:
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabIntestazione = nullptr, *TabDistinta = nullptr, *TabCoda = nullptr, *TabScadenze = nullptr,
             *TabTrasporto = nullptr;
-    ui::DBLookupCombo *ComboSoggetto = nullptr; // DocInt.Codice
+    ui::DBCodeField *ComboSoggetto = nullptr; // DocInt.Codice: code or name, the list on Alt+Down
     ui::DBLookupCombo *ComboAgente = nullptr;
     QGroupBox *PanelAgente = nullptr;
     QGroupBox *PanelPagamento = nullptr;

@@ -500,6 +500,13 @@ void Database::UnregisterDataset(Dataset *dataset)
     disconnect(this, &Database::TransactionEnded, dataset, nullptr);
 }
 
+void Database::FinishReads()
+{
+    const QList<Dataset *> datasets = m_datasets;
+    for (Dataset *dataset : datasets)
+        dataset->ReadToEnd();
+}
+
 void Database::FinishCursors()
 {
     // A dataset may unregister itself while it finishes.

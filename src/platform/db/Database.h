@@ -43,6 +43,10 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_inTransaction; }
+    // Reads the open cursors of this connection's datasets to their end and drops their
+    // statements: SQLite refuses a DROP TABLE while a statement of the same connection is still
+    // reading ("database table is locked").
+    void FinishReads();
 
     // Runs one statement with positional ("?") or named (":name") parameters bound in order.
     // Returns the number of rows affected.

@@ -322,6 +322,8 @@ public:
 
     // Called by the connection before its transaction ends.
     void FinishCursor();
+    // Reads the open cursor to its end and drops the prepared statements (Database::FinishReads).
+    void ReadToEnd();
     // Called by the connection after its transaction ended: the rows posted in it are read
     // again by key, so that the dataset shows what the database now holds.
     void RereadPosted();

@@ -338,6 +338,12 @@ void Dataset::FinishCursor()
     if (m_cursorOpen && m_cursorInTransaction) FetchAll();
 }
 
+void Dataset::ReadToEnd()
+{
+    m_statements.clear();
+    if (m_cursorOpen) FetchAll();
+}
+
 void Dataset::ComputeCalcFields(QVector<QVariant> &values)
 {
     if (m_dataFieldCount == int(m_fields.size())) return;
