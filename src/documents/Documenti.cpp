@@ -112,7 +112,7 @@ void TFDocumenti::BuildUi()
     ComboModello->setMinimumWidth(200);
     connect(ComboModello, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
         QMetaObject::invokeMethod(
-            this, [this] { ModelloScelto(); }, Qt::QueuedConnection);
+            this, [this] { ui::Guarded([this] { ModelloScelto(); }); }, Qt::QueuedConnection);
     });
     EditData = Edit(t, "Data", this, 100);
     EditNumero = Edit(t, "Numero", this, 80);
@@ -219,6 +219,11 @@ QWidget *TFDocumenti::PaginaDistinta()
     options.appending = true;
     options.multiSelect = true;
     DBGrid1->SetOptions(options);
+    // Until a model is applied the grid shows the template's columns and titles.
+    QList<ui::GridColumn> colonne;
+    for (const documents::ColonnaGriglia &c : documents::ColonneModello())
+        colonne.append({c.campo, c.titolo});
+    DBGrid1->SetColumns(colonne);
     layout->addWidget(DBGrid1, 1);
 
     PanelPrestazione = new QWidget(page);
@@ -640,7 +645,8 @@ void TFDocumenti::NuovaTestata(const QString &modello)
     t->FieldByName(QStringLiteral("Consegna")).SetAsDate(oggi);
     t->FieldByName(QStringLiteral("DataRiferimento")).SetAsDate(oggi);
     t->FieldByName(QStringLiteral("Divisa")).SetAsString(app::Setting(QStringLiteral("DIVISA")));
-    t->FieldByName(QStringLiteral("Documento")).SetAsString(modello);
+    // No workstation model leaves the model empty (null), for the user to choose.
+    if (!modello.trimmed().isEmpty()) t->FieldByName(QStringLiteral("Documento")).SetAsString(modello);
     t->FieldByName(QStringLiteral("DestinazioneMerce")).SetAsString(QStringLiteral("Lo stesso"));
     t->FieldByName(QStringLiteral("AliquotaPrestazione")).SetValue(PreferitiValore("AliquotaIvaStandard"));
     t->Post();
@@ -685,10 +691,15 @@ void TFDocumenti::FormShow()
     RigaEsplora();
 }
 
+QString TFDocumenti::TitoloCopia() const
+{
+    return QStringLiteral("Gestione Documenti - ") + m_tabelle->NomeCopia(Copia::Mov);
+}
+
 void TFDocumenti::Didascalia()
 {
     if (m_proprietario == Proprietario::Principale)
-        setWindowTitle(m_tabelle->NomeCopia(Copia::Mov));
+        setWindowTitle(TitoloCopia());
     else if (m_proprietario == Proprietario::Esplora)
         setWindowTitle(ComboModello->currentText());
     else
@@ -903,7 +914,7 @@ void TFDocumenti::Riavvio(const QString &modello)
     CheckCalcolo->setChecked(PreferitiSi("CalcoloAutomatico"));
     ModelloScelto();
     MettiFuoco();
-    setWindowTitle(m_tabelle->NomeCopia(Copia::Mov));
+    setWindowTitle(TitoloCopia());
 }
 
 // --- Commands -----------------------------------------------------------------------------------

@@ -137,6 +137,8 @@ public:
     void MovimentiDelGiorno1Click();
     // Sets the visibility rules of the pop-up menu (run before it opens).
     void AggiornaMenu();
+    // "Gestione Documenti" and the lines copy the form works on.
+    QString TitoloCopia() const;
 
     // --- Totals and registration (DocumentiRegistra.cpp) -------------------------------------
     // The footer: totals, VAT summary and due dates from the lines (what CalcDoc runs).

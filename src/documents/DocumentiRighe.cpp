@@ -289,7 +289,7 @@ void TFDocumenti::DBLookupComboBox7Click()
     ContestoRegole();
     MerceDaControllare = true;
     const QString nome = m_testata->SoggettoScelto();
-    setWindowTitle(nome.isEmpty() ? m_tabelle->NomeCopia(documents::Copia::Mov) : nome);
+    setWindowTitle(nome.isEmpty() ? TitoloCopia() : nome);
 }
 
 void TFDocumenti::LasciaSoggetto()

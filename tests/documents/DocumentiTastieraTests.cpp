@@ -10,10 +10,13 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/ui/DBCodeField.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -264,6 +267,75 @@ TEST_F(DocumentiTastieraTest, ALineTypedInTheGridResolvesItsCodeAndReadsItalianN
     form->CalcolaTotali();
     // 2 packages of 2.5 at 2.00: 10.00 and its VAT.
     EXPECT_DOUBLE_EQ(Header(*form, "Totale").toDouble(), 12.20);
+    form->close();
+}
+
+TEST_F(DocumentiTastieraTest, WithoutAWorkstationModelTheUserChoosesOneAndARefusalKeepsTheLines)
+{
+    // A model that numbers nothing: its documents need a number typed.
+    Model(QStringLiteral("NOT"), QStringLiteral("Nota senza numero"),
+          {{"TIPO", "Fattura"},
+           {"CAUSALE", "VEN"},
+           {"NUMERAZIONE", "N"},
+           {"INTESTAZIONE", {}},
+           {"TOTALI", {}},
+           {"COLONNACOLLI", {}},
+           {"COLONNACODICE", "Codice Interno"}});
+    Profile(QStringLiteral("Mod_Pref"), QString());
+    TFDocumenti *form = Open();
+    EXPECT_EQ(form->windowTitle(),
+              QStringLiteral("Gestione Documenti - ") + form->Tabelle()->NomeCopia(documents::Copia::Mov));
+    const auto titoli = [form] {
+        QStringList titles;
+        for (int c = 0; c < form->DBGrid1->model()->columnCount(); ++c)
+            titles << form->DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
+        return titles;
+    };
+    EXPECT_EQ(titoli().value(0), QStringLiteral("Codice"));
+    EXPECT_FALSE(titoli().contains(QStringLiteral("CodiceArticolo")));
+
+    // The model list opens with the mouse and the choice applies the model.
+    ui::DialogScript script;
+    QTest::mouseClick(form->ComboModello, Qt::LeftButton);
+    QAbstractItemView *lista = form->ComboModello->view();
+    ASSERT_TRUE(lista->isVisible());
+    const QModelIndexList trovati = lista->model()->match(lista->model()->index(0, 0), Qt::DisplayRole,
+                                                          QStringLiteral("Nota senza numero"));
+    ASSERT_EQ(trovati.size(), 1);
+    lista->setCurrentIndex(trovati.first());
+    QTest::keyClick(lista, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(Header(*form, "Documento").toString(), QStringLiteral("NOT"));
+    EXPECT_TRUE(Header(*form, "Numero").isNull());
+    EXPECT_TRUE(form->ComboSerie->isHidden());
+    ShowActive(form);
+    TypeSubject(*form, QStringLiteral("Rossi"));
+    form->PageControl1->setCurrentWidget(form->TabDistinta);
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
+    TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1001"));
+    ASSERT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Penna blu"));
+
+    // "Registra" is refused; the line the user typed stays.
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Numero documento mancante!")});
+    EXPECT_EQ(form->Righe()->RecordCount(), 1);
+    EXPECT_EQ(form->DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Penna blu"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE")).toInt(), 0);
+
+    // A second line still being typed when "Registra" is clicked stays too.
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
+    form->DBGrid1->setCurrentIndex(Cell(*form, QStringLiteral("Descrizione")));
+    for (const char c : QByteArray("Nota"))
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(script.Texts().size(), 2);
+    EXPECT_EQ(form->Righe()->RecordCount(), 2);
     form->close();
 }
 
