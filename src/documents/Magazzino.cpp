@@ -754,9 +754,8 @@ void MovimentiMagazzino::Conferma()
     const QString righe = m_tabelle.NomeCopia(Copia::Mov);
     const QString dettagli = m_tabelle.NomeCopia(Copia::Det);
     // Joins the registration's own local transaction when it holds one.
-    const bool propria = !m_local.InTransaction();
-    if (propria) m_local.StartTransaction();
-    try {
+    {
+        db::Transaction transazione(m_local);
         IstruzioniPreparate locali(m_local);
         for (auto it = m_chiaviRighe.cbegin(); it != m_chiaviRighe.cend(); ++it)
             locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieMag = ? WHERE IdRiga = ?").arg(righe),
@@ -776,10 +775,7 @@ void MovimentiMagazzino::Conferma()
             locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = 0 WHERE IdRiga = ?").arg(dettagli),
                            {idRiga});
         locali.Libera();
-        if (propria) m_local.Commit();
-    } catch (...) {
-        if (propria && m_local.InTransaction()) m_local.Rollback();
-        throw;
+        transazione.Commit();
     }
     m_chiaviRighe.clear();
     m_chiaviDettagli.clear();

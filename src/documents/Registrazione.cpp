@@ -35,10 +35,7 @@ QString MessaggioFase(const QString &fase)
            QStringLiteral(". Operazione Annullata!");
 }
 
-ScrittureLocali::ScrittureLocali(db::Database &local) : m_local(local), m_propria(!local.InTransaction())
-{
-    if (m_propria) m_local.StartTransaction();
-}
+ScrittureLocali::ScrittureLocali(db::Database &local) : m_transazione(local) {}
 
 ScrittureLocali::~ScrittureLocali()
 {
@@ -51,9 +48,7 @@ ScrittureLocali::~ScrittureLocali()
 
 void ScrittureLocali::Chiudi()
 {
-    if (!m_propria) return;
-    m_propria = false;
-    if (m_local.InTransaction()) m_local.Commit();
+    m_transazione.Commit();
 }
 
 IstruzioniPreparate::IstruzioniPreparate(db::Database &database) : m_database(database) {}
@@ -352,7 +347,7 @@ bool Registrazione::Registra()
             break;
         } catch (const std::exception &error) {
             const auto *dbError = dynamic_cast<const db::Error *>(&error);
-            if (m_main.InTransaction()) m_main.Rollback();
+            db::EditingTransaction(m_main).Discard();
             if (DopoAnnullamento) DopoAnnullamento();
             if (dynamic_cast<const RegistrazioneInterrotta *>(&error)) {
                 m_progresso = 0;

@@ -176,9 +176,8 @@ DocumentoRipreso RiprendiDocumento(TabelleDocumento &tabelle, db::Database &main
     const QVariant aliquotaStandard = main.SelectValue(
         QStringLiteral("SELECT Ali_Iva FROM IVA WHERE Cod_Iva = ?"), {opzioni.aliquotaIvaStandard});
 
-    const bool propria = !local.InTransaction();
-    if (propria) local.StartTransaction();
-    try {
+    {
+        db::Transaction transazione(local);
         int rigo = 0;
         for (const QVariantHash &m : movimenti) {
             const int articolo = m.value(QStringLiteral("CODICEARTICOLO")).toInt();
@@ -286,12 +285,9 @@ DocumentoRipreso RiprendiDocumento(TabelleDocumento &tabelle, db::Database &main
                            c("QUANTITA"), c("COLLIO"), c("OMAGGIO"), Testo(d, "DETTAGLIO"), c("RIFERIMENTI"),
                            c("SSCC")});
         }
-        if (propria) local.Commit();
+        transazione.Commit();
         ripreso.righe = rigo;
         ripreso.dettagli = int(dettagliServer.size());
-    } catch (...) {
-        if (propria && local.InTransaction()) local.Rollback();
-        throw;
     }
 
     for (const QVariantHash &d : LeggiRighe(

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -195,9 +196,9 @@ void ArchivioArticoli::Dichiara()
     };
     Table1->BeforeDelete = [this](db::Dataset &ds) { ArticoloCancella(ds); };
     Table1->AfterDelete = [this](db::Dataset &) {
-        db::Database *main = Dati->Database2;
-        if (main->InTransaction()) main->Commit();
-        main->StartTransaction();
+        EditingSession sessione(*Dati->Database2);
+        sessione.Conferma();
+        sessione.Begin();
         Table2->Refresh();
         Table3->Refresh();
     };
@@ -289,7 +290,7 @@ void ArchivioArticoli::Apri()
     Table1->Open();
     Table2->Open();
     Table3->Open();
-    if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+    EditingSession(*Dati->Database2).Begin();
     CalcolaCosti();
 }
 
@@ -591,7 +592,7 @@ void ArchivioArticoli::ArticoloCancella(db::Dataset &ds)
                            {codArt})
              .isNull())
         throw db::Error(kMovimentiCollegati);
-    if (!main->InTransaction()) main->StartTransaction();
+    EditingSession(*main).Begin();
     main->ExecSQL(QStringLiteral("DELETE FROM LISTCLI WHERE Cod_Art = ?"), {codArt});
     main->ExecSQL(QStringLiteral("DELETE FROM LISTFOR WHERE Cod_Art = ?"), {codArt});
 }
@@ -622,8 +623,8 @@ ArchivioArticoli::Esito ArchivioArticoli::Conferma()
         return Esito::SenzaDescrizione;
     if (Table1->FieldByName(QStringLiteral("COD_REP")).AsInteger() == 0) return Esito::SenzaReparto;
 
-    db::Database *main = Dati->Database2;
-    if (!main->InTransaction()) main->StartTransaction();
+    EditingSession sessione(*Dati->Database2);
+    sessione.Begin();
     m_riapriCodice = false;
     struct Chiusura {
         ArchivioArticoli *archivio;
@@ -637,7 +638,7 @@ ArchivioArticoli::Esito ArchivioArticoli::Conferma()
         if (!InModifica(*Table1) && !ArticoloBloccato()) Table1->Edit();
         if (InModifica(*Table1)) Table1->Post();
     }
-    main->Commit();
+    sessione.Conferma();
 
     // The first supplier row, else the last row, becomes the current code row.
     bool fornitore = false;
@@ -660,7 +661,7 @@ ArchivioArticoli::Esito ArchivioArticoli::Conferma()
     const bool haPrezzo =
         !Table3->IsEmpty() && !Table3->FieldByName(QStringLiteral("DIVISA")).AsString().isEmpty();
 
-    main->StartTransaction();
+    sessione.Begin();
     CalcoloAttivo = false;
     const QString divisa = app::Setting(QStringLiteral("DIVISA"));
     const int codArt = Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger();
@@ -710,7 +711,7 @@ ArchivioArticoli::Esito ArchivioArticoli::Conferma()
         Table2->FieldByName(QStringLiteral("LOTTOMIN")).SetAsFloat(1);
         Table2->Post();
     }
-    main->Commit();
+    sessione.Conferma();
     return Esito::Confermato;
 }
 
@@ -731,48 +732,39 @@ void ArchivioArticoli::ChiusuraConferma()
     // A closing step that fails must not hide the failure that brought it here.
     try {
         Rileggi();
-        if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+        EditingSession(*Dati->Database2).Begin();
         if (m_riapriCodice && !Table2->IsEmpty() && !InModifica(*Table2)) Table2->Edit();
         CalcolaCosti();
     } catch (const std::exception &) {
-        if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+        EditingSession(*Dati->Database2).Begin();
     }
 }
 
 void ArchivioArticoli::Annulla()
 {
-    Table3->Cancel();
-    Table2->Cancel();
-    Table1->Cancel();
-    db::Database *main = Dati->Database2;
-    if (main->InTransaction()) main->Rollback();
+    EditingSession sessione(*Dati->Database2);
+    sessione.Esci({Table3, Table2, Table1});
     Table1->Refresh();
     Table2->Refresh();
     Table3->Refresh();
-    main->StartTransaction();
+    sessione.Begin();
     CalcolaCosti();
 }
 
 void ArchivioArticoli::Esci()
 {
-    Table3->Cancel();
-    Table2->Cancel();
-    Table1->Cancel();
-    if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
+    EditingSession(*Dati->Database2).Esci({Table3, Table2, Table1});
 }
 
 void ArchivioArticoli::Ricarica(int codArt)
 {
-    Table3->Cancel();
-    Table2->Cancel();
-    Table1->Cancel();
-    db::Database *main = Dati->Database2;
-    if (main->InTransaction()) main->Rollback();
+    EditingSession sessione(*Dati->Database2);
+    sessione.Esci({Table3, Table2, Table1});
     Table1->Refresh();
     if (codArt > 0) Table1->Locate(QStringLiteral("COD_ART"), codArt);
     Table2->First();
     Table3->First();
-    main->StartTransaction();
+    sessione.Begin();
     CalcolaCosti();
 }
 

@@ -6,6 +6,7 @@
 #include "masterdata/Coditte.h"
 #include "masterdata/ImpCli.h"
 #include "masterdata/RecordEditor.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -351,12 +352,8 @@ void TFClienti::EliminaDestinazioneClick()
 
 void TFClienti::CodiciFornitoriClick()
 {
-    db::Database &database = *Dati->Database2;
-    if (!ui::Guarded([&] {
-            if (masterdata::RecordEditor::Editing(*Destinazioni)) Destinazioni->Post();
-            if (database.InTransaction()) database.Commit();
-        }))
-        return;
+    masterdata::EditingSession sessione(*Dati->Database2);
+    if (!ui::Guarded([&] { sessione.Conferma({Destinazioni}); })) return;
     if (!Destinazioni->IsEmpty()) {
         TFCoditte coditte(this);
         coditte.CodCli = Destinazioni->FieldByName(QStringLiteral("COD_CLI")).AsInteger();
@@ -371,9 +368,7 @@ void TFClienti::CodiciFornitoriClick()
             ui::ShowError(error);
         }
     }
-    ui::Guarded([&] {
-        if (!database.InTransaction()) database.StartTransaction();
-    });
+    ui::Guarded([&] { sessione.Begin(); });
 }
 
 void TFClienti::ImportaClick()
@@ -388,7 +383,5 @@ void TFClienti::ImportaClick()
             ui::ShowError(error);
         }
     }
-    ui::Guarded([&] {
-        if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
-    });
+    ui::Guarded([&] { masterdata::EditingSession(*Dati->Database2).Begin(); });
 }

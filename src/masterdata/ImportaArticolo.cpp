@@ -208,18 +208,15 @@ bool ImportazioneArticolo::Importa(const ProdottoCatalogo &corrente,
                                    const QList<ProdottoCatalogo> &selezionati)
 {
     errore.clear();
-    db::Database &database = *Dati->Database2;
-    if (database.InTransaction()) database.Rollback();
-    database.StartTransaction();
     try {
+        db::Transaction transazione(*Dati->Database2, db::Transaction::Pending::Discard);
         Esegui(corrente, selezionati.size() >= 2 ? selezionati : QList<ProdottoCatalogo>{corrente});
-        database.Commit();
+        transazione.Commit();
         return true;
     } catch (const db::Abort &) {
     } catch (const db::Error &e) {
         errore = e.Message();
     }
-    if (database.InTransaction()) database.Rollback();
     // The rows of a failed import are gone: the caller must not take its article as the choice.
     codArtScelto = 0;
     codAltScelto = 0;

@@ -9,6 +9,7 @@
 #include "masterdata/Eccezioni.h"
 #include "masterdata/RClienti.h"
 #include "masterdata/RecordEditor.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -334,9 +335,7 @@ void TFSoggetto::TrasferisciClick()
         m_table->Refresh();
         if (merge.CodCliBase > 0) m_table->Locate(QStringLiteral("COD_CLI"), merge.CodCliBase);
     });
-    ui::Guarded([&] {
-        if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
-    });
+    ui::Guarded([&] { masterdata::EditingSession(*Dati->Database2).Begin(); });
 }
 
 void TFSoggetto::CondizioniClick()
@@ -344,7 +343,7 @@ void TFSoggetto::CondizioniClick()
     if (m_table->IsEmpty()) return;
     const bool pronto = ui::Guarded([&] {
         PostPending();
-        if (Dati->Database2->InTransaction()) Dati->Database2->Commit();
+        masterdata::EditingSession(*Dati->Database2).Conferma();
         TDati::RefreshQuery(Dati->Fornitori);
     });
     if (pronto) {
@@ -354,9 +353,7 @@ void TFSoggetto::CondizioniClick()
                 m_table->FieldByName(QStringLiteral("NOMINATIVO")).AsString());
         });
     }
-    ui::Guarded([&] {
-        if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
-    });
+    ui::Guarded([&] { masterdata::EditingSession(*Dati->Database2).Begin(); });
 }
 
 void TFSoggetto::StampaClick()

@@ -5,6 +5,7 @@
 #include "app/DisplayFormats.h"
 #include "app/Session.h"
 #include "app/Settings.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
@@ -751,7 +752,7 @@ void TConfigura::FormCreate()
     TDati::RefreshQuery(Dati->Mastri);
     TDati::RefreshQuery(Dati->Sottoconti);
     TDati::RefreshQuery(Dati->Modelli);
-    if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+    masterdata::EditingSession(*Dati->Database2).Begin();
     EditSettings();
 }
 
@@ -858,7 +859,7 @@ void TConfigura::BitBtn1Click()
             ui::UpdateRecord(*dataset);
             PostIfEditing(dataset);
         }
-        if (Dati->Database2->InTransaction()) Dati->Database2->Commit();
+        masterdata::EditingSession(*Dati->Database2).Conferma();
         if (Main != nullptr) Main->CreaButtonMenu();
         Dati->Progressivi->Close();
         Dati->Progressivi->Open();
@@ -880,7 +881,8 @@ void TConfigura::BitBtn2Click()
               static_cast<db::Dataset *>(Dati->Progressivi), static_cast<db::Dataset *>(Dati->Divise),
               static_cast<db::Dataset *>(Configurazioni), static_cast<db::Dataset *>(ModReg)})
             CancelIfEditing(dataset);
-        if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
+        masterdata::EditingSession sessione(*Dati->Database2);
+        sessione.Scarta();
         for (db::Dataset *dataset :
              {static_cast<db::Dataset *>(Dati->Preferiti), static_cast<db::Dataset *>(Dati->Puntatori),
               static_cast<db::Dataset *>(Dati->Progressivi), static_cast<db::Dataset *>(Dati->Divise),
@@ -888,7 +890,7 @@ void TConfigura::BitBtn2Click()
             if (dataset->Active()) dataset->Refresh();
         if (!m_closing) {
             MostraValori();
-            if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+            sessione.Begin();
             EditSettings();
         }
     } catch (const std::exception &error) {
