@@ -6,6 +6,7 @@
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -41,12 +42,6 @@ QVariant DateOf(const QVariant &value)
     if (Empty(value)) return QVariant(QMetaType(QMetaType::QDate));
     if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date();
     return value.toDate();
-}
-
-QString TextOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
-    return value.toString();
 }
 
 QString SegnoOpposto(const QString &segno)
@@ -742,7 +737,7 @@ void Primanota::RiprendiMovimento()
                     values << dues.value(QLatin1String(name));
                 const QVariant postit = dues.value(QStringLiteral("POSTIT"));
                 values << (postit.isNull() ? QVariant(QMetaType(QMetaType::QString))
-                                           : QVariant(TextOf(postit)));
+                                           : QVariant(ValueText(postit)));
                 values << dues.value(QStringLiteral("SERIESCAD"))
                        << DateOf(dues.value(QStringLiteral("SCADENZA")));
                 Run(put, values);
@@ -1004,7 +999,7 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
         for (int i = 0; i < 10; ++i)
             s.values << q.value(i);
         s.values << (q.value(10).isNull() ? QVariant(QMetaType(QMetaType::QString))
-                                          : QVariant(TextOf(q.value(10))));
+                                          : QVariant(ValueText(q.value(10))));
         s.values << DateOf(q.value(11));
         s.visibile = q.value(12).toInt() == 1;
         scadenze << s;

@@ -8,6 +8,7 @@
 #include "documents/Prezzi.h"
 #include "documents/RigheDocumento.h"
 #include "documents/Tabelle.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -297,10 +298,7 @@ DocumentoRipreso RiprendiDocumento(TabelleDocumento &tabelle, db::Database &main
              {serieprima}))
         ripreso.documentiInDistinta << Testo(d, "TIPODOC") + QStringLiteral(" nr. ") + Testo(d, "NUMDOC") +
                                            QStringLiteral(" del ") +
-                                           d.value(QStringLiteral("DATADOC"))
-                                               .toDateTime()
-                                               .date()
-                                               .toString(QStringLiteral("dd/MM/yyyy"));
+                                           DayText(d.value(QStringLiteral("DATADOC")));
     return ripreso;
 }
 

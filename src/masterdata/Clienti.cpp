@@ -362,8 +362,6 @@ void TFClienti::CodiciFornitoriClick()
         coditte.Label2->setText(Destinazioni->FieldByName(QStringLiteral("INDIRIZZO")).AsString());
         try {
             ui::ShowModal(&coditte);
-        } catch (const ui::ScriptError &) {
-            throw;
         } catch (const std::exception &error) {
             ui::ShowError(error);
         }
@@ -377,8 +375,6 @@ void TFClienti::ImportaClick()
         TFImpCli import(this);
         try {
             ui::ShowModal(&import);
-        } catch (const ui::ScriptError &) {
-            throw;
         } catch (const std::exception &error) {
             ui::ShowError(error);
         }

@@ -314,8 +314,6 @@ void TFSoggetto::TrovaClick()
         search.Archivio = NomeArchivio();
         ui::ShowModal(&search);
         if (search.CodCliScelto != 0) m_table->Locate(QStringLiteral("COD_CLI"), search.CodCliScelto);
-    } catch (const ui::ScriptError &) {
-        throw;
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }
@@ -361,8 +359,6 @@ void TFSoggetto::StampaClick()
     if (!m_editor->Leave()) return;
     try {
         printing::StampaReport(this, m_codiceReport);
-    } catch (const ui::ScriptError &) {
-        throw;
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }

@@ -26,7 +26,6 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -118,13 +117,10 @@ void PaintText(QWidget *control, const QColor &colour)
     control->setPalette(palette);
 }
 
-QString FileChosen(QWidget *owner, const QString &filter)
+QString FileChosen(const QString &filter)
 {
-    QFileDialog dialog(owner, QString(), QString(), filter);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (ui::ShowModal(&dialog) != ui::mrOk || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().constFirst();
+    QString file;
+    return ui::OpenFileName(QString(), filter, file) ? file : QString();
 }
 
 } // namespace
@@ -379,7 +375,7 @@ void TConfigura::BuildSpecialControls()
         auto *browse = new QPushButton(QStringLiteral("&Sfoglia..."), page);
         page->layout()->addWidget(browse);
         connect(browse, &QPushButton::clicked, this, [this] {
-            const QString file = FileChosen(this, ProgramFilter);
+            const QString file = FileChosen(ProgramFilter);
             if (file.isEmpty()) return;
             if (!Editing(Dati->Preferiti)) Dati->Preferiti->Edit();
             Dati->Preferiti->FieldByName(QStringLiteral("ProceduraBackup")).SetValue(file);
@@ -520,7 +516,7 @@ void TConfigura::BuildSpecialControls()
             ui::Group(QStringLiteral(" Formato Carattere Dati Fiscali Documento  "), heading, page));
 
         connect(browse, &QPushButton::clicked, this, [this] {
-            const QString file = FileChosen(this, PictureFilter);
+            const QString file = FileChosen(PictureFilter);
             if (file.isEmpty()) return;
             EditSettings();
             Dati->Puntatori->FieldByName(QStringLiteral("Logo")).SetValue(file);
@@ -674,7 +670,7 @@ void TConfigura::BuildSpecialControls()
             page->layout()->addWidget(browse);
             const QString name = QLatin1String(column);
             connect(browse, &QPushButton::clicked, this, [this, name] {
-                const QString file = FileChosen(this, PictureFilter);
+                const QString file = FileChosen(PictureFilter);
                 if (file.isEmpty()) return;
                 EditSettings();
                 Dati->Puntatori->FieldByName(name).SetValue(file);
