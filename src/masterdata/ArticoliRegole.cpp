@@ -22,6 +22,23 @@ const QString kMovimentiCollegati =
     QStringLiteral("Impossibile cancellare questo codice. Esistono movimenti collegati.");
 const QString kCheckDigitErrato = QStringLiteral("Check Digit non corretto.");
 const QString kEanEsistente = QStringLiteral("Codice Ean esistente!");
+const QString kConfezioneNonPositiva = QStringLiteral("La confezione deve essere maggiore di zero.");
+const QString kConfezioneEccessiva = QStringLiteral("La confezione non può superare 1.000.000.");
+const QString kScortaNegativa = QStringLiteral("La scorta minima non può essere negativa.");
+
+void ControllaConfezione(const QVariant &valore)
+{
+    if (valore.isNull()) return;
+    // Quantities are divided by the package, and no goods come in a million pieces to the box.
+    const double confezione = valore.toDouble();
+    if (!(confezione > 0)) throw db::Error(kConfezioneNonPositiva);
+    if (confezione > 1000000) throw db::Error(kConfezioneEccessiva);
+}
+
+void ControllaScorta(const QVariant &valore)
+{
+    if (!valore.isNull() && valore.toDouble() < 0) throw db::Error(kScortaNegativa);
+}
 
 namespace {
 
@@ -169,6 +186,13 @@ void ArchivioArticoli::Dichiara()
     Table1->AddField(QStringLiteral("FORMATO")).SetDisplayLabel(QStringLiteral("Formato"));
     Table1->AddField(QStringLiteral("CONFEZIONE")).SetDisplayLabel(QStringLiteral("Confezione"));
     Table1->AddField(QStringLiteral("POSIZIONE")).SetDisplayLabel(QStringLiteral("Posizione"));
+    Table1->AddField(QStringLiteral("SCORTAMIN")).SetDisplayLabel(QStringLiteral("Scorta Min."));
+    Table1->FieldByName(QStringLiteral("CONFEZIONE")).OnValidate = [](db::Field &, const QVariant &valore) {
+        ControllaConfezione(valore);
+    };
+    Table1->FieldByName(QStringLiteral("SCORTAMIN")).OnValidate = [](db::Field &, const QVariant &valore) {
+        ControllaScorta(valore);
+    };
     Table1->AddField(QStringLiteral("ULT_VAR")).SetDisplayLabel(QStringLiteral("Ultima Mod."));
     Table1->AddCalcField(QStringLiteral("ALI"), FieldType::Integer);
     Table1->AddCalcField(QStringLiteral("IVA"), FieldType::String, 30).SetDisplayLabel(QStringLiteral("Iva"));
