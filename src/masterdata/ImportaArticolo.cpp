@@ -326,6 +326,12 @@ void ImportazioneArticolo::Esegui(const ProdottoCatalogo &corrente, const QList<
     Istruzione aggiornaVendita(
         database, QStringLiteral("UPDATE LISTCLI SET COD_ALT = ?, ID_FOR = ?, ULTVAR = ?, PREZZOIE = ?, "
                                  "PREZZOIC = ?, DIVISA = ? WHERE CATALOGO = ?"));
+    // Under the advanced price lists a row is "always appended", but the key of LISTCLI allows one
+    // row per list, code and period: a second product of the article writes over its row instead.
+    Istruzione aggiornaChiave(
+        database, QStringLiteral("UPDATE LISTCLI SET COD_ALT = ?, ULTVAR = ?, PREZZOIE = ?, PREZZOIC = ?, "
+                                 "DIVISA = ?, SCONTO1 = ?, SCONTO2 = ? WHERE COD_ART = ? AND LISTINO = ? "
+                                 "AND ID_FOR = ? AND COD_PER = 0"));
     Istruzione eanCatalogo(*Dati->Database4,
                            QStringLiteral("SELECT EAN FROM EANCODE WHERE CODICE = ? AND IDVENDOR = ?"));
     // "+ 0" above keeps the optimiser on the code's index: the supplier's and the promotion's
@@ -334,7 +340,8 @@ void ImportazioneArticolo::Esegui(const ProdottoCatalogo &corrente, const QList<
     QHash<QString, Fornitore> fornitori;
 
     // A sale row of the article: appended, or written over the first normal row of the list
-    // that `corrisponde` accepts (no row is written over when it is empty).
+    // that `corrisponde` accepts (no row is written over when it is empty), or under the advanced
+    // price lists over the row with its key.
     const auto vendita = [&](int listino, double prezzo, const QString &idFor, double sc1, double sc2,
                              const std::function<bool(const QString &)> &corrisponde) {
         const QVariantList valori{codAltCorrente, idFor, oggi, Importo(prezzo), Importo(prezzo * k)};
@@ -349,6 +356,11 @@ void ImportazioneArticolo::Esegui(const ProdottoCatalogo &corrente, const QList<
                 return;
             }
         }
+        if (avanzata && aggiornaChiave
+                                .Esegui({codAltCorrente, oggi, Importo(prezzo), Importo(prezzo * k),
+                                         corrente.divisa, sc1, sc2, codArtScelto, listino, idFor})
+                                .numRowsAffected() > 0)
+            return;
         nuovaVendita.Esegui({codArtScelto, codAltCorrente, listino, idFor, oggi, Importo(prezzo),
                              Importo(prezzo * k), corrente.divisa, sc1, sc2});
     };
