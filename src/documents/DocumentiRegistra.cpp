@@ -161,6 +161,8 @@ void TFDocumenti::CalcolaTotali()
     stato.nonModificareScadenze = CheckNonModificareScadenze->isChecked();
     stato.trasportoVisibile = PaginaMostrata(PageControl1, TabTrasporto);
     stato.magazzinoRiferimento = MagazzinoRiferimento;
+    stato.aliquotaIvaStandard =
+        Dati->Preferiti->FieldByName(QStringLiteral("AliquotaIvaStandard")).AsInteger();
     documents::Totali(*m_tabelle, *Dati->Database3, *Dati->Database2).CalcDoc(stato);
     MagazzinoRiferimento = stato.magazzinoRiferimento;
     EffettiPagamento();

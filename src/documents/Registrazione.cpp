@@ -215,6 +215,7 @@ bool Registrazione::Controlla()
     st.gestioneRaee = m_stato.gestioneRaee;
     st.nonModificareScadenze = m_stato.nonModificareScadenze;
     st.trasportoVisibile = m_stato.trasportoVisibile;
+    st.aliquotaIvaStandard = m_stato.aliquotaIvaStandard;
     totali.CalcDoc(st);
     testa.Post();
     m_codiciIva = totali.CodiciIva();
@@ -223,6 +224,13 @@ bool Registrazione::Controlla()
     m_stato.righeInternet = m_stato.righeInternet || st.righeInternet;
 
     if (!modello) throw db::Error(QStringLiteral("Il modello del documento non è valido!"));
+    if (m_stato.ivaSospesaVisibile) {
+        // The postings are prepared once here, so that a journal that would not balance is
+        // refused with its reason before anything is asked or taken.
+        ControllaCodiciIva(m_tabelle, m_local, m_codiciIva, m_stato.aliquotaIvaStandard, m_stato.gestioneRaee,
+                           m_stato.opzioni.decimali);
+        PreparaContropartite();
+    }
 
     // Subject of the document.
     const QString tabellaSoggetti = vendita ? QStringLiteral("CLIENTI") : QStringLiteral("FORNITORI");
@@ -321,6 +329,7 @@ bool Registrazione::Registra()
         st.gestioneRaee = m_stato.gestioneRaee;
         st.nonModificareScadenze = m_stato.nonModificareScadenze;
         st.trasportoVisibile = m_stato.trasportoVisibile;
+        st.aliquotaIvaStandard = m_stato.aliquotaIvaStandard;
         totali.CalcDoc(st);
         m_tabelle.Int->Post();
         letture.Commit();
@@ -446,21 +455,7 @@ void Registrazione::Prepara()
     }
     m_piano.contabili = true;
     m_fase = kFaseContropartite;
-    Contropartite contropartite(m_tabelle, m_local, m_main);
-    ContestoContropartite contesto;
-    contesto.modello = m_modello;
-    contesto.tipoMov = m_stato.tipoMov;
-    contesto.arkRif = m_stato.arkRif;
-    contesto.aliquotaIvaStandard = m_stato.aliquotaIvaStandard;
-    contesto.gestioneRaee = m_stato.gestioneRaee;
-    contesto.opzioni = m_stato.opzioni;
-    contesto.letto = ModelloLetto();
-    contesto.codiciIva = &m_codiciIva;
-    contropartite.DeterminaImponibile(contesto);
-    Totali totali(m_tabelle, m_local, m_main);
-    totali.UsaCodiciIva(m_codiciIva);
-    m_piano.righeIva = totali.RigheIva(m_stato.opzioni);
-    m_piano.righe = contropartite.Righe(m_stato.opzioni, m_piano.righeIva);
+    PreparaContropartite();
     m_fase = kFaseContabile;
 
     const bool totaleZero = t.FieldByName(QStringLiteral("Totale")).AsMoney().IsZero();
@@ -483,6 +478,25 @@ void Registrazione::Prepara()
                                                   ? 1
                                                   : 0);
     if (m_piano.scadenze) m_piano.rate = CalcolaScadenze();
+}
+
+void Registrazione::PreparaContropartite()
+{
+    Contropartite contropartite(m_tabelle, m_local, m_main);
+    ContestoContropartite contesto;
+    contesto.modello = m_modello;
+    contesto.tipoMov = m_stato.tipoMov;
+    contesto.arkRif = m_stato.arkRif;
+    contesto.aliquotaIvaStandard = m_stato.aliquotaIvaStandard;
+    contesto.gestioneRaee = m_stato.gestioneRaee;
+    contesto.opzioni = m_stato.opzioni;
+    contesto.letto = ModelloLetto();
+    contesto.codiciIva = &m_codiciIva;
+    contropartite.DeterminaImponibile(contesto);
+    Totali totali(m_tabelle, m_local, m_main);
+    totali.UsaCodiciIva(m_codiciIva);
+    m_piano.righeIva = totali.RigheIva(m_stato.opzioni);
+    m_piano.righe = contropartite.Righe(m_stato.opzioni, m_piano.righeIva);
 }
 
 void Registrazione::RiservaContatori()

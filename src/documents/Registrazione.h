@@ -199,6 +199,8 @@ private:
         bool avvisa = false; // tell the user when it differs from the number shown
     };
     void Prepara();
+    // DocTot and the journal amounts of the postings (throws db::Error when they cannot balance).
+    void PreparaContropartite();
     void RiservaContatori();
     int Prendi(Riserva &riserva, const char *contatore);
     void Transazione();
