@@ -598,7 +598,9 @@ void Registrazione::Numerazione()
     }
     if (m_numeroPreso) {
         // A rerun keeps the number taken; a forward move is written again in this transaction.
-        if (m_spostaAvanti) SpostaAvanti(puntatore, serie, m_numero);
+        if (m_spostaAvanti && !SpostaAvanti(puntatore, serie, m_numero))
+            throw db::Error(
+                QStringLiteral("Il numero %1 è stato assegnato da un'altra postazione.").arg(m_numero));
         return;
     }
     const int digitato = testa.FieldByName(QStringLiteral("Numero")).AsInteger();
@@ -620,18 +622,25 @@ void Registrazione::Numerazione()
         m_daPrendere = {puntatore, serie, false};
         return;
     }
-    SpostaAvanti(puntatore, serie, digitato);
+    if (!SpostaAvanti(puntatore, serie, digitato)) {
+        // Another workstation reached the typed number while the question was open: the
+        // document takes the counter's next number, and the user hears of it.
+        m_daPrendere = {puntatore, serie, true};
+        return;
+    }
     m_spostaAvanti = true;
     AssegnaNumero(digitato);
 }
 
-void Registrazione::SpostaAvanti(const QString &puntatore, const QString &serie, int numero)
+bool Registrazione::SpostaAvanti(const QString &puntatore, const QString &serie, int numero)
 {
-    // Never lowers a number that another workstation took meanwhile. The series column is one
-    // the program checked against the numbering table's letters.
-    m_main.ExecSQL(QStringLiteral("UPDATE PROGRESSIVI SET %1 = MAXVALUE(COALESCE(%1, 0), ?) WHERE TIPO = ?")
-                       .arg(serie.toUpper()),
-                   {numero, puntatore});
+    // One statement that moves the counter only while the number is still beyond it: a number
+    // another workstation took meanwhile is never given twice, and never lowered. The row stays
+    // held until the commit, so no workstation takes that number before the document has it.
+    // The series column is one the program checked against the numbering table's letters.
+    return Scrivi(QStringLiteral("UPDATE PROGRESSIVI SET %1 = ? WHERE TIPO = ? AND COALESCE(%1, 0) < ?")
+                      .arg(serie.toUpper()),
+                  {numero, puntatore, numero}) == 1;
 }
 
 void Registrazione::AssegnaNumero(int numero)

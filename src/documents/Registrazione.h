@@ -206,8 +206,9 @@ private:
     void Transazione();
     void Numerazione();
     void AssegnaNumero(int numero);
-    // Moves the counter's series forward to `numero` in this transaction.
-    void SpostaAvanti(const QString &puntatore, const QString &serie, int numero);
+    // Moves the counter's series forward to `numero` in this transaction; false (nothing
+    // written) when the counter already reached it.
+    bool SpostaAvanti(const QString &puntatore, const QString &serie, int numero);
     // A write of the transaction, through its prepared statements.
     int Scrivi(const QString &sql, const QVariantList &params);
     QVariant Leggi(const QString &sql, const QVariantList &params);

@@ -655,7 +655,11 @@ TEST_F(RegistraTest, AForwardMoveNeverLowersANumberTakenMeanwhile)
     d.informazione = d.avviso = [](const QString &) {};
     Registrazione r(*m_tabelle, m_stato, d);
     ASSERT_TRUE(r.Registra());
-    EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(), 125);
+    // 120 was among the numbers taken: the document gets the next one instead.
+    EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(), 126);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT NumDoc FROM FATTURE WHERE serieprima = ?"), {r.Serieprima()}).toInt(),
+        126);
 }
 
 TEST_F(RegistraTest, ACmrTakeOnTheNumberingRowThisTransactionHoldsFailsItsStage)
