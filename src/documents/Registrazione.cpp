@@ -12,6 +12,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -28,6 +29,33 @@ const QString kFaseProgressivo = QStringLiteral("del progressivo documento");
 const QString kFaseContabile = QStringLiteral("contabile del documento");
 const QString kFaseContropartite = QStringLiteral("delle contropartite contabili");
 const QString kFaseMagazzino = QStringLiteral("dei movimenti di magazzino");
+
+const QString kDocumentoModificato = QStringLiteral(
+    "Il documento è stato modificato da un'altra postazione: ricaricarlo e ripetere la registrazione.");
+
+QString VersioneDocumento(db::Database &main, int serieprima)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    bool trovato = false;
+    const auto aggiungi = [&](const QString &sql) {
+        QSqlQuery q = main.Run(sql, {serieprima});
+        while (q.next()) {
+            trovato = true;
+            const int colonne = q.record().count();
+            for (int i = 0; i < colonne; ++i) {
+                const QVariant v = q.value(i);
+                digest.addData(v.isNull() ? QByteArrayLiteral("\x01") : v.toString().toUtf8());
+                digest.addData(QByteArrayLiteral("\x1f"));
+            }
+            digest.addData(QByteArrayLiteral("\x1e"));
+        }
+    };
+    aggiungi(QStringLiteral("SELECT f.*, r.* FROM FATTURE f JOIN REGISTRO r ON r.protocollo = f.protocollo "
+                            "WHERE f.serieprima = ?"));
+    if (!trovato) return {};
+    aggiungi(QStringLiteral("SELECT * FROM MAGAZZINO WHERE serieprima = ? ORDER BY Seriemag"));
+    return QString::fromLatin1(digest.result().toHex());
+}
 
 QString MessaggioFase(const QString &fase)
 {
@@ -130,6 +158,12 @@ QString SN(bool flag)
 {
     return flag ? QStringLiteral("S") : QStringLiteral("N");
 }
+
+// A re-registration that found the stored document rewritten since its reload.
+class DocumentoModificato : public db::Error {
+public:
+    DocumentoModificato() : db::Error(kDocumentoModificato) {}
+};
 
 // A failure that a concurrent writer caused: the whole transaction can run again.
 bool Conflitto(const db::Error &error)
@@ -377,7 +411,8 @@ bool Registrazione::Registra()
             m_progresso = 0;
             if (Avanzamento) Avanzamento(0, m_massimo);
             blocco.Chiudi();
-            m_dialoghi.avviso(MessaggioFase(m_fase));
+            const auto *modificato = dynamic_cast<const DocumentoModificato *>(&error);
+            m_dialoghi.avviso(modificato ? modificato->Message() : MessaggioFase(m_fase));
             return false;
         }
     }
@@ -410,6 +445,7 @@ void Registrazione::Transazione()
     RiservaContatori();
     Fatto(Fase::Numero);
     m_fase = kFaseContabile;
+    if (Riregistrazione()) ControllaVersione();
     if (!Riregistrazione()) {
         m_protocollo = Prendi(m_riservaProtocollo, "protocollo");
         m_serieprima = Prendi(m_riservaSerieprima, "serieprima");
@@ -439,9 +475,21 @@ void Registrazione::Transazione()
         m_generale =
             Leggi(QStringLiteral("SELECT Generale FROM REGISTRO WHERE protocollo = ?"), {m_protocollo})
                 .toInt();
+    // What this registration wrote: a re-registration of it from the same form compares with it.
+    const QString versione = VersioneDocumento(m_main, m_serieprima);
     Fatto(Fase::Commit);
     istruzioni.Libera();
     transazione.Commit();
+    m_stato.versioneDocumento = versione;
+}
+
+void Registrazione::ControllaVersione()
+{
+    if (m_stato.versioneDocumento.isEmpty()) return;
+    // Held until the commit: a re-registration on another workstation waits for this one, and
+    // then finds the document changed.
+    Leggi(QStringLiteral("SELECT protocollo FROM REGISTRO WHERE protocollo = ? WITH LOCK"), {m_protocollo});
+    if (VersioneDocumento(m_main, m_serieprima) != m_stato.versioneDocumento) throw DocumentoModificato();
 }
 
 void Registrazione::Prepara()

@@ -90,6 +90,14 @@ extern const QString kFaseMagazzino;     // "dei movimenti di magazzino"
 // "Errore durante la registrazione " + stage + ". Operazione Annullata!"
 QString MessaggioFase(const QString &fase);
 
+// The refusal of a re-registration whose stored document another workstation has rewritten
+// since it was reloaded.
+extern const QString kDocumentoModificato;
+// A version of the stored document `serieprima`: a digest of its FATTURE and REGISTRO rows and
+// of its stock lines. Read when the document is reloaded, it tells its re-registration whether
+// anyone rewrote the document meanwhile. Empty when there is no such document.
+QString VersioneDocumento(db::Database &main, int serieprima);
+
 // Thrown inside the transaction to stop a registration without the failure message (the user
 // chose "Interrompi" somewhere): everything is rolled back and nothing more is shown.
 struct RegistrazioneInterrotta : std::exception {
@@ -115,6 +123,9 @@ struct StatoRegistrazione {
     bool cambioProgressivo = false; // the workstation wants to hear of a changed number
     int aliquotaIvaStandard = 0;
     QDate dataRegistrazione; // the "Registrazione" field; filled with DataRiferimento when empty
+    // VersioneDocumento() of the registered document as it was reloaded (empty: not checked);
+    // after a commit, the version this registration wrote.
+    QString versioneDocumento;
     OpzioniTotali opzioni;
     // Written by the registration.
     int magazzinoRiferimento = 0;
@@ -205,6 +216,8 @@ private:
     int Prendi(Riserva &riserva, const char *contatore);
     void Transazione();
     void Numerazione();
+    // A re-registration: refused unless the stored document is still the one reloaded.
+    void ControllaVersione();
     void AssegnaNumero(int numero);
     // Moves the counter's series forward to `numero` in this transaction; false (nothing
     // written) when the counter already reached it.

@@ -7,6 +7,7 @@
 #include "app/Session.h"
 #include "datamodel/SchemaScripts.h"
 #include "documents/Registrazione.h"
+#include "documents/Riprendi.h"
 #include "documents/Tabelle.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Dataset.h"
@@ -102,6 +103,35 @@ struct Postazione : test::Postazione {
         };
         documents::Registrazione registrazione(tabelle, stato, dialoghi);
         registrazione.DopoFase = dopoFase;
+        return registrazione.Registra();
+    }
+
+    // Reloads registered document `serieprima` as the form does and registers it again, with the
+    // version `versione` read at the reload; the warnings shown go to `avvisi`.
+    bool Riregistra(int serieprima, int protocollo, const QString &versione, QStringList &avvisi)
+    {
+        documents::TabelleDocumento tabelle(dati.Database3);
+        tabelle.CreaTabelle(dati.Puntatore(QStringLiteral("distinta"), QStringLiteral("W")));
+        tabelle.ApriDocumento(false);
+        tabelle.Int->Append();
+        tabelle.Int->Post();
+        documents::OpzioniRipresa opzioni;
+        opzioni.formatoPrezzo = QStringLiteral("########0.00");
+        documents::RiprendiDocumento(tabelle, *dati.Database2, serieprima, opzioni);
+        tabelle.Mov->Refresh();
+        documents::StatoRegistrazione stato;
+        stato.arkRif = QStringLiteral("Clienti");
+        stato.tipoMov = QStringLiteral("Scarico");
+        stato.pannelloPagamento = stato.pannelloAgente = stato.ivaSospesaVisibile = true;
+        // The model of these invoices writes no stock lines: the reload brings none back.
+        stato.grigliaVisibile = false;
+        stato.serieprimaDocumento = serieprima;
+        stato.protocolloDocumento = protocollo;
+        stato.versioneDocumento = versione;
+        documents::DialoghiRegistrazione dialoghi;
+        dialoghi.domanda = [](const QString &) { return true; };
+        dialoghi.informazione = dialoghi.avviso = [&avvisi](const QString &testo) { avvisi << testo; };
+        documents::Registrazione registrazione(tabelle, stato, dialoghi);
         return registrazione.Registra();
     }
 };
@@ -262,6 +292,44 @@ TEST(RegistraProcessi, AForwardMoveNeverGivesANumberAnotherWorkstationTookMeanwh
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT NumDoc FROM FATTURE")).toInt(), 6);
     EXPECT_EQ(
         main.SelectValue(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(), 6);
+}
+
+TEST(RegistraProcessi, AReRegistrationRefusesADocumentAnotherWorkstationRewroteSinceItsReload)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder cartella;
+    const db::Alias alias =
+        test::MakeServerDatabase(QStringLiteral("registra_versione.fdb"), CompanySchemaScripts());
+    db::Database altra(QStringLiteral("PostazioneA"));
+    altra.SetAlias(alias);
+    altra.Open();
+    Anagrafiche(altra);
+    const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+    Postazione postazione(file);
+    ASSERT_TRUE(postazione.Registra());
+    const int serieprima = altra.SelectValue(QStringLiteral("SELECT serieprima FROM FATTURE")).toInt();
+    const int protocollo = altra.SelectValue(QStringLiteral("SELECT Protocollo FROM FATTURE")).toInt();
+    const auto stato = [&]() -> QString {
+        return test::Conteggi(altra, {"PRIMANOTA", "SCADENZE", "ERARIO"}) + QLatin1Char(' ') +
+               altra.SelectValue(QStringLiteral("SELECT Memo FROM FATTURE")).toString();
+    };
+
+    // Reloaded here; meanwhile the other workstation rewrites the document and commits.
+    const QString ricaricato = documents::VersioneDocumento(*postazione.dati.Database2, serieprima);
+    ASSERT_FALSE(ricaricato.isEmpty());
+    altra.ExecSQL(QStringLiteral("UPDATE FATTURE SET Memo = 'nota della postazione A' WHERE serieprima = ?"),
+                  {serieprima});
+    const QString prima = stato();
+    QStringList avvisi;
+    EXPECT_FALSE(postazione.Riregistra(serieprima, protocollo, ricaricato, avvisi));
+    EXPECT_EQ(avvisi, QStringList{documents::kDocumentoModificato});
+    EXPECT_EQ(stato(), prima);
+
+    // Reloaded again, it registers.
+    avvisi.clear();
+    EXPECT_TRUE(postazione.Riregistra(
+        serieprima, protocollo, documents::VersioneDocumento(*postazione.dati.Database2, serieprima), avvisi))
+        << avvisi.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(RegistraProcessi, AWorkstationOfTheServerKilledAfterAnyWriteLeavesNoRowOfTheDocument)
