@@ -377,6 +377,7 @@ bool Registrazione::Registra()
     if (Avanzamento) Avanzamento(0, m_massimo);
 
     m_numeroPreso = false;
+    m_numeroContatore.reset();
     m_spostaAvanti = false;
     m_protocollo = m_serieprima = m_cmr = 0;
     m_riservato = false;
@@ -398,6 +399,7 @@ bool Registrazione::Registra()
             if (m_main.InTransaction()) m_main.Rollback();
             if (DopoAnnullamento) DopoAnnullamento();
             if (dynamic_cast<const RegistrazioneInterrotta *>(&error)) {
+                RestituisciNumero();
                 m_progresso = 0;
                 if (Avanzamento) Avanzamento(0, m_massimo);
                 return false;
@@ -408,6 +410,7 @@ bool Registrazione::Registra()
                 continue;
             }
             qWarning().noquote() << "Registrazione fallita" << m_fase << ":" << error.what();
+            RestituisciNumero();
             m_progresso = 0;
             if (Avanzamento) Avanzamento(0, m_massimo);
             blocco.Chiudi();
@@ -475,12 +478,28 @@ void Registrazione::Transazione()
         m_generale =
             Leggi(QStringLiteral("SELECT Generale FROM REGISTRO WHERE protocollo = ?"), {m_protocollo})
                 .toInt();
+    if (m_numeroContatore) UsaNumero(m_main, *m_numeroContatore);
     // What this registration wrote: a re-registration of it from the same form compares with it.
     const QString versione = VersioneDocumento(m_main, m_serieprima);
     Fatto(Fase::Commit);
     istruzioni.Libera();
     transazione.Commit();
     m_stato.versioneDocumento = versione;
+}
+
+void Registrazione::RestituisciNumero()
+{
+    if (!m_numeroContatore) return;
+    const ProssimoNumero numero = *m_numeroContatore;
+    m_numeroContatore.reset();
+    try {
+        // Otherwise the trace of the take stays, and the counter check lists the number.
+        if (!documents::RestituisciNumero(*Dati->Database1, numero))
+            qInfo().noquote() << "Registrazione: numero" << numero.preso << "di" << numero.tipo
+                              << "non restituito, preso dopo un numero successivo";
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Registrazione: numero" << numero.preso << "non restituito:" << error.what();
+    }
 }
 
 void Registrazione::ControllaVersione()
@@ -571,6 +590,7 @@ void Registrazione::RiservaContatori()
     ProssimoNumero numero{m_daPrendere.puntatore, m_daPrendere.serie};
     m_fase = conNumero ? kFaseProgressivo : kFaseContabile;
     const BloccoContatori primi = PrendiContatori(*Dati->Database1, quanti, conNumero ? &numero : nullptr);
+    if (conNumero) m_numeroContatore = numero;
     m_riservaProtocollo = {primi.protocollo, quanti.protocollo, 0};
     m_riservaSerieprima = {primi.serieprima, quanti.serieprima, 0};
     m_riservaSeriescad = {primi.seriescad, quanti.seriescad, 0};

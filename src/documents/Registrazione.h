@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/Contatori.h"
 #include "documents/Contropartite.h"
 #include "documents/Modello.h"
 #include "documents/Totali.h"
@@ -12,6 +13,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class QSqlQuery;
 
@@ -261,6 +263,10 @@ private:
     int m_numero = 0;
     int m_cmr = 0;
     bool m_numeroPreso = false;
+    // The number this registration took from the counter: used by its commit, given back by its
+    // failure when no later number was taken.
+    std::optional<ProssimoNumero> m_numeroContatore;
+    void RestituisciNumero();
     NumeroDaPrendere m_daPrendere;
     IstruzioniPreparate *m_istruzioni = nullptr; // while the transaction runs
     bool m_spostaAvanti = false;

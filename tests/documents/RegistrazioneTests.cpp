@@ -802,3 +802,48 @@ TEST_F(RegistraTest, APostingDifferenceBeyondRoundingIsRefusedNotMoved)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RegistraTest, AFailedRegistrationGivesItsNumberBackOrLeavesItListed)
+{
+    Riga(1, 100, 1, 22);
+    Exec(QStringLiteral("CREATE EXCEPTION V2K_TEST_GUASTO 'guasto'"));
+    Exec(QStringLiteral("CREATE TRIGGER V2K_TEST_T FOR REGISTRO BEFORE INSERT AS BEGIN EXCEPTION "
+                        "V2K_TEST_GUASTO; END"));
+    const auto serie = [this] {
+        return Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt();
+    };
+    const auto nonUsati = [this] {
+        QStringList righe;
+        for (const documents::NumeroNonUsato &n : documents::NumeriNonUsati(*m_observer.varnetica))
+            righe << QStringLiteral("%1 %2 %3").arg(n.tipo, n.serie).arg(n.numero);
+        return righe;
+    };
+
+    // Nothing taken since: 101 goes back to the counter, and no trace stays.
+    EXPECT_FALSE(Nuova().Registra());
+    EXPECT_EQ(serie(), 100);
+    EXPECT_EQ(nonUsati(), QStringList{});
+
+    // Another workstation takes 102 while this one holds 101: 101 cannot go back and is listed.
+    Registrazione r = Nuova();
+    r.DopoFase = [this](documents::Fase fase) {
+        if (fase == documents::Fase::Numero)
+            Exec(QStringLiteral("UPDATE PROGRESSIVI SET SERIEA = SERIEA + 1 WHERE TIPO = 'FATTURE'"));
+    };
+    EXPECT_FALSE(r.Registra());
+    EXPECT_EQ(serie(), 102);
+    EXPECT_EQ(nonUsati(), QStringList{QStringLiteral("FATTURE SERIEA 101")});
+
+    // A registration that commits leaves no trace of its number.
+    Exec(QStringLiteral("DROP TRIGGER V2K_TEST_T"));
+    Registrazione buona = Nuova();
+    ASSERT_TRUE(buona.Registra()) << m_mostrati.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT NumDoc FROM FATTURE WHERE serieprima = ?"), {buona.Serieprima()})
+                  .toInt(),
+              103);
+    EXPECT_EQ(nonUsati(), QStringList{QStringLiteral("FATTURE SERIEA 101")});
+}
+
+} // namespace
