@@ -692,7 +692,7 @@ void Registrazione::Numerazione()
     }
     if (!SpostaAvanti(puntatore, serie, digitato)) {
         // Another workstation reached the typed number while the question was open: the
-        // document takes the counter's next number, and the user hears of it.
+        // document takes the counter's next number, told as any number that changed.
         m_daPrendere = {puntatore, serie, true};
         return;
     }
