@@ -5,6 +5,7 @@
 #include "bookkeeping/RepDisp.h"
 #include "bookkeeping/RepEcon.h"
 #include "bookkeeping/RepSDoc.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/report/DataSource.h"
@@ -44,7 +45,7 @@ QList<QVariantMap> RigheGiornale(const QDate &inizio, const QDate &fine, bool se
     QList<QVariantMap> rows;
     while (query.next()) {
         QVariantMap row;
-        row.insert(QStringLiteral("DATAREG"), rapporti::DataTesto(query.value(0)));
+        row.insert(QStringLiteral("DATAREG"), DayText(query.value(0)));
         row.insert(QStringLiteral("DIVISA"), query.value(1));
         row.insert(QStringLiteral("GENERALE"), query.value(2));
         row.insert(QStringLiteral("TIPOREG"), query.value(3));
@@ -58,8 +59,8 @@ QList<QVariantMap> RigheGiornale(const QDate &inizio, const QDate &fine, bool se
                                    {QStringLiteral("NOMESOT"), query.value(16)}};
             row.insert(QStringLiteral("PARTITA"), rapporti::PartitaPerFonte(nomi));
             row.insert(QStringLiteral("CONTO"), query.value(12));
-            row.insert(QStringLiteral("MOVIMENTO"), MovimentoConData(rapporti::Testo(query.value(5)),
-                                                                     rapporti::DataTesto(query.value(10))));
+            row.insert(QStringLiteral("MOVIMENTO"),
+                       MovimentoConData(ValueText(query.value(5)), DayText(query.value(10))));
         }
         rows << row;
     }
