@@ -1,6 +1,7 @@
 #include "platform/report/Engine.h"
 
 #include "platform/report/DataSource.h"
+#include "platform/report/EndRequest.h"
 #include "platform/report/Error.h"
 #include "platform/report/RenderEnv.h"
 #include "platform/report/Report.h"
@@ -253,6 +254,7 @@ void Renderer::NewPage()
 
 bool Renderer::PrintBand(Band &band, Placement placement)
 {
+    CheckEndRequest();
     if (!band.Enabled()) return false;
     FillContext(&band);
     if (band.BeforePrint) band.BeforePrint(m_ctx);
