@@ -1,6 +1,7 @@
 #include "platform/report/Printing.h"
 #include "platform/report/PaperSource.h"
 
+#include "platform/report/EndRequest.h"
 #include "platform/report/Error.h"
 #include "platform/report/Paint.h"
 #include "platform/report/PdfHeap.h"
@@ -167,6 +168,7 @@ void PrintReport(const PreparedReport &report, QPrinter &printer, const PrintOpt
     bool first = true;
     for (int round = 0; round < rounds; ++round) {
         for (const PreparedPage &page : report.pages) {
+            CheckEndRequest();
             if (!first) {
                 printer.setPageLayout(PageLayoutOf(page));
                 if (!printer.newPage()) {
