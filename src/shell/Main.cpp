@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/io/Comando.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "shell/About.h"
@@ -709,9 +710,13 @@ void TMain::Label160Click()
     const QString program =
         ProfileOpen() ? Dati->Preferiti->FieldByName(QStringLiteral("ProceduraBackup")).AsString().trimmed()
                       : QString();
-    // The program is started directly, with no shell in between to read its name as a command.
-    if (program.isEmpty() || !QProcess::startDetached(program, {})) {
-        ui::MessageDlg(QStringLiteral("Impossibile avviare la procedura di backup \"%1\".").arg(program),
+    // The program is started directly, with no shell in between to read its line as a command.
+    try {
+        const io::RigaComando comando = io::LeggiRigaComando(program);
+        io::AvviaStaccato(comando.programma, comando.argomenti);
+    } catch (const db::Error &error) {
+        ui::MessageDlg(QStringLiteral("Impossibile avviare la procedura di backup \"%1\".\n%2")
+                           .arg(program, error.Message()),
                        ui::DialogType::Warning, ui::mbOk);
     }
 }

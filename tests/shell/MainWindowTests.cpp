@@ -164,7 +164,9 @@ TEST_F(StartupTest, CommandsOfTheShell)
             ASSERT_EQ(script.Shown().size(), before + 1);
             EXPECT_EQ(script.Last().text,
                       QStringLiteral(
-                          "Impossibile avviare la procedura di backup \"/percorso/inesistente/backup\"."));
+                          "Impossibile avviare la procedura di backup \"/percorso/inesistente/backup\".\n"
+                          "Impossibile avviare il programma \"/percorso/inesistente/backup\": il "
+                          "file o il dispositivo non esiste."));
         }
     }
 

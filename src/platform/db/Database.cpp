@@ -135,7 +135,7 @@ void Database::Open()
         connection.setUserName(m_alias.user);
         connection.setPassword(m_alias.password);
         connection.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=") + m_alias.charset);
-    } else if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    } else if (!MakeOwnerFolder(QFileInfo(path).absolutePath())) {
         throw Error(QStringLiteral("Impossibile creare la cartella %1").arg(QFileInfo(path).absolutePath()));
     }
     connection.setDatabaseName(path);
