@@ -481,6 +481,12 @@ private:
     int m_waitingAt = -1;
     QSet<QString> m_waitingKeys;
     QStringList m_identityFields; // the table's primary key, when the dataset has all of it
+    QList<int> m_identityIndexes; // and the indexes of its fields
+    QList<int> m_orderIndexes;    // the indexes of OrderFields, once asked (m_orderKnown)
+    bool m_orderKnown = false;
+    QHash<QString, QStringList> m_fieldLists; // ";"-separated field names, split
+    const QStringList &FieldList(const QString &fields);
+    const QList<int> &OrderIndexes();
     bool m_identityKnown = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_searchStatements;
     // What a search costs to plan, kept while the dataset's SELECT stays the same: whether the

@@ -53,6 +53,10 @@ int Dataset::FindRow(const QStringList &fields, const QVariantList &values, Loca
         if (!(options.partialKey && IsTextType(field.m_type))) value = field.Converted(value);
         wanted << value;
     }
+    // The rows read searched for a number: in place (no row is being edited).
+    if (!fetch && keyFields.size() == 1 && keyFields.constFirst()->IsNumeric() &&
+        !wanted.constFirst().isNull() && m_state == DataSetState::Browse)
+        return m_rows.FindNumber(keyFields.constFirst()->m_index, NumberOf(wanted.constFirst()), from);
     const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     auto matches = [&](int row) {
         const bool editing = row == m_current && m_state != DataSetState::Browse;
@@ -87,7 +91,7 @@ bool Dataset::Locate(const QString &keyFields, const QVariantList &values, Locat
 {
     CheckActive();
     CheckBrowseMode();
-    const QStringList fields = SplitFields(keyFields);
+    const QStringList fields = FieldList(keyFields);
     int row;
     if (SearchesOnServer(fields, options)) {
         row = FindRow(fields, values, options, 0, false);
@@ -148,24 +152,45 @@ QStringList Dataset::IdentityFields()
     if (m_identityKnown) return m_identityFields;
     m_identityKnown = true;
     m_identityFields.clear();
+    m_identityIndexes.clear();
     QString table = UpdateTableName();
     if (table.isEmpty()) table = GuessedTable();
     if (table.isEmpty() || !m_database) return {};
     const QStringList key = m_database->PrimaryKey(table);
+    QList<int> indexes;
     for (const QString &name : key) {
         const Field *field = FindField(name);
         if (!field || field->m_kind != FieldKind::Data) return {};
+        indexes << field->m_index;
     }
     m_identityFields = key;
+    m_identityIndexes = indexes;
     return m_identityFields;
+}
+
+const QList<int> &Dataset::OrderIndexes()
+{
+    if (!m_orderKnown) {
+        m_orderIndexes.clear();
+        for (const QString &name : OrderFields())
+            if (const Field *field = FindField(name)) m_orderIndexes << field->m_index;
+        m_orderKnown = true;
+    }
+    return m_orderIndexes;
+}
+
+const QStringList &Dataset::FieldList(const QString &fields)
+{
+    auto found = m_fieldLists.constFind(fields);
+    if (found == m_fieldLists.constEnd()) found = m_fieldLists.insert(fields, SplitFields(fields));
+    return *found;
 }
 
 // Whether a row found on the server is one of the rows read (by its key).
 bool Dataset::IsRead(const QVector<QVariant> &values)
 {
-    QList<int> indexes;
-    for (const QString &name : IdentityFields())
-        indexes << FieldByName(name).m_index;
+    IdentityFields();
+    const QList<int> indexes = m_identityIndexes;
     for (int row = 0; row < m_rows.size(); ++row) {
         bool same = true;
         for (int index : indexes)
@@ -189,10 +214,11 @@ bool Dataset::SearchesIdentity(const QStringList &fields, LocateOptions options)
 
 QString Dataset::IdentityText(const QVector<QVariant> &values)
 {
-    QVariantList key;
-    for (const QString &name : IdentityFields())
-        key << values.value(FieldByName(name).m_index);
-    return KeyText(key);
+    IdentityFields();
+    QString text;
+    for (int index : std::as_const(m_identityIndexes))
+        text += values.value(index).toString() + QLatin1Char('\x1f');
+    return text;
 }
 
 // Whether a search on these fields goes to the server: rows are still unread, the rows are
@@ -235,6 +261,8 @@ bool Dataset::IndexLeads(const QStringList &fields)
 
 void Dataset::ForgetSearchPlans()
 {
+    m_orderKnown = false;
+    m_fieldLists.clear();
     m_searchByPlan.clear();
     m_serverSearchable.clear();
     m_searchConditions.clear();
@@ -456,10 +484,7 @@ int Dataset::BringInFound(QSqlQuery &found, bool knownUnread)
     int position = int(m_rows.size());
     if (m_waitingAt < 0) {
         m_waitingAt = position;
-    } else if (const QStringList order = OrderFields(); !order.isEmpty()) {
-        QList<int> orderIndexes;
-        for (const QString &name : order)
-            if (const Field *field = FindField(name)) orderIndexes << field->m_index;
+    } else if (const QList<int> &orderIndexes = OrderIndexes(); !orderIndexes.isEmpty()) {
         const auto before = [&](int waiting) {
             for (int index : orderIndexes) {
                 const QPartialOrdering c = QVariant::compare(row.at(index), m_rows.Value(waiting, index));
