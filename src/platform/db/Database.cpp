@@ -465,12 +465,13 @@ void Database::RegisterDataset(Dataset *dataset)
     if (m_datasets.contains(dataset)) return;
     m_datasets.append(dataset);
     connect(this, &Database::TransactionEnded, dataset, &Dataset::RereadPosted);
+    connect(this, &Database::AboutToClose, dataset, &Dataset::DropCursor);
 }
 
 void Database::UnregisterDataset(Dataset *dataset)
 {
     m_datasets.removeAll(dataset);
-    disconnect(this, &Database::TransactionEnded, dataset, nullptr);
+    disconnect(this, nullptr, dataset, nullptr);
 }
 
 void Database::FinishCursors()

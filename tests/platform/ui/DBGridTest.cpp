@@ -256,4 +256,24 @@ TEST_F(DBGridTest, AGridOutlivingItsDatasetForgetsIt)
     grid.reset();
 }
 
+// A view asks its model for more rows from a timer. When the form that owned the dataset goes
+// first (a look-up closed while its grid still reads), the request finds no dataset and reads
+// nothing.
+TEST_F(DBGridTest, AFetchPendingWhenTheDatasetGoesReadsNothing)
+{
+    for (int id = 2; id <= 300; ++id)
+        m_db->ExecSQL(QStringLiteral("INSERT INTO RIGHE (ID, DES) VALUES (?, 'Riga')"), {id});
+    DBGrid grid; // hidden: a view that is not shown fetches later, from its timer
+    auto righe = std::make_unique<db::Table>(m_db.get(), QStringLiteral("RIGHE"));
+    righe->Open();
+    grid.SetDataset(righe.get());
+    QAbstractItemModel *model = grid.model();
+    righe->FetchMore(1); // rows arrive while hidden: the view plans its next fetch
+    righe.reset();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_FALSE(model->canFetchMore({}));
+}
+
 } // namespace
