@@ -730,8 +730,14 @@ void TMain::Label160Click()
     const QString program =
         ProfileOpen() ? Dati->Preferiti->FieldByName(QStringLiteral("ProceduraBackup")).AsString().trimmed()
                       : QString();
+    if (program.isEmpty()) {
+        ui::MessageDlg(QStringLiteral("Nessuna procedura di backup impostata: indicarla in \"Configurazione "
+                                      "Sistema\", pagina \"Preferenze\", alla voce \"Procedura Backup\"."),
+                       ui::DialogType::Warning, ui::mbOk);
+        return;
+    }
     // The program is started directly, with no shell in between to read its name as a command.
-    if (program.isEmpty() || !QProcess::startDetached(program, {})) {
+    if (!QProcess::startDetached(program, {})) {
         ui::MessageDlg(QStringLiteral("Impossibile avviare la procedura di backup \"%1\".").arg(program),
                        ui::DialogType::Warning, ui::mbOk);
     }
