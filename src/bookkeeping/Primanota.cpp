@@ -393,6 +393,10 @@ void Primanota::PreparaDocumento()
         Table3->Append();
         Table3->Post();
     }
+    // The document page is there to be typed: its amounts and the subject's line are open for
+    // editing, as the window's fields write only into a row being edited.
+    for (db::Table *table : {Table2, Table3})
+        if (table->State() == db::DataSetState::Browse) table->Edit();
 }
 
 bool Primanota::ModifichePendenti() const
@@ -795,17 +799,16 @@ void Primanota::Registra()
             if (table->Active() && table->State() != db::DataSetState::Browse) table->Post();
         if (main.InTransaction()) main.Rollback();
         main.StartTransaction();
-        bool generato = false;
         if (NuovoDocumento()) {
             try {
-                generato = GeneraMovimentoDaModello();
+                GeneraMovimentoDaModello();
             } catch (...) {
                 prima << testi::ErroreGenerazione;
                 throw;
             }
         }
-        // Without a posting template the entry must balance like any other.
-        if (!generato) ControllaSaldo();
+        // A generated entry keeps the subject line's amount as typed: it must balance like any other.
+        ControllaSaldo();
         RegistraMovimento();
     } catch (const db::Abort &) {
         if (main.InTransaction()) main.Rollback();

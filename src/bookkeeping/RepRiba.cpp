@@ -79,9 +79,12 @@ void TRepRiba::Carica(const Distinta &distinta)
     db::Database &main = *Dati->Database2;
     QSqlQuery righe = main.Run(
         QStringLiteral(
-            "SELECT s.SERIESCAD, s.SCADENZA, s.RATA, s.NOTE, b.SOTTOCONTO, c.NOMINATIVO, c.AGGIUNTIVA, "
-            "c.INDIRIZZO, c.CAP, c.CITTA, c.PROV, c.BANCA, c.ID_CLI, c.PART_IVA "
+            // Each instalment in the company currency that the list names ("Divisa utilizzata"),
+            // converted as the presentation window converts it, so that the total adds like amounts.
+            "SELECT s.SERIESCAD, s.SCADENZA, CAST(s.RATA * d.CAMBIO AS NUMERIC(18,2)), s.NOTE, b.SOTTOCONTO, "
+            "c.NOMINATIVO, c.AGGIUNTIVA, c.INDIRIZZO, c.CAP, c.CITTA, c.PROV, c.BANCA, c.ID_CLI, c.PART_IVA "
             "FROM SCADENZE s JOIN PRIMANOTA p ON p.SERIEPRIMA = s.SERIEPRIMA "
+            "JOIN REGISTRO r ON r.PROTOCOLLO = s.PROTOCOLLO JOIN DIVISE d ON d.DIV = r.DIVISA "
             "LEFT JOIN CLIENTI c ON c.COD_CLI = p.COD_SUB AND p.COD_MAS = ? "
             "LEFT JOIN SOTTOCONTI b ON b.COD_SUB = s.BANCA "
             "WHERE s.DISTINTA = ? AND s.BANCA = ? AND s.DATAPRESENTAZIONE = ? "
