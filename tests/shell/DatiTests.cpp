@@ -361,6 +361,9 @@ TEST_F(DatiTest, ANewCompanyStartsWithTheItalianBasics)
     EXPECT_EQ(rows(QStringLiteral("SELECT Fonte FROM MASTRI WHERE Fonte <> 'Sottoconti' ORDER BY Fonte")),
               (QStringList{"Agenti", "Clienti", "Fornitori"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Magazzino FROM DEPOSITI")), QStringList{QStringLiteral("Sede")});
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT r.des_rep, i.ali_iva FROM REPARTI r JOIN IVA i ON i.cod_iva = r.cod_iva")),
+              QStringList{QStringLiteral("Generico 22")});
     // Every numbered model names a key that exists; every posted one has its standard accounts.
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI")).toInt(), 10);
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI m WHERE m.NUMERAZIONE = 'S' AND NOT EXISTS "

@@ -30,6 +30,10 @@ INSERT INTO IVA (ID_IVA, DES_IVA, ali_iva, CONTABILE, omaggio, FLAGOMAGGIO, riep
 INSERT INTO IVA (ID_IVA, DES_IVA, ali_iva, CONTABILE, omaggio, FLAGOMAGGIO, riepilogo, COMMENTO)
     VALUES ('E6', 'Rev. charge N6.9', 0, 'N6.9', 'N', 'N', 'S', 'Natura N6.9: inversione contabile, altri casi');
 
+-- One department, at the ordinary rate: every article needs one.
+INSERT INTO REPARTI (id_rep, des_rep, cod_iva, CESPITI, ESCLUDI, SPESE)
+    SELECT '1', 'Generico', cod_iva, 'N', 'N', 'N' FROM IVA WHERE ID_IVA = '22';
+
 -- The chart of accounts the standard postings of the document models need.
 INSERT INTO MASTRI (ID_MAS, Des_Mas, Fonte, Tipo, Statistiche) VALUES ('01', 'Clienti', 'Clienti', 'Patrimoniale', 'Nessuna');
 INSERT INTO MASTRI (ID_MAS, Des_Mas, Fonte, Tipo, Statistiche) VALUES ('02', 'Fornitori', 'Fornitori', 'Patrimoniale', 'Nessuna');
