@@ -174,6 +174,18 @@ TEST_F(FirstInvoiceTest, ANewUsersFirstInvoiceThroughTheWindows)
     ASSERT_NE(documento, nullptr);
     documento->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(documento));
+    ClickInto(documento->ComboModello);
+    Type(QStringLiteral("Fattura"));
+    Press(Qt::Key_Return);
+    std::fprintf(stderr, "modello %s shown %s\n", qPrintable(documento->ComboModello->currentText()),
+                qPrintable(script.Texts().join('|')));
+    ClickInto(documento->ComboSoggetto);
+    Type(QStringLiteral("Bianchi"));
+    Press(Qt::Key_Return);
+    std::fprintf(stderr, "soggetto %s shown %s\n", qPrintable(documento->ComboSoggetto->currentText()),
+                qPrintable(script.Texts().join('|')));
+    QTest::mouseClick(documento->Button4, Qt::LeftButton);
+    QApplication::processEvents();
 }
 
 } // namespace
