@@ -351,9 +351,12 @@ QWidget *TFDocumenti::PaginaTrasporto()
     ui::AddLabelled(grid, row, 0, QStringLiteral("Inizio trasporto"), Edit(t, "InizioTrasporto", page, 100));
     ui::AddLabelled(grid, row++, 2, QStringLiteral("Ora"), Edit(t, "OraTrasporto", page, 60));
 
-    ComboVettore = new ui::DBLookupCombo(page);
+    // The carrier is a supplier: a code or the start of a name, like the subject.
+    ComboVettore = new ui::DBCodeField(page);
     ComboVettore->SetField(t, QStringLiteral("Vettore"));
-    ComboVettore->SetList(Dati->Fornitori, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+    ComboVettore->SetAutoEdit(true);
+    ComboVettore->SetLookup(Dati->Fornitori, QStringLiteral("FORNITORI"), QStringLiteral("COD_CLI"),
+                            QStringLiteral("NOMINATIVO"));
     ui::AddLabelled(grid, row, 0, QStringLiteral("Vettore"), ComboVettore);
     ui::AddLabelled(grid, row++, 2, QStringLiteral("Lettera di vettura"), Edit(t, "Vettura", page));
     ui::AddLabelled(grid, row, 0, QStringLiteral("Indirizzo vettore"), Edit(t, "IndirizzoVettore", page));

@@ -231,7 +231,7 @@ public:
     QComboBox *ComboRicercaDestinazione = nullptr; // "Ricerca Destinazione"
     QPushButton *ButtonRubrica = nullptr;          // "Rubrica": shows the subject's destinations
     QTableWidget *ListaDestinazioni = nullptr;     // the subject's destinations (hidden until "Rubrica")
-    ui::DBLookupCombo *ComboVettore = nullptr;
+    ui::DBCodeField *ComboVettore = nullptr;
     ui::DBCheckBox *CheckAssicurato = nullptr, *CheckContrassegno = nullptr, *CheckBloccaColli = nullptr,
                    *CheckBloccaPeso = nullptr;
     ui::DBLookupCombo *ComboPagamento = nullptr;

@@ -43,8 +43,8 @@ protected:
                  "VALUES (2, 'Bianchi Mario', 'Via Po 2', 'EUR')",
                  "INSERT INTO CLIENTI (Cod_Cli, nominativo, Indirizzo, Divisa) "
                  "VALUES (3, 'Bianchi Luca', 'Via Tevere 3', 'EUR')",
-                 "INSERT INTO FORNITORI (Cod_Cli, Id_Cli, nominativo, Divisa) VALUES (1, 'F1', 'Verdi Spa', "
-                 "'EUR')",
+                 "INSERT INTO FORNITORI (Cod_Cli, Id_Cli, nominativo, Indirizzo, Divisa) "
+                 "VALUES (1, 'F1', 'Verdi Spa', 'Via Adige 4', 'EUR')",
                  "INSERT INTO REPARTI (COD_REP, DES_REP, COD_IVA, ESCLUDI) VALUES (1, 'Cartoleria', 1, 'N')",
                  "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE) "
                  "VALUES (1, '1001', 'Penna blu', 1, 1)",
@@ -183,6 +183,16 @@ TEST_F(DocumentiTastieraTest, TheCustomerIsChosenByCodeOrNameTypedOrFromTheList)
     QApplication::processEvents();
     EXPECT_EQ(form->ComboSoggetto->List(), nullptr);
     EXPECT_EQ(Header(*form, "Codice").toInt(), 1);
+
+    // The carrier, a supplier, is chosen the same way; its address follows.
+    form->PageControl1->setCurrentWidget(form->TabTrasporto);
+    QLineEdit *vettore = form->ComboVettore->CodeEdit();
+    vettore->setFocus();
+    QTest::keyClicks(vettore, QStringLiteral("Verdi"));
+    QTest::keyClick(vettore, Qt::Key_Return);
+    EXPECT_EQ(Header(*form, "Vettore").toInt(), 1);
+    EXPECT_EQ(Header(*form, "IndirizzoVettore").toString(), QStringLiteral("Via Adige 4"));
+    form->PageControl1->setCurrentWidget(form->TabIntestazione);
 
     // An unknown text is refused in Italian and changes nothing.
     TypeSubject(*form, QStringLiteral("Zorro"));
