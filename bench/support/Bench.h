@@ -6,6 +6,7 @@
 #include "app/IndexStatistics.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -5,6 +5,7 @@
 #include "bookkeeping/RepDisp.h"
 #include "bookkeeping/RepEcon.h"
 #include "bookkeeping/RepSDoc.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/report/DataSource.h"
@@ -62,7 +63,7 @@ void RigheGiornale(rep::TableSource &righe, const QDate &inizio, const QDate &fi
         rep::CheckEndRequest();
         if (query.value(0) != data) {
             data = query.value(0);
-            dataTesto = rapporti::DataTesto(data);
+            dataTesto = DayText(data);
         }
         QList<QVariant> row{dataTesto,      condiviso(query.value(1)),
                             query.value(2), condiviso(query.value(3)),
@@ -74,7 +75,7 @@ void RigheGiornale(rep::TableSource &righe, const QDate &inizio, const QDate &fi
                                    {QStringLiteral("NOMEAGE"), query.value(15)},
                                    {QStringLiteral("NOMESOT"), query.value(16)}};
             row << condiviso(rapporti::PartitaPerFonte(nomi)) << condiviso(query.value(12))
-                << MovimentoConData(rapporti::Testo(query.value(5)), rapporti::DataTesto(query.value(10)));
+                << MovimentoConData(ValueText(query.value(5)), DayText(query.value(10)));
         }
         righe.AddValues(std::move(row));
     }

@@ -162,6 +162,8 @@ void TFDocumenti::CalcolaTotali()
     stato.nonModificareScadenze = CheckNonModificareScadenze->isChecked();
     stato.trasportoVisibile = PaginaMostrata(PageControl1, TabTrasporto);
     stato.magazzinoRiferimento = MagazzinoRiferimento;
+    stato.aliquotaIvaStandard =
+        Dati->Preferiti->FieldByName(QStringLiteral("AliquotaIvaStandard")).AsInteger();
     documents::Totali(*m_tabelle, *Dati->Database3, *Dati->Database2).CalcDoc(stato);
     MagazzinoRiferimento = stato.magazzinoRiferimento;
     EffettiPagamento();
@@ -261,6 +263,7 @@ void TFDocumenti::Button1Click()
         documents::OpzioniTotali::DaImpostazioni(CheckIvaCompresa->isChecked(), CheckArrotonda->isChecked());
     if (!ControllaDataRegistrazione()) return;
     stato.dataRegistrazione = DataRegistrazione();
+    stato.versioneDocumento = VersioneDocumento;
 
     documents::DialoghiRegistrazione dialoghi;
     dialoghi.domanda = [](const QString &testo) {
@@ -296,6 +299,7 @@ void TFDocumenti::Button1Click()
     SerieprimaRegistrata = registrazione.Serieprima();
     SerieprimaDocumento = registrazione.Serieprima();
     ProtocolloDocumento = registrazione.Protocollo();
+    VersioneDocumento = stato.versioneDocumento;
     UltimoInizioTrasporto = Intestazione()->FieldByName(QStringLiteral("InizioTrasporto")).AsDate();
     UltimaOraTrasporto = Intestazione()->FieldByName(QStringLiteral("OraTrasporto")).AsString();
     Button1->setEnabled(false);

@@ -9,6 +9,7 @@
 #include "masterdata/Eccezioni.h"
 #include "masterdata/RClienti.h"
 #include "masterdata/RecordEditor.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -313,8 +314,6 @@ void TFSoggetto::TrovaClick()
         search.Archivio = NomeArchivio();
         ui::ShowModal(&search);
         if (search.CodCliScelto != 0) m_table->Locate(QStringLiteral("COD_CLI"), search.CodCliScelto);
-    } catch (const ui::ScriptError &) {
-        throw;
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }
@@ -334,9 +333,7 @@ void TFSoggetto::TrasferisciClick()
         m_table->Refresh();
         if (merge.CodCliBase > 0) m_table->Locate(QStringLiteral("COD_CLI"), merge.CodCliBase);
     });
-    ui::Guarded([&] {
-        if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
-    });
+    ui::Guarded([&] { masterdata::EditingSession(*Dati->Database2).Begin(); });
 }
 
 void TFSoggetto::CondizioniClick()
@@ -344,7 +341,7 @@ void TFSoggetto::CondizioniClick()
     if (m_table->IsEmpty()) return;
     const bool pronto = ui::Guarded([&] {
         PostPending();
-        if (Dati->Database2->InTransaction()) Dati->Database2->Commit();
+        masterdata::EditingSession(*Dati->Database2).Conferma();
         TDati::RefreshQuery(Dati->Fornitori);
     });
     if (pronto) {
@@ -354,9 +351,7 @@ void TFSoggetto::CondizioniClick()
                 m_table->FieldByName(QStringLiteral("NOMINATIVO")).AsString());
         });
     }
-    ui::Guarded([&] {
-        if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
-    });
+    ui::Guarded([&] { masterdata::EditingSession(*Dati->Database2).Begin(); });
 }
 
 void TFSoggetto::StampaClick()
@@ -364,8 +359,6 @@ void TFSoggetto::StampaClick()
     if (!m_editor->Leave()) return;
     try {
         printing::StampaReport(this, m_codiceReport);
-    } catch (const ui::ScriptError &) {
-        throw;
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }

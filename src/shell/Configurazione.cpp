@@ -5,6 +5,7 @@
 #include "app/DisplayFormats.h"
 #include "app/Session.h"
 #include "app/Settings.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
@@ -25,7 +26,6 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -117,13 +117,10 @@ void PaintText(QWidget *control, const QColor &colour)
     control->setPalette(palette);
 }
 
-QString FileChosen(QWidget *owner, const QString &filter)
+QString FileChosen(const QString &filter)
 {
-    QFileDialog dialog(owner, QString(), QString(), filter);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (ui::ShowModal(&dialog) != ui::mrOk || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().constFirst();
+    QString file;
+    return ui::OpenFileName(QString(), filter, file) ? file : QString();
 }
 
 } // namespace
@@ -378,7 +375,7 @@ void TConfigura::BuildSpecialControls()
         auto *browse = new QPushButton(QStringLiteral("&Sfoglia..."), page);
         page->layout()->addWidget(browse);
         connect(browse, &QPushButton::clicked, this, [this] {
-            const QString file = FileChosen(this, ProgramFilter);
+            const QString file = FileChosen(ProgramFilter);
             if (file.isEmpty()) return;
             if (!Editing(Dati->Preferiti)) Dati->Preferiti->Edit();
             Dati->Preferiti->FieldByName(QStringLiteral("ProceduraBackup")).SetValue(file);
@@ -519,7 +516,7 @@ void TConfigura::BuildSpecialControls()
             ui::Group(QStringLiteral(" Formato Carattere Dati Fiscali Documento  "), heading, page));
 
         connect(browse, &QPushButton::clicked, this, [this] {
-            const QString file = FileChosen(this, PictureFilter);
+            const QString file = FileChosen(PictureFilter);
             if (file.isEmpty()) return;
             EditSettings();
             Dati->Puntatori->FieldByName(QStringLiteral("Logo")).SetValue(file);
@@ -673,7 +670,7 @@ void TConfigura::BuildSpecialControls()
             page->layout()->addWidget(browse);
             const QString name = QLatin1String(column);
             connect(browse, &QPushButton::clicked, this, [this, name] {
-                const QString file = FileChosen(this, PictureFilter);
+                const QString file = FileChosen(PictureFilter);
                 if (file.isEmpty()) return;
                 EditSettings();
                 Dati->Puntatori->FieldByName(name).SetValue(file);
@@ -751,7 +748,7 @@ void TConfigura::FormCreate()
     TDati::RefreshQuery(Dati->Mastri);
     TDati::RefreshQuery(Dati->Sottoconti);
     TDati::RefreshQuery(Dati->Modelli);
-    if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+    masterdata::EditingSession(*Dati->Database2).Begin();
     EditSettings();
 }
 
@@ -858,7 +855,7 @@ void TConfigura::BitBtn1Click()
             ui::UpdateRecord(*dataset);
             PostIfEditing(dataset);
         }
-        if (Dati->Database2->InTransaction()) Dati->Database2->Commit();
+        masterdata::EditingSession(*Dati->Database2).Conferma();
         if (Main != nullptr) Main->CreaButtonMenu();
         Dati->Progressivi->Close();
         Dati->Progressivi->Open();
@@ -880,7 +877,8 @@ void TConfigura::BitBtn2Click()
               static_cast<db::Dataset *>(Dati->Progressivi), static_cast<db::Dataset *>(Dati->Divise),
               static_cast<db::Dataset *>(Configurazioni), static_cast<db::Dataset *>(ModReg)})
             CancelIfEditing(dataset);
-        if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
+        masterdata::EditingSession sessione(*Dati->Database2);
+        sessione.Scarta();
         for (db::Dataset *dataset :
              {static_cast<db::Dataset *>(Dati->Preferiti), static_cast<db::Dataset *>(Dati->Puntatori),
               static_cast<db::Dataset *>(Dati->Progressivi), static_cast<db::Dataset *>(Dati->Divise),
@@ -888,7 +886,7 @@ void TConfigura::BitBtn2Click()
             if (dataset->Active()) dataset->Refresh();
         if (!m_closing) {
             MostraValori();
-            if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+            sessione.Begin();
             EditSettings();
         }
     } catch (const std::exception &error) {

@@ -22,10 +22,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTest>
 
 #include <shapefil.h>
 
@@ -433,6 +435,25 @@ TEST_F(SubjectTest, ImportUpdatesCustomersByCodeAndAppendsTheOthers)
     EXPECT_EQ(Committed(QStringLiteral("SELECT DIVISA FROM CLIENTI WHERE ID_CLI = 'C50'")).toString(),
               QStringLiteral("EUR")); // the new-record defaults applied
     QFile::remove(path);
+}
+
+TEST_F(SubjectTest, BrowseTakesTheFileChosenInTheFileDialog)
+{
+    TFClienti form(nullptr);
+    TFImpCli import(&form);
+    import.show();
+    ui::DialogScript script;
+    script.Type(QStringLiteral("/dati/clienti.dbf"));
+    QTest::mouseClick(import.BitBtn3, Qt::LeftButton);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Last().kind, ui::ShownDialog::Kind::OpenFile);
+    EXPECT_EQ(script.Last().text, QStringLiteral("File DBase (*.dbf)"));
+    EXPECT_EQ(import.Edit1->text(), QStringLiteral("/dati/clienti.dbf"));
+    EXPECT_TRUE(import.BitBtn1->isEnabled());
+    // Cancelled: the file chosen before stays.
+    script.CancelInput();
+    QTest::mouseClick(import.BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(import.Edit1->text(), QStringLiteral("/dati/clienti.dbf"));
 }
 
 TEST_F(SubjectTest, ABadImportRowOrAnUnreadableFileRollsEverythingBack)

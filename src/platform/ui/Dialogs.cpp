@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHash>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTranslator>
 
 namespace ui {
@@ -211,6 +213,53 @@ bool SaveFileName(const QString &caption, const QString &filter, QString &path)
     return true;
 }
 
+namespace {
+
+// The first of the ";;"-separated filters ("Testo (*.txt *.asc)") whose patterns match the file.
+QString FilterMatching(const QString &filters, const QString &path)
+{
+    const QStringList list = filters.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    const QString name = QFileInfo(path).fileName();
+    for (const QString &filter : list) {
+        const int open = filter.lastIndexOf(QLatin1Char('('));
+        const int close = filter.lastIndexOf(QLatin1Char(')'));
+        const QString patterns = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+        for (const QString &pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QRegularExpression expression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                                QRegularExpression::CaseInsensitiveOption);
+            if (expression.match(name).hasMatch()) return filter;
+        }
+    }
+    return list.value(0);
+}
+
+} // namespace
+
+bool OpenFileName(const QString &caption, const QString &filter, QString &path, QString *chosenFilter)
+{
+    if (DialogScript *script = DialogScript::Current()) {
+        ShownDialog shown;
+        shown.kind = ShownDialog::Kind::OpenFile;
+        shown.buttons = mbOkCancel;
+        shown.defaultButton = Button::Ok;
+        shown.caption = caption;
+        shown.text = filter;
+        shown.value = path;
+        if (!script->AnswerInput(shown, path)) return false;
+        if (chosenFilter != nullptr) *chosenFilter = FilterMatching(filter, path);
+        return true;
+    }
+    QFileDialog dialog(QApplication::activeWindow(), caption, path, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (QFileInfo(path).isFile()) dialog.selectFile(path);
+    SuspendBusyCursor normalCursor;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    path = dialog.selectedFiles().constFirst();
+    if (chosenFilter != nullptr) *chosenFilter = dialog.selectedNameFilter();
+    return true;
+}
+
 void ShowError(const std::exception &error)
 {
     if (dynamic_cast<const db::Abort *>(&error) != nullptr) return;
@@ -242,6 +291,7 @@ QString Describe(const ShownDialog &shown)
     case ShownDialog::Kind::Input:
         return QStringLiteral("input \"%1\"").arg(shown.text);
     case ShownDialog::Kind::SaveFile:
+    case ShownDialog::Kind::OpenFile:
         return QStringLiteral("file name \"%1\"").arg(shown.caption);
     case ShownDialog::Kind::Message:
         break;

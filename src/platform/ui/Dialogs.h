@@ -63,6 +63,12 @@ bool InputQuery(const QString &caption, const QString &prompt, QString &value);
 // Asks for the name of a file to write, proposing the given path; on confirmation stores the
 // chosen path in path and returns true. The filter is in Qt's form ("PDF (*.pdf)").
 bool SaveFileName(const QString &caption, const QString &filter, QString &path);
+// Asks for an existing file to read, starting from the given path (a file or a folder); on
+// confirmation stores the chosen path in path and returns true. Scripted like SaveFileName. The
+// filter may list several, separated by ";;"; `chosenFilter` then receives the one in use (under a
+// script, the first whose patterns match the file typed).
+bool OpenFileName(const QString &caption, const QString &filter, QString &path,
+                  QString *chosenFilter = nullptr);
 // Shows the message of a failure as an error box; a silent abort (db::Abort) shows nothing.
 void ShowError(const std::exception &error);
 
@@ -80,14 +86,14 @@ std::unique_ptr<QMessageBox> CreateMessageDlg(const QString &text, DialogType ty
 
 // A dialog as a DialogScript saw it.
 struct ShownDialog {
-    enum class Kind { Message, Input, SaveFile };
+    enum class Kind { Message, Input, SaveFile, OpenFile };
     Kind kind = Kind::Message;
     DialogType type = DialogType::Information;
     Buttons buttons;
     Button defaultButton = Button::None; // the effective default
     QString caption;
     QString text;  // the message, or the prompt of an input
-    QString value; // input and save file: the value offered
+    QString value; // input and file names: the value offered
     int result = mrNone;
 };
 

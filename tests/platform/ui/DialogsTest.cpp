@@ -105,6 +105,36 @@ TEST(DialogScriptTest, InnerScriptAnswersAndOuterOneReturns)
     EXPECT_EQ(outer.Texts(), QStringList{QStringLiteral("b")});
 }
 
+TEST(DialogScriptTest, OpenFileNameIsScriptedAndTellsTheFilterOfTheFileTyped)
+{
+    const QString filters = QStringLiteral("Testo (*.txt *.asc);;EDI (*.edi);;Tutti (*.*)");
+    struct Case {
+        QString typed;
+        QString filter;
+    } const cases[] = {
+        {QStringLiteral("/tmp/ordine.EDI"), QStringLiteral("EDI (*.edi)")},
+        {QStringLiteral("/tmp/righe.asc"), QStringLiteral("Testo (*.txt *.asc)")},
+        {QStringLiteral("/tmp/foto.jpg"), QStringLiteral("Tutti (*.*)")},
+    };
+    for (const Case &c : cases) {
+        ui::DialogScript script;
+        script.Type(c.typed);
+        QString path = QStringLiteral("/tmp");
+        QString filter;
+        ASSERT_TRUE(ui::OpenFileName(QStringLiteral("Apri"), filters, path, &filter));
+        EXPECT_EQ(path, c.typed);
+        EXPECT_EQ(filter, c.filter);
+        EXPECT_EQ(script.Last().kind, ui::ShownDialog::Kind::OpenFile);
+        EXPECT_EQ(script.Last().caption, QStringLiteral("Apri"));
+        EXPECT_EQ(script.Last().value, QStringLiteral("/tmp"));
+    }
+    ui::DialogScript script;
+    script.CancelInput();
+    QString path = QStringLiteral("/tmp/invariato.txt");
+    EXPECT_FALSE(ui::OpenFileName(QString(), filters, path));
+    EXPECT_EQ(path, QStringLiteral("/tmp/invariato.txt"));
+}
+
 TEST(DialogsTest, ShowErrorShowsTheMessageAndNothingForAnAbort)
 {
     DialogScript script;
