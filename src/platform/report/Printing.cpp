@@ -129,8 +129,11 @@ QString ProposedPdfFile(const QString &title)
     static const QRegularExpression unsafe(QStringLiteral("[/\\\\:*?\"<>|]"));
     name.replace(unsafe, QStringLiteral("_"));
     if (name.isEmpty()) name = QStringLiteral("Stampa");
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(documents).filePath(name + QStringLiteral(".pdf"));
+    // A new user may have no documents folder yet: it is made, else the home folder is proposed,
+    // so that the name offered can be written as it is.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) folder = QDir::homePath();
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }
 
 void PrintReport(const PreparedReport &report, const PrintOptions &options)
