@@ -129,12 +129,23 @@ template <class Fixture> Fixture &Shared()
     return fixture;
 }
 
+// Connects to the working company, which the program creates with its starting set (currency,
+// VAT rates, accounts, causali, models...), and empties that set: each benchmark fills the rows
+// it measures itself.
+inline void Connect(TDati &dati)
+{
+    dati.Connect(TDati::CompanyAliases{});
+    for (const char *table : {"MODELLI", "PROGRESSIVI", "SOTTOCONTI", "MASTRI", "PAGAMENTI", "IVA", "CODMAG",
+                              "DEPOSITI", "REPARTI", "DIVISE"})
+        dati.Database2->ExecSQL(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+}
+
 // The company as the program opens it: the working company, its settings and, unless a
 // benchmark goes without, the user's preferences.
 inline void OpenCompany(TDati &dati, bool preferences = true)
 {
     Dati = &dati;
-    dati.Connect(TDati::CompanyAliases{});
+    Connect(dati);
     dati.OpenPuntatori();
     if (preferences) dati.OpenPreferiti();
 }
