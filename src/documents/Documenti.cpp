@@ -1,4 +1,5 @@
 #include "documents/Documenti.h"
+#include "documents/ApertureEsplora.h"
 
 #include "app/Commands.h"
 #include "app/Dati.h"
@@ -1057,6 +1058,7 @@ void RegisterDocumentForms()
     app::FormCommand modelli;
     modelli.create = [](QWidget *owner) -> QWidget * { return new TFModelli(owner); };
     registry.Register(Command::ModelliDocumenti, modelli);
+    RegistraApertureEsplora();
 }
 
 } // namespace documents

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QAction;
+struct RigaAcquisto;
 class QCheckBox;
 class QTableWidget;
 class QLineEdit;
@@ -275,7 +276,7 @@ public:
     CreaMagazzino(documents::Registrazione &registrazione, const documents::DialoghiRegistrazione &dialoghi);
     // The steps after the commit (till receipt, print): false when one failed, its message shown.
     bool DopoRegistrazione(const QString &modello);
-    bool PreparaScontrino();        // the till receipt: not available yet (throws)
+    bool PreparaScontrino();        // the till receipt (app::Cassa); throws while the till is missing
     bool StampaDopoRegistrazione(); // the print after the commit ("&Stampa")
     void CollegaRiferimenti();
     void ColliCambiati();
@@ -317,7 +318,11 @@ public:
     void Button5Click();                // "Docu&menti": documents to invoice in deferred mode
     void RichiamaNegativi1Click();      // "Richiama Negativi" Ctrl+R
     void ImportaGiacenze1Click();       // "Importa Giacenze"
-    void RicercaAdozioni1Click();       // "Ricerca Adozioni" Ctrl+L
+    void RichiamaScontrino1Click();     // "Richiama Scontrino"
+    // Enter on a row of the price history's register: the row's prices and discounts into the
+    // current line.
+    void PrendiAcquisto(const RigaAcquisto &riga);
+    void RicercaAdozioni1Click(); // "Ricerca Adozioni" Ctrl+L
     // The stock offer once per form when a customer has ordered goods in stock.
     void ControllaMerce();
     // Appends the adopted books the school choice holds in its Query1.
