@@ -31,6 +31,7 @@ class Table;
 namespace ui {
 class DBComboBox;
 class DBCheckBox;
+class DBCodeField;
 class DBEdit;
 class DBGrid;
 class DBLookupCombo;
@@ -137,6 +138,8 @@ public:
     void MovimentiDelGiorno1Click();
     // Sets the visibility rules of the pop-up menu (run before it opens).
     void AggiornaMenu();
+    // "Gestione Documenti" and the lines copy the form works on.
+    QString TitoloCopia() const;
 
     // --- Totals and registration (DocumentiRegistra.cpp) -------------------------------------
     // The footer: totals, VAT summary and due dates from the lines (what CalcDoc runs).
@@ -164,7 +167,7 @@ public:
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabIntestazione = nullptr, *TabDistinta = nullptr, *TabCoda = nullptr, *TabScadenze = nullptr,
             *TabTrasporto = nullptr;
-    ui::DBLookupCombo *ComboSoggetto = nullptr; // DocInt.Codice
+    ui::DBCodeField *ComboSoggetto = nullptr; // DocInt.Codice: code or name, the list on Alt+Down
     ui::DBLookupCombo *ComboAgente = nullptr;
     QGroupBox *PanelAgente = nullptr;
     QGroupBox *PanelPagamento = nullptr;
@@ -228,7 +231,7 @@ public:
     QComboBox *ComboRicercaDestinazione = nullptr; // "Ricerca Destinazione"
     QPushButton *ButtonRubrica = nullptr;          // "Rubrica": shows the subject's destinations
     QTableWidget *ListaDestinazioni = nullptr;     // the subject's destinations (hidden until "Rubrica")
-    ui::DBLookupCombo *ComboVettore = nullptr;
+    ui::DBCodeField *ComboVettore = nullptr;
     ui::DBCheckBox *CheckAssicurato = nullptr, *CheckContrassegno = nullptr, *CheckBloccaColli = nullptr,
                    *CheckBloccaPeso = nullptr;
     ui::DBLookupCombo *ComboPagamento = nullptr;

@@ -13,6 +13,7 @@
 #include "documents/Tabelle.h"
 #include "documents/Testata.h"
 #include "documents/Totali.h"
+#include "platform/core/Mask.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/ui/DBControls.h"
@@ -167,7 +168,7 @@ void TFDocumenti::CalcolaTotali()
         else if (testo.startsWith(QLatin1String("Colli:")))
             label->setText(QStringLiteral("Colli: ") + QString::number(stato.colli));
         else if (testo.startsWith(QLatin1String("Confezioni:")))
-            label->setText(QStringLiteral("Confezioni: ") + QString::number(stato.confezioni, 'f', 2));
+            label->setText(QStringLiteral("Confezioni: ") + FormatFloat(QStringLiteral("0.00"), stato.confezioni));
     }
 }
 
@@ -219,8 +220,10 @@ void TFDocumenti::DocumentoEsente1Click()
 void TFDocumenti::Button1Click()
 {
     db::Table *righe = Righe();
+    // Only a new line nobody typed into goes; a line being typed is kept, whatever follows.
     if (righe->State() == db::DataSetState::Insert &&
-        righe->FieldByName(QStringLiteral("CodiceArticolo")).IsNull())
+        righe->FieldByName(QStringLiteral("CodiceArticolo")).IsNull() && !righe->Modified() &&
+        !DBGrid1->indexWidget(DBGrid1->currentIndex()))
         righe->Cancel();
     else
         righe->CheckBrowseMode();

@@ -44,6 +44,10 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_inTransaction; }
+    // Releases the statements of this connection's datasets, their open cursors too (each reopens
+    // where it was when more rows are wanted): SQLite refuses a DROP TABLE while a statement of
+    // the same connection is still reading ("database table is locked").
+    void FinishReads();
 
     // Runs one statement with positional ("?") or named (":name") parameters bound in order.
     // Returns the number of rows affected.
@@ -107,26 +111,6 @@ private:
     QHash<QString, QList<QStringList>> m_indexes;
 };
 
-// A unit of work on a connection: joins the transaction already open there, or starts and owns
-// one. Only an owning guard ends its transaction: Commit() commits it, and a guard destroyed
-// without Commit() (an exception, an early return) rolls it back. A joined guard leaves the
-// outer transaction to its owner whatever happens.
-class Transaction {
-public:
-    explicit Transaction(Database &database, Database::Access access = Database::Access::ReadWrite);
-    ~Transaction();
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-
-    void Commit();
-    bool Owns() const { return m_owns; }
-
-private:
-    Database &m_database;
-    bool m_owns = false;
-    bool m_ended = false;
-};
-
 // Text of the last error of a query or connection: in Italian for the failures a user can cause
 // (a duplicate key, a row locked by another workstation, a value too long, a missing value, a
 // lost connection), the server's own text otherwise. A translated server text goes to the log.
@@ -135,3 +119,5 @@ QString SqlErrorText(const class QSqlError &error);
 Error ServerError(const class QSqlError &error);
 
 } // namespace db
+
+#include "platform/db/Transaction.h"
