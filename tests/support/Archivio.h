@@ -25,11 +25,11 @@ struct Doc {
     QDate data = QDate(2026, 3, 2);
     double totale = 100;
     QString divisa = QStringLiteral("EUR");
-    QString inoltrato;
-    QString scheda;
+    QString inoltrato = QString();
+    QString scheda = QString();
     int riferimentoFattura = 0;
-    QString internet;
-    QString puntoVendita;
+    QString internet = QString();
+    QString puntoVendita = QString();
 };
 
 // A stock movement of a registered document.
@@ -45,7 +45,7 @@ struct Mov {
     double confezioneOmaggio = 0;
     double sc1 = 0;
     int magazzino = 1;
-    QString rigoLibero;
+    QString rigoLibero = QString();
     QString divisa = QStringLiteral("EUR");
     double valoreOmaggio = 0;
 };
