@@ -1,8 +1,16 @@
 #include "warehouse/Warehouse.h"
 
+#include "app/Commands.h"
+#include "warehouse/Magazzino.h"
+
 namespace warehouse {
 
-void RegisterWarehouseForms() {}
+void RegisterWarehouseForms()
+{
+    app::FormCommand ricerca;
+    ricerca.create = [](QWidget *owner) -> QWidget * { return new TRMagazzino(owner); };
+    app::CommandRegistry::Instance().Register(app::Command::RicercaMovimenti, std::move(ricerca));
+}
 
 void RegisterWarehouseReports() {}
 
