@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "warehouse/Magazzino.h"
+#include "warehouse/RepRMag.h"
 
 namespace warehouse {
 
@@ -12,6 +13,9 @@ void RegisterWarehouseForms()
     app::CommandRegistry::Instance().Register(app::Command::RicercaMovimenti, std::move(ricerca));
 }
 
-void RegisterWarehouseReports() {}
+void RegisterWarehouseReports()
+{
+    RegisterMovimentiReports();
+}
 
 } // namespace warehouse

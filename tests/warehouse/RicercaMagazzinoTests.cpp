@@ -3,21 +3,28 @@
 
 #include "support/Archivio.h"
 
+#include "app/ReportRegistry.h"
 #include "app/Session.h"
 #include "documents/Documenti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Export.h"
+#include "platform/report/Prepared.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalResult.h"
 #include "printing/LookupBox.h"
 #include "warehouse/Magazzino.h"
 #include "warehouse/RicercaMagazzino.h"
+#include "warehouse/Warehouse.h"
 
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -216,6 +223,60 @@ TEST_F(RicercaMagazzinoTest, UserSearchesByTextAndOpensTheMovementsDocument)
     form->DBLookupComboBox3->setFocus();
     QTest::keyClick(form->DBLookupComboBox3, Qt::Key_Delete);
     EXPECT_EQ(form->DBLookupComboBox3->KeyValue().toInt(), 0);
+}
+
+// The text of a report's pages, exported to PDF, one trimmed line each.
+QString Stampato(int codice, QObject *owner)
+{
+    app::ReportContext context;
+    context.owner = owner;
+    const app::ReportJob job = app::OpenReport(codice, context);
+    if (job.report == nullptr) return {};
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("movimenti.pdf"));
+    rep::ExportPdf(rep::Prepare(*job.report), pdf);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    pdftotext.waitForFinished(30000);
+    QStringList printed;
+    for (const QString &line : QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (!line.simplified().isEmpty()) printed.append(line.simplified());
+    return printed.join(QLatin1Char('\n'));
+}
+
+TEST_F(RicercaMagazzinoTest, ReportsPrintTheListOfTheirSearchWindow)
+{
+    app::CurrentSession().formats = app::BuildDisplayFormats(2, 2);
+    warehouse::RegisterWarehouseReports();
+    Setting(QStringLiteral("USER_LOGO"), QStringLiteral("Ferramenta Rossi"));
+    auto *form = new TRMagazzino(nullptr);
+    form->CodArt = 100;
+    form->Button1Click();
+    const QString analitico = Stampato(77, form);
+    for (const char *atteso : {"Ferramenta Rossi", "Movimentazione Magazzino Analitica",
+                               "02/03/2026 Fattura Vendita Bianchi Mario 2,00 -100,00 Sede",
+                               "Acquisto Verdi Srl 10,00 40,00", "Totali periodo 10,00 2,00 -60,00"})
+        EXPECT_TRUE(analitico.contains(QString::fromUtf8(atteso))) << atteso << "\n"
+                                                                   << analitico.toStdString();
+
+    form->Sintetica->setChecked(true);
+    form->Button1Click();
+    const QString sintetico = Stampato(87, form);
+    for (const char *atteso :
+         {"Movimentazione Magazzino Sintetica", "A100 Vite 2 10,00 2,00 -60,00", "Totale periodo"})
+        EXPECT_TRUE(sintetico.contains(QString::fromUtf8(atteso))) << atteso << "\n"
+                                                                   << sintetico.toStdString();
+
+    // Nothing found: nothing printed.
+    form->Analitica->setChecked(true);
+    form->CodArt = 999;
+    form->Button1Click();
+    const app::ReportJob vuoto = [&] {
+        app::ReportContext context;
+        context.owner = form;
+        return app::OpenReport(77, context);
+    }();
+    if (vuoto.report != nullptr) EXPECT_EQ(rep::Prepare(*vuoto.report).PageCount(), 0);
 }
 
 } // namespace
