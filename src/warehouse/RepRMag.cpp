@@ -106,6 +106,7 @@ namespace warehouse {
 
 void RegisterMovimentiReports()
 {
+    if (app::IsRegistered(77)) return;
     // The reports print the search window that owns the print manager.
     auto finestra = [](const app::ReportContext &context) -> TRMagazzino * {
         for (QObject *o = context.owner; o != nullptr; o = o->parent())

@@ -276,7 +276,9 @@ TEST_F(RicercaMagazzinoTest, ReportsPrintTheListOfTheirSearchWindow)
         context.owner = form;
         return app::OpenReport(77, context);
     }();
-    if (vuoto.report != nullptr) EXPECT_EQ(rep::Prepare(*vuoto.report).PageCount(), 0);
+    if (vuoto.report != nullptr) {
+        EXPECT_EQ(rep::Prepare(*vuoto.report).PageCount(), 0);
+    }
 }
 
 } // namespace
