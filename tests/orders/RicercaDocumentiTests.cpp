@@ -4,6 +4,7 @@
 #include "support/Archivio.h"
 
 #include "app/Aperture.h"
+#include "app/ReportRegistry.h"
 #include "app/Session.h"
 #include "documents/Documenti.h"
 #include "orders/Collegamenti.h"
@@ -12,10 +13,13 @@
 #include "orders/RicercaDocumenti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Prepared.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalResult.h"
 #include "printing/RepDocFat.h"
+#include "printing/ReportCodes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -297,6 +301,25 @@ TEST_F(RicercaDocumentiTest, LinkedDocumentsBothWays)
               QStringList{QStringLiteral(
                   "Non si dispone delle necessarie autorizzazioni per effettuare questa operazione.")});
     EXPECT_TRUE(riferito->findChildren<TFDocumenti *>().isEmpty());
+}
+
+TEST_F(RicercaDocumentiTest, RegisterPrintsTheListWhileTheSearchIsOpen)
+{
+    if (!app::IsRegistered(19)) printing::RegisterReports();
+    auto *form = new TRicDoc(nullptr);
+    form->show();
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    app::ReportContext context;
+    context.owner = form;
+    const app::ReportJob job = app::OpenReport(19, context);
+    ASSERT_NE(job.report, nullptr);
+    const rep::PreparedReport pagine = rep::Prepare(*job.report);
+    EXPECT_EQ(pagine.PageCount(), 1);
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Closed: the register refuses.
+    ui::DialogScript script;
+    EXPECT_ANY_THROW(app::OpenReport(19, context));
 }
 
 } // namespace
