@@ -7,6 +7,7 @@
 #include "bookkeeping/PrimanotaForm.h"
 #include "masterdata/Articoli.h"
 #include "orders/Collegamenti.h"
+#include "orders/Icone.h"
 #include "orders/RicercaDocumenti.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
@@ -174,7 +175,9 @@ void TRicDoc::BuildUi()
     DBGrid1 = new ui::DBGrid(this);
     DBGrid1->SetDataset(Query1);
     DBGrid1->SetOptions({false, false, false, true});
-    QList<ui::GridColumn> colonne{{QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
+    QList<ui::GridColumn> colonne{{QStringLiteral("Icone0"), QStringLiteral(" ")},
+                                  {QStringLiteral("Icone1"), QStringLiteral(" ")},
+                                  {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
                                   {QStringLiteral("Numero"), QStringLiteral("Numero")},
                                   {QStringLiteral("DATADOC"), QStringLiteral("Data")},
                                   {QStringLiteral("Nominativo"), QStringLiteral("Nominativo")},
@@ -188,8 +191,12 @@ void TRicDoc::BuildUi()
     if (app::Setting(QStringLiteral("Operatore")) == QLatin1String("S"))
         colonne << ui::GridColumn{QStringLiteral("OPERATORE"), QStringLiteral("Op.")};
     DBGrid1->SetColumns(colonne);
+    auto *icone = new orders::DelegatoIcone(this);
+    DBGrid1->setItemDelegateForColumn(0, icone);
+    DBGrid1->setItemDelegateForColumn(1, icone);
     DBGrid2 = new ui::DBGrid(this);
     DBGrid2->SetDataset(Query2);
+    DBGrid2->setItemDelegateForColumn(2, icone);
     DBMemo1 = new QPlainTextEdit(this);
     DBMemo1->setReadOnly(true);
     DBMemo1->setVisible(false);
@@ -253,7 +260,7 @@ void TRicDoc::BuildUi()
     });
     connect(ComboBox4, &QComboBox::activated, this, &TRicDoc::ChiudiTutto);
     connect(CheckBox1, &QCheckBox::toggled, this, &TRicDoc::AggiornaRighe);
-    connect(CheckBox2, &QCheckBox::toggled, this, &TRicDoc::AggiornaRighe);
+    connect(CheckBox2, &QCheckBox::toggled, this, &TRicDoc::ColonneRighe);
     connect(Query1, &db::Dataset::CurrentChanged, this, [this] {
         if (DBMemo1->isVisible()) NoteClick();
         AggiornaRighe();
@@ -480,19 +487,7 @@ void TRicDoc::BitBtn1Click()
     DBGrid2->setEnabled(false);
     ui::Guarded([this] {
         // The price column follows the workstation's choice for purchases or sales.
-        const bool fornitori = Soggetto() == QLatin1String("Fornitori");
-        const bool conIva =
-            Dati->Preferiti
-                ->FieldByName(fornitori ? QStringLiteral("AcqConIva") : QStringLiteral("VendConIva"))
-                .AsBoolean();
-        DBGrid2->SetColumns({{QStringLiteral("Codice"), QStringLiteral("Codice")},
-                             {QStringLiteral("PAGA"), QStringLiteral("Quant.")},
-                             {QStringLiteral("OMAGGIO"), QStringLiteral("Omag.")},
-                             {QStringLiteral("EVASO"), QStringLiteral("Evaso")},
-                             {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
-                             {conIva ? QStringLiteral("NUnitarioIC") : QStringLiteral("NUnitarioIE"),
-                              conIva ? QStringLiteral("Prezzo Iva C.") : QStringLiteral("Prezzo Iva E.")},
-                             {QStringLiteral("NOTE"), QStringLiteral("Note")}});
+        ColonneRighe();
         Elenco->divisa = DBLookupComboBox1->KeyValue().toString();
         Elenco->Cerca(Filtri());
         PubblicaElenco();
@@ -503,6 +498,38 @@ void TRicDoc::BitBtn1Click()
     });
     DBGrid1->setEnabled(true);
     DBGrid2->setEnabled(true);
+}
+
+void TRicDoc::ColonneRighe()
+{
+    const bool fornitori = Soggetto() == QLatin1String("Fornitori");
+    const bool conIva =
+        Dati->Preferiti->FieldByName(fornitori ? QStringLiteral("AcqConIva") : QStringLiteral("VendConIva"))
+            .AsBoolean();
+    const ui::GridColumn prezzo{conIva ? QStringLiteral("NUnitarioIC") : QStringLiteral("NUnitarioIE"),
+                                conIva ? QStringLiteral("Prezzo Iva C.") : QStringLiteral("Prezzo Iva E.")};
+    // "Visualizza Descrizione": the first two icon columns show the description and the price.
+    const bool descrizione = CheckBox2->isChecked();
+    QList<ui::GridColumn> colonne;
+    if (descrizione)
+        colonne << ui::GridColumn{QStringLiteral("Descrizione"), QStringLiteral("Descrizione")} << prezzo;
+    else
+        colonne << ui::GridColumn{QStringLiteral("Icone0"), QStringLiteral(" ")}
+                << ui::GridColumn{QStringLiteral("Icone1"), QStringLiteral(" ")};
+    colonne << ui::GridColumn{QStringLiteral("Icone2"), QStringLiteral(" ")}
+            << ui::GridColumn{QStringLiteral("Codice"), QStringLiteral("Codice")}
+            << ui::GridColumn{QStringLiteral("PAGA"), QStringLiteral("Quant.")}
+            << ui::GridColumn{QStringLiteral("OMAGGIO"), QStringLiteral("Omag.")}
+            << ui::GridColumn{QStringLiteral("EVASO"), QStringLiteral("Evaso")}
+            << ui::GridColumn{QStringLiteral("Descrizione"), QStringLiteral("Descrizione")} << prezzo
+            << ui::GridColumn{QStringLiteral("NOTE"), QStringLiteral("Note")};
+    DBGrid2->SetColumns(colonne);
+    QAbstractItemDelegate *icone = DBGrid1->itemDelegateForColumn(0);
+    DBGrid2->setItemDelegateForColumn(0, descrizione ? nullptr : icone);
+    DBGrid2->setItemDelegateForColumn(1, descrizione ? nullptr : icone);
+    DBGrid2->setColumnWidth(0, descrizione ? 200 : 17);
+    DBGrid2->setColumnWidth(1, descrizione ? 73 : 17);
+    DBGrid2->setColumnWidth(2, 17);
 }
 
 void TRicDoc::Riposiziona()

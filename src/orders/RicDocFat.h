@@ -112,6 +112,7 @@ private:
     void CambiaSoggetto();
     void CambiaDivisa();
     void Riposiziona();
+    void ColonneRighe();
     void AggiornaRighe();
     void AggiornaSuggerimento();
     void PubblicaElenco();

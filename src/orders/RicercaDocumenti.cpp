@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "orders/Icone.h"
 #include "platform/core/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -129,6 +130,8 @@ ElencoDocumenti::ElencoDocumenti(TDati &dati, db::Query &lista, db::Query &total
     m_lista.AddCalcField(QStringLiteral("Affiliato"), db::FieldType::SmallInt);
     m_lista.AddCalcField(QStringLiteral("Destinazione"), db::FieldType::String, 40);
     m_dati.Display(m_lista.AddCalcField(QStringLiteral("Saldo"), db::FieldType::Float));
+    m_lista.AddCalcField(QStringLiteral("Icone0"), db::FieldType::String, 9);
+    m_lista.AddCalcField(QStringLiteral("Icone1"), db::FieldType::String, 9);
     m_lista.OnCalcFields = [this](db::Dataset &ds) { CalcolaDocumento(ds); };
 
     m_righe.SetSQL(QStringList{
@@ -151,6 +154,8 @@ ElencoDocumenti::ElencoDocumenti(TDati &dati, db::Query &lista, db::Query &total
     m_righe.AddCalcField(QStringLiteral("Giacenza"), db::FieldType::Float);
     for (const char *name : {"NUnitarioIE", "NUnitarioIC", "NValore"})
         m_dati.Display(m_righe.AddCalcField(QLatin1String(name), db::FieldType::Float));
+    for (const char *name : {"Icone0", "Icone1", "Icone2"})
+        m_righe.AddCalcField(QLatin1String(name), db::FieldType::String, 9);
     m_righe.OnCalcFields = [this](db::Dataset &ds) { CalcolaRiga(ds); };
 }
 
@@ -289,6 +294,12 @@ void ElencoDocumenti::CalcolaDocumento(db::Dataset &ds)
                                       .ToDouble());
     if ((!impegno.isEmpty() && documento == impegno) || (!ordine.isEmpty() && documento == ordine))
         campo("NImponibile").SetAsFloat(m_dati.ValoreOrdine(campo("SERIEPRIMA").AsInteger()).ToDouble());
+    const ModelliOrdine modelli{impegno, ordine};
+    for (int colonna : {0, 1})
+        campo(colonna == 0 ? "Icone0" : "Icone1")
+            .SetAsString(
+                CodiceIcone(IconeDocumento(colonna, modelli, documento, campo("INOLTRATO").AsString(),
+                                           campo("INTERNET").AsString(), campo("Saldo").AsFloat())));
     const QString puntoVendita = campo("PUNTOVENDITA").AsString();
     if (!puntoVendita.isEmpty() && clienti)
         campo("Destinazione")
@@ -329,9 +340,15 @@ void ElencoDocumenti::CalcolaRiga(db::Dataset &ds)
         if (!it->presa.isNull()) campo("Presa").SetAsFloat(it->presa.toDouble());
     }
     const QString impegno = app::Setting(QStringLiteral("ModelloImp"));
-    if (!impegno.isEmpty() && m_lista.Active() && !m_lista.IsEmpty() &&
-        m_lista.FieldByName(QStringLiteral("DOCUMENTO")).AsString() == impegno)
-        campo("Giacenza").SetAsFloat(m_dati.Giacenza(campo("CODICEARTICOLO").AsInteger()));
+    const bool documentoImpegno = !impegno.isEmpty() && m_lista.Active() && !m_lista.IsEmpty() &&
+                                  m_lista.FieldByName(QStringLiteral("DOCUMENTO")).AsString() == impegno;
+    if (documentoImpegno) campo("Giacenza").SetAsFloat(m_dati.Giacenza(campo("CODICEARTICOLO").AsInteger()));
+    const char *colonne[] = {"Icone0", "Icone1", "Icone2"};
+    for (int colonna = 0; colonna < 3; ++colonna)
+        campo(colonne[colonna])
+            .SetAsString(CodiceIcone(IconeRiga(
+                colonna, documentoImpegno, campo("Giacenza").AsFloat(), campo("CODICEARTICOLO").AsInteger(),
+                campo("DISPONIBILE").AsString(), campo("NOTE").AsString(), campo("Eliminato").AsString())));
 }
 
 void EliminaDocumento(TDati &dati, int protocollo, int generale)

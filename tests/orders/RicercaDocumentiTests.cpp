@@ -8,6 +8,7 @@
 #include "app/Session.h"
 #include "documents/Documenti.h"
 #include "orders/Collegamenti.h"
+#include "orders/Icone.h"
 #include "orders/Orders.h"
 #include "orders/RicDocFat.h"
 #include "orders/RicercaDocumenti.h"
@@ -301,6 +302,53 @@ TEST_F(RicercaDocumentiTest, LinkedDocumentsBothWays)
               QStringList{QStringLiteral(
                   "Non si dispone delle necessarie autorizzazioni per effettuare questa operazione.")});
     EXPECT_TRUE(riferito->findChildren<TFDocumenti *>().isEmpty());
+}
+
+TEST(IconeDocumenti, StatesOfOrdersCommitmentsAndLines)
+{
+    using orders::Icona;
+    const orders::ModelliOrdine modelli{QStringLiteral("IM"), QStringLiteral("OR")};
+    const struct {
+        int colonna;
+        const char *documento, *inoltrato, *internet;
+        double saldo;
+        QList<Icona> icone;
+    } documenti[] = {
+        {1, "FT", "T", "S", 0, {Icona::Mondo, Icona::BustaChiusa}},
+        {0, "FT", "S", "", 5, {}},
+        {0, "IM", "S", "", 5, {Icona::BustaChiusa, Icona::Moneta}},
+        {0, "OR", "R", "", 0, {Icona::Riproposto}},
+        {0, "OR", "C", "", 0, {Icona::BustaAperta}},
+        {0, "OR", "D", "", 0, {Icona::Annullato}},
+        {0, "OR", "N", "", 0, {Icona::Annullato}},
+    };
+    for (const auto &d : documenti)
+        EXPECT_EQ(orders::IconeDocumento(d.colonna, modelli, QString::fromUtf8(d.documento),
+                                         QString::fromUtf8(d.inoltrato), QString::fromUtf8(d.internet),
+                                         d.saldo),
+                  d.icone)
+            << d.documento << ' ' << d.inoltrato;
+    EXPECT_EQ(orders::IconeRiga(0, true, 3, 100, QStringLiteral("N"), QString(), QString()),
+              (QList<Icona>{Icona::Posta, Icona::Annullato}));
+    EXPECT_EQ(orders::IconeRiga(0, false, 3, 100, QStringLiteral("N"), QString(), QString()), QList<Icona>{});
+    EXPECT_EQ(orders::IconeRiga(1, true, 0, 100, QString(), QStringLiteral("urgente"), QString()),
+              QList<Icona>{Icona::Appunti});
+    EXPECT_EQ(orders::IconeRiga(2, false, 0, 100, QString(), QString(), QStringLiteral("S")),
+              QList<Icona>{Icona::Cestino});
+    EXPECT_EQ(orders::Immagine(Icona::Mondo).size(), QSize(16, 16));
+}
+
+TEST_F(RicercaDocumentiTest, HintShowsTheTransmissionDateOfAGroupDocument)
+{
+    Setting(QStringLiteral("GRUPPODOCUMENTO"), QStringLiteral("FT"));
+    Exec(QStringLiteral("UPDATE FATTURE SET INOLTRATO = 'T', DATARIT = '2026-03-09' WHERE SERIEPRIMA = 11"));
+    auto *form = new TRicDoc(nullptr);
+    form->show();
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    form->Query1->First();
+    EXPECT_EQ(form->DBGrid1->toolTip(), QStringLiteral("Data trasmissione Fattura: 09/03/2026"));
+    form->Query1->Next();
+    EXPECT_TRUE(form->DBGrid1->toolTip().isEmpty());
 }
 
 TEST_F(RicercaDocumentiTest, RegisterPrintsTheListWhileTheSearchIsOpen)
