@@ -102,6 +102,10 @@ void TRMagazzino::BuildUi()
     MaskEdit1->setInputMask(QStringLiteral("99/99/9999;_"));
     MaskEdit2 = new QLineEdit(impostazioni);
     MaskEdit2->setInputMask(QStringLiteral("99/99/9999;_"));
+    // Batch and reference show only for an article kept by batches.
+    for (QWidget *w : {static_cast<QWidget *>(Edit2), static_cast<QWidget *>(Label2),
+                       static_cast<QWidget *>(Edit3), static_cast<QWidget *>(Label3)})
+        w->setVisible(false);
     auto *g1 = new QGridLayout(impostazioni);
     ui::AddLabelled(g1, 0, 0, QStringLiteral("Articolo"), Edit1);
     g1->addWidget(Rubrica, 0, 2);

@@ -2,8 +2,10 @@
 
 #include "app/ReportRegistry.h"
 #include "app/Session.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
+#include "platform/report/DataSource.h"
 #include "platform/report/Elements.h"
 #include "platform/report/Report.h"
 #include "printing/Openers.h"
@@ -11,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSqlQuery>
 
 namespace {
 
@@ -77,12 +80,41 @@ TRepRMag::TRepRMag(QObject *owner, TRMagazzino &finestra)
                 {QStringLiteral("Scarico"), QStringLiteral("Sca"), 16, true},
                 {QStringLiteral("Valore"), QStringLiteral("IMPORTO"), 22, true},
                 {QStringLiteral("Mag."), QStringLiteral("MAGAZZINO"), 16}});
+    if (!finestra.Edit2->isHidden()) {
+        // Under each movement its batch rows: batch, reference and quantity.
+        QuickRep1.Get<rep::Label>(QStringLiteral("Col2")).SetText(QStringLiteral("Descrizione / Dettaglio"));
+        m_dettagli = std::make_unique<rep::TableSource>();
+        rep::SubDetail &dettagli = QuickRep1.AddSubDetail(m_dettagli.get(), kLine);
+        dettagli.Add<rep::DataField>(QStringLiteral("Dettaglio"), ColumnLeft(2), 0, 34, kLine,
+                                     QStringLiteral("DETTAGLIO"));
+        dettagli.Add<rep::DataField>(QStringLiteral("Riferimenti"), ColumnLeft(3), 0, 50, kLine,
+                                     QStringLiteral("RIFERIMENTI"));
+        auto &quantita = dettagli.Add<rep::DataField>(QStringLiteral("QuantitaDettaglio"), ColumnLeft(6), 0,
+                                                      16, kLine, QStringLiteral("QUANTITA"));
+        quantita.SetAlignment(rep::Align::Right);
+        quantita.SetMask(QStringLiteral("#####0.00"));
+        db::Database *main = finestra.Query1->GetDatabase();
+        dettagli.OnMasterRecord = [this, main](rep::DataSource &movimento) {
+            QList<QVariantMap> righe;
+            QSqlQuery q =
+                main->Run(QStringLiteral("select dettaglio,riferimenti,(quantita*collin)+(omaggio*collio) "
+                                         "from dettagli where seriemag=? order by seriedet"),
+                          {movimento.Value(QStringLiteral("SERIEMAG"))});
+            while (q.next())
+                righe << QVariantMap{{QStringLiteral("DETTAGLIO"), q.value(0)},
+                                     {QStringLiteral("RIFERIMENTI"), q.value(1)},
+                                     {QStringLiteral("QUANTITA"), q.value(2)}};
+            m_dettagli->SetRows(righe);
+        };
+    }
     Completa(QuickRep1, finestra, QStringLiteral("Movimentazione Magazzino Analitica"),
              QStringLiteral("Totali periodo"),
              {{QStringLiteral("Car"), ColumnLeft(5) - 6},
               {QStringLiteral("Sca"), ColumnLeft(6) - 6},
               {QStringLiteral("IMPORTO"), ColumnLeft(7)}});
 }
+
+TRepRMag::~TRepRMag() = default;
 
 TRepSMag::TRepSMag(QObject *owner, TRMagazzino &finestra)
     : TRepElenco(owner, QStringLiteral("Elenco Articoli"), *finestra.Query2, true)

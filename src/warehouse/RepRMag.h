@@ -2,6 +2,12 @@
 
 #include "masterdata/RepCodici.h"
 
+#include <memory>
+
+namespace rep {
+class TableSource;
+}
+
 class TRMagazzino;
 
 // "Elenco Articoli" of the stock movement search: every movement (77, on the search's detail
@@ -11,6 +17,11 @@ class TRepRMag : public masterdata::TRepElenco {
     Q_OBJECT
 public:
     TRepRMag(QObject *owner, TRMagazzino &finestra);
+    ~TRepRMag() override;
+
+private:
+    // The batch rows of the movement printed, while the search shows "Dettaglio".
+    std::unique_ptr<rep::TableSource> m_dettagli;
 };
 
 class TRepSMag : public masterdata::TRepElenco {

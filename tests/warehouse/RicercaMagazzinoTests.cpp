@@ -259,6 +259,16 @@ TEST_F(RicercaMagazzinoTest, ReportsPrintTheListOfTheirSearchWindow)
         EXPECT_TRUE(analitico.contains(QString::fromUtf8(atteso))) << atteso << "\n"
                                                                    << analitico.toStdString();
 
+    EXPECT_FALSE(analitico.contains(QStringLiteral("LOT1A")));
+    // With "Dettaglio" shown, each movement's batch rows follow it.
+    form->show();
+    form->Edit2->setVisible(true);
+    ASSERT_FALSE(form->Edit2->isHidden());
+    const QString dettagli = Stampato(77, form);
+    for (const char *atteso :
+         {"Descrizione / Dettaglio", "LOT1A x'y 1,00", "LOT1B x'y 1,00", "LOT2 100%_pure 10,00"})
+        EXPECT_TRUE(dettagli.contains(QString::fromUtf8(atteso))) << atteso << "\n" << dettagli.toStdString();
+
     form->Sintetica->setChecked(true);
     form->Button1Click();
     const QString sintetico = Stampato(87, form);
