@@ -63,10 +63,7 @@ QString MessaggioFase(const QString &fase)
            QStringLiteral(". Operazione Annullata!");
 }
 
-ScrittureLocali::ScrittureLocali(db::Database &local) : m_local(local), m_propria(!local.InTransaction())
-{
-    if (m_propria) m_local.StartTransaction();
-}
+ScrittureLocali::ScrittureLocali(db::Database &local) : m_transazione(local) {}
 
 ScrittureLocali::~ScrittureLocali()
 {
@@ -79,9 +76,7 @@ ScrittureLocali::~ScrittureLocali()
 
 void ScrittureLocali::Chiudi()
 {
-    if (!m_propria) return;
-    m_propria = false;
-    if (m_local.InTransaction()) m_local.Commit();
+    m_transazione.Commit();
 }
 
 IstruzioniPreparate::IstruzioniPreparate(db::Database &database) : m_database(database) {}
@@ -396,7 +391,7 @@ bool Registrazione::Registra()
             break;
         } catch (const std::exception &error) {
             const auto *dbError = dynamic_cast<const db::Error *>(&error);
-            if (m_main.InTransaction()) m_main.Rollback();
+            db::EditingTransaction(m_main).Discard();
             if (DopoAnnullamento) DopoAnnullamento();
             if (dynamic_cast<const RegistrazioneInterrotta *>(&error)) {
                 RestituisciNumero();

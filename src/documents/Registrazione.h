@@ -4,6 +4,7 @@
 #include "documents/Contropartite.h"
 #include "documents/Modello.h"
 #include "documents/Totali.h"
+#include "platform/db/Transaction.h"
 
 #include <QDate>
 #include <QHash>
@@ -53,8 +54,7 @@ public:
     void Chiudi();
 
 private:
-    db::Database &m_local;
-    bool m_propria;
+    db::Transaction m_transazione;
 };
 
 // Statements of one transaction, each prepared once: a registration runs the same few

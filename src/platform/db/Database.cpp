@@ -135,7 +135,7 @@ void Database::Open()
         connection.setUserName(m_alias.user);
         connection.setPassword(m_alias.password);
         connection.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=") + m_alias.charset);
-    } else if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    } else if (!MakeOwnerFolder(QFileInfo(path).absolutePath())) {
         throw Error(QStringLiteral("Impossibile creare la cartella %1").arg(QFileInfo(path).absolutePath()));
     }
     connection.setDatabaseName(path);
@@ -222,33 +222,6 @@ void Database::Rollback()
     m_transactionWrote = false;
     Q_EMIT TransactionEnded(false);
     Check(ok, QString());
-}
-
-Transaction::Transaction(Database &database, Database::Access access) : m_database(database)
-{
-    if (m_database.InTransaction()) return;
-    m_database.StartTransaction(access);
-    m_owns = true;
-}
-
-Transaction::~Transaction()
-{
-    if (!m_owns || m_ended || !m_database.InTransaction()) return;
-    try {
-        m_database.Rollback();
-    } catch (const Error &error) {
-        // The failure that brought us here is the one to report; the server drops the
-        // transaction with the connection.
-        qWarning("Annullamento della transazione su %s non riuscito: %s", qPrintable(m_database.Name()),
-                 qPrintable(error.Message()));
-    }
-}
-
-void Transaction::Commit()
-{
-    if (!m_owns || m_ended) return;
-    m_database.Commit();
-    m_ended = true;
 }
 
 int Database::ExecSQL(const QString &sql, const QVariantList &params)
@@ -492,12 +465,13 @@ void Database::RegisterDataset(Dataset *dataset)
     if (m_datasets.contains(dataset)) return;
     m_datasets.append(dataset);
     connect(this, &Database::TransactionEnded, dataset, &Dataset::RereadPosted);
+    connect(this, &Database::AboutToClose, dataset, &Dataset::DropCursor);
 }
 
 void Database::UnregisterDataset(Dataset *dataset)
 {
     m_datasets.removeAll(dataset);
-    disconnect(this, &Database::TransactionEnded, dataset, nullptr);
+    disconnect(this, nullptr, dataset, nullptr);
 }
 
 void Database::FinishCursors()
