@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "bookkeeping/Incassi.h"
 #include "bookkeeping/PrimanotaForm.h"
+#include "documents/Riferimenti.h"
 #include "masterdata/Articoli.h"
 #include "orders/Collegamenti.h"
 #include "orders/Icone.h"
@@ -348,7 +349,6 @@ void TRicDoc::BuildMenu()
     connect(DaFatturare1, &QAction::triggered, this, &TRicDoc::DaFatturareClick);
     connect(SoloDestinazione1, &QAction::triggered, this, &TRicDoc::DestinazioneClick);
     connect(DettagliMovimento1, &QAction::triggered, this, &TRicDoc::DettagliMovimentoClick);
-    DettagliMovimento1->setEnabled(false);
     for (ui::DBGrid *grid : {DBGrid1, DBGrid2}) {
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &pos) {
@@ -785,5 +785,11 @@ void TRicDoc::DestinazioneClick()
 
 void TRicDoc::DettagliMovimentoClick()
 {
-    // The detail window of a line reads the document form's work tables: not offered here yet.
+    if (!Query2->Active() || Query2->IsEmpty()) return;
+    const int seriemag = Query2->FieldByName(QStringLiteral("SERIEMAG")).AsInteger();
+    const QString descrizione = Query2->FieldByName(QStringLiteral("Descrizione")).AsString();
+    ui::Guarded([this, seriemag, &descrizione] {
+        TFRiferimenti dettagli(this, seriemag, descrizione);
+        ui::ShowModal(&dettagli);
+    });
 }

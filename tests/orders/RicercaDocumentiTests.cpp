@@ -7,6 +7,7 @@
 #include "app/ReportRegistry.h"
 #include "app/Session.h"
 #include "documents/Documenti.h"
+#include "documents/Riferimenti.h"
 #include "orders/Collegamenti.h"
 #include "orders/Icone.h"
 #include "orders/Orders.h"
@@ -18,6 +19,7 @@
 #include "platform/report/Prepared.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "printing/RepDocFat.h"
 #include "printing/ReportCodes.h"
@@ -349,6 +351,22 @@ TEST_F(RicercaDocumentiTest, HintShowsTheTransmissionDateOfAGroupDocument)
     EXPECT_EQ(form->DBGrid1->toolTip(), QStringLiteral("Data trasmissione Fattura: 09/03/2026"));
     form->Query1->Next();
     EXPECT_TRUE(form->DBGrid1->toolTip().isEmpty());
+}
+
+TEST_F(RicercaDocumentiTest, LineDetailsOpenReadOnlyFromThePopup)
+{
+    auto *form = new TRicDoc(nullptr);
+    form->show();
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    form->Query1->First();
+    ASSERT_EQ(form->Query2->RecordCount(), 1);
+    bool solaLettura = false;
+    ui::ModalDriver driver;
+    driver.Expect<TFRiferimenti>(
+        [&solaLettura](TFRiferimenti &dettagli) { solaLettura = dettagli.SolaLettura(); });
+    form->DettagliMovimento1->trigger();
+    EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TFRiferimenti")});
+    EXPECT_TRUE(solaLettura);
 }
 
 TEST_F(RicercaDocumentiTest, RegisterPrintsTheListWhileTheSearchIsOpen)
