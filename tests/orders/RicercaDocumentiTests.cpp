@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -367,6 +368,28 @@ TEST_F(RicercaDocumentiTest, LineDetailsOpenReadOnlyFromThePopup)
     form->DettagliMovimento1->trigger();
     EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TFRiferimenti")});
     EXPECT_TRUE(solaLettura);
+}
+
+TEST_F(RicercaDocumentiTest, NotesReplaceTheLinesAndAMissingDocumentSaysSo)
+{
+    Exec(QStringLiteral("UPDATE FATTURE SET MEMO = 'Consegnare al mattino' WHERE SERIEPRIMA = 11"));
+    auto *form = new TRicDoc(nullptr);
+    form->show();
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    form->Query1->First();
+    QTest::mouseClick(form->Note, Qt::LeftButton);
+    EXPECT_EQ(form->DBMemo1->toPlainText(), QStringLiteral("Consegnare al mattino"));
+    EXPECT_EQ(form->Note->text(), QStringLiteral("&Lista"));
+    EXPECT_FALSE(form->DBGrid2->isVisible());
+    QTest::mouseClick(form->Note, Qt::LeftButton);
+    EXPECT_TRUE(form->DBGrid2->isVisible());
+    EXPECT_EQ(form->Note->text(), QStringLiteral("&Note"));
+    // Another workstation deleted the document meanwhile.
+    Exec(QStringLiteral("DELETE FROM FATTURE WHERE SERIEPRIMA = 11"));
+    ui::DialogScript script;
+    QTest::mouseClick(form->Note, Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Informazioni documento non disponibili.")});
+    EXPECT_TRUE(form->DBGrid2->isVisible());
 }
 
 TEST_F(RicercaDocumentiTest, RegisterPrintsTheListWhileTheSearchIsOpen)

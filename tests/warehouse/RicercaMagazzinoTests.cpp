@@ -218,6 +218,21 @@ TEST_F(RicercaMagazzinoTest, UserSearchesByTextAndOpensTheMovementsDocument)
         ASSERT_EQ(documenti.size(), 1);
         EXPECT_EQ(documenti.first()->SerieprimaDocumento, 11);
     }
+    // Delete in "Articolo" forgets the article and hides "Dettaglio"; "Riferimento" stays.
+    form->Schede->setCurrentIndex(0);
+    form->CodArt = 100;
+    form->Edit1->setText(QStringLiteral("Vite"));
+    form->Edit2->setVisible(true);
+    form->Edit3->setVisible(true);
+    form->Edit3->setText(QStringLiteral("x"));
+    form->Edit1->setFocus();
+    QTest::keyClick(form->Edit1, Qt::Key_Delete);
+    EXPECT_EQ(form->CodArt, 0);
+    EXPECT_TRUE(form->Edit1->text().isEmpty());
+    EXPECT_TRUE(form->Edit2->isHidden());
+    EXPECT_FALSE(form->Edit3->isHidden());
+    EXPECT_EQ(form->Edit3->text(), QStringLiteral("x"));
+    form->Schede->setCurrentIndex(1);
     // Delete in a look-up empties it.
     form->DBLookupComboBox3->SetKeyValue(1);
     form->DBLookupComboBox3->setFocus();
