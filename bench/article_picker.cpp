@@ -37,7 +37,7 @@ struct Fixture {
     Fixture()
     {
         Dati = &dati;
-        dati.Connect(TDati::CompanyAliases{});
+        bench::ConnectEmptyCompany(dati);
         dati.OpenPuntatori();
         dati.OpenPreferiti();
         // Numbers written into the block: its own variables use the ":name" form.

@@ -39,7 +39,7 @@ struct Fixture {
     Fixture()
     {
         Dati = &dati;
-        dati.Connect(TDati::CompanyAliases{});
+        bench::ConnectEmptyCompany(dati);
         dati.OpenPuntatori();
         dati.OpenPreferiti();
         dati.Database2->ExecSQL(

@@ -64,7 +64,7 @@ struct Fixture {
 
     Fixture()
     {
-        dati.Connect(TDati::CompanyAliases{});
+        bench::ConnectEmptyCompany(dati);
         dati.OpenPuntatori();
         dati.Puntatori->Edit();
         dati.Puntatori->FieldByName(QStringLiteral("GiacenzaUnita")).SetAsString(QStringLiteral("N"));

@@ -33,7 +33,7 @@ struct Fixture {
 
     Fixture()
     {
-        dati.Connect(TDati::CompanyAliases{});
+        bench::ConnectEmptyCompany(dati);
         dati.OpenPuntatori();
         db::Database &main = *dati.Database2;
         main.ExecSQL(QStringLiteral(

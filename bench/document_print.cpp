@@ -40,7 +40,7 @@ struct Fixture {
     Fixture()
     {
         Dati = &dati;
-        dati.Connect(TDati::CompanyAliases{});
+        bench::ConnectEmptyCompany(dati);
         dati.OpenPuntatori();
         dati.OpenPreferiti();
         for (const char *sql : {

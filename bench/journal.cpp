@@ -43,7 +43,7 @@ struct Fixture {
     Fixture()
     {
         Dati = &dati;
-        dati.Connect(TDati::CompanyAliases{});
+        bench::ConnectEmptyCompany(dati);
         dati.OpenPuntatori();
         dati.OpenPreferiti();
         db::Database &main = *dati.Database2;

@@ -52,7 +52,7 @@ struct Fixture {
 
     Fixture()
     {
-        dati.Connect(TDati::CompanyAliases{});
+        bench::ConnectEmptyCompany(dati);
         db::Database &main = *dati.Database2;
         main.ExecSQL(QStringLiteral(
             "INSERT INTO CODMAG (ID_MAG, DES_MAG, MOLTIPLICATORE) VALUES ('VEN', 'Vendita', -1)"));

@@ -37,7 +37,7 @@ struct Fixture {
     Fixture()
     {
         Dati = &dati; // the maintenance reads the shared module
-        dati.Connect(TDati::CompanyAliases{});
+        bench::ConnectEmptyCompany(dati);
         dati.OpenPuntatori();
         db::Database &main = *dati.Database2;
         main.ExecSQL(QStringLiteral(

@@ -40,7 +40,7 @@ struct Fixture {
     Fixture()
     {
         Dati = &dati;
-        dati.Connect(TDati::CompanyAliases{});
+        bench::ConnectEmptyCompany(dati);
         dati.OpenPuntatori();
         db::Database &main = *dati.Database2;
         for (const char *sql : {

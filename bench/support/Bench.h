@@ -4,8 +4,11 @@
 
 #include "app/Dati.h"
 #include "app/IndexStatistics.h"
+#include "datamodel/SchemaScripts.h"
+#include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Schema.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -128,17 +131,28 @@ template <class Fixture> Fixture &Shared()
     return fixture;
 }
 
+// Connects the working company. Benchmarks fill their own tables, so the company starts empty:
+// made here, it does not get the starting set that the program gives a company it creates.
+inline void ConnectEmptyCompany(TDati &dati)
+{
+    {
+        db::Database company(QStringLiteral("BenchEmptyCompany"));
+        company.SetAlias(db::AliasRegistry::Load().Find(TDati::CompanyAliases{}.varnetica));
+        if (!db::DatabaseExists(company.GetAlias())) db::EnsureDatabase(company, CompanySchemaScripts());
+    }
+    dati.Connect(TDati::CompanyAliases{});
+}
+
 // The company as the program opens it: the working company, its settings and, unless a
 // benchmark goes without, the user's preferences.
 inline void OpenCompany(TDati &dati, bool preferences = true)
 {
     Dati = &dati;
-    dati.Connect(TDati::CompanyAliases{});
+    ConnectEmptyCompany(dati);
     dati.OpenPuntatori();
     if (preferences) dati.OpenPreferiti();
 }
 
-// The settings the printed reports show: the currency and the company line.
 inline void SetReportHeading(TDati &dati)
 {
     dati.Puntatori->Edit();
