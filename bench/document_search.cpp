@@ -34,10 +34,7 @@ struct Fixture {
 
     Fixture()
     {
-        Dati = &dati;
-        dati.Connect(TDati::CompanyAliases{});
-        dati.OpenPuntatori();
-        dati.OpenPreferiti();
+        bench::OpenCompany(dati);
         db::Database &main = *dati.Database2;
         for (const char *sql : {
                  "UPDATE PUNTATORI SET DIVISA = 'EUR', MODELLOIMP = 'IM'",
