@@ -46,6 +46,7 @@ struct Fixture {
                  "'Patrimoniale')",
              })
             main.ExecSQL(QString::fromUtf8(sql));
+        dati.Puntatori->Refresh();
         main.ExecSQL(
             QStringLiteral("EXECUTE BLOCK AS DECLARE C INTEGER = 1; BEGIN WHILE (C <= %1) DO BEGIN "
                            "INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO, CITTA) VALUES (:C, :C, "
