@@ -7,6 +7,7 @@
 #include "bookkeeping/PrimanotaForm.h"
 #include "documents/Riferimenti.h"
 #include "masterdata/Articoli.h"
+#include "masterdata/RecordEditorSession.h"
 #include "orders/Collegamenti.h"
 #include "orders/Icone.h"
 #include "orders/RicercaDocumenti.h"
@@ -677,7 +678,7 @@ void TRicDoc::DaFatturareClick()
     Query1->GotoBookmark(corrente);
     db::Database &main = *Dati->Database2;
     try {
-        if (main.InTransaction()) main.Rollback();
+        masterdata::EditingSession(main).Scarta();
         db::Transaction transazione(main);
         for (int s : serie)
             main.ExecSQL(QStringLiteral("UPDATE FATTURE SET DIFFERITA = 'S' WHERE SERIEPRIMA = ?"), {s});

@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "masterdata/RecordEditorSession.h"
 #include "orders/Icone.h"
 #include "platform/core/Money.h"
 #include "platform/db/Database.h"
@@ -355,7 +356,7 @@ void EliminaDocumento(TDati &dati, int protocollo, int generale)
 {
     db::Database &main = *dati.Database2;
     // Whatever another form left pending on the main connection is given up first.
-    if (main.InTransaction()) main.Rollback();
+    masterdata::EditingSession(main).Scarta();
     db::Transaction transazione(main);
     main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINAPROTOCOLLO ?"), {protocollo});
     main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE GENERALE = ?"), {generale});
@@ -366,7 +367,7 @@ void UnisciDocumenti(TDati &dati, const QList<DaUnire> &documenti)
 {
     if (documenti.size() < 2) return;
     db::Database &main = *dati.Database2;
-    if (main.InTransaction()) main.Rollback();
+    masterdata::EditingSession(main).Scarta();
     db::Transaction transazione(main);
     const int neo = documenti.first().serieprima;
     for (qsizetype i = 1; i < documenti.size(); ++i) {

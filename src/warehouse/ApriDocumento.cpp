@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "bookkeeping/Incassi.h"
 #include "documents/Documenti.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -35,7 +36,7 @@ EsitoApertura ApriDocumento(QWidget *owner, TDati &dati, const DocumentoRegistra
 
     // The document form works in the main connection's one transaction: whatever another form
     // left pending there is given up, as every opener of a registered document does.
-    if (dati.Database2->InTransaction()) dati.Database2->Rollback();
+    masterdata::EditingSession(*dati.Database2).Scarta();
     ui::BusyCursor busy;
     if (documento.scheda) {
         app::Aperture::ApriScheda(owner, documento.riferimentoFattura);
