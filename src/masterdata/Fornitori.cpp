@@ -4,6 +4,7 @@
 #include "app/Aperture.h"
 #include "app/Dati.h"
 #include "masterdata/RecordEditor.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -159,11 +160,7 @@ void TFFornitori::BuildUi()
                   [this] {
                       ui::Guarded([this] { Aperture::ImportaCatalogo(this); });
                       // Also after a failure: the suppliers again, in a new transaction.
-                      Fornitori->Cancel();
-                      db::Database *main = Dati->Database2;
-                      if (main->InTransaction()) main->Rollback();
-                      Fornitori->Refresh();
-                      main->StartTransaction();
+                      masterdata::EditingSession(*Dati->Database2).Annulla({Fornitori});
                   });
     QPushButton *informazioni = AddAdvancedButton(QStringLiteral("Informazioni"), true);
     connect(informazioni, &QPushButton::clicked, this, &TFFornitori::MostraNote);
