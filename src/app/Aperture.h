@@ -23,10 +23,6 @@ struct Aperture {
     static inline std::function<void(QWidget *owner)> ImportaCatalogo;
     // `agente` is the agent's Cod_Cli.
     static inline std::function<void(QWidget *owner, int agente)> ProvvigioniAgente;
-    // The service card whose key is `scheda` (FATTURE.RiferimentoFattura of its documents).
-    static inline std::function<void(QWidget *owner, int scheda)> ApriScheda;
-    // The job-site report of the registered document `serieprima`.
-    static inline std::function<void(QWidget *owner, int serieprima)> ApriCantiere;
 };
 
 } // namespace app

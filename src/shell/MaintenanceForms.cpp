@@ -1,6 +1,7 @@
 #include "shell/MaintenanceForms.h"
 
 #include "app/Aperture.h"
+#include "app/Assistenza.h"
 #include "app/Commands.h"
 #include "app/CopieInUso.h"
 #include "app/Dati.h"
@@ -41,7 +42,7 @@ void RegisterMaintenanceForms()
         warehouse::ApriDocumento(owner, *Dati, serieprima, protocollo);
     };
     TVMovimenti::ApriScheda = [](QWidget *owner, int scheda) {
-        if (app::Aperture::ApriScheda) app::Aperture::ApriScheda(owner, scheda);
+        if (app::Assistenza::ApriScheda) app::Assistenza::ApriScheda(owner, scheda);
     };
     RegisterForm<TConfigura>(app::Command::Configurazione);
     RegisterForm<TFVerifica>(app::Command::VerificaCollegamenti);

@@ -1,6 +1,7 @@
 #include "warehouse/ApriDocumento.h"
 
 #include "app/Aperture.h"
+#include "app/Assistenza.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "bookkeeping/Incassi.h"
@@ -31,7 +32,7 @@ EsitoApertura ApriDocumento(QWidget *owner, TDati &dati, const DocumentoRegistra
     }
     const QString commessa = app::SettingValue(QStringLiteral("ModelloCommessa")).toString();
     const bool cantiere = !documento.scheda && !commessa.isEmpty() && documento.documento == commessa;
-    if ((documento.scheda && !app::Aperture::ApriScheda) || (cantiere && !app::Aperture::ApriCantiere))
+    if ((documento.scheda && !app::Assistenza::ApriScheda) || (cantiere && !app::Assistenza::ApriCantiere))
         return EsitoApertura::NonDisponibile;
 
     // The document form works in the main connection's one transaction: whatever another form
@@ -39,9 +40,9 @@ EsitoApertura ApriDocumento(QWidget *owner, TDati &dati, const DocumentoRegistra
     masterdata::EditingSession(*dati.Database2).Scarta();
     ui::BusyCursor busy;
     if (documento.scheda) {
-        app::Aperture::ApriScheda(owner, documento.riferimentoFattura);
+        app::Assistenza::ApriScheda(owner, documento.riferimentoFattura);
     } else if (cantiere) {
-        app::Aperture::ApriCantiere(owner, documento.serieprima);
+        app::Assistenza::ApriCantiere(owner, documento.serieprima);
     } else {
         auto *form = new TFDocumenti(owner);
         form->setWindowFlag(Qt::Window);

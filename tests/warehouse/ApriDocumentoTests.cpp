@@ -4,6 +4,7 @@
 #include "support/Archivio.h"
 
 #include "app/Aperture.h"
+#include "app/Assistenza.h"
 #include "app/Session.h"
 #include "documents/Documenti.h"
 #include "platform/db/Database.h"
@@ -34,8 +35,8 @@ protected:
     }
     void TearDown() override
     {
-        app::Aperture::ApriScheda = {};
-        app::Aperture::ApriCantiere = {};
+        app::Assistenza::ApriScheda = {};
+        app::Assistenza::ApriCantiere = {};
         ArchivioTest::TearDown();
     }
     static warehouse::DocumentoRegistrato Riga(const QString &documento, const QDate &data,
@@ -71,7 +72,7 @@ TEST_F(ApriDocumentoTest, ProfileLocksRefuseTillDocumentsUpToTheClosingAndForwar
         {true, false, Riga(QStringLiteral("FT"), QDate(2026, 3, 1), QStringLiteral("T")), false},
     };
     int schede = 0;
-    app::Aperture::ApriScheda = [&schede](QWidget *, int) { ++schede; };
+    app::Assistenza::ApriScheda = [&schede](QWidget *, int) { ++schede; };
     for (const Caso &caso : casi) {
         app::CurrentSession().flags.bloccoChiusura = caso.chiusura;
         app::CurrentSession().flags.bloccoTx = caso.tx;
@@ -107,11 +108,11 @@ TEST_F(ApriDocumentoTest, ServiceCardsAndJobSitesGoThroughTheirWindowsOnlyWhenAv
     EXPECT_EQ(warehouse::ApriDocumento(m_owner, *m_dati, cantiere), EsitoApertura::NonDisponibile);
 
     QList<int> aperti;
-    app::Aperture::ApriScheda = [&](QWidget *owner, int key) {
+    app::Assistenza::ApriScheda = [&](QWidget *owner, int key) {
         EXPECT_EQ(owner, m_owner);
         aperti << key;
     };
-    app::Aperture::ApriCantiere = [&](QWidget *, int serieprima) { aperti << -serieprima; };
+    app::Assistenza::ApriCantiere = [&](QWidget *, int serieprima) { aperti << -serieprima; };
     EXPECT_EQ(warehouse::ApriDocumento(m_owner, *m_dati, scheda), EsitoApertura::Aperto);
     EXPECT_EQ(warehouse::ApriDocumento(m_owner, *m_dati, cantiere), EsitoApertura::Aperto);
     EXPECT_EQ(aperti, (QList<int>{44, -7}));
