@@ -591,23 +591,7 @@ bool TRicDoc::Controlli(bool conModello)
 
 void TRicDoc::Documento1Click()
 {
-    ui::Guarded([this] {
-        warehouse::DocumentoRegistrato d;
-        if (Query1->Active() && !Query1->IsEmpty()) {
-            auto campo = [this](const char *nome) -> db::Field & {
-                return Query1->FieldByName(QLatin1String(nome));
-            };
-            d.presente = !campo("SERIEPRIMA").IsNull();
-            d.serieprima = campo("SERIEPRIMA").AsInteger();
-            d.protocollo = campo("PROTOCOLLO").AsInteger();
-            d.documento = campo("DOCUMENTO").AsString();
-            d.dataDoc = campo("DATADOC").AsDate();
-            d.inoltrato = campo("INOLTRATO").AsString();
-            d.scheda = campo("SCHEDA").IsYes();
-            d.riferimentoFattura = campo("RIFERIMENTOFATTURA").AsInteger();
-        }
-        warehouse::ApriDocumento(this, *Dati, d);
-    });
+    ui::Guarded([this] { warehouse::ApriDocumento(this, *Dati, warehouse::DocumentoDellaRiga(*Query1)); });
 }
 
 void TRicDoc::EliminaClick()

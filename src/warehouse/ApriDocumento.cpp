@@ -8,6 +8,7 @@
 #include "documents/Documenti.h"
 #include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 
@@ -73,6 +74,22 @@ EsitoApertura ApriDocumento(QWidget *owner, TDati &dati, int serieprima, int pro
     }
     testata.finish();
     return ApriDocumento(owner, dati, documento);
+}
+
+DocumentoRegistrato DocumentoDellaRiga(db::Dataset &lista)
+{
+    DocumentoRegistrato d;
+    if (!lista.Active() || lista.IsEmpty()) return d;
+    auto campo = [&lista](const char *nome) -> db::Field & { return lista.FieldByName(QLatin1String(nome)); };
+    d.presente = !campo("SERIEPRIMA").IsNull();
+    d.serieprima = campo("SERIEPRIMA").AsInteger();
+    d.protocollo = campo("PROTOCOLLO").AsInteger();
+    d.documento = campo("DOCUMENTO").AsString();
+    d.dataDoc = campo("DATADOC").AsDate();
+    d.inoltrato = campo("INOLTRATO").AsString();
+    d.scheda = campo("SCHEDA").IsYes();
+    d.riferimentoFattura = campo("RIFERIMENTOFATTURA").AsInteger();
+    return d;
 }
 
 } // namespace warehouse

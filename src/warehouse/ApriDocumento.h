@@ -6,6 +6,10 @@
 class QWidget;
 class TDati;
 
+namespace db {
+class Dataset;
+} // namespace db
+
 namespace warehouse {
 
 // A registered document as a list row names it.
@@ -19,6 +23,11 @@ struct DocumentoRegistrato {
     bool scheda = false;        // a document of a service card
     int riferimentoFattura = 0; // the service card's key when `scheda`
 };
+
+// The document of the current row of a list whose query names the columns SERIEPRIMA,
+// PROTOCOLLO, DOCUMENTO, DATADOC, INOLTRATO, SCHEDA and RIFERIMENTOFATTURA; not `presente` when
+// the list is closed or empty, or its row names no document.
+DocumentoRegistrato DocumentoDellaRiga(db::Dataset &lista);
 
 // What became of a request to open a document.
 enum class EsitoApertura {
