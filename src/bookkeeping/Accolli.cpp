@@ -36,16 +36,21 @@ QDate ScadenzaRata(const QDate &data, int n, bool fineMese)
 Finanziamento CalcolaFinanziamento(TDati &dati, const ParametriFinanziamento &p)
 {
     Finanziamento f;
-    f.finanziamento = p.selezione * p.coefficente;
-    f.interessi = f.finanziamento - p.selezione;
+    TDati::OpenShared(dati.Divise);
+    const QString divisa = app::Setting(QStringLiteral("Divisa"));
+    // In the currency's decimals before anything is split or posted: the bills print them so,
+    // and the instalments add up to what is posted.
+    const auto inDivisa = [&](Money importo) {
+        return Money::FromDouble(dati.Cambia(divisa, divisa, importo.ToDouble()));
+    };
+    f.finanziamento = inDivisa(p.selezione * p.coefficente);
+    f.interessi = inDivisa(f.finanziamento - p.selezione);
     if (p.data.isValid()) {
         f.inizio = ScadenzaRata(p.data, 1, p.fineMese);
         f.fine = ScadenzaRata(p.data, p.pagamenti, p.fineMese);
     }
     if (p.pagamenti > 0) {
-        TDati::OpenShared(dati.Divise);
-        const QString divisa = app::Setting(QStringLiteral("Divisa"));
-        f.prima = Money::FromDouble(dati.Cambia(divisa, divisa, (f.finanziamento / p.pagamenti).ToDouble()));
+        f.prima = inDivisa(f.finanziamento / p.pagamenti);
         f.ultima = f.finanziamento - f.prima * double(p.pagamenti - 1);
     }
     return f;

@@ -112,9 +112,8 @@ int CostruisciBilancio(TDati &dati, const QDate &data, const OpzioniBilancio &op
     };
 
     Nomi nomi(main);
-    const bool transazione = !local.InTransaction();
-    if (transazione) local.StartTransaction();
-    try {
+    {
+        db::Transaction transazione(local);
         for (const Gruppo &g : gruppi) {
             const int settore = g.tipo == QLatin1String("Patrimoniale") ? 1 : 2;
             const bool destra = g.saldo > 0;
@@ -128,10 +127,7 @@ int CostruisciBilancio(TDati &dati, const QDate &data, const OpzioniBilancio &op
                 if (avanza) avanza(++fatti, totale);
             }
         }
-        if (transazione) local.Commit();
-    } catch (...) {
-        if (transazione) local.Rollback();
-        throw;
+        transazione.Commit();
     }
     return scritte;
 }

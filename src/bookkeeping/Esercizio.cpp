@@ -87,6 +87,13 @@ QString esercizio::DomandaScadenze(int scadenze)
         .arg(scadenze);
 }
 
+QString esercizio::ContabilitaAperta(const QDate &data)
+{
+    return QStringLiteral("Le registrazioni fino al %1 non sono coperte da una chiusura contabile: eseguire "
+                          "prima la chiusura dei movimenti primanota.")
+        .arg(data.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
 QString TempoRimanente(qint64 trascorsiMs, int fatti, int totale)
 {
     qint64 resta = 0;
@@ -113,6 +120,11 @@ QList<SaldoChiusura> SaldiAllaData(db::Database &main, const QDate &fine)
         saldi << SaldoChiusura{q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(),
                                Money::FromDouble(q.value(3).toDouble())};
     return saldi;
+}
+
+bool ContabilitaChiusa(db::Database &main, const QDate &fine)
+{
+    return SaldiAllaData(main, fine).isEmpty();
 }
 
 int ScadenzeDaChiudere(db::Database &main, const QDate &fine)

@@ -42,6 +42,8 @@ inline const QString AperturaBilancio = QStringLiteral("Apertura di bilancio");
 inline const QString RiportoGiacenze = QStringLiteral("Riporto giacenze");
 // The question before closing the accounts of registrations that still have due dates.
 QString DomandaScadenze(int scadenze);
+// The refusal of a warehouse-only closing whose registrations still carry balances.
+QString ContabilitaAperta(const QDate &data);
 } // namespace esercizio
 
 // What a closing job tells the window as it runs: the status line, the phase caption, and after
@@ -68,6 +70,10 @@ QList<SaldoChiusura> SaldiAllaData(db::Database &main, const QDate &fine);
 
 // Due dates of registrations dated up to the date.
 int ScadenzeDaChiudere(db::Database &main, const QDate &fine);
+// Whether the registrations dated up to the date are covered by an accounting closing: it leaves
+// every account at 0 on its date, so an account with a balance there is not. The warehouse
+// closing deletes those registrations, and their balances with them.
+bool ContabilitaChiusa(db::Database &main, const QDate &fine);
 // The group of a sub-account; 0 when there is none.
 int MastroDelSottoconto(db::Database &main, int codSub);
 // The balance of a sub-account at the date (the whole day included).

@@ -151,6 +151,20 @@ void TFEsercizio::Button1Click()
     // would otherwise delete the registrations that carry the balances.
     if (RadioButton1->isChecked() || RadioButton3->isChecked())
         if (!ChiusuraContabile(data)) return;
+    if (RadioButton2->isChecked()) {
+        // Alone, the warehouse purge would delete registrations whose balances no closing carried.
+        bool chiusa = false;
+        try {
+            chiusa = ContabilitaChiusa(*Dati->Database2, data);
+        } catch (const std::exception &error) {
+            ui::ShowError(error);
+            return;
+        }
+        if (!chiusa) {
+            ui::MessageDlg(esercizio::ContabilitaAperta(data), ui::DialogType::Warning, ui::mbOk);
+            return;
+        }
+    }
     if (RadioButton2->isChecked() || RadioButton3->isChecked()) ChiusuraMagazzino(data);
 }
 

@@ -10,6 +10,7 @@
 #include "bookkeeping/StatFatt.h"
 #include "bookkeeping/StatVend.h"
 #include "platform/core/Italian.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -39,12 +40,6 @@ QString FormatoDisplay()
 {
     const QString display = app::CurrentSession().formats.display;
     return display.isEmpty() ? QStringLiteral("###,###,##0.00") : display;
-}
-
-QString TestoDi(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
-    return value.toString();
 }
 
 } // namespace
@@ -227,7 +222,7 @@ void TFPartitari::BuildUi()
     });
     connect(Query2, &db::Dataset::CurrentChanged, this, [this] {
         const bool riga = Query2->Active() && !Query2->IsEmpty();
-        DBMemo1->setPlainText(riga ? TestoDi(Query2->FieldByName(QStringLiteral("POSTIT")).Value())
+        DBMemo1->setPlainText(riga ? ValueText(Query2->FieldByName(QStringLiteral("POSTIT")).Value())
                                    : QString());
     });
 

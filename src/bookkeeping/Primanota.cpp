@@ -6,6 +6,7 @@
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -41,12 +42,6 @@ QVariant DateOf(const QVariant &value)
     if (Empty(value)) return QVariant(QMetaType(QMetaType::QDate));
     if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date();
     return value.toDate();
-}
-
-QString TextOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
-    return value.toString();
 }
 
 QString SegnoOpposto(const QString &segno)
@@ -393,6 +388,10 @@ void Primanota::PreparaDocumento()
         Table3->Append();
         Table3->Post();
     }
+    // The document page is there to be typed: its amounts and the subject's line are open for
+    // editing, as the window's fields write only into a row being edited.
+    for (db::Table *table : {Table2, Table3})
+        if (table->State() == db::DataSetState::Browse) table->Edit();
 }
 
 bool Primanota::ModifichePendenti() const
@@ -640,8 +639,8 @@ void Primanota::RiprendiMovimento()
         const int protocollo = header.value(0).toInt();
         m_cursore = protocollo;
 
-        local.StartTransaction();
-        try {
+        {
+            db::Transaction transazione(local);
             QSqlQuery put =
                 local.Prepare(QStringLiteral("INSERT INTO \"%1\" (Protocollo, Divisa, TipoReg, Generale, "
                                              "DataReg, DataRif, DataTx, Num_Mag) VALUES (?,?,?,?,?,?,?,?)")
@@ -742,15 +741,12 @@ void Primanota::RiprendiMovimento()
                     values << dues.value(QLatin1String(name));
                 const QVariant postit = dues.value(QStringLiteral("POSTIT"));
                 values << (postit.isNull() ? QVariant(QMetaType(QMetaType::QString))
-                                           : QVariant(TextOf(postit)));
+                                           : QVariant(ValueText(postit)));
                 values << dues.value(QStringLiteral("SERIESCAD"))
                        << DateOf(dues.value(QStringLiteral("SCADENZA")));
                 Run(put, values);
             }
-            local.Commit();
-        } catch (...) {
-            local.Rollback();
-            throw;
+            transazione.Commit();
         }
         EventiAttivi = true;
         ApriTabelle();
@@ -790,29 +786,26 @@ void Primanota::Registra()
     db::Database &main = *m_dati.Database2;
     QStringList prima; // messages shown before the general one
     try {
-        // A header or line still holding only its defaults is posted too.
+        // What the editors had pending is not the journal's to register.
+        db::Transaction transazione(main, db::Transaction::Pending::Discard);
+        // A header or line still holding only its defaults is posted too (to the work tables).
         for (db::Table *table : {Table1, Table2, Table3, Table4, Table5})
             if (table->Active() && table->State() != db::DataSetState::Browse) table->Post();
-        if (main.InTransaction()) main.Rollback();
-        main.StartTransaction();
-        bool generato = false;
         if (NuovoDocumento()) {
             try {
-                generato = GeneraMovimentoDaModello();
+                GeneraMovimentoDaModello();
             } catch (...) {
                 prima << testi::ErroreGenerazione;
                 throw;
             }
         }
-        // Without a posting template the entry must balance like any other.
-        if (!generato) ControllaSaldo();
-        RegistraMovimento();
+        // A generated entry keeps the subject line's amount as typed: it must balance like any other.
+        ControllaSaldo();
+        RegistraMovimento(transazione);
     } catch (const db::Abort &) {
-        if (main.InTransaction()) main.Rollback();
         Ripristina();
         throw;
     } catch (const std::exception &error) {
-        if (main.InTransaction()) main.Rollback();
         Ripristina();
         const auto *dbError = dynamic_cast<const db::Error *>(&error);
         prima << testi::ErroreRegistrazione
@@ -920,7 +913,7 @@ bool Primanota::GeneraMovimentoDaModello()
 // not use are dropped and the commissions of a payment scaled on the way; the work tables take
 // those changes, and lose the settlement rows, only once the server has committed, so that a
 // failed attempt leaves them as typed and a second attempt scales nothing twice.
-void Primanota::RegistraMovimento()
+void Primanota::RegistraMovimento(db::Transaction &transazione)
 {
     db::Database &main = *m_dati.Database2;
     db::Database &local = *m_dati.Database3;
@@ -1009,7 +1002,7 @@ void Primanota::RegistraMovimento()
         for (int i = 0; i < 10; ++i)
             s.values << q.value(i);
         s.values << (q.value(10).isNull() ? QVariant(QMetaType(QMetaType::QString))
-                                          : QVariant(TextOf(q.value(10))));
+                                          : QVariant(ValueText(q.value(10))));
         s.values << DateOf(q.value(11));
         s.visibile = q.value(12).toInt() == 1;
         scadenze << s;
@@ -1168,12 +1161,12 @@ void Primanota::RegistraMovimento()
                 Run(remove, {rifscad});
         }
     }
-    main.Commit();
+    transazione.Commit();
 
     // The work tables follow what was stored.
     ChiudiTabelle();
-    local.StartTransaction();
-    try {
+    db::Transaction lavoro(local);
+    {
         QSqlQuery hide =
             local.Prepare(QStringLiteral("UPDATE \"%1\" SET Visualizza = 0 WHERE SeriePrima = ? AND "
                                          "Protocollo = ?")
@@ -1195,11 +1188,8 @@ void Primanota::RegistraMovimento()
             QStringLiteral("SELECT GENERALE FROM REGISTRO WHERE PROTOCOLLO = ?"), {protocollo});
         local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Generale = ?").arg(Nome(0)), {generale});
         MovimentoCorrente = generale.toInt();
-        local.Commit();
-    } catch (...) {
-        local.Rollback();
-        throw;
     }
+    lavoro.Commit();
 }
 
 // ---- Deleting --------------------------------------------------------------------------------
@@ -1238,8 +1228,7 @@ void Primanota::EliminaMovimento(bool followNext)
     db::Database &main = *m_dati.Database2;
     const int protocollo = Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger();
     try {
-        if (main.InTransaction()) main.Rollback();
-        db::Transaction transaction(main);
+        db::Transaction transaction(main, db::Transaction::Pending::Discard);
         main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINAPROTOCOLLO(?)"), {protocollo});
         main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE GENERALE = ?"), {MovimentoCorrente});
         transaction.Commit();

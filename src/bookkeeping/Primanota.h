@@ -17,6 +17,7 @@ namespace db {
 class Dataset;
 class Field;
 class Table;
+class Transaction;
 } // namespace db
 
 // The journal entry without its window: one registration (REGISTRO with its PRIMANOTA,
@@ -188,7 +189,9 @@ private:
 
     bool GeneraMovimentoDaModello();
     void ControllaSaldo();
-    void RegistraMovimento();
+    // Writes the registration and commits `transazione` (the main connection's), then updates the
+    // work tables.
+    void RegistraMovimento(db::Transaction &transazione);
     void Ripristina();
     // Refuses, as a warning, what the operator's profile does not allow on a document.
     void ControllaPermessi(const QString &documento, const QDate &dataDoc) const;

@@ -7,6 +7,7 @@
 #include "bookkeeping/Scadenze.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -43,12 +44,6 @@ QString FormatoDisplay()
 {
     const QString display = app::CurrentSession().formats.display;
     return display.isEmpty() ? kFormato : display;
-}
-
-QString TestoDi(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
-    return value.toString();
 }
 
 } // namespace
@@ -194,7 +189,8 @@ void TRScadenze::BuildUi()
     connect(CheckBox2, &QCheckBox::toggled, this, &TRScadenze::ChiudiElenco);
     connect(Query1, &db::Dataset::CurrentChanged, this, [this] {
         const bool riga = Query1->Active() && !Query1->IsEmpty();
-        Memo->setPlainText(riga ? TestoDi(Query1->FieldByName(QStringLiteral("POSTIT")).Value()) : QString());
+        Memo->setPlainText(riga ? ValueText(Query1->FieldByName(QStringLiteral("POSTIT")).Value())
+                                : QString());
     });
 
     connect(Trova, &QPushButton::clicked, this, &TRScadenze::EseguiQuery);

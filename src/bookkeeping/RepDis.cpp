@@ -3,6 +3,7 @@
 #include "bookkeeping/PartitariForm.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
 #include "platform/report/Elements.h"
@@ -68,12 +69,12 @@ TRepDis::TRepDis(QObject *owner, TFPartitari &finestra)
         const double dare = rows.FieldByName(QStringLiteral("NDare")).AsFloat();
         const double avere = rows.FieldByName(QStringLiteral("NAvere")).AsFloat();
         m_saldo = std::round((m_saldo + avere - dare) * 10000) / 10000;
-        Cella(0).SetText(bookkeeping::TestoData(rows.FieldByName(QStringLiteral("SCADENZA")).Value()));
+        Cella(0).SetText(DayText(rows.FieldByName(QStringLiteral("SCADENZA")).Value()));
         Cella(1).SetText(rows.FieldByName(QStringLiteral("APPUNTO")).AsString());
         Cella(2).SetText(rows.FieldByName(QStringLiteral("NomeMov")).AsString());
         Cella(3).SetText(rows.FieldByName(QStringLiteral("TIPODOC")).AsString());
         Cella(4).SetText(rows.FieldByName(QStringLiteral("NUMDOC")).AsString());
-        Cella(5).SetText(bookkeeping::TestoData(rows.FieldByName(QStringLiteral("DATADOC")).Value()));
+        Cella(5).SetText(DayText(rows.FieldByName(QStringLiteral("DATADOC")).Value()));
         Cella(6).SetText(dare != 0 ? FormatFloat(kFormato, dare) : QString());
         Cella(7).SetText(avere != 0 ? FormatFloat(kFormato, avere) : QString());
         Cella(8).SetText(FormatFloat(kFormato, std::abs(m_saldo)) + QLatin1Char(' ') +

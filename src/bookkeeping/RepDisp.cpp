@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
@@ -35,12 +36,12 @@ QString Dove(const SceltaDisponibilita &scelta, QVariantList &params)
 // ENTRATE for a line in Dare, USCITE otherwise, in the settings' currency.
 void Importi(QVariantMap &row, const QString &divisa)
 {
-    const QString from = rapporti::Testo(row.value(QStringLiteral("DIVISA"))).trimmed();
+    const QString from = ValueText(row.value(QStringLiteral("DIVISA"))).trimmed();
     const QVariant importo = row.value(QStringLiteral("IMPORTO"));
     QVariant amount;
     if (!importo.isNull())
         amount = from.isEmpty() ? importo.toDouble() : Dati->Cambia(from, divisa, importo.toDouble());
-    const bool dare = rapporti::Testo(row.value(QStringLiteral("SEGNO"))).trimmed() == QLatin1String("D");
+    const bool dare = ValueText(row.value(QStringLiteral("SEGNO"))).trimmed() == QLatin1String("D");
     row.insert(QStringLiteral("ENTRATE"), dare ? amount : QVariant());
     row.insert(QStringLiteral("USCITE"), dare ? QVariant() : amount);
 }
@@ -63,8 +64,8 @@ QList<QVariantMap> RigheDisponibilita(const SceltaDisponibilita &scelta)
     const QString divisa = app::Setting(QStringLiteral("DIVISA"));
     for (QVariantMap &row : rows) {
         Importi(row, divisa);
-        row.insert(QStringLiteral("DATAREG"), rapporti::DataTesto(row.value(QStringLiteral("DATAREG"))));
-        row.insert(QStringLiteral("DATARIF"), rapporti::DataTesto(row.value(QStringLiteral("DATARIF"))));
+        row.insert(QStringLiteral("DATAREG"), DayText(row.value(QStringLiteral("DATAREG"))));
+        row.insert(QStringLiteral("DATARIF"), DayText(row.value(QStringLiteral("DATARIF"))));
     }
     return rows;
 }

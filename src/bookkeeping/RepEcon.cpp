@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
@@ -42,7 +43,7 @@ void RiempiCentri(const SceltaEconomico &scelta)
     for (const QVariantMap &row : rapporti::LeggiRighe(query)) {
         const Chiave chiave{row.value(QStringLiteral("COD_MAS")).toInt(),
                             row.value(QStringLiteral("COD_SUB")).toInt(),
-                            rapporti::Testo(row.value(QStringLiteral("DIVISA")))};
+                            ValueText(row.value(QStringLiteral("DIVISA")))};
         double dare = row.value(QStringLiteral("NDARE")).toDouble();
         double avere = row.value(QStringLiteral("NAVERE")).toDouble();
         if (scelta.centro > 0 && row.value(QStringLiteral("NUM_MAG")).toInt() == 0) {
@@ -75,7 +76,7 @@ QList<QVariantMap> RigheEconomico()
     const QString divisa = app::Setting(QStringLiteral("DIVISA"));
     db::Database &main = *Dati->Database2;
     for (QVariantMap &row : rows) {
-        const QString from = rapporti::Testo(row.value(QStringLiteral("DIVISA"))).trimmed();
+        const QString from = ValueText(row.value(QStringLiteral("DIVISA"))).trimmed();
         for (const auto &[source, target] : {std::pair{"NDARE", "DARE"}, std::pair{"NAVERE", "AVERE"}}) {
             const double amount = row.value(QLatin1String(source)).toDouble();
             row.insert(QLatin1String(target), from.isEmpty() ? amount : Dati->Cambia(from, divisa, amount));

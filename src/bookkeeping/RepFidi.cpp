@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
@@ -35,7 +36,7 @@ QList<QVariantMap> RigheFidi()
     QList<QVariantMap> rows = rapporti::LeggiRighe(query);
     const QString divisa = app::Setting(QStringLiteral("DIVISA"));
     for (QVariantMap &row : rows) {
-        const QString from = rapporti::Testo(row.value(QStringLiteral("DIVISA"))).trimmed();
+        const QString from = ValueText(row.value(QStringLiteral("DIVISA"))).trimmed();
         const double dare = row.value(QStringLiteral("DARE")).toDouble();
         const double fido = QuattroDecimali(from.isEmpty() ? dare : Dati->Cambia(from, divisa, dare));
         const double rate = QuattroDecimali(row.value(QStringLiteral("RATE")).toDouble());

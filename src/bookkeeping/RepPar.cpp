@@ -8,6 +8,7 @@
 #include "bookkeeping/PartitariForm.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
 #include "platform/report/DatasetSource.h"
@@ -36,14 +37,6 @@ QColor ColoreLogo()
 }
 
 } // namespace
-
-QString TestoData(const QVariant &value)
-{
-    if (value.isNull()) return {};
-    if (value.typeId() == QMetaType::QDateTime) return FormatDate(value.toDateTime().date());
-    if (value.typeId() == QMetaType::QDate) return FormatDate(value.toDate());
-    return value.toString();
-}
 
 QString FormatoDisplay()
 {
@@ -188,7 +181,6 @@ rep::Label &SchedaReport::Cella(int indice) const
 } // namespace bookkeeping
 
 using bookkeeping::FormatoDisplay;
-using bookkeeping::TestoData;
 
 namespace {
 
@@ -243,7 +235,7 @@ SchedaContabile::SchedaContabile(QObject *owner, const Intestazione &intestazion
         const double avere = rows.FieldByName(QStringLiteral("NAvere")).AsFloat();
         // Rounded at each line, so that a long ledger does not drift from the window's figures.
         m_saldo = std::round((m_saldo + avere - dare) * 10000) / 10000;
-        Cella(0).SetText(TestoData(rows.FieldByName(QStringLiteral("DATAREG")).Value()));
+        Cella(0).SetText(DayText(rows.FieldByName(QStringLiteral("DATAREG")).Value()));
         Cella(1).SetText(rows.FieldByName(QStringLiteral("DESCRIZIONE")).AsString());
         Cella(2).SetText(rows.FieldByName(QStringLiteral("GENERALE")).AsString());
         Cella(3).SetText(dare > 0 ? FormatFloat(formato, dare) : QString());

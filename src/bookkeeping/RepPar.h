@@ -67,7 +67,6 @@ private:
 };
 
 // Texts shared by the ledger reports.
-QString TestoData(const QVariant &value);
 QString FormatoDisplay();
 
 } // namespace bookkeeping

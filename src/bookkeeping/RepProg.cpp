@@ -5,6 +5,7 @@
 #include "bookkeeping/RepScad.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
@@ -40,7 +41,7 @@ QHash<int, std::pair<double, double>> TotaliContiCorrenti(const QString &divisa)
         {app::SettingInteger(QStringLiteral("CONTO_CORRENTE"))});
     QHash<int, std::pair<double, double>> totali;
     for (const QVariantMap &row : rapporti::LeggiRighe(query)) {
-        const QString from = rapporti::Testo(row.value(QStringLiteral("DIVISA"))).trimmed();
+        const QString from = ValueText(row.value(QStringLiteral("DIVISA"))).trimmed();
         if (from.isEmpty()) continue;
         auto &conto = totali[row.value(QStringLiteral("COD_SUB")).toInt()];
         if (!row.value(QStringLiteral("NDARE")).isNull())
@@ -77,7 +78,7 @@ QList<QVariantMap> RigheProgramma(const SceltaProgramma &scelta)
     for (QVariantMap &row : rows) {
         ValoriScadenza(row, scelta.divisa, QDate(), QStringLiteral("IMPORTO"), true);
         const bool agente =
-            rapporti::Testo(row.value(QStringLiteral("FONTE"))).trimmed() == QLatin1String("Agenti");
+            ValueText(row.value(QStringLiteral("FONTE"))).trimmed() == QLatin1String("Agenti");
         row.insert(QStringLiteral("SCADNOME"), agente ? QString() : rapporti::PartitaPerFonte(row));
         const auto saldo = totali.value(row.value(QStringLiteral("CONTO")).toInt());
         row.insert(QStringLiteral("RDARE"), saldo.first);

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "bookkeeping/RibaComune.h"
 #include "platform/core/Italian.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
@@ -25,8 +26,8 @@ QString S(const char *column)
     return app::Setting(QLatin1String(column)).trimmed();
 }
 
-rep::Label &Testo(rep::Band &band, const QString &name, double left, double top, double width,
-                  const QString &text, bool bold = false)
+rep::Label &ValueText(rep::Band &band, const QString &name, double left, double top, double width,
+                      const QString &text, bool bold = false)
 {
     auto &label = band.Add<rep::Label>(name, left, top, width, kRiga, text);
     label.GetFont().bold = bold;
@@ -59,7 +60,7 @@ double IntestazioneAzienda(rep::Band &band, double top)
                                QStringLiteral("Telefono ") + S("User_Telefono") + QStringLiteral(" - Fax ") +
                                    S("User_Fax")};
     for (int i = 0; i < righe.size(); ++i)
-        Testo(band, QStringLiteral("Azienda%1").arg(i), left, top + i * kRiga, 120, righe.at(i), i == 0);
+        ValueText(band, QStringLiteral("Azienda%1").arg(i), left, top + i * kRiga, 120, righe.at(i), i == 0);
     return top + righe.size() * kRiga;
 }
 
@@ -79,9 +80,12 @@ void TRepRiba::Carica(const Distinta &distinta)
     db::Database &main = *Dati->Database2;
     QSqlQuery righe = main.Run(
         QStringLiteral(
-            "SELECT s.SERIESCAD, s.SCADENZA, s.RATA, s.NOTE, b.SOTTOCONTO, c.NOMINATIVO, c.AGGIUNTIVA, "
-            "c.INDIRIZZO, c.CAP, c.CITTA, c.PROV, c.BANCA, c.ID_CLI, c.PART_IVA "
+            // Each instalment in the company currency that the list names ("Divisa utilizzata"),
+            // converted as the presentation window converts it, so that the total adds like amounts.
+            "SELECT s.SERIESCAD, s.SCADENZA, CAST(s.RATA * d.CAMBIO AS NUMERIC(18,2)), s.NOTE, b.SOTTOCONTO, "
+            "c.NOMINATIVO, c.AGGIUNTIVA, c.INDIRIZZO, c.CAP, c.CITTA, c.PROV, c.BANCA, c.ID_CLI, c.PART_IVA "
             "FROM SCADENZE s JOIN PRIMANOTA p ON p.SERIEPRIMA = s.SERIEPRIMA "
+            "JOIN REGISTRO r ON r.PROTOCOLLO = s.PROTOCOLLO JOIN DIVISE d ON d.DIV = r.DIVISA "
             "LEFT JOIN CLIENTI c ON c.COD_CLI = p.COD_SUB AND p.COD_MAS = ? "
             "LEFT JOIN SOTTOCONTI b ON b.COD_SUB = s.BANCA "
             "WHERE s.DISTINTA = ? AND s.BANCA = ? AND s.DATAPRESENTAZIONE = ? "
@@ -128,13 +132,14 @@ void TRepRiba::BuildReport()
 {
     rep::Report &r = QuickRep1;
     rep::Band &header = r.AddBand(BandKind::PageHeader, 50);
-    auto &titolo = Testo(
+    auto &titolo = ValueText(
         header, QStringLiteral("Titolo"), 0, 0, 190,
         QStringLiteral("DISTINTA ANALITICA PER LA TRASFORMAZIONE DI RI.BA. CARTACEE IN ELETTRONICHE"), true);
     titolo.SetAlignment(rep::Align::Center);
     double top = IntestazioneAzienda(header, 8) + 2;
-    Testo(header, QStringLiteral("Divisa"), 0, top, 60, QStringLiteral("Divisa utilizzata ") + S("Divisa"));
-    Testo(header, QStringLiteral("Rapporto"), 62, top, 90, QStringLiteral("Rapporto ") + m_banca);
+    ValueText(header, QStringLiteral("Divisa"), 0, top, 60,
+              QStringLiteral("Divisa utilizzata ") + S("Divisa"));
+    ValueText(header, QStringLiteral("Rapporto"), 62, top, 90, QStringLiteral("Rapporto ") + m_banca);
     header.Add<rep::SystemData>(QStringLiteral("Pagina"), 160, top, 30, kRiga, rep::SystemKind::PageNumber,
                                 QStringLiteral("Pagina "));
     header.SetHeight(top + kRiga + 2);
@@ -143,25 +148,25 @@ void TRepRiba::BuildReport()
     rep::Band &detail = r.SetDetail(Righe, 6 * kRiga + 3);
     detail.SetFrame(rep::Frame::Bottom());
     detail.Add<rep::SystemData>(QStringLiteral("Numero"), 0, 0, 12, kRiga, rep::SystemKind::DetailNumber);
-    Testo(detail, QStringLiteral("LImporto"), 14, 0, 16, QStringLiteral("Importo"));
+    ValueText(detail, QStringLiteral("LImporto"), 14, 0, 16, QStringLiteral("Importo"));
     Campo(detail, QStringLiteral("RATA"), 36, 0, 24).SetAlignment(rep::Align::Right);
-    Testo(detail, QStringLiteral("LRicevuta"), 64, 0, 22, QStringLiteral("Nr. Ricevuta"));
+    ValueText(detail, QStringLiteral("LRicevuta"), 64, 0, 22, QStringLiteral("Nr. Ricevuta"));
     Campo(detail, QStringLiteral("SERIESCAD"), 86, 0, 20);
-    Testo(detail, QStringLiteral("LScadenza"), 110, 0, 18, QStringLiteral("Scadenza"));
+    ValueText(detail, QStringLiteral("LScadenza"), 110, 0, 18, QStringLiteral("Scadenza"));
     Campo(detail, QStringLiteral("SCADENZA"), 128, 0, 22);
-    Testo(detail, QStringLiteral("LDebitore"), 14, kRiga, 16, QStringLiteral("Debitore"));
+    ValueText(detail, QStringLiteral("LDebitore"), 14, kRiga, 16, QStringLiteral("Debitore"));
     Campo(detail, QStringLiteral("RagioneSociale"), 36, kRiga, 74).GetFont().bold = true;
-    Testo(detail, QStringLiteral("LCodice"), 112, kRiga, 14, QStringLiteral("Codice"));
+    ValueText(detail, QStringLiteral("LCodice"), 112, kRiga, 14, QStringLiteral("Codice"));
     Campo(detail, QStringLiteral("ID_CLI"), 126, kRiga, 22);
-    Testo(detail, QStringLiteral("LIva"), 150, kRiga, 18, QStringLiteral("Partita Iva"));
+    ValueText(detail, QStringLiteral("LIva"), 150, kRiga, 18, QStringLiteral("Partita Iva"));
     Campo(detail, QStringLiteral("PART_IVA"), 168, kRiga, 24);
-    Testo(detail, QStringLiteral("LIndirizzo"), 14, 2 * kRiga, 16, QStringLiteral("Indirizzo"));
+    ValueText(detail, QStringLiteral("LIndirizzo"), 14, 2 * kRiga, 16, QStringLiteral("Indirizzo"));
     Campo(detail, QStringLiteral("Indirizzo"), 36, 2 * kRiga, 154);
-    Testo(detail, QStringLiteral("LLocalita"), 14, 3 * kRiga, 16, QStringLiteral("Località"));
+    ValueText(detail, QStringLiteral("LLocalita"), 14, 3 * kRiga, 16, QStringLiteral("Località"));
     Campo(detail, QStringLiteral("Localita"), 36, 3 * kRiga, 154);
-    Testo(detail, QStringLiteral("LBanca"), 14, 4 * kRiga, 16, QStringLiteral("Banca"));
+    ValueText(detail, QStringLiteral("LBanca"), 14, 4 * kRiga, 16, QStringLiteral("Banca"));
     Campo(detail, QStringLiteral("Appoggio"), 36, 4 * kRiga, 154);
-    Testo(detail, QStringLiteral("LNote"), 14, 5 * kRiga, 16, QStringLiteral("Riferimento"));
+    ValueText(detail, QStringLiteral("LNote"), 14, 5 * kRiga, 16, QStringLiteral("Riferimento"));
     Campo(detail, QStringLiteral("NOTE"), 36, 5 * kRiga, 154);
 
     rep::Band &summary = r.AddBand(BandKind::Summary, 4 * kRiga + 12);
@@ -170,10 +175,10 @@ void TRepRiba::BuildReport()
     auto &totale =
         summary.Add<rep::Expression>(QStringLiteral("Totale"), 62, 2, 60, kRiga, QStringLiteral("SUM(RATA)"));
     totale.SetMask(kImporto);
-    Testo(summary, QStringLiteral("LTotale"), 62, 2 + kRiga, 60, QStringLiteral("Totale importo"));
-    Testo(summary, QStringLiteral("Presentazione"), 124, 2, 66,
-          QStringLiteral("Data presentazione ") + FormatDate(m_data));
-    Testo(summary, QStringLiteral("Firma"), 124, 2 + 3 * kRiga, 66, QStringLiteral("Firma del Cliente"));
+    ValueText(summary, QStringLiteral("LTotale"), 62, 2 + kRiga, 60, QStringLiteral("Totale importo"));
+    ValueText(summary, QStringLiteral("Presentazione"), 124, 2, 66,
+              QStringLiteral("Data presentazione ") + FormatDate(m_data));
+    ValueText(summary, QStringLiteral("Firma"), 124, 2 + 3 * kRiga, 66, QStringLiteral("Firma del Cliente"));
 }
 
 } // namespace bookkeeping

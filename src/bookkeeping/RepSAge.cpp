@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "bookkeeping/RepScad.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
@@ -52,7 +53,7 @@ QList<QVariantMap> RigheScadenzeAgenti(const SceltaScadenze &scelta, int agente,
     const QString divisa = app::Setting(QStringLiteral("DIVISA"));
     for (QVariantMap &row : rows) {
         ValoriScadenza(row, divisa, oggi);
-        auto text = [&row](const char *column) { return rapporti::Testo(row.value(QLatin1String(column))); };
+        auto text = [&row](const char *column) { return ValueText(row.value(QLatin1String(column))); };
         const QString fonte = text("FONTE").trimmed();
         if (fonte == QLatin1String("Sottoconti")) {
             row.insert(QStringLiteral("SCADNOME"), text("NOMESOT"));

@@ -4,6 +4,7 @@
 #include "app/ReportRegistry.h"
 #include "app/Session.h"
 #include "bookkeeping/RScadenze.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
@@ -28,12 +29,6 @@ QString FormatoDisplay()
 {
     const QString display = app::CurrentSession().formats.display;
     return display.isEmpty() ? QStringLiteral("###,###,##0.00") : display;
-}
-
-QString Testo(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
-    return value.toString();
 }
 
 } // namespace
@@ -78,7 +73,7 @@ TRepSca::TRepSca(QObject *owner, TRScadenze &finestra)
             const double value = rows.FieldByName(importo.field).AsFloat();
             importo.element->SetVisible(importo.positive ? value > 0 : value != 0);
         }
-        const QString postit = Testo(rows.FieldByName(QStringLiteral("POSTIT")).Value()).trimmed();
+        const QString postit = ValueText(rows.FieldByName(QStringLiteral("POSTIT")).Value()).trimmed();
         const QString nota = postit.isEmpty() ? rows.FieldByName(QStringLiteral("NOTE")).AsString() : postit;
         const QString testo =
             rows.FieldByName(QStringLiteral("Partita")).AsString() + QLatin1Char(' ') + nota;

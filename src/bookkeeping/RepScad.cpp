@@ -6,6 +6,7 @@
 #include "bookkeeping/RepProg.h"
 #include "bookkeeping/RepSAge.h"
 #include "bookkeeping/RepScGru.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/report/DataSource.h"
@@ -58,20 +59,20 @@ QVariant Converti(const QVariant &amount, const QString &from, const QString &to
 void ValoriScadenza(QVariantMap &row, const QString &divisa, const QDate &oggi, const QString &amountColumn,
                     bool senzaVersato)
 {
-    const QString from = rapporti::Testo(row.value(QStringLiteral("DIVISA")));
+    const QString from = ValueText(row.value(QStringLiteral("DIVISA")));
     const QVariant amount = Converti(row.value(amountColumn), from, divisa);
-    const bool dare = rapporti::Testo(row.value(QStringLiteral("SEGNO"))).trimmed() == QLatin1String("D");
+    const bool dare = ValueText(row.value(QStringLiteral("SEGNO"))).trimmed() == QLatin1String("D");
     row.insert(QStringLiteral("NDARE"), dare ? amount : QVariant());
     row.insert(QStringLiteral("NAVERE"), dare ? QVariant() : amount);
     if (!senzaVersato)
         row.insert(QStringLiteral("NVERSA"), Converti(row.value(QStringLiteral("IMPORTO")), from, divisa));
     const QVariant scadenza = row.value(QStringLiteral("SCADENZA"));
     row.insert(QStringLiteral("SCADUTA"), !scadenza.isNull() && scadenza.toDateTime().date() <= oggi);
-    row.insert(QStringLiteral("SCADENZA"), rapporti::DataTesto(scadenza));
-    row.insert(QStringLiteral("DATADOC"), rapporti::DataTesto(row.value(QStringLiteral("DATADOC"))));
-    const QString postit = rapporti::Testo(row.value(QStringLiteral("POSTIT"))).trimmed();
+    row.insert(QStringLiteral("SCADENZA"), DayText(scadenza));
+    row.insert(QStringLiteral("DATADOC"), DayText(row.value(QStringLiteral("DATADOC"))));
+    const QString postit = ValueText(row.value(QStringLiteral("POSTIT"))).trimmed();
     row.insert(QStringLiteral("ANNOTAZIONI"),
-               postit.isEmpty() ? rapporti::Testo(row.value(QStringLiteral("NOTE"))) : postit);
+               postit.isEmpty() ? ValueText(row.value(QStringLiteral("NOTE"))) : postit);
     row.remove(QStringLiteral("POSTIT"));
 }
 
@@ -80,7 +81,7 @@ namespace {
 // Name, code, phones and address of the partner columns NOMINATIVO ... CITTA.
 void ValoriPartner(QVariantMap &row, bool telefonoRidotto)
 {
-    auto text = [&row](const char *column) { return rapporti::Testo(row.value(QLatin1String(column))); };
+    auto text = [&row](const char *column) { return ValueText(row.value(QLatin1String(column))); };
     if (row.value(QStringLiteral("NOMINATIVO")).isNull()) return;
     row.insert(QStringLiteral("SCADNOME"),
                QString(text("NOMINATIVO") + QLatin1Char(' ') + text("AGGIUNTIVA")));
@@ -123,8 +124,7 @@ QList<QVariantMap> RigheScadenzario(bool clienti, bool perNominativo, const Scel
         ValoriPartner(row, perNominativo);
         const QVariant fido = row.value(QStringLiteral("FIDO"));
         row.insert(QStringLiteral("NFIDO"),
-                   fido.isNull() ? 0.0
-                                 : Converti(fido, rapporti::Testo(row.value(QStringLiteral("DIV"))), divisa));
+                   fido.isNull() ? 0.0 : Converti(fido, ValueText(row.value(QStringLiteral("DIV"))), divisa));
     }
     return rows;
 }

@@ -5,6 +5,7 @@
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -30,19 +31,6 @@ QString FormatoDisplay()
 QString MascheraImporti()
 {
     return QStringLiteral("###,###,##0.00");
-}
-
-QString Testo(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
-    return value.toString();
-}
-
-QString DataTesto(const QVariant &value)
-{
-    if (value.isNull()) return QString();
-    if (value.typeId() == QMetaType::QDateTime) return FormatDate(value.toDateTime().date());
-    return FormatDate(value.toDate());
 }
 
 QString RigaPeriodo(const QDate &inizio, const QDate &fine, const QString &divisa)
@@ -100,11 +88,11 @@ QString JoinNomi(const QString &riga)
 
 QString PartitaPerFonte(const QVariantMap &row)
 {
-    const QString fonte = Testo(row.value(QStringLiteral("FONTE"))).trimmed();
-    if (fonte == QLatin1String("Clienti")) return Testo(row.value(QStringLiteral("NOMECLI")));
-    if (fonte == QLatin1String("Fornitori")) return Testo(row.value(QStringLiteral("NOMEFOR")));
-    if (fonte == QLatin1String("Sottoconti")) return Testo(row.value(QStringLiteral("NOMESOT")));
-    if (fonte == QLatin1String("Agenti")) return Testo(row.value(QStringLiteral("NOMEAGE")));
+    const QString fonte = ValueText(row.value(QStringLiteral("FONTE"))).trimmed();
+    if (fonte == QLatin1String("Clienti")) return ValueText(row.value(QStringLiteral("NOMECLI")));
+    if (fonte == QLatin1String("Fornitori")) return ValueText(row.value(QStringLiteral("NOMEFOR")));
+    if (fonte == QLatin1String("Sottoconti")) return ValueText(row.value(QStringLiteral("NOMESOT")));
+    if (fonte == QLatin1String("Agenti")) return ValueText(row.value(QStringLiteral("NOMEAGE")));
     return QString();
 }
 

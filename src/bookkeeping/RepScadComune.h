@@ -31,10 +31,6 @@ constexpr double kRiga = 4.5; // height of a text line, mm
 QString FormatoDisplay();
 // "###,###,##0.00": the totals that keep two decimals whatever the company shows.
 QString MascheraImporti();
-// A text column; text blobs come back as bytes.
-QString Testo(const QVariant &value);
-// A date or timestamp as dd/MM/yyyy; empty for a null value.
-QString DataTesto(const QVariant &value);
 // "Dal " + start + " Al " + end + " - Divisa " + currency.
 QString RigaPeriodo(const QDate &inizio, const QDate &fine, const QString &divisa);
 // The period of the parameter dialog (TFImposta.DataInizio, DataFine), which must be open.

@@ -1,5 +1,6 @@
 #include "bookkeeping/RibaComune.h"
 
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 
 #include <QSqlError>
@@ -24,7 +25,7 @@ int MastroClienti(db::Database &main)
 
 void ChiudiTransazioneAperta(db::Database &main)
 {
-    if (main.InTransaction()) main.Rollback();
+    masterdata::EditingSession(main).Scarta();
 }
 
 int Esegui(QSqlQuery &statement, const QVariantList &values)

@@ -171,8 +171,6 @@ void TFRiba::TrovaClick()
                                              QStringLiteral("PART_IVA"))
                                     .toString());
         }
-    } catch (const ui::ScriptError &) {
-        throw;
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }

@@ -5,6 +5,7 @@
 #include "bookkeeping/Incassi.h"
 #include "bookkeeping/IncassiForm.h"
 #include "documents/Documenti.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/core/Mask.h"
 #include "platform/core/Money.h"
 #include "platform/db/Database.h"
@@ -220,7 +221,7 @@ void TFSospesi::VisualizzaDocumento1Click()
             ui::MessageDlg(incassi::NessunDocumento, ui::DialogType::Information, ui::mbOk);
             return;
         }
-        if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
+        masterdata::EditingSession(*Dati->Database2).Scarta();
         auto *documento = new TFDocumenti(this);
         documento->setWindowFlag(Qt::Window);
         documento->setAttribute(Qt::WA_DeleteOnClose);

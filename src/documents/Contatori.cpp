@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace documents {
@@ -41,6 +42,11 @@ BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &qua
                 if (!query.next()) throw db::Error(QStringLiteral("Numero del documento non assegnato"));
                 numero->preso = query.value(0).toInt();
                 query.finish();
+                // The trace of the take: the registration that uses the number deletes it.
+                system.ExecSQL(
+                    QStringLiteral("UPDATE OR INSERT INTO NUMERIPRESI (TIPO, SERIE, NUMERO, PRESO) "
+                                   "VALUES (?, ?, ?, CURRENT_TIMESTAMP) MATCHING (TIPO, SERIE, NUMERO)"),
+                    {numero->tipo, numero->serie.toUpper(), numero->preso});
             }
             if (blocco) {
                 QSqlQuery query =
@@ -60,6 +66,39 @@ BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &qua
                 throw;
         }
     }
+}
+
+void UsaNumero(db::Database &database, const ProssimoNumero &numero)
+{
+    database.ExecSQL(QStringLiteral("DELETE FROM NUMERIPRESI WHERE TIPO = ? AND SERIE = ? AND NUMERO = ?"),
+                     {numero.tipo, numero.serie.toUpper(), numero.preso});
+}
+
+bool RestituisciNumero(db::Database &system, const ProssimoNumero &numero)
+{
+    // The series column is one the registration checked against the numbering table's letters.
+    const QString colonna = numero.serie.toUpper();
+    if (!QRegularExpression(QStringLiteral("^SERIE[ABCDEZ]$")).match(colonna).hasMatch()) return false;
+    db::Transaction transazione(system);
+    // One conditional statement: only while the number is still the counter's last one.
+    const bool restituito =
+        system.ExecSQL(
+            QStringLiteral("UPDATE PROGRESSIVI SET %1 = %1 - 1 WHERE TIPO = ? AND %1 = ?").arg(colonna),
+            {numero.tipo, numero.preso}) == 1;
+    if (restituito) UsaNumero(system, numero);
+    transazione.Commit();
+    return restituito;
+}
+
+QList<NumeroNonUsato> NumeriNonUsati(db::Database &database)
+{
+    QList<NumeroNonUsato> numeri;
+    QSqlQuery q = database.Run(
+        QStringLiteral("SELECT TIPO, SERIE, NUMERO, PRESO FROM NUMERIPRESI ORDER BY TIPO, SERIE, NUMERO"));
+    while (q.next())
+        numeri.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toInt(),
+                       q.value(3).toDateTime()});
+    return numeri;
 }
 
 } // namespace documents

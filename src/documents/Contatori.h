@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
 namespace db {
@@ -27,7 +29,22 @@ struct ProssimoNumero {
 // (TDati::Puntatore). With `numero`, the document number is taken in the same transaction. A
 // take that meets another workstation's runs again, within the limits of the single takes; any
 // other failure throws db::Error and takes nothing.
+// The take of a document number leaves a trace (NUMERIPRESI) until a registration uses it.
 BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &quanti,
                                 ProssimoNumero *numero = nullptr);
+
+// A registration uses the number taken: its trace goes, in the registration's transaction.
+void UsaNumero(db::Database &database, const ProssimoNumero &numero);
+// A registration that failed gives its number back while no later number was taken: true when
+// the counter went back. Its own committed transaction of the settings connection.
+bool RestituisciNumero(db::Database &system, const ProssimoNumero &numero);
+
+// A number taken and never used: neither given back nor used by a registration.
+struct NumeroNonUsato {
+    QString tipo, serie;
+    int numero = 0;
+    QDateTime preso;
+};
+QList<NumeroNonUsato> NumeriNonUsati(db::Database &database);
 
 } // namespace documents

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 namespace documents {
@@ -86,6 +87,70 @@ double MovimentoRiga(const RigaContropartita &riga, const OpzioniTotali &o)
     return v;
 }
 
+namespace {
+
+QString MotivoCodice(int codice)
+{
+    return codice < 1 ? QStringLiteral("il codice IVA non è stato indicato!")
+                      : QStringLiteral("il codice IVA %1 non esiste nella tabella IVA!").arg(codice);
+}
+
+} // namespace
+
+void ControllaCodiciIva(TabelleDocumento &tabelle, db::Database &local, const QHash<int, CodiceIva> &codici,
+                        int aliquotaIvaStandard, bool gestioneRaee, int decimali)
+{
+    const auto noto = [&](int codice) { return codice >= 1 && codici.contains(codice); };
+    const auto rifiuta = [&](const QString &cosa, double importo, int codice) {
+        throw db::Error(cosa + QStringLiteral(" di ") + M(importo).ToString(decimali) + QStringLiteral(": ") +
+                        MotivoCodice(codice));
+    };
+
+    // Lines are named by their place among the shown lines, as the grid shows them.
+    QSqlQuery righe =
+        local.Run(QStringLiteral("SELECT Cod_Iva, Descrizione, CodiceArticolo, "
+                                 "COALESCE(Colli,0)*COALESCE(Confezione,0)*COALESCE(UnitarioIE,0), "
+                                 "COALESCE(TotaleFIE,0), COALESCE(TotaleFIC,0), COALESCE(UnitarioIC,0) "
+                                 "FROM \"%1\" WHERE Visualizza ORDER BY Rigo, IdRiga")
+                      .arg(tabelle.NomeCopia(Copia::Mov)));
+    int posizione = 0;
+    while (righe.next()) {
+        ++posizione;
+        const bool importo = righe.value(3).toDouble() != 0 || righe.value(4).toDouble() != 0 ||
+                             righe.value(5).toDouble() != 0 || righe.value(6).toDouble() != 0;
+        const int codice = righe.value(0).isNull() ? 0 : righe.value(0).toInt();
+        if (!importo || (!righe.value(0).isNull() && codici.contains(codice))) continue;
+        QString descrizione = righe.value(1).toString().trimmed();
+        if (descrizione.isEmpty()) descrizione = QStringLiteral("articolo %1").arg(righe.value(2).toInt());
+        throw db::Error(QStringLiteral("Rigo %1 (%2): ").arg(posizione).arg(descrizione) +
+                        MotivoCodice(righe.value(0).isNull() ? 0 : codice));
+    }
+    righe.finish();
+
+    db::Table &testa = *tabelle.Int;
+    const auto valore = [&](const QString &nome) { return testa.FieldByName(nome).AsFloat(); };
+    const auto codiceDi = [&](const QString &nome) {
+        return CodiceIvaImporto(testa.FieldByName(nome).AsInteger(), aliquotaIvaStandard);
+    };
+    const double prestazione = valore(QStringLiteral("ImponibilePrestazione"));
+    const int codicePrestazione = codiceDi(QStringLiteral("AliquotaPrestazione"));
+    if (!M(prestazione).IsZero() && !noto(codicePrestazione))
+        rifiuta(QStringLiteral("Imponibile prestazione"), prestazione, codicePrestazione);
+    for (int i = 1; i <= 3; ++i) {
+        const double spesa = valore(QStringLiteral("Spesa%1").arg(i));
+        const int codice = codiceDi(QStringLiteral("IvaSpesa%1").arg(i));
+        if (!M(spesa).IsZero() && !noto(codice)) rifiuta(QStringLiteral("Spesa %1").arg(i), spesa, codice);
+    }
+    const double cauzione = valore(QStringLiteral("Cauzione"));
+    const int codiceCauzioni = app::SettingInteger(QStringLiteral("ALIQUOTACAUZIONI"));
+    if (!M(cauzione).IsZero() && !noto(codiceCauzioni))
+        rifiuta(QStringLiteral("Cauzioni"), cauzione, codiceCauzioni);
+    const double contributo = valore(QStringLiteral("Contributo"));
+    const int codiceRaee = app::SettingInteger(QStringLiteral("ALIQUOTAIVARAEE"));
+    if (gestioneRaee && !M(contributo).IsZero() && !noto(codiceRaee))
+        rifiuta(QStringLiteral("Contributo RAEE"), contributo, codiceRaee);
+}
+
 void ControllaSospensione(bool sospensione)
 {
     if (sospensione && app::SettingInteger(QStringLiteral("SOTTOCONTOIVASOSPENSIONE")) == 0)
@@ -156,7 +221,7 @@ void Contropartite::DeterminaImponibile(const ContestoContropartite &c)
             tot.Aggiungi(mastro(contoImporto), contoImporto, 100, R, codIva, importo, segno);
         tot.Aggiungi(mastro(contoIva), contoIva, R, R, codIva, importo, segno);
     };
-    const auto codiceOStandard = [&](int cod) { return cod < 1 ? c.aliquotaIvaStandard : cod; };
+    const auto codiceOStandard = [&](int cod) { return CodiceIvaImporto(cod, c.aliquotaIvaStandard); };
     const int contoIvaDocumento = sospensione ? contoIvaSospesa : imposta;
 
     const Money prestazione = M(valore("ImponibilePrestazione"));
@@ -296,18 +361,31 @@ QList<RigaContropartita> Contropartite::Righe(const OpzioniTotali &opzioni, cons
         attesi[iva.codIva].first += M(iva.calcolo.imponibileNetto);
         attesi[iva.codIva].second += M(iva.calcolo.imposta);
     }
+    // The rounding one row can leave: a unit of the last decimal, a whole unit when computed
+    // amounts are rounded to units.
+    const Money unita = opzioni.arrotonda ? M(1) : M(std::pow(10.0, -std::max(0, opzioni.decimali)));
     for (auto it = attesi.cbegin(); it != attesi.cend(); ++it) {
         for (const bool importi : {true, false}) {
             Money somma;
             int maggiore = -1;
+            int sommate = 0;
             for (int i = 1; i < righe.size(); ++i) {
                 const RigaContropartita &r = righe[i];
                 if (r.codIva != it.key() || (r.aliquota == 0 && r.codIva == 0)) continue;
                 if ((r.perc == 100) != importi) continue;
                 somma += M(verso(r) * r.movimento);
+                ++sommate;
                 if (maggiore < 0 || std::abs(r.movimento) > std::abs(righe[maggiore].movimento)) maggiore = i;
             }
             const Money differenza = (importi ? it->first : it->second) - somma;
+            const Money ammessa = unita * (sommate + 1);
+            if (differenza > ammessa || -differenza > ammessa || (maggiore < 0 && !differenza.IsZero()))
+                throw db::Error(
+                    QStringLiteral("Le contropartite del codice IVA %1 differiscono di %2 dal riepilogo IVA "
+                                   "(%3): registrazione annullata!")
+                        .arg(it.key())
+                        .arg(differenza.ToString(opzioni.decimali),
+                             importi ? QStringLiteral("imponibile") : QStringLiteral("imposta")));
             if (maggiore >= 0 && !differenza.IsZero())
                 righe[maggiore].movimento =
                     (M(righe[maggiore].movimento) + M(verso(righe[maggiore]) * differenza.ToDouble()))

@@ -55,7 +55,9 @@ public:
 
     // DocTot's rows with the amounts to post. Per VAT code the amount rows add up to the VAT
     // summary's net amount and the VAT rows to its tax, so that the journal balances: a cent
-    // that per-row rounding leaves goes on that code's largest row of the kind.
+    // that per-row rounding leaves goes on that code's largest row of the kind. A difference
+    // beyond that rounding (a unit of the last decimal per row, and one for the summary) is a
+    // fault of the document, not rounding: db::Error, nothing is moved.
     QList<RigaContropartita> Righe(const OpzioniTotali &opzioni, const QList<RigaIva> &righeIva);
 
 private:
@@ -63,6 +65,13 @@ private:
     db::Database &m_local;
     db::Database &m_main;
 };
+
+// Refuses (db::Error naming it) a document amount whose VAT code is not in IVA: a line, the
+// service amount, an expense, the deposits or the eco-contribution. Totals leave such an amount
+// out while the postings would carry it, so the invoice would register with a wrong total and
+// an unbalanced journal. Amounts of zero are not checked.
+void ControllaCodiciIva(TabelleDocumento &tabelle, db::Database &local, const QHash<int, CodiceIva> &codici,
+                        int aliquotaIvaStandard, bool gestioneRaee, int decimali);
 
 // The header check of "Iva sospesa": refused without the suspended-VAT sub-account.
 void ControllaSospensione(bool sospensione);

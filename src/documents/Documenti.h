@@ -74,6 +74,7 @@ public:
     // --- Opening protocol ------------------------------------------------------------------------
     int SerieprimaDocumento = 0;
     int ProtocolloDocumento = 0;
+    QString VersioneDocumento; // the registered document as reloaded (documents::VersioneDocumento)
     int SerieprimaRegistrata = 0;
     QString DestinatarioPosta;
     // The catalogue explorer's article a form of the explorer starts with (one line of it).

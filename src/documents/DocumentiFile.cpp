@@ -22,14 +22,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QProgressBar>
 #include <QTabWidget>
 
 namespace {
 
 // Qt's form of a filter list "Nome|*.est|Altro|*.x" and the file dialog on it.
-QString ScegliFileDialogo(QWidget *owner, const QString &filtri, int *filtroScelto)
+QString ScegliFileDialogo(QWidget * /*owner*/, const QString &filtri, int *filtroScelto)
 {
     const QStringList parti = filtri.split(QLatin1Char('|'));
     QStringList qt;
@@ -37,8 +36,8 @@ QString ScegliFileDialogo(QWidget *owner, const QString &filtri, int *filtroScel
         qt << QStringLiteral("%1 (%2)").arg(
             parti.at(i), QString(parti.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' ')));
     QString scelto;
-    const QString nome =
-        QFileDialog::getOpenFileName(owner, QString(), QString(), qt.join(QStringLiteral(";;")), &scelto);
+    QString nome;
+    if (!ui::OpenFileName(QString(), qt.join(QStringLiteral(";;")), nome, &scelto)) return QString();
     if (filtroScelto) *filtroScelto = std::max(0, int(qt.indexOf(scelto)));
     return nome;
 }

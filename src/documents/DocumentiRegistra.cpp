@@ -13,6 +13,7 @@
 #include "documents/Tabelle.h"
 #include "documents/Testata.h"
 #include "documents/Totali.h"
+#include "platform/core/Mask.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/ui/DBControls.h"
@@ -161,6 +162,8 @@ void TFDocumenti::CalcolaTotali()
     stato.nonModificareScadenze = CheckNonModificareScadenze->isChecked();
     stato.trasportoVisibile = PaginaMostrata(PageControl1, TabTrasporto);
     stato.magazzinoRiferimento = MagazzinoRiferimento;
+    stato.aliquotaIvaStandard =
+        Dati->Preferiti->FieldByName(QStringLiteral("AliquotaIvaStandard")).AsInteger();
     documents::Totali(*m_tabelle, *Dati->Database3, *Dati->Database2).CalcDoc(stato);
     MagazzinoRiferimento = stato.magazzinoRiferimento;
     EffettiPagamento();
@@ -175,7 +178,7 @@ void TFDocumenti::CalcolaTotali()
         else if (testo.startsWith(QLatin1String("Colli:")))
             label->setText(QStringLiteral("Colli: ") + QString::number(stato.colli));
         else if (testo.startsWith(QLatin1String("Confezioni:")))
-            label->setText(QStringLiteral("Confezioni: ") + QString::number(stato.confezioni, 'f', 2));
+            label->setText(QStringLiteral("Confezioni: ") + FormatFloat(QStringLiteral("0.00"), stato.confezioni));
     }
 }
 
@@ -260,6 +263,7 @@ void TFDocumenti::Button1Click()
         documents::OpzioniTotali::DaImpostazioni(CheckIvaCompresa->isChecked(), CheckArrotonda->isChecked());
     if (!ControllaDataRegistrazione()) return;
     stato.dataRegistrazione = DataRegistrazione();
+    stato.versioneDocumento = VersioneDocumento;
 
     documents::DialoghiRegistrazione dialoghi;
     dialoghi.domanda = [](const QString &testo) {
@@ -295,6 +299,7 @@ void TFDocumenti::Button1Click()
     SerieprimaRegistrata = registrazione.Serieprima();
     SerieprimaDocumento = registrazione.Serieprima();
     ProtocolloDocumento = registrazione.Protocollo();
+    VersioneDocumento = stato.versioneDocumento;
     UltimoInizioTrasporto = Intestazione()->FieldByName(QStringLiteral("InizioTrasporto")).AsDate();
     UltimaOraTrasporto = Intestazione()->FieldByName(QStringLiteral("OraTrasporto")).AsString();
     Button1->setEnabled(false);

@@ -19,6 +19,7 @@
 #include "masterdata/Clienti.h"
 #include "masterdata/Fornitori.h"
 #include "masterdata/RArticoli.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/ui/DBControls.h"
@@ -799,7 +800,7 @@ bool TFDocumenti::ControllaDataRegistrazione()
         ui::MessageDlg(documents::kDataNonCorretta, ui::DialogType::Error, ui::mbOk);
         return false;
     }
-    if (data.data) EditRegistrazione->setText(data.data->toString(QStringLiteral("dd/MM/yyyy")));
+    if (data.data) EditRegistrazione->setText(ValueText(*data.data));
     return true;
 }
 

@@ -241,6 +241,9 @@ void TFDocumenti::RiprendiDocumento()
         Dati->Preferiti->FieldByName(QStringLiteral("AliquotaIvaStandard")).AsInteger();
     opzioni.formatoPrezzo = app::CurrentSession().formats.editPrezzo;
     opzioni.decimali = app::SettingInteger(QStringLiteral("DECIMALI"));
+    // Read before the rows: a change committed in between makes the re-registration refuse, never
+    // overwrite.
+    VersioneDocumento = documents::VersioneDocumento(*Dati->Database2, SerieprimaDocumento);
     const documents::DocumentoRipreso ripreso =
         documents::RiprendiDocumento(*m_tabelle, *Dati->Database2, SerieprimaDocumento, opzioni);
     EditRegistrazione->setText(FormatDate(ripreso.dataRegistrazione));

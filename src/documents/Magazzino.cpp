@@ -10,6 +10,7 @@
 #include "documents/Tabelle.h"
 #include "platform/core/Mask.h"
 #include "platform/core/Money.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -39,12 +40,6 @@ double Due(double value)
 bool Uguali(double a, double b)
 {
     return std::fabs(a - b) < 0.00005;
-}
-
-QString Testo(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray()).trimmed();
-    return v.toString().trimmed();
 }
 
 } // namespace
@@ -214,9 +209,10 @@ void MovimentiMagazzino::Esegui()
     if (testa.codice > 0) {
         const QString tabella = testa.vendita ? QStringLiteral("CLIENTI") : QStringLiteral("FORNITORI");
         testa.aggiornaPrezziBloccato =
-            Testo(m_main.SelectValue(
-                QStringLiteral("SELECT AggiornaPrezzi FROM %1 WHERE Cod_Cli = ?").arg(tabella),
-                {testa.codice})) == QLatin1String("S");
+            ValueText(m_main.SelectValue(
+                          QStringLiteral("SELECT AggiornaPrezzi FROM %1 WHERE Cod_Cli = ?").arg(tabella),
+                          {testa.codice}))
+                .trimmed() == QLatin1String("S");
     }
     m_prezzi->documento.divisa = testa.divisa;
     m_prezzi->documento.formatoPrezzo = m_contesto.formatoPrezzo;
@@ -266,10 +262,11 @@ void MovimentiMagazzino::Esegui()
         r.quantitaOmaggio = r.colliOmaggio * r.confezioneOmaggio;
         r.totaleQuantita = r.quantita + r.quantitaOmaggio;
         // The line's amount as the totals count it: VAT-free gift lines are worth nothing.
-        const bool gratuito = Testo(Codice(QStringLiteral("SELECT OMAGGIO FROM IVA WHERE COD_IVA = ?"),
-                                           r.V("COD_IVA"))) == QLatin1String("S");
+        const bool gratuito =
+            ValueText(Codice(QStringLiteral("SELECT OMAGGIO FROM IVA WHERE COD_IVA = ?"), r.V("COD_IVA")))
+                .trimmed() == QLatin1String("S");
         r.importoIE = gratuito ? 0 : m_contesto.arrotonda ? r.F("TOTALEAIE") : r.F("TOTALEFIE");
-        r.idMag = Testo(r.V("ID_MAG"));
+        r.idMag = ValueText(r.V("ID_MAG")).trimmed();
         if (r.visibile)
             Linea(r, testa);
         else if (std::abs(r.serieMag) > 0)
@@ -395,13 +392,13 @@ void MovimentiMagazzino::Linea(const Riga &r, const Testa &testa)
 {
     const int deposito = r.V("MAGAZZINO").toInt();
     if (testa.registraMagazzino &&
-        Testo(Codice(QStringLiteral("SELECT Amministrativo FROM DEPOSITI WHERE Num_Mag = ?"), deposito)) ==
-            QLatin1String("S")) {
+        ValueText(Codice(QStringLiteral("SELECT Amministrativo FROM DEPOSITI WHERE Num_Mag = ?"), deposito))
+                .trimmed() == QLatin1String("S")) {
         m_dialoghi.avviso(QStringLiteral("Non è possibile movimentare un magazzino di tipo amministrativo!"));
         throw db::Error(QStringLiteral("Deposito amministrativo sul rigo ") + QString::number(r.rigo));
     }
 
-    const QString nuovo = Testo(r.V("NUOVO"));
+    const QString nuovo = ValueText(r.V("NUOVO")).trimmed();
     if (!nuovo.isEmpty() &&
         m_main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM LISTFOR WHERE Id_For = ? AND Cod_For = ?"),
                            {nuovo, testa.codice})
@@ -481,8 +478,8 @@ int MovimentiMagazzino::ScriviMovimento(const Riga &r, const Testa &testa)
 void MovimentiMagazzino::PrezzoAcquisto(const Riga &r, const Testa &testa)
 {
     if (r.articolo <= 0 || r.idMag.isEmpty()) return;
-    if (Testo(Codice(QStringLiteral("SELECT Aggiorna FROM CODMAG WHERE id_mag = ?"), r.idMag)) !=
-            QLatin1String("S") ||
+    if (ValueText(Codice(QStringLiteral("SELECT Aggiorna FROM CODMAG WHERE id_mag = ?"), r.idMag))
+                .trimmed() != QLatin1String("S") ||
         testa.aggiornaPrezziBloccato)
         return;
     const QDate ultima = r.V("ULTIMADATA").toDate();
@@ -512,8 +509,8 @@ void MovimentiMagazzino::ListinoVendita(const Riga &r, const Testa &testa)
     if (r.articolo <= 0 || r.idMag.isEmpty() || modo == QLatin1String("Ignora") || m_contesto.bloccoListini ||
         r.totaleQuantita <= 0 || r.importoIE == 0)
         return;
-    if (Testo(Codice(QStringLiteral("SELECT Aggiorna2 FROM CODMAG WHERE id_mag = ?"), r.idMag)) !=
-        QLatin1String("S"))
+    if (ValueText(Codice(QStringLiteral("SELECT Aggiorna2 FROM CODMAG WHERE id_mag = ?"), r.idMag))
+            .trimmed() != QLatin1String("S"))
         return;
     const double costo = r.importoIE / r.totaleQuantita;
     if (Uguali(r.F("ULTIMOPREZZO"), costo) && !app::SettingYes(QStringLiteral("FORZAVARIAZIONE"))) return;
@@ -528,8 +525,8 @@ void MovimentiMagazzino::ListinoVendita(const Riga &r, const Testa &testa)
     riga.ingressi.percSpese = Money::FromDouble(
         PercentualeSpese(r.F("SPESE"), testa.spesa, testa.lordo, testa.scMerce, testa.scCassa));
     riga.ingressi.divisa = testa.divisa;
-    riga.codice = Testo(r.V("PRODOTTO"));
-    riga.descrizione = Testo(r.V("DESCRIZIONE"));
+    riga.codice = ValueText(r.V("PRODOTTO")).trimmed();
+    riga.descrizione = ValueText(r.V("DESCRIZIONE")).trimmed();
     riga.formatoPrezzo = m_contesto.formatoPrezzo;
     m_offerti << riga;
 
@@ -563,7 +560,7 @@ void MovimentiMagazzino::ListinoVendita(const Riga &r, const Testa &testa)
 void MovimentiMagazzino::Dettagli(const Riga &r, int seriemag)
 {
     const bool conDettagli =
-        r.articolo != 0 && Testo(Codice(kDettagliArticolo, r.articolo)) == QLatin1String("S");
+        r.articolo != 0 && ValueText(Codice(kDettagliArticolo, r.articolo)).trimmed() == QLatin1String("S");
     const int stored = std::abs(r.serieMag);
     // A detail belongs to its line by Rigo, or by the line's stored movement; they are taken in
     // the order of the details copy.
@@ -611,8 +608,8 @@ void MovimentiMagazzino::Dettagli(const Riga &r, int seriemag)
 void MovimentiMagazzino::BloccoDifferenze(const Riga &r, const Testa &testa, double previsto,
                                           double applicato, double quantita)
 {
-    m_differenze += QStringLiteral("Codice      ") + Testo(r.V("PRODOTTO")) + kCrLf;
-    m_differenze += QStringLiteral("Descrizione ") + Testo(r.V("DESCRIZIONE")) + kCrLf;
+    m_differenze += QStringLiteral("Codice      ") + ValueText(r.V("PRODOTTO")).trimmed() + kCrLf;
+    m_differenze += QStringLiteral("Descrizione ") + ValueText(r.V("DESCRIZIONE")).trimmed() + kCrLf;
     m_differenze += kTrattini + kCrLf;
     m_differenze += QStringLiteral("Condizioni previste: Prezzo Netto in ") + testa.divisa +
                     QLatin1Char(' ') + FormatFloat(m_contesto.formatoPrezzo, previsto) +
@@ -668,20 +665,17 @@ void MovimentiMagazzino::Ordine(const Riga &r, const Testa &testa)
     if (!fattura) return;
     if ((testa.vendita && previsto > applicato + 0.00005) ||
         (testa.acquisto && applicato > previsto + 0.00005))
-        m_differenze += QStringLiteral("Rif. Ordine nr. ") + Testo(fattura->value(QStringLiteral("NUMDOC"))) +
-                        QStringLiteral(" del ") +
-                        fattura->value(QStringLiteral("DATADOC"))
-                            .toDateTime()
-                            .date()
-                            .toString(QStringLiteral("dd/MM/yyyy")) +
-                        kCrLf + kCrLf;
+        m_differenze += QStringLiteral("Rif. Ordine nr. ") +
+                        ValueText(fattura->value(QStringLiteral("NUMDOC"))).trimmed() +
+                        QStringLiteral(" del ") + DayText(fattura->value(QStringLiteral("DATADOC"))) + kCrLf +
+                        kCrLf;
     const bool aperto =
         m_main
             .SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE serieprima = ?"),
                          {serieprimaOrdine})
             .toInt() > 0;
     if (aperto) {
-        const QString stato = Testo(fattura->value(QStringLiteral("INOLTRATO")));
+        const QString stato = ValueText(fattura->value(QStringLiteral("INOLTRATO"))).trimmed();
         QString nuovo = stato.isEmpty() || stato == QLatin1String("S") ? QStringLiteral("R") : stato;
         if (testa.acquisto && testa.ordine != QLatin1String("S")) nuovo = QStringLiteral("N");
         m_main.ExecSQL(
@@ -738,8 +732,7 @@ void MovimentiMagazzino::MemoFinali(const Testa &testa)
         if (m_main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE serieprima = ?"), {ordine})
                 .toInt() == 0)
             continue;
-        AggiungiMemo(ordine, QStringLiteral("Lavorato il ") +
-                                 adesso.date().toString(QStringLiteral("dd/MM/yyyy")) +
+        AggiungiMemo(ordine, QStringLiteral("Lavorato il ") + ValueText(adesso.date()) +
                                  QStringLiteral(" alle ore ") +
                                  adesso.time().toString(QStringLiteral("hh:mm")) + kCrLf);
     }
@@ -754,9 +747,8 @@ void MovimentiMagazzino::Conferma()
     const QString righe = m_tabelle.NomeCopia(Copia::Mov);
     const QString dettagli = m_tabelle.NomeCopia(Copia::Det);
     // Joins the registration's own local transaction when it holds one.
-    const bool propria = !m_local.InTransaction();
-    if (propria) m_local.StartTransaction();
-    try {
+    {
+        db::Transaction transazione(m_local);
         IstruzioniPreparate locali(m_local);
         for (auto it = m_chiaviRighe.cbegin(); it != m_chiaviRighe.cend(); ++it)
             locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieMag = ? WHERE IdRiga = ?").arg(righe),
@@ -776,10 +768,7 @@ void MovimentiMagazzino::Conferma()
             locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = 0 WHERE IdRiga = ?").arg(dettagli),
                            {idRiga});
         locali.Libera();
-        if (propria) m_local.Commit();
-    } catch (...) {
-        if (propria && m_local.InTransaction()) m_local.Rollback();
-        throw;
+        transazione.Commit();
     }
     m_chiaviRighe.clear();
     m_chiaviDettagli.clear();

@@ -14,7 +14,6 @@
 
 #include <QCloseEvent>
 #include <QCompleter>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -523,9 +522,11 @@ void TFModelli::Button4Click()
 
 void TFModelli::Button5Click()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(), QStringLiteral("Files Immagini (*.bmp *.wmf *.ico);;Tutti (*.*)"));
-    if (!path.isEmpty()) ImpostaLogo(path);
+    QString path;
+    if (ui::OpenFileName(QString(), QStringLiteral("Files Immagini (*.bmp *.wmf *.ico);;Tutti (*.*)"),
+                         path) &&
+        !path.isEmpty())
+        ImpostaLogo(path);
 }
 
 void TFModelli::ImpostaLogo(const QString &path)

@@ -1,6 +1,7 @@
 #include "documents/MovGio.h"
 
 #include "app/Dati.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Guarded.h"
@@ -14,8 +15,8 @@
 TFMovGio::TFMovGio(QWidget *owner, const QDate &data, const QString &modello) : QDialog(owner)
 {
     ui::BusyCursor busy;
-    setWindowTitle(QStringLiteral("Movimenti del Giorno ") + data.toString(QStringLiteral("dd/MM/yyyy")) +
-                   QStringLiteral(" (") + modello + QLatin1Char(')'));
+    setWindowTitle(QStringLiteral("Movimenti del Giorno ") + ValueText(data) + QStringLiteral(" (") +
+                   modello + QLatin1Char(')'));
     Query1 =
         new db::Query(Dati->Database2,
                       QStringLiteral("select m.codicearticolo,f.numdoc,f.oratrasporto,m.rigolibero,"

@@ -70,7 +70,8 @@ QList<int> PercorriListini(const QList<RigaListino> &righe, int listinoCorrente,
         const RigaListino &r = righe.at(i);
         if (gestioneAvanzata && r.codAlt != codiceProdotto) continue;
         if (r.listino > listinoCorrente && raggiunto) break;
-        if (r.periodo && !(r.inizio <= data && data <= r.fine)) continue;
+        // A period without an end runs on, as the price-list update takes it.
+        if (r.periodo && !(r.inizio <= data && (r.fine.isNull() || data <= r.fine))) continue;
         applicate << i;
         raggiunto = r.listino >= listinoCorrente;
         if (raggiunto && r.periodo) break;

@@ -40,7 +40,7 @@ struct RigaListino {
     int listino = 0;
     int codAlt = 0;
     bool periodo = false; // the row names a period found in the calendar
-    QDate inizio, fine;   // that period, both days included
+    QDate inizio, fine;   // that period, both days included; no end when fine is null
     QVariant prezzoIE, prezzoIC, divisa, sconto1, sconto2, premio, provv;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -29,16 +30,40 @@ const QString kFaseContabile = QStringLiteral("contabile del documento");
 const QString kFaseContropartite = QStringLiteral("delle contropartite contabili");
 const QString kFaseMagazzino = QStringLiteral("dei movimenti di magazzino");
 
+const QString kDocumentoModificato = QStringLiteral(
+    "Il documento è stato modificato da un'altra postazione: ricaricarlo e ripetere la registrazione.");
+
+QString VersioneDocumento(db::Database &main, int serieprima)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    bool trovato = false;
+    const auto aggiungi = [&](const QString &sql) {
+        QSqlQuery q = main.Run(sql, {serieprima});
+        while (q.next()) {
+            trovato = true;
+            const int colonne = q.record().count();
+            for (int i = 0; i < colonne; ++i) {
+                const QVariant v = q.value(i);
+                digest.addData(v.isNull() ? QByteArrayLiteral("\x01") : v.toString().toUtf8());
+                digest.addData(QByteArrayLiteral("\x1f"));
+            }
+            digest.addData(QByteArrayLiteral("\x1e"));
+        }
+    };
+    aggiungi(QStringLiteral("SELECT f.*, r.* FROM FATTURE f JOIN REGISTRO r ON r.protocollo = f.protocollo "
+                            "WHERE f.serieprima = ?"));
+    if (!trovato) return {};
+    aggiungi(QStringLiteral("SELECT * FROM MAGAZZINO WHERE serieprima = ? ORDER BY Seriemag"));
+    return QString::fromLatin1(digest.result().toHex());
+}
+
 QString MessaggioFase(const QString &fase)
 {
     return QStringLiteral("Errore durante la registrazione ") + fase +
            QStringLiteral(". Operazione Annullata!");
 }
 
-ScrittureLocali::ScrittureLocali(db::Database &local) : m_local(local), m_propria(!local.InTransaction())
-{
-    if (m_propria) m_local.StartTransaction();
-}
+ScrittureLocali::ScrittureLocali(db::Database &local) : m_transazione(local) {}
 
 ScrittureLocali::~ScrittureLocali()
 {
@@ -51,9 +76,7 @@ ScrittureLocali::~ScrittureLocali()
 
 void ScrittureLocali::Chiudi()
 {
-    if (!m_propria) return;
-    m_propria = false;
-    if (m_local.InTransaction()) m_local.Commit();
+    m_transazione.Commit();
 }
 
 IstruzioniPreparate::IstruzioniPreparate(db::Database &database) : m_database(database) {}
@@ -130,6 +153,12 @@ QString SN(bool flag)
 {
     return flag ? QStringLiteral("S") : QStringLiteral("N");
 }
+
+// A re-registration that found the stored document rewritten since its reload.
+class DocumentoModificato : public db::Error {
+public:
+    DocumentoModificato() : db::Error(kDocumentoModificato) {}
+};
 
 // A failure that a concurrent writer caused: the whole transaction can run again.
 bool Conflitto(const db::Error &error)
@@ -215,6 +244,7 @@ bool Registrazione::Controlla()
     st.gestioneRaee = m_stato.gestioneRaee;
     st.nonModificareScadenze = m_stato.nonModificareScadenze;
     st.trasportoVisibile = m_stato.trasportoVisibile;
+    st.aliquotaIvaStandard = m_stato.aliquotaIvaStandard;
     totali.CalcDoc(st);
     testa.Post();
     m_codiciIva = totali.CodiciIva();
@@ -223,6 +253,13 @@ bool Registrazione::Controlla()
     m_stato.righeInternet = m_stato.righeInternet || st.righeInternet;
 
     if (!modello) throw db::Error(QStringLiteral("Il modello del documento non è valido!"));
+    if (m_stato.ivaSospesaVisibile) {
+        // The postings are prepared once here, so that a journal that would not balance is
+        // refused with its reason before anything is asked or taken.
+        ControllaCodiciIva(m_tabelle, m_local, m_codiciIva, m_stato.aliquotaIvaStandard, m_stato.gestioneRaee,
+                           m_stato.opzioni.decimali);
+        PreparaContropartite();
+    }
 
     // Subject of the document.
     const QString tabellaSoggetti = vendita ? QStringLiteral("CLIENTI") : QStringLiteral("FORNITORI");
@@ -321,6 +358,7 @@ bool Registrazione::Registra()
         st.gestioneRaee = m_stato.gestioneRaee;
         st.nonModificareScadenze = m_stato.nonModificareScadenze;
         st.trasportoVisibile = m_stato.trasportoVisibile;
+        st.aliquotaIvaStandard = m_stato.aliquotaIvaStandard;
         totali.CalcDoc(st);
         m_tabelle.Int->Post();
         letture.Commit();
@@ -334,6 +372,7 @@ bool Registrazione::Registra()
     if (Avanzamento) Avanzamento(0, m_massimo);
 
     m_numeroPreso = false;
+    m_numeroContatore.reset();
     m_spostaAvanti = false;
     m_protocollo = m_serieprima = m_cmr = 0;
     m_riservato = false;
@@ -352,9 +391,10 @@ bool Registrazione::Registra()
             break;
         } catch (const std::exception &error) {
             const auto *dbError = dynamic_cast<const db::Error *>(&error);
-            if (m_main.InTransaction()) m_main.Rollback();
+            db::EditingTransaction(m_main).Discard();
             if (DopoAnnullamento) DopoAnnullamento();
             if (dynamic_cast<const RegistrazioneInterrotta *>(&error)) {
+                RestituisciNumero();
                 m_progresso = 0;
                 if (Avanzamento) Avanzamento(0, m_massimo);
                 return false;
@@ -365,10 +405,12 @@ bool Registrazione::Registra()
                 continue;
             }
             qWarning().noquote() << "Registrazione fallita" << m_fase << ":" << error.what();
+            RestituisciNumero();
             m_progresso = 0;
             if (Avanzamento) Avanzamento(0, m_massimo);
             blocco.Chiudi();
-            m_dialoghi.avviso(MessaggioFase(m_fase));
+            const auto *modificato = dynamic_cast<const DocumentoModificato *>(&error);
+            m_dialoghi.avviso(modificato ? modificato->Message() : MessaggioFase(m_fase));
             return false;
         }
     }
@@ -401,6 +443,7 @@ void Registrazione::Transazione()
     RiservaContatori();
     Fatto(Fase::Numero);
     m_fase = kFaseContabile;
+    if (Riregistrazione()) ControllaVersione();
     if (!Riregistrazione()) {
         m_protocollo = Prendi(m_riservaProtocollo, "protocollo");
         m_serieprima = Prendi(m_riservaSerieprima, "serieprima");
@@ -430,9 +473,37 @@ void Registrazione::Transazione()
         m_generale =
             Leggi(QStringLiteral("SELECT Generale FROM REGISTRO WHERE protocollo = ?"), {m_protocollo})
                 .toInt();
+    if (m_numeroContatore) UsaNumero(m_main, *m_numeroContatore);
+    // What this registration wrote: a re-registration of it from the same form compares with it.
+    const QString versione = VersioneDocumento(m_main, m_serieprima);
     Fatto(Fase::Commit);
     istruzioni.Libera();
     transazione.Commit();
+    m_stato.versioneDocumento = versione;
+}
+
+void Registrazione::RestituisciNumero()
+{
+    if (!m_numeroContatore) return;
+    const ProssimoNumero numero = *m_numeroContatore;
+    m_numeroContatore.reset();
+    try {
+        // Otherwise the trace of the take stays, and the counter check lists the number.
+        if (!documents::RestituisciNumero(*Dati->Database1, numero))
+            qInfo().noquote() << "Registrazione: numero" << numero.preso << "di" << numero.tipo
+                              << "non restituito, preso dopo un numero successivo";
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Registrazione: numero" << numero.preso << "non restituito:" << error.what();
+    }
+}
+
+void Registrazione::ControllaVersione()
+{
+    if (m_stato.versioneDocumento.isEmpty()) return;
+    // Held until the commit: a re-registration on another workstation waits for this one, and
+    // then finds the document changed.
+    Leggi(QStringLiteral("SELECT protocollo FROM REGISTRO WHERE protocollo = ? WITH LOCK"), {m_protocollo});
+    if (VersioneDocumento(m_main, m_serieprima) != m_stato.versioneDocumento) throw DocumentoModificato();
 }
 
 void Registrazione::Prepara()
@@ -446,21 +517,7 @@ void Registrazione::Prepara()
     }
     m_piano.contabili = true;
     m_fase = kFaseContropartite;
-    Contropartite contropartite(m_tabelle, m_local, m_main);
-    ContestoContropartite contesto;
-    contesto.modello = m_modello;
-    contesto.tipoMov = m_stato.tipoMov;
-    contesto.arkRif = m_stato.arkRif;
-    contesto.aliquotaIvaStandard = m_stato.aliquotaIvaStandard;
-    contesto.gestioneRaee = m_stato.gestioneRaee;
-    contesto.opzioni = m_stato.opzioni;
-    contesto.letto = ModelloLetto();
-    contesto.codiciIva = &m_codiciIva;
-    contropartite.DeterminaImponibile(contesto);
-    Totali totali(m_tabelle, m_local, m_main);
-    totali.UsaCodiciIva(m_codiciIva);
-    m_piano.righeIva = totali.RigheIva(m_stato.opzioni);
-    m_piano.righe = contropartite.Righe(m_stato.opzioni, m_piano.righeIva);
+    PreparaContropartite();
     m_fase = kFaseContabile;
 
     const bool totaleZero = t.FieldByName(QStringLiteral("Totale")).AsMoney().IsZero();
@@ -483,6 +540,25 @@ void Registrazione::Prepara()
                                                   ? 1
                                                   : 0);
     if (m_piano.scadenze) m_piano.rate = CalcolaScadenze();
+}
+
+void Registrazione::PreparaContropartite()
+{
+    Contropartite contropartite(m_tabelle, m_local, m_main);
+    ContestoContropartite contesto;
+    contesto.modello = m_modello;
+    contesto.tipoMov = m_stato.tipoMov;
+    contesto.arkRif = m_stato.arkRif;
+    contesto.aliquotaIvaStandard = m_stato.aliquotaIvaStandard;
+    contesto.gestioneRaee = m_stato.gestioneRaee;
+    contesto.opzioni = m_stato.opzioni;
+    contesto.letto = ModelloLetto();
+    contesto.codiciIva = &m_codiciIva;
+    contropartite.DeterminaImponibile(contesto);
+    Totali totali(m_tabelle, m_local, m_main);
+    totali.UsaCodiciIva(m_codiciIva);
+    m_piano.righeIva = totali.RigheIva(m_stato.opzioni);
+    m_piano.righe = contropartite.Righe(m_stato.opzioni, m_piano.righeIva);
 }
 
 void Registrazione::RiservaContatori()
@@ -509,6 +585,7 @@ void Registrazione::RiservaContatori()
     ProssimoNumero numero{m_daPrendere.puntatore, m_daPrendere.serie};
     m_fase = conNumero ? kFaseProgressivo : kFaseContabile;
     const BloccoContatori primi = PrendiContatori(*Dati->Database1, quanti, conNumero ? &numero : nullptr);
+    if (conNumero) m_numeroContatore = numero;
     m_riservaProtocollo = {primi.protocollo, quanti.protocollo, 0};
     m_riservaSerieprima = {primi.serieprima, quanti.serieprima, 0};
     m_riservaSeriescad = {primi.seriescad, quanti.seriescad, 0};
@@ -584,7 +661,9 @@ void Registrazione::Numerazione()
     }
     if (m_numeroPreso) {
         // A rerun keeps the number taken; a forward move is written again in this transaction.
-        if (m_spostaAvanti) SpostaAvanti(puntatore, serie, m_numero);
+        if (m_spostaAvanti && !SpostaAvanti(puntatore, serie, m_numero))
+            throw db::Error(
+                QStringLiteral("Il numero %1 è stato assegnato da un'altra postazione.").arg(m_numero));
         return;
     }
     const int digitato = testa.FieldByName(QStringLiteral("Numero")).AsInteger();
@@ -606,18 +685,25 @@ void Registrazione::Numerazione()
         m_daPrendere = {puntatore, serie, false};
         return;
     }
-    SpostaAvanti(puntatore, serie, digitato);
+    if (!SpostaAvanti(puntatore, serie, digitato)) {
+        // Another workstation reached the typed number while the question was open: the
+        // document takes the counter's next number, told as any number that changed.
+        m_daPrendere = {puntatore, serie, true};
+        return;
+    }
     m_spostaAvanti = true;
     AssegnaNumero(digitato);
 }
 
-void Registrazione::SpostaAvanti(const QString &puntatore, const QString &serie, int numero)
+bool Registrazione::SpostaAvanti(const QString &puntatore, const QString &serie, int numero)
 {
-    // Never lowers a number that another workstation took meanwhile. The series column is one
-    // the program checked against the numbering table's letters.
-    m_main.ExecSQL(QStringLiteral("UPDATE PROGRESSIVI SET %1 = MAXVALUE(COALESCE(%1, 0), ?) WHERE TIPO = ?")
-                       .arg(serie.toUpper()),
-                   {numero, puntatore});
+    // One statement that moves the counter only while the number is still beyond it: a number
+    // another workstation took meanwhile is never given twice, and never lowered. The row stays
+    // held until the commit, so no workstation takes that number before the document has it.
+    // The series column is one the program checked against the numbering table's letters.
+    return Scrivi(QStringLiteral("UPDATE PROGRESSIVI SET %1 = ? WHERE TIPO = ? AND COALESCE(%1, 0) < ?")
+                      .arg(serie.toUpper()),
+                  {numero, puntatore, numero}) == 1;
 }
 
 void Registrazione::AssegnaNumero(int numero)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "documents/Contatori.h"
 #include "documents/Contropartite.h"
 #include "documents/Modello.h"
 #include "documents/Totali.h"
+#include "platform/db/Transaction.h"
 
 #include <QDate>
 #include <QHash>
@@ -12,6 +14,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class QSqlQuery;
 
@@ -51,8 +54,7 @@ public:
     void Chiudi();
 
 private:
-    db::Database &m_local;
-    bool m_propria;
+    db::Transaction m_transazione;
 };
 
 // Statements of one transaction, each prepared once: a registration runs the same few
@@ -90,6 +92,14 @@ extern const QString kFaseMagazzino;     // "dei movimenti di magazzino"
 // "Errore durante la registrazione " + stage + ". Operazione Annullata!"
 QString MessaggioFase(const QString &fase);
 
+// The refusal of a re-registration whose stored document another workstation has rewritten
+// since it was reloaded.
+extern const QString kDocumentoModificato;
+// A version of the stored document `serieprima`: a digest of its FATTURE and REGISTRO rows and
+// of its stock lines. Read when the document is reloaded, it tells its re-registration whether
+// anyone rewrote the document meanwhile. Empty when there is no such document.
+QString VersioneDocumento(db::Database &main, int serieprima);
+
 // Thrown inside the transaction to stop a registration without the failure message (the user
 // chose "Interrompi" somewhere): everything is rolled back and nothing more is shown.
 struct RegistrazioneInterrotta : std::exception {
@@ -115,6 +125,9 @@ struct StatoRegistrazione {
     bool cambioProgressivo = false; // the workstation wants to hear of a changed number
     int aliquotaIvaStandard = 0;
     QDate dataRegistrazione; // the "Registrazione" field; filled with DataRiferimento when empty
+    // VersioneDocumento() of the registered document as it was reloaded (empty: not checked);
+    // after a commit, the version this registration wrote.
+    QString versioneDocumento;
     OpzioniTotali opzioni;
     // Written by the registration.
     int magazzinoRiferimento = 0;
@@ -199,13 +212,18 @@ private:
         bool avvisa = false; // tell the user when it differs from the number shown
     };
     void Prepara();
+    // DocTot and the journal amounts of the postings (throws db::Error when they cannot balance).
+    void PreparaContropartite();
     void RiservaContatori();
     int Prendi(Riserva &riserva, const char *contatore);
     void Transazione();
     void Numerazione();
+    // A re-registration: refused unless the stored document is still the one reloaded.
+    void ControllaVersione();
     void AssegnaNumero(int numero);
-    // Moves the counter's series forward to `numero` in this transaction.
-    void SpostaAvanti(const QString &puntatore, const QString &serie, int numero);
+    // Moves the counter's series forward to `numero` in this transaction; false (nothing
+    // written) when the counter already reached it.
+    bool SpostaAvanti(const QString &puntatore, const QString &serie, int numero);
     // A write of the transaction, through its prepared statements.
     int Scrivi(const QString &sql, const QVariantList &params);
     QVariant Leggi(const QString &sql, const QVariantList &params);
@@ -245,6 +263,10 @@ private:
     int m_numero = 0;
     int m_cmr = 0;
     bool m_numeroPreso = false;
+    // The number this registration took from the counter: used by its commit, given back by its
+    // failure when no later number was taken.
+    std::optional<ProssimoNumero> m_numeroContatore;
+    void RestituisciNumero();
     NumeroDaPrendere m_daPrendere;
     IstruzioniPreparate *m_istruzioni = nullptr; // while the transaction runs
     bool m_spostaAvanti = false;

@@ -8,6 +8,7 @@
 #include "documents/Prezzi.h"
 #include "documents/RigheDocumento.h"
 #include "documents/Tabelle.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -176,9 +177,8 @@ DocumentoRipreso RiprendiDocumento(TabelleDocumento &tabelle, db::Database &main
     const QVariant aliquotaStandard = main.SelectValue(
         QStringLiteral("SELECT Ali_Iva FROM IVA WHERE Cod_Iva = ?"), {opzioni.aliquotaIvaStandard});
 
-    const bool propria = !local.InTransaction();
-    if (propria) local.StartTransaction();
-    try {
+    {
+        db::Transaction transazione(local);
         int rigo = 0;
         for (const QVariantHash &m : movimenti) {
             const int articolo = m.value(QStringLiteral("CODICEARTICOLO")).toInt();
@@ -286,12 +286,9 @@ DocumentoRipreso RiprendiDocumento(TabelleDocumento &tabelle, db::Database &main
                            c("QUANTITA"), c("COLLIO"), c("OMAGGIO"), Testo(d, "DETTAGLIO"), c("RIFERIMENTI"),
                            c("SSCC")});
         }
-        if (propria) local.Commit();
+        transazione.Commit();
         ripreso.righe = rigo;
         ripreso.dettagli = int(dettagliServer.size());
-    } catch (...) {
-        if (propria && local.InTransaction()) local.Rollback();
-        throw;
     }
 
     for (const QVariantHash &d : LeggiRighe(
@@ -301,10 +298,7 @@ DocumentoRipreso RiprendiDocumento(TabelleDocumento &tabelle, db::Database &main
              {serieprima}))
         ripreso.documentiInDistinta << Testo(d, "TIPODOC") + QStringLiteral(" nr. ") + Testo(d, "NUMDOC") +
                                            QStringLiteral(" del ") +
-                                           d.value(QStringLiteral("DATADOC"))
-                                               .toDateTime()
-                                               .date()
-                                               .toString(QStringLiteral("dd/MM/yyyy"));
+                                           DayText(d.value(QStringLiteral("DATADOC")));
     return ripreso;
 }
 

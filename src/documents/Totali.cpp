@@ -285,7 +285,8 @@ void Totali::CalcDoc(StatoTotali &stato)
     if (!campo("BloccaPeso").AsBoolean()) campo("Peso").SetAsFloat(quantita);
     if (!campo("BloccaColli").AsBoolean()) campo("Colli").SetAsInteger(stato.colli);
 
-    const int aliquotaPrestazione = campo("AliquotaPrestazione").AsInteger();
+    const int aliquotaPrestazione =
+        CodiceIvaImporto(campo("AliquotaPrestazione").AsInteger(), stato.aliquotaIvaStandard);
     if (aliquotaPrestazione > 0) {
         const Money S = M(R(valore("ImponibilePrestazione")));
         iva.Di(aliquotaPrestazione) += S;
@@ -320,7 +321,8 @@ void Totali::CalcDoc(StatoTotali &stato)
         deduzioni -= importo;
     };
     for (int i = 1; i <= 3; ++i)
-        aggiungi(campo(qPrintable(QStringLiteral("IvaSpesa%1").arg(i))).AsInteger(),
+        aggiungi(CodiceIvaImporto(campo(qPrintable(QStringLiteral("IvaSpesa%1").arg(i))).AsInteger(),
+                                  stato.aliquotaIvaStandard),
                  M(valore(qPrintable(QStringLiteral("Spesa%1").arg(i)))));
     aggiungi(app::SettingInteger(QStringLiteral("ALIQUOTACAUZIONI")), campo("Cauzione").AsMoney());
     if (stato.gestioneRaee) aggiungi(app::SettingInteger(QStringLiteral("ALIQUOTAIVARAEE")), eco);

@@ -44,6 +44,12 @@ struct CodiceIva {
 };
 // The VAT codes of the company, by code.
 QHash<int, CodiceIva> LeggiCodiciIva(db::Database &main);
+// The VAT code of the service amount or of an expense: its own, or the workstation's standard
+// code when it has none. Totals and postings both apply it, so that they take the same amounts.
+inline int CodiceIvaImporto(int codice, int standard)
+{
+    return codice < 1 ? standard : codice;
+}
 
 // The net amount and the tax of one VAT summary row whose amount is `imponibile`.
 struct ImpostaIva {
@@ -95,6 +101,7 @@ struct StatoTotali {
     bool gestioneRaee = false;          // eco-contribution posted on its VAT code
     bool nonModificareScadenze = false; // "Non modificare le scadenze e gli importi"
     bool trasportoVisibile = false;     // cash on delivery follows DaPagare only then
+    int aliquotaIvaStandard = 0;        // the workstation's code for a service or expense without one
     // Written by CalcDoc.
     int magazzinoRiferimento = 0;
     bool righeInternet = false;

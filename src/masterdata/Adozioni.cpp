@@ -6,6 +6,7 @@
 #include "masterdata/Classe.h"
 #include "masterdata/RArticoli.h"
 #include "masterdata/RecordEditor.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -120,7 +121,7 @@ TFAdozioni::~TFAdozioni() = default;
 
 void TFAdozioni::StartTransaction()
 {
-    if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+    masterdata::EditingSession(*Dati->Database2).Begin();
 }
 
 void TFAdozioni::showEvent(QShowEvent *event)
@@ -164,22 +165,15 @@ void TFAdozioni::AltreAdozioni1Click()
 void TFAdozioni::Button1Click()
 {
     ui::Guarded([this] {
-        if (Adozioni->State() != db::DataSetState::Browse) Adozioni->Post();
-        if (Dati->Database2->InTransaction()) Dati->Database2->Commit();
-        if (Adozioni->State() != db::DataSetState::Browse) Adozioni->Cancel();
-        Adozioni->Refresh();
-        StartTransaction();
+        masterdata::EditingSession sessione(*Dati->Database2);
+        sessione.Conferma({Adozioni});
+        sessione.Annulla({Adozioni});
     });
 }
 
 void TFAdozioni::Button2Click()
 {
-    ui::Guarded([this] {
-        if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
-        if (Adozioni->State() != db::DataSetState::Browse) Adozioni->Cancel();
-        Adozioni->Refresh();
-        StartTransaction();
-    });
+    ui::Guarded([this] { masterdata::EditingSession(*Dati->Database2).Annulla({Adozioni}); });
 }
 
 void TFAdozioni::Button3Click()

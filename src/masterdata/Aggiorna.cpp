@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "masterdata/AggiornaListino.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -44,7 +45,7 @@ namespace masterdata {
 
 void AnnullaAggiornamento()
 {
-    if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
+    EditingSession(*Dati->Database2).Scarta();
     ui::MessageDlg(QStringLiteral("Errore durante la registrazione. Operazione Annullata"),
                    ui::DialogType::Warning, ui::Button::Ok);
 }

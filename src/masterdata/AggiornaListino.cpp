@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -22,17 +23,6 @@ double Scontato(double prezzo, const Offerta &o)
 double Valuta(double value)
 {
     return Money::FromDouble(value).ToDouble();
-}
-
-QString TestoData(const QVariant &value)
-{
-    return value.isNull() ? QString() : value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-QString TestoBlob(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
-    return value.toString();
 }
 
 } // namespace
@@ -67,8 +57,8 @@ AggiornaListino::AggiornaListino(QObject *parent) : QObject(parent)
     m_query3->OnCalcFields = [](db::Dataset &ds) {
         ds[QStringLiteral("PERIODO")].SetAsString(
             ds[QStringLiteral("PROMOZIONE")].AsString() + QStringLiteral(" dal ") +
-            TestoData(ds[QStringLiteral("INIZIO")].Value()) + QStringLiteral(" al ") +
-            TestoData(ds[QStringLiteral("FINE")].Value()));
+            DayText(ds[QStringLiteral("INIZIO")].Value()) + QStringLiteral(" al ") +
+            DayText(ds[QStringLiteral("FINE")].Value()));
     };
     m_query3->ParamByName(QStringLiteral("data")).SetAsDate(QDate::currentDate());
     m_query3->Open();
@@ -173,7 +163,7 @@ void AggiornaListino::Prepara()
             main.Run(QStringLiteral("select note, spese from articoli where cod_art=?"), {ingressi.codArt});
         m_nota.clear();
         if (articolo.next()) {
-            m_nota = TestoBlob(articolo.value(0)).trimmed();
+            m_nota = ValueText(articolo.value(0)).trimmed();
             if (ingressi.percSpese.IsZero() && !articolo.value(1).isNull())
                 ingressi.percSpese = Money::FromDouble(articolo.value(1).toDouble());
         }

@@ -497,10 +497,14 @@ void TFArticoli::BuildUi()
     connect(BitBtnConferma, &QPushButton::clicked, this, &TFArticoli::ConfermaClick);
     connect(BitBtnAnnulla, &QPushButton::clicked, this, &TFArticoli::AnnullaClick);
     connect(BitBtnTrova, &QPushButton::clicked, this, &TFArticoli::TrovaClick);
-    connect(BitBtnAvanti, &QPushButton::clicked, this,
-            [this] { PageControl1->setCurrentIndex((PageControl1->currentIndex() + 1) % 4); });
-    connect(BitBtnIndietro, &QPushButton::clicked, this,
-            [this] { PageControl1->setCurrentIndex((PageControl1->currentIndex() + 3) % 4); });
+    // The satellite pages ("Immagine", "Logistica", "Annotazioni") are in the cycle too.
+    connect(BitBtnAvanti, &QPushButton::clicked, this, [this] {
+        PageControl1->setCurrentIndex((PageControl1->currentIndex() + 1) % PageControl1->count());
+    });
+    connect(BitBtnIndietro, &QPushButton::clicked, this, [this] {
+        const int count = PageControl1->count();
+        PageControl1->setCurrentIndex((PageControl1->currentIndex() + count - 1) % count);
+    });
     ui::SetCancelButton(this, BitBtnEsci);
 
     // Keys of the form beyond the editor's pop-up: F2 the sale prices, F10 confirms.

@@ -1,5 +1,7 @@
 #include "masterdata/ArticoliAzioni.h"
 
+#include "masterdata/RecordEditorSession.h"
+
 #include "app/Dati.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -80,23 +82,22 @@ bool TrasferisciCodice(int codArt, int codAlt, int codArtNuovo, int codAltNuovo,
 {
     if (codArtNuovo == 0 || codAltNuovo == 0) return false;
     db::Database &database = *Dati->Database2;
+    EditingSession sessione(database);
     try {
         // What the editing forms had pending is kept: the move runs on committed rows.
-        if (database.InTransaction()) database.Commit();
-        database.StartTransaction();
+        db::Transaction transazione(database, db::Transaction::Pending::CommitFirst);
         if (unifica)
             database.ExecSQL(QStringLiteral("EXECUTE PROCEDURE UNIFICA (?, ?, ?, ?)"),
                              {codArt, codAlt, codArtNuovo, codAltNuovo});
         else
             database.ExecSQL(QStringLiteral("EXECUTE PROCEDURE TRASFERISCI (?, ?, ?)"),
                              {codArt, codAlt, codArtNuovo});
-        database.Commit();
+        transazione.Commit();
     } catch (const db::Error &) {
-        if (database.InTransaction()) database.Rollback();
-        database.StartTransaction();
+        sessione.Begin();
         throw db::Error(kErroreTrasferimento);
     }
-    database.StartTransaction();
+    sessione.Begin();
     return true;
 }
 

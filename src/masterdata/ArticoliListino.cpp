@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "masterdata/Aggiorna.h"
 #include "masterdata/AggiornaListino.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Guarded.h"
@@ -33,8 +34,7 @@ bool ImpostaListinoVendita(QWidget *owner, const RichiestaListino &r)
     db::Database &database = *Dati->Database2;
     bool accettato = false;
     try {
-        if (database.InTransaction()) database.Rollback();
-        database.StartTransaction();
+        db::Transaction transazione(database, db::Transaction::Pending::Discard);
         int codAlt = r.codAlt;
         if (codAlt == 0)
             codAlt = database
@@ -71,20 +71,15 @@ bool ImpostaListinoVendita(QWidget *owner, const RichiestaListino &r)
         if (accettato && r.bloccaPrezzi)
             database.ExecSQL(QStringLiteral("UPDATE ARTICOLI SET BLINDATO = 'S' WHERE COD_ART = ?"),
                              {r.codArt});
-        if (accettato)
-            database.Commit();
-        else
-            database.Rollback();
+        // A refused proposal ends with the guard, rolled back.
+        if (accettato) transazione.Commit();
     } catch (const db::Abort &) {
-        if (database.InTransaction()) database.Rollback();
         accettato = false;
     } catch (const std::exception &) {
         accettato = false;
         AnnullaAggiornamento();
     }
-    ui::Guarded([&] {
-        if (!database.InTransaction()) database.StartTransaction();
-    });
+    ui::Guarded([&] { EditingSession(database).Begin(); });
     return accettato;
 }
 

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -21,6 +22,23 @@ const QString kMovimentiCollegati =
     QStringLiteral("Impossibile cancellare questo codice. Esistono movimenti collegati.");
 const QString kCheckDigitErrato = QStringLiteral("Check Digit non corretto.");
 const QString kEanEsistente = QStringLiteral("Codice Ean esistente!");
+const QString kConfezioneNonPositiva = QStringLiteral("La confezione deve essere maggiore di zero.");
+const QString kConfezioneEccessiva = QStringLiteral("La confezione non può superare 1.000.000.");
+const QString kScortaNegativa = QStringLiteral("La scorta minima non può essere negativa.");
+
+void ControllaConfezione(const QVariant &valore)
+{
+    if (valore.isNull()) return;
+    // Quantities are divided by the package, and no goods come in a million pieces to the box.
+    const double confezione = valore.toDouble();
+    if (!(confezione > 0)) throw db::Error(kConfezioneNonPositiva);
+    if (confezione > 1000000) throw db::Error(kConfezioneEccessiva);
+}
+
+void ControllaScorta(const QVariant &valore)
+{
+    if (!valore.isNull() && valore.toDouble() < 0) throw db::Error(kScortaNegativa);
+}
 
 namespace {
 
@@ -168,6 +186,13 @@ void ArchivioArticoli::Dichiara()
     Table1->AddField(QStringLiteral("FORMATO")).SetDisplayLabel(QStringLiteral("Formato"));
     Table1->AddField(QStringLiteral("CONFEZIONE")).SetDisplayLabel(QStringLiteral("Confezione"));
     Table1->AddField(QStringLiteral("POSIZIONE")).SetDisplayLabel(QStringLiteral("Posizione"));
+    Table1->AddField(QStringLiteral("SCORTAMIN")).SetDisplayLabel(QStringLiteral("Scorta Min."));
+    Table1->FieldByName(QStringLiteral("CONFEZIONE")).OnValidate = [](db::Field &, const QVariant &valore) {
+        ControllaConfezione(valore);
+    };
+    Table1->FieldByName(QStringLiteral("SCORTAMIN")).OnValidate = [](db::Field &, const QVariant &valore) {
+        ControllaScorta(valore);
+    };
     Table1->AddField(QStringLiteral("ULT_VAR")).SetDisplayLabel(QStringLiteral("Ultima Mod."));
     Table1->AddCalcField(QStringLiteral("ALI"), FieldType::Integer);
     Table1->AddCalcField(QStringLiteral("IVA"), FieldType::String, 30).SetDisplayLabel(QStringLiteral("Iva"));
@@ -195,9 +220,9 @@ void ArchivioArticoli::Dichiara()
     };
     Table1->BeforeDelete = [this](db::Dataset &ds) { ArticoloCancella(ds); };
     Table1->AfterDelete = [this](db::Dataset &) {
-        db::Database *main = Dati->Database2;
-        if (main->InTransaction()) main->Commit();
-        main->StartTransaction();
+        EditingSession sessione(*Dati->Database2);
+        sessione.Conferma();
+        sessione.Begin();
         Table2->Refresh();
         Table3->Refresh();
     };
@@ -254,9 +279,10 @@ void ArchivioArticoli::Dichiara()
     Table2->FieldByName(QStringLiteral("ID_FOR")).OnChange = completa;
     Table2->FieldByName(QStringLiteral("TIPOCODICE")).OnChange = completa;
 
-    // Sale rows: every row of the article, whichever code row is current.
+    // Sale rows: every row of the article, whichever code row is current. They follow the
+    // article itself, so that the prices of an article with no code row yet are shown too.
     Table3->SetIndexFieldNames(QStringLiteral("COD_ART;LISTINO;ID_FOR;COD_PER"));
-    Table3->SetMasterSource(Table2, QStringLiteral("COD_ART"), QStringLiteral("COD_ART"));
+    Table3->SetMasterSource(Table1, QStringLiteral("COD_ART"), QStringLiteral("COD_ART"));
     Table3->AddField(QStringLiteral("ULTVAR")).SetDisplayLabel(QStringLiteral("Data Var."));
     Table3
         ->AddLookupField(QStringLiteral("OFFERTA"), FieldType::String, 30, Dati->Calendario,
@@ -289,7 +315,7 @@ void ArchivioArticoli::Apri()
     Table1->Open();
     Table2->Open();
     Table3->Open();
-    if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+    EditingSession(*Dati->Database2).Begin();
     CalcolaCosti();
 }
 
@@ -591,7 +617,7 @@ void ArchivioArticoli::ArticoloCancella(db::Dataset &ds)
                            {codArt})
              .isNull())
         throw db::Error(kMovimentiCollegati);
-    if (!main->InTransaction()) main->StartTransaction();
+    EditingSession(*main).Begin();
     main->ExecSQL(QStringLiteral("DELETE FROM LISTCLI WHERE Cod_Art = ?"), {codArt});
     main->ExecSQL(QStringLiteral("DELETE FROM LISTFOR WHERE Cod_Art = ?"), {codArt});
 }
@@ -622,8 +648,8 @@ ArchivioArticoli::Esito ArchivioArticoli::Conferma()
         return Esito::SenzaDescrizione;
     if (Table1->FieldByName(QStringLiteral("COD_REP")).AsInteger() == 0) return Esito::SenzaReparto;
 
-    db::Database *main = Dati->Database2;
-    if (!main->InTransaction()) main->StartTransaction();
+    EditingSession sessione(*Dati->Database2);
+    sessione.Begin();
     m_riapriCodice = false;
     struct Chiusura {
         ArchivioArticoli *archivio;
@@ -637,7 +663,7 @@ ArchivioArticoli::Esito ArchivioArticoli::Conferma()
         if (!InModifica(*Table1) && !ArticoloBloccato()) Table1->Edit();
         if (InModifica(*Table1)) Table1->Post();
     }
-    main->Commit();
+    sessione.Conferma();
 
     // The first supplier row, else the last row, becomes the current code row.
     bool fornitore = false;
@@ -660,7 +686,7 @@ ArchivioArticoli::Esito ArchivioArticoli::Conferma()
     const bool haPrezzo =
         !Table3->IsEmpty() && !Table3->FieldByName(QStringLiteral("DIVISA")).AsString().isEmpty();
 
-    main->StartTransaction();
+    sessione.Begin();
     CalcoloAttivo = false;
     const QString divisa = app::Setting(QStringLiteral("DIVISA"));
     const int codArt = Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger();
@@ -710,7 +736,7 @@ ArchivioArticoli::Esito ArchivioArticoli::Conferma()
         Table2->FieldByName(QStringLiteral("LOTTOMIN")).SetAsFloat(1);
         Table2->Post();
     }
-    main->Commit();
+    sessione.Conferma();
     return Esito::Confermato;
 }
 
@@ -731,48 +757,39 @@ void ArchivioArticoli::ChiusuraConferma()
     // A closing step that fails must not hide the failure that brought it here.
     try {
         Rileggi();
-        if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+        EditingSession(*Dati->Database2).Begin();
         if (m_riapriCodice && !Table2->IsEmpty() && !InModifica(*Table2)) Table2->Edit();
         CalcolaCosti();
     } catch (const std::exception &) {
-        if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+        EditingSession(*Dati->Database2).Begin();
     }
 }
 
 void ArchivioArticoli::Annulla()
 {
-    Table3->Cancel();
-    Table2->Cancel();
-    Table1->Cancel();
-    db::Database *main = Dati->Database2;
-    if (main->InTransaction()) main->Rollback();
+    EditingSession sessione(*Dati->Database2);
+    sessione.Esci({Table3, Table2, Table1});
     Table1->Refresh();
     Table2->Refresh();
     Table3->Refresh();
-    main->StartTransaction();
+    sessione.Begin();
     CalcolaCosti();
 }
 
 void ArchivioArticoli::Esci()
 {
-    Table3->Cancel();
-    Table2->Cancel();
-    Table1->Cancel();
-    if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
+    EditingSession(*Dati->Database2).Esci({Table3, Table2, Table1});
 }
 
 void ArchivioArticoli::Ricarica(int codArt)
 {
-    Table3->Cancel();
-    Table2->Cancel();
-    Table1->Cancel();
-    db::Database *main = Dati->Database2;
-    if (main->InTransaction()) main->Rollback();
+    EditingSession sessione(*Dati->Database2);
+    sessione.Esci({Table3, Table2, Table1});
     Table1->Refresh();
     if (codArt > 0) Table1->Locate(QStringLiteral("COD_ART"), codArt);
     Table2->First();
     Table3->First();
-    main->StartTransaction();
+    sessione.Begin();
     CalcolaCosti();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -17,12 +18,20 @@ class Table;
 // the article record with its code rows and sale rows as the article form edits them.
 namespace masterdata {
 
-extern const QString kDescrizioneMancante; // "La descrizione non è stata indicata."
-extern const QString kRepartoMancante;     // "Il reparto non è stato indicato."
-extern const QString kFornitoreMancante;   // "Non è stato specificato nessun Fornitore ..."
-extern const QString kMovimentiCollegati;  // "Impossibile cancellare questo codice. ..."
-extern const QString kCheckDigitErrato;    // "Check Digit non corretto."
-extern const QString kEanEsistente;        // "Codice Ean esistente!"
+extern const QString kDescrizioneMancante;   // "La descrizione non è stata indicata."
+extern const QString kRepartoMancante;       // "Il reparto non è stato indicato."
+extern const QString kFornitoreMancante;     // "Non è stato specificato nessun Fornitore ..."
+extern const QString kMovimentiCollegati;    // "Impossibile cancellare questo codice. ..."
+extern const QString kCheckDigitErrato;      // "Check Digit non corretto."
+extern const QString kEanEsistente;          // "Codice Ean esistente!"
+extern const QString kConfezioneNonPositiva; // "La confezione deve essere maggiore di zero."
+extern const QString kConfezioneEccessiva;   // "La confezione non può superare 1.000.000."
+extern const QString kScortaNegativa;        // "La scorta minima non può essere negativa."
+
+// Throws db::Error with the message above when a package or a minimum stock cannot be an
+// article's; an empty value passes.
+void ControllaConfezione(const QVariant &valore);
+void ControllaScorta(const QVariant &valore);
 
 // The visible code of a new article: the prefix, then zeros up to `cifre` digits after the prefix
 // (never more than nine), then the counter's decimal digits.

@@ -31,7 +31,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -387,13 +386,11 @@ void TFArticoli::VisualizzaFoto()
 void TFArticoli::SfogliaClick()
 {
     if (Table1->IsEmpty()) return;
-    QFileDialog dialog(this);
-    dialog.setDefaultSuffix(QStringLiteral("jpeg"));
-    dialog.setNameFilters({QStringLiteral("File Grafici (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
-                           QStringLiteral("Tutti (*.*)")});
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (ui::ShowModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString percorso = dialog.selectedFiles().constFirst();
+    QString percorso;
+    if (!ui::OpenFileName(QString(),
+                          QStringLiteral("File Grafici (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;Tutti (*.*)"),
+                          percorso))
+        return;
     ui::Guarded([&] {
         if (Table1->State() == db::DataSetState::Browse) Table1->Edit();
         Table1->FieldByName(QStringLiteral("FOTO")).SetValue(percorso);

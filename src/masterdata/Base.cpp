@@ -88,8 +88,6 @@ void TFBase::BitBtn1Click()
             masterdata::UnisciSoggetti(*Tabella, CodCliVecchio, CodCliBase, Archivio, CodMas);
             ui::MessageDlg(QStringLiteral("Trasferimento completato correttamente."),
                            ui::DialogType::Information, ui::mbOk);
-        } catch (const ui::ScriptError &) {
-            throw;
         } catch (...) {
             CodCliBase = 0;
             ui::MessageDlg(QStringLiteral("Errore nel trasferimento dell'anagrafica."), ui::DialogType::Error,

@@ -6,6 +6,7 @@
 #include "masterdata/Coditte.h"
 #include "masterdata/ImpCli.h"
 #include "masterdata/RecordEditor.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -351,12 +352,8 @@ void TFClienti::EliminaDestinazioneClick()
 
 void TFClienti::CodiciFornitoriClick()
 {
-    db::Database &database = *Dati->Database2;
-    if (!ui::Guarded([&] {
-            if (masterdata::RecordEditor::Editing(*Destinazioni)) Destinazioni->Post();
-            if (database.InTransaction()) database.Commit();
-        }))
-        return;
+    masterdata::EditingSession sessione(*Dati->Database2);
+    if (!ui::Guarded([&] { sessione.Conferma({Destinazioni}); })) return;
     if (!Destinazioni->IsEmpty()) {
         TFCoditte coditte(this);
         coditte.CodCli = Destinazioni->FieldByName(QStringLiteral("COD_CLI")).AsInteger();
@@ -365,15 +362,11 @@ void TFClienti::CodiciFornitoriClick()
         coditte.Label2->setText(Destinazioni->FieldByName(QStringLiteral("INDIRIZZO")).AsString());
         try {
             ui::ShowModal(&coditte);
-        } catch (const ui::ScriptError &) {
-            throw;
         } catch (const std::exception &error) {
             ui::ShowError(error);
         }
     }
-    ui::Guarded([&] {
-        if (!database.InTransaction()) database.StartTransaction();
-    });
+    ui::Guarded([&] { sessione.Begin(); });
 }
 
 void TFClienti::ImportaClick()
@@ -382,13 +375,9 @@ void TFClienti::ImportaClick()
         TFImpCli import(this);
         try {
             ui::ShowModal(&import);
-        } catch (const ui::ScriptError &) {
-            throw;
         } catch (const std::exception &error) {
             ui::ShowError(error);
         }
     }
-    ui::Guarded([&] {
-        if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
-    });
+    ui::Guarded([&] { masterdata::EditingSession(*Dati->Database2).Begin(); });
 }

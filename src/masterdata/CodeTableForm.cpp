@@ -163,15 +163,16 @@ void TFCodeTable::SpeedButton1Click()
     // The list reads the table from its first row: an edited record is settled first.
     if (!m_editor->Leave()) return;
     BeforePrint();
+    // The table goes back to the form however the print ends.
+    struct Dopo {
+        TFCodeTable *form;
+        ~Dopo() { form->AfterPrint(); }
+    } dopo{this};
     try {
         printing::StampaReport(this, m_codiceReport);
-    } catch (const ui::ScriptError &) {
-        AfterPrint();
-        throw;
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }
-    AfterPrint();
 }
 
 void RileggiTabella(db::Table *table)

@@ -1,6 +1,7 @@
 #include "masterdata/Coditte.h"
 
 #include "app/Dati.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -79,9 +80,10 @@ void TFCoditte::showEvent(QShowEvent *event)
 void TFCoditte::FormShow()
 {
     ui::Guarded([&] {
-        db::Database &database = *Dati->Database2;
-        if (database.InTransaction()) database.Rollback();
-        database.StartTransaction();
+        // What other editors posted is discarded: the codes are confirmed on their own.
+        masterdata::EditingSession sessione(*Dati->Database2);
+        sessione.Scarta();
+        sessione.Begin();
         Fornitori->Open();
         Coditte->SetFiltered(true);
         Coditte->Open();
@@ -91,29 +93,17 @@ void TFCoditte::FormShow()
 
 void TFCoditte::BitBtn1Click()
 {
-    if (!ui::Guarded([&] {
-            if (Coditte->State() != db::DataSetState::Browse) Coditte->Post();
-            if (Dati->Database2->InTransaction()) Dati->Database2->Commit();
-        }))
-        return;
+    if (!ui::Guarded([&] { masterdata::EditingSession(*Dati->Database2).Conferma({Coditte}); })) return;
     accept();
 }
 
 void TFCoditte::BitBtn2Click()
 {
-    ui::Guarded([&] {
-        Coditte->Cancel();
-        if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
-        Coditte->Refresh();
-        Dati->Database2->StartTransaction();
-    });
+    ui::Guarded([&] { masterdata::EditingSession(*Dati->Database2).Annulla({Coditte}); });
 }
 
 void TFCoditte::done(int result)
 {
-    ui::Guarded([&] {
-        Coditte->Cancel();
-        if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
-    });
+    ui::Guarded([&] { masterdata::EditingSession(*Dati->Database2).Esci({Coditte}); });
     QDialog::done(result);
 }

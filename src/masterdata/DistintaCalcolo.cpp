@@ -1,6 +1,7 @@
 #include "masterdata/DistintaCalcolo.h"
 
 #include "app/Dati.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -87,7 +88,7 @@ void ArchivioDistinta::Apri()
     Table2->Open();
     Table2->FieldByName(QStringLiteral("PEZZI")).SetDisplayFormat(QStringLiteral("####0.00"));
     Table2->FieldByName(QStringLiteral("COSTO")).SetDisplayFormat(QStringLiteral("###,###,##0.00"));
-    if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+    EditingSession(*Dati->Database2).Begin();
 }
 
 void ArchivioDistinta::CalcolaComponente(db::Dataset &ds)
@@ -149,25 +150,19 @@ void ArchivioDistinta::ImpostaComponente(int codArt, int codAlt)
 
 void ArchivioDistinta::Conferma()
 {
-    if (Table2->State() != db::DataSetState::Browse) Table2->Post();
-    db::Database &database = *Dati->Database2;
-    if (database.InTransaction()) database.Commit();
-    database.StartTransaction();
+    EditingSession sessione(*Dati->Database2);
+    sessione.Conferma({Table2});
+    sessione.Begin();
 }
 
 void ArchivioDistinta::Annulla()
 {
-    if (Table2->State() != db::DataSetState::Browse) Table2->Cancel();
-    db::Database &database = *Dati->Database2;
-    if (database.InTransaction()) database.Rollback();
-    Table2->Refresh();
-    database.StartTransaction();
+    EditingSession(*Dati->Database2).Annulla({Table2});
 }
 
 void ArchivioDistinta::Esci()
 {
-    if (Table2->State() != db::DataSetState::Browse) Table2->Cancel();
-    if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
+    EditingSession(*Dati->Database2).Esci({Table2});
 }
 
 void ArchivioDistinta::Ordina(bool perDescrizione)

@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "masterdata/EccezioniRegole.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -98,7 +99,7 @@ TFEccezioni::~TFEccezioni() = default;
 
 void TFEccezioni::StartTransaction()
 {
-    if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+    masterdata::EditingSession(*Dati->Database2).Begin();
 }
 
 void TFEccezioni::showEvent(QShowEvent *event)
@@ -127,8 +128,11 @@ void TFEccezioni::showEvent(QShowEvent *event)
 void TFEccezioni::Button1Click()
 {
     try {
-        if (Eccezioni && Eccezioni->State() != db::DataSetState::Browse) Eccezioni->Post();
-        if (Dati->Database2->InTransaction()) Dati->Database2->Commit();
+        masterdata::EditingSession sessione(*Dati->Database2);
+        if (Eccezioni)
+            sessione.Conferma({Eccezioni});
+        else
+            sessione.Conferma();
     } catch (const std::exception &error) {
         ui::ShowError(error);
         return;
@@ -139,10 +143,11 @@ void TFEccezioni::Button1Click()
 void TFEccezioni::Button2Click()
 {
     try {
-        if (Eccezioni && Eccezioni->State() != db::DataSetState::Browse) Eccezioni->Cancel();
-        if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
-        if (Eccezioni) Eccezioni->Refresh();
-        StartTransaction();
+        masterdata::EditingSession sessione(*Dati->Database2);
+        if (Eccezioni)
+            sessione.Annulla({Eccezioni});
+        else
+            sessione.Annulla({});
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }

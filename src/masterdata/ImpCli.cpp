@@ -11,7 +11,6 @@
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,9 +50,10 @@ TFImpCli::~TFImpCli() = default;
 
 void TFImpCli::Sfoglia()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Apri"), QString(),
-                                                      QStringLiteral("File DBase (*.dbf)"));
-    if (!path.isEmpty()) ScegliFile(path);
+    QString path;
+    if (ui::OpenFileName(QStringLiteral("Apri"), QStringLiteral("File DBase (*.dbf)"), path) &&
+        !path.isEmpty())
+        ScegliFile(path);
 }
 
 void TFImpCli::ScegliFile(const QString &path)
@@ -77,8 +77,6 @@ void TFImpCli::BitBtn1Click()
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
         Label1->setText(QStringLiteral("Aggiornamento completato."));
-    } catch (const ui::ScriptError &) {
-        throw;
     } catch (const db::Abort &) {
         ui::MessageDlg(QStringLiteral("Aggiornamento non riuscito: operazione annullata."),
                        ui::DialogType::Warning, ui::mbOk);

@@ -208,18 +208,15 @@ bool ImportazioneArticolo::Importa(const ProdottoCatalogo &corrente,
                                    const QList<ProdottoCatalogo> &selezionati)
 {
     errore.clear();
-    db::Database &database = *Dati->Database2;
-    if (database.InTransaction()) database.Rollback();
-    database.StartTransaction();
     try {
+        db::Transaction transazione(*Dati->Database2, db::Transaction::Pending::Discard);
         Esegui(corrente, selezionati.size() >= 2 ? selezionati : QList<ProdottoCatalogo>{corrente});
-        database.Commit();
+        transazione.Commit();
         return true;
     } catch (const db::Abort &) {
     } catch (const db::Error &e) {
         errore = e.Message();
     }
-    if (database.InTransaction()) database.Rollback();
     // The rows of a failed import are gone: the caller must not take its article as the choice.
     codArtScelto = 0;
     codAltScelto = 0;
@@ -329,6 +326,12 @@ void ImportazioneArticolo::Esegui(const ProdottoCatalogo &corrente, const QList<
     Istruzione aggiornaVendita(
         database, QStringLiteral("UPDATE LISTCLI SET COD_ALT = ?, ID_FOR = ?, ULTVAR = ?, PREZZOIE = ?, "
                                  "PREZZOIC = ?, DIVISA = ? WHERE CATALOGO = ?"));
+    // Under the advanced price lists a row is "always appended", but the key of LISTCLI allows one
+    // row per list, code and period: a second product of the article writes over its row instead.
+    Istruzione aggiornaChiave(
+        database, QStringLiteral("UPDATE LISTCLI SET COD_ALT = ?, ULTVAR = ?, PREZZOIE = ?, PREZZOIC = ?, "
+                                 "DIVISA = ?, SCONTO1 = ?, SCONTO2 = ? WHERE COD_ART = ? AND LISTINO = ? "
+                                 "AND ID_FOR = ? AND COD_PER = 0"));
     Istruzione eanCatalogo(*Dati->Database4,
                            QStringLiteral("SELECT EAN FROM EANCODE WHERE CODICE = ? AND IDVENDOR = ?"));
     // "+ 0" above keeps the optimiser on the code's index: the supplier's and the promotion's
@@ -337,7 +340,8 @@ void ImportazioneArticolo::Esegui(const ProdottoCatalogo &corrente, const QList<
     QHash<QString, Fornitore> fornitori;
 
     // A sale row of the article: appended, or written over the first normal row of the list
-    // that `corrisponde` accepts (no row is written over when it is empty).
+    // that `corrisponde` accepts (no row is written over when it is empty), or under the advanced
+    // price lists over the row with its key.
     const auto vendita = [&](int listino, double prezzo, const QString &idFor, double sc1, double sc2,
                              const std::function<bool(const QString &)> &corrisponde) {
         const QVariantList valori{codAltCorrente, idFor, oggi, Importo(prezzo), Importo(prezzo * k)};
@@ -352,6 +356,11 @@ void ImportazioneArticolo::Esegui(const ProdottoCatalogo &corrente, const QList<
                 return;
             }
         }
+        if (avanzata && aggiornaChiave
+                                .Esegui({codAltCorrente, oggi, Importo(prezzo), Importo(prezzo * k),
+                                         corrente.divisa, sc1, sc2, codArtScelto, listino, idFor})
+                                .numRowsAffected() > 0)
+            return;
         nuovaVendita.Esegui({codArtScelto, codAltCorrente, listino, idFor, oggi, Importo(prezzo),
                              Importo(prezzo * k), corrente.divisa, sc1, sc2});
     };

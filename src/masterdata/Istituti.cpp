@@ -1,6 +1,7 @@
 #include "masterdata/Istituti.h"
 
 #include "app/Dati.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -57,7 +58,7 @@ void TFGrigliaLibri::BuildUi(QLayout *sopra)
 
 void TFGrigliaLibri::StartTransaction()
 {
-    if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+    masterdata::EditingSession(*Dati->Database2).Begin();
 }
 
 void TFGrigliaLibri::showEvent(QShowEvent *event)
@@ -74,22 +75,15 @@ void TFGrigliaLibri::showEvent(QShowEvent *event)
 void TFGrigliaLibri::Button1Click()
 {
     ui::Guarded([this] {
-        if (Table1->State() != db::DataSetState::Browse) Table1->Post();
-        if (Dati->Database2->InTransaction()) Dati->Database2->Commit();
-        if (Table1->State() != db::DataSetState::Browse) Table1->Cancel();
-        Table1->Refresh();
-        StartTransaction();
+        masterdata::EditingSession sessione(*Dati->Database2);
+        sessione.Conferma({Table1});
+        sessione.Annulla({Table1});
     });
 }
 
 void TFGrigliaLibri::Button2Click()
 {
-    ui::Guarded([this] {
-        if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
-        if (Table1->State() != db::DataSetState::Browse) Table1->Cancel();
-        Table1->Refresh();
-        StartTransaction();
-    });
+    ui::Guarded([this] { masterdata::EditingSession(*Dati->Database2).Annulla({Table1}); });
 }
 
 void TFGrigliaLibri::Button3Click()

@@ -175,8 +175,9 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
     const QDateTime oggi(QDate::currentDate(), QTime(0, 0));
     RiepilogoListino riepilogo;
     Cambi cambi;
-    if (!main.InTransaction()) main.StartTransaction();
-    try {
+    {
+        // The editors' pending rows are committed with the list as they always were, first.
+        db::Transaction transazione(main, db::Transaction::Pending::CommitFirst);
         QSqlQuery acquisti = main.Prepare(QStringLiteral("execute procedure ACQUISTI(?, ?, ?)"));
         QSqlQuery gruppo = main.Prepare(QStringLiteral("execute procedure CODICEBARRE(?, 'Gruppo')"));
         QSqlQuery listFor = main.Prepare(QStringLiteral(
@@ -272,10 +273,7 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
             }
             ++riepilogo.elaborati;
         }
-        main.Commit();
-    } catch (...) {
-        if (main.InTransaction()) main.Rollback();
-        throw;
+        transazione.Commit();
     }
     riepilogo.selezionati = riepilogo.elaborati;
     return riepilogo;

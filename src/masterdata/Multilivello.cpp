@@ -1,6 +1,7 @@
 #include "masterdata/Multilivello.h"
 
 #include "app/Dati.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -21,7 +22,7 @@ TFMultilivello::TFMultilivello(QWidget *owner, const QString &convenzione)
 {
     setWindowTitle(QStringLiteral("Multilivello Convenzione ") + convenzione);
     db::Database &main = *Dati->Database2;
-    if (!main.InTransaction()) main.StartTransaction();
+    masterdata::EditingSession(main).Begin();
     main.ExecSQL(QStringLiteral("SAVEPOINT ") + kSavepoint);
 
     Table1 = new db::Table(Dati->Database2, QStringLiteral("MULTILIVELLO"), this);
@@ -93,8 +94,7 @@ TFMultilivello::~TFMultilivello()
 void TFMultilivello::Button1Click()
 {
     try {
-        if (Table1->State() != db::DataSetState::Browse) Table1->Post();
-        if (Dati->Database2->InTransaction()) Dati->Database2->Commit();
+        masterdata::EditingSession(*Dati->Database2).Conferma({Table1});
     } catch (const std::exception &error) {
         ui::ShowError(error);
         return;

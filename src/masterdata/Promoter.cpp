@@ -4,6 +4,7 @@
 #include "masterdata/Articoli.h"
 #include "masterdata/RArticoli.h"
 #include "masterdata/RecordEditor.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -119,7 +120,7 @@ TFPromoter::~TFPromoter() = default;
 
 void TFPromoter::StartTransaction()
 {
-    if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+    masterdata::EditingSession(*Dati->Database2).Begin();
 }
 
 void TFPromoter::showEvent(QShowEvent *event)
@@ -145,10 +146,9 @@ bool TFPromoter::AggiungiArticolo(int codArt)
 void TFPromoter::Button1Click()
 {
     try {
-        if (Promoter->State() != db::DataSetState::Browse) Promoter->Post();
-        if (Dati->Database2->InTransaction()) Dati->Database2->Commit();
-        Promoter->Refresh();
-        StartTransaction();
+        masterdata::EditingSession sessione(*Dati->Database2);
+        sessione.Conferma({Promoter});
+        sessione.Annulla({Promoter});
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }
@@ -157,10 +157,7 @@ void TFPromoter::Button1Click()
 void TFPromoter::Button2Click()
 {
     try {
-        if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
-        if (Promoter->State() != db::DataSetState::Browse) Promoter->Cancel();
-        Promoter->Refresh();
-        StartTransaction();
+        masterdata::EditingSession(*Dati->Database2).Annulla({Promoter});
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }

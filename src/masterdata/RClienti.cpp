@@ -284,8 +284,6 @@ void TRClienti::BitBtn2Click()
                                                 {QStringLiteral("Personale"), 36}};
     try {
         printing::StampaReport(this, kCodici.value(Archivio));
-    } catch (const ui::ScriptError &) {
-        throw;
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }

@@ -1,5 +1,6 @@
 #include "masterdata/RecordEditor.h"
 
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBCodeField.h"
@@ -153,8 +154,7 @@ void RecordEditor::Press(ui::NavButton button)
 
 void RecordEditor::StartTransaction()
 {
-    db::Database *connection = Connection();
-    if (!connection->InTransaction()) connection->StartTransaction();
+    EditingSession(*Connection()).Begin();
 }
 
 void RecordEditor::FormCreate()
@@ -178,7 +178,7 @@ void RecordEditor::Focus()
 
 bool RecordEditor::Conferma()
 {
-    db::Database *connection = Connection();
+    EditingSession session(*Connection());
     if (Editing(*m_table)) {
         // Text still held by the controls first, then the form's checks: a refusal stops here.
         if (!ui::Guarded([&] { m_table->WritePending(); })) return false;
@@ -187,12 +187,10 @@ bool RecordEditor::Conferma()
     const bool committed = ui::Guarded([&] {
         if (PostRecord) {
             PostRecord();
+            session.Conferma();
         } else {
-            if (Editing(*m_table)) m_table->Post();
-            for (db::Dataset *detail : std::as_const(m_details))
-                if (Editing(*detail)) detail->Post();
+            session.Conferma(QList<db::Dataset *>{m_table} + m_details);
         }
-        if (connection->InTransaction()) connection->Commit();
     });
     if (!committed && !finishFailedConfirm) return false;
     if (RefreshShared) ui::Guarded(RefreshShared);
@@ -203,28 +201,19 @@ bool RecordEditor::Conferma()
 
 void RecordEditor::Annulla()
 {
-    db::Database *connection = Connection();
+    // A failed read leaves the session begun all the same.
+    EditingSession session(*Connection());
     ui::Guarded([&] {
-        for (db::Dataset *detail : std::as_const(m_details))
-            detail->Cancel();
-        m_table->Cancel();
-        if (connection->InTransaction()) connection->Rollback();
+        session.Esci(m_details + QList<db::Dataset *>{m_table});
         m_table->Refresh();
-        for (db::Dataset *detail : std::as_const(m_details))
-            if (detail->Active()) detail->Refresh();
+        EditingSession::Rileggi(m_details);
     });
-    ui::Guarded([&] { StartTransaction(); });
+    ui::Guarded([&] { session.Begin(); });
 }
 
 void RecordEditor::Esci()
 {
-    db::Database *connection = Connection();
-    ui::Guarded([&] {
-        for (db::Dataset *detail : std::as_const(m_details))
-            detail->Cancel();
-        m_table->Cancel();
-        if (connection->InTransaction()) connection->Rollback();
-    });
+    ui::Guarded([&] { EditingSession(*Connection()).Esci(m_details + QList<db::Dataset *>{m_table}); });
 }
 
 void RecordEditor::Avanzate()
@@ -392,8 +381,7 @@ bool LasciaRighe(db::Dataset &righe, const std::function<void()> &conferma)
         }
     }
     try {
-        if (righe.State() != db::DataSetState::Browse) righe.Cancel();
-        if (righe.GetDatabase()->InTransaction()) righe.GetDatabase()->Rollback();
+        EditingSession(*righe.GetDatabase()).Esci({&righe});
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }

@@ -197,10 +197,9 @@ int ImportaClienti(io::DbfReader &file, db::Table &clienti,
     // the table's rules (the new-record defaults, the change date, the VAT number check) are
     // applied here the same way, and the table reads the result once at the end.
     db::Database &database = *clienti.GetDatabase();
-    if (database.InTransaction()) database.Rollback();
     int rows = 0;
     {
-        db::Transaction transaction(database);
+        db::Transaction transaction(database, db::Transaction::Pending::Discard);
         // Customers found by code through the code's index; rows added by this import as well.
         QSqlQuery trova =
             database.Prepare(QStringLiteral("SELECT FIRST 1 COD_CLI FROM CLIENTI WHERE ID_CLI = ?"));
@@ -270,8 +269,7 @@ int ImportaClienti(io::DbfReader &file, db::Table &clienti,
 void UnisciSoggetti(db::Dataset &tabella, int vecchio, int base, const QString &archivio, int codMas)
 {
     db::Database &database = *tabella.GetDatabase();
-    if (database.InTransaction()) database.Rollback();
-    db::Transaction transaction(database);
+    db::Transaction transaction(database, db::Transaction::Pending::Discard);
     database.ExecSQL(QStringLiteral("EXECUTE PROCEDURE UNISCISOGGETTI(?, ?, ?, ?)"),
                      {vecchio, base, archivio, codMas});
     if (tabella.FieldByName(QStringLiteral("COD_CLI")).AsInteger() != vecchio &&

@@ -9,6 +9,7 @@
 #include "masterdata/Eccezioni.h"
 #include "masterdata/RClienti.h"
 #include "masterdata/RecordEditor.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -26,6 +27,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -111,6 +113,8 @@ void TFSoggetto::BuildUi(const QString &caption)
     connect(Annulla, &QPushButton::clicked, this, &TFSoggetto::AnnullaClick);
     connect(Avanzate, &QPushButton::clicked, this, &TFSoggetto::MostraAvanzate);
     connect(Esci, &QPushButton::clicked, this, &TFSoggetto::CloseBtnClick);
+    // Seen before the Esc of "&Esci" (filters run newest first).
+    installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -207,8 +211,13 @@ void TFSoggetto::showEvent(QShowEvent *event)
 
 void TFSoggetto::closeEvent(QCloseEvent *event)
 {
-    // Closing the window drops what is pending, as "&Esci" does.
+    // The close box asks about a record being typed, as the navigator does, before it drops what
+    // is pending as "&Esci" does.
     if (!m_exited) {
+        if (!m_editor->Leave()) {
+            event->ignore();
+            return;
+        }
         m_exited = true;
         m_editor->Esci();
     }
@@ -313,8 +322,6 @@ void TFSoggetto::TrovaClick()
         search.Archivio = NomeArchivio();
         ui::ShowModal(&search);
         if (search.CodCliScelto != 0) m_table->Locate(QStringLiteral("COD_CLI"), search.CodCliScelto);
-    } catch (const ui::ScriptError &) {
-        throw;
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }
@@ -334,9 +341,7 @@ void TFSoggetto::TrasferisciClick()
         m_table->Refresh();
         if (merge.CodCliBase > 0) m_table->Locate(QStringLiteral("COD_CLI"), merge.CodCliBase);
     });
-    ui::Guarded([&] {
-        if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
-    });
+    ui::Guarded([&] { masterdata::EditingSession(*Dati->Database2).Begin(); });
 }
 
 void TFSoggetto::CondizioniClick()
@@ -344,7 +349,7 @@ void TFSoggetto::CondizioniClick()
     if (m_table->IsEmpty()) return;
     const bool pronto = ui::Guarded([&] {
         PostPending();
-        if (Dati->Database2->InTransaction()) Dati->Database2->Commit();
+        masterdata::EditingSession(*Dati->Database2).Conferma();
         TDati::RefreshQuery(Dati->Fornitori);
     });
     if (pronto) {
@@ -354,9 +359,7 @@ void TFSoggetto::CondizioniClick()
                 m_table->FieldByName(QStringLiteral("NOMINATIVO")).AsString());
         });
     }
-    ui::Guarded([&] {
-        if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
-    });
+    ui::Guarded([&] { masterdata::EditingSession(*Dati->Database2).Begin(); });
 }
 
 void TFSoggetto::StampaClick()
@@ -364,8 +367,6 @@ void TFSoggetto::StampaClick()
     if (!m_editor->Leave()) return;
     try {
         printing::StampaReport(this, m_codiceReport);
-    } catch (const ui::ScriptError &) {
-        throw;
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }
@@ -411,6 +412,14 @@ bool TFSoggetto::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn) {
         if (db::Query *list = m_refreshOnEnter.value(watched))
             ui::Guarded([list] { TDati::RefreshQuery(list); });
+    }
+    // Esc that reaches the form (an open list takes its own) asks about a record being typed
+    // before "&Esci" drops it: a key pressed to close a list must not lose the typing.
+    if (watched == this && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !m_exited &&
+            !m_editor->Leave())
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -236,8 +236,7 @@ void TVerArt::ImpostaListino1Click()
         try {
             Dati->Iva->Refresh();
             Dati->Reparti->Refresh();
-            if (main.InTransaction()) main.Rollback();
-            main.StartTransaction();
+            db::Transaction transazione(main, db::Transaction::Pending::Discard);
             const masterdata::ProposteListino p = masterdata::PreparaProposte(codArt, QDate::currentDate());
             auto aggiorna = std::make_unique<TFAggiorna>(this);
             for (QPushButton *nascosto : {aggiorna->Button3, aggiorna->Button4, aggiorna->Button6})
@@ -261,9 +260,8 @@ void TVerArt::ImpostaListino1Click()
                 main.Run(QStringLiteral("update articoli set blindato='S' where cod_art=?"), {codArt});
             esito = aggiorna->Esito;
             aggiorna.reset();
-            main.Commit();
+            transazione.Commit();
         } catch (const std::exception &) {
-            if (main.InTransaction()) main.Rollback();
             ui::MessageDlg(kErroreRegistrazione, ui::DialogType::Warning, ui::Button::Ok);
             break;
         }

@@ -45,8 +45,8 @@ EsitoRevisione RegistraRevisione(db::Database &main, int codArt, const QString &
                  {nuovoCodice, codArt});
     if (altro.next()) return EsitoRevisione::CodiceEsistente;
     altro.finish();
-    if (main.InTransaction()) main.Rollback(); // the review commits on its own
-    db::Transaction guard(main);
+    // The review commits on its own.
+    db::Transaction guard(main, db::Transaction::Pending::Discard);
     main.Run(QStringLiteral("update articoli set id_art=?, ult_var=?, dataman=?, cod_rep=? where cod_art=?"),
              {nuovoCodice, QDateTime(oggi, QTime(0, 0)), QDateTime(oggi, QTime(0, 0)),
               codRep > 0 ? QVariant(codRep) : QVariant(QMetaType(QMetaType::Int)), codArt});

@@ -6,6 +6,7 @@
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
 #include "platform/core/Money.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
@@ -55,12 +56,6 @@ QVariantMap RigaDi(QSqlQuery &query)
     for (int i = 0; i < record.count(); ++i)
         riga.insert(record.fieldName(i).toUpper(), query.value(i));
     return riga;
-}
-
-QString TestoData(const QVariant &valore)
-{
-    const QDate data = valore.toDate();
-    return data.isValid() ? FormatDate(data) : QString();
 }
 
 // The rows of the VAT summary with a taxable amount above 0 under a code.
@@ -325,7 +320,7 @@ QString TestoEsenzione(const TQRDialog &dialogo, db::Dataset &testata, db::Datas
                 if (verticale) {
                     testo = Commento(codice) + QStringLiteral(" come da vostra dichiarazione numero ") +
                             intento + QStringLiteral(" valida fino al ") + FormatDate(validita);
-                    const QString registrata = TestoData(cliente.value(QStringLiteral("DATAREGESE")));
+                    const QString registrata = DayText(cliente.value(QStringLiteral("DATAREGESE")));
                     if (!registrata.isEmpty())
                         testo += QStringLiteral(" da noi registrata in data ") + registrata +
                                  QStringLiteral(" al numero ") +

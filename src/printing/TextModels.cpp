@@ -2,6 +2,7 @@
 
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/FixedWidth.h"
 
@@ -59,28 +60,9 @@ QString Blanks(int count)
     return QString(qMax(count, 0), QLatin1Char(' '));
 }
 
-// The display text of a buffer value: dates as dd/MM/yyyy, numbers in the general format.
-QString Testo(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull()) return {};
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return FormatDate(value.toDate());
-    case QMetaType::QDateTime:
-        return FormatDate(value.toDateTime().date());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FormatFloat(QString(), value.toDouble());
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return value.toString();
-    }
-}
-
 template <class Riga> QString Campo(const Riga &row, const QString &name)
 {
-    return Testo(row.value(name));
+    return DayText(row.value(name));
 }
 
 template <class Riga> double Numero(const Riga &row, const QString &name)
@@ -638,7 +620,7 @@ QByteArray StreamScontrino(const DocumentoTesto &d, const OpzioniScontrino &opzi
            Destra(FormatFloat(QStringLiteral("###,###,##0.00"), Numero(t, u"Totale"_s)), 10));
     f.Riga(normale);
     if (opzioni.idScontrino)
-        f.Riga(opzioni.adesso.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + Blanks(8) +
+        f.Riga(ValueText(opzioni.adesso, QStringLiteral("dd/mm/yyyy hh:nn:ss")) + Blanks(8) +
                Campo(t, u"Documento"_s).toUpper() + Campo(t, u"Numero"_s));
     f.Riga(grande);
     f.Riga(QStringLiteral("           ARRIVEDERCI E GRAZIE"));

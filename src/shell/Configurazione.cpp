@@ -5,6 +5,7 @@
 #include "app/DisplayFormats.h"
 #include "app/Session.h"
 #include "app/Settings.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
@@ -25,7 +26,6 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -117,13 +117,10 @@ void PaintText(QWidget *control, const QColor &colour)
     control->setPalette(palette);
 }
 
-QString FileChosen(QWidget *owner, const QString &filter)
+QString FileChosen(const QString &filter)
 {
-    QFileDialog dialog(owner, QString(), QString(), filter);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (ui::ShowModal(&dialog) != ui::mrOk || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().constFirst();
+    QString file;
+    return ui::OpenFileName(QString(), filter, file) ? file : QString();
 }
 
 } // namespace
@@ -190,8 +187,7 @@ QWidget *TConfigura::Pagina(const QString &title) const
 bool TConfigura::PaginaVisibile(const QString &title) const
 {
     QWidget *page = Pagina(title);
-    return page != nullptr &&
-           PageControl1->isTabVisible(PageControl1->indexOf(page->parentWidget()->parentWidget()));
+    return page != nullptr && PageControl1->indexOf(page->parentWidget()->parentWidget()) >= 0;
 }
 
 QWidget *TConfigura::Controllo(const QString &column) const
@@ -211,6 +207,7 @@ void TConfigura::BuildUi()
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(page);
         PageControl1->addTab(scroll, title);
+        m_tabs << scroll;
         m_pages.insert(title.trimmed(), page);
         m_titles << title;
     }
@@ -378,7 +375,7 @@ void TConfigura::BuildSpecialControls()
         auto *browse = new QPushButton(QStringLiteral("&Sfoglia..."), page);
         page->layout()->addWidget(browse);
         connect(browse, &QPushButton::clicked, this, [this] {
-            const QString file = FileChosen(this, ProgramFilter);
+            const QString file = FileChosen(ProgramFilter);
             if (file.isEmpty()) return;
             if (!Editing(Dati->Preferiti)) Dati->Preferiti->Edit();
             Dati->Preferiti->FieldByName(QStringLiteral("ProceduraBackup")).SetValue(file);
@@ -463,7 +460,7 @@ void TConfigura::BuildSpecialControls()
         SpinDecimaliPrezzo = new QSpinBox(page);
         SpinDecimaliPrezzo->setRange(0, 9);
         auto *form = new QFormLayout;
-        form->addRow(SpinDecimaliPrezzo);
+        form->addRow(QStringLiteral("Numero cifre decimali prezzo unitario"), SpinDecimaliPrezzo);
         static_cast<QVBoxLayout *>(page->layout())->addLayout(form);
     }
 
@@ -519,7 +516,7 @@ void TConfigura::BuildSpecialControls()
             ui::Group(QStringLiteral(" Formato Carattere Dati Fiscali Documento  "), heading, page));
 
         connect(browse, &QPushButton::clicked, this, [this] {
-            const QString file = FileChosen(this, PictureFilter);
+            const QString file = FileChosen(PictureFilter);
             if (file.isEmpty()) return;
             EditSettings();
             Dati->Puntatori->FieldByName(QStringLiteral("Logo")).SetValue(file);
@@ -673,7 +670,7 @@ void TConfigura::BuildSpecialControls()
             page->layout()->addWidget(browse);
             const QString name = QLatin1String(column);
             connect(browse, &QPushButton::clicked, this, [this, name] {
-                const QString file = FileChosen(this, PictureFilter);
+                const QString file = FileChosen(PictureFilter);
                 if (file.isEmpty()) return;
                 EditSettings();
                 Dati->Puntatori->FieldByName(name).SetValue(file);
@@ -728,7 +725,7 @@ void TConfigura::FormCreate()
     inputs.settingYes = [](const QString &column) { return app::SettingYes(column); };
     inputs.profileHasPassword = hasPassword;
     for (int i = 0; i < m_titles.size(); ++i)
-        PageControl1->setTabVisible(i, shell::ConfigTabVisible(m_titles.at(i), inputs));
+        MostraPagina(i, shell::ConfigTabVisible(m_titles.at(i), inputs));
     SpeedButton1->setVisible(shell::AbilitazioniButtonAllowed(PaginaVisibile(QStringLiteral("Abilitazioni")),
                                                               shell::AnyProfileHasPassword(*Configurazioni)));
 
@@ -751,7 +748,7 @@ void TConfigura::FormCreate()
     TDati::RefreshQuery(Dati->Mastri);
     TDati::RefreshQuery(Dati->Sottoconti);
     TDati::RefreshQuery(Dati->Modelli);
-    if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+    masterdata::EditingSession(*Dati->Database2).Begin();
     EditSettings();
 }
 
@@ -858,7 +855,7 @@ void TConfigura::BitBtn1Click()
             ui::UpdateRecord(*dataset);
             PostIfEditing(dataset);
         }
-        if (Dati->Database2->InTransaction()) Dati->Database2->Commit();
+        masterdata::EditingSession(*Dati->Database2).Conferma();
         if (Main != nullptr) Main->CreaButtonMenu();
         Dati->Progressivi->Close();
         Dati->Progressivi->Open();
@@ -880,7 +877,8 @@ void TConfigura::BitBtn2Click()
               static_cast<db::Dataset *>(Dati->Progressivi), static_cast<db::Dataset *>(Dati->Divise),
               static_cast<db::Dataset *>(Configurazioni), static_cast<db::Dataset *>(ModReg)})
             CancelIfEditing(dataset);
-        if (Dati->Database2->InTransaction()) Dati->Database2->Rollback();
+        masterdata::EditingSession sessione(*Dati->Database2);
+        sessione.Scarta();
         for (db::Dataset *dataset :
              {static_cast<db::Dataset *>(Dati->Preferiti), static_cast<db::Dataset *>(Dati->Puntatori),
               static_cast<db::Dataset *>(Dati->Progressivi), static_cast<db::Dataset *>(Dati->Divise),
@@ -888,7 +886,7 @@ void TConfigura::BitBtn2Click()
             if (dataset->Active()) dataset->Refresh();
         if (!m_closing) {
             MostraValori();
-            if (!Dati->Database2->InTransaction()) Dati->Database2->StartTransaction();
+            sessione.Begin();
             EditSettings();
         }
     } catch (const std::exception &error) {
@@ -1105,8 +1103,25 @@ void TConfigura::SvuotaCestinoClick()
 
 void TConfigura::SpeedButton1Click()
 {
-    QWidget *page = Pagina(QStringLiteral("Abilitazioni"));
-    const int index = PageControl1->indexOf(page->parentWidget()->parentWidget());
-    PageControl1->setTabVisible(index, true);
-    PageControl1->setCurrentIndex(index);
+    const int tab = int(m_titles.indexOf(QStringLiteral("Abilitazioni")));
+    MostraPagina(tab, true);
+    PageControl1->setCurrentWidget(m_tabs.at(tab));
+}
+
+// A tab the modules do not use is taken out of the bar rather than hidden: the bar measures its
+// scroll range up to its last tab, hidden or not, and a hidden last tab left the tabs past the
+// selected one out of reach with both scroll arrows disabled.
+void TConfigura::MostraPagina(int tab, bool shown)
+{
+    QWidget *page = m_tabs.at(tab);
+    const int index = PageControl1->indexOf(page);
+    if (shown == (index >= 0)) return;
+    if (!shown) {
+        PageControl1->removeTab(index);
+        return;
+    }
+    int position = 0;
+    for (int i = 0; i < tab; ++i)
+        if (PageControl1->indexOf(m_tabs.at(i)) >= 0) ++position;
+    PageControl1->insertTab(position, page, m_titles.at(tab));
 }

@@ -56,7 +56,6 @@ QList<CounterCheckResult> VerificaPuntatori(TDati &dati, bool correggi)
     } catch (const std::exception &error) {
         if (puntatori.State() == db::DataSetState::Edit || puntatori.State() == db::DataSetState::Insert)
             puntatori.Cancel();
-        if (system.InTransaction()) system.Rollback();
         qWarning() << "Counter check failed:" << error.what();
         throw db::Error(QStringLiteral("Errore durante la verifica dei puntatori."));
     }

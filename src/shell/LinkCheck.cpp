@@ -77,15 +77,13 @@ bool RepairPair(db::Database &main, const Pair &broken)
             .toInt() > 0;
     if (!held) return false;
     try {
-        if (main.InTransaction()) main.Rollback();
-        main.StartTransaction();
+        db::Transaction transaction(main, db::Transaction::Pending::Discard);
         main.ExecSQL(QStringLiteral("update magazzino set codicearticolo=:nArt,codiceprodotto=:nPro "
                                     "where codicearticolo=:oArt and codiceprodotto=:oPro"),
                      {target.articolo, target.prodotto, broken.articolo, broken.prodotto});
-        main.Commit();
+        transaction.Commit();
         return true;
     } catch (const std::exception &error) {
-        if (main.InTransaction()) main.Rollback();
         qWarning() << "Stock link repair failed:" << error.what();
         return false;
     }

@@ -24,16 +24,15 @@ bool AttribuisciMovimento(TDati &dati, int seriemag, int codiceArticolo, int cod
     if (codiceArticolo <= 0 || codiceProdotto <= 0) return false;
     db::Database &main = *dati.Database2;
     try {
-        if (!main.InTransaction()) main.StartTransaction();
+        db::Transaction transaction(main, db::Transaction::Pending::CommitFirst);
         const int changed = main.ExecSQL(
             QStringLiteral("update magazzino set codicearticolo=?,codiceprodotto=? where seriemag=?"),
             {codiceArticolo, codiceProdotto, seriemag});
         if (changed != 1)
             throw db::Error(QStringLiteral("Movimento di magazzino %1 non trovato").arg(seriemag));
-        main.Commit();
+        transaction.Commit();
         return true;
     } catch (const std::exception &error) {
-        if (main.InTransaction()) main.Rollback();
         qWarning() << "Movement assignment failed:" << error.what();
         throw db::Error(QStringLiteral("Errore durante la registrazione. Operazione annullata."));
     }

@@ -1,6 +1,7 @@
 #include "shell/Puntatori.h"
 
 #include "app/Dati.h"
+#include "documents/Contatori.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/ui/DBControls.h"
@@ -13,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -39,11 +41,17 @@ void TVPuntatori::BuildUi()
         Esiti << esito;
         ++row;
     }
+    // A failed registration that could not give its number back leaves a gap in the numbering:
+    // the gaps are listed here, so that each can be explained.
+    NumeriNonUsati = new QListWidget(this);
+    auto *numeri = new QVBoxLayout;
+    numeri->addWidget(NumeriNonUsati);
     CheckBox1 = new QCheckBox(QStringLiteral("Correggi automaticamente gli errori"), this);
     BitBtn1 = new QPushButton(QStringLiteral("&Verifica"), this);
     BitBtn2 = new QPushButton(QStringLiteral("&Esci"), this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ui::Group(QStringLiteral(" Progressivi "), rows, this));
+    layout->addWidget(ui::Group(QStringLiteral(" Numeri documento presi e non usati "), numeri, this));
     layout->addWidget(CheckBox1);
     layout->addLayout(ui::ButtonRow({BitBtn1, BitBtn2}));
     ui::SetCancelButton(this, BitBtn2);
@@ -60,6 +68,15 @@ void TVPuntatori::BitBtn1Click()
             shell::VerificaPuntatori(*Dati, CheckBox1->isChecked());
         for (int i = 0; i < results.size() && i < Esiti.size(); ++i)
             Esiti[i]->setText(results.at(i).ok ? QStringLiteral("OK") : QStringLiteral("KO"));
+        NumeriNonUsati->clear();
+        for (const documents::NumeroNonUsato &n : documents::NumeriNonUsati(*Dati->Database2)) {
+            QString serie = n.serie;
+            if (serie.startsWith(QLatin1String("SERIE"))) serie = serie.mid(5);
+            NumeriNonUsati->addItem(QStringLiteral("%1 serie %2 n. %3 preso il %4")
+                                        .arg(n.tipo, serie)
+                                        .arg(n.numero)
+                                        .arg(n.preso.toString(QStringLiteral("dd/MM/yyyy hh:mm"))));
+        }
     } catch (const db::Error &error) {
         ui::ShowMessage(error.Message());
         close();

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
 
 // "Verifica puntatori": the key counters of the settings record against the highest keys in use,
@@ -14,10 +15,11 @@ class TVPuntatori : public QDialog {
 public:
     explicit TVPuntatori(QWidget *owner);
 
-    QCheckBox *CheckBox1 = nullptr; // "Correggi automaticamente gli errori"
-    QPushButton *BitBtn1 = nullptr; // "&Verifica"
-    QPushButton *BitBtn2 = nullptr; // "&Esci"
-    QList<QLabel *> Esiti;          // "OK" / "KO", one per counter
+    QCheckBox *CheckBox1 = nullptr;        // "Correggi automaticamente gli errori"
+    QPushButton *BitBtn1 = nullptr;        // "&Verifica"
+    QPushButton *BitBtn2 = nullptr;        // "&Esci"
+    QList<QLabel *> Esiti;                 // "OK" / "KO", one per counter
+    QListWidget *NumeriNonUsati = nullptr; // document numbers taken and never used
 
     void BitBtn1Click();
 

@@ -1,6 +1,7 @@
 #include "shell/StockCheck.h"
 
 #include "app/Dati.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
 
@@ -61,7 +62,7 @@ StockCheckResult VerificaGiacenze(TDati &dati, bool rigenera,
                                   const std::function<void(const StockCheckProgress &)> &progress)
 {
     db::Database &main = *dati.Database2;
-    if (main.InTransaction()) main.Rollback();
+    masterdata::EditingSession(main).Scarta();
 
     QElapsedTimer timer;
     timer.start();

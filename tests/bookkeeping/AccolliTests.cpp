@@ -128,12 +128,15 @@ TEST_F(AccolliTest, InstalmentDatesAndAmounts)
             << d.data.toString().toStdString() << " " << d.n;
 
     struct Amount {
-        double coefficente;
+        double selezione, coefficente;
         double finanziamento, interessi, prima, ultima;
-    } amounts[] = {{1.05, 1050, 50, 350, 350}, {1.1, 1100, 100, 366.67, 366.66}};
+    } amounts[] = {{1000, 1.05, 1050, 50, 350, 350},
+                   {1000, 1.1, 1100, 100, 366.67, 366.66},
+                   // 1.296,2985 financed: posted and split in cents, as the bills print it.
+                   {1234.57, 1.05, 1296.30, 61.73, 432.10, 432.10}};
     for (const Amount &a : amounts) {
         ParametriFinanziamento p;
-        p.selezione = Money::FromDouble(1000);
+        p.selezione = Money::FromDouble(a.selezione);
         p.coefficente = a.coefficente;
         p.pagamenti = 3;
         p.data = QDate(2026, 1, 31);

@@ -14,6 +14,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -431,6 +432,46 @@ TEST_F(EsercizioTest, WindowStopsACompleteClosingWhenTheAccountsFail)
     EXPECT_FALSE(form.Button1->isEnabled());
     // The warehouse closing did not run: nothing was purged.
     EXPECT_EQ(Tabelle(), prima);
+}
+
+// "Solo movimenti magazzino" purges the registrations up to the date: it runs only once an
+// accounting closing carried their balances forward.
+TEST_F(EsercizioTest, WarehouseOnlyClosingWaitsForTheAccountingClosing)
+{
+    Registra(QDate(2025, 3, 1), {{"D", 122, 1, 10}, {"A", 100, 3, 301}, {"A", 22, 4, 401}});
+    Registra(QDate(2025, 4, 1), {{"D", 500, 5, 501}, {"A", 500, 3, 301}});
+    Movimento(QDate(2025, 5, 1), 3, "CAR", 1, 6);
+    const auto saldo = [this](int mastro, int conto) {
+        return Committed(QStringLiteral("SELECT SALDO FROM SALDOCONTO(?, ?, ?)"),
+                         {mastro, conto, QDateTime(QDate(2026, 1, 2), QTime(0, 0))})
+            .toDouble();
+    };
+    const auto chiudi = [this](QRadioButton *TFEsercizio::*modo, bool conti) {
+        ui::DialogScript script;
+        TFEsercizio form(nullptr);
+        form.show();
+        QTest::mouseClick(form.*modo, Qt::LeftButton);
+        form.MaskEdit1->setFocus();
+        form.MaskEdit1->selectAll();
+        QTest::keyClicks(form.MaskEdit1, QStringLiteral("31122025"));
+        if (conti) {
+            form.DBLookupComboBox3->SetKeyValue(801);
+            form.DBLookupComboBox4->SetKeyValue(802);
+        }
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        return script.Texts();
+    };
+    const QList<int> prima = Tabelle();
+    EXPECT_EQ(chiudi(&TFEsercizio::RadioButton2, false), QStringList{esercizio::ContabilitaAperta(Fine)});
+    EXPECT_EQ(Tabelle(), prima);
+    EXPECT_DOUBLE_EQ(saldo(1, 10), -122);
+
+    EXPECT_EQ(chiudi(&TFEsercizio::RadioButton1, true), QStringList{});
+    EXPECT_EQ(chiudi(&TFEsercizio::RadioButton2, false), QStringList{});
+    EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("DATAREG < '2026-01-01'")), 0);
+    // The balances live on in the opening registration.
+    EXPECT_DOUBLE_EQ(saldo(1, 10), -122);
+    EXPECT_DOUBLE_EQ(saldo(5, 501), -500);
 }
 
 } // namespace

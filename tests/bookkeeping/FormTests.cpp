@@ -3,11 +3,16 @@
 #include "bookkeeping/PrimanotaForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace testi = bookkeeping::testi;
@@ -112,6 +117,65 @@ TEST_F(FormTest, PendingLineAsksBeforeMoving)
         EXPECT_EQ(p.MovimentoCorrente, generale);
         EXPECT_EQ(Linee(p).size(), 2);
         EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 1);
+    }
+}
+
+// A new invoice typed in the window: the template generates the counter-lines, and the entry
+// is stored only when the subject's line still balances them.
+TEST_F(FormTest, GeneratedInvoiceIsStoredOnlyWhenBalanced)
+{
+    struct Case {
+        const char *name;
+        const char *altri; // "Altri Importi": a negative amount gets no counter-line
+        bool stored;
+    };
+    const Case cases[] = {{"balanced", "0", true}, {"customer line off by 2", "-2", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+        form->show();
+        QApplication::processEvents();
+        form->TipoReg->setFocus();
+        for (int i = 0; i < bookkeeping::Fattura; ++i)
+            QTest::keyClick(form->TipoReg, Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_EQ(form->TipoReg->currentText(), QStringLiteral("Fattura"));
+        ASSERT_TRUE(form->Movimento->NuovoDocumento());
+        // A new invoice's document type is "Fattura" already.
+        ASSERT_EQ(form->TipoDoc->currentText(), QStringLiteral("Fattura"));
+        form->RagioneSociale->setFocus();
+        QTest::keyClick(form->RagioneSociale, Qt::Key_Down);
+        QTest::keyClick(form->RagioneSociale, Qt::Key_Up);
+        auto *imponibile = qobject_cast<QLineEdit *>(form->LabelImponibile->buddy());
+        auto *iva = qobject_cast<QLineEdit *>(form->LabelIva->buddy());
+        auto *altri = qobject_cast<QLineEdit *>(form->LabelAltri->buddy());
+        ASSERT_TRUE(imponibile && iva && altri);
+        for (const auto &[edit, text] :
+             {std::pair{imponibile, QStringLiteral("100")}, std::pair{iva, QStringLiteral("22")},
+              std::pair{altri, QString::fromLatin1(c.altri)}}) {
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Tab);
+        }
+        ui::DialogScript script;
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QApplication::processEvents();
+        if (c.stored) {
+            EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("TIPOREG = 'Fattura'")), 1);
+            EXPECT_DOUBLE_EQ(Committed(QStringLiteral("SELECT SUM(CASE SEGNO WHEN 'D' THEN IMPORTO ELSE "
+                                                      "-IMPORTO END) FROM PRIMANOTA"))
+                                 .toDouble(),
+                             0.0);
+            EXPECT_DOUBLE_EQ(
+                Committed(QStringLiteral("SELECT IMPORTO FROM PRIMANOTA WHERE SEGNO = 'D'")).toDouble(),
+                122.0);
+        } else {
+            EXPECT_EQ(script.Texts(), (QStringList{testi::ErroreRegistrazione, testi::SaldoNonBilanciato}));
+            EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("TIPOREG = 'Fattura'")), 1);
+        }
+        delete form.data();
     }
 }
 

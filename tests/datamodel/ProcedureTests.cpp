@@ -528,4 +528,32 @@ TEST_F(ProcedureTest, PurchaseConditionsGoToTheSuppliersRowsOfTheKind)
         << "no charged quantity keeps the free quantity";
 }
 
+TEST_F(ProcedureTest, PromotionWithoutEndRunsFromItsStart)
+{
+    // List 1 of article 1: the standing price 10 and a promotion at 8 (with VAT 12,20 and 9,76).
+    const QDate oggi = QDate::currentDate();
+    Exec(QStringLiteral(
+             "INSERT INTO CALENDARI (COD_PER, INIZIO, FINE, PROMOZIONE) VALUES (1, ?, ?, 'Aperta')"),
+         {QDateTime(oggi.addDays(-30), QTime(0, 0)), QVariant(QMetaType::fromType<QDateTime>())});
+    Exec(QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, PREZZOIE, PREZZOIC) "
+                        "VALUES (1, 1, '', 0, 10, 12.2)"));
+    Exec(QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, PREZZOIE, PREZZOIC) "
+                        "VALUES (1, 1, '', 1, 8, 9.76)"));
+    struct Case {
+        QDate data;
+        double prezzo;
+    } const cases[] = {{oggi, 9.76}, {oggi.addYears(5), 9.76}, {oggi.addDays(-31), 12.2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.data.toString(Qt::ISODate).toStdString());
+        const QVariantList listino = Main(QStringLiteral("TROVALISTINO"), {1, 1, c.data}, true);
+        ASSERT_FALSE(listino.isEmpty());
+        EXPECT_DOUBLE_EQ(listino.value(0).toDouble(), c.prezzo);
+        const QVariantList prezzo = Main(QStringLiteral("TROVAPREZZO"), {1, 1, 2, c.data}, true);
+        ASSERT_FALSE(prezzo.isEmpty());
+        EXPECT_DOUBLE_EQ(prezzo.value(0).toDouble(), c.prezzo);
+        EXPECT_EQ(prezzo.value(1).toString(), c.prezzo == 9.76 ? QStringLiteral("SI") : QStringLiteral("NO"));
+        EXPECT_TRUE(prezzo.value(3).isNull());
+    }
+}
+
 } // namespace

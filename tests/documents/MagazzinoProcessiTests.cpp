@@ -104,9 +104,15 @@ struct Postazione : test::Postazione {
         documents::MovimentiMagazzino magazzino(tabelle, *dati.Database2, *dati.Database3, contesto,
                                                 dialoghi);
         documents::CollegaMagazzino(registrazione, magazzino, false);
+        registrazione.DopoAnnullamento = [annulla = registrazione.DopoAnnullamento, this] {
+            annulla();
+            ++annullamenti;
+        };
         magazzino.DopoRiga = dopoRiga;
         return registrazione.Registra();
     }
+
+    int annullamenti = 0; // attempts rolled back and run again
 };
 
 TEST(MagazzinoWorkerProcess, Registra)
@@ -126,6 +132,8 @@ TEST(MagazzinoWorkerProcess, Registra)
     const int volte = qEnvironmentVariableIntValue("V2K_MAGAZZINO_WORKER_VOLTE");
     for (int i = 0; i < volte; ++i)
         EXPECT_TRUE(postazione.Registra());
+    // Another workstation holding the stock row delays a registration; it never undoes it.
+    EXPECT_EQ(postazione.annullamenti, 0);
 }
 
 std::unique_ptr<QProcess> Avvia(const QMap<QString, QString> &variabili)
@@ -162,17 +170,18 @@ TEST_F(MagazzinoProcessiTest, AWorkstationKilledInsideTheStockPartLeavesNoMoveme
     }
 }
 
-TEST(MagazzinoProcessi, TwoWorkstationsMovingOneArticleBothCommitAndTheStockEqualsTheMovements)
+// Workstations on the test server registering delivery notes that move one article in one
+// deposit at once: every registration commits at its first attempt and the stock equals the
+// movements.
+void UnArticoloDaPiuPostazioni(const QString &nomeFile, int processi, int volte)
 {
-    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
     test::TempDataFolder cartella;
-    const db::Alias alias = test::MakeServerDatabase(QStringLiteral("magazzino.fdb"), CompanySchemaScripts());
+    const db::Alias alias = test::MakeServerDatabase(nomeFile, CompanySchemaScripts());
     db::Database main(QStringLiteral("Varnetica"));
     main.SetAlias(alias);
     main.Open();
     Anagrafiche(main);
     const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
-    constexpr int processi = 2, volte = 3;
     std::vector<std::unique_ptr<QProcess>> workers;
     for (int p = 0; p < processi; ++p)
         workers.push_back(Avvia({{QStringLiteral("V2K_MAGAZZINO_WORKER_SERVER"), file},
@@ -182,7 +191,7 @@ TEST(MagazzinoProcessi, TwoWorkstationsMovingOneArticleBothCommitAndTheStockEqua
         EXPECT_EQ(worker->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(worker->exitCode(), 0);
     }
-    constexpr int n = processi * volte;
+    const int n = processi * volte;
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE")).toInt(), n);
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")).toInt(), 3 * n);
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM DETTAGLI")).toInt(), 2 * n);
@@ -197,6 +206,18 @@ TEST(MagazzinoProcessi, TwoWorkstationsMovingOneArticleBothCommitAndTheStockEqua
                       .toDouble(),
                   main.SelectValue(QStringLiteral("SELECT GIA FROM CALCLIS(?)"), {articolo}).toDouble())
             << articolo;
+}
+
+TEST(MagazzinoProcessi, TwoWorkstationsMovingOneArticleBothCommitAndTheStockEqualsTheMovements)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    UnArticoloDaPiuPostazioni(QStringLiteral("magazzino.fdb"), 2, 3);
+}
+
+TEST(MagazzinoProcessi, EightWorkstationsOnOneArticleAllCommitAtTheFirstAttempt)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    UnArticoloDaPiuPostazioni(QStringLiteral("magazzino8.fdb"), 8, 5);
 }
 
 } // namespace

@@ -68,6 +68,13 @@ TEST(PercorriListini, AppliesRowsByTheStopRules)
          0,
          {1}},
         {"periods include both ends", {promo(2, kOggi.addDays(-3), kOggi)}, 2, false, 0, {0}},
+        {"a period without end runs on", {promo(2, kOggi.addDays(-300), QDate()), riga(2)}, 2, false, 0, {0}},
+        {"a period without end has not begun before its start",
+         {promo(2, kOggi.addDays(1), QDate()), riga(2)},
+         2,
+         false,
+         0,
+         {1}},
         {"advanced lists take only the line's code", {riga(2, 5), riga(2, 7)}, 2, true, 7, {1}},
         {"without advanced lists the code does not count", {riga(2, 5), riga(2, 7)}, 2, false, 7, {0, 1}},
     };
@@ -221,6 +228,10 @@ TEST_F(PrezziTest, PromotionsHoldOnlyInsideTheirPeriod)
     Exec(QStringLiteral("UPDATE CALENDARI SET FINE = ?"), {Giorno(kOggi.addDays(-1))});
     Nuova(1);
     EXPECT_DOUBLE_EQ(Campo("UnitarioIE"), 1.50) << "a promotion ended yesterday is skipped";
+
+    Exec(QStringLiteral("UPDATE CALENDARI SET FINE = NULL"));
+    Nuova(1);
+    EXPECT_DOUBLE_EQ(Campo("UnitarioIE"), 0.90) << "a promotion without end runs on";
 }
 
 TEST_F(PrezziTest, LastSaleToTheSubjectComesBeforeTheLists)

@@ -7,6 +7,7 @@
 #include "app/Session.h"
 #include "datamodel/SchemaScripts.h"
 #include "documents/Registrazione.h"
+#include "documents/Riprendi.h"
 #include "documents/Tabelle.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Dataset.h"
@@ -62,7 +63,8 @@ struct Postazione : test::Postazione {
 
     // Registers an invoice of one line of 100 at 22 % with deferred terms, an agent and a use of
     // 10 of the customer's credits.
-    bool Registra(const std::function<void(documents::Fase)> &dopoFase = {})
+    bool Registra(const std::function<void(documents::Fase)> &dopoFase = {}, int numero = 1,
+                  const std::function<bool(const QString &)> &domanda = {})
     {
         documents::TabelleDocumento tabelle(dati.Database3);
         tabelle.CreaTabelle(dati.Puntatore(QStringLiteral("distinta"), QStringLiteral("W")));
@@ -76,7 +78,7 @@ struct Postazione : test::Postazione {
         set("Tipo", QStringLiteral("Fattura"));
         set("Data", QDate(2024, 1, 15));
         set("DataRiferimento", QDate(2024, 1, 15));
-        set("Numero", 1);
+        set("Numero", numero);
         set("Divisa", QStringLiteral("EUR"));
         set("Codice", 1);
         set("Pagamento", 1);
@@ -95,12 +97,41 @@ struct Postazione : test::Postazione {
         stato.tipoMov = QStringLiteral("Scarico");
         stato.pannelloPagamento = stato.pannelloAgente = stato.ivaSospesaVisibile = true;
         documents::DialoghiRegistrazione dialoghi;
-        dialoghi.domanda = [](const QString &) { return true; };
+        dialoghi.domanda = [domanda](const QString &testo) { return domanda ? domanda(testo) : true; };
         dialoghi.informazione = dialoghi.avviso = [](const QString &testo) {
             fprintf(stderr, "dialog: %s\n", qPrintable(testo));
         };
         documents::Registrazione registrazione(tabelle, stato, dialoghi);
         registrazione.DopoFase = dopoFase;
+        return registrazione.Registra();
+    }
+
+    // Reloads registered document `serieprima` as the form does and registers it again, with the
+    // version `versione` read at the reload; the warnings shown go to `avvisi`.
+    bool Riregistra(int serieprima, int protocollo, const QString &versione, QStringList &avvisi)
+    {
+        documents::TabelleDocumento tabelle(dati.Database3);
+        tabelle.CreaTabelle(dati.Puntatore(QStringLiteral("distinta"), QStringLiteral("W")));
+        tabelle.ApriDocumento(false);
+        tabelle.Int->Append();
+        tabelle.Int->Post();
+        documents::OpzioniRipresa opzioni;
+        opzioni.formatoPrezzo = QStringLiteral("########0.00");
+        documents::RiprendiDocumento(tabelle, *dati.Database2, serieprima, opzioni);
+        tabelle.Mov->Refresh();
+        documents::StatoRegistrazione stato;
+        stato.arkRif = QStringLiteral("Clienti");
+        stato.tipoMov = QStringLiteral("Scarico");
+        stato.pannelloPagamento = stato.pannelloAgente = stato.ivaSospesaVisibile = true;
+        // The model of these invoices writes no stock lines: the reload brings none back.
+        stato.grigliaVisibile = false;
+        stato.serieprimaDocumento = serieprima;
+        stato.protocolloDocumento = protocollo;
+        stato.versioneDocumento = versione;
+        documents::DialoghiRegistrazione dialoghi;
+        dialoghi.domanda = [](const QString &) { return true; };
+        dialoghi.informazione = dialoghi.avviso = [&avvisi](const QString &testo) { avvisi << testo; };
+        documents::Registrazione registrazione(tabelle, stato, dialoghi);
         return registrazione.Registra();
     }
 };
@@ -120,6 +151,19 @@ TEST(RegistraWorkerProcess, Registra)
             if (int(f) == dove) ::kill(::getpid(), SIGKILL);
         });
         FAIL() << "the worker was not stopped";
+    }
+    const int avanti = qEnvironmentVariableIntValue("V2K_REGISTRA_WORKER_AVANTI");
+    if (avanti > 0) {
+        // A number typed beyond the counter: while the forward-move question is open, the test
+        // takes numbers on another connection; it says when it is done on our input.
+        EXPECT_TRUE(postazione.Registra({}, avanti, [](const QString &testo) {
+            if (!testo.startsWith(QLatin1String("Vuoi realmente spostare"))) return true;
+            fputs("DOMANDA\n", stdout);
+            fflush(stdout);
+            char riga[16];
+            return fgets(riga, sizeof riga, stdin) != nullptr;
+        }));
+        return;
     }
     const int volte = qEnvironmentVariableIntValue("V2K_REGISTRA_WORKER_VOLTE");
     for (int i = 0; i < volte; ++i)
@@ -205,6 +249,87 @@ TEST(RegistraProcessi, WorkstationsOnTheServerShareNoNumberKeyOrCredit)
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM CREDITIUSATI")).toInt(), 8);
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(DISTINCT Seriescad) FROM CREDITIUSATI")).toInt(),
               8);
+}
+
+TEST(RegistraProcessi, AForwardMoveNeverGivesANumberAnotherWorkstationTookMeanwhile)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder cartella;
+    const db::Alias alias =
+        test::MakeServerDatabase(QStringLiteral("registra_avanti.fdb"), CompanySchemaScripts());
+    db::Database main(QStringLiteral("Varnetica"));
+    main.SetAlias(alias);
+    main.Open();
+    Anagrafiche(main);
+    main.ExecSQL(QStringLiteral("UPDATE PUNTATORI SET SPOSTAPUNTATORE = 'S'"));
+    const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+
+    // The worker types number 5 with the counter at 0 and is asked to move it forward.
+    QProcess worker;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("V2K_REGISTRA_WORKER_SERVER"), file);
+    env.insert(QStringLiteral("V2K_REGISTRA_WORKER_AVANTI"), QStringLiteral("5"));
+    worker.setProcessEnvironment(env);
+    worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    worker.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=RegistraWorkerProcess.*")});
+    QByteArray uscita;
+    while (!uscita.contains("DOMANDA\n")) {
+        ASSERT_TRUE(worker.waitForReadyRead(120000)) << uscita.toStdString();
+        uscita += worker.readAll();
+    }
+    // Meanwhile another workstation takes numbers 1 to 5.
+    QList<int> presi;
+    for (int i = 0; i < 5; ++i)
+        presi << main.SelectValue(QStringLiteral("SELECT VALORE FROM PROGRESSIVO('FATTURE', 'SerieA', 'W')"))
+                     .toInt();
+    EXPECT_EQ(presi, (QList<int>{1, 2, 3, 4, 5}));
+    worker.write("\n");
+    worker.closeWriteChannel();
+    ASSERT_TRUE(worker.waitForFinished(120000));
+    EXPECT_EQ(worker.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(worker.exitCode(), 0) << QByteArray(uscita + worker.readAll()).toStdString();
+    EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT NumDoc FROM FATTURE")).toInt(), 6);
+    EXPECT_EQ(
+        main.SelectValue(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(), 6);
+}
+
+TEST(RegistraProcessi, AReRegistrationRefusesADocumentAnotherWorkstationRewroteSinceItsReload)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder cartella;
+    const db::Alias alias =
+        test::MakeServerDatabase(QStringLiteral("registra_versione.fdb"), CompanySchemaScripts());
+    db::Database altra(QStringLiteral("PostazioneA"));
+    altra.SetAlias(alias);
+    altra.Open();
+    Anagrafiche(altra);
+    const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+    Postazione postazione(file);
+    ASSERT_TRUE(postazione.Registra());
+    const int serieprima = altra.SelectValue(QStringLiteral("SELECT serieprima FROM FATTURE")).toInt();
+    const int protocollo = altra.SelectValue(QStringLiteral("SELECT Protocollo FROM FATTURE")).toInt();
+    const auto stato = [&]() -> QString {
+        return test::Conteggi(altra, {"PRIMANOTA", "SCADENZE", "ERARIO"}) + QLatin1Char(' ') +
+               altra.SelectValue(QStringLiteral("SELECT Memo FROM FATTURE")).toString();
+    };
+
+    // Reloaded here; meanwhile the other workstation rewrites the document and commits.
+    const QString ricaricato = documents::VersioneDocumento(*postazione.dati.Database2, serieprima);
+    ASSERT_FALSE(ricaricato.isEmpty());
+    altra.ExecSQL(QStringLiteral("UPDATE FATTURE SET Memo = 'nota della postazione A' WHERE serieprima = ?"),
+                  {serieprima});
+    const QString prima = stato();
+    QStringList avvisi;
+    EXPECT_FALSE(postazione.Riregistra(serieprima, protocollo, ricaricato, avvisi));
+    EXPECT_EQ(avvisi, QStringList{documents::kDocumentoModificato});
+    EXPECT_EQ(stato(), prima);
+
+    // Reloaded again, it registers.
+    avvisi.clear();
+    EXPECT_TRUE(postazione.Riregistra(
+        serieprima, protocollo, documents::VersioneDocumento(*postazione.dati.Database2, serieprima), avvisi))
+        << avvisi.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(RegistraProcessi, AWorkstationOfTheServerKilledAfterAnyWriteLeavesNoRowOfTheDocument)

@@ -655,7 +655,11 @@ TEST_F(RegistraTest, AForwardMoveNeverLowersANumberTakenMeanwhile)
     d.informazione = d.avviso = [](const QString &) {};
     Registrazione r(*m_tabelle, m_stato, d);
     ASSERT_TRUE(r.Registra());
-    EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(), 125);
+    // 120 was among the numbers taken: the document gets the next one instead.
+    EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(), 126);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT NumDoc FROM FATTURE WHERE serieprima = ?"), {r.Serieprima()}).toInt(),
+        126);
 }
 
 TEST_F(RegistraTest, ACmrTakeOnTheNumberingRowThisTransactionHoldsFailsItsStage)
@@ -693,6 +697,153 @@ TEST_F(RegistraTest, ACreditLimitExceededAsksBeforeTheConfirmation)
     EXPECT_EQ(RigheDocumento(), 2);
     m_risposte = {true, true};
     EXPECT_TRUE(Nuova().Registra());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RegistraTest, AnAmountWhoseVatCodeCannotBeResolvedIsRefusedByName)
+{
+    // The totals and the postings take the same amounts: what one of them would leave out is
+    // refused, naming the amount, and nothing is written.
+    struct Caso {
+        const char *nome;
+        std::function<void()> prepara;
+        const char *messaggio; // empty: registered, with the total below and a balanced journal
+        double totale;
+    };
+    const Caso casi[] = {
+        {"service amount without a code on a fresh profile", [&] { Set("ImponibilePrestazione", 100); },
+         "Imponibile prestazione di 100,00: il codice IVA non è stato indicato!", 0},
+        {"service amount with a deleted code",
+         [&] {
+             Set("ImponibilePrestazione", 100);
+             Set("AliquotaPrestazione", 9);
+         },
+         "Imponibile prestazione di 100,00: il codice IVA 9 non esiste nella tabella IVA!", 0},
+        {"line with a code missing from IVA", [&] { Riga(2, 10, 9, 22); },
+         "Rigo 2 (articolo 1): il codice IVA 9 non esiste nella tabella IVA!", 0},
+        {"expense without a code", [&] { Set("Spesa1", 5); },
+         "Spesa 1 di 5,00: il codice IVA non è stato indicato!", 0},
+        {"service amount on the profile's standard code",
+         [&] {
+             m_stato.aliquotaIvaStandard = 2;
+             Set("ImponibilePrestazione", 100);
+         },
+         "", 232.00},
+    };
+    for (const Caso &c : casi) {
+        m_dati->Database3->ExecSQL(
+            QStringLiteral("DELETE FROM \"%1\"").arg(m_tabelle->NomeCopia(documents::Copia::Mov)));
+        m_rigo = 0;
+        Riga(1, 100, 1, 22);
+        Set("ImponibilePrestazione", 0);
+        Set("AliquotaPrestazione", QVariant());
+        Set("Spesa1", 0);
+        Set("IvaSpesa1", QVariant());
+        m_stato.aliquotaIvaStandard = 0;
+        c.prepara();
+        const int prima = RigheDocumento();
+        Registrazione r = Nuova();
+        if (*c.messaggio) {
+            try {
+                r.Registra();
+                ADD_FAILURE() << "no refusal: " << c.nome;
+            } catch (const db::Error &e) {
+                EXPECT_EQ(e.Message(), QString::fromUtf8(c.messaggio)) << c.nome;
+            }
+            EXPECT_EQ(RigheDocumento(), prima) << c.nome;
+            continue;
+        }
+        ASSERT_TRUE(r.Registra()) << c.nome << m_mostrati.join(QLatin1Char('|')).toStdString();
+        EXPECT_DOUBLE_EQ(
+            Value(QStringLiteral("SELECT Totale FROM FATTURE WHERE serieprima = ?"), {r.Serieprima()})
+                .toDouble(),
+            c.totale)
+            << c.nome;
+        EXPECT_NEAR(Sbilancio(r.Protocollo()), 0, 1e-9) << c.nome;
+    }
+}
+
+TEST_F(RegistraTest, APostingDifferenceBeyondRoundingIsRefusedNotMoved)
+{
+    Riga(3, 33.33, 1, 22);
+    documents::Totali totali(*m_tabelle, *m_dati->Database3, *m_dati->Database2);
+    documents::StatoTotali st;
+    st.opzioni = m_stato.opzioni;
+    totali.CalcDoc(st);
+    m_tabelle->Int->Post();
+    Contropartite cp(*m_tabelle, *m_dati->Database3, *m_dati->Database2);
+    documents::ContestoContropartite contesto;
+    contesto.modello = QStringLiteral("FAT");
+    contesto.tipoMov = QStringLiteral("Scarico");
+    contesto.arkRif = QStringLiteral("Clienti");
+    contesto.opzioni = m_stato.opzioni;
+    cp.DeterminaImponibile(contesto);
+    const QString tot = m_tabelle->NomeCopia(documents::Copia::Tot);
+    // A cent off on the amount row is the rounding the correction exists for.
+    m_dati->Database3->ExecSQL(
+        QStringLiteral("UPDATE \"%1\" SET Importo = Importo + 0.01 WHERE Perc = 100 AND Cod_Sub = 100")
+            .arg(tot));
+    const auto righe = cp.Righe(m_stato.opzioni, totali.RigheIva(m_stato.opzioni));
+    EXPECT_DOUBLE_EQ(righe[1].movimento, 99.99);
+    // Five euros off is not rounding.
+    m_dati->Database3->ExecSQL(
+        QStringLiteral("UPDATE \"%1\" SET Importo = Importo + 5 WHERE Perc = 100 AND Cod_Sub = 100")
+            .arg(tot));
+    try {
+        cp.Righe(m_stato.opzioni, totali.RigheIva(m_stato.opzioni));
+        ADD_FAILURE() << "a difference of 5,00 was moved";
+    } catch (const db::Error &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Le contropartite del codice IVA 1 differiscono di -5,01 dal "
+                                              "riepilogo IVA (imponibile): registrazione annullata!"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RegistraTest, AFailedRegistrationGivesItsNumberBackOrLeavesItListed)
+{
+    Riga(1, 100, 1, 22);
+    Exec(QStringLiteral("CREATE EXCEPTION V2K_TEST_GUASTO 'guasto'"));
+    Exec(QStringLiteral("CREATE TRIGGER V2K_TEST_T FOR REGISTRO BEFORE INSERT AS BEGIN EXCEPTION "
+                        "V2K_TEST_GUASTO; END"));
+    const auto serie = [this] {
+        return Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt();
+    };
+    const auto nonUsati = [this] {
+        QStringList righe;
+        for (const documents::NumeroNonUsato &n : documents::NumeriNonUsati(*m_observer.varnetica))
+            righe << QStringLiteral("%1 %2 %3").arg(n.tipo, n.serie).arg(n.numero);
+        return righe;
+    };
+
+    // Nothing taken since: 101 goes back to the counter, and no trace stays.
+    EXPECT_FALSE(Nuova().Registra());
+    EXPECT_EQ(serie(), 100);
+    EXPECT_EQ(nonUsati(), QStringList{});
+
+    // Another workstation takes 102 while this one holds 101: 101 cannot go back and is listed.
+    Registrazione r = Nuova();
+    r.DopoFase = [this](documents::Fase fase) {
+        if (fase == documents::Fase::Numero)
+            Exec(QStringLiteral("UPDATE PROGRESSIVI SET SERIEA = SERIEA + 1 WHERE TIPO = 'FATTURE'"));
+    };
+    EXPECT_FALSE(r.Registra());
+    EXPECT_EQ(serie(), 102);
+    EXPECT_EQ(nonUsati(), QStringList{QStringLiteral("FATTURE SERIEA 101")});
+
+    // A registration that commits leaves no trace of its number.
+    Exec(QStringLiteral("DROP TRIGGER V2K_TEST_T"));
+    Registrazione buona = Nuova();
+    ASSERT_TRUE(buona.Registra()) << m_mostrati.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT NumDoc FROM FATTURE WHERE serieprima = ?"), {buona.Serieprima()})
+                  .toInt(),
+              103);
+    EXPECT_EQ(nonUsati(), QStringList{QStringLiteral("FATTURE SERIEA 101")});
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/Imposta.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -113,6 +116,103 @@ TEST_F(ArticoliFormTest, ConfermaShowsWhatIsMissingAndKeepsTheEdit)
     EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI WHERE ID_ART = 'P1'")).toInt(), 1);
 }
 
+TEST_F(ArticoliFormTest, ForwardAndBackCycleEveryPage)
+{
+    auto *form = new TFArticoli(nullptr);
+    form->Posiziona(1);
+    ShowActive(form);
+    QTabWidget &pagine = *form->PageControl1;
+    const int count = pagine.count();
+    ASSERT_GT(count, 4); // the satellite pages follow "Avanzate"
+    pagine.setCurrentIndex(0);
+    QStringList avanti;
+    for (int i = 0; i < count; ++i) {
+        QTest::mouseClick(form->BitBtnAvanti, Qt::LeftButton);
+        avanti << pagine.tabText(pagine.currentIndex());
+    }
+    EXPECT_EQ(avanti.last(), QStringLiteral("Anagrafica")) << avanti.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(avanti.contains(QStringLiteral("Annotazioni")));
+    EXPECT_EQ(avanti.size(), QSet<QString>(avanti.begin(), avanti.end()).size()) << "every page once";
+    QStringList indietro;
+    for (int i = 0; i < count; ++i) {
+        QTest::mouseClick(form->BitBtnIndietro, Qt::LeftButton);
+        indietro << pagine.tabText(pagine.currentIndex());
+    }
+    EXPECT_EQ(indietro.first(), QStringLiteral("Annotazioni"));
+    EXPECT_EQ(indietro.last(), QStringLiteral("Anagrafica"));
+    form->EsciClick();
+}
+
+TEST_F(ArticoliFormTest, PackageAndMinimumStockAreRefusedAsTypedAndALongTextIsQuotedShort)
+{
+    auto *form = new TFArticoli(nullptr);
+    form->Posiziona(1);
+    ShowActive(form);
+    const auto campo = [form](const char *nome) -> ui::DBEdit * {
+        for (ui::DBEdit *edit : form->findChildren<ui::DBEdit *>())
+            if (edit->GetField() != nullptr && edit->GetField()->DataSet() == form->Table1 &&
+                edit->GetField()->FieldName().compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+                return edit;
+        return nullptr;
+    };
+    ui::DBEdit *confezione = campo("CONFEZIONE");
+    ui::DBEdit *scorta = campo("SCORTAMIN");
+    ASSERT_TRUE(confezione && scorta);
+    QTest::keyClick(form, Qt::Key_F3); // "Modifica"
+    ASSERT_EQ(form->Table1->State(), db::DataSetState::Edit);
+
+    struct Case {
+        ui::DBEdit *edit;
+        QString typed;
+        QString message;
+    } const cases[] = {
+        {confezione, QStringLiteral("-5"), masterdata::kConfezioneNonPositiva},
+        {confezione, QStringLiteral("0"), masterdata::kConfezioneNonPositiva},
+        {confezione, QStringLiteral("100000000000000000000000000"), masterdata::kConfezioneEccessiva}, // 1e26
+        {scorta, QStringLiteral("-1"), masterdata::kScortaNegativa},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ui::DialogScript script;
+        c.edit->setFocus();
+        c.edit->selectAll();
+        QTest::keyClicks(c.edit, c.typed);
+        QTest::keyClick(c.edit, Qt::Key_Tab);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Last().text, c.message);
+        // The refused text stays for the user to correct.
+        c.edit->selectAll();
+        QTest::keyClicks(c.edit, QStringLiteral("6"));
+        QTest::keyClick(c.edit, Qt::Key_Tab);
+        EXPECT_EQ(script.Shown().size(), 1u);
+    }
+    // A text too long for its column (the box stops typing at the width, text set by a program
+    // does not) is refused quoting only its start.
+    const QString lungo = QStringLiteral("TRAPANO A PERCUSSIONE ").repeated(14);
+    try {
+        form->Table1->FieldByName(QStringLiteral("DESCRIZ")).SetAsString(lungo);
+        ADD_FAILURE() << "a text of 308 characters was taken";
+    } catch (const db::Error &error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Il testo 'TRAPANO A PERCUSSION…' è troppo lungo per il campo "
+                                 "'Descrizione Prodotto': al massimo 40 caratteri."));
+    }
+    // What an article can have is taken and confirmed.
+    confezione->setFocus();
+    confezione->selectAll();
+    QTest::keyClicks(confezione, QStringLiteral("2,5"));
+    scorta->setFocus();
+    scorta->selectAll();
+    QTest::keyClicks(scorta, QStringLiteral("0"));
+    QTest::keyClick(scorta, Qt::Key_Tab);
+    QTest::mouseClick(form->BitBtnConferma, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(
+        Committed(QStringLiteral("SELECT CONFEZIONE FROM ARTICOLI WHERE COD_ART = 1")).toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(Committed(QStringLiteral("SELECT SCORTAMIN FROM ARTICOLI WHERE COD_ART = 1")).toDouble(),
+                     0);
+    form->EsciClick();
+}
+
 TEST_F(ArticoliFormTest, PickerProtocolsAndItsMessage)
 {
     Preferito(QStringLiteral("CompattaRicerca"), true);
@@ -177,6 +277,35 @@ TEST_F(ArticoliFormTest, MainWindowCommandsOpenTheFormAndTheListOfChangedArticle
     registry.Find(app::Command::ListaArticoliInseriti)->run(&main);
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A new article with its sale price and no code row: after "&Conferma" the grid of "Listino
+// Vendita" shows the price stored.
+TEST_F(ArticoliFormTest, ASalePriceConfirmedWithANewArticleStaysOnScreen)
+{
+    auto *form = new TFArticoli(nullptr);
+    ShowActive(form);
+    form->Nuovo();
+    form->Table1->FieldByName(QStringLiteral("DESCRIZ")).SetAsString(QStringLiteral("PINZA"));
+    form->Table1->FieldByName(QStringLiteral("ID_ART")).SetAsString(QStringLiteral("P1"));
+    form->Table1->FieldByName(QStringLiteral("COD_REP")).SetAsInteger(1);
+    form->PageControl1->setCurrentWidget(form->TabVendita);
+    form->Table3->Append();
+    form->Table3->FieldByName(QStringLiteral("PREZZOIE")).SetAsFloat(12.5);
+    ui::DialogScript script;
+    QTest::mouseClick(form->BitBtnConferma, Qt::LeftButton);
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM LISTCLI l JOIN ARTICOLI a ON a.COD_ART = "
+                                       "l.COD_ART WHERE a.ID_ART = 'P1'"))
+                  .toInt(),
+              1);
+    ASSERT_EQ(form->DBGrid2->model()->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(form->Table3->FieldByName(QStringLiteral("PREZZOIE")).AsFloat(), 12.5);
+    form->EsciClick();
 }
 
 } // namespace

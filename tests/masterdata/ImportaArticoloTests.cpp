@@ -281,6 +281,48 @@ TEST_F(ImportaArticoloTest, ExistingArticlesAndSaleRowsFollowTheSettings)
     }
 }
 
+TEST_F(ImportaArticoloTest, AdvancedPriceListsTakeASecondProductIntoOneArticle)
+{
+    // Two products of the catalogue chosen together become one article: the public and technical
+    // rows have one key per article and list, so the second writes over the first; the supplier's
+    // list keeps a row per product code.
+    Setting(QStringLiteral("GESTIONEAVANZATALISTINI"), QStringLiteral("S"));
+    ProdottoCatalogo primo = Prodotto(QStringLiteral("P-1"));
+    ProdottoCatalogo secondo = Prodotto(QStringLiteral("P-2"));
+    secondo.pubblico = 120;
+    secondo.tecnico = 0; // nothing to write for list 2
+    secondo.prezzo = 95;
+    secondo.sc1List = 4;
+    ImportazioneArticolo imp = Importazione();
+    ASSERT_TRUE(imp.Importa(primo, {primo, secondo})) << imp.errore.toStdString();
+    const int codArt = imp.codArtScelto;
+    const int ultimo =
+        Valore(QStringLiteral("SELECT MAX(COD_ALT) FROM LISTFOR WHERE COD_ART = ?"), {codArt}).toInt();
+    struct Riga {
+        int listino;
+        const char *idFor;
+        double ie;
+        double sconto1;
+        bool dalSecondo;
+    } const righe[] = {
+        {1, "", 120, 0, true}, {2, "", 80, 0, false}, {5, "P-1", 90, 0, false}, {5, "P-2", 95, 4, true}};
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM LISTCLI WHERE COD_ART = ?"), {codArt}), 4);
+    for (const Riga &r : righe) {
+        SCOPED_TRACE(r.listino);
+        SCOPED_TRACE(r.idFor);
+        QSqlQuery s = m_observer.varnetica->Run(
+            QStringLiteral("SELECT PREZZOIE, SCONTO1, COD_ALT FROM LISTCLI WHERE COD_ART = ? AND LISTINO = ? "
+                           "AND ID_FOR = ? AND COD_PER = 0"),
+            {codArt, r.listino, QString::fromLatin1(r.idFor)});
+        ASSERT_TRUE(s.next());
+        EXPECT_DOUBLE_EQ(s.value(0).toDouble(), r.ie);
+        EXPECT_DOUBLE_EQ(s.value(1).toDouble(), r.sconto1);
+        if (r.dalSecondo) {
+            EXPECT_EQ(s.value(2).toInt(), ultimo);
+        }
+    }
+}
+
 TEST_F(ImportaArticoloTest, LockedPricesAndSupplierWithoutPriceList)
 {
     Exec(QStringLiteral("UPDATE FORNITORI SET LISTINO = NULL WHERE COD_CLI = 1"));

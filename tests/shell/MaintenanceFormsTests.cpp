@@ -22,9 +22,11 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -46,6 +48,19 @@ TEST_F(MaintenanceFormTest, CounterFormMarksEachRow)
     EXPECT_EQ(form.Esiti[0]->text(), QStringLiteral("KO"));
     EXPECT_EQ(form.Esiti[1]->text(), QStringLiteral("OK"));
     EXPECT_FALSE(form.BitBtn1->isEnabled());
+}
+
+TEST_F(MaintenanceFormTest, CounterFormListsTheDocumentNumbersTakenAndNeverUsed)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO NUMERIPRESI (TIPO, SERIE, NUMERO, PRESO) VALUES ('FATTURE', 'SERIEA', 101, "
+        "'2026-03-05 10:30:00')"));
+    TVPuntatori form(nullptr);
+    form.show();
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    ASSERT_EQ(form.NumeriNonUsati->count(), 1);
+    EXPECT_EQ(form.NumeriNonUsati->item(0)->text(),
+              QStringLiteral("FATTURE serie A n. 101 preso il 05/03/2026 10:30"));
 }
 
 TEST_F(MaintenanceFormTest, LinkCheckRunsUnshownAndItsLostLinksPrint)

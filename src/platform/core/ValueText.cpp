@@ -85,6 +85,13 @@ bool IsNumberValue(const QVariant &value)
     }
 }
 
+QString DayText(const QVariant &value)
+{
+    if (value.isValid() && !value.isNull() && value.typeId() == QMetaType::QDateTime)
+        return ValueText(value.toDateTime().date());
+    return ValueText(value);
+}
+
 QString ValueText(const QVariant &value, const QString &mask)
 {
     if (!value.isValid() || value.isNull()) return QString();

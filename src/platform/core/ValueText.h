@@ -14,6 +14,9 @@ class QVariant;
 //   reads "HH:mm:ss";
 // - booleans "True"/"False", anything else its own text.
 QString ValueText(const QVariant &value, const QString &mask = QString());
+// As ValueText, but a timestamp reads as its day alone ("dd/MM/yyyy"): the dates of lists, text
+// files and captions never show a time.
+QString DayText(const QVariant &value);
 
 // A date and time with a date mask of the old notation: d dd ddd dddd, m mm mmm mmmm (minutes
 // right after an hour), yy yyyy, h hh, n nn (minutes), s ss, z zzz, text in quotes as written.

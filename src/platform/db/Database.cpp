@@ -224,33 +224,6 @@ void Database::Rollback()
     Check(ok, QString());
 }
 
-Transaction::Transaction(Database &database, Database::Access access) : m_database(database)
-{
-    if (m_database.InTransaction()) return;
-    m_database.StartTransaction(access);
-    m_owns = true;
-}
-
-Transaction::~Transaction()
-{
-    if (!m_owns || m_ended || !m_database.InTransaction()) return;
-    try {
-        m_database.Rollback();
-    } catch (const Error &error) {
-        // The failure that brought us here is the one to report; the server drops the
-        // transaction with the connection.
-        qWarning("Annullamento della transazione su %s non riuscito: %s", qPrintable(m_database.Name()),
-                 qPrintable(error.Message()));
-    }
-}
-
-void Transaction::Commit()
-{
-    if (!m_owns || m_ended) return;
-    m_database.Commit();
-    m_ended = true;
-}
-
 int Database::ExecSQL(const QString &sql, const QVariantList &params)
 {
     QSqlQuery query = Run(sql, params);
@@ -492,12 +465,13 @@ void Database::RegisterDataset(Dataset *dataset)
     if (m_datasets.contains(dataset)) return;
     m_datasets.append(dataset);
     connect(this, &Database::TransactionEnded, dataset, &Dataset::RereadPosted);
+    connect(this, &Database::AboutToClose, dataset, &Dataset::DropCursor);
 }
 
 void Database::UnregisterDataset(Dataset *dataset)
 {
     m_datasets.removeAll(dataset);
-    disconnect(this, &Database::TransactionEnded, dataset, nullptr);
+    disconnect(this, nullptr, dataset, nullptr);
 }
 
 void Database::FinishCursors()

@@ -16,7 +16,8 @@ class Dataset;
 // One named connection ("System", "Varnetica", "Supporto", "Local") opened from an alias.
 // Transactions are explicit; statements run outside one commit on their own. Datasets read
 // outside the editing transaction (see Browse), so its end leaves their cursors as they are;
-// only a cursor opened in it after it wrote reads its remaining rows before it ends.
+// a cursor opened in it after it wrote lets its result go when it ends and is opened again where
+// it stood when more rows are wanted.
 class Database : public QObject {
     Q_OBJECT
 public:
@@ -106,26 +107,6 @@ private:
     QHash<QString, QList<QStringList>> m_indexes;
 };
 
-// A unit of work on a connection: joins the transaction already open there, or starts and owns
-// one. Only an owning guard ends its transaction: Commit() commits it, and a guard destroyed
-// without Commit() (an exception, an early return) rolls it back. A joined guard leaves the
-// outer transaction to its owner whatever happens.
-class Transaction {
-public:
-    explicit Transaction(Database &database, Database::Access access = Database::Access::ReadWrite);
-    ~Transaction();
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-
-    void Commit();
-    bool Owns() const { return m_owns; }
-
-private:
-    Database &m_database;
-    bool m_owns = false;
-    bool m_ended = false;
-};
-
 // Text of the last error of a query or connection: in Italian for the failures a user can cause
 // (a duplicate key, a row locked by another workstation, a value too long, a missing value, a
 // lost connection), the server's own text otherwise. A translated server text goes to the log.
@@ -134,3 +115,5 @@ QString SqlErrorText(const class QSqlError &error);
 Error ServerError(const class QSqlError &error);
 
 } // namespace db
+
+#include "platform/db/Transaction.h"

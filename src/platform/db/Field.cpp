@@ -312,11 +312,16 @@ QVariant Field::Converted(const QVariant &value) const
     case FieldType::String:
     case FieldType::FixedString: {
         const QString converted = IsFloatValue(value) ? ItalianNumber(value.toDouble()) : value.toString();
-        if (m_size > 0 && converted.size() > m_size)
+        if (m_size > 0 && converted.size() > m_size) {
+            // A pasted page of text would fill the message: its start is enough to recognise it.
+            constexpr int kQuoted = 20;
+            const QString quoted =
+                converted.size() > kQuoted ? converted.left(kQuoted) + QChar(0x2026) : converted;
             throw Error(
                 QStringLiteral("Il testo '%1' è troppo lungo per il campo '%2': al massimo %3 caratteri.")
-                    .arg(converted, DisplayLabel())
+                    .arg(quoted, DisplayLabel())
                     .arg(m_size));
+        }
         return converted;
     }
     case FieldType::Memo:

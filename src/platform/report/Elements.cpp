@@ -200,7 +200,7 @@ QString SystemData::Content(RenderEnv &env)
     case SystemKind::PageOfPages:
         return m_prefix + QString::number(env.pageNumber) + QStringLiteral(" di ") + PageCountToken();
     case SystemKind::Date:
-        return m_prefix + env.started.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return m_prefix + ValueText(env.started.date());
     case SystemKind::Time:
         return m_prefix + env.started.time().toString(QStringLiteral("hh:mm"));
     case SystemKind::DetailNumber:

@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHash>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTranslator>
 
 namespace ui {
@@ -93,7 +95,47 @@ int CountButtons(Buttons buttons)
 
 const char kButtonProperty[] = "v2kButton";
 
+bool IsOrdinaryWindow(const QWidget *widget)
+{
+    if (widget == nullptr || !widget->isWindow() || !widget->isVisible()) return false;
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+bool StaysOnTop(const QWidget *widget)
+{
+    return widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
 } // namespace
+
+QWidget *DialogOwner()
+{
+    if (QWidget *modal = QApplication::activeModalWidget(); IsOrdinaryWindow(modal)) return modal;
+    if (QWidget *active = QApplication::activeWindow(); IsOrdinaryWindow(active)) return active;
+    if (QWidget *focus = QApplication::focusWidget(); focus != nullptr && IsOrdinaryWindow(focus->window()))
+        return focus->window();
+    // Nothing is active while the window manager hands the focus back after another box: the
+    // window the user sees in front is one that stays on top, if any.
+    QWidget *owner = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!IsOrdinaryWindow(window)) continue;
+        if (owner == nullptr || (StaysOnTop(window) && !StaysOnTop(owner))) owner = window;
+    }
+    return owner;
+}
+
+void KeepAboveOwners(QWidget &dialog)
+{
+    // A window manager keeps a box above the window it belongs to, but not above the other
+    // windows that stay on top: the box joins their layer.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != &dialog && IsOrdinaryWindow(window) && StaysOnTop(window)) {
+            dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+            return;
+        }
+    }
+}
 
 QString ApplicationCaption()
 {
@@ -151,7 +193,8 @@ int MessageDlg(const QString &text, DialogType type, Buttons buttons, Button def
         shown.text = text;
         return script->AnswerMessage(shown);
     }
-    auto box = CreateMessageDlg(text, type, buttons, defaultButton, caption, QApplication::activeWindow());
+    auto box = CreateMessageDlg(text, type, buttons, defaultButton, caption, DialogOwner());
+    KeepAboveOwners(*box);
     SuspendBusyCursor normalCursor;
     box->exec();
     QAbstractButton *clicked = box->clickedButton();
@@ -177,7 +220,8 @@ bool InputQuery(const QString &caption, const QString &prompt, QString &value)
         shown.value = value;
         return script->AnswerInput(shown, value);
     }
-    QInputDialog dialog(QApplication::activeWindow());
+    QInputDialog dialog(DialogOwner());
+    KeepAboveOwners(dialog);
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
@@ -201,13 +245,61 @@ bool SaveFileName(const QString &caption, const QString &filter, QString &path)
         shown.value = path;
         return script->AnswerInput(shown, path);
     }
-    QFileDialog dialog(QApplication::activeWindow(), caption, path, filter);
+    QFileDialog dialog(DialogOwner(), caption, path, filter);
+    KeepAboveOwners(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.selectFile(path);
     SuspendBusyCursor normalCursor;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     path = dialog.selectedFiles().constFirst();
+    return true;
+}
+
+namespace {
+
+// The first of the ";;"-separated filters ("Testo (*.txt *.asc)") whose patterns match the file.
+QString FilterMatching(const QString &filters, const QString &path)
+{
+    const QStringList list = filters.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    const QString name = QFileInfo(path).fileName();
+    for (const QString &filter : list) {
+        const int open = filter.lastIndexOf(QLatin1Char('('));
+        const int close = filter.lastIndexOf(QLatin1Char(')'));
+        const QString patterns = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+        for (const QString &pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QRegularExpression expression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                                QRegularExpression::CaseInsensitiveOption);
+            if (expression.match(name).hasMatch()) return filter;
+        }
+    }
+    return list.value(0);
+}
+
+} // namespace
+
+bool OpenFileName(const QString &caption, const QString &filter, QString &path, QString *chosenFilter)
+{
+    if (DialogScript *script = DialogScript::Current()) {
+        ShownDialog shown;
+        shown.kind = ShownDialog::Kind::OpenFile;
+        shown.buttons = mbOkCancel;
+        shown.defaultButton = Button::Ok;
+        shown.caption = caption;
+        shown.text = filter;
+        shown.value = path;
+        if (!script->AnswerInput(shown, path)) return false;
+        if (chosenFilter != nullptr) *chosenFilter = FilterMatching(filter, path);
+        return true;
+    }
+    QFileDialog dialog(QApplication::activeWindow(), caption, path, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (QFileInfo(path).isFile()) dialog.selectFile(path);
+    SuspendBusyCursor normalCursor;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    path = dialog.selectedFiles().constFirst();
+    if (chosenFilter != nullptr) *chosenFilter = dialog.selectedNameFilter();
     return true;
 }
 
@@ -242,6 +334,7 @@ QString Describe(const ShownDialog &shown)
     case ShownDialog::Kind::Input:
         return QStringLiteral("input \"%1\"").arg(shown.text);
     case ShownDialog::Kind::SaveFile:
+    case ShownDialog::Kind::OpenFile:
         return QStringLiteral("file name \"%1\"").arg(shown.caption);
     case ShownDialog::Kind::Message:
         break;

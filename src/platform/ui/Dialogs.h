@@ -63,12 +63,25 @@ bool InputQuery(const QString &caption, const QString &prompt, QString &value);
 // Asks for the name of a file to write, proposing the given path; on confirmation stores the
 // chosen path in path and returns true. The filter is in Qt's form ("PDF (*.pdf)").
 bool SaveFileName(const QString &caption, const QString &filter, QString &path);
+// Asks for an existing file to read, starting from the given path (a file or a folder); on
+// confirmation stores the chosen path in path and returns true. Scripted like SaveFileName. The
+// filter may list several, separated by ";;"; `chosenFilter` then receives the one in use (under a
+// script, the first whose patterns match the file typed).
+bool OpenFileName(const QString &caption, const QString &filter, QString &path,
+                  QString *chosenFilter = nullptr);
 // Shows the message of a failure as an error box; a silent abort (db::Abort) shows nothing.
 void ShowError(const std::exception &error);
 
 // Loads Qt's Italian translation (qtbase_it) so that standard texts of Qt's own widgets are
 // Italian. Returns false when the translation file is missing.
 bool InstallItalianTranslations(QApplication &app);
+// The window a box belongs to: the modal dialog in front, else the active window, else the
+// window that has the focus, else a visible window that stays on top, else any visible window.
+QWidget *DialogOwner();
+// Puts a box that is about to be shown above every window that stays on top, so that a box
+// raised by one of them (or while one is open) is never drawn behind it.
+void KeepAboveOwners(QWidget &dialog);
+
 // The Italian text of a button, from Qt's translation when it has one.
 QString ButtonText(Button button);
 int ResultOf(Button button);
@@ -80,14 +93,14 @@ std::unique_ptr<QMessageBox> CreateMessageDlg(const QString &text, DialogType ty
 
 // A dialog as a DialogScript saw it.
 struct ShownDialog {
-    enum class Kind { Message, Input, SaveFile };
+    enum class Kind { Message, Input, SaveFile, OpenFile };
     Kind kind = Kind::Message;
     DialogType type = DialogType::Information;
     Buttons buttons;
     Button defaultButton = Button::None; // the effective default
     QString caption;
     QString text;  // the message, or the prompt of an input
-    QString value; // input and save file: the value offered
+    QString value; // input and file names: the value offered
     int result = mrNone;
 };
 

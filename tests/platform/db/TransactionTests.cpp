@@ -94,6 +94,45 @@ TEST_P(TransactionTest, AReadOnlyTransactionReadsAndRefusesWritesAndTheNextOneWr
     EXPECT_EQ(Count(QStringLiteral("RIGHE"), QStringLiteral("ID <> 2")), 3);
 }
 
+TEST_P(TransactionTest, PendingEditsAreDiscardedOrCommittedFirstByAGuardThatOwnsItsWork)
+{
+    db::EditingTransaction editors(*m_db);
+    struct Case {
+        Transaction::Pending pending;
+        int id;
+        bool pendingKept;
+    } const cases[] = {{Transaction::Pending::Discard, 1, false},
+                       {Transaction::Pending::CommitFirst, 2, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        editors.Begin();
+        editors.Begin(); // a second editor shares the transaction
+        Insert(c.id);    // posted by an editor, not confirmed
+        {
+            Transaction own(*m_db, c.pending);
+            EXPECT_TRUE(own.Owns());
+            Insert(c.id + 10);
+        } // left without Commit: only the guard's own work is rolled back
+        EXPECT_FALSE(editors.Active());
+        EXPECT_EQ(Count(QStringLiteral("RIGHE"), QStringLiteral("ID = %1").arg(c.id)), c.pendingKept ? 1 : 0);
+        EXPECT_EQ(Count(QStringLiteral("RIGHE"), QStringLiteral("ID = %1").arg(c.id + 10)), 0);
+    }
+    // Joining stays the default; the editors confirm or discard what they posted.
+    editors.Begin();
+    Insert(30);
+    {
+        Transaction joined(*m_db, Transaction::Pending::Join);
+        EXPECT_FALSE(joined.Owns());
+    }
+    EXPECT_TRUE(editors.Active());
+    editors.Confirm();
+    editors.Begin();
+    Insert(31);
+    editors.Discard();
+    EXPECT_FALSE(editors.Active());
+    EXPECT_EQ(Count(QStringLiteral("RIGHE"), QStringLiteral("ID >= 30")), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TransactionTest,
                          ::testing::Values(db::Engine::Firebird, db::Engine::SQLite), test::EngineName);
 

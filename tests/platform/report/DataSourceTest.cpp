@@ -143,4 +143,15 @@ TEST(DataSourceTest, ReportOverADatasetUsesTheFieldsDisplayFormats)
     EXPECT_TRUE(table.Eof());
 }
 
+TEST(ValueTextTest, DayTextLeavesTheTimeOut)
+{
+    EXPECT_EQ(DayText(QDateTime(QDate(2026, 3, 9), QTime(14, 30))), QStringLiteral("09/03/2026"));
+    EXPECT_EQ(DayText(QDate(2026, 12, 31)), QStringLiteral("31/12/2026"));
+    EXPECT_EQ(DayText(QVariant(QMetaType::fromType<QDateTime>())), QString());
+    EXPECT_EQ(DayText(QByteArray("nota città")), QStringLiteral("nota città"));
+    EXPECT_EQ(
+        ValueText(QDateTime(QDate(2026, 3, 9), QTime(14, 30, 5)), QStringLiteral("dd/mm/yyyy hh:nn:ss")),
+        QStringLiteral("09/03/2026 14:30:05"));
+}
+
 } // namespace

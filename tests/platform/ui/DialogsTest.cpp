@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -105,6 +107,36 @@ TEST(DialogScriptTest, InnerScriptAnswersAndOuterOneReturns)
     EXPECT_EQ(outer.Texts(), QStringList{QStringLiteral("b")});
 }
 
+TEST(DialogScriptTest, OpenFileNameIsScriptedAndTellsTheFilterOfTheFileTyped)
+{
+    const QString filters = QStringLiteral("Testo (*.txt *.asc);;EDI (*.edi);;Tutti (*.*)");
+    struct Case {
+        QString typed;
+        QString filter;
+    } const cases[] = {
+        {QStringLiteral("/tmp/ordine.EDI"), QStringLiteral("EDI (*.edi)")},
+        {QStringLiteral("/tmp/righe.asc"), QStringLiteral("Testo (*.txt *.asc)")},
+        {QStringLiteral("/tmp/foto.jpg"), QStringLiteral("Tutti (*.*)")},
+    };
+    for (const Case &c : cases) {
+        ui::DialogScript script;
+        script.Type(c.typed);
+        QString path = QStringLiteral("/tmp");
+        QString filter;
+        ASSERT_TRUE(ui::OpenFileName(QStringLiteral("Apri"), filters, path, &filter));
+        EXPECT_EQ(path, c.typed);
+        EXPECT_EQ(filter, c.filter);
+        EXPECT_EQ(script.Last().kind, ui::ShownDialog::Kind::OpenFile);
+        EXPECT_EQ(script.Last().caption, QStringLiteral("Apri"));
+        EXPECT_EQ(script.Last().value, QStringLiteral("/tmp"));
+    }
+    ui::DialogScript script;
+    script.CancelInput();
+    QString path = QStringLiteral("/tmp/invariato.txt");
+    EXPECT_FALSE(ui::OpenFileName(QString(), filters, path));
+    EXPECT_EQ(path, QStringLiteral("/tmp/invariato.txt"));
+}
+
 TEST(DialogsTest, ShowErrorShowsTheMessageAndNothingForAnAbort)
 {
     DialogScript script;
@@ -180,4 +212,39 @@ TEST(GuardedTest, ShowsFailuresKeepsAbortsQuietAndLetsScriptErrorsThrough)
     } catch (const ScriptError &) {
     }
     EXPECT_FALSE(swallowed);
+}
+
+// A box raised from (or while) a window that stays on top belongs to that window and joins its
+// layer, so that no window covers it; with nothing active it goes to the window in front.
+TEST(DialogsTest, BoxesBelongToTheWindowInFrontAndStayAboveIt)
+{
+    QWidget ordinary;
+    ordinary.setWindowTitle(QStringLiteral("Principale"));
+    QWidget journal;
+    journal.setWindowTitle(QStringLiteral("Primanota"));
+    journal.setWindowFlag(Qt::WindowStaysOnTopHint);
+    ordinary.show();
+    journal.show();
+    for (bool activate : {true, false}) {
+        SCOPED_TRACE(activate ? "journal active" : "nothing active");
+        if (activate) {
+            journal.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&journal));
+        } else {
+            QApplication::setActiveWindow(nullptr);
+            ASSERT_EQ(QApplication::activeWindow(), nullptr);
+        }
+        QWidget *parent = nullptr;
+        bool onTop = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            parent = box->parentWidget();
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            static_cast<QDialog *>(box)->reject();
+        });
+        ui::MessageDlg(QStringLiteral("Registrazione non riuscita."), ui::DialogType::Error, ui::mbOk);
+        EXPECT_EQ(parent, &journal);
+        EXPECT_TRUE(onTop);
+    }
 }
