@@ -21,11 +21,6 @@ namespace {
 const QDate Oggi(2024, 3, 20);
 const QDate Dalla(2024, 3, 1);
 
-QVariant Ts(int y, int m, int d)
-{
-    return QDateTime(QDate(y, m, d), QTime(10, 0));
-}
-
 // The columns of a packet file as "Name:TYPE", in order.
 QStringList Colonne(const QString &path)
 {
@@ -363,11 +358,4 @@ TEST_F(InviaTest, AFailureAfterTheFilesAreWrittenLeavesNoFileAndNoMark)
     EXPECT_TRUE(Files().isEmpty());
 }
 
-} // namespace
-namespace {
-void PrintTo(const QVariant &v, std::ostream *os);
-void PrintTo(const QVariant &v, std::ostream *os)
-{
-    *os << v.typeName() << ":" << v.toString().toStdString();
-}
 } // namespace
