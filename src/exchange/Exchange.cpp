@@ -1,8 +1,14 @@
 #include "exchange/Exchange.h"
 
+#include "app/Commands.h"
+#include "exchange/InviaForm.h"
+
 namespace exchange {
 
-void RegisterExchangeForms() {}
+void RegisterExchangeForms()
+{
+    app::CommandRegistry::Instance().Register(app::Command::Invia, app::Opens<TFInvia>());
+}
 
 void RegisterExchangeReports() {}
 
