@@ -95,4 +95,14 @@ int NumeroPacchetto(const QString &nomeFile, const QString &prefisso)
     return cifre.toInt();
 }
 
+QList<int> PacchettiInAttesa(const QString &cartella)
+{
+    QList<int> numeri;
+    for (const QString &nome : FileCartella(cartella, QStringLiteral("TxArt*.db"))) {
+        const int numero = NumeroPacchetto(nome, QStringLiteral("TxArt"));
+        if (numero >= 0) numeri << numero;
+    }
+    return OrdinePacchetti(numeri);
+}
+
 } // namespace exchange

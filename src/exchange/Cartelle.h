@@ -32,4 +32,7 @@ QList<int> OrdinePacchetti(QList<int> numeri);
 // when the rest is not a number followed by the extension.
 int NumeroPacchetto(const QString &nomeFile, const QString &prefisso);
 
+// The numbers of the packets waiting in a folder (those with a TxArt file), in merge order.
+QList<int> PacchettiInAttesa(const QString &cartella);
+
 } // namespace exchange

@@ -551,11 +551,11 @@ QString FilePacchetto(const QString &cartella, const QString &tabella, int numer
 
 QString PrefissoIdTx(db::Database &main)
 {
-    const QString modemId =
-        main.SelectValue(QStringLiteral("select first 1 modemid from puntatori order by id"))
-            .toString()
-            .trimmed();
-    if (modemId == QLatin1String("00")) return modemId;
+    // ModemId is the installation's two-digit code, kept as a number: 0 is the head office.
+    const QVariant modem =
+        main.SelectValue(QStringLiteral("select first 1 modemid from puntatori order by id"));
+    const QString modemId = QStringLiteral("%1").arg(modem.toInt(), 2, 10, QLatin1Char('0'));
+    if (modem.toInt() == 0) return QStringLiteral("00");
     const QString pdv =
         main.SelectValue(QStringLiteral("select first 1 d.pdv from puntatori p join depositi d on "
                                         "d.num_mag = p.magrif order by p.id"))

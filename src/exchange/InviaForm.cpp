@@ -6,6 +6,7 @@
 #include "exchange/Invia.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -150,6 +151,8 @@ void TFInvia::Button1Click()
                 {QDate::currentDate()});
             impostazioni.Commit();
         }
+        // The settings row is read through the shared dataset: show the new date everywhere.
+        if (Dati->Puntatori && Dati->Puntatori->Active()) Dati->Puntatori->Refresh();
     } catch (const std::exception &e) {
         qWarning().noquote() << "Invio aggiornamenti:" << e.what();
         ui::MessageDlg(QStringLiteral("Errore durante la creazione dei files."), ui::DialogType::Warning,

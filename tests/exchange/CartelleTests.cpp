@@ -83,6 +83,7 @@ TEST(CartelleScambio, MasksIgnoreCaseAndSubfoldersEndWithTheSeparator)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     QDir(dir.path()).mkdir(QStringLiteral("TxArt12.db")); // a folder is not a packet
+    EXPECT_EQ(exchange::PacchettiInAttesa(dir.path()), (QList<int>{9, 10, 11}));
     EXPECT_EQ(exchange::FileCartella(dir.path(), QStringLiteral("txart*.db")),
               (QStringList{QStringLiteral("TXART10.DB"), QStringLiteral("TxArt9.db"),
                            QStringLiteral("txart11.Db")}));

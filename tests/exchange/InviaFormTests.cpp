@@ -120,6 +120,27 @@ TEST_F(InviaFormTest, SendsTheArticlesChangedSinceTheDateWithoutMovements)
               QDate::currentDate());
 }
 
+TEST_F(InviaFormTest, AsksAboutOlderUnsentRegistrationsAndLeavesThemOnNo)
+{
+    Exec(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, GENERALE, DATAREG) VALUES (1, 5, '2024-02-10')"));
+    Exec(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, GENERALE, DATAREG) VALUES (2, 6, '2024-03-10')"));
+    TFInvia &form = Apri();
+    Scrivi(*form.MaskEdit1, QStringLiteral("01032024"));
+    ui::DialogScript script;
+    script.Answer(ui::mrNo);
+    QTest::keyClick(form.Button1, Qt::Key_Space);
+    ASSERT_EQ(script.Texts().size(), 2) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(
+        script.Texts().first(),
+        QStringLiteral("Sono stati rilevati movimenti contabili da trasmettere con data antecedente a quella "
+                       "indicata. Si desidera inserire questi movimenti nella spedizione?"));
+    EXPECT_EQ(script.Texts().last(), QStringLiteral("Procedura completata correttamente."));
+    EXPECT_EQ(QDir(m_upload.path()).entryList(QDir::Files).size(), 13);
+    EXPECT_TRUE(Value(QStringLiteral("SELECT DATATX FROM REGISTRO WHERE PROTOCOLLO = 1")).isNull());
+    EXPECT_EQ(Value(QStringLiteral("SELECT IDTX FROM REGISTRO WHERE PROTOCOLLO = 2")).toString(),
+              QStringLiteral("00-6"));
+}
+
 TEST_F(InviaFormTest, ADateThatIsNotOneStopsBeforeAnything)
 {
     TFInvia &form = Apri();
