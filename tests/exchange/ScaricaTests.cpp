@@ -1,0 +1,119 @@
+// Receiving the suppliers and customers of an update packet.
+
+#include "datamodel/SchemaScripts.h"
+#include "exchange/Invia.h"
+#include "exchange/Scarica.h"
+#include "platform/db/Database.h"
+#include "platform/io/TabellaFileScrittura.h"
+#include "support/DataFolder.h"
+#include "support/TestDatabases.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+namespace {
+
+class ScaricaTest : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        m_company = test::MakeCompany(CompanySchemaScripts());
+        for (const char *sql : {
+                 "INSERT INTO IVA (COD_IVA, ID_IVA, ALI_IVA) VALUES (4, '22', 22)",
+                 "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO, PART_IVA) VALUES (101, 'OLD', 'Vecchio "
+                 "nome', "
+                 "'01234567890')",
+                 "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (102, 'V01', 'Vettore locale')",
+                 "INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO, VALIDITA) VALUES (107, 'C01', 'Vecchio "
+                 "cliente', "
+                 "'2025-12-31')",
+             })
+            Main().ExecSQL(QLatin1String(sql));
+    }
+    db::Database &Main() { return *m_company.varnetica; }
+
+    // A packet table with the given fields set and the others empty.
+    void Scrivi(const QString &tabella, const QList<QHash<QString, QVariant>> &righe)
+    {
+        const exchange::TracciatoTabella &t = exchange::Tracciato(tabella);
+        QList<QVariantList> valori;
+        for (const auto &riga : righe) {
+            QVariantList v;
+            for (const io::CampoTabella &c : t.campi)
+                v << riga.value(c.nome);
+            valori << v;
+        }
+        io::ScriviTabellaFile(exchange::FilePacchetto(Cartella(), tabella, 5), tabella, t.campi, valori);
+    }
+    QString Cartella() const { return m_dir.path() + QLatin1Char('/'); }
+    QStringList Righe(const QString &sql)
+    {
+        QSqlQuery q = Main().Run(sql);
+        QStringList out;
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            out << row.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    test::Company m_company;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ScaricaTest, SuppliersByVatNumberOrCodeAndCustomersByCodeTwiceGiveTheSameData)
+{
+    Scrivi(QStringLiteral("TxFor"), {{{"Id_Cli", "F01"},
+                                      {"Nominativo", "Nuovo nome"},
+                                      {"Part_Iva", "01234567890"},
+                                      {"Informazioni", "memo"}},
+                                     {{"Id_Cli", "F09"}, {"Nominativo", "Fornitore nuovo"}, {"Listino", 2}}});
+    Scrivi(QStringLiteral("TxCli"),
+           {{{"Id_Cli", "C01"}, {"Nominativo", "Cliente aggiornato"}, {"Vettore", "V01"}, {"Cod_Iva", "22"}},
+            {{"Id_Cli", "C02"},
+             {"Nominativo", "Cliente nuovo"},
+             {"Vettore", "NONE"},
+             {"Validita", "2024-06-30"}}});
+    exchange::Scarico scarico(Main(), Cartella(), 5, QDate(2024, 3, 20));
+    for (int volta = 0; volta < 2; ++volta) {
+        scarico.Fornitori();
+        scarico.Clienti();
+        EXPECT_EQ(Righe(QStringLiteral(
+                      "SELECT ID_CLI, NOMINATIVO, LISTINO, INFORMAZIONI FROM FORNITORI ORDER BY ID_CLI")),
+                  (QStringList{"F01|Nuovo nome|<null>|memo", "F09|Fornitore nuovo|2|<null>",
+                               "V01|Vettore locale|<null>|<null>"}))
+            << volta;
+        EXPECT_EQ(
+            Righe(QStringLiteral("SELECT ID_CLI, NOMINATIVO, VETTORE, COD_IVA, CAST(VALIDITA AS DATE) FROM "
+                                 "CLIENTI ORDER BY ID_CLI")),
+            (QStringList{"C01|Cliente aggiornato|102|4|2025-12-31", "C02|Cliente nuovo|0|0|2024-06-30"}))
+            << volta;
+    }
+}
+
+TEST_F(ScaricaTest, ARowThatDoesNotFitRollsItsTableBackAndNamesIt)
+{
+    Scrivi(QStringLiteral("TxFor"), {{{"Id_Cli", "F09"}, {"Nominativo", "Buono"}},
+                                     {{"Id_Cli", "F10-CODICE-TROPPO-LUNGO"}, {"Nominativo", "Troppo"}}});
+    exchange::Scarico scarico(Main(), Cartella(), 5);
+    try {
+        scarico.Fornitori();
+        FAIL() << "no error";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+            QStringLiteral("Aggiornamento nr. 5, tabella TxFor, riga 2:")))
+            << e.what();
+    }
+    EXPECT_EQ(
+        Main().SelectValue(QStringLiteral("SELECT COUNT(*) FROM FORNITORI WHERE ID_CLI = 'F09'")).toInt(), 0);
+    // A table file that is missing is an error too.
+    EXPECT_THROW(scarico.Clienti(), std::runtime_error);
+}
+
+} // namespace
