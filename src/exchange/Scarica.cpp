@@ -6,6 +6,7 @@
 #include "platform/io/TabellaFile.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <stdexcept>
@@ -198,6 +199,75 @@ void Scarico::Clienti()
         });
     }
     transazione.Commit();
+}
+
+void Scarico::Chiusure()
+{
+    const TracciatoTabella &t = Tracciato(QStringLiteral("TxChi"));
+    const QStringList nomi = Nomi(t);
+    const QList<QVariantList> righe = io::LeggiTabellaFile(FilePacchetto(m_cartella, t.nome, m_numero), nomi);
+    for (int i = 0; i < righe.size(); ++i) {
+        PerRiga(t.nome, m_numero, i, [&] {
+            const Riga r(nomi, righe.at(i));
+            const QDate data = QDate::fromString(r.Testo("Data"), Qt::ISODate);
+            if (!data.isValid()) throw std::runtime_error("campo Data: data non valida");
+            const QDate dataTx = QDate::fromString(r.Testo("DataTx"), Qt::ISODate);
+            const QVariant giorno = QDateTime(data, QTime(0, 0));
+            db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
+            const QVariantList valori{r["Prec_Contanti"],
+                                      r["Prec_Assegni"],
+                                      r["Resta_Contanti"],
+                                      r["Resta_Assegni"],
+                                      r["Prelevamento"],
+                                      dataTx.isValid() ? QVariant(dataTx) : QVariant(),
+                                      giorno};
+            const bool esiste =
+                !m_main.SelectValue(QStringLiteral("select data from chiusure where data = ?"), {giorno})
+                     .isNull();
+            m_main.ExecSQL(
+                esiste ? QStringLiteral("update chiusure set prec_contanti = ?, prec_assegni = ?, "
+                                        "resta_contanti = ?, resta_assegni = ?, prelevamento = ?, datatx = "
+                                        "? where data = ?")
+                       : QStringLiteral("insert into chiusure (prec_contanti, prec_assegni, resta_contanti, "
+                                        "resta_assegni, prelevamento, datatx, data) values (?, ?, ?, ?, ?, "
+                                        "?, ?)"),
+                valori);
+            transazione.Commit();
+        });
+    }
+}
+
+void Scarico::RimuoviRegistrazione(const QString &idTx)
+{
+    if (idTx.trimmed().isEmpty()) return;
+    QList<QVariant> protocolli;
+    {
+        QSqlQuery q =
+            m_main.Run(QStringLiteral("select protocollo from registro where idtx = ?"), {idTx.trimmed()});
+        while (q.next())
+            protocolli << q.value(0);
+    }
+    for (const QVariant &protocollo : protocolli) {
+        m_main.ExecSQL(QStringLiteral("execute procedure eliminaprotocollo(?)"), {protocollo});
+        m_main.ExecSQL(QStringLiteral("delete from registro where protocollo = ?"), {protocollo});
+    }
+    if (!protocolli.isEmpty())
+        m_main.ExecSQL(QStringLiteral("delete from cestino where idtx = ?"), {idTx.trimmed()});
+}
+
+void Scarico::Cancellazioni()
+{
+    const TracciatoTabella &t = Tracciato(QStringLiteral("TxDel"));
+    const QStringList nomi = Nomi(t);
+    const QList<QVariantList> righe = io::LeggiTabellaFile(FilePacchetto(m_cartella, t.nome, m_numero), nomi);
+    for (int i = 0; i < righe.size(); ++i) {
+        PerRiga(t.nome, m_numero, i, [&] {
+            const Riga r(nomi, righe.at(i));
+            db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
+            RimuoviRegistrazione(r.Testo("IdTx"));
+            transazione.Commit();
+        });
+    }
 }
 
 } // namespace exchange

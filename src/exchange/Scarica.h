@@ -23,6 +23,15 @@ public:
     void Fornitori();
     // TxCli: found by code; the carrier and the VAT code are found by their codes (0 when not).
     void Clienti();
+    // TxChi: each closing in a transaction of its own, matched by its date and marked with the
+    // packet's DataTx so that it is not sent on.
+    void Chiusure();
+    // TxDel: each registration with the identity removed in a transaction of its own, with the
+    // CESTINO row its deletion records; an empty or unknown identity removes nothing.
+    void Cancellazioni();
+    // Removes the registrations with this identity and their CESTINO echo, in the caller's
+    // transaction (a replaced registration is not sent on as a deletion).
+    void RimuoviRegistrazione(const QString &idTx);
 
 private:
     db::Database &m_main;

@@ -116,4 +116,34 @@ TEST_F(ScaricaTest, ARowThatDoesNotFitRollsItsTableBackAndNamesIt)
     EXPECT_THROW(scarico.Clienti(), std::runtime_error);
 }
 
+TEST_F(ScaricaTest, ClosingsByDateAndDeletionsByIdentity)
+{
+    for (const char *sql : {
+             "INSERT INTO CHIUSURE (DATA, PREC_CONTANTI) VALUES ('2024-03-15', 1)",
+             "INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, IDTX) VALUES (1, '2024-03-01', '07-41')",
+             "INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, IMPORTO) VALUES (10, 1, 5)",
+             "INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, IDTX) VALUES (2, '2024-03-02', '07-42')",
+             "INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, IDTX) VALUES (3, '2024-03-03', NULL)",
+         })
+        Main().ExecSQL(QLatin1String(sql));
+    Scrivi(QStringLiteral("TxChi"),
+           {{{"Data", "2024-03-15"}, {"Prec_Contanti", 20.0}, {"DataTx", "2024-03-20"}},
+            {{"Data", "2024-03-16"}, {"Prelevamento", 3.0}, {"DataTx", "2024-03-20"}}});
+    Scrivi(QStringLiteral("TxDel"), {{{"IdTx", "07-41"}}, {{"IdTx", ""}}, {{"IdTx", "99-1"}}});
+    exchange::Scarico scarico(Main(), Cartella(), 5);
+    for (int volta = 0; volta < 2; ++volta) {
+        scarico.Chiusure();
+        scarico.Cancellazioni();
+        EXPECT_EQ(Righe(QStringLiteral(
+                      "SELECT CAST(DATA AS DATE), PREC_CONTANTI, PRELEVAMENTO, CAST(DATATX AS DATE) "
+                      "FROM CHIUSURE ORDER BY DATA")),
+                  (QStringList{"2024-03-15|20|<null>|2024-03-20", "2024-03-16|<null>|3|2024-03-20"}));
+        EXPECT_EQ(Righe(QStringLiteral("SELECT PROTOCOLLO FROM REGISTRO ORDER BY PROTOCOLLO")),
+                  (QStringList{"2", "3"}));
+        EXPECT_TRUE(Righe(QStringLiteral("SELECT SERIEPRIMA FROM PRIMANOTA")).isEmpty());
+        EXPECT_TRUE(Righe(QStringLiteral("SELECT IDTX FROM CESTINO")).isEmpty())
+            << "a received deletion is not sent on";
+    }
+}
+
 } // namespace
