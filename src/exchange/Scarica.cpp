@@ -270,4 +270,361 @@ void Scarico::Cancellazioni()
     }
 }
 
+namespace {
+
+int Prendi(db::Database &system, const char *contatore)
+{
+    db::Transaction t(system);
+    const int valore =
+        system.SelectValue(QStringLiteral("execute procedure puntatore(?)"), {QLatin1String(contatore)})
+            .toInt();
+    t.Commit();
+    return valore;
+}
+
+// Appends a row; the column names come from this unit, never from the packet.
+void Inserisci(db::Database &main, const char *tabella,
+               const QList<std::pair<const char *, QVariant>> &valori)
+{
+    QStringList colonne;
+    QStringList segni;
+    QVariantList parametri;
+    for (const auto &[colonna, valore] : valori) {
+        colonne << QLatin1String(colonna);
+        segni << QStringLiteral("?");
+        parametri << valore;
+    }
+    main.ExecSQL(QStringLiteral("insert into %1 (%2) values (%3)")
+                     .arg(QLatin1String(tabella), colonne.join(QStringLiteral(", ")),
+                          segni.join(QStringLiteral(", "))),
+                 parametri);
+}
+
+QVariant Data(const QVariant &testo)
+{
+    const QDate d = QDate::fromString(testo.toString().trimmed(), Qt::ISODate);
+    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+}
+
+struct TabellaLetta {
+    QStringList nomi;
+    QList<QVariantList> righe;
+};
+
+TabellaLetta Leggi(const QString &cartella, const QString &nome, int numero)
+{
+    TabellaLetta t;
+    t.nomi = Nomi(Tracciato(nome));
+    t.righe = io::LeggiTabellaFile(FilePacchetto(cartella, nome, numero), t.nomi);
+    return t;
+}
+
+} // namespace
+
+struct Scarico::Tabelle {
+    TabellaLetta reg, pri, pro, fat, sca, mag;
+};
+
+QVariant Scarico::Chiave(const QString &sql, const QString &codice)
+{
+    const QVariant v = m_main.SelectValue(sql, {codice});
+    return v.isNull() ? QVariant(0) : v;
+}
+
+int Scarico::Mastro(db::Database &system, const QString &codice, const QString &descrizione,
+                    const QString &tipo, const QString &fonte)
+{
+    const QVariant trovato = system.SelectValue(
+        QStringLiteral("select first 1 cod_mas from mastri where id_mas = ? order by cod_mas"), {codice});
+    if (!trovato.isNull()) return trovato.toInt();
+    db::Transaction t(system);
+    const int nuovo =
+        system
+            .SelectValue(QStringLiteral("insert into mastri (id_mas, des_mas, tipo, fonte) values (?, ?, "
+                                        "?, ?) returning cod_mas"),
+                         {codice, descrizione, tipo, fonte})
+            .toInt();
+    t.Commit();
+    return nuovo;
+}
+
+int Scarico::Agente(db::Database &system, const QString &codice, const QString &nome)
+{
+    const QVariant trovato = system.SelectValue(
+        QStringLiteral("select first 1 cod_cli from agenti where id_cli = ? order by cod_cli"), {codice});
+    if (!trovato.isNull()) return trovato.toInt();
+    db::Transaction t(system);
+    const int nuovo =
+        system
+            .SelectValue(
+                QStringLiteral("insert into agenti (id_cli, nominativo) values (?, ?) returning cod_cli"),
+                {codice, nome})
+            .toInt();
+    t.Commit();
+    return nuovo;
+}
+
+int Scarico::Sottoconto(db::Database &system, int mastro, const QString &codice, const QString &fonte,
+                        const QString &nome)
+{
+    if (fonte == QLatin1String("Clienti"))
+        return Chiave(QStringLiteral("select first 1 cod_cli from clienti where id_cli = ? order by cod_cli"),
+                      codice)
+            .toInt();
+    if (fonte == QLatin1String("Fornitori"))
+        return Chiave(
+                   QStringLiteral("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli"),
+                   codice)
+            .toInt();
+    if (fonte == QLatin1String("Agenti")) return Agente(system, codice, nome);
+    if (fonte != QLatin1String("Sottoconti")) return 0;
+    const QVariant trovato = system.SelectValue(
+        QStringLiteral("select first 1 cod_sub from sottoconti where id_sub = ? order by cod_sub"), {codice});
+    if (!trovato.isNull()) return trovato.toInt();
+    db::Transaction t(system);
+    const int nuovo =
+        system
+            .SelectValue(
+                QStringLiteral("insert into sottoconti (cod_mas, sottoconto, divisa, id_sub, dare, avere) "
+                               "values (?, ?, (select first 1 divisa from puntatori order by id), ?, 0, 0) "
+                               "returning cod_sub"),
+                {mastro, nome, codice})
+            .toInt();
+    t.Commit();
+    return nuovo;
+}
+
+void Scarico::Registrazioni(db::Database &system)
+{
+    Tabelle t;
+    t.reg = Leggi(m_cartella, QStringLiteral("TxReg"), m_numero);
+    if (t.reg.righe.isEmpty()) return;
+    t.pri = Leggi(m_cartella, QStringLiteral("TxPri"), m_numero);
+    t.pro = Leggi(m_cartella, QStringLiteral("TxPro"), m_numero);
+    t.fat = Leggi(m_cartella, QStringLiteral("TxFat"), m_numero);
+    t.sca = Leggi(m_cartella, QStringLiteral("TxSca"), m_numero);
+    t.mag = Leggi(m_cartella, QStringLiteral("TxMag"), m_numero);
+    for (int i = 0; i < t.reg.righe.size(); ++i)
+        PerRiga(QStringLiteral("TxReg"), m_numero, i, [&] { Registrazione(system, t, i); });
+}
+
+void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
+{
+    const Riga reg(t.reg.nomi, t.reg.righe.at(riga));
+    db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
+    RimuoviRegistrazione(reg.Testo("IdTx"));
+    const int p = Prendi(system, "protocollo");
+    const QVariant protocolloTx = reg["Protocollo"];
+    for (const QVariantList &valori : t.pri.righe) {
+        const Riga pri(t.pri.nomi, valori);
+        if (pri["Protocollo"].toLongLong() != protocolloTx.toLongLong()) continue;
+        const int s = Prendi(system, "serieprima");
+        const int mastro =
+            Mastro(system, pri.Testo("Id_Mas"), pri.Testo("Des_Mas"), pri.Testo("Tipo"), pri.Testo("Fonte"));
+        const int sub =
+            Sottoconto(system, mastro, pri.Testo("Id_Sub"), pri.Testo("Fonte"), pri.Testo("Sottoconto"));
+        const double importo = pri["Importo"].toDouble();
+        const bool avere = pri.Testo("Segno") == QLatin1String("A");
+        Inserisci(m_main, "primanota",
+                  {{"serieprima", s},
+                   {"protocollo", p},
+                   {"cod_mas", mastro},
+                   {"cod_sub", sub},
+                   {"descrizione", pri["Descrizione"]},
+                   {"importo", importo},
+                   {"segno", pri["Segno"]},
+                   {"dare", avere ? 0.0 : importo},
+                   {"avere", avere ? importo : 0.0}});
+        const QVariant serieTx = pri["Serieprima"];
+        const auto diRiga = [&](const TabellaLetta &tab, auto f) {
+            for (const QVariantList &v : tab.righe) {
+                const Riga r(tab.nomi, v);
+                if (r["Serieprima"].toLongLong() == serieTx.toLongLong()) f(r);
+            }
+        };
+        diRiga(t.pro, [&](const Riga &r) {
+            Inserisci(m_main, "provvigioni",
+                      {{"serieprovv", Prendi(system, "serieprovv")},
+                       {"protocollo", p},
+                       {"serieprima", s},
+                       {"base_provv", r["Base_Provv"]},
+                       {"perc_provv", r["Perc_Provv"]},
+                       {"provvig", r["Provvig"]},
+                       {"extra", r["Extra"]},
+                       {"cod_sub", Agente(system, r.Testo("Id_Sub"), r.Testo("Agente"))}});
+        });
+        diRiga(t.fat, [&](const Riga &r) {
+            const auto chiave = [&](const char *sql, const char *campo) {
+                return Chiave(QLatin1String(sql), r.Testo(campo));
+            };
+            QList<std::pair<const char *, QVariant>> v{
+                {"protocollo", p},
+                {"serieprima", s},
+                {"vettore", chiave("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli",
+                                   "Vettore")},
+                {"mastroivadestinazione",
+                 chiave("select first 1 cod_mas from mastri where id_mas = ? order by cod_mas",
+                        "MastroIvaDestinazione")},
+                {"sottocontoivadestinazione",
+                 chiave("select first 1 cod_sub from sottoconti where id_sub = ? order by "
+                        "cod_sub",
+                        "SottocontoIvaDestinazione")},
+                {"pagamento", 0},
+                {"agente",
+                 chiave("select first 1 cod_cli from agenti where id_cli = ? order by cod_cli", "Id_Age")},
+                {"codice", sub},
+                {"ivaspesa1",
+                 chiave("select first 1 cod_iva from iva where id_iva = ? order by cod_iva", "IvaSpesa1")},
+                {"ivaspesa2",
+                 chiave("select first 1 cod_iva from iva where id_iva = ? order by cod_iva", "IvaSpesa2")},
+                {"ivaspesa3",
+                 chiave("select first 1 cod_iva from iva where id_iva = ? order by cod_iva", "IvaSpesa3")},
+                {"depositario",
+                 chiave("select first 1 cod_cli from clienti where id_cli = ? order by cod_cli",
+                        "Depositario")},
+                {"sospeso", 0.0}};
+            for (const char *c : {"DataDoc", "DataRit", "DataCons"})
+                v.append({c, Data(r[c])});
+            for (const char *c : {"NumDoc",
+                                  "TipoDoc",
+                                  "Prestazione",
+                                  "Imponibile",
+                                  "BaseProvv",
+                                  "Imposta",
+                                  "Esenti",
+                                  "Contrassegno",
+                                  "Colli",
+                                  "NumReg",
+                                  "IvaSospesa",
+                                  "Documento",
+                                  "Serie",
+                                  "Soggetto",
+                                  "Prov1",
+                                  "Prov2",
+                                  "ProvExtra",
+                                  "CausaleTrasporto",
+                                  "TrasportoMezzo",
+                                  "Note",
+                                  "DestinazioneMerce",
+                                  "DestinazioneIndirizzo",
+                                  "DestinazioneCap",
+                                  "DestinazioneCitta",
+                                  "DestinazioneProv",
+                                  "Spesa1",
+                                  "Spesa2",
+                                  "Spesa3",
+                                  "Sc1",
+                                  "Sc2",
+                                  "Acconto",
+                                  "ImportoAssicurato",
+                                  "Inoltrato",
+                                  "LetteraVettura",
+                                  "Assicurato",
+                                  "DestinazioneDiversa",
+                                  "PortoFranco",
+                                  "Differita",
+                                  "PagamentoContrassegno",
+                                  "OraTrasporto",
+                                  "BloccaColli",
+                                  "Bordero",
+                                  "PuntoVendita",
+                                  "Peso",
+                                  "Arrotondamento",
+                                  "Bonifico",
+                                  "Totale",
+                                  "NumeroCMR",
+                                  "BloccaPeso",
+                                  "Internet",
+                                  "Scheda",
+                                  "IvaCompresa",
+                                  "OraVendita",
+                                  "Operatore"})
+                v.append({c, r[c]});
+            for (const char *c : {"Contanti", "Assegni", "Bancomat", "CarteCredito", "Finanziamenti",
+                                  "UtilizzoCrediti", "UtilizzoBuoni"})
+                v.append({c, r[c].isNull() ? QVariant(0.0) : r[c]});
+            Inserisci(m_main, "fatture", v);
+        });
+        diRiga(t.sca, [&](const Riga &r) {
+            Inserisci(m_main, "scadenze",
+                      {{"seriescad", Prendi(system, "seriescad")},
+                       {"protocollo", p},
+                       {"serieprima", s},
+                       {"scadenza", Data(r["Scadenza"])},
+                       {"rata", r["Rata"]}});
+        });
+        diRiga(t.mag, [&](const Riga &r) {
+            QVariant articolo = 0;
+            QVariant prodotto = 0;
+            if (r.Testo("Id_For") != QLatin1String(">.<")) {
+                const QString tipo = r.Testo("TipoCodice");
+                QSqlQuery q =
+                    (tipo == QLatin1String("EAN") || tipo == QLatin1String("PLU"))
+                        ? m_main.Run(QStringLiteral(
+                                         "select first 1 cod_art, cod_alt from listfor where id_for = ? and "
+                                         "tipocodice = ? order by cod_alt"),
+                                     {r.Testo("Id_Pro"), tipo})
+                        : m_main.Run(QStringLiteral(
+                                         "select first 1 l.cod_art, l.cod_alt from listfor l join fornitori "
+                                         "f on f.cod_cli = l.cod_for where l.id_for = ? and f.id_cli = ? "
+                                         "and l.tipocodice = ? order by l.cod_alt"),
+                                     {r.Testo("Id_Pro"), r.Testo("Id_For"), tipo});
+                if (q.next()) {
+                    articolo = q.value(0);
+                    prodotto = q.value(1);
+                }
+            }
+            QList<std::pair<const char *, QVariant>> v{
+                {"seriemag", Prendi(system, "seriemag")},
+                {"serieprima", s},
+                {"cod_rep",
+                 Chiave(
+                     QStringLiteral("select first 1 cod_rep from reparti where id_rep = ? order by cod_rep"),
+                     r.Testo("Id_Rep"))},
+                {"cod_iva",
+                 Chiave(QStringLiteral("select first 1 cod_iva from iva where id_iva = ? order by cod_iva"),
+                        r.Testo("Id_Iva"))},
+                {"codicearticolo", articolo},
+                {"codiceprodotto", prodotto}};
+            for (const char *c : {"Colli",
+                                  "Confezione",
+                                  "ColliOmaggio",
+                                  "ConfezioneOmaggio",
+                                  "UnitarioIE",
+                                  "UnitarioIC",
+                                  "Sc1",
+                                  "Sc2",
+                                  "Sc3",
+                                  "Sc4",
+                                  "ValoreOmaggioIE",
+                                  "ValoreOmaggioIC",
+                                  "Provv",
+                                  "Extra",
+                                  "Id_Mag",
+                                  "Magazzino",
+                                  "Corrispondente",
+                                  "Calcola",
+                                  "Divisa",
+                                  "Note",
+                                  "RigoLibero",
+                                  "Evaso",
+                                  "Disponibile",
+                                  "Cauzione",
+                                  "FlagCauzione",
+                                  "Incassi"})
+                v.append({c, r[c]});
+            Inserisci(m_main, "magazzino", v);
+        });
+    }
+    Inserisci(m_main, "registro",
+              {{"protocollo", p},
+               {"datareg", Data(reg["DataReg"])},
+               {"datarif", Data(reg["DataRif"])},
+               {"divisa", reg["Divisa"]},
+               {"tiporeg", reg["TipoReg"]},
+               {"datatx", QDateTime(m_oggi, QTime(0, 0))},
+               {"idtx", reg.Testo("IdTx")}});
+    transazione.Commit();
+}
+
 } // namespace exchange

@@ -29,11 +29,25 @@ public:
     // TxDel: each registration with the identity removed in a transaction of its own, with the
     // CESTINO row its deletion records; an empty or unknown identity removes nothing.
     void Cancellazioni();
+    // TxReg with its lines, commissions, headers, due dates and stock lines: each registration
+    // in one transaction of the main connection together with the removal of its earlier copy
+    // (same IdTx) and that copy's CESTINO echo, under fresh local keys taken on `system`, where
+    // missing ledgers, sub-accounts and agents are created and committed at once.
+    void Registrazioni(db::Database &system);
     // Removes the registrations with this identity and their CESTINO echo, in the caller's
     // transaction (a replaced registration is not sent on as a deletion).
     void RimuoviRegistrazione(const QString &idTx);
 
 private:
+    struct Tabelle;
+    void Registrazione(db::Database &system, const Tabelle &t, int riga);
+    int Mastro(db::Database &system, const QString &codice, const QString &descrizione, const QString &tipo,
+               const QString &fonte);
+    int Sottoconto(db::Database &system, int mastro, const QString &codice, const QString &fonte,
+                   const QString &nome);
+    int Agente(db::Database &system, const QString &codice, const QString &nome);
+    QVariant Chiave(const QString &sql, const QString &codice);
+
     db::Database &m_main;
     QString m_cartella;
     int m_numero;

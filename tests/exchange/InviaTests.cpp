@@ -3,6 +3,7 @@
 
 #include "datamodel/SchemaScripts.h"
 #include "exchange/Invia.h"
+#include "exchange/Scarica.h"
 #include "platform/db/Database.h"
 #include "platform/io/TabellaFile.h"
 #include "support/DataFolder.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -356,6 +358,77 @@ TEST_F(InviaTest, AFailureAfterTheFilesAreWrittenLeavesNoFileAndNoMark)
     v.verificaCollegamenti = [] { throw std::runtime_error("collegamenti"); };
     EXPECT_THROW(exchange::Invia(Main(), v), std::runtime_error);
     EXPECT_TRUE(Files().isEmpty());
+}
+
+// The packet received by another installation: registrations under its own keys, codes back to
+// its keys, missing ledgers, sub-accounts and agents created; received twice, once.
+TEST_F(InviaTest, RegistrationsReachAnotherCompanyOnceUnderItsKeys)
+{
+    exchange::Invia(Main(), Opzioni(57));
+    test::TempDataFolder altra;
+    test::Company b = test::MakeCompany(CompanySchemaScripts());
+    db::Database &dest = *b.varnetica;
+    for (const char *sql : {
+             "INSERT INTO PUNTATORI (DIVISA, PROTOCOLLO, SERIEPRIMA) VALUES ('EUR', 500, 900)",
+             "INSERT INTO IVA (COD_IVA, ID_IVA, ALI_IVA) VALUES (6, '22', 22)",
+             "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP) VALUES (8, 'FER', 'Ferramenta')",
+             "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (300, 'F01', 'Fornitore uno')",
+             "INSERT INTO ARTICOLI (COD_ART, ID_ART) VALUES (70, 'A000123')",
+             "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (71, 70, 300, "
+             "'V-1', "
+             "'<Standard>')",
+         })
+        dest.ExecSQL(QLatin1String(sql));
+    exchange::Scarico scarico(dest, m_upload.path() + QLatin1Char('/'), 57, Oggi);
+    const auto righe = [&](const char *sql) {
+        QSqlQuery q = dest.Run(QLatin1String(sql));
+        QStringList out;
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            out << row.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    for (int volta = 0; volta < 2; ++volta) {
+        scarico.Fornitori();
+        scarico.Clienti();
+        scarico.Registrazioni(*b.system);
+        scarico.Chiusure();
+        scarico.Cancellazioni();
+        const int cliente =
+            dest.SelectValue(QStringLiteral("SELECT COD_CLI FROM CLIENTI WHERE ID_CLI = 'C03'")).toInt();
+        ASSERT_GT(cliente, 0);
+        EXPECT_EQ(righe("SELECT IDTX, CAST(DATAREG AS DATE), CAST(DATATX AS DATE) FROM REGISTRO"),
+                  (QStringList{"07-41|2024-03-05|2024-03-20"}))
+            << volta;
+        const int protocollo = dest.SelectValue(QStringLiteral("SELECT PROTOCOLLO FROM REGISTRO")).toInt();
+        EXPECT_GT(protocollo, 500) << "a key of this installation";
+        EXPECT_EQ(
+            righe("SELECT M.ID_MAS, M.FONTE, P.COD_SUB, P.DARE, P.AVERE FROM PRIMANOTA P JOIN MASTRI M ON "
+                  "M.COD_MAS = P.COD_MAS ORDER BY P.SERIEPRIMA"),
+            (QStringList{
+                QStringLiteral("10|Clienti|%1|122|0").arg(cliente),
+                QStringLiteral("70|Sottoconti|%1|0|100")
+                    .arg(dest.SelectValue(QStringLiteral("SELECT COD_SUB FROM SOTTOCONTI WHERE ID_SUB = "
+                                                         "'701'"))
+                             .toInt())}));
+        EXPECT_EQ(
+            righe("SELECT COUNT(*) FROM PRIMANOTA WHERE PROTOCOLLO IN (SELECT PROTOCOLLO FROM REGISTRO)"),
+            QStringList{"2"});
+        EXPECT_EQ(
+            righe("SELECT A.ID_CLI, P.PROVVIG FROM PROVVIGIONI P JOIN AGENTI A ON A.COD_CLI = P.COD_SUB"),
+            QStringList{"AG1|5"});
+        EXPECT_EQ(righe("SELECT CODICE, VETTORE, IVASPESA1, PAGAMENTO, TOTALE FROM FATTURE"),
+                  (QStringList{QStringLiteral("%1|0|6|0|122").arg(cliente)}));
+        EXPECT_EQ(righe("SELECT CAST(SCADENZA AS DATE), RATA FROM SCADENZE"), QStringList{"2024-04-30|122"});
+        EXPECT_EQ(
+            righe("SELECT CODICEARTICOLO, CODICEPRODOTTO, COD_REP, COD_IVA FROM MAGAZZINO ORDER BY SERIEMAG"),
+            (QStringList{"70|71|8|6", "0|0|0|0"}));
+        EXPECT_TRUE(righe("SELECT IDTX FROM CESTINO").isEmpty())
+            << "the replaced copy is not sent on as a deletion";
+    }
 }
 
 } // namespace
