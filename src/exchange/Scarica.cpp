@@ -31,7 +31,12 @@ public:
     {
         return m_valori.value(m_nomi.indexOf(QLatin1String(nome)));
     }
-    QString Testo(const char *nome) const { return (*this)[nome].toString().trimmed(); }
+    // Never null, so that an empty code is written as empty text.
+    QString Testo(const char *nome) const
+    {
+        const QString t = (*this)[nome].toString().trimmed();
+        return t.isNull() ? QStringLiteral("") : t;
+    }
 
 private:
     const QStringList &m_nomi;
@@ -392,6 +397,257 @@ int Scarico::Sottoconto(db::Database &system, int mastro, const QString &codice,
             .toInt();
     t.Commit();
     return nuovo;
+}
+
+// A code-table row found by its code, or created and committed at once on the settings
+// connection; the statements are this unit's own.
+int Scarico::Codice(db::Database &system, const QString &cerca, const QString &crea, const QVariant &codice,
+                    const QVariantList &valori)
+{
+    const QVariant trovato = system.SelectValue(cerca, {codice});
+    if (!trovato.isNull()) return trovato.toInt();
+    db::Transaction t(system);
+    const int nuovo = system.SelectValue(crea, valori).toInt();
+    t.Commit();
+    return nuovo;
+}
+
+void Scarico::Articoli(db::Database &system, const OpzioniArticoli &o)
+{
+    const TabellaLetta art = Leggi(m_cartella, QStringLiteral("TxArt"), m_numero);
+    const TabellaLetta acq = Leggi(m_cartella, QStringLiteral("TxAcq"), m_numero);
+    const TabellaLetta ven = Leggi(m_cartella, QStringLiteral("TxVen"), m_numero);
+    const QVariant oggi = QDateTime(m_oggi, QTime(0, 0));
+    for (int i = 0; i < art.righe.size(); ++i) {
+        PerRiga(QStringLiteral("TxArt"), m_numero, i, [&] {
+            const Riga a(art.nomi, art.righe.at(i));
+            const QString idArt = a.Testo("Id_Art");
+            if (!o.completo && !idArt.startsWith(o.prefissoCodice)) return;
+            const qlonglong mittente = a["Cod_Art"].toLongLong();
+            QList<const QVariantList *> codici;
+            for (const QVariantList &v : acq.righe)
+                if (Riga(acq.nomi, v)["Cod_Art"].toLongLong() == mittente) codici << &v;
+            const auto fornitore = [&](const Riga &r) {
+                return m_main.SelectValue(
+                    QStringLiteral("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli"),
+                    {r.Testo("Id_Cli")});
+            };
+            const auto cercaCodice = [&](const Riga &r) -> std::pair<QVariant, QVariant> {
+                const QString tipo = r.Testo("TipoCodice");
+                QSqlQuery q =
+                    (tipo == QLatin1String("EAN") || tipo == QLatin1String("PLU"))
+                        ? m_main.Run(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
+                                                    "id_for = ? and tipocodice = ? order by cod_alt"),
+                                     {r.Testo("Id_For"), tipo})
+                        : m_main.Run(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
+                                                    "id_for = ? and cod_for = ? and tipocodice = ? order by "
+                                                    "cod_alt"),
+                                     {r.Testo("Id_For"), fornitore(r).toInt(), tipo});
+                if (q.next()) return {q.value(0), q.value(1)};
+                return {};
+            };
+
+            // The local article: the one holding one of the packet's codes.
+            QVariant h;
+            for (const QVariantList *v : codici) {
+                const auto trovato = cercaCodice(Riga(acq.nomi, *v));
+                if (!trovato.first.isNull()) {
+                    h = trovato.second;
+                    break;
+                }
+            }
+            // Code tables first: they are committed on their own connection.
+            const int mis = Codice(
+                system,
+                QStringLiteral("select first 1 cod_mis from misure where id_mis = ? order by cod_mis"),
+                QStringLiteral(
+                    "insert into misure (id_mis, des_mis, rif_mis, rap_mis) values (?, ?, ?, 1) returning "
+                    "cod_mis"),
+                a.Testo("Cod_Mis"), {a.Testo("Cod_Mis"), a.Testo("Cod_Mis"), a.Testo("Cod_Mis")});
+            const int imb = Codice(
+                system,
+                QStringLiteral("select first 1 cod_imb from imballi where id_imb = ? order by cod_imb"),
+                QStringLiteral("insert into imballi (id_imb, des_imb) values (?, ?) returning cod_imb"),
+                a.Testo("Cod_Imb"), {a.Testo("Cod_Imb"), a.Testo("Cod_Imb")});
+            const int aliquota = a["Iva"].toInt();
+            const QString nomeIva = QString(QStringLiteral("I") + QString::number(aliquota)).left(2);
+            const int iva = Codice(
+                system, QStringLiteral("select first 1 cod_iva from iva where ali_iva = ? order by cod_iva"),
+                QStringLiteral(
+                    "insert into iva (id_iva, des_iva, ali_iva, reparto) values (?, ?, ?, ?) returning "
+                    "cod_iva"),
+                aliquota,
+                {nomeIva, QStringLiteral("Aliquota %1%").arg(aliquota), aliquota, a["Rep"].toInt()});
+            const int rep = Codice(
+                system,
+                QStringLiteral("select first 1 cod_rep from reparti where id_rep = ? order by cod_rep"),
+                QStringLiteral(
+                    "insert into reparti (id_rep, des_rep, cod_iva, cespiti) values (?, ?, ?, 'N') "
+                    "returning cod_rep"),
+                a.Testo("Cod_Rep"), {a.Testo("Cod_Rep"), a.Testo("Reparto"), iva});
+
+            db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
+            const bool codiceLibero =
+                m_main
+                    .SelectValue(QStringLiteral("select first 1 cod_art from articoli where id_art = ?"),
+                                 {idArt})
+                    .isNull();
+            bool formatoOk = false;
+            const int formato = a["Formato"].toString().trimmed().toInt(&formatoOk);
+            const QVariant subImballo = a.Testo("SubImballo").isEmpty() ? QVariant() : a["SubImballo"];
+            QList<std::pair<const char *, QVariant>> campi{{"descriz", a["Descriz"]},
+                                                           {"confezione", a["Confezione"]},
+                                                           {"posizione", a["Posizione"]},
+                                                           {"scortamin", a["ScortaMin"]},
+                                                           {"distinta", a["Distinta"]},
+                                                           {"elabora", a["Elabora"]},
+                                                           {"descriz2", a["Descriz2"]},
+                                                           {"dettagli", a["Dettagli"]},
+                                                           {"blindato", a["Blindato"]},
+                                                           {"foto", a["Foto"]},
+                                                           {"note", a["Note"]},
+                                                           {"marca", a["Marca"]},
+                                                           {"spese", a["Spese"]},
+                                                           {"internet", a["Internet"]},
+                                                           {"estesa", a["Estesa"]},
+                                                           {"id_web", a["Id_Web"]},
+                                                           {"dataman", Data(a["DataMan"])},
+                                                           {"formato", formatoOk ? formato : 1},
+                                                           {"subimballo", subImballo},
+                                                           {"cod_mis", mis},
+                                                           {"cod_imb", imb},
+                                                           {"cod_rep", rep},
+                                                           {"ult_var", oggi},
+                                                           {"ult_tx", oggi}};
+            if (h.isNull()) {
+                const int nuovo = Prendi(system, "articoli");
+                h = nuovo;
+                QString codice = idArt;
+                if (!codiceLibero) {
+                    const QString cifre = QString::number(nuovo);
+                    codice = o.creaCodice ? o.prefissoCodice +
+                                                QStringLiteral("000000000")
+                                                    .left(qMax(0, o.cifreCodice - int(cifre.size()))) +
+                                                cifre
+                                          : cifre;
+                }
+                campi.append({"cod_art", nuovo});
+                campi.append({"id_art", codice});
+                campi.append({"cauzione", 0});
+                Inserisci(m_main, "articoli", campi);
+            } else {
+                if (codiceLibero) campi.append({"id_art", idArt});
+                QStringList sets;
+                QVariantList parametri;
+                for (const auto &[c, v] : campi) {
+                    sets << QLatin1String(c) + QStringLiteral(" = ?");
+                    parametri << v;
+                }
+                m_main.ExecSQL(QStringLiteral("update articoli set %1 where cod_art = ?")
+                                   .arg(sets.join(QStringLiteral(", "))),
+                               parametri << h);
+            }
+
+            QVariant ultimoCodice;
+            for (const QVariantList *v : codici) {
+                const Riga r(acq.nomi, *v);
+                const QString tipo = r.Testo("TipoCodice");
+                if (tipo != QLatin1String("<Standard>") && tipo != QLatin1String("Gruppo") &&
+                    tipo != QLatin1String("EAN") && tipo != QLatin1String("PLU"))
+                    throw std::runtime_error(
+                        QStringLiteral("tabella TxAcq, campo TipoCodice: tipo di codice sconosciuto '%1'")
+                            .arg(tipo)
+                            .toStdString());
+                const QVariant s = fornitore(r);
+                QVariant codAlt = cercaCodice(r).first;
+                QList<std::pair<const char *, QVariant>> c{{"cod_art", h},
+                                                           {"id_for", r.Testo("Id_For")},
+                                                           {"cod_for", s.isNull() ? QVariant() : s},
+                                                           {"tipocodice", tipo},
+                                                           {"prezzoic", r["PrezzoIC"]},
+                                                           {"prezzoie", r["PrezzoIE"]},
+                                                           {"divisa", r["Divisa"]},
+                                                           {"lottomin", r["LottoMin"]},
+                                                           {"sconto1", r["Sconto1"]},
+                                                           {"sconto2", r["Sconto2"]},
+                                                           {"scontosoldiic", r["ScontoSoldiIC"]},
+                                                           {"scontosoldiie", r["ScontoSoldiIE"]},
+                                                           {"qntomaggio", r["QntOmaggio"]},
+                                                           {"periferica", r["Periferica"]},
+                                                           {"manutenzione", r["Manutenzione"]},
+                                                           {"flagpresente", r["FlagPresente"]},
+                                                           {"spese", r["Spese"]},
+                                                           {"etichetta", r["Etichetta"]},
+                                                           {"eliminato", r["Eliminato"]},
+                                                           {"unitapresa", r["UnitaPresa"]},
+                                                           {"ricmin", r["RicMin"]},
+                                                           {"peso", r["Peso"]},
+                                                           {"ultvar", oggi}};
+                if (!r.Testo("DataVal").isEmpty()) c.append({"dataval", Data(r["DataVal"])});
+                if (codAlt.isNull()) {
+                    codAlt = Prendi(system, "alternativi");
+                    c.append({"cod_alt", codAlt});
+                    Inserisci(m_main, "listfor", c);
+                } else {
+                    QStringList sets;
+                    QVariantList parametri;
+                    for (const auto &[col, v] : c) {
+                        sets << QLatin1String(col) + QStringLiteral(" = ?");
+                        parametri << v;
+                    }
+                    m_main.ExecSQL(QStringLiteral("update listfor set %1 where cod_alt = ?")
+                                       .arg(sets.join(QStringLiteral(", "))),
+                                   parametri << codAlt);
+                }
+                ultimoCodice = codAlt;
+            }
+
+            // The packet's price lists replace the article's, in the same transaction.
+            m_main.ExecSQL(QStringLiteral("delete from listcli where cod_art = ?"), {h});
+            for (const QVariantList &v : ven.righe) {
+                const Riga r(ven.nomi, v);
+                if (r["Cod_Art"].toLongLong() != mittente) continue;
+                QVariant periodo = 0;
+                if (!r.Testo("Promozione").isEmpty()) {
+                    db::Transaction t(system);
+                    periodo = system.SelectValue(
+                        QStringLiteral(
+                            "select first 1 cod_per from calendari where promozione = ? order by cod_per"),
+                        {r.Testo("Promozione")});
+                    if (periodo.isNull())
+                        periodo = system.SelectValue(
+                            QStringLiteral("insert into calendari (promozione, inizio, fine) "
+                                           "values (?, ?, ?) returning cod_per"),
+                            {r.Testo("Promozione"), Data(r["Inizio_Off"]), Data(r["Fine_Off"])});
+                    else
+                        system.ExecSQL(
+                            QStringLiteral("update calendari set inizio = ?, fine = ? where cod_per = ?"),
+                            {Data(r["Inizio_Off"]), Data(r["Fine_Off"]), periodo});
+                    t.Commit();
+                }
+                Inserisci(m_main, "listcli",
+                          {{"cod_art", h},
+                           {"cod_alt", ultimoCodice},
+                           {"listino", r["Listino"]},
+                           {"id_for", r.Testo("Id_For")},
+                           {"cod_per", periodo},
+                           {"divisa", r["Divisa"]},
+                           {"prezzoie", r["PrezzoIE"]},
+                           {"prezzoic", r["PrezzoIC"]},
+                           {"sconto1", r["Sconto1"]},
+                           {"sconto2", r["Sconto2"]},
+                           {"valoreic", r["ValoreIC"]},
+                           {"valoreie", r["ValoreIE"]},
+                           {"tabella", r["Tabella"]},
+                           {"nxm", r["NxM"]},
+                           {"qntomaggio", r["QntOmaggio"]},
+                           {"premio", r["Premio"]},
+                           {"note", r["Note"]},
+                           {"ultvar", oggi}});
+            }
+            transazione.Commit();
+        });
+    }
 }
 
 void Scarico::Registrazioni(db::Database &system)

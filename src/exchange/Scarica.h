@@ -23,6 +23,21 @@ public:
     void Fornitori();
     // TxCli: found by code; the carrier and the VAT code are found by their codes (0 when not).
     void Clienti();
+    // The settings the article merge follows (Completo, PrefissoCodice, CreaCodice, CifreCodice).
+    struct OpzioniArticoli {
+        bool completo = true;
+        QString prefissoCodice;
+        bool creaCodice = false;
+        int cifreCodice = 0;
+    };
+    // TxArt with its TxAcq code rows and TxVen prices: each article in one transaction of the
+    // main connection with its code rows and its price lists (replaced whole), so that no
+    // article is ever committed without them. Found by one of its codes; a new one takes the
+    // next "articoli" key and the sender's code, or a generated code when that is taken. Missing
+    // units, packages, VAT rates, departments and promotion periods are created on `system`,
+    // committed at once. Partial (not completo): only codes starting with the prefix.
+    void Articoli(db::Database &system, const OpzioniArticoli &opzioni);
+
     // TxChi: each closing in a transaction of its own, matched by its date and marked with the
     // packet's DataTx so that it is not sent on.
     void Chiusure();
@@ -47,6 +62,8 @@ private:
                    const QString &nome);
     int Agente(db::Database &system, const QString &codice, const QString &nome);
     QVariant Chiave(const QString &sql, const QString &codice);
+    int Codice(db::Database &system, const QString &cerca, const QString &crea, const QVariant &codice,
+               const QVariantList &valori);
 
     db::Database &m_main;
     QString m_cartella;

@@ -369,7 +369,10 @@ TEST_F(InviaTest, RegistrationsReachAnotherCompanyOnceUnderItsKeys)
     test::Company b = test::MakeCompany(CompanySchemaScripts());
     db::Database &dest = *b.varnetica;
     for (const char *sql : {
-             "INSERT INTO PUNTATORI (DIVISA, PROTOCOLLO, SERIEPRIMA) VALUES ('EUR', 500, 900)",
+             "INSERT INTO PUNTATORI (DIVISA, PROTOCOLLO, SERIEPRIMA, ARTICOLI, ALTERNATIVI) VALUES ('EUR', "
+             "500, "
+             "900, 200, 300)",
+             "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ) VALUES (99, 'B2', 'Codice già usato qui')",
              "INSERT INTO IVA (COD_IVA, ID_IVA, ALI_IVA) VALUES (6, '22', 22)",
              "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP) VALUES (8, 'FER', 'Ferramenta')",
              "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (300, 'F01', 'Fornitore uno')",
@@ -393,6 +396,7 @@ TEST_F(InviaTest, RegistrationsReachAnotherCompanyOnceUnderItsKeys)
     };
     for (int volta = 0; volta < 2; ++volta) {
         scarico.Fornitori();
+        scarico.Articoli(*b.system, {});
         scarico.Clienti();
         scarico.Registrazioni(*b.system);
         scarico.Chiusure();
