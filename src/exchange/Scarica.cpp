@@ -1,14 +1,18 @@
 #include "exchange/Scarica.h"
 
+#include "exchange/Cartelle.h"
 #include "exchange/Invia.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFile.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace exchange {
@@ -881,6 +885,38 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
                {"datatx", QDateTime(m_oggi, QTime(0, 0))},
                {"idtx", reg.Testo("IdTx")}});
     transazione.Commit();
+}
+
+QStringList FilePacchetto(const QString &cartella, int numero)
+{
+    QStringList presenti;
+    for (const TracciatoTabella &t : TracciatoTx()) {
+        const QString nome = t.nome + QString::number(numero) + QStringLiteral(".db");
+        for (const QString &f : FileCartella(cartella, nome))
+            presenti << cartella + f;
+    }
+    return presenti;
+}
+
+void RiceviPacchetto(db::Database &main, db::Database &system, const QString &cartella, int numero,
+                     const Scarico::OpzioniArticoli &opzioni, const QDate &oggi)
+{
+    Scarico scarico(main, cartella, numero, oggi);
+    if (opzioni.completo) scarico.Fornitori();
+    scarico.Articoli(system, opzioni);
+    scarico.Clienti();
+    if (QFileInfo::exists(FilePacchetto(cartella, QStringLiteral("TxReg"), numero))) {
+        scarico.Registrazioni(system);
+        scarico.Chiusure();
+        scarico.Cancellazioni();
+    }
+    // The article table goes last: it is what marks a packet as waiting.
+    QStringList file = FilePacchetto(cartella, numero);
+    std::stable_partition(file.begin(), file.end(), [](const QString &f) {
+        return !QFileInfo(f).fileName().startsWith(QStringLiteral("TxArt"), Qt::CaseInsensitive);
+    });
+    for (const QString &f : file)
+        QFile::remove(f);
 }
 
 } // namespace exchange

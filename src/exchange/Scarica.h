@@ -71,4 +71,13 @@ private:
     QDate m_oggi;
 };
 
+// Merges one whole packet in the order of its tables (suppliers unless partial, articles,
+// customers, then registrations, closings and deletions when it carries movements) and only
+// then deletes its files. A failure is thrown with the packet's files left in place.
+void RiceviPacchetto(db::Database &main, db::Database &system, const QString &cartella, int numero,
+                     const Scarico::OpzioniArticoli &opzioni, const QDate &oggi = QDate::currentDate());
+
+// The packet tables of one number, as files of the folder (those present).
+QStringList FilePacchetto(const QString &cartella, int numero);
+
 } // namespace exchange

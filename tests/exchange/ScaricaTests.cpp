@@ -1,6 +1,7 @@
 // Receiving the suppliers and customers of an update packet.
 
 #include "datamodel/SchemaScripts.h"
+#include "exchange/Cartelle.h"
 #include "exchange/Invia.h"
 #include "exchange/Scarica.h"
 #include "platform/db/Database.h"
@@ -9,6 +10,8 @@
 #include "support/TestDatabases.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -37,7 +40,7 @@ protected:
     db::Database &Main() { return *m_company.varnetica; }
 
     // A packet table with the given fields set and the others empty.
-    void Scrivi(const QString &tabella, const QList<QHash<QString, QVariant>> &righe)
+    void Scrivi(const QString &tabella, const QList<QHash<QString, QVariant>> &righe, int numero = 5)
     {
         const exchange::TracciatoTabella &t = exchange::Tracciato(tabella);
         QList<QVariantList> valori;
@@ -47,7 +50,7 @@ protected:
                 v << riga.value(c.nome);
             valori << v;
         }
-        io::ScriviTabellaFile(exchange::FilePacchetto(Cartella(), tabella, 5), tabella, t.campi, valori);
+        io::ScriviTabellaFile(exchange::FilePacchetto(Cartella(), tabella, numero), tabella, t.campi, valori);
     }
     QString Cartella() const { return m_dir.path() + QLatin1Char('/'); }
     QStringList Righe(const QString &sql)
@@ -144,6 +147,36 @@ TEST_F(ScaricaTest, ClosingsByDateAndDeletionsByIdentity)
         EXPECT_TRUE(Righe(QStringLiteral("SELECT IDTX FROM CESTINO")).isEmpty())
             << "a received deletion is not sent on";
     }
+}
+
+TEST_F(ScaricaTest, WaitingPacketsMergeInTheOrderSentAndAFileCutShortLeavesThePacketWaiting)
+{
+    // 10 and 9 waiting: 9 first, so 10's name stays. The files go once merged.
+    for (const auto &[numero, nome] : {std::pair{10, "Dieci"}, std::pair{9, "Nove"}}) {
+        Scrivi(QStringLiteral("TxFor"), {{{"Id_Cli", "F05"}, {"Nominativo", nome}}}, numero);
+        for (const char *t : {"TxArt", "TxAcq", "TxVen", "TxCli"})
+            Scrivi(QLatin1String(t), {}, numero);
+    }
+    for (int numero : exchange::PacchettiInAttesa(Cartella()))
+        exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), numero, {});
+    EXPECT_EQ(Main()
+                  .SelectValue(QStringLiteral("SELECT NOMINATIVO FROM FORNITORI WHERE ID_CLI = 'F05'"))
+                  .toString(),
+              QStringLiteral("Dieci"));
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+
+    // A customer table cut short: the merge stops with its message and every file stays.
+    Scrivi(QStringLiteral("TxFor"), {{{"Id_Cli", "F05"}, {"Nominativo", "Undici"}}}, 11);
+    for (const char *t : {"TxArt", "TxAcq", "TxVen"})
+        Scrivi(QLatin1String(t), {}, 11);
+    Scrivi(QStringLiteral("TxCli"), {{{"Id_Cli", "C09"}, {"Nominativo", "Tagliato"}}}, 11);
+    QFile cli(exchange::FilePacchetto(Cartella(), QStringLiteral("TxCli"), 11));
+    ASSERT_TRUE(cli.resize(100));
+    EXPECT_THROW(exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 11, {}), std::exception);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 5);
+    EXPECT_EQ(exchange::PacchettiInAttesa(Cartella()), QList<int>{11});
+    EXPECT_EQ(Main().SelectValue(QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE ID_CLI = 'C09'")).toInt(),
+              0);
 }
 
 } // namespace
