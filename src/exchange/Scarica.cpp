@@ -27,6 +27,27 @@ QStringList Nomi(const TracciatoTabella &t)
     return nomi;
 }
 
+struct TabellaLetta {
+    QStringList nomi;
+    QList<QVariantList> righe;
+};
+
+// The packet file of a table whatever the case the transfer gave its name.
+QString Percorso(const QString &cartella, const QString &nome, int numero)
+{
+    const QStringList trovati =
+        FileCartella(cartella, nome + QString::number(numero) + QStringLiteral(".db"));
+    return trovati.isEmpty() ? FilePacchetto(cartella, nome, numero) : cartella + trovati.first();
+}
+
+TabellaLetta Leggi(const QString &cartella, const QString &nome, int numero)
+{
+    TabellaLetta t;
+    t.nomi = Nomi(Tracciato(nome));
+    t.righe = io::LeggiTabellaFile(Percorso(cartella, nome, numero), t.nomi);
+    return t;
+}
+
 // One received row by field name.
 class Riga {
 public:
@@ -73,7 +94,7 @@ void Scarico::Fornitori()
 {
     const TracciatoTabella &t = Tracciato(QStringLiteral("TxFor"));
     const QStringList nomi = Nomi(t);
-    const QList<QVariantList> righe = io::LeggiTabellaFile(FilePacchetto(m_cartella, t.nome, m_numero), nomi);
+    const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
     db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
     for (int i = 0; i < righe.size(); ++i) {
         PerRiga(t.nome, m_numero, i, [&] {
@@ -137,7 +158,7 @@ void Scarico::Clienti()
 {
     const TracciatoTabella &t = Tracciato(QStringLiteral("TxCli"));
     const QStringList nomi = Nomi(t);
-    const QList<QVariantList> righe = io::LeggiTabellaFile(FilePacchetto(m_cartella, t.nome, m_numero), nomi);
+    const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
     db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
     for (int i = 0; i < righe.size(); ++i) {
         PerRiga(t.nome, m_numero, i, [&] {
@@ -214,7 +235,7 @@ void Scarico::Chiusure()
 {
     const TracciatoTabella &t = Tracciato(QStringLiteral("TxChi"));
     const QStringList nomi = Nomi(t);
-    const QList<QVariantList> righe = io::LeggiTabellaFile(FilePacchetto(m_cartella, t.nome, m_numero), nomi);
+    const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
     for (int i = 0; i < righe.size(); ++i) {
         PerRiga(t.nome, m_numero, i, [&] {
             const Riga r(nomi, righe.at(i));
@@ -268,7 +289,7 @@ void Scarico::Cancellazioni()
 {
     const TracciatoTabella &t = Tracciato(QStringLiteral("TxDel"));
     const QStringList nomi = Nomi(t);
-    const QList<QVariantList> righe = io::LeggiTabellaFile(FilePacchetto(m_cartella, t.nome, m_numero), nomi);
+    const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
     for (int i = 0; i < righe.size(); ++i) {
         PerRiga(t.nome, m_numero, i, [&] {
             const Riga r(nomi, righe.at(i));
@@ -313,19 +334,6 @@ QVariant Data(const QVariant &testo)
 {
     const QDate d = QDate::fromString(testo.toString().trimmed(), Qt::ISODate);
     return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
-}
-
-struct TabellaLetta {
-    QStringList nomi;
-    QList<QVariantList> righe;
-};
-
-TabellaLetta Leggi(const QString &cartella, const QString &nome, int numero)
-{
-    TabellaLetta t;
-    t.nomi = Nomi(Tracciato(nome));
-    t.righe = io::LeggiTabellaFile(FilePacchetto(cartella, nome, numero), t.nomi);
-    return t;
 }
 
 } // namespace
@@ -905,7 +913,7 @@ void RiceviPacchetto(db::Database &main, db::Database &system, const QString &ca
     if (opzioni.completo) scarico.Fornitori();
     scarico.Articoli(system, opzioni);
     scarico.Clienti();
-    if (QFileInfo::exists(FilePacchetto(cartella, QStringLiteral("TxReg"), numero))) {
+    if (QFileInfo::exists(Percorso(cartella, QStringLiteral("TxReg"), numero))) {
         scarico.Registrazioni(system);
         scarico.Chiusure();
         scarico.Cancellazioni();
