@@ -53,6 +53,8 @@ QStringList FileCartella(const QString &cartella, const QString &maschera)
     const QRegularExpression intera(QRegularExpression::anchoredPattern(forma.pattern()),
                                     forma.patternOptions());
     QStringList trovati;
+    // A folder not set is not the working directory.
+    if (cartella.trimmed().isEmpty()) return trovati;
     for (const QString &nome : QDir(cartella).entryList(QDir::Files | QDir::Hidden, QDir::Name))
         if (intera.match(nome).hasMatch()) trovati << nome;
     return trovati;

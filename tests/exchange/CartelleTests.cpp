@@ -87,6 +87,7 @@ TEST(CartelleScambio, MasksIgnoreCaseAndSubfoldersEndWithTheSeparator)
     EXPECT_EQ(exchange::FileCartella(dir.path(), QStringLiteral("txart*.db")),
               (QStringList{QStringLiteral("TXART10.DB"), QStringLiteral("TxArt9.db"),
                            QStringLiteral("txart11.Db")}));
+    EXPECT_TRUE(exchange::FileCartella(QString(), QStringLiteral("*")).isEmpty());
     EXPECT_EQ(exchange::CartellaFatture(QStringLiteral("/x/up")), QStringLiteral("/x/up/Fatture/"));
     EXPECT_EQ(exchange::CartellaStorico(QStringLiteral("/x/up/")), QStringLiteral("/x/up/Storico/"));
 }
