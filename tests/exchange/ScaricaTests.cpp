@@ -179,4 +179,52 @@ TEST_F(ScaricaTest, WaitingPacketsMergeInTheOrderSentAndAFileCutShortLeavesThePa
               0);
 }
 
+TEST_F(ScaricaTest, AFailingRegistrationLeavesTheEarlierOnesAndTheNextReceiptGivesOneCopy)
+{
+    Main().ExecSQL(QStringLiteral("INSERT INTO PUNTATORI (DIVISA) VALUES ('EUR')"));
+    Main().ExecSQL(
+        QStringLiteral("INSERT INTO MASTRI (ID_MAS, DES_MAS, FONTE) VALUES ('70', 'Ricavi', 'Sottoconti')"));
+    QList<QHash<QString, QVariant>> reg, pri;
+    for (int i = 1; i <= 3; ++i) {
+        reg.append(QHash<QString, QVariant>{{"Protocollo", i},
+                                            {"DataReg", QStringLiteral("2024-03-0%1").arg(i)},
+                                            {"IdTx", QStringLiteral("07-%1").arg(i)}});
+        pri.append(QHash<QString, QVariant>{{"Serieprima", 10 + i},
+                                            {"Protocollo", i},
+                                            {"Importo", 5.0 * i},
+                                            {"Segno", "A"},
+                                            {"Id_Mas", "70"},
+                                            {"Fonte", "Sottoconti"},
+                                            {"Id_Sub", "701"},
+                                            {"Sottoconto", "Vendite"}});
+    }
+    Scrivi(QStringLiteral("TxReg"), reg);
+    Scrivi(QStringLiteral("TxPri"), pri);
+    for (const char *t :
+         {"TxArt", "TxAcq", "TxVen", "TxFor", "TxCli", "TxSca", "TxPro", "TxMag", "TxFat", "TxDel", "TxChi"})
+        Scrivi(QLatin1String(t), {});
+    // A fault of the database on the third registration only.
+    Main().ExecSQL(QStringLiteral("CREATE EXCEPTION PROVA_GUASTO 'guasto di prova'"));
+    Main().ExecSQL(
+        QStringLiteral("CREATE TRIGGER PROVA_GUASTO FOR REGISTRO BEFORE INSERT AS BEGIN IF (NEW.IDTX = "
+                       "'07-3') THEN EXCEPTION PROVA_GUASTO; END"));
+    EXPECT_THROW(exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 5, {}), std::exception);
+    EXPECT_EQ(Righe(QStringLiteral("SELECT IDTX FROM REGISTRO ORDER BY IDTX")),
+              (QStringList{"07-1", "07-2"}));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM PRIMANOTA")), QStringList{"2"})
+        << "nothing of the third";
+    EXPECT_EQ(exchange::PacchettiInAttesa(Cartella()), QList<int>{5});
+
+    Main().ExecSQL(QStringLiteral("DROP TRIGGER PROVA_GUASTO"));
+    exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 5, {});
+    EXPECT_EQ(
+        Righe(QStringLiteral("SELECT R.IDTX, P.AVERE FROM REGISTRO R JOIN PRIMANOTA P ON P.PROTOCOLLO = "
+                             "R.PROTOCOLLO ORDER BY R.IDTX")),
+        (QStringList{"07-1|5", "07-2|10", "07-3|15"}));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM SOTTOCONTI WHERE ID_SUB = '701'")),
+              QStringList{"1"});
+    EXPECT_TRUE(Righe(QStringLiteral("SELECT IDTX FROM CESTINO")).isEmpty());
+    EXPECT_TRUE(exchange::PacchettiInAttesa(Cartella()).isEmpty());
+}
+
 } // namespace
