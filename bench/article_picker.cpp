@@ -37,7 +37,7 @@ struct Fixture {
     Fixture()
     {
         Dati = &dati;
-        bench::ConnectEmptyCompany(dati);
+        bench::Connect(dati);
         dati.OpenPuntatori();
         dati.OpenPreferiti();
         // Numbers written into the block: its own variables use the ":name" form.

@@ -35,7 +35,7 @@ struct Fixture {
     Fixture()
     {
         Dati = &dati;
-        bench::ConnectEmptyCompany(dati);
+        bench::Connect(dati);
         dati.OpenPuntatori();
         dati.OpenPreferiti();
         db::Database &main = *dati.Database2;

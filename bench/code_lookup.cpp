@@ -2,13 +2,15 @@
 // - LookupForm: opens a form with a code field and a grid whose lookup column shows the
 //   article's description, then types 100 codes into the code field (each checked on the
 //   server, written to the line and shown with its description);
-// - PreparedSelects: 100 executions of one prepared "SELECT ... WHERE COD_ART = ?".
+// - PreparedSelects: 100 executions of one prepared "SELECT ... WHERE COD_ART = ?", in one
+//   read-only transaction as a driver loop runs them.
 // The ratio of the two is printed at the end (goal: at most 1.5).
 // V2K_BENCH_QUICK=1 shrinks the table so that CI only exercises the code.
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -22,19 +24,17 @@
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 
+#include "support/Bench.h"
+
 #include <cstdio>
 
 namespace {
 
 constexpr int kCodes = 100;
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
 int Articles()
 {
-    return Quick() ? 500 : 200000;
+    return bench::Quick() ? 500 : 200000;
 }
 
 // Codes spread over the whole table.
@@ -67,6 +67,7 @@ struct Fixture {
                            "'Articolo di prova numero ' || :I, :I * 1.25); I = I + 1; END END")
                 .arg(Articles()));
         database.ExecSQL(QStringLiteral("INSERT INTO RIGHE VALUES (1, 'A000001')"));
+        bench::RecomputeStatistics(database);
     }
 };
 
@@ -126,6 +127,7 @@ void PreparedSelects(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        db::Transaction reads(database, db::Database::Access::ReadOnly);
         QSqlQuery query =
             database.Prepare(QStringLiteral("SELECT COD_ART, DESCRIZIONE FROM ARTICOLI WHERE COD_ART = ?"));
         for (int i = 0; i < kCodes; ++i) {
@@ -134,6 +136,8 @@ void PreparedSelects(benchmark::State &state)
             if (!query.next()) state.SkipWithError("code not found");
             benchmark::DoNotOptimize(query.value(1));
         }
+        query.finish();
+        reads.Commit();
         totalMs += double(timer.nsecsElapsed()) / 1e6;
     }
     g_plainMs = totalMs / double(state.iterations());
@@ -141,16 +145,12 @@ void PreparedSelects(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(LookupForm)->Unit(benchmark::kMillisecond);
-BENCHMARK(PreparedSelects)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::Main(argc, argv, bench::App::Gui, [] {
+        bench::Register("LookupForm", LookupForm).Unit(benchmark::kMillisecond);
+        bench::Register("PreparedSelects", PreparedSelects).Unit(benchmark::kMillisecond);
+    });
     if (g_plainMs > 0)
         std::printf("look-up form / prepared selects: %.2f ms / %.2f ms = %.2f (goal <= 1.5)\n", g_formMs,
                     g_plainMs, g_formMs / g_plainMs);

@@ -64,7 +64,7 @@ struct Fixture {
 
     Fixture()
     {
-        bench::ConnectEmptyCompany(dati);
+        bench::Connect(dati);
         dati.OpenPuntatori();
         dati.Puntatori->Edit();
         dati.Puntatori->FieldByName(QStringLiteral("GiacenzaUnita")).SetAsString(QStringLiteral("N"));

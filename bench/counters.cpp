@@ -33,7 +33,7 @@ struct Fixture {
 
     Fixture()
     {
-        bench::ConnectEmptyCompany(dati);
+        bench::Connect(dati);
         dati.OpenPuntatori();
         db::Database &main = *dati.Database2;
         main.ExecSQL(QStringLiteral(

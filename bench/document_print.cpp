@@ -40,12 +40,13 @@ struct Fixture {
     Fixture()
     {
         Dati = &dati;
-        bench::ConnectEmptyCompany(dati);
+        bench::Connect(dati);
         dati.OpenPuntatori();
         dati.OpenPreferiti();
         for (const char *sql : {
                  "UPDATE PUNTATORI SET DIVISA = 'EUR', DECIMALI = 2, DECIMALIPREZZO = 2, USER_NAME = 'Ditta'",
-                 "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
+                 "UPDATE OR INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', "
+                 "1, 2) MATCHING (DIV)",
                  "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (1, '22', 'Iva 22%', 22)",
                  "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (2, '10', 'Iva 10%', 10)",
                  "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (1, 'Rossi')",

@@ -40,13 +40,14 @@ struct Fixture {
     Fixture()
     {
         Dati = &dati;
-        bench::ConnectEmptyCompany(dati);
+        bench::Connect(dati);
         dati.OpenPuntatori();
         dati.OpenPreferiti();
         db::Database &main = *dati.Database2;
         for (const char *sql : {
                  "UPDATE PUNTATORI SET DIVISA = 'EUR'",
-                 "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
+                 "UPDATE OR INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', "
+                 "1, 2) MATCHING (DIV)",
                  "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (1, 'Crediti v/clienti', "
                  "'Clienti', "
                  "'Patrimoniale')",

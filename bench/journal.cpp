@@ -43,13 +43,14 @@ struct Fixture {
     Fixture()
     {
         Dati = &dati;
-        bench::ConnectEmptyCompany(dati);
+        bench::Connect(dati);
         dati.OpenPuntatori();
         dati.OpenPreferiti();
         db::Database &main = *dati.Database2;
         for (const char *sql : {
                  "UPDATE PUNTATORI SET DIVISA = 'EUR', CONTO_DEFAULT = 6, SOTTO_DISP = 601",
-                 "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
+                 "UPDATE OR INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', "
+                 "1, 2) MATCHING (DIV)",
                  "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE) VALUES (1, 'Crediti v/clienti', 'Clienti')",
                  "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE) VALUES (6, 'Cassa', 'Sottoconti')",
                  "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (601, 6, 'Cassa contanti')",

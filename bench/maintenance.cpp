@@ -52,7 +52,7 @@ struct Fixture {
 
     Fixture()
     {
-        bench::ConnectEmptyCompany(dati);
+        bench::Connect(dati);
         db::Database &main = *dati.Database2;
         main.ExecSQL(QStringLiteral(
             "INSERT INTO CODMAG (ID_MAG, DES_MAG, MOLTIPLICATORE) VALUES ('VEN', 'Vendita', -1)"));

@@ -41,13 +41,14 @@ struct Fixture {
     Fixture()
     {
         Dati = &dati;
-        bench::ConnectEmptyCompany(dati);
+        bench::Connect(dati);
         dati.OpenPuntatori();
         dati.OpenPreferiti();
         db::Database &main = *dati.Database2;
         for (const char *sql : {
                  "UPDATE PUNTATORI SET DIVISA = 'EUR', DECIMALI = 2",
-                 "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
+                 "UPDATE OR INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', "
+                 "1, 2) MATCHING (DIV)",
                  "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (1, '22', 'Iva 22%', 22)",
                  "INSERT INTO REPARTI (COD_REP, DES_REP, COD_IVA, ESCLUDI) VALUES (1, 'Cartoleria', 1, 'N')",
              })

@@ -37,11 +37,11 @@ struct Fixture {
     Fixture()
     {
         Dati = &dati; // the maintenance reads the shared module
-        bench::ConnectEmptyCompany(dati);
+        bench::Connect(dati);
         dati.OpenPuntatori();
         db::Database &main = *dati.Database2;
-        main.ExecSQL(QStringLiteral(
-            "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)"));
+        main.ExecSQL(QStringLiteral("UPDATE OR INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) "
+                                    "VALUES ('EUR', 'Euro', 1, 2) MATCHING (DIV)"));
         dati.Database1->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET DIVISA = 'EUR'"));
         dati.Puntatori->Refresh();
         main.ExecSQL(QStringLiteral(

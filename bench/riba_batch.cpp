@@ -32,7 +32,7 @@ struct Fixture {
     Fixture()
     {
         Dati = &dati;
-        bench::ConnectEmptyCompany(dati);
+        bench::Connect(dati);
         dati.OpenPuntatori();
         db::Database &main = *dati.Database2;
         main.ExecSQL(

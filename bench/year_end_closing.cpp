@@ -40,11 +40,12 @@ struct Fixture {
     Fixture()
     {
         Dati = &dati;
-        bench::ConnectEmptyCompany(dati);
+        bench::Connect(dati);
         dati.OpenPuntatori();
         db::Database &main = *dati.Database2;
         for (const char *sql : {
-                 "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
+                 "UPDATE OR INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', "
+                 "1, 2) MATCHING (DIV)",
                  "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (1, 'Clienti', 'Clienti', "
                  "'Patrimoniale')",
                  "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (2, 'Fornitori', 'Fornitori', "

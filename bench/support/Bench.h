@@ -6,9 +6,10 @@
 #include "app/IndexStatistics.h"
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Alias.h"
+#include "platform/db/Schema.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/Schema.h"
+#include "platform/db/Transaction.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -131,9 +132,10 @@ template <class Fixture> Fixture &Shared()
     return fixture;
 }
 
-// Connects the working company. Benchmarks fill their own tables, so the company starts empty:
-// made here, it does not get the starting set that the program gives a company it creates.
-inline void ConnectEmptyCompany(TDati &dati)
+// Connects to the working company. Each benchmark fills the rows it measures itself, so the
+// company starts empty: made here, it does not get the starting set (currency, VAT rates,
+// accounts, causali, models...) that the program gives a company it creates.
+inline void Connect(TDati &dati)
 {
     {
         db::Database company(QStringLiteral("BenchEmptyCompany"));
@@ -148,11 +150,12 @@ inline void ConnectEmptyCompany(TDati &dati)
 inline void OpenCompany(TDati &dati, bool preferences = true)
 {
     Dati = &dati;
-    ConnectEmptyCompany(dati);
+    Connect(dati);
     dati.OpenPuntatori();
     if (preferences) dati.OpenPreferiti();
 }
 
+// The settings the printed reports show: the currency and the company line.
 inline void SetReportHeading(TDati &dati)
 {
     dati.Puntatori->Edit();

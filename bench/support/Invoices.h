@@ -24,7 +24,8 @@ struct InvoiceCompany {
         ExecAll(*dati.Database2,
                 {
                     "UPDATE PUNTATORI SET DIVISA = 'EUR', CONTO_DEFAULT = 30, SOTTO_DISP = 102, DECIMALI = 2",
-                    "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
+                    "UPDATE OR INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', "
+                    "'Euro', 1, 2) MATCHING (DIV)",
                     "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (1, '22', 'Iva 22%', 22)",
                     "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (2, '10', 'Iva 10%', 10)",
                     "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE) VALUES (10, 'Clienti', 'Clienti')",

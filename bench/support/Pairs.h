@@ -52,8 +52,8 @@ struct ReportCompany {
     {
         OpenCompany(dati, preferences);
         SetReportHeading(dati);
-        dati.Database2->ExecSQL(QStringLiteral(
-            "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)"));
+        dati.Database2->ExecSQL(QStringLiteral("UPDATE OR INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, "
+                                               "DECIMALI) VALUES ('EUR', 'Euro', 1, 2) MATCHING (DIV)"));
     }
 };
 

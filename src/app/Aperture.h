@@ -16,6 +16,11 @@ struct Aperture {
     static inline std::function<void(QWidget *owner, const QString &fonte, int codice)> ScadenzeSoggetto;
     static inline std::function<void(QWidget *owner, const QString &fonte, int codice)> PartitarioSoggetto;
     static inline std::function<void(QWidget *owner, const QString &fonte, int codice)> DocumentiSoggetto;
+    // The cart of the items the partner ordered ("&Impegnativi" of a customer, "&Ordini" of a
+    // supplier), opened from the partner form rather than from a document.
+    static inline std::function<void(QWidget *owner, const QString &fonte, int codice)> CarrelloSoggetto;
+    // The supplier-catalogue import, modal and with nothing preset.
+    static inline std::function<void(QWidget *owner)> ImportaCatalogo;
     // `agente` is the agent's Cod_Cli.
     static inline std::function<void(QWidget *owner, int agente)> ProvvigioniAgente;
 };

@@ -171,6 +171,9 @@ void TFPrimanota::BuildUi()
             [this] { ui::Guarded([this] { Movimento->Table4->Cancel(); }); });
     connect(provvCancella, &QPushButton::clicked, this,
             [this] { ui::Guarded([this] { Movimento->EliminaDettaglio(*Movimento->Table4); }); });
+    // A double-click opens the agent's commissions; Enter on "Agente" picks the agent by name.
+    connect(DBGrid2, &QAbstractItemView::doubleClicked, this, &TFPrimanota::ProvvigioniClick);
+    DBGrid2->installEventFilter(this);
     auto *provvigioni = new QVBoxLayout;
     provvigioni->addWidget(DBGrid2);
     provvigioni->addLayout(ui::ButtonRow({provvRipristina, provvCancella}));
@@ -287,7 +290,7 @@ QWidget *TFPrimanota::BuildDocumentPage()
         AggiornaDidascalie();
     });
     auto *rubrica = new QPushButton(QStringLiteral("Rubrica"), page);
-    rubrica->setEnabled(false); // opens the customer or supplier form once those are wired
+    connect(rubrica, &QPushButton::clicked, this, &TFPrimanota::RubricaClick);
     auto *identificativi = new QGridLayout;
     ui::AddLabelled(identificativi, 0, 0, QStringLiteral("Data"),
                     new ui::DBEdit(t3, QStringLiteral("DataDoc"), page));
@@ -349,18 +352,7 @@ QWidget *TFPrimanota::BuildDocumentPage()
     connect(cancella, &QPushButton::clicked, this, [this] {
         ui::Guarded([this] {
             db::Table &doc = *Movimento->Table3;
-            if (doc.IsEmpty()) return;
-            const app::PermissionFlags &flags = app::CurrentSession().flags;
-            const QDate chiusura = app::SettingValue(QStringLiteral("DataChiusura")).toDate();
-            const bool chiusa =
-                flags.bloccoChiusura &&
-                Movimento->GestioneCassa(doc.FieldByName(QStringLiteral("Documento")).AsString()) ==
-                    QLatin1String("S") &&
-                chiusura.isValid() && chiusura >= doc.FieldByName(QStringLiteral("DataDoc")).AsDate();
-            if (flags.bloccoTx || chiusa) {
-                ui::MessageDlg(testi::NonAutorizzato, ui::DialogType::Warning, ui::mbOk);
-                return;
-            }
+            if (doc.IsEmpty() || !DocumentoAutorizzato()) return;
             Movimento->EliminaDettaglio(doc);
         });
     });
@@ -369,14 +361,7 @@ QWidget *TFPrimanota::BuildDocumentPage()
         Registro->setCurrentIndex(Registro->currentIndex());
         AggiornaDidascalie();
     });
-    connect(dettagli, &QPushButton::clicked, this, [this] {
-        if (Movimento->Table3->IsEmpty() ||
-            Movimento->Table3->FieldByName(QStringLiteral("SeriePrima")).IsNull()) {
-            ui::MessageDlg(QStringLiteral("Nessun documento da visualizzare in questa posizione!"),
-                           ui::DialogType::Information, ui::mbOk);
-        }
-        // The document form and the service card are opened once they are wired to this window.
-    });
+    connect(dettagli, &QPushButton::clicked, this, [this] { ui::Guarded([this] { DettagliClick(); }); });
 
     auto *columns = new QHBoxLayout;
     auto *left = new QVBoxLayout;

@@ -50,6 +50,13 @@ public:
     void SegnoEllipsis();
     void SaldaScadenze();
     void ContoEllipsis();
+    // The document page: "Rubrica" (the subject's form) and "&Dettagli ..." (the document or the
+    // service card of the line).
+    void RubricaClick();
+    void DettagliClick();
+    // The commissions page: the agent's commissions enquiry, and the agent picked by name.
+    void ProvvigioniClick();
+    void AgenteEllipsis();
     void ApplicaLayout();
 
     // Header.
@@ -92,12 +99,16 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildUi();
     QWidget *BuildDocumentPage();
     QLayout *BuildButtons();
     bool ConfermaVariazioni();
+    // The operator may change or open the line's document: refused (with the message) under
+    // BloccoTx, or for a till document on or before the closing date under BloccoChiusura.
+    bool DocumentoAutorizzato();
     void MostraErrore(const bookkeeping::PrimanotaError &error);
     void AggiornaDidascalie();
     void CambiaPagina(int step);

@@ -16,6 +16,7 @@
 #include "printing/LookupBox.h"
 #include "printing/Openers.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -46,7 +47,17 @@ void RigheGiornale(rep::TableSource &righe, const QDate &inizio, const QDate &fi
     righe.SetColumns({QStringLiteral("DATAREG"), QStringLiteral("DIVISA"), QStringLiteral("GENERALE"),
                       QStringLiteral("TIPOREG"), QStringLiteral("IMPORTO"), QStringLiteral("SEGNO"),
                       QStringLiteral("PARTITA"), QStringLiteral("CONTO"), QStringLiteral("MOVIMENTO")});
-    // Registrations of one day share their date text and currency.
+    // The texts that repeat from line to line (the currency, the kind, the sign, the account, the
+    // partner, the day) are kept once: a year holds 100,000 lines.
+    QSet<QString> testi;
+    auto condiviso = [&testi](const QVariant &valore) -> QVariant {
+        if (valore.isNull()) return valore;
+        const QString testo = valore.toString();
+        const auto found = testi.constFind(testo);
+        if (found != testi.cend()) return *found;
+        testi.insert(testo);
+        return testo;
+    };
     QVariant data, dataTesto;
     while (query.next()) {
         rep::CheckEndRequest();
@@ -54,15 +65,16 @@ void RigheGiornale(rep::TableSource &righe, const QDate &inizio, const QDate &fi
             data = query.value(0);
             dataTesto = DayText(data);
         }
-        QList<QVariant> row{dataTesto,      query.value(1), query.value(2),
-                            query.value(3), query.value(4), query.value(8)};
+        QList<QVariant> row{dataTesto,      condiviso(query.value(1)),
+                            query.value(2), condiviso(query.value(3)),
+                            query.value(4), condiviso(query.value(8))};
         if (!query.value(6).isNull()) {
             const QVariantMap nomi{{QStringLiteral("FONTE"), query.value(11)},
                                    {QStringLiteral("NOMECLI"), query.value(13)},
                                    {QStringLiteral("NOMEFOR"), query.value(14)},
                                    {QStringLiteral("NOMEAGE"), query.value(15)},
                                    {QStringLiteral("NOMESOT"), query.value(16)}};
-            row << rapporti::PartitaPerFonte(nomi) << query.value(12)
+            row << condiviso(rapporti::PartitaPerFonte(nomi)) << condiviso(query.value(12))
                 << MovimentoConData(ValueText(query.value(5)), DayText(query.value(10)));
         }
         righe.AddValues(std::move(row));

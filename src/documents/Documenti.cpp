@@ -1,4 +1,5 @@
 #include "documents/Documenti.h"
+#include "documents/ApertureEsplora.h"
 
 #include "app/Commands.h"
 #include "app/Dati.h"
@@ -10,6 +11,7 @@
 #include "documents/MovGio.h"
 #include "documents/Tabelle.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -111,7 +113,7 @@ void TFDocumenti::BuildUi()
     ComboModello->setMinimumWidth(200);
     connect(ComboModello, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
         QMetaObject::invokeMethod(
-            this, [this] { ModelloScelto(); }, Qt::QueuedConnection);
+            this, [this] { ui::Guarded([this] { ModelloScelto(); }); }, Qt::QueuedConnection);
     });
     EditData = Edit(t, "Data", this, 100);
     EditNumero = Edit(t, "Numero", this, 80);
@@ -169,8 +171,9 @@ QWidget *TFDocumenti::PaginaIntestazione()
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     grid->setColumnStretch(1, 1);
-    ComboSoggetto = new ui::DBLookupCombo(page);
+    ComboSoggetto = new ui::DBCodeField(page);
     ComboSoggetto->SetField(t, QStringLiteral("Codice"));
+    ComboSoggetto->SetAutoEdit(true);
     ui::AddLabelled(grid, 0, 0, QStringLiteral("&Nominativo"), ComboSoggetto);
     ui::AddLabelled(grid, 1, 0, QStringLiteral("Indirizzo"), Edit(t, "Indirizzo", page));
     ui::AddLabelled(grid, 2, 0, QStringLiteral("Città"), Edit(t, "Citta", page));
@@ -217,6 +220,11 @@ QWidget *TFDocumenti::PaginaDistinta()
     options.appending = true;
     options.multiSelect = true;
     DBGrid1->SetOptions(options);
+    // Until a model is applied the grid shows the template's columns and titles.
+    QList<ui::GridColumn> colonne;
+    for (const documents::ColonnaGriglia &c : documents::ColonneModello())
+        colonne.append({c.campo, c.titolo});
+    DBGrid1->SetColumns(colonne);
     layout->addWidget(DBGrid1, 1);
 
     PanelPrestazione = new QWidget(page);
@@ -344,9 +352,12 @@ QWidget *TFDocumenti::PaginaTrasporto()
     ui::AddLabelled(grid, row, 0, QStringLiteral("Inizio trasporto"), Edit(t, "InizioTrasporto", page, 100));
     ui::AddLabelled(grid, row++, 2, QStringLiteral("Ora"), Edit(t, "OraTrasporto", page, 60));
 
-    ComboVettore = new ui::DBLookupCombo(page);
+    // The carrier is a supplier: a code or the start of a name, like the subject.
+    ComboVettore = new ui::DBCodeField(page);
     ComboVettore->SetField(t, QStringLiteral("Vettore"));
-    ComboVettore->SetList(Dati->Fornitori, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+    ComboVettore->SetAutoEdit(true);
+    ComboVettore->SetLookup(Dati->Fornitori, QStringLiteral("FORNITORI"), QStringLiteral("COD_CLI"),
+                            QStringLiteral("NOMINATIVO"));
     ui::AddLabelled(grid, row, 0, QStringLiteral("Vettore"), ComboVettore);
     ui::AddLabelled(grid, row++, 2, QStringLiteral("Lettera di vettura"), Edit(t, "Vettura", page));
     ui::AddLabelled(grid, row, 0, QStringLiteral("Indirizzo vettore"), Edit(t, "IndirizzoVettore", page));
@@ -638,7 +649,8 @@ void TFDocumenti::NuovaTestata(const QString &modello)
     t->FieldByName(QStringLiteral("Consegna")).SetAsDate(oggi);
     t->FieldByName(QStringLiteral("DataRiferimento")).SetAsDate(oggi);
     t->FieldByName(QStringLiteral("Divisa")).SetAsString(app::Setting(QStringLiteral("DIVISA")));
-    t->FieldByName(QStringLiteral("Documento")).SetAsString(modello);
+    // No workstation model leaves the model empty (null), for the user to choose.
+    if (!modello.trimmed().isEmpty()) t->FieldByName(QStringLiteral("Documento")).SetAsString(modello);
     t->FieldByName(QStringLiteral("DestinazioneMerce")).SetAsString(QStringLiteral("Lo stesso"));
     t->FieldByName(QStringLiteral("AliquotaPrestazione")).SetValue(PreferitiValore("AliquotaIvaStandard"));
     t->Post();
@@ -683,10 +695,15 @@ void TFDocumenti::FormShow()
     RigaEsplora();
 }
 
+QString TFDocumenti::TitoloCopia() const
+{
+    return QStringLiteral("Gestione Documenti - ") + m_tabelle->NomeCopia(Copia::Mov);
+}
+
 void TFDocumenti::Didascalia()
 {
     if (m_proprietario == Proprietario::Principale)
-        setWindowTitle(m_tabelle->NomeCopia(Copia::Mov));
+        setWindowTitle(TitoloCopia());
     else if (m_proprietario == Proprietario::Esplora)
         setWindowTitle(ComboModello->currentText());
     else
@@ -803,10 +820,10 @@ void TFDocumenti::InitModello(const QString &codice)
 
 void TFDocumenti::ImpostaSoggetti()
 {
-    if (ArkRif == QLatin1String("Clienti"))
-        ComboSoggetto->SetList(Dati->Clienti, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
-    else
-        ComboSoggetto->SetList(Dati->Fornitori, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+    const bool clienti = ArkRif == QLatin1String("Clienti");
+    ComboSoggetto->SetLookup(clienti ? Dati->Clienti : Dati->Fornitori,
+                             clienti ? QStringLiteral("CLIENTI") : QStringLiteral("FORNITORI"),
+                             QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
 }
 
 void TFDocumenti::ApplicaAspetto(const documents::AspettoDocumento &a)
@@ -901,7 +918,7 @@ void TFDocumenti::Riavvio(const QString &modello)
     CheckCalcolo->setChecked(PreferitiSi("CalcoloAutomatico"));
     ModelloScelto();
     MettiFuoco();
-    setWindowTitle(m_tabelle->NomeCopia(Copia::Mov));
+    setWindowTitle(TitoloCopia());
 }
 
 // --- Commands -----------------------------------------------------------------------------------
@@ -1041,6 +1058,7 @@ void RegisterDocumentForms()
     app::FormCommand modelli;
     modelli.create = [](QWidget *owner) -> QWidget * { return new TFModelli(owner); };
     registry.Register(Command::ModelliDocumenti, modelli);
+    RegistraApertureEsplora();
 }
 
 } // namespace documents

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QAction;
+struct RigaAcquisto;
 class QCheckBox;
 class QTableWidget;
 class QLineEdit;
@@ -31,6 +32,7 @@ class Table;
 namespace ui {
 class DBComboBox;
 class DBCheckBox;
+class DBCodeField;
 class DBEdit;
 class DBGrid;
 class DBLookupCombo;
@@ -137,6 +139,8 @@ public:
     void MovimentiDelGiorno1Click();
     // Sets the visibility rules of the pop-up menu (run before it opens).
     void AggiornaMenu();
+    // "Gestione Documenti" and the lines copy the form works on.
+    QString TitoloCopia() const;
 
     // --- Totals and registration (DocumentiRegistra.cpp) -------------------------------------
     // The footer: totals, VAT summary and due dates from the lines (what CalcDoc runs).
@@ -164,7 +168,7 @@ public:
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabIntestazione = nullptr, *TabDistinta = nullptr, *TabCoda = nullptr, *TabScadenze = nullptr,
             *TabTrasporto = nullptr;
-    ui::DBLookupCombo *ComboSoggetto = nullptr; // DocInt.Codice
+    ui::DBCodeField *ComboSoggetto = nullptr; // DocInt.Codice: code or name, the list on Alt+Down
     ui::DBLookupCombo *ComboAgente = nullptr;
     QGroupBox *PanelAgente = nullptr;
     QGroupBox *PanelPagamento = nullptr;
@@ -228,7 +232,7 @@ public:
     QComboBox *ComboRicercaDestinazione = nullptr; // "Ricerca Destinazione"
     QPushButton *ButtonRubrica = nullptr;          // "Rubrica": shows the subject's destinations
     QTableWidget *ListaDestinazioni = nullptr;     // the subject's destinations (hidden until "Rubrica")
-    ui::DBLookupCombo *ComboVettore = nullptr;
+    ui::DBCodeField *ComboVettore = nullptr;
     ui::DBCheckBox *CheckAssicurato = nullptr, *CheckContrassegno = nullptr, *CheckBloccaColli = nullptr,
                    *CheckBloccaPeso = nullptr;
     ui::DBLookupCombo *ComboPagamento = nullptr;
@@ -272,7 +276,7 @@ public:
     CreaMagazzino(documents::Registrazione &registrazione, const documents::DialoghiRegistrazione &dialoghi);
     // The steps after the commit (till receipt, print): false when one failed, its message shown.
     bool DopoRegistrazione(const QString &modello);
-    bool PreparaScontrino();        // the till receipt: not available yet (throws)
+    bool PreparaScontrino();        // the till receipt (app::Cassa); throws while the till is missing
     bool StampaDopoRegistrazione(); // the print after the commit ("&Stampa")
     void CollegaRiferimenti();
     void ColliCambiati();
@@ -314,7 +318,11 @@ public:
     void Button5Click();                // "Docu&menti": documents to invoice in deferred mode
     void RichiamaNegativi1Click();      // "Richiama Negativi" Ctrl+R
     void ImportaGiacenze1Click();       // "Importa Giacenze"
-    void RicercaAdozioni1Click();       // "Ricerca Adozioni" Ctrl+L
+    void RichiamaScontrino1Click();     // "Richiama Scontrino"
+    // Enter on a row of the price history's register: the row's prices and discounts into the
+    // current line.
+    void PrendiAcquisto(const RigaAcquisto &riga);
+    void RicercaAdozioni1Click(); // "Ricerca Adozioni" Ctrl+L
     // The stock offer once per form when a customer has ordered goods in stock.
     void ControllaMerce();
     // Appends the adopted books the school choice holds in its Query1.

@@ -18,6 +18,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Error.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -305,6 +306,7 @@ void TFDocumenti::CreaPannello()
         {"Impegnativi", &TFDocumenti::Impegnativi1Click, bool(Richiami::Segnala)},
         {"Richiama Negativi", &TFDocumenti::RichiamaNegativi1Click, bool(Richiami::Inventario)},
         {"Importa Giacenze", &TFDocumenti::ImportaGiacenze1Click, bool(Richiami::Inventario)},
+        {"Richiama Scontrino", &TFDocumenti::RichiamaScontrino1Click, bool(Richiami::RichiamaScontrino)},
     };
     for (const auto &[testo, azione, attiva] : voci) {
         QAction *action = Azione(QString::fromUtf8(testo));
@@ -444,7 +446,29 @@ void TFDocumenti::StoriaAggiornamenti1Click()
     }
     form.QueryAcquisti->ParamByName(QStringLiteral("prod")).SetAsInteger(articolo);
     form.QueryAcquisti->ParamByName(QStringLiteral("forn")).SetAsInteger(soggetto);
+    form.PrendiRiga = [this](const RigaAcquisto &riga) { PrendiAcquisto(riga); };
     ui::ShowModal(&form);
+}
+
+void TFDocumenti::PrendiAcquisto(const RigaAcquisto &riga)
+{
+    db::Table *mov = Righe();
+    if (!mov->Active() || mov->IsEmpty()) return;
+    const QString divisa = Intestazione()->FieldByName(QStringLiteral("Divisa")).AsString().trimmed();
+    const QString formato = mov->FieldByName(QStringLiteral("UnitarioIE")).EditFormat();
+    if (mov->State() == db::DataSetState::Browse) mov->Edit();
+    const auto set = [mov](const char *name, double value) {
+        mov->FieldByName(QLatin1String(name)).SetAsFloat(value);
+    };
+    set("UnitarioIE", Dati->Cambia2(riga.divisa, divisa, riga.unitarioIE, formato));
+    set("UnitarioIC", Dati->Cambia2(riga.divisa, divisa, riga.unitarioIC, formato));
+    set("Sc1", riga.sc1);
+    set("Sc2", riga.sc2);
+    set("Sc3", riga.sc3);
+    set("Sc4", riga.sc4);
+    set("ValoreOmaggioIE", Dati->Cambia(riga.divisa, divisa, riga.valoreOmaggioIE));
+    set("ValoreOmaggioIC", Dati->Cambia(riga.divisa, divisa, riga.valoreOmaggioIC));
+    mov->Post();
 }
 
 void TFDocumenti::CalcoloRedditivita1Click()
@@ -543,6 +567,11 @@ void TFDocumenti::RichiamaNegativi1Click()
 void TFDocumenti::ImportaGiacenze1Click()
 {
     if (documents::Richiami::Inventario) documents::Richiami::Inventario(*this, QStringLiteral("Giacenze"));
+}
+
+void TFDocumenti::RichiamaScontrino1Click()
+{
+    if (documents::Richiami::RichiamaScontrino) documents::Richiami::RichiamaScontrino(*this);
 }
 
 void TFDocumenti::ControllaMerce()

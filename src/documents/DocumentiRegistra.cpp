@@ -230,8 +230,10 @@ void TFDocumenti::DocumentoEsente1Click()
 void TFDocumenti::Button1Click()
 {
     db::Table *righe = Righe();
+    // Only a new line nobody typed into goes; a line being typed is kept, whatever follows.
     if (righe->State() == db::DataSetState::Insert &&
-        righe->FieldByName(QStringLiteral("CodiceArticolo")).IsNull())
+        righe->FieldByName(QStringLiteral("CodiceArticolo")).IsNull() && !righe->Modified() &&
+        !DBGrid1->indexWidget(DBGrid1->currentIndex()))
         righe->Cancel();
     else
         righe->CheckBrowseMode();

@@ -22,6 +22,7 @@
 #include "platform/core/ValueText.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -41,6 +42,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -254,21 +256,16 @@ void TFDocumenti::ColleghiTestata()
         ListinoCorrente = m_testata->listinoCorrente;
         GroupSaldo->setVisible(m_testata->soggetto.saldoVisibile);
     };
-    connect(ComboSoggetto, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+    connect(ComboSoggetto, &ui::DBCodeField::CodeChosen, this, [this] {
         QMetaObject::invokeMethod(
             this, [this] { ui::Guarded([this] { DBLookupComboBox7Click(); }); }, Qt::QueuedConnection);
     });
-    ComboSoggetto->installEventFilter(new Filtro(ComboSoggetto, [this](QObject *, QEvent *event) {
-        if (event->type() == QEvent::FocusOut) ui::Guarded([this] { LasciaSoggetto(); });
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-            ui::Guarded([this] {
-                db::Table *t = Intestazione();
-                if (t->State() == db::DataSetState::Browse) t->Edit();
-                t->FieldByName(QStringLiteral("Codice")).SetAsInteger(0);
-                DBLookupComboBox7Click();
-            });
-            return true;
-        }
+    // Leaving the field runs after the typed text was written; opening its list is not leaving.
+    ComboSoggetto->CodeEdit()->installEventFilter(new Filtro(ComboSoggetto, [this](QObject *, QEvent *event) {
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && !ComboSoggetto->List())
+            QMetaObject::invokeMethod(
+                this, [this] { ui::Guarded([this] { LasciaSoggetto(); }); }, Qt::QueuedConnection);
         return false;
     }));
     connect(ComboDivisa, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
@@ -293,7 +290,7 @@ void TFDocumenti::DBLookupComboBox7Click()
     ContestoRegole();
     MerceDaControllare = true;
     const QString nome = m_testata->SoggettoScelto();
-    setWindowTitle(nome.isEmpty() ? m_tabelle->NomeCopia(documents::Copia::Mov) : nome);
+    setWindowTitle(nome.isEmpty() ? TitoloCopia() : nome);
 }
 
 void TFDocumenti::LasciaSoggetto()
@@ -497,7 +494,12 @@ void TFDocumenti::ColleghiGriglia()
         if (on) ui::Guarded([this] { CalcDoc(); });
     });
     // The cell editors are children of the viewport: each gets the key rules of the grid.
-    auto *tasti = new Filtro(DBGrid1, [this](QObject *watched, QEvent *event) {
+    auto tastiRef = std::make_shared<QPointer<QObject>>();
+    auto *tasti = new Filtro(DBGrid1, [this, tastiRef](QObject *watched, QEvent *event) {
+        // The grid's delegate filters its editor's keys too (Enter, Tab write and close it): the
+        // form's rules come first, so they are put in front once the editor is open.
+        if (event->type() == QEvent::FocusIn && watched != DBGrid1 && *tastiRef)
+            watched->installEventFilter(*tastiRef);
         if (event->type() != QEvent::KeyPress) return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         if (PrezzoBloccato(*this, *key)) return true;
@@ -505,6 +507,7 @@ void TFDocumenti::ColleghiGriglia()
         ui::Guarded([&] { consumato = TastoGriglia(watched, key->key(), key->modifiers()); });
         return consumato;
     });
+    *tastiRef = tasti;
     DBGrid1->installEventFilter(tasti);
     DBGrid1->viewport()->installEventFilter(new Filtro(DBGrid1, [tasti](QObject *, QEvent *event) {
         if (event->type() == QEvent::ChildAdded)
@@ -757,7 +760,8 @@ void TFDocumenti::ColleghiTrasporto()
         ui::Guarded([&] { consumato = TastoPagamento(static_cast<QKeyEvent *>(event)->key()); });
         return consumato;
     }));
-    // The transport page's controls write the header: a click or a key there starts its edit.
+    // The header stays open for typing, as the row appended at show waits for the user: a click
+    // or a key on any of its controls starts its edit, and the control then takes the key.
     auto *modifica = new Filtro(this, [this](QObject *, QEvent *event) {
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
             db::Table *t = Intestazione();
@@ -766,9 +770,10 @@ void TFDocumenti::ColleghiTrasporto()
         }
         return false;
     });
-    for (QWidget *controllo : TabTrasporto->findChildren<QWidget *>())
+    // Every data-aware control of the form shows the header (the lines have their grid).
+    for (QWidget *controllo : findChildren<QWidget *>())
         if (qobject_cast<ui::DBEdit *>(controllo) || qobject_cast<ui::DBCheckBox *>(controllo) ||
-            qobject_cast<ui::DBComboBox *>(controllo))
+            qobject_cast<ui::DBComboBox *>(controllo) || qobject_cast<ui::DBMemo *>(controllo))
             controllo->installEventFilter(modifica);
     // The numeric pad's decimal key in the header's amount edits (they type the separator).
     auto *decimale = new Filtro(this, [this](QObject *, QEvent *event) {

@@ -3,6 +3,7 @@
 
 #include "documents/Documenti.h"
 
+#include "app/Cassa.h"
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
@@ -193,8 +194,24 @@ TFDocumenti::CreaMagazzino(documents::Registrazione &registrazione,
 
 bool TFDocumenti::PreparaScontrino()
 {
-    // The till receipt belongs to the point of sale, which does not offer it yet.
-    throw db::Error(QStringLiteral("Scontrino fiscale non disponibile"));
+    // The till receipt belongs to the point of sale; without it the receipt is reported missing.
+    if (!app::Cassa::ScontrinoDocumento) throw db::Error(QStringLiteral("Scontrino fiscale non disponibile"));
+    db::Table *t = Intestazione();
+    app::DatiScontrino dati;
+    dati.modello = t->FieldByName(QStringLiteral("Documento")).AsString();
+    dati.serieprima = SerieprimaRegistrata;
+    dati.codMastro = Dati->Database2
+                         ->SelectValue(QStringLiteral("SELECT FIRST 1 Cod_Mas FROM MASTRI WHERE Fonte = ? "
+                                                      "ORDER BY Cod_Mas"),
+                                       {ArkRif})
+                         .toInt();
+    dati.segno = CausaleMag == QLatin1String("Carico") ? QStringLiteral("D") : QStringLiteral("A");
+    const int pagamento = t->FieldByName(QStringLiteral("Pagamento")).AsInteger();
+    dati.pagamentoImmediato =
+        pagamento > 0 && documents::LeggiPagamento(*Dati->Database2, pagamento).immediato;
+    dati.utilizzoCrediti = Money::FromDouble(t->FieldByName(QStringLiteral("UtilizzoCrediti")).AsFloat());
+    app::Cassa::ScontrinoDocumento(this, dati);
+    return true;
 }
 
 bool TFDocumenti::StampaDopoRegistrazione()

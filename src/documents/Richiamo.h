@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QWidget;
 class TFDocumenti;
 
 namespace db {
@@ -71,6 +72,11 @@ struct Richiami {
     static inline std::function<void(TFDocumenti &documento, int codArt, const QString &interno,
                                      const QString &descrizione)>
         Confronta;
+    // "Informazioni Lotto" Ctrl+L of the line details: the lot window on `lotto` (a DETTAGLI
+    // Dettaglio) of the article, modeless and owned by the details window.
+    static inline std::function<void(QWidget *owner, int codArt, const QString &lotto)> Lotto;
+    // "Richiama Scontrino": a till receipt recalled into the document as its lines.
+    static inline std::function<void(TFDocumenti &documento)> RichiamaScontrino;
 };
 
 // --- Stock offer ---------------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 #include "documents/Riferimenti.h"
 
+#include "app/Aggancio.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "documents/Richiamo.h"
 #include "documents/Tabelle.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -63,9 +65,12 @@ void TFRiferimenti::BuildUi(const QString &descrizione)
     Ritorna1->setShortcut(QKeySequence(Qt::Key_F10));
     InformazioniLotto1 = PopupMenu1->addAction(QStringLiteral("Informazioni Lotto"));
     InformazioniLotto1->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
-    // The lot information form belongs to the warehouse, which does not offer it yet.
-    InformazioniLotto1->setVisible(false);
-    addActions({ImportaDettagli1, Ritorna1});
+    // The lot window belongs to the warehouse: shown with lot tracing, once the warehouse set it.
+    InformazioniLotto1->setVisible(bool(documents::Richiami::Lotto) &&
+                                   app::SettingYes(QStringLiteral("TRACCIABILITA")));
+    app::Aggancia(InformazioniLotto1, bool(documents::Richiami::Lotto), this,
+                  [this] { InformazioniLotto1Click(); });
+    addActions({ImportaDettagli1, Ritorna1, InformazioniLotto1});
     connect(ImportaDettagli1, &QAction::triggered, this,
             [this] { ui::Guarded([this] { ImportaDettagli1Click(); }); });
     connect(Ritorna1, &QAction::triggered, this, [this] { ui::Guarded([this] { Button1Click(); }); });
@@ -261,4 +266,14 @@ void TFRiferimenti::done(int result)
         Scollega();
     }
     QDialog::done(result);
+}
+
+void TFRiferimenti::InformazioniLotto1Click()
+{
+    if (!InformazioniLotto1->isVisible() || !documents::Richiami::Lotto) return;
+    db::Dataset *righe = DBGrid1->DataSet();
+    if (righe == nullptr || !righe->Active() || righe->IsEmpty()) return;
+    const int codArt = SolaLettura() ? righe->FieldByName(QStringLiteral("CODICEARTICOLO")).AsInteger()
+                                     : m_riga.codiceArticolo;
+    documents::Richiami::Lotto(this, codArt, righe->FieldByName(QStringLiteral("DETTAGLIO")).AsString());
 }

@@ -56,9 +56,10 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *ImportaDettagli1 = nullptr;   // "Importa Dettagli" Ctrl+D
     QAction *Ritorna1 = nullptr;           // "Ritorna" F10
-    QAction *InformazioniLotto1 = nullptr; // "Informazioni Lotto" Ctrl+L (lot information: not yet)
+    QAction *InformazioniLotto1 = nullptr; // "Informazioni Lotto" Ctrl+L, shown while its hook is set
 
     void ImportaDettagli1Click();
+    void InformazioniLotto1Click();
     // "&Ritorna": computes the line's packages (CalcPezzi) and closes.
     void Button1Click();
 

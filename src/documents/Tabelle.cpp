@@ -6,6 +6,7 @@
 #include "platform/db/Dataset.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -362,6 +363,8 @@ void TabelleDocumento::Chiudi(bool conservaRighe)
 {
     if (m_chiusa) return;
     m_chiusa = true;
+    // Whatever fails below, the copies are this form's no longer.
+    const auto rilascia = qScopeGuard([this] { app::RilasciaCopie(this); });
     LiberaGrezza();
     for (Copia copia : kOrdine) {
         db::Table *table = Tabella(copia);
@@ -374,13 +377,26 @@ void TabelleDocumento::Chiudi(bool conservaRighe)
             }
         }
         table->Close();
+    }
+    // The workstation's other readers of the store (its profile, the lists of the main window)
+    // would make every drop fail.
+    m_local->FinishReads();
+    QStringList rimaste;
+    for (Copia copia : kOrdine) {
         const QString nome = NomeCopia(copia);
         if (nome.isEmpty()) continue;
         const bool righe = copia == Copia::Mov || copia == Copia::Det;
-        if (!(righe && conservaRighe) && nome.compare(NomeModello(copia), Qt::CaseInsensitive) != 0)
+        if ((righe && conservaRighe) || nome.compare(NomeModello(copia), Qt::CaseInsensitive) == 0) continue;
+        try {
             Elimina(nome);
+        } catch (const db::Error &error) {
+            qWarning("Tabella di lavoro %s non eliminata: %s", qPrintable(nome), qPrintable(error.Message()));
+            rimaste << nome;
+        }
     }
-    app::RilasciaCopie(this);
+    if (!rimaste.isEmpty())
+        throw db::Error(QStringLiteral("Impossibile eliminare le tabelle di lavoro del documento: ") +
+                        rimaste.join(QStringLiteral(", ")));
 }
 
 bool TabelleDocumento::ApriDistinta(const QString &nomeRighe, const QString &causale)

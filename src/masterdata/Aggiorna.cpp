@@ -1,6 +1,9 @@
 #include "masterdata/Aggiorna.h"
 
+#include "app/Aggancio.h"
+#include "app/ApertureArticolo.h"
 #include "app/Dati.h"
+#include "app/Session.h"
 #include "app/Settings.h"
 #include "masterdata/AggiornaListino.h"
 #include "masterdata/RecordEditorSession.h"
@@ -132,9 +135,17 @@ void TFAggiorna::BuildUi()
     Annotazioni1 =
         action(QStringLiteral("Annotazioni"), QKeySequence(Qt::Key_F1), &TFAggiorna::Annotazioni1Click);
     Info1 = action(QStringLiteral("Informazioni"), QKeySequence(Qt::Key_F12), nullptr);
-    // The open orders and the article information belong to later subsystems.
-    Ordiniincorso1->setEnabled(false);
-    Info1->setEnabled(false);
+    // The open orders and the article information are windows of later folders.
+    app::Aggancia(Ordiniincorso1, bool(app::ApertureArticolo::SituazioneOrdini), this, [this] {
+        const int codArt = Ingressi().codArt;
+        if (codArt > 0) app::ApertureArticolo::SituazioneOrdini(this, codArt, Label5->text(), Label6->text());
+    });
+    app::Aggancia(Info1, bool(app::ApertureArticolo::InfoArticolo), this, [this] {
+        const int codArt = Ingressi().codArt;
+        if (codArt <= 0 || app::CurrentSession().flags.bloccoMag) return;
+        app::ApertureArticolo::InfoArticolo(this, codArt, Label6->text());
+        if (m_logica->Table1().Active()) m_logica->Table1().Refresh();
+    });
 
     auto *main = new QVBoxLayout(this);
     main->addLayout(head);

@@ -430,9 +430,8 @@ QWidget *TFArticoli::BuildAvanzate()
     });
     row->addWidget(ComboOrdina);
     row->addStretch(1);
-    // "In&fo" opens a form that is not part of the article master yet.
+    // "In&fo" is bound with "Informazioni..." (BuildAperture).
     BitBtnInfo = new QPushButton(QStringLiteral("In&fo"), page);
-    BitBtnInfo->setEnabled(false);
     BitBtnDistinta = new QPushButton(QStringLiteral("&Distinta"), page);
     BitBtnListini = new QPushButton(QStringLiteral("&Listini"), page);
     connect(BitBtnDistinta, &QPushButton::clicked, this, &TFArticoli::DistintaClick);

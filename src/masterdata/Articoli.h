@@ -107,7 +107,15 @@ public:
     QAction *ActionStoriaAcquisto = nullptr; // Ctrl+S, purchase grid
     QAction *ActionStoriaVendita = nullptr;  // Ctrl+S, sale grid
     QAction *ActionManutenzione = nullptr;   // "Invia a" / "Manutenzione" F4, no action
-    QList<QAction *> ComandiNonDisponibili;  // the commands whose forms are not part of this build
+    // Commands that open windows of later folders, enabled while their hooks are set, and the
+    // reports of later folders printed by code, enabled while those are registered.
+    QAction *ActionOrdini = nullptr;             // "Segnala..." / "Ordini" F8
+    QAction *ActionImpegnativi = nullptr;        // "Segnala..." / "Impegnativi" F9
+    QAction *ActionConfronta = nullptr;          // "Confronta..." Ctrl+C
+    QAction *ActionInformazioni = nullptr;       // "Informazioni..." F12, also "In&fo"
+    QAction *ActionStoriaSegnalazioni = nullptr; // Ctrl+Z: report 72
+    QAction *ActionEtichette = nullptr;          // "Invia a" / "Stampa Frontalini ed Etichette" Ctrl+F
+    QAction *ActionCauzione = nullptr;           // "Giacenza Cauzione" Ctrl+G: report 103
 
     // Runs after a successful "&Conferma" (the logistics list brings itself back and closes
     // the form).
@@ -139,9 +147,14 @@ public:
     void EliminatoClick(bool eliminato);
     void StoriaAcquistoClick();
     void StoriaVenditaClick();
-    void ScegliEquivalente(); // the ellipsis of "Codice Interno"
-    void ApriEquivalente();   // double click on an equivalent
-    void StampaLocandina();   // the print picture of "Annotazioni": the poster, previewed
+    void ScegliEquivalente();       // the ellipsis of "Codice Interno"
+    void ApriEquivalente();         // double click on an equivalent
+    void StampaLocandina();         // the print picture of "Annotazioni": the poster, previewed
+    void SegnalaClick(bool ordine); // the order (true) or commitment request
+    void ConfrontaClick();
+    void InformazioniClick();
+    void EtichetteClick();
+    void StampaMinimizzata(int codice); // a report by code, the window minimised meanwhile
     // Shows and enables the purchase grid's items for the current code row.
     void AggiornaMenuAcquisto();
 
@@ -158,6 +171,7 @@ private:
     QWidget *BuildAvanzate();
     void BuildSatelliti();
     void BuildComandi();
+    void BuildAperture(); // the commands of ActionOrdini..ActionCauzione, bound to their hooks
     QWidget *BuildImmagine();
     QWidget *BuildLogistica();
     QWidget *BuildTecnici();

@@ -254,32 +254,21 @@ void TFArticoli::BuildComandi()
 {
     QMenu *menu = m_editor->PopupMenu();
     menu->addSeparator();
-    const auto nonDisponibile = [this](QMenu *where, const QString &caption, const QKeySequence &key) {
-        QAction *action = Voce(this, caption, key);
-        action->setEnabled(false);
-        where->addAction(action);
-        ComandiNonDisponibili << action;
-        return action;
-    };
+    BuildAperture();
     QMenu *segnala = menu->addMenu(QStringLiteral("Segnala..."));
-    nonDisponibile(segnala, QStringLiteral("Ordini"), QKeySequence(Qt::Key_F8));
-    nonDisponibile(segnala, QStringLiteral("Impegnativi"), QKeySequence(Qt::Key_F9));
+    segnala->addActions({ActionOrdini, ActionImpegnativi});
     ActionImporta = Voce(this, QStringLiteral("Importa"), QKeySequence(Qt::CTRL | Qt::Key_I));
-    menu->addAction(ActionImporta);
-    nonDisponibile(menu, QStringLiteral("Confronta..."), QKeySequence(Qt::CTRL | Qt::Key_C));
-    nonDisponibile(menu, QStringLiteral("Informazioni..."), QKeySequence(Qt::Key_F12));
-    nonDisponibile(menu, QStringLiteral("Storia Segnalazioni"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    menu->addActions({ActionImporta, ActionConfronta, ActionInformazioni, ActionStoriaSegnalazioni});
     ActionBlocca =
         Voce(this, QStringLiteral("Blocca/Sblocca  Listino Vendita"), QKeySequence(Qt::CTRL | Qt::Key_B));
     ActionDuplica = Voce(this, QStringLiteral("Duplica"), QKeySequence(Qt::CTRL | Qt::Key_D));
     menu->addAction(ActionBlocca);
     menu->addAction(ActionDuplica);
     QMenu *invia = menu->addMenu(QStringLiteral("Invia a"));
-    nonDisponibile(invia, QStringLiteral("Stampa Frontalini ed Etichette"),
-                   QKeySequence(Qt::CTRL | Qt::Key_F));
+    invia->addAction(ActionEtichette);
     ActionManutenzione = Voce(this, QStringLiteral("Manutenzione"), QKeySequence(Qt::Key_F4));
     invia->addAction(ActionManutenzione);
-    nonDisponibile(menu, QStringLiteral("Giacenza Cauzione"), QKeySequence(Qt::CTRL | Qt::Key_G));
+    menu->addAction(ActionCauzione);
     QAction *adozioni = Voce(this, QStringLiteral("Adozioni Istituti"), {});
     menu->addAction(adozioni);
     adozioni->setVisible(app::SettingYes(QStringLiteral("GestioneLibri")));
@@ -289,8 +278,9 @@ void TFArticoli::BuildComandi()
     });
     ActionImpostaListino = Voce(this, QStringLiteral("Imposta Listino Vendita"), QKeySequence(Qt::Key_F6));
     menu->addAction(ActionImpostaListino);
-    addActions({ActionImporta, ActionBlocca, ActionDuplica, ActionManutenzione, ActionImpostaListino});
-    addActions(ComandiNonDisponibili);
+    addActions({ActionImporta, ActionBlocca, ActionDuplica, ActionManutenzione, ActionImpostaListino,
+                ActionOrdini, ActionImpegnativi, ActionConfronta, ActionInformazioni,
+                ActionStoriaSegnalazioni, ActionEtichette, ActionCauzione});
 
     // The purchase grid's own items.
     ActionTrasferisci =

@@ -1,5 +1,6 @@
 #include "masterdata/Clienti.h"
 
+#include "app/Aggancio.h"
 #include "app/Aperture.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
@@ -224,23 +225,25 @@ void TFClienti::BuildUi()
                          {QStringLiteral("CAP"), QString()},
                          {QStringLiteral("CITTA"), QString()},
                          {QStringLiteral("PROV"), QString()}});
-    // Sales conditions, ledger, due dates, documents and commitments come with their subsystems.
+    // The ledger, due dates, documents and commitments are windows of later folders.
     connect(AddAdvancedButton(QStringLiteral("&Condizioni"), true), &QPushButton::clicked, this,
             &TFClienti::CondizioniClick);
-    for (const char *caption : {"&Partitario", "&Scadenze", "&Documenti", "&Impegnativi"}) {
-        QPushButton *button = AddAdvancedButton(QString::fromUtf8(caption));
-        // The due dates open through the bookkeeping's window, once it is registered.
-        if (QLatin1String(caption) == QLatin1String("&Scadenze") && app::Aperture::ScadenzeSoggetto) {
-            button->setEnabled(true);
-            connect(button, &QPushButton::clicked, this, [this] {
-                ui::Guarded([this] {
-                    app::Aperture::ScadenzeSoggetto(
-                        this, QStringLiteral("Clienti"),
-                        Clienti->FieldByName(QStringLiteral("COD_CLI")).AsInteger());
-                });
-            });
-        }
-    }
+    const auto soggetto = [this](const std::function<void(QWidget *, const QString &, int)> &hook) {
+        return [this, &hook] {
+            if (Clienti->IsEmpty() || !hook) return;
+            hook(this, QStringLiteral("Clienti"),
+                 Clienti->FieldByName(QStringLiteral("COD_CLI")).AsInteger());
+        };
+    };
+    using app::Aperture;
+    app::Aggancia(AddAdvancedButton(QStringLiteral("&Partitario")), bool(Aperture::PartitarioSoggetto), this,
+                  soggetto(Aperture::PartitarioSoggetto));
+    app::Aggancia(AddAdvancedButton(QStringLiteral("&Scadenze")), bool(Aperture::ScadenzeSoggetto), this,
+                  soggetto(Aperture::ScadenzeSoggetto));
+    app::Aggancia(AddAdvancedButton(QStringLiteral("&Documenti")), bool(Aperture::DocumentiSoggetto), this,
+                  soggetto(Aperture::DocumentiSoggetto));
+    app::Aggancia(AddAdvancedButton(QStringLiteral("&Impegnativi")), bool(Aperture::CarrelloSoggetto), this,
+                  soggetto(Aperture::CarrelloSoggetto));
     Importa = AddAdvancedButton(QStringLiteral("I&mporta"), true);
     connect(Importa, &QPushButton::clicked, this, &TFClienti::ImportaClick);
     QPushButton *destinazioni = AddAdvancedButton(QStringLiteral("Destina&zioni"), true);

@@ -137,9 +137,7 @@ void TFEsplora::BuildUi()
     Impegnativi1->setShortcut(QKeySequence(Qt::Key_F9));
     Gestione1 = new QAction(QStringLiteral("Gestione..."), this);
     Gestione1->setShortcut(QKeySequence(Qt::Key_F10));
-    // These open forms of other parts of the program that are not available yet.
-    for (QAction *action : {Informazioni1, Redditivita1, Ordini1, Impegnativi1, Gestione1})
-        action->setEnabled(false);
+    BuildAperture();
     auto *segnala = new QMenu(QStringLiteral("Segnala..."), this);
     segnala->addActions({Ordini1, Impegnativi1});
     DBCtrlGrid1->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -41,12 +41,13 @@ public:
     QPushButton *Button2 = nullptr;    // "&Esci"
     db::Query *Query2 = nullptr;       // the articles found
 
-    QAction *Anagrafica1 = nullptr;   // "Anagrafica Articolo" (Ctrl+A)
-    QAction *Informazioni1 = nullptr; // "Informazioni..." (F12): waits for the article information
-    QAction *Redditivita1 = nullptr;  // "Calcolo Redditività" (F1): waits for the profitability form
-    QAction *Ordini1 = nullptr;       // "Segnala..." > "Ordini" (F8): waits for the request form
+    QAction *Anagrafica1 = nullptr; // "Anagrafica Articolo" (Ctrl+A)
+    // The commands below open windows of later folders, enabled while their hooks are set.
+    QAction *Informazioni1 = nullptr; // "Informazioni..." (F12)
+    QAction *Redditivita1 = nullptr;  // "Calcolo Redditività" (F1)
+    QAction *Ordini1 = nullptr;       // "Segnala..." > "Ordini" (F8)
     QAction *Impegnativi1 = nullptr;  // "Segnala..." > "Impegnativi" (F9)
-    QAction *Gestione1 = nullptr;     // "Gestione..." (F10): waits for the document form's protocol
+    QAction *Gestione1 = nullptr;     // "Gestione..." (F10): a document starting with the card
 
     // Runs the search of the text, the node clicked and the order chosen.
     void EseguiQuery();
@@ -55,6 +56,13 @@ public:
     // The list changed: prices and stock are computed again, with the same search.
     void SpinEdit1Change();
 
+    void InformazioniClick();
+    void RedditivitaClick();
+    void SegnalaClick(bool ordine);
+    void GestioneClick();
+    // The document started from a card closed: the cards again, on its article.
+    Q_INVOKABLE void DocumentoChiuso(int codiceArticolo);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -62,5 +70,7 @@ protected:
 private:
     void BuildUi();
     void CostruisciAlbero();
+    void BuildAperture();
+    bool SchedaCorrente() const; // the cards are open on an article
     int m_ref = -1;
 };

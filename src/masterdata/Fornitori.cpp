@@ -1,8 +1,11 @@
 #include "masterdata/Fornitori.h"
 
+#include "app/Aggancio.h"
 #include "app/Aperture.h"
 #include "app/Dati.h"
 #include "masterdata/RecordEditor.h"
+#include "masterdata/RecordEditorSession.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
@@ -133,24 +136,32 @@ void TFFornitori::BuildUi()
                          {QStringLiteral("CAP"), QString()},
                          {QStringLiteral("CITTA"), QString()},
                          {QStringLiteral("PROV"), QString()}});
-    // Conditions, ledger, due dates, documents, orders and the catalogue import come with their
-    // subsystems.
+    // The ledger, due dates, documents, orders and the catalogue import are windows of later
+    // folders.
     connect(AddAdvancedButton(QStringLiteral("&Condizioni"), true), &QPushButton::clicked, this,
             &TFFornitori::CondizioniClick);
-    for (const char *caption : {"&Partitario", "&Scadenze", "&Documenti", "&Ordini", "&Importa"}) {
-        QPushButton *button = AddAdvancedButton(QString::fromUtf8(caption));
-        // The due dates open through the bookkeeping's window, once it is registered.
-        if (QLatin1String(caption) == QLatin1String("&Scadenze") && app::Aperture::ScadenzeSoggetto) {
-            button->setEnabled(true);
-            connect(button, &QPushButton::clicked, this, [this] {
-                ui::Guarded([this] {
-                    app::Aperture::ScadenzeSoggetto(
-                        this, QStringLiteral("Fornitori"),
-                        Fornitori->FieldByName(QStringLiteral("COD_CLI")).AsInteger());
-                });
-            });
-        }
-    }
+    const auto soggetto = [this](const std::function<void(QWidget *, const QString &, int)> &hook) {
+        return [this, &hook] {
+            if (Fornitori->IsEmpty() || !hook) return;
+            hook(this, QStringLiteral("Fornitori"),
+                 Fornitori->FieldByName(QStringLiteral("COD_CLI")).AsInteger());
+        };
+    };
+    using app::Aperture;
+    app::Aggancia(AddAdvancedButton(QStringLiteral("&Partitario")), bool(Aperture::PartitarioSoggetto), this,
+                  soggetto(Aperture::PartitarioSoggetto));
+    app::Aggancia(AddAdvancedButton(QStringLiteral("&Scadenze")), bool(Aperture::ScadenzeSoggetto), this,
+                  soggetto(Aperture::ScadenzeSoggetto));
+    app::Aggancia(AddAdvancedButton(QStringLiteral("&Documenti")), bool(Aperture::DocumentiSoggetto), this,
+                  soggetto(Aperture::DocumentiSoggetto));
+    app::Aggancia(AddAdvancedButton(QStringLiteral("&Ordini")), bool(Aperture::CarrelloSoggetto), this,
+                  soggetto(Aperture::CarrelloSoggetto));
+    app::Aggancia(AddAdvancedButton(QStringLiteral("&Importa")), bool(Aperture::ImportaCatalogo), this,
+                  [this] {
+                      ui::Guarded([this] { Aperture::ImportaCatalogo(this); });
+                      // Also after a failure: the suppliers again, in a new transaction.
+                      masterdata::EditingSession(*Dati->Database2).Annulla({Fornitori});
+                  });
     QPushButton *informazioni = AddAdvancedButton(QStringLiteral("Informazioni"), true);
     connect(informazioni, &QPushButton::clicked, this, &TFFornitori::MostraNote);
 }

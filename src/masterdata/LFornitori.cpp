@@ -1,8 +1,12 @@
 #include "masterdata/LFornitori.h"
 
+#include "app/Aggancio.h"
+#include "app/ApertureArticolo.h"
 #include "app/Dati.h"
+#include "app/Session.h"
 #include "app/Settings.h"
 #include "masterdata/Articoli.h"
+#include "masterdata/Profilo.h"
 #include "masterdata/RArticoli.h"
 #include "masterdata/SListini.h"
 #include "platform/db/Database.h"
@@ -203,11 +207,13 @@ void TLFornitori::BuildUi()
         if (Table1->IsEmpty()) return;
         masterdata::ApriArticolo(this, Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger());
     });
-    // The article information and the order requests belong to other parts of the program:
-    // they are offered once those are wired in.
-    for (QAction *a : {Info1, Ordine1, Impegnativi1})
-        a->setEnabled(false);
-    Button2->setEnabled(false);
+    // The article information and the order requests are windows of later folders.
+    const bool info = bool(app::ApertureArticolo::InfoArticolo);
+    app::Aggancia(Info1, info, this, [this] { InfoClick(); });
+    app::Aggancia(Button2, info, this, [this] { InfoClick(); });
+    const bool segnala = bool(app::ApertureArticolo::Segnala);
+    app::Aggancia(Ordine1, segnala, this, [this] { SegnalaClick(true); });
+    app::Aggancia(Impegnativi1, segnala, this, [this] { SegnalaClick(false); });
     for (ui::DBGrid *grid : {DBGrid1, DBGrid2, DBGrid3}) {
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         grid->addActions({Anagrafica1, Articoli1, Trova1, Info1, Ordine1, Impegnativi1});
@@ -356,4 +362,30 @@ bool TLFornitori::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TLFornitori::InfoClick()
+{
+    if (Table1->IsEmpty() || app::CurrentSession().flags.bloccoMag) return;
+    const int codArt = Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger();
+    if (codArt <= 0) return;
+    app::ApertureArticolo::InfoArticolo(this, codArt,
+                                        Table1->FieldByName(QStringLiteral("DESCRIZ")).AsString());
+}
+
+void TLFornitori::SegnalaClick(bool ordine)
+{
+    if (Table1->IsEmpty()) return;
+    app::RichiestaArticolo richiesta;
+    richiesta.ordine = ordine;
+    richiesta.avviso = app::RichiestaArticolo::Avviso::Domanda;
+    richiesta.codArt = Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger();
+    richiesta.descrizione = Table1->FieldByName(QStringLiteral("DESCRIZ")).AsString();
+    const bool riga = Table2->Active() && !Table2->IsEmpty();
+    if (riga) richiesta.codAlt = Table2->FieldByName(QStringLiteral("COD_ALT")).AsInteger();
+    if (!ordine)
+        richiesta.soggetto = masterdata::ProfiloIntero("ClienteInterno");
+    else if (riga)
+        richiesta.soggetto = Table2->FieldByName(QStringLiteral("COD_FOR")).AsInteger();
+    app::ApertureArticolo::Segnala(this, richiesta);
 }

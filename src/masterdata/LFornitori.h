@@ -60,9 +60,11 @@ public:
     QAction *Articoli1 = nullptr, *Anagrafica1 = nullptr, *Ordine1 = nullptr, *Impegnativi1 = nullptr,
             *Info1 = nullptr, *Trova1 = nullptr;
 
-    void ApplicaClick();    // "A&pplica"
-    void RipristinaClick(); // "&Ripristina"
-    void Button1Click();    // "&Stampa"
+    void ApplicaClick();            // "A&pplica"
+    void RipristinaClick();         // "&Ripristina"
+    void Button1Click();            // "&Stampa"
+    void InfoClick();               // "&Info...", "Info" (F12)
+    void SegnalaClick(bool ordine); // "Ordini" (Ctrl+O), "Impegnativi" (Ctrl+G)
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,5 +1,7 @@
 #include "masterdata/RArticoli.h"
 
+#include "app/Aggancio.h"
+#include "app/ApertureArticolo.h"
 #include "app/Dati.h"
 #include "masterdata/Articoli.h"
 #include "masterdata/ImportaArticolo.h"
@@ -147,21 +149,26 @@ void TRArticoli::BuildUi()
     });
     connect(ComboTipo, &QComboBox::activated, this, &TRArticoli::TipoRicercaChange);
 
-    // Pop-up menus. "Informazioni Interne" and "Ordini in Corso" need the information box of the
-    // orders subsystem, and the import of catalogue rows needs the catalogue import: they stay
-    // disabled until those are in place.
+    // Pop-up menus. "Informazioni Interne" and "Ordini in Corso" open the information box of the
+    // orders folder, enabled while its hooks are set.
+    using app::ApertureArticolo;
     for (ui::DBGrid *grid : {DBGrid1, DBGrid3}) {
-        MenuItem(grid, QStringLiteral("Informazioni Interne"), QKeySequence(Qt::Key_F2))->setEnabled(false);
+        app::Aggancia(MenuItem(grid, QStringLiteral("Informazioni Interne"), QKeySequence(Qt::Key_F2)),
+                      bool(ApertureArticolo::InformazioniInterne), this,
+                      [this, grid] { InformazioniInterne(grid); });
         connect(MenuItem(grid, QStringLiteral("Continua Ricerca"), QKeySequence(Qt::Key_F5)),
                 &QAction::triggered, this, &TRArticoli::ContinuaRicerca);
-        MenuItem(grid, QStringLiteral("Ordini in Corso"), QKeySequence(Qt::Key_F8))->setEnabled(false);
+        app::Aggancia(MenuItem(grid, QStringLiteral("Ordini in Corso"), QKeySequence(Qt::Key_F8)),
+                      bool(ApertureArticolo::OrdiniInCorso), this, [this, grid] { OrdiniInCorso(grid); });
         connect(MenuItem(grid, QStringLiteral("Nuovo"),
                          grid == DBGrid3 ? QKeySequence(Qt::Key_Insert) : QKeySequence()),
                 &QAction::triggered, this, &TRArticoli::NuovoClick);
         connect(MenuItem(grid, QStringLiteral("Anagrafica"), QKeySequence(Qt::CTRL | Qt::Key_A)),
                 &QAction::triggered, this, &TRArticoli::AnagraficaClick);
     }
-    MenuItem(DBGrid2, QStringLiteral("Informazioni Interne"), QKeySequence(Qt::Key_F2))->setEnabled(false);
+    app::Aggancia(MenuItem(DBGrid2, QStringLiteral("Informazioni Interne"), QKeySequence(Qt::Key_F2)),
+                  bool(ApertureArticolo::InformazioniInterne), this,
+                  [this] { InformazioniInterne(DBGrid2); });
     QAction *prezzi =
         MenuItem(DBGrid2, QStringLiteral("Visualizza Prezzi"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
     prezzi->setVisible(false);
@@ -524,3 +531,27 @@ std::pair<int, int> CercaDescrizioneEstesa(QWidget *owner, const QString &testo)
 }
 
 } // namespace masterdata
+
+void TRArticoli::InformazioniInterne(ui::DBGrid *grid)
+{
+    db::Dataset *ds = grid == DBGrid2 ? static_cast<db::Dataset *>(Query2)
+                                      : static_cast<db::Dataset *>(grid == DBGrid1 ? Query1 : Query3);
+    if (!ds->Active() || ds->IsEmpty() || !app::ApertureArticolo::InformazioniInterne) return;
+    const auto testo = [ds](const char *name) { return ds->FieldByName(QLatin1String(name)).AsString(); };
+    if (grid == DBGrid2)
+        app::ApertureArticolo::InformazioniInterne(this, 0, testo("CODICE"), testo("DESCRIZIONE"),
+                                                   testo("FORNITRICE"));
+    else
+        app::ApertureArticolo::InformazioniInterne(this,
+                                                   ds->FieldByName(QStringLiteral("COD_ART")).AsInteger(),
+                                                   testo("ID_ART"), testo("DESCRIZ"), QString());
+}
+
+void TRArticoli::OrdiniInCorso(ui::DBGrid *grid)
+{
+    db::Dataset *ds =
+        grid == DBGrid1 ? static_cast<db::Dataset *>(Query1) : static_cast<db::Dataset *>(Query3);
+    if (!ds->Active() || ds->IsEmpty() || !app::ApertureArticolo::OrdiniInCorso) return;
+    app::ApertureArticolo::OrdiniInCorso(this, ds->FieldByName(QStringLiteral("COD_ART")).AsInteger(),
+                                         ds->FieldByName(QStringLiteral("DESCRIZ")).AsString());
+}

@@ -93,6 +93,8 @@ private:
     void TitoliCatalogo();
     masterdata::Criteri CriteriCorrenti() const;
     QAction *MenuItem(QWidget *grid, const QString &caption, const QKeySequence &key);
+    void InformazioniInterne(ui::DBGrid *grid); // F2 on the grid's row
+    void OrdiniInCorso(ui::DBGrid *grid);       // F8 on the grid's article
 
     QStackedLayout *m_griglie = nullptr;
     QWidget *m_nessuna = nullptr;

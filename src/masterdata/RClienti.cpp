@@ -1,5 +1,9 @@
 #include "masterdata/RClienti.h"
 
+#include "app/Aggancio.h"
+#include "app/Assistenza.h"
+#include "app/ReportRegistry.h"
+
 #include "app/Dati.h"
 #include "masterdata/Agenti.h"
 #include "masterdata/Clienti.h"
@@ -22,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -147,10 +152,10 @@ void TRClienti::showEvent(QShowEvent *event)
 
 void TRClienti::FormShow()
 {
-    // Staff come with their own subsystem: their form and list are not here yet.
+    // The staff form and their list's report belong to the service folder: offered once it is there.
     const bool personale = Archivio == QLatin1String("Personale");
-    BitBtn4->setEnabled(!personale);
-    BitBtn2->setEnabled(!personale);
+    BitBtn4->setEnabled(!personale || bool(app::Assistenza::NuovoPersonale));
+    BitBtn2->setEnabled(!personale || app::IsRegistered(36));
     ApriLista(QStringLiteral("order by nominativo"));
     ui::Guarded([&] { CaricaLookup(); });
     Espandi(false);
@@ -304,6 +309,15 @@ void TRClienti::BitBtn4Click()
         form = new TFFornitori(this);
     else if (Archivio == QLatin1String("Agenti"))
         form = new TFAgenti(this);
+    else if (Archivio == QLatin1String("Personale") && app::Assistenza::NuovoPersonale)
+        app::ChiamaSeAperto(this, [this] {
+            // The staff form hands its member back when it is left; by then this search may be gone.
+            app::Assistenza::NuovoPersonale(this, [search = QPointer<TRClienti>(this)](int codCli) {
+                if (!search || !search->isVisible()) return;
+                search->CodCliScelto = codCli;
+                search->accept();
+            });
+        });
     if (form == nullptr) return;
     form->show();
     form->Editor()->Navigator()->BtnClick(ui::NavButton::Insert);

@@ -4,6 +4,7 @@
 #include "masterdata/Calendario.h"
 #include "masterdata/Condizioni.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Report.h"
 
 namespace masterdata {
 
@@ -44,6 +45,29 @@ TRepCond::TRepCond(QObject *owner)
                 {QStringLiteral("Pagamento % 2"), QStringLiteral("PAGAMENTO"), 20},
                 {QStringLiteral("Inizio"), QStringLiteral("INIZIO"), 18},
                 {QStringLiteral("Fine"), QStringLiteral("FINE"), 18}});
+    // A line of headings above the captions, each over its group of columns.
+    constexpr double riga = 4.5, ultimaLarghezza = 18, spazio = 2;
+    rep::Band &captions = *QuickRep1.GetBand(rep::BandKind::ColumnHeader);
+    for (const auto &element : captions.Elements())
+        element->SetTop(element->Top() + riga);
+    captions.SetHeight(captions.Height() + riga);
+    struct Gruppo {
+        const char *nome, *titolo;
+        int prima, ultima;
+    };
+    const Gruppo gruppi[] = {{"Estremi", "Estremi Condizioni", 0, 4},
+                             {"Generali", "Condizioni Generali", 5, 9},
+                             {"Particolari", "Condizioni Particolari", 10, 13},
+                             {"Validita", "Validità", 14, 15}};
+    for (const Gruppo &gruppo : gruppi) {
+        const double sinistra = ColumnLeft(gruppo.prima);
+        const double destra =
+            gruppo.ultima < 15 ? ColumnLeft(gruppo.ultima + 1) - spazio : ColumnLeft(15) + ultimaLarghezza;
+        auto &titolo = captions.Add<rep::Label>(QString::fromLatin1(gruppo.nome), sinistra, 1,
+                                                destra - sinistra, riga, QString::fromUtf8(gruppo.titolo));
+        titolo.GetFont().bold = true;
+        titolo.SetAlignment(rep::Align::Center);
+    }
 }
 
 namespace {

@@ -113,6 +113,7 @@ TFVariazioni::TFVariazioni(QWidget *owner) : QDialog(owner)
                               {QStringLiteral("PREZZO"), QStringLiteral("Vendita Iva C.")},
                               {QStringLiteral("PROMOZIONE"), QStringLiteral("Off.")},
                               {QStringLiteral("TIPO"), QStringLiteral("Azione")}});
+    connect(GridAcquisti, &ui::DBGrid::Chosen, this, &TFVariazioni::GridAcquistiChosen);
     layout->addWidget(PageControl1, 1);
     BitBtnChiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
     BitBtnChiudi->setDefault(true);
@@ -147,7 +148,31 @@ void TFVariazioni::Apri()
         for (const char *campo : {"ACQUISTO", "PREZZO", "UNITARIOIE", "VALOREOMAGGIOIE"})
             if (db::Field *f = ds->FindField(QLatin1String(campo)); f != nullptr && ds->Active())
                 Dati->Display(*f);
-    PageControl1->setCurrentIndex(0);
+    if (PrendiRiga) {
+        PageControl1->setCurrentWidget(TabAcquisti);
+        GridAcquisti->setFocus();
+    } else {
+        PageControl1->setCurrentIndex(0);
+    }
+}
+
+void TFVariazioni::GridAcquistiChosen()
+{
+    if (!PrendiRiga || !QueryAcquisti->Active() || QueryAcquisti->IsEmpty()) return;
+    const auto valore = [this](const char *name) {
+        return QueryAcquisti->FieldByName(QLatin1String(name)).AsFloat();
+    };
+    RigaAcquisto riga;
+    riga.divisa = QueryAcquisti->FieldByName(QStringLiteral("DIVISA")).AsString().trimmed();
+    riga.unitarioIE = valore("UNITARIOIE");
+    riga.unitarioIC = valore("UNITARIOIC");
+    riga.sc1 = valore("SC1");
+    riga.sc2 = valore("SC2");
+    riga.sc3 = valore("SC3");
+    riga.sc4 = valore("SC4");
+    riga.valoreOmaggioIE = valore("VALOREOMAGGIOIE");
+    riga.valoreOmaggioIC = valore("VALOREOMAGGIOIC");
+    if (ui::Guarded([&] { PrendiRiga(riga); })) accept();
 }
 
 void TFVariazioni::showEvent(QShowEvent *event)

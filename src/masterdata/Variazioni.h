@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+
+#include <functional>
 
 class QPushButton;
 class QTabWidget;
@@ -16,6 +19,14 @@ class DBGrid;
 // supplier's received price updates of a code ("Aggiornamenti Ricevuti"), otherwise the till
 // maintenance queue of the article ("Manutenzione POS"); the purchases ("Registro Acquisti")
 // always. Callers set the caption and the parameters of the queries, then show it modally.
+// A purchase row of "Registro Acquisti", as it is taken into a document line.
+struct RigaAcquisto {
+    QString divisa;
+    double unitarioIE = 0, unitarioIC = 0;
+    double sc1 = 0, sc2 = 0, sc3 = 0, sc4 = 0;
+    double valoreOmaggioIE = 0, valoreOmaggioIC = 0;
+};
+
 class TFVariazioni : public QDialog {
     Q_OBJECT
 public:
@@ -25,6 +36,10 @@ public:
     bool AggiornamentiRicevuti = true;
     // The register tab's caption (a sales document shows its sales register there).
     QString TitoloRegistro = QStringLiteral("Registro Acquisti");
+
+    // Set by the document form that opens the history: the register opens first, and Enter on one
+    // of its rows hands the row to the document's current line and closes the form.
+    std::function<void(const RigaAcquisto &riga)> PrendiRiga;
 
     db::Query *QueryAggiornamenti = nullptr; // "Supporto": variazioni (Prod, Forn)
     db::Query *QueryAcquisti = nullptr;      // purchases (prod, forn)
@@ -44,6 +59,8 @@ public:
     void AcquistiArticolo(int codArt);
     // Opens the queries of the mode and shows its tab.
     void Apri();
+    // Enter on a purchase row: the row to PrendiRiga, then the form closes.
+    void GridAcquistiChosen();
 
 protected:
     void showEvent(QShowEvent *event) override;

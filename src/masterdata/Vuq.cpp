@@ -1,7 +1,11 @@
 #include "masterdata/Vuq.h"
 
+#include "app/Aggancio.h"
+#include "app/ApertureArticolo.h"
+
 #include "app/Dati.h"
 #include "masterdata/VuqRegole.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
@@ -39,12 +43,12 @@ TFVuq::TFVuq(QWidget *owner) : QDialog(owner)
     Button2 = new QPushButton(QStringLiteral("&Battenti"), this);
     Button3 = new QPushButton(QStringLiteral("&Esci"), this);
     Button1->setDefault(true);
-    Button2->setEnabled(false);
     Button2->setAutoDefault(false);
     Button3->setAutoDefault(false);
     ui::SetCancelButton(this, Button3);
     connect(Button1, &QPushButton::clicked, this, &TFVuq::Button1Click);
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
+    app::Aggancia(Button2, bool(app::ApertureArticolo::Etichette), this, [this] { Button2Click(); });
 
     auto *opzioni = new QVBoxLayout;
     for (QRadioButton *button : {RadioButton1, RadioButton2, RadioButton3})
@@ -82,4 +86,21 @@ void TFVuq::Button1Click()
         ApriLista();
         printing::StampaReport(this, 83);
     });
+}
+
+void TFVuq::Button2Click()
+{
+    ApriLista();
+    // The articles of the listed codes, one label each; codes no longer in the master are skipped.
+    QList<app::Etichetta> etichette;
+    for (Query1->First(); !Query1->Eof(); Query1->Next()) {
+        const QVariant codArt =
+            Dati->Database2->SelectValue(QStringLiteral("select first 1 cod_art from listfor where id_for=?"),
+                                         {Query1->FieldByName(QStringLiteral("ID_FOR")).AsString()});
+        if (codArt.isNull()) continue;
+        app::Etichetta etichetta;
+        etichetta.codArt = codArt.toInt();
+        etichette << etichetta;
+    }
+    app::ApertureArticolo::Etichette(this, etichette);
 }

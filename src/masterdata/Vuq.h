@@ -32,6 +32,7 @@ public:
     // Builds the list from the options and opens it.
     void ApriLista();
     void Button1Click();
+    void Button2Click(); // "&Battenti": the listed articles to the label window
 };
 
 extern TFVuq *FVuq;

@@ -113,6 +113,7 @@ int ScriviColliConsegne(db::Database &local, db::Dataset &consegne)
             etichetta.indirizzo = Testo(consegne, "INDIRIZZO");
             etichetta.cap = Testo(consegne, "CAP");
             etichetta.citta = Testo(consegne, "CITTA");
+            etichetta.prov = Testo(consegne, "PROV");
             etichetta.destinazioneMerce = Testo(consegne, "DESTINAZIONEMERCE");
             etichetta.destinazioneIndirizzo = Testo(consegne, "DESTINAZIONEINDIRIZZO");
             etichetta.destinazioneCap = Testo(consegne, "DESTINAZIONECAP");

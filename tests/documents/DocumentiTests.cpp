@@ -131,7 +131,8 @@ TEST_F(DocumentiTest, EachClickOpensAFormOfItsOwnOnTheWorkstationModel)
     QApplication::processEvents();
     EXPECT_EQ(FDocumenti, second);
     EXPECT_NE(first->Tabelle()->Numero(), second->Tabelle()->Numero());
-    EXPECT_EQ(first->windowTitle(), first->Tabelle()->NomeCopia(Copia::Mov));
+    EXPECT_EQ(first->windowTitle(),
+              QStringLiteral("Gestione Documenti - ") + first->Tabelle()->NomeCopia(Copia::Mov));
     EXPECT_EQ(first->Tabelle()->NomeCopia(Copia::Mov),
               QStringLiteral("Mov%1").arg(first->Tabelle()->Numero()));
     EXPECT_EQ(first->TipoProprietario(), TFDocumenti::Proprietario::Principale);

@@ -3,6 +3,10 @@
 
 #include "DocumentFixture.h"
 
+#include "app/ApertureArticolo.h"
+#include "app/Cassa.h"
+#include "documents/ApertureEsplora.h"
+
 #include "documents/Documenti.h"
 #include "documents/Pannello.h"
 #include "documents/Prezzi.h"
@@ -25,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -585,6 +590,124 @@ TEST_F(PannelloFormTest, AdoptedBooksAreRecalledAndTheClassWrittenToTheCustomer)
     righe->First();
     EXPECT_EQ(righe->FieldByName(QStringLiteral("Colli")).AsInteger(), 1);
     EXPECT_DOUBLE_EQ(righe->FieldByName(QStringLiteral("UnitarioIE")).AsFloat(), 0) << "not priced";
+}
+
+TEST_F(PannelloFormTest, EnterInThePriceHistoryTakesTheRowIntoTheLine)
+{
+    Movimento(2, "Clienti", 10, QDate(2024, 3, 1), "VEN", 1, 14);
+    Exec(QStringLiteral(
+        "UPDATE MAGAZZINO SET SC1 = 5, SC2 = 2, UNITARIOIC = 17.08, DIVISA = 'EUR' WHERE SERIEPRIMA = 2"));
+    TFDocumenti *form = Apri(m_main);
+    Soggetto(*form, 10);
+    db::Table *mov = form->Righe();
+    mov->Append();
+    mov->FieldByName(QStringLiteral("CodiceArticolo")).SetAsInteger(1);
+    mov->FieldByName(QStringLiteral("Prodotto")).SetAsString(QStringLiteral("PEN"));
+    mov->FieldByName(QStringLiteral("Colli")).SetAsInteger(1);
+    mov->FieldByName(QStringLiteral("Confezione")).SetAsFloat(1);
+    mov->FieldByName(QStringLiteral("UnitarioIE")).SetAsFloat(20);
+    mov->Post();
+
+    ui::ModalDriver driver;
+    driver.Expect<TFVariazioni>([](TFVariazioni &storia) {
+        // Opened by the document form: on its register, the grid focused.
+        EXPECT_EQ(storia.PageControl1->currentWidget(), storia.TabAcquisti);
+        ASSERT_EQ(storia.QueryAcquisti->RecordCount(), 1);
+        QTest::keyClick(storia.GridAcquisti, Qt::Key_Return);
+        EXPECT_EQ(storia.result(), QDialog::Accepted);
+    });
+    form->Azione(QStringLiteral("Storia Aggiornamenti"))->trigger();
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_DOUBLE_EQ(mov->FieldByName(QStringLiteral("UnitarioIE")).AsFloat(), 14);
+    EXPECT_DOUBLE_EQ(mov->FieldByName(QStringLiteral("Sc1")).AsFloat(), 5);
+    EXPECT_DOUBLE_EQ(mov->FieldByName(QStringLiteral("Sc2")).AsFloat(), 2);
+    EXPECT_EQ(mov->State(), db::DataSetState::Browse);
+}
+
+TEST_F(PannelloFormTest, ExplorerHooksOpenTheProfitabilityAndADocumentOnTheCard)
+{
+    Movimento(1, "Fornitori", 20, QDate(2024, 1, 1), "ACQ", 10, 10);
+    documents::RegistraApertureEsplora();
+    app::ArticoloEsplorato carta;
+    carta.codArt = 1;
+    carta.idArt = QStringLiteral("PEN");
+    carta.idFor = QStringLiteral("P-1");
+    carta.descrizione = QStringLiteral("Penna");
+    carta.codRep = 1;
+    carta.codIva = 1;
+    carta.prezzoIC = 18.3;
+    carta.prezzoIE = 15;
+    carta.formatoPrezzo = QStringLiteral("###,###,##0.00");
+    test::TFEsplora explorer;
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRedMov>([](TRedMov &redditivita) {
+            EXPECT_EQ(redditivita.LabelCodice->text(), QStringLiteral("PEN"));
+            EXPECT_EQ(redditivita.LabelDescrizione->text(), QStringLiteral("Penna"));
+            EXPECT_EQ(redditivita.FormatoPrezzo, QStringLiteral("###,###,##0.00"));
+            EXPECT_EQ(redditivita.PrezzoVendita, 150000);
+            EXPECT_EQ(redditivita.CostoUltimo, 100000) << "one piece at the last purchase cost";
+        });
+        app::ApertureArticolo::Redditivita(&explorer, carta);
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    app::ApertureArticolo::NuovoDocumento(&explorer, carta);
+    auto *form = explorer.findChild<TFDocumenti *>();
+    ASSERT_NE(form, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(form->isVisible());
+    db::Table *mov = form->Righe();
+    ASSERT_EQ(mov->RecordCount(), 1);
+    EXPECT_EQ(mov->FieldByName(QStringLiteral("Interno")).AsString(), QStringLiteral("PEN"));
+    EXPECT_EQ(mov->FieldByName(QStringLiteral("Prodotto")).AsString(), QStringLiteral("P-1"));
+    EXPECT_DOUBLE_EQ(mov->FieldByName(QStringLiteral("UnitarioIE")).AsFloat(), 15);
+    form->close();
+    EXPECT_EQ(explorer.chiusoSu, 1);
+    app::ApertureArticolo::Redditivita = {};
+    app::ApertureArticolo::NuovoDocumento = {};
+}
+
+TEST_F(PannelloFormTest, TheTillReceiptAndTheReceiptRecallReadTheirHooks)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO MASTRI (COD_MAS, ID_MAS, DES_MAS, FONTE) VALUES (40, 'C', 'Clienti', 'Clienti')"));
+    QStringList chiamate;
+    documents::Richiami::RichiamaScontrino = {};
+    app::Cassa::ScontrinoDocumento = {};
+    {
+        TFDocumenti *form = Apri(m_main);
+        EXPECT_FALSE(form->Azione(QStringLiteral("Richiama Scontrino"))->isEnabled());
+        try {
+            form->PreparaScontrino();
+            ADD_FAILURE() << "a receipt without a till";
+        } catch (const std::exception &error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Scontrino fiscale non disponibile"));
+        }
+        form->close();
+    }
+    documents::Richiami::RichiamaScontrino = [&](TFDocumenti &documento) {
+        chiamate << QStringLiteral("Richiama %1").arg(documento.ArkRif);
+    };
+    app::Cassa::ScontrinoDocumento = [&](QWidget *owner, const app::DatiScontrino &d) {
+        chiamate << QStringLiteral("Scontrino %1 %2 %3 %4 %5 %6")
+                        .arg(QLatin1String(owner->metaObject()->className()), d.modello)
+                        .arg(d.serieprima)
+                        .arg(d.codMastro)
+                        .arg(d.segno)
+                        .arg(d.pagamentoImmediato);
+    };
+    TFDocumenti *form = Apri(m_main);
+    QAction *richiama = form->Azione(QStringLiteral("Richiama Scontrino"));
+    EXPECT_TRUE(richiama->isEnabled());
+    richiama->trigger();
+    form->SerieprimaRegistrata = 77;
+    EXPECT_TRUE(form->PreparaScontrino());
+    EXPECT_EQ(chiamate, (QStringList{QStringLiteral("Richiama Clienti"),
+                                     QStringLiteral("Scontrino TFDocumenti FAT 77 40 A 0")}));
+    form->close();
+    documents::Richiami::RichiamaScontrino = {};
+    app::Cassa::ScontrinoDocumento = {};
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "MagazzinoFixture.h"
 
 #include "documents/Documenti.h"
+#include "documents/Richiamo.h"
 #include "documents/Riferimenti.h"
 #include "documents/RiferimentiCalcoli.h"
 #include "platform/db/Dataset.h"
@@ -12,9 +13,12 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
 
 using documents::PezziDettaglio;
 
@@ -235,6 +239,48 @@ TEST_F(RiferimentiTest, TheFormRegistersItsStockAndAFailedPrintKeepsTheDocumentT
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM REGISTRO")), 1);
     EXPECT_EQ(Giacenza(1, 1), -2);
     form->close();
+}
+
+TEST_F(RiferimentiTest, CtrlLOpensTheLotOfTheRowOnlyWithLotTracingAndItsHookSet)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO MAGAZZINO (Seriemag, serieprima, CodiceArticolo, id_mag, Magazzino, colli, "
+        "confezione, Calcola) VALUES (7, 7, 2, 'ACQ', 1, 3, 6, 'S')"));
+    Exec(QStringLiteral(
+        "INSERT INTO DETTAGLI (seriemag, Dettaglio, collin, quantita) VALUES (7, 'L-9', 3, 6)"));
+    QStringList chiamate;
+    struct Caso {
+        bool tracciabilita, hook;
+    } const casi[] = {{false, true}, {true, false}, {true, true}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.tracciabilita);
+        SCOPED_TRACE(c.hook);
+        Setting(QStringLiteral("TRACCIABILITA"), c.tracciabilita ? QStringLiteral("S") : QStringLiteral("N"));
+        documents::Richiami::Lotto = {};
+        if (c.hook)
+            documents::Richiami::Lotto = [&](QWidget *owner, int codArt, const QString &lotto) {
+                chiamate << QStringLiteral("%1 %2 %3")
+                                .arg(QLatin1String(owner->metaObject()->className()))
+                                .arg(codArt)
+                                .arg(lotto);
+            };
+        chiamate.clear();
+        // The registered details of a movement, read-only.
+        QPointer<TFRiferimenti> form = new TFRiferimenti(nullptr, 7, QStringLiteral("Vernice"));
+        form->show();
+        QApplication::processEvents();
+        const bool attiva = c.tracciabilita && c.hook;
+        EXPECT_EQ(form->InformazioniLotto1->isVisible(), attiva);
+        form->DBGrid1->setFocus();
+        QTest::keyClick(form->DBGrid1, Qt::Key_L, Qt::ControlModifier);
+        EXPECT_EQ(chiamate, attiva ? QStringList{QStringLiteral("TFRiferimenti 2 L-9")} : QStringList{});
+        // Closed, the window calls nothing.
+        form->hide();
+        form->InformazioniLotto1->trigger();
+        EXPECT_EQ(chiamate.size(), attiva ? 1 : 0);
+        delete form.data();
+    }
+    documents::Richiami::Lotto = {};
 }
 
 } // namespace

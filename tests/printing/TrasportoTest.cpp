@@ -92,17 +92,17 @@ protected:
 
     struct Collo {
         int collo, colli;
-        QString nominativo, documento, agente;
+        QString nominativo, prov, documento, agente;
         bool operator==(const Collo &) const = default;
     };
     std::vector<Collo> Colli() const
     {
         std::vector<Collo> colli;
         QSqlQuery q = m_dati->Database3->Run(QStringLiteral(
-            "SELECT Collo, Colli, Nominativo, Documento, Agente FROM Colli ORDER BY Documento, Collo"));
+            "SELECT Collo, Colli, Nominativo, Prov, Documento, Agente FROM Colli ORDER BY Documento, Collo"));
         while (q.next())
             colli.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(),
-                             q.value(3).toString(), q.value(4).toString()});
+                             q.value(3).toString(), q.value(4).toString(), q.value(5).toString()});
         return colli;
     }
 
@@ -147,9 +147,9 @@ TEST_F(TrasportoTest, ParcelLabelsOneRowPerParcelOfTheListedDeliveries)
     TRepBor lista(&m_owner, Parametri());
     EXPECT_EQ(lista.ColliScritti, 3);
     const QString documento = QStringLiteral("Intestazione Bolla n.12 del 13/12/2026");
-    const std::vector<Collo> attesi = {{1, 3, "Rossi Mario", documento, "Verdi Paolo"},
-                                       {2, 3, "Rossi Mario", documento, "Verdi Paolo"},
-                                       {3, 3, "Rossi Mario", documento, "Verdi Paolo"}};
+    const std::vector<Collo> attesi = {{1, 3, "Rossi Mario", "TO", documento, "Verdi Paolo"},
+                                       {2, 3, "Rossi Mario", "TO", documento, "Verdi Paolo"},
+                                       {3, 3, "Rossi Mario", "TO", documento, "Verdi Paolo"}};
     EXPECT_EQ(Colli(), attesi);
     EXPECT_EQ(lista.Query1->RecNo(), 1);
 

@@ -474,6 +474,13 @@ void Database::UnregisterDataset(Dataset *dataset)
     disconnect(this, nullptr, dataset, nullptr);
 }
 
+void Database::FinishReads()
+{
+    const QList<Dataset *> datasets = m_datasets;
+    for (Dataset *dataset : datasets)
+        dataset->ReleaseStatements();
+}
+
 void Database::FinishCursors()
 {
     // A dataset may unregister itself while it finishes.

@@ -44,6 +44,10 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_inTransaction; }
+    // Releases the statements of this connection's datasets, their open cursors too (each reopens
+    // where it was when more rows are wanted): SQLite refuses a DROP TABLE while a statement of
+    // the same connection is still reading ("database table is locked").
+    void FinishReads();
 
     // Runs one statement with positional ("?") or named (":name") parameters bound in order.
     // Returns the number of rows affected.

@@ -323,6 +323,9 @@ public:
     // Called by the connection before its transaction ends: a cursor reading in that transaction
     // lets its result go, and is opened again where it stood when more rows are wanted.
     void FinishCursor();
+    // Drops the statements it keeps on the connection, the open cursor too (it reopens where it
+    // was when more rows are wanted): Database::FinishReads.
+    void ReleaseStatements();
     // Called by the connection before it closes: the rows read so far stay, the cursor and the
     // statements prepared on the connection go.
     void DropCursor();

@@ -392,6 +392,16 @@ void Dataset::DropCursor()
     m_storeReader = {};
 }
 
+void Dataset::ReleaseStatements()
+{
+    m_statements.clear();
+    m_searchStatements.clear();
+    m_searchByPlan.clear();
+    m_storeReader = {};
+    // The cursor reopens where it was when more rows are wanted.
+    if (m_cursorOpen) m_cursor.reset();
+}
+
 void Dataset::ComputeCalcFields(QVector<QVariant> &values)
 {
     if (m_dataFieldCount == int(m_fields.size())) return;

@@ -187,7 +187,9 @@ const QString MoreThanOneRow = QStringLiteral("Il record non si distingue da alt
 void AppendCondition(QStringList &conditions, QVariantList &params, const QString &column, FieldType type,
                      const QVariant &value)
 {
-    if (value.isNull()) {
+    // A null string is bound as NULL, although the variant that holds it is not null.
+    const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+    if (value.isNull() || nullText) {
         conditions << column + QStringLiteral(" IS NULL");
     } else if (IsFloatType(type)) {
         const double v = value.toDouble();

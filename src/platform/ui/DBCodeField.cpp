@@ -4,7 +4,6 @@
 #include "platform/core/ValueText.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/FieldEditor.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/KeyLookup.h"
 #include "platform/ui/LookupList.h"
@@ -13,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -22,6 +22,24 @@ namespace {
 
 // Enough to tell one code from several.
 constexpr int kPrefixRows = 2;
+// One screen of the list, and a little more to scroll; a longer list is narrowed by typing.
+constexpr int kListRows = 100;
+constexpr int CodeRole = Qt::UserRole;
+
+bool OpensList(const QKeyEvent &key)
+{
+    if (key.key() == Qt::Key_F4 && key.modifiers() == Qt::NoModifier) return true;
+    return (key.key() == Qt::Key_Down || key.key() == Qt::Key_Up) &&
+           (key.modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+}
+
+bool Types(const QKeyEvent &key)
+{
+    const QString text = key.text();
+    const bool printable = !text.isEmpty() && text.at(0).isPrint() &&
+                           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    return printable || key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete;
+}
 
 } // namespace
 
@@ -36,6 +54,7 @@ DBCodeField::DBCodeField(QWidget *parent)
     layout->addWidget(m_button);
     layout->addWidget(m_description, 1);
     setFocusProxy(m_edit);
+    m_edit->setMaximumWidth(120);
     m_button->setText(QStringLiteral("..."));
     m_button->setFocusPolicy(Qt::NoFocus);
     m_edit->setReadOnly(true);
@@ -43,6 +62,8 @@ DBCodeField::DBCodeField(QWidget *parent)
     m_link->commit = [this] { return Commit(); };
     connect(m_edit, &QLineEdit::textEdited, this, [this] { m_pending = true; });
     connect(m_edit, &QLineEdit::editingFinished, this, [this] {
+        // Leaving for the list is not leaving the field.
+        if (m_popup != nullptr) return;
         if (!Commit()) QTimer::singleShot(0, m_edit, [this] { m_edit->setFocus(); });
     });
     connect(m_button, &QToolButton::clicked, this, &DBCodeField::OpenSearch);
@@ -62,24 +83,60 @@ db::Field *DBCodeField::GetField() const
 
 void DBCodeField::SetLookup(db::Table *table, const QString &codeField, const QString &descriptionField)
 {
+    SetLookup(table, table != nullptr ? table->TableName() : QString(), codeField, descriptionField);
+}
+
+void DBCodeField::SetLookup(db::Dataset *list, const QString &table, const QString &codeField,
+                            const QString &descriptionField)
+{
+    CloseList();
     delete m_list;
     m_list = nullptr;
     m_server.reset();
-    m_table = table;
+    m_names.reset();
+    m_listSet = list;
     m_codeField = codeField;
-    if (table != nullptr) {
-        m_list = new LookupList(table, codeField, descriptionField, this);
-        m_server = std::make_unique<KeyLookup>(table->GetDatabase(), table->TableName(), codeField,
-                                               descriptionField);
+    if (list != nullptr) {
+        m_list = new LookupList(list, codeField, descriptionField, this);
+        m_server = std::make_unique<KeyLookup>(list->GetDatabase(), table, codeField, descriptionField);
+        m_names = std::make_unique<KeyLookup>(list->GetDatabase(), table, descriptionField, codeField);
     }
     ShowField(false);
+}
+
+QString DBCodeField::currentText() const
+{
+    return m_description->text();
+}
+
+bool DBCodeField::CanEdit() const
+{
+    if (m_link->Editing()) return true;
+    if (!m_autoEdit) return false;
+    const db::Field *field = GetField();
+    return field != nullptr && field->Kind() == db::FieldKind::Data && !field->ReadOnly() &&
+           m_link->DataSet()->State() == db::DataSetState::Browse && !m_link->DataSet()->IsEmpty();
+}
+
+bool DBCodeField::StartEdit()
+{
+    if (m_link->Editing()) return true;
+    if (!CanEdit()) return false;
+    try {
+        m_link->DataSet()->Edit();
+    } catch (const std::exception &error) {
+        ShowError(error);
+        return false;
+    }
+    return m_link->Editing();
 }
 
 void DBCodeField::ShowField(bool valuesOnly)
 {
     const bool editing = m_link->Editing();
-    m_edit->setReadOnly(!editing);
-    m_button->setEnabled(editing && bool(Search));
+    const bool editable = CanEdit();
+    m_edit->setReadOnly(!editable);
+    m_button->setEnabled(editable && m_server != nullptr);
     if (valuesOnly && editing && m_pending) return;
     m_pending = false;
     const db::Field *field = GetField();
@@ -88,16 +145,16 @@ void DBCodeField::ShowField(bool valuesOnly)
         m_description->clear();
         return;
     }
-    PrepareFieldEditor(*m_edit, *field);
     m_edit->setText(editing ? field->EditText() : field->DisplayText());
     const QVariant code = field->Value();
-    m_description->setText(m_list != nullptr ? m_list->TextOfKey(code).value_or(QString()) : QString());
+    m_description->setText(m_list != nullptr && !code.isNull() ? m_list->TextOfKey(code).value_or(QString())
+                                                               : QString());
 }
 
 QVariant DBCodeField::CodeValue(const QString &typed) const
 {
     const db::Field *column =
-        m_table != nullptr && m_table->Active() ? m_table->FindField(m_codeField) : nullptr;
+        m_listSet != nullptr && m_listSet->Active() ? m_listSet->FindField(m_codeField) : nullptr;
     if (column != nullptr && column->IsNumeric()) {
         const std::optional<double> number = ParseFloat(typed);
         return number ? QVariant(*number) : QVariant();
@@ -110,8 +167,16 @@ bool DBCodeField::Take(const KeyLookup::Row &row)
     if (m_list != nullptr) m_list->Remember(row.key, ValueText(row.result));
     const QVariant &code = row.key;
     if (!m_link->Write([&code](db::Field &field) { field.SetValue(code); })) return false;
+    m_pending = false;
     ShowField(false);
+    Q_EMIT CodeChosen();
     return true;
+}
+
+bool DBCodeField::TakeCode(const QVariant &code)
+{
+    if (const auto row = m_server->Find(code)) return Take(*row);
+    return Refuse(ValueText(code));
 }
 
 bool DBCodeField::Refuse(const QString &typed)
@@ -122,6 +187,33 @@ bool DBCodeField::Refuse(const QString &typed)
     return false;
 }
 
+QList<KeyLookup::Row> DBCodeField::Candidates(const QString &typed, int limit)
+{
+    QList<KeyLookup::Row> rows;
+    const QVariant code = CodeValue(typed);
+    if (!typed.isEmpty() && code.typeId() == QMetaType::QString)
+        rows = m_server->Starting(code.toString(), limit);
+    if (rows.size() < limit)
+        for (const KeyLookup::Row &named : m_names->Starting(typed, limit - int(rows.size())))
+            rows.append({named.result, named.key});
+    return rows;
+}
+
+bool DBCodeField::Choose(const QString &typed)
+{
+    if (Search) {
+        const QVariant chosen = Search(typed);
+        if (chosen.isNull()) {
+            ShowField(false);
+            return false;
+        }
+        return TakeCode(chosen);
+    }
+    // The field keeps its old value until a row of the list is taken.
+    ShowList(typed);
+    return false;
+}
+
 bool DBCodeField::Commit()
 {
     if (!m_pending) return true;
@@ -129,27 +221,21 @@ bool DBCodeField::Commit()
         ShowField(false);
         return true;
     }
-    const QString typed = m_edit->text();
-    if (typed.trimmed().isEmpty()) {
+    const QString typed = m_edit->text().trimmed();
+    if (typed.isEmpty()) {
         if (!m_link->Write([](db::Field &field) { field.Clear(); })) return false;
         ShowField(false);
+        Q_EMIT CodeChosen();
         return true;
     }
     try {
         const QVariant code = CodeValue(typed);
-        if (code.isNull()) return Refuse(typed);
-        if (const auto row = m_server->Find(code)) return Take(*row);
-        if (code.typeId() != QMetaType::QString) return Refuse(typed);
-        const QList<KeyLookup::Row> rows = m_server->Starting(code.toString(), kPrefixRows);
+        if (!code.isNull())
+            if (const auto row = m_server->Find(code)) return Take(*row);
+        const QList<KeyLookup::Row> rows = Candidates(typed, kPrefixRows);
         if (rows.size() == 1) return Take(rows.first());
-        if (rows.isEmpty() || !Search) return Refuse(typed);
-        const QVariant chosen = Search(typed.trimmed());
-        if (chosen.isNull()) {
-            ShowField(false);
-            return false;
-        }
-        if (const auto row = m_server->Find(chosen)) return Take(*row);
-        return Refuse(chosen.toString());
+        if (rows.isEmpty()) return Refuse(typed);
+        return Choose(typed);
     } catch (const std::exception &error) {
         ShowError(error);
         return false;
@@ -158,34 +244,89 @@ bool DBCodeField::Commit()
 
 void DBCodeField::OpenSearch()
 {
-    if (!Search || !m_link->Editing() || m_server == nullptr) return;
-    const QVariant chosen = Search(m_pending ? m_edit->text().trimmed() : QString());
-    if (chosen.isNull()) return;
+    if (m_server == nullptr || !StartEdit()) return;
+    const QString typed = m_pending ? m_edit->text().trimmed() : QString();
     try {
-        if (const auto row = m_server->Find(chosen)) {
-            m_pending = false;
-            Take(*row);
-        } else {
-            Refuse(chosen.toString());
-        }
+        Choose(typed);
     } catch (const std::exception &error) {
         ShowError(error);
     }
 }
 
+void DBCodeField::ShowList(const QString &typed)
+{
+    CloseList();
+    QList<KeyLookup::Row> rows = Candidates(typed, kListRows);
+    // Nothing starts with the text: the whole list, from its start.
+    if (rows.isEmpty() && !typed.isEmpty()) rows = Candidates(QString(), kListRows);
+    m_popup = new QListWidget(this);
+    m_popup->setWindowFlags(Qt::Popup);
+    m_popup->setAttribute(Qt::WA_DeleteOnClose);
+    for (const KeyLookup::Row &row : std::as_const(rows)) {
+        auto *item = new QListWidgetItem(ValueText(row.result).trimmed() + QStringLiteral("  (") +
+                                             ValueText(row.key).trimmed() + QLatin1Char(')'),
+                                         m_popup);
+        item->setData(CodeRole, row.key);
+    }
+    if (m_popup->count() > 0) m_popup->setCurrentRow(0);
+    const auto take = [this](QListWidgetItem *item) {
+        if (item == nullptr) return;
+        const QVariant code = item->data(CodeRole);
+        CloseList();
+        m_edit->setFocus();
+        try {
+            TakeCode(code);
+        } catch (const std::exception &error) {
+            ShowError(error);
+        }
+    };
+    connect(m_popup, &QListWidget::itemActivated, this, take);
+    connect(m_popup, &QListWidget::itemClicked, this, take);
+    connect(m_popup, &QObject::destroyed, this, [this, popup = m_popup] {
+        // Closed without a choice (Esc, a click elsewhere): the typed text stays to be refined.
+        if (m_popup == popup) m_popup = nullptr;
+    });
+    m_popup->installEventFilter(this);
+    const QPoint below = m_edit->mapToGlobal(QPoint(0, m_edit->height()));
+    m_popup->resize(std::max(width(), 300), 240);
+    m_popup->move(below);
+    m_popup->show();
+    m_popup->setFocus();
+}
+
+void DBCodeField::CloseList()
+{
+    if (m_popup == nullptr) return;
+    QListWidget *popup = m_popup;
+    m_popup = nullptr;
+    popup->close();
+}
+
 bool DBCodeField::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_popup && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        CloseList();
+        m_edit->setFocus();
+        return true;
+    }
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         auto &key = static_cast<QKeyEvent &>(*event);
-        if (key.key() == Qt::Key_F4 && key.modifiers() == Qt::NoModifier) {
+        if (OpensList(key)) {
             OpenSearch();
             return true;
         }
-        if (const db::Field *field = GetField(); field != nullptr && m_link->Editing()) {
-            if (HandleFieldKey(*m_edit, *field, key)) {
-                m_pending = true;
-                return true;
-            }
+        // Typing into a record that waits for it starts the edit; the key then types.
+        // A name is typed as freely as a code: the text is resolved when it is written.
+        if (Types(key) && !m_link->Editing()) {
+            // The edit shows the field again: what the user had selected is typed over.
+            const bool selected = m_edit->hasSelectedText();
+            const int cursor = m_edit->cursorPosition();
+            StartEdit();
+            if (selected)
+                m_edit->selectAll();
+            else
+                m_edit->setCursorPosition(cursor);
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QToolButton;
 
 namespace db {
@@ -25,11 +26,15 @@ class LookupList;
 
 // A code typed against a table too large for a drop-down (articles, customers, suppliers,
 // sub-accounts), on a field of a dataset: the code edit, the description of the code's row
-// beside it, and F4 or the "..." button opening the caller's search form. The typed code is
-// checked on the server when it is written (Enter, leaving the edit, or before a post): the code
-// itself (`= ?`) is taken; otherwise the codes starting with the typed text (`STARTING WITH ?`):
-// one is taken, several open the search form on the text. An unknown code shows
-// "Codice non trovato: <code>" and the field keeps its old value. Nothing reads the table's rows.
+// beside it, and the look-up list opened with F4, Alt+Down or the "..." button. The typed text
+// is checked on the server when it is written (Enter, leaving the edit, or before a post): the
+// code itself (`= ?`) is taken; otherwise the codes, then the descriptions, starting with the
+// typed text (`STARTING WITH ?`): one is taken, several open the list on the text. An unknown
+// text shows "Codice non trovato: <text>" and the field keeps its old value. Nothing reads the
+// table's rows beyond one screen of the list.
+//
+// F4 is the field's key only where the window gives F4 no command of its own: a window shortcut
+// wins, as the window's keys always have.
 class DBCodeField : public QWidget {
     Q_OBJECT
 public:
@@ -40,39 +45,67 @@ public:
     db::Field *GetField() const;
     // The table of the codes, its code column and the column shown beside the code.
     void SetLookup(db::Table *table, const QString &codeField, const QString &descriptionField);
+    // The same over a list dataset of the form (a query over `table`, in its own order).
+    void SetLookup(db::Dataset *list, const QString &table, const QString &codeField,
+                   const QString &descriptionField);
+
+    // A field whose record is not being edited starts its edit when the user types or opens the
+    // list (forms whose record stays open for typing, like the document form's header).
+    void SetAutoEdit(bool on) { m_autoEdit = on; }
 
     // The caller's search form, opened on the typed text; returns the code chosen, or null when
-    // the user gave up.
+    // the user gave up. Without one, the field's own list opens.
     std::function<QVariant(const QString &typed)> Search;
 
     // Writes the typed code now; false when it was refused (the message was shown).
     bool Commit();
-    // Opens the search form (F4, the button) while the record is being edited.
+    // Opens the search form or the list (F4, Alt+Down, the button) while the record can be edited.
     void OpenSearch();
+
+    // The description shown beside the code, as a drop-down showed its text.
+    QString currentText() const;
 
     QLineEdit *CodeEdit() const { return m_edit; }
     QLabel *DescriptionLabel() const { return m_description; }
     QToolButton *SearchButton() const { return m_button; }
+    // The open list; null when it is closed.
+    QListWidget *List() const { return m_popup; }
+
+Q_SIGNALS:
+    // The user chose a code (typed, or from the list) or emptied the field; the field holds it.
+    void CodeChosen();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ShowField(bool valuesOnly);
+    bool CanEdit() const;
+    bool StartEdit();
     // The typed text as a value of the code column; null when it cannot be one.
     QVariant CodeValue(const QString &typed) const;
     bool Take(const KeyLookup::Row &row);
+    bool TakeCode(const QVariant &code);
     bool Refuse(const QString &typed);
+    // Several rows fit the typed text: the caller's search form chooses, or the list opens on it.
+    bool Choose(const QString &typed);
+    void ShowList(const QString &typed);
+    void CloseList();
+    // The rows whose code or description starts with the typed text, codes first.
+    QList<KeyLookup::Row> Candidates(const QString &typed, int limit);
 
     std::unique_ptr<FieldLink> m_link;
     std::unique_ptr<KeyLookup> m_server;
+    std::unique_ptr<KeyLookup> m_names; // description -> code
     LookupList *m_list = nullptr;
-    db::Table *m_table = nullptr;
+    db::Dataset *m_listSet = nullptr;
     QString m_codeField;
     QLineEdit *m_edit;
     QToolButton *m_button;
     QLabel *m_description;
+    QListWidget *m_popup = nullptr;
     bool m_pending = false;
+    bool m_autoEdit = false;
 };
 
 } // namespace ui

@@ -27,8 +27,10 @@ bool AcceptsCharacter(const db::Field &field, QChar c)
 {
     if (!field.IsNumeric()) return true;
     if (c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-')) return true;
-    // Thousands dots are allowed too: an edit format may group the digits.
-    return IsDecimalField(field) && (c == QLatin1Char(',') || c == QLatin1Char('.'));
+    // Thousands dots are allowed too: an edit format may group the digits. A whole-number field
+    // takes the comma as well, so that "2,5" is refused with its message when it is written
+    // rather than silently typed as 25.
+    return c == QLatin1Char(',') || c == QLatin1Char('.');
 }
 
 } // namespace

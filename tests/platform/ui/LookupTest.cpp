@@ -6,11 +6,16 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/LookupList.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -141,6 +146,57 @@ TEST_F(LookupTest, CodeFieldResolvesCodesOnTheServer)
     TypeCode(field, QStringLiteral("NESSUNO"));
     EXPECT_THROW(m_righe->Post(), db::Abort);
     EXPECT_EQ(Code(), QStringLiteral("A000001"));
+}
+
+TEST_F(LookupTest, CodeFieldOpensItsListByKeyAndStartsTheEditOfARecordWaitingForIt)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new DBCodeField(&window);
+    layout->addWidget(field);
+    field->SetField(m_righe.get(), QStringLiteral("COD_ART"));
+    field->SetLookup(m_articoli.get(), QStringLiteral("COD_ART"), QStringLiteral("DESCRIZIONE"));
+    field->SetAutoEdit(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    field->CodeEdit()->setFocus();
+    DialogScript script;
+
+    // The start of a description, typed on a record in browse: the edit starts, one row is taken.
+    field->CodeEdit()->selectAll();
+    QTest::keyClicks(field->CodeEdit(), QStringLiteral("Articolo uni"));
+    QTest::keyClick(field->CodeEdit(), Qt::Key_Return);
+    EXPECT_EQ(m_righe->State(), db::DataSetState::Edit);
+    EXPECT_EQ(Code(), QStringLiteral("B-UNICO"));
+
+    // F4, Alt+Down and Alt+Up open the list on the typed text, at most a screen of it.
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::Key_F4), Qt::AltModifier | Qt::Key_Down, Qt::AltModifier | Qt::Key_Up}) {
+        field->CodeEdit()->selectAll();
+        QTest::keyClicks(field->CodeEdit(), QStringLiteral("Articolo 19999"));
+        QTest::keyClick(field->CodeEdit(), key.key(), key.keyboardModifiers());
+        QListWidget *list = field->List();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count(), 11); // 19999 and 199990...199999
+        QTest::keyClick(list, Qt::Key_Escape);
+        EXPECT_EQ(field->List(), nullptr);
+    }
+    EXPECT_EQ(Code(), QStringLiteral("B-UNICO"));
+    EXPECT_LE(m_articoli->FetchedCount() - m_openRows, kScreen);
+
+    // A window that gives F4 a command of its own keeps it.
+    int commands = 0;
+    auto *command = new QAction(&window);
+    command->setShortcut(Qt::Key_F4);
+    window.addAction(command);
+    QObject::connect(command, &QAction::triggered, [&commands] { ++commands; });
+    QTest::keyClick(field->CodeEdit(), Qt::Key_F4);
+    EXPECT_EQ(commands, 1);
+    EXPECT_EQ(field->List(), nullptr);
+    QTest::keyClick(field->CodeEdit(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_NE(field->List(), nullptr);
+    EXPECT_TRUE(script.Texts().isEmpty());
+    m_righe->Cancel();
 }
 
 } // namespace

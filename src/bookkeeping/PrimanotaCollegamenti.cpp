@@ -1,0 +1,122 @@
+// The journal window's links to other windows: the subject's form, the line's document or service
+// card, the agent's commissions and the agent picked by name.
+#include "app/Assistenza.h"
+#include "app/Dati.h"
+#include "app/Session.h"
+#include "app/Settings.h"
+#include "bookkeeping/Primanota.h"
+#include "bookkeeping/PrimanotaForm.h"
+#include "bookkeeping/RProvvigioni.h"
+#include "documents/Documenti.h"
+#include "masterdata/Clienti.h"
+#include "masterdata/Fornitori.h"
+#include "masterdata/RClienti.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/Modal.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+
+namespace testi = bookkeeping::testi;
+
+bool TFPrimanota::DocumentoAutorizzato()
+{
+    db::Table &doc = *Movimento->Table3;
+    const app::PermissionFlags &flags = app::CurrentSession().flags;
+    const QDate chiusura = app::SettingValue(QStringLiteral("DataChiusura")).toDate();
+    const bool chiusa = flags.bloccoChiusura &&
+                        Movimento->GestioneCassa(doc.FieldByName(QStringLiteral("Documento")).AsString()) ==
+                            QLatin1String("S") &&
+                        chiusura.isValid() && chiusura >= doc.FieldByName(QStringLiteral("DataDoc")).AsDate();
+    if (flags.bloccoTx || chiusa) {
+        ui::MessageDlg(testi::NonAutorizzato, ui::DialogType::Warning, ui::mbOk);
+        return false;
+    }
+    return true;
+}
+
+void TFPrimanota::RubricaClick()
+{
+    masterdata::TFSoggetto *form = nullptr;
+    if (Registro->currentText() == QLatin1String("Fornitori"))
+        form = new TFFornitori(this);
+    else
+        form = new TFClienti(this);
+    db::Table &lines = *Movimento->Table2;
+    form->CodCliIniziale = lines.IsEmpty() ? 0 : lines.FieldByName(QStringLiteral("COD_SUB")).AsInteger();
+    form->show();
+}
+
+void TFPrimanota::DettagliClick()
+{
+    db::Table &doc = *Movimento->Table3;
+    if (!doc.IsEmpty() && !DocumentoAutorizzato()) return;
+    if (doc.IsEmpty() || doc.FieldByName(QStringLiteral("SeriePrima")).IsNull()) {
+        ui::MessageDlg(QStringLiteral("Nessun documento da visualizzare in questa posizione!"),
+                       ui::DialogType::Information, ui::mbOk);
+        return;
+    }
+    if (!doc.FieldByName(QStringLiteral("Scheda")).IsYes()) {
+        auto *documento = new TFDocumenti(this);
+        documento->setWindowFlag(Qt::Window);
+        documento->SerieprimaDocumento = doc.FieldByName(QStringLiteral("SeriePrima")).AsInteger();
+        documento->ProtocolloDocumento = doc.FieldByName(QStringLiteral("Protocollo")).AsInteger();
+        documento->show();
+        return;
+    }
+    // The service card belongs to the service folder; without it there is nothing to open.
+    if (app::Assistenza::ApriScheda)
+        app::Assistenza::ApriScheda(this, doc.FieldByName(QStringLiteral("RiferimentoFattura")).AsInteger());
+}
+
+void TFPrimanota::ProvvigioniClick()
+{
+    db::Table &provvigioni = *Movimento->Table4;
+    if (provvigioni.IsEmpty()) return;
+    ui::Guarded([&] {
+        auto *form = new TRProvvigioni(this);
+        form->ImpostaAgente(provvigioni.FieldByName(QStringLiteral("Cod_Sub")).AsInteger());
+        form->show();
+    });
+}
+
+void TFPrimanota::AgenteEllipsis()
+{
+    ui::Guarded([this] {
+        int scelto = 0;
+        {
+            TRClienti ricerca(this);
+            ricerca.Archivio = QStringLiteral("Agenti");
+            ui::ShowModal(&ricerca);
+            scelto = ricerca.CodCliScelto;
+        }
+        if (scelto <= 0) return;
+        db::Table &provvigioni = *Movimento->Table4;
+        if (provvigioni.State() == db::DataSetState::Browse) {
+            if (provvigioni.IsEmpty())
+                provvigioni.Append();
+            else
+                provvigioni.Edit();
+        }
+        provvigioni.FieldByName(QStringLiteral("Cod_Sub")).SetAsInteger(scelto);
+        provvigioni.Post();
+    });
+}
+
+bool TFPrimanota::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGrid2 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        // With a cell editor open the focus is in the editor, and Enter belongs to it.
+        if (enter && DBGrid2->hasFocus() && DBGrid2->currentIndex().column() == 0) {
+            AgenteEllipsis();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

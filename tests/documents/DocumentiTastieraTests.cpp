@@ -1,0 +1,352 @@
+// The document form as a user drives it with the keyboard and the mouse on the shown window:
+// choosing the customer, typing lines, registering and closing.
+
+#include "DocumentFixture.h"
+
+#include "app/CopieInUso.h"
+#include "documents/Documenti.h"
+#include "documents/Tabelle.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DatasetModel.h"
+#include "platform/ui/DBCodeField.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class DocumentiTastieraTest : public test::DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        for (const char *sql : {
+                 "INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('Fattura', 7)",
+                 "INSERT INTO CLIENTI (Cod_Cli, nominativo, Indirizzo, Divisa) "
+                 "VALUES (1, 'Rossi Anna', 'Via Roma 1', 'EUR')",
+                 "INSERT INTO CLIENTI (Cod_Cli, nominativo, Indirizzo, Divisa) "
+                 "VALUES (2, 'Bianchi Mario', 'Via Po 2', 'EUR')",
+                 "INSERT INTO CLIENTI (Cod_Cli, nominativo, Indirizzo, Divisa) "
+                 "VALUES (3, 'Bianchi Luca', 'Via Tevere 3', 'EUR')",
+                 "INSERT INTO FORNITORI (Cod_Cli, Id_Cli, nominativo, Indirizzo, Divisa) "
+                 "VALUES (1, 'F1', 'Verdi Spa', 'Via Adige 4', 'EUR')",
+                 "INSERT INTO REPARTI (COD_REP, DES_REP, COD_IVA, ESCLUDI) VALUES (1, 'Cartoleria', 1, 'N')",
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE) "
+                 "VALUES (1, '1001', 'Penna blu', 1, 1)",
+                 "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, PREZZOIE, PREZZOIC, DIVISA) "
+                 "VALUES (1, 1, 0, 0, 2, 2.44, 'EUR')",
+             })
+            Exec(QLatin1String(sql));
+        Model(QStringLiteral("FAT"), QStringLiteral("Fattura"),
+              {{"TIPO", "Fattura"},
+               {"CAUSALE", "VEN"},
+               {"PUNTATORE", "Fattura"},
+               {"SERIE", "A"},
+               {"NUMERAZIONE", {}},
+               {"INTESTAZIONE", {}},
+               {"TOTALI", {}},
+               {"SCADENZE", {}},
+               {"COLONNACOLLI", {}},
+               {"COLONNACODICE", "Codice Interno"}});
+        Profile(QStringLiteral("Mod_Pref"), QStringLiteral("FAT"));
+        Profile(QStringLiteral("CalcoloAutomatico"), QStringLiteral("S"));
+        Profile(QStringLiteral("AliquotaIvaStandard"), 1);
+        Profile(QStringLiteral("RicercaSupporto"), true); // no supplier catalogue in this company
+        Setting(QStringLiteral("DECIMALI"), 2);
+        TDati::RefreshQuery(m_dati->Clienti);
+        m_main = new test::TMain;
+    }
+    void TearDown() override
+    {
+        delete m_main.data();
+        DocumentTest::TearDown();
+    }
+    TFDocumenti *Open()
+    {
+        auto *form = new TFDocumenti(m_main);
+        form->show();
+        ShowActive(form);
+        QApplication::processEvents();
+        form->PageControl1->setCurrentWidget(form->TabIntestazione);
+        return form;
+    }
+    // Types into the customer field and leaves it with Enter, as the user does.
+    static void TypeSubject(TFDocumenti &form, const QString &text)
+    {
+        QLineEdit *edit = form.ComboSoggetto->CodeEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // The grid cell of a field on the current row.
+    static QModelIndex Cell(const TFDocumenti &form, const QString &campo)
+    {
+        const auto *model = qobject_cast<const db::DatasetModel *>(form.DBGrid1->model());
+        for (int c = 0; model && c < model->columnCount(); ++c)
+            if (model->FieldNameAt(c).compare(campo, Qt::CaseInsensitive) == 0)
+                return model->index(form.DBGrid1->currentIndex().row(), c);
+        ADD_FAILURE() << "no column " << campo.toStdString();
+        return {};
+    }
+    // Types into a cell as the keyboard does (each key to the widget that has the focus): the
+    // cell made current, the text typed, a key to leave.
+    static void TypeCell(TFDocumenti &form, const QString &campo, const QString &text,
+                         Qt::Key leave = Qt::Key_Return)
+    {
+        ui::DBGrid *grid = form.DBGrid1;
+        grid->setCurrentIndex(Cell(form, campo));
+        grid->setFocus();
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid) << "typing opened no editor";
+        QTest::keyClick(editor, leave);
+        // The code's search is queued behind the key, as the event loop would run it next.
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+    static QVariant Line(const TFDocumenti &form, const char *field)
+    {
+        return form.Righe()->FieldByName(QLatin1String(field)).Value();
+    }
+    static QVariant Header(const TFDocumenti &form, const char *field)
+    {
+        return form.Intestazione()->FieldByName(QLatin1String(field)).Value();
+    }
+
+    QPointer<QWidget> m_main;
+};
+
+TEST_F(DocumentiTastieraTest, TheCustomerIsChosenByCodeOrNameTypedOrFromTheList)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+
+    // A unique start of a name, with Enter.
+    TypeSubject(*form, QStringLiteral("Rossi"));
+    EXPECT_EQ(Header(*form, "Codice").toInt(), 1);
+    EXPECT_EQ(Header(*form, "Indirizzo").toString(), QStringLiteral("Via Roma 1"));
+    EXPECT_EQ(form->ComboSoggetto->DescriptionLabel()->text(), QStringLiteral("Rossi Anna"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Rossi Anna"));
+
+    // The code itself.
+    TypeSubject(*form, QStringLiteral("3"));
+    EXPECT_EQ(Header(*form, "Codice").toInt(), 3);
+    EXPECT_EQ(Header(*form, "Indirizzo").toString(), QStringLiteral("Via Tevere 3"));
+
+    // A start that fits two customers opens the list on them; Down and Enter take the second.
+    TypeSubject(*form, QStringLiteral("Bianchi"));
+    QListWidget *list = form->ComboSoggetto->List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("Bianchi Luca")));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(form->ComboSoggetto->List(), nullptr);
+    EXPECT_EQ(Header(*form, "Codice").toInt(), 2);
+    EXPECT_EQ(Header(*form, "Indirizzo").toString(), QStringLiteral("Via Po 2"));
+
+    // Alt+Down opens the whole list; a click takes a row.
+    QTest::keyClick(form->ComboSoggetto->CodeEdit(), Qt::Key_Down, Qt::AltModifier);
+    list = form->ComboSoggetto->List();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 3);
+    QListWidgetItem *rossi = list->findItems(QStringLiteral("Rossi Anna"), Qt::MatchStartsWith).value(0);
+    ASSERT_NE(rossi, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rossi).center());
+    QApplication::processEvents();
+    EXPECT_EQ(Header(*form, "Codice").toInt(), 1);
+
+    // The button opens it too; Esc closes it and the customer stays.
+    QTest::mouseClick(form->ComboSoggetto->SearchButton(), Qt::LeftButton);
+    list = form->ComboSoggetto->List();
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(form->ComboSoggetto->List(), nullptr);
+    EXPECT_EQ(Header(*form, "Codice").toInt(), 1);
+
+    // The carrier, a supplier, is chosen the same way; its address follows.
+    form->PageControl1->setCurrentWidget(form->TabTrasporto);
+    QLineEdit *vettore = form->ComboVettore->CodeEdit();
+    vettore->setFocus();
+    QTest::keyClicks(vettore, QStringLiteral("Verdi"));
+    QTest::keyClick(vettore, Qt::Key_Return);
+    EXPECT_EQ(Header(*form, "Vettore").toInt(), 1);
+    EXPECT_EQ(Header(*form, "IndirizzoVettore").toString(), QStringLiteral("Via Adige 4"));
+    form->PageControl1->setCurrentWidget(form->TabIntestazione);
+
+    // An unknown text is refused in Italian and changes nothing.
+    TypeSubject(*form, QStringLiteral("Zorro"));
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice non trovato: Zorro")});
+    EXPECT_EQ(Header(*form, "Codice").toInt(), 1);
+    form->close();
+}
+
+TEST_F(DocumentiTastieraTest, EsciDropsEveryCopyWhileTheWorkstationStillReadsItsStore)
+{
+    // The main window keeps readers open on the store: a list read a screen at a time.
+    db::Database &local = *m_dati->Database3;
+    local.ExecSQL(QStringLiteral("CREATE TABLE Lettura (N INTEGER PRIMARY KEY)"));
+    local.ExecSQL(
+        QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 5000) "
+                       "INSERT INTO Lettura SELECT n FROM c"));
+    db::Table lettura(&local, QStringLiteral("Lettura"));
+    lettura.Open();
+    ASSERT_TRUE(lettura.CanFetchMore());
+    const auto copie = [&local] {
+        QStringList found;
+        QSqlQuery query = local.Run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        while (query.next()) {
+            const QString name = query.value(0).toString();
+            if (QRegularExpression(QStringLiteral("^(Int|Mov|Iva|Scad|Tot|Det)[0-9]+$"))
+                    .match(name)
+                    .hasMatch())
+                found << name;
+        }
+        return found;
+    };
+    const QStringList prima = copie();
+
+    ui::DialogScript script;
+    for (int volta = 0; volta < 3; ++volta) {
+        TFDocumenti *form = Open();
+        QPointer<TFDocumenti> aperta(form);
+        EXPECT_EQ(copie().size(), prima.size() + 6);
+        QTest::mouseClick(form->Button4, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(aperta.isNull() || !aperta->isVisible());
+    }
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(copie(), prima);
+    EXPECT_TRUE(app::CopieInUso().isEmpty()) << app::CopieInUso().join(QLatin1Char(' ')).toStdString();
+    // The reader goes on where it was.
+    lettura.Last();
+    EXPECT_EQ(lettura.FieldByName(QStringLiteral("N")).AsInteger(), 5000);
+}
+
+TEST_F(DocumentiTastieraTest, ALineTypedInTheGridResolvesItsCodeAndReadsItalianNumbers)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    TypeSubject(*form, QStringLiteral("Rossi"));
+    form->PageControl1->setCurrentWidget(form->TabDistinta);
+    ui::DBGrid *grid = form->DBGrid1;
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(form->Righe()->State(), db::DataSetState::Insert);
+
+    // The code, left with Enter: the article's description and price come.
+    TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1001"));
+    EXPECT_EQ(Line(*form, "CodiceArticolo").toInt(), 1);
+    EXPECT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Penna blu"));
+    EXPECT_DOUBLE_EQ(Line(*form, "UnitarioIE").toDouble(), 2);
+
+    // A decimal quantity with a comma; a whole-number column refuses one, keeping its editor.
+    TypeCell(*form, QStringLiteral("Confezione"), QStringLiteral("2,5"), Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(Line(*form, "Confezione").toDouble(), 2.5);
+    TypeCell(*form, QStringLiteral("Colli"), QStringLiteral("2,5"));
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("'2,5' non è un numero intero valido")});
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("2,5"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("2"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Line(*form, "Colli").toInt(), 2);
+    form->Righe()->CheckBrowseMode();
+    form->CalcolaTotali();
+    // 2 packages of 2.5 at 2.00: 10.00 and its VAT.
+    EXPECT_DOUBLE_EQ(Header(*form, "Totale").toDouble(), 12.20);
+    form->close();
+}
+
+TEST_F(DocumentiTastieraTest, WithoutAWorkstationModelTheUserChoosesOneAndARefusalKeepsTheLines)
+{
+    // A model that numbers nothing: its documents need a number typed.
+    Model(QStringLiteral("NOT"), QStringLiteral("Nota senza numero"),
+          {{"TIPO", "Fattura"},
+           {"CAUSALE", "VEN"},
+           {"NUMERAZIONE", "N"},
+           {"INTESTAZIONE", {}},
+           {"TOTALI", {}},
+           {"COLONNACOLLI", {}},
+           {"COLONNACODICE", "Codice Interno"}});
+    Profile(QStringLiteral("Mod_Pref"), QString());
+    TFDocumenti *form = Open();
+    EXPECT_EQ(form->windowTitle(),
+              QStringLiteral("Gestione Documenti - ") + form->Tabelle()->NomeCopia(documents::Copia::Mov));
+    const auto titoli = [form] {
+        QStringList titles;
+        for (int c = 0; c < form->DBGrid1->model()->columnCount(); ++c)
+            titles << form->DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
+        return titles;
+    };
+    EXPECT_EQ(titoli().value(0), QStringLiteral("Codice"));
+    EXPECT_FALSE(titoli().contains(QStringLiteral("CodiceArticolo")));
+
+    // The model list opens with the mouse and the choice applies the model.
+    ui::DialogScript script;
+    QTest::mouseClick(form->ComboModello, Qt::LeftButton);
+    QAbstractItemView *lista = form->ComboModello->view();
+    ASSERT_TRUE(lista->isVisible());
+    const QModelIndexList trovati = lista->model()->match(lista->model()->index(0, 0), Qt::DisplayRole,
+                                                          QStringLiteral("Nota senza numero"));
+    ASSERT_EQ(trovati.size(), 1);
+    lista->setCurrentIndex(trovati.first());
+    QTest::keyClick(lista, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(Header(*form, "Documento").toString(), QStringLiteral("NOT"));
+    EXPECT_TRUE(Header(*form, "Numero").isNull());
+    EXPECT_TRUE(form->ComboSerie->isHidden());
+    ShowActive(form);
+    TypeSubject(*form, QStringLiteral("Rossi"));
+    form->PageControl1->setCurrentWidget(form->TabDistinta);
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
+    TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1001"));
+    ASSERT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Penna blu"));
+
+    // "Registra" is refused; the line the user typed stays.
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Numero documento mancante!")});
+    EXPECT_EQ(form->Righe()->RecordCount(), 1);
+    EXPECT_EQ(form->DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Penna blu"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE")).toInt(), 0);
+
+    // A second line still being typed when "Registra" is clicked stays too.
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
+    form->DBGrid1->setCurrentIndex(Cell(*form, QStringLiteral("Descrizione")));
+    for (const char c : QByteArray("Nota"))
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(script.Texts().size(), 2);
+    EXPECT_EQ(form->Righe()->RecordCount(), 2);
+    form->close();
+}
+
+} // namespace
