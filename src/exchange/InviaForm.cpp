@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "app/Verifiche.h"
 #include "exchange/Cartelle.h"
 #include "exchange/Invia.h"
 #include "platform/core/Italian.h"
@@ -113,6 +114,18 @@ void TFInvia::Button1Click()
         ui::MessageDlg(QStringLiteral("'%1' non è una data valida").arg(MaskEdit1->text()),
                        ui::DialogType::Error, ui::mbOk);
         return;
+    }
+    // The link check runs before the send and outside its error handling: its errors reach the
+    // standard error dialog and nothing is collected.
+    if (CheckBox4->isChecked() && app::Verifiche::ControlloCollegamenti) {
+        Label1->setText(QStringLiteral("Verifica collegamenti in corso......"));
+        try {
+            ui::BusyCursor attesa;
+            app::Verifiche::ControlloCollegamenti(this);
+        } catch (const std::exception &e) {
+            ui::ShowError(e);
+            return;
+        }
     }
     exchange::OpzioniInvio o;
     o.numero = m_numero;

@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/Dati.h"
 #include "app/Session.h"
+#include "app/Verifiche.h"
 #include "datamodel/SchemaScripts.h"
 #include "exchange/Exchange.h"
 #include "exchange/InviaForm.h"
@@ -57,6 +58,7 @@ protected:
     }
     void TearDown() override
     {
+        app::Verifiche::ControlloCollegamenti = nullptr;
         m_form.reset();
         m_dati.reset();
         Dati = nullptr;
@@ -94,6 +96,8 @@ protected:
 
 TEST_F(InviaFormTest, SendsTheArticlesChangedSinceTheDateWithoutMovements)
 {
+    int controlli = 0;
+    app::Verifiche::ControlloCollegamenti = [&](QWidget *) { ++controlli; };
     TFInvia &form = Apri();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Invio Aggiornamenti nr. 9000"));
     EXPECT_EQ(Value(QStringLiteral("SELECT AGGIORNAMENTO FROM PUNTATORI")).toInt(), 9000)
@@ -104,13 +108,13 @@ TEST_F(InviaFormTest, SendsTheArticlesChangedSinceTheDateWithoutMovements)
                       form.PageControl1->tabBar()->tabRect(1).center());
     ASSERT_TRUE(form.CheckBox2->isVisible());
     QTest::mouseClick(form.CheckBox2, Qt::LeftButton, {}, QPoint(5, form.CheckBox2->height() / 2));
-    QTest::mouseClick(form.CheckBox4, Qt::LeftButton, {}, QPoint(5, form.CheckBox4->height() / 2));
     EXPECT_FALSE(form.CheckBox2->isChecked());
 
     ui::DialogScript script;
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Procedura completata correttamente.")});
     EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(controlli, 1) << "the link check is on by default";
     EXPECT_EQ(QDir(m_upload.path()).entryList(QDir::Files, QDir::Name),
               (QStringList{"TxAcq9000.db", "TxArt9000.db", "TxCli9000.db", "TxFor9000.db", "TxVen9000.db"}));
     EXPECT_EQ(Value(QStringLiteral("SELECT ULT_TX FROM ARTICOLI WHERE COD_ART = 1")).toDate(),
@@ -145,9 +149,12 @@ TEST_F(InviaFormTest, ADateThatIsNotOneStopsBeforeAnything)
 {
     TFInvia &form = Apri();
     Scrivi(*form.MaskEdit1, QStringLiteral("31022024"));
+    int controlli = 0;
+    app::Verifiche::ControlloCollegamenti = [&](QWidget *) { ++controlli; };
     ui::DialogScript script;
     QTest::keyClick(form.Button1, Qt::Key_Space);
     EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("'31/02/2024' non è una data valida")});
+    EXPECT_EQ(controlli, 0) << "a bad date stops before the link check";
     EXPECT_TRUE(form.Button1->isEnabled());
     EXPECT_TRUE(QDir(m_upload.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(Value(QStringLiteral("SELECT ULT_TX FROM ARTICOLI WHERE COD_ART = 1")).isNull());
