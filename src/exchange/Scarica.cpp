@@ -416,7 +416,7 @@ int Scarico::Sottoconto(db::Database &system, int mastro, const QString &codice,
 int Scarico::Codice(db::Database &system, const QString &cerca, const QString &crea, const QVariant &codice,
                     const QVariantList &valori)
 {
-    const QVariant trovato = system.SelectValue(cerca, {codice});
+    const QVariant trovato = m_main.SelectValue(cerca, {codice});
     if (!trovato.isNull()) return trovato.toInt();
     db::Transaction t(system);
     const int nuovo = system.SelectValue(crea, valori).toInt();
@@ -435,6 +435,9 @@ void Scarico::Articoli(db::Database &system, const OpzioniArticoli &o)
             const Riga a(art.nomi, art.righe.at(i));
             const QString idArt = a.Testo("Id_Art");
             if (!o.completo && !idArt.startsWith(o.prefissoCodice)) return;
+            // The look-ups read inside the article's transaction; new code-table rows are
+            // committed on the settings connection, which this read committed transaction sees.
+            db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
             const qlonglong mittente = a["Cod_Art"].toLongLong();
             QList<const QVariantList *> codici;
             for (const QVariantList &v : acq.righe)
@@ -498,7 +501,6 @@ void Scarico::Articoli(db::Database &system, const OpzioniArticoli &o)
                     "returning cod_rep"),
                 a.Testo("Cod_Rep"), {a.Testo("Cod_Rep"), a.Testo("Reparto"), iva});
 
-            db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
             const bool codiceLibero =
                 m_main
                     .SelectValue(QStringLiteral("select first 1 cod_art from articoli where id_art = ?"),
