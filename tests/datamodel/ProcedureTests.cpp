@@ -121,6 +121,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"COMPATTA", {now}},
         {"PREZZOGRUPPO", {1}},
         {"ELIMINAPROTOCOLLO", {1}},
+        {"UNISCI", {1, 2}},
         {"SCHEDA", {1, 1}},
         {"SALDOCONTO", {1, 1, now}},
         {"SALDOLIBRI", {1}},
