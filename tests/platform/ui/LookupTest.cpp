@@ -4,6 +4,7 @@
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyLookup.h"
 #include "platform/ui/LookupList.h"
 
 #include <QAction>
@@ -197,6 +198,32 @@ TEST_F(LookupTest, CodeFieldOpensItsListByKeyAndStartsTheEditOfARecordWaitingFor
     EXPECT_NE(field->List(), nullptr);
     EXPECT_TRUE(script.Texts().isEmpty());
     m_righe->Cancel();
+}
+
+// A look-up keeps its statements from one code to the next: inside a transaction it must see
+// the rows posted there, and once that transaction is over it must still run, outside and in the
+// next one.
+TEST_F(LookupTest, KeyLookupReadsAcrossTransactions)
+{
+    KeyLookup lookup(m_db.get(), QStringLiteral("ARTICOLI"), QStringLiteral("COD_ART"),
+                     QStringLiteral("DESCRIZIONE"));
+    ASSERT_TRUE(lookup.Find(QStringLiteral("A000007")).has_value());
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        m_db->StartTransaction();
+        ASSERT_TRUE(lookup.Find(QStringLiteral("A000008")).has_value());
+        m_db->ExecSQL(QStringLiteral("INSERT INTO ARTICOLI VALUES (?, 'Nuovo')"),
+                      {commit ? QStringLiteral("N-1") : QStringLiteral("N-2")});
+        const auto posted = lookup.Find(commit ? QStringLiteral("N-1") : QStringLiteral("N-2"));
+        ASSERT_TRUE(posted.has_value());
+        EXPECT_EQ(posted->result.toString(), QStringLiteral("Nuovo"));
+        EXPECT_EQ(lookup.Starting(QStringLiteral("N-"), 10).size(), commit ? 1 : 2);
+        commit ? m_db->Commit() : m_db->Rollback();
+        EXPECT_TRUE(lookup.Find(QStringLiteral("A000009")).has_value());
+        EXPECT_EQ(lookup.Find(QStringLiteral("N-2")).has_value(), false);
+    }
+    EXPECT_EQ(lookup.Starting(QStringLiteral("N-"), 10).size(), 1);
+    EXPECT_FALSE(m_db->InTransaction());
 }
 
 } // namespace
