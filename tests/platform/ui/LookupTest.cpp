@@ -226,4 +226,61 @@ TEST_F(LookupTest, KeyLookupReadsAcrossTransactions)
     EXPECT_FALSE(m_db->InTransaction());
 }
 
+// Unbound, as a filter's or a dialog's box: the control holds the code, a choice is announced
+// once and moves the list to the chosen row; a preset code is shown without a signal.
+TEST_F(LookupTest, UnboundCodeFieldHoldsTheChosenCode)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new DBCodeField(&window);
+    layout->addWidget(field);
+    field->SetLookup(m_articoli.get(), QStringLiteral("COD_ART"), QStringLiteral("DESCRIZIONE"));
+    QVariantList announced;
+    QObject::connect(field, &DBCodeField::ValueChanged, [&](const QVariant &code) { announced << code; });
+    window.show();
+    field->SetValue(QStringLiteral("A000042"));
+    EXPECT_EQ(field->DescriptionLabel()->text(), QStringLiteral("Articolo 42"));
+    EXPECT_TRUE(announced.isEmpty());
+
+    const struct {
+        const char *typed;
+        const char *code; // held afterwards, empty for none
+        const char *message;
+    } cases[] = {
+        {"Articolo u", "B-UNICO", ""},                         // a name prefix
+        {"A150001", "A150001", ""},                            // a code
+        {"nessuno", "A150001", "Codice non trovato: nessuno"}, // unknown: kept
+        {"", "", ""},                                          // emptied
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        DialogScript script;
+        field->CodeEdit()->setFocus();
+        field->CodeEdit()->selectAll();
+        QTest::keyClick(field->CodeEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(field->CodeEdit(), QString::fromLatin1(c.typed));
+        QTest::keyClick(field->CodeEdit(), Qt::Key_Return);
+        EXPECT_EQ(field->Value().toString(), QString::fromLatin1(c.code));
+        EXPECT_EQ(field->CodeEdit()->text(), QString::fromLatin1(c.code));
+        EXPECT_EQ(script.Texts().join(QLatin1Char('|')), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(announced, QVariantList({QStringLiteral("B-UNICO"), QStringLiteral("A150001"), QVariant()}));
+
+    // From the list: Alt+Down on a prefix, then the second row.
+    field->CodeEdit()->selectAll();
+    QTest::keyClicks(field->CodeEdit(), QStringLiteral("A00010"));
+    QTest::keyClick(field->CodeEdit(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_NE(field->List(), nullptr);
+    QTest::keyClick(field->List(), Qt::Key_Down);
+    QTest::keyClick(field->List(), Qt::Key_Return);
+    EXPECT_EQ(field->Value().toString(), QStringLiteral("A000101"));
+    EXPECT_EQ(m_articoli->FieldByName(QStringLiteral("COD_ART")).AsString(), QStringLiteral("A000101"));
+    EXPECT_EQ(field->DescriptionLabel()->text(), QStringLiteral("Articolo 101"));
+
+    field->SetReadOnly(true);
+    QTest::keyClicks(field->CodeEdit(), QStringLiteral("B"));
+    QTest::keyClick(field->CodeEdit(), Qt::Key_Return);
+    EXPECT_EQ(field->Value().toString(), QStringLiteral("A000101"));
+}
+
 } // namespace
