@@ -9,8 +9,9 @@ namespace app {
 // Windows of the service, job-site and staff folder that earlier folders open. The service folder
 // sets them in its Register...Forms(); while one is empty its caller keeps the command disabled.
 struct Assistenza {
-    // The service card `serieprima` (TFSchede.Serieprima), modeless.
-    static inline std::function<void(QWidget *owner, int serieprima)> ApriScheda;
+    // The service card whose key is `scheda` (TFSchede.Serieprima, the RiferimentoFattura of its
+    // documents), modeless.
+    static inline std::function<void(QWidget *owner, int scheda)> ApriScheda;
     // The job-site daily report `serieprima`, modeless.
     static inline std::function<void(QWidget *owner, int serieprima)> ApriCantiere;
     // "&Nuovo" of the name search over staff: the staff form, modeless, on a new member. Leaving it

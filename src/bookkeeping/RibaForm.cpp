@@ -118,12 +118,8 @@ TFRiba::TFRiba(QWidget *owner) : QDialog(owner), m_riba(std::make_unique<Riba>(*
     for (db::Table *table : {m_riba->Selezione, m_riba->Appunti})
         table->AfterOpen = [](db::Dataset &ds) { Dati->Display(ds.FieldByName(QStringLiteral("Rata"))); };
     // Reading or deleting a bill shows the new totals.
-    auto totali = m_riba->Appunti->AfterPost;
-    m_riba->Appunti->AfterPost = [this, totali](db::Dataset &ds) {
-        totali(ds);
-        MostraTotali();
-    };
-    m_riba->Appunti->AfterDelete = m_riba->Appunti->AfterPost;
+    m_riba->Appunti->AfterPost.Add([this](db::Dataset &) { MostraTotali(); });
+    m_riba->Appunti->AfterDelete.Add([this](db::Dataset &) { MostraTotali(); });
     MostraTotali();
 }
 

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -93,6 +94,29 @@ ui::DBEdit *Edit(db::Table *table, const char *column, QWidget *parent, int widt
     auto *edit = new ui::DBEdit(table, QLatin1String(column), parent);
     if (width > 0) edit->setMaximumWidth(width);
     return edit;
+}
+
+// "Causale del trasporto": any text, or one of the usual reasons picked from the list.
+QComboBox *CausaleTrasporto(db::Table *table, QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems({QStringLiteral("Conto lavorazione"), QStringLiteral("Conto visione"),
+                     QStringLiteral("Installazione"), QStringLiteral("Reso merci"),
+                     QStringLiteral("Riparazione"), QStringLiteral("Sostituzione"),
+                     QStringLiteral("Trasferimento merci"), QStringLiteral("Vendita")});
+    // The field's own edit types and shows the text; the list only proposes.
+    combo->setLineEdit(Edit(table, "CausaleTrasporto", combo));
+    combo->setCurrentIndex(-1);
+    QObject::connect(combo, &QComboBox::activated, combo, [table, combo](int index) {
+        if (index < 0) return;
+        ui::Guarded([&] {
+            if (table->State() == db::DataSetState::Browse) table->Edit();
+            table->FieldByName(QStringLiteral("CausaleTrasporto")).SetAsString(combo->itemText(index));
+        });
+    });
+    return combo;
 }
 
 } // namespace
@@ -331,8 +355,7 @@ QWidget *TFDocumenti::PaginaTrasporto()
         return box;
     };
     int row = 0;
-    ui::AddLabelled(grid, row++, 0, QStringLiteral("Causale del trasporto"),
-                    Edit(t, "CausaleTrasporto", page), 3);
+    ui::AddLabelled(grid, row++, 0, QStringLiteral("Causale del trasporto"), CausaleTrasporto(t, page), 3);
     ui::AddLabelled(grid, row, 0, QStringLiteral("Trasporto a mezzo"), mezzo);
     ui::AddLabelled(grid, row++, 2, QStringLiteral("Aspetto esteriore dei beni"), Edit(t, "Aspetto", page));
     CheckBloccaColli = check("Blocca", "BloccaColli");

@@ -278,9 +278,7 @@ void TFDocumenti::CreaPannello()
                 });
 
     // After every move to another line (queued: a walk over the lines asks once at its end).
-    auto scorri = Righe()->AfterScroll;
-    Righe()->AfterScroll = [this, scorri](db::Dataset &ds) {
-        if (scorri) scorri(ds);
+    Righe()->AfterScroll.Add([this](db::Dataset &) {
         if (m_pannelloInAttesa) return;
         m_pannelloInAttesa = true;
         QMetaObject::invokeMethod(
@@ -290,7 +288,7 @@ void TFDocumenti::CreaPannello()
                 ui::Guarded([this] { ControlloPannello(); });
             },
             Qt::QueuedConnection);
-    };
+    });
 
     using documents::Richiami;
     const std::tuple<const char *, void (TFDocumenti::*)(), bool> voci[] = {

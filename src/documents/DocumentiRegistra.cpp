@@ -87,30 +87,20 @@ void TFDocumenti::CollegaTotali()
     db::Table *testa = Intestazione();
     for (const char *nome : kCampiCalcolo) {
         db::Field &campo = testa->FieldByName(QLatin1String(nome));
-        auto precedente = campo.OnChange;
-        campo.OnChange = [this, precedente](db::Field &f) {
-            if (precedente) precedente(f);
+        campo.OnChange.Add([this](db::Field &) {
             if (CheckCalcolo->isChecked() && !m_calcoloInCorso) ui::Guarded([this] { CalcolaTotali(); });
-        };
+        });
     }
     // "Acconto": recomputed when changed; refused without the default payments sub-account.
     db::Field &acconto = testa->FieldByName(QStringLiteral("Acconto"));
-    auto accontoPrecedente = acconto.OnChange;
-    acconto.OnChange = [this, accontoPrecedente](db::Field &f) {
-        if (accontoPrecedente) accontoPrecedente(f);
+    acconto.OnChange.Add([this](db::Field &) {
         if (CheckCalcolo->isChecked() && !m_calcoloInCorso) ui::Guarded([this] { CalcolaTotali(); });
-    };
-    auto accontoValido = acconto.OnValidate;
-    acconto.OnValidate = [accontoValido](db::Field &f, const QVariant &valore) {
-        if (accontoValido) accontoValido(f, valore);
-        documents::ControllaAcconto(valore.toDouble());
-    };
+    });
+    acconto.OnValidate.Add(
+        [](db::Field &, const QVariant &valore) { documents::ControllaAcconto(valore.toDouble()); });
     db::Field &sospensione = testa->FieldByName(QStringLiteral("Sospensione"));
-    auto sospensionePrecedente = sospensione.OnValidate;
-    sospensione.OnValidate = [sospensionePrecedente](db::Field &f, const QVariant &valore) {
-        if (sospensionePrecedente) sospensionePrecedente(f, valore);
-        documents::ControllaSospensione(valore.toBool());
-    };
+    sospensione.OnValidate.Add(
+        [](db::Field &, const QVariant &valore) { documents::ControllaSospensione(valore.toBool()); });
 
     connect(CheckCalcolo, &QCheckBox::toggled, this,
             [this](bool attivo) { ui::Guarded([&] { CalcoloAutomaticoCambiato(attivo); }); });

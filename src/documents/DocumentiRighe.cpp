@@ -165,16 +165,8 @@ void TFDocumenti::CreaRegole()
     };
     // Lines created or saved follow the form's state of the moment.
     db::Table *mov = Righe();
-    auto nuova = mov->OnNewRecord;
-    mov->OnNewRecord = [this, nuova](db::Dataset &ds) {
-        ContestoRegole();
-        if (nuova) nuova(ds);
-    };
-    auto prima = mov->BeforePost;
-    mov->BeforePost = [this, prima](db::Dataset &ds) {
-        ContestoRegole();
-        if (prima) prima(ds);
-    };
+    mov->OnNewRecord.AddFirst([this](db::Dataset &) { ContestoRegole(); });
+    mov->BeforePost.AddFirst([this](db::Dataset &) { ContestoRegole(); });
     m_testata->AggiornaScadenze = [this] {
         db::Table *t = Intestazione();
         AggiornaScadenze(t->FieldByName(QStringLiteral("Pagamento")).Value(),
@@ -239,23 +231,19 @@ void TFDocumenti::ContestoRegole()
 void TFDocumenti::ColleghiTestata()
 {
     db::Table *t = Intestazione();
-    auto nuova = t->OnNewRecord;
-    t->OnNewRecord = [this, nuova](db::Dataset &ds) {
-        if (nuova) nuova(ds);
+    t->OnNewRecord.Add([this](db::Dataset &ds) {
         const bool calcolo = CalcoloAttivo;
         CalcoloAttivo = false;
         ContestoRegole();
         m_testata->NuovaRiga(ds);
         CalcoloAttivo = calcolo;
-    };
+    });
     db::Field &codice = t->FieldByName(QStringLiteral("Codice"));
     codice.OnValidate = [this](db::Field &, const QVariant &) { ContestoRegole(); };
-    auto regola = codice.OnChange;
-    codice.OnChange = [this, regola](db::Field &field) {
-        if (regola) regola(field);
+    codice.OnChange.Add([this](db::Field &) {
         ListinoCorrente = m_testata->listinoCorrente;
         GroupSaldo->setVisible(m_testata->soggetto.saldoVisibile);
-    };
+    });
     connect(ComboSoggetto, &ui::DBCodeField::CodeChosen, this, [this] {
         QMetaObject::invokeMethod(
             this, [this] { ui::Guarded([this] { DBLookupComboBox7Click(); }); }, Qt::QueuedConnection);
@@ -530,11 +518,7 @@ void TFDocumenti::ColleghiGriglia()
     Righe()->FieldByName(QStringLiteral("Cod_Iva")).OnChange = [this](db::Field &field) {
         Righe()->FieldByName(QStringLiteral("Aliquota")).SetAsInteger(m_righe->AliquotaDi(field.Value()));
     };
-    auto scorri = Righe()->AfterScroll;
-    Righe()->AfterScroll = [this, scorri](db::Dataset &ds) {
-        if (scorri) scorri(ds);
-        m_righe->storia.Termina();
-    };
+    Righe()->AfterScroll.Add([this](db::Dataset &) { m_righe->storia.Termina(); });
 }
 
 bool TFDocumenti::TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers modifiers)

@@ -52,11 +52,7 @@ void TFDocumenti::CollegaRiferimenti()
     db::Table &mov = *Righe();
     for (const char *nome : kCampiColli) {
         db::Field &campo = mov.FieldByName(QLatin1String(nome));
-        auto precedente = campo.OnChange;
-        campo.OnChange = [this, precedente](db::Field &f) {
-            if (precedente) precedente(f);
-            ColliCambiati();
-        };
+        campo.OnChange.Add([this](db::Field &) { ColliCambiati(); });
     }
 }
 

@@ -145,9 +145,9 @@ void TFRiferimenti::CollegaDettagli()
 {
     db::Table &det = *m_tabelle->Det;
     m_filtro = det.Filter;
-    m_nuovo = det.OnNewRecord;
-    m_primaDelSalvataggio = det.BeforePost;
-    m_calcolati = det.OnCalcFields;
+    m_nuovo = det.OnNewRecord.Own();
+    m_primaDelSalvataggio = det.BeforePost.Own();
+    m_calcolati = det.OnCalcFields.Own();
     m_collegato = true;
     const int rigo = m_riga.rigo;
     const int stored = std::abs(m_riga.serieMag);

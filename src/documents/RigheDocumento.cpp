@@ -88,26 +88,10 @@ RigheDocumento::RigheDocumento(TabelleDocumento &tabelle, QObject *parent)
     : QObject(parent), m_tabelle(tabelle)
 {
     db::Table &mov = *m_tabelle.Mov;
-    auto nuova = mov.OnNewRecord;
-    mov.OnNewRecord = [this, nuova](db::Dataset &ds) {
-        if (nuova) nuova(ds);
-        NuovaRiga(ds);
-    };
-    auto calcolati = mov.OnCalcFields;
-    mov.OnCalcFields = [this, calcolati](db::Dataset &ds) {
-        if (calcolati) calcolati(ds);
-        CampiCalcolati(ds);
-    };
-    auto prima = mov.BeforePost;
-    mov.BeforePost = [this, prima](db::Dataset &ds) {
-        if (prima) prima(ds);
-        PrimaDelSalvataggio(ds);
-    };
-    auto dopo = mov.AfterPost;
-    mov.AfterPost = [this, dopo](db::Dataset &ds) {
-        if (dopo) dopo(ds);
-        DopoIlSalvataggio();
-    };
+    mov.OnNewRecord.Add([this](db::Dataset &ds) { NuovaRiga(ds); });
+    mov.OnCalcFields.Add([this](db::Dataset &ds) { CampiCalcolati(ds); });
+    mov.BeforePost.Add([this](db::Dataset &ds) { PrimaDelSalvataggio(ds); });
+    mov.AfterPost.Add([this](db::Dataset &) { DopoIlSalvataggio(); });
 }
 
 int RigheDocumento::AliquotaDi(const QVariant &codIva)

@@ -1,8 +1,26 @@
 #include "exchange/Exchange.h"
 
+#include "app/Commands.h"
+#include "exchange/InviaForm.h"
+#include "exchange/ScaricaForm.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QPushButton>
+
 namespace exchange {
 
-void RegisterExchangeForms() {}
+void RegisterExchangeForms()
+{
+    app::CommandRegistry &registry = app::CommandRegistry::Instance();
+    registry.Register(app::Command::Invia, app::Opens<TFInvia>());
+    app::FormCommand ricevi = app::Opens<TFScarica>();
+    ricevi.canShow = [](QWidget &form) {
+        if (static_cast<TFScarica &>(form).Button1->isEnabled()) return true;
+        ui::MessageDlg(QStringLiteral("Nessun aggiornamento trovato"), ui::DialogType::Information, ui::mbOk);
+        return false;
+    };
+    registry.Register(app::Command::Ricevi, ricevi);
+}
 
 void RegisterExchangeReports() {}
 

@@ -213,7 +213,7 @@ void ArchivioArticoli::Dichiara()
     Table1->BeforeInsert = [this](db::Dataset &) {
         if (ArticoloBloccato()) throw db::Abort();
     };
-    Table1->BeforeEdit = Table1->BeforeInsert;
+    Table1->BeforeEdit = Table1->BeforeInsert.Own();
     Table1->BeforePost = [](db::Dataset &ds) {
         ds.FieldByName(QStringLiteral("ULT_VAR")).SetAsDateTime(Oggi());
         ds.FieldByName(QStringLiteral("ULT_TX")).Clear();
@@ -251,7 +251,7 @@ void ArchivioArticoli::Dichiara()
     Table2->BeforeInsert = [this](db::Dataset &) {
         if (ListiniBloccati()) throw db::Abort();
     };
-    Table2->BeforeEdit = Table2->BeforeInsert;
+    Table2->BeforeEdit = Table2->BeforeInsert.Own();
     Table2->BeforePost = [this](db::Dataset &ds) { CodicePrima(ds); };
     Table2->BeforeDelete = [this](db::Dataset &ds) { CodiceCancella(ds); };
     Table2->AfterDelete = [this](db::Dataset &) { Table3->Refresh(); };
@@ -299,9 +299,9 @@ void ArchivioArticoli::Dichiara()
     Table3->FieldByName(QStringLiteral("GRUPPO")).SetDisplayLabel(QStringLiteral("% Gruppo"));
     Table3->OnCalcFields = [this](db::Dataset &ds) { CalcolaVendita(ds); };
     Table3->OnNewRecord = [this](db::Dataset &ds) { VenditaNuova(ds); };
-    Table3->BeforeInsert = Table2->BeforeInsert;
-    Table3->BeforeEdit = Table2->BeforeInsert;
-    Table3->BeforeDelete = Table2->BeforeInsert;
+    Table3->BeforeInsert = Table2->BeforeInsert.Own();
+    Table3->BeforeEdit = Table2->BeforeInsert.Own();
+    Table3->BeforeDelete = Table2->BeforeInsert.Own();
     Table3->BeforePost = [this](db::Dataset &ds) { VenditaPrima(ds); };
     Table3->AfterDelete = [this](db::Dataset &) {
         if (ArticoloBloccato() || Table1->IsEmpty()) return;

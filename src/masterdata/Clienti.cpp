@@ -228,22 +228,7 @@ void TFClienti::BuildUi()
     // The ledger, due dates, documents and commitments are windows of later folders.
     connect(AddAdvancedButton(QStringLiteral("&Condizioni"), true), &QPushButton::clicked, this,
             &TFClienti::CondizioniClick);
-    const auto soggetto = [this](const std::function<void(QWidget *, const QString &, int)> &hook) {
-        return [this, &hook] {
-            if (Clienti->IsEmpty() || !hook) return;
-            hook(this, QStringLiteral("Clienti"),
-                 Clienti->FieldByName(QStringLiteral("COD_CLI")).AsInteger());
-        };
-    };
-    using app::Aperture;
-    app::Aggancia(AddAdvancedButton(QStringLiteral("&Partitario")), bool(Aperture::PartitarioSoggetto), this,
-                  soggetto(Aperture::PartitarioSoggetto));
-    app::Aggancia(AddAdvancedButton(QStringLiteral("&Scadenze")), bool(Aperture::ScadenzeSoggetto), this,
-                  soggetto(Aperture::ScadenzeSoggetto));
-    app::Aggancia(AddAdvancedButton(QStringLiteral("&Documenti")), bool(Aperture::DocumentiSoggetto), this,
-                  soggetto(Aperture::DocumentiSoggetto));
-    app::Aggancia(AddAdvancedButton(QStringLiteral("&Impegnativi")), bool(Aperture::CarrelloSoggetto), this,
-                  soggetto(Aperture::CarrelloSoggetto));
+    AddSubjectWindowButtons(QStringLiteral("Clienti"), QStringLiteral("&Impegnativi"));
     Importa = AddAdvancedButton(QStringLiteral("I&mporta"), true);
     connect(Importa, &QPushButton::clicked, this, &TFClienti::ImportaClick);
     QPushButton *destinazioni = AddAdvancedButton(QStringLiteral("Destina&zioni"), true);

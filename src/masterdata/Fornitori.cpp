@@ -4,6 +4,7 @@
 #include "app/Aperture.h"
 #include "app/Dati.h"
 #include "masterdata/RecordEditor.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -139,31 +140,12 @@ void TFFornitori::BuildUi()
     // folders.
     connect(AddAdvancedButton(QStringLiteral("&Condizioni"), true), &QPushButton::clicked, this,
             &TFFornitori::CondizioniClick);
-    const auto soggetto = [this](const std::function<void(QWidget *, const QString &, int)> &hook) {
-        return [this, &hook] {
-            if (Fornitori->IsEmpty() || !hook) return;
-            hook(this, QStringLiteral("Fornitori"),
-                 Fornitori->FieldByName(QStringLiteral("COD_CLI")).AsInteger());
-        };
-    };
-    using app::Aperture;
-    app::Aggancia(AddAdvancedButton(QStringLiteral("&Partitario")), bool(Aperture::PartitarioSoggetto), this,
-                  soggetto(Aperture::PartitarioSoggetto));
-    app::Aggancia(AddAdvancedButton(QStringLiteral("&Scadenze")), bool(Aperture::ScadenzeSoggetto), this,
-                  soggetto(Aperture::ScadenzeSoggetto));
-    app::Aggancia(AddAdvancedButton(QStringLiteral("&Documenti")), bool(Aperture::DocumentiSoggetto), this,
-                  soggetto(Aperture::DocumentiSoggetto));
-    app::Aggancia(AddAdvancedButton(QStringLiteral("&Ordini")), bool(Aperture::CarrelloSoggetto), this,
-                  soggetto(Aperture::CarrelloSoggetto));
-    app::Aggancia(AddAdvancedButton(QStringLiteral("&Importa")), bool(Aperture::ImportaCatalogo), this,
+    AddSubjectWindowButtons(QStringLiteral("Fornitori"), QStringLiteral("&Ordini"));
+    app::Aggancia(AddAdvancedButton(QStringLiteral("&Importa")), bool(app::Aperture::ImportaCatalogo), this,
                   [this] {
-                      ui::Guarded([this] { Aperture::ImportaCatalogo(this); });
+                      ui::Guarded([this] { app::Aperture::ImportaCatalogo(this); });
                       // Also after a failure: the suppliers again, in a new transaction.
-                      Fornitori->Cancel();
-                      db::Database *main = Dati->Database2;
-                      if (main->InTransaction()) main->Rollback();
-                      Fornitori->Refresh();
-                      main->StartTransaction();
+                      masterdata::EditingSession(*Dati->Database2).Annulla({Fornitori});
                   });
     QPushButton *informazioni = AddAdvancedButton(QStringLiteral("Informazioni"), true);
     connect(informazioni, &QPushButton::clicked, this, &TFFornitori::MostraNote);

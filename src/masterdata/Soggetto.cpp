@@ -2,6 +2,8 @@
 
 #include "masterdata/Eccezioni.h"
 
+#include "app/Aggancio.h"
+#include "app/Aperture.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "app/SubjectReceiver.h"
@@ -172,6 +174,25 @@ void TFSoggetto::FormCreate()
     m_editor->FormCreate();
     m_panels->setCurrentWidget(PageControl1);
     PageControl1->setCurrentIndex(0);
+}
+
+void TFSoggetto::AddSubjectWindowButtons(const QString &fonte, const QString &carrello)
+{
+    const auto soggetto = [this, fonte](const std::function<void(QWidget *, const QString &, int)> &hook) {
+        return [this, fonte, &hook] {
+            if (m_table->IsEmpty() || !hook) return;
+            hook(this, fonte, m_table->FieldByName(QStringLiteral("COD_CLI")).AsInteger());
+        };
+    };
+    using app::Aperture;
+    app::Aggancia(AddAdvancedButton(QStringLiteral("&Partitario")), bool(Aperture::PartitarioSoggetto), this,
+                  soggetto(Aperture::PartitarioSoggetto));
+    app::Aggancia(AddAdvancedButton(QStringLiteral("&Scadenze")), bool(Aperture::ScadenzeSoggetto), this,
+                  soggetto(Aperture::ScadenzeSoggetto));
+    app::Aggancia(AddAdvancedButton(QStringLiteral("&Documenti")), bool(Aperture::DocumentiSoggetto), this,
+                  soggetto(Aperture::DocumentiSoggetto));
+    app::Aggancia(AddAdvancedButton(carrello), bool(Aperture::CarrelloSoggetto), this,
+                  soggetto(Aperture::CarrelloSoggetto));
 }
 
 QPushButton *TFSoggetto::AddAdvancedButton(const QString &caption, bool enabled)

@@ -94,6 +94,10 @@ protected:
     QHBoxLayout *AdvancedButtons() const { return m_advancedButtons; }
     // A disabled button on the advanced panel, for a form that comes with another subsystem.
     QPushButton *AddAdvancedButton(const QString &caption, bool enabled = false);
+    // The buttons that open a later folder's window on the current subject of `fonte`
+    // ("Clienti", "Fornitori"): "&Partitario", "&Scadenze", "&Documenti" and the ordered-items
+    // cart, captioned `carrello`. Each is enabled while its hook is set.
+    void AddSubjectWindowButtons(const QString &fonte, const QString &carrello);
     // The town box: its drop-down lists COMUNI, and a town chosen fills Cap and Prov.
     void AttachTown(ui::DBEdit *citta, const QString &campoCap = QStringLiteral("CAP"),
                     const QString &campoProv = QStringLiteral("PROV"));

@@ -1,8 +1,21 @@
 #include "orders/Orders.h"
 
+#include "app/Aperture.h"
+#include "app/Commands.h"
+#include "orders/RicDocFat.h"
+
 namespace orders {
 
-void RegisterOrdersForms() {}
+void RegisterOrdersForms()
+{
+    // The partner forms' "&Documenti": the search on that partner.
+    app::Aperture::DocumentiSoggetto = [](QWidget *owner, const QString &fonte, int codice) {
+        TRicDoc::ApriPerSoggetto(owner, fonte, codice);
+    };
+    app::FormCommand ricerca;
+    ricerca.create = [](QWidget *owner) -> QWidget * { return new TRicDoc(owner); };
+    app::CommandRegistry::Instance().Register(app::Command::RicercaDocumenti, std::move(ricerca));
+}
 
 void RegisterOrdersReports() {}
 

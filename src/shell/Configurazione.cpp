@@ -552,12 +552,20 @@ void TConfigura::BuildSpecialControls()
         QWidget *page = Page(QStringLiteral("Predisposizioni"));
         auto *grid = new ui::DBGrid(page);
         grid->SetDataset(ModReg);
-        grid->SetColumns({{QStringLiteral("FONTE"), QStringLiteral("Fonte")},
-                          {QStringLiteral("DOCUMENTO"), QStringLiteral("Documento")},
-                          {QStringLiteral("SEGNO"), QStringLiteral("S")},
-                          {QStringLiteral("Imponibile"), QStringLiteral("Imponibile")},
-                          {QStringLiteral("Iva"), QStringLiteral("Iva")},
-                          {QStringLiteral("AltriImporti"), QStringLiteral("Altri Importi")}});
+        grid->SetColumns(
+            {{QStringLiteral("FONTE"),
+              QStringLiteral("Fonte"),
+              {QStringLiteral("Clienti"), QStringLiteral("Fornitori")}},
+             {QStringLiteral("DOCUMENTO"),
+              QStringLiteral("Documento"),
+              {QStringLiteral("Buono di Consegna"), QStringLiteral("Documento di Trasporto"),
+               QStringLiteral("Fattura"), QStringLiteral("Fattura Promozionale"),
+               QStringLiteral("Nota di Addebito"), QStringLiteral("Nota di Credito"),
+               QStringLiteral("Premio Fine Anno"), QStringLiteral("Corrispettivi")}},
+             {QStringLiteral("SEGNO"), QStringLiteral("S"), {QStringLiteral("A"), QStringLiteral("D")}},
+             {QStringLiteral("Imponibile"), QStringLiteral("Imponibile")},
+             {QStringLiteral("Iva"), QStringLiteral("Iva")},
+             {QStringLiteral("AltriImporti"), QStringLiteral("Altri Importi")}});
         grid->SetOptions({true, true, true, false});
         auto *box = new QVBoxLayout;
         box->addWidget(grid);

@@ -1,7 +1,10 @@
 #include "shell/MaintenanceForms.h"
 
+#include "app/Aperture.h"
+#include "app/Assistenza.h"
 #include "app/Commands.h"
 #include "app/CopieInUso.h"
+#include "app/Dati.h"
 #include "masterdata/RArticoli.h"
 #include "shell/CMagazzino.h"
 #include "shell/Configurazione.h"
@@ -10,6 +13,7 @@
 #include "shell/Puntatori.h"
 #include "shell/VerMag.h"
 #include "shell/Verifica.h"
+#include "warehouse/ApriDocumento.h"
 
 namespace shell {
 
@@ -32,6 +36,13 @@ void RegisterMaintenanceForms()
     TVMovimenti::CercaArticolo = [](QWidget *owner, const QString &text) {
         const auto [codArt, codAlt] = masterdata::CercaDescrizioneEstesa(owner, text);
         return TVMovimenti::ArticleChoice{codArt, codAlt};
+    };
+    // "Visualizza Documento" of the stock-line check opens the document as every list does.
+    TVMovimenti::ApriDocumento = [](QWidget *owner, int serieprima, int protocollo) {
+        warehouse::ApriDocumento(owner, *Dati, serieprima, protocollo);
+    };
+    TVMovimenti::ApriScheda = [](QWidget *owner, int scheda) {
+        if (app::Assistenza::ApriScheda) app::Assistenza::ApriScheda(owner, scheda);
     };
     RegisterForm<TConfigura>(app::Command::Configurazione);
     RegisterForm<TFVerifica>(app::Command::VerificaCollegamenti);

@@ -1,9 +1,21 @@
 #include "warehouse/Warehouse.h"
 
+#include "app/Commands.h"
+#include "warehouse/Magazzino.h"
+#include "warehouse/RepRMag.h"
+
 namespace warehouse {
 
-void RegisterWarehouseForms() {}
+void RegisterWarehouseForms()
+{
+    app::FormCommand ricerca;
+    ricerca.create = [](QWidget *owner) -> QWidget * { return new TRMagazzino(owner); };
+    app::CommandRegistry::Instance().Register(app::Command::RicercaMovimenti, std::move(ricerca));
+}
 
-void RegisterWarehouseReports() {}
+void RegisterWarehouseReports()
+{
+    RegisterMovimentiReports();
+}
 
 } // namespace warehouse

@@ -121,6 +121,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"COMPATTA", {now}},
         {"PREZZOGRUPPO", {1}},
         {"ELIMINAPROTOCOLLO", {1}},
+        {"UNISCI", {1, 2}},
         {"SCHEDA", {1, 1}},
         {"SALDOCONTO", {1, 1, now}},
         {"SALDOLIBRI", {1}},
@@ -146,6 +147,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"MAGMOV", {1}},
         {"ELIMINAMAGAZZINO", {1}},
         {"ELIMINAREGISTRO", {1}},
+        {"AGGIORNAMENTI", {now}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
@@ -153,7 +155,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
             QStringLiteral("CALCLIS"),     QStringLiteral("SCHEDA"),         QStringLiteral("TROVALISTINO"),
             QStringLiteral("TROVAPREZZO"), QStringLiteral("ANNOMOV"),        QStringLiteral("SETTACQ"),
             QStringLiteral("GIALIS"),      QStringLiteral("STORIAARTICOLO"), QStringLiteral("RICCLIART"),
-            QStringLiteral("RICFORART"),   QStringLiteral("SALDI")};
+            QStringLiteral("RICFORART"),   QStringLiteral("SALDI"),          QStringLiteral("AGGIORNAMENTI")};
         const bool selectable = selectables.contains(QLatin1String(c.name));
         EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
         called.insert(QLatin1String(c.name));

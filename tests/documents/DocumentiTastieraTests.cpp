@@ -350,3 +350,43 @@ TEST_F(DocumentiTastieraTest, WithoutAWorkstationModelTheUserChoosesOneAndARefus
 }
 
 } // namespace
+
+namespace {
+
+// "Causale del trasporto" proposes the usual reasons and still takes any text typed.
+TEST_F(DocumentiTastieraTest, TheTransportReasonIsPickedFromItsListOrTyped)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    TypeSubject(*form, QStringLiteral("Rossi"));
+    form->PageControl1->setCurrentWidget(form->TabTrasporto);
+    QApplication::processEvents();
+    QComboBox *causale = nullptr;
+    for (QComboBox *combo : form->TabTrasporto->findChildren<QComboBox *>())
+        if (combo->findText(QStringLiteral("Reso merci")) >= 0) causale = combo;
+    ASSERT_NE(causale, nullptr);
+    EXPECT_EQ(causale->count(), 8);
+
+    // Alt+Down opens the list; Down to the reason and Enter picks it.
+    causale->setFocus();
+    QTest::keyClick(causale, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView *lista = causale->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista->window()));
+    lista->setCurrentIndex(lista->model()->index(causale->findText(QStringLiteral("Reso merci")), 0));
+    QTest::keyClick(lista, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Header(*form, "CausaleTrasporto").toString(), QStringLiteral("Reso merci"));
+
+    // A reason of the user's own, typed.
+    QLineEdit *testo = causale->lineEdit();
+    testo->setFocus();
+    testo->selectAll();
+    QTest::keyClicks(testo, QStringLiteral("Omaggio"));
+    QTest::keyClick(testo, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(Header(*form, "CausaleTrasporto").toString(), QStringLiteral("Omaggio"));
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    form->close();
+}
+
+} // namespace

@@ -484,3 +484,47 @@ TEST_F(ConfigurazioneTest, EveryTabIsReachableWithTheScrollArrows)
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), QStringLiteral("Numero cifre decimali prezzo unitario"));
 }
+
+namespace {
+
+// The registration templates' grid proposes its sources, documents and signs in drop-downs
+// while still taking a typed text.
+TEST_F(ConfigurazioneTest, RegistrationTemplatesPickTheirValuesFromLists)
+{
+    ui::DialogScript script;
+    TConfigura &form = Open();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto *tabs = form.PageControl1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i).trimmed() == QStringLiteral("Predisposizioni")) tabs->setCurrentIndex(i);
+    auto *grid = form.Pagina(QStringLiteral("Predisposizioni"))->findChild<ui::DBGrid *>();
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+
+    // "Fonte": F2 opens the cell, Alt+Down its list, Down and Enter pick the second text.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    auto *fonte = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    ASSERT_NE(fonte, nullptr) << "the cell opened no drop-down";
+    EXPECT_EQ(fonte->count(), 2);
+    QTest::keyClick(fonte, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView *lista = fonte->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista->window()));
+    lista->setCurrentIndex(lista->model()->index(1, 0));
+    QTest::keyClick(lista, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // "Documento" typed, "S" typed over its list.
+    TypeAtFocus(QStringLiteral("Fattura"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    TypeAtFocus(QStringLiteral("D"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT SEGNO FROM MODREG WHERE FONTE = 'Fornitori' AND DOCUMENTO = 'Fattura'"))
+            .toString(),
+        QStringLiteral("D"));
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace

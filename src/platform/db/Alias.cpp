@@ -121,6 +121,9 @@ QList<Alias> AliasRegistry::Defaults()
 AliasRegistry AliasRegistry::Load()
 {
     AliasRegistry registry;
+    // Every start reads the aliases first: the folder that holds them is narrowed to its owner
+    // here too, whatever mode an older installation left it with.
+    EnsureDataFolder();
     const QString path = FilePath();
     QFile file(path);
     if (!file.exists()) {

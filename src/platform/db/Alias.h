@@ -27,7 +27,8 @@ struct Alias {
 // db/Varnetica.fdb, "Supporto" on db/Supporto.fdb, "Local" on Local/Local.sqlite.
 class AliasRegistry {
 public:
-    // Reads the registry file, writing the defaults first when it does not exist.
+    // Reads the registry file, writing the defaults first when it does not exist. The data
+    // folder and the file are narrowed to their owner when found wider.
     static AliasRegistry Load();
     static QString FilePath();
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Money.h"
 #include "platform/db/Error.h"
+#include "platform/db/Event.h"
 #include "platform/db/RowStore.h"
 
 #include <QDateTime>
@@ -112,9 +113,10 @@ public:
     int DisplayWidth() const;
 
     // Validation runs before a value is stored; throw db::Error to refuse it (the field keeps
-    // its old value). OnChange runs after a value was stored.
-    std::function<void(Field &, const QVariant &newValue)> OnValidate;
-    std::function<void(Field &)> OnChange;
+    // its old value). OnChange runs after a value was stored. Each may have several handlers
+    // (see Event).
+    Event<Field &, const QVariant &> OnValidate;
+    Event<Field &> OnChange;
 
     // Values.
     QVariant Value() const;
@@ -295,11 +297,12 @@ public:
     bool Filtered() const { return m_filtered; }
 
     // Events of the old engine. Handlers may throw db::Error (shown by the caller) or db::Abort.
-    std::function<void(Dataset &)> BeforeOpen, AfterOpen, BeforeClose, AfterClose;
-    std::function<void(Dataset &)> BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
-    std::function<void(Dataset &)> BeforePost, AfterPost, BeforeCancel, AfterCancel;
-    std::function<void(Dataset &)> BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
-    std::function<void(Dataset &)> OnNewRecord, OnCalcFields;
+    // Each may have several handlers (see Event).
+    Event<Dataset &> BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Event<Dataset &> BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    Event<Dataset &> BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    Event<Dataset &> BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    Event<Dataset &> OnNewRecord, OnCalcFields;
 
     // Master-detail: the detail shows the rows whose detailFields equal the master's
     // masterFields and follows the master's moves.

@@ -190,7 +190,12 @@ void AppendCondition(QStringList &conditions, QVariantList &params, const QStrin
     // A null string is bound as NULL, although the variant that holds it is not null.
     const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
     if (value.isNull() || nullText) {
-        conditions << column + QStringLiteral(" IS NULL");
+        // A text left empty is held as null, while the table may store it as '' (a column's
+        // default, or a text written as empty): either one is the row's value.
+        if (type == FieldType::String || type == FieldType::FixedString)
+            conditions << QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column);
+        else
+            conditions << column + QStringLiteral(" IS NULL");
     } else if (IsFloatType(type)) {
         const double v = value.toDouble();
         const double tolerance = std::max(1.0, std::abs(v)) * 1e-9;

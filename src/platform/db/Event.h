@@ -17,6 +17,7 @@ public:
 
 private:
     struct Listeners {
+        std::vector<std::pair<int, Handler>> first; // heard before the own handler, last added first
         std::vector<std::pair<int, Handler>> added;
         int lastId = 0;
     };
@@ -29,12 +30,12 @@ public:
         void Remove()
         {
             if (const std::shared_ptr<Listeners> listeners = m_listeners.lock()) {
-                auto &added = listeners->added;
-                for (auto it = added.begin(); it != added.end(); ++it)
-                    if (it->first == m_id) {
-                        added.erase(it);
-                        break;
-                    }
+                for (auto *handlers : {&listeners->first, &listeners->added})
+                    for (auto it = handlers->begin(); it != handlers->end(); ++it)
+                        if (it->first == m_id) {
+                            handlers->erase(it);
+                            break;
+                        }
             }
             m_listeners.reset();
         }
@@ -56,25 +57,42 @@ public:
         return *this;
     }
 
+    // The owner's own handler, for a form that stands in for it a while and puts it back.
+    const Handler &Own() const { return m_own; }
+
     Handle Add(Handler handler)
     {
         const int id = ++m_listeners->lastId;
         m_listeners->added.emplace_back(id, std::move(handler));
         return Handle(m_listeners, id);
     }
+    // A handler heard before all the others, the owner's own included: what it sets up is
+    // there for them.
+    Handle AddFirst(Handler handler)
+    {
+        const int id = ++m_listeners->lastId;
+        m_listeners->first.emplace(m_listeners->first.begin(), id, std::move(handler));
+        return Handle(m_listeners, id);
+    }
 
-    explicit operator bool() const { return bool(m_own) || !m_listeners->added.empty(); }
+    explicit operator bool() const
+    {
+        return bool(m_own) || !m_listeners->first.empty() || !m_listeners->added.empty();
+    }
 
     // A handler may add or remove handlers while it runs: the ones heard are those present when
     // the event was raised.
     void operator()(Args... args) const
     {
-        if (m_listeners->added.empty()) {
+        if (m_listeners->first.empty() && m_listeners->added.empty()) {
             if (m_own) m_own(args...);
             return;
         }
+        const std::vector<std::pair<int, Handler>> first = m_listeners->first;
         const Handler own = m_own;
         const std::vector<std::pair<int, Handler>> added = m_listeners->added;
+        for (const auto &entry : first)
+            entry.second(args...);
         if (own) own(args...);
         for (const auto &entry : added)
             entry.second(args...);

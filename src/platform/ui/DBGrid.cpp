@@ -72,6 +72,18 @@ public:
     bool filled = false;
 };
 
+// A cell with a pick list: its texts in a drop-down above a text the user may type freely.
+class CellPick : public QComboBox {
+public:
+    CellPick(const QStringList &texts, QWidget *parent) : QComboBox(parent)
+    {
+        setEditable(true);
+        setInsertPolicy(QComboBox::NoInsert);
+        addItems(texts);
+    }
+    bool filled = false;
+};
+
 } // namespace
 
 // The dataset model with column titles of the grid's own, the current row's cells editable
@@ -81,7 +93,10 @@ public:
     GridModel(db::Dataset *dataset, QObject *parent) : db::DatasetModel(dataset, parent) {}
 
     QStringList titles;
+    QList<QStringList> pickLists;
     bool editable = false;
+
+    QStringList PickListAt(const QModelIndex &index) const { return pickLists.value(index.column()); }
 
     db::Field *FieldAt(const QModelIndex &index) const
     {
@@ -145,6 +160,8 @@ public:
         db::Field *field = m_model != nullptr ? m_model->FieldAt(index) : nullptr;
         if (field == nullptr) return nullptr;
         if (field->Kind() == db::FieldKind::Lookup) return new CellLookup(*field, parent);
+        if (const QStringList texts = m_model->PickListAt(index); !texts.isEmpty())
+            return new CellPick(texts, parent);
         return new CellEdit(*field, parent);
     }
 
@@ -163,6 +180,12 @@ public:
             box->filled = true;
             const db::Field *key = LookupKeyField(*field);
             ShowLookupKey(*box, box->list, key != nullptr ? key->Value() : QVariant());
+        } else if (auto *pick = dynamic_cast<CellPick *>(editor)) {
+            if (pick->filled) return;
+            pick->filled = true;
+            pick->setCurrentIndex(pick->findText(index.data(Qt::EditRole).toString()));
+            pick->setEditText(index.data(Qt::EditRole).toString());
+            pick->lineEdit()->selectAll();
         }
     }
 
@@ -177,6 +200,8 @@ public:
             } else if (auto *box = dynamic_cast<CellLookup *>(editor)) {
                 if (box->currentIndex() >= 0)
                     LookupKeyField(*field)->SetValue(box->list->KeyAt(box->currentIndex()));
+            } else if (auto *pick = dynamic_cast<CellPick *>(editor)) {
+                StoreFieldText(*field, pick->currentText());
             }
         } catch (const std::exception &error) {
             m_refused = true;
@@ -248,11 +273,14 @@ void DBGrid::SetColumns(const QList<GridColumn> &columns)
     m_columns = columns;
     if (m_model == nullptr) return;
     QStringList fields, titles;
+    QList<QStringList> pickLists;
     for (const GridColumn &column : columns) {
         fields << column.field;
         titles << column.title;
+        pickLists << column.pickList;
     }
     m_model->titles = titles;
+    m_model->pickLists = pickLists;
     m_model->SetColumns(fields);
     ShowCurrentRow();
 }

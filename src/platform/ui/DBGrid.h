@@ -19,6 +19,8 @@ class GridModel;
 struct GridColumn {
     QString field;
     QString title;
+    // Texts the cell's editor proposes in a drop-down; any other text can still be typed.
+    QStringList pickList = {};
 };
 
 // What a grid allows beyond showing rows and following the dataset's current record.

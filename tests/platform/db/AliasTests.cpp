@@ -136,8 +136,7 @@ TEST_F(AliasTest, WideModesAreNarrowedAtStartAndNewFoldersArePrivate)
     ASSERT_TRUE(QFile::setPermissions(db::DataFolder(), all));
     ASSERT_TRUE(QFile::setPermissions(AliasRegistry::FilePath(), all & ~QFileDevice::Permissions(0x1111)));
 
-    db::EnsureDataFolder();
-    AliasRegistry::Load();
+    AliasRegistry::Load(); // what every start does first
     EXPECT_EQ(QFile::permissions(db::DataFolder()) & 0x0077, 0);
     EXPECT_EQ(QFile::permissions(AliasRegistry::FilePath()) & 0x0077, 0);
 

@@ -73,7 +73,8 @@ INSERT INTO CODMAG (id_mag, DES_MAG, Tipo_Mov, Ark_Rif, causale, Aggiorna, AGGIO
 INSERT INTO PAGAMENTI (Pagamento, Immediato, Fine_Mese, Contrassegno, Scad1, Perc1, Scad2, Perc2, Scad3, Perc3, Scad4, Perc4, Sconto)
     VALUES ('Rimessa diretta', 'S', 'N', 'N', 0, 100, 0, 0, 0, 0, 0, 0, 0);
 
-INSERT INTO DEPOSITI (num_mag, Magazzino, Ubicazione, AMMINISTRATIVO, RESI) VALUES (1, 'Sede', 'Sede', 'S', 'N');
+-- The own shop and store: not an administrative head office, which could not move stock.
+INSERT INTO DEPOSITI (num_mag, Magazzino, Ubicazione, AMMINISTRATIVO, RESI) VALUES (1, 'Sede', 'Sede', 'N', 'N');
 
 -- Numbering keys, each series starting from the first number.
 INSERT INTO PROGRESSIVI (TIPO, SERIEA, SERIEB, SERIEC, SERIED, SERIEE, SERIEZ) VALUES ('Fatture', 0, 0, 0, 0, 0, 0);
@@ -107,6 +108,9 @@ INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE, PUNTATORE, SERIE, MODUL
     VALUES ('FAC', 'Fattura acquisto', 'Fattura', 'ACQ', NULL, NULL, 'Standard', 'S', 'N', 'S', 'S', 'N', 'S', 'S', 'S', 'S', 'S', 'N', (SELECT Cod_Sub FROM SOTTOCONTI WHERE ID_SUB = '5001'), (SELECT Cod_Sub FROM SOTTOCONTI WHERE ID_SUB = '2002'), 'S', 'N', 'N');
 INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE, PUNTATORE, SERIE, MODULO, INTESTAZIONE, CODA, TOTALI, SCADENZE, RICHIAMADOCUMENTI, RICHIAMAORDINI, STAMPACONTEGGI, STAMPAPREZZI, REGISTRAMAGAZZINO, REGISTRACONTABILI, NUMERAZIONE, IMPONIBILE, IMPOSTA, COLONNASCONTO1, CONTROLLOIVA, RISERVATO)
     VALUES ('DDTA', 'Ddt fornitore', 'Documento Trasporto', 'ACQ', NULL, NULL, 'Standard', 'S', 'N', 'N', 'N', 'N', 'S', 'S', 'N', 'S', 'N', 'N', 0, 0, 'S', 'N', 'N');
+
+-- The documents handed to the customer are printed as soon as they are registered.
+UPDATE MODELLI SET STAMPADOC = 'S' WHERE CODICE IN ('FT', 'FTA', 'DDT', 'NC', 'RIC');
 
 -- The settings record: the euro as company currency with two decimals, the own deposit, the
 -- default payment terms and payment accounts, the inventory causali and the models the

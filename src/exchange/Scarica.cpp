@@ -1,0 +1,932 @@
+#include "exchange/Scarica.h"
+
+#include "exchange/Cartelle.h"
+#include "exchange/Invia.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+#include "platform/io/TabellaFile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace exchange {
+
+namespace {
+
+QStringList Nomi(const TracciatoTabella &t)
+{
+    QStringList nomi;
+    for (const io::CampoTabella &c : t.campi)
+        nomi << c.nome;
+    return nomi;
+}
+
+struct TabellaLetta {
+    QStringList nomi;
+    QList<QVariantList> righe;
+};
+
+// The packet file of a table whatever the case the transfer gave its name.
+QString Percorso(const QString &cartella, const QString &nome, int numero)
+{
+    const QStringList trovati =
+        FileCartella(cartella, nome + QString::number(numero) + QStringLiteral(".db"));
+    return trovati.isEmpty() ? FilePacchetto(cartella, nome, numero) : cartella + trovati.first();
+}
+
+TabellaLetta Leggi(const QString &cartella, const QString &nome, int numero)
+{
+    TabellaLetta t;
+    t.nomi = Nomi(Tracciato(nome));
+    t.righe = io::LeggiTabellaFile(Percorso(cartella, nome, numero), t.nomi);
+    return t;
+}
+
+// One received row by field name.
+class Riga {
+public:
+    Riga(const QStringList &nomi, const QVariantList &valori) : m_nomi(nomi), m_valori(valori) {}
+    QVariant operator[](const char *nome) const
+    {
+        return m_valori.value(m_nomi.indexOf(QLatin1String(nome)));
+    }
+    // Never null, so that an empty code is written as empty text.
+    QString Testo(const char *nome) const
+    {
+        const QString t = (*this)[nome].toString().trimmed();
+        return t.isNull() ? QStringLiteral("") : t;
+    }
+
+private:
+    const QStringList &m_nomi;
+    const QVariantList &m_valori;
+};
+
+// Runs the merge of one row, naming packet, table and row when it fails.
+template <class Function> void PerRiga(const QString &tabella, int numero, int riga, Function f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        throw std::runtime_error(QStringLiteral("Aggiornamento nr. %1, tabella %2, riga %3: %4")
+                                     .arg(numero)
+                                     .arg(tabella)
+                                     .arg(riga + 1)
+                                     .arg(QString::fromUtf8(e.what()))
+                                     .toStdString());
+    }
+}
+
+} // namespace
+
+Scarico::Scarico(db::Database &main, const QString &cartella, int numero, const QDate &oggi)
+    : m_main(main), m_cartella(cartella), m_numero(numero), m_oggi(oggi)
+{
+}
+
+void Scarico::Fornitori()
+{
+    const TracciatoTabella &t = Tracciato(QStringLiteral("TxFor"));
+    const QStringList nomi = Nomi(t);
+    const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
+    db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
+    for (int i = 0; i < righe.size(); ++i) {
+        PerRiga(t.nome, m_numero, i, [&] {
+            const Riga r(nomi, righe.at(i));
+            QVariant chiave;
+            if (!r.Testo("Part_Iva").isEmpty())
+                chiave = m_main.SelectValue(
+                    QStringLiteral("select first 1 cod_cli from fornitori where part_iva = ? "
+                                   "order by cod_cli"),
+                    {r.Testo("Part_Iva")});
+            if (chiave.isNull())
+                chiave = m_main.SelectValue(
+                    QStringLiteral("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli"),
+                    {r.Testo("Id_Cli")});
+            const QVariantList valori{r["Id_Cli"],
+                                      r["Nominativo"],
+                                      r["Aggiuntiva"],
+                                      r["Indirizzo"],
+                                      r["Cap"],
+                                      r["Citta"],
+                                      r["Prov"],
+                                      r["Cod_Fisc"],
+                                      r["Part_Iva"],
+                                      r["Estremi"],
+                                      r["Telefono"],
+                                      r["Fax"],
+                                      r["Cellulare"],
+                                      r["Divisa"],
+                                      r["Listino"],
+                                      r["Dare"],
+                                      r["Avere"],
+                                      r["OrdineMinimo"],
+                                      r["MantieniOrdine"],
+                                      r["PostaElettronica"],
+                                      r["Informazioni"],
+                                      QDateTime(m_oggi, QTime(0, 0))};
+            if (chiave.isNull()) {
+                m_main.ExecSQL(
+                    QStringLiteral("insert into fornitori (id_cli, nominativo, aggiuntiva, indirizzo, cap, "
+                                   "citta, prov, cod_fisc, part_iva, estremi, telefono, fax, cellulare, "
+                                   "divisa, listino, dare, avere, ordineminimo, mantieniordine, "
+                                   "postaelettronica, informazioni, data_var, data_ins) values (?, ?, ?, "
+                                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    QVariantList(valori) << QDateTime(m_oggi, QTime(0, 0)));
+            } else {
+                m_main.ExecSQL(
+                    QStringLiteral("update fornitori set id_cli = ?, nominativo = ?, aggiuntiva = ?, "
+                                   "indirizzo = ?, cap = ?, citta = ?, prov = ?, cod_fisc = ?, part_iva = "
+                                   "?, estremi = ?, telefono = ?, fax = ?, cellulare = ?, divisa = ?, "
+                                   "listino = ?, dare = ?, avere = ?, ordineminimo = ?, mantieniordine = "
+                                   "?, postaelettronica = ?, informazioni = ?, data_var = ? where "
+                                   "cod_cli = ?"),
+                    QVariantList(valori) << chiave);
+            }
+        });
+    }
+    transazione.Commit();
+}
+
+void Scarico::Clienti()
+{
+    const TracciatoTabella &t = Tracciato(QStringLiteral("TxCli"));
+    const QStringList nomi = Nomi(t);
+    const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
+    db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
+    for (int i = 0; i < righe.size(); ++i) {
+        PerRiga(t.nome, m_numero, i, [&] {
+            const Riga r(nomi, righe.at(i));
+            const QVariant chiave = m_main.SelectValue(
+                QStringLiteral("select first 1 cod_cli from clienti where id_cli = ? order by cod_cli"),
+                {r.Testo("Id_Cli")});
+            const QVariant vettore = m_main.SelectValue(
+                QStringLiteral("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli"),
+                {r.Testo("Vettore")});
+            const QVariant iva = m_main.SelectValue(
+                QStringLiteral("select first 1 cod_iva from iva where id_iva = ? order by cod_iva"),
+                {r.Testo("Cod_Iva")});
+            const QVariant validita = r["Validita"];
+            const QVariantList valori{r["Nominativo"],
+                                      r["Aggiuntiva"],
+                                      r["Indirizzo"],
+                                      r["Cap"],
+                                      r["Citta"],
+                                      r["Prov"],
+                                      r["Cod_Fisc"],
+                                      r["Part_Iva"],
+                                      r["Estremi"],
+                                      r["Telefono"],
+                                      r["Fax"],
+                                      r["Cellulare"],
+                                      r["Divisa"],
+                                      r["Listino"],
+                                      r["Dare"],
+                                      r["Avere"],
+                                      r["Interno"],
+                                      r["MantieniOrdine"],
+                                      r["PortoFranco"],
+                                      r["Intento"],
+                                      r["AggiornaPrezzi"],
+                                      r["VendiUltimo"],
+                                      r["StampaPrezzi"],
+                                      r["Banca"],
+                                      vettore.isNull() ? QVariant(0) : vettore,
+                                      iva.isNull() ? QVariant(0) : iva,
+                                      r["Informazioni"],
+                                      QDateTime(m_oggi, QTime(0, 0))};
+            // Validita is kept when the packet carries none.
+            const QString colonne = QStringLiteral(
+                "nominativo, aggiuntiva, indirizzo, cap, citta, prov, cod_fisc, part_iva, estremi, "
+                "telefono, fax, cellulare, divisa, listino, dare, avere, interno, mantieniordine, "
+                "portofranco, intento, aggiornaprezzi, vendiultimo, stampaprezzi, banca, vettore, "
+                "cod_iva, informazioni, data_var");
+            const bool conValidita = !validita.isNull() && !validita.toString().trimmed().isEmpty();
+            QVariantList parametri = valori;
+            if (conValidita) parametri << QDate::fromString(validita.toString(), Qt::ISODate);
+            if (chiave.isNull()) {
+                QStringList segni;
+                for (int k = 0; k < parametri.size() + 2; ++k)
+                    segni << QStringLiteral("?");
+                m_main.ExecSQL(QStringLiteral("insert into clienti (%1%2, data_ins, id_cli) values (%3)")
+                                   .arg(colonne, conValidita ? QStringLiteral(", validita") : QString(),
+                                        segni.join(QStringLiteral(", "))),
+                               parametri << QDateTime(m_oggi, QTime(0, 0)) << r.Testo("Id_Cli"));
+            } else {
+                QString sets = colonne;
+                sets.replace(QStringLiteral(", "), QStringLiteral(" = ?, "));
+                sets += QStringLiteral(" = ?");
+                if (conValidita) sets += QStringLiteral(", validita = ?");
+                m_main.ExecSQL(QStringLiteral("update clienti set %1 where cod_cli = ?").arg(sets),
+                               parametri << chiave);
+            }
+        });
+    }
+    transazione.Commit();
+}
+
+void Scarico::Chiusure()
+{
+    const TracciatoTabella &t = Tracciato(QStringLiteral("TxChi"));
+    const QStringList nomi = Nomi(t);
+    const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
+    for (int i = 0; i < righe.size(); ++i) {
+        PerRiga(t.nome, m_numero, i, [&] {
+            const Riga r(nomi, righe.at(i));
+            const QDate data = QDate::fromString(r.Testo("Data"), Qt::ISODate);
+            if (!data.isValid()) throw std::runtime_error("campo Data: data non valida");
+            const QDate dataTx = QDate::fromString(r.Testo("DataTx"), Qt::ISODate);
+            const QVariant giorno = QDateTime(data, QTime(0, 0));
+            db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
+            const QVariantList valori{r["Prec_Contanti"],
+                                      r["Prec_Assegni"],
+                                      r["Resta_Contanti"],
+                                      r["Resta_Assegni"],
+                                      r["Prelevamento"],
+                                      dataTx.isValid() ? QVariant(dataTx) : QVariant(),
+                                      giorno};
+            const bool esiste =
+                !m_main.SelectValue(QStringLiteral("select data from chiusure where data = ?"), {giorno})
+                     .isNull();
+            m_main.ExecSQL(
+                esiste ? QStringLiteral("update chiusure set prec_contanti = ?, prec_assegni = ?, "
+                                        "resta_contanti = ?, resta_assegni = ?, prelevamento = ?, datatx = "
+                                        "? where data = ?")
+                       : QStringLiteral("insert into chiusure (prec_contanti, prec_assegni, resta_contanti, "
+                                        "resta_assegni, prelevamento, datatx, data) values (?, ?, ?, ?, ?, "
+                                        "?, ?)"),
+                valori);
+            transazione.Commit();
+        });
+    }
+}
+
+void Scarico::RimuoviRegistrazione(const QString &idTx)
+{
+    if (idTx.trimmed().isEmpty()) return;
+    QList<QVariant> protocolli;
+    {
+        QSqlQuery q =
+            m_main.Run(QStringLiteral("select protocollo from registro where idtx = ?"), {idTx.trimmed()});
+        while (q.next())
+            protocolli << q.value(0);
+    }
+    for (const QVariant &protocollo : protocolli) {
+        m_main.ExecSQL(QStringLiteral("execute procedure eliminaprotocollo(?)"), {protocollo});
+        m_main.ExecSQL(QStringLiteral("delete from registro where protocollo = ?"), {protocollo});
+    }
+    if (!protocolli.isEmpty())
+        m_main.ExecSQL(QStringLiteral("delete from cestino where idtx = ?"), {idTx.trimmed()});
+}
+
+void Scarico::Cancellazioni()
+{
+    const TracciatoTabella &t = Tracciato(QStringLiteral("TxDel"));
+    const QStringList nomi = Nomi(t);
+    const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
+    for (int i = 0; i < righe.size(); ++i) {
+        PerRiga(t.nome, m_numero, i, [&] {
+            const Riga r(nomi, righe.at(i));
+            db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
+            RimuoviRegistrazione(r.Testo("IdTx"));
+            transazione.Commit();
+        });
+    }
+}
+
+namespace {
+
+int Prendi(db::Database &system, const char *contatore)
+{
+    db::Transaction t(system);
+    const int valore =
+        system.SelectValue(QStringLiteral("execute procedure puntatore(?)"), {QLatin1String(contatore)})
+            .toInt();
+    t.Commit();
+    return valore;
+}
+
+// Appends a row; the column names come from this unit, never from the packet.
+void Inserisci(db::Database &main, const char *tabella,
+               const QList<std::pair<const char *, QVariant>> &valori)
+{
+    QStringList colonne;
+    QStringList segni;
+    QVariantList parametri;
+    for (const auto &[colonna, valore] : valori) {
+        colonne << QLatin1String(colonna);
+        segni << QStringLiteral("?");
+        parametri << valore;
+    }
+    main.ExecSQL(QStringLiteral("insert into %1 (%2) values (%3)")
+                     .arg(QLatin1String(tabella), colonne.join(QStringLiteral(", ")),
+                          segni.join(QStringLiteral(", "))),
+                 parametri);
+}
+
+QVariant Data(const QVariant &testo)
+{
+    const QDate d = QDate::fromString(testo.toString().trimmed(), Qt::ISODate);
+    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+}
+
+} // namespace
+
+struct Scarico::Tabelle {
+    TabellaLetta reg, pri, pro, fat, sca, mag;
+};
+
+QVariant Scarico::Chiave(const QString &sql, const QString &codice)
+{
+    const QVariant v = m_main.SelectValue(sql, {codice});
+    return v.isNull() ? QVariant(0) : v;
+}
+
+int Scarico::Mastro(db::Database &system, const QString &codice, const QString &descrizione,
+                    const QString &tipo, const QString &fonte)
+{
+    const QVariant trovato = system.SelectValue(
+        QStringLiteral("select first 1 cod_mas from mastri where id_mas = ? order by cod_mas"), {codice});
+    if (!trovato.isNull()) return trovato.toInt();
+    db::Transaction t(system);
+    const int nuovo =
+        system
+            .SelectValue(QStringLiteral("insert into mastri (id_mas, des_mas, tipo, fonte) values (?, ?, "
+                                        "?, ?) returning cod_mas"),
+                         {codice, descrizione, tipo, fonte})
+            .toInt();
+    t.Commit();
+    return nuovo;
+}
+
+int Scarico::Agente(db::Database &system, const QString &codice, const QString &nome)
+{
+    const QVariant trovato = system.SelectValue(
+        QStringLiteral("select first 1 cod_cli from agenti where id_cli = ? order by cod_cli"), {codice});
+    if (!trovato.isNull()) return trovato.toInt();
+    db::Transaction t(system);
+    const int nuovo =
+        system
+            .SelectValue(
+                QStringLiteral("insert into agenti (id_cli, nominativo) values (?, ?) returning cod_cli"),
+                {codice, nome})
+            .toInt();
+    t.Commit();
+    return nuovo;
+}
+
+int Scarico::Sottoconto(db::Database &system, int mastro, const QString &codice, const QString &fonte,
+                        const QString &nome)
+{
+    if (fonte == QLatin1String("Clienti"))
+        return Chiave(QStringLiteral("select first 1 cod_cli from clienti where id_cli = ? order by cod_cli"),
+                      codice)
+            .toInt();
+    if (fonte == QLatin1String("Fornitori"))
+        return Chiave(
+                   QStringLiteral("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli"),
+                   codice)
+            .toInt();
+    if (fonte == QLatin1String("Agenti")) return Agente(system, codice, nome);
+    if (fonte != QLatin1String("Sottoconti")) return 0;
+    const QVariant trovato = system.SelectValue(
+        QStringLiteral("select first 1 cod_sub from sottoconti where id_sub = ? order by cod_sub"), {codice});
+    if (!trovato.isNull()) return trovato.toInt();
+    db::Transaction t(system);
+    const int nuovo =
+        system
+            .SelectValue(
+                QStringLiteral("insert into sottoconti (cod_mas, sottoconto, divisa, id_sub, dare, avere) "
+                               "values (?, ?, (select first 1 divisa from puntatori order by id), ?, 0, 0) "
+                               "returning cod_sub"),
+                {mastro, nome, codice})
+            .toInt();
+    t.Commit();
+    return nuovo;
+}
+
+// A code-table row found by its code, or created and committed at once on the settings
+// connection; the statements are this unit's own.
+int Scarico::Codice(db::Database &system, const QString &cerca, const QString &crea, const QVariant &codice,
+                    const QVariantList &valori)
+{
+    const QVariant trovato = m_main.SelectValue(cerca, {codice});
+    if (!trovato.isNull()) return trovato.toInt();
+    db::Transaction t(system);
+    const int nuovo = system.SelectValue(crea, valori).toInt();
+    t.Commit();
+    return nuovo;
+}
+
+void Scarico::Articoli(db::Database &system, const OpzioniArticoli &o)
+{
+    const TabellaLetta art = Leggi(m_cartella, QStringLiteral("TxArt"), m_numero);
+    const TabellaLetta acq = Leggi(m_cartella, QStringLiteral("TxAcq"), m_numero);
+    const TabellaLetta ven = Leggi(m_cartella, QStringLiteral("TxVen"), m_numero);
+    const QVariant oggi = QDateTime(m_oggi, QTime(0, 0));
+    for (int i = 0; i < art.righe.size(); ++i) {
+        PerRiga(QStringLiteral("TxArt"), m_numero, i, [&] {
+            const Riga a(art.nomi, art.righe.at(i));
+            const QString idArt = a.Testo("Id_Art");
+            if (!o.completo && !idArt.startsWith(o.prefissoCodice)) return;
+            // The look-ups read inside the article's transaction; new code-table rows are
+            // committed on the settings connection, which this read committed transaction sees.
+            db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
+            const qlonglong mittente = a["Cod_Art"].toLongLong();
+            QList<const QVariantList *> codici;
+            for (const QVariantList &v : acq.righe)
+                if (Riga(acq.nomi, v)["Cod_Art"].toLongLong() == mittente) codici << &v;
+            const auto fornitore = [&](const Riga &r) {
+                return m_main.SelectValue(
+                    QStringLiteral("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli"),
+                    {r.Testo("Id_Cli")});
+            };
+            const auto cercaCodice = [&](const Riga &r) -> std::pair<QVariant, QVariant> {
+                const QString tipo = r.Testo("TipoCodice");
+                QSqlQuery q =
+                    (tipo == QLatin1String("EAN") || tipo == QLatin1String("PLU"))
+                        ? m_main.Run(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
+                                                    "id_for = ? and tipocodice = ? order by cod_alt"),
+                                     {r.Testo("Id_For"), tipo})
+                        : m_main.Run(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
+                                                    "id_for = ? and cod_for = ? and tipocodice = ? order by "
+                                                    "cod_alt"),
+                                     {r.Testo("Id_For"), fornitore(r).toInt(), tipo});
+                if (q.next()) return {q.value(0), q.value(1)};
+                return {};
+            };
+
+            // The local article: the one holding one of the packet's codes.
+            QVariant h;
+            for (const QVariantList *v : codici) {
+                const auto trovato = cercaCodice(Riga(acq.nomi, *v));
+                if (!trovato.first.isNull()) {
+                    h = trovato.second;
+                    break;
+                }
+            }
+            // Code tables first: they are committed on their own connection.
+            const int mis = Codice(
+                system,
+                QStringLiteral("select first 1 cod_mis from misure where id_mis = ? order by cod_mis"),
+                QStringLiteral(
+                    "insert into misure (id_mis, des_mis, rif_mis, rap_mis) values (?, ?, ?, 1) returning "
+                    "cod_mis"),
+                a.Testo("Cod_Mis"), {a.Testo("Cod_Mis"), a.Testo("Cod_Mis"), a.Testo("Cod_Mis")});
+            const int imb = Codice(
+                system,
+                QStringLiteral("select first 1 cod_imb from imballi where id_imb = ? order by cod_imb"),
+                QStringLiteral("insert into imballi (id_imb, des_imb) values (?, ?) returning cod_imb"),
+                a.Testo("Cod_Imb"), {a.Testo("Cod_Imb"), a.Testo("Cod_Imb")});
+            const int aliquota = a["Iva"].toInt();
+            const QString nomeIva = QString(QStringLiteral("I") + QString::number(aliquota)).left(2);
+            const int iva = Codice(
+                system, QStringLiteral("select first 1 cod_iva from iva where ali_iva = ? order by cod_iva"),
+                QStringLiteral(
+                    "insert into iva (id_iva, des_iva, ali_iva, reparto) values (?, ?, ?, ?) returning "
+                    "cod_iva"),
+                aliquota,
+                {nomeIva, QStringLiteral("Aliquota %1%").arg(aliquota), aliquota, a["Rep"].toInt()});
+            const int rep = Codice(
+                system,
+                QStringLiteral("select first 1 cod_rep from reparti where id_rep = ? order by cod_rep"),
+                QStringLiteral(
+                    "insert into reparti (id_rep, des_rep, cod_iva, cespiti) values (?, ?, ?, 'N') "
+                    "returning cod_rep"),
+                a.Testo("Cod_Rep"), {a.Testo("Cod_Rep"), a.Testo("Reparto"), iva});
+
+            const bool codiceLibero =
+                m_main
+                    .SelectValue(QStringLiteral("select first 1 cod_art from articoli where id_art = ?"),
+                                 {idArt})
+                    .isNull();
+            bool formatoOk = false;
+            const int formato = a["Formato"].toString().trimmed().toInt(&formatoOk);
+            const QVariant subImballo = a.Testo("SubImballo").isEmpty() ? QVariant() : a["SubImballo"];
+            QList<std::pair<const char *, QVariant>> campi{{"descriz", a["Descriz"]},
+                                                           {"confezione", a["Confezione"]},
+                                                           {"posizione", a["Posizione"]},
+                                                           {"scortamin", a["ScortaMin"]},
+                                                           {"distinta", a["Distinta"]},
+                                                           {"elabora", a["Elabora"]},
+                                                           {"descriz2", a["Descriz2"]},
+                                                           {"dettagli", a["Dettagli"]},
+                                                           {"blindato", a["Blindato"]},
+                                                           {"foto", a["Foto"]},
+                                                           {"note", a["Note"]},
+                                                           {"marca", a["Marca"]},
+                                                           {"spese", a["Spese"]},
+                                                           {"internet", a["Internet"]},
+                                                           {"estesa", a["Estesa"]},
+                                                           {"id_web", a["Id_Web"]},
+                                                           {"dataman", Data(a["DataMan"])},
+                                                           {"formato", formatoOk ? formato : 1},
+                                                           {"subimballo", subImballo},
+                                                           {"cod_mis", mis},
+                                                           {"cod_imb", imb},
+                                                           {"cod_rep", rep},
+                                                           {"ult_var", oggi},
+                                                           {"ult_tx", oggi}};
+            if (h.isNull()) {
+                const int nuovo = Prendi(system, "articoli");
+                h = nuovo;
+                QString codice = idArt;
+                if (!codiceLibero) {
+                    const QString cifre = QString::number(nuovo);
+                    codice = o.creaCodice ? o.prefissoCodice +
+                                                QStringLiteral("000000000")
+                                                    .left(qMax(0, o.cifreCodice - int(cifre.size()))) +
+                                                cifre
+                                          : cifre;
+                }
+                campi.append({"cod_art", nuovo});
+                campi.append({"id_art", codice});
+                campi.append({"cauzione", 0});
+                Inserisci(m_main, "articoli", campi);
+            } else {
+                if (codiceLibero) campi.append({"id_art", idArt});
+                QStringList sets;
+                QVariantList parametri;
+                for (const auto &[c, v] : campi) {
+                    sets << QLatin1String(c) + QStringLiteral(" = ?");
+                    parametri << v;
+                }
+                m_main.ExecSQL(QStringLiteral("update articoli set %1 where cod_art = ?")
+                                   .arg(sets.join(QStringLiteral(", "))),
+                               parametri << h);
+            }
+
+            QVariant ultimoCodice;
+            for (const QVariantList *v : codici) {
+                const Riga r(acq.nomi, *v);
+                const QString tipo = r.Testo("TipoCodice");
+                if (tipo != QLatin1String("<Standard>") && tipo != QLatin1String("Gruppo") &&
+                    tipo != QLatin1String("EAN") && tipo != QLatin1String("PLU"))
+                    throw std::runtime_error(
+                        QStringLiteral("tabella TxAcq, campo TipoCodice: tipo di codice sconosciuto '%1'")
+                            .arg(tipo)
+                            .toStdString());
+                const QVariant s = fornitore(r);
+                QVariant codAlt = cercaCodice(r).first;
+                QList<std::pair<const char *, QVariant>> c{{"cod_art", h},
+                                                           {"id_for", r.Testo("Id_For")},
+                                                           {"cod_for", s.isNull() ? QVariant() : s},
+                                                           {"tipocodice", tipo},
+                                                           {"prezzoic", r["PrezzoIC"]},
+                                                           {"prezzoie", r["PrezzoIE"]},
+                                                           {"divisa", r["Divisa"]},
+                                                           {"lottomin", r["LottoMin"]},
+                                                           {"sconto1", r["Sconto1"]},
+                                                           {"sconto2", r["Sconto2"]},
+                                                           {"scontosoldiic", r["ScontoSoldiIC"]},
+                                                           {"scontosoldiie", r["ScontoSoldiIE"]},
+                                                           {"qntomaggio", r["QntOmaggio"]},
+                                                           {"periferica", r["Periferica"]},
+                                                           {"manutenzione", r["Manutenzione"]},
+                                                           {"flagpresente", r["FlagPresente"]},
+                                                           {"spese", r["Spese"]},
+                                                           {"etichetta", r["Etichetta"]},
+                                                           {"eliminato", r["Eliminato"]},
+                                                           {"unitapresa", r["UnitaPresa"]},
+                                                           {"ricmin", r["RicMin"]},
+                                                           {"peso", r["Peso"]},
+                                                           {"ultvar", oggi}};
+                if (!r.Testo("DataVal").isEmpty()) c.append({"dataval", Data(r["DataVal"])});
+                if (codAlt.isNull()) {
+                    codAlt = Prendi(system, "alternativi");
+                    c.append({"cod_alt", codAlt});
+                    Inserisci(m_main, "listfor", c);
+                } else {
+                    QStringList sets;
+                    QVariantList parametri;
+                    for (const auto &[col, v] : c) {
+                        sets << QLatin1String(col) + QStringLiteral(" = ?");
+                        parametri << v;
+                    }
+                    m_main.ExecSQL(QStringLiteral("update listfor set %1 where cod_alt = ?")
+                                       .arg(sets.join(QStringLiteral(", "))),
+                                   parametri << codAlt);
+                }
+                ultimoCodice = codAlt;
+            }
+
+            // The packet's price lists replace the article's, in the same transaction.
+            m_main.ExecSQL(QStringLiteral("delete from listcli where cod_art = ?"), {h});
+            for (const QVariantList &v : ven.righe) {
+                const Riga r(ven.nomi, v);
+                if (r["Cod_Art"].toLongLong() != mittente) continue;
+                QVariant periodo = 0;
+                if (!r.Testo("Promozione").isEmpty()) {
+                    db::Transaction t(system);
+                    periodo = system.SelectValue(
+                        QStringLiteral(
+                            "select first 1 cod_per from calendari where promozione = ? order by cod_per"),
+                        {r.Testo("Promozione")});
+                    if (periodo.isNull())
+                        periodo = system.SelectValue(
+                            QStringLiteral("insert into calendari (promozione, inizio, fine) "
+                                           "values (?, ?, ?) returning cod_per"),
+                            {r.Testo("Promozione"), Data(r["Inizio_Off"]), Data(r["Fine_Off"])});
+                    else
+                        system.ExecSQL(
+                            QStringLiteral("update calendari set inizio = ?, fine = ? where cod_per = ?"),
+                            {Data(r["Inizio_Off"]), Data(r["Fine_Off"]), periodo});
+                    t.Commit();
+                }
+                Inserisci(m_main, "listcli",
+                          {{"cod_art", h},
+                           {"cod_alt", ultimoCodice},
+                           {"listino", r["Listino"]},
+                           {"id_for", r.Testo("Id_For")},
+                           {"cod_per", periodo},
+                           {"divisa", r["Divisa"]},
+                           {"prezzoie", r["PrezzoIE"]},
+                           {"prezzoic", r["PrezzoIC"]},
+                           {"sconto1", r["Sconto1"]},
+                           {"sconto2", r["Sconto2"]},
+                           {"valoreic", r["ValoreIC"]},
+                           {"valoreie", r["ValoreIE"]},
+                           {"tabella", r["Tabella"]},
+                           {"nxm", r["NxM"]},
+                           {"qntomaggio", r["QntOmaggio"]},
+                           {"premio", r["Premio"]},
+                           {"note", r["Note"]},
+                           {"ultvar", oggi}});
+            }
+            transazione.Commit();
+        });
+    }
+}
+
+void Scarico::Registrazioni(db::Database &system)
+{
+    Tabelle t;
+    t.reg = Leggi(m_cartella, QStringLiteral("TxReg"), m_numero);
+    if (t.reg.righe.isEmpty()) return;
+    t.pri = Leggi(m_cartella, QStringLiteral("TxPri"), m_numero);
+    t.pro = Leggi(m_cartella, QStringLiteral("TxPro"), m_numero);
+    t.fat = Leggi(m_cartella, QStringLiteral("TxFat"), m_numero);
+    t.sca = Leggi(m_cartella, QStringLiteral("TxSca"), m_numero);
+    t.mag = Leggi(m_cartella, QStringLiteral("TxMag"), m_numero);
+    for (int i = 0; i < t.reg.righe.size(); ++i)
+        PerRiga(QStringLiteral("TxReg"), m_numero, i, [&] { Registrazione(system, t, i); });
+}
+
+void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
+{
+    const Riga reg(t.reg.nomi, t.reg.righe.at(riga));
+    db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
+    RimuoviRegistrazione(reg.Testo("IdTx"));
+    const int p = Prendi(system, "protocollo");
+    const QVariant protocolloTx = reg["Protocollo"];
+    for (const QVariantList &valori : t.pri.righe) {
+        const Riga pri(t.pri.nomi, valori);
+        if (pri["Protocollo"].toLongLong() != protocolloTx.toLongLong()) continue;
+        const int s = Prendi(system, "serieprima");
+        const int mastro =
+            Mastro(system, pri.Testo("Id_Mas"), pri.Testo("Des_Mas"), pri.Testo("Tipo"), pri.Testo("Fonte"));
+        const int sub =
+            Sottoconto(system, mastro, pri.Testo("Id_Sub"), pri.Testo("Fonte"), pri.Testo("Sottoconto"));
+        const double importo = pri["Importo"].toDouble();
+        const bool avere = pri.Testo("Segno") == QLatin1String("A");
+        Inserisci(m_main, "primanota",
+                  {{"serieprima", s},
+                   {"protocollo", p},
+                   {"cod_mas", mastro},
+                   {"cod_sub", sub},
+                   {"descrizione", pri["Descrizione"]},
+                   {"importo", importo},
+                   {"segno", pri["Segno"]},
+                   {"dare", avere ? 0.0 : importo},
+                   {"avere", avere ? importo : 0.0}});
+        const QVariant serieTx = pri["Serieprima"];
+        const auto diRiga = [&](const TabellaLetta &tab, auto f) {
+            for (const QVariantList &v : tab.righe) {
+                const Riga r(tab.nomi, v);
+                if (r["Serieprima"].toLongLong() == serieTx.toLongLong()) f(r);
+            }
+        };
+        diRiga(t.pro, [&](const Riga &r) {
+            Inserisci(m_main, "provvigioni",
+                      {{"serieprovv", Prendi(system, "serieprovv")},
+                       {"protocollo", p},
+                       {"serieprima", s},
+                       {"base_provv", r["Base_Provv"]},
+                       {"perc_provv", r["Perc_Provv"]},
+                       {"provvig", r["Provvig"]},
+                       {"extra", r["Extra"]},
+                       {"cod_sub", Agente(system, r.Testo("Id_Sub"), r.Testo("Agente"))}});
+        });
+        diRiga(t.fat, [&](const Riga &r) {
+            const auto chiave = [&](const char *sql, const char *campo) {
+                return Chiave(QLatin1String(sql), r.Testo(campo));
+            };
+            QList<std::pair<const char *, QVariant>> v{
+                {"protocollo", p},
+                {"serieprima", s},
+                {"vettore", chiave("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli",
+                                   "Vettore")},
+                {"mastroivadestinazione",
+                 chiave("select first 1 cod_mas from mastri where id_mas = ? order by cod_mas",
+                        "MastroIvaDestinazione")},
+                {"sottocontoivadestinazione",
+                 chiave("select first 1 cod_sub from sottoconti where id_sub = ? order by "
+                        "cod_sub",
+                        "SottocontoIvaDestinazione")},
+                {"pagamento", 0},
+                {"agente",
+                 chiave("select first 1 cod_cli from agenti where id_cli = ? order by cod_cli", "Id_Age")},
+                {"codice", sub},
+                {"ivaspesa1",
+                 chiave("select first 1 cod_iva from iva where id_iva = ? order by cod_iva", "IvaSpesa1")},
+                {"ivaspesa2",
+                 chiave("select first 1 cod_iva from iva where id_iva = ? order by cod_iva", "IvaSpesa2")},
+                {"ivaspesa3",
+                 chiave("select first 1 cod_iva from iva where id_iva = ? order by cod_iva", "IvaSpesa3")},
+                {"depositario",
+                 chiave("select first 1 cod_cli from clienti where id_cli = ? order by cod_cli",
+                        "Depositario")},
+                {"sospeso", 0.0}};
+            for (const char *c : {"DataDoc", "DataRit", "DataCons"})
+                v.append({c, Data(r[c])});
+            for (const char *c : {"NumDoc",
+                                  "TipoDoc",
+                                  "Prestazione",
+                                  "Imponibile",
+                                  "BaseProvv",
+                                  "Imposta",
+                                  "Esenti",
+                                  "Contrassegno",
+                                  "Colli",
+                                  "NumReg",
+                                  "IvaSospesa",
+                                  "Documento",
+                                  "Serie",
+                                  "Soggetto",
+                                  "Prov1",
+                                  "Prov2",
+                                  "ProvExtra",
+                                  "CausaleTrasporto",
+                                  "TrasportoMezzo",
+                                  "Note",
+                                  "DestinazioneMerce",
+                                  "DestinazioneIndirizzo",
+                                  "DestinazioneCap",
+                                  "DestinazioneCitta",
+                                  "DestinazioneProv",
+                                  "Spesa1",
+                                  "Spesa2",
+                                  "Spesa3",
+                                  "Sc1",
+                                  "Sc2",
+                                  "Acconto",
+                                  "ImportoAssicurato",
+                                  "Inoltrato",
+                                  "LetteraVettura",
+                                  "Assicurato",
+                                  "DestinazioneDiversa",
+                                  "PortoFranco",
+                                  "Differita",
+                                  "PagamentoContrassegno",
+                                  "OraTrasporto",
+                                  "BloccaColli",
+                                  "Bordero",
+                                  "PuntoVendita",
+                                  "Peso",
+                                  "Arrotondamento",
+                                  "Bonifico",
+                                  "Totale",
+                                  "NumeroCMR",
+                                  "BloccaPeso",
+                                  "Internet",
+                                  "Scheda",
+                                  "IvaCompresa",
+                                  "OraVendita",
+                                  "Operatore"})
+                v.append({c, r[c]});
+            for (const char *c : {"Contanti", "Assegni", "Bancomat", "CarteCredito", "Finanziamenti",
+                                  "UtilizzoCrediti", "UtilizzoBuoni"})
+                v.append({c, r[c].isNull() ? QVariant(0.0) : r[c]});
+            Inserisci(m_main, "fatture", v);
+        });
+        diRiga(t.sca, [&](const Riga &r) {
+            Inserisci(m_main, "scadenze",
+                      {{"seriescad", Prendi(system, "seriescad")},
+                       {"protocollo", p},
+                       {"serieprima", s},
+                       {"scadenza", Data(r["Scadenza"])},
+                       {"rata", r["Rata"]}});
+        });
+        diRiga(t.mag, [&](const Riga &r) {
+            QVariant articolo = 0;
+            QVariant prodotto = 0;
+            if (r.Testo("Id_For") != QLatin1String(">.<")) {
+                const QString tipo = r.Testo("TipoCodice");
+                QSqlQuery q =
+                    (tipo == QLatin1String("EAN") || tipo == QLatin1String("PLU"))
+                        ? m_main.Run(QStringLiteral(
+                                         "select first 1 cod_art, cod_alt from listfor where id_for = ? and "
+                                         "tipocodice = ? order by cod_alt"),
+                                     {r.Testo("Id_Pro"), tipo})
+                        : m_main.Run(QStringLiteral(
+                                         "select first 1 l.cod_art, l.cod_alt from listfor l join fornitori "
+                                         "f on f.cod_cli = l.cod_for where l.id_for = ? and f.id_cli = ? "
+                                         "and l.tipocodice = ? order by l.cod_alt"),
+                                     {r.Testo("Id_Pro"), r.Testo("Id_For"), tipo});
+                if (q.next()) {
+                    articolo = q.value(0);
+                    prodotto = q.value(1);
+                }
+            }
+            QList<std::pair<const char *, QVariant>> v{
+                {"seriemag", Prendi(system, "seriemag")},
+                {"serieprima", s},
+                {"cod_rep",
+                 Chiave(
+                     QStringLiteral("select first 1 cod_rep from reparti where id_rep = ? order by cod_rep"),
+                     r.Testo("Id_Rep"))},
+                {"cod_iva",
+                 Chiave(QStringLiteral("select first 1 cod_iva from iva where id_iva = ? order by cod_iva"),
+                        r.Testo("Id_Iva"))},
+                {"codicearticolo", articolo},
+                {"codiceprodotto", prodotto}};
+            for (const char *c : {"Colli",
+                                  "Confezione",
+                                  "ColliOmaggio",
+                                  "ConfezioneOmaggio",
+                                  "UnitarioIE",
+                                  "UnitarioIC",
+                                  "Sc1",
+                                  "Sc2",
+                                  "Sc3",
+                                  "Sc4",
+                                  "ValoreOmaggioIE",
+                                  "ValoreOmaggioIC",
+                                  "Provv",
+                                  "Extra",
+                                  "Id_Mag",
+                                  "Magazzino",
+                                  "Corrispondente",
+                                  "Calcola",
+                                  "Divisa",
+                                  "Note",
+                                  "RigoLibero",
+                                  "Evaso",
+                                  "Disponibile",
+                                  "Cauzione",
+                                  "FlagCauzione",
+                                  "Incassi"})
+                v.append({c, r[c]});
+            Inserisci(m_main, "magazzino", v);
+        });
+    }
+    Inserisci(m_main, "registro",
+              {{"protocollo", p},
+               {"datareg", Data(reg["DataReg"])},
+               {"datarif", Data(reg["DataRif"])},
+               {"divisa", reg["Divisa"]},
+               {"tiporeg", reg["TipoReg"]},
+               {"datatx", QDateTime(m_oggi, QTime(0, 0))},
+               {"idtx", reg.Testo("IdTx")}});
+    transazione.Commit();
+}
+
+QStringList FilePacchetto(const QString &cartella, int numero)
+{
+    QStringList presenti;
+    for (const TracciatoTabella &t : TracciatoTx()) {
+        const QString nome = t.nome + QString::number(numero) + QStringLiteral(".db");
+        for (const QString &f : FileCartella(cartella, nome))
+            presenti << cartella + f;
+    }
+    return presenti;
+}
+
+void RiceviPacchetto(db::Database &main, db::Database &system, const QString &cartella, int numero,
+                     const Scarico::OpzioniArticoli &opzioni, const QDate &oggi)
+{
+    Scarico scarico(main, cartella, numero, oggi);
+    if (opzioni.completo) scarico.Fornitori();
+    scarico.Articoli(system, opzioni);
+    scarico.Clienti();
+    if (QFileInfo::exists(Percorso(cartella, QStringLiteral("TxReg"), numero))) {
+        scarico.Registrazioni(system);
+        scarico.Chiusure();
+        scarico.Cancellazioni();
+    }
+    // The article table goes last: it is what marks a packet as waiting.
+    QStringList file = FilePacchetto(cartella, numero);
+    std::stable_partition(file.begin(), file.end(), [](const QString &f) {
+        return !QFileInfo(f).fileName().startsWith(QStringLiteral("TxArt"), Qt::CaseInsensitive);
+    });
+    for (const QString &f : file)
+        QFile::remove(f);
+}
+
+} // namespace exchange

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace db {
+class Database;
+}
+
+// Merging a received update packet into the company.
+namespace exchange {
+
+// The suppliers and the customers of one packet, each table in one transaction of the main
+// connection: a failure rolls its table back whole and is thrown (db::Error or
+// std::runtime_error naming packet, table, row and field), leaving the packet to wait.
+class Scarico {
+public:
+    Scarico(db::Database &main, const QString &cartella, int numero,
+            const QDate &oggi = QDate::currentDate());
+
+    // TxFor: found by VAT number, else by code; a supplier found by VAT number takes the
+    // sender's code.
+    void Fornitori();
+    // TxCli: found by code; the carrier and the VAT code are found by their codes (0 when not).
+    void Clienti();
+    // The settings the article merge follows (Completo, PrefissoCodice, CreaCodice, CifreCodice).
+    struct OpzioniArticoli {
+        bool completo = true;
+        QString prefissoCodice;
+        bool creaCodice = false;
+        int cifreCodice = 0;
+    };
+    // TxArt with its TxAcq code rows and TxVen prices: each article in one transaction of the
+    // main connection with its code rows and its price lists (replaced whole), so that no
+    // article is ever committed without them. Found by one of its codes; a new one takes the
+    // next "articoli" key and the sender's code, or a generated code when that is taken. Missing
+    // units, packages, VAT rates, departments and promotion periods are created on `system`,
+    // committed at once. Partial (not completo): only codes starting with the prefix.
+    void Articoli(db::Database &system, const OpzioniArticoli &opzioni);
+
+    // TxChi: each closing in a transaction of its own, matched by its date and marked with the
+    // packet's DataTx so that it is not sent on.
+    void Chiusure();
+    // TxDel: each registration with the identity removed in a transaction of its own, with the
+    // CESTINO row its deletion records; an empty or unknown identity removes nothing.
+    void Cancellazioni();
+    // TxReg with its lines, commissions, headers, due dates and stock lines: each registration
+    // in one transaction of the main connection together with the removal of its earlier copy
+    // (same IdTx) and that copy's CESTINO echo, under fresh local keys taken on `system`, where
+    // missing ledgers, sub-accounts and agents are created and committed at once.
+    void Registrazioni(db::Database &system);
+    // Removes the registrations with this identity and their CESTINO echo, in the caller's
+    // transaction (a replaced registration is not sent on as a deletion).
+    void RimuoviRegistrazione(const QString &idTx);
+
+private:
+    struct Tabelle;
+    void Registrazione(db::Database &system, const Tabelle &t, int riga);
+    int Mastro(db::Database &system, const QString &codice, const QString &descrizione, const QString &tipo,
+               const QString &fonte);
+    int Sottoconto(db::Database &system, int mastro, const QString &codice, const QString &fonte,
+                   const QString &nome);
+    int Agente(db::Database &system, const QString &codice, const QString &nome);
+    QVariant Chiave(const QString &sql, const QString &codice);
+    int Codice(db::Database &system, const QString &cerca, const QString &crea, const QVariant &codice,
+               const QVariantList &valori);
+
+    db::Database &m_main;
+    QString m_cartella;
+    int m_numero;
+    QDate m_oggi;
+};
+
+// Merges one whole packet in the order of its tables (suppliers unless partial, articles,
+// customers, then registrations, closings and deletions when it carries movements) and only
+// then deletes its files. A failure is thrown with the packet's files left in place.
+void RiceviPacchetto(db::Database &main, db::Database &system, const QString &cartella, int numero,
+                     const Scarico::OpzioniArticoli &opzioni, const QDate &oggi = QDate::currentDate());
+
+// The packet tables of one number, as files of the folder (those present).
+QStringList FilePacchetto(const QString &cartella, int numero);
+
+} // namespace exchange

@@ -1,0 +1,101 @@
+#include "exchange/ScaricaForm.h"
+
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "exchange/Cartelle.h"
+#include "exchange/Invia.h"
+#include "exchange/Scarica.h"
+#include "platform/core/Italian.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+void TFScarica::BuildUi()
+{
+    setWindowTitle(QStringLiteral("Ricezione Aggiornamenti"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto *layout = new QVBoxLayout(this);
+    Label3 = new QLabel(this);
+    ListBox1 = new QListWidget(this);
+    Label1 = new QLabel(this);
+    ProgressBar2 = new QProgressBar(this);
+    Label2 = new QLabel(this);
+    for (QWidget *w : std::initializer_list<QWidget *>{Label3, ListBox1, Label1, ProgressBar2, Label2})
+        layout->addWidget(w);
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    Button1 = new QPushButton(QStringLiteral("&Continua"), this);
+    Button1->setDefault(true);
+    Button2 = new QPushButton(QStringLiteral("&Esci"), this);
+    pulsanti->addWidget(Button1);
+    pulsanti->addWidget(Button2);
+    layout->addLayout(pulsanti);
+}
+
+TFScarica::TFScarica(QWidget *parent) : QDialog(parent)
+{
+    BuildUi();
+    connect(Button1, &QPushButton::clicked, this, &TFScarica::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    Leggi();
+}
+
+void TFScarica::Leggi()
+{
+    m_cartella = exchange::CartellaDownload();
+    m_pacchetti = exchange::PacchettiInAttesa(m_cartella);
+    const int quanti = int(m_pacchetti.size());
+    Label3->setText(quanti == 1 ? QStringLiteral("1 file ricevuto.")
+                                : QStringLiteral("Ricevuti %1 files.").arg(quanti));
+    ListBox1->clear();
+    for (int numero : m_pacchetti) {
+        const QDate data = QFileInfo(exchange::FilePacchetto(m_cartella, QStringLiteral("TxArt"), numero))
+                               .lastModified()
+                               .date();
+        ListBox1->addItem(QStringLiteral("Spedizione nr. %1 del %2").arg(numero).arg(FormatDate(data)));
+    }
+    Button1->setEnabled(quanti > 0);
+}
+
+void TFScarica::Button1Click()
+{
+    exchange::Scarico::OpzioniArticoli o;
+    o.completo = app::SettingYes(QStringLiteral("COMPLETO"));
+    o.prefissoCodice = app::Setting(QStringLiteral("PREFISSOCODICE"));
+    o.creaCodice = app::SettingYes(QStringLiteral("CREACODICE"));
+    o.cifreCodice = app::SettingInteger(QStringLiteral("CIFRECODICE"));
+    Button1->setEnabled(false);
+    ProgressBar2->setMaximum(int(m_pacchetti.size()));
+    try {
+        ui::BusyCursor attesa;
+        int fatti = 0;
+        for (int numero : m_pacchetti) {
+            Label1->setText(ListBox1->item(fatti)->text());
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            exchange::RiceviPacchetto(*Dati->Database2, *Dati->Database1, m_cartella, numero, o);
+            Label2->setText(QStringLiteral("Fatto."));
+            ProgressBar2->setValue(++fatti);
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Ricezione aggiornamenti:" << e.what();
+        Leggi();
+        ui::MessageDlg(QStringLiteral("Errore durante la lettura degli aggiornamenti.\n") +
+                           QString::fromUtf8(e.what()),
+                       ui::DialogType::Warning, ui::mbOk);
+        return;
+    }
+    Leggi();
+    ui::MessageDlg(QStringLiteral("Aggiornamento completato correttamente."), ui::DialogType::Information,
+                   ui::mbOk);
+    accept();
+}

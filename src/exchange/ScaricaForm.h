@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+// "Ricezione Aggiornamenti": merges the update packets waiting in the download folder.
+class TFScarica : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFScarica(QWidget *parent = nullptr);
+
+    QLabel *Label3 = nullptr; // the count line
+    QListWidget *ListBox1 = nullptr;
+    QLabel *Label1 = nullptr; // the packet being merged
+    QProgressBar *ProgressBar2 = nullptr;
+    QLabel *Label2 = nullptr;       // the current step
+    QPushButton *Button1 = nullptr; // "&Continua"
+    QPushButton *Button2 = nullptr; // "&Esci"
+
+private:
+    void BuildUi();
+    void Leggi();
+    void Button1Click();
+
+    QString m_cartella;
+    QList<int> m_pacchetti;
+};

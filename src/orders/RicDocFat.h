@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+namespace db {
+class Query;
+}
+namespace orders {
+class ElencoDocumenti;
+struct FiltriDocumenti;
+} // namespace orders
+namespace printing {
+class LookupBox;
+}
+namespace ui {
+class DBGrid;
+}
+
+// "Ricerca Documenti": the registered documents of customers or suppliers by subject, kind,
+// number, series, amount, warehouse, period and channel, with the lines or the notes of the
+// selected one; opens, deletes and merges documents, opens their journal registration and the
+// documents linked to them, and prints the list (report 19). Modeless, on top; frees itself.
+class TRicDoc : public QWidget {
+    Q_OBJECT
+public:
+    explicit TRicDoc(QWidget *owner);
+    ~TRicDoc() override;
+
+    // Opens the window on one partner ("Clienti" or "Fornitori", its Cod_Cli) and searches at
+    // once, as the partner forms' "&Documenti" do.
+    static TRicDoc *ApriPerSoggetto(QWidget *owner, const QString &fonte, int codice);
+
+    // "&Trova": builds and opens the list, its total and the lines of the current document.
+    void BitBtn1Click();
+    void Documento1Click();        // "Documento", "&Dettagli", double click, Enter
+    void EliminaClick();           // "E&limina"
+    void UnisciClick();            // "&Unisci"
+    void ContabilitaClick();       // "&Contabilità"
+    void NoteClick();              // "&Note" / "&Lista"
+    void CollegamentiClick();      // "Collega&menti"
+    void StampaClick();            // "&Stampa"
+    void DaFatturareClick();       // "Contrassegna 'Da Fatturare'"
+    void AnagraficaClick();        // "Anagrafica Articolo"
+    void DestinazioneClick();      // "Visualizza solo questa destinazione"
+    void DettagliMovimentoClick(); // "Visualizza Dettagli Movimento"
+
+    int SerieprimaCorrente = 0;
+
+    db::Query *Query1 = nullptr; // the list
+    db::Query *Query2 = nullptr; // the lines of the current document
+    db::Query *Query4 = nullptr; // the total
+    std::unique_ptr<orders::ElencoDocumenti> Elenco;
+
+    QComboBox *ComboBox1 = nullptr;                   // "Soggetto"
+    printing::LookupBox *DBLookupComboBox2 = nullptr; // "Nominativo"
+    printing::LookupBox *DBLookupComboBox1 = nullptr; // "Divisa"
+    QComboBox *ComboBox2 = nullptr;                   // "Tipo Documento"
+    QLineEdit *MaskEdit3 = nullptr;                   // "Numero"
+    QComboBox *ComboBox3 = nullptr;                   // "Serie"
+    QLineEdit *Edit1 = nullptr;                       // "Importo"
+    QLineEdit *Edit3 = nullptr;                       // "Mag."
+    QRadioButton *RadioButton1 = nullptr;
+    QRadioButton *RadioButton2 = nullptr;
+    QLineEdit *MaskEdit1 = nullptr; // "dal"
+    QLineEdit *MaskEdit2 = nullptr; // "al"
+    QComboBox *ComboBox4 = nullptr; // "Canale di Vendita"
+    QWidget *Canale = nullptr;
+    QLineEdit *Edit2 = nullptr;     // "Totale Selezione"
+    QCheckBox *CheckBox1 = nullptr; // "Anteprima Distinta"
+    QCheckBox *CheckBox2 = nullptr; // "Visualizza Descrizione"
+    QPushButton *BitBtn1 = nullptr; // "&Trova"
+    QPushButton *BitBtn2 = nullptr; // "&Esci"
+    QPushButton *Contabilita = nullptr;
+    QPushButton *Note = nullptr;
+    QPushButton *Elimina = nullptr;
+    QPushButton *Dettagli = nullptr;
+    QPushButton *Collegamenti = nullptr;
+    QPushButton *Stampa = nullptr;
+    QPushButton *Unisci = nullptr;
+    ui::DBGrid *DBGrid1 = nullptr; // the list
+    ui::DBGrid *DBGrid2 = nullptr; // the lines
+    QPlainTextEdit *DBMemo1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Documento1 = nullptr;
+    QAction *Collegamenti1 = nullptr;
+    QAction *AnagraficaArticolo1 = nullptr;
+    QAction *DaFatturare1 = nullptr;
+    QAction *SoloDestinazione1 = nullptr;
+    QAction *DettagliMovimento1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildUi();
+    void BuildMenu();
+    orders::FiltriDocumenti Filtri() const;
+    void ChiudiTutto();
+    void ChiudiQuery();
+    void CambiaSoggetto();
+    void CambiaDivisa();
+    void Riposiziona();
+    void ColonneRighe();
+    void AggiornaRighe();
+    void AggiornaSuggerimento();
+    void PubblicaElenco();
+    bool Controlli(bool conModello);
+    void LasciaImporto();
+    void LasciaMagazzino();
+    QString Soggetto() const;
+};

@@ -1,0 +1,164 @@
+#include "warehouse/RepRMag.h"
+
+#include "app/ReportRegistry.h"
+#include "app/Session.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/report/Band.h"
+#include "platform/report/DataSource.h"
+#include "platform/report/Elements.h"
+#include "platform/report/Report.h"
+#include "printing/Openers.h"
+#include "warehouse/Magazzino.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr double kLine = 4.5;
+
+QString FormatoDisplay()
+{
+    const QString display = app::CurrentSession().formats.display;
+    return display.isEmpty() ? QStringLiteral("###,###,##0.00") : display;
+}
+
+// The searched period under the heading, the date in the footer, the period totals; nothing is
+// printed for an empty list.
+void Completa(rep::Report &report, TRMagazzino &finestra, const QString &titolo, const QString &totali,
+              const QList<QPair<QString, double>> &somme)
+{
+    report.SetPrintIfEmpty(false);
+    const double larghezza = report.Page().BodyWidth();
+    rep::Band &titoloBand = report.AddBand(rep::BandKind::Title, 7);
+    auto &periodo = titoloBand.Add<rep::Label>(QStringLiteral("Periodo"), 0, 1, larghezza, kLine,
+                                               QStringLiteral("Dal ") + finestra.MaskEdit1->text() +
+                                                   QStringLiteral(" al ") + finestra.MaskEdit2->text());
+    periodo.SetAlignment(rep::Align::Center);
+    report.Get<rep::Label>(QStringLiteral("Titolo")).SetText(titolo);
+
+    rep::Band &sommario = report.AddBand(rep::BandKind::Summary, 8);
+    sommario.SetFrame([] {
+        rep::Frame f;
+        f.top = true;
+        return f;
+    }());
+    sommario.Add<rep::Label>(QStringLiteral("TitoloTotali"), 0, 2, 40, kLine, totali).GetFont().bold = true;
+    for (const auto &[campo, sinistra] : somme) {
+        auto &somma = sommario.Add<rep::Expression>(QStringLiteral("Somma") + campo, sinistra, 2, 22, kLine,
+                                                    QStringLiteral("SUM(%1)").arg(campo));
+        somma.SetAlignment(rep::Align::Right);
+        somma.SetMask(campo.compare(QLatin1String("IMPORTO"), Qt::CaseInsensitive) == 0
+                          ? FormatoDisplay()
+                          : QStringLiteral("#####0.00"));
+        somma.GetFont().bold = true;
+    }
+    rep::Band &piede = *report.GetBand(rep::BandKind::PageFooter);
+    auto &data = piede.Add<rep::SystemData>(QStringLiteral("Data"), larghezza - 78, 2, 38, kLine,
+                                            rep::SystemKind::Date, QStringLiteral("Data "));
+    data.GetFont().size = 8;
+}
+
+} // namespace
+
+TRepRMag::TRepRMag(QObject *owner, TRMagazzino &finestra)
+    : TRepElenco(owner, QStringLiteral("Elenco Articoli"), *finestra.Query1, true)
+{
+    QuickRep1.Description() =
+        QStringList{QStringLiteral("Movimenti Magazzino"), QStringLiteral("Prospetto Analitico ")};
+    // The date printed is the one the search's first column shows.
+    const QString data =
+        finestra.DataFattura->isChecked() ? QStringLiteral("DATADOC") : QStringLiteral("DATAREG");
+    SetColumns({{QStringLiteral("Data"), data, 20},
+                {QStringLiteral("Codice"), QStringLiteral("ID_FOR"), 16},
+                {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZIONE"), 34},
+                {QStringLiteral("Causale"), QStringLiteral("DES_MAG"), 20},
+                {QStringLiteral("Nominativo"), QStringLiteral("Nominativo"), 30},
+                {QStringLiteral("Carico"), QStringLiteral("Car"), 16, true},
+                {QStringLiteral("Scarico"), QStringLiteral("Sca"), 16, true},
+                {QStringLiteral("Valore"), QStringLiteral("IMPORTO"), 22, true},
+                {QStringLiteral("Mag."), QStringLiteral("MAGAZZINO"), 16}});
+    if (!finestra.Edit2->isHidden()) {
+        // Under each movement its batch rows: batch, reference and quantity.
+        QuickRep1.Get<rep::Label>(QStringLiteral("Col2")).SetText(QStringLiteral("Descrizione / Dettaglio"));
+        m_dettagli = std::make_unique<rep::TableSource>();
+        rep::SubDetail &dettagli = QuickRep1.AddSubDetail(m_dettagli.get(), kLine);
+        dettagli.Add<rep::DataField>(QStringLiteral("Dettaglio"), ColumnLeft(2), 0, 34, kLine,
+                                     QStringLiteral("DETTAGLIO"));
+        dettagli.Add<rep::DataField>(QStringLiteral("Riferimenti"), ColumnLeft(3), 0, 50, kLine,
+                                     QStringLiteral("RIFERIMENTI"));
+        auto &quantita = dettagli.Add<rep::DataField>(QStringLiteral("QuantitaDettaglio"), ColumnLeft(6), 0,
+                                                      16, kLine, QStringLiteral("QUANTITA"));
+        quantita.SetAlignment(rep::Align::Right);
+        quantita.SetMask(QStringLiteral("#####0.00"));
+        db::Database *main = finestra.Query1->GetDatabase();
+        dettagli.OnMasterRecord = [this, main](rep::DataSource &movimento) {
+            QList<QVariantMap> righe;
+            QSqlQuery q =
+                main->Run(QStringLiteral("select dettaglio,riferimenti,(quantita*collin)+(omaggio*collio) "
+                                         "from dettagli where seriemag=? order by seriedet"),
+                          {movimento.Value(QStringLiteral("SERIEMAG"))});
+            while (q.next())
+                righe << QVariantMap{{QStringLiteral("DETTAGLIO"), q.value(0)},
+                                     {QStringLiteral("RIFERIMENTI"), q.value(1)},
+                                     {QStringLiteral("QUANTITA"), q.value(2)}};
+            m_dettagli->SetRows(righe);
+        };
+    }
+    Completa(QuickRep1, finestra, QStringLiteral("Movimentazione Magazzino Analitica"),
+             QStringLiteral("Totali periodo"),
+             {{QStringLiteral("Car"), ColumnLeft(5) - 6},
+              {QStringLiteral("Sca"), ColumnLeft(6) - 6},
+              {QStringLiteral("IMPORTO"), ColumnLeft(7)}});
+}
+
+TRepRMag::~TRepRMag() = default;
+
+TRepSMag::TRepSMag(QObject *owner, TRMagazzino &finestra)
+    : TRepElenco(owner, QStringLiteral("Elenco Articoli"), *finestra.Query2, true)
+{
+    QuickRep1.Description() =
+        QStringList{QStringLiteral("Movimenti Magazzino"), QStringLiteral("Prospetto Sintetico ")};
+    SetColumns({{QStringLiteral("Codice Articolo"), QStringLiteral("ID_ART"), 30},
+                {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZ"), 70},
+                {QStringLiteral("Nr.Mov."), QStringLiteral("COUNT"), 16, true},
+                {QStringLiteral("Carico"), QStringLiteral("Car"), 20, true},
+                {QStringLiteral("Scarico"), QStringLiteral("Sca"), 20, true},
+                {QStringLiteral("Valore"), QStringLiteral("IMPORTO"), 30, true}});
+    Completa(QuickRep1, finestra, QStringLiteral("Movimentazione Magazzino Sintetica"),
+             QStringLiteral("Totale periodo"),
+             {{QStringLiteral("IMPORTO"), ColumnLeft(5) + 8},
+              {QStringLiteral("scarico"), ColumnLeft(4) - 2},
+              {QStringLiteral("carico"), ColumnLeft(3) - 2}});
+}
+
+namespace warehouse {
+
+void RegisterMovimentiReports()
+{
+    if (app::IsRegistered(77)) return;
+    // The reports print the search window that owns the print manager.
+    auto finestra = [](const app::ReportContext &context) -> TRMagazzino * {
+        for (QObject *o = context.owner; o != nullptr; o = o->parent())
+            if (auto *f = qobject_cast<TRMagazzino *>(o)) return f;
+        return nullptr;
+    };
+    app::RegisterReport(77, [finestra](const app::ReportContext &context) {
+        TRMagazzino *f = finestra(context);
+        printing::FinestraAperta(f ? f->Query1 : nullptr, QStringLiteral("Ricerca Magazzino"));
+        auto *form = new TRepRMag(context.owner, *f);
+        form->CopiaTesti(context.headerText, context.footerText);
+        return form->Job();
+    });
+    app::RegisterReport(87, [finestra](const app::ReportContext &context) {
+        TRMagazzino *f = finestra(context);
+        printing::FinestraAperta(f ? f->Query2 : nullptr, QStringLiteral("Ricerca Magazzino"));
+        auto *form = new TRepSMag(context.owner, *f);
+        form->CopiaTesti(context.headerText, context.footerText);
+        return form->Job();
+    });
+}
+
+} // namespace warehouse

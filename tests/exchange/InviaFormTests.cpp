@@ -1,0 +1,174 @@
+// "Invio Aggiornamenti" used as a user does: the date typed, a box unticked, "&Avvia" clicked.
+
+#include "app/Commands.h"
+#include "app/Dati.h"
+#include "app/Session.h"
+#include "app/Verifiche.h"
+#include "datamodel/SchemaScripts.h"
+#include "exchange/Exchange.h"
+#include "exchange/InviaForm.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Schema.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ModalResult.h"
+#include "support/DataFolder.h"
+#include "support/TestDatabases.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class InviaFormTest : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        app::CurrentSession().Reset();
+        m_observer = test::MakeCompany(CompanySchemaScripts());
+        m_dati = std::make_unique<TDati>();
+        Dati = m_dati.get();
+        const db::AliasRegistry aliases = db::AliasRegistry::Load();
+        m_dati->Database1->SetAlias(aliases.Find(QStringLiteral("System")));
+        m_dati->Database2->SetAlias(aliases.Find(QStringLiteral("Varnetica")));
+        m_dati->Database3->SetAlias(aliases.Find(QStringLiteral("Local")));
+        m_dati->Database1->Open();
+        m_dati->Database2->Open();
+        db::EnsureDatabase(*m_dati->Database3, LocalSchemaScripts());
+        m_dati->OpenPuntatori();
+        Exec(
+            QStringLiteral("UPDATE PUNTATORI SET MODEMID = '00', MODEMGESTIONEREMOTA = 'N', MODEMUPLOAD = ?, "
+                           "AGGIORNAMENTO = 8999, DATAAGGIORNAMENTO = NULL"),
+            {m_upload.path()});
+        Exec(QStringLiteral(
+            "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, ULT_VAR) VALUES (1, 'A1', 'Vite', "
+            "'2024-03-10')"));
+        Exec(QStringLiteral(
+            "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, ULT_VAR) VALUES (2, 'A2', 'Dado', "
+            "'2024-01-10')"));
+        m_dati->Puntatori->Refresh();
+        exchange::RegisterExchangeForms();
+    }
+    void TearDown() override
+    {
+        app::Verifiche::ControlloCollegamenti = nullptr;
+        m_form.reset();
+        m_dati.reset();
+        Dati = nullptr;
+        app::CurrentSession().Reset();
+    }
+    void Exec(const QString &sql, const QVariantList &params = {})
+    {
+        m_observer.varnetica->ExecSQL(sql, params);
+    }
+    QVariant Value(const QString &sql) { return m_observer.varnetica->SelectValue(sql); }
+
+    // The form as the command creates it, shown.
+    TFInvia &Apri()
+    {
+        const app::FormCommand *command = app::CommandRegistry::Instance().Find(app::Command::Invia);
+        EXPECT_NE(command, nullptr);
+        m_form.reset(qobject_cast<TFInvia *>(command->create(nullptr)));
+        m_form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_form.get()));
+        return *m_form;
+    }
+    static void Scrivi(QLineEdit &edit, const QString &text)
+    {
+        edit.setFocus();
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_Home);
+        QTest::keyClicks(&edit, text);
+    }
+
+    test::Company m_observer;
+    std::unique_ptr<TDati> m_dati;
+    std::unique_ptr<TFInvia> m_form;
+    QTemporaryDir m_upload;
+};
+
+TEST_F(InviaFormTest, SendsTheArticlesChangedSinceTheDateWithoutMovements)
+{
+    int controlli = 0;
+    app::Verifiche::ControlloCollegamenti = [&](QWidget *) { ++controlli; };
+    TFInvia &form = Apri();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Invio Aggiornamenti nr. 9000"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT AGGIORNAMENTO FROM PUNTATORI")).toInt(), 9000)
+        << "taken on opening";
+
+    Scrivi(*form.MaskEdit1, QStringLiteral("01032024"));
+    QTest::mouseClick(form.PageControl1->tabBar(), Qt::LeftButton, {},
+                      form.PageControl1->tabBar()->tabRect(1).center());
+    ASSERT_TRUE(form.CheckBox2->isVisible());
+    QTest::mouseClick(form.CheckBox2, Qt::LeftButton, {}, QPoint(5, form.CheckBox2->height() / 2));
+    EXPECT_FALSE(form.CheckBox2->isChecked());
+
+    ui::DialogScript script;
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Procedura completata correttamente.")});
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(controlli, 1) << "the link check is on by default";
+    EXPECT_EQ(QDir(m_upload.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"TxAcq9000.db", "TxArt9000.db", "TxCli9000.db", "TxFor9000.db", "TxVen9000.db"}));
+    EXPECT_EQ(Value(QStringLiteral("SELECT ULT_TX FROM ARTICOLI WHERE COD_ART = 1")).toDate(),
+              QDate::currentDate());
+    EXPECT_TRUE(Value(QStringLiteral("SELECT ULT_TX FROM ARTICOLI WHERE COD_ART = 2")).isNull());
+    EXPECT_EQ(Value(QStringLiteral("SELECT DATAAGGIORNAMENTO FROM PUNTATORI")).toDate(),
+              QDate::currentDate());
+}
+
+TEST_F(InviaFormTest, AsksAboutOlderUnsentRegistrationsAndLeavesThemOnNo)
+{
+    Exec(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, GENERALE, DATAREG) VALUES (1, 5, '2024-02-10')"));
+    Exec(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, GENERALE, DATAREG) VALUES (2, 6, '2024-03-10')"));
+    TFInvia &form = Apri();
+    Scrivi(*form.MaskEdit1, QStringLiteral("01032024"));
+    ui::DialogScript script;
+    script.Answer(ui::mrNo);
+    QTest::keyClick(form.Button1, Qt::Key_Space);
+    ASSERT_EQ(script.Texts().size(), 2) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(
+        script.Texts().first(),
+        QStringLiteral("Sono stati rilevati movimenti contabili da trasmettere con data antecedente a quella "
+                       "indicata. Si desidera inserire questi movimenti nella spedizione?"));
+    EXPECT_EQ(script.Texts().last(), QStringLiteral("Procedura completata correttamente."));
+    EXPECT_EQ(QDir(m_upload.path()).entryList(QDir::Files).size(), 13);
+    EXPECT_TRUE(Value(QStringLiteral("SELECT DATATX FROM REGISTRO WHERE PROTOCOLLO = 1")).isNull());
+    EXPECT_EQ(Value(QStringLiteral("SELECT IDTX FROM REGISTRO WHERE PROTOCOLLO = 2")).toString(),
+              QStringLiteral("00-6"));
+}
+
+TEST_F(InviaFormTest, ADateThatIsNotOneStopsBeforeAnything)
+{
+    TFInvia &form = Apri();
+    Scrivi(*form.MaskEdit1, QStringLiteral("31022024"));
+    int controlli = 0;
+    app::Verifiche::ControlloCollegamenti = [&](QWidget *) { ++controlli; };
+    ui::DialogScript script;
+    QTest::keyClick(form.Button1, Qt::Key_Space);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("'31/02/2024' non è una data valida")});
+    EXPECT_EQ(controlli, 0) << "a bad date stops before the link check";
+    EXPECT_TRUE(form.Button1->isEnabled());
+    EXPECT_TRUE(QDir(m_upload.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(Value(QStringLiteral("SELECT ULT_TX FROM ARTICOLI WHERE COD_ART = 1")).isNull());
+
+    // A folder that is missing fails the send: the message, "&Avvia" stays disabled, no mark.
+    Exec(QStringLiteral("UPDATE PUNTATORI SET MODEMUPLOAD = '/nonexistent/folder/'"));
+    m_dati->Puntatori->Refresh();
+    Scrivi(*form.MaskEdit1, QStringLiteral("01032024"));
+    form.CheckBox4->setChecked(false);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_EQ(script.Texts().last(), QStringLiteral("Errore durante la creazione dei files."));
+    EXPECT_FALSE(form.Button1->isEnabled());
+    EXPECT_TRUE(Value(QStringLiteral("SELECT ULT_TX FROM ARTICOLI WHERE COD_ART = 1")).isNull());
+    EXPECT_TRUE(Value(QStringLiteral("SELECT DATAAGGIORNAMENTO FROM PUNTATORI")).isNull());
+}
+
+} // namespace

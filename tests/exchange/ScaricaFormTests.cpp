@@ -1,0 +1,107 @@
+// "Ricezione Aggiornamenti" used as a user does: opened by its command, "&Continua" clicked.
+
+#include "app/Commands.h"
+#include "app/Dati.h"
+#include "app/Session.h"
+#include "datamodel/SchemaScripts.h"
+#include "exchange/Exchange.h"
+#include "exchange/Invia.h"
+#include "exchange/ScaricaForm.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Schema.h"
+#include "platform/io/TabellaFileScrittura.h"
+#include "platform/ui/Dialogs.h"
+#include "support/DataFolder.h"
+#include "support/TestDatabases.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class ScaricaFormTest : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        app::CurrentSession().Reset();
+        m_observer = test::MakeCompany(CompanySchemaScripts());
+        m_dati = std::make_unique<TDati>();
+        Dati = m_dati.get();
+        const db::AliasRegistry aliases = db::AliasRegistry::Load();
+        m_dati->Database1->SetAlias(aliases.Find(QStringLiteral("System")));
+        m_dati->Database2->SetAlias(aliases.Find(QStringLiteral("Varnetica")));
+        m_dati->Database3->SetAlias(aliases.Find(QStringLiteral("Local")));
+        m_dati->Database1->Open();
+        m_dati->Database2->Open();
+        db::EnsureDatabase(*m_dati->Database3, LocalSchemaScripts());
+        m_dati->OpenPuntatori();
+        m_observer.varnetica->ExecSQL(
+            QStringLiteral(
+                "UPDATE PUNTATORI SET MODEMGESTIONEREMOTA = 'S', GRUPPODOWNLOAD = ?, COMPLETO = 'S'"),
+            {m_download.path()});
+        m_dati->Puntatori->Refresh();
+        exchange::RegisterExchangeForms();
+    }
+    void TearDown() override
+    {
+        m_dati.reset();
+        Dati = nullptr;
+        app::CurrentSession().Reset();
+    }
+    void Pacchetto(int numero, const QString &fornitore)
+    {
+        for (const exchange::TracciatoTabella &t : exchange::TracciatoTx().mid(0, 5)) {
+            QList<QVariantList> righe;
+            if (t.nome == QLatin1String("TxFor")) {
+                QVariantList r(t.campi.size());
+                r[0] = QStringLiteral("F05");
+                r[1] = fornitore;
+                righe << r;
+            }
+            io::ScriviTabellaFile(
+                exchange::FilePacchetto(m_download.path() + QLatin1Char('/'), t.nome, numero), t.nome,
+                t.campi, righe);
+        }
+    }
+    const app::FormCommand &Comando() { return *app::CommandRegistry::Instance().Find(app::Command::Ricevi); }
+
+    test::Company m_observer;
+    std::unique_ptr<TDati> m_dati;
+    QTemporaryDir m_download;
+};
+
+TEST_F(ScaricaFormTest, NothingWaitingSaysSoAndWaitingPacketsMergeOnContinua)
+{
+    {
+        ui::DialogScript script;
+        std::unique_ptr<QWidget> form(Comando().create(nullptr));
+        EXPECT_FALSE(Comando().canShow(*form));
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Nessun aggiornamento trovato")});
+    }
+    Pacchetto(10, QStringLiteral("Dieci"));
+    Pacchetto(9, QStringLiteral("Nove"));
+    std::unique_ptr<TFScarica> form(qobject_cast<TFScarica *>(Comando().create(nullptr)));
+    ASSERT_TRUE(Comando().canShow(*form));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->Label3->text(), QStringLiteral("Ricevuti 2 files."));
+    ASSERT_EQ(form->ListBox1->count(), 2);
+    EXPECT_TRUE(form->ListBox1->item(0)->text().startsWith(QStringLiteral("Spedizione nr. 9 del ")));
+
+    ui::DialogScript script;
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Aggiornamento completato correttamente.")});
+    EXPECT_EQ(m_observer.varnetica
+                  ->SelectValue(QStringLiteral("SELECT NOMINATIVO FROM FORNITORI WHERE ID_CLI = 'F05'"))
+                  .toString(),
+              QStringLiteral("Dieci"));
+    EXPECT_TRUE(QDir(m_download.path()).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace
