@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "warehouse/Magazzino.h"
+#include "warehouse/RepListini.h"
 #include "warehouse/RepRMag.h"
 
 namespace warehouse {
@@ -16,6 +17,7 @@ void RegisterWarehouseForms()
 void RegisterWarehouseReports()
 {
     RegisterMovimentiReports();
+    RegisterListiniReports();
 }
 
 } // namespace warehouse

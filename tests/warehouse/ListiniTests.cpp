@@ -1,0 +1,134 @@
+// The price lists printed from the article-selection dialog, on a small company.
+
+#include "support/Archivio.h"
+
+#include "app/ReportRegistry.h"
+#include "app/Session.h"
+#include "masterdata/SListini.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Export.h"
+#include "platform/report/Prepared.h"
+#include "warehouse/RepListini.h"
+#include "warehouse/Warehouse.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace test {
+namespace {
+
+// The page text of a report as pdftotext reads its PDF, blank lines dropped and spaces folded.
+QString Stampato(int codice, QObject *owner)
+{
+    app::ReportContext context;
+    context.owner = owner;
+    const app::ReportJob job = app::OpenReport(codice, context);
+    if (job.report == nullptr) return {};
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("listino.pdf"));
+    rep::ExportPdf(rep::Prepare(*job.report), pdf);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    pdftotext.waitForFinished(30000);
+    QStringList printed;
+    for (const QString &line : QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (!line.simplified().isEmpty()) printed.append(line.simplified());
+    // pdftotext reads the "fi" pair of the font as one ligature.
+    return printed.join(QLatin1Char('\n')).replace(QChar(0xFB01), QStringLiteral("fi"));
+}
+
+class ListiniTest : public ArchivioTest {
+protected:
+    void SetUp() override
+    {
+        ArchivioTest::SetUp();
+        app::CurrentSession().formats = app::BuildDisplayFormats(2, 2);
+        Setting(QStringLiteral("USER_LOGO"), QStringLiteral("Ferramenta Rossi"));
+        Exec(QStringLiteral(
+            "INSERT INTO IVA (COD_IVA, ID_IVA, ALI_IVA, DES_IVA) VALUES (1, '22', 22, 'Iva 22%')"));
+        Exec(QStringLiteral("INSERT INTO MISURE (COD_MIS, ID_MIS) VALUES (1, 'PZ')"));
+        Exec(QStringLiteral("INSERT INTO IMBALLI (COD_IMB, ID_IMB) VALUES (1, 'CT')"));
+        Exec(QStringLiteral("UPDATE REPARTI SET COD_IVA = 1"));
+        Exec(QStringLiteral("UPDATE ARTICOLI SET COD_MIS = 1, COD_IMB = 1, CONFEZIONE = 4, SUBIMBALLO = 0"));
+        Exec(QStringLiteral("UPDATE ARTICOLI SET DESCRIZ2 = 'inox', MARCA = 'Acme' WHERE COD_ART = 100"));
+        Exec(QStringLiteral(
+            "INSERT INTO LISTCLI (COD_ART, LISTINO, PREZZOIC, PREZZOIE) VALUES (100, 1, 12.2, 10)"));
+        Exec(QStringLiteral(
+            "INSERT INTO LISTCLI (COD_ART, LISTINO, PREZZOIC, PREZZOIE) VALUES (101, 1, 0, 0)"));
+        Exec(QStringLiteral(
+            "INSERT INTO LISTCLI (COD_ART, LISTINO, PREZZOIC, PREZZOIE) VALUES (102, 1, 6.1, 5)"));
+        Registra(Doc{.protocollo = 1,
+                     .serieprima = 11,
+                     .soggetto = QStringLiteral("Fornitori"),
+                     .codSub = 20,
+                     .numDoc = 1});
+        Registra(Mov{.seriemag = 1, .serieprima = 11, .idMag = QStringLiteral("ACQ"), .colli = 10});
+        Registra(
+            Mov{.seriemag = 2, .serieprima = 11, .codArt = 101, .idMag = QStringLiteral("ACQ"), .colli = 3});
+        warehouse::RegisterWarehouseReports();
+        m_selezione = std::make_unique<TSListini>(nullptr, TSListini::Proprietario::Main);
+    }
+    void TearDown() override
+    {
+        m_selezione.reset();
+        ArchivioTest::TearDown();
+    }
+    QString Stampa(int codice)
+    {
+        m_selezione->PreparaQuery();
+        return Stampato(codice, m_selezione.get());
+    }
+    std::unique_ptr<TSListini> m_selezione;
+};
+
+TEST_F(ListiniTest, ArticoliMagazzinoPrintsStockPackagesAndTheChosenListPrice)
+{
+    TSListini &s = *m_selezione;
+    s.RadioButton5->setChecked(true);
+    s.MaskEdit1->setText(QStringLiteral("1"));
+    // By default a null price or a null stock leaves the article out.
+    const QString scelti = Stampa(79);
+    for (const char *atteso : {"Ferramenta Rossi", "Anagrafica Articoli",
+                               "Listino EUR Descrizione articolo Codice Iva Giacenza confez. Marca B Imballo",
+                               "10,00 Vite inox A100 22 10 2 Acme CT 4"})
+        EXPECT_TRUE(scelti.contains(QString::fromUtf8(atteso))) << atteso << "\n" << scelti.toStdString();
+    for (const char *escluso : {"Dado", "Escluso", "Trasporto"})
+        EXPECT_FALSE(scelti.contains(QString::fromUtf8(escluso))) << escluso;
+
+    // Every article, each under its department on a page of its own; the code shown is the
+    // internal one when the article has no code of the kind chosen.
+    s.CheckBox1->setChecked(false);
+    s.CheckBox11->setChecked(false);
+    s.RadioButton9->setChecked(true);
+    s.RadioButton13->setChecked(true);
+    app::ReportContext context;
+    context.owner = m_selezione.get();
+    s.PreparaQuery();
+    const app::ReportJob job = app::OpenReport(79, context);
+    ASSERT_NE(job.report, nullptr);
+    const rep::PreparedReport pagine = rep::Prepare(*job.report);
+    ASSERT_EQ(pagine.PageCount(), 2); // 103 has no row in list 1
+    EXPECT_TRUE(rep::PageText(pagine.pages[0]).contains(QStringLiteral("Escluso")));
+    const QString ferramenta = rep::PageText(pagine.pages[1]);
+    EXPECT_TRUE(ferramenta.contains(QStringLiteral("Ferramenta"))) << ferramenta.toStdString();
+    EXPECT_TRUE(ferramenta.contains(QStringLiteral("A101"))) << ferramenta.toStdString();
+
+    // Without the stock column the title is the price list's and no stock prints.
+    s.CheckBox16->setChecked(true);
+    s.CheckBox8->setChecked(false);
+    const QString listino = Stampa(79);
+    for (const char *atteso :
+         {"Listino Prezzi", "Listino EUR Descrizione articolo Codice Iva Marca B Imballo",
+          "10,00 Vite inox A100 22 Acme CT 4", "0,00 Dado A101 22 CT 4"})
+        EXPECT_TRUE(listino.contains(QString::fromUtf8(atteso))) << atteso << "\n" << listino.toStdString();
+    EXPECT_FALSE(listino.contains(QStringLiteral("Giacenza")));
+}
+
+} // namespace
+} // namespace test
