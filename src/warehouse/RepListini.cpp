@@ -91,6 +91,23 @@ double PrezzoSecondaDivisa(double prezzo)
                         prezzo);
 }
 
+double NettoAcquisto(const RigaAcquisto &r)
+{
+    double netto = r.prezzo - r.prezzo * r.sconto1 / 100;
+    netto -= netto * r.sconto2 / 100;
+    netto -= r.scontoSoldi;
+    if (r.lottoMin + r.omaggio > 0) netto = r.lottoMin * netto / (r.lottoMin + r.omaggio);
+    return netto + r.spese * netto / 100;
+}
+
+double NettoVendita(const RigaVendita &r)
+{
+    double netto = r.prezzo - r.prezzo * r.sconto1 / 100;
+    netto -= netto * r.sconto2 / 100;
+    if (r.nxm + r.omaggio > 0) netto = (r.nxm * netto - r.valore) / (r.nxm + r.omaggio);
+    return netto;
+}
+
 } // namespace warehouse
 
 using namespace warehouse;
@@ -213,11 +230,248 @@ TRepLis::TRepLis(QObject *owner)
 
 TRepLis::~TRepLis() = default;
 
+namespace {
+
+struct Colonna {
+    QString caption;
+    QString field;
+    double width;
+    QString mask; // a number's mask; empty for a text
+};
+
+// Captions over the rows of a sub-band and its fields, from `left` (mm).
+void Colonne(rep::SubDetail &band, double left, const QList<Colonna> &colonne)
+{
+    rep::Band &header = band.AddHeader(kLine + 1);
+    for (const Colonna &c : colonne) {
+        auto &caption =
+            header.Add<rep::Label>(QStringLiteral("Cap") + c.field, left, 0.5, c.width, kLine, c.caption);
+        caption.GetFont().bold = true;
+        caption.GetFont().size = 8;
+        auto &value =
+            band.Add<rep::DataField>(QStringLiteral("Val") + c.field, left, 0, c.width, kLine, c.field);
+        if (!c.mask.isEmpty()) {
+            caption.SetAlignment(rep::Align::Right);
+            value.SetAlignment(rep::Align::Right);
+            value.SetMask(c.mask);
+        }
+        left += c.width + 2;
+    }
+}
+
+// An amount of a row in the company currency.
+double InDivisa(const QVariant &divisa, double importo)
+{
+    const QString da = divisa.toString().trimmed();
+    const QString a = app::Setting(QStringLiteral("DIVISA"));
+    return da.isEmpty() || da == a ? importo : Dati->Cambia(da, a, importo);
+}
+
+} // namespace
+
+TRepList::TRepList(QObject *owner)
+    : TRepElenco(owner, QStringLiteral("Listino Articoli"), *QueryArticoli(Selezione()), true, true),
+      m_acquisti(std::make_unique<rep::TableSource>()), m_vendite(std::make_unique<rep::TableSource>())
+{
+    const TSListini &s = Selezione();
+    Query1 = static_cast<db::Query *>(&m_rows->Dataset());
+    Query1->setParent(this);
+    QuickRep1.Description() = QStringList{QStringLiteral("Elenco Articoli"), QStringLiteral("Listino")};
+    Titolo->SetText(QStringLiteral("Listino Prezzi"));
+    const double larghezza = QuickRep1.Page().BodyWidth();
+    auto &divisa = QuickRep1.GetBand(rep::BandKind::PageHeader)
+                       ->Add<rep::Label>(QStringLiteral("LabelDivisa"), larghezza - 40, 17, 40, kLine,
+                                         QStringLiteral("Divisa ") + app::Setting(QStringLiteral("DIVISA")));
+    divisa.SetAlignment(rep::Align::Right);
+
+    const masterdata::SelezioneArticoli scelta = s.Scelta();
+    const bool acquisti = s.RadioButton1->isChecked() || s.RadioButton2->isChecked();
+    const bool vendite = s.RadioButton1->isChecked() || s.RadioButton3->isChecked();
+    const bool giacenza = s.CheckBox8->isChecked();
+    const bool soloGiacenza = s.CheckBox1->isChecked();
+    const bool inventario = s.CheckBox6->isChecked();
+    const bool ricarica = s.CheckBox5->isChecked();
+    const bool tuttiCodici = s.CheckBox2->isChecked();
+    const bool acqConIva = Preferito(QStringLiteral("AcqConIva"));
+    const bool vendConIva = Preferito(QStringLiteral("VendConIva"));
+    const QString tipoCodice = TipoCodiceScelto();
+    const QString listino = s.RadioButton5->isChecked() ? s.MaskEdit1->text().trimmed() : QString();
+
+    Query1->AddCalcField(QStringLiteral("GIACENZA"), db::FieldType::Float);
+    Query1->AddCalcField(QStringLiteral("CARTONI"), db::FieldType::Float);
+    Query1->AddCalcField(QStringLiteral("ANAGRAFICO"), db::FieldType::String, 20);
+    db::Database *main = Query1->GetDatabase();
+    Query1->OnCalcFields = [=](db::Dataset &ds) {
+        const int codArt = ds.FieldByName(QStringLiteral("COD_ART")).AsInteger();
+        const double stock = giacenza ? Dati->Giacenza(codArt) : 0.0;
+        const double confezione = ds.FieldByName(QStringLiteral("CONFEZIONE")).AsFloat();
+        ds.FieldByName(QStringLiteral("GIACENZA")).SetAsFloat(stock);
+        if (confezione != 0) ds.FieldByName(QStringLiteral("CARTONI")).SetAsFloat(stock / confezione);
+        ds.FieldByName(QStringLiteral("ANAGRAFICO"))
+            .SetAsString(CodiceStampato(*main, codArt, ds.FieldByName(QStringLiteral("ID_ART")).AsString(),
+                                        tipoCodice));
+    };
+    Query1->Open();
+
+    QList<Column> columns{{QStringLiteral("Descrizione articolo"), QStringLiteral("DESCRIZ"), 80},
+                          {QStringLiteral("Codice"), QStringLiteral("ANAGRAFICO"), 30},
+                          {inventario ? QStringLiteral("Inventario") : QStringLiteral("in confez."),
+                           QStringLiteral("CONFEZIONE"), 18, true},
+                          {QStringLiteral("Iva"), QStringLiteral("DES_IVA"), 24},
+                          {QStringLiteral("Giacenza "), QStringLiteral("GIACENZA"), 20, true}};
+    if (!inventario) columns << Column{QStringLiteral("per totale"), QStringLiteral("CARTONI"), 18, true};
+    columns << Column{QStringLiteral("Imballo"), QStringLiteral("ID_MIS"), 14};
+    if (inventario) columns << Column{QString(), QString(), 30};
+    SetColumns(columns);
+    for (const auto &element : QuickRep1.Detail()->Elements())
+        if (auto *field = dynamic_cast<rep::DataField *>(element.get()))
+            if (field->Field() == QLatin1String("GIACENZA") || field->Field() == QLatin1String("CARTONI") ||
+                field->Field() == QLatin1String("CONFEZIONE"))
+                field->SetMask(QStringLiteral("#####0.00"));
+
+    const QString importo = QStringLiteral("###,###,##0.00");
+    const QString percento = QStringLiteral("##0.00");
+    const auto stampaArticolo = [=](rep::DataSource &articolo) {
+        return !(soloGiacenza && articolo.Value(QStringLiteral("GIACENZA")).toDouble() == 0);
+    };
+    QuickRep1.Detail()->BeforePrint = [=](rep::PrintContext &context) {
+        context.printBand = stampaArticolo(*context.rows);
+    };
+
+    if (acquisti) {
+        rep::SubDetail &band = QuickRep1.AddSubDetail(m_acquisti.get(), kLine);
+        Colonne(band, 10,
+                {{QStringLiteral("Prezzo"), QStringLiteral("COSTO"), 20, importo},
+                 {QStringLiteral("Codice"), QStringLiteral("ID_FOR"), 30, {}},
+                 {QStringLiteral("Fornitore"), QStringLiteral("FORNITORE"), 36, {}},
+                 {QStringLiteral("Sc.1"), QStringLiteral("SCONTO1"), 12, percento},
+                 {QStringLiteral("Sc.2"), QStringLiteral("SCONTO2"), 12, percento},
+                 {QStringLiteral("Omaggio"), QStringLiteral("QNTOMAGGIO"), 14, percento},
+                 {QStringLiteral("Sc.Val."), QStringLiteral("SCONTO"), 16, importo},
+                 {QStringLiteral("Ord.Min."), QStringLiteral("LOTTOMIN"), 14, percento},
+                 {QStringLiteral("Sp%/Tab"), QStringLiteral("SPESE"), 14, percento},
+                 {QStringLiteral("Validità"), QStringLiteral("DATAVAL"), 20, QStringLiteral("dd/mm/yyyy")},
+                 {QStringLiteral("Finito"), QStringLiteral("FINITO"), 22, importo}});
+        const int fornitore = scelta.fornitore;
+        band.OnMasterRecord = [=, this](rep::DataSource &articolo) {
+            QList<QVariantMap> righe;
+            if (stampaArticolo(articolo)) {
+                QString sql =
+                    QStringLiteral("select f.*, s.nominativo from listfor f left join fornitori s on "
+                                   "s.cod_cli=f.cod_for where f.cod_art=?");
+                QVariantList valori{articolo.Value(QStringLiteral("COD_ART"))};
+                if (!tuttiCodici) {
+                    sql += QStringLiteral(" and (f.tipocodice='<Standard>' or f.tipocodice='Gruppo')");
+                    if (fornitore > 0) sql += QStringLiteral(" and f.cod_for=?"), valori << fornitore;
+                }
+                const double iva = 1 + articolo.Value(QStringLiteral("ALI_IVA")).toDouble() / 100;
+                QSqlQuery q = main->Run(sql + QStringLiteral(" order by f.cod_alt"), valori);
+                while (q.next()) {
+                    const QVariant div = q.value(QStringLiteral("DIVISA"));
+                    RigaAcquisto r{InDivisa(div, q.value(QStringLiteral("PREZZOIE")).toDouble()),
+                                   q.value(QStringLiteral("SCONTO1")).toDouble(),
+                                   q.value(QStringLiteral("SCONTO2")).toDouble(),
+                                   InDivisa(div, q.value(QStringLiteral("SCONTOSOLDIIE")).toDouble()),
+                                   q.value(QStringLiteral("LOTTOMIN")).toDouble(),
+                                   q.value(QStringLiteral("QNTOMAGGIO")).toDouble(),
+                                   q.value(QStringLiteral("SPESE")).toDouble()};
+                    const double netto = NettoAcquisto(r);
+                    const double f = acqConIva ? iva : 1;
+                    righe << QVariantMap{{QStringLiteral("COSTO"), r.prezzo * f},
+                                         {QStringLiteral("ID_FOR"), q.value(QStringLiteral("ID_FOR"))},
+                                         {QStringLiteral("FORNITORE"), q.value(QStringLiteral("NOMINATIVO"))},
+                                         {QStringLiteral("SCONTO1"), r.sconto1},
+                                         {QStringLiteral("SCONTO2"), r.sconto2},
+                                         {QStringLiteral("QNTOMAGGIO"), r.omaggio},
+                                         {QStringLiteral("SCONTO"), r.scontoSoldi * f},
+                                         {QStringLiteral("LOTTOMIN"), r.lottoMin},
+                                         {QStringLiteral("SPESE"), r.spese},
+                                         {QStringLiteral("DATAVAL"), q.value(QStringLiteral("DATAVAL"))},
+                                         {QStringLiteral("FINITO"), netto * f}};
+                }
+            }
+            m_acquisti->SetRows(righe);
+        };
+    }
+
+    if (vendite) {
+        rep::SubDetail &band = QuickRep1.AddSubDetail(m_vendite.get(), kLine);
+        QList<Colonna> colonne{
+            {QStringLiteral("Listino"), QStringLiteral("LISTINO"), 12, QStringLiteral("#0")},
+            {QStringLiteral("Prezzo"), QStringLiteral("PREZZO"), 20, importo},
+            {QStringLiteral("Sc.1"), QStringLiteral("SCONTO1"), 12, percento},
+            {QStringLiteral("Sc.2"), QStringLiteral("SCONTO2"), 12, percento},
+            {QStringLiteral("Omaggio"), QStringLiteral("QNTOMAGGIO"), 14, percento},
+            {QStringLiteral("Sc.Val."), QStringLiteral("SCONTO"), 16, importo},
+            {QStringLiteral("Sp%/Tab"), QStringLiteral("TABELLA"), 14, QStringLiteral("#0")},
+            {QStringLiteral("Ord.Min."), QStringLiteral("NXM"), 14, percento},
+            {QStringLiteral("Validità"), QStringLiteral("VALE"), 20, QStringLiteral("dd/mm/yyyy")},
+            {QStringLiteral("Finito"), QStringLiteral("FINITO"), 22, importo}};
+        if (ricarica)
+            colonne << Colonna{QStringLiteral("Ric.%"), QStringLiteral("RICARICA"), 16,
+                               QStringLiteral("####.00")};
+        Colonne(band, 10, colonne);
+        const int promozione = scelta.promozione;
+        band.OnMasterRecord = [=, this](rep::DataSource &articolo) {
+            QList<QVariantMap> righe;
+            if (stampaArticolo(articolo)) {
+                QString sql = QStringLiteral("select l.*, c.fine from listcli l left join calendari c on "
+                                             "c.cod_per=l.cod_per where l.cod_art=?");
+                const QVariant codArt = articolo.Value(QStringLiteral("COD_ART"));
+                QVariantList valori{codArt};
+                if (!listino.isEmpty()) sql += QStringLiteral(" and l.listino=?"), valori << listino.toInt();
+                if (promozione > 0) sql += QStringLiteral(" and l.cod_per=?"), valori << promozione;
+                double costo = 0;
+                if (ricarica) {
+                    QSqlQuery acquisti =
+                        main->Run(QStringLiteral("select ult from acquisti(?, ?, ?)"),
+                                  {codArt, articolo.Value(QStringLiteral("GIACENZA")).toDouble(),
+                                   QDate::currentDate()});
+                    if (acquisti.next()) costo = std::abs(acquisti.value(0).toDouble());
+                }
+                const double iva = 1 + articolo.Value(QStringLiteral("ALI_IVA")).toDouble() / 100;
+                QSqlQuery q = main->Run(sql + QStringLiteral(" order by l.listino"), valori);
+                while (q.next()) {
+                    const QVariant div = q.value(QStringLiteral("DIVISA"));
+                    RigaVendita r{InDivisa(div, q.value(QStringLiteral("PREZZOIE")).toDouble()),
+                                  q.value(QStringLiteral("SCONTO1")).toDouble(),
+                                  q.value(QStringLiteral("SCONTO2")).toDouble(),
+                                  InDivisa(div, q.value(QStringLiteral("VALOREIE")).toDouble()),
+                                  q.value(QStringLiteral("NXM")).toDouble(),
+                                  q.value(QStringLiteral("QNTOMAGGIO")).toDouble()};
+                    const double netto = NettoVendita(r);
+                    const double f = vendConIva ? iva : 1;
+                    QVariantMap riga{{QStringLiteral("LISTINO"), q.value(QStringLiteral("LISTINO"))},
+                                     {QStringLiteral("PREZZO"), r.prezzo * f},
+                                     {QStringLiteral("SCONTO1"), r.sconto1},
+                                     {QStringLiteral("SCONTO2"), r.sconto2},
+                                     {QStringLiteral("QNTOMAGGIO"), r.omaggio},
+                                     {QStringLiteral("SCONTO"), r.valore * f},
+                                     {QStringLiteral("TABELLA"), q.value(QStringLiteral("TABELLA"))},
+                                     {QStringLiteral("NXM"), r.nxm},
+                                     {QStringLiteral("VALE"), q.value(QStringLiteral("FINE"))},
+                                     {QStringLiteral("FINITO"), netto * f}};
+                    if (costo > 0) riga.insert(QStringLiteral("RICARICA"), (netto - costo) / costo * 100);
+                    righe << riga;
+                }
+            }
+            m_vendite->SetRows(righe);
+        };
+    }
+}
+
+TRepList::~TRepList() = default;
+
 namespace warehouse {
 
 void RegisterListiniReports()
 {
     if (app::IsRegistered(79)) return;
+    app::RegisterReport(48, [](const app::ReportContext &context) {
+        auto *form = new TRepList(context.owner);
+        form->CopiaTesti(context.headerText, context.footerText);
+        return form->Job();
+    });
     app::RegisterReport(79, [](const app::ReportContext &context) {
         auto *form = new TRepLis(context.owner);
         form->CopiaTesti(context.headerText, context.footerText);

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <memory>
+
 namespace db {
 class Database;
 class Query;
@@ -37,6 +39,43 @@ public:
     ~TRepLis() override;
 
     db::Query *Query1 = nullptr;
+};
+
+namespace rep {
+class TableSource;
+}
+
+namespace warehouse {
+
+// A purchase row's net cost: two discounts, the money discount, the free goods spread over the
+// minimum order quantity, then the expenses percent.
+struct RigaAcquisto {
+    double prezzo = 0, sconto1 = 0, sconto2 = 0, scontoSoldi = 0, lottoMin = 0, omaggio = 0, spese = 0;
+};
+double NettoAcquisto(const RigaAcquisto &riga);
+
+// A sales row's net price: two discounts; the money discount only when the paid and the free
+// pieces make a group, which carries it once.
+struct RigaVendita {
+    double prezzo = 0, sconto1 = 0, sconto2 = 0, valore = 0, nxm = 0, omaggio = 0;
+};
+double NettoVendita(const RigaVendita &riga);
+
+} // namespace warehouse
+
+// "Listino Articoli" (48): the articles the selection dialog chose, each with its purchase rows
+// (net cost) and its sales rows (net price, mark-up on the last cost), landscape.
+class TRepList : public masterdata::TRepElenco {
+    Q_OBJECT
+public:
+    explicit TRepList(QObject *owner);
+    ~TRepList() override;
+
+    db::Query *Query1 = nullptr;
+
+private:
+    std::unique_ptr<rep::TableSource> m_acquisti;
+    std::unique_ptr<rep::TableSource> m_vendite;
 };
 
 namespace warehouse {

@@ -130,5 +130,64 @@ TEST_F(ListiniTest, ArticoliMagazzinoPrintsStockPackagesAndTheChosenListPrice)
     EXPECT_FALSE(listino.contains(QStringLiteral("Giacenza")));
 }
 
+TEST(NettiListino, PurchaseAndSalesNetPrices)
+{
+    using warehouse::RigaAcquisto, warehouse::RigaVendita;
+    const struct {
+        const char *caso;
+        RigaAcquisto riga;
+        double netto;
+    } acquisti[] = {
+        {"no minimum nor free goods: discounts, money discount, expenses", {100, 10, 5, 1.5, 0, 0, 2}, 85.68},
+        {"free goods spread over the minimum order", {100, 0, 0, 0, 10, 2, 0}, 1000.0 / 12},
+        {"money discount before the free goods", {60, 0, 0, 6, 3, 1, 0}, 40.5},
+    };
+    for (const auto &c : acquisti)
+        EXPECT_NEAR(warehouse::NettoAcquisto(c.riga), c.netto, 1e-9) << c.caso;
+    const struct {
+        const char *caso;
+        RigaVendita riga;
+        double netto;
+    } vendite[] = {
+        {"no group: the money discount is ignored", {10, 0, 0, 5, 0, 0}, 10},
+        {"three paid and one free carry the money discount once", {20, 10, 0, 3, 3, 1}, 12.75},
+        {"one piece, no free goods", {10, 20, 50, 1, 1, 0}, 3},
+    };
+    for (const auto &c : vendite)
+        EXPECT_NEAR(warehouse::NettoVendita(c.riga), c.netto, 1e-9) << c.caso;
+}
+
+TEST_F(ListiniTest, ListinoArticoliPrintsPurchaseAndSalesRowsUnderEachArticle)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE, DIVISA, PREZZOIE, "
+        "SCONTO1, SCONTO2, SCONTOSOLDIIE, LOTTOMIN, QNTOMAGGIO, SPESE) VALUES (1, 100, 20, 'VF100', "
+        "'<Standard>', 'EUR', 100, 10, 5, 1.5, 0, 0, 2)"));
+    Exec(QStringLiteral(
+        "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE, DIVISA, PREZZOIE) "
+        "VALUES (2, 100, 20, '8001234567890', 'EAN', 'USD', 50)"));
+    Exec(
+        QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, PREZZOIE, SCONTO1, NXM, QNTOMAGGIO, VALOREIE) "
+                       "VALUES (100, 2, 20, 10, 3, 1, 3)"));
+    TSListini &s = *m_selezione;
+    s.RadioButton1->setChecked(true);
+    const QString testo = Stampa(48);
+    for (const char *atteso :
+         {"Listino Prezzi", "Divisa EUR", "Vite A100 4,00 Iva 22% 10,00 2,50 PZ",
+          "100,00 VF100 Verdi Srl 10,00 5,00 0,00 1,50 0,00 2,00 85,68",
+          "1 10,00 0,00 0,00 0,00 0,00 0 1,00 10,00", "2 20,00 10,00 0,00 1,00 3,00 0 3,00 12,75"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+    // Only the product and group codes print, unless every code is asked for; 102 has no stock.
+    EXPECT_FALSE(testo.contains(QStringLiteral("8001234567890")));
+    EXPECT_FALSE(testo.contains(QStringLiteral("Escluso")));
+    s.CheckBox2->setChecked(true);
+    s.CheckBox1->setChecked(false);
+    s.RadioButton2->setChecked(true);
+    const QString codici = Stampa(48);
+    for (const char *atteso : {"40,00 8001234567890 Verdi Srl", "Escluso A102 4,00 Iva 22% 0,00 0,00 PZ"})
+        EXPECT_TRUE(codici.contains(QString::fromUtf8(atteso))) << atteso << "\n" << codici.toStdString();
+    EXPECT_FALSE(codici.contains(QStringLiteral("12,75")));
+}
+
 } // namespace
 } // namespace test
