@@ -462,11 +462,127 @@ TRepList::TRepList(QObject *owner)
 
 TRepList::~TRepList() = default;
 
+namespace {
+
+// A list number as typed in the dialog, or the list taken when the text is not a number.
+int NumeroListino(const QLineEdit &edit, int altrimenti)
+{
+    bool ok = false;
+    const int numero = edit.text().trimmed().toInt(&ok);
+    return ok ? numero : altrimenti;
+}
+
+} // namespace
+
+TRepVLis::TRepVLis(QObject *owner)
+    : TRepElenco(owner, QStringLiteral("Giacenze Magazzino"), *QueryArticoli(Selezione()), true)
+{
+    const TSListini &s = Selezione();
+    Query1 = static_cast<db::Query *>(&m_rows->Dataset());
+    Query1->setParent(this);
+    QuickRep1.Description() = QStringList{QStringLiteral("Listino Vendita"), QStringLiteral("Articoli")};
+    const bool conIva = Preferito(QStringLiteral("VendConIva"));
+    Titolo->SetText(QStringLiteral("Listino Vendita ") +
+                    (conIva ? QStringLiteral("Iva Compresa") : QStringLiteral("Iva Esclusa")));
+
+    const bool giacenza = s.CheckBox8->isChecked();
+    const bool inArrivo = s.CheckBox13->isChecked();
+    const bool margine = s.CheckBox14->isChecked();
+    const bool soloGiacenza = s.CheckBox1->isChecked();
+    const bool noNulli = s.CheckBox11->isChecked();
+    const bool righeAlterne = s.CheckBox12->isChecked();
+    const int listino1 = NumeroListino(*s.MaskEdit2, 1);
+    const int listino2 = NumeroListino(*s.MaskEdit3, 2);
+    // "Listino normale" reads the list's standing price: the one valid on the last day there is.
+    const QDate oggi = QDate::currentDate();
+    const QDate data1 = s.CheckBox18->isChecked() ? QDate(9999, 12, 31) : oggi;
+    const QDate data2 = s.CheckBox19->isChecked() ? QDate(9999, 12, 31) : oggi;
+    const QString tipoCodice = TipoCodiceScelto();
+
+    for (const char *name : {"GIACENZA", "PREZZO", "PREZZO2", "PREZZI", "PREZZI2", "INARRIVO", "MARGINE"})
+        Query1->AddCalcField(QString::fromLatin1(name), db::FieldType::Float);
+    Query1->AddCalcField(QStringLiteral("DESCRIZIONE"), db::FieldType::String, 80);
+    Query1->AddCalcField(QStringLiteral("ANAGRAFICO"), db::FieldType::String, 20);
+    db::Database *main = Query1->GetDatabase();
+    Query1->OnCalcFields = [=](db::Dataset &ds) {
+        const int codArt = ds.FieldByName(QStringLiteral("COD_ART")).AsInteger();
+        ds.FieldByName(QStringLiteral("GIACENZA")).SetAsFloat(Dati->Giacenza(codArt));
+        QString descrizione = ds.FieldByName(QStringLiteral("DESCRIZ")).AsString();
+        if (ds.FieldByName(QStringLiteral("ESTESA")).AsString() == QLatin1String("S"))
+            descrizione += ds.FieldByName(QStringLiteral("DESCRIZ2")).AsString();
+        ds.FieldByName(QStringLiteral("DESCRIZIONE")).SetAsString(descrizione);
+        ds.FieldByName(QStringLiteral("ANAGRAFICO"))
+            .SetAsString(CodiceStampato(*main, codArt, ds.FieldByName(QStringLiteral("ID_ART")).AsString(),
+                                        tipoCodice));
+        const double prezzo = PrezzoListino(*main, codArt, listino1, data1);
+        const double prezzi = PrezzoListino(*main, codArt, listino2, data2);
+        ds.FieldByName(QStringLiteral("PREZZO")).SetAsFloat(prezzo);
+        ds.FieldByName(QStringLiteral("PREZZO2")).SetAsFloat(PrezzoSecondaDivisa(prezzo));
+        ds.FieldByName(QStringLiteral("PREZZI")).SetAsFloat(prezzi);
+        ds.FieldByName(QStringLiteral("PREZZI2")).SetAsFloat(PrezzoSecondaDivisa(prezzi));
+        ds.FieldByName(QStringLiteral("INARRIVO")).SetAsFloat(inArrivo ? Dati->Ordinato(codArt) : 0.0);
+        if (prezzi != 0 && prezzo != 0)
+            ds.FieldByName(QStringLiteral("MARGINE")).SetAsFloat((1 - prezzi / prezzo) * 100);
+    };
+    Query1->Open();
+
+    const QString divisa = app::Setting(QStringLiteral("DIVISA"));
+    QList<Column> columns{
+        {QStringLiteral("Listino ") + s.MaskEdit3->text().trimmed() + QLatin1Char(' ') + divisa,
+         QStringLiteral("PREZZI"), 24, true},
+        {QStringLiteral("Descrizione articolo"), QStringLiteral("DESCRIZIONE"), 56},
+        {QStringLiteral("Codice"), QStringLiteral("ANAGRAFICO"), 24},
+        {margine ? QStringLiteral("%") : QStringLiteral("Iva%"),
+         margine ? QStringLiteral("MARGINE") : QStringLiteral("ALI_IVA"), 12, true},
+        {inArrivo ? QStringLiteral("In Arrivo") : QStringLiteral("Pz.xCt"),
+         inArrivo ? QStringLiteral("INARRIVO") : QStringLiteral("CONFEZIONE"), 16, true}};
+    if (giacenza) columns << Column{QStringLiteral("Giacenza"), QStringLiteral("GIACENZA"), 18, true};
+    columns << Column{QStringLiteral("Listino ") + s.MaskEdit2->text().trimmed() + QLatin1Char(' ') + divisa,
+                      QStringLiteral("PREZZO"), 24, true};
+    SetColumns(columns);
+    for (const auto &element : QuickRep1.Detail()->Elements()) {
+        auto *field = dynamic_cast<rep::DataField *>(element.get());
+        if (field == nullptr) continue;
+        const QString name = field->Field();
+        if (name.startsWith(QLatin1String("PREZZ"))) field->SetMask(QStringLiteral("###,###,##0.00"));
+        if (name == QLatin1String("CONFEZIONE") || name == QLatin1String("MARGINE"))
+            field->SetMask(QStringLiteral("####0.00"));
+        if (name == QLatin1String("INARRIVO")) field->SetMask(QStringLiteral("####.##"));
+        if (name == QLatin1String("GIACENZA")) field->SetMask(QStringLiteral("######.00"));
+    }
+
+    auto stampate = std::make_shared<int>(0);
+    rep::Band &detail = *QuickRep1.Detail();
+    detail.BeforePrint = [=, &detail](rep::PrintContext &context) {
+        const double prezzo = context.rows->Value(QStringLiteral("PREZZO")).toDouble();
+        const double prezzi = context.rows->Value(QStringLiteral("PREZZI")).toDouble();
+        const double stock = context.rows->Value(QStringLiteral("GIACENZA")).toDouble();
+        if ((noNulli && (prezzo == 0 || prezzi == 0)) || (soloGiacenza && stock == 0)) {
+            context.printBand = false;
+            return;
+        }
+        if (context.detailCount == 0) *stampate = 0;
+        if (righeAlterne) {
+            const QColor colore = (*stampate % 2 == 0) ? QColor(Qt::lightGray) : QColor(Qt::white);
+            for (const auto &element : detail.Elements())
+                element->SetBackground(colore);
+        }
+        ++*stampate;
+    };
+}
+
+TRepVLis::~TRepVLis() = default;
+
 namespace warehouse {
 
 void RegisterListiniReports()
 {
     if (app::IsRegistered(79)) return;
+    app::RegisterReport(93, [](const app::ReportContext &context) {
+        auto *form = new TRepVLis(context.owner);
+        form->CopiaTesti(context.headerText, context.footerText);
+        return form->Job();
+    });
     app::RegisterReport(48, [](const app::ReportContext &context) {
         auto *form = new TRepList(context.owner);
         form->CopiaTesti(context.headerText, context.footerText);

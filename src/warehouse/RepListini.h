@@ -78,6 +78,17 @@ private:
     std::unique_ptr<rep::TableSource> m_vendite;
 };
 
+// "Giacenze Magazzino" (93): the articles the selection dialog chose with their prices in two
+// lists ("Vendita Doppio") and, when asked, the difference between them.
+class TRepVLis : public masterdata::TRepElenco {
+    Q_OBJECT
+public:
+    explicit TRepVLis(QObject *owner);
+    ~TRepVLis() override;
+
+    db::Query *Query1 = nullptr;
+};
+
 namespace warehouse {
 // Registers the price-list reports with the print manager.
 void RegisterListiniReports();

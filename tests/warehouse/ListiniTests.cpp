@@ -189,5 +189,39 @@ TEST_F(ListiniTest, ListinoArticoliPrintsPurchaseAndSalesRowsUnderEachArticle)
     EXPECT_FALSE(codici.contains(QStringLiteral("12,75")));
 }
 
+TEST_F(ListiniTest, VenditaDoppioComparesTwoListsAndTheirStandingPrices)
+{
+    const QDate oggi = QDate::currentDate();
+    Exec(QStringLiteral(
+             "INSERT INTO CALENDARI (COD_PER, PROMOZIONE, INIZIO, FINE) VALUES (7, 'Autunno', ?, ?)"),
+         {QDateTime(oggi.addDays(-1), QTime()), QDateTime(oggi.addDays(1), QTime())});
+    Exec(QStringLiteral(
+        "INSERT INTO LISTCLI (COD_ART, LISTINO, COD_PER, PREZZOIC, PREZZOIE) VALUES (100, 1, 7, 10.98, 9)"));
+    Exec(QStringLiteral(
+        "INSERT INTO LISTCLI (COD_ART, LISTINO, PREZZOIC, PREZZOIE) VALUES (100, 2, 9.76, 8)"));
+    TSListini &s = *m_selezione;
+    s.RadioButton16->setChecked(true);
+    s.MaskEdit2->setText(QStringLiteral("1"));
+    s.MaskEdit3->setText(QStringLiteral("2"));
+    // Today list 1 is in promotion; a second list without a price leaves 101 and 102 out.
+    const QString oggiTesto = Stampa(93);
+    for (const char *atteso : {"Listino Vendita Iva Esclusa",
+                               "Listino 2 EUR Descrizione articolo Codice Iva% Pz.xCt Giacenza Listino 1 EUR",
+                               "8,00 Vite A100 22 4,00 10,00 9,00"})
+        EXPECT_TRUE(oggiTesto.contains(QString::fromUtf8(atteso))) << atteso << "\n"
+                                                                   << oggiTesto.toStdString();
+    EXPECT_FALSE(oggiTesto.contains(QStringLiteral("Dado")));
+
+    // Both standing prices, their difference, and the zero prices printed with no difference.
+    s.CheckBox18->setChecked(true);
+    s.CheckBox19->setChecked(true);
+    s.CheckBox14->setChecked(true);
+    s.CheckBox11->setChecked(false);
+    const QString normale = Stampa(93);
+    for (const char *atteso :
+         {"Codice % Pz.xCt", "8,00 Vite A100 20,00 4,00 10,00 10,00", "0,00 Dado A101 4,00 3,00 0,00"})
+        EXPECT_TRUE(normale.contains(QString::fromUtf8(atteso))) << atteso << "\n" << normale.toStdString();
+}
+
 } // namespace
 } // namespace test
