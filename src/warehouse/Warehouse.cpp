@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "warehouse/Magazzino.h"
 #include "warehouse/RepListini.h"
+#include "warehouse/RepPromozioni.h"
 #include "warehouse/RepRMag.h"
 
 namespace warehouse {
@@ -18,6 +19,7 @@ void RegisterWarehouseReports()
 {
     RegisterMovimentiReports();
     RegisterListiniReports();
+    RegisterPromozioniReports();
 }
 
 } // namespace warehouse

@@ -11,6 +11,7 @@
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
 #include "warehouse/RepListini.h"
+#include "warehouse/RepPromozioni.h"
 #include "warehouse/Warehouse.h"
 
 #include <QCheckBox>
@@ -24,10 +25,12 @@ namespace test {
 namespace {
 
 // The page text of a report as pdftotext reads its PDF, blank lines dropped and spaces folded.
-QString Stampato(int codice, QObject *owner)
+QString Stampato(int codice, QObject *owner, int promozione = 0, int seriePrima = 0)
 {
     app::ReportContext context;
     context.owner = owner;
+    context.codicePromozione = promozione;
+    context.seriePrimaDocumento = seriePrima;
     const app::ReportJob job = app::OpenReport(codice, context);
     if (job.report == nullptr) return {};
     QTemporaryDir folder;
@@ -221,6 +224,56 @@ TEST_F(ListiniTest, VenditaDoppioComparesTwoListsAndTheirStandingPrices)
     for (const char *atteso :
          {"Codice % Pz.xCt", "8,00 Vite A100 20,00 4,00 10,00 10,00", "0,00 Dado A101 4,00 3,00 0,00"})
         EXPECT_TRUE(normale.contains(QString::fromUtf8(atteso))) << atteso << "\n" << normale.toStdString();
+}
+
+TEST_F(ListiniTest, ListinoAgentiPrintsTheDocumentLinesInTheAgentsLists)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO LISTCLI (COD_ART, LISTINO, PREZZOIC, PREZZOIE) VALUES (100, 3, 9.76, 8)"));
+    Setting(QStringLiteral("LISTINOAGENTE1"), 1);
+    Setting(QStringLiteral("LISTINOAGENTE2"), 0);
+    Setting(QStringLiteral("LISTINOAGENTE3"), 3);
+    QObject owner;
+    const QString testo = Stampato(121, &owner, 0, 11);
+    for (const char *atteso :
+         {"Listino Vendita Iva Esclusa", "Descrizione articolo Codice Iva% Marca Listino 1 EUR",
+          "Listino 3 EUR", "Vite inox A100 22 Acme 10,00 8,00", "Dado A101 22 0,00 0,00"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+    // The lines print in their order, a list left at 0 has no column.
+    EXPECT_LT(testo.indexOf(QStringLiteral("Vite")), testo.indexOf(QStringLiteral("Dado")));
+    EXPECT_FALSE(testo.contains(QStringLiteral("Listino 0")));
+}
+
+TEST_F(ListiniTest, PromozioniPrintsOnePagePerListAndPromotion)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO CALENDARI (COD_PER, PROMOZIONE, INIZIO, FINE, SELLINIZIO, SELLFINE) VALUES "
+        "(7, 'Autunno', '2026-10-01', '2026-10-31', '2026-09-01', '2026-09-15')"));
+    Exec(QStringLiteral("INSERT INTO CALENDARI (COD_PER, PROMOZIONE, INIZIO, FINE) VALUES "
+                        "(8, 'Natale', '2026-12-01', '2026-12-24')"));
+    Exec(QStringLiteral("UPDATE ARTICOLI SET TIPOLOCANDINA = 'A4' WHERE COD_ART = 100"));
+    for (const char *riga : {"(100, 1, 7, 9.5, 'rosso')", "(101, 1, 7, 1.25, NULL)", "(100, 2, 7, 9, NULL)",
+                             "(102, 1, 8, 4, NULL)"})
+        Exec(QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, COD_PER, PREZZOIC, NOTE) VALUES ") +
+             QString::fromLatin1(riga));
+    QObject owner;
+    app::ReportContext context;
+    context.owner = &owner;
+    const app::ReportJob tutte = app::OpenReport(122, context);
+    ASSERT_NE(tutte.report, nullptr);
+    const rep::PreparedReport pagine = rep::Prepare(*tutte.report);
+    ASSERT_EQ(pagine.PageCount(), 3);
+    const QString prima = rep::PageText(pagine.pages[0]);
+    for (const char *atteso :
+         {"Elenco Articoli in Promozione", "Autunno", "Sell In", "01/09/2026", "15/09/2026", "Sell Out",
+          "01/10/2026", "31/10/2026", "A100", "9,50", "rosso", "A4", "A101", "1,25"})
+        EXPECT_TRUE(prima.contains(QString::fromUtf8(atteso))) << atteso << "\n" << prima.toStdString();
+    EXPECT_TRUE(rep::PageText(pagine.pages[1]).contains(QStringLiteral("Natale")));
+    EXPECT_TRUE(rep::PageText(pagine.pages[2]).contains(QStringLiteral("9,00")));
+
+    const QString una = Stampato(122, &owner, 8);
+    EXPECT_TRUE(una.contains(QStringLiteral("A102 Escluso 4,00"))) << una.toStdString();
+    EXPECT_FALSE(una.contains(QStringLiteral("Autunno")));
 }
 
 } // namespace
