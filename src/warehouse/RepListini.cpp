@@ -129,6 +129,7 @@ TRepLis::TRepLis(QObject *owner)
     const bool soloGiacenza = s.CheckBox1->isChecked();
     const bool noNulli = s.CheckBox11->isChecked();
     const bool righeAlterne = s.CheckBox12->isChecked();
+    const bool corrente = s.CheckBox3->isChecked(); // the first article only
     const int listino = s.MaskEdit1->text().trimmed().toInt();
     const QString tipoCodice = TipoCodiceScelto();
 
@@ -214,7 +215,8 @@ TRepLis::TRepLis(QObject *owner)
     detail.BeforePrint = [=, &detail](rep::PrintContext &context) {
         const double prezzo = context.rows->Value(QStringLiteral("PREZZO")).toDouble();
         const double stock = context.rows->Value(QStringLiteral("GIACENZA")).toDouble();
-        if ((noNulli && prezzi && prezzo == 0) || (soloGiacenza && stock == 0)) {
+        if ((noNulli && prezzi && prezzo == 0) || (soloGiacenza && stock == 0) ||
+            (corrente && context.recordNumber > 1)) {
             context.printBand = false;
             return;
         }
@@ -331,11 +333,15 @@ TRepList::TRepList(QObject *owner)
 
     const QString importo = QStringLiteral("###,###,##0.00");
     const QString percento = QStringLiteral("##0.00");
-    const auto stampaArticolo = [=](rep::DataSource &articolo) {
-        return !(soloGiacenza && articolo.Value(QStringLiteral("GIACENZA")).toDouble() == 0);
-    };
+    // The rows of an article print with it; "Record corrente" prints the first article only.
+    const bool corrente = s.CheckBox3->isChecked();
+    auto articoloStampato = std::make_shared<bool>(false);
+    const auto stampaArticolo = [articoloStampato](rep::DataSource &) { return *articoloStampato; };
     QuickRep1.Detail()->BeforePrint = [=](rep::PrintContext &context) {
-        context.printBand = stampaArticolo(*context.rows);
+        *articoloStampato =
+            !(soloGiacenza && context.rows->Value(QStringLiteral("GIACENZA")).toDouble() == 0) &&
+            !(corrente && context.recordNumber > 1);
+        context.printBand = *articoloStampato;
     };
 
     if (acquisti) {

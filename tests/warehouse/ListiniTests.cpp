@@ -190,6 +190,26 @@ TEST_F(ListiniTest, ListinoArticoliPrintsPurchaseAndSalesRowsUnderEachArticle)
     for (const char *atteso : {"40,00 8001234567890 Verdi Srl", "Escluso A102 4,00 Iva 22% 0,00 0,00 PZ"})
         EXPECT_TRUE(codici.contains(QString::fromUtf8(atteso))) << atteso << "\n" << codici.toStdString();
     EXPECT_FALSE(codici.contains(QStringLiteral("12,75")));
+
+    // Prices with VAT as the workstation shows purchase prices; "Record corrente" prints the
+    // first article of the list only.
+    Profile(QStringLiteral("AcqConIva"), true);
+    const QString conIva = Stampa(48);
+    EXPECT_TRUE(
+        conIva.contains(QStringLiteral("122,00 VF100 Verdi Srl 10,00 5,00 0,00 1,83 0,00 2,00 104,53")))
+        << conIva.toStdString();
+    s.CheckBox3->setChecked(true);
+    const QString corrente = Stampa(48);
+    EXPECT_TRUE(corrente.contains(QStringLiteral("Dado A101"))) << corrente.toStdString();
+    EXPECT_FALSE(corrente.contains(QStringLiteral("Vite"))) << corrente.toStdString();
+
+    // Without the stock column every stock counts as 0: "Solo articoli con giacenza" prints none.
+    s.CheckBox3->setChecked(false);
+    s.CheckBox1->setChecked(true);
+    s.CheckBox8->setChecked(false);
+    const QString nessuno = Stampa(48);
+    for (const char *articolo : {"Vite", "Dado", "Escluso"})
+        EXPECT_FALSE(nessuno.contains(QString::fromLatin1(articolo))) << articolo << nessuno.toStdString();
 }
 
 TEST_F(ListiniTest, VenditaDoppioComparesTwoListsAndTheirStandingPrices)
