@@ -113,7 +113,8 @@ double NettoVendita(const RigaVendita &r)
 using namespace warehouse;
 
 TRepLis::TRepLis(QObject *owner)
-    : TRepElenco(owner, QStringLiteral("Listino Prezzi"), *QueryArticoli(Selezione()), true)
+    : TRepElenco(owner, QStringLiteral("Listino Prezzi"), *QueryArticoli(Selezione()), true),
+      m_lotti(std::make_unique<rep::TableSource>())
 {
     const TSListini &s = Selezione();
     Query1 = static_cast<db::Query *>(&m_rows->Dataset());
@@ -211,12 +212,14 @@ TRepLis::TRepLis(QObject *owner)
     // Rows without the price or stock asked for are left out; the others can alternate their
     // shade so that a long line is easy to follow.
     auto stampate = std::make_shared<int>(0);
+    auto articoloStampato = std::make_shared<bool>(false);
     rep::Band &detail = *QuickRep1.Detail();
     detail.BeforePrint = [=, &detail](rep::PrintContext &context) {
         const double prezzo = context.rows->Value(QStringLiteral("PREZZO")).toDouble();
         const double stock = context.rows->Value(QStringLiteral("GIACENZA")).toDouble();
-        if ((noNulli && prezzi && prezzo == 0) || (soloGiacenza && stock == 0) ||
-            (corrente && context.recordNumber > 1)) {
+        *articoloStampato = !((noNulli && prezzi && prezzo == 0) || (soloGiacenza && stock == 0) ||
+                              (corrente && context.recordNumber > 1));
+        if (!*articoloStampato) {
             context.printBand = false;
             return;
         }
@@ -228,6 +231,47 @@ TRepLis::TRepLis(QObject *owner)
         }
         ++*stampate;
     };
+
+    // The stock of a printed article by batch, with the batch's expiry when batches are traced.
+    if (s.CheckBox15->isChecked()) {
+        const bool tracciabilita = app::Setting(QStringLiteral("TRACCIABILITA")) == QLatin1String("S");
+        rep::SubDetail &lotti = QuickRep1.AddSubDetail(m_lotti.get(), kLine);
+        lotti.Add<rep::DataField>(QStringLiteral("Dettaglio"), ColumnLeft(1) + 10, 0, 30, kLine,
+                                  QStringLiteral("DETTAGLIO"));
+        auto &quantita = lotti.Add<rep::DataField>(QStringLiteral("GiacenzaLotto"), ColumnLeft(1) + 42, 0, 20,
+                                                   kLine, QStringLiteral("GIACENZA"));
+        quantita.SetAlignment(rep::Align::Right);
+        quantita.SetMask(QStringLiteral("####0.##"));
+        if (tracciabilita)
+            lotti
+                .Add<rep::DataField>(QStringLiteral("Scadenza"), ColumnLeft(1) + 66, 0, 24, kLine,
+                                     QStringLiteral("SCADENZA"))
+                .SetMask(QStringLiteral("dd/mm/yyyy"));
+        lotti.OnMasterRecord = [=, this](rep::DataSource &articolo) {
+            QList<QVariantMap> righe;
+            const QVariant codArt = articolo.Value(QStringLiteral("COD_ART"));
+            QSqlQuery abilitato =
+                main->Run(QStringLiteral("select dettagli from articoli where cod_art=?"), {codArt});
+            if (*articoloStampato && abilitato.next() &&
+                abilitato.value(0).toString() == QLatin1String("S")) {
+                QSqlQuery q = main->Run(
+                    QStringLiteral("select d.dettaglio,sum(((d.quantita*d.collin)+(d.omaggio*d.collio))*"
+                                   "c.moltiplicatore) as giacenza,max(l.scadenza) "
+                                   "from dettagli d join magazzino m on d.seriemag=m.seriemag "
+                                   "join codmag c on c.id_mag=m.id_mag "
+                                   "left join lotti l on l.numerolotto=d.dettaglio and l.codicearticolo=? "
+                                   "where m.codicearticolo=? and m.calcola='S' "
+                                   "group by d.dettaglio order by d.dettaglio"),
+                    {codArt, codArt});
+                while (q.next())
+                    if (q.value(1).toDouble() != 0)
+                        righe << QVariantMap{{QStringLiteral("DETTAGLIO"), q.value(0)},
+                                             {QStringLiteral("GIACENZA"), q.value(1)},
+                                             {QStringLiteral("SCADENZA"), q.value(2)}};
+            }
+            m_lotti->SetRows(righe);
+        };
+    }
 }
 
 TRepLis::~TRepLis() = default;

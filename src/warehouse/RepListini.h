@@ -12,6 +12,10 @@ class Database;
 class Query;
 } // namespace db
 
+namespace rep {
+class TableSource;
+}
+
 namespace warehouse {
 
 // The code a price list prints for an article: the internal code, or the article's code of the
@@ -39,11 +43,10 @@ public:
     ~TRepLis() override;
 
     db::Query *Query1 = nullptr;
-};
 
-namespace rep {
-class TableSource;
-}
+private:
+    std::unique_ptr<rep::TableSource> m_lotti; // the stock by batch of the article printed
+};
 
 namespace warehouse {
 

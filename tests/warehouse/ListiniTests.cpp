@@ -104,6 +104,18 @@ TEST_F(ListiniTest, ArticoliMagazzinoPrintsStockPackagesAndTheChosenListPrice)
     for (const char *escluso : {"Dado", "Escluso", "Trasporto"})
         EXPECT_FALSE(scelti.contains(QString::fromUtf8(escluso))) << escluso;
 
+    // The stock by batch under an article that keeps batches, with the traced expiry.
+    Dettaglio(1, QStringLiteral("LOT1"), QString(), 6);
+    Dettaglio(1, QStringLiteral("LOT2"), QString(), 4);
+    Exec(QStringLiteral("INSERT INTO LOTTI (CODICEARTICOLO, NUMEROLOTTO, SCADENZA) VALUES (100, 'LOT1', "
+                        "'2027-03-31')"));
+    Setting(QStringLiteral("TRACCIABILITA"), QStringLiteral("S"));
+    s.CheckBox15->setChecked(true);
+    const QString lotti = Stampa(79);
+    for (const char *atteso : {"10,00 Vite inox A100 22 10 2 Acme CT 4\nLOT1 6 31/03/2027\nLOT2 4"})
+        EXPECT_TRUE(lotti.contains(QString::fromUtf8(atteso))) << atteso << "\n" << lotti.toStdString();
+    s.CheckBox15->setChecked(false);
+
     // Every article, each under its department on a page of its own; the code shown is the
     // internal one when the article has no code of the kind chosen.
     s.CheckBox1->setChecked(false);
