@@ -286,18 +286,23 @@ struct Colonna {
 };
 
 // Captions over the rows of a sub-band and its fields, from `left` (mm).
-void Colonne(rep::SubDetail &band, double left, const QList<Colonna> &colonne)
+// `prefisso` names the fields of the band; a band that already has its captions gets none.
+void Colonne(rep::SubDetail &band, double left, const QList<Colonna> &colonne,
+             const QString &prefisso = QStringLiteral("Val"))
 {
-    rep::Band &header = band.AddHeader(kLine + 1);
+    rep::Band *header = band.Header() == nullptr ? &band.AddHeader(kLine + 1) : nullptr;
     for (const Colonna &c : colonne) {
-        auto &caption =
-            header.Add<rep::Label>(QStringLiteral("Cap") + c.field, left, 0.5, c.width, kLine, c.caption);
-        caption.GetFont().bold = true;
-        caption.GetFont().size = 8;
-        auto &value =
-            band.Add<rep::DataField>(QStringLiteral("Val") + c.field, left, 0, c.width, kLine, c.field);
+        auto &value = band.Add<rep::DataField>(prefisso + c.field, left, 0, c.width, kLine, c.field);
+        rep::Label *caption = header == nullptr
+                                  ? nullptr
+                                  : &header->Add<rep::Label>(QStringLiteral("Cap") + c.field, left, 0.5,
+                                                             c.width, kLine, c.caption);
+        if (caption != nullptr) {
+            caption->GetFont().bold = true;
+            caption->GetFont().size = 8;
+        }
         if (!c.mask.isEmpty()) {
-            caption.SetAlignment(rep::Align::Right);
+            if (caption != nullptr) caption->SetAlignment(rep::Align::Right);
             value.SetAlignment(rep::Align::Right);
             value.SetMask(c.mask);
         }
@@ -388,6 +393,69 @@ TRepList::TRepList(QObject *owner)
         context.printBand = *articoloStampato;
     };
 
+    QList<Colonna> colonneVendita{
+        {QStringLiteral("Listino"), QStringLiteral("LISTINO"), 12, QStringLiteral("#0")},
+        {QStringLiteral("Prezzo"), QStringLiteral("PREZZO"), 20, importo},
+        {QStringLiteral("Sc.1"), QStringLiteral("SCONTO1"), 12, percento},
+        {QStringLiteral("Sc.2"), QStringLiteral("SCONTO2"), 12, percento},
+        {QStringLiteral("Omaggio"), QStringLiteral("QNTOMAGGIO"), 14, percento},
+        {QStringLiteral("Sc.Val."), QStringLiteral("SCONTO"), 16, importo},
+        {QStringLiteral("Sp%/Tab"), QStringLiteral("TABELLA"), 14, QStringLiteral("#0")},
+        {QStringLiteral("Ord.Min."), QStringLiteral("NXM"), 14, percento},
+        {QStringLiteral("Validità"), QStringLiteral("VALE"), 20, QStringLiteral("dd/mm/yyyy")},
+        {QStringLiteral("Finito"), QStringLiteral("FINITO"), 22, importo}};
+    if (ricarica)
+        colonneVendita << Colonna{QStringLiteral("Ric.%"), QStringLiteral("RICARICA"), 16,
+                                  QStringLiteral("####.00")};
+    // The sales rows of an article, or of one of its purchase rows (`codAlt`) with advanced lists.
+    const int promozione = scelta.promozione;
+    const auto righeVendita = [=](rep::DataSource &articolo, const QVariant &codAlt) {
+        QList<QVariantMap> righe;
+        QString sql = QStringLiteral("select l.*, c.fine from listcli l left join calendari c on "
+                                     "c.cod_per=l.cod_per where l.cod_art=?");
+        const QVariant codArt = articolo.Value(QStringLiteral("COD_ART"));
+        QVariantList valori{codArt};
+        if (!listino.isEmpty()) sql += QStringLiteral(" and l.listino=?"), valori << listino.toInt();
+        if (promozione > 0) sql += QStringLiteral(" and l.cod_per=?"), valori << promozione;
+        if (codAlt.isValid()) sql += QStringLiteral(" and l.cod_alt=?"), valori << codAlt;
+        double costo = 0;
+        if (ricarica) {
+            QSqlQuery acquisti = main->Run(
+                QStringLiteral("select ult from acquisti(?, ?, ?)"),
+                {codArt, articolo.Value(QStringLiteral("GIACENZA")).toDouble(), QDate::currentDate()});
+            if (acquisti.next()) costo = std::abs(acquisti.value(0).toDouble());
+        }
+        const double iva = 1 + articolo.Value(QStringLiteral("ALI_IVA")).toDouble() / 100;
+        QSqlQuery q = main->Run(sql + QStringLiteral(" order by l.listino"), valori);
+        while (q.next()) {
+            const QVariant div = q.value(QStringLiteral("DIVISA"));
+            RigaVendita r{InDivisa(div, q.value(QStringLiteral("PREZZOIE")).toDouble()),
+                          q.value(QStringLiteral("SCONTO1")).toDouble(),
+                          q.value(QStringLiteral("SCONTO2")).toDouble(),
+                          InDivisa(div, q.value(QStringLiteral("VALOREIE")).toDouble()),
+                          q.value(QStringLiteral("NXM")).toDouble(),
+                          q.value(QStringLiteral("QNTOMAGGIO")).toDouble()};
+            const double netto = NettoVendita(r);
+            const double f = vendConIva ? iva : 1;
+            QVariantMap riga{{QStringLiteral("TIPO"), QStringLiteral("V")},
+                             {QStringLiteral("LISTINO"), q.value(QStringLiteral("LISTINO"))},
+                             {QStringLiteral("PREZZO"), r.prezzo * f},
+                             {QStringLiteral("SCONTO1"), r.sconto1},
+                             {QStringLiteral("SCONTO2"), r.sconto2},
+                             {QStringLiteral("QNTOMAGGIO"), r.omaggio},
+                             {QStringLiteral("SCONTO"), r.valore * f},
+                             {QStringLiteral("TABELLA"), q.value(QStringLiteral("TABELLA"))},
+                             {QStringLiteral("NXM"), r.nxm},
+                             {QStringLiteral("VALE"), q.value(QStringLiteral("FINE"))},
+                             {QStringLiteral("FINITO"), netto * f}};
+            if (costo > 0) riga.insert(QStringLiteral("RICARICA"), (netto - costo) / costo * 100);
+            righe << riga;
+        }
+        return righe;
+    };
+    const bool avanzata =
+        acquisti && vendite && app::Setting(QStringLiteral("GESTIONEAVANZATALISTINI")) == QLatin1String("S");
+
     if (acquisti) {
         rep::SubDetail &band = QuickRep1.AddSubDetail(m_acquisti.get(), kLine);
         Colonne(band, 10,
@@ -402,6 +470,16 @@ TRepList::TRepList(QObject *owner)
                  {QStringLiteral("Sp%/Tab"), QStringLiteral("SPESE"), 14, percento},
                  {QStringLiteral("Validità"), QStringLiteral("DATAVAL"), 20, QStringLiteral("dd/mm/yyyy")},
                  {QStringLiteral("Finito"), QStringLiteral("FINITO"), 22, importo}});
+        // With advanced lists each purchase row carries its sales rows, which print under it.
+        if (avanzata) {
+            Colonne(band, 10, colonneVendita, QStringLiteral("Ven"));
+            band.BeforePrint = [&band](rep::PrintContext &context) {
+                const bool vendita =
+                    context.rows->Value(QStringLiteral("TIPO")).toString() == QLatin1String("V");
+                for (const auto &element : band.Elements())
+                    element->SetVisible(element->Name().startsWith(QLatin1String("Ven")) == vendita);
+            };
+        }
         const int fornitore = scelta.fornitore;
         band.OnMasterRecord = [=, this](rep::DataSource &articolo) {
             QList<QVariantMap> righe;
@@ -438,74 +516,19 @@ TRepList::TRepList(QObject *owner)
                                          {QStringLiteral("SPESE"), r.spese},
                                          {QStringLiteral("DATAVAL"), q.value(QStringLiteral("DATAVAL"))},
                                          {QStringLiteral("FINITO"), netto * f}};
+                    if (avanzata) righe << righeVendita(articolo, q.value(QStringLiteral("COD_ALT")));
                 }
             }
             m_acquisti->SetRows(righe);
         };
     }
 
-    if (vendite) {
+    if (vendite && !avanzata) {
         rep::SubDetail &band = QuickRep1.AddSubDetail(m_vendite.get(), kLine);
-        QList<Colonna> colonne{
-            {QStringLiteral("Listino"), QStringLiteral("LISTINO"), 12, QStringLiteral("#0")},
-            {QStringLiteral("Prezzo"), QStringLiteral("PREZZO"), 20, importo},
-            {QStringLiteral("Sc.1"), QStringLiteral("SCONTO1"), 12, percento},
-            {QStringLiteral("Sc.2"), QStringLiteral("SCONTO2"), 12, percento},
-            {QStringLiteral("Omaggio"), QStringLiteral("QNTOMAGGIO"), 14, percento},
-            {QStringLiteral("Sc.Val."), QStringLiteral("SCONTO"), 16, importo},
-            {QStringLiteral("Sp%/Tab"), QStringLiteral("TABELLA"), 14, QStringLiteral("#0")},
-            {QStringLiteral("Ord.Min."), QStringLiteral("NXM"), 14, percento},
-            {QStringLiteral("Validità"), QStringLiteral("VALE"), 20, QStringLiteral("dd/mm/yyyy")},
-            {QStringLiteral("Finito"), QStringLiteral("FINITO"), 22, importo}};
-        if (ricarica)
-            colonne << Colonna{QStringLiteral("Ric.%"), QStringLiteral("RICARICA"), 16,
-                               QStringLiteral("####.00")};
-        Colonne(band, 10, colonne);
-        const int promozione = scelta.promozione;
+        Colonne(band, 10, colonneVendita);
         band.OnMasterRecord = [=, this](rep::DataSource &articolo) {
-            QList<QVariantMap> righe;
-            if (stampaArticolo(articolo)) {
-                QString sql = QStringLiteral("select l.*, c.fine from listcli l left join calendari c on "
-                                             "c.cod_per=l.cod_per where l.cod_art=?");
-                const QVariant codArt = articolo.Value(QStringLiteral("COD_ART"));
-                QVariantList valori{codArt};
-                if (!listino.isEmpty()) sql += QStringLiteral(" and l.listino=?"), valori << listino.toInt();
-                if (promozione > 0) sql += QStringLiteral(" and l.cod_per=?"), valori << promozione;
-                double costo = 0;
-                if (ricarica) {
-                    QSqlQuery acquisti =
-                        main->Run(QStringLiteral("select ult from acquisti(?, ?, ?)"),
-                                  {codArt, articolo.Value(QStringLiteral("GIACENZA")).toDouble(),
-                                   QDate::currentDate()});
-                    if (acquisti.next()) costo = std::abs(acquisti.value(0).toDouble());
-                }
-                const double iva = 1 + articolo.Value(QStringLiteral("ALI_IVA")).toDouble() / 100;
-                QSqlQuery q = main->Run(sql + QStringLiteral(" order by l.listino"), valori);
-                while (q.next()) {
-                    const QVariant div = q.value(QStringLiteral("DIVISA"));
-                    RigaVendita r{InDivisa(div, q.value(QStringLiteral("PREZZOIE")).toDouble()),
-                                  q.value(QStringLiteral("SCONTO1")).toDouble(),
-                                  q.value(QStringLiteral("SCONTO2")).toDouble(),
-                                  InDivisa(div, q.value(QStringLiteral("VALOREIE")).toDouble()),
-                                  q.value(QStringLiteral("NXM")).toDouble(),
-                                  q.value(QStringLiteral("QNTOMAGGIO")).toDouble()};
-                    const double netto = NettoVendita(r);
-                    const double f = vendConIva ? iva : 1;
-                    QVariantMap riga{{QStringLiteral("LISTINO"), q.value(QStringLiteral("LISTINO"))},
-                                     {QStringLiteral("PREZZO"), r.prezzo * f},
-                                     {QStringLiteral("SCONTO1"), r.sconto1},
-                                     {QStringLiteral("SCONTO2"), r.sconto2},
-                                     {QStringLiteral("QNTOMAGGIO"), r.omaggio},
-                                     {QStringLiteral("SCONTO"), r.valore * f},
-                                     {QStringLiteral("TABELLA"), q.value(QStringLiteral("TABELLA"))},
-                                     {QStringLiteral("NXM"), r.nxm},
-                                     {QStringLiteral("VALE"), q.value(QStringLiteral("FINE"))},
-                                     {QStringLiteral("FINITO"), netto * f}};
-                    if (costo > 0) riga.insert(QStringLiteral("RICARICA"), (netto - costo) / costo * 100);
-                    righe << riga;
-                }
-            }
-            m_vendite->SetRows(righe);
+            m_vendite->SetRows(stampaArticolo(articolo) ? righeVendita(articolo, QVariant())
+                                                        : QList<QVariantMap>());
         };
     }
 }

@@ -192,6 +192,15 @@ TEST_F(ListiniTest, ListinoArticoliPrintsPurchaseAndSalesRowsUnderEachArticle)
           "100,00 VF100 Verdi Srl 10,00 5,00 0,00 1,50 0,00 2,00 85,68",
           "1 10,00 0,00 0,00 0,00 0,00 0 1,00 10,00", "2 20,00 10,00 0,00 1,00 3,00 0 3,00 12,75"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+    // With advanced lists a sales row prints under the purchase row it belongs to.
+    Setting(QStringLiteral("GESTIONEAVANZATALISTINI"), QStringLiteral("S"));
+    Exec(QStringLiteral("UPDATE LISTCLI SET COD_ALT = 1 WHERE COD_ART = 100 AND LISTINO = 2"));
+    const QString avanzata = Stampa(48);
+    EXPECT_TRUE(avanzata.contains(QStringLiteral("85,68\n2 20,00 10,00 0,00 1,00 3,00 0 3,00 12,75")))
+        << avanzata.toStdString();
+    EXPECT_FALSE(avanzata.contains(QStringLiteral("1 10,00 0,00"))) << avanzata.toStdString();
+    Setting(QStringLiteral("GESTIONEAVANZATALISTINI"), QStringLiteral("N"));
+
     // Only the product and group codes print, unless every code is asked for; 102 has no stock.
     EXPECT_FALSE(testo.contains(QStringLiteral("8001234567890")));
     EXPECT_FALSE(testo.contains(QStringLiteral("Escluso")));
