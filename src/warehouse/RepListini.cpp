@@ -421,9 +421,9 @@ TRepList::TRepList(QObject *owner)
         double costo = 0;
         if (ricarica) {
             QSqlQuery acquisti = main->Run(
-                QStringLiteral("select ult from acquisti(?, ?, ?)"),
+                QStringLiteral("execute procedure ACQUISTI(?, ?, ?)"),
                 {codArt, articolo.Value(QStringLiteral("GIACENZA")).toDouble(), QDate::currentDate()});
-            if (acquisti.next()) costo = std::abs(acquisti.value(0).toDouble());
+            if (acquisti.next()) costo = std::abs(acquisti.value(1).toDouble()); // ULT
         }
         const double iva = 1 + articolo.Value(QStringLiteral("ALI_IVA")).toDouble() / 100;
         QSqlQuery q = main->Run(sql + QStringLiteral(" order by l.listino"), valori);

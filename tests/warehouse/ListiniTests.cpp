@@ -192,6 +192,14 @@ TEST_F(ListiniTest, ListinoArticoliPrintsPurchaseAndSalesRowsUnderEachArticle)
           "100,00 VF100 Verdi Srl 10,00 5,00 0,00 1,50 0,00 2,00 85,68",
           "1 10,00 0,00 0,00 0,00 0,00 0 1,00 10,00", "2 20,00 10,00 0,00 1,00 3,00 0 3,00 12,75"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+    // The mark-up of the net price over the last purchase cost (10 a piece): (10 - 10) / 10 and
+    // (12,75 - 10) / 10.
+    s.CheckBox5->setChecked(true);
+    const QString ricarica = Stampa(48);
+    for (const char *atteso : {"Ric.%", "3,00 0 1,00 10,00 ,00", "3,00 0 3,00 12,75 27,50"})
+        EXPECT_TRUE(ricarica.contains(QString::fromUtf8(atteso))) << atteso << "\n" << ricarica.toStdString();
+    s.CheckBox5->setChecked(false);
+
     // With advanced lists a sales row prints under the purchase row it belongs to.
     Setting(QStringLiteral("GESTIONEAVANZATALISTINI"), QStringLiteral("S"));
     Exec(QStringLiteral("UPDATE LISTCLI SET COD_ALT = 1 WHERE COD_ART = 100 AND LISTINO = 2"));
