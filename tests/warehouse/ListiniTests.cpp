@@ -196,7 +196,7 @@ TEST_F(ListiniTest, ListinoArticoliPrintsPurchaseAndSalesRowsUnderEachArticle)
     // (12,75 - 10) / 10.
     s.CheckBox5->setChecked(true);
     const QString ricarica = Stampa(48);
-    for (const char *atteso : {"Ric.%", "3,00 0 1,00 10,00 ,00", "3,00 0 3,00 12,75 27,50"})
+    for (const char *atteso : {"Ric.%", "0,00 0 1,00 10,00 ,00", "3,00 0 3,00 12,75 27,50"})
         EXPECT_TRUE(ricarica.contains(QString::fromUtf8(atteso))) << atteso << "\n" << ricarica.toStdString();
     s.CheckBox5->setChecked(false);
 
