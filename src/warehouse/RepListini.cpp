@@ -168,8 +168,8 @@ TRepLis::TRepLis(QObject *owner)
     const QString divisa = app::Setting(QStringLiteral("DIVISA"));
     QList<Column> columns;
     if (prezzi) columns << Column{QStringLiteral("Listino ") + divisa, QStringLiteral("PREZZO"), 22, true};
-    columns << Column{QStringLiteral("Descrizione articolo"), QStringLiteral("DESCRIZIONE"), 50}
-            << Column{QStringLiteral("Codice"), QStringLiteral("ANAGRAFICO"), 24}
+    columns << Column{QStringLiteral("Descrizione articolo"), QStringLiteral("DESCRIZIONE"), 46}
+            << Column{QStringLiteral("Codice"), QStringLiteral("ANAGRAFICO"), 28}
             << Column{QStringLiteral("Iva"), QStringLiteral("ALI_IVA"), 8, true};
     if (giacenza) {
         columns << Column{QStringLiteral("Giacenza "), QStringLiteral("GIACENZA"), 16, true};

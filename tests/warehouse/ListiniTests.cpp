@@ -122,6 +122,8 @@ TEST_F(ListiniTest, ArticoliMagazzinoPrintsStockPackagesAndTheChosenListPrice)
     s.CheckBox11->setChecked(false);
     s.RadioButton9->setChecked(true);
     s.RadioButton13->setChecked(true);
+    Exec(QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (9, 100, "
+                        "'8001234567890', 'EAN')"));
     app::ReportContext context;
     context.owner = m_selezione.get();
     s.PreparaQuery();
@@ -131,6 +133,7 @@ TEST_F(ListiniTest, ArticoliMagazzinoPrintsStockPackagesAndTheChosenListPrice)
     ASSERT_EQ(pagine.PageCount(), 2); // 103 has no row in list 1
     EXPECT_TRUE(rep::PageText(pagine.pages[0]).contains(QStringLiteral("Escluso")));
     const QString ferramenta = rep::PageText(pagine.pages[1]);
+    EXPECT_TRUE(ferramenta.contains(QStringLiteral("8001234567890"))) << ferramenta.toStdString();
     EXPECT_TRUE(ferramenta.contains(QStringLiteral("Ferramenta"))) << ferramenta.toStdString();
     EXPECT_TRUE(ferramenta.contains(QStringLiteral("A101"))) << ferramenta.toStdString();
 
@@ -140,7 +143,7 @@ TEST_F(ListiniTest, ArticoliMagazzinoPrintsStockPackagesAndTheChosenListPrice)
     const QString listino = Stampa(79);
     for (const char *atteso :
          {"Listino Prezzi", "Listino EUR Descrizione articolo Codice Iva Marca B Imballo",
-          "10,00 Vite inox A100 22 Acme CT 4", "0,00 Dado A101 22 CT 4"})
+          "10,00 Vite inox 8001234567890 22 Acme CT 4", "0,00 Dado A101 22 CT 4"})
         EXPECT_TRUE(listino.contains(QString::fromUtf8(atteso))) << atteso << "\n" << listino.toStdString();
     EXPECT_FALSE(listino.contains(QStringLiteral("Giacenza")));
 }
