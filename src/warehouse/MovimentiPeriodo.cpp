@@ -1,6 +1,8 @@
 #include "warehouse/MovimentiPeriodo.h"
 
 #include "platform/db/Error.h"
+#include "platform/io/FixedWidth.h"
+#include "platform/io/Unita.h"
 
 #include <cmath>
 
@@ -54,6 +56,16 @@ QString RigaArticolo(const ArticoloMovimentato &a)
            Numero(a.valore * 100, 8, 1, codice, QStringLiteral("Valore")) +
            Numero(a.listino * 100, 6, 3, codice, QStringLiteral("Listino")) +
            Numero(a.aliquota, 2, 1, codice, QStringLiteral("Iva")) + QString(20, QLatin1Char(' '));
+}
+
+void ScriviFileMovimenti(const QString &percorso, const TestataMovimenti &testata,
+                         const QList<ArticoloMovimentato> &articoli)
+{
+    // Every line is laid out before anything is written: a refused one leaves no file.
+    QString testo = RigaTestata(testata) + QStringLiteral("\r\n");
+    for (const ArticoloMovimentato &articolo : articoli)
+        testo += RigaArticolo(articolo) + QStringLiteral("\r\n");
+    io::WriteFilesTogether({{io::PercorsoLocale(percorso), io::ToWindows1252(testo)}});
 }
 
 } // namespace warehouse

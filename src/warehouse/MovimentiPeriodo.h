@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 namespace warehouse {
@@ -23,5 +24,12 @@ struct ArticoloMovimentato {
     double aliquota = 0;
 };
 QString RigaArticolo(const ArticoloMovimentato &articolo);
+
+// Writes the file at the path typed (a Windows path goes through the drive map): every line
+// ends in CR LF, in the Windows code page. The file is written under a temporary name and
+// renamed when complete, so a refused line or a folder that cannot be written leaves nothing
+// (db::Error or io::WriteError with the message to show).
+void ScriviFileMovimenti(const QString &percorso, const TestataMovimenti &testata,
+                         const QList<ArticoloMovimentato> &articoli);
 
 } // namespace warehouse

@@ -3,6 +3,11 @@
 #include "platform/db/Error.h"
 #include "warehouse/MovimentiPeriodo.h"
 
+#include "platform/io/FixedWidth.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +60,39 @@ TEST(MovimentiPeriodo, ANumberWiderThanItsFieldIsRefusedNamingArticleAndField)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("Scarico"))) << e.Message().toStdString();
         EXPECT_TRUE(e.Message().contains(QStringLiteral("A100"))) << e.Message().toStdString();
     }
+}
+
+TEST(MovimentiPeriodo, FileIsWrittenWholeInTheWindowsCodePageOrNotAtAll)
+{
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(QStringLiteral("meseout.txt"));
+    warehouse::TestataMovimenti testata;
+    testata.azienda = QStringLiteral("Caffè Rossi");
+    testata.inizio = QDate(2026, 11, 1);
+    testata.fine = QDate(2026, 11, 30);
+    ArticoloMovimentato a;
+    a.codice = QStringLiteral("A100");
+    a.descrizione = QStringLiteral("Perù");
+    warehouse::ScriviFileMovimenti(percorso, testata, {a});
+    QFile file(percorso);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.size(), 2 * 152);
+    EXPECT_EQ(bytes.mid(150, 2), QByteArray("\r\n"));
+    EXPECT_EQ(bytes.mid(3, 11), QByteArray("Caff\xe8 Rossi"));
+    EXPECT_EQ(bytes.mid(152 + 29, 4), QByteArray("Per\xf9"));
+    file.close();
+
+    // A refused line leaves the file that was there; so does a folder that cannot be written.
+    a.carico = 123456789;
+    EXPECT_THROW(warehouse::ScriviFileMovimenti(percorso, testata, {a}), db::Error);
+    EXPECT_EQ(QFileInfo(percorso).size(), 2 * 152);
+    a.carico = 0;
+    EXPECT_THROW(
+        warehouse::ScriviFileMovimenti(cartella.filePath(QStringLiteral("manca/meseout.txt")), testata, {a}),
+        io::WriteError);
+    EXPECT_EQ(QDir(cartella.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{QStringLiteral("meseout.txt")});
 }
 
 } // namespace
