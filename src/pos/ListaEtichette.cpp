@@ -1,0 +1,200 @@
+#include "pos/ListaEtichette.h"
+
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <cmath>
+
+namespace pos {
+
+namespace {
+
+// A whole positive number as it stands, else 1: the unit-price ratio and the article's size
+// divide and multiply the price, where a fraction or zero would give nonsense.
+double Intero(const QVariant &valore)
+{
+    if (valore.isNull()) return 1;
+    const double v = valore.toDouble();
+    if (v == 0 || v != std::floor(v)) return 1;
+    return v;
+}
+
+QString Simbolo(db::Database &db, const QString &divisa)
+{
+    if (divisa.trimmed().isEmpty()) return QString();
+    return db.SelectValue(QStringLiteral("SELECT SIMBOLO FROM DIVISE WHERE div = ?"), {divisa}).toString();
+}
+
+} // namespace
+
+ListaEtichette::ListaEtichette(TDati &dati, QDate oggi) : m_dati(dati), m_oggi(oggi)
+{
+    m_simbolo = Simbolo(*m_dati.Database2, app::Setting(QStringLiteral("Divisa")));
+    m_simbolo2 = Simbolo(*m_dati.Database2, app::Setting(QStringLiteral("Divisa2")));
+}
+
+void ListaEtichette::Svuota()
+{
+    m_dati.Database3->ExecSQL(QStringLiteral("DELETE FROM Lista"));
+}
+
+int ListaEtichette::Righe() const
+{
+    return m_dati.Database3->SelectValue(QStringLiteral("SELECT COUNT(*) FROM Lista")).toInt();
+}
+
+bool ListaEtichette::Elabora(int codArt, int etichette, const QString &lotto, const QString &prodotto)
+{
+    QSqlQuery a = m_dati.Database2->Run(
+        QStringLiteral("SELECT a.Cod_Rep, a.Id_Art, a.Descriz, a.SubImballo, a.Confezione, i.Id_Imb, "
+                       "m.ID_MIS, a.Formato, m.Rif_Mis, m.Rap_Mis, m.cod_mis, a.Cod_Ecr "
+                       "FROM ARTICOLI a LEFT JOIN IMBALLI i ON i.Cod_Imb = a.Cod_Imb "
+                       "LEFT JOIN MISURE m ON m.cod_mis = a.Cod_Mis WHERE a.Cod_Art = ?"),
+        {codArt});
+    if (!a.next()) return false;
+    const double subImballo = a.value(3).toDouble();
+    const double confezione = subImballo != 0 ? subImballo : a.value(4).toDouble();
+    // Rapporto starts at 1 and takes the ratio only when the unit of measure exists.
+    const double rapporto = a.value(10).isNull() ? 1 : Intero(a.value(9));
+    m_dati.Database3->ExecSQL(
+        QStringLiteral("INSERT INTO Lista (Codice, Reparto, Interno, Descrizione, Confezione, Imballo, "
+                       "Misura1, Formato, Misura2, Rapporto, Divisa1, Divisa2, Week, Giacenza, "
+                       "Quantita, Lotto, Prodotto, Cod_Ecr) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {codArt, a.value(0), a.value(1).toString(), a.value(2).toString(), confezione, a.value(5).toString(),
+         a.value(6).toString(), Intero(a.value(7)), a.value(8).toString(), rapporto, m_simbolo, m_simbolo2,
+         WeekOfYear(m_oggi), m_dati.Giacenza(codArt), etichette, lotto, prodotto, a.value(11).toString()});
+    return true;
+}
+
+QueryRicerca ListaEtichette::QueryCerca(const RicercaPos &r, QDate oggi)
+{
+    QueryRicerca q;
+    QStringList l;
+    switch (r.tipo) {
+    case RicercaPos::Tipo::Manutenzione:
+        if (r.perData) {
+            l << (r.soloEanPlu ? QStringLiteral("select distinct art from manutenzione(:d1) a")
+                               : QStringLiteral("select distinct art from modificart(:d1) a"));
+            q.params << QDateTime(r.dallaData, QTime(0, 0));
+        } else if (r.soloEanPlu) {
+            l << QStringLiteral("select distinct (cod_art) as art,(prezzopos) as pre")
+              << QStringLiteral("from listfor a")
+              << QStringLiteral("where (tipocodice='EAN' or tipocodice='PLU') and periferica='POS'")
+              << QStringLiteral("and (select p.pre from trovaprezzo(a.cod_art,:l1,:l2,:d2) p")
+              << QStringLiteral("where p.pre is not null)<>a.prezzopos");
+            q.params << r.listino1 << r.listino2 << oggi;
+        } else {
+            l << QStringLiteral("select (cod_art) as art,(prezzopos) as pre")
+              << QStringLiteral("from articoli a")
+              << QStringLiteral("where ((select p.pre from trovaprezzo(a.cod_art,:l1,:l2,:d2) p")
+              << QStringLiteral("where p.pre is not null)<>a.prezzopos) or (a.prezzopos is null)");
+            q.params << r.listino1 << r.listino2 << oggi;
+        }
+        break;
+    case RicercaPos::Tipo::ArchivioCompleto:
+        l << QStringLiteral("select distinct (cod_art) as art,(prezzopos) as pre")
+          << QStringLiteral("from listfor a")
+          << (r.archivio == QStringLiteral("PLU")
+                  ? QStringLiteral("where tipocodice='PLU' and periferica='POS'")
+                  : QStringLiteral("where tipocodice='EAN' and periferica='POS'"));
+        break;
+    case RicercaPos::Tipo::Offerta:
+        l << QStringLiteral("select a.cod_art as Art from calendari c,listcli l,articoli a");
+        if (r.soloInizio) {
+            // A promotion starting on Sunday is labelled on Monday, the first working day.
+            if (oggi.dayOfWeek() == 1) {
+                l << QStringLiteral("where (c.inizio=:Giorno or c.inizio=:GiornoPrima) and "
+                                    "l.cod_art=a.cod_art and l.cod_per=c.cod_per");
+                q.params << oggi << oggi.addDays(-1);
+            } else {
+                l << QStringLiteral("where c.inizio=:Giorno and l.cod_art=a.cod_art and "
+                                    "l.cod_per=c.cod_per");
+                q.params << oggi;
+            }
+        } else {
+            l << QStringLiteral("where inizio<=:d2 and fine>=:d3 and l.cod_art=a.cod_art and "
+                                "l.cod_per=c.cod_per");
+            q.params << oggi << oggi;
+        }
+        if (r.promozione != 0) {
+            l << QStringLiteral("and l.cod_per=:l1");
+            q.params << r.promozione;
+        }
+        break;
+    }
+    q.sql = l.join(QLatin1Char('\n'));
+    return q;
+}
+
+int ListaEtichette::Cerca(const RicercaPos &ricerca, const std::function<void(int, int)> &progresso)
+{
+    Svuota();
+    const QueryRicerca q = QueryCerca(ricerca, m_oggi);
+    QSqlQuery righe = m_dati.Database2->Run(q.sql, q.params, false);
+    QList<int> articoli;
+    while (righe.next())
+        articoli << righe.value(0).toInt();
+    int aggiunti = 0;
+    for (int i = 0; i < articoli.size(); ++i) {
+        if (Elabora(articoli[i], 1)) ++aggiunti;
+        if (progresso) progresso(i + 1, int(articoli.size()));
+    }
+    return aggiunti;
+}
+
+ListaEtichette::Lettura
+ListaEtichette::LeggiFile(const QString &percorso, int inizio, int lunghezza, bool importaZero,
+                          const std::function<void(const QString &, int)> &avanzamento)
+{
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw db::Error(QStringLiteral("Impossibile aprire il file \"%1\".").arg(percorso));
+    Lettura esito;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString riga = in.readLine();
+        ++esito.righe;
+        if (riga.size() < inizio - 1 + lunghezza) {
+            esito.corte << riga;
+            if (avanzamento) avanzamento(riga, esito.aggiunti);
+            continue;
+        }
+        QString codice = riga.mid(inizio - 1, lunghezza);
+        if (importaZero && codice.trimmed().size() == 12) codice = QStringLiteral("0") + codice.trimmed();
+        const QVariant art = m_dati.Database2->SelectValue(
+            QStringLiteral("SELECT FIRST 1 Cod_Art FROM LISTFOR WHERE Id_For = ?"), {codice});
+        if (art.isNull() || !Elabora(art.toInt(), 1))
+            esito.sconosciuti << codice;
+        else
+            ++esito.aggiunti;
+        if (avanzamento) avanzamento(codice, esito.aggiunti);
+    }
+    return esito;
+}
+
+QString ListaEtichette::VuqCode(const QString &interno)
+{
+    const QString testo = QStringLiteral("200") + interno;
+    if (testo.size() < 12) return QString();
+    int somma = 0;
+    for (int i = 0; i < 12; ++i) {
+        if (!testo[i].isDigit()) return QString();
+        const int cifra = testo[i].digitValue();
+        somma += (i % 2 == 0) ? cifra : 3 * cifra;
+    }
+    return testo + QString::number((10 - somma % 10) % 10);
+}
+
+QString ListaEtichette::WeekOfYear(QDate data)
+{
+    return QStringLiteral("G") + QString::number(data.dayOfYear());
+}
+
+} // namespace pos

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+class TDati;
+
+namespace pos {
+
+// The search of "&Cerca..." as chosen in the group " POS " of the label window.
+struct RicercaPos {
+    enum class Tipo { Manutenzione, ArchivioCompleto, Offerta };
+    Tipo tipo = Tipo::Manutenzione;
+    bool perData = false;                     // "Seleziona per data "
+    QDate dallaData;                          // "Dalla data"
+    bool soloEanPlu = true;                   // "Limita la manutenzione solamente ai codici EAN e PLU"
+    QString archivio = QStringLiteral("EAN"); // "EAN" or "PLU"
+    bool soloInizio = false;                  // "Solo inizio promozione"
+    int promozione = 0;                       // the chosen promotion (Cod_Per), 0 for none
+    int listino1 = 0, listino2 = 0;           // of the current layout
+};
+
+// The query of a search: its SQL and its parameters in the order they appear.
+struct QueryRicerca {
+    QString sql;
+    QVariantList params;
+};
+
+// The workstation's label work list (local table Lista): each entry is one article with the
+// number of labels to print, filled by hand, by the searches and by the barcode reader.
+class ListaEtichette {
+public:
+    // oggi fixes the day the searches and the "Week" column read (today in the program).
+    explicit ListaEtichette(TDati &dati, QDate oggi = QDate::currentDate());
+
+    void Svuota();
+    // Appends one row for the article; false (and nothing added) when it is not in ARTICOLI.
+    bool Elabora(int codArt, int etichette, const QString &lotto = QString(),
+                 const QString &prodotto = QString());
+    int Righe() const;
+
+    static QueryRicerca QueryCerca(const RicercaPos &ricerca, QDate oggi);
+    // Empties the list and adds one row per row of the search, in its order. progresso is told
+    // (done, total) after each row. Returns the rows added; a failure throws and keeps them.
+    int Cerca(const RicercaPos &ricerca, const std::function<void(int, int)> &progresso = {});
+
+    // What a barcode-reader file gave: the rows added, and the codes not found.
+    struct Lettura {
+        int aggiunti = 0;
+        int righe = 0;
+        QStringList sconosciuti;
+        QStringList corte; // lines too short to hold a code
+    };
+    // Adds one row per line of the reader file whose code (inizio is 1-based) is in LISTFOR.
+    // A file that cannot be read throws db::Error naming it; rows added before stay.
+    Lettura LeggiFile(const QString &percorso, int inizio, int lunghezza, bool importaZero,
+                      const std::function<void(const QString &, int)> &avanzamento = {});
+
+    // "200" + the internal code with its EAN-13 check digit; empty when the first twelve
+    // characters are not all digits.
+    static QString VuqCode(const QString &interno);
+    // "G" + the day of the year.
+    static QString WeekOfYear(QDate data);
+
+    QString SimboloDivisa() const { return m_simbolo; }
+    QString SimboloDivisa2() const { return m_simbolo2; }
+
+private:
+    TDati &m_dati;
+    QDate m_oggi;
+    QString m_simbolo, m_simbolo2;
+};
+
+} // namespace pos

@@ -1,0 +1,203 @@
+// The label work list: the row an article gives, the in-store EAN code, the four searches of
+// " POS " on a fixed clock and the barcode-reader file.
+
+#include "support/Archivio.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "pos/ListaEtichette.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace test {
+namespace {
+
+// Monday 14 December 2026.
+const QDate kLunedi(2026, 12, 14);
+
+class ListaEtichetteTest : public ArchivioTest {
+protected:
+    void SetUp() override
+    {
+        ArchivioTest::SetUp();
+        Exec(QStringLiteral("UPDATE DIVISE SET SIMBOLO = 'E' WHERE DIV = 'EUR'"));
+        Exec(QStringLiteral("UPDATE DIVISE SET SIMBOLO = '$' WHERE DIV = 'USD'"));
+        Setting(QStringLiteral("DIVISA2"), QStringLiteral("USD"));
+        Exec(QStringLiteral(
+            "INSERT INTO MISURE (cod_mis, ID_MIS, Rap_Mis, Rif_Mis) VALUES (1, 'GR', 1000, 'KG')"));
+        Exec(QStringLiteral(
+            "INSERT INTO MISURE (cod_mis, ID_MIS, Rap_Mis, Rif_Mis) VALUES (2, 'PZ', 1.5, 'PZ')"));
+        Exec(QStringLiteral("INSERT INTO IMBALLI (Cod_Imb, Id_Imb) VALUES (1, 'CT')"));
+        Exec(QStringLiteral("INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, COD_MIS, COD_IMB, "
+                            "FORMATO, CONFEZIONE, SUBIMBALLO, COD_ECR) VALUES (104, '123456789', "
+                            "'Caffe', 1, 1, 1, 400, 12, 6, 'R1')"));
+        Exec(QStringLiteral("INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, COD_MIS, FORMATO, "
+                            "CONFEZIONE) VALUES (105, 'B105', 'Sfuso', 1, 2, 0, 3)"));
+    }
+
+    struct Riga {
+        int codice;
+        QString interno;
+        int quantita;
+    };
+    QList<Riga> Lista()
+    {
+        QList<Riga> righe;
+        QSqlQuery q = m_dati->Database3->Run(
+            QStringLiteral("SELECT Codice, Interno, Quantita FROM Lista ORDER BY Riga"));
+        while (q.next())
+            righe << Riga{q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()};
+        return righe;
+    }
+    QList<int> Codici()
+    {
+        QList<int> codici;
+        for (const Riga &r : Lista())
+            codici << r.codice;
+        return codici;
+    }
+    void Codice(int alt, int art, const QString &id, const QString &tipo, const QString &periferica,
+                const QDateTime &ultVar = QDateTime(QDate(2026, 1, 1), QTime(0, 0)))
+    {
+        Exec(QStringLiteral("INSERT INTO LISTFOR (Cod_Alt, Cod_Art, Id_For, TipoCodice, Periferica, UltVar) "
+                            "VALUES (?, ?, ?, ?, ?, ?)"),
+             {alt, art, id, tipo, periferica, ultVar});
+    }
+};
+
+TEST_F(ListaEtichetteTest, ElaboraFillsTheRowByTheColumnRules)
+{
+    pos::ListaEtichette lista(*m_dati, kLunedi);
+    lista.Svuota();
+    EXPECT_TRUE(lista.Elabora(104, 3, QStringLiteral("7/FT del 01/12/2026"), QStringLiteral("P-9")));
+    EXPECT_TRUE(lista.Elabora(105, 1));
+    EXPECT_FALSE(lista.Elabora(999, 1)); // no longer in ARTICOLI: nothing added
+    QSqlQuery q = m_dati->Database3->Run(QStringLiteral(
+        "SELECT Codice, Reparto, Interno, Descrizione, Confezione, Imballo, Misura1, Formato, Misura2, "
+        "Rapporto, Divisa1, Divisa2, Week, Quantita, Lotto, Prodotto, Cod_Ecr FROM Lista ORDER BY Riga"));
+    ASSERT_TRUE(q.next());
+    const QVariantList primo{
+        104,    1, "123456789",           "Caffe", 6.0, "CT", "GR", 400.0, "KG", 1000.0, "E", "$",
+        "G348", 3, "7/FT del 01/12/2026", "P-9",   "R1"};
+    for (int i = 0; i < primo.size(); ++i)
+        EXPECT_EQ(q.value(i).toString(), primo[i].toString()) << i;
+    ASSERT_TRUE(q.next());
+    // No subpackage: the package; size 0 and a ratio that is not whole count as 1; no packing.
+    const QVariantList secondo{105, 1,   "B105", "Sfuso", 3.0, "", "PZ", 1.0, "PZ",
+                               1.0, "E", "$",    "G348",  1,   "", "",   ""};
+    for (int i = 0; i < secondo.size(); ++i)
+        EXPECT_EQ(q.value(i).toString(), secondo[i].toString()) << i;
+    EXPECT_FALSE(q.next());
+}
+
+TEST(ListaEtichette, VuqCodeAndWeekOfYear)
+{
+    const struct {
+        const char *interno;
+        const char *atteso;
+    } casi[] = {
+        {"123456789", "2001234567893"}, // nine digits: a whole EAN-13
+        {"000000000", "2000000000008"},
+        {"12345678", ""},                 // eight digits: twelve characters missing
+        {"1234567X9", ""},                // a letter among the first twelve
+        {"1234567890", "20012345678903"}, // past nine digits the check digit still follows twelve
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(pos::ListaEtichette::VuqCode(QString::fromLatin1(c.interno)), QString::fromLatin1(c.atteso))
+            << c.interno;
+    EXPECT_EQ(pos::ListaEtichette::WeekOfYear(QDate(2026, 1, 5)), QStringLiteral("G5"));
+    EXPECT_EQ(pos::ListaEtichette::WeekOfYear(QDate(2026, 12, 13)), QStringLiteral("G347"));
+}
+
+TEST_F(ListaEtichetteTest, TheFourSearches)
+{
+    // Codes: 100 EAN and PLU on the till, 101 EAN on the till changed in December, 104 EAN not on
+    // the till.
+    Codice(1, 100, QStringLiteral("8001234567890"), QStringLiteral("EAN"), QStringLiteral("POS"));
+    Codice(2, 100, QStringLiteral("25"), QStringLiteral("PLU"), QStringLiteral("POS"));
+    Codice(3, 101, QStringLiteral("8001234567891"), QStringLiteral("EAN"), QStringLiteral("POS"),
+           QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
+    Codice(4, 104, QStringLiteral("8001234567892"), QStringLiteral("EAN"), QStringLiteral("Manuale"));
+    // Promotions starting Saturday, Sunday and Monday; 100 is in two lists of Sunday's.
+    Exec(QStringLiteral("INSERT INTO CALENDARI (Cod_Per, Inizio, Fine, Promozione) VALUES "
+                        "(1, '2026-12-12', '2026-12-20', 'Sabato')"));
+    Exec(QStringLiteral("INSERT INTO CALENDARI (Cod_Per, Inizio, Fine, Promozione) VALUES "
+                        "(2, '2026-12-13', '2026-12-20', 'Domenica')"));
+    Exec(QStringLiteral("INSERT INTO CALENDARI (Cod_Per, Inizio, Fine, Promozione) VALUES "
+                        "(3, '2026-12-14', '2026-12-20', 'Lunedi')"));
+    Exec(QStringLiteral("INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, PrezzoIC) VALUES (105, 1, 1, 1)"));
+    Exec(QStringLiteral("INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, PrezzoIC) VALUES (100, 1, 2, 1)"));
+    Exec(QStringLiteral("INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, PrezzoIC) VALUES (100, 2, 2, 1)"));
+    Exec(QStringLiteral("INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, PrezzoIC) VALUES (104, 1, 3, 1)"));
+    // A price changed on the 11th.
+    Exec(QStringLiteral("INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, PrezzoIC, UltVar) VALUES "
+                        "(102, 1, 0, 4, '2026-12-11 10:00')"));
+    Exec(QStringLiteral("UPDATE ARTICOLI SET Ult_Var = '2026-12-12' WHERE Cod_Art = 103"));
+
+    using T = pos::RicercaPos::Tipo;
+    const auto cerca = [&](pos::RicercaPos r, QDate oggi = kLunedi) {
+        pos::ListaEtichette lista(*m_dati, oggi);
+        lista.Elabora(105, 1); // the list is emptied first
+        lista.Cerca(r);
+        QList<int> codici = Codici();
+        std::sort(codici.begin(), codici.end());
+        return codici;
+    };
+    pos::RicercaPos r;
+    r.tipo = T::ArchivioCompleto;
+    EXPECT_EQ(cerca(r), (QList<int>{100, 101}));
+    r.archivio = QStringLiteral("PLU");
+    EXPECT_EQ(cerca(r), (QList<int>{100}));
+
+    r = {};
+    r.tipo = T::Manutenzione;
+    r.perData = true;
+    r.dallaData = QDate(2026, 12, 10);
+    EXPECT_EQ(cerca(r), (QList<int>{101, 102}));
+    r.soloEanPlu = false; // also the articles changed themselves
+    EXPECT_EQ(cerca(r), (QList<int>{101, 102, 103}));
+
+    r = {};
+    r.tipo = T::Offerta;
+    r.soloInizio = true;
+    EXPECT_EQ(cerca(r), (QList<int>{100, 100, 104})) << "Monday takes Sunday's too";
+    EXPECT_EQ(cerca(r, kLunedi.addDays(-1)), (QList<int>{100, 100}));
+    r.soloInizio = false;
+    EXPECT_EQ(cerca(r), (QList<int>{100, 100, 104, 105}));
+    r.promozione = 3;
+    EXPECT_EQ(cerca(r), (QList<int>{104}));
+}
+
+TEST_F(ListaEtichetteTest, ReaderFileAddsTheKnownCodes)
+{
+    Codice(1, 100, QStringLiteral("0800123456789"), QStringLiteral("EAN"), QStringLiteral("POS"));
+    Codice(2, 101, QStringLiteral("25"), QStringLiteral("PLU"), QStringLiteral("POS"));
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(QStringLiteral("penna.txt"));
+    QFile file(percorso);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Code in columns 3-15, quantities after it are not read.
+    file.write("01800123456789 005\n"
+               "0125           001\n"
+               "019999999999999002\n"
+               "01\n");
+    file.close();
+    pos::ListaEtichette lista(*m_dati, kLunedi);
+    lista.Svuota();
+    const auto esito = lista.LeggiFile(percorso, 3, 13, true);
+    // The PLU with trailing blanks is found (the server compares texts without them).
+    EXPECT_EQ(esito.aggiunti, 2);
+    EXPECT_EQ(esito.righe, 4);
+    EXPECT_EQ(esito.sconosciuti, (QStringList{"9999999999999"}));
+    EXPECT_EQ(esito.corte.size(), 1);
+    EXPECT_EQ(Codici(), (QList<int>{100, 101}));
+
+    EXPECT_THROW(lista.LeggiFile(cartella.filePath(QStringLiteral("manca.txt")), 1, 13, true), db::Error);
+    EXPECT_EQ(Codici(), (QList<int>{100, 101})); // rows added before the failure stay
+}
+
+} // namespace
+} // namespace test
