@@ -3,9 +3,27 @@
 
 #include "support/Archivio.h"
 
+#include "app/ApertureArticolo.h"
+#include "app/Commands.h"
+#include "masterdata/RArticoli.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Modal.h"
+#include "pos/Battenti.h"
 #include "pos/ListaEtichette.h"
+#include "pos/Programmi.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 #include <QFile>
 #include <QSqlQuery>
@@ -197,6 +215,66 @@ TEST_F(ListaEtichetteTest, ReaderFileAddsTheKnownCodes)
 
     EXPECT_THROW(lista.LeggiFile(cartella.filePath(QStringLiteral("manca.txt")), 1, 13, true), db::Error);
     EXPECT_EQ(Codici(), (QList<int>{100, 101})); // rows added before the failure stay
+}
+
+TEST_F(ListaEtichetteTest, TheWindowDrivenAsAUserDoes)
+{
+    pos::RegisterPosForms();
+    Codice(1, 100, QStringLiteral("8001234567890"), QStringLiteral("EAN"), QStringLiteral("POS"));
+    Codice(2, 101, QStringLiteral("8001234567891"), QStringLiteral("EAN"), QStringLiteral("POS"));
+    Exec(QStringLiteral("INSERT INTO FORMATI (Tipo, FAMIGLIA, Listino1, LISTINO2) VALUES ('Scaffale', "
+                        "'Battente', 1, 2)"));
+    Setting(QStringLiteral("ETICHETTA"), QStringLiteral("Scaffale"));
+    const app::FormCommand *comando =
+        app::CommandRegistry::Instance().Find(app::Command::FrontaliniEtichette);
+    ASSERT_NE(comando, nullptr);
+    QPointer<pos::TFBattenti> form = static_cast<pos::TFBattenti *>(comando->create(nullptr));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Stampa Battente Scaffale (Predefinito)"));
+
+    // "Archivio Completo" of the EAN codes on the page "Avanzate", then "&Cerca...".
+    QTabBar *tabs = form->PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(form->PageControl1->currentIndex(), 1);
+    QTest::mouseClick(form->RadioArchivio, Qt::LeftButton, {}, QPoint(5, form->RadioArchivio->height() / 2));
+    ASSERT_TRUE(form->RadioArchivio->isChecked());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(Codici(), (QList<int>{100, 101}));
+
+    // The second row, deleted through the popup's "Cancella".
+    QWidget *viewport = form->DBGrid1->viewport();
+    const QPoint riga2 = form->DBGrid1->visualRect(form->DBGrid1->model()->index(1, 0)).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, riga2);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, riga2, viewport->mapToGlobal(riga2));
+    QApplication::sendEvent(viewport, &menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->PopupMenu1->isVisible(); }));
+    QTest::mouseClick(form->PopupMenu1, Qt::LeftButton, {},
+                      form->PopupMenu1->actionGeometry(form->Cancella1).center());
+    EXPECT_EQ(Codici(), (QList<int>{100}));
+
+    // "&Aggiungi" through the article search.
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRArticoli>([](TRArticoli &picker) {
+            picker.SetCodArtScelto(104);
+            picker.accept();
+        });
+        QTest::mouseClick(form->Button11, Qt::LeftButton);
+    }
+    EXPECT_EQ(Codici(), (QList<int>{100, 104}));
+
+    QTest::mouseClick(form->ButtonEsci, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }));
+
+    // Another form hands its articles over: a new list with their label counts.
+    app::ApertureArticolo::Etichette(nullptr, {{101, 3}, {999, 1}});
+    const auto righe = Lista();
+    ASSERT_EQ(righe.size(), 1);
+    EXPECT_EQ(righe[0].codice, 101);
+    EXPECT_EQ(righe[0].quantita, 3);
 }
 
 } // namespace
