@@ -2,7 +2,9 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/core/Mask.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 
 #include <QFile>
@@ -37,6 +39,142 @@ ListaEtichette::ListaEtichette(TDati &dati, QDate oggi) : m_dati(dati), m_oggi(o
 {
     m_simbolo = Simbolo(*m_dati.Database2, app::Setting(QStringLiteral("Divisa")));
     m_simbolo2 = Simbolo(*m_dati.Database2, app::Setting(QStringLiteral("Divisa2")));
+    QSqlQuery d = m_dati.Database2->Run(QStringLiteral("SELECT DECIMALI FROM DIVISE WHERE div = ?"),
+                                        {app::Setting(QStringLiteral("Divisa"))});
+    if (d.next() && !d.value(0).isNull()) m_decimali = d.value(0).toInt();
+    const QString divisa2 = app::Setting(QStringLiteral("Divisa2"));
+    if (!divisa2.trimmed().isEmpty()) {
+        QSqlQuery d2 = m_dati.Database2->Run(
+            QStringLiteral("SELECT DECIMALI, cambio FROM DIVISE WHERE div = ?"), {divisa2});
+        if (d2.next()) {
+            if (!d2.value(0).isNull()) m_decimali2 = d2.value(0).toInt();
+            m_cambio2 = d2.value(1).toDouble();
+        }
+    }
+}
+
+QString ListaEtichette::MascheraPrezzo() const
+{
+    return m_decimali > 0 ? QStringLiteral("###,###,##0.") + QString(m_decimali, QLatin1Char('0'))
+                          : QStringLiteral("###,###,##0");
+}
+
+QList<RigaLista> ListaEtichette::RigheLista() const
+{
+    QList<RigaLista> righe;
+    QSqlQuery q = m_dati.Database3->Run(QStringLiteral(
+        "SELECT Codice, Interno, Prodotto, Rapporto, Formato, Divisa1, Cod_Ecr FROM Lista ORDER BY Riga"));
+    while (q.next())
+        righe << RigaLista{q.value(0).toInt(),    q.value(1).toString(), q.value(2).toString(),
+                           q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toString(),
+                           q.value(6).toString()};
+    return righe;
+}
+
+QString ListaEtichette::CodiceBarre(int codArt, const QString &tipo) const
+{
+    QSqlQuery q =
+        m_dati.Database2->Run(QStringLiteral("EXECUTE PROCEDURE CODICEBARRE(?, ?)"), {codArt, tipo});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+ColonneEtichetta ListaEtichette::Calcola(const RigaLista &riga, const LayoutEtichetta &layout,
+                                         bool prezzoCodice) const
+{
+    ColonneEtichetta c;
+    if (!prezzoCodice) return c;
+    const QString vuq = QStringLiteral("VUQ");
+    if (layout.tipoBarre == vuq) c.barcode = VuqCode(riga.interno);
+    if (c.barcode.isEmpty())
+        c.barcode =
+            CodiceBarre(riga.codice, layout.tipoBarre == vuq ? QStringLiteral("EAN") : layout.tipoBarre);
+
+    if (layout.tipoCodice == QLatin1String("INTERNO"))
+        c.anagrafica = riga.interno;
+    else if (layout.tipoCodice == vuq)
+        c.anagrafica = VuqCode(riga.interno);
+    else if (layout.tipoCodice == QLatin1String("Gruppo"))
+        c.anagrafica = m_dati.CodiceGruppo(riga.codice, QStringLiteral("Gruppo"));
+    else
+        c.anagrafica = riga.prodotto.isEmpty() ? CodiceBarre(riga.codice, layout.tipoCodice) : riga.prodotto;
+
+    c.stile = QStringLiteral("CODE39");
+    if (layout.tipoBarre == QLatin1String("EAN") || layout.tipoBarre == vuq) {
+        const int n = QString(c.barcode).remove(QLatin1Char(' ')).size();
+        c.stile = n == 8    ? QStringLiteral("EAN8")
+                  : n == 13 ? QStringLiteral("EAN13")
+                            : QStringLiteral("<None>");
+    }
+
+    QSqlQuery p = m_dati.Database2->Run(
+        QStringLiteral("select * from trovaprezzo( :a1 , :l1 , :l2 , :d1 ) where pre is not null"),
+        {riga.codice, layout.listino1, layout.listino2, m_oggi});
+    const bool trovato = p.next();
+    const QString mascheraPrezzo = MascheraPrezzo();
+    if (trovato) {
+        c.prezzo1 = p.value(QStringLiteral("PRE")).toDouble();
+        c.prezzo3 = c.prezzo1;
+        c.offerta = p.value(QStringLiteral("PER")).toString();
+        c.listino = p.value(QStringLiteral("LIS")).toInt();
+        c.tipoLis = QStringLiteral("L") + QString::number(c.listino);
+    }
+    // Without a second currency, or with no rate, there is no second price to show.
+    if (m_cambio2 != 0) c.prezzo2 = c.prezzo1 / m_cambio2;
+    const double formato = riga.formato != 0 ? riga.formato : 1;
+    c.riferimento =
+        m_simbolo + QStringLiteral(" ") + FormatFloat(mascheraPrezzo, riga.rapporto * c.prezzo1 / formato);
+    if (c.prezzo2 && m_dati.Preferiti && m_dati.Preferiti->Active() &&
+        m_dati.Preferiti->FieldByName(QStringLiteral("PrezzoDivisa2")).AsBoolean()) {
+        const QString maschera2 =
+            m_decimali2 > 0 ? QStringLiteral("###,###,##0.") + QString(m_decimali2, QLatin1Char('0'))
+                            : QStringLiteral("###,###,##0");
+        c.riferimento += QStringLiteral(" / ") + m_simbolo2 + QStringLiteral(" ") +
+                         FormatFloat(maschera2, riga.rapporto * *c.prezzo2 / formato);
+    }
+    c.plu = CodiceBarre(riga.codice, QStringLiteral("PLU"));
+    if (!riga.codEcr.isEmpty())
+        c.raee =
+            m_dati.Database2
+                ->SelectValue(QStringLiteral("SELECT ImportoIC FROM RAEE WHERE COD_ECR = ?"), {riga.codEcr})
+                .toDouble();
+    if (!trovato || c.offerta != QLatin1String("SI")) return c;
+
+    const auto data = [](const QVariant &v) { return v.toDate().toString(QStringLiteral("dd/MM/yyyy")); };
+    c.limite = QStringLiteral("Valido fino al ") + data(p.value(QStringLiteral("FIN")));
+    QSqlQuery cal = m_dati.Database2->Run(
+        QStringLiteral("SELECT FIRST 1 Cod_Per, Inizio, Fine, Motto FROM CALENDARI WHERE Promozione = ?"),
+        {p.value(QStringLiteral("PROMO"))});
+    if (!cal.next()) return c;
+    const QString motto = cal.value(3).toString();
+    c.promozione = motto.trimmed().isEmpty() ? QStringLiteral("Offerta Speciale") : motto;
+    QSqlQuery l = m_dati.Database2->Run(
+        QStringLiteral("SELECT NxM, QntOmaggio, ValoreIC FROM LISTCLI WHERE Cod_Art = ? AND Listino = ? "
+                       "AND Id_For = '' AND Cod_Per = ?"),
+        {riga.codice, c.listino, cal.value(0)});
+    if (!l.next()) return c;
+    c.periodo = QStringLiteral("Dal ") + data(cal.value(1)) + QStringLiteral(" al ") + data(cal.value(2));
+    const double nxm = l.value(0).toDouble();
+    const double omaggio = l.value(1).toDouble();
+    const double valore = l.value(2).toDouble();
+    if (omaggio != 0 || valore != 0) {
+        c.messaggio2 = FormatFloat(QString(), nxm) + QStringLiteral(" Pezzi ") + riga.divisa1;
+        c.messaggio = QStringLiteral("1 Pezzo ") + riga.divisa1;
+        c.prezzo3 = c.prezzo1 * (nxm - omaggio) - valore;
+        // The saving on the pieces bought against their full price, whatever the free pieces.
+        const double pieno = c.prezzo1 * nxm;
+        if (c.prezzo1 != 0 && pieno != 0) c.risparmio = int(std::lround((pieno - c.prezzo3) / pieno * 100));
+        return c;
+    }
+    const QVariant normale = m_dati.Database2->SelectValue(
+        QStringLiteral("SELECT PrezzoIC FROM LISTCLI WHERE Cod_Art = ? AND Listino = ? AND Id_For = '' "
+                       "AND Cod_Per = 0"),
+        {riga.codice, c.listino});
+    if (normale.isNull()) return c;
+    c.messaggio2 = QStringLiteral(" ");
+    c.messaggio = QStringLiteral("Invece di ") + riga.divisa1;
+    c.prezzo3 = normale.toDouble();
+    if (c.prezzo3 != 0) c.risparmio = int(std::lround((c.prezzo1 - c.prezzo3) / c.prezzo3 * 100));
+    return c;
 }
 
 void ListaEtichette::Svuota()

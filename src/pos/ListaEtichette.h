@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 class TDati;
 
@@ -21,6 +22,37 @@ struct RicercaPos {
     bool soloInizio = false;                  // "Solo inizio promozione"
     int promozione = 0;                       // the chosen promotion (Cod_Per), 0 for none
     int listino1 = 0, listino2 = 0;           // of the current layout
+};
+
+// What the current layout (FORMATI) says about the codes and prices of a label.
+struct LayoutEtichetta {
+    QString tipoBarre = QStringLiteral("<Standard>");  // TIPOBARRE
+    QString tipoCodice = QStringLiteral("<Standard>"); // TIPOCODICE
+    int listino1 = 0, listino2 = 0;
+};
+
+// The stored columns of a work-list row that the calculated ones read.
+struct RigaLista {
+    int codice = 0;
+    QString interno;
+    QString prodotto;
+    double rapporto = 1;
+    double formato = 1;
+    QString divisa1;
+    QString codEcr;
+};
+
+// The calculated columns of a work-list row: barcode, codes, prices and offer texts.
+struct ColonneEtichetta {
+    QString barcode, stile, anagrafica;
+    double prezzo1 = 0;
+    std::optional<double> prezzo2; // none without a second currency with a rate
+    double prezzo3 = 0;
+    QString riferimento, offerta, tipoLis, plu;
+    int listino = 0;
+    QString limite, promozione, periodo, messaggio, messaggio2;
+    int risparmio = 0;
+    double raee = 0;
 };
 
 // The query of a search: its SQL and its parameters in the order they appear.
@@ -65,13 +97,25 @@ public:
     // "G" + the day of the year.
     static QString WeekOfYear(QDate data);
 
+    // The rows of the list in insertion order, with what the calculated columns read.
+    QList<RigaLista> RigheLista() const;
+    // The calculated columns of a row under a layout (empty while "Prezzo e codice anagrafico" is
+    // off).
+    ColonneEtichetta Calcola(const RigaLista &riga, const LayoutEtichetta &layout,
+                             bool prezzoCodice = true) const;
+    // The display mask of amounts in the company currency.
+    QString MascheraPrezzo() const;
+
     QString SimboloDivisa() const { return m_simbolo; }
     QString SimboloDivisa2() const { return m_simbolo2; }
 
 private:
     TDati &m_dati;
     QDate m_oggi;
+    QString CodiceBarre(int codArt, const QString &tipo) const;
     QString m_simbolo, m_simbolo2;
+    int m_decimali = 2, m_decimali2 = 2;
+    double m_cambio2 = 0;
 };
 
 } // namespace pos

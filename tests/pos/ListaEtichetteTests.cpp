@@ -111,6 +111,89 @@ TEST_F(ListaEtichetteTest, ElaboraFillsTheRowByTheColumnRules)
     EXPECT_FALSE(q.next());
 }
 
+TEST_F(ListaEtichetteTest, CalculatedColumns)
+{
+    // 104: nine-digit code, 400 g at 2,00 the kilo ratio 1000; 106: eight digits and an EAN-8;
+    // 107: a 12-character EAN; 105: 3 for 2 at 10,00; 101: 4,00 instead of 5,00.
+    Exec(QStringLiteral(
+        "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (106, '12345678', 'Otto', 1)"));
+    Exec(QStringLiteral(
+        "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (107, 'X107', 'Dodici', 1)"));
+    Codice(1, 106, QStringLiteral("80012345"), QStringLiteral("EAN"), QStringLiteral("POS"));
+    Codice(2, 107, QStringLiteral("800123456789"), QStringLiteral("EAN"), QStringLiteral("POS"));
+    Codice(3, 104, QStringLiteral("25"), QStringLiteral("PLU"), QStringLiteral("POS"));
+    Exec(QStringLiteral("INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, PrezzoIC) VALUES (104, 1, 0, 2)"));
+    Exec(QStringLiteral("INSERT INTO CALENDARI (Cod_Per, Inizio, Fine, Promozione, Motto) VALUES "
+                        "(5, '2026-12-01', '2026-12-31', 'Natale', '')"));
+    Exec(QStringLiteral("INSERT INTO CALENDARI (Cod_Per, Inizio, Fine, Promozione, Motto) VALUES "
+                        "(6, '2026-12-10', '2026-12-20', 'Sconti', 'Sottocosto')"));
+    Exec(QStringLiteral("INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, PrezzoIC, NxM, QntOmaggio) VALUES "
+                        "(105, 1, 5, 10, 3, 1)"));
+    Exec(QStringLiteral("INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, PrezzoIC) VALUES (101, 2, 0, 5)"));
+    Exec(QStringLiteral("INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, PrezzoIC) VALUES (101, 2, 6, 4)"));
+    Profile(QStringLiteral("PrezzoDivisa2"), true);
+
+    pos::ListaEtichette lista(*m_dati, kLunedi);
+    lista.Svuota();
+    for (int art : {104, 106, 107, 105, 101})
+        lista.Elabora(art, 1);
+    const QList<pos::RigaLista> righe = lista.RigheLista();
+    ASSERT_EQ(righe.size(), 5);
+    const pos::LayoutEtichetta vuq{QStringLiteral("VUQ"), QStringLiteral("INTERNO"), 1, 2};
+    const pos::LayoutEtichetta ean{QStringLiteral("EAN"), QStringLiteral("VUQ"), 1, 2};
+
+    auto c = lista.Calcola(righe[0], vuq);
+    EXPECT_EQ(c.barcode, QStringLiteral("2001234567893"));
+    EXPECT_EQ(c.stile, QStringLiteral("EAN13"));
+    EXPECT_EQ(c.anagrafica, QStringLiteral("123456789"));
+    EXPECT_DOUBLE_EQ(c.prezzo1, 2);
+    EXPECT_EQ(c.riferimento, QStringLiteral("E 5,00 / $ 6,25"));
+    EXPECT_DOUBLE_EQ(c.prezzo2.value_or(0), 2.5);
+    EXPECT_EQ(c.offerta, QStringLiteral("NO"));
+    EXPECT_EQ(c.tipoLis, QStringLiteral("L1"));
+    EXPECT_EQ(c.plu, QStringLiteral("25"));
+
+    c = lista.Calcola(righe[1], vuq); // eight digits: the EAN code instead
+    EXPECT_EQ(c.barcode, QStringLiteral("80012345"));
+    EXPECT_EQ(c.stile, QStringLiteral("EAN8"));
+    c = lista.Calcola(righe[1], ean);
+    EXPECT_EQ(c.anagrafica, QString()); // no in-store code for eight digits
+    c = lista.Calcola(righe[2], ean);
+    EXPECT_EQ(c.stile, QStringLiteral("<None>"));
+    c = lista.Calcola(righe[2], {QStringLiteral("<Standard>"), QStringLiteral("<Standard>"), 1, 2});
+    EXPECT_EQ(c.stile, QStringLiteral("CODE39"));
+
+    c = lista.Calcola(righe[3], ean); // quantity offer
+    EXPECT_EQ(c.offerta, QStringLiteral("SI"));
+    EXPECT_DOUBLE_EQ(c.prezzo1, 10);
+    EXPECT_DOUBLE_EQ(c.prezzo3, 20);
+    EXPECT_EQ(c.messaggio2, QStringLiteral("3 Pezzi E"));
+    EXPECT_EQ(c.messaggio, QStringLiteral("1 Pezzo E"));
+    EXPECT_EQ(c.risparmio, 33);
+    EXPECT_EQ(c.promozione, QStringLiteral("Offerta Speciale"));
+    EXPECT_EQ(c.limite, QStringLiteral("Valido fino al 31/12/2026"));
+    EXPECT_EQ(c.periodo, QStringLiteral("Dal 01/12/2026 al 31/12/2026"));
+
+    c = lista.Calcola(righe[4], ean); // price offer, from the second list
+    EXPECT_DOUBLE_EQ(c.prezzo1, 4);
+    EXPECT_DOUBLE_EQ(c.prezzo3, 5);
+    EXPECT_EQ(c.messaggio, QStringLiteral("Invece di E"));
+    EXPECT_EQ(c.risparmio, -20);
+    EXPECT_EQ(c.promozione, QStringLiteral("Sottocosto"));
+    EXPECT_EQ(c.listino, 2);
+
+    // The box unticked: nothing calculated.
+    c = lista.Calcola(righe[0], vuq, false);
+    EXPECT_TRUE(c.barcode.isEmpty() && c.riferimento.isEmpty() && c.prezzo1 == 0);
+
+    // A second currency with no rate gives no second price.
+    Exec(QStringLiteral("UPDATE DIVISE SET CAMBIO = 0 WHERE DIV = 'USD'"));
+    pos::ListaEtichette senzaCambio(*m_dati, kLunedi);
+    c = senzaCambio.Calcola(righe[0], vuq);
+    EXPECT_FALSE(c.prezzo2.has_value());
+    EXPECT_EQ(c.riferimento, QStringLiteral("E 5,00"));
+}
+
 TEST(ListaEtichette, VuqCodeAndWeekOfYear)
 {
     const struct {
