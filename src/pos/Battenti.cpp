@@ -43,6 +43,13 @@ TFBattenti::TFBattenti(QWidget *owner) : QWidget(owner, Qt::Window)
     m_lista->Svuota();
     Lista = new db::Table(Dati->Database3, QStringLiteral("Lista"), this);
     Lista->SetIndexFieldNames(QStringLiteral("Riga"));
+    m_layout = std::make_unique<LayoutEtichetta>();
+    for (const char *testo : {"Barcode", "Stile", "Anagrafica", "Riferimento", "Offerta", "Plu", "Messaggio"})
+        Lista->AddCalcField(QString::fromLatin1(testo), db::FieldType::String, 50);
+    for (const char *prezzo : {"Prezzo1", "Prezzo2", "Prezzo3"})
+        Lista->AddCalcField(QString::fromLatin1(prezzo), db::FieldType::Float);
+    Lista->AddCalcField(QStringLiteral("Risparmio"), db::FieldType::Integer);
+    Lista->OnCalcFields = [this](db::Dataset &ds) { ListaCalcFields(ds); };
     BuildUi();
     Lista->Open();
     CaricaLayout();
@@ -63,6 +70,11 @@ void TFBattenti::BuildUi()
     DBGrid1->SetDataset(Lista);
     DBGrid1->SetColumns({{QStringLiteral("Interno"), QStringLiteral("Codice Interno")},
                          {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
+                         {QStringLiteral("Anagrafica"), QStringLiteral("Codice Alfanumerico")},
+                         {QStringLiteral("Barcode"), QStringLiteral("Barcode")},
+                         {QStringLiteral("Prezzo1"), QStringLiteral("Prezzo")},
+                         {QStringLiteral("Offerta"), QStringLiteral("Prom.")},
+                         {QStringLiteral("Riferimento"), QStringLiteral("Riferimento")},
                          {QStringLiteral("Quantita"), QStringLiteral("In Stampa")},
                          {QStringLiteral("Giacenza"), QStringLiteral("Giacenza")},
                          {QStringLiteral("Lotto"), QStringLiteral("Lotto")},
@@ -104,7 +116,6 @@ void TFBattenti::BuildUi()
     // Filled by the till maintenance queue and the group exchange, which come later.
     Manutenzione1->setEnabled(false);
     Esporta1->setEnabled(false);
-    CreasuFile1->setEnabled(false);
     Anagrafica1->setEnabled(false);
     Info1->setEnabled(static_cast<bool>(app::ApertureArticolo::InfoArticolo) &&
                       !app::CurrentSession().flags.bloccoMag);
@@ -191,6 +202,8 @@ void TFBattenti::BuildUi()
     connect(Cerca1, &QAction::triggered, this, &TFBattenti::Button5Click);
     connect(LettoreOttico1, &QAction::triggered, this, &TFBattenti::LettoreOttico1Click);
     connect(Cancella1, &QAction::triggered, this, &TFBattenti::CancellaClick);
+    connect(CreasuFile1, &QAction::triggered, this, &TFBattenti::CreasuFile1Click);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TFBattenti::AggiornaLista);
     connect(Info1, &QAction::triggered, this, [this] {
         const int codice = CodiceCorrente();
         if (codice > 0 && app::ApertureArticolo::InfoArticolo)
@@ -237,13 +250,13 @@ void TFBattenti::CaricaLayout()
     ComboTipo->clear();
     ListaLayout->clear();
     int corrente = -1;
-    QSqlQuery formati = Dati->Database2->Run(
-        QStringLiteral("SELECT Tipo, FAMIGLIA, Listino1, LISTINO2 FROM FORMATI ORDER BY Tipo"));
+    QSqlQuery formati = Dati->Database2->Run(QStringLiteral(
+        "SELECT Tipo, FAMIGLIA, Listino1, LISTINO2, TIPOBARRE, TipoCodice FROM FORMATI ORDER BY Tipo"));
     while (formati.next()) {
         const QString tipo = formati.value(0).toString();
         const QString etichetta = tipo == predefinito ? tipo + QStringLiteral(" (Predefinito)") : tipo;
-        ComboTipo->addItem(etichetta,
-                           QVariantList{tipo, formati.value(1), formati.value(2), formati.value(3)});
+        ComboTipo->addItem(etichetta, QVariantList{tipo, formati.value(1), formati.value(2), formati.value(3),
+                                                   formati.value(4), formati.value(5)});
         ListaLayout->addItem(etichetta);
         if (tipo == predefinito) corrente = ComboTipo->count() - 1;
     }
@@ -254,9 +267,11 @@ void TFBattenti::CaricaLayout()
 void TFBattenti::CambiaLayout()
 {
     const QVariantList formato = ComboTipo->currentData().toList();
-    if (formato.size() < 4) return;
-    m_listino1 = formato[2].toInt();
-    m_listino2 = formato[3].toInt();
+    if (formato.size() < 6) return;
+    m_layout->listino1 = formato[2].toInt();
+    m_layout->listino2 = formato[3].toInt();
+    m_layout->tipoBarre = formato[4].toString();
+    m_layout->tipoCodice = formato[5].toString();
     setWindowTitle(QStringLiteral("Stampa ") + formato[1].toString() + QStringLiteral(" ") +
                    ComboTipo->currentText());
     AggiornaLista();
@@ -310,8 +325,8 @@ RicercaPos TFBattenti::Ricerca() const
     r.archivio = ComboArchivio->currentText();
     r.soloInizio = CheckInizio->isChecked();
     r.promozione = ComboPromozione->currentData().toInt();
-    r.listino1 = m_listino1;
-    r.listino2 = m_listino2;
+    r.listino1 = m_layout->listino1;
+    r.listino2 = m_layout->listino2;
     return r;
 }
 
@@ -369,6 +384,49 @@ void TFBattenti::LettoreOttico1Click()
         }
     });
     AggiornaLista();
+}
+
+void TFBattenti::ListaCalcFields(db::Dataset &ds)
+{
+    if (!CheckBox1 || !CheckBox1->isChecked()) return;
+    const auto campo = [&ds](const char *nome) -> db::Field & {
+        return ds.FieldByName(QString::fromLatin1(nome));
+    };
+    RigaLista riga;
+    riga.codice = campo("Codice").AsInteger();
+    riga.interno = campo("Interno").AsString();
+    riga.prodotto = campo("Prodotto").AsString();
+    riga.rapporto = campo("Rapporto").AsFloat();
+    riga.formato = campo("Formato").AsFloat();
+    riga.divisa1 = campo("Divisa1").AsString();
+    riga.codEcr = campo("Cod_Ecr").AsString();
+    const ColonneEtichetta c = m_lista->Calcola(riga, *m_layout);
+    campo("Barcode").SetValue(c.barcode);
+    campo("Stile").SetValue(c.stile);
+    campo("Anagrafica").SetValue(c.anagrafica);
+    campo("Riferimento").SetValue(c.riferimento);
+    campo("Offerta").SetValue(c.offerta);
+    campo("Plu").SetValue(c.plu);
+    campo("Messaggio").SetValue(c.messaggio);
+    campo("Prezzo1").SetValue(c.prezzo1);
+    campo("Prezzo2").SetValue(c.prezzo2 ? QVariant(*c.prezzo2) : QVariant());
+    campo("Prezzo3").SetValue(c.prezzo3);
+    campo("Risparmio").SetValue(c.risparmio);
+}
+
+void TFBattenti::CreasuFile1Click()
+{
+    int etichette = 0;
+    {
+        ui::BusyCursor busy;
+        ui::Guarded([&] {
+            etichette = m_lista->InviaAFile(*m_layout, CheckBox1->isChecked(),
+                                            {ComboOrdine->currentIndex(), ComboReparto->currentData().toInt(),
+                                             CheckGiacenza->isChecked()});
+        });
+    }
+    ui::ShowMessage(QStringLiteral("Le informazioni sono state salvate per un totale di ") +
+                    QString::number(etichette) + QStringLiteral(" etichette."));
 }
 
 void TFBattenti::CancellaClick()

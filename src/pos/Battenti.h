@@ -18,8 +18,9 @@ class QRadioButton;
 class QTabWidget;
 
 namespace db {
+class Dataset;
 class Table;
-}
+} // namespace db
 namespace ui {
 class DBGrid;
 }
@@ -28,6 +29,7 @@ namespace pos {
 
 class ListaEtichette;
 struct RicercaPos;
+struct LayoutEtichetta;
 
 // "Gestione Etichette e Frontalini": the workstation's label work list, filled by hand, by a
 // search, by the barcode reader or by the forms that open it, and the label layouts. Modeless;
@@ -45,6 +47,7 @@ public:
     void Button11Click();       // "&Aggiungi"
     void LettoreOttico1Click(); // "Lettore Ottico"
     void CancellaClick();       // "Cancella"
+    void CreasuFile1Click();    // "Invia a File"
     // The search of the group " POS " as the page "Avanzate" shows it.
     RicercaPos Ricerca() const;
 
@@ -98,7 +101,8 @@ private:
     int CodiceCorrente() const;
 
     std::unique_ptr<ListaEtichette> m_lista;
-    int m_listino1 = 0, m_listino2 = 0;
+    void ListaCalcFields(db::Dataset &dataset);
+    std::unique_ptr<LayoutEtichetta> m_layout;
 };
 
 } // namespace pos

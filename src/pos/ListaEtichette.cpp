@@ -6,11 +6,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
 
 #include <QFile>
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pos {
@@ -59,16 +61,73 @@ QString ListaEtichette::MascheraPrezzo() const
                           : QStringLiteral("###,###,##0");
 }
 
-QList<RigaLista> ListaEtichette::RigheLista() const
+QList<RigaLista> ListaEtichette::RigheLista(const VistaLista &vista) const
 {
+    static const char *ordini[] = {"Riga", "Interno, Riga", "Reparto, Riga", "Prodotto, Riga"};
+    QString sql =
+        QStringLiteral("SELECT Codice, Interno, Prodotto, Rapporto, Formato, Divisa1, Cod_Ecr, Riga, "
+                       "Quantita, Descrizione, Lotto, Confezione FROM Lista WHERE 1 = 1");
+    QVariantList params;
+    if (vista.reparto != 0) {
+        sql += QStringLiteral(" AND Reparto = ?");
+        params << vista.reparto;
+    }
+    if (vista.giacenza) sql += QStringLiteral(" AND Giacenza <> 0");
+    sql += QStringLiteral(" ORDER BY ") + QString::fromLatin1(ordini[std::clamp(vista.ordine, 0, 3)]);
     QList<RigaLista> righe;
-    QSqlQuery q = m_dati.Database3->Run(QStringLiteral(
-        "SELECT Codice, Interno, Prodotto, Rapporto, Formato, Divisa1, Cod_Ecr FROM Lista ORDER BY Riga"));
-    while (q.next())
-        righe << RigaLista{q.value(0).toInt(),    q.value(1).toString(), q.value(2).toString(),
-                           q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toString(),
-                           q.value(6).toString()};
+    QSqlQuery q = m_dati.Database3->Run(sql, params);
+    while (q.next()) {
+        RigaLista r;
+        r.codice = q.value(0).toInt();
+        r.interno = q.value(1).toString();
+        r.prodotto = q.value(2).toString();
+        r.rapporto = q.value(3).toDouble();
+        r.formato = q.value(4).toDouble();
+        r.divisa1 = q.value(5).toString();
+        r.codEcr = q.value(6).toString();
+        r.riga = q.value(7).toInt();
+        r.quantita = q.value(8).toInt();
+        r.descrizione = q.value(9).toString();
+        r.lotto = q.value(10).toString();
+        r.confezione = q.value(11).toDouble();
+        righe << r;
+    }
     return righe;
+}
+
+int ListaEtichette::InviaAFile(const LayoutEtichetta &layout, bool prezzoCodice, const VistaLista &vista)
+{
+    const QList<RigaLista> righe = RigheLista(vista);
+    db::Transaction transazione(*m_dati.Database3);
+    m_dati.Database3->ExecSQL(QStringLiteral("DELETE FROM Label"));
+    int etichette = 0;
+    for (const RigaLista &r : righe) {
+        const ColonneEtichetta c = Calcola(r, layout, prezzoCodice);
+        QSqlQuery a = m_dati.Database2->Run(
+            QStringLiteral("SELECT MARCA, Note FROM ARTICOLI WHERE Cod_Art = ?"), {r.codice});
+        const bool trovato = a.next();
+        const QVariantList valori{c.anagrafica,
+                                  r.descrizione,
+                                  c.barcode,
+                                  c.stile,
+                                  r.lotto,
+                                  c.prezzo1,
+                                  c.prezzo2 ? QVariant(*c.prezzo2) : QVariant(),
+                                  r.confezione,
+                                  r.interno,
+                                  trovato ? a.value(0).toString() : QString(),
+                                  trovato ? a.value(1).toString() : QString()};
+        for (int i = 0; i < r.quantita; ++i) {
+            m_dati.Database3->ExecSQL(
+                QStringLiteral(
+                    "INSERT INTO Label (Articolo, Descrizione, Barcode, Stile, Lotto, Prezzo1, Prezzo2, "
+                    "Confezione, Interno, Marca, Note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                valori);
+            ++etichette;
+        }
+    }
+    transazione.Commit();
+    return etichette;
 }
 
 QString ListaEtichette::CodiceBarre(int codArt, const QString &tipo) const

@@ -34,6 +34,10 @@ struct LayoutEtichetta {
 // The stored columns of a work-list row that the calculated ones read.
 struct RigaLista {
     int codice = 0;
+    int riga = 0; // Lista.Riga
+    int quantita = 1;
+    QString descrizione, lotto;
+    double confezione = 0;
     QString interno;
     QString prodotto;
     double rapporto = 1;
@@ -53,6 +57,14 @@ struct ColonneEtichetta {
     QString limite, promozione, periodo, messaggio, messaggio2;
     int risparmio = 0;
     double raee = 0;
+};
+
+// How the list is shown: " Ordinamento " (0 insertion, 1 internal code, 2 department,
+// 3 product code) and the filter of the page "Avanzate".
+struct VistaLista {
+    int ordine = 0;
+    int reparto = 0;       // 0: every department
+    bool giacenza = false; // "Solo articoli con giacenza"
 };
 
 // The query of a search: its SQL and its parameters in the order they appear.
@@ -97,8 +109,11 @@ public:
     // "G" + the day of the year.
     static QString WeekOfYear(QDate data);
 
-    // The rows of the list in insertion order, with what the calculated columns read.
-    QList<RigaLista> RigheLista() const;
+    // The rows of the list as shown, with what the calculated columns read.
+    QList<RigaLista> RigheLista(const VistaLista &vista = {}) const;
+    // "Invia a File": empties Label and writes Quantita labels for each row shown, in one
+    // transaction. Returns the number of labels.
+    int InviaAFile(const LayoutEtichetta &layout, bool prezzoCodice, const VistaLista &vista = {});
     // The calculated columns of a row under a layout (empty while "Prezzo e codice anagrafico" is
     // off).
     ColonneEtichetta Calcola(const RigaLista &riga, const LayoutEtichetta &layout,

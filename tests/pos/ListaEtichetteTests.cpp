@@ -10,6 +10,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "pos/Battenti.h"
 #include "pos/ListaEtichette.h"
@@ -194,6 +195,36 @@ TEST_F(ListaEtichetteTest, CalculatedColumns)
     EXPECT_EQ(c.riferimento, QStringLiteral("E 5,00"));
 }
 
+TEST_F(ListaEtichetteTest, InviaAFileWritesOneLabelPerCopyOfTheRowsShown)
+{
+    Exec(QStringLiteral("UPDATE ARTICOLI SET MARCA = 'Acme' WHERE Cod_Art = 104"));
+    Exec(QStringLiteral("INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP) VALUES (4, 'ALT', 'Altro')"));
+    Exec(QStringLiteral("UPDATE ARTICOLI SET COD_REP = 4 WHERE Cod_Art = 105"));
+    pos::ListaEtichette lista(*m_dati, kLunedi);
+    lista.Svuota();
+    lista.Elabora(105, 2);
+    lista.Elabora(104, 3, QStringLiteral("L1"));
+    const pos::LayoutEtichetta layout{QStringLiteral("VUQ"), QStringLiteral("INTERNO"), 1, 2};
+    EXPECT_EQ(lista.InviaAFile(layout, true), 5);
+    EXPECT_EQ(lista.InviaAFile(layout, true, {.reparto = 1}), 3); // the file is emptied first
+    QSqlQuery q = m_dati->Database3->Run(
+        QStringLiteral("SELECT Articolo, Barcode, Stile, Lotto, Marca, Confezione FROM Label ORDER BY Riga"));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("123456789"));
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("2001234567893"));
+        EXPECT_EQ(q.value(2).toString(), QStringLiteral("EAN13"));
+        EXPECT_EQ(q.value(3).toString(), QStringLiteral("L1"));
+        EXPECT_EQ(q.value(4).toString(), QStringLiteral("Acme"));
+        EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 6);
+    }
+    EXPECT_FALSE(q.next());
+    // By internal code: 105 ("B105") after 104 ("123456789").
+    const auto righe = lista.RigheLista({.ordine = 1});
+    ASSERT_EQ(righe.size(), 2);
+    EXPECT_EQ(righe[0].codice, 104);
+}
+
 TEST(ListaEtichette, VuqCodeAndWeekOfYear)
 {
     const struct {
@@ -305,8 +336,9 @@ TEST_F(ListaEtichetteTest, TheWindowDrivenAsAUserDoes)
     pos::RegisterPosForms();
     Codice(1, 100, QStringLiteral("8001234567890"), QStringLiteral("EAN"), QStringLiteral("POS"));
     Codice(2, 101, QStringLiteral("8001234567891"), QStringLiteral("EAN"), QStringLiteral("POS"));
-    Exec(QStringLiteral("INSERT INTO FORMATI (Tipo, FAMIGLIA, Listino1, LISTINO2) VALUES ('Scaffale', "
-                        "'Battente', 1, 2)"));
+    Exec(QStringLiteral(
+        "INSERT INTO FORMATI (Tipo, FAMIGLIA, Listino1, LISTINO2, TIPOBARRE) VALUES ('Scaffale', "
+        "'Battente', 1, 2, 'EAN')"));
     Setting(QStringLiteral("ETICHETTA"), QStringLiteral("Scaffale"));
     const app::FormCommand *comando =
         app::CommandRegistry::Instance().Find(app::Command::FrontaliniEtichette);
@@ -348,6 +380,23 @@ TEST_F(ListaEtichetteTest, TheWindowDrivenAsAUserDoes)
         QTest::mouseClick(form->Button11, Qt::LeftButton);
     }
     EXPECT_EQ(Codici(), (QList<int>{100, 104}));
+    // The grid shows the barcode the layout asks for.
+    EXPECT_EQ(form->DBGrid1->model()->index(0, 3).data().toString(), QStringLiteral("8001234567890"));
+
+    // "Invia a File" from the popup: one label per row, and the count said.
+    {
+        ui::DialogScript script;
+        QContextMenuEvent altro(QContextMenuEvent::Mouse, riga2, viewport->mapToGlobal(riga2));
+        QApplication::sendEvent(viewport, &altro);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->PopupMenu1->isVisible(); }));
+        QTest::mouseClick(form->PopupMenu1, Qt::LeftButton, {},
+                          form->PopupMenu1->actionGeometry(form->CreasuFile1).center());
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Last().text,
+                  QStringLiteral("Le informazioni sono state salvate per un totale di 2 etichette."));
+        EXPECT_EQ(m_dati->Database3->SelectValue(QStringLiteral("SELECT Barcode FROM Label ORDER BY Riga")),
+                  QStringLiteral("8001234567890"));
+    }
 
     QTest::mouseClick(form->ButtonEsci, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }));
