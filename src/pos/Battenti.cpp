@@ -5,6 +5,7 @@
 #include "app/ProcedureEsterne.h"
 #include "app/Session.h"
 #include "app/Settings.h"
+#include "masterdata/Articoli.h"
 #include "masterdata/RArticoli.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -116,7 +117,6 @@ void TFBattenti::BuildUi()
     // Filled by the till maintenance queue and the group exchange, which come later.
     Manutenzione1->setEnabled(false);
     Esporta1->setEnabled(false);
-    Anagrafica1->setEnabled(false);
     Info1->setEnabled(static_cast<bool>(app::ApertureArticolo::InfoArticolo) &&
                       !app::CurrentSession().flags.bloccoMag);
 
@@ -202,6 +202,10 @@ void TFBattenti::BuildUi()
     connect(Cerca1, &QAction::triggered, this, &TFBattenti::Button5Click);
     connect(LettoreOttico1, &QAction::triggered, this, &TFBattenti::LettoreOttico1Click);
     connect(Cancella1, &QAction::triggered, this, &TFBattenti::CancellaClick);
+    connect(Anagrafica1, &QAction::triggered, this, [this] {
+        const int codice = CodiceCorrente();
+        if (codice > 0) ui::Guarded([&] { masterdata::ApriArticolo(this, codice); });
+    });
     connect(CreasuFile1, &QAction::triggered, this, &TFBattenti::CreasuFile1Click);
     connect(CheckBox1, &QCheckBox::toggled, this, &TFBattenti::AggiornaLista);
     connect(Info1, &QAction::triggered, this, [this] {

@@ -5,6 +5,7 @@
 
 #include "app/ApertureArticolo.h"
 #include "app/Commands.h"
+#include "masterdata/Articoli.h"
 #include "masterdata/RArticoli.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -396,6 +397,19 @@ TEST_F(ListaEtichetteTest, TheWindowDrivenAsAUserDoes)
                   QStringLiteral("Le informazioni sono state salvate per un totale di 2 etichette."));
         EXPECT_EQ(m_dati->Database3->SelectValue(QStringLiteral("SELECT Barcode FROM Label ORDER BY Riga")),
                   QStringLiteral("8001234567890"));
+    }
+
+    // "Anagrafica Articolo" opens the article form, modeless.
+    {
+        QContextMenuEvent altro(QContextMenuEvent::Mouse, riga2, viewport->mapToGlobal(riga2));
+        QApplication::sendEvent(viewport, &altro);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->PopupMenu1->isVisible(); }));
+        QTest::mouseClick(form->PopupMenu1, Qt::LeftButton, {},
+                          form->PopupMenu1->actionGeometry(form->Anagrafica1).center());
+        TFArticoli *articoli = form->findChild<TFArticoli *>();
+        ASSERT_NE(articoli, nullptr);
+        EXPECT_TRUE(articoli->isVisible());
+        articoli->close();
     }
 
     QTest::mouseClick(form->ButtonEsci, Qt::LeftButton);
