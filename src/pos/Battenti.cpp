@@ -9,6 +9,7 @@
 #include "masterdata/RArticoli.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
@@ -174,6 +175,9 @@ void TFBattenti::BuildUi()
     auto *layoutLayout = new QVBoxLayout(layout);
     ListaLayout = new QListWidget(layout);
     layoutLayout->addWidget(ListaLayout);
+    ButtonPredefinito = new QPushButton(QStringLiteral("Prede&finito"), layout);
+    layoutLayout->addWidget(ButtonPredefinito);
+    connect(ButtonPredefinito, &QPushButton::clicked, this, &TFBattenti::PredefinitoClick);
     PageControl1->addTab(layout, QStringLiteral("Layout Disponibili"));
 
     auto *basso = new QHBoxLayout;
@@ -279,6 +283,20 @@ void TFBattenti::CambiaLayout()
     setWindowTitle(QStringLiteral("Stampa ") + formato[1].toString() + QStringLiteral(" ") +
                    ComboTipo->currentText());
     AggiornaLista();
+}
+
+void TFBattenti::PredefinitoClick()
+{
+    const QVariantList formato = ComboTipo->currentData().toList();
+    if (formato.isEmpty()) return;
+    const bool fatto = ui::Guarded([&] {
+        // Settings are written on the System connection, apart from the editing transaction.
+        db::Transaction transazione(*Dati->Database1);
+        Dati->Database1->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET Etichetta = ?"), {formato[0]});
+        transazione.Commit();
+        Dati->Puntatori->Refresh();
+    });
+    if (fatto) CaricaLayout();
 }
 
 void TFBattenti::AggiornaLista()

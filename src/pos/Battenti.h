@@ -86,7 +86,10 @@ public:
 
     // Page "Layout Disponibili".
     QListWidget *ListaLayout = nullptr;
-    QComboBox *ComboTipo = nullptr; // "&Tipo"
+    QComboBox *ComboTipo = nullptr;           // "&Tipo"
+    QPushButton *ButtonPredefinito = nullptr; // "Prede&finito"
+    // "Prede&finito": the current layout becomes the company's default.
+    void PredefinitoClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

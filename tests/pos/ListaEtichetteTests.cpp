@@ -18,7 +18,9 @@
 #include "pos/Programmi.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -340,6 +342,9 @@ TEST_F(ListaEtichetteTest, TheWindowDrivenAsAUserDoes)
     Exec(QStringLiteral(
         "INSERT INTO FORMATI (Tipo, FAMIGLIA, Listino1, LISTINO2, TIPOBARRE) VALUES ('Scaffale', "
         "'Battente', 1, 2, 'EAN')"));
+    Exec(
+        QStringLiteral("INSERT INTO FORMATI (Tipo, FAMIGLIA, Listino1, LISTINO2, TIPOBARRE) VALUES ('Banco', "
+                       "'Offerta', 1, 2, 'EAN')"));
     Setting(QStringLiteral("ETICHETTA"), QStringLiteral("Scaffale"));
     const app::FormCommand *comando =
         app::CommandRegistry::Instance().Find(app::Command::FrontaliniEtichette);
@@ -411,6 +416,17 @@ TEST_F(ListaEtichetteTest, TheWindowDrivenAsAUserDoes)
         EXPECT_TRUE(articoli->isVisible());
         articoli->close();
     }
+
+    // "Prede&finito" on another layout chosen in the list of "Layout Disponibili".
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    QListWidget *layout = form->ListaLayout;
+    QTest::mouseClick(layout->viewport(), Qt::LeftButton, {},
+                      layout->visualItemRect(layout->item(0)).center());
+    EXPECT_EQ(form->ComboTipo->currentText(), QStringLiteral("Banco"));
+    QTest::mouseClick(form->ButtonPredefinito, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Etichetta FROM PUNTATORI")).toString(), QStringLiteral("Banco"));
+    EXPECT_EQ(form->ComboTipo->currentText(), QStringLiteral("Banco (Predefinito)"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Stampa Offerta Banco (Predefinito)"));
 
     QTest::mouseClick(form->ButtonEsci, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }));
