@@ -228,6 +228,47 @@ TEST_F(ListaEtichetteTest, InviaAFileWritesOneLabelPerCopyOfTheRowsShown)
     EXPECT_EQ(righe[0].codice, 104);
 }
 
+TEST_F(ListaEtichetteTest, ReaderUnloadedByItsProgramFromThePopup)
+{
+    pos::RegisterPosForms();
+    Codice(1, 100, QStringLiteral("0800123456789"), QStringLiteral("EAN"), QStringLiteral("POS"));
+    QTemporaryDir cartella;
+    const QString lettore = cartella.filePath(QStringLiteral("lettore.txt"));
+    const QString scarico = cartella.filePath(QStringLiteral("scarico.txt"));
+    QFile file(lettore);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("800123456789\n123\n");
+    file.close();
+    // The unload program stands for the reader's: it leaves the codes in the file the settings name.
+    Setting(QStringLiteral("PENNAESEGUI"), QStringLiteral("S"));
+    Setting(QStringLiteral("PENNAPROCEDURA"), QStringLiteral("cp \"%1\" \"%2\"").arg(lettore, scarico));
+    Setting(QStringLiteral("PENNAFILE"), scarico);
+    Setting(QStringLiteral("PENNAINIZIOCODICE"), 1);
+    Setting(QStringLiteral("PENNALUNGHEZZACODICE"), 12);
+    Setting(QStringLiteral("PENNAIMPORTA"), QStringLiteral("S"));
+
+    auto *form = new pos::TFBattenti(nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<pos::TFProgrammi>([](pos::TFProgrammi &programma) {
+        EXPECT_EQ(programma.windowTitle(), QStringLiteral("Scarico Lettore Ottico"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return programma.Button1->isEnabled(); }, 10000));
+        QTest::mouseClick(programma.Button1, Qt::LeftButton);
+    });
+    QWidget *viewport = form->DBGrid1->viewport();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(viewport, &menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->PopupMenu1->isVisible(); }));
+    QTest::mouseClick(form->PopupMenu1, Qt::LeftButton, {},
+                      form->PopupMenu1->actionGeometry(form->LettoreOttico1).center());
+    EXPECT_EQ(Codici(), (QList<int>{100}));
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Last().text, QStringLiteral("Riga troppo corta: 123"));
+    form->close();
+}
+
 TEST(ListaEtichette, VuqCodeAndWeekOfYear)
 {
     const struct {
