@@ -269,6 +269,27 @@ TEST_F(ListaEtichetteTest, ReaderUnloadedByItsProgramFromThePopup)
     form->close();
 }
 
+TEST_F(ListaEtichetteTest, PromotionReminderListsThePromotionsStartingToday)
+{
+    pos::RegisterPosForms();
+    const QDate oggi = QDate::currentDate();
+    Exec(QStringLiteral("INSERT INTO CALENDARI (Cod_Per, Inizio, Fine, Promozione) VALUES (1, ?, ?, 'Oggi')"),
+         {oggi, oggi.addDays(7)});
+    Exec(
+        QStringLiteral("INSERT INTO CALENDARI (Cod_Per, Inizio, Fine, Promozione) VALUES (2, ?, ?, 'Prima')"),
+        {oggi.addDays(-3), oggi.addDays(7)});
+    Exec(QStringLiteral("INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, PrezzoIC) VALUES (101, 1, 1, 1)"));
+    Exec(QStringLiteral("INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, PrezzoIC) VALUES (104, 1, 2, 1)"));
+    const app::FormCommand *comando =
+        app::CommandRegistry::Instance().Find(app::Command::EtichettePromozione);
+    ASSERT_NE(comando, nullptr);
+    QPointer<QWidget> form = comando->create(nullptr);
+    form->show();
+    comando->afterShow(*form);
+    EXPECT_EQ(Codici(), (QList<int>{101}));
+    form->close();
+}
+
 TEST(ListaEtichette, VuqCodeAndWeekOfYear)
 {
     const struct {
