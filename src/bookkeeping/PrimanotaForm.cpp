@@ -13,6 +13,7 @@
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -280,13 +281,16 @@ QWidget *TFPrimanota::BuildDocumentPage()
     connect(TipoDoc, &QComboBox::currentTextChanged, this, [this] { AggiornaDidascalie(); });
     Registro = new QComboBox(page);
     Registro->addItems({QStringLiteral("Clienti"), QStringLiteral("Fornitori")});
-    RagioneSociale = new ui::DBLookupCombo(page);
+    RagioneSociale = new ui::DBCodeField(page);
     RagioneSociale->SetField(Movimento->Table2, QStringLiteral("COD_SUB"));
-    RagioneSociale->SetList(Dati->Clienti, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+    RagioneSociale->SetLookup(Dati->Clienti, QStringLiteral("CLIENTI"), QStringLiteral("COD_CLI"),
+                              QStringLiteral("NOMINATIVO"));
     connect(Registro, &QComboBox::currentTextChanged, this, [this](const QString &text) {
         Movimento->Registro = text;
-        RagioneSociale->SetList(text == QLatin1String("Fornitori") ? Dati->Fornitori : Dati->Clienti,
-                                QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+        const bool fornitori = text == QLatin1String("Fornitori");
+        RagioneSociale->SetLookup(fornitori ? Dati->Fornitori : Dati->Clienti,
+                                  fornitori ? QStringLiteral("FORNITORI") : QStringLiteral("CLIENTI"),
+                                  QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
         AggiornaDidascalie();
     });
     auto *rubrica = new QPushButton(QStringLiteral("Rubrica"), page);

@@ -13,6 +13,7 @@ class QToolButton;
 class TRSot;
 namespace ui {
 class DBCheckBox;
+class DBCodeField;
 class DBComboBox;
 class DBEdit;
 class DBGrid;
@@ -79,7 +80,7 @@ public:
     ui::DBGrid *DBGrid3 = nullptr; // due dates
     ui::DBGrid *DBGrid4 = nullptr; // small due-date grid of a new invoice
     QComboBox *Registro = nullptr;
-    ui::DBLookupCombo *RagioneSociale = nullptr;
+    ui::DBCodeField *RagioneSociale = nullptr;
     QLabel *LabelImponibile = nullptr;
     QLabel *LabelIva = nullptr;
     QLabel *LabelAltri = nullptr;

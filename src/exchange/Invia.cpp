@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
+#include "platform/io/Sostituisci.h"
 
 #include <QDir>
 #include <QFile>
@@ -601,8 +602,7 @@ PacchettoScritto Invia(db::Database &main, const OpzioniInvio &o)
 
     for (int i = 0; i < quante; ++i) {
         const QString &nome = tabelle.at(i).nome;
-        if (std::rename(QFile::encodeName(FilePacchetto(temporanea, nome, o.numero)).constData(),
-                        QFile::encodeName(scritto.file.at(i)).constData()) != 0)
+        if (!io::SostituisciFile(FilePacchetto(temporanea, nome, o.numero), scritto.file.at(i)))
             Errore(QStringLiteral("Impossibile scrivere il file %1.").arg(scritto.file.at(i)));
     }
     return scritto;

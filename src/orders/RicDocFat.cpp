@@ -1,6 +1,8 @@
 #include "orders/RicDocFat.h"
 
+#include "app/Aggancio.h"
 #include "app/Dati.h"
+#include "app/Esportazioni.h"
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "bookkeeping/Incassi.h"
@@ -337,7 +339,7 @@ void TRicDoc::BuildMenu()
         {"Anagrafica Articolo", QKeySequence(Qt::CTRL | Qt::Key_A), &AnagraficaArticolo1},
         {"Contrassegna 'Da Fatturare'", QKeySequence(Qt::CTRL | Qt::Key_F), &DaFatturare1},
         {"Redditività Documento", QKeySequence(Qt::Key_F3), nullptr},
-        {"Esporta Documento", QKeySequence(Qt::CTRL | Qt::Key_E), nullptr},
+        {"Esporta Documento", QKeySequence(Qt::CTRL | Qt::Key_E), &EsportaDocumento1},
         {"Listino Vendita", QKeySequence(Qt::Key_F6), nullptr},
         {"Visualizza solo questa destinazione", QKeySequence(Qt::CTRL | Qt::Key_Z), &SoloDestinazione1},
         {"Visualizza Dettagli Movimento", QKeySequence(Qt::CTRL | Qt::Key_W), &DettagliMovimento1},
@@ -350,6 +352,12 @@ void TRicDoc::BuildMenu()
     connect(DaFatturare1, &QAction::triggered, this, &TRicDoc::DaFatturareClick);
     connect(SoloDestinazione1, &QAction::triggered, this, &TRicDoc::DestinazioneClick);
     connect(DettagliMovimento1, &QAction::triggered, this, &TRicDoc::DettagliMovimentoClick);
+    // The export belongs to the exchange folder: enabled while it offers it.
+    app::Aggancia(EsportaDocumento1, bool(app::Esportazioni::EsportaDocumento), this, [this] {
+        if (!Query1->Active() || Query1->IsEmpty() || !app::Esportazioni::EsportaDocumento) return;
+        app::Esportazioni::EsportaDocumento(this, Soggetto(),
+                                            Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger());
+    });
     for (ui::DBGrid *grid : {DBGrid1, DBGrid2}) {
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &pos) {

@@ -97,6 +97,7 @@ public:
     QAction *DaFatturare1 = nullptr;
     QAction *SoloDestinazione1 = nullptr;
     QAction *DettagliMovimento1 = nullptr;
+    QAction *EsportaDocumento1 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;

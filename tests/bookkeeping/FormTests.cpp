@@ -3,6 +3,7 @@
 #include "bookkeeping/PrimanotaForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
 
@@ -176,6 +177,39 @@ TEST_F(FormTest, GeneratedInvoiceIsStoredOnlyWhenBalanced)
             EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("TIPOREG = 'Fattura'")), 1);
         }
         delete form.data();
+    }
+}
+
+// The subject of a document line is typed by name: a prefix and Enter store its code on the
+// line, for customers and, once the register says so, for suppliers.
+TEST_F(FormTest, SubjectOfTheDocumentIsTypedByName)
+{
+    auto form = std::make_unique<TFPrimanota>(nullptr);
+    bookkeeping::Primanota &p = *form->Movimento;
+    p.Table2->Append();
+    p.Table2->FieldByName(QStringLiteral("COD_MAS")).SetAsInteger(1);
+    p.Table2->Post();
+    form->show();
+    form->RagioneSociale->setEnabled(true);
+    const struct {
+        const char *registro, *typed;
+        int code;
+        const char *shown;
+    } cases[] = {{"Clienti", "Bian", 10, "Bianchi Mario"}, {"Fornitori", "Verdi", 20, "Verdi Srl"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.registro);
+        form->Registro->setCurrentText(QLatin1String(c.registro));
+        p.Table2->Edit();
+        ui::DialogScript script;
+        QLineEdit *edit = form->RagioneSociale->CodeEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(c.typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(script.Shown().empty());
+        EXPECT_EQ(p.Table2->FieldByName(QStringLiteral("COD_SUB")).AsInteger(), c.code);
+        EXPECT_EQ(form->RagioneSociale->currentText(), QLatin1String(c.shown));
+        p.Table2->Cancel();
     }
 }
 

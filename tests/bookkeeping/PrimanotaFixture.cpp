@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
+#include "support/DataModule.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -56,14 +57,7 @@ void PrimanotaTest::SetUp()
 
     m_dati = std::make_unique<TDati>();
     Dati = m_dati.get();
-    const db::AliasRegistry aliases = db::AliasRegistry::Load();
-    m_dati->Database1->SetAlias(aliases.Find(QStringLiteral("System")));
-    m_dati->Database2->SetAlias(aliases.Find(QStringLiteral("Varnetica")));
-    m_dati->Database3->SetAlias(aliases.Find(QStringLiteral("Local")));
-    m_dati->Database1->Open();
-    m_dati->Database2->Open();
-    db::EnsureDatabase(*m_dati->Database3, LocalSchemaScripts());
-    m_dati->OpenPuntatori();
+    test::ConnectDataModule(*m_dati);
     m_dati->OpenPreferiti();
     // The settings row exists once the data module opened it.
     Exec(QStringLiteral(
@@ -74,11 +68,7 @@ void PrimanotaTest::SetUp()
 
 void PrimanotaTest::TearDown()
 {
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->parentWidget() == nullptr) windows << window;
-    for (const QPointer<QWidget> &window : windows)
-        delete window.data();
+    test::CloseTopLevelWindows();
     m_dati.reset();
     Dati = nullptr;
     app::CurrentSession().Reset();

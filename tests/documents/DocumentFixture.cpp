@@ -5,6 +5,7 @@
 #include "platform/db/Alias.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
+#include "support/DataModule.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,14 +26,7 @@ void DocumentTest::SetUp()
     Dati = m_dati.get();
     // The document form uses the settings, the main connection, the local store and the shared
     // lists: the catalogue database that a full connection would create is left out.
-    const db::AliasRegistry aliases = db::AliasRegistry::Load();
-    m_dati->Database1->SetAlias(aliases.Find(QStringLiteral("System")));
-    m_dati->Database2->SetAlias(aliases.Find(QStringLiteral("Varnetica")));
-    m_dati->Database3->SetAlias(aliases.Find(QStringLiteral("Local")));
-    m_dati->Database1->Open();
-    m_dati->Database2->Open();
-    db::EnsureDatabase(*m_dati->Database3, LocalSchemaScripts());
-    m_dati->OpenPuntatori();
+    test::ConnectDataModule(*m_dati);
     m_dati->OpenPreferiti();
     for (const char *sql : {
              "INSERT INTO CODMAG (ID_MAG, DES_MAG, TIPO_MOV, ARK_RIF, CAUSALE, AGGIORNA) VALUES ('ACQ', "
@@ -57,11 +51,7 @@ void DocumentTest::SetUp()
 
 void DocumentTest::TearDown()
 {
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->parentWidget() == nullptr) windows << window;
-    for (const QPointer<QWidget> &window : windows)
-        delete window.data();
+    test::CloseTopLevelWindows();
     m_dati.reset();
     Dati = nullptr;
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalResult.h"
 #include "support/DataFolder.h"
+#include "support/DataModule.h"
 #include "support/TestDatabases.h"
 
 #include <QCheckBox>
@@ -35,14 +36,7 @@ protected:
         m_observer = test::MakeCompany(CompanySchemaScripts());
         m_dati = std::make_unique<TDati>();
         Dati = m_dati.get();
-        const db::AliasRegistry aliases = db::AliasRegistry::Load();
-        m_dati->Database1->SetAlias(aliases.Find(QStringLiteral("System")));
-        m_dati->Database2->SetAlias(aliases.Find(QStringLiteral("Varnetica")));
-        m_dati->Database3->SetAlias(aliases.Find(QStringLiteral("Local")));
-        m_dati->Database1->Open();
-        m_dati->Database2->Open();
-        db::EnsureDatabase(*m_dati->Database3, LocalSchemaScripts());
-        m_dati->OpenPuntatori();
+        test::ConnectDataModule(*m_dati);
         Exec(
             QStringLiteral("UPDATE PUNTATORI SET MODEMID = '00', MODEMGESTIONEREMOTA = 'N', MODEMUPLOAD = ?, "
                            "AGGIORNAMENTO = 8999, DATAAGGIORNAMENTO = NULL"),

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
+#include "support/DataModule.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,14 +30,7 @@ void CodeTableTest::SetUp()
     Dati = m_dati.get();
     // The editors and the print manager use the settings, the main connection and the workstation
     // profile: the catalogue database that a full connection would create is left out.
-    const db::AliasRegistry aliases = db::AliasRegistry::Load();
-    m_dati->Database1->SetAlias(aliases.Find(QStringLiteral("System")));
-    m_dati->Database2->SetAlias(aliases.Find(QStringLiteral("Varnetica")));
-    m_dati->Database3->SetAlias(aliases.Find(QStringLiteral("Local")));
-    m_dati->Database1->Open();
-    m_dati->Database2->Open();
-    db::EnsureDatabase(*m_dati->Database3, LocalSchemaScripts());
-    m_dati->OpenPuntatori();
+    test::ConnectDataModule(*m_dati);
     m_dati->OpenPreferiti();
     for (db::Dataset *shared :
          {static_cast<db::Dataset *>(m_dati->Mastri), static_cast<db::Dataset *>(m_dati->Sottoconti),
@@ -51,11 +45,7 @@ void CodeTableTest::SetUp()
 void CodeTableTest::TearDown()
 {
     // Forms still open go before the data module they read (their pop-ups go with them).
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->parentWidget() == nullptr) windows << window;
-    for (const QPointer<QWidget> &window : windows)
-        delete window.data();
+    test::CloseTopLevelWindows();
     m_dati.reset();
 }
 

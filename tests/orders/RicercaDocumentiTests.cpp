@@ -4,6 +4,7 @@
 #include "support/Archivio.h"
 
 #include "app/Aperture.h"
+#include "app/Esportazioni.h"
 #include "app/ReportRegistry.h"
 #include "app/Session.h"
 #include "documents/Documenti.h"
@@ -409,6 +410,33 @@ TEST_F(RicercaDocumentiTest, RegisterPrintsTheListWhileTheSearchIsOpen)
     // Closed: the register refuses.
     ui::DialogScript script;
     EXPECT_ANY_THROW(app::OpenReport(19, context));
+}
+
+// "Esporta Documento" (Ctrl+E) hands the current document to the exchange folder's export, and
+// stays disabled while that folder offers none.
+TEST_F(RicercaDocumentiTest, ExportHandsTheCurrentDocumentToTheExchangeFolder)
+{
+    app::Esportazioni::EsportaDocumento = {};
+    auto *senza = new TRicDoc(nullptr);
+    EXPECT_FALSE(senza->EsportaDocumento1->isEnabled());
+    delete senza;
+
+    QList<QPair<QString, int>> esportati;
+    app::Esportazioni::EsportaDocumento = [&esportati](QWidget *, const QString &soggetto, int serieprima) {
+        esportati << qMakePair(soggetto, serieprima);
+    };
+    auto *form = new TRicDoc(nullptr);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    form->Query1->First();
+    const int serieprima = form->Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger();
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(esportati, (QList<QPair<QString, int>>{{form->ComboBox1->currentText(), serieprima}}));
+    app::Esportazioni::EsportaDocumento = {};
+    delete form;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/io/DbfWriter.h"
 
 #include "platform/db/Error.h"
+#include "platform/io/Sostituisci.h"
 
 #include <QDate>
 #include <QDir>
@@ -257,8 +258,7 @@ void DbfWriter::Commit()
     if (!m_handle->dbf) return;
     m_handle->Close();
     if (!m_created) return;
-    // rename() replaces an older file of the same name in one step.
-    if (std::rename(QFile::encodeName(m_workPath).constData(), QFile::encodeName(m_path).constData()) != 0) {
+    if (!SostituisciFile(m_workPath, m_path)) {
         QFile::remove(m_workPath);
         m_workPath.clear();
         throw db::Error(QStringLiteral("Impossibile creare il file %1.").arg(Native(m_path)));

@@ -1,5 +1,6 @@
 #include "platform/io/FixedWidth.h"
 
+#include "platform/io/Sostituisci.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,9 +101,7 @@ void WriteFilesTogether(const QList<OutputFile> &files)
     }
     for (size_t i = 0; i < written.size(); ++i) {
         const QString &path = files.at(qsizetype(i)).path;
-        // rename() replaces an existing file in one step where QFile::rename would refuse.
-        if (std::rename(QFile::encodeName(written[i]->fileName()).constData(),
-                        QFile::encodeName(path).constData()) != 0) {
+        if (!SostituisciFile(written[i]->fileName(), path)) {
             qCWarning(lcFiles) << "renaming to" << path << "failed:" << qt_error_string(errno);
             throw WriteError(ErrorMessage(path), path);
         }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/io/Motivo.h"
+#include "platform/io/Sostituisci.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -604,7 +605,7 @@ void ParadoxTable::Commit()
     if (!m_handle->doc) return;
     m_handle->Close();
     if (!m_created) return;
-    if (std::rename(QFile::encodeName(m_workPath).constData(), QFile::encodeName(m_path).constData()) != 0) {
+    if (!SostituisciFile(m_workPath, m_path)) {
         QFile::remove(m_workPath);
         m_workPath.clear();
         throw db::Error(QStringLiteral("Impossibile creare il file %1.").arg(Native(m_path)));

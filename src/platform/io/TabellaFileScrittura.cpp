@@ -1,5 +1,6 @@
 #include "platform/io/TabellaFileScrittura.h"
 
+#include "platform/io/Sostituisci.h"
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
@@ -145,9 +146,7 @@ void ScriviTabellaFile(const QString &percorso, const QString &tabella, const QL
     // A temporary file is private to its owner; the packet is read by the transfer and by others.
     QFile::setPermissions(temporaneo.fileName(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    // rename() replaces an existing file in one step, unlike QFile::rename.
-    if (std::rename(QFile::encodeName(temporaneo.fileName()).constData(),
-                    QFile::encodeName(percorso).constData()) != 0)
+    if (!SostituisciFile(temporaneo.fileName(), percorso))
         Errore(QStringLiteral("Impossibile scrivere il file %1.").arg(percorso));
     temporaneo.setAutoRemove(false);
 }

@@ -109,8 +109,49 @@ QString DBCodeField::currentText() const
     return m_description->text();
 }
 
+bool DBCodeField::Bound() const
+{
+    return m_link->DataSet() != nullptr;
+}
+
+void DBCodeField::SetValue(const QVariant &code)
+{
+    CloseList();
+    m_value = code;
+    m_pending = false;
+    ShowField(false);
+}
+
+void DBCodeField::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    ShowField(false);
+}
+
+bool DBCodeField::Editing() const
+{
+    return Bound() ? m_link->Editing() : !m_readOnly;
+}
+
+bool DBCodeField::Store(const QVariant &code)
+{
+    if (Bound()) return m_link->Write([&code](db::Field &field) { field.SetValue(code); });
+    const bool changed = !LookupList::SameKey(m_value, code);
+    m_value = code;
+    if (m_listSet != nullptr && m_listSet->Active() && !code.isNull()) {
+        try {
+            m_listSet->Locate(m_codeField, code);
+        } catch (const std::exception &error) {
+            ShowError(error);
+        }
+    }
+    if (changed) Q_EMIT ValueChanged(m_value);
+    return true;
+}
+
 bool DBCodeField::CanEdit() const
 {
+    if (!Bound()) return !m_readOnly;
     if (m_link->Editing()) return true;
     if (!m_autoEdit) return false;
     const db::Field *field = GetField();
@@ -120,7 +161,7 @@ bool DBCodeField::CanEdit() const
 
 bool DBCodeField::StartEdit()
 {
-    if (m_link->Editing()) return true;
+    if (Editing()) return true;
     if (!CanEdit()) return false;
     try {
         m_link->DataSet()->Edit();
@@ -133,12 +174,19 @@ bool DBCodeField::StartEdit()
 
 void DBCodeField::ShowField(bool valuesOnly)
 {
-    const bool editing = m_link->Editing();
+    const bool editing = Editing();
     const bool editable = CanEdit();
     m_edit->setReadOnly(!editable);
     m_button->setEnabled(editable && m_server != nullptr);
     if (valuesOnly && editing && m_pending) return;
     m_pending = false;
+    if (!Bound()) {
+        m_edit->setText(m_value.isNull() ? QString() : ValueText(m_value).trimmed());
+        m_description->setText(m_list != nullptr && !m_value.isNull()
+                                   ? m_list->TextOfKey(m_value).value_or(QString())
+                                   : QString());
+        return;
+    }
     const db::Field *field = GetField();
     if (field == nullptr) {
         m_edit->clear();
@@ -165,8 +213,7 @@ QVariant DBCodeField::CodeValue(const QString &typed) const
 bool DBCodeField::Take(const KeyLookup::Row &row)
 {
     if (m_list != nullptr) m_list->Remember(row.key, ValueText(row.result));
-    const QVariant &code = row.key;
-    if (!m_link->Write([&code](db::Field &field) { field.SetValue(code); })) return false;
+    if (!Store(row.key)) return false;
     m_pending = false;
     ShowField(false);
     Q_EMIT CodeChosen();
@@ -217,13 +264,16 @@ bool DBCodeField::Choose(const QString &typed)
 bool DBCodeField::Commit()
 {
     if (!m_pending) return true;
-    if (!m_link->Editing() || m_server == nullptr) {
+    if (!Editing() || m_server == nullptr) {
         ShowField(false);
         return true;
     }
     const QString typed = m_edit->text().trimmed();
     if (typed.isEmpty()) {
-        if (!m_link->Write([](db::Field &field) { field.Clear(); })) return false;
+        if (!Bound())
+            Store(QVariant());
+        else if (!m_link->Write([](db::Field &field) { field.Clear(); }))
+            return false;
         ShowField(false);
         Q_EMIT CodeChosen();
         return true;
@@ -318,7 +368,7 @@ bool DBCodeField::eventFilter(QObject *watched, QEvent *event)
         }
         // Typing into a record that waits for it starts the edit; the key then types.
         // A name is typed as freely as a code: the text is resolved when it is written.
-        if (Types(key) && !m_link->Editing()) {
+        if (Types(key) && !Editing()) {
             // The edit shows the field again: what the user had selected is typed over.
             const bool selected = m_edit->hasSelectedText();
             const int cursor = m_edit->cursorPosition();

@@ -33,6 +33,10 @@ class LookupList;
 // text shows "Codice non trovato: <text>" and the field keeps its old value. Nothing reads the
 // table's rows beyond one screen of the list.
 //
+// Without a dataset field (never SetField) the control holds a code of its own, as a look-up box
+// of a filter or a dialog does: Value()/SetValue() read and preset it, and a choice of the user
+// emits ValueChanged and moves the list dataset to the chosen row, for callers that read it.
+//
 // F4 is the field's key only where the window gives F4 no command of its own: a window shortcut
 // wins, as the window's keys always have.
 class DBCodeField : public QWidget {
@@ -65,6 +69,13 @@ public:
     // The description shown beside the code, as a drop-down showed its text.
     QString currentText() const;
 
+    // Unbound: the code held (null when none), preset without any signal.
+    QVariant Value() const { return m_value; }
+    void SetValue(const QVariant &code);
+    // Unbound: the user may not change the code.
+    void SetReadOnly(bool readOnly);
+    bool Bound() const;
+
     QLineEdit *CodeEdit() const { return m_edit; }
     QLabel *DescriptionLabel() const { return m_description; }
     QToolButton *SearchButton() const { return m_button; }
@@ -74,6 +85,8 @@ public:
 Q_SIGNALS:
     // The user chose a code (typed, or from the list) or emptied the field; the field holds it.
     void CodeChosen();
+    // Unbound: the user chose another code (null when the field was emptied).
+    void ValueChanged(const QVariant &code);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -81,6 +94,10 @@ protected:
 private:
     void ShowField(bool valuesOnly);
     bool CanEdit() const;
+    // The record is being edited, or the unbound control accepts the user's typing.
+    bool Editing() const;
+    // Stores a chosen code in the field or, unbound, in the control; false when refused.
+    bool Store(const QVariant &code);
     bool StartEdit();
     // The typed text as a value of the code column; null when it cannot be one.
     QVariant CodeValue(const QString &typed) const;
@@ -106,6 +123,8 @@ private:
     QListWidget *m_popup = nullptr;
     bool m_pending = false;
     bool m_autoEdit = false;
+    bool m_readOnly = false;
+    QVariant m_value; // unbound
 };
 
 } // namespace ui

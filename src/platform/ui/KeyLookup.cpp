@@ -12,24 +12,32 @@ KeyLookup::KeyLookup(db::Database *database, const QString &table, const QString
     : m_database(database), m_table(table), m_keyField(keyField), m_resultField(resultField)
 {
     m_closing = QObject::connect(database, &db::Database::AboutToClose, [this] { Drop(); });
+    // A statement prepared inside a transaction belongs to it.
+    m_transactionEnded = QObject::connect(database, &db::Database::TransactionEnded, [this] {
+        m_find.joined.reset();
+        m_starting.joined.reset();
+    });
 }
 
 KeyLookup::~KeyLookup()
 {
     QObject::disconnect(m_closing);
+    QObject::disconnect(m_transactionEnded);
 }
 
 void KeyLookup::Drop()
 {
-    m_find.reset();
-    m_starting.reset();
+    m_find = {};
+    m_starting = {};
 }
 
-QList<KeyLookup::Row> KeyLookup::Read(std::optional<QSqlQuery> &query, const QString &sql,
-                                      const QVariant &value)
+QList<KeyLookup::Row> KeyLookup::Read(Statement &statement, const QString &sql, const QVariant &value)
 {
+    const bool joined = m_database->InTransaction();
+    std::optional<QSqlQuery> &query = joined ? statement.joined : statement.browsing;
     if (!query) {
-        query = m_database->Prepare(sql);
+        bool inTransaction = false;
+        query = joined ? m_database->Prepare(sql) : m_database->PrepareBrowse(sql, inTransaction);
         query->setForwardOnly(true);
     }
     const int markers = int(sql.count(QLatin1Char('?')));
@@ -61,7 +69,7 @@ std::optional<KeyLookup::Row> KeyLookup::Find(const QVariant &key)
 
 QList<KeyLookup::Row> KeyLookup::Starting(const QString &prefix, int limit)
 {
-    if (m_startingLimit != limit) m_starting.reset();
+    if (m_startingLimit != limit) m_starting = {};
     m_startingLimit = limit;
     const bool firebird = m_database->GetEngine() == db::Engine::Firebird;
     // SQLite has no STARTING WITH; comparing the leading characters keeps the prefix exact.

@@ -19,7 +19,10 @@ namespace ui {
 // (`= ?`) and the first rows whose key starts with a typed prefix (`STARTING WITH ?`, which uses
 // the key's index). Table and column names are the program's own; values are always bound.
 // The two statements are prepared once and run again for each code, as a hand-written look-up
-// would; they only read, and are dropped when the connection closes.
+// would. Outside a transaction they read where datasets browse, in read-only transactions that
+// cost the server no disk write; inside the editors' transaction they join it, so that they see
+// what was posted there, and are prepared again for the next one. All are dropped when the
+// connection closes.
 class KeyLookup {
 public:
     struct Row {
@@ -42,14 +45,19 @@ public:
     QList<Row> Starting(const QString &prefix, int limit);
 
 private:
-    QList<Row> Read(std::optional<QSqlQuery> &query, const QString &sql, const QVariant &value);
+    // One statement, prepared on demand where it is to run.
+    struct Statement {
+        std::optional<QSqlQuery> browsing, joined;
+    };
+
+    QList<Row> Read(Statement &statement, const QString &sql, const QVariant &value);
     void Drop();
 
     db::Database *m_database;
     QString m_table, m_keyField, m_resultField;
-    std::optional<QSqlQuery> m_find, m_starting;
+    Statement m_find, m_starting;
     int m_startingLimit = 0;
-    QMetaObject::Connection m_closing;
+    QMetaObject::Connection m_closing, m_transactionEnded;
 };
 
 } // namespace ui

@@ -33,10 +33,21 @@ LookupList::LookupList(db::Dataset *list, const QString &keyField, const QString
     // After the model's own reset, which drops the rows it had.
     connect(list, &db::Dataset::DataReset, this, [this] {
         Forget();
+        ForgetRows();
         ReadFirstScreen();
     });
-    connect(list, &db::Dataset::RowChanged, this, &LookupList::Forget);
-    connect(list, &db::Dataset::RowRemoved, this, &LookupList::Forget);
+    connect(list, &db::Dataset::RowChanged, this, [this] {
+        Forget();
+        ForgetRows();
+    });
+    connect(list, &db::Dataset::RowRemoved, this, [this] {
+        Forget();
+        ForgetRows();
+    });
+    // Rows read further down only extend the index; rows put before it shift what it holds.
+    connect(list, &db::Dataset::RowsInserted, this, [this](int first, int) {
+        if (first < m_indexedRows) ForgetRows();
+    });
 }
 
 LookupList::~LookupList() = default;
@@ -72,9 +83,18 @@ int LookupList::RowOfKey(const QVariant &key) const
     if (key.isNull() || !Usable()) return -1;
     const db::Dataset *list = GetDataset();
     const int keyIndex = list->FindField(m_keyField)->Index();
-    for (int row = 0; row < list->FetchedCount(); ++row)
-        if (SameKey(list->ValueAt(row, keyIndex), key)) return row;
-    return -1;
+    // Indexed once per row rather than compared row by row for every key asked for. KeyText
+    // gives equal texts to the keys SameKey takes as equal; the first row of a key wins.
+    const int fetched = list->FetchedCount();
+    if (m_indexedRows > fetched) ForgetRows();
+    for (; m_indexedRows < fetched; ++m_indexedRows) {
+        const QVariant value = list->ValueAt(m_indexedRows, keyIndex);
+        if (value.isNull()) continue;
+        const QString text = KeyText(value);
+        if (!m_rowOfKey.contains(text)) m_rowOfKey.insert(text, m_indexedRows);
+    }
+    const auto found = m_rowOfKey.constFind(KeyText(key));
+    return found != m_rowOfKey.constEnd() ? *found : -1;
 }
 
 std::optional<QString> LookupList::TextOfKey(const QVariant &key)
@@ -125,6 +145,12 @@ void LookupList::ReadAll()
 void LookupList::Forget()
 {
     m_found.clear();
+}
+
+void LookupList::ForgetRows() const
+{
+    m_rowOfKey.clear();
+    m_indexedRows = 0;
 }
 
 void ShowLookupKey(QComboBox &box, LookupList *list, const QVariant &key)

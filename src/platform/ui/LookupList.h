@@ -51,11 +51,15 @@ public:
 
 private:
     void Forget();
+    void ForgetRows() const;
     void ReadFirstScreen();
 
     QString m_keyField, m_listField;
     std::unique_ptr<KeyLookup> m_server;
     QHash<QString, std::optional<QString>> m_found; // key text -> list text
+    // The row of each key among the first m_indexedRows rows read, filled as keys are asked for.
+    mutable QHash<QString, int> m_rowOfKey;
+    mutable int m_indexedRows = 0;
 };
 
 // A drop-down over a look-up list: shows the key's row when it has been read, otherwise the

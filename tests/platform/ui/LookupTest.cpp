@@ -4,6 +4,7 @@
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyLookup.h"
 #include "platform/ui/LookupList.h"
 
 #include <QAction>
@@ -197,6 +198,89 @@ TEST_F(LookupTest, CodeFieldOpensItsListByKeyAndStartsTheEditOfARecordWaitingFor
     EXPECT_NE(field->List(), nullptr);
     EXPECT_TRUE(script.Texts().isEmpty());
     m_righe->Cancel();
+}
+
+// A look-up keeps its statements from one code to the next: inside a transaction it must see
+// the rows posted there, and once that transaction is over it must still run, outside and in the
+// next one.
+TEST_F(LookupTest, KeyLookupReadsAcrossTransactions)
+{
+    KeyLookup lookup(m_db.get(), QStringLiteral("ARTICOLI"), QStringLiteral("COD_ART"),
+                     QStringLiteral("DESCRIZIONE"));
+    ASSERT_TRUE(lookup.Find(QStringLiteral("A000007")).has_value());
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        m_db->StartTransaction();
+        ASSERT_TRUE(lookup.Find(QStringLiteral("A000008")).has_value());
+        m_db->ExecSQL(QStringLiteral("INSERT INTO ARTICOLI VALUES (?, 'Nuovo')"),
+                      {commit ? QStringLiteral("N-1") : QStringLiteral("N-2")});
+        const auto posted = lookup.Find(commit ? QStringLiteral("N-1") : QStringLiteral("N-2"));
+        ASSERT_TRUE(posted.has_value());
+        EXPECT_EQ(posted->result.toString(), QStringLiteral("Nuovo"));
+        EXPECT_EQ(lookup.Starting(QStringLiteral("N-"), 10).size(), commit ? 1 : 2);
+        commit ? m_db->Commit() : m_db->Rollback();
+        EXPECT_TRUE(lookup.Find(QStringLiteral("A000009")).has_value());
+        EXPECT_EQ(lookup.Find(QStringLiteral("N-2")).has_value(), false);
+    }
+    EXPECT_EQ(lookup.Starting(QStringLiteral("N-"), 10).size(), 1);
+    EXPECT_FALSE(m_db->InTransaction());
+}
+
+// Unbound, as a filter's or a dialog's box: the control holds the code, a choice is announced
+// once and moves the list to the chosen row; a preset code is shown without a signal.
+TEST_F(LookupTest, UnboundCodeFieldHoldsTheChosenCode)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new DBCodeField(&window);
+    layout->addWidget(field);
+    field->SetLookup(m_articoli.get(), QStringLiteral("COD_ART"), QStringLiteral("DESCRIZIONE"));
+    QVariantList announced;
+    QObject::connect(field, &DBCodeField::ValueChanged, [&](const QVariant &code) { announced << code; });
+    window.show();
+    field->SetValue(QStringLiteral("A000042"));
+    EXPECT_EQ(field->DescriptionLabel()->text(), QStringLiteral("Articolo 42"));
+    EXPECT_TRUE(announced.isEmpty());
+
+    const struct {
+        const char *typed;
+        const char *code; // held afterwards, empty for none
+        const char *message;
+    } cases[] = {
+        {"Articolo u", "B-UNICO", ""},                         // a name prefix
+        {"A150001", "A150001", ""},                            // a code
+        {"nessuno", "A150001", "Codice non trovato: nessuno"}, // unknown: kept
+        {"", "", ""},                                          // emptied
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        DialogScript script;
+        field->CodeEdit()->setFocus();
+        field->CodeEdit()->selectAll();
+        QTest::keyClick(field->CodeEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(field->CodeEdit(), QString::fromLatin1(c.typed));
+        QTest::keyClick(field->CodeEdit(), Qt::Key_Return);
+        EXPECT_EQ(field->Value().toString(), QString::fromLatin1(c.code));
+        EXPECT_EQ(field->CodeEdit()->text(), QString::fromLatin1(c.code));
+        EXPECT_EQ(script.Texts().join(QLatin1Char('|')), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(announced, QVariantList({QStringLiteral("B-UNICO"), QStringLiteral("A150001"), QVariant()}));
+
+    // From the list: Alt+Down on a prefix, then the second row.
+    field->CodeEdit()->selectAll();
+    QTest::keyClicks(field->CodeEdit(), QStringLiteral("A00010"));
+    QTest::keyClick(field->CodeEdit(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_NE(field->List(), nullptr);
+    QTest::keyClick(field->List(), Qt::Key_Down);
+    QTest::keyClick(field->List(), Qt::Key_Return);
+    EXPECT_EQ(field->Value().toString(), QStringLiteral("A000101"));
+    EXPECT_EQ(m_articoli->FieldByName(QStringLiteral("COD_ART")).AsString(), QStringLiteral("A000101"));
+    EXPECT_EQ(field->DescriptionLabel()->text(), QStringLiteral("Articolo 101"));
+
+    field->SetReadOnly(true);
+    QTest::keyClicks(field->CodeEdit(), QStringLiteral("B"));
+    QTest::keyClick(field->CodeEdit(), Qt::Key_Return);
+    EXPECT_EQ(field->Value().toString(), QStringLiteral("A000101"));
 }
 
 } // namespace

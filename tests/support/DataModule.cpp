@@ -1,0 +1,36 @@
+#include "support/DataModule.h"
+
+#include "app/Dati.h"
+#include "datamodel/SchemaScripts.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace test {
+
+void ConnectDataModule(TDati &dati)
+{
+    const db::AliasRegistry aliases = db::AliasRegistry::Load();
+    dati.Database1->SetAlias(aliases.Find(QStringLiteral("System")));
+    dati.Database2->SetAlias(aliases.Find(QStringLiteral("Varnetica")));
+    dati.Database3->SetAlias(aliases.Find(QStringLiteral("Local")));
+    dati.Database1->Open();
+    dati.Database2->Open();
+    db::EnsureDatabase(*dati.Database3, LocalSchemaScripts());
+    dati.OpenPuntatori();
+}
+
+void CloseTopLevelWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->parentWidget() == nullptr) windows << window;
+    for (const QPointer<QWidget> &window : windows)
+        delete window.data();
+}
+
+} // namespace test

@@ -1,0 +1,16 @@
+#pragma once
+
+class TDati;
+
+namespace test {
+
+// Connects the data module to the test company (its "System", "Varnetica" and "Local" aliases;
+// the catalogue database a full connection would create is left out), with the local schema
+// applied and the settings row open.
+void ConnectDataModule(TDati &dati);
+
+// Deletes the top-level windows a test left open, before the data module they read goes (their
+// pop-ups go with them).
+void CloseTopLevelWindows();
+
+} // namespace test
