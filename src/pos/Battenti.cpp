@@ -237,7 +237,20 @@ void TFBattenti::BuildUi()
     });
     connect(ComboTipo, &QComboBox::currentIndexChanged, this, &TFBattenti::CambiaLayout);
     connect(ListaLayout, &QListWidget::currentRowChanged, ComboTipo, &QComboBox::setCurrentIndex);
+    // The Delete key clears the department and the promotion.
+    ComboReparto->installEventFilter(this);
+    ComboPromozione->installEventFilter(this);
     AbilitaPos();
+}
+
+bool TFBattenti::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete &&
+        (watched == ComboReparto || watched == ComboPromozione)) {
+        static_cast<QComboBox *>(watched)->setCurrentIndex(0);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFBattenti::AbilitaPos()

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
@@ -426,6 +427,16 @@ TEST_F(ListaEtichetteTest, TheWindowDrivenAsAUserDoes)
     QTest::mouseClick(form->Button5, Qt::LeftButton);
     EXPECT_EQ(form->PageControl1->currentIndex(), 0);
     EXPECT_EQ(Codici(), (QList<int>{100, 101}));
+
+    // A department filters the rows shown; Delete in its box clears it.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    form->ComboReparto->setFocus();
+    QTest::keyClick(form->ComboReparto, Qt::Key_Down); // "Escluso": none of the two
+    EXPECT_EQ(form->Referenze->text(), QStringLiteral("0"));
+    QTest::keyClick(form->ComboReparto, Qt::Key_Delete);
+    EXPECT_EQ(form->ComboReparto->currentIndex(), 0);
+    EXPECT_EQ(form->Referenze->text(), QStringLiteral("2"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
 
     // The second row, deleted through the popup's "Cancella".
     QWidget *viewport = form->DBGrid1->viewport();
