@@ -14,6 +14,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
 #include "support/Articles.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -192,24 +193,6 @@ void ConfirmWithNoGrid(benchmark::State &state)
 }
 
 // Keeps each case's time per iteration, so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const char *what, const std::string &measured, const std::string &baseline, double goal)
-    {
-        if (!times.count(measured) || !times.count(baseline) || times[baseline] <= 0) return;
-        const double ratio = times[measured] / times[baseline];
-        std::printf("%s: %.2f times the baseline (goal: at most %.1f) %s\n", what, ratio, goal,
-                    ratio <= goal ? "met" : "NOT MET");
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -224,7 +207,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("Locate on the key", "LocateKey", "PreparedSelectByKey", 1.5);
     reporter.PrintRatio("Refresh on a far key", "RefreshFarKey", "SelectOfTheRefreshedKey", 1.5);

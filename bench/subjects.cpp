@@ -215,25 +215,6 @@ void PreparedInserts(benchmark::State &state)
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const char *what, const std::string &measured, const std::string &baseline, double goal)
-    {
-        if (!times.count(measured) || !times.count(baseline) || times[baseline] <= 0) return;
-        const double ratio = times[measured] / times[baseline];
-        std::printf("%s: %.2f times the baseline (goal: at most %.1f) %s\n", what, ratio, goal,
-                    ratio <= goal ? "met" : "NOT MET");
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 V2K_BENCHMARK(SearchNominativo).Unit(benchmark::kMillisecond).MinTime(1.0);
@@ -247,7 +228,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("Name search, Nominativo", "SearchNominativo", "PlainNominativo", 1.5);
     reporter.PrintRatio("Name search, Ricerca Estesa", "SearchEstesa", "PlainEstesa", 1.5);

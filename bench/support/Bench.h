@@ -6,9 +6,9 @@
 #include "app/IndexStatistics.h"
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Alias.h"
-#include "platform/db/Schema.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 
 #include <QApplication>
@@ -20,8 +20,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -187,5 +189,25 @@ inline int Main(int &argc, char **argv, App kind, const std::function<void()> &r
     benchmark::Shutdown();
     return 0;
 }
+
+// The console reporter that also prints a measured case's time against its baseline's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char *what, const std::string &measured, const std::string &baseline, double goal)
+    {
+        if (!times.count(measured) || !times.count(baseline) || times[baseline] <= 0) return;
+        const double ratio = times[measured] / times[baseline];
+        std::printf("%s: %.2f times the baseline (goal: at most %.1f) %s\n", what, ratio, goal,
+                    ratio <= goal ? "met" : "NOT MET");
+    }
+    std::map<std::string, double> times;
+};
 
 } // namespace bench

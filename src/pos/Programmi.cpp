@@ -1,5 +1,10 @@
 #include "pos/Programmi.h"
 
+#include "app/ApertureArticolo.h"
+#include "app/Commands.h"
+#include "platform/ui/Guarded.h"
+#include "pos/Battenti.h"
+
 #include "app/ProcedureEsterne.h"
 #include "platform/db/Error.h"
 #include "platform/io/Comando.h"
@@ -7,11 +12,13 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace pos {
@@ -114,6 +121,29 @@ void RegisterPosForms()
         form.setWindowTitle(caption);
         form.Label2->setText(programma);
         return ui::ShowModal(&form) != ui::mrAbort;
+    };
+
+    app::FormCommand frontalini;
+    frontalini.create = [](QWidget *owner) -> QWidget * { return new TFBattenti(owner); };
+    app::CommandRegistry::Instance().Register(app::Command::FrontaliniEtichette, std::move(frontalini));
+    // The promotion reminder: the articles of the promotions starting today.
+    app::FormCommand promozione;
+    promozione.create = [](QWidget *owner) -> QWidget * {
+        auto *form = new TFBattenti(owner);
+        form->RadioOfferta->setChecked(true);
+        form->CheckInizio->setChecked(true);
+        return form;
+    };
+    promozione.afterShow = [](QWidget &form) { static_cast<TFBattenti &>(form).Button5Click(); };
+    app::CommandRegistry::Instance().Register(app::Command::EtichettePromozione, std::move(promozione));
+
+    app::ApertureArticolo::Etichette = [](QWidget *owner, const QList<app::Etichetta> &articoli) {
+        auto *form = new TFBattenti(owner);
+        ui::Guarded([&] {
+            for (const app::Etichetta &articolo : articoli)
+                form->Elabora(articolo.codArt, articolo.quantita);
+        });
+        form->show();
     };
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/Commands.h"
 #include "warehouse/Magazzino.h"
+#include "warehouse/RepListini.h"
+#include "warehouse/RepPromozioni.h"
 #include "warehouse/RepRMag.h"
 
 namespace warehouse {
@@ -16,6 +18,8 @@ void RegisterWarehouseForms()
 void RegisterWarehouseReports()
 {
     RegisterMovimentiReports();
+    RegisterListiniReports();
+    RegisterPromozioniReports();
 }
 
 } // namespace warehouse

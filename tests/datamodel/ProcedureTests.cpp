@@ -148,14 +148,17 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"ELIMINAMAGAZZINO", {1}},
         {"ELIMINAREGISTRO", {1}},
         {"AGGIORNAMENTI", {now}},
+        {"MANUTENZIONE", {now}},
+        {"MODIFICART", {now}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
         static const QSet<QString> selectables = {
-            QStringLiteral("CALCLIS"),     QStringLiteral("SCHEDA"),         QStringLiteral("TROVALISTINO"),
-            QStringLiteral("TROVAPREZZO"), QStringLiteral("ANNOMOV"),        QStringLiteral("SETTACQ"),
-            QStringLiteral("GIALIS"),      QStringLiteral("STORIAARTICOLO"), QStringLiteral("RICCLIART"),
-            QStringLiteral("RICFORART"),   QStringLiteral("SALDI"),          QStringLiteral("AGGIORNAMENTI")};
+            QStringLiteral("CALCLIS"),      QStringLiteral("SCHEDA"),         QStringLiteral("TROVALISTINO"),
+            QStringLiteral("TROVAPREZZO"),  QStringLiteral("ANNOMOV"),        QStringLiteral("SETTACQ"),
+            QStringLiteral("GIALIS"),       QStringLiteral("STORIAARTICOLO"), QStringLiteral("RICCLIART"),
+            QStringLiteral("RICFORART"),    QStringLiteral("SALDI"),          QStringLiteral("AGGIORNAMENTI"),
+            QStringLiteral("MANUTENZIONE"), QStringLiteral("MODIFICART")};
         const bool selectable = selectables.contains(QLatin1String(c.name));
         EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
         called.insert(QLatin1String(c.name));

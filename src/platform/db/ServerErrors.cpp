@@ -46,7 +46,7 @@ Translation Translate(const QString &text)
     static const QRegularExpression sqliteDuplicate = Pattern("UNIQUE constraint failed: ([^\\s]+)");
     static const QRegularExpression conflict =
         Pattern("lock conflict|update conflicts with concurrent update|deadlock|database is locked|"
-                "concurrent transaction number");
+                "concurrent transaction number|cannot (update|delete) erased record");
     static const QRegularExpression tooLong = Pattern("string right truncation(.*expected length (\\d+))?");
     static const QRegularExpression outOfRange = Pattern("numeric value is out of range|numeric overflow");
     static const QRegularExpression firebirdRequired =

@@ -44,6 +44,9 @@ EncodedBarcode EncodeBarcode(Symbology symbology, const QString &data, bool huma
     case Symbology::Code128:
         symbol->symbology = BARCODE_CODE128;
         break;
+    case Symbology::Code39:
+        symbol->symbology = BARCODE_CODE39;
+        break;
     case Symbology::Gs1_128:
         symbol->symbology = BARCODE_GS1_128;
         symbol->input_mode = GS1_MODE | (input.startsWith(u'(') ? GS1PARENS_MODE : 0);

@@ -7,7 +7,7 @@
 
 namespace rep {
 
-enum class Symbology { Ean13, Ean8, Code128, Gs1_128 };
+enum class Symbology { Ean13, Ean8, Code128, Gs1_128, Code39 };
 
 // A barcode as zint draws it, in zint's own units (the caller scales it into its box).
 struct EncodedBarcode {

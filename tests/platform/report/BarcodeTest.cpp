@@ -82,4 +82,15 @@ TEST(BarcodeTest, Code128UsesSubsetCForDigitsAndGs1TakesElementStrings)
     EXPECT_FALSE(EncodeBarcode(Symbology::Gs1_128, "[01]04006381333932", true).ok); // wrong check digit
 }
 
+TEST(BarcodeTest, Code39TakesLettersDigitsAndItsSigns)
+{
+    // Each character, and the start and stop "*", is 12 modules wide (three wide bars of two),
+    // with a one-module gap between.
+    const EncodedBarcode code = EncodeBarcode(Symbology::Code39, "AB-12", true);
+    ASSERT_TRUE(code.ok) << qPrintable(code.error);
+    EXPECT_EQ(code.modules, 7 * 12 + 6);
+    EXPECT_TRUE(code.text.contains(QStringLiteral("AB-12")));
+    EXPECT_FALSE(EncodeBarcode(Symbology::Code39, QStringLiteral("AB_12"), false).ok);
+}
+
 } // namespace

@@ -1,0 +1,71 @@
+#include "warehouse/MovimentiPeriodo.h"
+
+#include "platform/db/Error.h"
+#include "platform/io/FixedWidth.h"
+#include "platform/io/Unita.h"
+
+#include <cmath>
+
+namespace warehouse {
+
+namespace {
+
+QString Testo(const QString &valore, int larghezza)
+{
+    return valore.left(larghezza).trimmed().leftJustified(larghezza, QLatin1Char(' '));
+}
+
+// A whole number (rounded half away from zero) right-aligned in its field, with at least
+// `cifre` digits.
+QString Numero(double valore, int larghezza, int cifre, const QString &articolo, const QString &campo)
+{
+    const auto intero = static_cast<long long>(std::llround(valore));
+    QString testo = QString::number(std::llabs(intero)).rightJustified(cifre, QLatin1Char('0'));
+    if (intero < 0) testo.prepend(QLatin1Char('-'));
+    if (testo.size() > larghezza)
+        throw db::Error(QStringLiteral("Il valore %1 del campo %2 dell'articolo %3 supera la larghezza del "
+                                       "tracciato: il file non è stato scritto.")
+                            .arg(testo, campo, articolo));
+    return testo.rightJustified(larghezza, QLatin1Char(' '));
+}
+
+QString Data(const QDate &data)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(data.day(), 2, 10, QLatin1Char('0'))
+        .arg(data.month(), 2, 10, QLatin1Char('0'))
+        .arg(data.year(), 4, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString RigaTestata(const TestataMovimenti &t)
+{
+    return QStringLiteral("0GB") + Testo(t.azienda, 20) + Data(t.inizio) + Data(t.fine) +
+           Testo(t.ubicazione, 40) + Testo(t.cap, 5) + Testo(t.citta, 30) + Testo(t.prov, 2) +
+           QStringLiteral("1     ") + QString(28, QLatin1Char(' '));
+}
+
+QString RigaArticolo(const ArticoloMovimentato &a)
+{
+    const QString codice = a.codice.trimmed();
+    return QStringLiteral("2") + Testo(a.codice, 6) + QString(22, QLatin1Char(' ')) +
+           Testo(a.descrizione, 40) + Testo(a.unita, 2) + QString(7, QLatin1Char(' ')) +
+           Testo(a.fornitore, 22) + Numero(a.carico, 8, 1, codice, QStringLiteral("Carico")) +
+           Numero(a.scarico, 6, 1, codice, QStringLiteral("Scarico")) +
+           Numero(a.valore * 100, 8, 1, codice, QStringLiteral("Valore")) +
+           Numero(a.listino * 100, 6, 3, codice, QStringLiteral("Listino")) +
+           Numero(a.aliquota, 2, 1, codice, QStringLiteral("Iva")) + QString(20, QLatin1Char(' '));
+}
+
+void ScriviFileMovimenti(const QString &percorso, const TestataMovimenti &testata,
+                         const QList<ArticoloMovimentato> &articoli)
+{
+    // Every line is laid out before anything is written: a refused one leaves no file.
+    QString testo = RigaTestata(testata) + QStringLiteral("\r\n");
+    for (const ArticoloMovimentato &articolo : articoli)
+        testo += RigaArticolo(articolo) + QStringLiteral("\r\n");
+    io::WriteFilesTogether({{io::PercorsoLocale(percorso), io::ToWindows1252(testo)}});
+}
+
+} // namespace warehouse
