@@ -13,6 +13,7 @@
 #include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
@@ -64,7 +65,7 @@ TFPartitari::TFPartitari(QWidget *owner) : QWidget(owner, Qt::Window | Qt::Windo
     MaskEdit1->setText(FormatDate(Dati->Preferiti->FieldByName(QStringLiteral("Inizio_Ric")).AsDate()));
     MaskEdit2->setText(FormatDate(Dati->Preferiti->FieldByName(QStringLiteral("Fine_Ric")).AsDate()));
     DBLookupComboBox3->SetKeyValue(0);
-    DBLookupComboBox1->SetKeyValue(0);
+    DBLookupComboBox1->SetValue(QVariant());
     DBLookupComboBox4->SetKeyValue(0);
     DBLookupComboBox2->SetKeyValue(app::Setting(QStringLiteral("Divisa")));
     ui::Guarded([this] {
@@ -83,8 +84,9 @@ void TFPartitari::BuildUi()
     setWindowTitle(QStringLiteral("Partitari"));
     DBLookupComboBox3 = new printing::LookupBox(this);
     DBLookupComboBox3->SetList(Dati->Mastri, QStringLiteral("COD_MAS"), QStringLiteral("DES_MAS"));
-    DBLookupComboBox1 = new printing::LookupBox(this);
-    DBLookupComboBox1->SetList(Dati->Clienti, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+    DBLookupComboBox1 = new ui::DBCodeField(this);
+    DBLookupComboBox1->SetLookup(Dati->Clienti, QStringLiteral("CLIENTI"), QStringLiteral("COD_CLI"),
+                                 QStringLiteral("NOMINATIVO"));
     MaskEdit1 = new QLineEdit(this);
     MaskEdit1->setInputMask(QStringLiteral("99/99/9999;_"));
     MaskEdit2 = new QLineEdit(this);
@@ -102,7 +104,7 @@ void TFPartitari::BuildUi()
     ui::AddLabelled(criteri, 2, 0, QStringLiteral("Divisa"), DBLookupComboBox2);
     ui::AddLabelled(criteri, 2, 2, QStringLiteral("Centro di Costo"), DBLookupComboBox4);
     for (QWidget *field :
-         {static_cast<QWidget *>(DBLookupComboBox3), static_cast<QWidget *>(DBLookupComboBox1),
+         {static_cast<QWidget *>(DBLookupComboBox3), static_cast<QWidget *>(DBLookupComboBox1->CodeEdit()),
           static_cast<QWidget *>(MaskEdit1), static_cast<QWidget *>(MaskEdit2)})
         field->installEventFilter(this);
 
@@ -213,7 +215,7 @@ void TFPartitari::BuildUi()
         ChiudiViste();
         Aggiorna();
     });
-    connect(DBLookupComboBox1, &printing::LookupBox::Picked, this, &TFPartitari::ChiudiViste);
+    connect(DBLookupComboBox1, &ui::DBCodeField::ValueChanged, this, &TFPartitari::ChiudiViste);
     connect(DBLookupComboBox2, &printing::LookupBox::Picked, this, &TFPartitari::EseguiQuery);
     connect(DBLookupComboBox4, &printing::LookupBox::Picked, this, &TFPartitari::EseguiQuery);
     connect(DBLookupComboBox4, &printing::LookupBox::DeletePressed, this, [this] {
@@ -242,7 +244,7 @@ TFPartitari *TFPartitari::ApriPerConto(QWidget *owner, int codMas, int codSub)
     auto *form = new TFPartitari(owner);
     form->DBLookupComboBox3->SetKeyValue(codMas);
     form->Aggiorna();
-    form->DBLookupComboBox1->SetKeyValue(codSub);
+    form->DBLookupComboBox1->SetValue(codSub != 0 ? QVariant(codSub) : QVariant());
     form->show();
     return form;
 }
@@ -266,7 +268,7 @@ void TFPartitari::showEvent(QShowEvent *event)
             TDati::RefreshQuery(shared);
     });
     Panel3->setVisible(false);
-    if (DBLookupComboBox1->KeyValue().toInt() != 0)
+    if (DBLookupComboBox1->Value().toInt() != 0)
         MaskEdit1->setFocus();
     else
         DBLookupComboBox3->setFocus();
@@ -285,23 +287,30 @@ void TFPartitari::Aggiorna()
     const int mastro = DBLookupComboBox3->KeyValue().toInt();
     if (mastro <= 0) return;
     ui::Guarded([this, mastro] {
-        DBLookupComboBox1->SetList(nullptr, QString(), QString());
+        DBLookupComboBox1->SetLookup(nullptr, QString(), QString(), QString());
         const QString fonte = bookkeeping::FonteMastro(*Dati, mastro);
         db::Dataset *lista = nullptr;
-        if (fonte == QLatin1String("Clienti"))
+        QString tabella;
+        if (fonte == QLatin1String("Clienti")) {
             lista = Dati->Clienti;
-        else if (fonte == QLatin1String("Fornitori"))
+            tabella = QStringLiteral("CLIENTI");
+        } else if (fonte == QLatin1String("Fornitori")) {
             lista = Dati->Fornitori;
-        else if (fonte == QLatin1String("Agenti"))
+            tabella = QStringLiteral("FORNITORI");
+        } else if (fonte == QLatin1String("Agenti")) {
             lista = Dati->Agenti;
+            tabella = QStringLiteral("AGENTI");
+        }
         if (lista != nullptr) {
             TDati::OpenShared(lista);
-            DBLookupComboBox1->SetList(lista, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+            DBLookupComboBox1->SetLookup(lista, tabella, QStringLiteral("COD_CLI"),
+                                         QStringLiteral("NOMINATIVO"));
         } else if (fonte == QLatin1String("Sottoconti")) {
             Sottoconti->Close();
             Sottoconti->ParamByName(QStringLiteral("cod_mas")).SetAsInteger(mastro);
             Sottoconti->Open();
-            DBLookupComboBox1->SetList(Sottoconti, QStringLiteral("COD_SUB"), QStringLiteral("SOTTOCONTO"));
+            DBLookupComboBox1->SetLookup(Sottoconti, QStringLiteral("SOTTOCONTI"), QStringLiteral("COD_SUB"),
+                                         QStringLiteral("SOTTOCONTO"));
         }
     });
 }
@@ -310,7 +319,7 @@ bookkeeping::CriteriPartitario TFPartitari::Criteri() const
 {
     bookkeeping::CriteriPartitario criteri;
     criteri.codMas = DBLookupComboBox3->KeyValue().toInt();
-    criteri.codSub = DBLookupComboBox1->KeyValue().toInt();
+    criteri.codSub = DBLookupComboBox1->Value().toInt();
     criteri.dal = bookkeeping::LeggiData(MaskEdit1->text());
     criteri.al = bookkeeping::LeggiData(MaskEdit2->text());
     criteri.centro = DBLookupComboBox4->KeyValue().toInt();
@@ -434,7 +443,7 @@ void TFPartitari::Scadenze()
 {
     ui::Guarded([this] {
         TRScadenze::ApriPerConto(this, DBLookupComboBox3->KeyValue().toInt(),
-                                 DBLookupComboBox1->KeyValue().toInt());
+                                 DBLookupComboBox1->Value().toInt());
     });
 }
 
@@ -493,13 +502,13 @@ void TFPartitari::Info()
             auto form = std::make_unique<TStatVend>(*this);
             form->setWindowTitle(QStringLiteral("Venduto dal  ") + periodo);
             form->Label1->setText(DBLookupComboBox3->Text());
-            form->Label2->setText(DBLookupComboBox1->Text());
+            form->Label2->setText(DBLookupComboBox1->currentText());
             ui::ShowModal(form.get());
         } else if (statistiche == QLatin1String("Fatturato")) {
             auto form = std::make_unique<TStatFatt>(*this);
             form->setWindowTitle(QStringLiteral("Fatturato dal  ") + periodo);
             form->Label1->setText(DBLookupComboBox3->Text());
-            form->Label2->setText(DBLookupComboBox1->Text());
+            form->Label2->setText(DBLookupComboBox1->currentText());
             ui::ShowModal(form.get());
         }
     });

@@ -25,8 +25,9 @@ namespace printing {
 class LookupBox;
 }
 namespace ui {
+class DBCodeField;
 class DBGrid;
-}
+} // namespace ui
 
 // "Partitari": the journal lines of one account in a period with the balances before and at the
 // end of it, switching to the account's open due dates; from it the registrations, the due-date
@@ -80,7 +81,7 @@ public:
     std::unique_ptr<bookkeeping::Partitario> Conto;
 
     printing::LookupBox *DBLookupComboBox3 = nullptr; // "Conto": the group
-    printing::LookupBox *DBLookupComboBox1 = nullptr; // "Partita": the sub-account
+    ui::DBCodeField *DBLookupComboBox1 = nullptr;     // "Partita": the sub-account
     QLineEdit *MaskEdit1 = nullptr;                   // "Dal"
     QLineEdit *MaskEdit2 = nullptr;                   // "al"
     printing::LookupBox *DBLookupComboBox2 = nullptr; // "Divisa"

@@ -10,6 +10,7 @@
 #include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
@@ -68,7 +69,7 @@ TRScadenze::TRScadenze(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowS
     MaskEdit2->setText(FormatDate(Dati->Preferiti->FieldByName(QStringLiteral("Fine_Ric")).AsDate()));
     DBLookupComboBox3->SetKeyValue(0);
     DBLookupComboBox4->SetKeyValue(0);
-    DBLookupComboBox1->SetKeyValue(0);
+    DBLookupComboBox1->SetValue(QVariant());
     DBLookupComboBox2->SetKeyValue(app::Setting(QStringLiteral("Divisa")));
     Elenco->divisa = app::Setting(QStringLiteral("Divisa"));
     ui::Guarded([this] {
@@ -87,8 +88,9 @@ void TRScadenze::BuildUi()
     setWindowTitle(QStringLiteral("Ricerca Scadenze"));
     DBLookupComboBox3 = new printing::LookupBox(this);
     DBLookupComboBox3->SetList(Dati->Mastri, QStringLiteral("COD_MAS"), QStringLiteral("DES_MAS"));
-    DBLookupComboBox1 = new printing::LookupBox(this);
-    DBLookupComboBox1->SetList(Dati->Clienti, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+    DBLookupComboBox1 = new ui::DBCodeField(this);
+    DBLookupComboBox1->SetLookup(Dati->Clienti, QStringLiteral("CLIENTI"), QStringLiteral("COD_CLI"),
+                                 QStringLiteral("NOMINATIVO"));
     MaskEdit2 = new QLineEdit(this);
     MaskEdit2->setInputMask(QStringLiteral("99/99/9999;_"));
     DBLookupComboBox2 = new printing::LookupBox(this);
@@ -170,7 +172,7 @@ void TRScadenze::BuildUi()
         ChiudiElenco();
         Aggiorna();
     });
-    connect(DBLookupComboBox1, &printing::LookupBox::Picked, this, &TRScadenze::ChiudiElenco);
+    connect(DBLookupComboBox1, &ui::DBCodeField::ValueChanged, this, &TRScadenze::ChiudiElenco);
     connect(DBLookupComboBox2, &printing::LookupBox::Picked, this, &TRScadenze::CambiaDivisa);
     auto deposito = [this] {
         if (!Query1->Active()) return;
@@ -215,10 +217,10 @@ TRScadenze *TRScadenze::ApriPerConto(QWidget *owner, int codMas, int codSub)
 {
     auto *form = new TRScadenze(owner);
     form->DBLookupComboBox3->SetKeyValue(codMas);
-    form->DBLookupComboBox1->SetKeyValue(codSub);
+    form->DBLookupComboBox1->SetValue(codSub != 0 ? QVariant(codSub) : QVariant());
     // Aggiorna clears the sub-account; the preset one is put back.
     form->Aggiorna();
-    form->DBLookupComboBox1->SetKeyValue(codSub);
+    form->DBLookupComboBox1->SetValue(codSub != 0 ? QVariant(codSub) : QVariant());
     form->show();
     return form;
 }
@@ -244,7 +246,7 @@ void TRScadenze::showEvent(QShowEvent *event)
     CheckBox2->blockSignals(true);
     CheckBox2->setChecked(app::Setting(QStringLiteral("PartiteChiuse")) != QLatin1String("N"));
     CheckBox2->blockSignals(false);
-    if (DBLookupComboBox1->KeyValue().toInt() != 0)
+    if (DBLookupComboBox1->Value().toInt() != 0)
         MaskEdit2->setFocus();
     else
         DBLookupComboBox3->setFocus();
@@ -264,25 +266,32 @@ void TRScadenze::Aggiorna()
     const int mastro = DBLookupComboBox3->KeyValue().toInt();
     if (mastro <= 0) return;
     ui::Guarded([this, mastro] {
-        DBLookupComboBox1->SetKeyValue(QVariant());
+        DBLookupComboBox1->SetValue(QVariant());
         const QString fonte = Fonte();
         db::Dataset *lista = nullptr;
-        if (fonte == QLatin1String("Fornitori"))
+        QString tabella;
+        if (fonte == QLatin1String("Fornitori")) {
             lista = Dati->Fornitori;
-        else if (fonte == QLatin1String("Clienti"))
+            tabella = QStringLiteral("FORNITORI");
+        } else if (fonte == QLatin1String("Clienti")) {
             lista = Dati->Clienti;
-        else if (fonte == QLatin1String("Agenti"))
+            tabella = QStringLiteral("CLIENTI");
+        } else if (fonte == QLatin1String("Agenti")) {
             lista = Dati->Agenti;
+            tabella = QStringLiteral("AGENTI");
+        }
         if (lista != nullptr) {
             TDati::OpenShared(lista);
-            DBLookupComboBox1->SetList(lista, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+            DBLookupComboBox1->SetLookup(lista, tabella, QStringLiteral("COD_CLI"),
+                                         QStringLiteral("NOMINATIVO"));
         } else if (fonte == QLatin1String("Sottoconti")) {
             Sottoconti->Close();
             Sottoconti->ParamByName(QStringLiteral("cod_mas")).SetAsInteger(mastro);
             Sottoconti->Open();
-            DBLookupComboBox1->SetList(Sottoconti, QStringLiteral("COD_SUB"), QStringLiteral("SOTTOCONTO"));
+            DBLookupComboBox1->SetLookup(Sottoconti, QStringLiteral("SOTTOCONTI"), QStringLiteral("COD_SUB"),
+                                         QStringLiteral("SOTTOCONTO"));
         } else {
-            DBLookupComboBox1->SetList(nullptr, QString(), QString());
+            DBLookupComboBox1->SetLookup(nullptr, QString(), QString(), QString());
         }
     });
 }
@@ -300,7 +309,7 @@ void TRScadenze::EseguiQuery()
     ui::Guarded([this] {
         Query1->Close();
         const int mastro = DBLookupComboBox3->KeyValue().toInt();
-        const int sottoconto = DBLookupComboBox1->KeyValue().toInt();
+        const int sottoconto = DBLookupComboBox1->Value().toInt();
         const QString fonte = Fonte();
         const bool soggetto = fonte == QLatin1String("Clienti") || fonte == QLatin1String("Fornitori");
         LabelFido->setVisible(soggetto);

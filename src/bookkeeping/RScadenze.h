@@ -22,8 +22,9 @@ namespace printing {
 class LookupBox;
 }
 namespace ui {
+class DBCodeField;
 class DBGrid;
-}
+} // namespace ui
 
 // "Ricerca Scadenze": the open due dates of one account up to a date (with the partner's linked
 // account), the five totals of the position, report 27, and the selected due dates handed to a
@@ -59,7 +60,7 @@ public:
     std::unique_ptr<bookkeeping::ElencoScadenze> Elenco;
 
     printing::LookupBox *DBLookupComboBox3 = nullptr; // ledger group
-    printing::LookupBox *DBLookupComboBox1 = nullptr; // sub-account
+    ui::DBCodeField *DBLookupComboBox1 = nullptr;     // sub-account
     printing::LookupBox *DBLookupComboBox2 = nullptr; // currency
     printing::LookupBox *DBLookupComboBox4 = nullptr; // deposit
     QLineEdit *MaskEdit2 = nullptr;                   // "Alla data"

@@ -8,6 +8,7 @@
 #include "platform/report/Band.h"
 #include "platform/report/Elements.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBCodeField.h"
 #include "printing/LookupBox.h"
 
 #include <QDate>
@@ -25,7 +26,7 @@ const QString kFormato = QStringLiteral("###,###,##0.00");
 TRepDis::TRepDis(QObject *owner, TFPartitari &finestra)
     : SchedaReport(owner, {QStringLiteral("Disponibilità Conti"),
                            QStringLiteral("Partite Viaggianti"),
-                           {finestra.DBLookupComboBox3->Text(), finestra.DBLookupComboBox1->Text(),
+                           {finestra.DBLookupComboBox3->Text(), finestra.DBLookupComboBox1->currentText(),
                             QStringLiteral("Dal ") + FormatDate(QDate::currentDate()) +
                                 QStringLiteral(" Al ") + finestra.MaskEdit2->text() +
                                 QStringLiteral(" - Divisa ") + finestra.DBLookupComboBox2->Text()},

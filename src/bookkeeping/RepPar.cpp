@@ -14,6 +14,7 @@
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Elements.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBCodeField.h"
 #include "printing/LookupBox.h"
 
 #include <QDateTime>
@@ -256,7 +257,7 @@ TRepPar::TRepPar(QObject *owner, TFPartitari &finestra)
     : SchedaContabile(owner,
                       {QStringLiteral("Partitari"),
                        QStringLiteral("Scheda Contabile"),
-                       {finestra.DBLookupComboBox3->Text(), finestra.DBLookupComboBox1->Text(),
+                       {finestra.DBLookupComboBox3->Text(), finestra.DBLookupComboBox1->currentText(),
                         Periodo(finestra, finestra.MaskEdit1->text())},
                        true},
                       *finestra.Query1, finestra.MaskEdit1->text(), finestra.SaldoInizioPeriodo().ToDouble())

@@ -6,6 +6,7 @@
 #include "platform/report/Band.h"
 #include "platform/report/Elements.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBCodeField.h"
 #include "printing/LookupBox.h"
 
 #include <QLineEdit>
@@ -17,7 +18,7 @@ bookkeeping::SchedaReport::Intestazione IntestazioneDi(TStatFatt &finestra)
     TFPartitari &partitari = finestra.Partitari;
     return {QStringLiteral("Statistica Fatturato"),
             QStringLiteral("Statistica Fatturato"),
-            {partitari.DBLookupComboBox3->Text(), partitari.DBLookupComboBox1->Text(),
+            {partitari.DBLookupComboBox3->Text(), partitari.DBLookupComboBox1->currentText(),
              QStringLiteral("Dal ") + partitari.MaskEdit1->text() + QStringLiteral(" Al ") +
                  partitari.MaskEdit2->text()},
             true};

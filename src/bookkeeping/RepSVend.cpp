@@ -6,6 +6,7 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/Elements.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBCodeField.h"
 #include "printing/LookupBox.h"
 
 #include <QLabel>
@@ -20,7 +21,7 @@ bookkeeping::SchedaReport::Intestazione IntestazioneDi(TStatVend &finestra)
     TFPartitari &partitari = finestra.Partitari;
     return {QStringLiteral("Statistiche Venduto"),
             QStringLiteral("Statistica Venduto"),
-            {partitari.DBLookupComboBox3->Text(), partitari.DBLookupComboBox1->Text(),
+            {partitari.DBLookupComboBox3->Text(), partitari.DBLookupComboBox1->currentText(),
              QStringLiteral("Dal ") + partitari.MaskEdit1->text() + QStringLiteral(" Al ") +
                  partitari.MaskEdit2->text() + QStringLiteral(" - Divisa ") +
                  partitari.DBLookupComboBox2->Text()},

@@ -11,6 +11,7 @@
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Elements.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBCodeField.h"
 #include "printing/LookupBox.h"
 #include "printing/Openers.h"
 
@@ -105,11 +106,11 @@ TRepSca::TRepSca(QObject *owner, TRScadenze &finestra)
 void TRepSca::Intestazione(TRScadenze &finestra)
 {
     const int mastro = finestra.DBLookupComboBox3->KeyValue().toInt();
-    const int codice = finestra.DBLookupComboBox1->KeyValue().toInt();
+    const int codice = finestra.DBLookupComboBox1->Value().toInt();
     TDati::OpenShared(Dati->Mastri);
     const QString fonte =
         Dati->Mastri->Lookup(QStringLiteral("COD_MAS"), mastro, QStringLiteral("FONTE")).toString().trimmed();
-    QString partner = finestra.DBLookupComboBox1->Text(), telefono, localita = QStringLiteral(" ");
+    QString partner = finestra.DBLookupComboBox1->currentText(), telefono, localita = QStringLiteral(" ");
     QString tabella;
     if (fonte == QLatin1String("Clienti") || fonte == QLatin1String("Fornitori") ||
         fonte == QLatin1String("Agenti"))

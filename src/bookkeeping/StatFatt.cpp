@@ -6,6 +6,7 @@
 #include "bookkeeping/Scadenze.h"
 #include "bookkeeping/StatVendDati.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
@@ -29,7 +30,7 @@ TStatFatt::TStatFatt(TFPartitari &partitari)
     Dati->Display(Query1->FieldByName(QStringLiteral("Media")));
     BuildUi();
     Elenco->Carica(partitari.DBLookupComboBox3->KeyValue().toInt(),
-                   partitari.DBLookupComboBox1->KeyValue().toInt(),
+                   partitari.DBLookupComboBox1->Value().toInt(),
                    bookkeeping::LeggiData(partitari.MaskEdit1->text()),
                    bookkeeping::LeggiData(partitari.MaskEdit2->text()));
     if (db::Field *importo = Query1->FindField(QStringLiteral("IMPORTO"))) Dati->Display(*importo);

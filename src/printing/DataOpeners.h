@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Elements.h"
+#include "platform/ui/DBCodeField.h"
 #include "printing/Consegna.h"
 #include "printing/Documenti.h"
 #include "printing/Imposta.h"
@@ -92,8 +93,8 @@ app::ReportJob ReportDepositari(const app::ReportContext &context, const TFImpos
     Form *form = CreaReport<Form>(context, istanza);
     form->Query1->Open();
     app::ReportJob job = form->Job();
-    if (imposta->DBLookupComboBox2->KeyValue().toInt() > 0) {
-        const QString nome = imposta->DBLookupComboBox2->Text();
+    if (imposta->DBLookupComboBox2->Value().toInt() > 0) {
+        const QString nome = imposta->DBLookupComboBox2->currentText();
         form->QuickRep1.template Get<rep::Label>(QStringLiteral("QRLabel1")).SetText(nome);
         job.description = QStringList{form->QuickRep1.Description().value(0), nome};
     }

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "printing/LookupBox.h"
@@ -151,7 +152,7 @@ void TFImposta::BuildUi()
     RadioButton5->setChecked(true);
     RadioButton6 = new QRadioButton(QStringLiteral("Fornitori"));
     Label5 = new QLabel(QStringLiteral("Nominativo"));
-    DBLookupComboBox2 = new printing::LookupBox;
+    DBLookupComboBox2 = new ui::DBCodeField;
     Label7 = new QLabel(QStringLiteral("Anno"));
     SpinEdit1 = new QSpinBox;
     SpinEdit1->setRange(2002, 2100);
@@ -252,7 +253,8 @@ void TFImposta::FormCreate()
     SetTabVisible(TabSheet3, false);
 
     DBLookupComboBox4->SetList(Dati->Depositi, QStringLiteral("NUM_MAG"), QStringLiteral("MAGAZZINO"));
-    DBLookupComboBox2->SetList(Dati->Clienti, QStringLiteral("Cod_Cli"), QStringLiteral("Nominativo"));
+    DBLookupComboBox2->SetLookup(Dati->Clienti, QStringLiteral("CLIENTI"), QStringLiteral("COD_CLI"),
+                                 QStringLiteral("NOMINATIVO"));
     DBLookupComboBox1->SetList(Dati->Mastri, QStringLiteral("Cod_Mas"), QStringLiteral("Des_Mas"));
     DBLookupComboBox3->SetList(Dati->Divise, QStringLiteral("DIV"), QStringLiteral("DESCRIZIONE"));
     DBLookupComboBox3->SetKeyValue(app::Setting(QStringLiteral("Divisa")));
@@ -334,7 +336,7 @@ void TFImposta::OrarioClicked(bool tutti)
 
 void TFImposta::IndirizzoClicked(bool stampa)
 {
-    if (!stampa) DBLookupComboBox2->SetKeyValue(0);
+    if (!stampa) DBLookupComboBox2->SetValue(QVariant());
     GroupBox3->setEnabled(stampa);
     if (stampa) SoggettoClicked(RadioButton5->isChecked());
 }
@@ -342,10 +344,11 @@ void TFImposta::IndirizzoClicked(bool stampa)
 void TFImposta::SoggettoClicked(bool clienti)
 {
     db::Query *list = clienti ? Dati->Clienti : Dati->Fornitori;
-    DBLookupComboBox2->SetList(list, QStringLiteral("Cod_Cli"), QStringLiteral("Nominativo"));
-    DBLookupComboBox2->SetKeyValue(list->Active() && !list->IsEmpty()
-                                       ? list->FieldByName(QStringLiteral("Cod_Cli")).Value()
-                                       : QVariant());
+    DBLookupComboBox2->SetLookup(list, clienti ? QStringLiteral("CLIENTI") : QStringLiteral("FORNITORI"),
+                                 QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+    DBLookupComboBox2->SetValue(list->Active() && !list->IsEmpty()
+                                    ? list->FieldByName(QStringLiteral("Cod_Cli")).Value()
+                                    : QVariant());
 }
 
 void TFImposta::CheckBox3Click(bool checked)

@@ -19,6 +19,9 @@ class Table;
 namespace printing {
 class LookupBox;
 }
+namespace ui {
+class DBCodeField;
+}
 
 // The report-parameter dialog "Impostazioni ": generic period, hours, partner, ordering and
 // lookup slots on four pages. A caller creates it (MostraImpostazioni in printing/Stampa.h),
@@ -78,7 +81,7 @@ public:
     QRadioButton *RadioButton5 = nullptr; // "Clienti"
     QRadioButton *RadioButton6 = nullptr; // "Fornitori"
     QLabel *Label5 = nullptr;             // "Nominativo"
-    printing::LookupBox *DBLookupComboBox2 = nullptr;
+    ui::DBCodeField *DBLookupComboBox2 = nullptr;
     QLabel *Label7 = nullptr; // "Anno"
     QSpinBox *SpinEdit1 = nullptr;
     QCheckBox *CheckBox2 = nullptr; // "Visualizza dettagli movimenti"

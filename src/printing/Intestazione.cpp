@@ -5,6 +5,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
 #include "platform/report/Elements.h"
+#include "platform/ui/DBCodeField.h"
 #include "printing/Imposta.h"
 #include "printing/LookupBox.h"
 #include "printing/RepVertDati.h"

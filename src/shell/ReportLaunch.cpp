@@ -6,6 +6,7 @@
 #include "platform/core/Italian.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/Imposta.h"

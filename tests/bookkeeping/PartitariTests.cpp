@@ -20,6 +20,7 @@
 #include "platform/report/Prepared.h"
 #include "platform/report/Printing.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -40,6 +41,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace test {
@@ -309,6 +311,30 @@ TEST_F(PartitariTest, DueDatesShowOnTheSideThatSettlesThemWithTheirTotals)
     EXPECT_EQ(form->Label5->text(), QStringLiteral("-100,00 D"));
 }
 
+// The account is typed by name in the shown window: a prefix and Enter choose the customer,
+// close the lines of the previous one, and "&Trova" loads the chosen one's lines.
+TEST_F(PartitariTest, AccountIsTypedByNameAndFound)
+{
+    QPointer<TFPartitari> form = Apri(1, 11);
+    form->show();
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), QStringLiteral("Rossi Anna"));
+    EXPECT_EQ(form->Query1->RecordCount(), 0);
+    ui::DialogScript script;
+    QLineEdit *edit = form->DBLookupComboBox1->CodeEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Bian"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(form->DBLookupComboBox1->Value().toInt(), 10);
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), QStringLiteral("Bianchi Mario"));
+    EXPECT_EQ(form->Label5->text(), testi::SaldoZero);
+    QTest::mouseClick(form->Trova, Qt::LeftButton);
+    EXPECT_EQ(form->Query1->RecordCount(), 4);
+    EXPECT_EQ(form->Label5->text(), QStringLiteral("-100,00 D"));
+    form->close();
+}
+
 TEST_F(PartitariTest, DetailsOpenTheJournalWhoseClosingEmptiesTheView)
 {
     QPointer<TFPartitari> form = Apri(1, 10);
@@ -328,7 +354,7 @@ TEST_F(PartitariTest, DetailsOpenTheJournalWhoseClosingEmptiesTheView)
     const auto ledgers = journal->findChildren<TFPartitari *>();
     ASSERT_EQ(ledgers.size(), 1);
     EXPECT_EQ(ledgers.at(0)->DBLookupComboBox3->KeyValue().toInt(), mastro);
-    EXPECT_EQ(ledgers.at(0)->DBLookupComboBox1->KeyValue().toInt(), conto);
+    EXPECT_EQ(ledgers.at(0)->DBLookupComboBox1->Value().toInt(), conto);
     form->EseguiQuery();
     ASSERT_TRUE(form->Query1->Active());
     journal->close();

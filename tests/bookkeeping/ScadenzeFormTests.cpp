@@ -15,6 +15,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalResult.h"
@@ -26,7 +27,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace test {
@@ -76,12 +79,41 @@ TEST_F(ScadenzeFormTest, UnreadableDateLeavesTheListClosed)
     FatturaCliente(9000, 90000, 100, {100}, 900000);
     QPointer<TRScadenze> form = TRScadenze::ApriPerSoggetto(nullptr, QStringLiteral("Clienti"), 10);
     EXPECT_EQ(form->DBLookupComboBox3->KeyValue().toInt(), 1);
-    EXPECT_EQ(form->DBLookupComboBox1->KeyValue().toInt(), 10);
+    EXPECT_EQ(form->DBLookupComboBox1->Value().toInt(), 10);
     form->MaskEdit2->setText(QStringLiteral("31/02/2026"));
     ui::DialogScript script;
     form->EseguiQuery();
     EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("'31/02/2026' non è una data valida")});
     EXPECT_FALSE(form->Query1->Active());
+}
+
+// The account is typed by name in the shown window: a prefix and Enter choose the customer and
+// close the list of the previous one; "&Trova" lists the chosen one's due dates.
+TEST_F(ScadenzeFormTest, AccountIsTypedByNameAndSearched)
+{
+    FatturaCliente(9000, 90000, 100, {100}, 900000);
+    Exec(QStringLiteral("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (11, 'Rossi Anna')"));
+    QPointer<TRScadenze> form = TRScadenze::ApriPerSoggetto(nullptr, QStringLiteral("Clienti"), 11);
+    form->MaskEdit2->setText(QStringLiteral("31/12/2026"));
+    form->CheckBox2->setChecked(false);
+    QTest::mouseClick(form->Trova, Qt::LeftButton);
+    ASSERT_TRUE(form->Query1->Active());
+    EXPECT_EQ(form->Query1->RecordCount(), 0);
+    ui::DialogScript script;
+    QLineEdit *edit = form->DBLookupComboBox1->CodeEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Bian"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(form->DBLookupComboBox1->Value().toInt(), 10);
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), QStringLiteral("Bianchi Mario"));
+    EXPECT_FALSE(form->Query1->Active());
+    QTest::mouseClick(form->Trova, Qt::LeftButton);
+    ASSERT_TRUE(form->Query1->Active());
+    EXPECT_EQ(form->Query1->RecordCount(), 1);
+    EXPECT_EQ(form->Totali[4]->text(), QStringLiteral("100,00 D"));
+    form->close();
 }
 
 // A single listed row is taken without selection; the journal window gets the payment and, once it

@@ -119,8 +119,8 @@ TEST_F(DataOpenersTest, QueriesAndDescriptionLines)
     db::Query clienti(m_dati->Database2);
     clienti.SetSQL("select cod_cli,nominativo from clienti");
     clienti.Open();
-    imposta.DBLookupComboBox2->SetList(&clienti, "COD_CLI", "NOMINATIVO");
-    imposta.DBLookupComboBox2->SetKeyValue(3);
+    imposta.DBLookupComboBox2->SetLookup(&clienti, "CLIENTI", "COD_CLI", "NOMINATIVO");
+    imposta.DBLookupComboBox2->SetValue(3);
     job = printing::ReportDepositari<TRepEst>(m_context, &imposta, &est);
     EXPECT_EQ(job.description, (QStringList{"Giacenza Articoli Conto Deposito", "Deposito Nord"}));
     EXPECT_EQ(est->QuickRep1.Get<rep::Label>("QRLabel1").Text(), "Deposito Nord");

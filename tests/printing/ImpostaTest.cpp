@@ -5,9 +5,11 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/Imposta.h"
+#include "printing/Intestazione.h"
 #include "printing/LookupBox.h"
 #include "printing/Stampa.h"
 
@@ -135,6 +137,42 @@ TEST_F(ImpostaTest, LeavingADateFieldWarnsWhenTheStartFollowsTheEnd)
     EXPECT_EQ(script.Shown().size(), 2u);
 }
 
+// The addressee is typed by name in the shown dialog: a prefix and Enter choose the customer or
+// supplier, and the printed address is the chosen one's.
+TEST_F(ImpostaTest, AddresseeIsTypedByName)
+{
+    Exec("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO, CITTA) VALUES (7, 'Bianchi Mario', 'Siena')");
+    Exec("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO, CITTA) VALUES (8, 'Rossi Anna', 'Prato')");
+    Exec("INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO, CITTA) VALUES (9, 'F9', 'Ferro Spa', 'Pisa')");
+    TFImposta dialog(nullptr);
+    dialog.show();
+    dialog.RadioButton4->click();
+    const struct {
+        QRadioButton *registro;
+        const char *typed;
+        int code;
+        const char *name, *city;
+    } cases[] = {{dialog.RadioButton5, "Ross", 8, "Rossi Anna", "Prato"},
+                 {dialog.RadioButton6, "Fer", 9, "Ferro Spa", "Pisa"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.registro->click();
+        ui::DialogScript script;
+        QLineEdit *edit = dialog.DBLookupComboBox2->CodeEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(c.typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(script.Shown().empty());
+        EXPECT_EQ(dialog.DBLookupComboBox2->Value().toInt(), c.code);
+        EXPECT_EQ(dialog.DBLookupComboBox2->currentText(), QLatin1String(c.name));
+        const printing::OpzioniModulo opzioni = printing::OpzioniModulo::DaImpostazioni();
+        EXPECT_TRUE(opzioni.stampaIndirizzo);
+        EXPECT_EQ(opzioni.destinatario.value(QStringLiteral("Nominativo")).toString(), QLatin1String(c.name));
+        EXPECT_EQ(opzioni.destinatario.value(QStringLiteral("Citta")).toString(), QLatin1String(c.city));
+    }
+}
+
 TEST_F(ImpostaTest, SlotReactions)
 {
     Exec("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (7, 'Bianchi Mario')");
@@ -152,14 +190,14 @@ TEST_F(ImpostaTest, SlotReactions)
     EXPECT_FALSE(dialog.GroupBox3->isEnabled());
     dialog.RadioButton4->click();
     EXPECT_TRUE(dialog.GroupBox3->isEnabled());
-    EXPECT_EQ(dialog.DBLookupComboBox2->KeyValue().toInt(), 7);
-    EXPECT_EQ(dialog.DBLookupComboBox2->Text(), "Bianchi Mario");
+    EXPECT_EQ(dialog.DBLookupComboBox2->Value().toInt(), 7);
+    EXPECT_EQ(dialog.DBLookupComboBox2->currentText(), "Bianchi Mario");
     dialog.RadioButton6->click();
     EXPECT_EQ(dialog.DBLookupComboBox2->ListSource(), m_dati->Fornitori);
-    EXPECT_EQ(dialog.DBLookupComboBox2->Text(), "Ferro Spa");
+    EXPECT_EQ(dialog.DBLookupComboBox2->currentText(), "Ferro Spa");
     dialog.RadioButton3->click();
     EXPECT_FALSE(dialog.GroupBox3->isEnabled());
-    EXPECT_EQ(dialog.DBLookupComboBox2->KeyValue(), 0);
+    EXPECT_EQ(dialog.DBLookupComboBox2->Value().toInt(), 0);
 
     // The text-file option only under its own caption.
     dialog.CheckBox3->setChecked(true);

@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/Imposta.h"
@@ -126,8 +127,11 @@ QStringList Describe(const TFImposta &d)
     }
     widget("SpinEdit1", d.SpinEdit1);
     add("SpinEdit1", "value", QString::number(d.SpinEdit1->value()));
+    widget("DBLookupComboBox2", d.DBLookupComboBox2);
+    add("DBLookupComboBox2", "list", ListName(d, d.DBLookupComboBox2->ListSource()));
+    add("DBLookupComboBox2", "key", KeyText(d.DBLookupComboBox2->Value()));
+    add("DBLookupComboBox2", "minWidth", QString::number(d.DBLookupComboBox2->minimumWidth()));
     for (const auto &[name, box] : {std::pair{"DBLookupComboBox1", d.DBLookupComboBox1},
-                                    std::pair{"DBLookupComboBox2", d.DBLookupComboBox2},
                                     std::pair{"DBLookupComboBox3", d.DBLookupComboBox3},
                                     std::pair{"DBLookupComboBox4", d.DBLookupComboBox4}}) {
         widget(name, box);

@@ -76,6 +76,8 @@ public:
     void SetReadOnly(bool readOnly);
     bool Bound() const;
 
+    // The list dataset given to SetLookup (null when none).
+    db::Dataset *ListSource() const { return m_listSet; }
     QLineEdit *CodeEdit() const { return m_edit; }
     QLabel *DescriptionLabel() const { return m_description; }
     QToolButton *SearchButton() const { return m_button; }
