@@ -10,6 +10,7 @@
 #include "platform/core/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,10 +22,7 @@
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 int Scale()
 {
     return Quick() ? 100 : 1;
@@ -92,6 +90,7 @@ struct Fixture {
                 .arg(Suppliers())
                 .arg(DuesPerAccount)
                 .arg(SubAccounts()));
+        bench::RecomputeStatistics(*dati.Database2);
     }
 };
 
@@ -124,6 +123,8 @@ void Allineamento(benchmark::State &state)
 // The same due-date query and SALDOCONTO calls, compared the same way, with nothing kept.
 int RawRun(db::Database &main)
 {
+    // Its reads in one read-only transaction, as a driver loop runs them.
+    db::Transaction reads(main, db::Database::Access::ReadOnly);
     int found = 0;
     QHash<std::pair<int, int>, double> dues;
     QSqlQuery saldi = main.Run(QStringLiteral(
@@ -167,8 +168,8 @@ void RawQueries(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Allineamento)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 3);
-BENCHMARK(RawQueries)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 3);
+V2K_BENCHMARK(Allineamento).Unit(benchmark::kMillisecond).Iterations(3);
+V2K_BENCHMARK(RawQueries).Unit(benchmark::kMillisecond).Iterations(3);
 
 int main(int argc, char **argv)
 {

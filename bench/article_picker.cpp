@@ -10,6 +10,7 @@
 #include "masterdata/RArticoliRicerca.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,10 +24,7 @@
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 int Articles()
 {
     return Quick() ? 5000 : 1000000;
@@ -55,14 +53,7 @@ struct Fixture {
         // The selectivity of the indexes as a restore or a statistics run leaves it: indexes
         // created on empty tables keep a selectivity that makes the optimiser scan LISTFOR for
         // every search (seconds on a million rows).
-        QSqlQuery indexes = dati.Database2->Run(
-            QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
-                           "('ARTICOLI', 'LISTFOR', 'GIACENZE')"));
-        QStringList names;
-        while (indexes.next())
-            names << indexes.value(0).toString();
-        for (const QString &name : names)
-            dati.Database2->ExecSQL(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(name));
+        bench::RecomputeStatistics(*dati.Database2);
         db::Dataset &profile = *dati.Preferiti;
         profile.Edit();
         profile.FieldByName(QStringLiteral("CompattaRicerca")).SetAsBoolean(true);
@@ -125,6 +116,8 @@ void PlainSelect(benchmark::State &state, Search search)
     const int uses = int(sql.count(QStringLiteral(":Testo")));
     sql.replace(QStringLiteral(":Testo"), QStringLiteral("?"));
     for (auto _ : state) {
+        // Its reads in one read-only transaction, as a driver loop runs them.
+        db::Transaction reads(*Dati->Database2, db::Database::Access::ReadOnly);
         QSqlQuery query(Dati->Database2->Connection());
         query.prepare(sql);
         for (int i = 0; i < uses; ++i)
@@ -161,12 +154,12 @@ public:
 
 } // namespace
 
-BENCHMARK_CAPTURE(Picker, codice, kCodice)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(PlainSelect, codice, kCodice)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(Picker, descrizione, kDescrizione)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(PlainSelect, descrizione, kDescrizione)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(Picker, estesa, kEstesa)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(PlainSelect, estesa, kEstesa)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+V2K_BENCHMARK_CAPTURE(Picker, codice, kCodice).Unit(benchmark::kMillisecond).MinTime(1.0);
+V2K_BENCHMARK_CAPTURE(PlainSelect, codice, kCodice).Unit(benchmark::kMillisecond).MinTime(1.0);
+V2K_BENCHMARK_CAPTURE(Picker, descrizione, kDescrizione).Unit(benchmark::kMillisecond).MinTime(1.0);
+V2K_BENCHMARK_CAPTURE(PlainSelect, descrizione, kDescrizione).Unit(benchmark::kMillisecond).MinTime(1.0);
+V2K_BENCHMARK_CAPTURE(Picker, estesa, kEstesa).Unit(benchmark::kMillisecond).MinTime(1.0);
+V2K_BENCHMARK_CAPTURE(PlainSelect, estesa, kEstesa).Unit(benchmark::kMillisecond).MinTime(1.0);
 
 int main(int argc, char **argv)
 {

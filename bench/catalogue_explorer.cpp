@@ -9,6 +9,7 @@
 #include "masterdata/EsploraCatalogo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -23,10 +24,7 @@
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 int Articles()
 {
     return Quick() ? 4000 : 1000000;
@@ -62,14 +60,7 @@ struct Fixture {
                 .arg(Articles())
                 .arg(Departments));
         // Index selectivity as a restore leaves it.
-        QSqlQuery indexes = dati.Database2->Run(
-            QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
-                           "('ARTICOLI', 'LISTFOR', 'LISTCLI', 'GIACENZE', 'REPARTI')"));
-        QStringList names;
-        while (indexes.next())
-            names << indexes.value(0).toString();
-        for (const QString &name : names)
-            dati.Database2->ExecSQL(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(name));
+        bench::RecomputeStatistics(*dati.Database2);
         TDati::OpenShared(dati.Reparti);
         nodi = masterdata::CostruisciNodi(*dati.Reparti, *dati.Database2, *dati.Database3);
     }
@@ -115,6 +106,8 @@ void PlainSelect(benchmark::State &state)
     const QVariant reparto = articoli.ParamByName(QStringLiteral("Rep")).Value();
     sql.replace(QStringLiteral(":Rep"), QStringLiteral("?"));
     for (auto _ : state) {
+        // Its reads in one read-only transaction, as a driver loop runs them.
+        db::Transaction reads(*Dati->Database2, db::Database::Access::ReadOnly);
         QSqlQuery query(Dati->Database2->Connection());
         query.prepare(sql);
         query.bindValue(0, reparto);
@@ -151,8 +144,8 @@ public:
 
 } // namespace
 
-BENCHMARK(Explorer)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(PlainSelect)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+V2K_BENCHMARK(Explorer).Unit(benchmark::kMillisecond).MinTime(1.0);
+V2K_BENCHMARK(PlainSelect).Unit(benchmark::kMillisecond).MinTime(1.0);
 
 int main(int argc, char **argv)
 {

@@ -8,6 +8,7 @@
 #include "masterdata/ImportaArticolo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -69,6 +70,7 @@ struct Fixture {
                     QStringLiteral("INSERT INTO EANCODE (CODICE, EAN, IDVENDOR) VALUES (?, ?, 'F1')"),
                     {p.codice, QStringLiteral("E%1-%2").arg(i).arg(e)});
         }
+        bench::RecomputeStatistics(*dati.Database2);
     }
 
     // Back to the article with its one code row.
@@ -176,8 +178,8 @@ public:
 
 } // namespace
 
-BENCHMARK(ImportaTutti)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PreparedInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
+V2K_BENCHMARK(ImportaTutti).Unit(benchmark::kMillisecond).Iterations(3);
+V2K_BENCHMARK(PreparedInserts).Unit(benchmark::kMillisecond).Iterations(3);
 
 int main(int argc, char **argv)
 {

@@ -110,6 +110,7 @@ struct Fixture {
                 .arg(Customers())
                 .arg(LinesPerOrder)
                 .arg(Articles()));
+        bench::RecomputeStatistics(*dati.Database2);
     }
 };
 
@@ -131,6 +132,8 @@ double RawMs()
     TDati &dati = Shared().dati;
     QElapsedTimer timer;
     timer.start();
+    // Its reads in one read-only transaction, as a driver loop runs them.
+    db::Transaction reads(*dati.Database2, db::Database::Access::ReadOnly);
     QSqlQuery rows = dati.Database2->Run(RawSelect);
     db::Database &local = *dati.Database3;
     db::Transaction transaction(local);
@@ -160,9 +163,9 @@ int main(int argc, char **argv)
     // The company lives in a data folder of its own, removed at the end; the fill shows the
     // hourglass, so the program's GUI application runs without a display.
     return bench::Main(argc, argv, bench::App::Gui, [] {
-        benchmark::RegisterBenchmark("ConsegnaFill", &Fill)
-            ->UseManualTime()
-            ->Iterations(PairCount())
-            ->Unit(benchmark::kMillisecond);
+        bench::Register("ConsegnaFill", &Fill)
+            .UseManualTime()
+            .Iterations(PairCount())
+            .Unit(benchmark::kMillisecond);
     });
 }

@@ -14,6 +14,7 @@
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,10 +36,7 @@ const char *const WorkerDatabase = "V2K_COUNTER_BENCH_DATABASE";
 const char *const WorkerTakes = "V2K_COUNTER_BENCH_TAKES";
 constexpr int ManyProcesses = 8;
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 
 int TakesPerProcess()
 {
@@ -181,12 +179,12 @@ void TakeCounters(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(TakeCounters)
-    ->Arg(1)
-    ->Arg(ManyProcesses)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+V2K_BENCHMARK(TakeCounters)
+    .Arg(1)
+    .Arg(ManyProcesses)
+    .UseManualTime()
+    .Iterations(1)
+    .Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

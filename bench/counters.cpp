@@ -8,6 +8,7 @@
 #include "app/Dati.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -15,10 +16,7 @@
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 int Takes()
 {
     return Quick() ? 100 : 10000;
@@ -44,6 +42,7 @@ struct Fixture {
             "INSERT INTO CODMAG (ID_MAG, DES_MAG, MOLTIPLICATORE) VALUES ('ACQ', 'Acquisto', 1)"));
         AddMovements(BusyArticle, ManyMovements(), 1);
         AddMovements(QuietArticle, FewMovements, ManyMovements() + 1);
+        bench::RecomputeStatistics(*dati.Database2);
     }
 
     void AddMovements(int article, int count, int firstKey)
@@ -101,10 +100,10 @@ void Giacenza(benchmark::State &state, int article)
 
 } // namespace
 
-BENCHMARK(Puntatore)->Iterations(Takes())->Unit(benchmark::kMicrosecond);
-BENCHMARK(BareUpdateReturning)->Iterations(Takes())->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Giacenza, many_movements, BusyArticle)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Giacenza, ten_movements, QuietArticle)->Unit(benchmark::kMicrosecond);
+V2K_BENCHMARK(Puntatore).Iterations(Takes()).Unit(benchmark::kMicrosecond);
+V2K_BENCHMARK(BareUpdateReturning).Iterations(Takes()).Unit(benchmark::kMicrosecond);
+V2K_BENCHMARK_CAPTURE(Giacenza, many_movements, BusyArticle).Unit(benchmark::kMicrosecond);
+V2K_BENCHMARK_CAPTURE(Giacenza, ten_movements, QuietArticle).Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

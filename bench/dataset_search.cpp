@@ -2,9 +2,12 @@
 // against its baseline in the same run, with the ratio printed against its goal:
 // - Locate on the key of a 200,000-row table just opened, against a prepared
 //   "SELECT ... WHERE key = ?" (goal: at most 1.5 times);
-// - "Conferma" (a row edited and posted, then the commit) while a 200,000-row grid opened in
-//   the editing transaction shows its first 100 rows, against the same with no grid
-//   (goal: at most 1.2 times).
+// - Refresh of a 200,000-row table standing on key 150,000, against one prepared
+//   "SELECT ... WHERE key = ?" of that key (goal: at most 1.5 times);
+// - "Conferma" (a row edited and posted, then the commit) while a 200,000-row grid opened after
+//   the editing transaction's first write shows its first 100 rows, against the same with no
+//   grid (goal: at most 1.2 times).
+// The baselines read in one read-only transaction, as a driver loop would.
 // V2K_BENCH_QUICK=1 shrinks the sizes so that CI only exercises the code.
 
 #include "platform/db/Database.h"
@@ -90,6 +93,7 @@ void LocateKey(benchmark::State &state)
 void PreparedSelectByKey(benchmark::State &state)
 {
     Database &database = Shared().database;
+    Transaction readOnly(database, Database::Access::ReadOnly);
     QSqlQuery query(database.Connection());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT * FROM ARTICOLI WHERE COD_ART = ?"));
@@ -105,8 +109,46 @@ void PreparedSelectByKey(benchmark::State &state)
     }
 }
 
+int RefreshKey()
+{
+    return TableRows() * 3 / 4;
+}
+
+void RefreshFarKey(benchmark::State &state)
+{
+    Database &database = Shared().database;
+    Table table(&database, QStringLiteral("ARTICOLI"));
+    table.Open();
+    if (!table.Locate(QStringLiteral("COD_ART"), RefreshKey())) state.SkipWithError("not found");
+    for (auto _ : state) {
+        table.Refresh();
+        benchmark::DoNotOptimize(table.FieldByName(QStringLiteral("PREZZO")).AsFloat());
+    }
+    state.counters["rows_read"] = table.FetchedCount();
+    if (table.FieldByName(QStringLiteral("COD_ART")).AsInteger() != RefreshKey())
+        state.SkipWithError("refresh lost its row");
+}
+
+void SelectOfTheRefreshedKey(benchmark::State &state)
+{
+    Database &database = Shared().database;
+    Transaction readOnly(database, Database::Access::ReadOnly);
+    QSqlQuery query(database.Connection());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT * FROM ARTICOLI WHERE COD_ART = ?"));
+    for (auto _ : state) {
+        query.bindValue(0, RefreshKey());
+        query.exec();
+        if (!query.next()) state.SkipWithError("not found");
+        for (int column = 0; column < 6; ++column)
+            benchmark::DoNotOptimize(query.value(column));
+        query.finish();
+    }
+}
+
 // One "Conferma": a row of a small table edited and posted in the editing transaction, and the
-// commit; with the big grid opened in the same transaction when withGrid is set.
+// commit. Another editor has posted a row first, so that the transaction has written; with
+// withGrid the big grid is opened after that write, and reads in the transaction.
 void Confirm(benchmark::State &state, bool withGrid)
 {
     Database &database = Shared().database;
@@ -114,14 +156,17 @@ void Confirm(benchmark::State &state, bool withGrid)
     for (auto _ : state) {
         state.PauseTiming();
         database.StartTransaction();
+        Table card(&database, QStringLiteral("SCHEDA"));
+        card.Open();
+        card.Edit();
+        card.FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("prima %1").arg(round));
+        card.Post();
         std::unique_ptr<Table> grid;
         if (withGrid) {
             grid = std::make_unique<Table>(&database, QStringLiteral("ARTICOLI"));
             grid->Open();
             grid->FetchMore(99);
         }
-        Table card(&database, QStringLiteral("SCHEDA"));
-        card.Open();
         state.ResumeTiming();
 
         card.Edit();
@@ -170,6 +215,8 @@ public:
 
 BENCHMARK(LocateKey)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(PreparedSelectByKey)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(RefreshFarKey)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(SelectOfTheRefreshedKey)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(ConfirmWithGridOpen)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 3 : 30);
 BENCHMARK(ConfirmWithNoGrid)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 3 : 30);
 
@@ -180,6 +227,7 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("Locate on the key", "LocateKey", "PreparedSelectByKey", 1.5);
+    reporter.PrintRatio("Refresh on a far key", "RefreshFarKey", "SelectOfTheRefreshedKey", 1.5);
     reporter.PrintRatio("Conferma with a grid open", "ConfirmWithGridOpen", "ConfirmWithNoGrid", 1.2);
     benchmark::Shutdown();
     return 0;

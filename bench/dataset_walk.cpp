@@ -14,6 +14,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
 #include "support/Articles.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,10 +36,7 @@ constexpr double AppendGoal = 1.5;
 constexpr double FirstRowsGoalMb = 50.0;
 const QString ChildOption = QStringLiteral("--child");
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 int TableRows()
 {
     return Quick() ? 500 : 200000;
@@ -90,6 +88,7 @@ struct Fixture {
         database.SetAlias(alias);
         database.Open();
         bench::CreateArticles(database, TableRows());
+        bench::RecomputeStatistics(database);
     }
 };
 
@@ -264,7 +263,8 @@ void LaterWalk(benchmark::State &state)
 void AppendAndPost(benchmark::State &state)
 {
     Database &database = Shared().database;
-    int tables = 0;
+    // Counted over the whole program: a repetition of the case runs on the same database.
+    static int tables = 0;
     auto newTable = [&] {
         const QString name = QStringLiteral("NUOVI_%1").arg(++tables);
         database.ExecSQL(
@@ -315,10 +315,7 @@ int main(int argc, char **argv)
     for (auto [name, function] :
          {std::pair{"FirstWalk", &FirstWalk}, std::pair{"LaterWalk", &LaterWalk},
           std::pair{"AppendAndPost", &AppendAndPost}, std::pair{"FirstRowsMemory", &FirstRowsMemory}})
-        benchmark::RegisterBenchmark(name, function)
-            ->UseManualTime()
-            ->Iterations(PairCount())
-            ->Unit(benchmark::kMillisecond);
+        bench::Register(name, function).UseManualTime().Iterations(PairCount()).Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

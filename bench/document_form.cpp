@@ -8,10 +8,12 @@
 #include "documents/Documenti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "shell/Main.h"
 #include "shell/Present.h"
 #include "shell/Startup.h"
+#include "support/Bench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,10 +29,7 @@
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 
 QTemporaryDir &Home()
 {
@@ -87,6 +86,7 @@ void PrepareCompany(const QString &name)
                                   "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (:I, 'Cliente ' || :I); "
                                   "I = I + 1; END END")
                        .arg(customers));
+        bench::RecomputeStatistics(main);
     } else if (name == QLatin1String("kept")) {
         // Kept lists as closed document forms leave them: a lines and a details table each.
         db::Database &local = *Dati->Database3;
@@ -104,6 +104,8 @@ std::map<std::string, double> g_medianMs;
 
 void OpenForm(benchmark::State &state, const char *company)
 {
+    // A message during the run is a failure of the case, never a window waiting for a user.
+    ui::DialogScript dialogs;
     std::unique_ptr<shell::Program> program = Start(QLatin1String(company));
     // Every new document starts on the invoice model.
     Dati->Database3->ExecSQL(QStringLiteral("UPDATE Preferiti SET Mod_Pref = 'FAT'"));
@@ -122,15 +124,19 @@ void OpenForm(benchmark::State &state, const char *company)
         state.ResumeTiming();
     }
     program->Close();
+    if (!dialogs.Shown().empty()) {
+        state.SkipWithError(dialogs.Texts().join(QLatin1Char('\n')).toStdString().c_str());
+        return;
+    }
     std::sort(times.begin(), times.end());
     g_medianMs[company] = times[times.size() / 2];
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(OpenForm, empty_company, "empty")->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK_CAPTURE(OpenForm, large_company, "large")->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK_CAPTURE(OpenForm, kept_lists, "kept")->Unit(benchmark::kMillisecond)->Iterations(9);
+V2K_BENCHMARK_CAPTURE(OpenForm, empty_company, "empty").Unit(benchmark::kMillisecond).Iterations(9);
+V2K_BENCHMARK_CAPTURE(OpenForm, large_company, "large").Unit(benchmark::kMillisecond).Iterations(9);
+V2K_BENCHMARK_CAPTURE(OpenForm, kept_lists, "kept").Unit(benchmark::kMillisecond).Iterations(9);
 
 int main(int argc, char **argv)
 {

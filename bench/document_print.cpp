@@ -14,6 +14,7 @@
 #include "platform/report/Report.h"
 #include "printing/RDialog.h"
 #include "printing/ReportCodes.h"
+#include "support/Bench.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,10 +25,7 @@
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 
 int Lines()
 {
@@ -83,6 +81,7 @@ struct Fixture {
         local.ExecSQL(QStringLiteral("INSERT INTO %1 (Cod_Iva, Imponibile) VALUES (1, 500), (2, 500)")
                           .arg(tabelle->NomeCopia(documents::Copia::Iva)));
         local.Commit();
+        bench::RecomputeStatistics(*dati.Database2);
     }
 
     QStringList Copie() const
@@ -158,8 +157,8 @@ void PlainTableToPdf(benchmark::State &state)
     state.counters["pages"] = pages;
 }
 
-BENCHMARK(PlainTableToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(DocumentToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+V2K_BENCHMARK(PlainTableToPdf).Unit(benchmark::kMillisecond).Iterations(3);
+V2K_BENCHMARK(DocumentToPdf).Unit(benchmark::kMillisecond).Iterations(3);
 
 } // namespace
 

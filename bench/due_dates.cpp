@@ -8,6 +8,7 @@
 #include "bookkeeping/Scadenze.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -20,10 +21,7 @@
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 // Documents of five due dates each; the customer 10 has one document in Customers().
 int Documents()
 {
@@ -72,6 +70,7 @@ struct Fixture {
                 "S = S + 1; END D = D + 1; END END")
                 .arg(Documents())
                 .arg(Customers()));
+        bench::RecomputeStatistics(*dati.Database2);
     }
 };
 
@@ -112,6 +111,8 @@ void QueryDiretta(benchmark::State &state)
     db::Database &main = *fixture.dati.Database2;
     const QString where = bookkeeping::CondizioneScadenze(Criteri());
     for (auto _ : state) {
+        // Its reads in one read-only transaction, as a driver loop runs them.
+        db::Transaction reads(main, db::Database::Access::ReadOnly);
         QSqlQuery q = main.Run(QStringLiteral("select * from scadenzario ") +
                                    QString(where)
                                        .replace(QStringLiteral(":cod_mas"), QStringLiteral("?"))
@@ -144,8 +145,8 @@ void QueryDiretta(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(ElencoETotali)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 10);
-BENCHMARK(QueryDiretta)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 10);
+V2K_BENCHMARK(ElencoETotali).Unit(benchmark::kMillisecond).Iterations(10);
+V2K_BENCHMARK(QueryDiretta).Unit(benchmark::kMillisecond).Iterations(10);
 
 int main(int argc, char **argv)
 {

@@ -7,6 +7,7 @@
 #include "bookkeeping/Primanota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -18,10 +19,7 @@
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 int DueDates()
 {
     return Quick() ? 50 : 500;
@@ -69,6 +67,7 @@ struct Fixture {
                                     "VALUES (%2 + :I, 900000, %2, 100); I = I + 1; END END")
                          .arg(DueDates())
                          .arg(FirstDue));
+        bench::RecomputeStatistics(*dati.Database2);
     }
 
     // The due dates open again and the payment of the last run gone.
@@ -198,8 +197,8 @@ void PreparedWrites(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(RegistraPagamento)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 5);
-BENCHMARK(PreparedWrites)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 5);
+V2K_BENCHMARK(RegistraPagamento).Unit(benchmark::kMillisecond).Iterations(5);
+V2K_BENCHMARK(PreparedWrites).Unit(benchmark::kMillisecond).Iterations(5);
 
 int main(int argc, char **argv)
 {

@@ -77,6 +77,7 @@ struct Fixture : bench::ReportCompany {
                 "ESENTI) VALUES (2 * :I, :I, 'Fattura', :I, :D, 100, 0, 0); "
                 "I = I + 1; END END")
                 .arg(Registrations()));
+        bench::RecomputeStatistics(*dati.Database2);
     }
 };
 
@@ -115,6 +116,8 @@ double RawMs()
 {
     QElapsedTimer timer;
     timer.start();
+    // Its reads in one read-only transaction, as a driver loop runs them.
+    db::Transaction reads(*Shared().dati.Database2, db::Database::Access::ReadOnly);
     QSqlQuery rows = Shared().dati.Database2->Run(
         QStringLiteral(
             "SELECT r.DATAREG, r.DIVISA, r.GENERALE, r.TIPOREG, p.IMPORTO, p.DESCRIZIONE, p.COD_MAS, "
@@ -212,9 +215,9 @@ void Journal(benchmark::State &state)
 int main(int argc, char **argv)
 {
     return bench::Main(argc, argv, bench::App::Gui, [] {
-        benchmark::RegisterBenchmark("JournalReport", &Journal)
-            ->UseManualTime()
-            ->Iterations(PairCount())
-            ->Unit(benchmark::kMillisecond);
+        bench::Register("JournalReport", &Journal)
+            .UseManualTime()
+            .Iterations(PairCount())
+            .Unit(benchmark::kMillisecond);
     });
 }

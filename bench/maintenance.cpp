@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "shell/LinkCheck.h"
 #include "shell/StockCheck.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -17,10 +18,7 @@
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 int Articles()
 {
     return Quick() ? 200 : 10000;
@@ -84,6 +82,7 @@ struct Fixture {
                 .arg(Articles()));
         main.Commit();
         shell::VerificaGiacenze(dati, true);
+        bench::RecomputeStatistics(*dati.Database2);
     }
 };
 
@@ -111,6 +110,8 @@ void GroupedStatement(benchmark::State &state)
 {
     db::Database &main = *Shared().dati.Database2;
     for (auto _ : state) {
+        // Its reads in one read-only transaction, as a driver loop runs them.
+        db::Transaction reads(main, db::Database::Access::ReadOnly);
         QSqlQuery rows = main.Run(QString::fromLatin1(GroupedStock));
         double total = 0;
         while (rows.next())
@@ -130,6 +131,8 @@ void LinkCountsAlone(benchmark::State &state)
 {
     db::Database &main = *Shared().dati.Database2;
     for (auto _ : state) {
+        // Its reads in one read-only transaction, as a driver loop runs them.
+        db::Transaction reads(main, db::Database::Access::ReadOnly);
         int total = 0;
         for (const shell::LinkCheckRow &row : shell::LinkCheckRows()) {
             total += main.SelectValue(row.count + QLatin1Char('\n') + row.condition).toInt();
@@ -144,11 +147,11 @@ void LinkCountsAlone(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(StockCheck)->Iterations(Quick() ? 1 : 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(StockRebuild)->Iterations(Quick() ? 1 : 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(GroupedStatement)->Iterations(Quick() ? 1 : 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(LinkCheck)->Iterations(Quick() ? 1 : 5)->Unit(benchmark::kMillisecond);
-BENCHMARK(LinkCountsAlone)->Iterations(Quick() ? 1 : 5)->Unit(benchmark::kMillisecond);
+V2K_BENCHMARK(StockCheck).Iterations(3).Unit(benchmark::kMillisecond);
+V2K_BENCHMARK(StockRebuild).Iterations(3).Unit(benchmark::kMillisecond);
+V2K_BENCHMARK(GroupedStatement).Iterations(3).Unit(benchmark::kMillisecond);
+V2K_BENCHMARK(LinkCheck).Iterations(5).Unit(benchmark::kMillisecond);
+V2K_BENCHMARK(LinkCountsAlone).Iterations(5).Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -8,6 +8,7 @@
 #include "app/Dati.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -17,10 +18,7 @@
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 // Registrations of two lines each; the first line goes to one of 25 customers in turn.
 int Registrazioni()
 {
@@ -65,6 +63,7 @@ struct Fixture {
                 "D = D + 1; END END")
                 .arg(Registrazioni())
                 .arg(kClienti));
+        bench::RecomputeStatistics(*dati.Database2);
     }
 };
 
@@ -111,6 +110,8 @@ void QueryDiretta(benchmark::State &state)
                                          "AND P.COD_SUB = ? AND R.DATAREG < ?) X");
     int righe = 0;
     for (auto _ : state) {
+        // Its reads in one read-only transaction, as a driver loop runs them.
+        db::Transaction reads(main, db::Database::Access::ReadOnly);
         double saldi = 0;
         QSqlQuery s =
             main.Run(somma, {QDateTime(kDal, QTime(0, 0)), 1, 10, QDateTime(kAl.addDays(1), QTime(0, 0))});
@@ -131,8 +132,8 @@ void QueryDiretta(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(CaricaPartitario)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 10);
-BENCHMARK(QueryDiretta)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 10);
+V2K_BENCHMARK(CaricaPartitario).Unit(benchmark::kMillisecond).Iterations(10);
+V2K_BENCHMARK(QueryDiretta).Unit(benchmark::kMillisecond).Iterations(10);
 
 int main(int argc, char **argv)
 {

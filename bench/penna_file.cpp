@@ -11,6 +11,7 @@
 #include "documents/Tabelle.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,10 +25,7 @@ namespace {
 
 constexpr int kArticoli = 50;
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 
 QString Ean(int articolo)
 {
@@ -77,6 +75,7 @@ struct Fixture {
                 f.write((Ean(i % kArticoli + 1) + QStringLiteral("%1\r\n").arg(i % 3 + 1, 5)).toLatin1());
             file.insert(righe, percorso);
         }
+        bench::RecomputeStatistics(*dati.Database2);
     }
 };
 
@@ -120,11 +119,11 @@ void RecuperaFile(benchmark::State &state)
 
 // CI's quick run reads a 20- and a 200-line file: it exercises the code, the figures come from
 // the full run.
-BENCHMARK(RecuperaFile)
-    ->Arg(Quick() ? 20 : 200)
-    ->Arg(Quick() ? 200 : 2000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(Quick() ? 1 : 3);
+V2K_BENCHMARK(RecuperaFile)
+    .Arg(Quick() ? 20 : 200)
+    .Arg(Quick() ? 200 : 2000)
+    .Unit(benchmark::kMillisecond)
+    .Iterations(3);
 
 int main(int argc, char **argv)
 {

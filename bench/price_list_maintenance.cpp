@@ -8,6 +8,7 @@
 #include "masterdata/MListiniCalcolo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -21,10 +22,7 @@
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 int Articles()
 {
     return Quick() ? 500 : 100000;
@@ -54,6 +52,7 @@ struct Fixture {
                          "PREZZOIC) VALUES (:I, 1, '', 0, :I, 'EUR', :I * 0.25, :I * 0.305); "
                          "I = I + 1; END END")
                          .arg(Articles()));
+        bench::RecomputeStatistics(*dati.Database2);
     }
 
     void EmptyTarget() { dati.Database2->ExecSQL(QStringLiteral("DELETE FROM LISTCLI WHERE LISTINO = 2")); }
@@ -142,8 +141,8 @@ void PreparedStatements(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Maintenance)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(PreparedStatements)->Iterations(2)->Unit(benchmark::kMillisecond);
+V2K_BENCHMARK(Maintenance).Iterations(2).Unit(benchmark::kMillisecond);
+V2K_BENCHMARK(PreparedStatements).Iterations(2).Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

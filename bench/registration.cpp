@@ -87,8 +87,8 @@ void RigheDirette(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Registra)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 10);
-BENCHMARK(RigheDirette)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 10);
+V2K_BENCHMARK(Registra).Arg(20).Arg(200).Unit(benchmark::kMillisecond).Iterations(10);
+V2K_BENCHMARK(RigheDirette).Arg(20).Arg(200).Unit(benchmark::kMillisecond).Iterations(10);
 
 int main(int argc, char **argv)
 {

@@ -12,6 +12,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
+#include "support/Bench.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -24,10 +25,7 @@ using namespace rep;
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 
 constexpr int LinesPerPage = 60;
 constexpr int RowsPerGroup = 100;
@@ -241,9 +239,9 @@ void PlainPainterPdf(benchmark::State &state)
 // The reference runs first, so that it does not profit from memory the engine's runs warmed up.
 // Figures vary with the machine's load: compare runs taken together (or each benchmark in a
 // process of its own, with --benchmark_filter).
-BENCHMARK(PlainPainterPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(PrepareAndExportPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(PrepareList)->Unit(benchmark::kMillisecond)->Iterations(1);
+V2K_BENCHMARK(PlainPainterPdf).Unit(benchmark::kMillisecond).Iterations(1);
+V2K_BENCHMARK(PrepareAndExportPdf).Unit(benchmark::kMillisecond).Iterations(1);
+V2K_BENCHMARK(PrepareList).Unit(benchmark::kMillisecond).Iterations(1);
 
 } // namespace
 

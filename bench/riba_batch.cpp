@@ -5,6 +5,7 @@
 #include "app/Dati.h"
 #include "bookkeeping/Presentazioni.h"
 #include "platform/db/Database.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -14,10 +15,7 @@
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 int DueDates()
 {
     return Quick() ? 2000 : 200000;
@@ -45,6 +43,7 @@ struct Fixture {
         // Every twentieth due date, as a user's selection spread over the list.
         for (int i = 0; i < Selected(); ++i)
             keys << i * 20 + 1;
+        bench::RecomputeStatistics(*dati.Database2);
     }
     void Reset()
     {
@@ -99,8 +98,8 @@ void PreparedUpdates(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(RegistraDistinta)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 5);
-BENCHMARK(PreparedUpdates)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 5);
+V2K_BENCHMARK(RegistraDistinta).Unit(benchmark::kMillisecond).Iterations(5);
+V2K_BENCHMARK(PreparedUpdates).Unit(benchmark::kMillisecond).Iterations(5);
 
 int main(int argc, char **argv)
 {

@@ -14,6 +14,7 @@
 #include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "support/Bench.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,10 +32,7 @@
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 
 constexpr int kArticoli = 2000;
 constexpr int kRighe = 500;
@@ -78,6 +76,7 @@ struct Fixture {
             "UPDATE Preferiti SET Mod_Pref = 'SCN', CalcoloAutomatico = 1, RicercaSupporto = 1"));
         dati.Preferiti->Refresh();
         dati.OpenAllShared();
+        bench::RecomputeStatistics(*dati.Database2);
     }
 
     // A document form on the scanning model with `righe` lines already typed (articles 1..righe)
@@ -185,7 +184,7 @@ void Scansione(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Scansione)->Arg(0)->Arg(kRighe)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 15);
+V2K_BENCHMARK(Scansione).Arg(0).Arg(kRighe).Unit(benchmark::kMillisecond).Iterations(15);
 
 int main(int argc, char **argv)
 {

@@ -10,6 +10,7 @@
 #include "platform/ui/Modal.h"
 #include "shell/Main.h"
 #include "shell/Present.h"
+#include "support/Bench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,10 +25,7 @@
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 
 struct Sizes {
     int articles, movements, documents;
@@ -105,6 +103,7 @@ void PrepareCompany(const QString &name, bool large)
                         "MOD(:I, %3) + 1, 1, 1, 10, 12.2); I = I + 1; END END")
              .arg(QStringLiteral("%1"), QString::number(sizes.documents), QString::number(sizes.articles)),
          sizes.movements);
+    bench::RecomputeStatistics(main);
 }
 
 // Median start of each company: the machine's other work makes single starts noisy.
@@ -136,8 +135,8 @@ void StartUp(benchmark::State &state, const char *company)
 
 } // namespace
 
-BENCHMARK_CAPTURE(StartUp, empty_company, "empty")->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK_CAPTURE(StartUp, large_company, "large")->Unit(benchmark::kMillisecond)->Iterations(9);
+V2K_BENCHMARK_CAPTURE(StartUp, empty_company, "empty").Unit(benchmark::kMillisecond).Iterations(9);
+V2K_BENCHMARK_CAPTURE(StartUp, large_company, "large").Unit(benchmark::kMillisecond).Iterations(9);
 
 int main(int argc, char **argv)
 {

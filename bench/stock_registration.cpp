@@ -181,18 +181,10 @@ void Riregistra(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(RegistraConMagazzino)
-    ->Arg(20)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(Quick() ? 1 : 5);
-BENCHMARK(RigheDiretteConMagazzino)
-    ->Arg(20)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(Quick() ? 1 : 5);
-BENCHMARK(Riprendi)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 5);
-BENCHMARK(Riregistra)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 5);
+V2K_BENCHMARK(RegistraConMagazzino).Arg(20).Arg(200).Unit(benchmark::kMillisecond).Iterations(5);
+V2K_BENCHMARK(RigheDiretteConMagazzino).Arg(20).Arg(200).Unit(benchmark::kMillisecond).Iterations(5);
+V2K_BENCHMARK(Riprendi).Arg(20).Arg(200).Unit(benchmark::kMillisecond).Iterations(5);
+V2K_BENCHMARK(Riregistra).Arg(200).Unit(benchmark::kMillisecond).Iterations(5);
 
 int main(int argc, char **argv)
 {

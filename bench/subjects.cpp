@@ -12,6 +12,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
 #include "platform/io/DbfReader.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -28,10 +29,7 @@ using namespace db;
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 int Customers()
 {
     return Quick() ? 2000 : 200000;
@@ -96,6 +94,7 @@ struct Fixture {
                 DBFWriteStringAttribute(file, row, column, values[column].constData());
         }
         DBFClose(file);
+        bench::RecomputeStatistics(database);
     }
 };
 
@@ -134,6 +133,8 @@ void PlainSearch(benchmark::State &state, const QString &campo, const QString &t
     sql.replace(QStringLiteral(":v0"), QStringLiteral("?"));
     const int uses = int(sql.count(QLatin1Char('?')));
     for (auto _ : state) {
+        // Its reads in one read-only transaction, as a driver loop runs them.
+        db::Transaction reads(database, db::Database::Access::ReadOnly);
         QSqlQuery query(database.Connection());
         query.prepare(sql);
         for (int i = 0; i < uses; ++i)
@@ -235,12 +236,12 @@ public:
 
 } // namespace
 
-BENCHMARK(SearchNominativo)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(PlainNominativo)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(SearchEstesa)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(PlainEstesa)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(ImportDbf)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 3);
-BENCHMARK(PreparedInserts)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 1 : 3);
+V2K_BENCHMARK(SearchNominativo).Unit(benchmark::kMillisecond).MinTime(1.0);
+V2K_BENCHMARK(PlainNominativo).Unit(benchmark::kMillisecond).MinTime(1.0);
+V2K_BENCHMARK(SearchEstesa).Unit(benchmark::kMillisecond).MinTime(1.0);
+V2K_BENCHMARK(PlainEstesa).Unit(benchmark::kMillisecond).MinTime(1.0);
+V2K_BENCHMARK(ImportDbf).Unit(benchmark::kMillisecond).Iterations(3);
+V2K_BENCHMARK(PreparedInserts).Unit(benchmark::kMillisecond).Iterations(3);
 
 int main(int argc, char **argv)
 {

@@ -9,6 +9,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/io/FixedWidth.h"
 #include "printing/TextModels.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -22,10 +23,7 @@ namespace {
 
 constexpr double Goal = 1.5;
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 
 int Lines()
 {
@@ -176,10 +174,10 @@ void Model3Stream(benchmark::State &state)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("Model3Stream", &Model3Stream)
-        ->UseManualTime()
-        ->Iterations(Quick() ? 1 : 9)
-        ->Unit(benchmark::kMillisecond);
+    bench::Register("Model3Stream", &Model3Stream)
+        .UseManualTime()
+        .Iterations(9)
+        .Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -32,10 +32,7 @@ constexpr double Goal = 1.5;
 constexpr int Vettore = 900;
 constexpr int ColliPerConsegna = 3;
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 int Consegne()
 {
     return Quick() ? 40 : 2000;
@@ -87,6 +84,7 @@ struct Fixture : bench::ReportCompany {
                 "I = I + 1; END END")
                 .arg(Consegne())
                 .arg(ColliPerConsegna));
+        bench::RecomputeStatistics(*dati.Database2);
     }
 };
 
@@ -116,6 +114,8 @@ double RawMs()
     QElapsedTimer timer;
     timer.start();
     TDati &dati = Shared().dati;
+    // Its reads in one read-only transaction, as a driver loop runs them.
+    db::Transaction reads(*dati.Database2, db::Database::Access::ReadOnly);
     QHash<int, QString> agenti;
     QSqlQuery agentiQuery = dati.Database2->Run(QStringLiteral("SELECT COD_CLI, NOMINATIVO FROM AGENTI"));
     while (agentiQuery.next())
@@ -303,9 +303,9 @@ void TransportList(benchmark::State &state)
 int main(int argc, char **argv)
 {
     return bench::Main(argc, argv, bench::App::Gui, [] {
-        benchmark::RegisterBenchmark("TransportList", &TransportList)
-            ->UseManualTime()
-            ->Iterations(PairCount())
-            ->Unit(benchmark::kMillisecond);
+        bench::Register("TransportList", &TransportList)
+            .UseManualTime()
+            .Iterations(PairCount())
+            .Unit(benchmark::kMillisecond);
     });
 }

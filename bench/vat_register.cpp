@@ -25,10 +25,7 @@ namespace {
 
 constexpr double Goal = 1.5;
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 int Lines()
 {
     return Quick() ? 200 : 50000;
@@ -63,6 +60,7 @@ struct Fixture : bench::ReportCompany {
                 "MOD(:I, 500) + 1, 100 + MOD(:I, 900), IIF(MOD(:I, 10) = 0, 0, 22), MOD(:I, 3), 0); "
                 "I = I + 1; END END")
                 .arg(Lines()));
+        bench::RecomputeStatistics(*dati.Database2);
     }
 };
 
@@ -91,6 +89,8 @@ double RawMs()
 {
     QElapsedTimer timer;
     timer.start();
+    // Its reads in one read-only transaction, as a driver loop runs them.
+    db::Transaction reads(*Shared().dati.Database2, db::Database::Access::ReadOnly);
     QSqlQuery rows =
         Shared().dati.Database2->Run(bookkeeping::SqlRegistro(bookkeeping::Registro::Vendite)
                                          .join(QLatin1Char('\n'))
@@ -168,9 +168,9 @@ void SalesRegister(benchmark::State &state)
 int main(int argc, char **argv)
 {
     return bench::Main(argc, argv, bench::App::Gui, [] {
-        benchmark::RegisterBenchmark("SalesRegister", &SalesRegister)
-            ->UseManualTime()
-            ->Iterations(PairCount())
-            ->Unit(benchmark::kMillisecond);
+        bench::Register("SalesRegister", &SalesRegister)
+            .UseManualTime()
+            .Iterations(PairCount())
+            .Unit(benchmark::kMillisecond);
     });
 }

@@ -7,6 +7,7 @@
 #include "bookkeeping/Esercizio.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "support/Bench.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -20,10 +21,7 @@
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 int Registrations()
 {
     return Quick() ? 200 : 20000;
@@ -83,6 +81,7 @@ struct Fixture {
         Anno(200);
         bookkeeping::ChiusuraContabile(dati, Fine, 801, 802);
         bookkeeping::ChiusuraMagazzino(dati, Fine);
+        bench::RecomputeStatistics(*dati.Database2);
     }
 
     // The year to close: each registration has five journal lines (a customer's debit of 100 and
@@ -398,9 +397,9 @@ void PreparedStatementsSingleTakes(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(ChiusuraCompleta)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(PreparedStatements)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(PreparedStatementsSingleTakes)->Unit(benchmark::kMillisecond)->Iterations(1);
+V2K_BENCHMARK(ChiusuraCompleta).Unit(benchmark::kMillisecond).Iterations(1);
+V2K_BENCHMARK(PreparedStatements).Unit(benchmark::kMillisecond).Iterations(1);
+V2K_BENCHMARK(PreparedStatementsSingleTakes).Unit(benchmark::kMillisecond).Iterations(1);
 
 int main(int argc, char **argv)
 {

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libxkbcommon-dev libvulkan-dev libqt6sql6-ibase libqt6sql6-sqlite
   qt6-charts-dev qt6-serialport-dev qt6-translations-l10n
   firebird3.0-server-core firebird3.0-utils firebird-dev firebird3.0-server
-  libzint-dev libcurl4-openssl-dev libzip-dev libshp-dev libcups2-dev libsodium-dev cups-daemon cups-client
+  libzint-dev libcurl4-openssl-dev libzip-dev libshp-dev pxlib-dev libcups2-dev libsodium-dev cups-daemon cups-client
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils socat python3-pyftpdlib python3-aiosmtpd
   xvfb x11-utils openbox

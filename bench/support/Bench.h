@@ -3,6 +3,7 @@
 // direct baselines, the company each program opens in a data folder of its own, and main().
 
 #include "app/Dati.h"
+#include "app/IndexStatistics.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -18,6 +19,8 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -27,6 +30,76 @@ inline bool Quick()
 {
     return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
 }
+
+// Registers every benchmark of these programs. Under the quick switch a case runs a single
+// iteration whatever its full run asks for (Iterations, MinTime), so that CI only exercises the
+// code; otherwise it forwards to Google Benchmark. Use it through V2K_BENCHMARK(function) and
+// V2K_BENCHMARK_CAPTURE(function, label, arguments...), or Register() once the application
+// exists.
+class Case {
+public:
+    Case(const std::string &name, std::function<void(benchmark::State &)> function)
+        : m_case(benchmark::RegisterBenchmark(name.c_str(), std::move(function)))
+    {
+        if (Quick()) m_case->Iterations(1);
+    }
+
+    Case &Iterations(benchmark::IterationCount count)
+    {
+        if (!Quick()) m_case->Iterations(count);
+        return *this;
+    }
+    Case &MinTime(double seconds)
+    {
+        if (!Quick()) m_case->MinTime(seconds);
+        return *this;
+    }
+    Case &Unit(benchmark::TimeUnit unit)
+    {
+        m_case->Unit(unit);
+        return *this;
+    }
+    Case &Arg(int64_t value)
+    {
+        m_case->Arg(value);
+        return *this;
+    }
+    Case &UseManualTime()
+    {
+        m_case->UseManualTime();
+        return *this;
+    }
+
+private:
+    benchmark::internal::Benchmark *m_case;
+};
+
+inline Case Register(const std::string &name, std::function<void(benchmark::State &)> function)
+{
+    return Case(name, std::move(function));
+}
+
+#define V2K_BENCH_JOIN2(a, b) a##b
+#define V2K_BENCH_JOIN(a, b) V2K_BENCH_JOIN2(a, b)
+#define V2K_BENCHMARK(function)                                                                              \
+    [[maybe_unused]] static const ::bench::Case V2K_BENCH_JOIN(v2kBenchCase, __LINE__) =                     \
+        ::bench::Case(#function, function)
+#define V2K_BENCHMARK_CAPTURE(function, label, ...)                                                          \
+    [[maybe_unused]] static const ::bench::Case V2K_BENCH_JOIN(v2kBenchCase, __LINE__) =                     \
+        ::bench::Case(#function "/" #label, [](benchmark::State &state) { function(state, __VA_ARGS__); })
+
+// The selectivity of every index as a working company has it: indexes created on empty tables
+// keep an empty selectivity until recomputed, and a benchmark would otherwise measure plans no
+// company runs. Call it once the tables are filled, before either side runs.
+inline void RecomputeStatistics(db::Database &database)
+{
+    app::RecomputeIndexStatistics(database);
+}
+
+// A baseline's reads run as a driver loop runs them: in one read-only transaction of the
+// connection (`db::Transaction reads(database, db::Database::Access::ReadOnly)`), not in a
+// transaction of their own per statement, which on a company with forced writes costs a
+// synchronous disk write each that the program's datasets do not pay.
 
 // Binds `values` by position and runs the prepared statement.
 inline void Exec(QSqlQuery &query, const QVariantList &values)

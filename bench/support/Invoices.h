@@ -37,6 +37,7 @@ struct InvoiceCompany {
                     "INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('FATTURE', 0)",
                 });
         ExecAll(*dati.Database2, ownRows);
+        RecomputeStatistics(*dati.Database2);
         dati.Puntatori->Refresh();
     }
 

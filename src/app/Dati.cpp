@@ -334,8 +334,13 @@ void TDati::Connect(const CompanyAliases &aliases)
     Database4->SetAlias(registry.Find(aliases.supporto));
 
     const QList<db::SchemaScript> company = CompanySchemaScripts();
+    // Only a company made here gets the starting set; an existing one is never touched.
+    const db::Alias &companyAlias = Database2->GetAlias();
+    const bool created = companyAlias.engine == db::Engine::Firebird && companyAlias.IsEmbedded() &&
+                         !db::DatabaseExists(companyAlias);
     db::EnsureDatabase(*Database1, company);
     db::EnsureDatabase(*Database2, company);
+    if (created) db::ApplySchema(*Database2, CompanyStartingSet());
     db::EnsureDatabase(*Database3, LocalSchemaScripts());
     db::EnsureDatabase(*Database4, SupportSchemaScripts());
 }

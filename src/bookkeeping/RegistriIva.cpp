@@ -9,6 +9,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "printing/Openers.h"
+#include "printing/Periodo.h"
 
 namespace bookkeeping {
 
@@ -17,6 +18,25 @@ QDate DataDigitata(const QString &text)
     const QDate date = ParseDate(text);
     if (!date.isValid()) throw db::Error(QStringLiteral("'%1' non è una data valida").arg(text));
     return date;
+}
+
+namespace {
+
+bool Blank(const QString &text)
+{
+    for (QChar c : text)
+        if (c.isDigit()) return false;
+    return true;
+}
+
+} // namespace
+
+std::pair<QDate, QDate> PeriodoRegistro(bool tuttiMovimenti, const QString &dal, const QString &al)
+{
+    if (tuttiMovimenti)
+        return {Blank(dal) ? printing::InizioTuttiMovimenti() : DataDigitata(dal),
+                Blank(al) ? printing::FineTuttiMovimenti() : DataDigitata(al)};
+    return {DataDigitata(dal), DataDigitata(al)};
 }
 
 int MastroRegistro(Registro registro)

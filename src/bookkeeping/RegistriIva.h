@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // What the VAT registers share: the period typed in the report-parameter dialog, the ledger
 // group of the register's partners and the register queries; and the registration of the VAT
 // registers, the VAT summary and the sales-register export.
@@ -14,6 +16,11 @@ enum class Registro { Corrispettivi = 110, Vendite = 111, Acquisti = 112 };
 // A date typed in a parameter field; one that does not read refuses the report
 // (db::Error "'<text>' non è una data valida").
 QDate DataDigitata(const QString &text);
+
+// The period of a register: the two date fields, whichever period option is chosen. With "Tutti
+// i movimenti" a field left blank (a new profile has no default dates) stands for the first or
+// last day of every movement. Throws as DataDigitata.
+std::pair<QDate, QDate> PeriodoRegistro(bool tuttiMovimenti, const QString &dal, const QString &al);
 
 // The ledger group of the customers (Fonte "Clienti") or suppliers ("Fornitori"): the first in
 // description order of the data module's list, refreshed. None refuses the register

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/report/DataSource.h"
+#include "platform/report/EndRequest.h"
 #include "platform/report/Report.h"
 #include "printing/DataOpeners.h"
 #include "printing/Imposta.h"
@@ -28,7 +29,7 @@ QString MovimentoConData(const QString &descrizione, const QString &dataDocument
     return descrizione + QStringLiteral(" del ") + dataDocumento;
 }
 
-QList<QVariantMap> RigheGiornale(const QDate &inizio, const QDate &fine, bool senzaZeri)
+void RigheGiornale(rep::TableSource &righe, const QDate &inizio, const QDate &fine, bool senzaZeri)
 {
     QSqlQuery query = Dati->Database2->Run(
         QStringLiteral(
@@ -42,30 +43,32 @@ QList<QVariantMap> RigheGiornale(const QDate &inizio, const QDate &fine, bool se
             (senzaZeri ? QStringLiteral(" AND p.IMPORTO <> 0") : QString()) +
             QStringLiteral(" ORDER BY r.DATAREG, r.GENERALE, p.SERIEPRIMA"),
         {QDateTime(inizio, QTime(0, 0)), QDateTime(fine, QTime(0, 0))});
-    QList<QVariantMap> rows;
+    righe.SetColumns({QStringLiteral("DATAREG"), QStringLiteral("DIVISA"), QStringLiteral("GENERALE"),
+                      QStringLiteral("TIPOREG"), QStringLiteral("IMPORTO"), QStringLiteral("SEGNO"),
+                      QStringLiteral("PARTITA"), QStringLiteral("CONTO"), QStringLiteral("MOVIMENTO")});
+    // Registrations of one day share their date text and currency.
+    QVariant data, dataTesto;
     while (query.next()) {
-        QVariantMap row;
-        row.insert(QStringLiteral("DATAREG"), DayText(query.value(0)));
-        row.insert(QStringLiteral("DIVISA"), query.value(1));
-        row.insert(QStringLiteral("GENERALE"), query.value(2));
-        row.insert(QStringLiteral("TIPOREG"), query.value(3));
-        row.insert(QStringLiteral("IMPORTO"), query.value(4));
-        row.insert(QStringLiteral("SEGNO"), query.value(8));
+        rep::CheckEndRequest();
+        if (query.value(0) != data) {
+            data = query.value(0);
+            dataTesto = DayText(data);
+        }
+        QList<QVariant> row{dataTesto,      query.value(1), query.value(2),
+                            query.value(3), query.value(4), query.value(8)};
         if (!query.value(6).isNull()) {
             const QVariantMap nomi{{QStringLiteral("FONTE"), query.value(11)},
                                    {QStringLiteral("NOMECLI"), query.value(13)},
                                    {QStringLiteral("NOMEFOR"), query.value(14)},
                                    {QStringLiteral("NOMEAGE"), query.value(15)},
                                    {QStringLiteral("NOMESOT"), query.value(16)}};
-            row.insert(QStringLiteral("PARTITA"), rapporti::PartitaPerFonte(nomi));
-            row.insert(QStringLiteral("CONTO"), query.value(12));
-            row.insert(QStringLiteral("MOVIMENTO"),
-                       MovimentoConData(ValueText(query.value(5)), DayText(query.value(10))));
+            row << rapporti::PartitaPerFonte(nomi) << query.value(12)
+                << MovimentoConData(ValueText(query.value(5)), DayText(query.value(10)));
         }
-        rows << row;
+        righe.AddValues(std::move(row));
     }
     if (query.lastError().isValid()) throw db::ServerError(query.lastError());
-    return rows;
+    righe.First();
 }
 
 TRepGio::TRepGio(QObject *owner, const QDate &inizio, const QDate &fine)
@@ -75,7 +78,7 @@ TRepGio::TRepGio(QObject *owner, const QDate &inizio, const QDate &fine)
     Titolo->SetText(QStringLiteral("Giornale di Primanota"));
     QuickRep1.Get<rep::SystemData>(QStringLiteral("DataStampa")).SetPrefix(QStringLiteral("Data Stampa "));
     QuickRep1.Get<rep::SystemData>(QStringLiteral("Pagina")).SetPrefix(QStringLiteral("Pagina "));
-    ImpostaRighe(RigheGiornale(inizio, fine, rapporti::Preferito(QStringLiteral("DocumentiSospesi"))));
+    RigheGiornale(*Righe, inizio, fine, rapporti::Preferito(QStringLiteral("DocumentiSospesi")));
     rep::TableSource *righe = Righe;
     righe->SetDisplayFormat(QStringLiteral("IMPORTO"), rapporti::FormatoDisplay());
 

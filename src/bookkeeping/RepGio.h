@@ -4,13 +4,18 @@
 
 #include <QDate>
 
+namespace rep {
+class TableSource;
+}
+
 namespace bookkeeping {
 
 // The journal lines of registrations dated in the period, by date, registration and line, with
 // PARTITA (the partner or sub-account by the source of the line's group), CONTO (the group's
 // description), MOVIMENTO (the description, followed by " del " and the document's date unless
-// it already ends with it) and DATAREG as text. `senzaZeri` leaves out lines of amount 0.
-QList<QVariantMap> RigheGiornale(const QDate &inizio, const QDate &fine, bool senzaZeri);
+// it already ends with it) and DATAREG as text. `senzaZeri` leaves out lines of amount 0. They
+// replace the rows of `righe`, a row of values each (no map a row: a year holds 100,000 lines).
+void RigheGiornale(rep::TableSource &righe, const QDate &inizio, const QDate &fine, bool senzaZeri);
 
 // The description of a journal line with the date of its document.
 QString MovimentoConData(const QString &descrizione, const QString &dataDocumento);

@@ -281,7 +281,8 @@ namespace {
 std::pair<QDate, QDate> PeriodoDigitato()
 {
     if (FImposta == nullptr) throw db::Error(QStringLiteral("Impostazioni di stampa non disponibili."));
-    return {DataDigitata(FImposta->MaskEdit1->text()), DataDigitata(FImposta->MaskEdit2->text())};
+    return PeriodoRegistro(FImposta->RadioButton1->isChecked(), FImposta->MaskEdit1->text(),
+                           FImposta->MaskEdit2->text());
 }
 
 template <class Form> void RegistraRegistro(int codice)

@@ -16,13 +16,14 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 TFSispac::TFSispac(QWidget *owner) : QDialog(owner)
 {
     if (FImposta == nullptr) throw db::Error(QStringLiteral("Impostazioni di stampa non disponibili."));
-    const QDate inizio = bookkeeping::DataDigitata(FImposta->MaskEdit1->text());
-    const QDate fine = bookkeeping::DataDigitata(FImposta->MaskEdit2->text());
+    const auto [inizio, fine] = bookkeeping::PeriodoRegistro(
+        FImposta->RadioButton1->isChecked(), FImposta->MaskEdit1->text(), FImposta->MaskEdit2->text());
     m_tipo = app::Setting(QStringLiteral("ESPORTATIPO"));
     Query1 = new db::Query(Dati->Database2, this);
     Query1->SetSQL(bookkeeping::SqlDocumentiEsportati());

@@ -1,7 +1,7 @@
 # cmake -DSQL_DIR=<folder> -DOUTPUT=<file.cpp> -P EmbedSql.cmake
 #
 # Writes a C++ source holding every script of the folders company, support, local and list of
-# SQL_DIR as raw string literals, in the order of their names (see SchemaScripts.cpp). Compiling the text in, rather
+# SQL_DIR (and the starting set of a new company, seed) as raw string literals, in the order of their names (see SchemaScripts.cpp). Compiling the text in, rather
 # than using Qt resources, keeps it in the static library without initialisers to reference.
 
 set(delimiter "v2k_sql")
@@ -27,5 +27,6 @@ embed_folder(company V2kCompanySql company_text)
 embed_folder(support V2kSupportSql support_text)
 embed_folder(local V2kLocalSql local_text)
 embed_folder(list V2kListSql list_text)
+embed_folder(seed V2kSeedSql seed_text)
 file(WRITE "${OUTPUT}" "// Generated from src/datamodel/sql by EmbedSql.cmake: do not edit.\n\n"
-     "${company_text}\n${support_text}\n${local_text}\n${list_text}")
+     "${company_text}\n${support_text}\n${local_text}\n${list_text}\n${seed_text}")

@@ -6,6 +6,7 @@ extern const char *const V2kCompanySql[];
 extern const char *const V2kSupportSql[];
 extern const char *const V2kLocalSql[];
 extern const char *const V2kListSql[];
+extern const char *const V2kSeedSql[];
 
 namespace {
 
@@ -37,4 +38,9 @@ QList<db::SchemaScript> LocalSchemaScripts()
 QList<db::SchemaScript> CompanyListSchemaScripts()
 {
     return Scripts(V2kListSql);
+}
+
+QList<db::SchemaScript> CompanyStartingSet()
+{
+    return Scripts(V2kSeedSql);
 }

@@ -10,3 +10,8 @@ QList<db::SchemaScript> CompanySchemaScripts();
 QList<db::SchemaScript> SupportSchemaScripts();
 QList<db::SchemaScript> LocalSchemaScripts();
 QList<db::SchemaScript> CompanyListSchemaScripts();
+// What a company database the program has just created starts with (sql/seed): the Italian
+// basics (currency, decimals, VAT rates, chart of accounts, stock causali, payment terms,
+// deposit, document models and numbering). Applied once, at creation only: an existing company
+// is never filled with it.
+QList<db::SchemaScript> CompanyStartingSet();

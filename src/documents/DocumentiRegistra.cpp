@@ -13,6 +13,7 @@
 #include "documents/Tabelle.h"
 #include "documents/Testata.h"
 #include "documents/Totali.h"
+#include "platform/core/Mask.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/ui/DBControls.h"
@@ -177,7 +178,7 @@ void TFDocumenti::CalcolaTotali()
         else if (testo.startsWith(QLatin1String("Colli:")))
             label->setText(QStringLiteral("Colli: ") + QString::number(stato.colli));
         else if (testo.startsWith(QLatin1String("Confezioni:")))
-            label->setText(QStringLiteral("Confezioni: ") + QString::number(stato.confezioni, 'f', 2));
+            label->setText(QStringLiteral("Confezioni: ") + FormatFloat(QStringLiteral("0.00"), stato.confezioni));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "documents/Tabelle.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/io/Motivo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,14 +50,14 @@ FileTesto LeggiFileTesto(const QString &percorso)
 {
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly))
-        throw ErroreCaricamento(QStringLiteral("Impossibile aprire il file %1: %2")
-                                    .arg(percorso, file.errorString())
-                                    .toStdString());
+        throw ErroreCaricamento(
+            io::ConMotivo(QStringLiteral("Impossibile aprire il file %1").arg(percorso), file.errorString())
+                .toStdString());
     const QByteArray dati = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw ErroreCaricamento(QStringLiteral("Errore di lettura del file %1: %2")
-                                    .arg(percorso, file.errorString())
-                                    .toStdString());
+        throw ErroreCaricamento(
+            io::ConMotivo(QStringLiteral("Errore di lettura del file %1").arg(percorso), file.errorString())
+                .toStdString());
     FileTesto testo;
     QList<QByteArray> righe = dati.split('\n');
     // A final line end leaves one empty piece behind it.
@@ -69,6 +70,11 @@ FileTesto LeggiFileTesto(const QString &percorso)
         testo.righe << QString::fromLatin1(riga);
     }
     return testo;
+}
+
+void FileTesto::ControllaUltima(int lunghezza, const QString &percorso) const
+{
+    if (!righe.isEmpty()) ControllaTroncata(int(righe.size()) - 1, lunghezza, percorso);
 }
 
 void FileTesto::ControllaTroncata(int i, int lunghezza, const QString &percorso) const
@@ -121,17 +127,26 @@ void LettoreEuritmo::Importa(const QString &percorso)
     m_percorso = percorso;
     m_consegna.clear();
     m_fatturazione.clear();
+    m_articoli.clear();
     const FileTesto file = LeggiFileTesto(percorso);
     static const QHash<QString, int> lunghezze{{QStringLiteral("BGM"), 158},
                                                {QStringLiteral("NAD"), 20},
                                                {QStringLiteral("NAI"), 20},
                                                {QStringLiteral("DTM"), 11},
                                                {QStringLiteral("LIN"), 223}};
+    // Every reason to refuse the file is looked for before the header or a line is written: a
+    // refused order leaves the document as it was.
+    QList<RecordEuritmo> records;
+    for (int i = 0; i < file.righe.size(); ++i) {
+        const RecordEuritmo r = LeggiRecordEuritmo(file.righe.at(i));
+        file.ControllaTroncata(i, lunghezze.value(r.tipo, 0), percorso);
+        if (r.tipo == QLatin1String("BGM")) DataOrdine(r, i + 1);
+        if (r.tipo == QLatin1String("LIN")) m_articoli.insert(i, ArticoloLin(r, i + 1));
+        records << r;
+    }
     m_righe.Blocco([&] {
-        for (int i = 0; i < file.righe.size(); ++i) {
-            const QString &riga = file.righe.at(i);
-            const RecordEuritmo r = LeggiRecordEuritmo(riga);
-            file.ControllaTroncata(i, lunghezze.value(r.tipo, 0), percorso);
+        for (int i = 0; i < records.size(); ++i) {
+            const RecordEuritmo &r = records.at(i);
             if (r.tipo == QLatin1String("BGM")) {
                 Bgm(r, i + 1);
             } else if (r.tipo == QLatin1String("NAD")) {
@@ -143,13 +158,13 @@ void LettoreEuritmo::Importa(const QString &percorso)
                 m_righe.RigaTesto(
                     QStringLiteral("Consegna tassativa entro il %1/%2/%3").arg(r.giorno, r.mese, r.anno));
             } else if (r.tipo == QLatin1String("LIN")) {
-                Lin(r, i + 1);
+                Lin(r, m_articoli.value(i));
             }
         }
     });
 }
 
-void LettoreEuritmo::Bgm(const RecordEuritmo &r, int numeroRiga)
+QDate LettoreEuritmo::DataOrdine(const RecordEuritmo &r, int numeroRiga) const
 {
     const QDate data = DataEuritmo(r.anno, r.mese, r.giorno);
     if (!data.isValid())
@@ -157,6 +172,31 @@ void LettoreEuritmo::Bgm(const RecordEuritmo &r, int numeroRiga)
                                     .arg(numeroRiga)
                                     .arg(Nome(m_percorso), r.giorno, r.mese, r.anno)
                                     .toStdString());
+    return data;
+}
+
+LettoreEuritmo::ArticoloEuritmo LettoreEuritmo::ArticoloLin(const RecordEuritmo &r, int numeroRiga)
+{
+    ArticoloEuritmo trovato;
+    const auto codice = m_righe.CodiceFornitore(QStringLiteral("id_for"), r.ean, QStringLiteral("EAN"));
+    if (!codice) return trovato;
+    const auto articolo = m_righe.Articolo(codice->value(QStringLiteral("COD_ART")).toInt());
+    if (!articolo) return trovato;
+    if (articolo->value(QStringLiteral("CONFEZIONE")).toDouble() == 0)
+        throw ErroreCaricamento(
+            QStringLiteral("Confezione dell'articolo %1 uguale a zero al rigo %2 del file %3")
+                .arg(articolo->value(QStringLiteral("ID_ART")).toString().trimmed())
+                .arg(numeroRiga)
+                .arg(Nome(m_percorso))
+                .toStdString());
+    trovato.codice = *codice;
+    trovato.articolo = *articolo;
+    return trovato;
+}
+
+void LettoreEuritmo::Bgm(const RecordEuritmo &r, int numeroRiga)
+{
+    const QDate data = DataOrdine(r, numeroRiga);
     db::Table &testata = *m_righe.tabelle.Int;
     if (r.tipoMessaggio == QLatin1String("ORDERS")) {
         testata.CheckBrowseMode();
@@ -205,30 +245,21 @@ void LettoreEuritmo::Nai()
     testata.Post();
 }
 
-void LettoreEuritmo::Lin(const RecordEuritmo &r, int numeroRiga)
+void LettoreEuritmo::Lin(const RecordEuritmo &r, const ArticoloEuritmo &trovato)
 {
-    const auto codice = m_righe.CodiceFornitore(QStringLiteral("id_for"), r.ean, QStringLiteral("EAN"));
-    if (!codice) return;
-    const int codArt = codice->value(QStringLiteral("COD_ART")).toInt();
-    const auto articolo = m_righe.Articolo(codArt);
-    if (!articolo) return;
-    const double confezione = articolo->value(QStringLiteral("CONFEZIONE")).toDouble();
-    if (confezione == 0)
-        throw ErroreCaricamento(
-            QStringLiteral("Confezione dell'articolo %1 uguale a zero al rigo %2 del file %3")
-                .arg(articolo->value(QStringLiteral("ID_ART")).toString().trimmed())
-                .arg(numeroRiga)
-                .arg(Nome(m_percorso))
-                .toStdString());
+    if (trovato.articolo.isEmpty()) return;
+    const QVariantHash &articolo = trovato.articolo;
+    const int codArt = trovato.codice.value(QStringLiteral("COD_ART")).toInt();
+    const double confezione = articolo.value(QStringLiteral("CONFEZIONE")).toDouble();
     db::Table &mov = *m_righe.tabelle.Mov;
     if (mov.State() != db::DataSetState::Browse) mov.Post();
     mov.Append();
-    F(mov, "Prodotto").SetAsString(articolo->value(QStringLiteral("ID_ART")).toString().trimmed());
+    F(mov, "Prodotto").SetAsString(articolo.value(QStringLiteral("ID_ART")).toString().trimmed());
     F(mov, "CodiceArticolo").SetAsInteger(codArt);
-    F(mov, "CodiceProdotto").SetAsInteger(codice->value(QStringLiteral("COD_ALT")).toInt());
+    F(mov, "CodiceProdotto").SetAsInteger(trovato.codice.value(QStringLiteral("COD_ALT")).toInt());
     F(mov, "Colli").SetAsInteger(r.colli);
     F(mov, "Confezione").SetAsFloat(confezione);
-    m_righe.DatiArticolo(*articolo);
+    m_righe.DatiArticolo(articolo);
     m_righe.PrezzoIE(r.prezzoCollo / confezione);
     mov.Post();
 }
@@ -268,11 +299,13 @@ void LettoreDocumenti::Importa(const QString &percorso)
     const DocumentoPrezzi &documento = m_righe.prezzi.documento;
     db::Table &mov = *m_righe.tabelle.Mov;
     int letti = 0;
+    // A cut last record refuses the file before its first line is written.
+    if (!file.righe.isEmpty() && !file.righe.last().trimmed().isEmpty())
+        file.ControllaUltima(testo ? 74 : 22, percorso);
     m_righe.Blocco([&] {
         for (int i = 0; i < file.righe.size(); ++i) {
             const QString &riga = file.righe.at(i);
             if (riga.trimmed().isEmpty()) continue;
-            file.ControllaTroncata(i, testo ? 74 : 22, percorso);
             const RigaDocumentoTesto r = testo ? LeggiRigaDocumento(riga) : LeggiRigaCocedi(riga);
             std::optional<QVariantHash> codice;
             if (!r.ean.isEmpty())

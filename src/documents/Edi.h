@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantHash>
 
 #include <functional>
 #include <stdexcept>
@@ -14,8 +16,8 @@ class RigheDaFile;
 // Shown when a file read into the lines cannot be read to its end.
 extern const QString kErroreCaricamento;
 
-// A file read into the lines that cannot be read to its end: the reason names the file (and
-// the line). The lines read before stay.
+// A file read into the lines that is refused: the reason names the file (and the line). The
+// readers look for every reason before they write, so a refused file adds no line.
 class ErroreCaricamento : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -30,6 +32,8 @@ struct FileTesto {
     // Throws ErroreCaricamento when line `i` (0-based) is the last one, lacks its end and is
     // shorter than `lunghezza`.
     void ControllaTroncata(int i, int lunghezza, const QString &percorso) const;
+    // The same for the last line.
+    void ControllaUltima(int lunghezza, const QString &percorso) const;
 };
 FileTesto LeggiFileTesto(const QString &percorso);
 
@@ -66,12 +70,22 @@ public:
     void Importa(const QString &percorso);
 
 private:
+    // The supplier-code and article rows of a LIN record; both empty when its EAN or article is
+    // unknown (the record is skipped).
+    struct ArticoloEuritmo {
+        QVariantHash codice, articolo;
+    };
+    // The date of a BGM record; throws ErroreCaricamento when it is not a date.
+    QDate DataOrdine(const RecordEuritmo &r, int numeroRiga) const;
+    // Throws ErroreCaricamento for an article whose package is 0.
+    ArticoloEuritmo ArticoloLin(const RecordEuritmo &r, int numeroRiga);
     void Bgm(const RecordEuritmo &r, int numeroRiga);
     void Nai();
-    void Lin(const RecordEuritmo &r, int numeroRiga);
+    void Lin(const RecordEuritmo &r, const ArticoloEuritmo &trovato);
     RigheDaFile &m_righe;
     QString m_percorso;
     QString m_consegna, m_fatturazione;
+    QHash<int, ArticoloEuritmo> m_articoli; // by record index
 };
 
 // --- CO.CE.DI. orders and text documents ----------------------------------------------------

@@ -9,6 +9,7 @@
 #include "documents/Tabelle.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/io/Motivo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 namespace documents {
 
 const QString kCodiceNonTrovato = QStringLiteral("Codice non trovato: ");
+const QString kQuantitaIlleggibile = QStringLiteral("Quantità illeggibile, letta come 999, nel file");
 
 namespace {
 
@@ -191,11 +193,13 @@ LetturaPenna TagliaRigaPenna(const QString &riga, const TracciatoPenna &t)
     return l;
 }
 
-double QuantitaPenna(const QString &testo)
+double QuantitaPenna(const QString &testo, bool *leggibile)
 {
     bool ok = false;
     double q = QString(testo).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(q)) return 999;
+    ok = ok && std::isfinite(q);
+    if (leggibile) *leggibile = ok;
+    if (!ok) return 999;
     return q == 0 ? 1 : q;
 }
 
@@ -281,9 +285,9 @@ void ScriviFilePenna(const QString &percorso, const QList<RigaEsportata> &righe,
     }
     QSaveFile file(percorso);
     if (!file.open(QIODevice::WriteOnly) || file.write(testo) != testo.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2")
-                                     .arg(percorso, file.errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            io::ConMotivo(QStringLiteral("Impossibile scrivere il file %1").arg(percorso), file.errorString())
+                .toStdString());
 }
 
 // --- Reading a reader file ---------------------------------------------------------------------
@@ -295,36 +299,51 @@ LettorePenna::LettorePenna(RigheDaFile &righe, const TracciatoPenna &tracciato)
 
 QStringList LettorePenna::RecuperaFile(const QString &percorso)
 {
+    // The whole file is read before any line is written, so that a file that cannot be read
+    // adds nothing.
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Impossibile aprire il file %1: %2")
-                                     .arg(percorso, file.errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            io::ConMotivo(QStringLiteral("Impossibile aprire il file %1").arg(percorso), file.errorString())
+                .toStdString());
+    const QByteArray dati = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(
+            io::ConMotivo(QStringLiteral("Errore di lettura del file %1").arg(percorso), file.errorString())
+                .toStdString());
     QStringList avvisi;
+    m_illeggibili.clear();
     int letti = 0;
+    const QList<QByteArray> righe = dati.split('\n');
     m_righe.Blocco([&] {
-        while (!file.atEnd()) {
-            QByteArray riga = file.readLine();
-            if (riga.isEmpty() && file.error() != QFileDevice::NoError)
-                throw std::runtime_error(QStringLiteral("Errore di lettura del file %1: %2")
-                                             .arg(percorso, file.errorString())
-                                             .toStdString());
-            while (riga.endsWith('\n') || riga.endsWith('\r'))
+        for (int i = 0; i < righe.size(); ++i) {
+            QByteArray riga = righe.at(i);
+            while (riga.endsWith('\r'))
                 riga.chop(1);
             const QString testo = QString::fromLatin1(riga);
             if (testo.trimmed().isEmpty()) continue;
+            m_rigo = i + 1;
             Leggi(testo, avvisi);
             if (Avanzamento) Avanzamento(++letti, testo);
         }
     });
+    m_rigo = 0;
+    if (!m_illeggibili.isEmpty())
+        avvisi << QStringLiteral("%1 %2: %3.")
+                      .arg(kQuantitaIlleggibile, QFileInfo(percorso).fileName(),
+                           m_illeggibili.join(QStringLiteral(", ")));
     return avvisi;
 }
 
 void LettorePenna::Leggi(const QString &riga, QStringList &avvisi)
 {
     const LetturaPenna letto = TagliaRigaPenna(riga, m_tracciato);
-    const CodicePenna codice =
-        NormalizzaCodicePenna(letto.codice, QuantitaPenna(letto.quantita), m_tracciato);
+    bool leggibile = true;
+    const double quantita = QuantitaPenna(letto.quantita, &leggibile);
+    const CodicePenna codice = NormalizzaCodicePenna(letto.codice, quantita, m_tracciato);
+    if (!leggibile)
+        m_illeggibili << (m_rigo > 0 ? QStringLiteral("rigo %1 (%2)").arg(m_rigo).arg(codice.codice)
+                                     : codice.codice);
     std::optional<QVariantHash> fornitore;
     if (!codice.tipo.isEmpty())
         fornitore = m_righe.CodiceFornitore(QStringLiteral("id_for"), codice.codice, codice.tipo);

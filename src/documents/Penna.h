@@ -20,14 +20,17 @@ class TabelleDocumento;
 
 // Start of the description of a line whose code matched nothing; the code follows.
 extern const QString kCodiceNonTrovato;
+// Start of the warning that lists the lines of a reader file whose quantity could not be read
+// (a file cut in transfer ends so) and was taken as 999; the file name and the lines follow.
+extern const QString kQuantitaIlleggibile;
 
 // --- Lines read from files ------------------------------------------------------------------------
 
 // What every file reader of the document form does to its lines: appending article lines,
 // free-text lines and lines of unknown codes, finding the line an article already has. The
 // readers parse their files and feed these; pricing goes through Prezzi::LavorazioneArticolo,
-// the same path a code typed in the grid takes. Each line is posted as it is made, so the
-// lines read before a failure stay.
+// the same path a code typed in the grid takes. The readers check a whole file before they
+// write its first line, so that a file they refuse adds none.
 class RigheDaFile {
 public:
     RigheDaFile(TabelleDocumento &tabelle, RigheDocumento &righe, Prezzi &prezzi, db::Database &main);
@@ -96,8 +99,8 @@ struct LetturaPenna {
 LetturaPenna TagliaRigaPenna(const QString &riga, const TracciatoPenna &tracciato);
 
 // The quantity of a reader line: "," or "." as decimal separator; 999 when it is not a number
-// (so the line stands out), 1 for 0.
-double QuantitaPenna(const QString &testo);
+// (so the line stands out; `leggibile` says false), 1 for 0.
+double QuantitaPenna(const QString &testo, bool *leggibile = nullptr);
 
 // A code after the rules that turn scanned codes into the codes kept in the supplier codes.
 struct CodicePenna {
@@ -136,8 +139,9 @@ public:
     // After each line: the number of lines read and the code.
     std::function<void(int, const QString &)> Avanzamento;
 
-    // Reads the file; throws std::runtime_error naming the file when it cannot be opened.
-    // Returns the warnings to show (variable-measure codes without a VAT-included price).
+    // Reads the file; throws std::runtime_error naming the file when it cannot be read, before
+    // any line is written. Returns the warnings to show (variable-measure codes without a
+    // VAT-included price, the lines whose quantity was read as 999).
     QStringList RecuperaFile(const QString &percorso);
     // One line of a reader file.
     void Leggi(const QString &riga, QStringList &avvisi);
@@ -146,6 +150,8 @@ private:
     void Aggiungi(const CodicePenna &codice, const QVariantHash &fornitore, QStringList &avvisi);
     RigheDaFile &m_righe;
     TracciatoPenna m_tracciato;
+    int m_rigo = 0;            // the file line being read, 1-based
+    QStringList m_illeggibili; // lines whose quantity was read as 999
 };
 
 } // namespace documents

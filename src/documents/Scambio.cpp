@@ -44,11 +44,12 @@ void LettoreScambio::Importa(const QString &percorso)
     const bool soloTotale = m_righe.righe.opzioni.soloTotaleQuantita;
     db::Table &mov = *m_righe.tabelle.Mov;
     int letti = 0;
+    // A cut last record refuses the file before its first line is written.
+    if (!file.righe.isEmpty() && !file.righe.last().trimmed().isEmpty()) file.ControllaUltima(30, percorso);
     m_righe.Blocco([&] {
         for (int i = 0; i < file.righe.size(); ++i) {
             const QString &riga = file.righe.at(i);
             if (riga.trimmed().isEmpty()) continue;
-            file.ControllaTroncata(i, 30, percorso);
             const RigaScambio r = LeggiRigaScambio(riga);
             const auto codArt = m_righe.main.SelectValue(
                 QStringLiteral("select first 1 cod_art from articoli where id_art=?"), {r.codice});

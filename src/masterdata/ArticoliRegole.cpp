@@ -279,9 +279,10 @@ void ArchivioArticoli::Dichiara()
     Table2->FieldByName(QStringLiteral("ID_FOR")).OnChange = completa;
     Table2->FieldByName(QStringLiteral("TIPOCODICE")).OnChange = completa;
 
-    // Sale rows: every row of the article, whichever code row is current.
+    // Sale rows: every row of the article, whichever code row is current. They follow the
+    // article itself, so that the prices of an article with no code row yet are shown too.
     Table3->SetIndexFieldNames(QStringLiteral("COD_ART;LISTINO;ID_FOR;COD_PER"));
-    Table3->SetMasterSource(Table2, QStringLiteral("COD_ART"), QStringLiteral("COD_ART"));
+    Table3->SetMasterSource(Table1, QStringLiteral("COD_ART"), QStringLiteral("COD_ART"));
     Table3->AddField(QStringLiteral("ULTVAR")).SetDisplayLabel(QStringLiteral("Data Var."));
     Table3
         ->AddLookupField(QStringLiteral("OFFERTA"), FieldType::String, 30, Dati->Calendario,

@@ -260,8 +260,12 @@ void TLFornitori::OpenDatasets()
     Table1->Open();
     Table2->SetMasterSource(Table1, QStringLiteral("COD_ART"), QStringLiteral("COD_ART"));
     Table2->Open();
-    // The sale lists follow the current purchase row (its article, and its code row).
-    Table3->SetMasterSource(Table2, QStringLiteral("COD_ART;COD_ALT"), QStringLiteral("COD_ART;COD_ALT"));
+    // With advanced lists the sale lists follow the current purchase row (its article and its code
+    // row); otherwise the article, so that its prices show even while it has no purchase row.
+    if (app::SettingYes(QStringLiteral("GestioneAvanzataListini")))
+        Table3->SetMasterSource(Table2, QStringLiteral("COD_ART;COD_ALT"), QStringLiteral("COD_ART;COD_ALT"));
+    else
+        Table3->SetMasterSource(Table1, QStringLiteral("COD_ART"), QStringLiteral("COD_ART"));
     Table3->Open();
 }
 

@@ -27,6 +27,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -112,6 +113,8 @@ void TFSoggetto::BuildUi(const QString &caption)
     connect(Annulla, &QPushButton::clicked, this, &TFSoggetto::AnnullaClick);
     connect(Avanzate, &QPushButton::clicked, this, &TFSoggetto::MostraAvanzate);
     connect(Esci, &QPushButton::clicked, this, &TFSoggetto::CloseBtnClick);
+    // Seen before the Esc of "&Esci" (filters run newest first).
+    installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -208,8 +211,13 @@ void TFSoggetto::showEvent(QShowEvent *event)
 
 void TFSoggetto::closeEvent(QCloseEvent *event)
 {
-    // Closing the window drops what is pending, as "&Esci" does.
+    // The close box asks about a record being typed, as the navigator does, before it drops what
+    // is pending as "&Esci" does.
     if (!m_exited) {
+        if (!m_editor->Leave()) {
+            event->ignore();
+            return;
+        }
         m_exited = true;
         m_editor->Esci();
     }
@@ -404,6 +412,14 @@ bool TFSoggetto::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn) {
         if (db::Query *list = m_refreshOnEnter.value(watched))
             ui::Guarded([list] { TDati::RefreshQuery(list); });
+    }
+    // Esc that reaches the form (an open list takes its own) asks about a record being typed
+    // before "&Esci" drops it: a key pressed to close a list must not lose the typing.
+    if (watched == this && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !m_exited &&
+            !m_editor->Leave())
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,6 +1,8 @@
 #include "pos/Programmi.h"
 
 #include "app/ProcedureEsterne.h"
+#include "platform/db/Error.h"
+#include "platform/io/Comando.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
@@ -61,18 +63,27 @@ void TFProgrammi::showEvent(QShowEvent *event)
 
 void TFProgrammi::Avvia()
 {
-    const QStringList parti = QProcess::splitCommand(Label2->text().trimmed());
     const QString errore =
         QStringLiteral("Impossibile avviare il programma \"%1\"").arg(Label2->text().trimmed());
-    if (parti.isEmpty()) {
+    io::RigaComando comando;
+    try {
+        // Split as the Windows shell splits the line it was written for; a program on C: goes
+        // through the drive map.
+        comando = io::LeggiRigaComando(Label2->text());
+    } catch (const db::Error &e) {
+        ui::MessageDlg(errore + QStringLiteral(": ") + e.Message(), ui::DialogType::Error, ui::mbOk);
+        done(ui::mrAbort);
+        return;
+    }
+    if (comando.programma.isEmpty()) {
         ui::MessageDlg(errore + QStringLiteral(": nessun programma indicato."), ui::DialogType::Error,
                        ui::mbOk);
         done(ui::mrAbort);
         return;
     }
     Label3->setText(QStringLiteral("Attendere......"));
-    m_processo->setProgram(parti.first());
-    m_processo->setArguments(parti.mid(1));
+    m_processo->setProgram(comando.programma);
+    m_processo->setArguments(comando.argomenti);
     m_processo->start();
     if (!m_processo->waitForStarted()) {
         ui::MessageDlg(errore + QStringLiteral(": ") + m_processo->errorString(), ui::DialogType::Error,

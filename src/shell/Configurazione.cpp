@@ -187,8 +187,7 @@ QWidget *TConfigura::Pagina(const QString &title) const
 bool TConfigura::PaginaVisibile(const QString &title) const
 {
     QWidget *page = Pagina(title);
-    return page != nullptr &&
-           PageControl1->isTabVisible(PageControl1->indexOf(page->parentWidget()->parentWidget()));
+    return page != nullptr && PageControl1->indexOf(page->parentWidget()->parentWidget()) >= 0;
 }
 
 QWidget *TConfigura::Controllo(const QString &column) const
@@ -208,6 +207,7 @@ void TConfigura::BuildUi()
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(page);
         PageControl1->addTab(scroll, title);
+        m_tabs << scroll;
         m_pages.insert(title.trimmed(), page);
         m_titles << title;
     }
@@ -460,7 +460,7 @@ void TConfigura::BuildSpecialControls()
         SpinDecimaliPrezzo = new QSpinBox(page);
         SpinDecimaliPrezzo->setRange(0, 9);
         auto *form = new QFormLayout;
-        form->addRow(SpinDecimaliPrezzo);
+        form->addRow(QStringLiteral("Numero cifre decimali prezzo unitario"), SpinDecimaliPrezzo);
         static_cast<QVBoxLayout *>(page->layout())->addLayout(form);
     }
 
@@ -725,7 +725,7 @@ void TConfigura::FormCreate()
     inputs.settingYes = [](const QString &column) { return app::SettingYes(column); };
     inputs.profileHasPassword = hasPassword;
     for (int i = 0; i < m_titles.size(); ++i)
-        PageControl1->setTabVisible(i, shell::ConfigTabVisible(m_titles.at(i), inputs));
+        MostraPagina(i, shell::ConfigTabVisible(m_titles.at(i), inputs));
     SpeedButton1->setVisible(shell::AbilitazioniButtonAllowed(PaginaVisibile(QStringLiteral("Abilitazioni")),
                                                               shell::AnyProfileHasPassword(*Configurazioni)));
 
@@ -1103,8 +1103,25 @@ void TConfigura::SvuotaCestinoClick()
 
 void TConfigura::SpeedButton1Click()
 {
-    QWidget *page = Pagina(QStringLiteral("Abilitazioni"));
-    const int index = PageControl1->indexOf(page->parentWidget()->parentWidget());
-    PageControl1->setTabVisible(index, true);
-    PageControl1->setCurrentIndex(index);
+    const int tab = int(m_titles.indexOf(QStringLiteral("Abilitazioni")));
+    MostraPagina(tab, true);
+    PageControl1->setCurrentWidget(m_tabs.at(tab));
+}
+
+// A tab the modules do not use is taken out of the bar rather than hidden: the bar measures its
+// scroll range up to its last tab, hidden or not, and a hidden last tab left the tabs past the
+// selected one out of reach with both scroll arrows disabled.
+void TConfigura::MostraPagina(int tab, bool shown)
+{
+    QWidget *page = m_tabs.at(tab);
+    const int index = PageControl1->indexOf(page);
+    if (shown == (index >= 0)) return;
+    if (!shown) {
+        PageControl1->removeTab(index);
+        return;
+    }
+    int position = 0;
+    for (int i = 0; i < tab; ++i)
+        if (PageControl1->indexOf(m_tabs.at(i)) >= 0) ++position;
+    PageControl1->insertTab(position, page, m_titles.at(tab));
 }

@@ -111,7 +111,9 @@ private:
     void StoreNumber(QLineEdit *edit, const QString &column, const QString &mask);
     void LoadProfile(const QString &name);
     QWidget *Page(const QString &title);
+    void MostraPagina(int tab, bool shown);
 
+    QList<QWidget *> m_tabs;              // every tab's page, in the order of m_titles
     QHash<QString, QWidget *> m_pages;    // by trimmed title
     QHash<QString, QWidget *> m_controls; // by upper-case column
     QStringList m_titles;

@@ -7,8 +7,10 @@
 #include "app/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/io/Comando.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/WindowPlacement.h"
 #include "shell/About.h"
 #include "shell/CompanyDialog.h"
 #include "shell/Login.h"
@@ -78,10 +80,12 @@ int ProfileInteger(const char *column, int fallback)
     return field.IsNull() || !ok ? fallback : value;
 }
 
+// The screen less its panels: a window placed by the screen's full size could open under a panel
+// or with its title bar above the top.
 QRect ScreenArea()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+    return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
 } // namespace
@@ -92,6 +96,7 @@ void TMain::BuildUi()
 {
     setWindowTitle(shell::ProductName());
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    ui::KeepWindowsInsideScreen();
     setWindowIcon(QIcon(shell::ProductLogo(48)));
 
     auto *central = new QWidget(this);
@@ -282,6 +287,7 @@ void TMain::FullLayout(bool butt1, bool butt2, bool butt3)
     if (view == View::Programmi) ProgrammaCorrente = 1;
     m_views->setCurrentWidget(m_home); // so that ShowView paints the chosen view afresh
     ShowView(view);
+    if (isVisible()) ui::KeepInsideScreen(*this);
 }
 
 void TMain::CompactWindow(bool butt3, bool butt4)
@@ -297,6 +303,7 @@ void TMain::CompactWindow(bool butt3, bool butt4)
                        (butt3 ? shell::HomeView::HeaderHeight + shell::HomeView::BandHeight : 0);
     ResizeContent(height, std::max(200, ProfileInteger("StartWidth", 790) - BorderAllowance));
     move(ProfileInteger("StartCol", 10), ProfileInteger("StartRow", 10));
+    if (isVisible()) ui::KeepInsideScreen(*this);
 }
 
 TMain::View TMain::CurrentView() const
@@ -531,6 +538,7 @@ void TMain::VisualizzaFoto()
 void TMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    m_everShown = true;
     if (!event->spontaneous()) PromemoriaPromozioni();
 }
 
@@ -636,6 +644,7 @@ void TMain::OpenForm(Command command)
                 throw db::Error(QStringLiteral("Il modulo %1 non è una finestra di dialogo.")
                                     .arg(QString::fromLatin1(info.formClass)));
             ui::ShowModal(dialog);
+            ShowAgain();
             return;
         }
         QWidget *window = widget.release(); // owned by the main window from now on
@@ -645,6 +654,19 @@ void TMain::OpenForm(Command command)
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }
+}
+
+// Whatever closed over the main window (a modal form, a layout rebuilt by the configuration),
+// the window is there again for the user.
+void TMain::ShowAgain()
+{
+    if (!m_everShown || m_exitStatus != 0 || QCoreApplication::closingDown()) return;
+    if (isMinimized())
+        showNormal();
+    else if (!isVisible())
+        show();
+    raise();
+    activateWindow();
 }
 
 void TMain::Label156Click()
@@ -709,9 +731,19 @@ void TMain::Label160Click()
     const QString program =
         ProfileOpen() ? Dati->Preferiti->FieldByName(QStringLiteral("ProceduraBackup")).AsString().trimmed()
                       : QString();
-    // The program is started directly, with no shell in between to read its name as a command.
-    if (program.isEmpty() || !QProcess::startDetached(program, {})) {
-        ui::MessageDlg(QStringLiteral("Impossibile avviare la procedura di backup \"%1\".").arg(program),
+    if (program.isEmpty()) {
+        ui::MessageDlg(QStringLiteral("Nessuna procedura di backup impostata: indicarla in \"Configurazione "
+                                      "Sistema\", pagina \"Preferenze\", alla voce \"Procedura Backup\"."),
+                       ui::DialogType::Warning, ui::mbOk);
+        return;
+    }
+    // The program is started directly, with no shell in between to read its line as a command.
+    try {
+        const io::RigaComando comando = io::LeggiRigaComando(program);
+        io::AvviaStaccato(comando.programma, comando.argomenti);
+    } catch (const db::Error &error) {
+        ui::MessageDlg(QStringLiteral("Impossibile avviare la procedura di backup \"%1\".\n%2")
+                           .arg(program, error.Message()),
                        ui::DialogType::Warning, ui::mbOk);
     }
 }

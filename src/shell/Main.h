@@ -99,6 +99,7 @@ private:
     void ResizeContent(int contentHeight, int width);
     void PromemoriaPromozioni();
     void OpenForm(app::Command command);
+    void ShowAgain();
     void NavigationEntry(int entry);
     void HomeLink(int link);
     // Built-in commands.
@@ -127,6 +128,7 @@ private:
     bool m_compact = false;
     bool m_folded = false;
     int m_exitStatus = 0;
+    bool m_everShown = false;
 };
 
 extern TMain *Main;

@@ -1,5 +1,6 @@
 #include "shell/Termination.h"
 
+#include "platform/report/EndRequest.h"
 #include "shell/Startup.h"
 
 #include <QCoreApplication>
@@ -69,15 +70,24 @@ void BlockTerminationSignals()
         ReportFailure(QStringLiteral("impossibile intercettare le richieste di chiusura"));
 }
 
+int TakeTerminationRequest()
+{
+    if (signalDescriptor < 0) return 0;
+    signalfd_siginfo info{};
+    if (read(signalDescriptor, &info, sizeof info) != ssize_t(sizeof info)) return 0;
+    return int(info.ssi_signo);
+}
+
 void EndOnTerminationSignals()
 {
     if (signalDescriptor < 0) return;
     auto *notifier =
         new QSocketNotifier(signalDescriptor, QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        signalfd_siginfo info{};
-        if (read(signalDescriptor, &info, sizeof info) != ssize_t(sizeof info)) return;
-        EndProgram(int(info.ssi_signo));
+        if (const int signal = TakeTerminationRequest()) EndProgram(signal);
+    });
+    rep::SetEndRequestCheck([] {
+        if (const int signal = TakeTerminationRequest()) EndProgram(signal);
     });
 }
 

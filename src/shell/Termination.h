@@ -12,7 +12,13 @@ namespace shell {
 void BlockTerminationSignals();
 
 // Reads the held signals on the user-interface thread and ends the program there. Needs the
-// application object; install it before the first connection opens.
+// application object; install it before the first connection opens. A long report preparation,
+// which holds that thread, reads them too (rep::CheckEndRequest), so that the end never waits
+// for it.
 void EndOnTerminationSignals();
+
+// The held request to end the program, taken off the queue: its signal number, or 0 when there
+// is none (or the signals are not held).
+int TakeTerminationRequest();
 
 } // namespace shell

@@ -145,6 +145,25 @@ TEST_F(RegistriIvaTest, NothingPrintsForAnEmptyPeriodAMissingGroupOrADateThatIsN
     EXPECT_EQ(Errore(112), QStringLiteral("Il mastro fornitori non è stato definito!"));
 }
 
+// A new profile has no default dates: with the dialog's own default, "Tutti i movimenti", the
+// blank fields stand for every movement; "Solo periodo" still needs both dates.
+TEST_F(RegistriIvaTest, TheDefaultOfEveryMovementRunsWithBlankDates)
+{
+    Periodo(QStringLiteral("//"), QStringLiteral("//"));
+    ASSERT_TRUE(m_imposta->RadioButton1->isChecked());
+    for (int code : {110, 111, 112}) {
+        SCOPED_TRACE(code);
+        const app::ReportJob job = Apri(code);
+        ASSERT_NE(job.report, nullptr);
+        EXPECT_EQ(job.report->Description().value(1), QStringLiteral("Dal 01/01/1900 Al 31/12/9999"));
+        EXPECT_GT(rep::Prepare(*job.report).PageCount(), 0);
+    }
+    Periodo(QStringLiteral("//"), QStringLiteral("31/03/2026"));
+    EXPECT_EQ(Apri(111).report->Description().value(1), QStringLiteral("Dal 01/01/1900 Al 31/03/2026"));
+    m_imposta->RadioButton2->setChecked(true);
+    EXPECT_EQ(Errore(111), QStringLiteral("'//' non è una data valida"));
+}
+
 TEST_F(RegistriIvaTest, TheRegisterOfAYearListsEachPartnerOnceInNameOrder)
 {
     m_imposta->SpinEdit1->setValue(2026);

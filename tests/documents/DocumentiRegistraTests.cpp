@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
@@ -93,6 +94,10 @@ TEST_F(DocumentiRegistraTest, AutomaticTotalsFollowTheSwitchAndTheHeader)
     form->CheckCalcolo->setChecked(false);
     form->CheckCalcolo->setChecked(true);
     EXPECT_DOUBLE_EQ(Header(*form, "Totale"), 122.00);
+    QStringList counters;
+    for (QLabel *label : form->findChildren<QLabel *>())
+        if (label->text().startsWith(QLatin1String("Confezioni:"))) counters << label->text();
+    EXPECT_EQ(counters, QStringList{QStringLiteral("Confezioni: 1,00")}) << "Italian decimals";
     Set(*form, "Sc1", 10); // a trigger field recomputes
     EXPECT_DOUBLE_EQ(Header(*form, "Totale"), 109.80);
     form->CheckCalcolo->setChecked(false);

@@ -142,7 +142,7 @@ TEST_F(EdiTest, AnotherMessageKeepsTheModelAndAnUnmatchedDestinationKeepsTheCust
     EXPECT_EQ(RigheDaFileTest::Righe().size(), 1);
 }
 
-TEST_F(EdiTest, ReadErrorsStopTheReadingAndKeepTheLinesBefore)
+TEST_F(EdiTest, ARefusedOrderAddsNoLineAndLeavesTheHeader)
 {
     const QString dtm = Record(QStringLiteral("DTM"), 11, {{4, QStringLiteral("20261220")}});
     struct Case {
@@ -173,7 +173,8 @@ TEST_F(EdiTest, ReadErrorsStopTheReadingAndKeepTheLinesBefore)
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.motivo)))
                 << c.name << ": " << e.what();
         }
-        EXPECT_EQ(RigheDaFileTest::Righe().size(), 1) << c.name;
+        EXPECT_EQ(RigheDaFileTest::Righe().size(), 0) << c.name;
+        EXPECT_EQ(Testata("Numero").toInt(), 0) << c.name;
     }
 }
 
@@ -201,6 +202,46 @@ TEST_F(EdiTest, CocediOrdersMultiplyByThePackage)
     EXPECT_DOUBLE_EQ(righe[0].value("Confezione").toDouble(), 18);
     EXPECT_EQ(righe[1].value("Descrizione").toString(), QStringLiteral("Codice non trovato: 9999999999999"));
     EXPECT_DOUBLE_EQ(righe[1].value("Confezione").toDouble(), 2);
+}
+
+TEST_F(EdiTest, ACutOrderOrTextDocumentAddsNoLine)
+{
+    const QString cocedi = QStringLiteral("00001") + QStringLiteral("8001234567890") + QStringLiteral("0003");
+    const QString testo = RigaTesto(QStringLiteral("F-QUA"), QString(), 5, 1250);
+    struct Case {
+        const char *nome;
+        QByteArray contenuto;
+    };
+    const Case cases[] = {
+        {"Fre001.txt", (cocedi + QStringLiteral("\r\n") + cocedi.left(20)).toLatin1()},
+        {"ORD.doc", (testo + QStringLiteral("\r\n") + testo.left(60)).toLatin1()},
+    };
+    for (const Case &c : cases) {
+        m_tabelle->Riavvia();
+        documents::LettoreDocumenti lettore(*m_file);
+        try {
+            lettore.Importa(File(QString::fromLatin1(c.nome), c.contenuto));
+            ADD_FAILURE() << c.nome << ": no error";
+        } catch (const ErroreCaricamento &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("rigo 2 è interrotto")))
+                << c.nome << ": " << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(c.nome))) << e.what();
+        }
+        EXPECT_EQ(RigheDaFileTest::Righe().size(), 0) << c.nome;
+    }
+}
+
+TEST_F(EdiTest, AMissingFileIsNamedWithTheReasonInItalian)
+{
+    documents::LettoreDocumenti lettore(*m_file);
+    try {
+        lettore.Importa(QStringLiteral("/nessuna/cartella/Fre001.txt"));
+        FAIL() << "no error";
+    } catch (const ErroreCaricamento &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Impossibile aprire il file /nessuna/cartella/Fre001.txt: il file o il "
+                                 "dispositivo non esiste."));
+    }
 }
 
 TEST_F(EdiTest, TextDocumentsTakeTheirPriceOrTheLastCostOnAPurchase)

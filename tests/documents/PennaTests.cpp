@@ -59,8 +59,11 @@ TEST(TracciatoPenna, ReadsQuantitiesWithEitherSeparatorAndMarksTheUnreadable)
         {QStringLiteral("0"), 1},       {QStringLiteral("abc"), 999}, {QString(), 999},
         {QStringLiteral("1.2.3"), 999},
     };
-    for (const auto &[testo, attesa] : cases)
-        EXPECT_DOUBLE_EQ(documents::QuantitaPenna(testo), attesa) << testo.toStdString();
+    for (const auto &[testo, attesa] : cases) {
+        bool leggibile = false;
+        EXPECT_DOUBLE_EQ(documents::QuantitaPenna(testo, &leggibile), attesa) << testo.toStdString();
+        EXPECT_EQ(leggibile, attesa != 999) << testo.toStdString();
+    }
 }
 
 TEST(TracciatoPenna, TurnsScannedCodesIntoStoredCodes)
@@ -151,7 +154,8 @@ TEST_F(PennaTest, ReadsAFileIntoMergedArticleLinesAndMarksUnknownCodes)
                                      "123456789012     1\r\n"
                                      "12               6",
                                      t);
-    EXPECT_TRUE(avvisi.isEmpty());
+    EXPECT_EQ(avvisi, QStringList{documents::kQuantitaIlleggibile +
+                                  QStringLiteral(" penna.txt: rigo 4 (12345678).")});
     const QList<QVariantHash> righe = Righe();
     ASSERT_EQ(righe.size(), 3);
     // 3 + 3 + the PLU's 6 = 12 pieces of the package of 6: two packages.
@@ -219,6 +223,26 @@ TEST_F(PennaTest, DropsDeletedCodesOnlyInCommitmentsAndOrders)
     m_prezzi->documento.modello = QStringLiteral("FAT");
     Leggi("8001234567890    3\r\n", t);
     EXPECT_EQ(Righe().size(), 1);
+}
+
+TEST_F(PennaTest, ACutFileKeepsTheRuleOf999AndNamesTheLinesReadSo)
+{
+    TracciatoPenna t = Tracciato(1, 13, 14, 5);
+    t.valorizza = false;
+    const QByteArray intero = "8001234567890    3\r\n8001234567890    2\r\n";
+    // Cut inside the second quantity's blanks, and inside the second code.
+    const QList<std::pair<QByteArray, QString>> cases = {
+        {intero.left(33), QStringLiteral("rigo 2 (8001234567890)")},
+        {intero.left(27), QStringLiteral("rigo 2 (8001234)")},
+    };
+    for (const auto &[contenuto, rigo] : cases) {
+        m_tabelle->Riavvia();
+        const QStringList avvisi = Leggi(contenuto, t);
+        ASSERT_EQ(avvisi.size(), 1) << avvisi.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(avvisi.first(),
+                  documents::kQuantitaIlleggibile + QStringLiteral(" penna.txt: ") + rigo + QLatin1Char('.'));
+        EXPECT_FALSE(avvisi.first().contains(QStringLiteral("rigo 1")));
+    }
 }
 
 TEST_F(PennaTest, AMissingFileIsNamedAndTheLinesStay)

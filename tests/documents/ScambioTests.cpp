@@ -92,14 +92,14 @@ TEST_F(ScambioTest, ExchangeFilesGiveUnpricedLinesWithoutPackages)
     EXPECT_DOUBLE_EQ(righe[0].value("Confezione").toDouble(), 0);
 }
 
-TEST_F(ScambioTest, ACutExchangeFileStopsWithTheLinesBefore)
+TEST_F(ScambioTest, ACutExchangeFileAddsNoLine)
 {
     const QString percorso =
         File(QStringLiteral("scambio.doc"), (RigaScambio(QStringLiteral("QUA"), QStringLiteral("250")) +
                                              QStringLiteral("\r\n") + QStringLiteral("FOR        "))
                                                 .toLatin1());
     EXPECT_THROW(documents::LettoreScambio(*m_file).Importa(percorso), documents::ErroreCaricamento);
-    EXPECT_EQ(Righe().size(), 1);
+    EXPECT_EQ(Righe().size(), 0);
 }
 
 TEST_F(ScambioTest, PacketRowsOfOneArticleAddUpOnOneLine)

@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/Imposta.h"
@@ -276,6 +277,35 @@ TEST_F(ArticoliFormTest, MainWindowCommandsOpenTheFormAndTheListOfChangedArticle
     registry.Find(app::Command::ListaArticoliInseriti)->run(&main);
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A new article with its sale price and no code row: after "&Conferma" the grid of "Listino
+// Vendita" shows the price stored.
+TEST_F(ArticoliFormTest, ASalePriceConfirmedWithANewArticleStaysOnScreen)
+{
+    auto *form = new TFArticoli(nullptr);
+    ShowActive(form);
+    form->Nuovo();
+    form->Table1->FieldByName(QStringLiteral("DESCRIZ")).SetAsString(QStringLiteral("PINZA"));
+    form->Table1->FieldByName(QStringLiteral("ID_ART")).SetAsString(QStringLiteral("P1"));
+    form->Table1->FieldByName(QStringLiteral("COD_REP")).SetAsInteger(1);
+    form->PageControl1->setCurrentWidget(form->TabVendita);
+    form->Table3->Append();
+    form->Table3->FieldByName(QStringLiteral("PREZZOIE")).SetAsFloat(12.5);
+    ui::DialogScript script;
+    QTest::mouseClick(form->BitBtnConferma, Qt::LeftButton);
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM LISTCLI l JOIN ARTICOLI a ON a.COD_ART = "
+                                       "l.COD_ART WHERE a.ID_ART = 'P1'"))
+                  .toInt(),
+              1);
+    ASSERT_EQ(form->DBGrid2->model()->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(form->Table3->FieldByName(QStringLiteral("PREZZOIE")).AsFloat(), 12.5);
+    form->EsciClick();
 }
 
 } // namespace

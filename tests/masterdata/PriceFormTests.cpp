@@ -364,4 +364,20 @@ TEST_F(PriceFormTest, PriceListViewWithAdvancedListsShowsTheListsOfTheSupplierCo
     form->close();
 }
 
+// Without advanced lists the sale prices of an article show even while it has no purchase row.
+TEST_F(PriceFormTest, PriceListViewShowsTheSalePricesOfAnArticleWithoutPurchaseRows)
+{
+    Exec(QStringLiteral("DELETE FROM LISTFOR WHERE COD_ART = 1"));
+    Exec(QStringLiteral(
+        "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, COD_ALT, PREZZOIE) VALUES (1, 1, '', 0, "
+        "0, 12.5)"));
+    auto *form = new TLFornitori(nullptr);
+    form->CodArtIniziale = 1;
+    ShowActive(form);
+    EXPECT_TRUE(form->Table2->IsEmpty());
+    ASSERT_EQ(form->Table3->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(form->Table3->FieldByName(QStringLiteral("PREZZOIE")).AsFloat(), 12.5);
+    form->close();
+}
+
 } // namespace

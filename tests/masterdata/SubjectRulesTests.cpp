@@ -15,6 +15,7 @@
 #include "masterdata/Soggetti.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/DbfReader.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -28,6 +29,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
+#include <QToolButton>
 
 #include <shapefil.h>
 
@@ -487,6 +489,63 @@ TEST_F(SubjectTest, ABadImportRowOrAnUnreadableFileRollsEverythingBack)
     delete form;
     QFile::remove(path);
     QFile::remove(notDbf);
+}
+
+} // namespace
+
+namespace {
+
+void TypeInto(QWidget *widget, const QString &text)
+{
+    widget->setFocus();
+    QTest::keyClicks(widget, text);
+    QApplication::processEvents();
+}
+
+// A new customer typed into the form: "&Conferma" shows the code stored; Esc with another record
+// being typed asks about it first, and Cancel keeps the form and the typing.
+TEST_F(SubjectTest, TheCustomerFormShowsWhatItStoredAndAsksBeforeEscDropsTyping)
+{
+    auto *form = new TFClienti(nullptr);
+    ShowActive(form);
+    QTest::mouseClick(form->DBNavigator1->Button(NavButton::Insert), Qt::LeftButton);
+    TypeInto(form->DBEdit1, QStringLiteral("C77"));
+    TypeInto(form->DBEdit2, QStringLiteral("Bianchi Mario"));
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->Conferma, Qt::LeftButton);
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(
+        Committed(QStringLiteral("SELECT ID_CLI FROM CLIENTI WHERE NOMINATIVO = 'Bianchi Mario'")).toString(),
+        QStringLiteral("C77"));
+    EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("C77"));
+    EXPECT_EQ(form->DBEdit2->text(), QStringLiteral("Bianchi Mario"));
+
+    QTest::mouseClick(form->DBNavigator1->Button(NavButton::Insert), Qt::LeftButton);
+    TypeInto(form->DBEdit2, QStringLiteral("Verdi Anna"));
+    QPointer<QWidget> alive(form);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrCancel);
+        QTest::keyClick(form->DBEdit2, Qt::Key_Escape);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Last().text, masterdata::kConfermaVariazioni);
+    }
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->DBEdit2->text(), QStringLiteral("Verdi Anna"));
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        QTest::keyClick(form->DBEdit2, Qt::Key_Escape);
+        EXPECT_EQ(script.Last().text, masterdata::kConfermaVariazioni);
+    }
+    EXPECT_EQ(
+        Committed(QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE NOMINATIVO = 'Verdi Anna'")).toInt(), 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(!alive || !alive->isVisible());
+    delete alive.data();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "shell/PasswordDialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -25,7 +26,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <memory>
@@ -404,3 +408,79 @@ TEST_F(ConfigurazioneTest, ObsoleteCatalogueRowsGoOnlyForTheirSupplier)
 }
 
 } // namespace
+
+namespace {
+
+void TypeAtFocus(const QString &text)
+{
+    for (QChar c : text) {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, c.toLatin1());
+        QApplication::processEvents(); // as the event loop runs between the user's keys
+    }
+}
+
+} // namespace
+
+// Typing straight into a new row of the currency grid keeps every key of every cell.
+TEST_F(ConfigurazioneTest, CurrenciesTypedStraightIntoTheGrid)
+{
+    ui::DialogScript script;
+    TConfigura &form = Open();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto *tabs = form.PageControl1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i).trimmed() == QStringLiteral("Divise")) tabs->setCurrentIndex(i);
+    auto *grid = form.Pagina(QStringLiteral("Divise"))->findChild<ui::DBGrid *>();
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    TypeAtFocus(QStringLiteral("EUR"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    TypeAtFocus(QStringLiteral("E"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    TypeAtFocus(QStringLiteral("Euro"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    TypeAtFocus(QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    TypeAtFocus(QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("SELECT DESCRIZIONE FROM DIVISE WHERE DIV = 'EUR'")).toString(),
+              QStringLiteral("Euro"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT DECIMALI FROM DIVISE WHERE DIV = 'EUR'")).toInt(), 2);
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// Whatever tab is selected and whichever modules hide theirs, the scroll arrows reach every tab
+// of the bar, and the price decimals have their caption.
+TEST_F(ConfigurazioneTest, EveryTabIsReachableWithTheScrollArrows)
+{
+    TConfigura &form = Open();
+    form.resize(820, 600);
+    QTabBar *bar = form.PageControl1->tabBar();
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i).trimmed() == QStringLiteral("Divise")) bar->setCurrentIndex(i);
+    QApplication::processEvents();
+    ASSERT_GT(bar->sizeHint().width(), bar->width()) << "the bar must need its arrows here";
+    QList<QToolButton *> arrows = bar->findChildren<QToolButton *>();
+    ASSERT_EQ(arrows.size(), 2);
+    QToolButton *right = arrows.at(0)->arrowType() == Qt::RightArrow ? arrows.at(0) : arrows.at(1);
+    EXPECT_TRUE(right->isEnabled());
+    for (int click = 0; click < 50 && right->isEnabled(); ++click)
+        QTest::mouseClick(right, Qt::LeftButton);
+    const QRect last = bar->tabRect(bar->count() - 1);
+    EXPECT_TRUE(last.isValid());
+    EXPECT_LE(last.right(), right->geometry().left()) << "the last tab is shown beside the arrows";
+    QTest::mouseClick(bar, Qt::LeftButton, {}, last.center());
+    EXPECT_EQ(bar->currentIndex(), bar->count() - 1);
+
+    QSpinBox *prices = form.SpinDecimaliPrezzo;
+    QLabel *caption = nullptr;
+    for (QLabel *label : prices->parentWidget()->findChildren<QLabel *>())
+        if (label->buddy() == prices) caption = label;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("Numero cifre decimali prezzo unitario"));
+}

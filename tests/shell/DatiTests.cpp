@@ -313,3 +313,85 @@ TEST_F(DatiTest, WrappersCommitTheirWorkAndRollBackOnFailure)
 }
 
 } // namespace
+
+namespace {
+
+// A company the program creates starts with the Italian basics; one that exists (the fixture's)
+// is left as it is.
+TEST_F(DatiTest, ANewCompanyStartsWithTheItalianBasics)
+{
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM DIVISE")).toInt(), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI")).toInt(), 0);
+
+    db::AliasRegistry registry = db::AliasRegistry::Load();
+    for (const char *name : {"Nuova", "NuovaSistema"}) {
+        db::Alias alias = registry.Find(QStringLiteral("Varnetica"));
+        alias.name = QLatin1String(name);
+        alias.database = QStringLiteral("db/Nuova.fdb");
+        registry.Set(alias);
+    }
+    registry.Save();
+    TDati::CompanyAliases aliases;
+    aliases.varnetica = QStringLiteral("Nuova");
+    aliases.system = QStringLiteral("NuovaSistema");
+    m_dati->Connect(aliases);
+
+    const auto rows = [this](const QString &sql) {
+        QStringList values;
+        db::Query query(m_dati->Database2, sql);
+        query.Open();
+        for (; !query.Eof(); query.Next()) {
+            QStringList row;
+            for (int i = 0; i < query.FieldCount(); ++i)
+                row << query.FieldAt(i).AsString().trimmed();
+            values << row.join(QLatin1Char(' '));
+        }
+        return values;
+    };
+    EXPECT_EQ(rows(QStringLiteral("SELECT p.Divisa, p.Decimali, p.DecimaliPrezzo, d.DECIMALI, p.MagRif, "
+                                  "g.Pagamento FROM PUNTATORI p JOIN DIVISE d ON d.div = p.Divisa "
+                                  "JOIN PAGAMENTI g ON g.Cod_Pag = p.PAGAMENTO")),
+              QStringList{QStringLiteral("EUR 2 2 2 1 Rimessa diretta")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT ali_iva FROM IVA WHERE ali_iva > 0 ORDER BY ali_iva DESC")),
+              (QStringList{"22", "10", "5", "4"}));
+    EXPECT_GE(
+        Value(QStringLiteral("SELECT COUNT(*) FROM IVA WHERE ali_iva = 0 AND CONTABILE STARTING WITH 'N'"))
+            .toInt(),
+        4);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Fonte FROM MASTRI WHERE Fonte <> 'Sottoconti' ORDER BY Fonte")),
+              (QStringList{"Agenti", "Clienti", "Fornitori"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Magazzino FROM DEPOSITI")), QStringList{QStringLiteral("Sede")});
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT r.des_rep, i.ali_iva FROM REPARTI r JOIN IVA i ON i.cod_iva = r.cod_iva")),
+              QStringList{QStringLiteral("Generico 22")});
+    // Every numbered model names a key that exists; every posted one has its standard accounts.
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI")).toInt(), 10);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI m WHERE m.NUMERAZIONE = 'S' AND NOT EXISTS "
+                                   "(SELECT 1 FROM PROGRESSIVI p WHERE p.TIPO = m.PUNTATORE)"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI m WHERE m.REGISTRACONTABILI = 'S' AND NOT "
+                                   "EXISTS (SELECT 1 FROM SOTTOCONTI s WHERE s.Cod_Sub = m.IMPONIBILE) OR "
+                                   "m.REGISTRACONTABILI = 'S' AND NOT EXISTS (SELECT 1 FROM SOTTOCONTI s "
+                                   "WHERE s.Cod_Sub = m.IMPOSTA)"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI m WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM CODMAG c WHERE c.id_mag = m.CAUSALE)"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT TIPO FROM MODELLI WHERE CODICE = 'FT'")),
+              QStringList{QStringLiteral("Fattura")});
+
+    // The user's own rows after the set get keys of their own.
+    Exec(QStringLiteral("INSERT INTO IVA (ID_IVA, DES_IVA, ali_iva) VALUES ('X', 'Prova', 7)"));
+    Exec(QStringLiteral("INSERT INTO MASTRI (ID_MAS, Des_Mas, Fonte) VALUES ('99', 'Prova', 'Sottoconti')"));
+    Exec(QStringLiteral("INSERT INTO PAGAMENTI (Pagamento) VALUES ('Prova')"));
+
+    // Connecting again adds nothing.
+    m_dati->Connect(aliases);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI")).toInt(), 10);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM PUNTATORI")).toInt(), 1);
+}
+
+} // namespace

@@ -151,6 +151,11 @@ TEST_F(StartupTest, CommandsOfTheShell)
     EXPECT_EQ(script.Last().text, QStringLiteral("Guida Utente non disponibile."));
     EXPECT_EQ(script.Last().type, ui::DialogType::Information);
 
+    // Without a backup program the user is told where to set one.
+    Main->Execute(app::Command::SicurezzaDati);
+    EXPECT_EQ(script.Last().text, QStringLiteral("Nessuna procedura di backup impostata: indicarla in "
+                                                 "\"Configurazione Sistema\", pagina \"Preferenze\", alla "
+                                                 "voce \"Procedura Backup\"."));
     // The backup program is started directly; one that cannot start is reported.
     for (const char *program : {"/bin/true", "/percorso/inesistente/backup"}) {
         Dati->Preferiti->Edit();
@@ -164,7 +169,9 @@ TEST_F(StartupTest, CommandsOfTheShell)
             ASSERT_EQ(script.Shown().size(), before + 1);
             EXPECT_EQ(script.Last().text,
                       QStringLiteral(
-                          "Impossibile avviare la procedura di backup \"/percorso/inesistente/backup\"."));
+                          "Impossibile avviare la procedura di backup \"/percorso/inesistente/backup\".\n"
+                          "Impossibile avviare il programma \"/percorso/inesistente/backup\": il "
+                          "file o il dispositivo non esiste."));
         }
     }
 

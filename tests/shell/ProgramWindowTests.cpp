@@ -4,6 +4,9 @@
 #include "ProgramProcess.h"
 #include "StartupFixture.h"
 
+#include "platform/db/Alias.h"
+#include "platform/db/Database.h"
+
 #include <csignal>
 
 namespace {
@@ -23,6 +26,49 @@ TEST_F(StartupTest, WindowsKeepTheirCaptions)
     EXPECT_TRUE(names.contains(QStringLiteral("\"Gestione Stampa\""))) << names.toStdString();
     EXPECT_FALSE(names.contains(QStringLiteral(" — Varnetica2000"))) << names.toStdString();
 
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+}
+
+// In the home layout the configuration editor covers the main window; after "&Applica" the main
+// window is there again, inside the screen.
+TEST_F(StartupTest, TheMainWindowComesBackAfterTheConfigurationIsApplied)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    PrepareCompany();
+    test::ProgramProcess program(display, QStringLiteral("configure"));
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+
+    EXPECT_TRUE(program.Output().contains(QStringLiteral("window TMain minimised=0 inside=1")))
+        << program.Output().toStdString();
+    EXPECT_FALSE(program.Output().contains(QStringLiteral("window TConfigura")))
+        << program.Output().toStdString();
+    const QString names = test::ProgramProcess::WindowNames(display);
+    EXPECT_TRUE(names.contains(QStringLiteral("\"Varnetica2000 (Varnetica)\""))) << names.toStdString();
+
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+}
+
+// The classic layout with a position saved above and left of the screen (a panel since removed,
+// another screen): the window opens with its title bar inside the screen.
+TEST_F(StartupTest, TheClassicLayoutOpensInsideTheScreen)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    PrepareCompany();
+    PrepareWorkstation(QStringLiteral("Banco"));
+    {
+        db::Database local(QStringLiteral("Local"));
+        local.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
+        local.Open();
+        local.ExecSQL(QStringLiteral("UPDATE Preferiti SET MenuSx = 1, StartRow = -40, StartCol = -10"));
+    }
+    test::ProgramProcess program(display, QStringLiteral("settled"));
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    EXPECT_TRUE(program.Output().contains(QStringLiteral("window TMain minimised=0 inside=1")))
+        << program.Output().toStdString();
     program.Signal(SIGTERM);
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
 }

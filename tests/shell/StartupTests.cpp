@@ -85,7 +85,8 @@ TEST_F(StartupTest, EmptyDataFolderStartsAndASecondStartAddsNothing)
 
         // No profile yet: nothing restricted, the full layout on the home view.
         EXPECT_FALSE(app::CurrentSession().flags.bloccoMag);
-        EXPECT_EQ(app::CurrentSession().formats.display, QStringLiteral("###,###,##0"));
+        // The company made here has the starting set: amounts with two decimals.
+        EXPECT_EQ(app::CurrentSession().formats.display, QStringLiteral("###,###,##0.00"));
         Main->show();
         EXPECT_TRUE(Main->isVisible());
         EXPECT_EQ(Main->windowTitle(), QStringLiteral("Varnetica2000 (Varnetica)"));

@@ -59,6 +59,23 @@ QJsonObject ToJson(const Alias &alias)
         {QLatin1String("password"), alias.password}, {QLatin1String("charset"), alias.charset}};
 }
 
+constexpr QFileDevice::Permissions kOwnerFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// An older installation may have left the file open to the group or to others: it holds
+// passwords, so it is narrowed to its owner whatever its modes were.
+void NarrowToOwner(const QString &path, QFileDevice::Permissions owner)
+{
+    const QFileDevice::Permissions current = QFile::permissions(path);
+    if ((current & kOthers) != 0 && !QFile::setPermissions(path, (current & ~kOthers) | owner))
+        throw Error(QStringLiteral("Impossibile restringere i permessi di %1 al solo proprietario")
+                        .arg(QDir::toNativeSeparators(path)));
+}
+
 Alias MakeAlias(const QString &name, Engine engine, const QString &database, const QString &user)
 {
     Alias alias;
@@ -111,6 +128,7 @@ AliasRegistry AliasRegistry::Load()
         registry.Save();
         return registry;
     }
+    NarrowToOwner(path, kOwnerFile);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(
             QStringLiteral("Impossibile leggere il file degli alias %1: %2").arg(path, file.errorString()));
@@ -181,17 +199,29 @@ QString EnsureDataFolder()
     if (!QFileInfo(path).isDir()) {
         // Made with its final permissions, so that it is never open to others, not even briefly.
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QDir().mkdir(path, kOwnerFolder);
     }
     if (!QFileInfo(path).isDir())
         throw Error(QStringLiteral("Impossibile creare la cartella dei dati: %1").arg(path));
+    NarrowToOwner(path, kOwnerFolder);
     return path;
+}
+
+bool MakeOwnerFolder(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(clean).isDir()) return true;
+    const QString parent = QFileInfo(clean).absolutePath();
+    if (parent != clean && !MakeOwnerFolder(parent)) return false;
+    // Each folder is made with its final permissions, never open to others, not even briefly.
+    QDir().mkdir(clean, kOwnerFolder);
+    return QFileInfo(clean).isDir();
 }
 
 QString EnsurePrivateFolder()
 {
     const QString path = QDir(EnsureDataFolder()).filePath(QStringLiteral("PRIV"));
-    if (!QDir().mkpath(path) || !QFileInfo(path).isDir() || !QFileInfo(path).isWritable())
+    if (!MakeOwnerFolder(path) || !QFileInfo(path).isWritable())
         throw Error(QStringLiteral("Impossibile creare la cartella privata %1").arg(path));
     return path;
 }

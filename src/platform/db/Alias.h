@@ -50,7 +50,11 @@ QString DataFolder();
 // throws db::Error when it cannot be created.
 QString EnsurePrivateFolder();
 // Creates the data folder when missing, readable by its owner only (the aliases hold server
-// passwords); returns its path. Throws db::Error when it cannot be made.
+// passwords), and narrows one that exists with wider modes; returns its path. Throws db::Error
+// when it cannot be made.
 QString EnsureDataFolder();
+// Creates `path` and every missing folder above it readable by their owner only, as the folders
+// of company databases and workstation tables must be; false when it is not a folder afterwards.
+bool MakeOwnerFolder(const QString &path);
 
 } // namespace db

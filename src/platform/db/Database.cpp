@@ -135,7 +135,7 @@ void Database::Open()
         connection.setUserName(m_alias.user);
         connection.setPassword(m_alias.password);
         connection.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=") + m_alias.charset);
-    } else if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    } else if (!MakeOwnerFolder(QFileInfo(path).absolutePath())) {
         throw Error(QStringLiteral("Impossibile creare la cartella %1").arg(QFileInfo(path).absolutePath()));
     }
     connection.setDatabaseName(path);
@@ -465,12 +465,13 @@ void Database::RegisterDataset(Dataset *dataset)
     if (m_datasets.contains(dataset)) return;
     m_datasets.append(dataset);
     connect(this, &Database::TransactionEnded, dataset, &Dataset::RereadPosted);
+    connect(this, &Database::AboutToClose, dataset, &Dataset::DropCursor);
 }
 
 void Database::UnregisterDataset(Dataset *dataset)
 {
     m_datasets.removeAll(dataset);
-    disconnect(this, &Database::TransactionEnded, dataset, nullptr);
+    disconnect(this, nullptr, dataset, nullptr);
 }
 
 void Database::FinishCursors()

@@ -16,7 +16,8 @@ class Dataset;
 // One named connection ("System", "Varnetica", "Supporto", "Local") opened from an alias.
 // Transactions are explicit; statements run outside one commit on their own. Datasets read
 // outside the editing transaction (see Browse), so its end leaves their cursors as they are;
-// only a cursor opened in it after it wrote reads its remaining rows before it ends.
+// a cursor opened in it after it wrote lets its result go when it ends and is opened again where
+// it stood when more rows are wanted.
 class Database : public QObject {
     Q_OBJECT
 public:

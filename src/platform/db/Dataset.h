@@ -203,7 +203,7 @@ public:
     explicit Dataset(Database *database, QObject *parent = nullptr);
     ~Dataset() override;
 
-    Database *GetDatabase() const { return m_database; }
+    Database *GetDatabase() const;
     void SetDatabase(Database *database); // closes the dataset
 
     // Field declarations, made before Open. A declared data field sets how the column of that
@@ -320,8 +320,12 @@ public:
     // The one table a result reads, when the program can tell it.
     virtual QString GuessedTable() const { return UpdateTableName(); }
 
-    // Called by the connection before its transaction ends.
+    // Called by the connection before its transaction ends: a cursor reading in that transaction
+    // lets its result go, and is opened again where it stood when more rows are wanted.
     void FinishCursor();
+    // Called by the connection before it closes: the rows read so far stay, the cursor and the
+    // statements prepared on the connection go.
+    void DropCursor();
     // Called by the connection after its transaction ended: the rows posted in it are read
     // again by key, so that the dataset shows what the database now holds.
     void RereadPosted();
@@ -395,7 +399,8 @@ private:
     bool SearchesOnServer(const QStringList &fields, LocateOptions options);
     std::shared_ptr<QSqlQuery> FindOnServer(const QStringList &fields, const QVariantList &values,
                                             LocateOptions options);
-    int BringInFound(QSqlQuery &found);
+    int BringInFound(QSqlQuery &found, bool knownUnread = false);
+    bool SearchesIdentity(const QStringList &fields, LocateOptions options);
     QVector<QVariant> RowValuesOf(const QSqlQuery &query);
     QStringList IdentityFields();
     QString IdentityText(const QVector<QVariant> &values);
@@ -404,8 +409,14 @@ private:
     bool ReachWaitingRow(const QVector<QVariant> &row);
     void ForgetWaitingRows();
     void ReachCurrent();
+    std::shared_ptr<QSqlQuery> RunSearch(const QString &conditions, const QVariantList &conditionValues,
+                                         const QString &plan = QString());
+    std::shared_ptr<QSqlQuery> ExecSearch(const std::shared_ptr<QSqlQuery> &query,
+                                          const QVariantList &params);
+    std::shared_ptr<QSqlQuery> FindAfterOnServer(const QVector<QVariant> &row, bool &searched);
+    int FindPlace(const Bookmark &bookmark, const QVector<QVariant> &was);
 
-    Database *m_database = nullptr;
+    QPointer<Database> m_database; // the connection may go before its datasets
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::unique_ptr<Field>> m_declared;
     QHash<QString, int> m_fieldIndex; // name as created and in upper case -> index
@@ -413,11 +424,16 @@ private:
 
     // Rows read so far (and rows inserted here), by position; see RowStore.
     detail::RowStore m_rows;
-    QVector<QVariant> m_fetchValues;     // the row being read from the cursor
-    bool RowSignalsWanted() const;       // a grid listens for inserted rows
-    std::unique_ptr<QSqlQuery> m_cursor; // the open SELECT while m_cursorOpen
+    QVector<QVariant> m_fetchValues; // the row being read from the cursor
+    bool RowSignalsWanted() const;   // a grid listens for inserted rows
+    // The open SELECT while m_cursorOpen; null while it waits to be opened again after the end of
+    // the transaction it read in (see ReopenCursor).
+    std::unique_ptr<QSqlQuery> m_cursor;
     bool m_cursorOpen = false;
     bool m_cursorInTransaction = false;
+    int m_cursorDelivered = 0; // rows the cursor has returned since the dataset read its rows
+    QSet<QString> m_heldRows;  // identities of the rows held when the cursor was opened again
+    void ReopenCursor();
 
     int m_current = -1;
     bool m_eof = true;
@@ -465,8 +481,25 @@ private:
     int m_waitingAt = -1;
     QSet<QString> m_waitingKeys;
     QStringList m_identityFields; // the table's primary key, when the dataset has all of it
+    QList<int> m_identityIndexes; // and the indexes of its fields
+    QList<int> m_orderIndexes;    // the indexes of OrderFields, once asked (m_orderKnown)
+    bool m_orderKnown = false;
+    QHash<QString, QStringList> m_fieldLists; // ";"-separated field names, split
+    const QStringList &FieldList(const QString &fields);
+    const QList<int> &OrderIndexes();
     bool m_identityKnown = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_searchStatements;
+    // What a search costs to plan, kept while the dataset's SELECT stays the same: whether the
+    // fields can be searched on the server, the conditions for fields and options, and the SQL
+    // for conditions.
+    QHash<QString, bool> m_serverSearchable;
+    QHash<QString, QString> m_searchConditions;
+    QHash<QString, QString> m_searchSql;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_searchByPlan; // plan -> its browsing statement
+    void ForgetSearchPlans();
+    bool IndexLeads(const QStringList &fields);
+    void ReadUpTo(int row);
+    bool RefreshOnServer(const Bookmark &bookmark, const QVector<QVariant> &was);
     // Writing one row and following it through the transaction.
     struct PostedRow {
         QVariantList key;

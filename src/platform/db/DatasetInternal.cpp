@@ -84,6 +84,9 @@ QString ItalianNumber(double value)
 QVariant DecodeBlob(const QVariant &value, FieldType type)
 {
     if (type != FieldType::Memo || value.metaType().id() != QMetaType::QByteArray) return value;
+    // A memo nobody wrote stays null: an empty text would make the update look for '' where
+    // the row holds NULL, and refuse the first note as changed by another workstation.
+    if (value.isNull()) return QVariant(QMetaType::fromType<QString>());
     return QString::fromUtf8(value.toByteArray());
 }
 

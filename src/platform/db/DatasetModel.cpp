@@ -25,6 +25,12 @@ DatasetModel::DatasetModel(Dataset *dataset, QObject *parent)
             Q_EMIT dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
     });
     connect(dataset, &Dataset::CurrentChanged, this, [this](int row, int) { Q_EMIT CurrentRowChanged(row); });
+    connect(dataset, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        m_columns.clear();
+        m_inserting = false;
+        endResetModel();
+    });
     Reset();
 }
 
@@ -34,11 +40,21 @@ void DatasetModel::SetColumns(const QStringList &fieldNames)
     Reset();
 }
 
+Dataset *DatasetModel::GetDataset() const
+{
+    return m_dataset;
+}
+
+bool DatasetModel::Usable() const
+{
+    return m_dataset && m_dataset->Active();
+}
+
 void DatasetModel::Reset()
 {
     beginResetModel();
     m_columns.clear();
-    if (m_dataset->Active()) {
+    if (Usable()) {
         if (m_columnNames.isEmpty()) {
             for (int i = 0; i < m_dataset->FieldCount(); ++i)
                 if (m_dataset->FieldAt(i).Visible()) m_columns << i;
@@ -48,18 +64,18 @@ void DatasetModel::Reset()
         }
     }
     endResetModel();
-    if (m_dataset->Active()) Q_EMIT CurrentRowChanged(m_dataset->CurrentRow());
+    if (Usable()) Q_EMIT CurrentRowChanged(m_dataset->CurrentRow());
 }
 
 QString DatasetModel::FieldNameAt(int column) const
 {
-    if (column < 0 || column >= m_columns.size()) return QString();
+    if (column < 0 || column >= m_columns.size() || !m_dataset) return QString();
     return m_dataset->FieldAt(m_columns.at(column)).FieldName();
 }
 
 int DatasetModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_dataset->Active()) return 0;
+    if (parent.isValid() || !Usable()) return 0;
     return m_dataset->FetchedCount();
 }
 
@@ -70,7 +86,7 @@ int DatasetModel::columnCount(const QModelIndex &parent) const
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.column() >= m_columns.size()) return {};
+    if (!index.isValid() || index.column() >= m_columns.size() || !m_dataset) return {};
     const int fieldIndex = m_columns.at(index.column());
     switch (role) {
     case Qt::DisplayRole:
@@ -87,24 +103,24 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section >= m_columns.size())
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section >= m_columns.size() || !m_dataset)
         return QAbstractTableModel::headerData(section, orientation, role);
     return m_dataset->FieldAt(m_columns.at(section)).DisplayLabel();
 }
 
 bool DatasetModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_dataset->Active() && m_dataset->CanFetchMore();
+    return !parent.isValid() && Usable() && m_dataset->CanFetchMore();
 }
 
 void DatasetModel::fetchMore(const QModelIndex &parent)
 {
-    if (!parent.isValid()) m_dataset->FetchMore(100);
+    if (!parent.isValid() && Usable()) m_dataset->FetchMore(100);
 }
 
 void DatasetModel::SelectRow(int row)
 {
-    if (m_dataset->Active() && row != m_dataset->CurrentRow()) m_dataset->SetCurrentRow(row);
+    if (Usable() && row != m_dataset->CurrentRow()) m_dataset->SetCurrentRow(row);
 }
 
 } // namespace db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QStringList>
 
 namespace db {
@@ -10,6 +11,8 @@ class Dataset;
 // A grid's view of a dataset: one column per visible field (or per field named in Columns),
 // rows read lazily as the view scrolls, texts with the fields' display masks. The model follows
 // the dataset's current record (CurrentRowChanged) and moves it when the view selects a row.
+// A view asks for rows later, from its timers: once the dataset is gone (its form closed) the
+// model is empty and asking does nothing.
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -17,7 +20,7 @@ public:
 
     // Field names shown, in order; empty means every visible field.
     void SetColumns(const QStringList &fieldNames);
-    Dataset *GetDataset() const { return m_dataset; }
+    Dataset *GetDataset() const; // null once the dataset is gone
     QString FieldNameAt(int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -35,9 +38,10 @@ Q_SIGNALS:
 
 private:
     void Reset();
+    bool Usable() const;  // the dataset is there and open
     QList<int> m_columns; // field indexes
     QStringList m_columnNames;
-    Dataset *m_dataset;
+    QPointer<Dataset> m_dataset;
     bool m_inserting = false;
 };
 

@@ -31,6 +31,11 @@ Dataset::~Dataset()
     if (m_database) m_database->UnregisterDataset(this);
 }
 
+Database *Dataset::GetDatabase() const
+{
+    return m_database;
+}
+
 void Dataset::SetDatabase(Database *database)
 {
     if (database == m_database) return;
@@ -39,6 +44,7 @@ void Dataset::SetDatabase(Database *database)
     m_database = database;
     m_statements.clear();
     m_storeReader = {};
+    ForgetSearchPlans();
     m_keyFields.clear();
     m_insertPlans.clear();
     m_changedOnInsert.clear();
@@ -235,11 +241,14 @@ void Dataset::ReadRows()
 {
     m_rows.Clear();
     m_postedKeys.clear();
+    m_heldRows.clear();
     ForgetWaitingRows();
+    ForgetSearchPlans();
     m_identityKnown = false;
     m_cursor =
         std::make_unique<QSqlQuery>(m_database->Browse(SelectSql(), SelectParams(), m_cursorInTransaction));
     m_cursorOpen = true;
+    m_cursorDelivered = 0;
     CreateFields(m_cursor->record());
     m_rows.Reset(int(m_fields.size()));
 }
@@ -252,6 +261,8 @@ void Dataset::Close()
     m_cursorOpen = false;
     ForgetWaitingRows();
     m_searchStatements.clear();
+    m_searchByPlan.clear();
+    ForgetSearchPlans();
     m_storeReader = {};
     m_rows.Reset(0);
     m_current = -1;
@@ -289,15 +300,20 @@ bool Dataset::FillRow(QVector<QVariant> &values)
 bool Dataset::FetchRow()
 {
     while (m_cursorOpen) {
+        if (!m_cursor) ReopenCursor();
         if (!m_cursor->next()) {
             if (m_cursor->lastError().isValid()) throw Error(SqlErrorText(m_cursor->lastError()));
             m_cursor.reset();
             m_cursorOpen = false;
             m_postedKeys.clear();
+            m_heldRows.clear();
             ForgetWaitingRows();
             return false;
         }
+        ++m_cursorDelivered;
         if (FillRow(m_fetchValues)) {
+            if (!m_heldRows.isEmpty() && m_heldRows.remove(IdentityText(m_fetchValues)))
+                continue; // met again by a cursor opened anew: already in the rows
             if (!m_postedKeys.isEmpty() && m_postedKeys.remove(KeyText(KeyOf(m_fetchValues))))
                 continue; // posted here after the cursor opened: already in the rows
             if (m_waitingAt >= 0) {
@@ -321,6 +337,13 @@ void Dataset::FetchUntil(int row)
     while (int(m_rows.size()) <= row && FetchRow()) {}
 }
 
+// Reads until the row at this position is one the cursor has read, not a row found ahead of it
+// (which the cursor reaches later, in its place).
+void Dataset::ReadUpTo(int row)
+{
+    while (m_waitingAt >= 0 && row >= m_waitingAt && FetchRow()) {}
+}
+
 void Dataset::FetchAll()
 {
     while (FetchRow()) {}
@@ -335,7 +358,38 @@ void Dataset::FetchMore(int rows)
 void Dataset::FinishCursor()
 {
     m_statements.clear();
-    if (m_cursorOpen && m_cursorInTransaction) FetchAll();
+    // Its result ends with the transaction; reading the rest now would make every commit pay
+    // for rows nobody may look at.
+    if (m_cursorOpen && m_cursorInTransaction) m_cursor.reset();
+}
+
+// The cursor's SELECT runs again, after the end of the transaction it read in, and goes on after
+// the rows read: where the rows have an identity (the table's key), the rows it meets again are
+// those held, and are dropped; without one, it steps over as many rows as it had returned.
+void Dataset::ReopenCursor()
+{
+    m_cursor =
+        std::make_unique<QSqlQuery>(m_database->Browse(SelectSql(), SelectParams(), m_cursorInTransaction));
+    if (!IdentityFields().isEmpty()) {
+        const int read = m_waitingAt >= 0 ? m_waitingAt : int(m_rows.size());
+        for (int row = 0; row < read; ++row)
+            m_heldRows.insert(IdentityText(m_rows.Values(row)));
+        return;
+    }
+    for (int skipped = 0; skipped < m_cursorDelivered && m_cursor->next(); ++skipped) {}
+}
+
+void Dataset::DropCursor()
+{
+    m_cursor.reset();
+    m_cursorOpen = false;
+    m_postedKeys.clear();
+    m_heldRows.clear();
+    ForgetWaitingRows();
+    m_statements.clear();
+    m_searchStatements.clear();
+    m_searchByPlan.clear();
+    m_storeReader = {};
 }
 
 void Dataset::ComputeCalcFields(QVector<QVariant> &values)
@@ -448,6 +502,7 @@ void Dataset::First()
     CheckActive();
     CheckBrowseMode();
     if (BeforeScroll) BeforeScroll(*this);
+    ReadUpTo(0);
     FetchUntil(0);
     const bool moved = m_current != (m_rows.empty() ? -1 : 0);
     MoveTo(m_rows.empty() ? -1 : 0, m_rows.empty(), true);
@@ -471,6 +526,7 @@ void Dataset::Next()
     CheckActive();
     CheckBrowseMode();
     ReachCurrent();
+    ReadUpTo(m_current + 1);
     FetchUntil(m_current + 1);
     if (m_current + 1 < int(m_rows.size())) {
         if (BeforeScroll) BeforeScroll(*this);
@@ -522,6 +578,8 @@ bool Dataset::IsEmpty()
 
 int Dataset::RecNo() const
 {
+    // A row found ahead of the cursor has its number once the rows before it are read.
+    const_cast<Dataset *>(this)->ReachCurrent();
     return m_current < 0 ? 0 : m_current + 1;
 }
 
@@ -595,17 +653,20 @@ void Dataset::Refresh()
     CheckActive();
     CheckBrowseMode();
     const Bookmark bookmark = GetBookmark();
+    const QVector<QVariant> was =
+        m_current >= 0 && m_current < int(m_rows.size()) ? m_rows.Values(m_current) : QVector<QVariant>();
     DisableControls();
     try {
+        if (RefreshOnServer(bookmark, was)) {
+            EnableControls();
+            return;
+        }
         ReadRows();
         m_current = -1;
         FetchUntil(0);
         m_eof = m_bof = m_rows.empty();
         if (!m_rows.empty()) {
-            const QStringList keys = KeyFieldsForUpdate();
-            int row = -1;
-            if (!bookmark.key.isEmpty() && bookmark.key.size() == keys.size())
-                row = FindRow(keys, bookmark.key, {}, 0);
+            int row = FindPlace(bookmark, was);
             if (row < 0) {
                 FetchUntil(std::max(bookmark.row, 0));
                 row = std::clamp(bookmark.row, 0, int(m_rows.size()) - 1);

@@ -20,6 +20,27 @@ using namespace detail;
 // in between: the row found is brought in and waits after the rows read so far (see
 // m_waitingAt), so that Locate costs about as much as the one SELECT that finds it.
 
+namespace {
+
+// A number held in a variant, read without the general conversion for the types rows hold.
+double NumberOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        return *static_cast<const int *>(value.constData());
+    case QMetaType::LongLong:
+        return double(*static_cast<const qlonglong *>(value.constData()));
+    case QMetaType::Short:
+        return *static_cast<const short *>(value.constData());
+    case QMetaType::Double:
+        return *static_cast<const double *>(value.constData());
+    default:
+        return value.toDouble();
+    }
+}
+
+} // namespace
+
 int Dataset::FindRow(const QStringList &fields, const QVariantList &values, LocateOptions options, int from,
                      bool fetch)
 {
@@ -32,6 +53,10 @@ int Dataset::FindRow(const QStringList &fields, const QVariantList &values, Loca
         if (!(options.partialKey && IsTextType(field.m_type))) value = field.Converted(value);
         wanted << value;
     }
+    // The rows read searched for a number: in place (no row is being edited).
+    if (!fetch && keyFields.size() == 1 && keyFields.constFirst()->IsNumeric() &&
+        !wanted.constFirst().isNull() && m_state == DataSetState::Browse)
+        return m_rows.FindNumber(keyFields.constFirst()->m_index, NumberOf(wanted.constFirst()), from);
     const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     auto matches = [&](int row) {
         const bool editing = row == m_current && m_state != DataSetState::Browse;
@@ -48,7 +73,7 @@ int Dataset::FindRow(const QStringList &fields, const QVariantList &values, Loca
                 const QString w = want.toString();
                 if (options.partialKey ? !h.startsWith(w, cs) : h.compare(w, cs) != 0) return false;
             } else if (field.IsNumeric()) {
-                if (have.toDouble() != want.toDouble()) return false;
+                if (NumberOf(have) != NumberOf(want)) return false;
             } else if (have != want) {
                 return false;
             }
@@ -66,13 +91,13 @@ bool Dataset::Locate(const QString &keyFields, const QVariantList &values, Locat
 {
     CheckActive();
     CheckBrowseMode();
-    const QStringList fields = SplitFields(keyFields);
+    const QStringList fields = FieldList(keyFields);
     int row;
     if (SearchesOnServer(fields, options)) {
         row = FindRow(fields, values, options, 0, false);
         if (row < 0) {
             const std::shared_ptr<QSqlQuery> found = FindOnServer(fields, values, options);
-            if (found) row = BringInFound(*found);
+            if (found) row = BringInFound(*found, SearchesIdentity(fields, options));
         }
     } else {
         row = FindRow(fields, values, options, 0);
@@ -127,24 +152,45 @@ QStringList Dataset::IdentityFields()
     if (m_identityKnown) return m_identityFields;
     m_identityKnown = true;
     m_identityFields.clear();
+    m_identityIndexes.clear();
     QString table = UpdateTableName();
     if (table.isEmpty()) table = GuessedTable();
     if (table.isEmpty() || !m_database) return {};
     const QStringList key = m_database->PrimaryKey(table);
+    QList<int> indexes;
     for (const QString &name : key) {
         const Field *field = FindField(name);
         if (!field || field->m_kind != FieldKind::Data) return {};
+        indexes << field->m_index;
     }
     m_identityFields = key;
+    m_identityIndexes = indexes;
     return m_identityFields;
+}
+
+const QList<int> &Dataset::OrderIndexes()
+{
+    if (!m_orderKnown) {
+        m_orderIndexes.clear();
+        for (const QString &name : OrderFields())
+            if (const Field *field = FindField(name)) m_orderIndexes << field->m_index;
+        m_orderKnown = true;
+    }
+    return m_orderIndexes;
+}
+
+const QStringList &Dataset::FieldList(const QString &fields)
+{
+    auto found = m_fieldLists.constFind(fields);
+    if (found == m_fieldLists.constEnd()) found = m_fieldLists.insert(fields, SplitFields(fields));
+    return *found;
 }
 
 // Whether a row found on the server is one of the rows read (by its key).
 bool Dataset::IsRead(const QVector<QVariant> &values)
 {
-    QList<int> indexes;
-    for (const QString &name : IdentityFields())
-        indexes << FieldByName(name).m_index;
+    IdentityFields();
+    const QList<int> indexes = m_identityIndexes;
     for (int row = 0; row < m_rows.size(); ++row) {
         bool same = true;
         for (int index : indexes)
@@ -154,12 +200,25 @@ bool Dataset::IsRead(const QVector<QVariant> &values)
     return false;
 }
 
+// Whether an exact search on these fields is a search on the rows' identity: a row the rows
+// read do not hold under those values is then not among them at all.
+bool Dataset::SearchesIdentity(const QStringList &fields, LocateOptions options)
+{
+    if (options.partialKey || options.caseInsensitive) return false;
+    const QStringList identity = IdentityFields();
+    if (identity.size() != fields.size()) return false;
+    for (const QString &name : fields)
+        if (!identity.contains(name, Qt::CaseInsensitive)) return false;
+    return true;
+}
+
 QString Dataset::IdentityText(const QVector<QVariant> &values)
 {
-    QVariantList key;
-    for (const QString &name : IdentityFields())
-        key << values.value(FieldByName(name).m_index);
-    return KeyText(key);
+    IdentityFields();
+    QString text;
+    for (int index : std::as_const(m_identityIndexes))
+        text += values.value(index).toString() + QLatin1Char('\x1f');
+    return text;
 }
 
 // Whether a search on these fields goes to the server: rows are still unread, the rows are
@@ -170,6 +229,17 @@ bool Dataset::SearchesOnServer(const QStringList &fields, LocateOptions options)
 {
     if (!m_cursorOpen || options.caseInsensitive || (m_filtered && Filter) || fields.isEmpty()) return false;
     if (m_state == DataSetState::Insert) return false;
+    const QString plan = fields.join(QLatin1Char(';'));
+    const auto known = m_serverSearchable.constFind(plan);
+    if (known != m_serverSearchable.constEnd()) return *known;
+    const bool searchable = IndexLeads(fields);
+    m_serverSearchable.insert(plan, searchable);
+    return searchable;
+}
+
+// Whether the table's key is known and the fields lead one of its indexes (in any order).
+bool Dataset::IndexLeads(const QStringList &fields)
+{
     if (IdentityFields().isEmpty()) return false;
     QString table = UpdateTableName();
     if (table.isEmpty()) table = GuessedTable();
@@ -189,6 +259,16 @@ bool Dataset::SearchesOnServer(const QStringList &fields, LocateOptions options)
     return false;
 }
 
+void Dataset::ForgetSearchPlans()
+{
+    m_orderKnown = false;
+    m_fieldLists.clear();
+    m_searchByPlan.clear();
+    m_serverSearchable.clear();
+    m_searchConditions.clear();
+    m_searchSql.clear();
+}
+
 QString Dataset::SearchSql(const QString &conditions, QVariantList &params) const
 {
     params << SelectParams();
@@ -204,29 +284,68 @@ std::shared_ptr<QSqlQuery> Dataset::FindOnServer(const QStringList &fields, cons
                                                  LocateOptions options)
 {
     const bool firebird = m_database->GetEngine() == Engine::Firebird;
-    QStringList conditions;
     QVariantList conditionValues;
+    // The conditions depend on the fields, the options and which values are null.
+    QString plan = fields.join(QLatin1Char(';')) + (options.partialKey ? QLatin1Char('P') : QLatin1Char('E'));
+    QVector<const Field *> searched(fields.size());
+    QVector<bool> partial(fields.size());
     for (int i = 0; i < fields.size(); ++i) {
         const Field &field = FieldByName(fields[i]);
-        const QString column = QuotedName(field.m_name);
-        const bool partial = options.partialKey && IsTextType(field.m_type);
+        searched[i] = &field;
+        partial[i] = options.partialKey && IsTextType(field.m_type);
         const QVariant value =
-            partial ? QVariant(values.value(i).toString()) : field.Converted(values.value(i));
+            partial[i] ? QVariant(values.value(i).toString()) : field.Converted(values.value(i));
         if (value.isNull()) {
-            conditions << column + QStringLiteral(" IS NULL");
-        } else if (partial && firebird) {
-            conditions << column + QStringLiteral(" STARTING WITH ?");
-            conditionValues << value;
-        } else if (partial) {
-            conditions << QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
-            conditionValues << value << QVariant(value.toString() + QString(QChar(0xDBFF)) + QChar(0xDFFF));
+            plan += QLatin1Char('0');
         } else {
-            conditions << column + QStringLiteral(" = ?");
             conditionValues << value;
+            if (partial[i] && !firebird)
+                conditionValues << QVariant(value.toString() + QString(QChar(0xDBFF)) + QChar(0xDFFF));
+            plan += QLatin1Char('1');
         }
     }
+    // The statement of this plan, prepared on the browsing connection, runs as it is.
+    const bool reusable = !HasMasterLink() && !m_database->InTransaction();
+    if (reusable) {
+        const auto prepared = m_searchByPlan.constFind(plan);
+        if (prepared != m_searchByPlan.constEnd())
+            return ExecSearch(*prepared, SelectParams() + conditionValues);
+    }
+    auto conditions = m_searchConditions.constFind(plan);
+    if (conditions == m_searchConditions.constEnd()) {
+        QStringList terms;
+        for (int i = 0; i < fields.size(); ++i) {
+            const QString column = QuotedName(searched[i]->m_name);
+            if (plan.at(plan.size() - fields.size() + i) == QLatin1Char('0'))
+                terms << column + QStringLiteral(" IS NULL");
+            else if (partial[i] && firebird)
+                terms << column + QStringLiteral(" STARTING WITH ?");
+            else if (partial[i])
+                terms << QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
+            else
+                terms << column + QStringLiteral(" = ?");
+        }
+        conditions = m_searchConditions.insert(plan, terms.join(QStringLiteral(" AND ")));
+    }
+    return RunSearch(*conditions, conditionValues, reusable ? plan : QString());
+}
+
+// Runs the dataset's SELECT narrowed by the conditions, first row only; returns the query on
+// the row found, or null.
+std::shared_ptr<QSqlQuery> Dataset::RunSearch(const QString &conditions, const QVariantList &conditionValues,
+                                              const QString &plan)
+{
     QVariantList params;
-    const QString sql = SearchSql(conditions.join(QStringLiteral(" AND ")), params);
+    QString sql;
+    // A detail's SELECT changes with its master's values: it is built each time.
+    const auto planned = HasMasterLink() ? m_searchSql.constEnd() : m_searchSql.constFind(conditions);
+    if (planned != m_searchSql.constEnd()) {
+        sql = *planned;
+        params = SelectParams();
+    } else {
+        sql = SearchSql(conditions, params);
+        if (!HasMasterLink()) m_searchSql.insert(conditions, sql);
+    }
     params << conditionValues;
 
     bool inTransaction = false;
@@ -239,6 +358,14 @@ std::shared_ptr<QSqlQuery> Dataset::FindOnServer(const QStringList &fields, cons
         query = std::make_shared<QSqlQuery>(m_database->PrepareBrowse(sql, inTransaction));
         if (!inTransaction) m_searchStatements.insert(sql, query);
     }
+    if (!plan.isEmpty() && !inTransaction) m_searchByPlan.insert(plan, query);
+    return ExecSearch(query, params);
+}
+
+// Runs a prepared search with its values; returns it standing on the row found, or null.
+std::shared_ptr<QSqlQuery> Dataset::ExecSearch(const std::shared_ptr<QSqlQuery> &query,
+                                               const QVariantList &params)
+{
     for (int i = 0; i < params.size(); ++i)
         query->bindValue(i, params.at(i));
     if (!query->exec()) throw ServerError(query->lastError());
@@ -250,35 +377,133 @@ std::shared_ptr<QSqlQuery> Dataset::FindOnServer(const QStringList &fields, cons
     return query;
 }
 
+// The first row after the given one in the dataset's order (its order fields, then its key to
+// tell equal ones apart), found on the server; null when no row follows, or when the search
+// cannot be made (searched false: the order is not known, or a value of it is null).
+std::shared_ptr<QSqlQuery> Dataset::FindAfterOnServer(const QVector<QVariant> &row, bool &searched)
+{
+    searched = false;
+    if (row.isEmpty()) return nullptr;
+    QStringList fields;
+    for (const QString &name : OrderFields())
+        if (!fields.contains(name, Qt::CaseInsensitive)) fields << name;
+    if (fields.isEmpty()) return nullptr;
+    for (const QString &name : IdentityFields())
+        if (!fields.contains(name, Qt::CaseInsensitive)) fields << name;
+    QStringList columns;
+    QVariantList values;
+    for (const QString &name : fields) {
+        const Field *field = FindField(name);
+        if (!field || field->m_kind != FieldKind::Data || row.value(field->m_index).isNull()) return nullptr;
+        columns << QuotedName(field->m_name);
+        values << row.at(field->m_index);
+    }
+    // (a > ?) OR (a = ? AND b > ?) OR ..., led by a >= ? so that the index on a is used.
+    QStringList alternatives;
+    QVariantList params{values.constFirst()};
+    for (int i = 0; i < columns.size(); ++i) {
+        QStringList terms;
+        for (int j = 0; j < i; ++j) {
+            terms << columns.at(j) + QStringLiteral(" = ?");
+            params << values.at(j);
+        }
+        terms << columns.at(i) + QStringLiteral(" > ?");
+        params << values.at(i);
+        alternatives << QLatin1Char('(') + terms.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    const QString conditions = QStringLiteral("%1 >= ? AND (%2)")
+                                   .arg(columns.constFirst(), alternatives.join(QStringLiteral(" OR ")));
+    searched = true;
+    return RunSearch(conditions, params);
+}
+
+// A refresh that needs no cursor yet: the row with the bookmark's key (or, when another
+// workstation deleted it, the row that now follows it) is found on the server and waits alone,
+// and the cursor opens from the first row when rows are wanted. False, with the rows left as
+// they were, when that cannot be done.
+bool Dataset::RefreshOnServer(const Bookmark &bookmark, const QVector<QVariant> &was)
+{
+    const QStringList keys = KeyFieldsForUpdate();
+    if (bookmark.key.isEmpty() || bookmark.key.size() != keys.size()) return false;
+    const bool cursorOpen = m_cursorOpen;
+    m_cursorOpen = true; // the rows to come are unread
+    const bool searchable = SearchesOnServer(keys, {});
+    m_cursorOpen = cursorOpen;
+    if (!searchable) return false;
+    std::shared_ptr<QSqlQuery> found = FindOnServer(keys, bookmark.key, {});
+    bool searched = true;
+    if (!found) found = FindAfterOnServer(was, searched);
+    if (!found) return false;
+
+    m_rows.Clear();
+    m_postedKeys.clear();
+    m_heldRows.clear();
+    ForgetWaitingRows();
+    m_cursor.reset();
+    m_cursorOpen = true;
+    m_cursorDelivered = 0;
+    m_current = -1;
+    m_current = BringInFound(*found, true);
+    m_eof = m_bof = false;
+    return true;
+}
+
+// Where a refresh puts the dataset back: on the row with the bookmark's key, found on the server
+// when rows remain unread, or, when another workstation deleted it, on the row that now follows
+// it (or on the last row, when it was the last). -1 when neither can be told without reading the
+// rows up to it.
+int Dataset::FindPlace(const Bookmark &bookmark, const QVector<QVariant> &was)
+{
+    const QStringList keys = KeyFieldsForUpdate();
+    if (bookmark.key.isEmpty() || bookmark.key.size() != keys.size()) return -1;
+    if (!SearchesOnServer(keys, {})) return FindRow(keys, bookmark.key, {}, 0);
+    int row = FindRow(keys, bookmark.key, {}, 0, false);
+    if (row >= 0) return row;
+    if (const std::shared_ptr<QSqlQuery> found = FindOnServer(keys, bookmark.key, {})) {
+        row = BringInFound(*found, SearchesIdentity(keys, {}));
+        if (row >= 0) return row;
+    }
+    bool searched = false;
+    if (const std::shared_ptr<QSqlQuery> next = FindAfterOnServer(was, searched)) return BringInFound(*next);
+    if (!searched) return -1;
+    // It was the last row: the new last one takes its place.
+    FetchAll();
+    return int(m_rows.size()) - 1;
+}
+
 // Brings the row the query stands on into the rows, waiting after those the cursor has read,
 // among the other waiting rows in the order the cursor will reach them; returns its position,
 // or -1 when the row is among the rows read already (changed here, so it no longer matches).
-int Dataset::BringInFound(QSqlQuery &found)
+int Dataset::BringInFound(QSqlQuery &found, bool knownUnread)
 {
     const QVector<QVariant> row = RowValuesOf(found);
     found.finish();
-    if (IsRead(row)) return -1;
+    if (!knownUnread && IsRead(row)) return -1;
     const QString identity = IdentityText(row);
 
     int position = int(m_rows.size());
     if (m_waitingAt < 0) {
         m_waitingAt = position;
-    } else if (const QStringList order = OrderFields(); !order.isEmpty()) {
-        QList<int> orderIndexes;
-        for (const QString &name : order)
-            if (const Field *field = FindField(name)) orderIndexes << field->m_index;
-        const auto before = [&](const QVector<QVariant> &a, const QVector<QVariant> &b) {
+    } else if (const QList<int> &orderIndexes = OrderIndexes(); !orderIndexes.isEmpty()) {
+        const auto before = [&](int waiting) {
             for (int index : orderIndexes) {
-                const QPartialOrdering c = QVariant::compare(a.at(index), b.at(index));
+                const QPartialOrdering c = QVariant::compare(row.at(index), m_rows.Value(waiting, index));
                 if (c == QPartialOrdering::Less) return true;
                 if (c == QPartialOrdering::Greater) return false;
             }
             return false;
         };
         // The waiting rows are in order already: the new one goes after those not after it.
-        position = m_waitingAt;
-        while (position < m_rows.size() && !before(row, m_rows.Values(position)))
-            ++position;
+        int low = m_waitingAt;
+        int high = int(m_rows.size());
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (before(middle))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        position = low;
     }
     m_waitingKeys.insert(identity);
     if (!Quiet()) Q_EMIT RowsAboutToBeInserted(position, position);

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace db::detail {
@@ -199,6 +201,31 @@ struct RowStore::Column {
         return QVariant();
     }
 
+    // Whether the slot holds a number equal to value, read from the typed array where it is.
+    bool HoldsNumber(std::uint32_t slot, double value) const
+    {
+        const Block &block = blocks[slot >> BlockBits];
+        const std::uint32_t i = slot & InBlock;
+        if (Bit(block.nulls.get(), i)) return false;
+        if (!Bit(block.special.get(), i)) {
+            const std::byte *data = block.data.get();
+            switch (kind) {
+            case Kind::Int16:
+                return ReadAt<short>(data, i) == value;
+            case Kind::Int32:
+                return ReadAt<int>(data, i) == value;
+            case Kind::Int64:
+                return double(ReadAt<qlonglong>(data, i)) == value;
+            case Kind::Double:
+                return ReadAt<double>(data, i) == value;
+            default:
+                break;
+            }
+        }
+        const QVariant held = Load(slot);
+        return !held.isNull() && held.toDouble() == value;
+    }
+
     // Forgets what a slot held, before the slot is reused.
     void Forget(std::uint32_t slot)
     {
@@ -306,6 +333,15 @@ QVariant RowStore::Value(int row, int column) const
 {
     if (row < 0 || row >= size() || column < 0 || column >= ColumnCount()) return QVariant();
     return m_columns[std::size_t(column)]->Load(m_order[std::size_t(row)]);
+}
+
+int RowStore::FindNumber(int column, double value, int from) const
+{
+    if (column < 0 || column >= ColumnCount()) return -1;
+    const Column &values = *m_columns[std::size_t(column)];
+    for (int row = std::max(from, 0); row < size(); ++row)
+        if (values.HoldsNumber(m_order[std::size_t(row)], value)) return row;
+    return -1;
 }
 
 QVector<QVariant> RowStore::Values(int row) const

@@ -31,6 +31,9 @@ public:
     bool empty() const { return m_order.empty(); }
 
     QVariant Value(int row, int column) const;
+    // The first row from `from` on whose value in the column is the number, -1 when none;
+    // compares in place, without making a QVariant of each value.
+    int FindNumber(int column, double value, int from) const;
     QVector<QVariant> Values(int row) const;
     void ReadInto(int row, QVector<QVariant> &values) const;
 

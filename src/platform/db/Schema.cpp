@@ -92,7 +92,7 @@ void CreateFirebirdDatabase(const Alias &alias)
     if (alias.IsEmbedded()) {
         if (QFileInfo::exists(path)) throw Error(QStringLiteral("Il database %1 esiste già").arg(path));
         const QString folder = QFileInfo(path).absolutePath();
-        if (!QDir().mkpath(folder))
+        if (!MakeOwnerFolder(folder))
             throw Error(QStringLiteral("Impossibile creare la cartella %1").arg(folder));
     }
     // CREATE DATABASE takes no parameters: the path and the account are quoted literals.

@@ -1,6 +1,7 @@
 #include "platform/io/DbfReader.h"
 
 #include "platform/db/Error.h"
+#include "platform/io/DbfHeader.h"
 
 #include <QDate>
 #include <QDir>
@@ -62,8 +63,9 @@ struct DbfReader::Handle {
 
 DbfReader::DbfReader(const QString &path) : m_handle(std::make_unique<Handle>())
 {
-    if (!QFileInfo(path).isFile())
-        throw db::Error(QStringLiteral("Il file %1 non esiste.").arg(QDir::toNativeSeparators(path)));
+    // shapelib trusts the header: a record count or a record length the file does not hold
+    // would have it read past the end (or walk four billion records of nothing).
+    const DbfIntestazione intestazione = ControllaDbf(path);
     m_handle->dbf = DBFOpen(QFile::encodeName(path).constData(), "rb");
     if (m_handle->dbf == nullptr || DBFGetFieldCount(m_handle->dbf) <= 0)
         throw db::Error(QStringLiteral("Il file %1 non è un archivio dBase leggibile.")
@@ -80,6 +82,9 @@ DbfReader::DbfReader(const QString &path) : m_handle(std::make_unique<Handle>())
         m_types << DBFGetNativeFieldType(m_handle->dbf, i);
     }
     m_count = DBFGetRecordCount(m_handle->dbf);
+    if (m_count != intestazione.record || fields != intestazione.campi.size())
+        throw db::Error(QStringLiteral("Il file %1 non è un archivio dBase leggibile.")
+                            .arg(QDir::toNativeSeparators(path)));
 }
 
 DbfReader::~DbfReader() = default;

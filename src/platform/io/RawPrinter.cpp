@@ -1,6 +1,7 @@
 #include "platform/io/RawPrinter.h"
 
 #include "platform/io/FixedWidth.h"
+#include "platform/io/Motivo.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,29 @@ struct RawPrinter::Cups {
         if (dest) cupsFreeDests(1, dest);
     }
 };
+
+namespace {
+
+// The common cause behind the print service's last failure; its own text (in English) is only
+// logged.
+Causa CausaCups()
+{
+    switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return Causa::Mancante;
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+        return Causa::Permesso;
+    case IPP_STATUS_ERROR_BUSY:
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return Causa::Occupato;
+    default:
+        return CausaDiTesto(QString::fromUtf8(cupsLastErrorString()));
+    }
+}
+
+} // namespace
 
 QString ExtractPrinterName(const QString &description)
 {
@@ -47,6 +71,18 @@ bool RawPrinter::Fail(const QString &cause)
     return false;
 }
 
+bool RawPrinter::Fail(const QString &cause, const QString &original, std::optional<Causa> causa)
+{
+    const QString name = PrinterName.isEmpty() ? QStringLiteral("predefinita") : PrinterName;
+    m_error = ConMotivo(QStringLiteral("Stampante %1: %2").arg(name, cause), original, causa);
+    return false;
+}
+
+bool RawPrinter::FailCups(const QString &cause)
+{
+    return Fail(cause, QString::fromUtf8(cupsLastErrorString()), CausaCups());
+}
+
 bool RawPrinter::IsDevicePath() const
 {
     return QDir::isAbsolutePath(PrinterName);
@@ -61,10 +97,7 @@ bool RawPrinter::UseDefaultPrinter()
     const QString description = dest ? QString::fromUtf8(dest->name) : QString();
     if (dest) cupsFreeDests(1, dest);
     PrinterName = ExtractPrinterName(description);
-    if (PrinterName.isEmpty()) {
-        const QString cause = QString::fromUtf8(cupsLastErrorString());
-        return Fail(QStringLiteral("nessuna stampante predefinita (%1)").arg(cause));
-    }
+    if (PrinterName.isEmpty()) return FailCups(QStringLiteral("nessuna stampante predefinita"));
     return true;
 }
 
@@ -74,25 +107,23 @@ bool RawPrinter::Open()
     if (IsDevicePath()) {
         m_cups->file.setFileName(PrinterName);
         if (!m_cups->file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-            const QString cause = m_cups->file.errorString();
+            const QString original = m_cups->file.errorString();
             m_cups.reset();
-            return Fail(QStringLiteral("impossibile aprire il dispositivo (%1)").arg(cause));
+            return Fail(QStringLiteral("impossibile aprire il dispositivo"), original);
         }
         return true;
     }
     const QByteArray name = PrinterName.toUtf8();
     m_cups->dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
     if (!m_cups->dest) {
-        const QString cause = QString::fromUtf8(cupsLastErrorString());
         m_cups.reset();
-        return Fail(QStringLiteral("stampante non trovata (%1)").arg(cause));
+        return FailCups(QStringLiteral("stampante non trovata"));
     }
     m_cups->http =
         httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
     if (!m_cups->http) {
-        const QString cause = QString::fromUtf8(cupsLastErrorString());
         m_cups.reset();
-        return Fail(QStringLiteral("servizio di stampa non raggiungibile (%1)").arg(cause));
+        return FailCups(QStringLiteral("servizio di stampa non raggiungibile"));
     }
     return true;
 }
@@ -103,25 +134,24 @@ bool RawPrinter::StartDocument()
     const QByteArray name = PrinterName.toUtf8();
     const QByteArray title = DocumentTitle.toUtf8();
     m_cups->job = cupsCreateJob(m_cups->http, name.constData(), title.constData(), 0, nullptr);
-    if (m_cups->job <= 0)
-        return Fail(
-            QStringLiteral("lavoro di stampa rifiutato (%1)").arg(QString::fromUtf8(cupsLastErrorString())));
+    if (m_cups->job <= 0) return FailCups(QStringLiteral("lavoro di stampa rifiutato"));
     if (cupsStartDocument(m_cups->http, name.constData(), m_cups->job, title.constData(), CUPS_FORMAT_RAW,
                           1) != HTTP_STATUS_CONTINUE) {
-        const QString cause = QString::fromUtf8(cupsLastErrorString());
+        FailCups(QStringLiteral("documento di stampa rifiutato"));
         Cancel();
-        return Fail(QStringLiteral("documento di stampa rifiutato (%1)").arg(cause));
+        return false;
     }
     return true;
 }
 
 bool RawPrinter::FinishDocument()
 {
-    if (m_cups->file.isOpen()) return m_cups->file.flush();
+    if (m_cups->file.isOpen())
+        return m_cups->file.flush() ||
+               Fail(QStringLiteral("stampa non completata"), m_cups->file.errorString());
     const QByteArray name = PrinterName.toUtf8();
     if (cupsFinishDocument(m_cups->http, name.constData()) > IPP_STATUS_OK_CONFLICTING)
-        return Fail(
-            QStringLiteral("stampa non completata (%1)").arg(QString::fromUtf8(cupsLastErrorString())));
+        return FailCups(QStringLiteral("stampa non completata"));
     m_cups->job = 0;
     return true;
 }
@@ -188,12 +218,11 @@ qint64 RawPrinter::WriteBuffer(const char *data, qint64 count)
     if (m_state != 3 || count <= 0) return 0;
     if (m_cups->file.isOpen()) {
         const qint64 written = m_cups->file.write(data, count);
-        if (written != count)
-            Fail(QStringLiteral("scrittura non riuscita (%1)").arg(m_cups->file.errorString()));
+        if (written != count) Fail(QStringLiteral("scrittura non riuscita"), m_cups->file.errorString());
         return qMax<qint64>(written, 0);
     }
     if (cupsWriteRequestData(m_cups->http, data, size_t(count)) != HTTP_STATUS_CONTINUE) {
-        Fail(QStringLiteral("scrittura non riuscita (%1)").arg(QString::fromUtf8(cupsLastErrorString())));
+        FailCups(QStringLiteral("scrittura non riuscita"));
         return 0;
     }
     return count;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // A print job that sends bytes to a printer unchanged: ESC/P text for dot-matrix printers on
 // pre-printed forms. On CUPS the job is a raw document; a printer name that is an absolute path
@@ -13,6 +14,8 @@
 // 2 document started, 3 page open. Bytes are written only while a page is open; a write in any
 // other state writes nothing. Every failure leaves a message naming the printer and the cause.
 namespace io {
+
+enum class Causa;
 
 class RawPrinter {
 public:
@@ -55,6 +58,9 @@ private:
     void Cancel();
     void Close();
     bool Fail(const QString &cause);
+    // The cause in Italian, the original text (a driver's or the C library's) to the log.
+    bool Fail(const QString &cause, const QString &original, std::optional<Causa> causa = {});
+    bool FailCups(const QString &cause);
     bool IsDevicePath() const;
 
     struct Cups;

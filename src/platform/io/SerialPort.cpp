@@ -1,6 +1,7 @@
 #include "platform/io/SerialPort.h"
 
 #include "platform/db/Alias.h"
+#include "platform/io/Motivo.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,28 @@ bool SerialPort::Fail(const QString &cause)
     return false;
 }
 
+bool SerialPort::FailPort(const QString &cause)
+{
+    const QString original = m_port ? m_port->errorString() : QString();
+    std::optional<Causa> causa;
+    if (m_port) {
+        // Qt folds a busy port into its permission error: the text tells them apart.
+        switch (m_port->error()) {
+        case QSerialPort::DeviceNotFoundError:
+            causa = Causa::Mancante;
+            break;
+        case QSerialPort::PermissionError:
+            causa = CausaDiTesto(original) == Causa::Occupato ? Causa::Occupato : Causa::Permesso;
+            break;
+        default:
+            break;
+        }
+    }
+    m_error = ConMotivo(QStringLiteral("Porta COM%1 (%2): %3").arg(Port).arg(DevicePath(Port), cause),
+                        original, causa);
+    return false;
+}
+
 bool SerialPort::IsOpen() const
 {
     return m_port && m_port->isOpen();
@@ -50,18 +73,18 @@ bool SerialPort::OpenPort()
     m_port = std::make_unique<QSerialPort>();
     m_port->setPortName(DevicePath(Port));
     if (!m_port->open(QIODevice::ReadWrite)) {
-        const QString cause = m_port->errorString();
+        FailPort(QStringLiteral("impossibile aprire la porta"));
         m_port.reset();
-        return Fail(QStringLiteral("impossibile aprire la porta (%1)").arg(cause));
+        return false;
     }
     const bool configured = m_port->setBaudRate(Baud) && m_port->setDataBits(QSerialPort::Data8) &&
                             m_port->setParity(QSerialPort::NoParity) &&
                             m_port->setStopBits(QSerialPort::OneStop) &&
                             m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
-        const QString cause = m_port->errorString();
+        FailPort(QStringLiteral("impostazione della porta non riuscita"));
         ClosePort();
-        return Fail(QStringLiteral("impostazione della porta non riuscita (%1)").arg(cause));
+        return false;
     }
     return true;
 }
@@ -70,11 +93,10 @@ bool SerialPort::SendText(const QByteArray &bytes)
 {
     m_error.clear();
     if (!IsOpen()) return Fail(QStringLiteral("la porta non è aperta"));
-    if (m_port->write(bytes) != bytes.size())
-        return Fail(QStringLiteral("scrittura non riuscita (%1)").arg(m_port->errorString()));
+    if (m_port->write(bytes) != bytes.size()) return FailPort(QStringLiteral("scrittura non riuscita"));
     while (m_port->bytesToWrite() > 0) {
         if (!m_port->waitForBytesWritten(TimeoutMs))
-            return Fail(QStringLiteral("scrittura non riuscita (%1)").arg(m_port->errorString()));
+            return FailPort(QStringLiteral("scrittura non riuscita"));
     }
     return true;
 }

@@ -35,6 +35,8 @@ public:
 
 private:
     bool Fail(const QString &cause);
+    // The cause in Italian from the port's last error, Qt's English text to the log.
+    bool FailPort(const QString &cause);
 
     std::unique_ptr<QSerialPort> m_port;
     QString m_error;

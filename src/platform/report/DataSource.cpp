@@ -37,6 +37,25 @@ void TableSource::AddRow(const QVariantMap &row)
     if (m_rows.size() == 1) First();
 }
 
+void TableSource::SetColumns(const QStringList &fields)
+{
+    m_rows.clear();
+    m_names.clear();
+    m_index.clear();
+    m_exact.clear();
+    m_masks.clear();
+    for (const QString &field : fields)
+        AddColumn(field);
+    First();
+}
+
+void TableSource::AddValues(QList<QVariant> values)
+{
+    values.resize(m_names.size());
+    m_rows.push_back(std::move(values));
+    if (m_rows.size() == 1) First();
+}
+
 int TableSource::AddColumn(const QString &field)
 {
     m_names.append(field);

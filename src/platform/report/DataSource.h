@@ -41,6 +41,10 @@ public:
     // Replaces the rows and moves to the first one.
     void SetRows(const QList<QVariantMap> &rows);
     void AddRow(const QVariantMap &row);
+    // The same without a map a row: the columns once (the rows are cleared), then each row's
+    // values in their order. A long report keeps its rows in a fraction of the memory.
+    void SetColumns(const QStringList &fields);
+    void AddValues(QList<QVariant> values);
     int RowCount() const { return int(m_rows.size()); }
     // Display mask of a numeric field ("###,###,##0.00").
     void SetDisplayFormat(const QString &field, const QString &mask);

@@ -1,6 +1,7 @@
 #include "platform/report/Engine.h"
 
 #include "platform/report/DataSource.h"
+#include "platform/report/EndRequest.h"
 #include "platform/report/Error.h"
 #include "platform/report/RenderEnv.h"
 #include "platform/report/Report.h"
@@ -139,6 +140,7 @@ void Renderer::Run()
         PrintBand(*summary, summary->AlignToBottom() ? Placement::Bottom : Placement::Flow);
     }
     FinishPage(true);
+    if (!m_out.pages.empty()) m_out.pages.back().ops.shrink_to_fit();
     ResolvePageCount();
 
     FillContext(nullptr);
@@ -223,6 +225,13 @@ void Renderer::StartPage(bool first)
     page.marginRight = float(setup.marginRight);
     page.marginBottom = float(setup.marginBottom);
     page.number = ++m_pageNumber;
+    // Pages keep no spare room: a long report holds thousands of them. The next page is likely
+    // to draw as much as the last one did.
+    if (!m_out.pages.empty()) {
+        std::vector<DrawOp> &last = m_out.pages.back().ops;
+        last.shrink_to_fit();
+        page.ops.reserve(last.size());
+    }
     m_out.pages.push_back(std::move(page));
     m_y = setup.marginTop;
     m_bodyTop = m_y;
@@ -253,6 +262,7 @@ void Renderer::NewPage()
 
 bool Renderer::PrintBand(Band &band, Placement placement)
 {
+    CheckEndRequest();
     if (!band.Enabled()) return false;
     FillContext(&band);
     if (band.BeforePrint) band.BeforePrint(m_ctx);

@@ -1,5 +1,6 @@
 #include "platform/report/Export.h"
 
+#include "platform/report/EndRequest.h"
 #include "platform/report/Error.h"
 #include "platform/report/Paint.h"
 #include "platform/report/PdfHeap.h"
@@ -44,6 +45,7 @@ void ExportPdf(const PreparedReport &report, const QString &path)
     QPainter painter;
     if (!painter.begin(&writer)) throw Error(QStringLiteral("Impossibile scrivere il file %1").arg(path));
     for (size_t i = 0; i < report.pages.size(); ++i) {
+        CheckEndRequest();
         if (i > 0) {
             writer.setPageLayout(PageLayoutOf(report.pages[i]));
             writer.newPage();
@@ -103,6 +105,7 @@ void ExportRtf(const PreparedReport &report, const QString &path)
 
     const PreparedPage *previous = nullptr;
     for (const PreparedPage &page : report.pages) {
+        CheckEndRequest();
         const QByteArray geometry = "\\pgwsxn" + QByteArray::number(Twips(page.width)) + "\\pghsxn" +
                                     QByteArray::number(Twips(page.height)) + "\\marglsxn" +
                                     QByteArray::number(Twips(page.marginLeft)) + "\\margrsxn" +

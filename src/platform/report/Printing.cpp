@@ -1,6 +1,7 @@
 #include "platform/report/Printing.h"
 #include "platform/report/PaperSource.h"
 
+#include "platform/report/EndRequest.h"
 #include "platform/report/Error.h"
 #include "platform/report/Paint.h"
 #include "platform/report/PdfHeap.h"
@@ -128,8 +129,11 @@ QString ProposedPdfFile(const QString &title)
     static const QRegularExpression unsafe(QStringLiteral("[/\\\\:*?\"<>|]"));
     name.replace(unsafe, QStringLiteral("_"));
     if (name.isEmpty()) name = QStringLiteral("Stampa");
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(documents).filePath(name + QStringLiteral(".pdf"));
+    // A new user may have no documents folder yet: it is made, else the home folder is proposed,
+    // so that the name offered can be written as it is.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) folder = QDir::homePath();
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }
 
 void PrintReport(const PreparedReport &report, const PrintOptions &options)
@@ -167,6 +171,7 @@ void PrintReport(const PreparedReport &report, QPrinter &printer, const PrintOpt
     bool first = true;
     for (int round = 0; round < rounds; ++round) {
         for (const PreparedPage &page : report.pages) {
+            CheckEndRequest();
             if (!first) {
                 printer.setPageLayout(PageLayoutOf(page));
                 if (!printer.newPage()) {

@@ -42,7 +42,8 @@ bool IsPdfTarget(int index);
 int DefaultPrinterIndex();
 // Index of the target a printer set up by the user stands for, -1 when it is not listed.
 int PrinterIndexOf(const QPrinter &printer);
-// Where the PDF file target proposes to write a report: its title, in the user's documents folder.
+// Where the PDF file target proposes to write a report: its title, in the user's documents folder
+// (made when missing), else in the home folder.
 QString ProposedPdfFile(const QString &title);
 
 struct PrintOptions {

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 #include <utility>
 #include <vector>
@@ -70,9 +71,24 @@ public:
         op.x = float(x), op.y = float(y), op.w = float(w), op.h = float(h);
         op.style = style;
         op.align = align;
-        if (kind == OpKind::Text && text.contains(QChar(0xE000))) op.flags |= HasPageCount;
+        if (kind == OpKind::Text) {
+            if (text.contains(QChar(0xE000))) op.flags |= HasPageCount;
+            Share(text);
+        }
         op.text = std::move(text);
         ops.push_back(std::move(op));
+    }
+
+    // Short texts repeat from row to row (a sign, an account, a date, an amount): the pages hold
+    // one copy of each. Long ones are mostly unique and are kept as they come.
+    void Share(QString &text)
+    {
+        if (text.size() > 32) return;
+        const auto found = m_texts.constFind(text);
+        if (found != m_texts.cend())
+            text = *found;
+        else
+            m_texts.insert(text);
     }
 
     // Index of the picture of a file in the prepared report; -1 when it cannot be read.
@@ -82,6 +98,7 @@ public:
 private:
     QHash<QString, int> m_images;
     QHash<QString, EncodedBarcode> m_barcodes;
+    QSet<QString> m_texts;
 };
 
 } // namespace rep

@@ -85,7 +85,8 @@ public:
 
     db::Field *FieldAt(const QModelIndex &index) const
     {
-        return index.isValid() ? GetDataset()->FindField(FieldNameAt(index.column())) : nullptr;
+        return index.isValid() && GetDataset() ? GetDataset()->FindField(FieldNameAt(index.column()))
+                                               : nullptr;
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -98,7 +99,8 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role == Qt::EditRole && index.isValid() && index.row() == GetDataset()->CurrentRow()) {
+        if (role == Qt::EditRole && index.isValid() && GetDataset() &&
+            index.row() == GetDataset()->CurrentRow()) {
             if (const db::Field *field = FieldAt(index)) return field->EditText();
         }
         return db::DatasetModel::data(index, role);
@@ -114,7 +116,8 @@ public:
     bool CanEdit(const QModelIndex &index) const
     {
         const db::Dataset *dataset = GetDataset();
-        if (!editable || !index.isValid() || !dataset->Active() || !IsEditing(*dataset)) return false;
+        if (!editable || !index.isValid() || !dataset || !dataset->Active() || !IsEditing(*dataset))
+            return false;
         if (index.row() != dataset->CurrentRow()) return false;
         db::Field *field = FieldAt(index);
         if (field == nullptr) return false;

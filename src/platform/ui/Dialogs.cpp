@@ -95,7 +95,47 @@ int CountButtons(Buttons buttons)
 
 const char kButtonProperty[] = "v2kButton";
 
+bool IsOrdinaryWindow(const QWidget *widget)
+{
+    if (widget == nullptr || !widget->isWindow() || !widget->isVisible()) return false;
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+bool StaysOnTop(const QWidget *widget)
+{
+    return widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
 } // namespace
+
+QWidget *DialogOwner()
+{
+    if (QWidget *modal = QApplication::activeModalWidget(); IsOrdinaryWindow(modal)) return modal;
+    if (QWidget *active = QApplication::activeWindow(); IsOrdinaryWindow(active)) return active;
+    if (QWidget *focus = QApplication::focusWidget(); focus != nullptr && IsOrdinaryWindow(focus->window()))
+        return focus->window();
+    // Nothing is active while the window manager hands the focus back after another box: the
+    // window the user sees in front is one that stays on top, if any.
+    QWidget *owner = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!IsOrdinaryWindow(window)) continue;
+        if (owner == nullptr || (StaysOnTop(window) && !StaysOnTop(owner))) owner = window;
+    }
+    return owner;
+}
+
+void KeepAboveOwners(QWidget &dialog)
+{
+    // A window manager keeps a box above the window it belongs to, but not above the other
+    // windows that stay on top: the box joins their layer.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != &dialog && IsOrdinaryWindow(window) && StaysOnTop(window)) {
+            dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+            return;
+        }
+    }
+}
 
 QString ApplicationCaption()
 {
@@ -153,7 +193,8 @@ int MessageDlg(const QString &text, DialogType type, Buttons buttons, Button def
         shown.text = text;
         return script->AnswerMessage(shown);
     }
-    auto box = CreateMessageDlg(text, type, buttons, defaultButton, caption, QApplication::activeWindow());
+    auto box = CreateMessageDlg(text, type, buttons, defaultButton, caption, DialogOwner());
+    KeepAboveOwners(*box);
     SuspendBusyCursor normalCursor;
     box->exec();
     QAbstractButton *clicked = box->clickedButton();
@@ -179,7 +220,8 @@ bool InputQuery(const QString &caption, const QString &prompt, QString &value)
         shown.value = value;
         return script->AnswerInput(shown, value);
     }
-    QInputDialog dialog(QApplication::activeWindow());
+    QInputDialog dialog(DialogOwner());
+    KeepAboveOwners(dialog);
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
@@ -203,7 +245,8 @@ bool SaveFileName(const QString &caption, const QString &filter, QString &path)
         shown.value = path;
         return script->AnswerInput(shown, path);
     }
-    QFileDialog dialog(QApplication::activeWindow(), caption, path, filter);
+    QFileDialog dialog(DialogOwner(), caption, path, filter);
+    KeepAboveOwners(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.selectFile(path);

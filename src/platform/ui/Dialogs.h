@@ -75,6 +75,13 @@ void ShowError(const std::exception &error);
 // Loads Qt's Italian translation (qtbase_it) so that standard texts of Qt's own widgets are
 // Italian. Returns false when the translation file is missing.
 bool InstallItalianTranslations(QApplication &app);
+// The window a box belongs to: the modal dialog in front, else the active window, else the
+// window that has the focus, else a visible window that stays on top, else any visible window.
+QWidget *DialogOwner();
+// Puts a box that is about to be shown above every window that stays on top, so that a box
+// raised by one of them (or while one is open) is never drawn behind it.
+void KeepAboveOwners(QWidget &dialog);
+
 // The Italian text of a button, from Qt's translation when it has one.
 QString ButtonText(Button button);
 int ResultOf(Button button);

@@ -51,7 +51,7 @@ bool LookupList::SameKey(const QVariant &a, const QVariant &b)
 bool LookupList::Usable() const
 {
     const db::Dataset *list = GetDataset();
-    return list->Active() && list->FindField(m_keyField) != nullptr &&
+    return list && list->Active() && list->FindField(m_keyField) != nullptr &&
            list->FindField(m_listField) != nullptr;
 }
 
@@ -110,7 +110,7 @@ void LookupList::Remember(const QVariant &key, const QString &text)
 
 void LookupList::ReadFirstScreen()
 {
-    if (GetDataset()->Active() && canFetchMore({})) fetchMore({});
+    if (canFetchMore({})) fetchMore({});
 }
 
 void LookupList::ReadAll()

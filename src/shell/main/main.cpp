@@ -1,5 +1,7 @@
 #include "shell/Main.h"
 
+#include "app/Dati.h"
+#include "app/IndexStatistics.h"
 #include "bookkeeping/PartitariRegistra.h"
 #include "bookkeeping/Registration.h"
 #include "bookkeeping/RegistriIva.h"
@@ -25,6 +27,7 @@
 #include "orders/Orders.h"
 #include "outside/Outside.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "pos/Programmi.h"
 #include "printing/ReportCodes.h"
@@ -92,5 +95,9 @@ int main(int argc, char *argv[])
     const int status = shell::StartProgram(program);
     if (status != shell::ExitOk) return status;
     program.main->show();
+    // The first start of the day brings the company's index statistics up to date beside the
+    // user's work.
+    app::StartDailyIndexStatistics(program.dati->Database2->GetAlias(), program.main.get(),
+                                   QDate::currentDate());
     return app.exec();
 }

@@ -126,3 +126,27 @@ TEST_F(AliasTest, PrivateFolderBlockedByAFileIsAnError)
     blocker.close();
     EXPECT_THROW(db::EnsurePrivateFolder(), db::Error);
 }
+
+TEST_F(AliasTest, WideModesAreNarrowedAtStartAndNewFoldersArePrivate)
+{
+    // An older installation left the folder and the aliases open to everybody.
+    QDir().mkpath(db::DataFolder());
+    AliasRegistry::Load();
+    const auto all = QFileDevice::Permissions(0x7777);
+    ASSERT_TRUE(QFile::setPermissions(db::DataFolder(), all));
+    ASSERT_TRUE(QFile::setPermissions(AliasRegistry::FilePath(), all & ~QFileDevice::Permissions(0x1111)));
+
+    db::EnsureDataFolder();
+    AliasRegistry::Load();
+    EXPECT_EQ(QFile::permissions(db::DataFolder()) & 0x0077, 0);
+    EXPECT_EQ(QFile::permissions(AliasRegistry::FilePath()) & 0x0077, 0);
+
+    const QString priv = db::EnsurePrivateFolder();
+    const QString nested = QDir(db::DataFolder()).filePath(QStringLiteral("db/anni/2026"));
+    ASSERT_TRUE(db::MakeOwnerFolder(nested));
+    for (const QString &folder : {priv, QDir(db::DataFolder()).filePath(QStringLiteral("db")), nested}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_EQ(QFile::permissions(folder) & 0x0077, 0);
+        EXPECT_TRUE(QFile::permissions(folder) & QFileDevice::ExeOwner);
+    }
+}

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace db;
 
 namespace {
@@ -175,6 +177,133 @@ TEST_P(CursorTest, DatasetsOpenedAfterAWriteSeeIt)
     table.Open();
     EXPECT_TRUE(table.Locate(QStringLiteral("COD"), Rows + 1));
     m_db->Rollback();
+}
+
+// A refresh finds its row again by a search on the server, not by reading the rows before it;
+// on a row deleted meanwhile it lands on the row that now follows, in the table's order.
+TEST_P(CursorTest, RefreshFindsItsRowWithoutReadingTheRowsBefore)
+{
+    struct Case {
+        const char *order; // index fields, empty for the key
+        int at;            // COD of the row refreshed on
+        bool deleted;      // deleted by another workstation before the refresh
+        int landsOn;       // COD of the row it lands on
+        bool readsAhead;   // lands only by reading the rows up to it
+    };
+    const Case cases[] = {
+        {"", 4000, false, 4000, false},     {"", 4000, true, 4001, false},
+        {"NOME", 3000, false, 3000, false}, {"NOME", 3000, true, 3001, false},
+        {"", Rows, true, Rows - 1, true}, // no row follows the last: the new last one
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.order) + " " + std::to_string(c.at) + (c.deleted ? " deleted" : ""));
+        Table table(m_db.get(), QStringLiteral("ARTICOLI"));
+        table.SetIndexFieldNames(QLatin1String(c.order));
+        table.Open();
+        ASSERT_TRUE(table.Locate(QStringLiteral("COD"), c.at));
+        if (c.deleted) m_db->ExecSQL(QStringLiteral("DELETE FROM ARTICOLI WHERE COD = ?"), {c.at});
+        table.Refresh();
+        EXPECT_EQ(table.FieldByName(QStringLiteral("COD")).AsInteger(), c.landsOn);
+        if (c.readsAhead)
+            EXPECT_GE(table.FetchedCount(), c.landsOn);
+        else
+            EXPECT_LE(table.FetchedCount(), 2);
+        // Reading on from there follows the order.
+        table.Next();
+        EXPECT_EQ(table.FieldByName(QStringLiteral("COD")).AsInteger(),
+                  c.readsAhead ? c.landsOn : c.landsOn + 1);
+        table.First(); // the rows before a row found ahead are read before it
+        table.Next();
+        EXPECT_EQ(table.FieldByName(QStringLiteral("COD")).AsInteger(), 2);
+        if (c.deleted)
+            m_db->ExecSQL(QStringLiteral("INSERT INTO ARTICOLI VALUES (?, ?, ?)"),
+                          {c.at, QStringLiteral("Nome %1").arg(c.at, 5, 10, QLatin1Char('0')),
+                           QStringLiteral("Citta %1").arg(c.at)});
+    }
+}
+
+// A cursor opened after the transaction wrote reads in it; its end does not read the rest, and
+// reading on afterwards gives every row once: the rows met again are known by their key, or
+// without one, by their number.
+TEST_P(CursorTest, ACursorOpenedAfterAWriteIsNotReadByTheTransactionsEnd)
+{
+    const auto codes = [](Dataset &dataset, const QString &field = QStringLiteral("COD")) {
+        dataset.RecordCount();
+        const int cod = dataset.FieldByName(field).Index();
+        QList<int> result;
+        for (int row = 0; row < dataset.FetchedCount(); ++row)
+            result << dataset.ValueAt(row, cod).toInt();
+        std::sort(result.begin(), result.end());
+        return result;
+    };
+    QList<int> all;
+    for (int cod = 1; cod <= Rows; ++cod)
+        all << cod;
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        m_db->StartTransaction();
+        m_db->ExecSQL(QStringLiteral("UPDATE ARTICOLI SET CITTA = 'Prima' WHERE COD = 1"));
+        Table grid(m_db.get(), QStringLiteral("ARTICOLI"));
+        grid.Open();
+        grid.FetchMore(99);
+        Query result(m_db.get(), QStringLiteral("SELECT COD, NOME FROM ARTICOLI ORDER BY COD"));
+        result.Open();
+        result.FetchMore(49);
+        // A result whose rows have no identity; no row is added before those it returned.
+        Query values(m_db.get(),
+                     QStringLiteral("SELECT COD + 0 AS N FROM ARTICOLI WHERE COD > 0 ORDER BY 1"));
+        values.Open();
+        values.FetchMore(29);
+        // A row posted here that the cursor had not reached (a new key before the rows read).
+        grid.Append();
+        grid.FieldByName(QStringLiteral("COD")).SetAsInteger(0);
+        grid.Post();
+        commit ? m_db->Commit() : m_db->Rollback();
+        EXPECT_EQ(grid.FetchedCount(), commit ? 101 : 100); // the row posted, unless undone
+        EXPECT_EQ(result.FetchedCount(), 50);
+        EXPECT_EQ(values.FetchedCount(), 30);
+        QList<int> expected = all;
+        if (commit) expected.prepend(0);
+        EXPECT_EQ(codes(grid), expected);
+        EXPECT_EQ(codes(result), expected);
+        EXPECT_EQ(codes(values, QStringLiteral("N")), all);
+        m_db->ExecSQL(QStringLiteral("DELETE FROM ARTICOLI WHERE COD = 0"));
+    }
+}
+
+// Closing the connection (or losing it) ends the cursors read through it: the rows read stay,
+// and asking for more reads nothing instead of reaching a result that is gone.
+TEST_P(CursorTest, ClosingTheConnectionEndsItsCursors)
+{
+    for (const bool afterWrite : {false, true}) {
+        SCOPED_TRACE(afterWrite ? "cursor in the transaction" : "browsing cursor");
+        if (afterWrite) {
+            m_db->StartTransaction();
+            m_db->ExecSQL(QStringLiteral("UPDATE ARTICOLI SET CITTA = 'Prima' WHERE COD = 1"));
+        }
+        Table grid(m_db.get(), QStringLiteral("ARTICOLI"));
+        grid.Open();
+        grid.FetchMore(9);
+        ASSERT_TRUE(grid.CanFetchMore());
+        m_db->Close();
+        EXPECT_FALSE(grid.CanFetchMore());
+        grid.FetchMore(100);
+        grid.Last();
+        EXPECT_EQ(grid.FetchedCount(), 10);
+        EXPECT_EQ(grid.FieldByName(QStringLiteral("COD")).AsInteger(), 10);
+        m_db->Open();
+        grid.Refresh();
+        EXPECT_EQ(grid.RecordCount(), Rows);
+    }
+
+    auto other = Connect(QStringLiteral("System"));
+    Table orphan(other.get(), QStringLiteral("ARTICOLI"));
+    orphan.Open();
+    other.reset();
+    EXPECT_EQ(orphan.GetDatabase(), nullptr);
+    EXPECT_FALSE(orphan.CanFetchMore());
+    orphan.FetchMore(100);
+    EXPECT_EQ(orphan.FetchedCount(), 1);
 }
 
 // Bytes stay bytes through a post, a reopen and a batch copy.

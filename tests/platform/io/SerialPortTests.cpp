@@ -104,6 +104,8 @@ TEST_F(SerialPortTest, AMissingDeviceOrAClosedPeerIsReportedNamingThePort)
     EXPECT_FALSE(missing.OpenPort());
     EXPECT_TRUE(missing.LastError().contains(QStringLiteral("COM2")));
     EXPECT_TRUE(missing.LastError().contains(QStringLiteral("/nonexistent/ttyX")));
+    EXPECT_TRUE(missing.LastError().endsWith(QStringLiteral(": il file o il dispositivo non esiste.")))
+        << missing.LastError().toStdString();
     EXPECT_FALSE(missing.SendText("x"));
 
     TerminalPair pair;

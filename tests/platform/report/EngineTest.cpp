@@ -1,7 +1,9 @@
 #include "ReportFixture.h"
 
+#include "platform/report/EndRequest.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Error.h"
+#include "platform/report/Export.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -426,6 +428,36 @@ TEST(EngineTest, ErrorsReachTheCaller)
     EXPECT_THROW(Prepare(list2.report), Error);
     EXPECT_THROW(list2.report.AddBand(BandKind::Summary, 5), Error);
     EXPECT_THROW(list2.report.Get<Label>("Cod"), Error); // exists, but is a data field
+}
+
+} // namespace
+
+namespace {
+
+// The program's check for a request to end: here it counts, and ends the work (as the program
+// ends itself) once told to.
+struct EndRequested {};
+
+TEST(EngineTest, LongPreparationAndExportAskForTheEndRequestAndStopWhenTold)
+{
+    ArticleList list(2000);
+    int checks = 0, stopAt = 0;
+    rep::SetEndRequestCheck([&] {
+        if (++checks == stopAt) throw EndRequested{};
+    });
+    const PreparedReport prepared = Prepare(list.report);
+    EXPECT_GE(checks, 2000 / kEndRequestStride);
+    ASSERT_GT(prepared.PageCount(), 2 * kEndRequestStride);
+
+    checks = 0;
+    stopAt = 3;
+    EXPECT_THROW(Prepare(list.report), EndRequested);
+    EXPECT_EQ(checks, 3);
+    QTemporaryDir dir;
+    checks = 0;
+    EXPECT_THROW(ExportPdf(prepared, dir.filePath(QStringLiteral("giornale.pdf"))), EndRequested);
+    rep::SetEndRequestCheck({});
+    EXPECT_EQ(Prepare(list.report).PageCount(), prepared.PageCount());
 }
 
 } // namespace

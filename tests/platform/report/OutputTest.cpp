@@ -9,6 +9,7 @@
 #include "platform/ui/Modal.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -208,6 +209,21 @@ TEST(PrintingTest, BinsFollowTheListOrder)
     EXPECT_EQ(int(BinAt(5)), 11); // the stored bin value of "LargeCapacity"
     EXPECT_EQ(BinAt(-1), Bin::Auto);
     EXPECT_EQ(BinAt(14), Bin::Auto);
+}
+
+// A new user has no documents folder yet: the name proposed for the PDF file lies in a folder
+// that exists, so that accepting it writes the file.
+TEST(PrintingTest, ThePdfTargetProposesAFolderThatExists)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray previous = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const QString path = ProposedPdfFile(QStringLiteral("Fattura 1/2026"));
+    qputenv("HOME", previous);
+    EXPECT_TRUE(path.startsWith(home.path())) << qPrintable(path);
+    EXPECT_TRUE(QFileInfo(path).absoluteDir().exists()) << qPrintable(path);
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Fattura 1_2026.pdf"));
 }
 
 TEST_F(OutputTest, PreviewNavigatesPagesAndShowsThumbnails)

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -256,4 +257,68 @@ TEST_F(DBGridTest, AGridOutlivingItsDatasetForgetsIt)
     grid.reset();
 }
 
+// A view asks its model for more rows from a timer. When the form that owned the dataset goes
+// first (a look-up closed while its grid still reads), the request finds no dataset and reads
+// nothing.
+TEST_F(DBGridTest, AFetchPendingWhenTheDatasetGoesReadsNothing)
+{
+    for (int id = 2; id <= 300; ++id)
+        m_db->ExecSQL(QStringLiteral("INSERT INTO RIGHE (ID, DES) VALUES (?, 'Riga')"), {id});
+    DBGrid grid; // hidden: a view that is not shown fetches later, from its timer
+    auto righe = std::make_unique<db::Table>(m_db.get(), QStringLiteral("RIGHE"));
+    righe->Open();
+    grid.SetDataset(righe.get());
+    QAbstractItemModel *model = grid.model();
+    righe->FetchMore(1); // rows arrive while hidden: the view plans its next fetch
+    righe.reset();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_FALSE(model->canFetchMore({}));
+}
+
 } // namespace
+
+namespace {
+
+// Each key goes where the user's keys go: to the widget with the focus.
+void TypeAtFocus(const QString &text)
+{
+    for (QChar c : text) {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, c.toLatin1());
+        QApplication::processEvents(); // as the event loop runs between the user's keys
+    }
+}
+
+} // namespace
+
+TEST_F(DBGridTest, TypingStraightIntoCellsKeepsEveryKey)
+{
+    DialogScript script;
+    m_grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_grid));
+    m_grid.setFocus();
+    GoTo(0, QStringLiteral("ID"));
+    QTest::keyClick(&m_grid, Qt::Key_Insert);
+    ASSERT_EQ(m_righe->State(), DataSetState::Insert);
+    // In a new row, and then in a row being browsed: typing starts the edit with its first key.
+    TypeAtFocus(QStringLiteral("27"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    TypeAtFocus(QStringLiteral("EUR"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(m_righe->FieldByName(QStringLiteral("ID")).AsInteger(), 27);
+    EXPECT_EQ(m_righe->FieldByName(QStringLiteral("DES")).AsString(), QStringLiteral("EUR"));
+    m_righe->Post();
+    GoTo(0, QStringLiteral("DES"));
+    m_grid.setFocus();
+    TypeAtFocus(QStringLiteral("Dadi"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    m_righe->Post();
+    EXPECT_EQ(Stored(27, QStringLiteral("DES")), QStringLiteral("EUR"));
+    EXPECT_EQ(Stored(1, QStringLiteral("DES")), QStringLiteral("Dadi"));
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+}

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -210,4 +212,39 @@ TEST(GuardedTest, ShowsFailuresKeepsAbortsQuietAndLetsScriptErrorsThrough)
     } catch (const ScriptError &) {
     }
     EXPECT_FALSE(swallowed);
+}
+
+// A box raised from (or while) a window that stays on top belongs to that window and joins its
+// layer, so that no window covers it; with nothing active it goes to the window in front.
+TEST(DialogsTest, BoxesBelongToTheWindowInFrontAndStayAboveIt)
+{
+    QWidget ordinary;
+    ordinary.setWindowTitle(QStringLiteral("Principale"));
+    QWidget journal;
+    journal.setWindowTitle(QStringLiteral("Primanota"));
+    journal.setWindowFlag(Qt::WindowStaysOnTopHint);
+    ordinary.show();
+    journal.show();
+    for (bool activate : {true, false}) {
+        SCOPED_TRACE(activate ? "journal active" : "nothing active");
+        if (activate) {
+            journal.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&journal));
+        } else {
+            QApplication::setActiveWindow(nullptr);
+            ASSERT_EQ(QApplication::activeWindow(), nullptr);
+        }
+        QWidget *parent = nullptr;
+        bool onTop = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            parent = box->parentWidget();
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            static_cast<QDialog *>(box)->reject();
+        });
+        ui::MessageDlg(QStringLiteral("Registrazione non riuscita."), ui::DialogType::Error, ui::mbOk);
+        EXPECT_EQ(parent, &journal);
+        EXPECT_TRUE(onTop);
+    }
 }

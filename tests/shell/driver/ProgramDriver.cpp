@@ -2,16 +2,25 @@
 // brings the program to the state named by V2K_DRIVE through its widgets, as a user would, and
 // then prints "V2K-READY" on standard output:
 //   idle      the main window is shown;
+//   settled   the main window is shown and the window manager had a second to place it;
 //   insert    "Codici Imballo" is open with a new record typed but not confirmed;
 //   question  as insert, then another new record was asked for and the question about the
 //             changes is open;
-//   print     "Codici Imballo" is open and its "Stampa" brought up the print manager.
-// With the ready line it prints one line per window shown: "window <class> minimised=<0|1>".
+//   print     "Codici Imballo" is open and its "Stampa" brought up the print manager;
+//   configure "Configurazione Sistema" was opened from the home view with the mouse and closed
+//             with "&Applica".
+// With the ready line it prints one line per window shown:
+// "window <class> minimised=<0|1> inside=<0|1> frame=<x>,<y> <w>x<h>", inside when its frame lies within the
+// screen's available area. With V2K_SHOTS set to a folder, each step that shows a window saves a picture of
+// the screen there.
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -27,12 +36,20 @@ QWidget *VisibleWindow(const char *className)
     return nullptr;
 }
 
+bool Inside(const QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    return screen != nullptr && screen->availableGeometry().contains(window->frameGeometry());
+}
+
 void Ready()
 {
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window->isVisible())
-            std::printf("window %s minimised=%d\n", window->metaObject()->className(),
-                        window->isMinimized() ? 1 : 0);
+            std::printf("window %s minimised=%d inside=%d frame=%d,%d %dx%d\n",
+                        window->metaObject()->className(), window->isMinimized() ? 1 : 0,
+                        Inside(window) ? 1 : 0, window->frameGeometry().x(), window->frameGeometry().y(),
+                        window->frameGeometry().width(), window->frameGeometry().height());
     std::printf("V2K-READY\n");
     std::fflush(stdout);
 }
@@ -95,7 +112,9 @@ bool ShowsPrintManager()
 bool Settled()
 {
     static int ticks = 0;
-    return ++ticks >= 10;
+    if (++ticks < 10) return false;
+    ticks = 0;
+    return true;
 }
 
 bool ShowsMainWindow()
@@ -108,15 +127,81 @@ bool AsksAQuestion()
     return QApplication::activeModalWidget() != nullptr;
 }
 
+void SaveScreen(const char *name)
+{
+    const QString folder = qEnvironmentVariable("V2K_SHOTS");
+    if (folder.isEmpty() || QGuiApplication::primaryScreen() == nullptr) return;
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB888)
+        .save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")), "PNG");
+}
+
+QLabel *VisibleLabel(QWidget *window, const QString &text)
+{
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (label->isVisible() && label->text() == text &&
+            label->metaObject()->indexOfSignal("Clicked()") >= 0)
+            return label;
+    return nullptr;
+}
+
+// The user's clicks: "Attività" on the navigation bar, then the control panel's entry. The
+// editor is modal: its loop must not run inside this step.
+bool ClickConfiguration()
+{
+    QWidget *main = VisibleWindow("TMain");
+    if (main == nullptr) return false;
+    SaveScreen("main");
+    if (QLabel *entry = VisibleLabel(main, QStringLiteral("Configurazione Sistema"))) {
+        QTimer::singleShot(0, entry, [entry] { QTest::mouseClick(entry, Qt::LeftButton); });
+        return true;
+    }
+    if (QLabel *activities = VisibleLabel(main, QStringLiteral("Attività")))
+        QTest::mouseClick(activities, Qt::LeftButton);
+    return false;
+}
+
+bool ShowsConfiguration()
+{
+    if (VisibleWindow("TConfigura") == nullptr) return false;
+    SaveScreen("configura");
+    return true;
+}
+
+bool PressApply()
+{
+    QWidget *editor = VisibleWindow("TConfigura");
+    if (editor == nullptr) return false;
+    for (QPushButton *button : editor->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("&Applica")) {
+            QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+            return true;
+        }
+    return false;
+}
+
+bool ConfigurationClosed()
+{
+    if (VisibleWindow("TConfigura") != nullptr) return false;
+    SaveScreen("applicato");
+    return true;
+}
+
 // Each step is tried on every tick until it succeeds, then the next one.
 QList<bool (*)()> Steps(const QByteArray &scenario)
 {
     if (scenario == "idle") return {ShowsMainWindow};
+    if (scenario == "settled") return {ShowsMainWindow, Settled};
     if (scenario == "insert") return {ShowsMainWindow, OpenPackagingCodes, TypeNewRecord};
     if (scenario == "question")
         return {ShowsMainWindow, OpenPackagingCodes, TypeNewRecord, AskAboutTheChanges, AsksAQuestion};
     if (scenario == "print")
         return {ShowsMainWindow, OpenPackagingCodes, PressPrint, ShowsPrintManager, Settled};
+    if (scenario == "configure")
+        return {ShowsMainWindow,     Settled, ClickConfiguration, ShowsConfiguration, PressApply,
+                ConfigurationClosed, Settled};
     return {};
 }
 

@@ -1,0 +1,136 @@
+#include "platform/ui/WindowPlacement.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+// The same rectangle starting at another top.
+QRect WithTop(QRect frame, int top)
+{
+    frame.moveTop(top);
+    return frame;
+}
+
+bool Fits(const QRect &frame, const QRect &available)
+{
+    return frame.top() >= available.top() && frame.bottom() <= available.bottom();
+}
+
+QRect Clamp(QRect frame, const QRect &available)
+{
+    frame.setWidth(std::min(frame.width(), available.width()));
+    frame.setHeight(std::min(frame.height(), available.height()));
+    frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() - frame.width() + 1));
+    frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() - frame.height() + 1));
+    return frame;
+}
+
+QMargins FrameMargins(const QWidget &window)
+{
+    if (const QWindow *handle = window.windowHandle(); handle != nullptr && handle->isExposed()) {
+        const QMargins margins = handle->frameMargins();
+        if (!margins.isNull()) return margins;
+    }
+    if (window.windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+    // Not framed yet: a window manager's usual border and title bar.
+    const int border = 4;
+    const int title = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight), 24);
+    return {border, title + border, border, border};
+}
+
+bool IsPlacedWindow(const QWidget *widget)
+{
+    if (widget == nullptr || !widget->isWindow()) return false;
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+class Placement : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (IsPlacedWindow(widget) && !widget->isMaximized() && !widget->isFullScreen())
+                KeepInsideScreen(*widget);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+QRect PlacedFrame(const QRect &frame, const QRect &available, bool staysOnTop,
+                  const QList<QRect> &mainWindows, const QList<QRect> &menuBars)
+{
+    QRect placed = Clamp(frame, available);
+    if (!staysOnTop) return placed;
+    for (int i = 0; i < menuBars.size(); ++i) {
+        if (!placed.intersects(menuBars.at(i))) continue;
+        const QRect below =
+            i < mainWindows.size() ? WithTop(placed, mainWindows.at(i).bottom() + 1) : QRect();
+        if (below.isValid() && Fits(below, available))
+            placed = below;
+        else
+            placed = Clamp(WithTop(placed, menuBars.at(i).bottom() + 1), available);
+    }
+    return placed;
+}
+
+void KeepInsideScreen(QWidget &window)
+{
+    QScreen *screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QMargins margins = FrameMargins(window);
+    // pos() is where the frame goes, asked for or already there.
+    const QRect frame(window.pos(), window.size().grownBy(margins));
+    QList<QRect> mains, bars;
+    for (QWidget *other : QApplication::topLevelWidgets()) {
+        auto *main = qobject_cast<QMainWindow *>(other);
+        if (main == nullptr || main == &window || !main->isVisible()) continue;
+        QMenuBar *bar =
+            main->menuWidget() != nullptr ? qobject_cast<QMenuBar *>(main->menuWidget()) : nullptr;
+        if (bar == nullptr || !bar->isVisible()) continue;
+        mains << main->frameGeometry();
+        bars << QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    }
+    const QRect placed = PlacedFrame(frame, screen->availableGeometry(),
+                                     window.windowFlags().testFlag(Qt::WindowStaysOnTopHint), mains, bars);
+    if (placed == frame) return;
+    const QSize client = placed.size().shrunkBy(margins);
+    if (client != window.size()) window.resize(client);
+    // move() places the frame of a window not created yet or already framed, but the client area
+    // of one created and not framed yet (as it is while it is being shown).
+    const QWindow *handle = window.windowHandle();
+    const bool framed = handle != nullptr && handle->isExposed() && !handle->frameMargins().isNull();
+    if (window.testAttribute(Qt::WA_WState_Created) && !framed)
+        window.move(placed.topLeft() + QPoint(margins.left(), margins.top()));
+    else
+        window.move(placed.topLeft());
+}
+
+void KeepWindowsInsideScreen()
+{
+    static const char name[] = "v2kWindowPlacement";
+    if (qApp == nullptr || qApp->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+        return;
+    auto *placement = new Placement(qApp);
+    placement->setObjectName(QLatin1String(name));
+    qApp->installEventFilter(placement);
+}
+
+} // namespace ui

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QMargins>
+#include <QRect>
+
+class QWidget;
+
+namespace ui {
+
+// Where a window's frame goes so that the user can reach it: inside the available area (no
+// title bar above the top of the screen, no edge beyond it), shrunk when it is larger, and, for
+// a window that stays on top, off the menu bars of the main windows it would cover (below the
+// main window when there is room there, else below the menu bar). `frame` and the menu bars are
+// in global coordinates; the result is the frame's new rectangle.
+QRect PlacedFrame(const QRect &frame, const QRect &available, bool staysOnTop = false,
+                  const QList<QRect> &mainWindows = {}, const QList<QRect> &menuBars = {});
+
+// Places a window by PlacedFrame, with its own frame margins (estimated before the window
+// manager has framed it).
+void KeepInsideScreen(QWidget &window);
+
+// From now on every top-level window is placed by KeepInsideScreen as it is shown. Installed once.
+void KeepWindowsInsideScreen();
+
+} // namespace ui

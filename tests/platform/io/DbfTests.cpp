@@ -1,0 +1,215 @@
+// dBase tables: a new file with its fields, records appended and updated in place, read back;
+// headers that do not match their file refused with a message naming it.
+
+#include "platform/db/Error.h"
+#include "platform/io/DbfHeader.h"
+#include "platform/io/DbfReader.h"
+#include "platform/io/DbfWriter.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using io::DbfCampo;
+
+QByteArray Leggi(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Scrivi(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+const QList<DbfCampo> kCampi = {
+    {QStringLiteral("CODICE"), 'C', 13, 0}, {QStringLiteral("DESCRIZ"), 'C', 30, 0},
+    {QStringLiteral("PREZZO"), 'N', 10, 2}, {QStringLiteral("PEZZI"), 'N', 5, 0},
+    {QStringLiteral("DATA"), 'D', 8, 0},    {QStringLiteral("ATTIVO"), 'L', 1, 0},
+};
+
+class DbfTest : public ::testing::Test {
+protected:
+    QString Crea(const QString &nome, int record)
+    {
+        const QString path = m_dir.filePath(nome);
+        auto writer = io::DbfWriter::Create(path, kCampi);
+        for (int i = 0; i < record; ++i)
+            writer->Append({{QStringLiteral("codice"), QStringLiteral("800%1").arg(i)},
+                            {QStringLiteral("DESCRIZ"), QStringLiteral("Caffè n. %1").arg(i)},
+                            {QStringLiteral("PREZZO"), 1.25 * i},
+                            {QStringLiteral("PEZZI"), i},
+                            {QStringLiteral("DATA"), QDate(2026, 12, 1).addDays(i)},
+                            {QStringLiteral("ATTIVO"), i % 2 == 0}});
+        writer->Commit();
+        return path;
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(DbfTest, ANewFileAppendedAndUpdatedReadsBackAsWritten)
+{
+    const QString path = m_dir.filePath(QStringLiteral("listino.dbf"));
+    {
+        auto writer = io::DbfWriter::Create(path, kCampi);
+        writer->Append({{QStringLiteral("CODICE"), QStringLiteral("8001234567890")},
+                        {QStringLiteral("DESCRIZ"), QStringLiteral("Caffè più buono")},
+                        {QStringLiteral("PREZZO"), -0.001},
+                        {QStringLiteral("PEZZI"), 12},
+                        {QStringLiteral("DATA"), QDate(2026, 2, 28)},
+                        {QStringLiteral("ATTIVO"), true}});
+        writer->Append({{QStringLiteral("CODICE"), QStringLiteral("X")}}); // the rest empty
+        EXPECT_FALSE(QFile::exists(path)) << "a new file takes its name only when complete";
+        writer->Commit();
+    }
+    {
+        auto writer = io::DbfWriter::Open(path);
+        EXPECT_EQ(writer->RecordCount(), 2);
+        writer->Append(
+            {{QStringLiteral("CODICE"), QStringLiteral("TERZO")}, {QStringLiteral("PREZZO"), 9999999.99}});
+        writer->Update(1, {{QStringLiteral("PEZZI"), 7}, {QStringLiteral("ATTIVO"), false}});
+        writer->Commit();
+    }
+    io::DbfReader reader(path);
+    EXPECT_EQ(reader.RecordCount(), 3);
+    EXPECT_EQ(reader.CodePage(), QStringLiteral("LDID/87"));
+    EXPECT_EQ(reader.FieldNames(), (QStringList{"CODICE", "DESCRIZ", "PREZZO", "PEZZI", "DATA", "ATTIVO"}));
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.Text(QStringLiteral("CODICE")), QStringLiteral("8001234567890"));
+    EXPECT_EQ(reader.Text(QStringLiteral("DESCRIZ")), QStringLiteral("Caffè più buono"));
+    EXPECT_EQ(reader.Value(QStringLiteral("PREZZO")).toDouble(), 0) << "no \"-0.00\"";
+    EXPECT_EQ(reader.Value(QStringLiteral("PEZZI")).toInt(), 12);
+    EXPECT_EQ(reader.Value(QStringLiteral("DATA")).toDate(), QDate(2026, 2, 28));
+    EXPECT_EQ(reader.Value(QStringLiteral("ATTIVO")), QVariant(true));
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.Text(QStringLiteral("CODICE")), QStringLiteral("X"));
+    EXPECT_TRUE(reader.Value(QStringLiteral("DESCRIZ")).isNull());
+    EXPECT_TRUE(reader.Value(QStringLiteral("DATA")).isNull());
+    EXPECT_EQ(reader.Value(QStringLiteral("PEZZI")).toInt(), 7) << "updated in place";
+    EXPECT_EQ(reader.Value(QStringLiteral("ATTIVO")), QVariant(false));
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.Text(QStringLiteral("CODICE")), QStringLiteral("TERZO"));
+    EXPECT_DOUBLE_EQ(reader.Value(QStringLiteral("PREZZO")).toDouble(), 9999999.99);
+    EXPECT_FALSE(reader.Next());
+}
+
+TEST_F(DbfTest, AValueThatDoesNotFitWritesNothingAndNamesFileAndField)
+{
+    const QString path = Crea(QStringLiteral("a.dbf"), 2);
+    const QByteArray prima = Leggi(path);
+    struct Case {
+        const char *nome;
+        QVariantHash valori;
+        const char *messaggio;
+    };
+    const QList<Case> cases = {
+        {"text",
+         {{QStringLiteral("CODICE"), QStringLiteral("80012345678901")}},
+         "del campo CODICE supera le 13"},
+        {"number", {{QStringLiteral("PREZZO"), 12345678.9}}, "del campo PREZZO supera le 10"},
+        {"not a number",
+         {{QStringLiteral("PEZZI"), QStringLiteral("tre")}},
+         "non è valido per il campo PEZZI"},
+        {"not a date", {{QStringLiteral("DATA"), QStringLiteral("ieri")}}, "non è valido per il campo DATA"},
+        {"unknown field", {{QStringLiteral("COLORE"), 1}}, "il campo COLORE non esiste"},
+    };
+    for (const Case &c : cases) {
+        auto writer = io::DbfWriter::Open(path);
+        QVariantHash valori = c.valori;
+        valori.insert(QStringLiteral("DESCRIZ"), QStringLiteral("scritto per sbaglio"));
+        for (int modo = 0; modo < 2; ++modo) {
+            try {
+                if (modo == 0)
+                    writer->Append(valori);
+                else
+                    writer->Update(0, valori);
+                ADD_FAILURE() << c.nome << ": accepted";
+            } catch (const db::Error &e) {
+                EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(path))) << e.what();
+                EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.messaggio))) << e.what();
+            }
+        }
+        writer->Commit();
+        EXPECT_EQ(Leggi(path), prima) << c.nome;
+    }
+    EXPECT_THROW(io::DbfWriter::Open(path)->Update(2, {}), db::Error);
+
+    // Bad field lists refuse the new file, and an abandoned one leaves nothing.
+    const QString nuovo = m_dir.filePath(QStringLiteral("nuovo.dbf"));
+    for (const QList<DbfCampo> &campi :
+         {QList<DbfCampo>{}, QList<DbfCampo>{{QStringLiteral("NOMETROPPOLUNGO"), 'C', 5, 0}},
+          QList<DbfCampo>{{QStringLiteral("A"), 'C', 255, 0}},
+          QList<DbfCampo>{{QStringLiteral("A"), 'N', 5, 4}},
+          QList<DbfCampo>{{QStringLiteral("A"), 'M', 10, 0}},
+          QList<DbfCampo>{{QStringLiteral("A"), 'C', 5, 0}, {QStringLiteral("a"), 'N', 5, 0}}})
+        EXPECT_THROW(io::DbfWriter::Create(nuovo, campi), db::Error);
+    io::DbfWriter::Create(nuovo, kCampi)->Append({{QStringLiteral("CODICE"), QStringLiteral("1")}});
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("nuovo*")}).isEmpty());
+}
+
+// Every header that does not match its file is refused with a message naming the file; none
+// crashes the program or keeps it reading what is not there.
+TEST_F(DbfTest, TruncatedAndMutatedHeadersAreRefusedNamingTheFile)
+{
+    const QString originale = Crea(QStringLiteral("originale.dbf"), 5);
+    const QByteArray intero = Leggi(originale);
+    const io::DbfIntestazione h = io::ControllaDbf(originale);
+    const qint64 dati = h.lunghezzaIntestazione + h.record * h.lunghezzaRecord;
+    const QString path = m_dir.filePath(QStringLiteral("rotto.dbf"));
+    std::mt19937 caso(20261215);
+    int rifiutati = 0, letti = 0;
+    for (int i = 0; i < 200; ++i) {
+        QByteArray bytes = intero;
+        bool deveRifiutare = false;
+        if (i == 0) {
+            // Four billion records claimed.
+            bytes[4] = bytes[5] = bytes[6] = bytes[7] = char(0xFF);
+            deveRifiutare = true;
+        } else if (i % 2 == 1) {
+            const int lunghezza = int(caso() % dati);
+            bytes.truncate(lunghezza);
+            deveRifiutare = true;
+        } else {
+            // One to three bytes of the header changed, the sizes and the field descriptors
+            // most of all.
+            const int volte = 1 + int(caso() % 3);
+            for (int k = 0; k < volte; ++k) {
+                const int at = caso() % 2 == 0 ? int(caso() % 12) : int(caso() % h.lunghezzaIntestazione);
+                bytes[at] = char(caso() % 256);
+            }
+        }
+        Scrivi(path, bytes);
+        SCOPED_TRACE(i);
+        try {
+            io::DbfReader reader(path);
+            int record = 0;
+            while (reader.Next()) {
+                for (const QString &campo : reader.FieldNames())
+                    reader.Value(campo);
+                ++record;
+            }
+            EXPECT_LE(record, 5);
+            EXPECT_FALSE(deveRifiutare) << "a cut file was read";
+            io::DbfWriter::Open(path)->Commit();
+            ++letti;
+        } catch (const db::Error &e) {
+            EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(path))) << e.what();
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Il file "))) << e.what();
+            EXPECT_THROW(io::DbfWriter::Open(path), db::Error);
+            ++rifiutati;
+        }
+    }
+    EXPECT_GE(rifiutati, 100);
+    EXPECT_GT(letti, 0) << "changes that keep the header whole are still read";
+}
+
+} // namespace

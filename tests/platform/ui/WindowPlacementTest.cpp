@@ -1,0 +1,34 @@
+#include "platform/ui/WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+using ui::PlacedFrame;
+
+// The screen's available area is 0,0 1280x1000 (a panel below); a main window in the classic
+// layout stands at the top with its menu bar.
+TEST(WindowPlacementTest, FramesStayInsideTheScreenAndOffTheMainMenu)
+{
+    const QRect available(0, 0, 1280, 1000);
+    const QRect main(10, 10, 800, 120);
+    const QRect menu(14, 40, 792, 22);
+    const struct {
+        const char *what;
+        QRect frame;
+        bool onTop;
+        QRect placed;
+    } cases[] = {
+        {"inside already", QRect(100, 200, 400, 300), false, QRect(100, 200, 400, 300)},
+        {"title bar above the top", QRect(50, -30, 400, 300), false, QRect(50, 0, 400, 300)},
+        {"beyond the right and lower edges", QRect(1100, 900, 400, 300), false, QRect(880, 700, 400, 300)},
+        {"larger than the screen", QRect(-20, -20, 1400, 1200), false, QRect(0, 0, 1280, 1000)},
+        {"an ordinary window may cover the menu", QRect(100, 20, 400, 300), false, QRect(100, 20, 400, 300)},
+        {"on top: below the main window", QRect(100, 20, 400, 300), true, QRect(100, 130, 400, 300)},
+        {"on top, too tall for below: below the menu", QRect(100, 20, 400, 900), true,
+         QRect(100, 62, 400, 900)},
+        {"on top, clear of the menu", QRect(100, 300, 400, 300), true, QRect(100, 300, 400, 300)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PlacedFrame(c.frame, available, c.onTop, {main}, {menu}), c.placed);
+    }
+}
