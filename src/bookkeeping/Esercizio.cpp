@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "bookkeeping/RibaComune.h"
 #include "documents/Contatori.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 
@@ -91,7 +92,7 @@ QString esercizio::ContabilitaAperta(const QDate &data)
 {
     return QStringLiteral("Le registrazioni fino al %1 non sono coperte da una chiusura contabile: eseguire "
                           "prima la chiusura dei movimenti primanota.")
-        .arg(data.toString(QStringLiteral("dd/MM/yyyy")));
+        .arg(ValueText(data));
 }
 
 QString TempoRimanente(qint64 trascorsiMs, int fatti, int totale)

@@ -8,6 +8,7 @@
 #include "documents/Riprendi.h"
 #include "documents/Tabelle.h"
 #include "platform/core/Money.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -905,7 +906,7 @@ QString Registrazione::TestoConData() const
         return t.FieldByName(QStringLiteral("DescrizioneMovimento")).AsString();
     return t.FieldByName(QStringLiteral("Tipo")).AsString() + QStringLiteral(" nr. ") +
            t.FieldByName(QStringLiteral("Numero")).AsString() + QStringLiteral(" del ") +
-           t.FieldByName(QStringLiteral("Data")).AsDate().toString(QStringLiteral("dd/MM/yyyy"));
+           ValueText(t.FieldByName(QStringLiteral("Data")).AsDate());
 }
 
 QString Registrazione::TestoPagamento(bool accontoAmmesso) const
@@ -915,7 +916,7 @@ QString Registrazione::TestoPagamento(bool accontoAmmesso) const
     if (t.FieldByName(QStringLiteral("Descrizione")).IsNull())
         testo = t.FieldByName(QStringLiteral("Tipo")).AsString() + QStringLiteral(" nr. ") +
                 t.FieldByName(QStringLiteral("Numero")).AsString() + QStringLiteral(" del ") +
-                t.FieldByName(QStringLiteral("Data")).AsDate().toString(QStringLiteral("dd/MM/yyyy"));
+                ValueText(t.FieldByName(QStringLiteral("Data")).AsDate());
     if (accontoAmmesso && t.FieldByName(QStringLiteral("Totale")).AsMoney() >
                               t.FieldByName(QStringLiteral("Acconto")).AsMoney())
         return QStringLiteral("Acconto ") + testo;

@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "documents/Contatori.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/ui/DBControls.h"
@@ -75,7 +76,7 @@ void TVPuntatori::BitBtn1Click()
             NumeriNonUsati->addItem(QStringLiteral("%1 serie %2 n. %3 preso il %4")
                                         .arg(n.tipo, serie)
                                         .arg(n.numero)
-                                        .arg(n.preso.toString(QStringLiteral("dd/MM/yyyy hh:mm"))));
+                                        .arg(ValueText(n.preso, QStringLiteral("dd/mm/yyyy hh:nn"))));
         }
     } catch (const db::Error &error) {
         ui::ShowMessage(error.Message());
