@@ -168,7 +168,8 @@ void TFDocumenti::CalcolaTotali()
         else if (testo.startsWith(QLatin1String("Colli:")))
             label->setText(QStringLiteral("Colli: ") + QString::number(stato.colli));
         else if (testo.startsWith(QLatin1String("Confezioni:")))
-            label->setText(QStringLiteral("Confezioni: ") + FormatFloat(QStringLiteral("0.00"), stato.confezioni));
+            label->setText(QStringLiteral("Confezioni: ") +
+                           FormatFloat(QStringLiteral("0.00"), stato.confezioni));
     }
 }
 

@@ -26,6 +26,19 @@ namespace {
 
 constexpr double kLine = 4.5;
 
+// Counts the article rows printed on the report (from 0 at its first detail) and, when the rows
+// alternate, shades every other one silver.
+void ColoraRiga(rep::Band &detail, const rep::PrintContext &context, int &stampate, bool righeAlterne)
+{
+    if (context.detailCount == 0) stampate = 0;
+    if (righeAlterne) {
+        const QColor colore = (stampate % 2 == 0) ? QColor(Qt::lightGray) : QColor(Qt::white);
+        for (const auto &element : detail.Elements())
+            element->SetBackground(colore);
+    }
+    ++stampate;
+}
+
 bool Preferito(const QString &name)
 {
     return Dati->Preferiti != nullptr && Dati->Preferiti->Active() &&
@@ -223,13 +236,7 @@ TRepLis::TRepLis(QObject *owner)
             context.printBand = false;
             return;
         }
-        if (context.detailCount == 0) *stampate = 0;
-        if (righeAlterne) {
-            const QColor colore = (*stampate % 2 == 0) ? QColor(Qt::lightGray) : QColor(Qt::white);
-            for (const auto &element : detail.Elements())
-                element->SetBackground(colore);
-        }
-        ++*stampate;
+        ColoraRiga(detail, context, *stampate, righeAlterne);
     };
 
     // The stock of a printed article by batch, with the batch's expiry when batches are traced.
@@ -634,13 +641,7 @@ TRepVLis::TRepVLis(QObject *owner)
             context.printBand = false;
             return;
         }
-        if (context.detailCount == 0) *stampate = 0;
-        if (righeAlterne) {
-            const QColor colore = (*stampate % 2 == 0) ? QColor(Qt::lightGray) : QColor(Qt::white);
-            for (const auto &element : detail.Elements())
-                element->SetBackground(colore);
-        }
-        ++*stampate;
+        ColoraRiga(detail, context, *stampate, righeAlterne);
     };
 }
 
