@@ -11,14 +11,18 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
+#include "platform/report/Printing.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "printing/LookupBox.h"
+#include "printing/RDialog.h"
 #include "warehouse/Magazzino.h"
 #include "warehouse/RicercaMagazzino.h"
 #include "warehouse/Warehouse.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -304,6 +308,45 @@ TEST_F(RicercaMagazzinoTest, ReportsPrintTheListOfTheirSearchWindow)
     if (vuoto.report != nullptr) {
         EXPECT_EQ(rep::Prepare(*vuoto.report).PageCount(), 0);
     }
+}
+
+// "&Stampa" as the user prints: the print manager set to a PDF file, and the file's text.
+TEST_F(RicercaMagazzinoTest, StampaPrintsTheShownListThroughThePrintManager)
+{
+    app::CurrentSession().formats = app::BuildDisplayFormats(2, 2);
+    warehouse::RegisterWarehouseReports();
+    auto *form = new TRMagazzino(nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    form->Schede->setCurrentIndex(1);
+    QTest::keyClicks(form->Edit4, QStringLiteral("Dado"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ASSERT_EQ(form->Query1->RecordCount(), 1);
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("movimenti.pdf"));
+    ui::DialogScript script;
+    script.Type(pdf); // the PDF file's name
+    ui::ModalDriver driver;
+    driver.Expect<TQRDialog>([](TQRDialog &dialog) {
+        const int pdfTarget = dialog.ComboBox1->findText(rep::PdfTargetName());
+        ASSERT_GE(pdfTarget, 0);
+        dialog.ComboBox1->setFocus();
+        while (dialog.ComboBox1->currentIndex() < pdfTarget)
+            QTest::keyClick(dialog.ComboBox1, Qt::Key_Down);
+        while (dialog.ComboBox1->currentIndex() > pdfTarget)
+            QTest::keyClick(dialog.ComboBox1, Qt::Key_Up);
+        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->Stampa, Qt::LeftButton);
+    EXPECT_EQ(driver.Pending(), 0);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString testo = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Movimentazione Magazzino Analitica"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Bianchi Mario"))) << testo.toStdString();
+    delete form;
 }
 
 } // namespace
