@@ -48,6 +48,8 @@ public:
     void LettoreOttico1Click(); // "Lettore Ottico"
     void CancellaClick();       // "Cancella"
     void CreasuFile1Click();    // "Invia a File"
+    // "Ante&prima" (stampa false) and "&Stampa": the list on the current layout, by its family.
+    void Stampa(bool stampa);
     // The search of the group " POS " as the page "Avanzate" shows it.
     RicercaPos Ricerca() const;
 

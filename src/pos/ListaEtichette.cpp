@@ -66,7 +66,8 @@ QList<RigaLista> ListaEtichette::RigheLista(const VistaLista &vista) const
     static const char *ordini[] = {"Riga", "Interno, Riga", "Reparto, Riga", "Prodotto, Riga"};
     QString sql =
         QStringLiteral("SELECT Codice, Interno, Prodotto, Rapporto, Formato, Divisa1, Cod_Ecr, Riga, "
-                       "Quantita, Descrizione, Lotto, Confezione FROM Lista WHERE 1 = 1");
+                       "Quantita, Descrizione, Lotto, Confezione, Imballo, Misura1, Misura2, Week, "
+                       "Reparto FROM Lista WHERE 1 = 1");
     QVariantList params;
     if (vista.reparto != 0) {
         sql += QStringLiteral(" AND Reparto = ?");
@@ -90,6 +91,11 @@ QList<RigaLista> ListaEtichette::RigheLista(const VistaLista &vista) const
         r.descrizione = q.value(9).toString();
         r.lotto = q.value(10).toString();
         r.confezione = q.value(11).toDouble();
+        r.imballo = q.value(12).toString();
+        r.misura1 = q.value(13).toString();
+        r.misura2 = q.value(14).toString();
+        r.week = q.value(15).toString();
+        r.reparto = q.value(16).toInt();
         righe << r;
     }
     return righe;

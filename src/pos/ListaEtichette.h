@@ -44,6 +44,8 @@ struct RigaLista {
     double formato = 1;
     QString divisa1;
     QString codEcr;
+    QString imballo, misura1, misura2, week;
+    int reparto = 0;
 };
 
 // The calculated columns of a work-list row: barcode, codes, prices and offer texts.
