@@ -188,16 +188,10 @@ std::unique_ptr<rep::TableSource> RigheEtichette(const ListaEtichette &lista, co
     righe->SetDisplayFormat(QStringLiteral("RAEE"), QStringLiteral("###,##0.00"));
     righe->SetDisplayFormat(QStringLiteral("FORMATO"), QStringLiteral("###0"));
     righe->SetDisplayFormat(QStringLiteral("CONFEZIONE"), QStringLiteral("###0.##"));
-    db::Database &main = *Dati->Database2;
+    const ListaEtichette::Preparate preparate(lista);
     for (const RigaLista &r : lista.RigheLista(vista)) {
         const ColonneEtichetta c = lista.Calcola(r, layout, prezzoCodice);
-        bool eliminato = false;
-        if (!c.barcode.trimmed().isEmpty())
-            eliminato =
-                main.SelectValue(QStringLiteral("SELECT FIRST 1 Eliminato FROM LISTFOR WHERE Id_For = ? "
-                                                "AND TipoCodice = 'EAN'"),
-                                 {c.barcode})
-                    .toString() == QLatin1String("S");
+        const bool eliminato = lista.EanEliminato(c.barcode);
         // Without "Prezzo e codice anagrafico" the prices print empty, not as zero.
         const auto importo = [prezzoCodice](double v) { return prezzoCodice ? QVariant(v) : QVariant(); };
         righe->AddValues({r.codice,
