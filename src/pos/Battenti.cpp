@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "masterdata/Articoli.h"
 #include "masterdata/RArticoli.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -58,6 +59,9 @@ TFBattenti::TFBattenti(QWidget *owner) : QWidget(owner, Qt::Window)
     Lista->OnCalcFields = [this](db::Dataset &ds) { ListaCalcFields(ds); };
     BuildUi();
     Lista->Open();
+    Formati->Open();
+    // The layout editor works inside the editors' shared transaction.
+    masterdata::EditingSession(*Dati->Database2).Begin();
     CaricaLayout();
 }
 
@@ -173,12 +177,7 @@ void TFBattenti::BuildUi()
 
     // "Layout Disponibili"
     auto *layout = new QWidget(PageControl1);
-    auto *layoutLayout = new QVBoxLayout(layout);
-    ListaLayout = new QListWidget(layout);
-    layoutLayout->addWidget(ListaLayout);
-    ButtonPredefinito = new QPushButton(QStringLiteral("Prede&finito"), layout);
-    layoutLayout->addWidget(ButtonPredefinito);
-    connect(ButtonPredefinito, &QPushButton::clicked, this, &TFBattenti::PredefinitoClick);
+    BuildFormati(layout);
     PageControl1->addTab(layout, QStringLiteral("Layout Disponibili"));
 
     auto *basso = new QHBoxLayout;
@@ -202,7 +201,7 @@ void TFBattenti::BuildUi()
 
     connect(Button11, &QPushButton::clicked, this, &TFBattenti::Button11Click);
     connect(Button5, &QPushButton::clicked, this, &TFBattenti::Button5Click);
-    connect(ButtonEsci, &QPushButton::clicked, this, &QWidget::close);
+    connect(ButtonEsci, &QPushButton::clicked, this, &TFBattenti::EsciClick);
     connect(ButtonAnteprima, &QPushButton::clicked, this, [this] { Stampa(false); });
     connect(ButtonStampa, &QPushButton::clicked, this, [this] { Stampa(true); });
     connect(Aggiungi1, &QAction::triggered, this, &TFBattenti::Button11Click);
@@ -298,6 +297,7 @@ void TFBattenti::CambiaLayout()
     m_layout->tipoCodice = formato[5].toString();
     setWindowTitle(QStringLiteral("Stampa ") + formato[1].toString() + QStringLiteral(" ") +
                    ComboTipo->currentText());
+    PosizionaFormato();
     AggiornaLista();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Preview.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "pos/Battenti.h"
@@ -24,11 +25,15 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -376,6 +381,63 @@ TEST_F(RepEtichetteTest, TheWindowPreviewsPrintsLabelsAndStopsOnAMissingLogo)
     }
     QTest::mouseClick(form->ButtonEsci, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }));
+}
+
+TEST_F(RepEtichetteTest, LayoutsAreEditedRegisteredAndUndoneInTheWindow)
+{
+    pos::RegisterPosForms();
+    Exec(QStringLiteral(
+        "INSERT INTO FORMATI (Tipo, FAMIGLIA, NumeroColonne, LogoLarghezza, LogoAltezza, Logo) "
+        "VALUES ('Adesivi', 'Etichetta', 5, 40, 20, 'vecchio.bmp')"));
+    Exec(QStringLiteral("INSERT INTO FORMATI (Tipo, FAMIGLIA, NumeroColonne) VALUES ('Schede', 'Note', 2)"));
+    const auto colonne = [this](const char *tipo) {
+        return Value(QStringLiteral("SELECT NumeroColonne FROM FORMATI WHERE Tipo = ?"),
+                     {QString::fromLatin1(tipo)})
+            .toInt();
+    };
+    QPointer<pos::TFBattenti> form = static_cast<pos::TFBattenti *>(
+        app::CommandRegistry::Instance().Find(app::Command::FrontaliniEtichette)->create(nullptr));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QTabBar *tabs = form->PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    QListWidget *lista = form->ListaLayout;
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualItemRect(lista->item(0)).center());
+    ASSERT_EQ(form->EditTipo->text(), QStringLiteral("Adesivi"));
+    EXPECT_FALSE(form->ButtonCarattere->isVisible()); // the font only for technical sheets
+
+    // Three columns, the logo 5 pixels wider and another file, then "&Registra".
+    form->EditColonne->selectAll();
+    QTest::keyClicks(form->EditColonne, QStringLiteral("3"));
+    form->SpinLogoLarghezza->setFocus();
+    QTest::keyClick(form->SpinLogoLarghezza, Qt::Key_Up);
+    {
+        ui::DialogScript script;
+        script.Type(m_logo);
+        QTest::mouseClick(form->ButtonLogo, Qt::LeftButton);
+    }
+    EXPECT_EQ(colonne("Adesivi"), 5); // nothing committed yet
+    QTest::mouseClick(form->ButtonRegistra, Qt::LeftButton);
+    EXPECT_EQ(colonne("Adesivi"), 3);
+    EXPECT_EQ(Value(QStringLiteral("SELECT LogoLarghezza FROM FORMATI WHERE Tipo = 'Adesivi'")).toInt(), 45);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Logo FROM FORMATI WHERE Tipo = 'Adesivi'")).toString(), m_logo);
+
+    // "&Annulla" puts the row back as registered.
+    form->EditColonne->selectAll();
+    QTest::keyClicks(form->EditColonne, QStringLiteral("7"));
+    QTest::mouseClick(form->ButtonAnnulla, Qt::LeftButton);
+    EXPECT_EQ(form->EditColonne->text(), QStringLiteral("3"));
+
+    // The technical sheet shows "Ca&rattere"; "&Esci" leaves an edit unsaved.
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualItemRect(lista->item(1)).center());
+    ASSERT_EQ(form->EditTipo->text(), QStringLiteral("Schede"));
+    EXPECT_TRUE(form->ButtonCarattere->isVisible());
+    form->EditColonne->selectAll();
+    QTest::keyClicks(form->EditColonne, QStringLiteral("4"));
+    QTest::mouseClick(form->ButtonEsci, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }));
+    EXPECT_EQ(colonne("Schede"), 2);
+    EXPECT_EQ(colonne("Adesivi"), 3);
 }
 
 } // namespace
