@@ -2,6 +2,8 @@
 
 #include "app/Commands.h"
 #include "warehouse/Magazzino.h"
+#include "warehouse/RepColli.h"
+#include "warehouse/RepDepositi.h"
 #include "warehouse/RepListini.h"
 #include "warehouse/RepPromozioni.h"
 #include "warehouse/RepRMag.h"
@@ -20,6 +22,8 @@ void RegisterWarehouseReports()
     RegisterMovimentiReports();
     RegisterListiniReports();
     RegisterPromozioniReports();
+    RegisterColliReports();
+    RegisterDepositiReports();
 }
 
 } // namespace warehouse

@@ -1,0 +1,204 @@
+// The warehouse reports of deposits, deposit containers and package labels, on a small company,
+// read from their PDF.
+
+#include "support/Archivio.h"
+
+#include "app/ReportRegistry.h"
+#include "masterdata/Articoli.h"
+#include "platform/db/Database.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Export.h"
+#include "platform/report/Prepared.h"
+#include "platform/report/Preview.h"
+#include "platform/ui/DBCodeField.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Modal.h"
+#include "printing/EtichetteColli.h"
+#include "printing/Imposta.h"
+#include "printing/RDialog.h"
+#include "warehouse/Warehouse.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace test {
+namespace {
+
+QString TestoPdf(const rep::PreparedReport &pagine)
+{
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("report.pdf"));
+    rep::ExportPdf(pagine, pdf);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    pdftotext.waitForFinished(30000);
+    QStringList righe;
+    for (const QString &riga : QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (!riga.simplified().isEmpty()) righe << riga.simplified();
+    return righe.join(QLatin1Char('\n')).replace(QChar(0xFB01), QStringLiteral("fi"));
+}
+
+class RepMagazzinoTest : public ArchivioTest {
+protected:
+    void SetUp() override
+    {
+        ArchivioTest::SetUp();
+        Setting(QStringLiteral("USER_LOGO"), QStringLiteral("Ferramenta Rossi"));
+        warehouse::RegisterWarehouseReports();
+        m_imposta = std::make_unique<TFImposta>(nullptr);
+    }
+    void TearDown() override
+    {
+        m_manager.reset();
+        m_imposta.reset();
+        ArchivioTest::TearDown();
+    }
+    rep::PreparedReport Prepara(int codice, app::ReportJob *lavoro = nullptr)
+    {
+        m_manager = std::make_unique<TQRDialog>(nullptr);
+        m_manager->NomeVettore = QStringLiteral("Rossi Trasporti");
+        m_manager->CodiceReport = codice;
+        const app::ReportJob job = app::OpenReport(codice, m_manager->Contesto());
+        if (lavoro) *lavoro = job;
+        EXPECT_NE(job.report, nullptr) << codice;
+        return job.report ? rep::Prepare(*job.report) : rep::PreparedReport();
+    }
+    QString Stampa(int codice, app::ReportJob *lavoro = nullptr)
+    {
+        const rep::PreparedReport pagine = Prepara(codice, lavoro);
+        return pagine.PageCount() > 0 ? TestoPdf(pagine) : QString();
+    }
+    // Article 100: 5 delivered to customer 10 on 02/03 (multiplier -1), 2 taken back on 05/03 (+1);
+    // `depositario` marks the documents of a depositary, `cauzione` the lines of deposit containers.
+    void Movimenti(bool depositario, bool cauzione)
+    {
+        Registra(Doc{.protocollo = 1, .serieprima = 11, .numDoc = 7});
+        Registra(Mov{.seriemag = 1, .serieprima = 11, .idMag = QStringLiteral("VEN"), .colli = 5});
+        Registra(Doc{.protocollo = 2,
+                     .serieprima = 12,
+                     .tipoDoc = QStringLiteral("Reso"),
+                     .numDoc = 8,
+                     .data = QDate(2026, 3, 5)});
+        Registra(Mov{.seriemag = 2, .serieprima = 12, .idMag = QStringLiteral("ACQ"), .colli = 2});
+        // Another customer's delivery of 4, which a chosen partner leaves out.
+        Registra(Doc{.protocollo = 3, .serieprima = 13, .codSub = 11, .numDoc = 9});
+        Registra(Mov{.seriemag = 3, .serieprima = 13, .idMag = QStringLiteral("VEN"), .colli = 4});
+        if (depositario) Exec(QStringLiteral("UPDATE FATTURE SET DEPOSITARIO = CODICE"));
+        if (cauzione) Exec(QStringLiteral("UPDATE MAGAZZINO SET FLAGCAUZIONE = 'S'"));
+    }
+    std::unique_ptr<TFImposta> m_imposta;
+    std::unique_ptr<TQRDialog> m_manager;
+};
+
+TEST_F(RepMagazzinoTest, DepositaryStockIsWhatWentOutLessWhatCameBack)
+{
+    Movimenti(true, false);
+    m_imposta->CheckBox2->setChecked(true); // "Visualizza dettagli movimenti"
+    const QString dettagli = Stampa(101);
+    for (const char *atteso :
+         {"Giacenze Articoli Conto Deposito", "Tutti i depositari",
+          "Codice Descrizione Articolo Carico Scarico Giacenza", "Data Tipo Documento Numero",
+          "02/03/2026 Fattura 7 5,00", "05/03/2026 Reso 8 2,00", "02/03/2026 Fattura 9 4,00",
+          "A100 Vite 9,00 2,00 7,00"})
+        EXPECT_TRUE(dettagli.contains(QString::fromUtf8(atteso))) << atteso << "\n" << dettagli.toStdString();
+    // A line prints only what it moved: the delivery no "Scarico", the return no "Carico".
+    EXPECT_FALSE(dettagli.contains(QStringLiteral("5,00 0,00"))) << dettagli.toStdString();
+
+    // Only the totals, of the one depositary chosen.
+    m_imposta->CheckBox2->setChecked(false);
+    m_imposta->DBLookupComboBox2->SetValue(10);
+    app::ReportJob lavoro;
+    const QString totali = Stampa(101, &lavoro);
+    EXPECT_TRUE(totali.contains(QStringLiteral("A100 Vite 5,00 2,00 3,00"))) << totali.toStdString();
+    EXPECT_FALSE(totali.contains(QStringLiteral("Fattura"))) << totali.toStdString();
+    EXPECT_TRUE(totali.contains(QStringLiteral("Bianchi Mario"))) << totali.toStdString();
+    EXPECT_EQ(lavoro.description.value(1), QStringLiteral("Bianchi Mario"));
+
+    // Documents without a depositary print nothing.
+    Exec(QStringLiteral("UPDATE FATTURE SET DEPOSITARIO = 0"));
+    EXPECT_EQ(Prepara(101).PageCount(), 0);
+}
+
+TEST_F(RepMagazzinoTest, DepositContainersPerArticleAndPerCustomer)
+{
+    Movimenti(false, true);
+    const QString cauzioni = Stampa(102);
+    for (const char *atteso :
+         {"Situazione Cauzioni Articoli", "Tutti i clienti",
+          "Codice Descrizione Articolo Consegnati Restituiti Resta", "A100 Vite 9,00 2,00 7,00"})
+        EXPECT_TRUE(cauzioni.contains(QString::fromUtf8(atteso))) << atteso << "\n" << cauzioni.toStdString();
+
+    // 103 from the article form's "Giacenza Cauzione": the print manager, then its preview.
+    auto *articoli = new TFArticoli(nullptr);
+    articoli->show();
+    articoli->Posiziona(100);
+    ASSERT_TRUE(articoli->ActionCauzione->isEnabled());
+    const QString perCliente = Stampa(103);
+    for (const char *atteso :
+         {"Nominativo Cliente Città Consegnati Restituiti Resta", "Bianchi Mario Siena 5,00 2,00 3,00",
+          "Rossi Anna 4,00 0,00 4,00", "Vite 9,00 2,00 7,00"})
+        EXPECT_TRUE(perCliente.contains(QString::fromUtf8(atteso))) << atteso << "\n"
+                                                                    << perCliente.toStdString();
+    {
+        ui::ModalDriver driver;
+        int pagine = 0;
+        driver.Expect<TQRDialog>([](TQRDialog &dialogo) { dialogo.BitBtn2->click(); });
+        driver.Expect<rep::Preview>([&](rep::Preview &anteprima) { pagine = anteprima.PageCount(); });
+        // Ctrl+G where the user is: the article form active, its grid focused.
+        articoli->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(articoli));
+        articoli->DBGrid1->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(u'\n').toStdString();
+        EXPECT_EQ(pagine, 1) << driver.ShownForms().join(u' ').toStdString();
+    }
+    delete articoli;
+}
+
+TEST_F(RepMagazzinoTest, PackageLabelsOnTheSegnacolliLayout)
+{
+    Setting(QStringLiteral("USER_NAME"), QStringLiteral("Ferramenta Rossi Srl"));
+    Exec(QStringLiteral(
+        "INSERT INTO FORMATI (Tipo, FAMIGLIA, LarghezzaPagina, AltezzaPagina, NumeroColonne, "
+        "AltezzaEtichette, MargineAlto, MargineBasso, MargineSinistro, MargineDestro, SpazioColonne) "
+        "VALUES ('Pacchi', 'Segnacolli', 210, 297, 2, 90, 12, 10, 8, 8, 6)"));
+    // Nothing to label: an empty page.
+    m_dati->Database3->ExecSQL(QStringLiteral("DELETE FROM Colli"));
+    EXPECT_EQ(Prepara(144).PageCount(), 1);
+
+    printing::EtichettaCollo collo;
+    collo.nominativo = QStringLiteral("Bianchi Mario");
+    collo.indirizzo = QStringLiteral("Via Roma 1");
+    collo.cap = QStringLiteral("20100");
+    collo.citta = QStringLiteral("Milano");
+    collo.prov = QStringLiteral("MI");
+    collo.destinazioneMerce = QStringLiteral("Magazzino Nord");
+    collo.documento = QStringLiteral("DDT nr. 7A del 02/03/2026");
+    collo.agente = QStringLiteral("Gialli Pia");
+    printing::ScritturaColli(*m_dati->Database3).Aggiungi(collo, 3);
+    const rep::PreparedReport pagine = Prepara(144);
+    ASSERT_EQ(pagine.PageCount(), 1);
+    const QString testo = TestoPdf(pagine);
+    for (const char *atteso :
+         {"Mittente Ferramenta Rossi Srl", "1 di 3", "2 di 3", "3 di 3", "DDT nr. 7A del 02/03/2026",
+          "Bianchi Mario", "Via Roma 1", "20100 Milano (MI)", "Destinazione Merce", "Magazzino Nord",
+          "Agente Gialli Pia", "Vettore Rossi Trasporti"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+    // Package 2 sits in the second column of the first row: (210 - 16 - 6) / 2 = 94 mm a label.
+    const rep::DrawOp *secondo = nullptr;
+    for (const rep::DrawOp &op : pagine.pages[0].ops)
+        if (op.kind == rep::OpKind::Text && op.text == QLatin1String("2 di 3")) secondo = &op;
+    ASSERT_NE(secondo, nullptr);
+    EXPECT_NEAR(secondo->x, 8 + 94 + 6 + 94 - 24, 0.01);
+    EXPECT_NEAR(secondo->y, 12 + 3, 0.01);
+}
+
+} // namespace
+} // namespace test
