@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "warehouse/Magazzino.h"
+#include "warehouse/RepClienti.h"
 #include "warehouse/RepColli.h"
 #include "warehouse/RepDepositi.h"
 #include "warehouse/RepListini.h"
@@ -24,6 +25,7 @@ void RegisterWarehouseReports()
     RegisterPromozioniReports();
     RegisterColliReports();
     RegisterDepositiReports();
+    RegisterClientiReports();
 }
 
 } // namespace warehouse

@@ -10,19 +10,23 @@
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Preview.h"
+#include "platform/report/Report.h"
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Modal.h"
 #include "printing/EtichetteColli.h"
 #include "printing/Imposta.h"
+#include "printing/LookupBox.h"
 #include "printing/RDialog.h"
 #include "warehouse/Warehouse.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -198,6 +202,63 @@ TEST_F(RepMagazzinoTest, PackageLabelsOnTheSegnacolliLayout)
     ASSERT_NE(secondo, nullptr);
     EXPECT_NEAR(secondo->x, 8 + 94 + 6 + 94 - 24, 0.01);
     EXPECT_NEAR(secondo->y, 12 + 3, 0.01);
+}
+
+TEST_F(RepMagazzinoTest, DocumentsToInvoiceByDateOrByCustomer)
+{
+    Registra(Doc{.protocollo = 1, .serieprima = 11, .numDoc = 7, .puntoVendita = QStringLiteral("Sede")});
+    Registra(Doc{.protocollo = 2,
+                 .serieprima = 12,
+                 .codSub = 11,
+                 .tipoDoc = QStringLiteral("DDT"),
+                 .numDoc = 3,
+                 .data = QDate(2026, 3, 1)});
+    // Already invoiced, and outside the period: left out.
+    Registra(Doc{.protocollo = 3, .serieprima = 13, .numDoc = 8, .riferimentoFattura = 5});
+    Registra(Doc{.protocollo = 4, .serieprima = 14, .numDoc = 9, .data = QDate(2026, 5, 1)});
+    Exec(QStringLiteral("UPDATE FATTURE SET DIFFERITA = 'S'"));
+    m_imposta->RadioButton2->setChecked(true);
+    m_imposta->MaskEdit1->setText(QStringLiteral("01/03/2026"));
+    m_imposta->MaskEdit2->setText(QStringLiteral("31/03/2026"));
+    m_imposta->Button1Click();
+
+    app::ReportJob lavoro;
+    const QString perData = Stampa(88, &lavoro);
+    EXPECT_EQ(lavoro.report->Description().value(1), QStringLiteral("per Data"));
+    for (const char *atteso : {"Dal 01/03/2026 Al 31/03/2026 - Divisa EUR",
+                               "Data Tipo Documento Numero Nominativo Destinatario Merce",
+                               "01/03/2026 DDT 3A Rossi Anna\n02/03/2026 Fattura 7A Bianchi Mario Sede"})
+        EXPECT_TRUE(perData.contains(QString::fromUtf8(atteso))) << atteso << "\n" << perData.toStdString();
+    for (const char *escluso : {"8A", "9A"})
+        EXPECT_FALSE(perData.contains(QString::fromUtf8(escluso))) << escluso;
+
+    // By customer, each on a page of its own under its name.
+    Setting(QStringLiteral("SALTOSCADENZE"), QStringLiteral("S"));
+    m_imposta->RadioButton10->setChecked(true);
+    const rep::PreparedReport pagine = Prepara(88);
+    ASSERT_EQ(pagine.PageCount(), 2);
+    EXPECT_TRUE(rep::PageText(pagine.pages[0]).contains(QStringLiteral("Bianchi Mario")));
+    EXPECT_TRUE(rep::PageText(pagine.pages[0]).contains(QStringLiteral("02/03/2026\tFattura\t7A")));
+    EXPECT_TRUE(rep::PageText(pagine.pages[1]).contains(QStringLiteral("Rossi Anna")));
+}
+
+TEST_F(RepMagazzinoTest, CustomerCreditsValueLinesWithEveryDiscount)
+{
+    // 5 at 12,20 less 10% and 10%: 49,41; 4 at 12,20 with a value discount of 0,80: 48,00.
+    Registra(Doc{.protocollo = 1, .serieprima = 11});
+    Registra(Mov{.seriemag = 1, .serieprima = 11, .idMag = QStringLiteral("VEN"), .colli = 5, .sc1 = 10});
+    Registra(Doc{.protocollo = 2, .serieprima = 12, .codSub = 11});
+    Registra(Mov{.seriemag = 2, .serieprima = 12, .idMag = QStringLiteral("VEN"), .colli = 4});
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET SC2 = 10 WHERE SERIEMAG = 1"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET VALOREOMAGGIOIC = 0.8 WHERE SERIEMAG = 2"));
+    const QString crediti = Stampa(129);
+    for (const char *atteso : {"Elenco Crediti Clienti", "Nominativo Indirizzo Località Recapito Saldo",
+                               "Bianchi Mario", "49,41", "Rossi Anna", "48,00"})
+        EXPECT_TRUE(crediti.contains(QString::fromUtf8(atteso))) << atteso << "\n" << crediti.toStdString();
+    // A category with no customer prints nothing.
+    Exec(QStringLiteral("INSERT INTO POSIZIONI (COD_POS, POSIZIONE) VALUES (4, 'Grossisti')"));
+    m_imposta->DBLookupComboBox1->SetKeyValue(4);
+    EXPECT_EQ(Prepara(129).PageCount(), 0);
 }
 
 } // namespace
