@@ -6,6 +6,7 @@
 #include "warehouse/RepColli.h"
 #include "warehouse/RepDepositi.h"
 #include "warehouse/RepListini.h"
+#include "warehouse/RepOperatori.h"
 #include "warehouse/RepPromozioni.h"
 #include "warehouse/RepRMag.h"
 
@@ -26,6 +27,7 @@ void RegisterWarehouseReports()
     RegisterColliReports();
     RegisterDepositiReports();
     RegisterClientiReports();
+    RegisterOperatoriReports();
 }
 
 } // namespace warehouse

@@ -261,5 +261,45 @@ TEST_F(RepMagazzinoTest, CustomerCreditsValueLinesWithEveryDiscount)
     EXPECT_EQ(Prepara(129).PageCount(), 0);
 }
 
+TEST_F(RepMagazzinoTest, OperatorSalesByDepositWithTheStockOfTheSalesDeposits)
+{
+    Exec(QStringLiteral("UPDATE CODMAG SET STATISTICHE = 'S' WHERE ID_MAG = 'VEN'"));
+    Registra(Doc{.protocollo = 1, .serieprima = 11});
+    Registra(Mov{.seriemag = 1, .serieprima = 11, .idMag = QStringLiteral("VEN"), .colli = 5});
+    Registra(Mov{.seriemag = 2,
+                 .serieprima = 11,
+                 .codArt = 101,
+                 .idMag = QStringLiteral("VEN"),
+                 .colli = 2,
+                 .unitario = 3});
+    Registra(Doc{.protocollo = 2, .serieprima = 12, .codSub = 11});
+    Registra(Mov{.seriemag = 3,
+                 .serieprima = 12,
+                 .idMag = QStringLiteral("VEN"),
+                 .colli = 4,
+                 .sc1 = 50,
+                 .magazzino = 2});
+    Exec(QStringLiteral("UPDATE FATTURE SET OPERATORE = 1 WHERE SERIEPRIMA = 11"));
+    Exec(QStringLiteral("UPDATE FATTURE SET OPERATORE = 2 WHERE SERIEPRIMA = 12"));
+    m_imposta->Button1Click(); // "Tutti i movimenti"
+
+    const QString venduto = Stampa(155);
+    for (const char *atteso :
+         {"Venduto Operatori", "Giacenza Sedi", "Codice Descrizione Qnt Valore P.Medio Sede Filiale",
+          "Sede Operatore 1", "A100 Vite 5 50,00 10,00 -5 -4", "A101 Dado 2 6,00 3,00", "Totali 56,00",
+          "Filiale Operatore 2", "A100 Vite 4 20,00 5,00", "Totali 20,00", "TOTALI 76,00"})
+        EXPECT_TRUE(venduto.contains(QString::fromUtf8(atteso))) << atteso << "\n" << venduto.toStdString();
+
+    // The summary: the groups and their totals only.
+    m_imposta->CheckBox4->setChecked(true);
+    const QString sintetico = Stampa(155);
+    for (const char *atteso : {"Sede Operatore 1", "Totali 56,00", "TOTALI 76,00"})
+        EXPECT_TRUE(sintetico.contains(QString::fromUtf8(atteso))) << atteso << "\n"
+                                                                   << sintetico.toStdString();
+    for (const char *escluso : {"Vite", "P.Medio"})
+        EXPECT_FALSE(sintetico.contains(QString::fromUtf8(escluso))) << escluso << "\n"
+                                                                     << sintetico.toStdString();
+}
+
 } // namespace
 } // namespace test
