@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "warehouse/Magazzino.h"
+#include "warehouse/RepAgenti.h"
 #include "warehouse/RepClienti.h"
 #include "warehouse/RepColli.h"
 #include "warehouse/RepDepositi.h"
@@ -28,6 +29,7 @@ void RegisterWarehouseReports()
     RegisterDepositiReports();
     RegisterClientiReports();
     RegisterOperatoriReports();
+    RegisterAgentiReports();
 }
 
 } // namespace warehouse

@@ -4,8 +4,10 @@
 #include "support/Archivio.h"
 
 #include "app/ReportRegistry.h"
+#include "bookkeeping/RProvvigioni.h"
 #include "masterdata/Articoli.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
@@ -299,6 +301,42 @@ TEST_F(RepMagazzinoTest, OperatorSalesByDepositWithTheStockOfTheSalesDeposits)
     for (const char *escluso : {"Vite", "P.Medio"})
         EXPECT_FALSE(sintetico.contains(QString::fromUtf8(escluso))) << escluso << "\n"
                                                                      << sintetico.toStdString();
+}
+
+TEST_F(RepMagazzinoTest, AgentOpenItemsAndCommissionsMonthByMonth)
+{
+    Exec(QStringLiteral("INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (31, 'A31', 'Gialli Pia')"));
+    Setting(QStringLiteral("PROVVSUVEND"), 30);
+    // An invoice of 10/04 with a commission of 100,00 on 1.000,00; due 300,00 in April and 200,00
+    // in May, 50,00 of which paid; a due date paid in full is not open.
+    Exec(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DIVISA, TIPOREG, DATAREG) VALUES (100, 'EUR', "
+                        "'Documento', '2026-04-10')"));
+    Exec(QStringLiteral(
+        "INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO) VALUES "
+        "(1001, 100, 1, 10, 'D', 500)"));
+    Exec(QStringLiteral("INSERT INTO PROVVIGIONI (SERIEPROVV, SERIEPRIMA, PROTOCOLLO, COD_SUB, BASE_PROVV, "
+                        "PROVVIG) VALUES (1, 1001, 100, 31, 1000, 100)"));
+    for (const auto &[serie, data, rata, pagato] :
+         {std::tuple{1, "2026-04-30", 300.0, 0.0}, std::tuple{2, "2026-05-31", 200.0, 50.0},
+          std::tuple{3, "2026-06-30", 80.0, 80.0}})
+        Exec(QStringLiteral(
+                 "INSERT INTO SCADENZE (SERIESCAD, PROTOCOLLO, SERIEPRIMA, SCADENZA, RATA, IMPORTO) "
+                 "VALUES (?, 100, 1001, ?, ?, ?)"),
+             {serie, QString::fromLatin1(data), rata, pagato});
+    auto provvigioni = std::make_unique<TRProvvigioni>(nullptr);
+    provvigioni->ImpostaAgente(31);
+    const QString sospesi = Stampa(135);
+    for (const char *atteso :
+         {"Riepilogo Sospesi", "Gialli Pia", "Anno Mese Sospesi Fatturato Provv.Mese Da Liquidare",
+          "2026 Aprile 300,00 1.000,00 100,00 70,00", "2026 Maggio 150,00 0,00 0,00 0,00",
+          "Totali 450,00 1.000,00 100,00 70,00"})
+        EXPECT_TRUE(sospesi.contains(QString::fromUtf8(atteso))) << atteso << "\n" << sospesi.toStdString();
+    EXPECT_FALSE(sospesi.contains(QStringLiteral("Giugno"))) << sospesi.toStdString();
+
+    // Without the commissions window there is nothing to read.
+    provvigioni.reset();
+    m_manager = std::make_unique<TQRDialog>(nullptr);
+    EXPECT_THROW(app::OpenReport(135, m_manager->Contesto()), db::Error);
 }
 
 } // namespace
