@@ -5,6 +5,7 @@
 #include "warehouse/RepListini.h"
 #include "warehouse/RepPromozioni.h"
 #include "warehouse/RepRMag.h"
+#include "warehouse/RepStatistiche.h"
 
 namespace warehouse {
 
@@ -13,6 +14,7 @@ void RegisterWarehouseForms()
     app::FormCommand ricerca;
     ricerca.create = [](QWidget *owner) -> QWidget * { return new TRMagazzino(owner); };
     app::CommandRegistry::Instance().Register(app::Command::RicercaMovimenti, std::move(ricerca));
+    RegisterStatisticheCommands();
 }
 
 void RegisterWarehouseReports()
@@ -20,6 +22,7 @@ void RegisterWarehouseReports()
     RegisterMovimentiReports();
     RegisterListiniReports();
     RegisterPromozioniReports();
+    RegisterStatisticheReports();
 }
 
 } // namespace warehouse
