@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "warehouse/Magazzino.h"
+#include "warehouse/RepDistribuzione.h"
 #include "warehouse/RepListini.h"
 #include "warehouse/RepPromozioni.h"
 #include "warehouse/RepRMag.h"
@@ -23,6 +24,7 @@ void RegisterWarehouseReports()
     RegisterListiniReports();
     RegisterPromozioniReports();
     RegisterStatisticheReports();
+    RegisterDistribuzioneReports();
 }
 
 } // namespace warehouse
