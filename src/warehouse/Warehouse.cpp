@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "warehouse/Magazzino.h"
 #include "warehouse/RepDistribuzione.h"
+#include "warehouse/RepListaCarico.h"
 #include "warehouse/RepListini.h"
 #include "warehouse/RepPromozioni.h"
 #include "warehouse/RepRMag.h"
@@ -25,6 +26,7 @@ void RegisterWarehouseReports()
     RegisterPromozioniReports();
     RegisterStatisticheReports();
     RegisterDistribuzioneReports();
+    RegisterListaCaricoReports();
 }
 
 } // namespace warehouse
