@@ -1,15 +1,20 @@
 #include "warehouse/Warehouse.h"
 
 #include "app/Commands.h"
+#include "app/ReportRegistry.h"
+#include "masterdata/SListini.h"
 #include "warehouse/Magazzino.h"
 #include "warehouse/RepAgenti.h"
 #include "warehouse/RepClienti.h"
 #include "warehouse/RepColli.h"
 #include "warehouse/RepDepositi.h"
+#include "warehouse/RepDistribuzione.h"
+#include "warehouse/RepListaCarico.h"
 #include "warehouse/RepListini.h"
 #include "warehouse/RepOperatori.h"
 #include "warehouse/RepPromozioni.h"
 #include "warehouse/RepRMag.h"
+#include "warehouse/RepStatistiche.h"
 
 namespace warehouse {
 
@@ -18,6 +23,19 @@ void RegisterWarehouseForms()
     app::FormCommand ricerca;
     ricerca.create = [](QWidget *owner) -> QWidget * { return new TRMagazzino(owner); };
     app::CommandRegistry::Instance().Register(app::Command::RicercaMovimenti, std::move(ricerca));
+    RegisterStatisticheCommands();
+
+    // The price lists of the article selection, once every list it may print has its report.
+    app::FormCommand anagrafica;
+    anagrafica.create = [](QWidget *owner) -> QWidget * {
+        return new TSListini(owner, TSListini::Proprietario::Main);
+    };
+    anagrafica.available = [] {
+        for (int codice : {48, 79, 93, 98, 151, 156, 157})
+            if (!app::IsRegistered(codice)) return false;
+        return true;
+    };
+    app::CommandRegistry::Instance().Register(app::Command::StampaAnagraficaArticoli, std::move(anagrafica));
 }
 
 void RegisterWarehouseReports()
@@ -30,6 +48,9 @@ void RegisterWarehouseReports()
     RegisterClientiReports();
     RegisterOperatoriReports();
     RegisterAgentiReports();
+    RegisterStatisticheReports();
+    RegisterDistribuzioneReports();
+    RegisterListaCaricoReports();
 }
 
 } // namespace warehouse

@@ -152,6 +152,9 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"MODIFICART", {now}},
         {"SOSPESI", {1}},
         {"MESEPROVV", {1}},
+        {"MOVIMENTATO", {QDate::currentDate(), QDate::currentDate()}},
+        {"VARACQ", {1}},
+        {"IMPEGNATO", {1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
@@ -160,8 +163,8 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
             QStringLiteral("TROVAPREZZO"),  QStringLiteral("ANNOMOV"),        QStringLiteral("SETTACQ"),
             QStringLiteral("GIALIS"),       QStringLiteral("STORIAARTICOLO"), QStringLiteral("RICCLIART"),
             QStringLiteral("RICFORART"),    QStringLiteral("SALDI"),          QStringLiteral("AGGIORNAMENTI"),
-            QStringLiteral("MANUTENZIONE"), QStringLiteral("MODIFICART"),     QStringLiteral("SOSPESI"),
-            QStringLiteral("MESEPROVV")};
+            QStringLiteral("MANUTENZIONE"), QStringLiteral("MODIFICART"),     QStringLiteral("MOVIMENTATO"),
+            QStringLiteral("VARACQ"),       QStringLiteral("SOSPESI"),        QStringLiteral("MESEPROVV")};
         const bool selectable = selectables.contains(QLatin1String(c.name));
         EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
         called.insert(QLatin1String(c.name));
