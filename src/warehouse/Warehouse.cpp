@@ -14,6 +14,7 @@
 #include "warehouse/RepOperatori.h"
 #include "warehouse/RepPromozioni.h"
 #include "warehouse/RepRMag.h"
+#include "warehouse/RepScadenzeAgenti.h"
 #include "warehouse/RepStatistiche.h"
 
 namespace warehouse {
@@ -48,6 +49,7 @@ void RegisterWarehouseReports()
     RegisterClientiReports();
     RegisterOperatoriReports();
     RegisterAgentiReports();
+    RegisterScadenzeAgentiReports();
     RegisterStatisticheReports();
     RegisterDistribuzioneReports();
     RegisterListaCaricoReports();

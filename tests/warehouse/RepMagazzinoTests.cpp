@@ -339,5 +339,82 @@ TEST_F(RepMagazzinoTest, AgentOpenItemsAndCommissionsMonthByMonth)
     EXPECT_THROW(app::OpenReport(135, m_manager->Contesto()), db::Error);
 }
 
+TEST_F(RepMagazzinoTest, AgentsDueDatesByCustomerWithTodayInBold)
+{
+    Exec(QStringLiteral("INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (31, 'A31', 'Gialli Pia')"));
+    Exec(QStringLiteral("UPDATE CLIENTI SET DARE = 500, DIVISA = 'EUR' WHERE COD_CLI = 11"));
+    const QDate oggi = QDate::currentDate();
+    // Bianchi (no credit line): 100,00 due today, 60,00 in five days, 40,00 a bank receipt;
+    // Rossi: 80,00 due in three days, of which 30,00 paid.
+    struct Rata {
+        int serie, protocollo, serieprima;
+        QDate scadenza;
+        double rata;
+        QVariant pagato;
+        QString tipo;
+    };
+    for (const auto &[protocollo, serieprima, cliente] :
+         {std::tuple{100, 1001, 10}, std::tuple{101, 1011, 11}}) {
+        Exec(QStringLiteral(
+                 "INSERT INTO REGISTRO (PROTOCOLLO, GENERALE, DIVISA, TIPOREG, DATAREG) VALUES (?, ?, "
+                 "'EUR', 'Documento', ?)"),
+             {protocollo, protocollo, QDateTime(oggi.addDays(-20), QTime(0, 0))});
+        Exec(QStringLiteral(
+                 "INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO) VALUES "
+                 "(?, ?, 1, ?, 'D', 200)"),
+             {serieprima, protocollo, cliente});
+        Exec(QStringLiteral(
+                 "INSERT INTO PROVVIGIONI (SERIEPROVV, SERIEPRIMA, PROTOCOLLO, COD_SUB, PROVVIG) VALUES "
+                 "(?, ?, ?, 31, 10)"),
+             {serieprima, serieprima, protocollo});
+        Exec(QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, SOGGETTO, CODICE, TIPODOC, NUMDOC, "
+                            "DATADOC) VALUES (?, ?, 'Clienti', ?, 'Fattura', ?, ?)"),
+             {serieprima, protocollo, cliente, protocollo - 90, QDateTime(oggi.addDays(-20), QTime(0, 0))});
+    }
+    for (const Rata &r :
+         {Rata{1, 100, 1001, oggi, 100, {}, {}}, Rata{2, 100, 1001, oggi.addDays(5), 60, {}, {}},
+          Rata{3, 100, 1001, oggi.addDays(6), 40, {}, QStringLiteral("Riba")},
+          Rata{4, 101, 1011, oggi.addDays(3), 80, 30.0, {}}})
+        Exec(QStringLiteral(
+                 "INSERT INTO SCADENZE (SERIESCAD, PROTOCOLLO, SERIEPRIMA, SCADENZA, RATA, IMPORTO, "
+                 "TIPOSCADENZA) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {r.serie, r.protocollo, r.serieprima, QDateTime(r.scadenza, QTime(0, 0)), r.rata,
+              r.pagato.isNull() ? QVariant(QMetaType(QMetaType::Double)) : r.pagato,
+              r.tipo.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : r.tipo});
+    m_imposta->RadioButton2->setChecked(true);
+    m_imposta->MaskEdit1->setText(oggi.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
+    m_imposta->MaskEdit2->setText(oggi.addDays(30).toString(QStringLiteral("dd/MM/yyyy")));
+    m_imposta->Button1Click();
+    m_imposta->CheckBox3->setChecked(true); // bank receipts and settled items left out
+
+    const rep::PreparedReport pagine = Prepara(134);
+    ASSERT_GE(pagine.PageCount(), 1);
+    QString testo;
+    for (const rep::PreparedPage &pagina : pagine.pages)
+        testo += rep::PageText(pagina) + QLatin1Char('\n');
+    const QString d = QStringLiteral("dd/MM/yyyy");
+    for (const QString &atteso : QStringList{
+             QStringLiteral("A31\tBianchi Mario"), QStringLiteral("A31\tRossi Anna"),
+             QStringLiteral("Fido\t500,00"), oggi.toString(d) + QStringLiteral("\t100,00\tFattura\t10"),
+             oggi.addDays(3).toString(d) + QStringLiteral("\t80,00"), QStringLiteral("30,00"),
+             QStringLiteral("Esposizione\t50,00"), QStringLiteral("Esposizione\t210,00")})
+        EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
+    EXPECT_FALSE(testo.contains(oggi.addDays(6).toString(d))) << testo.toStdString(); // the bank receipt
+    EXPECT_EQ(testo.count(QStringLiteral("Fido")), 1) << testo.toStdString();         // Bianchi has none
+    // Due today in bold, later not.
+    const auto grassetto = [&](const QString &data) {
+        for (const rep::PreparedPage &pagina : pagine.pages)
+            for (const rep::DrawOp &op : pagina.ops)
+                if (op.kind == rep::OpKind::Text && op.text == data)
+                    return (pagine.styles[size_t(op.style)].fontFlags & rep::DrawStyle::Bold) != 0;
+        ADD_FAILURE() << data.toStdString();
+        return false;
+    };
+    EXPECT_TRUE(grassetto(oggi.toString(d)));
+    EXPECT_FALSE(grassetto(oggi.addDays(5).toString(d)));
+    // Its PDF reads the same.
+    EXPECT_TRUE(TestoPdf(pagine).contains(QStringLiteral("Scadenzario Agenti")));
+}
+
 } // namespace
 } // namespace test
