@@ -15,6 +15,7 @@
 #include "warehouse/RepPromozioni.h"
 #include "warehouse/RepRMag.h"
 #include "warehouse/RepScadenzeAgenti.h"
+#include "warehouse/RepSchedaCliente.h"
 #include "warehouse/RepStatistiche.h"
 
 namespace warehouse {
@@ -50,6 +51,7 @@ void RegisterWarehouseReports()
     RegisterOperatoriReports();
     RegisterAgentiReports();
     RegisterScadenzeAgentiReports();
+    RegisterSchedaClienteReports();
     RegisterStatisticheReports();
     RegisterDistribuzioneReports();
     RegisterListaCaricoReports();

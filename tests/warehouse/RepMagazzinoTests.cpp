@@ -20,6 +20,7 @@
 #include "printing/Imposta.h"
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
+#include "warehouse/RepSchedaCliente.h"
 #include "warehouse/Warehouse.h"
 
 #include <QAction>
@@ -414,6 +415,67 @@ TEST_F(RepMagazzinoTest, AgentsDueDatesByCustomerWithTodayInBold)
     EXPECT_FALSE(grassetto(oggi.addDays(5).toString(d)));
     // Its PDF reads the same.
     EXPECT_TRUE(TestoPdf(pagine).contains(QStringLiteral("Scadenzario Agenti")));
+}
+
+TEST_F(RepMagazzinoTest, CustomerCardCarriesTheBalanceAndValuesLinesWithEveryDiscount)
+{
+    Registra(Doc{.protocollo = 1, .serieprima = 11, .data = QDate(2026, 2, 10)});
+    Registra(Mov{.seriemag = 1,
+                 .serieprima = 11,
+                 .idMag = QStringLiteral("VEN"),
+                 .colli = 2,
+                 .rigoLibero = QStringLiteral("Prima")});
+    Registra(Doc{.protocollo = 2, .serieprima = 12, .numDoc = 2});
+    Registra(Mov{.seriemag = 2,
+                 .serieprima = 12,
+                 .idMag = QStringLiteral("VEN"),
+                 .colli = 5,
+                 .sc1 = 10,
+                 .rigoLibero = QStringLiteral("Viti inox")});
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET SC2 = 10 WHERE SERIEMAG = 2"));
+    Registra(Doc{.protocollo = 3,
+                 .serieprima = 13,
+                 .tipoDoc = QStringLiteral("Nota Credito"),
+                 .numDoc = 3,
+                 .data = QDate(2026, 3, 5)});
+    Registra(Mov{.seriemag = 3,
+                 .serieprima = 13,
+                 .idMag = QStringLiteral("VEN"),
+                 .colli = -1,
+                 .rigoLibero = QStringLiteral("Reso")});
+    Registra(Doc{.protocollo = 4,
+                 .serieprima = 14,
+                 .tipoDoc = QStringLiteral("Impegnativo"),
+                 .numDoc = 4,
+                 .data = QDate(2026, 3, 6)});
+    Registra(Mov{.seriemag = 4,
+                 .serieprima = 14,
+                 .codArt = 101,
+                 .idMag = QStringLiteral("VEN"),
+                 .colli = 3,
+                 .rigoLibero = QStringLiteral("Dadi")});
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET CALCOLA = 'N' WHERE SERIEMAG = 4"));
+
+    QObject proprietario;
+    auto *scheda = new TRepSchCli(&proprietario, warehouse::LeggiSchedaCliente(10, QDate(2026, 3, 1)));
+    const QString testo = TestoPdf(rep::Prepare(scheda->QuickRep1));
+    for (const char *atteso : {"Data Qnt. Descrizione Movimento Debito Credito Saldo",
+                               "28/02/2026 Riporto periodo precedente 24,40 24,40",
+                               "02/03/2026 5,00 Viti inox 49,41 73,81", "05/03/2026 1,00 Reso 12,20 61,61",
+                               "Materiale ordinato da consegnare Prezzo", "06/03/2026 3,00 Dadi 36,60",
+                               "Totali contabili periodo 73,81 12,20", "Totale valore ordini in corso 36,60"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+    EXPECT_FALSE(testo.contains(QStringLiteral("Prima"))) << testo.toStdString();
+
+    // A customer without lines: the carried balance alone, on a page.
+    auto *vuota = new TRepSchCli(&proprietario, warehouse::LeggiSchedaCliente(11, QDate(2026, 3, 1)));
+    const rep::PreparedReport pagine = rep::Prepare(vuota->QuickRep1);
+    ASSERT_EQ(pagine.PageCount(), 1);
+    EXPECT_TRUE(TestoPdf(pagine).contains(QStringLiteral("28/02/2026 Riporto periodo precedente 0,00")));
+
+    // Without a document form the print manager has no customer to show.
+    m_manager = std::make_unique<TQRDialog>(nullptr);
+    EXPECT_THROW(app::OpenReport(115, m_manager->Contesto()), db::Error);
 }
 
 } // namespace
