@@ -17,6 +17,7 @@
 #include "warehouse/RepScadenzeAgenti.h"
 #include "warehouse/RepSchedaCliente.h"
 #include "warehouse/RepStatistiche.h"
+#include "warehouse/RepVenditeAgenti.h"
 
 namespace warehouse {
 
@@ -52,6 +53,7 @@ void RegisterWarehouseReports()
     RegisterAgentiReports();
     RegisterScadenzeAgentiReports();
     RegisterSchedaClienteReports();
+    RegisterVenditeAgentiReports();
     RegisterStatisticheReports();
     RegisterDistribuzioneReports();
     RegisterListaCaricoReports();

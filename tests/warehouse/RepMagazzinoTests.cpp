@@ -21,6 +21,7 @@
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
 #include "warehouse/RepSchedaCliente.h"
+#include "warehouse/RepVenditeAgenti.h"
 #include "warehouse/Warehouse.h"
 
 #include <QAction>
@@ -476,6 +477,56 @@ TEST_F(RepMagazzinoTest, CustomerCardCarriesTheBalanceAndValuesLinesWithEveryDis
     // Without a document form the print manager has no customer to show.
     m_manager = std::make_unique<TQRDialog>(nullptr);
     EXPECT_THROW(app::OpenReport(115, m_manager->Contesto()), db::Error);
+}
+
+TEST_F(RepMagazzinoTest, AgentSalesByCustomerDocumentKindArticleAndDepartment)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO, AGGIUNTIVA) VALUES (31, 'A31', 'Gialli', "
+        "'Pia')"));
+    // Bianchi: two invoices of 100,00 (5 and 2 screws); Rossi: one of 100,00 (3 nuts) in May, outside
+    // the period.
+    Registra(Doc{.protocollo = 1, .serieprima = 11, .numDoc = 1});
+    Registra(Mov{.seriemag = 1, .serieprima = 11, .idMag = QStringLiteral("VEN"), .colli = 5});
+    Registra(Doc{.protocollo = 2, .serieprima = 12, .numDoc = 2});
+    Registra(Mov{.seriemag = 2, .serieprima = 12, .idMag = QStringLiteral("VEN"), .colli = 2});
+    Registra(Doc{.protocollo = 3, .serieprima = 13, .codSub = 11, .numDoc = 3, .data = QDate(2026, 5, 2)});
+    Registra(Mov{.seriemag = 3, .serieprima = 13, .codArt = 101, .idMag = QStringLiteral("VEN"), .colli = 3});
+    Exec(QStringLiteral("UPDATE FATTURE SET AGENTE = 31"));
+
+    warehouse::SceltaVenditeAgenti scelta;
+    scelta.agente = 31;
+    scelta.inizio = QDate(2026, 3, 1);
+    scelta.fine = QDate(2026, 3, 31);
+    const auto stampa = [&](const warehouse::SceltaVenditeAgenti &s) {
+        QObject proprietario;
+        auto *report = new TRepVAge(&proprietario, s, QStringLiteral("Gialli Pia"),
+                                    QStringLiteral("01/03/2026"), QStringLiteral("31/03/2026"));
+        return TestoPdf(rep::Prepare(report->QuickRep1));
+    };
+    const QString clienti = stampa(scelta);
+    for (const char *atteso :
+         {"Riepilogo Vendite Agente", "Gialli Pia Dal 01/03/2026 al 31/03/2026",
+          "Tipo Documento Doc. Valore Media", "Bianchi Mario", "Fattura 2 200,00 100,00", "Totale 200,00",
+          "A100 Vite 7", "Rossi Anna", "A101 Dado 3", "Totali Generali 10 300,00"})
+        EXPECT_TRUE(clienti.contains(QString::fromUtf8(atteso))) << atteso << "\n" << clienti.toStdString();
+
+    // Departments instead of articles, only the period, no documents.
+    scelta.sintetico = true;
+    scelta.documenti = false;
+    scelta.soloPeriodo = true;
+    const QString reparti = stampa(scelta);
+    for (const char *atteso : {"Bianchi Mario", "Ferramenta 7", "Totali Generali 7"})
+        EXPECT_TRUE(reparti.contains(QString::fromUtf8(atteso))) << atteso << "\n" << reparti.toStdString();
+    for (const char *escluso : {"Rossi Anna", "Fattura", "Vite", "Tipo Documento"})
+        EXPECT_FALSE(reparti.contains(QString::fromUtf8(escluso))) << escluso << "\n"
+                                                                   << reparti.toStdString();
+
+    // No agent chosen: the agents themselves, with their second name line.
+    scelta = {};
+    const QString agenti = stampa(scelta);
+    for (const char *atteso : {"Gialli Pia", "Fattura 3 300,00 100,00", "A100 Vite 7", "A101 Dado 3"})
+        EXPECT_TRUE(agenti.contains(QString::fromUtf8(atteso))) << atteso << "\n" << agenti.toStdString();
 }
 
 } // namespace
