@@ -5,6 +5,7 @@
 #include "masterdata/SListini.h"
 #include "warehouse/Magazzino.h"
 #include "warehouse/RepAgenti.h"
+#include "warehouse/RepArrivi.h"
 #include "warehouse/RepClienti.h"
 #include "warehouse/RepColli.h"
 #include "warehouse/RepDepositi.h"
@@ -54,6 +55,7 @@ void RegisterWarehouseReports()
     RegisterScadenzeAgentiReports();
     RegisterSchedaClienteReports();
     RegisterVenditeAgentiReports();
+    RegisterArriviReports();
     RegisterStatisticheReports();
     RegisterDistribuzioneReports();
     RegisterListaCaricoReports();

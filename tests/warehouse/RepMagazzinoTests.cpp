@@ -529,5 +529,66 @@ TEST_F(RepMagazzinoTest, AgentSalesByCustomerDocumentKindArticleAndDepartment)
         EXPECT_TRUE(agenti.contains(QString::fromUtf8(atteso))) << atteso << "\n" << agenti.toStdString();
 }
 
+TEST_F(RepMagazzinoTest, ArrivalsOfThePeriodWithTillCodesSalePriceAndRunningOffer)
+{
+    Setting(QStringLiteral("MAGRIF"), 1);
+    Setting(QStringLiteral("AFFILIATOVENDITA"), 3);
+    Exec(QStringLiteral(
+        "INSERT INTO IVA (COD_IVA, ID_IVA, ALI_IVA, DES_IVA) VALUES (1, '22', 22, 'Iva 22%')"));
+    Exec(QStringLiteral("INSERT INTO MISURE (COD_MIS, ID_MIS) VALUES (1, 'PZ')"));
+    Exec(QStringLiteral("INSERT INTO IMBALLI (COD_IMB, ID_IMB) VALUES (1, 'CT')"));
+    Exec(QStringLiteral("UPDATE REPARTI SET COD_IVA = 1"));
+    Exec(QStringLiteral("UPDATE ARTICOLI SET COD_MIS = 1, COD_IMB = 1, FORMATO = 6, CONFEZIONE = 12"));
+    Exec(QStringLiteral(
+        "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, PERIFERICA) VALUES (1, 100, "
+        "'8001234567890', 'EAN', 'POS')"));
+    Exec(QStringLiteral(
+        "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, PERIFERICA) VALUES (2, 100, '42', "
+        "'PLU', 'BIL')"));
+    const QDate oggi = QDate::currentDate();
+    Exec(QStringLiteral(
+             "INSERT INTO CALENDARI (COD_PER, INIZIO, FINE, PROMOZIONE) VALUES (7, ?, ?, 'Estate')"),
+         {oggi.addDays(-2), oggi.addDays(5)});
+    Exec(QStringLiteral(
+        "INSERT INTO LISTCLI (COD_ART, LISTINO, COD_PER, PREZZOIC, DIVISA) VALUES (100, 3, 0, 2.5, "
+        "'EUR')"));
+    Exec(QStringLiteral(
+        "INSERT INTO LISTCLI (COD_ART, LISTINO, COD_PER, PREZZOIC, DIVISA) VALUES (100, 3, 7, 1.9, "
+        "'EUR')"));
+    // Registered in March into deposit 1: 10 screws; into deposit 2 and in April: left out.
+    Registra(Doc{.protocollo = 1, .serieprima = 11, .soggetto = QStringLiteral("Fornitori"), .codSub = 20});
+    Registra(Mov{.seriemag = 1, .serieprima = 11, .idMag = QStringLiteral("ACQ"), .colli = 10});
+    Registra(Mov{.seriemag = 2,
+                 .serieprima = 11,
+                 .codArt = 101,
+                 .idMag = QStringLiteral("ACQ"),
+                 .colli = 4,
+                 .magazzino = 2});
+    Registra(Doc{.protocollo = 2,
+                 .serieprima = 12,
+                 .soggetto = QStringLiteral("Fornitori"),
+                 .codSub = 20,
+                 .data = QDate(2026, 4, 2)});
+    Exec(QStringLiteral("UPDATE REGISTRO SET DATAREG = '2026-04-02' WHERE PROTOCOLLO = 2"));
+    Registra(Mov{.seriemag = 3, .serieprima = 12, .codArt = 101, .idMag = QStringLiteral("ACQ"), .colli = 3});
+    m_imposta->RadioButton2->setChecked(true);
+    m_imposta->MaskEdit1->setText(QStringLiteral("01/03/2026"));
+    m_imposta->MaskEdit2->setText(QStringLiteral("31/03/2026"));
+    m_imposta->Button1Click();
+
+    app::ReportJob lavoro;
+    const QString arrivi = Stampa(107, &lavoro);
+    EXPECT_EQ(lavoro.description.value(1), QStringLiteral("Dal 01/03/2026 Al 31/03/2026"));
+    const QString offerta = QStringLiteral("1,90 ") +
+                            oggi.addDays(-2).toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') +
+                            oggi.addDays(5).toString(QStringLiteral("dd/MM/yyyy"));
+    for (const QString &atteso : QStringList{QStringLiteral("Lista Arrivi di Magazzino"),
+                                             QStringLiteral("Dal 01/03/2026 Al 31/03/2026"),
+                                             QStringLiteral("FER 8001234567890 Vite CT PZ 6 12 10 22 2,50 ") +
+                                                 offerta + QStringLiteral(" A100 42")})
+        EXPECT_TRUE(arrivi.contains(atteso)) << atteso.toStdString() << "\n" << arrivi.toStdString();
+    EXPECT_FALSE(arrivi.contains(QStringLiteral("Dado"))) << arrivi.toStdString();
+}
+
 } // namespace
 } // namespace test
