@@ -1,6 +1,6 @@
 #include "outside/LettoreMetel.h"
 
-#include "outside/Sorgente.h"
+#include "outside/Valori.h"
 #include "platform/db/Error.h"
 
 #include <QDir>
