@@ -2,9 +2,11 @@
 
 #include "app/Commands.h"
 #include "warehouse/Magazzino.h"
+#include "warehouse/RepDistribuzione.h"
 #include "warehouse/RepListini.h"
 #include "warehouse/RepPromozioni.h"
 #include "warehouse/RepRMag.h"
+#include "warehouse/RepStatistiche.h"
 
 namespace warehouse {
 
@@ -13,6 +15,7 @@ void RegisterWarehouseForms()
     app::FormCommand ricerca;
     ricerca.create = [](QWidget *owner) -> QWidget * { return new TRMagazzino(owner); };
     app::CommandRegistry::Instance().Register(app::Command::RicercaMovimenti, std::move(ricerca));
+    RegisterStatisticheCommands();
 }
 
 void RegisterWarehouseReports()
@@ -20,6 +23,8 @@ void RegisterWarehouseReports()
     RegisterMovimentiReports();
     RegisterListiniReports();
     RegisterPromozioniReports();
+    RegisterStatisticheReports();
+    RegisterDistribuzioneReports();
 }
 
 } // namespace warehouse
