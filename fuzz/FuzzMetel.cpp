@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             (void)lettore.TestataValida();
             (void)lettore.Stima();
             outside::RigaMetel riga;
-            while (lettore.Avanti(riga)) {
-            }
+            while (lettore.Avanti(riga)) {}
         } catch (const db::Error &e) {
             if (e.Message().isEmpty()) std::abort();
         }
