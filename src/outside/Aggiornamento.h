@@ -32,9 +32,11 @@ struct Avanzamento {
     QString fornitore;     // the supplier's name, once known
 };
 
-// How a track ended. Completato: its work is committed and the user must browse again.
-// Interrotto: it stopped (its message, if any, was shown) and its main transaction is rolled
-// back; the catalogue rows it wrote stay.
+// How a track ended. Completato: it reached its end ("Aggiornamento completato.", and the user
+// must browse again); its work is committed. The Ean track also ends this way when it stops on
+// an empty table or an unknown supplier, having written nothing. Interrotto: it stopped (its
+// message, if any, was shown) and its main transaction is rolled back; the catalogue rows it
+// wrote stay.
 enum class Esito { Completato, Interrotto };
 
 // What a track asks of the window that runs it.
