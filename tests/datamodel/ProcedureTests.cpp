@@ -150,6 +150,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"AGGIORNAMENTI", {now}},
         {"MANUTENZIONE", {now}},
         {"MODIFICART", {now}},
+        {"ESTRAIMOV", {1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
@@ -158,7 +159,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
             QStringLiteral("TROVAPREZZO"),  QStringLiteral("ANNOMOV"),        QStringLiteral("SETTACQ"),
             QStringLiteral("GIALIS"),       QStringLiteral("STORIAARTICOLO"), QStringLiteral("RICCLIART"),
             QStringLiteral("RICFORART"),    QStringLiteral("SALDI"),          QStringLiteral("AGGIORNAMENTI"),
-            QStringLiteral("MANUTENZIONE"), QStringLiteral("MODIFICART")};
+            QStringLiteral("MANUTENZIONE"), QStringLiteral("MODIFICART"),     QStringLiteral("ESTRAIMOV")};
         const bool selectable = selectables.contains(QLatin1String(c.name));
         EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
         called.insert(QLatin1String(c.name));

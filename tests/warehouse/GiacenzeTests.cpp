@@ -1,0 +1,213 @@
+// The stock detail of an article on a real company: stock per article and per supplier code,
+// batches netting to zero, movements per causale with their averages and markups, periods, and
+// the quantity correction.
+
+#include "support/Archivio.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "warehouse/Giacenze.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace test {
+namespace {
+
+namespace giacenze = warehouse::giacenze;
+
+// Article 100 bought twice (10 of code row 1, 5 of row 2, at 10 each) and sold twice from row 1
+// (2 at 12, 1 free of charge), plus a transfer that never counts as stock. Batches: L1 7 and L3
+// 3 bought on row 1, L3 sold out; L2 5 on row 2.
+class GiacenzeTest : public ArchivioTest {
+protected:
+    void SetUp() override
+    {
+        ArchivioTest::SetUp();
+        Exec(QStringLiteral(
+            "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (1, 100, 'V-1', 'EAN')"));
+        Exec(QStringLiteral(
+            "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (2, 100, 'V-2', 'EAN')"));
+        Registra(Doc{.protocollo = 1, .serieprima = 11, .numDoc = 1});
+        Registra(Doc{.protocollo = 2,
+                     .serieprima = 12,
+                     .soggetto = QStringLiteral("Fornitori"),
+                     .codSub = 20,
+                     .numDoc = 2,
+                     .data = QDate(2026, 4, 1)});
+        Registra(Doc{.protocollo = 3, .serieprima = 13, .numDoc = 3, .data = QDate(2026, 5, 1)});
+        // Registered in the afternoon: a period ending that day still holds it.
+        Exec(QStringLiteral("UPDATE REGISTRO SET DATAREG = ? WHERE PROTOCOLLO = 2"),
+             {QDateTime(QDate(2026, 4, 1), QTime(15, 30))});
+        Registra(Mov{
+            .seriemag = 1, .serieprima = 12, .idMag = QStringLiteral("ACQ"), .colli = 10, .unitario = 10});
+        Registra(
+            Mov{.seriemag = 2, .serieprima = 12, .idMag = QStringLiteral("ACQ"), .colli = 5, .unitario = 10});
+        Registra(Mov{.seriemag = 3, .serieprima = 11, .colli = 2, .unitario = 12});
+        Registra(Mov{.seriemag = 4, .serieprima = 11, .colli = 1, .unitario = 0});
+        Registra(Mov{.seriemag = 5, .serieprima = 13, .idMag = QStringLiteral("TRA"), .colli = 4});
+        Exec(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 1"));
+        Exec(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 2 WHERE SERIEMAG = 2"));
+        Dettaglio(1, QStringLiteral("L1"), {}, 7);
+        Dettaglio(1, QStringLiteral("L3"), {}, 3);
+        Dettaglio(3, QStringLiteral("L3"), {}, 2);
+        Dettaglio(4, QStringLiteral("L3"), {}, 1);
+        Dettaglio(2, QStringLiteral("L2"), {}, 5);
+        Exec(QStringLiteral("UPDATE DETTAGLI SET COD_ALT = 1"));
+        Exec(QStringLiteral("UPDATE DETTAGLI SET COD_ALT = 2 WHERE SERIEMAG = 2"));
+    }
+
+    // Rows of a query as "key=value" texts of the named columns.
+    QStringList Righe(const QString &sql, const QVariantMap &parametri, const QStringList &colonne)
+    {
+        db::Query q(m_dati->Database2, sql);
+        for (auto it = parametri.begin(); it != parametri.end(); ++it)
+            q.ParamByName(it.key()).SetValue(it.value());
+        q.Open();
+        QStringList righe;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList valori;
+            for (const QString &c : colonne)
+                valori << q.FieldByName(c).AsString();
+            righe << valori.join(QLatin1Char(' '));
+        }
+        return righe;
+    }
+};
+
+TEST_F(GiacenzeTest, StockAndDetailsPerArticleAndPerSupplierCode)
+{
+    const giacenze::Modo articolo{}, codici{.avanzata = true};
+    EXPECT_EQ(Righe(giacenze::SqlGiacenza(articolo), {{QStringLiteral("Articolo"), 100}},
+                    {QStringLiteral("ID_ART"), QStringLiteral("QUANTITA")}),
+              QStringList{QStringLiteral("A100 12")});
+    EXPECT_EQ(Righe(giacenze::SqlGiacenza(codici) + QStringLiteral(" order by cod_alt"),
+                    {{QStringLiteral("Articolo"), 100}},
+                    {QStringLiteral("ID_FOR"), QStringLiteral("QUANTITA")}),
+              (QStringList{QStringLiteral("V-1 7"), QStringLiteral("V-2 5")}));
+
+    // L3 was sold out: it does not show.
+    EXPECT_EQ(Righe(giacenze::SqlDettagli(articolo), {{QStringLiteral("prodotto"), 100}},
+                    {QStringLiteral("DETTAGLIO"), QStringLiteral("GIACENZA")}),
+              (QStringList{QStringLiteral("L1 7"), QStringLiteral("L2 5")}));
+    EXPECT_EQ(Righe(giacenze::SqlDettagli(codici),
+                    {{QStringLiteral("prodotto"), 100}, {QStringLiteral("codalt"), 2}},
+                    {QStringLiteral("DETTAGLIO"), QStringLiteral("GIACENZA")}),
+              QStringList{QStringLiteral("L2 5")});
+}
+
+TEST_F(GiacenzeTest, MovementsPerCausaleFollowModePeriodAndMedia)
+{
+    const QStringList colonne{QStringLiteral("ID_MAG"), QStringLiteral("QUANTITA"), QStringLiteral("VALORE"),
+                              QStringLiteral("NUMERO")};
+    const QVariantMap articolo{{QStringLiteral("Articolo"), 100}};
+    auto con = [](QVariantMap m, const QString &k, const QVariant &v) {
+        m.insert(k, v);
+        return m;
+    };
+    const struct {
+        const char *caso;
+        giacenze::Modo modo;
+        bool periodo;
+        QVariantMap parametri;
+        QStringList righe;
+    } casi[] = {
+        {"all", {}, false, articolo, {"ACQ 15 150 2", "TRA -4 -40 1", "VEN -3 -24 2"}},
+        {"movements without a price left out",
+         {.media = true},
+         false,
+         articolo,
+         {"ACQ 15 150 2", "TRA -4 -40 1", "VEN -2 -24 1"}},
+        {"one supplier code",
+         {.avanzata = true},
+         false,
+         con(articolo, QStringLiteral("Prodotto"), 2),
+         {"ACQ 5 50 1"}},
+        {"a period of one day",
+         {},
+         true,
+         con(con(articolo, QStringLiteral("Inizio"), QDate(2026, 4, 1)), QStringLiteral("Fine"),
+             giacenze::FineGiornata(QDate(2026, 4, 1))),
+         {"ACQ 15 150 2"}},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(Righe(giacenze::SqlMovimenti(c.modo, c.periodo) + QStringLiteral(" order by id_mag"),
+                        c.parametri, colonne),
+                  c.righe)
+            << c.caso;
+
+    // The single movements of a causale, with the same period.
+    EXPECT_EQ(Righe(giacenze::SqlMovimentiCausale(true, false),
+                    {{QStringLiteral("Articolo"), 100}, {QStringLiteral("Causale"), QStringLiteral("VEN")}},
+                    {QStringLiteral("SERIEMAG"), QStringLiteral("QUANTITA"), QStringLiteral("PREZZO")}),
+              QStringList{QStringLiteral("3 2 12")});
+}
+
+TEST_F(GiacenzeTest, CostsAndMarkupsOfTheMovementRows)
+{
+    const giacenze::Costi costi = giacenze::LeggiCosti(*m_dati->Database2, 100, 12, QDate(2026, 12, 31));
+    EXPECT_DOUBLE_EQ(costi.scorta, 10);
+    EXPECT_DOUBLE_EQ(costi.ultimo, 10);
+    EXPECT_EQ(costi.data, QDate(2026, 4, 1));
+
+    // QUA 0 (nothing covers the stock): the stock cost is the last cost.
+    const giacenze::Costi senzaScorta = giacenze::CalcolaCosti(0, 0, -8.123456, QDate(2026, 1, 2));
+    EXPECT_DOUBLE_EQ(senzaScorta.scorta, 8.1235);
+    EXPECT_DOUBLE_EQ(senzaScorta.ultimo, 8.1235);
+
+    const giacenze::Costi dieci{.ultimo = 8, .scorta = 10, .data = QDate(2026, 4, 1)};
+    const giacenze::Prezzi vendita = giacenze::CalcolaPrezzi(QStringLiteral("Vendita"), -24, -2, dieci);
+    EXPECT_DOUBLE_EQ(*vendita.media, 12);
+    EXPECT_DOUBLE_EQ(*vendita.lifo, 20);
+    EXPECT_DOUBLE_EQ(*vendita.ultimo, 50);
+    EXPECT_FALSE(vendita.data.isValid());
+    const giacenze::Prezzi gratis =
+        giacenze::CalcolaPrezzi(QStringLiteral("Vendita"), -24, -2, giacenze::Costi{});
+    EXPECT_DOUBLE_EQ(*gratis.lifo, 0);
+    EXPECT_DOUBLE_EQ(*gratis.ultimo, 0);
+    const giacenze::Prezzi acquisto = giacenze::CalcolaPrezzi(QStringLiteral("Acquisto"), 150, 15, dieci);
+    EXPECT_DOUBLE_EQ(*acquisto.media, 10);
+    EXPECT_DOUBLE_EQ(*acquisto.lifo, 10);
+    EXPECT_DOUBLE_EQ(*acquisto.ultimo, 8);
+    EXPECT_EQ(acquisto.data, QDate(2026, 4, 1));
+    const giacenze::Prezzi altro = giacenze::CalcolaPrezzi(QStringLiteral("Trasferimento"), 0, 0, dieci);
+    EXPECT_FALSE(altro.media || altro.lifo || altro.ultimo);
+}
+
+TEST_F(GiacenzeTest, QuantityCorrectionKeepsTheTotalAndDropsFreeGoods)
+{
+    const struct {
+        const char *testo;
+        std::optional<double> valore;
+    } casi[] = {{"1.250,50", 1250.5}, {"1250,5", 1250.5},    {" 3 ", 3},
+                {"-2,25", -2.25},     {"abc", std::nullopt}, {"", std::nullopt}};
+    for (const auto &c : casi)
+        EXPECT_EQ(giacenze::LeggiQuantita(QString::fromUtf8(c.testo)), c.valore) << c.testo;
+    EXPECT_EQ(giacenze::FormatoQuantita(1250.5), QStringLiteral("1250,50"));
+
+    Exec(QStringLiteral(
+        "UPDATE MAGAZZINO SET COLLI = 3, CONFEZIONE = 2, COLLIOMAGGIO = 1, CONFEZIONEOMAGGIO = 2 "
+        "WHERE SERIEMAG = 3"));
+    giacenze::RettificaQuantita(*m_dati->Database2, 3, 1250.5);
+    EXPECT_FALSE(m_dati->Database2->InTransaction());
+    QSqlQuery q = m_observer.varnetica->Run(QStringLiteral(
+        "SELECT COLLI, CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO FROM MAGAZZINO WHERE SERIEMAG = 3"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 1250.5);
+    EXPECT_EQ(q.value(2).toInt(), 0);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 0);
+    q.finish();
+
+    // A movement gone meanwhile: the error, and nothing written.
+    try {
+        giacenze::RettificaQuantita(*m_dati->Database2, 99, 1);
+        FAIL() << "no error";
+    } catch (const db::Error &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Record segnalazione interna non trovato!"));
+    }
+    EXPECT_FALSE(m_dati->Database2->InTransaction());
+}
+
+} // namespace
+} // namespace test
