@@ -2,8 +2,10 @@
 
 #include "app/Commands.h"
 #include "documents/Richiamo.h"
+#include "warehouse/Logistica.h"
 #include "warehouse/LottiForm.h"
 #include "warehouse/Magazzino.h"
+#include "warehouse/RepDet.h"
 #include "warehouse/RepListini.h"
 #include "warehouse/RepLotti.h"
 #include "warehouse/RepPromozioni.h"
@@ -17,6 +19,7 @@ void RegisterWarehouseForms()
     ricerca.create = [](QWidget *owner) -> QWidget * { return new TRMagazzino(owner); };
     app::CommandRegistry::Instance().Register(app::Command::RicercaMovimenti, std::move(ricerca));
     app::CommandRegistry::Instance().Register(app::Command::GestioneLotti, app::Opens<TFLotti>());
+    app::CommandRegistry::Instance().Register(app::Command::UnitaLogistiche, app::Opens<TFLogistica>());
     documents::Richiami::Lotto = [](QWidget *owner, int codArt, const QString &lotto) {
         ApriLotto(owner, codArt, lotto);
     };
@@ -28,6 +31,7 @@ void RegisterWarehouseReports()
     RegisterListiniReports();
     RegisterPromozioniReports();
     RegisterLottiReports();
+    RegisterDettagliReport();
 }
 
 } // namespace warehouse
