@@ -6,6 +6,7 @@
 #include "warehouse/LottiForm.h"
 #include "warehouse/Magazzino.h"
 #include "warehouse/RepDet.h"
+#include "warehouse/RepGDet.h"
 #include "warehouse/RepListini.h"
 #include "warehouse/RepLotti.h"
 #include "warehouse/RepPromozioni.h"
@@ -32,6 +33,7 @@ void RegisterWarehouseReports()
     RegisterPromozioniReports();
     RegisterLottiReports();
     RegisterDettagliReport();
+    RegisterGiacenzeReport();
 }
 
 } // namespace warehouse

@@ -4,11 +4,31 @@
 
 #include "support/Archivio.h"
 
+#include "app/DisplayFormats.h"
+#include "app/ReportRegistry.h"
+#include "app/Session.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Export.h"
+#include "platform/report/Prepared.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Modal.h"
 #include "warehouse/Giacenze.h"
+#include "warehouse/GiacenzeForm.h"
+#include "warehouse/Movimenti.h"
+#include "warehouse/Warehouse.h"
 
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace test {
@@ -207,6 +227,124 @@ TEST_F(GiacenzeTest, QuantityCorrectionKeepsTheTotalAndDropsFreeGoods)
         EXPECT_EQ(e.Message(), QStringLiteral("Record segnalazione interna non trovato!"));
     }
     EXPECT_FALSE(m_dati->Database2->InTransaction());
+}
+
+} // namespace
+} // namespace test
+
+// The stock window as the user drives it: stock, details, the movements page from the stock row,
+// a causale's movements with a quantity corrected, a period, and the details printed.
+namespace test {
+namespace {
+
+TEST_F(GiacenzeTest, UserBrowsesTheStockWindowAndCorrectsAMovement)
+{
+    app::CurrentSession().formats = app::BuildDisplayFormats(2, 2);
+    warehouse::RegisterWarehouseReports();
+    Setting(QStringLiteral("TRACCIABILITA"), QStringLiteral("S"));
+    Exec(QStringLiteral(
+        "INSERT INTO LOTTI (NUMEROLOTTO, CODICEARTICOLO, SCADENZA) VALUES ('L1', 100, '2026-09-30')"));
+    Exec(QStringLiteral(
+        "INSERT INTO LOTTI (NUMEROLOTTO, CODICEARTICOLO, SCADENZA) VALUES ('L2', 101, '2030-01-01')"));
+    auto *form = new TFGiacenze(nullptr);
+    form->CodArt = 100;
+    form->setWindowTitle(QStringLiteral("Vite"));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_EQ(form->Query1->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(form->Query1->FieldByName(QStringLiteral("QUANTITA")).AsFloat(), 12);
+    EXPECT_TRUE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->TabDettagli)));
+    EXPECT_TRUE(form->Stampa->isVisibleTo(form));
+    QStringList dettagli;
+    for (form->Query3->First(); !form->Query3->Eof(); form->Query3->Next())
+        dettagli << form->Query3->FieldByName(QStringLiteral("DETTAGLIO")).AsString() + QLatin1Char(' ') +
+                        form->Query3->FieldByName(QStringLiteral("Scadenza")).AsDate().toString(Qt::ISODate);
+    // L2 is another article's batch number: no expiry from it.
+    EXPECT_EQ(dettagli, (QStringList{QStringLiteral("L1 2026-09-30"), QStringLiteral("L2 ")}));
+
+    const QString stampa = [&] {
+        app::ReportContext context;
+        context.owner = form;
+        app::ReportJob job = app::OpenReport(86, context);
+        QTemporaryDir cartella;
+        const QString pdf = cartella.filePath(QStringLiteral("dettagli.pdf"));
+        rep::ExportPdf(rep::Prepare(*job.report), pdf);
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        pdftotext.waitForFinished(30000);
+        return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    }();
+    for (const char *atteso : {"Dettaglio Giacenze", "A100", "L1 7,00", "L2 5,00", "Totale 12,00"})
+        EXPECT_TRUE(stampa.contains(QLatin1String(atteso))) << atteso << "\n" << stampa.toStdString();
+
+    // Enter on the stock row opens the movements page.
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabMovimenti);
+    EXPECT_TRUE(form->Periodo->isVisible());
+    ASSERT_TRUE(form->Query2->Locate(QStringLiteral("ID_MAG"), QStringLiteral("VEN")));
+    // Sold 3 for 24: 8 on average against a stock and last cost of 10.
+    EXPECT_DOUBLE_EQ(form->Query2->FieldByName(QStringLiteral("Media")).AsFloat(), 8);
+    EXPECT_DOUBLE_EQ(form->Query2->FieldByName(QStringLiteral("Lifo")).AsFloat(), -20);
+    EXPECT_DOUBLE_EQ(form->Query2->FieldByName(QStringLiteral("Ultimo")).AsFloat(), -20);
+    ASSERT_TRUE(form->Query2->Locate(QStringLiteral("ID_MAG"), QStringLiteral("ACQ")));
+    EXPECT_DOUBLE_EQ(form->Query2->FieldByName(QStringLiteral("Lifo")).AsFloat(), 10);
+    EXPECT_EQ(form->Query2->FieldByName(QStringLiteral("Data")).AsDate(), QDate(2026, 4, 1));
+
+    // Enter on the sales row: its movements, where the first sale is corrected to 1.250,50.
+    ASSERT_TRUE(form->Query2->Locate(QStringLiteral("ID_MAG"), QStringLiteral("VEN")));
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TFMovimenti>([](TFMovimenti &movimenti) {
+            EXPECT_EQ(movimenti.Query1->RecordCount(), 2);
+            EXPECT_EQ(movimenti.Query1->FieldByName(QStringLiteral("Nominativo")).AsString(),
+                      QStringLiteral("Bianchi Mario"));
+            ASSERT_TRUE(movimenti.Query1->Locate(QStringLiteral("SERIEMAG"), 3));
+            movimenti.RettificaQuantita1->trigger();
+            ASSERT_TRUE(movimenti.Quantita->isVisible());
+            movimenti.Quantita->selectAll();
+            QTest::keyClicks(movimenti.Quantita, QStringLiteral("1.250,50"));
+            QTest::keyClick(movimenti.Quantita, Qt::Key_Return);
+            EXPECT_EQ(movimenti.Quantita->text(), QStringLiteral("1250,50"));
+            QTest::mouseClick(movimenti.Accetta, Qt::LeftButton);
+            EXPECT_FALSE(movimenti.Accetta->isVisible());
+            movimenti.reject();
+        });
+        form->DBGrid2->setFocus();
+        QTest::keyClick(form->DBGrid2, Qt::Key_Return);
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    QSqlQuery q = m_observer.varnetica->Run(
+        QStringLiteral("SELECT COLLI, CONFEZIONE, COLLIOMAGGIO FROM MAGAZZINO WHERE SERIEMAG = 3"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 1250.5);
+    q.finish();
+    ASSERT_TRUE(form->Query2->Locate(QStringLiteral("ID_MAG"), QStringLiteral("VEN")));
+    EXPECT_DOUBLE_EQ(form->Query2->FieldByName(QStringLiteral("QUANTITA")).AsFloat(), -1251.5);
+
+    // "Solo Periodo" on the day of the purchases: only they are left.
+    QTest::mouseClick(form->RadioButton2, Qt::LeftButton);
+    for (QLineEdit *e : {form->MaskEdit1, form->MaskEdit2}) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("01042026"));
+    }
+    QTest::mouseClick(form->Aggiorna, Qt::LeftButton);
+    ASSERT_EQ(form->Query2->RecordCount(), 1);
+    EXPECT_EQ(form->Query2->FieldByName(QStringLiteral("ID_MAG")).AsString(), QStringLiteral("ACQ"));
+    delete form;
+}
+
+TEST_F(GiacenzeTest, AnArticleWithoutDetailsHasNoDetailsPage)
+{
+    auto *form = new TFGiacenze(nullptr);
+    form->CodArt = 101;
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->TabDettagli)));
+    EXPECT_FALSE(form->Stampa->isVisibleTo(form));
+    delete form;
 }
 
 } // namespace
