@@ -43,13 +43,45 @@ QString SqlMovimenti(const Modo &modo, bool periodo)
     if (modo.media) where += QStringLiteral(" and unitarioie<>0");
     if (periodo) where += QStringLiteral(" and datareg>=:Inizio and datareg<=:Fine");
     if (modo.avanzata) where += QStringLiteral(" and codiceprodotto=:Prodotto");
+    // Summed per currency first, so that each currency's rate is read once rather than once a
+    // movement; the value is (quantity x price less the discounts, less the free goods' value)
+    // x rate x sign, the free goods counting in the quantity only.
     return QStringLiteral(
-               "select sum((colli*confezione+colliomaggio*confezioneomaggio)*moltiplicatore) as quantita,"
+               "select sum(g.quantita) as quantita,sum(g.valore*coalesce(nullif(d.cambio,0),1)) as valore,"
+               "sum(g.numero) as numero,g.des_mag,g.id_mag,g.causale\n"
+               "from (select sum((colli*confezione+colliomaggio*confezioneomaggio)*moltiplicatore) as "
+               "quantita,"
                "sum((((((((colli*confezione*unitarioie)*(1-sc1/100))*(1-sc2/100))*(1-sc3/100))*(1-sc4/100))-"
-               "valoreomaggioie)*cambio*moltiplicatore)) as valore,count(seriemag) as numero,des_mag,id_mag,"
-               "causale\n"
-               "from estraimov(:Articolo)\n") +
-           where + QStringLiteral("\ngroup by des_mag,id_mag,causale");
+               "valoreomaggioie)*moltiplicatore)) as valore,count(seriemag) as numero,des_mag,id_mag,causale,"
+               "divisa from ") +
+           Estraimov(periodo) + QStringLiteral(" ") + where +
+           QStringLiteral(" group by des_mag,id_mag,causale,divisa) g left join divise d on d.div=g.divisa\n"
+                          "group by g.des_mag,g.id_mag,g.causale");
+}
+
+QString Estraimov(bool datareg)
+{
+    // The rows of the server's estraimov(:Articolo), written out so that the server plans them with
+    // the grouping: the selectable procedure hands each movement over one at a time, which made the
+    // page several times slower than the grouped SELECT on MAGAZZINO. The registration date is
+    // joined only for a period; the currency is left for the caller to rate.
+    return QStringLiteral(
+               "(select coalesce(m.colli,0) as colli,coalesce(m.confezione,0) as confezione,"
+               "coalesce(m.colliomaggio,0) as colliomaggio,coalesce(m.confezioneomaggio,0) as "
+               "confezioneomaggio,"
+               "coalesce(c.moltiplicatore,0) as moltiplicatore,coalesce(m.unitarioie,0) as unitarioie,"
+               "coalesce(m.sc1,0) as sc1,coalesce(m.sc2,0) as sc2,coalesce(m.sc3,0) as sc3,coalesce(m.sc4,0) "
+               "as sc4,"
+               "coalesce(m.valoreomaggioie,0) as "
+               "valoreomaggioie,m.divisa,m.seriemag,c.des_mag,c.id_mag,c.causale,"
+               "m.codiceprodotto") +
+           (datareg ? QStringLiteral(",r.datareg") : QString()) +
+           QStringLiteral(" from magazzino m join codmag c on c.id_mag=m.id_mag") +
+           (datareg
+                ? QStringLiteral(" left join fatture f on f.serieprima=m.serieprima left join registro r on "
+                                 "r.protocollo=f.protocollo")
+                : QString()) +
+           QStringLiteral(" where m.codicearticolo=:Articolo) estraimov");
 }
 
 QString SqlDettagli(const Modo &modo)

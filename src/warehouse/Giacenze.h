@@ -24,11 +24,14 @@ struct Modo {
 // QUANTITA, ID_FOR, COD_ALT, CONFEZIONE. Transfers never count.
 QString SqlGiacenza(const Modo &modo);
 
-// Movements per causale over estraimov(:Articolo): QUANTITA, VALORE (free goods in the quantity,
-// not in the value), NUMERO, DES_MAG, ID_MAG, CAUSALE. With `periodo` the parameters Inizio and
+// Movements per causale over the article's movements (estraimov): QUANTITA, VALORE (free goods in the
+// quantity, not in the value), NUMERO, DES_MAG, ID_MAG, CAUSALE. With `periodo` the parameters Inizio and
 // Fine (registration dates, both included; bind Fine through FineGiornata); under advanced codes
 // the parameter Prodotto restricts them to one supplier code (the stock row's Cod_Alt).
 QString SqlMovimenti(const Modo &modo, bool periodo);
+// The rows of the server's selectable estraimov(:Articolo) as a derived table named estraimov,
+// with the movement's currency (DIVISA) in place of its rate; with `datareg` its registration date.
+QString Estraimov(bool datareg);
 
 // Stock per detail, parameter prodotto: DETTAGLIO, GIACENZA (and COD_ALT under advanced codes,
 // restricted to the parameter codalt), ordered by detail. Details netting to 0 are left out.

@@ -156,6 +156,15 @@ TEST_F(GiacenzeTest, MovementsPerCausaleFollowModePeriodAndMedia)
                   c.righe)
             << c.caso;
 
+    // The page reads the server's estraimov written out: both give the same sums.
+    EXPECT_EQ(
+        Righe(QStringLiteral(
+                  "select id_mag,sum((colli*confezione+colliomaggio*confezioneomaggio)*moltiplicatore) "
+                  "as quantita,sum((colli*confezione*unitarioie-valoreomaggioie)*cambio*moltiplicatore) "
+                  "as valore,count(*) as numero from estraimov(:Articolo) group by id_mag order by id_mag"),
+              articolo, colonne),
+        Righe(giacenze::SqlMovimenti({}, false) + QStringLiteral(" order by id_mag"), articolo, colonne));
+
     // The single movements of a causale, with the same period.
     EXPECT_EQ(Righe(giacenze::SqlMovimentiCausale(true, false),
                     {{QStringLiteral("Articolo"), 100}, {QStringLiteral("Causale"), QStringLiteral("VEN")}},
