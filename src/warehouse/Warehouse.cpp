@@ -6,11 +6,13 @@
 #include "warehouse/LottiForm.h"
 #include "warehouse/Magazzino.h"
 #include "warehouse/RepDet.h"
+#include "warehouse/RepDistribuzione.h"
 #include "warehouse/RepGDet.h"
 #include "warehouse/RepListini.h"
 #include "warehouse/RepLotti.h"
 #include "warehouse/RepPromozioni.h"
 #include "warehouse/RepRMag.h"
+#include "warehouse/RepStatistiche.h"
 
 namespace warehouse {
 
@@ -24,6 +26,7 @@ void RegisterWarehouseForms()
     documents::Richiami::Lotto = [](QWidget *owner, int codArt, const QString &lotto) {
         ApriLotto(owner, codArt, lotto);
     };
+    RegisterStatisticheCommands();
 }
 
 void RegisterWarehouseReports()
@@ -34,6 +37,8 @@ void RegisterWarehouseReports()
     RegisterLottiReports();
     RegisterDettagliReport();
     RegisterGiacenzeReport();
+    RegisterStatisticheReports();
+    RegisterDistribuzioneReports();
 }
 
 } // namespace warehouse
