@@ -4,15 +4,18 @@
 
 #include "support/Archivio.h"
 
+#include "app/Assistenza.h"
 #include "app/DisplayFormats.h"
 #include "app/ReportRegistry.h"
 #include "app/Session.h"
+#include "documents/Documenti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "warehouse/Giacenze.h"
 #include "warehouse/GiacenzeForm.h"
@@ -354,6 +357,49 @@ TEST_F(GiacenzeTest, AnArticleWithoutDetailsHasNoDetailsPage)
     EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->TabDettagli)));
     EXPECT_FALSE(form->Stampa->isVisibleTo(form));
     delete form;
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(GiacenzeTest, MovementsOpenTheirDocumentUnderTheProfilesLocks)
+{
+    const QString rifiuto =
+        QStringLiteral("Non si dispone delle necessarie autorizzazioni per effettuare questa operazione.");
+    Exec(QStringLiteral("UPDATE FATTURE SET INOLTRATO = 'T' WHERE SERIEPRIMA = 11"));
+    auto *movimenti = new TFMovimenti(nullptr);
+    movimenti->Prepara(100, QStringLiteral("VEN"), false, false, {}, {});
+    movimenti->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(movimenti));
+    movimenti->DBGrid1->setFocus();
+    {
+        // Locked by the closing: nothing opens, silently.
+        app::CurrentSession().flags.bloccoChiusura = true;
+        ui::DialogScript script;
+        QTest::keyClick(movimenti->DBGrid1, Qt::Key_Return);
+        EXPECT_TRUE(script.Texts().isEmpty());
+        EXPECT_TRUE(movimenti->findChildren<TFDocumenti *>().isEmpty());
+        app::CurrentSession().flags.bloccoChiusura = false;
+    }
+    {
+        app::CurrentSession().flags.bloccoTx = true;
+        ui::DialogScript script;
+        QTest::keyClick(movimenti->DBGrid1, Qt::Key_Return);
+        EXPECT_EQ(script.Texts(), QStringList{rifiuto});
+        app::CurrentSession().flags.bloccoTx = false;
+    }
+    // A service card's movement opens the card.
+    Exec(QStringLiteral("UPDATE FATTURE SET SCHEDA = 'S', RIFERIMENTOFATTURA = 44 WHERE SERIEPRIMA = 11"));
+    movimenti->Prepara(100, QStringLiteral("VEN"), false, false, {}, {});
+    int scheda = 0;
+    app::Assistenza::ApriScheda = [&scheda](QWidget *, int serieprima) { scheda = serieprima; };
+    QTest::keyClick(movimenti->DBGrid1, Qt::Key_Return);
+    app::Assistenza::ApriScheda = nullptr;
+    EXPECT_EQ(scheda, 44);
+    delete movimenti;
 }
 
 } // namespace

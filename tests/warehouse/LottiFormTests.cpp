@@ -5,6 +5,7 @@
 #include "support/Archivio.h"
 
 #include "app/ReportRegistry.h"
+#include "documents/Richiamo.h"
 #include "masterdata/RArticoli.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -12,13 +13,16 @@
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "printing/Imposta.h"
 #include "warehouse/LottiForm.h"
+#include "warehouse/Magazzino.h"
 #include "warehouse/RepLotti.h"
+#include "warehouse/RicLotti.h"
 #include "warehouse/Warehouse.h"
 
 #include <QAbstractItemView>
@@ -302,6 +306,66 @@ TEST_F(LottiFormTest, TheLabelAndTheListOfBatches)
     EXPECT_FALSE(filtrato.contains(QStringLiteral("B1"))) << filtrato.toStdString();
     delete imposta;
     delete proprietario;
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(LottiFormTest, FindingABatchTracingItAndOpeningItFromTheLineDetails)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO LOTTI (NUMEROLOTTO, CODICEARTICOLO, COLLI, CONFEZIONE) VALUES ('L1', 100, 1, 1)"));
+    Exec(QStringLiteral(
+        "INSERT INTO LOTTI (NUMEROLOTTO, CODICEARTICOLO, COLLI, CONFEZIONE) VALUES ('L1', 101, 1, 1)"));
+    Exec(QStringLiteral(
+        "INSERT INTO LOTTI (NUMEROLOTTO, CODICEARTICOLO, COLLI, CONFEZIONE) VALUES ('Z9', 100, 1, 1)"));
+    Registra(Doc{.protocollo = 1, .serieprima = 11});
+    Registra(Mov{.seriemag = 1, .serieprima = 11});
+    Registra(Mov{.seriemag = 2, .serieprima = 11});
+    Dettaglio(1, QStringLiteral("L1"), {}, 1);
+    Dettaglio(2, QStringLiteral("Z9"), {}, 1);
+    TFLotti *form = Apri();
+    ASSERT_EQ(form->Table2->FieldByName(QStringLiteral("NUMEROLOTTO")).AsString(), QStringLiteral("Z9"));
+
+    // "&Trova": the number, "&Cerca", Enter on the article.
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRLotti>([](TRLotti &ricerca) {
+            QTest::keyClicks(ricerca.Edit1, QStringLiteral("L1"));
+            QTest::mouseClick(ricerca.Button1, Qt::LeftButton);
+            ASSERT_EQ(ricerca.Query1->RecordCount(), 2);
+            ASSERT_TRUE(ricerca.Query1->Locate(QStringLiteral("COD_ART"), 100));
+            QTest::keyClick(ricerca.DBGrid1, Qt::Key_Return);
+            EXPECT_TRUE(ricerca.Confermato);
+        });
+        QTest::mouseClick(form->Trova, Qt::LeftButton);
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("NUMEROLOTTO")).AsString(), QStringLiteral("L1"));
+    EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("CODICEARTICOLO")).AsInteger(), 100);
+
+    // F12: the movement search on the article's movements that carried the batch.
+    QTest::keyClick(form, Qt::Key_F12);
+    auto *ricerca = form->findChild<TRMagazzino *>();
+    ASSERT_NE(ricerca, nullptr);
+    EXPECT_EQ(ricerca->Edit2->text(), QStringLiteral("L1"));
+    ASSERT_TRUE(ricerca->Query1->Active());
+    EXPECT_EQ(ricerca->Query1->RecordCount(), 1);
+    EXPECT_EQ(ricerca->Query1->FieldByName(QStringLiteral("SERIEMAG")).AsInteger(), 1);
+    form->close();
+
+    // "Informazioni Lotto" of the line details reaches the window through its hook.
+    warehouse::RegisterWarehouseForms();
+    ASSERT_TRUE(bool(documents::Richiami::Lotto));
+    QWidget proprietario;
+    documents::Richiami::Lotto(&proprietario, 101, QStringLiteral("L1"));
+    auto *aperto = proprietario.findChild<TFLotti *>();
+    ASSERT_NE(aperto, nullptr);
+    EXPECT_EQ(aperto->Table2->FieldByName(QStringLiteral("CODICEARTICOLO")).AsInteger(), 101);
+    aperto->close();
 }
 
 } // namespace
