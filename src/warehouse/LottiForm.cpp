@@ -68,7 +68,14 @@ void TFLotti::BuildUi()
         t.FieldByName(QStringLiteral("CODICEPRODOTTO"))
             .SetValue(Ean->IsEmpty() ? 0 : Ean->FieldByName(QStringLiteral("COD_ALT")).AsInteger());
     };
-    Table2->AfterScroll = [this](db::Dataset &) { ui::Guarded([&] { RiapriEan(); }); };
+    Table2->AfterScroll = [this](db::Dataset &t) {
+        ui::Guarded([&] {
+            RiapriEan();
+            // A zone typed before it left the list still shows.
+            const QString zona = t.IsEmpty() ? QString() : t.FieldByName(QStringLiteral("ZONA")).AsString();
+            if (!zona.isEmpty() && !m_zone.contains(zona)) Zona->SetItems(QStringList(m_zone) << zona);
+        });
+    };
 
     Ean = new db::Query(Dati->Database2,
                         QStringLiteral("select id_for,manutenzione,cod_alt\nfrom listfor\n"
@@ -181,6 +188,10 @@ void TFLotti::BuildUi()
     ui::AddLabelled(grid, 8, 0, QStringLiteral("Codifica EAN/UCC 128 unità imballo"), Ean128);
     ui::AddLabelled(grid, 9, 0, QStringLiteral("Tipo di produzione"), TipoProdotto);
     ui::AddLabelled(grid, 10, 0, QStringLiteral("Tipo di trattamento"), Trattamento);
+    for (QWidget *w : {static_cast<QWidget *>(DataVar), static_cast<QWidget *>(Scadenza),
+                       static_cast<QWidget *>(Imballo), static_cast<QWidget *>(NumeroLotto)})
+        w->setMinimumWidth(120);
+    grid->setColumnStretch(1, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
     layout->addWidget(DBNavigator1);
@@ -205,6 +216,7 @@ void TFLotti::ApriTabelle()
     while (q.next())
         zone << q.value(0).toString();
     q.finish();
+    m_zone = zone;
     Zona->SetItems(zone);
     Table2->Open();
     Table2->Last();

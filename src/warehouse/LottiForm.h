@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QAction;
@@ -91,6 +92,7 @@ private:
     void Ricomincia(); // rolls back, reads the batches again and starts a new transaction
     void CalcolaRiga();
     bool Modifica() const;
+    QStringList m_zone; // the zones of the list (ZonaCatt)
     bool m_shown = false;
     bool m_chiuso = false;
 };
