@@ -79,8 +79,16 @@ void TFMovimenti::BuildUi()
     connect(Esci, &QPushButton::clicked, this, &QDialog::reject);
     connect(Accetta, &QPushButton::clicked, this, &TFMovimenti::AccettaClick);
     connect(Quantita, &QLineEdit::editingFinished, this, [this] {
-        if (const auto q = giacenze::LeggiQuantita(Quantita->text()))
-            Quantita->setText(giacenze::FormatoQuantita(*q));
+        if (!Quantita->isVisible()) return;
+        if (const auto q = giacenze::LeggiQuantita(Quantita->text())) {
+            m_quantita = giacenze::FormatoQuantita(*q);
+        } else if (Quantita->text() != m_quantita) {
+            // Not a number: the data layer's message, and the last quantity stays.
+            const QString testo = Quantita->text();
+            Quantita->setText(m_quantita);
+            ui::ShowError(db::Error(QStringLiteral("'%1' non è un valore numerico valido").arg(testo)));
+        }
+        Quantita->setText(m_quantita);
     });
 
     auto *menuBar = new QMenuBar(this);
@@ -180,7 +188,8 @@ void TFMovimenti::ApriDocumento()
 void TFMovimenti::RettificaClick()
 {
     if (!RettificaQuantita1->isEnabled() || !Query1->Active() || Query1->IsEmpty()) return;
-    Quantita->setText(giacenze::FormatoQuantita(Query1->FieldByName(QStringLiteral("QUANTITA")).AsFloat()));
+    m_quantita = giacenze::FormatoQuantita(Query1->FieldByName(QStringLiteral("QUANTITA")).AsFloat());
+    Quantita->setText(m_quantita);
     Quantita->setVisible(true);
     Accetta->setVisible(true);
     Quantita->setFocus();

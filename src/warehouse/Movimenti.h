@@ -47,4 +47,5 @@ private:
     void BuildUi();
     void Apri();
     int m_articolo = 0;
+    QString m_quantita; // the last quantity typed that reads as a number
 };

@@ -314,6 +314,16 @@ TEST_F(GiacenzeTest, UserBrowsesTheStockWindowAndCorrectsAMovement)
             ASSERT_TRUE(movimenti.Query1->Locate(QStringLiteral("SERIEMAG"), 3));
             movimenti.RettificaQuantita1->trigger();
             ASSERT_TRUE(movimenti.Quantita->isVisible());
+            // Not a number: the message, and the quantity shown stays.
+            movimenti.Quantita->selectAll();
+            {
+                ui::DialogScript script;
+                QTest::keyClicks(movimenti.Quantita, QStringLiteral("abc"));
+                QTest::keyClick(movimenti.Quantita, Qt::Key_Return);
+                EXPECT_EQ(script.Texts(),
+                          QStringList{QStringLiteral("'abc' non è un valore numerico valido")});
+                EXPECT_EQ(movimenti.Quantita->text(), QStringLiteral("2,00"));
+            }
             movimenti.Quantita->selectAll();
             QTest::keyClicks(movimenti.Quantita, QStringLiteral("1.250,50"));
             QTest::keyClick(movimenti.Quantita, Qt::Key_Return);
