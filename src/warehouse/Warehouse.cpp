@@ -2,16 +2,22 @@
 
 #include "app/Commands.h"
 #include "app/ReportRegistry.h"
+#include "documents/Richiamo.h"
 #include "masterdata/SListini.h"
+#include "warehouse/Logistica.h"
+#include "warehouse/LottiForm.h"
 #include "warehouse/Magazzino.h"
 #include "warehouse/RepAgenti.h"
 #include "warehouse/RepArrivi.h"
 #include "warehouse/RepClienti.h"
 #include "warehouse/RepColli.h"
 #include "warehouse/RepDepositi.h"
+#include "warehouse/RepDet.h"
 #include "warehouse/RepDistribuzione.h"
+#include "warehouse/RepGDet.h"
 #include "warehouse/RepListaCarico.h"
 #include "warehouse/RepListini.h"
+#include "warehouse/RepLotti.h"
 #include "warehouse/RepOperatori.h"
 #include "warehouse/RepPromozioni.h"
 #include "warehouse/RepRMag.h"
@@ -27,6 +33,11 @@ void RegisterWarehouseForms()
     app::FormCommand ricerca;
     ricerca.create = [](QWidget *owner) -> QWidget * { return new TRMagazzino(owner); };
     app::CommandRegistry::Instance().Register(app::Command::RicercaMovimenti, std::move(ricerca));
+    app::CommandRegistry::Instance().Register(app::Command::GestioneLotti, app::Opens<TFLotti>());
+    app::CommandRegistry::Instance().Register(app::Command::UnitaLogistiche, app::Opens<TFLogistica>());
+    documents::Richiami::Lotto = [](QWidget *owner, int codArt, const QString &lotto) {
+        ApriLotto(owner, codArt, lotto);
+    };
     RegisterStatisticheCommands();
 
     // The price lists of the article selection, once every list it may print has its report.
@@ -56,6 +67,9 @@ void RegisterWarehouseReports()
     RegisterSchedaClienteReports();
     RegisterVenditeAgentiReports();
     RegisterArriviReports();
+    RegisterLottiReports();
+    RegisterDettagliReport();
+    RegisterGiacenzeReport();
     RegisterStatisticheReports();
     RegisterDistribuzioneReports();
     RegisterListaCaricoReports();
