@@ -509,7 +509,10 @@ void TFBattenti::Stampa(bool stampa)
             if (!report) return;
             const rep::PreparedReport pagine = rep::Prepare(report->QuickRep1);
             if (stampa) {
-                rep::PrintReport(pagine, rep::PrintOptions{});
+                if (Stampante)
+                    Stampante(pagine);
+                else
+                    rep::PrintReport(pagine, rep::PrintOptions{});
                 return;
             }
             const bool miniature = f.famiglia != QLatin1String("Catalogo") && Dati->Preferiti &&

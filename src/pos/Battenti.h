@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -22,6 +23,9 @@ namespace db {
 class Dataset;
 class Table;
 } // namespace db
+namespace rep {
+class PreparedReport;
+}
 namespace ui {
 class DBComboBox;
 class DBEdit;
@@ -53,6 +57,8 @@ public:
     void CreasuFile1Click();    // "Invia a File"
     // "Ante&prima" (stampa false) and "&Stampa": the list on the current layout, by its family.
     void Stampa(bool stampa);
+    // Where "&Stampa" sends the pages: the default printer unless replaced.
+    std::function<void(const rep::PreparedReport &)> Stampante;
     // The search of the group " POS " as the page "Avanzate" shows it.
     RicercaPos Ricerca() const;
 

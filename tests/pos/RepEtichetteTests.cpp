@@ -353,6 +353,19 @@ TEST_F(RepEtichetteTest, TheWindowPreviewsPrintsLabelsAndStopsOnAMissingLogo)
         EXPECT_FALSE(form->isMinimized());
     }
 
+    // "&Stampa" prints the same labels without a preview, the label file written again.
+    {
+        ui::DialogScript script;
+        ui::ModalDriver driver;
+        std::vector<int> stampe;
+        form->Stampante = [&](const rep::PreparedReport &pagine) { stampe.push_back(pagine.PageCount()); };
+        QTest::mouseClick(form->ButtonStampa, Qt::LeftButton);
+        EXPECT_EQ(stampe, std::vector<int>{1});
+        EXPECT_TRUE(driver.ShownForms().isEmpty());
+        EXPECT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(m_dati->Database3->SelectValue(QStringLiteral("SELECT COUNT(*) FROM Label")).toInt(), 4);
+    }
+
     // The shelf-tag layout chosen in "&Tipo" has no logo: the message names the file, nothing prints,
     // and the window is back.
     form->ComboTipo->setFocus();
