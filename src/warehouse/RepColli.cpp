@@ -56,7 +56,8 @@ TRepCol::TRepCol(QObject *owner, const app::ReportContext &context) : printing::
     colonne << QStringLiteral("PACCO") << QStringLiteral("LOCALITA") << QStringLiteral("LOCALITADEST");
     m_colli->SetColumns(colonne);
     const auto localita = [](const QVariant &cap, const QVariant &citta, const QVariant &prov) {
-        QString testo = QString(cap.toString().trimmed() + QLatin1Char(' ') + citta.toString().trimmed()).trimmed();
+        QString testo =
+            QString(cap.toString().trimmed() + QLatin1Char(' ') + citta.toString().trimmed()).trimmed();
         if (!prov.toString().trimmed().isEmpty())
             testo += QStringLiteral(" (") + prov.toString().trimmed() + u')';
         return testo;
