@@ -8,6 +8,7 @@
 #include "warehouse/LottiForm.h"
 #include "warehouse/Magazzino.h"
 #include "warehouse/RepAgenti.h"
+#include "warehouse/RepAnomalie.h"
 #include "warehouse/RepArrivi.h"
 #include "warehouse/RepClienti.h"
 #include "warehouse/RepColli.h"
@@ -67,6 +68,7 @@ void RegisterWarehouseReports()
     RegisterSchedaClienteReports();
     RegisterVenditeAgentiReports();
     RegisterArriviReports();
+    RegisterAnomalieReports();
     RegisterLottiReports();
     RegisterDettagliReport();
     RegisterGiacenzeReport();

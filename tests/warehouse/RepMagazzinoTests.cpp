@@ -590,5 +590,23 @@ TEST_F(RepMagazzinoTest, ArrivalsOfThePeriodWithTillCodesSalePriceAndRunningOffe
     EXPECT_FALSE(arrivi.contains(QStringLiteral("Dado"))) << arrivi.toStdString();
 }
 
+TEST_F(RepMagazzinoTest, DocumentNotesOnAPage)
+{
+    Registra(Doc{.protocollo = 1, .serieprima = 11, .tipoDoc = QStringLiteral("Ordine"), .numDoc = 12});
+    Exec(QStringLiteral(
+        "UPDATE FATTURE SET MEMO = 'Consegna parziale: mancano 3 colli' WHERE SERIEPRIMA = 11"));
+    m_manager = std::make_unique<TQRDialog>(nullptr);
+    m_manager->SeriePrimaDocumento = 11;
+    const app::ReportJob job = app::OpenReport(68, m_manager->Contesto());
+    ASSERT_NE(job.report, nullptr);
+    const QString testo = TestoPdf(rep::Prepare(*job.report));
+    for (const char *atteso : {"Monitoraggio Ordini", "Bianchi Mario", "Ordine nr. 12A del 02/03/2026",
+                               "Consegna parziale: mancano 3 colli"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+    // No document named: nothing to print.
+    m_manager->SeriePrimaDocumento = 0;
+    EXPECT_THROW(app::OpenReport(68, m_manager->Contesto()), db::Error);
+}
+
 } // namespace
 } // namespace test
