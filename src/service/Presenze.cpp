@@ -70,6 +70,27 @@ void ControllaOra(db::Field &, const QVariant &valore)
         throw db::Error(QStringLiteral("'%1' non è un orario valido").arg(testo));
 }
 
+// Keeps the grid's column while the sheet's rows are walked or posted: the grid reads its rows
+// again then and would go back to its first column.
+class MantieniColonna {
+public:
+    explicit MantieniColonna(ui::DBGrid *grid) : m_grid(grid), m_colonna(grid->currentIndex().column()) {}
+    ~MantieniColonna()
+    {
+        db::Dataset *ds = m_grid->DataSet();
+        if (m_colonna < 0 || ds == nullptr || !ds->Active()) return;
+        const int riga = ds->CurrentRow();
+        if (riga < 0 || riga >= m_grid->model()->rowCount() || m_grid->currentIndex().column() == m_colonna)
+            return;
+        m_grid->selectionModel()->setCurrentIndex(m_grid->model()->index(riga, m_colonna),
+                                                  QItemSelectionModel::NoUpdate);
+    }
+
+private:
+    ui::DBGrid *m_grid;
+    int m_colonna;
+};
+
 } // namespace
 
 void TFPresenze::BuildTable()
@@ -128,6 +149,8 @@ void TFPresenze::BuildTable()
         importo.SetAsFloat(Dati->Cambia(divisa, Divisa(), importo.AsFloat()));
         f.SetAsString(Divisa());
     };
+    // A new row starts at the worker's column.
+    t->AfterInsert.Add([this](db::Dataset &) { VaiAColonna(QStringLiteral("NOMEMOV")); });
     t->Filter = [this](db::Dataset &ds) {
         return service::RigaVisibile(*m_filtro, ds[QStringLiteral("IMPORTO")].AsFloat(),
                                      ds[QStringLiteral("RIF_OP")].AsString(),
@@ -361,6 +384,7 @@ void TFPresenze::LeggiGiornata()
 
 void TFPresenze::CalcPers()
 {
+    MantieniColonna colonna(DBGrid1);
     ui::Guarded([this] {
         const service::CostoGiornata costo = service::CalcPers(*Table1, *m_tariffe);
         LavoroPrecedente = costo.lavoroPrecedente;
@@ -405,11 +429,12 @@ QString TFPresenze::ColonnaCorrente() const
 
 void TFPresenze::VaiAColonna(const QString &campo)
 {
+    // The row is the sheet's current one: the grid may not have followed a new row yet.
     const int colonna = kColonne.indexOf(campo);
-    const QModelIndex corrente = DBGrid1->currentIndex();
-    if (colonna >= 0)
-        DBGrid1->selectionModel()->setCurrentIndex(
-            DBGrid1->model()->index(std::max(0, corrente.row()), colonna), QItemSelectionModel::NoUpdate);
+    const int riga = std::max(0, Table1->CurrentRow());
+    if (colonna >= 0 && riga < DBGrid1->model()->rowCount())
+        DBGrid1->selectionModel()->setCurrentIndex(DBGrid1->model()->index(riga, colonna),
+                                                   QItemSelectionModel::NoUpdate);
 }
 
 void TFPresenze::ColExit(const QString &colonna)
@@ -417,6 +442,7 @@ void TFPresenze::ColExit(const QString &colonna)
     if (Table1->State() == db::DataSetState::Browse ||
         Table1->FieldByName(QStringLiteral("COD_CLI")).IsNull())
         return;
+    MantieniColonna resta(DBGrid1);
     ui::Guarded([&] {
         Table1->Post();
         Table1->Edit();

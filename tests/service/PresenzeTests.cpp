@@ -1,7 +1,7 @@
 // Attendance spans: pricing, the sheet's filter, reading and writing a day, the cost summaries
 // and the calendar grids, on a small company.
 
-#include "support/Archivio.h"
+#include "StaffFixture.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -95,56 +95,6 @@ TEST(PresenzeRegole, CalendarRules)
     EXPECT_EQ(service::DescrizioneTipo(4), QStringLiteral("Attività"));
     EXPECT_EQ(service::NomeMese(2), QStringLiteral("Febbraio"));
 }
-
-// Two workers, rates of every type (in euro, one in dollars), two jobs.
-class PresenzeTest : public ArchivioTest {
-protected:
-    void SetUp() override
-    {
-        ArchivioTest::SetUp();
-        Exec(QStringLiteral("INSERT INTO LAVORI (ID_LAV, LAVORO) VALUES ('L1', 'Muratura')"));
-        Exec(QStringLiteral("INSERT INTO LAVORI (ID_LAV, LAVORO) VALUES ('L2', 'Intonaco')"));
-        const char *tariffe[] = {
-            "('ORA', 'Ora ordinaria', 1, 10, 'EUR', 'S', 'S', 'N')",
-            "('GIO', 'Giornata', 0, 100, 'USD', 'S', 'S', 'N')",
-            "('PAG', 'Acconto', 2, 0, 'EUR', 'S', 'S', 'N')",
-            "('RIP', 'Riporto', 3, 0, 'EUR', 'S', 'S', 'N')",
-            "('ATT', 'Scavo', 4, 0, 'EUR', 'S', 'S', 'S')",
-        };
-        for (const char *t : tariffe)
-            Exec(QStringLiteral(
-                     "INSERT INTO TARIFFE (COD_TAR, DESC_TAR, TIPO_TAR, VAL_TAR, DIV_TAR, F_PAGA, F_COSTO, "
-                     "F_ATTIVITA) VALUES ") +
-                 QLatin1String(t));
-        Exec(QStringLiteral(
-            "INSERT INTO PERSONALE (COD_CLI, ID_CLI, NOMINATIVO, COD_TAR, COD_REP) VALUES (1, 'M1', "
-            "'Neri Luca', 'ORA', 1)"));
-        Exec(QStringLiteral(
-            "INSERT INTO PERSONALE (COD_CLI, ID_CLI, NOMINATIVO, COD_TAR, COD_REP) VALUES (2, 'M2', "
-            "'Gialli Ugo', 'GIO', 3)"));
-    }
-    void Presenza(const QDate &data, int lavoratore, const QString &tariffa, double importo,
-                  const QString &divisa = QStringLiteral("EUR"), const QString &lavoro = QString(),
-                  const QString &inizio = QStringLiteral("08.00"), int reparto = 1,
-                  const QString &memo = QString(), int serieprima = 0, const QString &note = QString())
-    {
-        Exec(QStringLiteral(
-                 "INSERT INTO PRESENZE (DATA, COD_CLI, COD_TAR, IMPORTO, DIVISA, RIF_OP, INIZIO, FINE, "
-                 "COD_REP, MEMO, SERIEPRIMA, NOTE) VALUES (?, ?, ?, ?, ?, ?, ?, '12.00', ?, ?, ?, ?)"),
-             {QDateTime(data, QTime(0, 0)), lavoratore, tariffa, importo, divisa,
-              lavoro.isEmpty() ? QVariant() : QVariant(lavoro), inizio, reparto,
-              memo.isEmpty() ? QVariant() : QVariant(memo), serieprima, note});
-    }
-    QVariant Loc(const QString &sql) { return m_dati->Database3->SelectValue(sql); }
-    int LocCount(const QString &table)
-    {
-        return Loc(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
-    }
-    std::unique_ptr<service::CopiaLocale> Copia(const QString &modello, const QString &nome)
-    {
-        return std::make_unique<service::CopiaLocale>(*m_dati->Database3, modello, nome);
-    }
-};
 
 TEST_F(PresenzeTest, ADayIsReadConvertedAndWrittenBackConverted)
 {
