@@ -101,7 +101,7 @@ void TFPresenze::BuildTable()
         TDati::OpenShared(list);
     t->AddField(QStringLiteral("INIZIO")).OnValidate = ControllaOra;
     t->AddField(QStringLiteral("FINE")).OnValidate = ControllaOra;
-    Dati->Display(t->AddField(QStringLiteral("IMPORTO")));
+    service::FormatoImporto(*Dati, t->AddField(QStringLiteral("IMPORTO")));
     t->AddField(QStringLiteral("RIF_OP")).SetDisplayLabel(QStringLiteral("Lavoro"));
     t->AddCalcField(QStringLiteral("SEGNOMEMO"), db::FieldType::String, 1).SetDisplayLabel(QString());
     t->AddLookupField(QStringLiteral("NOMEMOV"), db::FieldType::String, 30, Dati->Personale,

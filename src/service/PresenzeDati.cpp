@@ -66,6 +66,12 @@ void CopiaLocale::Svuota()
     m_local.ExecSQL(QStringLiteral("DELETE FROM ") + Quoted(m_nome));
 }
 
+void FormatoImporto(TDati &dati, db::Field &field)
+{
+    dati.Display(field);
+    if (field.DisplayFormat().isEmpty()) field.SetDisplayFormat(QStringLiteral("###,###,##0.00"));
+}
+
 int NumeroCopia(TDati &dati)
 {
     return dati.Puntatore(QStringLiteral("distinta"), QStringLiteral("W"));

@@ -11,6 +11,7 @@ class TDati;
 namespace db {
 class Database;
 class Dataset;
+class Field;
 } // namespace db
 
 // The attendance work that reads and writes the databases, without widgets: the local working
@@ -37,6 +38,9 @@ private:
     db::Database &m_local;
     QString m_nome;
 };
+
+// The program's amount formats on a field, "###,###,##0.00" when the program sets none.
+void FormatoImporto(TDati &dati, db::Field &field);
 
 // A number for this run's copies: the next value of the counter "distinta".
 int NumeroCopia(TDati &dati);

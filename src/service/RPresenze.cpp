@@ -19,6 +19,7 @@
 #include "printing/Openers.h"
 #include "printing/Stampa.h"
 #include "service/Presenze.h"
+#include "service/PresenzeDati.h"
 #include "service/PresenzeRegole.h"
 
 #include <QEvent>
@@ -57,16 +58,16 @@ void TRPresenze::Campi(db::Query &q, bool righe)
     q.AddLookupField(QStringLiteral("FCOSTO"), db::FieldType::String, 1, Dati->Tariffe,
                      QStringLiteral("COD_TAR"), QStringLiteral("COD_TAR"), QStringLiteral("F_COSTO"), true);
     const QString importo = righe ? QStringLiteral("IMPORTO") : QStringLiteral("TOTALE");
-    Dati->Display(q.AddField(importo));
-    Dati->Display(q.AddCalcField(QStringLiteral("PAGA"), db::FieldType::Float));
-    Dati->Display(q.AddCalcField(QStringLiteral("COSTO"), db::FieldType::Float));
+    service::FormatoImporto(*Dati, q.AddField(importo));
+    service::FormatoImporto(*Dati, q.AddCalcField(QStringLiteral("PAGA"), db::FieldType::Float));
+    service::FormatoImporto(*Dati, q.AddCalcField(QStringLiteral("COSTO"), db::FieldType::Float));
     if (righe) {
         q.AddLookupField(QStringLiteral("NOMINATIVO"), db::FieldType::String, 30, Dati->Personale,
                          QStringLiteral("COD_CLI"), QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"),
                          true);
         q.AddField(QStringLiteral("DATA")).SetDisplayFormat(QStringLiteral("dd/mm/yyyy"));
         q.AddCalcField(QStringLiteral("GIORNO"), db::FieldType::String, 3);
-        Dati->Display(q.AddCalcField(QStringLiteral("CONTROVALORE"), db::FieldType::Float));
+        service::FormatoImporto(*Dati, q.AddCalcField(QStringLiteral("CONTROVALORE"), db::FieldType::Float));
         q.AddCalcField(QStringLiteral("ORE"), db::FieldType::Float)
             .SetDisplayFormat(QStringLiteral("###.##"));
     }

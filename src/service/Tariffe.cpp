@@ -12,6 +12,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "service/PresenzeDati.h"
 #include "service/PresenzeRegole.h"
 
 #include <QComboBox>
@@ -38,7 +39,8 @@ void TFTariffe::BuildUi()
     db::Table *t = Tariffe;
     t->AddField(QStringLiteral("COD_TAR")).SetRequired(true).SetDisplayLabel(QStringLiteral("Codice"));
     t->AddField(QStringLiteral("DESC_TAR")).SetDisplayLabel(QStringLiteral("Tariffa"));
-    Dati->Display(t->AddField(QStringLiteral("VAL_TAR")).SetDisplayLabel(QStringLiteral("Valore")));
+    service::FormatoImporto(*Dati,
+                            t->AddField(QStringLiteral("VAL_TAR")).SetDisplayLabel(QStringLiteral("Valore")));
     // Printed by the rate list: the type in words.
     t->AddCalcField(QStringLiteral("TIPO"), db::FieldType::String, 20);
     t->OnCalcFields = [](db::Dataset &ds) {
