@@ -1,10 +1,15 @@
 #include "warehouse/Warehouse.h"
 
 #include "app/Commands.h"
+#include "app/ReportRegistry.h"
+#include "masterdata/SListini.h"
 #include "warehouse/Magazzino.h"
+#include "warehouse/RepDistribuzione.h"
+#include "warehouse/RepListaCarico.h"
 #include "warehouse/RepListini.h"
 #include "warehouse/RepPromozioni.h"
 #include "warehouse/RepRMag.h"
+#include "warehouse/RepStatistiche.h"
 
 namespace warehouse {
 
@@ -13,6 +18,19 @@ void RegisterWarehouseForms()
     app::FormCommand ricerca;
     ricerca.create = [](QWidget *owner) -> QWidget * { return new TRMagazzino(owner); };
     app::CommandRegistry::Instance().Register(app::Command::RicercaMovimenti, std::move(ricerca));
+    RegisterStatisticheCommands();
+
+    // The price lists of the article selection, once every list it may print has its report.
+    app::FormCommand anagrafica;
+    anagrafica.create = [](QWidget *owner) -> QWidget * {
+        return new TSListini(owner, TSListini::Proprietario::Main);
+    };
+    anagrafica.available = [] {
+        for (int codice : {48, 79, 93, 98, 151, 156, 157})
+            if (!app::IsRegistered(codice)) return false;
+        return true;
+    };
+    app::CommandRegistry::Instance().Register(app::Command::StampaAnagraficaArticoli, std::move(anagrafica));
 }
 
 void RegisterWarehouseReports()
@@ -20,6 +38,9 @@ void RegisterWarehouseReports()
     RegisterMovimentiReports();
     RegisterListiniReports();
     RegisterPromozioniReports();
+    RegisterStatisticheReports();
+    RegisterDistribuzioneReports();
+    RegisterListaCaricoReports();
 }
 
 } // namespace warehouse
