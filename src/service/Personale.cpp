@@ -13,6 +13,7 @@
 #include "platform/ui/Modal.h"
 #include "printing/LookupBox.h"
 #include "printing/Stampa.h"
+#include "service/PresenzeDati.h"
 #include "service/RPresenze.h"
 
 #include <QAction>
@@ -129,7 +130,7 @@ void TFPersonale::BuildUi()
     // The worker filters are predicates on the stored codes.
     p->Filter = [this](db::Dataset &ds) {
         if (!m_qualifica.isEmpty() && ds[QStringLiteral("QUALIFICA")].AsString() != m_qualifica) return false;
-        if (!m_tariffa.isEmpty() && ds[QStringLiteral("COD_TAR")].AsString() != m_tariffa) return false;
+        if (m_filtroTariffa && ds[QStringLiteral("COD_TAR")].AsString() != m_tariffa) return false;
         return true;
     };
 }
@@ -206,17 +207,18 @@ void TFPersonale::RisorseTariffaCorrente()
 {
     if (Personale->IsEmpty() || !Editor()->Leave()) return;
     m_tariffa = Personale->FieldByName(QStringLiteral("COD_TAR")).AsString();
+    m_filtroTariffa = true;
     // The filter comes off however the print ends.
     struct Ripristina {
         TFPersonale *form;
         ~Ripristina()
         {
-            form->m_tariffa.clear();
-            ui::Guarded([this] { form->Personale->SetFiltered(!form->m_qualifica.isEmpty()); });
+            form->m_filtroTariffa = false;
+            ui::Guarded([this] { form->Filtra(); });
         }
     } ripristina{this};
     ui::Guarded([&] {
-        Personale->SetFiltered(true);
+        Filtra();
         printing::StampaReport(this, 40);
     });
 }
@@ -238,7 +240,14 @@ void TFPersonale::Ordina()
 void TFPersonale::FiltraQualifica()
 {
     m_qualifica = LookupQualifica->KeyValue().toString();
-    ui::Guarded([&] { Personale->SetFiltered(!m_qualifica.isEmpty()); });
+    ui::Guarded([&] { Filtra(); });
+}
+
+void TFPersonale::Filtra()
+{
+    // The predicate reads the codes: it is applied again even when it stays on.
+    Personale->SetFiltered(false);
+    Personale->SetFiltered(!m_qualifica.isEmpty() || m_filtroTariffa);
 }
 
 void TFPersonale::ShowListPanel()

@@ -49,8 +49,10 @@ private:
     void BuildUi();
     void Ordina();
     void FiltraQualifica();
+    void Filtra();
     QString m_qualifica;
     QString m_tariffa; // "Risorse Tariffa corrente" while it prints
+    bool m_filtroTariffa = false;
 };
 
 extern QPointer<TFPersonale> FPersonale;

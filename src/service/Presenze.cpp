@@ -653,6 +653,7 @@ void TFPresenze::Applica()
         m_filtro->senzaLavoro = CheckSenzaLavoro->isChecked();
         m_filtro->soloAttivita = CheckSoloAttivita->isChecked();
         m_filtro->soloPresenze = CheckSoloPresenze->isChecked();
+        // The predicate reads the boxes: it is applied again even when it stays on.
         Table1->SetFiltered(false);
         Table1->SetFiltered(m_filtro->Attivo());
     });

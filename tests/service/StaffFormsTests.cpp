@@ -4,6 +4,7 @@
 #include "StaffFixture.h"
 
 #include "app/Assistenza.h"
+#include "app/Commands.h"
 #include "masterdata/RClienti.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/LookupBox.h"
 #include "printing/RDialog.h"
 #include "service/Griglie.h"
 #include "service/Personale.h"
@@ -20,6 +22,7 @@
 #include "service/Service.h"
 #include "service/Tariffe.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -270,6 +273,74 @@ TEST_F(StaffFormsTest, MonthlyGridPrintsTheMonthWithRedFramesOnMemoDays)
     secondo.Expect<TQRDialog>([](TQRDialog &dialog) { dialog.reject(); });
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     EXPECT_EQ(form->Table1->RecordCount(), 2);
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(StaffFormsTest, ConfirmingUnderAFilterWritesEveryRowAndCancelAsksFirst)
+{
+    const QDate giorno(2026, 3, 4);
+    Presenza(giorno, 1, QStringLiteral("ORA"), 0, QStringLiteral("EUR"), QString());
+    Presenza(giorno, 1, QStringLiteral("ATT"), 0, QStringLiteral("EUR"), QStringLiteral("L1"));
+    Presenza(giorno, 2, QStringLiteral("ATT"), 7, QStringLiteral("EUR"), QStringLiteral("L1"));
+    auto *form = new TFPresenze(nullptr);
+    form->SetData(giorno);
+    ShowActive(form);
+    // "movimenti non valorizzati" with "solo attività": the activity rows of amount 0 only.
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    for (QCheckBox *casella : {form->CheckNonValorizzati, form->CheckSoloAttivita}) {
+        casella->setFocus();
+        Key(Qt::Key_Space);
+    }
+    QTest::mouseClick(form->BitBtnApplica, Qt::LeftButton);
+    EXPECT_EQ(form->Table1->RecordCount(), 1);
+    // The note typed into the one row shown, then confirmed: the hidden rows are written too.
+    form->Table1->Edit();
+    form->Table1->FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("scavo"));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(Count(QStringLiteral("PRESENZE")), 3);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT NOTE FROM PRESENZE WHERE COD_TAR = 'ATT' AND IMPORTO = 0")).toString(),
+        QStringLiteral("scavo"));
+
+    // "&Annulla" asks; Cancel keeps the sheet as it is, OK reads the day again.
+    ui::DialogScript script;
+    script.Answer(ui::mrCancel).Answer(ui::mrOk);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    EXPECT_EQ(script.Last().text, QStringLiteral("Sei sicuro di voler annullare le modifiche efettuate ?"));
+    EXPECT_EQ(form->Table1->RecordCount(), 0);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    EXPECT_EQ(form->Table1->RecordCount(), 1); // the filter still applies
+    QTest::mouseClick(form->BitBtnEsci, Qt::LeftButton);
+}
+
+TEST_F(StaffFormsTest, MainWindowCommandsOpenTheStaffForms)
+{
+    auto crea = [](app::Command comando) {
+        const app::FormCommand *form = app::CommandRegistry::Instance().Find(comando);
+        return form ? form->create(nullptr) : nullptr;
+    };
+    std::unique_ptr<QWidget> mensile(crea(app::Command::AttivitaMensile));
+    ASSERT_NE(dynamic_cast<TRMensile *>(mensile.get()), nullptr);
+    EXPECT_EQ(static_cast<TRMensile *>(mensile.get())->Modalita, QStringLiteral("Attività"));
+    EXPECT_EQ(mensile->windowTitle(), QStringLiteral("Attività Mensili"));
+    m_dati->Presenze->Open();
+    Presenza(QDate(2026, 3, 4), 2, QStringLiteral("ORA"), 1);
+    m_dati->Presenze->Refresh();
+    m_dati->Presenze->First();
+    std::unique_ptr<QWidget> personale(crea(app::Command::PresenzePersonale));
+    auto *riepilogo = dynamic_cast<TRPresenze *>(personale.get());
+    ASSERT_NE(riepilogo, nullptr);
+    EXPECT_EQ(riepilogo->DBLookupComboBox1->KeyValue().toInt(), 2);
+    for (app::Command c :
+         {app::Command::AnagraficaPersonale, app::Command::TariffePaga, app::Command::TabellaLavori,
+          app::Command::GestionePresenze, app::Command::PresenzeAziendale, app::Command::PresenzeMensile,
+          app::Command::AttivitaSettimanale})
+        EXPECT_TRUE(app::CommandRegistry::Instance().Available(c));
 }
 
 } // namespace
