@@ -345,3 +345,38 @@ TEST_F(StaffFormsTest, MainWindowCommandsOpenTheStaffForms)
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(StaffFormsTest, ADayOpenedFromTheSummaryLosesADeletedRowAtOnce)
+{
+    const QDate giorno(2019, 3, 5);
+    Presenza(giorno, 1, QStringLiteral("ORA"), 40);
+    Presenza(giorno, 1, QStringLiteral("GIO"), 100, QStringLiteral("USD"));
+    auto *riepilogo = new TRPresenze(nullptr);
+    riepilogo->SetDipendente(1);
+    ShowActive(riepilogo);
+    riepilogo->MaskEdit1->setText(QStringLiteral("01/03/2019"));
+    riepilogo->MaskEdit2->setText(QStringLiteral("31/03/2019"));
+    QTest::mouseClick(riepilogo->BitBtnEsegui, Qt::LeftButton);
+    ASSERT_EQ(riepilogo->Query1->RecordCount(), 2);
+    QTest::mouseClick(riepilogo->BitBtnGiornata, Qt::LeftButton);
+    TFPresenze *foglio = FPresenze;
+    ASSERT_NE(foglio, nullptr);
+    EXPECT_EQ(foglio->Data(), giorno);
+    ASSERT_EQ(foglio->Table1->RecordCount(), 2);
+    ShowActive(foglio);
+    foglio->DBGrid1->setFocus();
+    ui::DialogScript script;
+    script.Answer(ui::mrOk);
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(script.Last().text, QStringLiteral("Eliminare il record?"));
+    // Gone from the server before any confirmation.
+    EXPECT_EQ(Count(QStringLiteral("PRESENZE")), 1);
+    EXPECT_EQ(foglio->Table1->RecordCount(), 1);
+    EXPECT_EQ(foglio->MaskEdit2->text(), QStringLiteral("80,00"));
+}
+
+} // namespace
+} // namespace test
