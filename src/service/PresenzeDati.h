@@ -80,8 +80,8 @@ int RegistraGiornata(TDati &dati, const QString &foglio, const QDate &data);
 // Deletes the PRESENZE row of a sheet row at once (committed).
 void EliminaPresenza(TDati &dati, int serie);
 
-// The sum of the day's cost over the rows of the sheet that pass `visibile` (full and hourly
-// rates, and rows without rate), with the job and notes of the last such row.
+// The day's cost: the amounts of the sheet's rows in its current filter whose rate is full or
+// hourly (or missing), with the job and notes of the sheet's last row, which a new row takes.
 struct CostoGiornata {
     double costo = 0;
     QString lavoroPrecedente;
