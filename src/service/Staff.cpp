@@ -11,6 +11,7 @@
 #include "service/Personale.h"
 #include "service/Presenze.h"
 #include "service/RPresenze.h"
+#include "service/RepCommesse.h"
 #include "service/RepPersonale.h"
 #include "service/Tariffe.h"
 
@@ -79,6 +80,7 @@ void RegisterStaffReports()
     RegisterFoglioReports();
     RegisterRiepilogoReports();
     RegisterGriglieReports();
+    RegisterEstrattoReports();
 }
 
 } // namespace service

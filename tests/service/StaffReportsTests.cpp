@@ -9,6 +9,7 @@
 #include "service/Lavori.h"
 #include "service/Personale.h"
 #include "service/Presenze.h"
+#include "service/RepCommesse.h"
 #include "service/Riepilogo.h"
 #include "service/Service.h"
 #include "service/Tariffe.h"
@@ -97,6 +98,49 @@ TEST_F(StaffReportsTest, WeeklyGridPrintsTheWeekOfASundayByWorker)
                      QStringLiteral("Lunedì 02"), QStringLiteral("Sabato 07"), QStringLiteral("Neri Luca"),
                      QStringLiteral("via Roma"), QStringLiteral("FER")});
     EXPECT_FALSE(testo.contains(QStringLiteral("Gialli Ugo"))); // a Sunday activity
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(StaffReportsTest, JobSiteStatementOverFilledCopies)
+{
+    auto materiale = std::make_unique<service::CopiaLocale>(*m_dati->Database3, QStringLiteral("DocMov"),
+                                                            QStringLiteral("EstMat1"));
+    auto manodopera = std::make_unique<service::CopiaLocale>(*m_dati->Database3, QStringLiteral("PresMov"),
+                                                             QStringLiteral("EstPres1"));
+    db::Database &local = *m_dati->Database3;
+    local.ExecSQL(
+        QStringLiteral("INSERT INTO EstMat1 (Descrizione, Interno, Confezione, UnitarioIE, Id_Mag, Cauzione) "
+                       "VALUES ('Cemento', 'C1', 3, 2.5, 'SC', 0), ('Sabbia', 'S1', 2, 1, 'QL', 30)"));
+    local.ExecSQL(
+        QStringLiteral("INSERT INTO EstPres1 (Data, Cod_Cli, Inizio, Fine, Note, Importo, Minuti) VALUES "
+                       "('2026-03-02', 1, '08.00', '12.30', 'Muratura', 90, 270), "
+                       "('2026-03-02', 2, '08.00', '12.30', 'Muratura', 45, 270)"));
+    service::DatiEstratto e;
+    e.materiale = materiale->Nome();
+    e.manodopera = manodopera->Nome();
+    e.cliente = 10;
+    QObject owner;
+    auto *fino = new service::TRepCom(&owner, *m_dati, e);
+    const QString testoFino = rep::PageText(rep::Prepare(fino->QuickRep1).pages.at(0));
+    Contiene(testoFino,
+             {QStringLiteral("Estratto Conto Cantiere"),
+              QStringLiteral("Fino al ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+              QStringLiteral("Bianchi Mario"), QStringLiteral("Cemento"), QStringLiteral("7,50"),
+              QStringLiteral("Totale materiale\t9,50"), QStringLiteral("Dalle ore 08.00 alle ore 12.30"),
+              QStringLiteral("9.00"), QStringLiteral("Gestione Cantiere + spese varie\t30,00"),
+              QStringLiteral("Totale imponibile\t174,50")});
+    e.soloPeriodo = true;
+    e.dal = QStringLiteral("01/03/2026");
+    e.al = QStringLiteral("31/03/2026");
+    auto *periodo = new service::TRepCom(&owner, *m_dati, e);
+    Contiene(rep::PageText(rep::Prepare(periodo->QuickRep1).pages.at(0)),
+             {QStringLiteral("Dal 01/03/2026 al 31/03/2026")});
+    EXPECT_EQ(periodo->TotaleImponibile, 1745000);
 }
 
 } // namespace
