@@ -380,3 +380,28 @@ TEST_F(StaffFormsTest, ADayOpenedFromTheSummaryLosesADeletedRowAtOnce)
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(StaffFormsTest, ATimeThatIsNoTimeOfDayIsRefusedAtTheCell)
+{
+    const QDate giorno(2026, 3, 4);
+    Presenza(giorno, 1, QStringLiteral("ORA"), 40);
+    auto *form = new TFPresenze(nullptr);
+    form->SetData(giorno);
+    ShowActive(form);
+    form->DBGrid1->setFocus();
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 3)); // "Inizio"
+    ui::DialogScript script;
+    script.Answer(ui::mrOk);
+    Type(QStringLiteral("25.00"));
+    Key(Qt::Key_Tab);
+    ASSERT_FALSE(script.Shown().empty());
+    EXPECT_EQ(script.Last().text, QStringLiteral("'25.00' non è un orario valido"));
+    EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("INIZIO")).AsString(), QStringLiteral("08.00"));
+    EXPECT_EQ(form->Table1->RecordCount(), 1);
+}
+
+} // namespace
+} // namespace test
