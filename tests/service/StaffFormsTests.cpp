@@ -405,3 +405,26 @@ TEST_F(StaffFormsTest, ATimeThatIsNoTimeOfDayIsRefusedAtTheCell)
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(StaffFormsTest, TheNameSearchPrintsTheWorkersItLists)
+{
+    TRClienti search(nullptr);
+    search.Archivio = QStringLiteral("Personale");
+    ShowActive(&search);
+    QString stampato;
+    ui::ModalDriver driver;
+    driver.Expect<TQRDialog>([&stampato](TQRDialog &dialog) {
+        stampato = TestoReport(36, &dialog);
+        dialog.reject();
+    });
+    QTest::mouseClick(search.BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(stampato.contains(QStringLiteral("Neri Luca"))) << stampato.toStdString();
+    EXPECT_TRUE(stampato.contains(QStringLiteral("Gialli Ugo")));
+}
+
+} // namespace
+} // namespace test
