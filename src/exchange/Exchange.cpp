@@ -1,9 +1,12 @@
 #include "exchange/Exchange.h"
 
 #include "app/Commands.h"
+#include "app/Dati.h"
 #include "app/Esportazioni.h"
+#include "app/Settings.h"
 #include "exchange/Cartelle.h"
 #include "exchange/InviaForm.h"
+#include "exchange/InvioGruppo.h"
 #include "exchange/ListaArticoli.h"
 #include "exchange/ScaricaForm.h"
 #include "platform/ui/Dialogs.h"
@@ -25,6 +28,41 @@ void RegisterExchangeForms()
         return false;
     };
     registry.Register(app::Command::Ricevi, ricevi);
+
+    // The label list's articles, always to the group's upload folder.
+    app::Esportazioni::EsportaAnagrafica = [](QWidget *, const QList<int> &articoli) {
+        try {
+            ui::BusyCursor attesa;
+            QString cartella = app::Setting(QStringLiteral("GRUPPOUPLOAD"));
+            if (!cartella.isEmpty() && !cartella.endsWith(QLatin1Char('/')) &&
+                !cartella.endsWith(QLatin1Char('\\')))
+                cartella += QLatin1Char('/');
+            const int numero = Dati->Puntatore(QStringLiteral("aggiornamento"), QStringLiteral("W"));
+            EsportaAnagrafica(*Dati->Database2, articoli, numero, cartella,
+                              app::SettingInteger(QStringLiteral("AFFILIATOVENDITA")));
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Esporta anagrafica:" << e.what();
+            ui::MessageDlg(QStringLiteral("Errore durante la creazione del file. Operazione Annullata"),
+                           ui::DialogType::Warning, ui::mbOk);
+            return;
+        }
+        ui::MessageDlg(QStringLiteral("Esportazione completata correttamente."), ui::DialogType::Information,
+                       ui::mbOk);
+    };
+
+    app::FormCommand giacenze;
+    giacenze.run = [](QWidget *) {
+        try {
+            ui::BusyCursor attesa;
+            const int numero = Dati->Puntatore(QStringLiteral("aggiornamento"), QStringLiteral("W"));
+            InviaGiacenze(*Dati->Database2, numero, CartellaUpload());
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Invio giacenze:" << e.what();
+            ui::MessageDlg(QStringLiteral("Errore durante la creazione dei files."), ui::DialogType::Warning,
+                           ui::mbOk);
+        }
+    };
+    registry.Register(app::Command::InvioGiacenze, giacenze);
 
     app::Esportazioni::EsportaListaArticoli = [](QWidget *, const QList<app::RigaListaArticoli> &righe) {
         try {

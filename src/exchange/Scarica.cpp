@@ -2,6 +2,7 @@
 
 #include "exchange/Cartelle.h"
 #include "exchange/Invia.h"
+#include "exchange/Preparate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFile.h"
@@ -96,39 +97,6 @@ template <class Function> void PerRiga(const QString &tabella, int numero, int r
 }
 
 } // namespace
-
-// The statements of one transaction, each prepared once: the driver ties a prepared statement to
-// the transaction it was prepared in, so a set lives no longer than its transaction.
-class Preparate {
-public:
-    explicit Preparate(db::Database &database) : m_database(database) {}
-    QSqlQuery &Esegui(const QString &sql, const QVariantList &valori)
-    {
-        auto trovata = m_istruzioni.find(sql);
-        if (trovata == m_istruzioni.end()) {
-            QSqlQuery q = m_database.Prepare(sql);
-            q.setForwardOnly(true);
-            trovata = m_istruzioni.insert(sql, q);
-        }
-        QSqlQuery &q = trovata.value();
-        for (int i = 0; i < valori.size(); ++i)
-            q.bindValue(i, valori.at(i));
-        if (!q.exec()) throw db::ServerError(q.lastError());
-        return q;
-    }
-    // The first column of the first row, or null.
-    QVariant Valore(const QString &sql, const QVariantList &valori)
-    {
-        QSqlQuery &q = Esegui(sql, valori);
-        const QVariant valore = q.next() ? q.value(0) : QVariant();
-        q.finish();
-        return valore;
-    }
-
-private:
-    db::Database &m_database;
-    QHash<QString, QSqlQuery> m_istruzioni;
-};
 
 Scarico::Scarico(db::Database &main, const QString &cartella, int numero, const QDate &oggi)
     : m_main(main), m_cartella(cartella), m_numero(numero), m_oggi(oggi)
