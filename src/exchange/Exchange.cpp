@@ -4,6 +4,7 @@
 #include "app/Dati.h"
 #include "app/Esportazioni.h"
 #include "app/Settings.h"
+#include "exchange/Brumena.h"
 #include "exchange/Cartelle.h"
 #include "exchange/InviaForm.h"
 #include "exchange/InvioGruppo.h"
@@ -21,6 +22,7 @@ void RegisterExchangeForms()
 {
     app::CommandRegistry &registry = app::CommandRegistry::Instance();
     registry.Register(app::Command::Invia, app::Opens<TFInvia>());
+    registry.Register(app::Command::InvioAggiornamenti, app::Opens<TFBrumena>());
     app::FormCommand ricevi = app::Opens<TFScarica>();
     ricevi.canShow = [](QWidget &form) {
         if (static_cast<TFScarica &>(form).Button1->isEnabled()) return true;

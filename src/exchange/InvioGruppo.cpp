@@ -1,10 +1,13 @@
 #include "exchange/InvioGruppo.h"
 
+#include "exchange/Cartelle.h"
 #include "exchange/TabelleGruppo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFileScrittura.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 
@@ -75,6 +78,66 @@ QString InviaGiacenze(db::Database &main, int numero, const QString &cartella,
     const QString percorso = cartella + NomeGruppo(QStringLiteral("Gia1"), numero) + QStringLiteral(".db");
     io::ScriviTabellaFile(percorso, QStringLiteral("DocGia"), TracciatoGiacenzeGruppo(), t.giacenze);
     return percorso;
+}
+
+QStringList InviaAggiornamentiGruppo(db::Database &main, const OpzioniAggiornamentiGruppo &a)
+{
+    ControllaCartella(a.cartella);
+    OpzioniGruppo o;
+    o.scrittore = ScrittoreGruppo::Aggiornamenti;
+    o.oggi = a.oggi;
+    o.file = NomeGruppo(QStringLiteral("Art1"), a.numero);
+    o.listino = a.listino;
+    o.fineAcquisti = a.oggi;
+    o.diretto = a.diretto;
+    o.giacenza = a.giacenza;
+    QStringList scritti;
+    try {
+        db::Transaction transazione(main, db::Transaction::Pending::CommitFirst);
+        TabelleGruppo t(main, o);
+        QList<int> codici;
+        {
+            QSqlQuery q =
+                main.Run(QStringLiteral("select a.cod_art from articoli a, aggiornamenti(?) g where "
+                                        "a.cod_art = g.art order by a.cod_art"),
+                         {QDateTime(a.dallaData, QTime(0, 0))});
+            while (q.next())
+                codici << q.value(0).toInt();
+        }
+        t.Calendario();
+        for (int i = 0; i < codici.size(); ++i) {
+            const int codice = codici.at(i);
+            if (t.DaInviare(codice, a.inviaTutto) && t.Articolo(codice)) {
+                t.Ean(codice);
+                // The mark travels in Forza and is cleared here.
+                main.ExecSQL(QStringLiteral("update articoli set forzastampa = 'N' where cod_art = ? and "
+                                            "forzastampa = 'S'"),
+                             {codice});
+                if (a.inviaGiacenze) t.Giacenze(codice);
+            }
+            if (a.avanzamento) a.avanzamento(i + 1, int(codici.size()));
+        }
+        const QString cartella = a.destinatario == a.modemId
+                                     ? a.cartella
+                                     : CartellaFatture(a.cartella) + a.destinatario + QLatin1Char('.');
+        const auto scrivi = [&](const char *prefisso, const char *tabella,
+                                const QList<io::CampoTabella> &campi, const QList<QVariantList> &righe) {
+            const QString percorso =
+                cartella + NomeGruppo(QLatin1String(prefisso), a.numero) + QStringLiteral(".db");
+            io::ScriviTabellaFile(percorso, QLatin1String(tabella), campi, righe);
+            scritti << percorso;
+        };
+        if (cartella != a.cartella) QDir().mkpath(CartellaFatture(a.cartella));
+        scrivi("Art1", "DocArt", TracciatoArticoliGruppo(), t.articoli);
+        scrivi("Ean1", "DocEan", TracciatoEanGruppo(), t.ean);
+        if (a.inviaGiacenze) scrivi("Gar1", "DocGia", TracciatoGiacenzeGruppo(), t.giacenze);
+        transazione.Commit();
+    } catch (...) {
+        for (const QString &f : scritti)
+            QFile::remove(f);
+        throw;
+    }
+    return scritti;
 }
 
 } // namespace exchange

@@ -29,4 +29,27 @@ QStringList EsportaAnagrafica(db::Database &main, const QList<int> &articoli, in
 QString InviaGiacenze(db::Database &main, int numero, const QString &cartella,
                       const std::function<void(int fatti, int totale)> &avanzamento = {});
 
+struct OpzioniAggiornamentiGruppo {
+    int numero = 0;  // taken by "&Continua"
+    QDate dallaData; // articles changed on or after this day
+    QDate oggi = QDate::currentDate();
+    int listino = 1;      // "Listino in uso"
+    QString cartella;     // GruppoDiretto in direct mode, else CartellaUpload
+    QString destinatario; // "Codice Destinatario"
+    QString modemId;      // this installation's code: the same recipient means every shop
+    bool diretto = false;
+    bool inviaTutto = false;
+    bool inviaGiacenze = false;
+    std::function<double(int codArt)> giacenza;
+    std::function<void(int fatti, int totale)> avanzamento;
+};
+
+// "Invio Aggiornamenti" of the head office: the articles changed since the day that carry an EAN
+// code, a PLU code above 0, or every one with the send-all setting, as "Art1" + n, "Ean1" + n and,
+// with the stock setting, "Gar1" + n; for one shop in "Fatture" with the shop's code and a point
+// in front. Articles marked for a shelf label carry the mark and lose it here. The files are
+// written before the marks commit and removed when anything fails, so that a failure leaves no
+// file and no mark. Returns the paths written.
+QStringList InviaAggiornamentiGruppo(db::Database &main, const OpzioniAggiornamentiGruppo &opzioni);
+
 } // namespace exchange

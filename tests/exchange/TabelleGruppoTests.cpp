@@ -6,6 +6,7 @@
 #include "app/Esportazioni.h"
 #include "app/Session.h"
 #include "datamodel/SchemaScripts.h"
+#include "exchange/Brumena.h"
 #include "exchange/Exchange.h"
 #include "exchange/InvioGruppo.h"
 #include "exchange/TabelleGruppo.h"
@@ -18,8 +19,15 @@
 #include "support/DataModule.h"
 #include "support/TestDatabases.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -246,6 +254,95 @@ TEST_F(TabelleGruppoTest, TheStockSendWritesEveryDepositOfEveryArticleWithACode)
         File(QStringLiteral("Gia19000")),
         {QStringLiteral("Id_Art"), QStringLiteral("Deposito"), QStringLiteral("Giacenza")});
     EXPECT_EQ(righe, (QList<QVariantList>{{"A1", 1, 3.0}, {"A1", 2, 7.0}}));
+}
+
+// "Invio Aggiornamenti" as a user runs it for one shop: the date typed, the recipient entered on
+// the advanced page, "&Continua" clicked. Numbers: 8999 becomes 9000 on opening, then 1.
+TEST_F(TabelleGruppoTest, TheUpdateFormSendsTheChangedArticlesToOneShop)
+{
+    Main().ExecSQL(QStringLiteral("UPDATE PUNTATORI SET MODEMID = 0, INVIAGIACENZE = 'S'"));
+    Main().ExecSQL(QStringLiteral("UPDATE ARTICOLI SET ULT_VAR = '2024-03-10' WHERE COD_ART IN (1, 2, 3)"));
+    m_dati->Puntatori->Refresh();
+    std::unique_ptr<QWidget> w(
+        app::CommandRegistry::Instance().Find(app::Command::InvioAggiornamenti)->create(nullptr));
+    auto *form = qobject_cast<TFBrumena *>(w.get());
+    ASSERT_TRUE(form);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    EXPECT_EQ(Main().SelectValue(QStringLiteral("SELECT AGGIORNAMENTO FROM PUNTATORI")).toInt(), 9000);
+    EXPECT_EQ(form->Label8->text(), QStringLiteral("Tutti"));
+    form->MaskEdit1->selectAll();
+    QTest::keyClicks(form->MaskEdit1, QStringLiteral("01032024"));
+    form->PageControl1->setCurrentIndex(1);
+    form->Edit2->setFocus();
+    form->Edit2->selectAll();
+    QTest::keyClicks(form->Edit2, QStringLiteral("5"));
+    form->Edit1->setFocus();
+    EXPECT_EQ(form->Edit2->text(), QStringLiteral("05"));
+    EXPECT_EQ(form->Label8->text(), QStringLiteral("05"));
+
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Procedura completata correttamente.")});
+    EXPECT_FALSE(form->Button1->isEnabled()) << "once per opening";
+    const QString fatture = QDir(m_upload.path()).filePath(QStringLiteral("Fatture"));
+    EXPECT_EQ(QDir(fatture).entryList(QDir::Files),
+              (QStringList{"05.Art10001.db", "05.Ean10001.db", "05.Gar10001.db"}));
+    const QList<QVariantList> art =
+        io::LeggiTabellaFile(QDir(fatture).filePath(QStringLiteral("05.Art10001.db")),
+                             {QStringLiteral("Codice"), QStringLiteral("Forza"), QStringLiteral("File")});
+    QStringList codici;
+    for (const QVariantList &r : art)
+        codici << r[0].toString() + QLatin1Char('|') + r[1].toString() + QLatin1Char('|') + r[2].toString();
+    EXPECT_EQ(codici, (QStringList{"Calendario||", "Calendario||", "Calendario||", "Calendario||",
+                                   "A1|S|Art10001", "P5||Art10001"}))
+        << "the PLU 0 article stays home";
+    EXPECT_EQ(
+        Main().SelectValue(QStringLiteral("SELECT FORZASTAMPA FROM ARTICOLI WHERE COD_ART = 1")).toString(),
+        QStringLiteral("N"));
+    EXPECT_EQ(Main().SelectValue(QStringLiteral("SELECT AGGIORNAMENTO FROM PUNTATORI")).toInt(), 1);
+    EXPECT_EQ(
+        Main().SelectValue(QStringLiteral("SELECT CAST(DATAAGGIORNAMENTO AS DATE) FROM PUNTATORI")).toDate(),
+        QDate::currentDate());
+}
+
+// A date that is not one stops before the second number; a folder that cannot take the files
+// fails after the articles were walked, with no file and the label mark kept.
+TEST_F(TabelleGruppoTest, TheUpdateFormStopsOnABadDateAndLeavesNoMarkOnFailure)
+{
+    Main().ExecSQL(QStringLiteral("UPDATE ARTICOLI SET ULT_VAR = '2024-03-10'"));
+    QTemporaryDir altrove;
+    QFile blocco(altrove.filePath(QStringLiteral("blocco")));
+    ASSERT_TRUE(blocco.open(QIODevice::WriteOnly));
+    blocco.close();
+    const struct {
+        const char *data;
+        QString cartella;
+        int numero;
+    } casi[] = {{"31022024", m_upload.path(), 9000}, {"01032024", blocco.fileName(), 1}};
+    for (const auto &caso : casi) {
+        Main().ExecSQL(QStringLiteral("UPDATE PUNTATORI SET AGGIORNAMENTO = 8999"));
+        Cartella(caso.cartella);
+        TFBrumena form;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.MaskEdit1->selectAll();
+        QTest::keyClicks(form.MaskEdit1, QLatin1String(caso.data));
+        ui::DialogScript script;
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Errore durante la creazione dei files.")})
+            << caso.data;
+        EXPECT_EQ(Main().SelectValue(QStringLiteral("SELECT AGGIORNAMENTO FROM PUNTATORI")).toInt(),
+                  caso.numero)
+            << caso.data;
+        EXPECT_TRUE(QDir(m_upload.path()).entryList(QDir::Files).isEmpty()) << caso.data;
+        EXPECT_EQ(QDir(altrove.path()).entryList(QDir::Files), QStringList{"blocco"}) << caso.data;
+        EXPECT_EQ(Main()
+                      .SelectValue(QStringLiteral("SELECT FORZASTAMPA FROM ARTICOLI WHERE COD_ART = 1"))
+                      .toString(),
+                  QStringLiteral("S"))
+            << caso.data;
+    }
 }
 
 } // namespace
