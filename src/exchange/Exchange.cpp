@@ -9,6 +9,7 @@
 #include "exchange/InviaForm.h"
 #include "exchange/InvioGruppo.h"
 #include "exchange/ListaArticoli.h"
+#include "exchange/OrdineSuFile.h"
 #include "exchange/ScaricaForm.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -50,6 +51,29 @@ void RegisterExchangeForms()
         }
         ui::MessageDlg(QStringLiteral("Esportazione completata correttamente."), ui::DialogType::Information,
                        ui::mbOk);
+    };
+
+    app::Esportazioni::CreaOrdineSuFile = [](QWidget *, const QString &soggetto, int serieprima) {
+        try {
+            ui::BusyCursor attesa;
+            OpzioniOrdine o;
+            o.soggetto = soggetto;
+            o.codiceAffiliato = app::Setting(QStringLiteral("CODICEAFFILIATO"));
+            o.cartellaUpload = CartellaUpload();
+            o.cartellaDiretto = app::Setting(QStringLiteral("GRUPPODIRETTO"));
+            if (!o.cartellaDiretto.isEmpty() && !o.cartellaDiretto.endsWith(QLatin1Char('/')) &&
+                !o.cartellaDiretto.endsWith(QLatin1Char('\\')))
+                o.cartellaDiretto += QLatin1Char('/');
+            CreaOrdineSuFile(*Dati->Database2, serieprima, o);
+            return true;
+        } catch (const OrdineRifiutato &e) {
+            ui::MessageDlg(QString::fromUtf8(e.what()), ui::DialogType::Warning, ui::mbOk);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Ordine su file:" << e.what();
+            ui::MessageDlg(QStringLiteral("Errore durante la creazione del file ordine."),
+                           ui::DialogType::Warning, ui::mbOk);
+        }
+        return false;
     };
 
     app::FormCommand giacenze;
