@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/Dati.h"
 #include "app/Esportazioni.h"
+#include "app/Session.h"
 #include "app/Settings.h"
 #include "exchange/Brumena.h"
 #include "exchange/Cartelle.h"
@@ -10,6 +11,7 @@
 #include "exchange/InvioGruppo.h"
 #include "exchange/ListaArticoli.h"
 #include "exchange/OrdineSuFile.h"
+#include "exchange/PacchettoDocumento.h"
 #include "exchange/ScaricaForm.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -74,6 +76,39 @@ void RegisterExchangeForms()
                            ui::DialogType::Warning, ui::mbOk);
         }
         return false;
+    };
+
+    app::Esportazioni::EsportaDocumento = [](QWidget *, const QString &soggetto, int serieprima) {
+        try {
+            ui::BusyCursor attesa;
+            OpzioniPacchetto o;
+            o.soggetto = soggetto;
+            o.cartellaUpload = app::Setting(QStringLiteral("GRUPPOUPLOAD"));
+            if (!o.cartellaUpload.isEmpty() && !o.cartellaUpload.endsWith(QLatin1Char('/')) &&
+                !o.cartellaUpload.endsWith(QLatin1Char('\\')))
+                o.cartellaUpload += QLatin1Char('/');
+            o.affiliatoVendita = app::SettingInteger(QStringLiteral("AFFILIATOVENDITA"));
+            o.bloccoTx = app::CurrentSession().flags.bloccoTx;
+            EsportaPacchetto(*Dati->Database2, serieprima, o);
+        } catch (const PacchettoRifiutato &e) {
+            ui::MessageDlg(QString::fromUtf8(e.what()), ui::DialogType::Warning, ui::mbOk);
+            return;
+        } catch (const MarcaNonRegistrata &e) {
+            // The package is complete; only its mark failed.
+            qWarning().noquote() << "Esporta documento:" << e.what();
+            ui::MessageDlg(QStringLiteral("Esportazione completata correttamente."),
+                           ui::DialogType::Information, ui::mbOk);
+            ui::MessageDlg(QStringLiteral("Errore durante la registrazione del flag di trasmissione."),
+                           ui::DialogType::Warning, ui::mbOk);
+            return;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Esporta documento:" << e.what();
+            ui::MessageDlg(QStringLiteral("Errore durante la creazione del file. Operazione Annullata"),
+                           ui::DialogType::Warning, ui::mbOk);
+            return;
+        }
+        ui::MessageDlg(QStringLiteral("Esportazione completata correttamente."), ui::DialogType::Information,
+                       ui::mbOk);
     };
 
     app::FormCommand giacenze;

@@ -145,8 +145,11 @@ void TabelleGruppo::Ean(int codArt)
     const QString idArt =
         Testo(m_dati->q.Valore(QStringLiteral("select id_art from articoli where cod_art = ?"), {codArt}));
     QSqlQuery &e = m_dati->q.Esegui(
-        QStringLiteral(
-            "select id_for, eliminato, periferica from listfor where tipocodice = 'EAN' and cod_art = ?"),
+        m_opzioni.scrittore == ScrittoreGruppo::Pacchetto
+            ? QStringLiteral("select id_for, eliminato, periferica from listfor where tipocodice = 'EAN' and "
+                             "cod_art = ? order by cod_alt desc")
+            : QStringLiteral("select id_for, eliminato, periferica from listfor where tipocodice = 'EAN' and "
+                             "cod_art = ?"),
         {codArt});
     while (e.next())
         ean << QVariantList{idArt, m_dati->gruppo, Testo(e.value(0)), Testo(e.value(1)),
@@ -169,7 +172,7 @@ void TabelleGruppo::Giacenze(int codArt)
     g.finish();
 }
 
-bool TabelleGruppo::Articolo(int codArt)
+bool TabelleGruppo::Articolo(int codArt, double acquistoRiga)
 {
     Preparate &q = m_dati->q;
     QSqlQuery &a = q.Esegui(
@@ -185,6 +188,7 @@ bool TabelleGruppo::Articolo(int codArt)
     const QSqlRecord art = a.record();
     a.finish();
     const bool aggiornamenti = m_opzioni.scrittore == ScrittoreGruppo::Aggiornamenti;
+    const bool pacchetto = m_opzioni.scrittore == ScrittoreGruppo::Pacchetto;
     const QVariant codRep = art.value(5);
     QHash<QString, QVariant> v{
         {QStringLiteral("Codice"), Testo(art.value(0))},
@@ -250,8 +254,10 @@ bool TabelleGruppo::Articolo(int codArt)
         }
         f.finish();
     }
-    // The last purchase: its cost and its supplier.
-    {
+    // The last purchase: its cost and its supplier; the package carries the line's price instead.
+    if (pacchetto) {
+        v.insert(QStringLiteral("Acquisto"), FormatFloat(QStringLiteral("#######0.00"), acquistoRiga));
+    } else {
         // LIFO, ULT, GIO, FORN, ...
         QSqlQuery &acq = q.Esegui(QStringLiteral("execute procedure acquisti(?, 1, ?)"),
                                   {codArt, QDate(m_opzioni.fineAcquisti)});
@@ -289,7 +295,7 @@ bool TabelleGruppo::Articolo(int codArt)
         double vendita = 0;
         if (p.next()) {
             vendita = p.value(0).toDouble();
-            if (aggiornamenti) v.insert(QStringLiteral("Note"), Testo(p.value(1)));
+            if (aggiornamenti || pacchetto) v.insert(QStringLiteral("Note"), Testo(p.value(1)));
         }
         p.finish();
         v.insert(QStringLiteral("Vendita"), TestoImporto(vendita));
@@ -316,11 +322,11 @@ bool TabelleGruppo::Articolo(int codArt)
             v.insert(QStringLiteral("Sconto"), TestoImporto(o.value(10).toDouble()));
             v.insert(QStringLiteral("Tabella"),
                      FormatFloat(QStringLiteral("########0"), o.value(11).toDouble()));
-            if (aggiornamenti) v.insert(QStringLiteral("Note"), Testo(o.value(12)));
+            if (aggiornamenti || pacchetto) v.insert(QStringLiteral("Note"), Testo(o.value(12)));
         }
         o.finish();
     }
-    if (aggiornamenti) {
+    if (aggiornamenti || pacchetto) {
         for (int i = 0; i < 3; ++i) {
             QSqlQuery &p = q.Esegui(prezzo, {m_dati->agenti[i], codArt});
             double agente = 0, provv = 0;

@@ -28,6 +28,7 @@ const QList<io::CampoTabella> &TracciatoGiacenzeGruppo();
 enum class ScrittoreGruppo {
     Aggiornamenti, // "Invio Aggiornamenti"
     Etichette,     // "Esporta Anagrafica" of the label list
+    Pacchetto,     // the document package of one shop
 };
 
 struct OpzioniGruppo {
@@ -52,8 +53,9 @@ public:
     // Whether "Invio Aggiornamenti" sends the article: an EAN code, else a first PLU code above
     // 0, else the setting that sends every article.
     bool DaInviare(int codArt, bool inviaTutto);
-    // The article's row (false when the article is not there) and its EAN rows.
-    bool Articolo(int codArt);
+    // The article's row (false when the article is not there) and its EAN rows. The package
+    // gives the line's unit price as the purchase cost.
+    bool Articolo(int codArt, double acquistoRiga = 0);
     void Ean(int codArt);
     // One row per deposit holding the article; none for an article without a code.
     void Giacenze(int codArt);
