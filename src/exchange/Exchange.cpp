@@ -13,6 +13,7 @@
 #include "exchange/OrdineSuFile.h"
 #include "exchange/PacchettoDocumento.h"
 #include "exchange/ScaricaForm.h"
+#include "exchange/Tavosel.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 
@@ -26,6 +27,17 @@ void RegisterExchangeForms()
     app::CommandRegistry &registry = app::CommandRegistry::Instance();
     registry.Register(app::Command::Invia, app::Opens<TFInvia>());
     registry.Register(app::Command::InvioAggiornamenti, app::Opens<TFBrumena>());
+    for (const auto &[comando, modalita] : {std::pair{app::Command::InvioMovimenti, "Standard"},
+                                            std::pair{app::Command::InvioNielsen, "Nielsen"}}) {
+        app::FormCommand movimenti;
+        const QString m = QLatin1String(modalita);
+        movimenti.create = [m](QWidget *owner) -> QWidget * {
+            auto *form = new TFTavosel(owner);
+            form->Modalita = m;
+            return form;
+        };
+        registry.Register(comando, movimenti);
+    }
     app::FormCommand ricevi = app::Opens<TFScarica>();
     ricevi.canShow = [](QWidget &form) {
         if (static_cast<TFScarica &>(form).Button1->isEnabled()) return true;
