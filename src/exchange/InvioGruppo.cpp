@@ -105,14 +105,18 @@ QStringList InviaAggiornamentiGruppo(db::Database &main, const OpzioniAggiorname
                 codici << q.value(0).toInt();
         }
         t.Calendario();
+        int forza = 0;
+        while (TracciatoArticoliGruppo().at(forza).nome != QLatin1String("Forza"))
+            ++forza;
         for (int i = 0; i < codici.size(); ++i) {
             const int codice = codici.at(i);
             if (t.DaInviare(codice, a.inviaTutto) && t.Articolo(codice)) {
-                t.Ean(codice);
+                const QVariantList &riga = t.articoli.last();
+                t.Ean(codice, riga.value(0).toString());
                 // The mark travels in Forza and is cleared here.
-                main.ExecSQL(QStringLiteral("update articoli set forzastampa = 'N' where cod_art = ? and "
-                                            "forzastampa = 'S'"),
-                             {codice});
+                if (riga.value(forza).toString() == QLatin1String("S"))
+                    main.ExecSQL(QStringLiteral("update articoli set forzastampa = 'N' where cod_art = ?"),
+                                 {codice});
                 if (a.inviaGiacenze) t.Giacenze(codice);
             }
             if (a.avanzamento) a.avanzamento(i + 1, int(codici.size()));

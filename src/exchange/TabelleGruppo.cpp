@@ -78,7 +78,18 @@ const QList<io::CampoTabella> &TracciatoGiacenzeGruppo()
 
 struct TabelleGruppo::Dati {
     explicit Dati(db::Database &main) : q(main) {}
+    // A code-table value, read once per send: articles share few departments, units and packages.
+    QVariant Codice(const QString &sql, const QVariantList &valori)
+    {
+        QString chiave = sql;
+        for (const QVariant &v : valori)
+            chiave += QChar(0x1f) + v.toString();
+        auto letto = letti.constFind(chiave);
+        if (letto == letti.constEnd()) letto = letti.insert(chiave, q.Valore(sql, valori));
+        return letto.value();
+    }
     Preparate q;
+    QHash<QString, QVariant> letti;
     QString gruppo;
     bool inviaNote = false, inviaPrezzo = false;
     int agenti[3] = {0, 0, 0};
@@ -126,24 +137,28 @@ void TabelleGruppo::Calendario()
 
 bool TabelleGruppo::DaInviare(int codArt, bool inviaTutto)
 {
-    if (!m_dati->q
-             .Valore(QStringLiteral(
-                         "select first 1 id_for from listfor where tipocodice = 'EAN' and cod_art = ?"),
-                     {codArt})
-             .isNull())
-        return true;
-    QSqlQuery &plu = m_dati->q.Esegui(
-        QStringLiteral("select id_for, periferica from listfor where tipocodice = 'PLU' and cod_art = ?"),
-        {codArt});
-    const bool conPlu = plu.next() && Testo(plu.value(0)).toLongLong() > 0;
-    plu.finish();
-    return conPlu || inviaTutto;
+    // An EAN code, else the first PLU code, in one reading.
+    QSqlQuery &c = m_dati->q.Esegui(
+        QStringLiteral(
+            "select (select first 1 id_for from listfor where tipocodice = 'EAN' and cod_art = ?), "
+            "(select first 1 id_for from listfor where tipocodice = 'PLU' and cod_art = ?) from "
+            "rdb$database"),
+        {codArt, codArt});
+    c.next();
+    const bool ean = !c.value(0).isNull();
+    const bool plu = Testo(c.value(1)).toLongLong() > 0;
+    c.finish();
+    return ean || plu || inviaTutto;
 }
 
 void TabelleGruppo::Ean(int codArt)
 {
-    const QString idArt =
-        Testo(m_dati->q.Valore(QStringLiteral("select id_art from articoli where cod_art = ?"), {codArt}));
+    Ean(codArt,
+        Testo(m_dati->q.Valore(QStringLiteral("select id_art from articoli where cod_art = ?"), {codArt})));
+}
+
+void TabelleGruppo::Ean(int codArt, const QString &idArt)
+{
     QSqlQuery &e = m_dati->q.Esegui(
         m_opzioni.scrittore == ScrittoreGruppo::Pacchetto
             ? QStringLiteral("select id_for, eliminato, periferica from listfor where tipocodice = 'EAN' and "
@@ -200,16 +215,18 @@ bool TabelleGruppo::Articolo(int codArt, double acquistoRiga)
         {QStringLiteral("Confezione"), TestoImporto(art.value(3).toDouble())},
         {QStringLiteral("Formato"), Testo(art.value(4))},
         {QStringLiteral("Reparto"),
-         Testo(q.Valore(QStringLiteral("select id_rep from reparti where cod_rep = ?"), {codRep}))},
+         Testo(m_dati->Codice(QStringLiteral("select id_rep from reparti where cod_rep = ?"), {codRep}))},
         {QStringLiteral("Iva"),
-         Testo(q.Valore(
+         Testo(m_dati->Codice(
              QStringLiteral("select i.ali_iva from reparti r join iva i on i.cod_iva = r.cod_iva where "
                             "r.cod_rep = ?"),
              {codRep}))},
         {QStringLiteral("Imballo"),
-         Testo(q.Valore(QStringLiteral("select id_imb from imballi where cod_imb = ?"), {art.value(7)}))},
+         Testo(
+             m_dati->Codice(QStringLiteral("select id_imb from imballi where cod_imb = ?"), {art.value(7)}))},
         {QStringLiteral("Misura"),
-         Testo(q.Valore(QStringLiteral("select id_mis from misure where cod_mis = ?"), {art.value(8)}))},
+         Testo(
+             m_dati->Codice(QStringLiteral("select id_mis from misure where cod_mis = ?"), {art.value(8)}))},
         {QStringLiteral("Riordino"),
          art.value(9).isNull() ? QString() : TestoImporto(art.value(9).toDouble())},
         {QStringLiteral("Sfido"),
@@ -217,14 +234,15 @@ bool TabelleGruppo::Articolo(int codArt, double acquistoRiga)
         {QStringLiteral("Locandina"), Testo(art.value(11))},
     };
     if (aggiornamenti) {
-        v.insert(QStringLiteral("Des_Rep"),
-                 Testo(q.Valore(QStringLiteral("select des_rep from reparti where cod_rep = ?"), {codRep})));
-        v.insert(QStringLiteral("Id_Sub"), Testo(art.value(6)));
         v.insert(
-            QStringLiteral("SubFamiglia"),
-            Testo(q.Valore(QStringLiteral("select first 1 subfamiglia from subfamiglie where cod_rep = ? and "
-                                          "id_sub = ?"),
-                           {codRep, Testo(art.value(6))})));
+            QStringLiteral("Des_Rep"),
+            Testo(m_dati->Codice(QStringLiteral("select des_rep from reparti where cod_rep = ?"), {codRep})));
+        v.insert(QStringLiteral("Id_Sub"), Testo(art.value(6)));
+        v.insert(QStringLiteral("SubFamiglia"),
+                 Testo(m_dati->Codice(
+                     QStringLiteral("select first 1 subfamiglia from subfamiglie where cod_rep = ? and "
+                                    "id_sub = ?"),
+                     {codRep, Testo(art.value(6))})));
         v.insert(QStringLiteral("Forza"), Testo(art.value(12)));
         v.insert(QStringLiteral("Obsoleto"), Testo(art.value(13)));
         v.insert(QStringLiteral("Giacenza"), m_opzioni.giacenza ? m_opzioni.giacenza(codArt) : 0.0);

@@ -57,6 +57,7 @@ public:
     // gives the line's unit price as the purchase cost.
     bool Articolo(int codArt, double acquistoRiga = 0);
     void Ean(int codArt);
+    void Ean(int codArt, const QString &idArt);
     // One row per deposit holding the article; none for an article without a code.
     void Giacenze(int codArt);
 
