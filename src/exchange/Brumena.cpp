@@ -1,6 +1,7 @@
 #include "exchange/Brumena.h"
 
 #include "app/Dati.h"
+#include "app/ReportRegistry.h"
 #include "app/Settings.h"
 #include "exchange/Cartelle.h"
 #include "exchange/InvioGruppo.h"
@@ -10,6 +11,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "printing/Stampa.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -105,8 +107,15 @@ TFBrumena::TFBrumena(QWidget *parent) : QDialog(parent)
     Label7->setText(Edit1->text());
     Edit2->setText(ModemId());
     Label8->setText(Edit2->text() == QLatin1String("00") ? QStringLiteral("Tutti") : Edit2->text());
-    // The list of sent articles is a report of its own, not built here.
-    Button3->setEnabled(false);
+    // The list of the last articles sent: the print manager on report 123.
+    Button3->setEnabled(app::IsRegistered(123));
+    connect(Button3, &QPushButton::clicked, this, [this] {
+        try {
+            printing::StampaReport(this, 123);
+        } catch (const std::exception &e) {
+            ui::ShowError(e);
+        }
+    });
     new Uscita(Edit1, [this] { Edit1Exit(); });
     new Uscita(Edit2, [this] { Edit2Exit(); });
     connect(Button1, &QPushButton::clicked, this, &TFBrumena::Button1Click);
@@ -177,6 +186,7 @@ void TFBrumena::Button1Click()
     o.inviaTutto = app::SettingYes(QStringLiteral("INVIATUTTO"));
     o.inviaGiacenze = app::SettingYes(QStringLiteral("INVIAGIACENZE"));
     o.giacenza = [](int articolo) { return Dati->Giacenza(articolo); };
+    o.locale = Dati->Database3;
     Label4->show();
     o.avanzamento = [this](int fatti, int totale) {
         ProgressBar1->setMaximum(totale);

@@ -12,6 +12,7 @@
 #include "exchange/ListaArticoli.h"
 #include "exchange/OrdineSuFile.h"
 #include "exchange/PacchettoDocumento.h"
+#include "exchange/RepVar.h"
 #include "exchange/ScaricaForm.h"
 #include "exchange/Tavosel.h"
 #include "platform/ui/Dialogs.h"
@@ -56,7 +57,8 @@ void RegisterExchangeForms()
                 cartella += QLatin1Char('/');
             const int numero = Dati->Puntatore(QStringLiteral("aggiornamento"), QStringLiteral("W"));
             EsportaAnagrafica(*Dati->Database2, articoli, numero, cartella,
-                              app::SettingInteger(QStringLiteral("AFFILIATOVENDITA")));
+                              app::SettingInteger(QStringLiteral("AFFILIATOVENDITA")), QDate::currentDate(),
+                              Dati->Database3);
         } catch (const std::exception &e) {
             qWarning().noquote() << "Esporta anagrafica:" << e.what();
             ui::MessageDlg(QStringLiteral("Errore durante la creazione del file. Operazione Annullata"),
@@ -152,6 +154,9 @@ void RegisterExchangeForms()
     };
 }
 
-void RegisterExchangeReports() {}
+void RegisterExchangeReports()
+{
+    RegisterRepVar();
+}
 
 } // namespace exchange

@@ -31,7 +31,7 @@ QString NomeGruppo(const QString &prefisso, int numero)
 }
 
 QStringList EsportaAnagrafica(db::Database &main, const QList<int> &articoli, int numero,
-                              const QString &cartella, int listino, const QDate &oggi)
+                              const QString &cartella, int listino, const QDate &oggi, db::Database *locale)
 {
     ControllaCartella(cartella);
     OpzioniGruppo o;
@@ -51,6 +51,7 @@ QStringList EsportaAnagrafica(db::Database &main, const QList<int> &articoli, in
     io::ScriviTabellaFile(art, QStringLiteral("DocArt"), TracciatoArticoliGruppo(), t.articoli);
     try {
         io::ScriviTabellaFile(ean, QStringLiteral("DocEan"), TracciatoEanGruppo(), t.ean);
+        if (locale) SalvaDocArt(*locale, t.articoli);
     } catch (...) {
         QFile::remove(art);
         throw;
@@ -135,6 +136,7 @@ QStringList InviaAggiornamentiGruppo(db::Database &main, const OpzioniAggiorname
         scrivi("Art1", "DocArt", TracciatoArticoliGruppo(), t.articoli);
         scrivi("Ean1", "DocEan", TracciatoEanGruppo(), t.ean);
         if (a.inviaGiacenze) scrivi("Gar1", "DocGia", TracciatoGiacenzeGruppo(), t.giacenze);
+        if (a.locale) SalvaDocArt(*a.locale, t.articoli);
         transazione.Commit();
     } catch (...) {
         for (const QString &f : scritti)

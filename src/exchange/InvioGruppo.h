@@ -22,7 +22,8 @@ QString NomeGruppo(const QString &prefisso, int numero);
 // folder + "Ean1" + n. Both files or none: the first goes when the second fails. Throws on
 // failure. Returns the paths written.
 QStringList EsportaAnagrafica(db::Database &main, const QList<int> &articoli, int numero,
-                              const QString &cartella, int listino, const QDate &oggi = QDate::currentDate());
+                              const QString &cartella, int listino, const QDate &oggi = QDate::currentDate(),
+                              db::Database *locale = nullptr);
 
 // "Invio Giacenze": the stock per deposit of every article with a code, as folder + "Gia1" + n.
 // Throws on failure, leaving no file. Returns the path written.
@@ -42,6 +43,7 @@ struct OpzioniAggiornamentiGruppo {
     bool inviaGiacenze = false;
     std::function<double(int codArt)> giacenza;
     std::function<void(int fatti, int totale)> avanzamento;
+    db::Database *locale = nullptr; // the workstation's tables: DocArt keeps the article rows
 };
 
 // "Invio Aggiornamenti" of the head office: the articles changed since the day that carry an EAN

@@ -183,7 +183,8 @@ QString InviaNielsen(db::Database &main, const QDate &giorno)
     const int pdv = Testo(q.value(6)).toInt(&numerico);
     if (!numerico) throw std::runtime_error("Il codice del punto vendita non è un numero.");
     // Without a path the file would land wherever the program happens to run.
-    if (Testo(q.value(7)).isEmpty()) throw std::runtime_error("Il percorso del file Nielsen non è impostato.");
+    if (Testo(q.value(7)).isEmpty())
+        throw std::runtime_error("Il percorso del file Nielsen non è impostato.");
     const QString ddmmyy = giorno.toString(QStringLiteral("ddMMyy"));
     io::FixedRecord r;
     r.Literal("1V1")

@@ -3,8 +3,10 @@
 #include "exchange/Preparate.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 
 #include <QDateTime>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -62,6 +64,24 @@ const QList<io::CampoTabella> &TracciatoArticoliGruppo()
         "Classe_For Iva_For Email_For Vendita Vendita2 Note Offerta Promozione Motto Inizio Fine Inizio_Sel "
         "Fine_Sel Prendi Gratis Sconto Tabella Agente1:N Agente2:N Agente3:N Provv1:N Provv2:N Provv3:N");
     return campi;
+}
+
+void SalvaDocArt(db::Database &locale, const QList<QVariantList> &articoli)
+{
+    QStringList segni;
+    for (int i = 0; i < TracciatoArticoliGruppo().size(); ++i)
+        segni << QStringLiteral("?");
+    db::Transaction t(locale, db::Transaction::Pending::Join);
+    locale.ExecSQL(QStringLiteral("delete from DocArt"));
+    QSqlQuery inserisci = locale.Prepare(
+        QStringLiteral("insert into DocArt values (%1)").arg(segni.join(QStringLiteral(", "))));
+    for (const QVariantList &riga : articoli) {
+        for (int i = 0; i < riga.size(); ++i)
+            inserisci.bindValue(i, riga.at(i));
+        if (!inserisci.exec()) throw db::ServerError(inserisci.lastError());
+    }
+    inserisci.finish();
+    t.Commit();
 }
 
 const QList<io::CampoTabella> &TracciatoEanGruppo()

@@ -71,6 +71,10 @@ private:
     std::unique_ptr<Dati> m_dati;
 };
 
+// Empties the workstation's DocArt and fills it with the article rows, in one transaction: the
+// list of sent articles prints the last table sent.
+void SalvaDocArt(db::Database &locale, const QList<QVariantList> &articoli);
+
 // The texts of the tables: a date ("  /  /  " when not valid) and an amount "########0.00".
 QString TestoData(const QDate &data);
 QString TestoImporto(double valore);

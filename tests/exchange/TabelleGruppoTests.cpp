@@ -4,6 +4,7 @@
 #include "app/Commands.h"
 #include "app/Dati.h"
 #include "app/Esportazioni.h"
+#include "app/ReportRegistry.h"
 #include "app/Session.h"
 #include "datamodel/SchemaScripts.h"
 #include "exchange/Brumena.h"
@@ -14,6 +15,9 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFile.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Export.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
@@ -304,6 +308,24 @@ TEST_F(TabelleGruppoTest, TheUpdateFormSendsTheChangedArticlesToOneShop)
     EXPECT_EQ(
         Main().SelectValue(QStringLiteral("SELECT CAST(DATAAGGIORNAMENTO AS DATE) FROM PUNTATORI")).toDate(),
         QDate::currentDate());
+    // The list of the sent articles (123) prints the table just sent, by description.
+    exchange::RegisterExchangeReports();
+    app::ReportContext contesto;
+    QObject proprietario;
+    contesto.owner = &proprietario;
+    const app::ReportJob lista = app::OpenReport(123, contesto);
+    ASSERT_NE(lista.report, nullptr);
+    const QString testo = QDir(m_upload.path()).filePath(QStringLiteral("lista.txt"));
+    rep::ExportText(rep::Prepare(*lista.report), testo);
+    QFile f(testo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString pagina = QString::fromUtf8(f.readAll());
+    for (const char *atteso :
+         {"Lista Articoli Inviati", "P5", "Plu cinque", "A1", "Vite", "12,50", "7,00", "base"})
+        EXPECT_TRUE(pagina.contains(QLatin1String(atteso))) << atteso << "\n" << pagina.toStdString();
+    EXPECT_FALSE(pagina.contains(QStringLiteral("Calendario")));
+    EXPECT_LT(pagina.indexOf(QStringLiteral("Plu cinque")), pagina.indexOf(QStringLiteral("Vite")))
+        << "by description";
 }
 
 // A date that is not one stops before the second number; a folder that cannot take the files
