@@ -22,10 +22,10 @@
 #include "pos/Scontrini.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -273,6 +273,97 @@ TEST_F(ScontrinoDocumentoTest, CommandFilesGoToTheDriverAndAFailingReceiptKeepsT
     QFile scritto(fileScontrino);
     ASSERT_TRUE(scritto.open(QIODevice::ReadOnly));
     EXPECT_EQ(scritto.readAll(), QByteArray("SBT\r\n"));
+}
+
+TEST_F(ScontrinoDocumentoTest, ThePortQuestionRetriesAndAnnullaEndsTheReceiptSilently)
+{
+    QFile mappa(QDir(m_dataFolder.Path()).filePath(QStringLiteral("serialports.json")));
+    ASSERT_TRUE(mappa.open(QIODevice::WriteOnly));
+    mappa.write("{\"1\": \"/nonexistent/ttyX\"}");
+    mappa.close();
+    Profile(QStringLiteral("ModelloCassa"), QStringLiteral("IBM Entry 01"));
+    QPointer<TFDocumenti> form = Documento();
+    ui::DialogScript script;
+    script.Answer(ui::mrYes).Answer(ui::mrRetry).Answer(ui::mrCancel);
+    ui::ModalDriver modale;
+    modale.Expect<pos::TFMonitor>(
+        [&](pos::TFMonitor &f) { QTest::mouseClick(f.ButtonContinua, Qt::LeftButton); });
+    form->Button1->click();
+    EXPECT_TRUE(script.Errors().isEmpty()) << script.Errors().join(QLatin1Char('|')).toStdString();
+    const QStringList testi = script.Texts();
+    ASSERT_EQ(testi.size(), 3) << testi.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(testi[1].startsWith(QStringLiteral("Error opening COM1: "))) << testi[1].toStdString();
+    EXPECT_EQ(testi[2], testi[1]);
+    EXPECT_EQ(script.Last().buttons, ui::Button::Retry | ui::Button::Cancel);
+    // The registration went on as after a receipt: the form closed, the document stands.
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE")).toInt(), 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+}
+
+TEST_F(ScontrinoDocumentoTest, TheSubjectsSignFollowsTheMovementKind)
+{
+    m_observer.varnetica->ExecSQL(QStringLiteral(
+        "INSERT INTO CODMAG (ID_MAG, DES_MAG, TIPO_MOV, ARK_RIF, CAUSALE, AGGIORNA) VALUES ('ACQ', "
+        "'Acquisto', 'Carico', 'Fornitori', 'Acquisto', 'N')"));
+    m_observer.varnetica->ExecSQL(
+        QStringLiteral("INSERT INTO MASTRI (Cod_Mas, Des_Mas, Fonte) VALUES (20, 'Fornitori', 'Fornitori')"));
+    m_observer.varnetica->ExecSQL(QStringLiteral("INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE) "
+                                                 "VALUES ('ACQ', 'Acquisto', 'Fattura', 'ACQ')"));
+    m_dati->Modelli->Refresh();
+    TDati::RefreshQuery(m_dati->CodMag);
+    QStringList chiamate;
+    app::Cassa::ScontrinoDocumento = [&](QWidget *, const app::DatiScontrino &d) {
+        chiamate << QStringLiteral("%1 %2 %3").arg(d.modello).arg(d.codMastro).arg(d.segno);
+    };
+    for (const char *modello : {"FAT", "ACQ"}) {
+        Profile(QStringLiteral("Mod_Pref"), QLatin1String(modello));
+        auto *form = new TFDocumenti(m_owner);
+        form->show();
+        form->PreparaScontrino();
+        form->close();
+    }
+    EXPECT_EQ(chiamate, (QStringList{QStringLiteral("FAT 10 A"), QStringLiteral("ACQ 20 D")}));
+}
+
+TEST_F(ScontrinoDocumentoTest, DepositReceiptsOnlyWhenConfirmed)
+{
+    QTemporaryDir cartella;
+    const QString fileScontrino = cartella.filePath(QStringLiteral("scontrino.txt"));
+    const QString registro = cartella.filePath(QStringLiteral("driver.log"));
+    const QString driver = cartella.filePath(QStringLiteral("driver.sh"));
+    QFile script(driver);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\n{ cat '%1'; echo FINE; } > '%2.tmp' && mv '%2.tmp' '%2'\n")
+                     .arg(fileScontrino, registro)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Profile(QStringLiteral("ModelloCassa"), QStringLiteral("Host System"));
+    Profile(QStringLiteral("PosScontrino"), fileScontrino);
+    Profile(QStringLiteral("PosTxDati"), driver);
+
+    // Not confirmed: the file is not touched and no program starts.
+    QFile vecchio(fileScontrino);
+    ASSERT_TRUE(vecchio.open(QIODevice::WriteOnly));
+    vecchio.write("precedente\r\n");
+    vecchio.close();
+    app::Cassa::ScontrinoAcconto(m_owner, false, false, Money::FromDouble(25));
+    QFile letto(fileScontrino);
+    ASSERT_TRUE(letto.open(QIODevice::ReadOnly));
+    EXPECT_EQ(letto.readAll(), QByteArray("precedente\r\n"));
+    letto.close();
+    EXPECT_FALSE(QFileInfo::exists(registro));
+
+    app::Cassa::ScontrinoAcconto(m_owner, true, false, Money::FromDouble(25));
+    EXPECT_EQ(AttendiFile(registro),
+              QByteArray("PLUD,C[]:ACCONTO        ,Q000001,P0000002500,N01    \r\nFINE\n"));
+
+    // A model without a deposit receipt prints nothing.
+    QFile::remove(fileScontrino);
+    Profile(QStringLiteral("ModelloCassa"), QStringLiteral("SID Smart"));
+    app::Cassa::ScontrinoAcconto(m_owner, true, false, Money::FromDouble(25));
+    EXPECT_FALSE(QFileInfo::exists(fileScontrino));
 }
 
 } // namespace
