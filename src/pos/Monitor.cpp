@@ -24,6 +24,7 @@ namespace pos {
 namespace {
 
 const QString kMascheraImporto = QStringLiteral("###,###,##0.00");
+const QString kMascheraModifica = QStringLiteral("########0.00");
 const char *const kDidascalie[kTipiPagamento] = {
     "Contanti", "Assegni", "Bancomat", "Carta di Credito", "Finanziamento", "Utilizzo Buoni", "Sospeso"};
 
@@ -87,6 +88,7 @@ void TFMonitor::BuildUi()
         Importi[i]->setAlignment(Qt::AlignRight);
         Importi[i]->setObjectName(ColonnaPagamento(i));
         ui::InstallDecimalKey(Importi[i]);
+        Importi[i]->installEventFilter(this);
         QLineEdit *campo = Importi[i];
         connect(campo, &QLineEdit::editingFinished, this, [campo] {
             const std::optional<double> valore = ParseFloat(campo->text());
@@ -208,6 +210,14 @@ void TFMonitor::DidascaliaClick(int tipo)
 
 bool TFMonitor::eventFilter(QObject *watched, QEvent *event)
 {
+    // An amount is edited without thousands separators and shown with them.
+    if (event->type() == QEvent::FocusIn) {
+        for (QLineEdit *campo : Importi) {
+            if (watched != campo) continue;
+            const std::optional<double> valore = ParseFloat(campo->text());
+            if (valore) campo->setText(FormatFloat(kMascheraModifica, *valore));
+        }
+    }
     if (watched == Pannello && event->type() == QEvent::MouseMove) {
         for (QLabel *didascalia : Didascalie)
             Colore(didascalia, Qt::darkBlue);

@@ -224,6 +224,22 @@ TEST_F(MonitorTest, ShortFormAndMissingRowStoreNothingAndAskOnlyTheOperator)
     EXPECT_TRUE(Value(QStringLiteral("SELECT OPERATORE FROM FATTURE WHERE SERIEPRIMA = 5")).isNull());
 }
 
+TEST_F(MonitorTest, AmountsAreEditedPlainAndShownGrouped)
+{
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<TFMonitor>([&](TFMonitor &f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_EQ(f.LabelTotale->text(), QStringLiteral("Totale Scontrino 1.234,50"));
+        EXPECT_EQ(f.Importi[pos::Contanti]->text(), QStringLiteral("1234,50")); // the field being edited
+        QTest::keyClick(f.Importi[pos::Contanti], Qt::Key_Tab);
+        EXPECT_EQ(f.Importi[pos::Contanti]->text(), QStringLiteral("1.234,50"));
+        QTest::keyClick(f.Importi[pos::Assegni], Qt::Key_Return);
+    });
+    EXPECT_TRUE(app::Cassa::Pagamento(nullptr, Dati(1234.5)).confermato);
+    EXPECT_EQ(Split().value(pos::Contanti).toDouble(), 1234.5);
+}
+
 TEST(MonitorCalcoli, BalanceComparesTheShownAmounts)
 {
     pos::RigaPagamento riga;
