@@ -1,6 +1,7 @@
 // Receipts to the serial till over a real pseudo-terminal pair: COM 1 is mapped to one end and a
 // small till on the other reads the command lines as they arrive.
 
+#include "Terminali.h"
 #include "support/DataFolder.h"
 
 #include "platform/db/Error.h"
@@ -9,46 +10,11 @@
 #include "pos/Scontrino.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QSerialPort>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Two linked pseudo-terminals: the program writes to ttyA, the till reads ttyB.
-class TerminalPair {
-public:
-    TerminalPair()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty()) return;
-        m_socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + A(),
-                                                QStringLiteral("pty,raw,echo=0,link=") + B()});
-        // socat creates both links before it relays; waiting for the files is waiting for it.
-        QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired() && !Ready())
-            QThread::msleep(10);
-    }
-    ~TerminalPair() { Stop(); }
-    bool Ready() const { return QFileInfo::exists(A()) && QFileInfo::exists(B()); }
-    QString A() const { return m_dir.filePath(QStringLiteral("ttyA")); }
-    QString B() const { return m_dir.filePath(QStringLiteral("ttyB")); }
-    void Stop()
-    {
-        m_socat.kill();
-        m_socat.waitForFinished();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_socat;
-};
 
 // The till: reads what arrives and splits it into the command lines of the grammar (a sale ends
 // with its department "R" or a discount "M", the transaction with "@", the closing with 0x17).
@@ -75,14 +41,6 @@ private:
     QSerialPort m_port;
     QByteArray m_ricevuto;
 };
-
-void MappaPorta(const QString &dataFolder, int port, const QString &device)
-{
-    QDir().mkpath(dataFolder);
-    QFile file(QDir(dataFolder).filePath(QStringLiteral("serialports.json")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("{\"%1\": \"%2\"}").arg(port).arg(device).toUtf8());
-}
 
 pos::DocumentoScontrino Documento(int righe)
 {
@@ -118,9 +76,9 @@ TEST(CassaSerialePassi, TimeoutGivesTheStepsAfterEachLine)
 
 TEST_F(CassaSerialeTest, AReceiptArrivesByteForByteWithItsPauses)
 {
-    TerminalPair pair;
-    if (!pair.Ready()) GTEST_SKIP() << "socat is not available";
-    MappaPorta(m_dataFolder.Path(), 1, pair.A());
+    test::CoppiaTerminali pair;
+    if (!pair.Pronta()) GTEST_SKIP() << "socat is not available";
+    ASSERT_TRUE(test::MappaPorta(m_dataFolder.Path(), 1, pair.A()));
     Cassa cassa(pair.B());
     ASSERT_TRUE(cassa.IsOpen());
 
@@ -143,9 +101,9 @@ TEST_F(CassaSerialeTest, AReceiptArrivesByteForByteWithItsPauses)
 
 TEST_F(CassaSerialeTest, ALostRelayEndsTheReceiptAndNothingIsSentAgain)
 {
-    TerminalPair pair;
-    if (!pair.Ready()) GTEST_SKIP() << "socat is not available";
-    MappaPorta(m_dataFolder.Path(), 1, pair.A());
+    test::CoppiaTerminali pair;
+    if (!pair.Pronta()) GTEST_SKIP() << "socat is not available";
+    ASSERT_TRUE(test::MappaPorta(m_dataFolder.Path(), 1, pair.A()));
     Cassa cassa(pair.B());
     ASSERT_TRUE(cassa.IsOpen());
     const QList<QByteArray> righe = pos::RigheIbm(Documento(6), {}, true, true);
@@ -157,7 +115,7 @@ TEST_F(CassaSerialeTest, ALostRelayEndsTheReceiptAndNothingIsSentAgain)
         // At the end of line k's pause the relay goes away, after the till read what it got.
         if (passo == 6 && ++passiVisti == k) {
             primaDelGuasto = cassa.Leggi(righe[0].size() + righe[1].size());
-            pair.Stop();
+            pair.Ferma();
         }
     };
     try {
@@ -172,9 +130,9 @@ TEST_F(CassaSerialeTest, ALostRelayEndsTheReceiptAndNothingIsSentAgain)
 
 TEST_F(CassaSerialeTest, ATillThatStopsReadingTimesOutTheSameWay)
 {
-    TerminalPair pair;
-    if (!pair.Ready()) GTEST_SKIP() << "socat is not available";
-    MappaPorta(m_dataFolder.Path(), 1, pair.A());
+    test::CoppiaTerminali pair;
+    if (!pair.Pronta()) GTEST_SKIP() << "socat is not available";
+    ASSERT_TRUE(test::MappaPorta(m_dataFolder.Path(), 1, pair.A()));
     Cassa cassa(pair.B()); // opened, never read
     ASSERT_TRUE(cassa.IsOpen());
     // 1,000 lines of 64 bytes: more than the relay and both terminals hold (about 35 KB).
@@ -193,7 +151,7 @@ TEST_F(CassaSerialeTest, ATillThatStopsReadingTimesOutTheSameWay)
 
 TEST_F(CassaSerialeTest, NoDeviceAsksAndAnnullaEndsTheReceiptSilently)
 {
-    MappaPorta(m_dataFolder.Path(), 1, QStringLiteral("/nonexistent/ttyX"));
+    ASSERT_TRUE(test::MappaPorta(m_dataFolder.Path(), 1, QStringLiteral("/nonexistent/ttyX")));
     QStringList domande;
     pos::Invio invio;
     invio.riprova = [&](const QString &messaggio) {

@@ -2,6 +2,7 @@
 // till model reaches the serial till or the driver's command file; a receipt that fails keeps the
 // registration.
 
+#include "Terminali.h"
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
 #include "support/TestDatabases.h"
@@ -36,7 +37,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -44,20 +44,7 @@ namespace {
 
 class Proprietario : public QWidget {};
 
-// Waits for a file that a program started without waiting writes; the program is the clock.
-QByteArray AttendiFile(const QString &percorso)
-{
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        QFile file(percorso);
-        if (file.exists() && file.open(QIODevice::ReadOnly)) {
-            const QByteArray testo = file.readAll();
-            if (testo.endsWith("FINE\n")) return testo;
-        }
-        QThread::msleep(10);
-    }
-    return {};
-}
+using test::AttendiFile;
 
 class ScontrinoDocumentoTest : public test::DataFolderTest {
 protected:
@@ -161,22 +148,10 @@ protected:
 
 TEST_F(ScontrinoDocumentoTest, ARegisteredSaleIsPaidAndItsReceiptReachesTheSerialTill)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
-        GTEST_SKIP() << "socat is not available";
-    QTemporaryDir pty;
-    QProcess socat;
-    socat.start(QStringLiteral("socat"),
-                {QStringLiteral("pty,raw,echo=0,link=") + pty.filePath(QStringLiteral("A")),
-                 QStringLiteral("pty,raw,echo=0,link=") + pty.filePath(QStringLiteral("B"))});
-    QDeadlineTimer pronto(5000);
-    while (!pronto.hasExpired() && !(QFileInfo::exists(pty.filePath(QStringLiteral("A"))) &&
-                                     QFileInfo::exists(pty.filePath(QStringLiteral("B")))))
-        QThread::msleep(10);
-    QFile mappa(QDir(m_dataFolder.Path()).filePath(QStringLiteral("serialports.json")));
-    ASSERT_TRUE(mappa.open(QIODevice::WriteOnly));
-    mappa.write(QStringLiteral("{\"1\": \"%1\"}").arg(pty.filePath(QStringLiteral("A"))).toUtf8());
-    mappa.close();
-    QSerialPort cassa(pty.filePath(QStringLiteral("B")));
+    test::CoppiaTerminali pty;
+    if (!pty.Pronta()) GTEST_SKIP() << "socat is not available";
+    ASSERT_TRUE(test::MappaPorta(m_dataFolder.Path(), 1, pty.A()));
+    QSerialPort cassa(pty.B());
     ASSERT_TRUE(cassa.open(QIODevice::ReadOnly));
     Profile(QStringLiteral("ModelloCassa"), QStringLiteral("IBM Entry 01"));
 
@@ -205,8 +180,6 @@ TEST_F(ScontrinoDocumentoTest, ARegisteredSaleIsPaidAndItsReceiptReachesTheSeria
     while (ricevuto.size() < atteso.size() && !deadline.hasExpired())
         if (cassa.waitForReadyRead(100)) ricevuto += cassa.readAll();
     EXPECT_EQ(ricevuto, atteso);
-    socat.kill();
-    socat.waitForFinished();
 }
 
 TEST_F(ScontrinoDocumentoTest, CommandFilesGoToTheDriverAndAFailingReceiptKeepsTheRegistration)
@@ -277,10 +250,7 @@ TEST_F(ScontrinoDocumentoTest, CommandFilesGoToTheDriverAndAFailingReceiptKeepsT
 
 TEST_F(ScontrinoDocumentoTest, ThePortQuestionRetriesAndAnnullaEndsTheReceiptSilently)
 {
-    QFile mappa(QDir(m_dataFolder.Path()).filePath(QStringLiteral("serialports.json")));
-    ASSERT_TRUE(mappa.open(QIODevice::WriteOnly));
-    mappa.write("{\"1\": \"/nonexistent/ttyX\"}");
-    mappa.close();
+    ASSERT_TRUE(test::MappaPorta(m_dataFolder.Path(), 1, QStringLiteral("/nonexistent/ttyX")));
     Profile(QStringLiteral("ModelloCassa"), QStringLiteral("IBM Entry 01"));
     QPointer<TFDocumenti> form = Documento();
     ui::DialogScript script;
