@@ -38,7 +38,8 @@ ImpostazioniCassa LeggiImpostazioni(TDati &dati)
     db::Table &p = *dati.Preferiti;
     ImpostazioniCassa i;
     i.modello = F(p, "ModelloCassa").AsString();
-    i.porta = F(p, "PortaCassa").AsInteger();
+    // An empty setting keeps the serial component's design values (COM1, 9600).
+    i.porta = F(p, "PortaCassa").IsNull() ? 1 : F(p, "PortaCassa").AsInteger();
     i.baud = F(p, "BaudCassa").IsNull() ? 9600 : F(p, "BaudCassa").AsInteger();
     i.timeout = F(p, "Timeout").Value();
     i.testoCodice = F(p, "InformazioniScontrino").AsString() == QLatin1String("Codice");

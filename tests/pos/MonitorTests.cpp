@@ -11,6 +11,7 @@
 #include "pos/Monitor.h"
 #include "pos/Programmi.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,6 +135,10 @@ TEST_F(MonitorTest, CreditBooksThePaidPartAndAnnullaStoresItWithoutConfirming)
         Scrivi(f.Importi[pos::Contanti], QStringLiteral("60"));
         QTest::keyClick(&f, Qt::Key_F2);
         EXPECT_TRUE(f.CheckAnalitico->isChecked());
+        const bool transazione = f.CheckTransazione->isChecked();
+        QTest::keyClick(&f, Qt::Key_F3);
+        EXPECT_NE(f.CheckTransazione->isChecked(), transazione);
+        EXPECT_EQ(f.actions(), (QList<QAction *>{f.AzioneAnalitico, f.AzioneTransazione})); // the popup menu
         QTest::keyClick(f.Importi[pos::Contanti], Qt::Key_Escape);
     });
     const app::EsitoPagamento esito = app::Cassa::Pagamento(nullptr, Dati(100));
