@@ -162,6 +162,12 @@ TEST_F(CassaSerialeTest, NoDeviceAsksAndAnnullaEndsTheReceiptSilently)
     ASSERT_EQ(domande.size(), 2);
     EXPECT_TRUE(domande[0].startsWith(QStringLiteral("Error opening COM1: "))) << domande[0].toStdString();
     EXPECT_GT(domande[0].size(), QStringLiteral("Error opening COM1: ").size());
+
+    // A number that names no port ends the receipt as an error, without the question.
+    pos::ImpostazioniCassa fuori = Impostazioni(0);
+    fuori.porta = 6;
+    EXPECT_THROW(pos::InviaSeriale(fuori, pos::RigheIbm(Documento(1), {}, true, true), invio), db::Error);
+    EXPECT_EQ(domande.size(), 2);
 }
 
 } // namespace

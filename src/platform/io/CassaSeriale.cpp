@@ -17,6 +17,10 @@ int CassaSeriale::PassiDiTimeout(const QVariant &timeout)
 
 bool CassaSeriale::Invia(const QList<QByteArray> &righe)
 {
+    // The till setting names COM1 to COM5; any other number names no port at all.
+    if (Port < 1 || Port > 5)
+        throw db::Error(
+            QStringLiteral("Porta della cassa non valida: COM%1 (sono ammesse COM1-COM5).").arg(Port));
     SerialPort porta;
     porta.Port = Port;
     porta.Baud = Baud;

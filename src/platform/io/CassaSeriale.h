@@ -31,8 +31,8 @@ public:
     std::function<void(int passo)> Avanzamento;
 
     // Sends the lines in order. Returns false when the user gave up opening the port (nothing
-    // was sent); throws db::Error naming the port when a line could not be written. The port is
-    // closed at the end in every case.
+    // was sent); throws db::Error naming the port when a line could not be written or the
+    // number is not COM1 to COM5. The port is closed at the end in every case.
     bool Invia(const QList<QByteArray> &righe);
 };
 
