@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "exchange/InviaForm.h"
+#include "exchange/ModemForm.h"
 #include "exchange/ScaricaForm.h"
 #include "platform/ui/Dialogs.h"
 
@@ -20,6 +21,7 @@ void RegisterExchangeForms()
         return false;
     };
     registry.Register(app::Command::Ricevi, ricevi);
+    registry.Register(app::Command::CollegamentoModem, app::Opens<TFModem>());
 }
 
 void RegisterExchangeReports() {}

@@ -114,7 +114,10 @@ ConnessioneModem Configura(const ImpostazioniModem &impostazioni, const QString 
     ConnessioneModem connessione;
     if (entry.compare(impostazioni.provider.trimmed(), Qt::CaseInsensitive) == 0)
         connessione = {true, impostazioni.host, impostazioni.utente, impostazioni.password};
-    if (entry.compare(impostazioni.provider2.trimmed(), Qt::CaseInsensitive) == 0)
+    // An empty secondary entry is one not configured: with no dial-up entries the empty name must
+    // reach the primary settings, as installations without a modem have them.
+    if (!impostazioni.provider2.trimmed().isEmpty() &&
+        entry.compare(impostazioni.provider2.trimmed(), Qt::CaseInsensitive) == 0)
         connessione = {true, impostazioni.host2, impostazioni.utente2, impostazioni.password2};
     return connessione;
 }

@@ -61,7 +61,7 @@ TEST(ModemConfigura, TakesTheLogonOfTheEntryThatMatches)
     EXPECT_EQ(exchange::Configura(i, QStringLiteral("rete")).host, QStringLiteral("secondo"))
         << "second wins";
     i.provider.clear();
-    i.provider2 = QStringLiteral("Riserva");
+    i.provider2.clear();
     const exchange::ConnessioneModem vuota = exchange::Configura(i, QString());
     EXPECT_TRUE(vuota.trovata) << "no dial-up entries and an empty provider";
     EXPECT_EQ(vuota.host, QStringLiteral("primo"));
