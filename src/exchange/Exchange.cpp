@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "exchange/InviaForm.h"
 #include "exchange/ModemForm.h"
+#include "exchange/PostaForm.h"
 #include "exchange/ScaricaForm.h"
 #include "platform/ui/Dialogs.h"
 
@@ -22,6 +23,14 @@ void RegisterExchangeForms()
     };
     registry.Register(app::Command::Ricevi, ricevi);
     registry.Register(app::Command::CollegamentoModem, app::Opens<TFModem>());
+    app::FormCommand posta = app::Opens<TFPosta>();
+    posta.canShow = [](QWidget &form) {
+        if (static_cast<TFPosta &>(form).Button2->isEnabled()) return true;
+        ui::MessageDlg(QStringLiteral("Nessuna comunicazione trovata"), ui::DialogType::Information,
+                       ui::mbOk);
+        return false;
+    };
+    registry.Register(app::Command::ComunicazioniAziendali, posta);
 }
 
 void RegisterExchangeReports() {}
