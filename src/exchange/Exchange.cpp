@@ -1,6 +1,7 @@
 #include "exchange/Exchange.h"
 
 #include "app/Commands.h"
+#include "exchange/CircolariForm.h"
 #include "exchange/InviaForm.h"
 #include "exchange/ModemForm.h"
 #include "exchange/PostaForm.h"
@@ -31,6 +32,7 @@ void RegisterExchangeForms()
         return false;
     };
     registry.Register(app::Command::ComunicazioniAziendali, posta);
+    registry.Register(app::Command::GestioneCircolari, app::Opens<TFCircolari>());
 }
 
 void RegisterExchangeReports() {}
