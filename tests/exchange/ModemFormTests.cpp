@@ -19,6 +19,7 @@
 #include "support/FtpServer.h"
 #include "support/TestDatabases.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -183,6 +184,61 @@ TEST_F(ModemFormTest, AWrongFolderIsNotFoundAndNothingIsEnabled)
     EXPECT_FALSE(form.Button3->isEnabled());
     EXPECT_FALSE(form.Button4->isEnabled());
     EXPECT_EQ(form.StatusPanel0->text(), QStringLiteral("Pronto"));
+}
+
+TEST_F(ModemFormTest, DialsTheChosenEntryFirstWhenTheSettingsAskAndHangsUpOnLeaving)
+{
+    // Scripts stand in for pon and poff: the link comes up as a folder of the interface list.
+    QTemporaryDir bin;
+    const QString net = bin.filePath(QStringLiteral("net"));
+    QDir().mkpath(net);
+    auto script = [&](const QString &nome, const QString &corpo) {
+        const QString percorso = bin.filePath(nome);
+        Scrivi(percorso, ("#!/bin/sh\n" + corpo + "\n").toUtf8());
+        QFile(percorso).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return percorso;
+    };
+    io::DialUp &composizione = TFModem::Composizione();
+    composizione.cartellaInterfacce = net;
+    composizione.programmaPon = script(
+        QStringLiteral("pon"), QStringLiteral("mkdir '%1/ppp0' && echo up > '%1/ppp0/operstate'").arg(net));
+    composizione.programmaPoff = script(QStringLiteral("poff"), QStringLiteral("rm -r '%1/ppp0'").arg(net));
+    Scrivi(m_peers.filePath(QStringLiteral("albanet")), "");
+    Scrivi(m_peers.filePath(QStringLiteral("Rete")), "");
+    m_observer.varnetica->ExecSQL(
+        QStringLiteral("UPDATE PUNTATORI SET MODEMCONNETTI = 'S', MODEMPROVIDER = 'rete', "
+                       "MODEMPROVIDER2 = 'Altra'"));
+    m_dati->Puntatori->Refresh();
+    ArchivioSulServer(QStringLiteral("05000101.ZIP"), QStringLiteral("Art10012.db"));
+
+    ui::DialogScript messaggi;
+    TFModem &form = Apri();
+    EXPECT_EQ(messaggi.Texts(), QStringList{"Impostazioni non trovate per la connessione a albanet."})
+        << "the first entry, sorted, is chosen on opening";
+    form.cmbRas->setFocus();
+    QTest::keyClick(form.cmbRas, Qt::Key_Down);
+    ASSERT_EQ(form.cmbRas->currentText(), QStringLiteral("Rete"));
+
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_TRUE(composizione.Connesso());
+    EXPECT_EQ(Righe(*form.ListBox2), QStringList{"05000101.ZIP"});
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    EXPECT_EQ(Files(m_download.path()), QStringList{"05000101.ZIP"});
+
+    QFile::remove(net + QStringLiteral("/ppp0/operstate"));
+    QDir(net + QStringLiteral("/ppp0")).removeRecursively();
+    ArchivioSulServer(QStringLiteral("05000201.ZIP"), QStringLiteral("Art10013.db"));
+    QTest::mouseClick(form.Button5, Qt::LeftButton);
+    const int prima = int(messaggi.Shown().size());
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    EXPECT_EQ(messaggi.Texts().mid(prima), QStringList{"Effettuare prima la connessione al server."});
+    EXPECT_TRUE(QFile::exists(SulServer(QStringLiteral("05000201.ZIP"))));
+
+    QDir().mkpath(net + QStringLiteral("/ppp0"));
+    Scrivi(net + QStringLiteral("/ppp0/operstate"), "up");
+    QTest::keyClick(&form, Qt::Key_Escape);
+    m_form.reset();
+    EXPECT_FALSE(composizione.Connesso()) << "hung up when the form went";
 }
 
 } // namespace
