@@ -20,11 +20,14 @@
 #include "support/TestDatabases.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -239,6 +242,45 @@ TEST_F(ModemFormTest, DialsTheChosenEntryFirstWhenTheSettingsAskAndHangsUpOnLeav
     QTest::keyClick(&form, Qt::Key_Escape);
     m_form.reset();
     EXPECT_FALSE(composizione.Connesso()) << "hung up when the form went";
+}
+
+TEST_F(ModemFormTest, TheHeadOfficeSeesWhoTookABroadcastAndDeletesIt)
+{
+    m_observer.varnetica->ExecSQL(QStringLiteral("UPDATE DEPOSITI SET PDV = '01' WHERE NUM_MAG = 77"));
+    m_observer.varnetica->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET MODEMID = 0"));
+    m_dati->Puntatori->Refresh();
+    ArchivioSulServer(QStringLiteral("00000201.ZIP"), QStringLiteral("Listino.pdf"));
+    Scrivi(SulServer(QStringLiteral("00000201.LOG")),
+           "Pv: 05  05/03/2024  09:41\nPv: 07  06/03/2024  18:02\n");
+    ArchivioSulServer(QStringLiteral("01000305.ZIP"), QStringLiteral("mv0003.txt"));
+
+    ui::DialogScript script;
+    TFModem &form = Apri();
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_EQ(Righe(*form.ListBox2), QStringList{"01000305.ZIP"});
+    ASSERT_EQ(Righe(*form.ListBox1), QStringList{"00000201.ZIP"});
+
+    auto voceDelMenu = [&](QAction *azione) {
+        const QPoint punto = form.ListBox1->visualItemRect(form.ListBox1->item(0)).center();
+        QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, punto);
+        QContextMenuEvent destro(QContextMenuEvent::Mouse, punto,
+                                 form.ListBox1->viewport()->mapToGlobal(punto));
+        QCoreApplication::sendEvent(form.ListBox1->viewport(), &destro);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.PopupMenu1));
+        ASSERT_TRUE(azione->isEnabled());
+        QTest::mouseClick(form.PopupMenu1, Qt::LeftButton, {},
+                          form.PopupMenu1->actionGeometry(azione).center());
+    };
+    voceDelMenu(form.VisualizzaStato1);
+    EXPECT_TRUE(form.Panel3->isVisible());
+    EXPECT_EQ(form.Label6->text(), QStringLiteral("00000201"));
+    EXPECT_EQ(Righe(*form.ListBox3), (QStringList{"Pv: 05  05/03/2024  09:41", "Pv: 07  06/03/2024  18:02"}));
+
+    voceDelMenu(form.Elimina1);
+    EXPECT_TRUE(Righe(*form.ListBox1).isEmpty());
+    EXPECT_FALSE(QFile::exists(SulServer(QStringLiteral("00000201.ZIP"))));
+    EXPECT_FALSE(QFile::exists(SulServer(QStringLiteral("00000201.LOG"))));
+    EXPECT_TRUE(QFile::exists(SulServer(QStringLiteral("01000305.ZIP"))));
 }
 
 } // namespace
