@@ -8,8 +8,8 @@ namespace test {
 
 // The small archive with what inventory documents need: causali "INC" (load) and "INS" (unload)
 // as the settings' inventory causali, model "IN" "Inventario" on the numbering key "Inventari"
-// (series A at 0), VAT code 4 (22%) on department 1, and code rows 500 of article 100 and 501 of
-// article 101 (102 and 103 have none).
+// (series A at 0), the counters at 1000, VAT code 4 (22%) on department 1, and code rows 500 of article 100
+// and 501 of article 101 (102 and 103 have none).
 class InventarioTest : public ArchivioTest {
 protected:
     void SetUp() override
@@ -28,6 +28,8 @@ protected:
                  "('Inventari', 0, 0, 0, 0, 0, 0)",
                  "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (4, '22', 'Iva 22%', 22)",
                  "UPDATE REPARTI SET COD_IVA = 4 WHERE COD_REP = 1",
+                 // Past the keys the tests give their own documents.
+                 "UPDATE PUNTATORI SET PROTOCOLLO = 1000, SERIEPRIMA = 1000, SERIEMAG = 1000",
                  "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, COD_FOR, TIPOCODICE) VALUES (500, 100, "
                  "'V-100', "
                  "20, '<Standard>')",
