@@ -6,6 +6,7 @@
 #include "documents/Richiamo.h"
 #include "platform/ui/Modal.h"
 #include "warehouse/Info.h"
+#include "warehouse/LavoriForm.h"
 #include "warehouse/Magazzino.h"
 #include "warehouse/RepListini.h"
 #include "warehouse/RepPromozioni.h"
@@ -35,6 +36,12 @@ void RegisterWarehouseForms()
     app::FormCommand ricerca;
     ricerca.create = [](QWidget *owner) -> QWidget * { return new TRMagazzino(owner); };
     app::CommandRegistry::Instance().Register(app::Command::RicercaMovimenti, std::move(ricerca));
+    app::FormCommand sottoscorta;
+    sottoscorta.create = [](QWidget *owner) -> QWidget * { return new TFSottoscorta(owner); };
+    app::CommandRegistry::Instance().Register(app::Command::ImpostazioneSottoscorta, std::move(sottoscorta));
+    app::FormCommand azzera;
+    azzera.create = [](QWidget *owner) -> QWidget * { return new TFAzzera(owner); };
+    app::CommandRegistry::Instance().Register(app::Command::AzzeraGiacenze, std::move(azzera));
 }
 
 void RegisterWarehouseReports()
