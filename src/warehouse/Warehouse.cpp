@@ -5,6 +5,7 @@
 #include "documents/Documenti.h"
 #include "documents/Richiamo.h"
 #include "platform/ui/Modal.h"
+#include "warehouse/Confronta.h"
 #include "warehouse/Info.h"
 #include "warehouse/LavoriForm.h"
 #include "warehouse/Magazzino.h"
@@ -42,6 +43,9 @@ void RegisterWarehouseForms()
     app::FormCommand azzera;
     azzera.create = [](QWidget *owner) -> QWidget * { return new TFAzzera(owner); };
     app::CommandRegistry::Instance().Register(app::Command::AzzeraGiacenze, std::move(azzera));
+    app::FormCommand confronta;
+    confronta.create = [](QWidget *owner) -> QWidget * { return new TFConfronta(owner); };
+    app::CommandRegistry::Instance().Register(app::Command::ConfrontoVenduto, std::move(confronta));
 }
 
 void RegisterWarehouseReports()
@@ -49,6 +53,7 @@ void RegisterWarehouseReports()
     RegisterMovimentiReports();
     RegisterListiniReports();
     RegisterPromozioniReports();
+    RegisterConfrontoReports();
 }
 
 } // namespace warehouse
