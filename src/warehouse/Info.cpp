@@ -15,6 +15,7 @@
 #include "platform/ui/Modal.h"
 #include "printing/LookupBox.h"
 #include "warehouse/ApriDocumento.h"
+#include "warehouse/GiacenzeForm.h"
 #include "warehouse/Grafico.h"
 #include "warehouse/RArticolo.h"
 #include "warehouse/RegistraInventario.h"
@@ -221,7 +222,6 @@ void TFInfo::BuildUi()
     Esci = new QPushButton(QStringLiteral("&Esci"), this);
     Avanzate = new QPushButton(QStringLiteral("&Avanzate"), this);
     Redditivita = new QPushButton(QStringLiteral("Redditività"), this);
-    Avanzate->setEnabled(bool(ApriGiacenze));
     for (QPushButton *b : {Esci, Avanzate, Redditivita})
         b->setAutoDefault(false);
     connect(Esci, &QPushButton::clicked, this, &QDialog::reject);
@@ -350,12 +350,8 @@ void TFInfo::GraficoClick()
 
 void TFInfo::AvanzateClick()
 {
-    if (!ApriGiacenze) return;
     ui::Guarded([&] {
-        {
-            ui::BusyCursor attesa;
-            ApriGiacenze(this, CodArt, windowTitle());
-        }
+        warehouse::ApriGiacenze(this, CodArt, windowTitle());
         Riapri(Query1);
         Riapri(Query3);
     });
@@ -458,7 +454,7 @@ bool TFInfo::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == DBGrid1 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            if (Avanzate->isEnabled()) AvanzateClick();
+            AvanzateClick();
             return true;
         }
     }

@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QAction;
 class QLabel;
 class QPushButton;
@@ -29,10 +27,6 @@ class TFInfo : public QDialog {
 public:
     explicit TFInfo(QWidget *owner);
     ~TFInfo() override;
-
-    // The stock detail of the article (a later window): owner, article, caption. While empty,
-    // "&Avanzate" stays disabled.
-    static inline std::function<void(QWidget *owner, int codArt, const QString &titolo)> ApriGiacenze;
 
     int CodArt = 0;
 

@@ -12,6 +12,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "printing/LookupBox.h"
+#include "warehouse/GiacenzeForm.h"
 #include "warehouse/Grafico.h"
 #include "warehouse/Info.h"
 #include "warehouse/RArticolo.h"
@@ -277,7 +278,18 @@ TEST_F(InfoTest, TabCyclesTheFourGridsBothWays)
     EXPECT_EQ(QApplication::focusWidget(), form->DBGrid4);
     // Without the article form the price-list grid has nothing to show.
     EXPECT_EQ(form->DBGrid4->DataSet(), nullptr);
-    EXPECT_FALSE(form->Avanzate->isEnabled());
+
+    // Enter on the stock opens the article's stock detail.
+    ui::ModalDriver driver;
+    int articolo = 0;
+    driver.Expect<TFGiacenze>([&](TFGiacenze &giacenze) {
+        articolo = giacenze.CodArt;
+        giacenze.reject();
+    });
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(articolo, 100);
 }
 
 TEST_F(InfoTest, PurchaseDoubleClickOpensTheDocumentOnTheArticleLineUnlessTheProfileForbids)
