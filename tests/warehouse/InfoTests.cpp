@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -334,15 +336,29 @@ TEST_F(InfoTest, ProfitabilityButtonOpensTheWindowOnTheArticle)
     ui::ModalDriver driver;
     QString prodotto;
     int righe = 0;
+    QString anniDopo;
     driver.Expect<TReddArt>([&](TReddArt &r) {
         prodotto = r.Label28->text();
         righe = r.DBGrid2->model()->rowCount();
+        // Another year typed recomputes both years' rows.
+        r.SpinEdit1->selectAll();
+        QTest::keyClicks(r.SpinEdit1, QString::number(QDate::currentDate().year() - 1));
+        QTest::keyClick(r.SpinEdit1, Qt::Key_Tab);
+        anniDopo = r.DBGrid1->model()->data(r.DBGrid1->model()->index(0, 0)).toString() + QLatin1Char(' ') +
+                   r.DBGrid2->model()->data(r.DBGrid2->model()->index(0, 0)).toString();
+        QTest::mouseClick(r.Dettaglio, Qt::LeftButton);
+        EXPECT_EQ(r.Pannelli->currentIndex(), 1);
         QTest::mouseClick(r.Uscita, Qt::LeftButton);
     });
     QTest::mouseClick(form->Redditivita, Qt::LeftButton);
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_EQ(prodotto, QStringLiteral("Vite zincata"));
     EXPECT_EQ(righe, 2);
+    EXPECT_EQ(
+        anniDopo,
+        QStringLiteral("%1 %2").arg(QDate::currentDate().year() - 2).arg(QDate::currentDate().year() - 1));
+    EXPECT_EQ(m_dati->Database3->SelectValue(QStringLiteral("SELECT MAX(Anno) FROM ReddArt")).toInt(),
+              QDate::currentDate().year() - 1);
     EXPECT_TRUE(script.Texts().isEmpty());
 }
 
