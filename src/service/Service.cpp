@@ -1,9 +1,17 @@
 #include "service/Service.h"
 
+#include "service/Staff.h"
+
 namespace service {
 
-void RegisterServiceForms() {}
+void RegisterServiceForms()
+{
+    RegisterStaffForms();
+}
 
-void RegisterServiceReports() {}
+void RegisterServiceReports()
+{
+    RegisterStaffReports();
+}
 
 } // namespace service
