@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
+
 namespace service {
 
 namespace {
@@ -77,6 +79,22 @@ QDate Scheda::Data(const QString &nome) const
     const QVariant v = campi.value(nome);
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     return v.toDate();
+}
+
+QSize DimensioneFoto(QSize foto, int larghezza, int altezza)
+{
+    double w = foto.width(), h = foto.height();
+    if (h > altezza || w > larghezza) {
+        if (w > larghezza) {
+            h = std::nearbyint(h / w * larghezza);
+            w = larghezza;
+        }
+        if (h > altezza) {
+            w = std::nearbyint(w / h * altezza);
+            h = altezza;
+        }
+    }
+    return QSize(int(w), int(h));
 }
 
 Schede::Schede(TDati &dati) : m_dati(dati) {}
@@ -206,7 +224,7 @@ bool Schede::Prezzo(Ricambio &riga, const Scheda &scheda, const RegolaRicambi &r
     const QString divisa = scheda.Testo(QStringLiteral("DIVISA"));
     const double fattore = (regola.variazione + 100) / 100;
     if (regola.prezzo == QLatin1String("Acquisto")) {
-        riga.costo = m_dati.Cambia(f.value(2).toString(), divisa, f.value(1).toDouble()) * fattore;
+        riga.costo = Round4(m_dati.Cambia(f.value(2).toString(), divisa, f.value(1).toDouble()) * fattore);
     } else if (regola.prezzo == QLatin1String("Rimborso")) {
         riga.costo = 0;
     } else if (regola.prezzo == QLatin1String("Vendita")) {

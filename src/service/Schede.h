@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -57,6 +58,10 @@ struct RegolaRicambi {
     double variazione = 0;
     int magazzino = 0;
 };
+
+// A picture fitted within `larghezza` x `altezza`: first to the width, then to the height,
+// each side rounded to the nearest pixel, halves to even.
+QSize DimensioneFoto(QSize foto, int larghezza, int altezza);
 
 class Schede {
 public:

@@ -1,8 +1,38 @@
 #include "service/Service.h"
 
+#include "app/Assistenza.h"
+#include "app/Commands.h"
+#include "service/FSchede.h"
+
 namespace service {
 
-void RegisterServiceForms() {}
+void ApriScheda(int serieprima, QWidget *owner)
+{
+    auto *form = new TFSchede(owner);
+    form->Serieprima = serieprima;
+    form->show();
+}
+
+namespace {
+
+void RegisterSchedeForms()
+{
+    app::FormCommand gestione;
+    gestione.create = [](QWidget *owner) -> QWidget * {
+        auto *form = new TFSchede(owner);
+        form->DalMenu = true;
+        return form;
+    };
+    app::CommandRegistry::Instance().Register(app::Command::GestioneSchede, std::move(gestione));
+    app::Assistenza::ApriScheda = [](QWidget *owner, int scheda) { ApriScheda(scheda, owner); };
+}
+
+} // namespace
+
+void RegisterServiceForms()
+{
+    RegisterSchedeForms();
+}
 
 void RegisterServiceReports() {}
 

@@ -361,3 +361,26 @@ TEST_F(SchedeTest, DeletingACardRemovesItsDocumentsInOneTransaction)
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+TEST(DimensioneFoto, PicturesAreFittedToTheWidthThenToTheHeight)
+{
+    const struct {
+        QSize foto;
+        int larghezza, altezza;
+        QSize attesa;
+    } casi[] = {
+        {{1200, 300}, 600, 230, {600, 150}}, {{400, 460}, 600, 230, {200, 230}},
+        {{1000, 500}, 430, 215, {430, 215}}, {{300, 600}, 430, 215, {108, 215}},
+        {{400, 200}, 430, 215, {400, 200}},  {{860, 1}, 430, 215, {430, 0}},
+        {{1290, 645}, 430, 215, {430, 215}},
+    };
+    for (const auto &caso : casi)
+        EXPECT_EQ(service::DimensioneFoto(caso.foto, caso.larghezza, caso.altezza), caso.attesa)
+            << caso.foto.width() << "x" << caso.foto.height();
+}
+
+} // namespace
+} // namespace test
