@@ -3,6 +3,7 @@
 #include "app/Assistenza.h"
 #include "app/Commands.h"
 #include "service/FSchede.h"
+#include "service/RSchede.h"
 
 namespace service {
 
@@ -24,6 +25,7 @@ void RegisterSchedeForms()
         return form;
     };
     app::CommandRegistry::Instance().Register(app::Command::GestioneSchede, std::move(gestione));
+    app::CommandRegistry::Instance().Register(app::Command::RicercaSchede, app::Opens<TRicSche>());
     app::Assistenza::ApriScheda = [](QWidget *owner, int scheda) { ApriScheda(scheda, owner); };
 }
 
