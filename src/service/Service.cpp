@@ -2,6 +2,7 @@
 
 #include "app/Assistenza.h"
 #include "app/Commands.h"
+#include "service/Assistenze.h"
 #include "service/FSchede.h"
 #include "service/RSchede.h"
 
@@ -34,6 +35,7 @@ void RegisterSchedeForms()
 void RegisterServiceForms()
 {
     RegisterSchedeForms();
+    app::CommandRegistry::Instance().Register(app::Command::Assistenze, app::Opens<TFAssistenze>());
 }
 
 void RegisterServiceReports() {}
