@@ -2,8 +2,11 @@
 
 #include "app/Assistenza.h"
 #include "app/Commands.h"
+#include "platform/ui/DBNavigator.h"
 #include "service/Assistenze.h"
 #include "service/FSchede.h"
+#include "service/Prodotti.h"
+#include "service/RProdotti.h"
 #include "service/RSchede.h"
 
 namespace service {
@@ -36,6 +39,12 @@ void RegisterServiceForms()
 {
     RegisterSchedeForms();
     app::CommandRegistry::Instance().Register(app::Command::Assistenze, app::Opens<TFAssistenze>());
+    app::CommandRegistry::Instance().Register(app::Command::ProdottiFiniti, app::Opens<TFProdotti>());
+    TRicProd::NuovoProdotto = [](TRicProd &picker) {
+        auto *form = new TFProdotti(&picker);
+        form->show();
+        form->DBNavigator1->BtnClick(ui::NavButton::Insert);
+    };
 }
 
 void RegisterServiceReports() {}
