@@ -39,6 +39,8 @@ struct ReportContext {
     int codicePromozione = 0;
     int seriePrimaDocumento = 0;
     int codiceArticoloSegnalazioni = 0;
+    // The documents a list covers (a loading list's reference line), as the caller words them.
+    QString riferimento;
 };
 
 // What the opener of a code made, owned by context.owner, and how "&OK" and "Ante&prima" of the

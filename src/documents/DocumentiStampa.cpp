@@ -13,6 +13,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "printing/Openers.h"
 #include "printing/RDialog.h"
 #include "printing/Stampa.h"
 
@@ -290,7 +291,12 @@ void TFDocumenti::StampaListadiCarico1Click()
                                  app::SettingYes(QStringLiteral("GestioneLibri")));
         const int codice = documents::CodiceListaCarico(app::SettingYes(QStringLiteral("ListaTesto")),
                                                         app::SettingYes(QStringLiteral("GestioneLibri")));
-        if (Disponibile(codice)) printing::StampaReport(this, codice);
+        // The list names the document it covers: model, number, date and holder.
+        const QString riferimento = printing::SottotitoloDocumento(
+            ComboModello->currentText(), EditNumero->text(), EditData->text(), ComboSoggetto->currentText());
+        if (Disponibile(codice))
+            printing::StampaReport(this, codice,
+                                   [&riferimento](TQRDialog &dialogo) { dialogo.Riferimento = riferimento; });
     } catch (const std::exception &) {
         ui::SuspendBusyCursor normale;
         ui::MessageDlg(documents::kErroreListaCarico, ui::DialogType::Warning, ui::mbOk);

@@ -1,8 +1,13 @@
 #include "outside/Outside.h"
 
+#include "outside/Importa.h"
+
 namespace outside {
 
-void RegisterOutsideForms() {}
+void RegisterOutsideForms()
+{
+    RegistraImporta();
+}
 
 void RegisterOutsideReports() {}
 

@@ -278,6 +278,7 @@ app::ReportContext TQRDialog::Contesto()
     context.codicePromozione = CodicePromozione;
     context.seriePrimaDocumento = SeriePrimaDocumento;
     context.codiceArticoloSegnalazioni = CodiceArticoloSegnalazioni;
+    context.riferimento = Riferimento;
     return context;
 }
 

@@ -48,6 +48,7 @@ public:
     int CodicePromozione = 0;
     int SeriePrimaDocumento = 0;
     int CodiceArticoloSegnalazioni = 0;
+    QString Riferimento;  // the documents a loading list covers, for its reference line
     QString TestoTestata; // page header line, built by Inizializzazione
     QString TestoCoda;    // page footer line, built by Inizializzazione
     // E-mail target, "address#C#" or "address#F#"; empty = no outbox export.

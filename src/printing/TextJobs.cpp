@@ -57,12 +57,24 @@ DocumentoTesto LeggiDocumento(TQRDialog &dialogo)
     return d;
 }
 
-// Sends the stream to the default printer as one raw job titled "Stampa Documento"; any
-// failure cancels the job and is raised naming the printer and the cause.
-void StampaSuStampantePredefinita(const QByteArray &stream)
+app::ReportJob JobTesto(const app::ReportContext &context, QByteArray (*modello)(const DocumentoTesto &))
+{
+    TQRDialog &dialogo = DialogoDocumento(context);
+    app::ReportJob job;
+    job.description = QStringList{RigaDocumento(*dialogo.Buffer().Table1), dialogo.IntestatarioDocumento};
+    TQRDialog *owner = &dialogo;
+    job.direct = [owner, modello] {
+        StampaSuStampantePredefinita(modello(LeggiDocumento(*owner)), QStringLiteral("Stampa Documento"));
+    };
+    return job;
+}
+
+} // namespace
+
+void StampaSuStampantePredefinita(const QByteArray &stream, const QString &titolo)
 {
     io::RawPrinter stampante;
-    stampante.DocumentTitle = QStringLiteral("Stampa Documento");
+    stampante.DocumentTitle = titolo;
     // Text documents always go to the default printer, whatever the dialog offers.
     const bool stampato = stampante.UseDefaultPrinter() && stampante.BeginDoc() &&
                           stampante.WriteBuffer(stream.constData(), stream.size()) == stream.size() &&
@@ -73,18 +85,6 @@ void StampaSuStampantePredefinita(const QByteArray &stream)
         throw rep::Error(errore);
     }
 }
-
-app::ReportJob JobTesto(const app::ReportContext &context, QByteArray (*modello)(const DocumentoTesto &))
-{
-    TQRDialog &dialogo = DialogoDocumento(context);
-    app::ReportJob job;
-    job.description = QStringList{RigaDocumento(*dialogo.Buffer().Table1), dialogo.IntestatarioDocumento};
-    TQRDialog *owner = &dialogo;
-    job.direct = [owner, modello] { StampaSuStampantePredefinita(modello(LeggiDocumento(*owner))); };
-    return job;
-}
-
-} // namespace
 
 app::ReportJob ReportModello2(const app::ReportContext &context)
 {

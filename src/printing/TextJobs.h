@@ -19,6 +19,10 @@ app::ReportJob ReportModello3(const app::ReportContext &context); // 133
 app::ReportJob ReportModello4(const app::ReportContext &context); // 140
 app::ReportJob ReportKP3002(const app::ReportContext &context);   // 159
 
+// Sends the stream to the default printer as one raw job with that title; any failure cancels
+// the job and is raised (rep::Error) naming the printer and the cause.
+void StampaSuStampantePredefinita(const QByteArray &stream, const QString &titolo);
+
 // The clock of the receipt's date-and-time line; tests set a fixed one.
 extern std::function<QDateTime()> OrologioScontrino;
 

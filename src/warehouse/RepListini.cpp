@@ -26,8 +26,8 @@ namespace {
 
 constexpr double kLine = 4.5;
 
-// Counts the article rows printed on the report (from 0 at its first detail) and, when the rows
-// alternate, shades every other one silver.
+} // namespace
+
 void ColoraRiga(rep::Band &detail, const rep::PrintContext &context, int &stampate, bool righeAlterne)
 {
     if (context.detailCount == 0) stampate = 0;
@@ -52,7 +52,6 @@ TSListini &Selezione()
     return *SListini;
 }
 
-// The article query of the dialog: its four lines and their values, on the company database.
 db::Query *QueryArticoli(TSListini &selezione)
 {
     auto *query = new db::Query(Dati->Database2);
@@ -67,8 +66,6 @@ bool OrdinePerReparto(const TSListini &s)
 {
     return s.RadioButton9->isChecked() || s.RadioButton20->isChecked() || s.RadioButton19->isChecked();
 }
-
-} // namespace
 
 QString CodiceStampato(db::Database &main, int codArt, const QString &idArt, const QString &tipo)
 {

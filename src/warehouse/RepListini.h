@@ -13,10 +13,26 @@ class Query;
 } // namespace db
 
 namespace rep {
+class Band;
+struct PrintContext;
 class TableSource;
-}
+} // namespace rep
+
+class TSListini;
 
 namespace warehouse {
+
+// The article-selection dialog the price lists print; db::Error when it is not open.
+TSListini &Selezione();
+// The article query of the dialog: its four lines and their values, on the company database.
+db::Query *QueryArticoli(TSListini &selezione);
+// The dialog orders by department (the lists then group by it).
+bool OrdinePerReparto(const TSListini &selezione);
+// Counts the article rows printed on the report (from 0 at its first detail) and, when the rows
+// alternate, shades every other one silver.
+void ColoraRiga(rep::Band &detail, const rep::PrintContext &context, int &stampate, bool righeAlterne);
+// A yes/no column of the workstation profile.
+bool Preferito(const QString &name);
 
 // The code a price list prints for an article: the internal code, or the article's code of the
 // kind shown ("<Standard>", "EAN", "Gruppo", "PLU") when it has one.

@@ -1,10 +1,21 @@
 #include "warehouse/Warehouse.h"
 
 #include "app/Commands.h"
+#include "app/ReportRegistry.h"
+#include "documents/Richiamo.h"
+#include "masterdata/SListini.h"
+#include "warehouse/Logistica.h"
+#include "warehouse/LottiForm.h"
 #include "warehouse/Magazzino.h"
+#include "warehouse/RepDet.h"
+#include "warehouse/RepDistribuzione.h"
+#include "warehouse/RepGDet.h"
+#include "warehouse/RepListaCarico.h"
 #include "warehouse/RepListini.h"
+#include "warehouse/RepLotti.h"
 #include "warehouse/RepPromozioni.h"
 #include "warehouse/RepRMag.h"
+#include "warehouse/RepStatistiche.h"
 
 namespace warehouse {
 
@@ -13,6 +24,24 @@ void RegisterWarehouseForms()
     app::FormCommand ricerca;
     ricerca.create = [](QWidget *owner) -> QWidget * { return new TRMagazzino(owner); };
     app::CommandRegistry::Instance().Register(app::Command::RicercaMovimenti, std::move(ricerca));
+    app::CommandRegistry::Instance().Register(app::Command::GestioneLotti, app::Opens<TFLotti>());
+    app::CommandRegistry::Instance().Register(app::Command::UnitaLogistiche, app::Opens<TFLogistica>());
+    documents::Richiami::Lotto = [](QWidget *owner, int codArt, const QString &lotto) {
+        ApriLotto(owner, codArt, lotto);
+    };
+    RegisterStatisticheCommands();
+
+    // The price lists of the article selection, once every list it may print has its report.
+    app::FormCommand anagrafica;
+    anagrafica.create = [](QWidget *owner) -> QWidget * {
+        return new TSListini(owner, TSListini::Proprietario::Main);
+    };
+    anagrafica.available = [] {
+        for (int codice : {48, 79, 93, 98, 151, 156, 157})
+            if (!app::IsRegistered(codice)) return false;
+        return true;
+    };
+    app::CommandRegistry::Instance().Register(app::Command::StampaAnagraficaArticoli, std::move(anagrafica));
 }
 
 void RegisterWarehouseReports()
@@ -20,6 +49,12 @@ void RegisterWarehouseReports()
     RegisterMovimentiReports();
     RegisterListiniReports();
     RegisterPromozioniReports();
+    RegisterLottiReports();
+    RegisterDettagliReport();
+    RegisterGiacenzeReport();
+    RegisterStatisticheReports();
+    RegisterDistribuzioneReports();
+    RegisterListaCaricoReports();
 }
 
 } // namespace warehouse

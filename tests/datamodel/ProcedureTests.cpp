@@ -150,6 +150,10 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"AGGIORNAMENTI", {now}},
         {"MANUTENZIONE", {now}},
         {"MODIFICART", {now}},
+        {"MOVIMENTATO", {QDate::currentDate(), QDate::currentDate()}},
+        {"VARACQ", {1}},
+        {"IMPEGNATO", {1}},
+        {"ESTRAIMOV", {1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
@@ -158,7 +162,8 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
             QStringLiteral("TROVAPREZZO"),  QStringLiteral("ANNOMOV"),        QStringLiteral("SETTACQ"),
             QStringLiteral("GIALIS"),       QStringLiteral("STORIAARTICOLO"), QStringLiteral("RICCLIART"),
             QStringLiteral("RICFORART"),    QStringLiteral("SALDI"),          QStringLiteral("AGGIORNAMENTI"),
-            QStringLiteral("MANUTENZIONE"), QStringLiteral("MODIFICART")};
+            QStringLiteral("MANUTENZIONE"), QStringLiteral("MODIFICART"),     QStringLiteral("MOVIMENTATO"),
+            QStringLiteral("VARACQ"),       QStringLiteral("ESTRAIMOV")};
         const bool selectable = selectables.contains(QLatin1String(c.name));
         EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
         called.insert(QLatin1String(c.name));

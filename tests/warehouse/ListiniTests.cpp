@@ -10,15 +10,22 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "printing/RDialog.h"
+#include "warehouse/RepDistribuzione.h"
 #include "warehouse/RepListini.h"
 #include "warehouse/RepPromozioni.h"
 #include "warehouse/Warehouse.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace test {
@@ -326,6 +333,107 @@ TEST_F(ListiniTest, PromozioniPrintsOnePagePerListAndPromotion)
     const QString una = Stampato(122, &owner, 8);
     EXPECT_TRUE(una.contains(QStringLiteral("A102 Escluso 4,00"))) << una.toStdString();
     EXPECT_FALSE(una.contains(QStringLiteral("Autunno")));
+}
+
+TEST_F(ListiniTest, ListinoAcquistoPrintsLastCostAndSalesPriceOrOnlyArticlesWithoutCost)
+{
+    TSListini &s = *m_selezione;
+    s.RadioButton18->setChecked(true);
+    // No "Battente" format and no list typed: list 1.
+    const QString listino = Stampa(98);
+    for (const char *atteso :
+         {"Listino Acquisto", "Iva Esclusa",
+          "Vendita EUR Descrizione articolo Codice Iva% Imballo Um Acquisto EUR Giacenza",
+          "10,00 Vite inox A100 22 4 PZ 10,0000 10,00", "0,00 Dado A101 22 4 PZ 10,0000 3,00"})
+        EXPECT_TRUE(listino.contains(QString::fromUtf8(atteso))) << atteso << "\n" << listino.toStdString();
+    EXPECT_FALSE(listino.contains(QStringLiteral("Escluso"))) << "no stock";
+
+    // Without cost: neither a sales price nor a purchase, whatever the stock.
+    s.CheckBox10->setChecked(true);
+    const QString senzaCosto = Stampa(98);
+    EXPECT_TRUE(senzaCosto.contains(QStringLiteral("Trasporto"))) << senzaCosto.toStdString();
+    for (const char *escluso : {"Vite", "Dado", "Escluso"})
+        EXPECT_FALSE(senzaCosto.contains(QString::fromLatin1(escluso))) << escluso;
+
+    // The "Battente" format names the sales list; a negative one is list 1.
+    Exec(QStringLiteral("INSERT INTO FORMATI (TIPO, FAMIGLIA, LISTINO1) VALUES ('B', 'Battente', '-2')"));
+    EXPECT_EQ(warehouse::ListinoAcquisti(*m_dati->Database2, QStringLiteral("3")), 1);
+    Exec(QStringLiteral("UPDATE FORMATI SET LISTINO1 = '4'"));
+    EXPECT_EQ(warehouse::ListinoAcquisti(*m_dati->Database2, QStringLiteral("3")), 4);
+}
+
+TEST_F(ListiniTest, ListinoDistribuzioneShowsUnitPriceAndPallet)
+{
+    Exec(QStringLiteral("UPDATE MISURE SET RAP_MIS = 1000, RIF_MIS = 'KG'"));
+    Exec(QStringLiteral("UPDATE ARTICOLI SET FORMATO = 500, CTSTRATO = 8, NRSTRATI = 5, ALTEZZA = 120 "
+                        "WHERE COD_ART = 100"));
+    Exec(QStringLiteral("UPDATE ARTICOLI SET FORMATO = 0 WHERE COD_ART = 101"));
+    TSListini &s = *m_selezione;
+    s.RadioButton5->setChecked(true);
+    s.CheckBox17->setChecked(true);
+    s.MaskEdit1->setText(QStringLiteral("1"));
+    s.CheckBox11->setChecked(false);
+    ASSERT_EQ(s.CodiceReport(), 156);
+    const QString testo = Stampa(156);
+    // 10,00 for 500 g: 20,00 a kilo; 8 cartons a layer, 5 layers: 40 a pallet.
+    for (const char *atteso :
+         {"Listino prezzi", "Divisa: EUR", "Pallet", "ct.pall.", "h.cm",
+          "A100 Vite 500 PZ 10,00 KG 20,00 4 22 CT 8 5 40 120", "A101 Dado 0 PZ 0,00 KG 4 22 CT"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+}
+
+TEST_F(ListiniTest, GiacenzaReteShowsTheFirstFiveOperationalDepots)
+{
+    Exec(QStringLiteral("UPDATE DEPOSITI SET AMMINISTRATIVO = 'S' WHERE NUM_MAG = 2"));
+    for (int n = 3; n <= 7; ++n)
+        Exec(QStringLiteral("INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO) VALUES (?, ?)"),
+             {n, QStringLiteral("Sede%1").arg(n)});
+    Registra(
+        Mov{.seriemag = 3, .serieprima = 11, .idMag = QStringLiteral("ACQ"), .colli = 2, .magazzino = 4});
+    EXPECT_EQ(warehouse::DepositiRete(*m_dati->Database2).size(), 5);
+    TSListini &s = *m_selezione;
+    s.RadioButton22->setChecked(true);
+    ASSERT_EQ(s.CodiceReport(), 157);
+    const QString testo = Stampa(157);
+    for (const char *atteso : {"Giacenza Sedi", "Sede Sede3 Sede4 Sede5 Sede6", "Vite inox"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+    EXPECT_FALSE(testo.contains(QStringLiteral("Filiale"))) << "administrative";
+    EXPECT_FALSE(testo.contains(QStringLiteral("Sede7"))) << "a sixth depot";
+}
+
+// "&Conferma" of the shown dialog as the user prints: the list chosen with the mouse, the print
+// manager set to a PDF file with the keyboard, and the file's text.
+TEST_F(ListiniTest, ConfermaPrintsTheChosenListThroughThePrintManager)
+{
+    TSListini &s = *m_selezione;
+    s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+    s.RadioButton18->setFocus();
+    QTest::keyClick(s.RadioButton18, Qt::Key_Space);
+    ASSERT_TRUE(s.RadioButton18->isChecked());
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("acquisto.pdf"));
+    ui::DialogScript script;
+    script.Type(pdf);
+    ui::ModalDriver driver;
+    driver.Expect<TQRDialog>([](TQRDialog &dialog) {
+        const int pdfTarget = dialog.ComboBox1->findText(rep::PdfTargetName());
+        ASSERT_GE(pdfTarget, 0);
+        dialog.ComboBox1->setFocus();
+        while (dialog.ComboBox1->currentIndex() < pdfTarget)
+            QTest::keyClick(dialog.ComboBox1, Qt::Key_Down);
+        while (dialog.ComboBox1->currentIndex() > pdfTarget)
+            QTest::keyClick(dialog.ComboBox1, Qt::Key_Up);
+        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(s.Button1, Qt::LeftButton);
+    EXPECT_EQ(driver.Pending(), 0);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString testo = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Listino Acquisto"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("10,0000"))) << testo.toStdString();
 }
 
 } // namespace

@@ -497,4 +497,11 @@ void Database::Check(bool ok, const QString &what) const
                 error.Fault());
 }
 
+void Exec(QSqlQuery &query, const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        query.bindValue(i, params.at(i));
+    if (!query.exec()) throw ServerError(query.lastError());
+}
+
 } // namespace db

@@ -118,6 +118,10 @@ QString SqlErrorText(const class QSqlError &error);
 // The same as an error to throw, carrying the kind of failure.
 Error ServerError(const class QSqlError &error);
 
+// Runs a statement made by Database::Prepare again with these values bound in order; throws
+// with the server's message on failure.
+void Exec(QSqlQuery &query, const QVariantList &params);
+
 } // namespace db
 
 #include "platform/db/Transaction.h"

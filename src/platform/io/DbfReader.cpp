@@ -102,6 +102,16 @@ bool DbfReader::Next()
     return false;
 }
 
+QString DbfReader::Raw(const QString &name) const
+{
+    const int field = m_names.indexOf(name.toUpper());
+    if (field < 0 || m_row < 0 || m_row >= m_count) return {};
+    const char *raw = DBFReadStringAttribute(m_handle->dbf, m_row, field);
+    if (raw == nullptr) return {};
+    QStringDecoder decoder(m_handle->encoding.constData());
+    return QString(decoder(QByteArray(raw).trimmed()));
+}
+
 QVariant DbfReader::Value(const QString &name) const
 {
     const int field = m_names.indexOf(name.toUpper());

@@ -31,6 +31,9 @@ public:
     // file does not have.
     QVariant Value(const QString &name) const;
     QString Text(const QString &name) const { return Value(name).toString(); }
+    // The current row's value as the file holds it, decoded and trimmed, whatever the field's
+    // type: a reader that must tell an empty number from one that does not read looks here.
+    QString Raw(const QString &name) const;
 
     // The code page the texts are decoded with, as shapelib reports it ("LDID/87", "1252").
     const QString &CodePage() const { return m_codePage; }

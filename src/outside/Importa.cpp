@@ -1,0 +1,352 @@
+#include "outside/Importa.h"
+
+#include "app/Aperture.h"
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "masterdata/RClienti.h"
+#include "platform/core/Italian.h"
+#include "platform/core/Mask.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Modal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCompletato = QStringLiteral("Aggiornamento completato.");
+const QString kCodiceArticolo = QStringLiteral("Codice articolo");
+const QStringList kTracciati{QStringLiteral("Standard"), QStringLiteral("Gruppo"), QStringLiteral("Ean"),
+                             QStringLiteral("Metel 1.0"), QStringLiteral("Metel 2.0")};
+
+QLabel *Contatore(QGridLayout *griglia, int riga, const QString &didascalia, const QString &valore)
+{
+    auto *label = new QLabel(valore);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    griglia->addWidget(new QLabel(didascalia), riga, 0);
+    griglia->addWidget(label, riga, 1);
+    return label;
+}
+
+} // namespace
+
+void TFImporta::BuildUi()
+{
+    setWindowTitle(QStringLiteral("Aggiornamento Database Articoli"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    resize(544, 338);
+    auto *layout = new QVBoxLayout(this);
+    PageControl1 = new QTabWidget(this);
+    layout->addWidget(PageControl1, 1);
+
+    // "Aggiornamento"
+    auto *sorgente = new QHBoxLayout;
+    Edit1 = new QLineEdit;
+    Edit1->setEnabled(false);
+    Edit1->setLayoutDirection(Qt::RightToLeft);
+    SpeedButton1 = new QPushButton(QStringLiteral("&Sfoglia..."));
+    SpeedButton1->setFlat(true);
+    SpeedButton1->setAutoDefault(false);
+    sorgente->addWidget(Edit1, 1);
+    sorgente->addWidget(SpeedButton1);
+    GroupBox1 = ui::Group(QStringLiteral(" File Sorgente "), sorgente);
+    auto *griglia = new QGridLayout;
+    Label16 = Contatore(griglia, 0, QStringLiteral("Record analizzati"), QStringLiteral("0"));
+    Label17 = Contatore(griglia, 1, QStringLiteral("Articoli nuovi"), QStringLiteral("0"));
+    Label18 = Contatore(griglia, 2, QStringLiteral("% Variazione acquisto"), QStringLiteral("0,00"));
+    Label3 = Contatore(griglia, 3, QStringLiteral("Referenze aggiornate"), QStringLiteral("0"));
+    Label5 = new QLabel;
+    QPalette palette = Label5->palette();
+    palette.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    Label5->setPalette(palette);
+    QFont grande = Label5->font();
+    grande.setPointSizeF(grande.pointSizeF() * 1.5);
+    grande.setBold(true);
+    Label5->setFont(grande);
+    griglia->addWidget(Label5, 4, 0, 1, 2);
+    Gauge1 = new QProgressBar;
+    griglia->addWidget(Gauge1, 5, 0, 1, 2);
+    Label20 = new QLabel(kCodiceArticolo);
+    griglia->addWidget(Label20, 6, 0, 1, 2);
+    auto *aggiornamento = new QVBoxLayout;
+    aggiornamento->addWidget(GroupBox1);
+    aggiornamento->addWidget(ui::Group(QStringLiteral(" Risultati aggiornamento "), griglia));
+    aggiornamento->addStretch();
+    PaginaAggiornamento = ui::AddPage(PageControl1, QStringLiteral("Aggiornamento"), aggiornamento);
+
+    // "Impostazioni"
+    auto *form = new QFormLayout;
+    ComboBox1 = new QComboBox;
+    ComboBox1->addItems(kTracciati);
+    // The group catalogue track is not part of this program yet.
+    if (auto *modello = qobject_cast<QStandardItemModel *>(ComboBox1->model()))
+        modello->item(1)->setEnabled(false);
+    ui::AddLabelled(form, QStringLiteral("Tipo tracciato"), ComboBox1);
+    DBLookupComboBox1 = new QComboBox;
+    ui::AddLabelled(form, QStringLiteral("Divisa"), DBLookupComboBox1);
+    DBLookupComboBox2 = new QComboBox;
+    DBLookupComboBox2->installEventFilter(this);
+    m_opzioniGruppo << DBLookupComboBox2
+                    << ui::AddLabelled(form, QStringLiteral("Promozione Vendita"), DBLookupComboBox2);
+    Edit2 = new QLineEdit(QStringLiteral("0"));
+    Edit2->installEventFilter(this);
+    m_opzioniGruppo << Edit2 << ui::AddLabelled(form, QStringLiteral("Listino (0=default)"), Edit2);
+    CheckBox2 =
+        new QCheckBox(QStringLiteral("Specifica, in caso di offerta fornitore, una data di fine validità"));
+    MaskEdit1 = new QLineEdit;
+    MaskEdit1->setInputMask(QStringLiteral("99/99/9999;_"));
+    MaskEdit1->setEnabled(false);
+    auto *offerta = new QHBoxLayout;
+    offerta->addWidget(CheckBox2, 1);
+    offerta->addWidget(MaskEdit1);
+    form->addRow(offerta);
+    MaskEdit2 = new QLineEdit(QStringLiteral("0,00"));
+    MaskEdit3 = new QLineEdit(QStringLiteral("0,00"));
+    for (QLineEdit *ricarica : {MaskEdit2, MaskEdit3})
+        ricarica->installEventFilter(this);
+    QLabel *tecnico = ui::AddLabelled(form, QStringLiteral("Ricarica % Tecnico"), MaskEdit2);
+    QLabel *pubblico = ui::AddLabelled(form, QStringLiteral("Ricarica % Pubblico"), MaskEdit3);
+    CheckBox1 =
+        new QCheckBox(QStringLiteral("Registra data ultima variazione listino in anagrafica Fornitori"));
+    CheckBox1->setChecked(true);
+    form->addRow(CheckBox1);
+    m_opzioniStandard << CheckBox1 << CheckBox2 << MaskEdit1 << tecnico << MaskEdit2 << pubblico << MaskEdit3;
+    PaginaImpostazioni = ui::AddPage(PageControl1, QStringLiteral("Impostazioni"), new QVBoxLayout);
+    PaginaImpostazioni->layout()->addWidget(ui::Group(QStringLiteral(" Operatività "), form));
+    static_cast<QVBoxLayout *>(PaginaImpostazioni->layout())->addStretch();
+
+    Button2 = new QPushButton(QStringLiteral("&Esci"));
+    Button3 = new QPushButton(QStringLiteral("&Inizia"));
+    Button3->setDefault(true);
+    Button3->setEnabled(false);
+    layout->addLayout(ui::ButtonRow({Button2, Button3}));
+    ui::SetCancelButton(this, Button2);
+}
+
+TFImporta::TFImporta(QWidget *owner) : QDialog(owner)
+{
+    BuildUi();
+    connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &TFImporta::ComboBox1Click);
+    connect(ComboBox1, qOverload<int>(&QComboBox::currentIndexChanged), this, &TFImporta::ComboBox1Click);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TFImporta::TitoloSorgente);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TFImporta::SpeedButton1Click);
+    connect(CheckBox2, &QCheckBox::clicked, this, &TFImporta::CheckBox2Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button3, &QPushButton::clicked, this, &TFImporta::Button3Click);
+    FormCreate();
+}
+
+void TFImporta::FormCreate()
+{
+    bool ok = false;
+    ListinoPubblico = app::Setting(QStringLiteral("LISTINOPUBBLICO")).toInt(&ok);
+    if (!ok) ListinoPubblico = 1;
+    ListinoTecnico = app::Setting(QStringLiteral("LISTINOTECNICO")).toInt(&ok);
+    if (!ok) ListinoTecnico = 2;
+    QSqlQuery divise =
+        Dati->Database2->Run(QStringLiteral("SELECT DIV, DESCRIZIONE FROM DIVISE ORDER BY DESCRIZIONE"));
+    while (divise.next())
+        DBLookupComboBox1->addItem(divise.value(1).toString(), divise.value(0).toString());
+    DBLookupComboBox1->setCurrentIndex(DBLookupComboBox1->findData(app::Setting(QStringLiteral("DIVISA"))));
+    DBLookupComboBox2->addItem(QString(), 0);
+    QSqlQuery promozioni =
+        Dati->Database2->Run(QStringLiteral("SELECT COD_PER, PROMOZIONE FROM CALENDARI ORDER BY PROMOZIONE"));
+    while (promozioni.next())
+        DBLookupComboBox2->addItem(promozioni.value(1).toString(), promozioni.value(0).toInt());
+    DBLookupComboBox2->setCurrentIndex(0);
+    Label5->clear();
+}
+
+void TFImporta::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_mostrata) return;
+    m_mostrata = true;
+    FormShow();
+}
+
+void TFImporta::FormShow()
+{
+    const int scelto = int(kTracciati.indexOf(app::Setting(QStringLiteral("IMPORTADEFAULT"))));
+    const auto *modello = qobject_cast<QStandardItemModel *>(ComboBox1->model());
+    const bool disponibile = scelto > 0 && (modello == nullptr || modello->item(scelto)->isEnabled());
+    ComboBox1->setCurrentIndex(disponibile ? scelto : 0);
+    TitoloSorgente();
+    ComboBox1Click();
+    PageControl1->setCurrentWidget(PaginaAggiornamento);
+}
+
+void TFImporta::TitoloSorgente()
+{
+    GroupBox1->setTitle(QStringLiteral(" File Sorgente ") + ComboBox1->currentText() + QLatin1Char(' '));
+}
+
+void TFImporta::ComboBox1Click()
+{
+    const QString tracciato = ComboBox1->currentText();
+    // A hidden option keeps its value, and the tracks still read it.
+    for (QWidget *w : m_opzioniStandard)
+        w->setVisible(tracciato == QLatin1String("Standard"));
+    for (QWidget *w : m_opzioniGruppo)
+        w->setVisible(tracciato == QLatin1String("Gruppo"));
+    TitoloSorgente();
+}
+
+void TFImporta::SpeedButton1Click()
+{
+    Edit1->clear();
+    Label20->setText(kCodiceArticolo);
+    Label16->setText(QStringLiteral("0"));
+    Label17->setText(QStringLiteral("0"));
+    Label18->setText(QStringLiteral("0,00"));
+    Gauge1->setValue(Gauge1->minimum());
+    QString percorso;
+    const bool scelto = ui::OpenFileName(
+        QStringLiteral("Apri"), QStringLiteral("Tutti i files (*.*);;File DBase (*.dbf *.DBF)"), percorso);
+    Edit1->setText(scelto ? percorso : QString());
+    Button3->setEnabled(scelto && !percorso.isEmpty());
+}
+
+void TFImporta::CheckBox2Click()
+{
+    MaskEdit1->setEnabled(CheckBox2->isChecked());
+    if (!CheckBox2->isChecked()) return;
+    CheckBox1->setChecked(false);
+    MaskEdit1->setText(FormatDate(QDate::currentDate()));
+    MaskEdit1->setFocus();
+}
+
+bool TFImporta::LeggiRicarica(QLineEdit *campo, double &valore)
+{
+    QString testo = campo->text();
+    testo.remove(QLatin1Char('.'));
+    const std::optional<double> letto = ParseFloat(testo);
+    if (!letto) {
+        ui::MessageDlg(QStringLiteral("'%1' non è un valore numerico valido").arg(campo->text()),
+                       ui::DialogType::Error, ui::mbOk);
+        return false;
+    }
+    valore = *letto;
+    campo->setText(FormatFloat(QStringLiteral("##0.00"), valore));
+    return true;
+}
+
+void TFImporta::Edit2Exit()
+{
+    bool ok = false;
+    const int listino = Edit2->text().trimmed().toInt(&ok);
+    Edit2->setText(QString::number(ok ? listino : 0));
+}
+
+bool TFImporta::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        double valore = 0;
+        if (watched == MaskEdit2 || watched == MaskEdit3)
+            LeggiRicarica(static_cast<QLineEdit *>(watched), valore);
+        else if (watched == Edit2)
+            Edit2Exit();
+    } else if (watched == DBLookupComboBox2 && event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        DBLookupComboBox2->setCurrentIndex(0);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFImporta::Mostra(const outside::Avanzamento &stato)
+{
+    Label16->setText(QString::number(stato.analizzati));
+    Label17->setText(QString::number(stato.nuovi));
+    Label18->setText(FormatFloat(QStringLiteral("####0.00"), stato.variazione));
+    Label3->setText(QString::number(stato.referenze));
+    Label5->setText(stato.fornitore);
+    Gauge1->setMaximum(qMax(1, stato.massimo));
+    Gauge1->setValue(qMin(stato.posizione, Gauge1->maximum()));
+    Label20->setText(stato.codice);
+    // Repainting after every row would cost more than the row.
+    if (!m_ridisegno.isValid() || m_ridisegno.elapsed() > 100) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_ridisegno.start();
+    }
+}
+
+void TFImporta::Button3Click()
+{
+    PageControl1->setCurrentWidget(PaginaAggiornamento);
+    outside::OpzioniImporta opzioni;
+    opzioni.percorso = Edit1->text();
+    opzioni.tracciato = ComboBox1->currentText();
+    opzioni.divisa = DBLookupComboBox1->currentData().toString();
+    opzioni.ultimaVariazione = CheckBox1->isChecked();
+    opzioni.offerta = CheckBox2->isChecked();
+    // Nothing starts on a value the user must correct first.
+    if (!LeggiRicarica(MaskEdit2, opzioni.ricaricaTecnico) ||
+        !LeggiRicarica(MaskEdit3, opzioni.ricaricaPubblico))
+        return;
+    if (opzioni.offerta) {
+        opzioni.fineOfferta = ParseDate(MaskEdit1->text());
+        if (!opzioni.fineOfferta.isValid()) {
+            ui::MessageDlg(QStringLiteral("'%1' non è una data valida").arg(MaskEdit1->text()),
+                           ui::DialogType::Error, ui::mbOk);
+            return;
+        }
+    }
+    outside::Interazione interazione;
+    interazione.avanzamento = [this](const outside::Avanzamento &stato) { Mostra(stato); };
+    interazione.scegliFornitore = [this] {
+        ui::BusyCursor attesa;
+        TRClienti ricerca(this);
+        ricerca.Archivio = QStringLiteral("Fornitori");
+        ui::ShowModal(&ricerca);
+        return ricerca.CodCliScelto;
+    };
+    outside::Esito esito = outside::Esito::Interrotto;
+    try {
+        ui::BusyCursor attesa;
+        const QString tracciato = opzioni.tracciato;
+        if (tracciato == QLatin1String("Standard"))
+            esito = outside::FormatoGbc(opzioni, interazione);
+        else if (tracciato == QLatin1String("Ean"))
+            esito = outside::FormatoEan(opzioni, interazione);
+        else if (tracciato == QLatin1String("Metel 1.0"))
+            esito = outside::FormatoMetel(1, opzioni, interazione);
+        else if (tracciato == QLatin1String("Metel 2.0"))
+            esito = outside::FormatoMetel(2, opzioni, interazione);
+    } catch (const std::exception &e) {
+        ui::ShowError(e);
+        return;
+    }
+    if (esito != outside::Esito::Completato) return;
+    Button3->setEnabled(false);
+    Label20->setText(kCompletato);
+}
+
+namespace outside {
+
+void RegistraImporta()
+{
+    app::Aperture::ImportaCatalogo = [](QWidget *owner) {
+        ui::BusyCursor attesa;
+        TFImporta form(owner);
+        ui::ShowModal(&form);
+    };
+}
+
+} // namespace outside

@@ -1,0 +1,267 @@
+// The dBase tracks: the supplier's catalogue ("Standard") and its EAN codes ("Ean").
+
+#include "outside/Aggiornamento.h"
+#include "outside/Lavoro.h"
+#include "outside/Sorgente.h"
+
+#include "app/Dati.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+
+#include <cmath>
+
+namespace outside {
+
+namespace {
+
+const QStringList kColonneStandard{
+    QStringLiteral("FORNIT"),  QStringLiteral("CODICE"),     QStringLiteral("INTERNO"),
+    QStringLiteral("DESCRI"),  QStringLiteral("DESCRI2"),    QStringLiteral("COD_EDI"),
+    QStringLiteral("EDITORE"), QStringLiteral("LIBRO"),      QStringLiteral("PREZZO"),
+    QStringLiteral("SC1LIST"), QStringLiteral("SC2LIST"),    QStringLiteral("ACQ"),
+    QStringLiteral("SC1ACQ"),  QStringLiteral("SC2ACQ"),     QStringLiteral("PUB"),
+    QStringLiteral("TEC"),     QStringLiteral("MINIMO_ACQ"), QStringLiteral("MINIMO_VEN")};
+
+const QStringList kColonneEan{QStringLiteral("FORNITORE"), QStringLiteral("CODICE"), QStringLiteral("EAN")};
+
+void Avvisa(const QString &testo)
+{
+    ui::MessageDlg(testo, ui::DialogType::Warning, ui::mbOk);
+}
+
+// A pack or a minimum: the file's whole number other than 0, else 1.
+double Intero(const QVariant &valore)
+{
+    if (valore.isNull()) return 1;
+    const double v = valore.toDouble();
+    return v != 0 && v == std::trunc(v) ? v : 1;
+}
+
+double Ricaricato(double prezzo, double ricarica)
+{
+    return prezzo * (ricarica + 100.0) / 100.0;
+}
+
+} // namespace
+
+Esito FormatoGbc(const OpzioniImporta &opzioni, const Interazione &interazione)
+{
+    Lavoro lavoro(opzioni, interazione);
+    lavoro.Inizia();
+    std::unique_ptr<SorgenteTabella> file = SorgenteTabella::Dbf(opzioni.percorso, kColonneStandard);
+    Avanzamento &stato = lavoro.stato;
+    stato.massimo = file->Conteggio();
+    lavoro.Mostra();
+    if (!file->Avanti()) return Esito::Interrotto;
+    const QString fornit = file->Testo(QStringLiteral("FORNIT"));
+    if (fornit.isEmpty()) return Esito::Interrotto;
+    const std::optional<FornitoreImporta> fornitore = lavoro.FornitorePerId(fornit);
+    if (!fornitore) {
+        Avvisa(FornitoreNonPresente(fornit));
+        return Esito::Interrotto;
+    }
+    stato.fornitore = fornitore->nominativo;
+    Istruzioni &principale = lavoro.Principale();
+    if (opzioni.ultimaVariazione)
+        principale.Esegui(QStringLiteral("UPDATE FORNITORI SET ULT_LIST = ? WHERE COD_CLI = ?"),
+                          {opzioni.oggi, fornitore->codCli});
+    const double rPub = opzioni.ricaricaPubblico;
+    const double rTec = opzioni.ricaricaTecnico;
+    do {
+        const QString codice = file->Testo(QStringLiteral("CODICE"));
+        stato.codice = codice;
+        if (file->Testo(QStringLiteral("FORNIT")) != fornit) {
+            Avvisa(kFornitoreDiverso);
+            break;
+        }
+        const double prezzo = file->Numero(QStringLiteral("PREZZO"));
+        const double sc1List = file->Numero(QStringLiteral("SC1LIST"));
+        const double sc2List = file->Numero(QStringLiteral("SC2LIST"));
+        const double acq = file->Numero(QStringLiteral("ACQ"));
+        const double sc1Acq = file->Numero(QStringLiteral("SC1ACQ"));
+        const double sc2Acq = file->Numero(QStringLiteral("SC2ACQ"));
+        const double pub = file->Numero(QStringLiteral("PUB"));
+        const double tec = file->Numero(QStringLiteral("TEC"));
+        const QVariant minimoAcq = file->Valore(QStringLiteral("MINIMO_ACQ"));
+        const QVariant minimoVen = file->Valore(QStringLiteral("MINIMO_VEN"));
+        const QString codEdi = file->Testo(QStringLiteral("COD_EDI"));
+        const QString descri = file->Testo(QStringLiteral("DESCRI"));
+
+        if (lavoro.importArticoli) {
+            QStringList colonne{QStringLiteral("EAN"),         QStringLiteral("FORNITORE"),
+                                QStringLiteral("DESCRIZIONE"), QStringLiteral("DESC_INTERNA"),
+                                QStringLiteral("EDITORE"),     QStringLiteral("LIBRO")};
+            QVariantList valori{Taglia(file->Testo(QStringLiteral("INTERNO")), 17),
+                                0,
+                                Taglia(descri, 50),
+                                Taglia(file->Testo(QStringLiteral("DESCRI2")), 40),
+                                Taglia(codEdi, 10),
+                                Taglia(file->Testo(QStringLiteral("LIBRO")), 1)};
+            auto metti = [&](const char *colonna, const QVariant &valore) {
+                colonne << QLatin1String(colonna);
+                valori << valore;
+            };
+            if (prezzo > 0) {
+                metti("PREZZO", lavoro.Conv(prezzo));
+                metti("SC1LIST", sc1List);
+                metti("SC2LIST", sc2List);
+            }
+            if (acq > 0) {
+                if (opzioni.offerta) {
+                    metti("OFFERTA", lavoro.Conv(acq));
+                    metti("SC1OFF", sc1Acq);
+                    metti("SC2OFF", sc2Acq);
+                    metti("DATAVAL", opzioni.fineOfferta);
+                } else {
+                    metti("LISTINO", lavoro.Conv(acq));
+                    metti("SC1ACQ", sc1Acq);
+                    metti("SC2ACQ", sc2Acq);
+                }
+            }
+            if (rPub > 0)
+                metti("PUBBLICO", Ricaricato(lavoro.Conv(acq), rPub));
+            else if (pub > 0)
+                metti("PUBBLICO", lavoro.Conv(pub));
+            if (rTec > 0)
+                metti("TECNICO", Ricaricato(lavoro.Conv(acq), rTec));
+            else if (tec > 0)
+                metti("TECNICO", lavoro.Conv(tec));
+            metti("LOTTOMIN", minimoAcq);
+            metti("CONFEZIONE", minimoVen);
+            metti("DIVISA", lavoro.divisaAzienda);
+            metti("ULT_VAR", opzioni.oggi);
+            if (lavoro.Catalogo().ScriviOAggiungi(QStringLiteral("PRODOTTI"),
+                                                  {QStringLiteral("CODICE"), QStringLiteral("IDVENDOR")},
+                                                  {Taglia(codice, 20), fornit}, colonne, valori))
+                ++stato.nuovi;
+            if (!codEdi.isEmpty())
+                principale.ScriviOAggiungi(QStringLiteral("EDITORI"), {QStringLiteral("COD_EDI")},
+                                           {Taglia(codEdi, 10)}, {QStringLiteral("EDITORE")},
+                                           {Taglia(file->Testo(QStringLiteral("EDITORE")), 40)});
+            if (lavoro.registroAcquisto)
+                lavoro.Catalogo().ScriviOAggiungi(
+                    QStringLiteral("VARIAZIONI"),
+                    {QStringLiteral("CODICE"), QStringLiteral("IDVENDOR"), QStringLiteral("DATAVALIDITA")},
+                    {Taglia(codice, 20), fornit, opzioni.oggi},
+                    {QStringLiteral("FORNITORE"), QStringLiteral("ACQUISTO"), QStringLiteral("DIVISA"),
+                     QStringLiteral("NOMEFILE")},
+                    {0, lavoro.Conv(acq), lavoro.divisaAzienda, QStringLiteral("Gbc")});
+        }
+
+        if (const std::optional<RigaCodice> riga = lavoro.Codice(codice, fornitore->codCli)) {
+            lavoro.Variazione(*riga, acq);
+            ++stato.referenze;
+            const std::optional<QVariantList> articolo = principale.Riga(
+                QStringLiteral("SELECT COD_REP, BLINDATO FROM ARTICOLI WHERE COD_ART = ?"), {riga->codArt});
+            if (articolo) {
+                const double aliquota = lavoro.Aliquota(articolo->at(0));
+                principale.Esegui(
+                    QStringLiteral("UPDATE ARTICOLI SET DESCRIZ = ?, CONFEZIONE = ?, ULT_VAR = ?, "
+                                   "COD_EDI = ? WHERE COD_ART = ?"),
+                    {Taglia(descri, 40), Intero(minimoVen), opzioni.oggi, Taglia(codEdi, 10), riga->codArt});
+                int codAlt = riga->codAlt;
+                if (acq > 0)
+                    codAlt = lavoro.ScriviCodice(*riga, codice, fornitore->codCli, Intero(minimoAcq),
+                                                 lavoro.Conv(acq), aliquota, sc1Acq, sc2Acq);
+                if (lavoro.aggiornaListino && articolo->at(1).toString() != QLatin1String("S")) {
+                    if (pub > 0 || rPub > 0)
+                        lavoro.RigaVendita(riga->codArt, codAlt, lavoro.listinoPubblico,
+                                           rPub > 0 ? Ricaricato(lavoro.Conv(acq), rPub) : lavoro.Conv(pub),
+                                           aliquota);
+                    if (tec > 0 || rTec > 0)
+                        lavoro.RigaVendita(riga->codArt, codAlt, lavoro.listinoTecnico,
+                                           rTec > 0 ? Ricaricato(lavoro.Conv(acq), rTec) : lavoro.Conv(tec),
+                                           aliquota);
+                }
+                if (prezzo > 0)
+                    lavoro.RigaFornitore(riga->codArt, codAlt, fornitore->listino, codice,
+                                         lavoro.Conv(prezzo), aliquota, sc1List, sc2List);
+            }
+        }
+        ++stato.posizione;
+        stato.analizzati = stato.posizione;
+        lavoro.Mostra();
+    } while (file->Avanti());
+    lavoro.RegistraTracciato();
+    lavoro.Concludi();
+    return Esito::Completato;
+}
+
+Esito FormatoEan(const OpzioniImporta &opzioni, const Interazione &interazione)
+{
+    Lavoro lavoro(opzioni, interazione);
+    lavoro.Inizia();
+    std::unique_ptr<SorgenteTabella> file = SorgenteTabella::Apri(opzioni.percorso, kColonneEan);
+    Avanzamento &stato = lavoro.stato;
+    stato.massimo = file->Conteggio();
+    lavoro.Mostra();
+    // An empty table or an unknown supplier ends the track as its end does, with nothing written.
+    if (!file->Avanti()) return Esito::Completato;
+    const QString idFornitore = file->Testo(QStringLiteral("FORNITORE"));
+    if (idFornitore.isEmpty()) return Esito::Completato;
+    const std::optional<FornitoreImporta> fornitore = lavoro.FornitorePerId(idFornitore);
+    if (!fornitore) {
+        Avvisa(FornitoreNonPresente(idFornitore));
+        return Esito::Completato;
+    }
+    stato.fornitore = fornitore->nominativo;
+    Istruzioni &principale = lavoro.Principale();
+    auto nuovoEan = [&](const QString &ean, int codArt, const QVariant &periferica, const QVariant &inPos,
+                        const QVariant &prezzoPos) {
+        const int codAlt = Dati->Puntatore(QStringLiteral("alternativi"), QStringLiteral("W"));
+        principale.Esegui(
+            QStringLiteral(
+                "INSERT INTO LISTFOR (ID_FOR, COD_ALT, COD_ART, LOTTOMIN, PREZZOIE, PREZZOIC, SCONTO1, "
+                "SCONTO2, DIVISA, ULTVAR, TIPOCODICE, PERIFERICA, INPOS, PREZZOPOS, MANUTENZIONE, "
+                "FLAGPRESENTE, QNTOMAGGIO, SCONTOSOLDIIC, SCONTOSOLDIIE, SPESE) VALUES (?, ?, ?, 1, 0, 0, "
+                "0, 0, ?, ?, 'EAN', ?, ?, ?, '', 'N', 0, 0, 0, 0)"),
+            {ean, codAlt, codArt, opzioni.divisa, opzioni.oggi, periferica, inPos, prezzoPos});
+    };
+    do {
+        ++stato.referenze;
+        const QString ean = file->Testo(QStringLiteral("EAN"));
+        stato.codice = ean;
+        if (file->Testo(QStringLiteral("FORNITORE")) != idFornitore) {
+            Avvisa(kFornitoreDiverso);
+            break;
+        }
+        if (!ean.isEmpty()) {
+            const std::optional<RigaCodice> codice =
+                lavoro.Codice(file->Testo(QStringLiteral("CODICE")), fornitore->codCli);
+            const std::optional<QVariantList> rigaEan = principale.Riga(
+                QStringLiteral(
+                    "SELECT FIRST 1 COD_ALT, COD_ART, PERIFERICA, INPOS, PREZZOPOS FROM LISTFOR WHERE "
+                    "ID_FOR = ? ORDER BY COD_ALT"),
+                {ean});
+            if (rigaEan && codice && rigaEan->at(1).toInt() != codice->codArt) {
+                // The old row stays, retired, so that documents that name it still read.
+                principale.Esegui(
+                    QStringLiteral("UPDATE LISTFOR SET ID_FOR = 'E' || ID_FOR, TIPOCODICE = "
+                                   "'<Standard>', MANUTENZIONE = '', FLAGPRESENTE = 'N', PERIFERICA = "
+                                   "'Manuale', INPOS = 'N', PREZZOPOS = 0, ELIMINATO = 'S', ULTVAR = ? "
+                                   "WHERE COD_ALT = ?"),
+                    {opzioni.oggi, rigaEan->at(0)});
+                nuovoEan(ean, codice->codArt, rigaEan->at(2), rigaEan->at(3),
+                         rigaEan->at(4).isNull() ? QVariant(0.0) : rigaEan->at(4));
+            } else if (!rigaEan && codice) {
+                ++stato.nuovi;
+                nuovoEan(ean, codice->codArt,
+                         lavoro.vendiPos ? QStringLiteral("POS") : QStringLiteral("Manuale"), QVariant(),
+                         0.0);
+            } else if (!rigaEan) {
+                lavoro.Catalogo().ScriviOAggiungi(
+                    QStringLiteral("EANCODE"), {QStringLiteral("EAN")}, {ean},
+                    {QStringLiteral("CODICE"), QStringLiteral("FORNITORE"), QStringLiteral("IDVENDOR")},
+                    {Taglia(file->Testo(QStringLiteral("CODICE")), 20), 0, idFornitore});
+            }
+        }
+        ++stato.posizione;
+        stato.analizzati = stato.posizione;
+        lavoro.Mostra();
+    } while (file->Avanti());
+    lavoro.RegistraTracciato();
+    lavoro.Concludi();
+    return Esito::Completato;
+}
+
+} // namespace outside

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace outside {
+
+// "Il file non contiene la colonna " + name + "."
+QString ColonnaMancante(const QString &colonna);
+// "Valore non valido nel campo " + field + " alla riga " + n + ". Operazione interrotta."
+QString ValoreNonValido(const QString &campo, int riga);
+
+// Reads a number as the programs that write these files do: point or comma as the decimal
+// separator, blanks around; false when it does not read.
+bool LeggiNumero(const QString &testo, double &valore);
+
+} // namespace outside

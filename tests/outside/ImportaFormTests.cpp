@@ -1,0 +1,179 @@
+// "Aggiornamento Database Articoli" used as a user does: opened from the supplier form's
+// "&Importa", a file chosen with "&Sfoglia...", the options typed, "&Inizia" clicked.
+
+#include "ImportaFixture.h"
+
+#include "app/Aperture.h"
+#include "masterdata/Fornitori.h"
+#include "masterdata/Soggetto.h"
+#include "outside/Importa.h"
+#include "outside/Outside.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ImportaFormTest : public test::ImportaTest {
+protected:
+    void SetUp() override
+    {
+        ImportaTest::SetUp();
+        outside::RegisterOutsideForms();
+    }
+    void TearDown() override
+    {
+        app::Aperture::ImportaCatalogo = {};
+        ImportaTest::TearDown();
+    }
+    // Chooses the file through "&Sfoglia..." as the open dialog would.
+    static void Sfoglia(TFImporta &form, const QString &percorso)
+    {
+        ui::DialogScript script;
+        script.Type(percorso);
+        QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+        ASSERT_EQ(form.Edit1->text(), percorso);
+    }
+    // Replaces a field's text as typed, then leaves it with Tab.
+    static void Scrivi(QLineEdit *campo, const QString &testo)
+    {
+        campo->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(campo->window()));
+        QApplication::processEvents();
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(campo, testo);
+        QTest::keyClick(campo, Qt::Key_Tab);
+    }
+};
+
+TEST_F(ImportaFormTest, StandardCatalogueFromTheSupplierForm)
+{
+    const QString percorso =
+        Standard({Riga(QStringLiteral("P1"), {{QStringLiteral("ACQ"), 12}, {QStringLiteral("PUB"), 30}})});
+    auto *fornitori = new TFFornitori(nullptr);
+    fornitori->setAttribute(Qt::WA_DeleteOnClose, false);
+    fornitori->show();
+    fornitori->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fornitori));
+    QApplication::processEvents();
+    QPushButton *importa = nullptr;
+    for (QPushButton *b : fornitori->findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("&Importa")) importa = b;
+    ASSERT_NE(importa, nullptr);
+    ASSERT_TRUE(importa->isEnabled());
+    if (!importa->isVisible()) QTest::mouseClick(fornitori->Avanzate, Qt::LeftButton);
+
+    ui::ModalDriver driver;
+    driver.Expect<TFImporta>([&](TFImporta &form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Aggiornamento Database Articoli"));
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("Standard"));
+        EXPECT_EQ(form.GroupBox1->title(), QStringLiteral(" File Sorgente Standard "));
+        EXPECT_FALSE(form.Button3->isEnabled());
+        Sfoglia(form, percorso);
+        EXPECT_TRUE(form.Button3->isEnabled());
+
+        // A markup typed the Italian way, written back as "##0.00".
+        QTest::mouseClick(form.PageControl1->tabBar(), Qt::LeftButton, {},
+                          form.PageControl1->tabBar()->tabRect(1).center());
+        ASSERT_EQ(form.PageControl1->currentWidget(), form.PaginaImpostazioni);
+        Scrivi(form.MaskEdit3, QStringLiteral("1.050,5"));
+        EXPECT_EQ(form.MaskEdit3->text(), QStringLiteral("1050,50"));
+        Scrivi(form.MaskEdit3, QStringLiteral("50"));
+        EXPECT_EQ(form.MaskEdit3->text(), QStringLiteral("50,00"));
+
+        ui::DialogScript script;
+        QTest::mouseClick(form.Button3, Qt::LeftButton);
+        EXPECT_TRUE(script.Shown().empty());
+        EXPECT_EQ(form.PageControl1->currentWidget(), form.PaginaAggiornamento);
+        EXPECT_EQ(form.Label20->text(), QStringLiteral("Aggiornamento completato."));
+        EXPECT_EQ(form.Label16->text(), QStringLiteral("1"));
+        EXPECT_EQ(form.Label3->text(), QStringLiteral("1"));
+        EXPECT_EQ(form.Label18->text(), QStringLiteral("20,00"));
+        EXPECT_EQ(form.Label5->text(), QStringLiteral("Bianchi Forniture"));
+        EXPECT_FALSE(form.Button3->isEnabled());
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+    });
+    QTest::mouseClick(importa, Qt::LeftButton);
+    EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TFImporta")});
+    EXPECT_TRUE(driver.Errors().isEmpty());
+
+    // 12 + 50% on the public list; the supplier form is back in a transaction of its own.
+    EXPECT_DOUBLE_EQ(
+        Committed(QStringLiteral("SELECT PREZZOIE FROM LISTCLI WHERE COD_ART = 1 AND LISTINO = 1"))
+            .toDouble(),
+        18);
+    EXPECT_DOUBLE_EQ(Committed(QStringLiteral("SELECT PREZZOIE FROM LISTFOR WHERE COD_ALT = 10")).toDouble(),
+                     12);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT IMPORTADEFAULT FROM PUNTATORI")).toString(),
+              QStringLiteral("Standard"));
+    delete fornitori;
+}
+
+TEST_F(ImportaFormTest, EanFailureIsShownAndBadOptionsStartNothing)
+{
+    Setting(QStringLiteral("IMPORTADEFAULT"), QStringLiteral("Metel 2.0"));
+    Exec(QStringLiteral("CREATE EXCEPTION RIFIUTO 'rifiutato'"));
+    Exec(QStringLiteral("CREATE TRIGGER RIFIUTA FOR LISTFOR BEFORE INSERT AS BEGIN EXCEPTION RIFIUTO; END"));
+    const QString percorso =
+        Ean({{QStringLiteral("F001"), QStringLiteral("P1"), QStringLiteral("8000000000019")}});
+    ui::ModalDriver driver;
+    driver.Expect<TFImporta>([&](TFImporta &form) {
+        // The last track used comes back; the group track is not there to choose.
+        EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("Metel 2.0"));
+        form.PageControl1->setCurrentWidget(form.PaginaImpostazioni);
+        form.ComboBox1->setFocus();
+        QTest::keyClick(form.ComboBox1, Qt::Key_Home);
+        QTest::keyClick(form.ComboBox1, Qt::Key_Down);
+        EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("Ean"));
+        EXPECT_FALSE(form.CheckBox1->isVisible());
+        Sfoglia(form, percorso);
+
+        // An offer date that is not a date: refused, nothing runs.
+        form.ComboBox1->setCurrentIndex(0);
+        QTest::mouseClick(form.CheckBox2, Qt::LeftButton);
+        EXPECT_FALSE(form.CheckBox1->isChecked());
+        EXPECT_TRUE(form.MaskEdit1->isEnabled());
+        form.MaskEdit1->setText(QStringLiteral("31/02/2026"));
+        {
+            ui::DialogScript script;
+            QTest::mouseClick(form.Button3, Qt::LeftButton);
+            EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("'31/02/2026' non è una data valida")});
+        }
+        EXPECT_EQ(form.Label20->text(), QStringLiteral("Codice articolo"));
+
+        // The Ean track's failure is an error, not a completion.
+        QTest::mouseClick(form.CheckBox2, Qt::LeftButton);
+        form.ComboBox1->setCurrentIndex(2);
+        {
+            ui::DialogScript script;
+            QTest::mouseClick(form.Button3, Qt::LeftButton);
+            ASSERT_EQ(script.Shown().size(), 1u);
+            EXPECT_EQ(script.Last().type, ui::DialogType::Error);
+        }
+        EXPECT_NE(form.Label20->text(), QStringLiteral("Aggiornamento completato."));
+        EXPECT_TRUE(form.Button3->isEnabled());
+        form.reject();
+    });
+    app::Aperture::ImportaCatalogo(nullptr);
+    EXPECT_TRUE(driver.Errors().isEmpty());
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM LISTFOR")), 3);
+    EXPECT_FALSE(Dati->Database2->InTransaction());
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// The readers of supplier files, without a database: METEL lines cut by their columns, numbers
+// as the writers of these files write them, and the EAN sibling of a group table.
+
+#include "outside/Aggiornamento.h"
+#include "outside/LettoreMetel.h"
+#include "outside/Valori.h"
+#include "platform/db/Error.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Colonne(std::initializer_list<std::pair<int, const char *>> campi)
+{
+    QString linea;
+    for (const auto &[colonna, testo] : campi) {
+        if (linea.size() < colonna - 1) linea.append(QString(colonna - 1 - linea.size(), QLatin1Char(' ')));
+        linea.replace(colonna - 1, int(qstrlen(testo)), QString::fromLatin1(testo));
+    }
+    return linea;
+}
+
+TEST(LettoreMetel, CutsVersion2LinesByTheirColumns)
+{
+    struct Caso {
+        const char *nome;
+        QString linea;
+        const char *codice;
+        const char *ean;
+        int quantita;
+        std::int64_t acquisto;
+        std::int64_t pubblico;
+    } const casi[] = {
+        {"plain",
+         Colonne({{1, "ABBCODE1  "},
+                  {20, "8001234567893"},
+                  {86, "00012"},
+                  {98, "00000001234"},
+                  {109, "00000002000"}}),
+         "CODE1", "8001234567893", 12, 123400, 200000},
+        {"no EAN, divisor 10",
+         Colonne({{1, "ABBCODE2"},
+                  {20, "0000000000000"},
+                  {98, "00000012345"},
+                  {109, "00000000001"},
+                  {121, "00010"}}),
+         "CODE2", "", 0, 123450, 10},
+        {"divisor 0 and quantity of letters",
+         Colonne({{1, "ABBX"}, {86, "1a"}, {98, "00000000050"}, {109, "00000000100"}, {121, "00000"}}), "X",
+         "", 0, 5000, 10000},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const outside::RigaMetel r = outside::LettoreMetel::Taglia(c.linea, 2, 2);
+        EXPECT_EQ(r.codice, QLatin1String(c.codice));
+        EXPECT_EQ(r.ean, QLatin1String(c.ean));
+        EXPECT_EQ(r.quantita, c.quantita);
+        EXPECT_EQ(r.acquisto, c.acquisto);
+        EXPECT_EQ(r.pubblico, c.pubblico);
+    }
+    // A line that ends before its prices, or prices of letters, names the field and the line.
+    for (const QString &linea :
+         {Colonne({{1, "ABBCODE3"}}), Colonne({{1, "ABB"}, {98, "0000000x000"}, {109, "00000000100"}})}) {
+        try {
+            outside::LettoreMetel::Taglia(linea, 2, 9);
+            ADD_FAILURE() << linea.toStdString();
+        } catch (const db::Error &e) {
+            EXPECT_EQ(
+                e.Message(),
+                QStringLiteral(
+                    "Valore non valido nel campo Prezzo Rivenditore alla riga 9. Operazione interrotta."));
+        }
+    }
+}
+
+TEST(LettoreMetel, ReadsLinesOfAnyEndingAndSkipsBlankOnes)
+{
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(QStringLiteral("l.txt"));
+    const QByteArray riga1 =
+        Colonne({{1, "CODE1"}, {30, "Presa \xe8"}, {105, "000000012"}, {114, "5"}}).toLatin1();
+    const QByteArray riga2 = Colonne({{1, "CODE2"}, {105, "000000001"}, {114, "0"}}).toLatin1();
+    QFile file(percorso);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Colonne({{1, "TESTATA"}, {17, "AB"}}).toLatin1() + "\r\n" + riga1 + "\n\r\n" + riga2 +
+               "   \r\n\n");
+    file.close();
+    outside::LettoreMetel lettore(percorso, 1);
+    EXPECT_TRUE(lettore.TestataValida());
+    EXPECT_EQ(lettore.Identificativo(), QStringLiteral("AB"));
+    outside::RigaMetel r;
+    ASSERT_TRUE(lettore.Avanti(r));
+    EXPECT_EQ(r.descrizione, QString::fromUtf8("Presa è"));
+    EXPECT_EQ(r.acquisto, 125000);
+    EXPECT_EQ(r.pubblico, 125000);
+    ASSERT_TRUE(lettore.Avanti(r));
+    EXPECT_EQ(r.codice, QStringLiteral("CODE2"));
+    EXPECT_EQ(lettore.Linea(), 4);
+    EXPECT_FALSE(lettore.Avanti(r));
+}
+
+TEST(Valori, NumbersAsTheFilesWriteThem)
+{
+    struct Caso {
+        const char *testo;
+        bool letto;
+        double valore;
+    } const casi[] = {{"12,5", true, 12.5},  {" 12.50 ", true, 12.5}, {"-3", true, -3},
+                      {"1.234,5", false, 0}, {"", false, 0},          {",", false, 0},
+                      {"1e999", false, 0},   {"abc", false, 0}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.testo);
+        double valore = 0;
+        EXPECT_EQ(outside::LeggiNumero(QString::fromLatin1(c.testo), valore), c.letto);
+        if (c.letto) {
+            EXPECT_DOUBLE_EQ(valore, c.valore);
+        }
+    }
+}
+
+TEST(Valori, EanSiblingOfAGroupTableByFileNameOnly)
+{
+    EXPECT_EQ(outside::FileEanGruppo(QStringLiteral("/home/arturo/Articoli/DocArt12.db")),
+              QStringLiteral("/home/arturo/Articoli/DocEan12.db"));
+    EXPECT_EQ(outside::FileEanGruppo(QStringLiteral("C:\\Art\\ARTICOLI.DB")),
+              QStringLiteral("C:\\Art\\EanICOLI.DB"));
+    EXPECT_EQ(outside::FileEanGruppo(QStringLiteral("docart.db")), QStringLiteral("docEan.db"));
+}
+
+} // namespace
