@@ -2,10 +2,12 @@
 
 #include "app/Dati.h"
 #include "app/ReportRegistry.h"
+#include "app/Settings.h"
 #include "masterdata/RClienti.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/io/FixedWidth.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
@@ -14,6 +16,7 @@
 #include "printing/Stampa.h"
 #include "service/CodiciAssistenza.h"
 #include "service/FSchede.h"
+#include "service/Referti.h"
 #include "service/Schede.h"
 
 #include <QAction>
@@ -210,8 +213,18 @@ void TRicSche::BuildUi()
     voce(QStringLiteral("Inizia Ricerca"), QKeySequence(Qt::Key_F10), [this] { Button1Click(); });
     voce(QStringLiteral("Stampa Referti"), QKeySequence(Qt::Key_F12), [] {
     })->setEnabled(app::IsRegistered(97));
-    CreaFile = voce(QStringLiteral("Crea File"), QKeySequence(Qt::Key_F8), [] {});
+    CreaFile = voce(QStringLiteral("Crea File"), QKeySequence(Qt::Key_F8), [this] { CreaFile1Click(); });
     CreaFile->setEnabled(false);
+    connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this, [this] {
+        bool crea = false;
+        ui::Guarded([&] {
+            crea = Dati->Database2
+                       ->SelectValue(QStringLiteral("SELECT CREAREFERTO FROM ASSISTENZE WHERE CODICE = ?"),
+                                     {DBLookupComboBox1->currentData().toString()})
+                       .toString() == QLatin1String("S");
+        });
+        CreaFile->setEnabled(crea);
+    });
     voce(QStringLiteral("Riepilogo Interventi"), QKeySequence(Qt::Key_F7), [this] {
         ui::Guarded([this] { printing::StampaReport(this, 114); });
     })->setEnabled(app::IsRegistered(114));
@@ -344,6 +357,40 @@ void TRicSche::CancellaScheda1Click()
                        ui::DialogType::Error, ui::mbOk);
     }
     Button1Click();
+}
+
+void TRicSche::CreaFile1Click()
+{
+    if (!CreaFile->isEnabled()) return;
+    QString tipo, path, lab;
+    ui::Guarded([&] {
+        QSqlQuery q = Dati->Database2->Run(
+            QStringLiteral("SELECT TIPOREFERTO, PATHREFERTO, CODICELAB FROM ASSISTENZE WHERE CODICE = ?"),
+            {DBLookupComboBox1->currentData().toString()});
+        if (!q.next()) return;
+        tipo = q.value(0).toString().trimmed();
+        path = q.value(1).toString().trimmed();
+        lab = q.value(2).toString();
+    });
+    if (tipo != QLatin1String("Sony") && tipo != QLatin1String("Kenwood")) return;
+    try {
+        QList<service::SchedaReferto> schede;
+        for (int r : RigheMarcate())
+            if (Risultato[r].value(QStringLiteral("NUMERO")).toInt() > 0)
+                schede << service::LeggiReferto(*Dati, Risultato[r]);
+        if (tipo == QLatin1String("Sony"))
+            io::WriteFilesTogether(
+                {{path, service::TracciatoSony(*Dati, schede, lab, app::Setting(QStringLiteral("Divisa")))}});
+        else
+            service::TracciatoKenwood(path, schede, lab);
+    } catch (const std::exception &error) {
+        ui::MessageDlg(QStringLiteral("Errore durante la creazione del file ") + path +
+                           QStringLiteral(".\n") + QString::fromUtf8(error.what()),
+                       ui::DialogType::Error, ui::mbOk);
+        return;
+    }
+    ui::MessageDlg(QStringLiteral("Creazione file ") + path + QStringLiteral(" completata con successo."),
+                   ui::DialogType::Information, ui::mbOk);
 }
 
 void TRicSche::SpeedButton5Click()

@@ -58,6 +58,7 @@ public:
     void Button4Click(); // open the card of the current row
     void CancellaScheda1Click();
     void SpeedButton5Click();
+    void CreaFile1Click(); // "Crea File": the centre's warranty-claim file of the marked cards
     // The current row (-1 when none) and the rows marked, in the result's order.
     int RigaCorrente() const;
     QList<int> RigheMarcate() const;

@@ -154,6 +154,9 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"VARACQ", {1}},
         {"IMPEGNATO", {1}},
         {"ESTRAIMOV", {1}},
+        {"TAGLIADETTAGLIO", {1, 1}},
+        {"ELIMINASCHEDA", {2026, 1, 1}},
+        {"CONTROLLADETTAGLIO", {1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
