@@ -127,7 +127,9 @@ QByteArray TracciatoSony(TDati &dati, const QList<SchedaReferto> &schede, const 
         const int numero = s.value(QStringLiteral("NUMERO")).toInt();
         if (numero <= 0) continue;
         const QString nome = QString::number(numero);
-        const QString divisaScheda = s.value(QStringLiteral("DIVISA")).toString();
+        // A card without a currency counts in the company's.
+        QString divisaScheda = s.value(QStringLiteral("DIVISA")).toString().trimmed();
+        if (divisaScheda.isEmpty()) divisaScheda = divisa;
         double totaleParti = 0;
         for (const QVariantMap &p : r.parti)
             totaleParti += RoundHalfEven(dati.Cambia(p.value(QStringLiteral("DIVISA")).toString(), divisa,

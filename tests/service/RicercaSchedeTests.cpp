@@ -14,11 +14,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -174,6 +177,36 @@ TEST_F(RicercaSchedeTest, UserFindsOpensMovesAndDeletesACard)
     EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA IN (102, %1)").arg(scarico)), 0);
     EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 1) << "only the supplier's registration stays";
     EXPECT_EQ(form->DBGrid1->rowCount(), 1) << "searched again";
+    form->close();
+}
+
+TEST_F(RicercaSchedeTest, CentreClaimFileOfTheMarkedCards)
+{
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    const QString path = QDir(cartella.path()).filePath(QStringLiteral("sony.txt"));
+    Exec(QStringLiteral("UPDATE ASSISTENZE SET PATHREFERTO = ? WHERE CODICE = 'SONY'"), {path});
+    QWidget owner;
+    ui::DialogScript avvisi;
+    auto *form = new TRicSche(&owner);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    EXPECT_FALSE(form->CreaFile->isEnabled()) << "no centre chosen";
+    form->DBLookupComboBox1->setFocus();
+    QTest::keyClick(form->DBLookupComboBox1, Qt::Key_Down);
+    ASSERT_EQ(form->DBLookupComboBox1->currentData().toString(), QStringLiteral("SONY"));
+    EXPECT_TRUE(form->CreaFile->isEnabled());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ASSERT_EQ(form->DBGrid1->rowCount(), 3);
+    QTest::keyClick(form->DBGrid1, Qt::Key_A, Qt::ControlModifier);
+    ui::DialogScript script;
+    QTest::keyClick(form->DBGrid1, Qt::Key_F8);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Creazione file ") + path +
+                                          QStringLiteral(" completata con successo.")});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), 3 * 514) << "one record per card without parts";
     form->close();
 }
 
