@@ -287,6 +287,7 @@ void TRicSche::Button1Click()
     bool valide = true;
     const service::FiltriSchede filtri = Filtri(valide);
     if (!valide) return;
+    UltimaRicerca = filtri;
     ui::Guarded([&] { Risultato = service::CercaSchede(*Dati, filtri); });
     Mostra();
     if (DBGrid1->rowCount() > 0) DBGrid1->setCurrentCell(DBGrid1->rowCount() - 1, 0);

@@ -25,7 +25,8 @@ public:
     ~TRicSche() override;
 
     int CodiceCliente = 0;
-    QList<QVariantMap> Risultato; // the rows shown, in the grid's order
+    QList<QVariantMap> Risultato;        // the rows shown, in the grid's order
+    service::FiltriSchede UltimaRicerca; // the filters of the rows shown (the list reports read them)
 
     QLineEdit *Edit1 = nullptr;             // "Numero"
     QLineEdit *Edit2 = nullptr;             // "Anno"

@@ -8,6 +8,7 @@
 #include "service/Prodotti.h"
 #include "service/RProdotti.h"
 #include "service/RSchede.h"
+#include "service/RepSchede.h"
 
 namespace service {
 
@@ -47,6 +48,9 @@ void RegisterServiceForms()
     };
 }
 
-void RegisterServiceReports() {}
+void RegisterServiceReports()
+{
+    RegisterSchedeReports();
+}
 
 } // namespace service

@@ -4,12 +4,18 @@
 
 #include "SchedeFixture.h"
 
+#include "app/ReportRegistry.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Prepared.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalResult.h"
 #include "service/FSchede.h"
 #include "service/RSchede.h"
 #include "service/RicercaSchede.h"
+#include "service/Service.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -208,6 +214,42 @@ TEST_F(RicercaSchedeTest, CentreClaimFileOfTheMarkedCards)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.size(), 3 * 514) << "one record per card without parts";
     form->close();
+}
+
+TEST_F(RicercaSchedeTest, WorkPlanPrintsTheResultOfTheSearchThatAsked)
+{
+    service::RegisterServiceReports();
+    QWidget owner;
+    ui::DialogScript avvisi;
+    auto *modelli = new TRicSche(&owner);
+    auto *numero = new TRicSche(&owner);
+    QTest::keyClicks(modelli->Edit3, QStringLiteral("AB"));
+    QTest::mouseClick(modelli->Button1, Qt::LeftButton);
+    QTest::keyClicks(numero->Edit1, QStringLiteral("1"));
+    QTest::mouseClick(numero->Button1, Qt::LeftButton);
+    ASSERT_EQ(modelli->DBGrid1->rowCount(), 2);
+    ASSERT_EQ(numero->DBGrid1->rowCount(), 1);
+
+    auto testo = [](QObject *form) {
+        app::ReportContext context;
+        context.owner = form;
+        const app::ReportJob job = app::OpenReport(96, context);
+        if (!job.report) return QString();
+        const rep::PreparedReport pagine = rep::Prepare(*job.report);
+        QString tutto;
+        for (const auto &pagina : pagine.pages)
+            tutto += rep::PageText(pagina);
+        return tutto;
+    };
+    const QString primo = testo(modelli);
+    EXPECT_TRUE(primo.contains(QStringLiteral("Piano di Lavoro Schede Riparazione"))) << primo.toStdString();
+    EXPECT_TRUE(primo.contains(QStringLiteral("AB_X")) && primo.contains(QStringLiteral("AB200")))
+        << primo.toStdString();
+    EXPECT_FALSE(primo.contains(QStringLiteral("TV100"))) << primo.toStdString();
+    const QString secondo = testo(numero);
+    EXPECT_TRUE(secondo.contains(QStringLiteral("TV100"))) << secondo.toStdString();
+    EXPECT_FALSE(secondo.contains(QStringLiteral("AB200"))) << secondo.toStdString();
+    EXPECT_THROW(testo(&owner), db::Error) << "not from a card search";
 }
 
 TEST_F(RicercaSchedeTest, BadPeriodDateIsReportedAndLeavesTheResultClosed)
