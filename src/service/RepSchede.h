@@ -18,6 +18,32 @@ public:
     db::Query *Query1 = nullptr;
 };
 
+namespace rep {
+class TableSource;
+}
+
+// Reports 91 "Elenco Assistenze" and 92 "Elenco Prodotti Finiti": each centre (model) with the
+// rows of its intervention types below it.
+class TRepAss : public masterdata::TRepElenco {
+    Q_OBJECT
+public:
+    explicit TRepAss(QObject *owner);
+    ~TRepAss() override;
+
+private:
+    std::unique_ptr<rep::TableSource> m_dettagli;
+};
+
+class TRepFin : public masterdata::TRepElenco {
+    Q_OBJECT
+public:
+    explicit TRepFin(QObject *owner);
+    ~TRepFin() override;
+
+private:
+    std::unique_ptr<rep::TableSource> m_dettagli;
+};
+
 namespace service {
 // The card search that asked for a report: the nearest one among the owners of `owner`.
 TRicSche *RicercaRichiedente(QObject *owner);

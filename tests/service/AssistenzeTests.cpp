@@ -3,12 +3,17 @@
 
 #include "SchedeFixture.h"
 
+#include "app/ReportRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Prepared.h"
+#include "platform/report/Report.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "service/Assistenze.h"
+#include "service/Service.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -84,6 +89,38 @@ TEST_F(SchedeTest, UserAddsACentreWithAnInterventionType)
                                    "AND VARPERC = 12.5 AND MAGAZZINO = 4")),
               1);
     form->close();
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+QString Pagine(int codice)
+{
+    QObject owner;
+    app::ReportContext context;
+    context.owner = &owner;
+    const app::ReportJob job = app::OpenReport(codice, context);
+    if (!job.report) return QString();
+    QString testo;
+    for (const auto &pagina : rep::Prepare(*job.report).pages)
+        testo += rep::PageText(pagina);
+    return testo;
+}
+
+TEST_F(SchedeTest, ListsOfCentresAndModelsShowTheirInterventionTypes)
+{
+    service::RegisterServiceReports();
+    Exec(QStringLiteral("INSERT INTO ASSISTENZE (CODICE, NOME) VALUES ('VUOTO', 'Centro senza tipi')"));
+    const QString centri = Pagine(91);
+    for (const char *atteso :
+         {"Elenco Assistenze", "Centro Sony", "SONY", "Acquisto", "10,00", "Centro senza tipi"})
+        EXPECT_TRUE(centri.contains(QString::fromUtf8(atteso))) << atteso << "\n" << centri.toStdString();
+    const QString modelli = Pagine(92);
+    for (const char *atteso : {"Elenco Prodotti Finiti", "TV100", "Sony", "Ferramenta", "EUR", "30,00"})
+        EXPECT_TRUE(modelli.contains(QString::fromUtf8(atteso))) << atteso << "\n" << modelli.toStdString();
 }
 
 } // namespace
