@@ -4,6 +4,7 @@
 #include "app/Commands.h"
 #include "platform/ui/Guarded.h"
 #include "pos/Battenti.h"
+#include "pos/RepEtichette.h"
 
 #include "app/ProcedureEsterne.h"
 #include "platform/db/Error.h"
@@ -116,6 +117,7 @@ void TFProgrammi::reject()
 
 void RegisterPosForms()
 {
+    RegisterLabelReports();
     app::ProcedureEsterne::Esegui = [](QWidget *owner, const QString &caption, const QString &programma) {
         TFProgrammi form(owner);
         form.setWindowTitle(caption);

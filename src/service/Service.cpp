@@ -9,6 +9,7 @@
 #include "service/RProdotti.h"
 #include "service/RSchede.h"
 #include "service/RepSchede.h"
+#include "service/Staff.h"
 
 namespace service {
 
@@ -38,6 +39,7 @@ void RegisterSchedeForms()
 
 void RegisterServiceForms()
 {
+    RegisterStaffForms();
     RegisterSchedeForms();
     app::CommandRegistry::Instance().Register(app::Command::Assistenze, app::Opens<TFAssistenze>());
     app::CommandRegistry::Instance().Register(app::Command::ProdottiFiniti, app::Opens<TFProdotti>());
@@ -50,6 +52,7 @@ void RegisterServiceForms()
 
 void RegisterServiceReports()
 {
+    RegisterStaffReports();
     RegisterSchedeReports();
 }
 

@@ -7,15 +7,25 @@
 #include "warehouse/Logistica.h"
 #include "warehouse/LottiForm.h"
 #include "warehouse/Magazzino.h"
+#include "warehouse/RepAgenti.h"
+#include "warehouse/RepAnomalie.h"
+#include "warehouse/RepArrivi.h"
+#include "warehouse/RepClienti.h"
+#include "warehouse/RepColli.h"
+#include "warehouse/RepDepositi.h"
 #include "warehouse/RepDet.h"
 #include "warehouse/RepDistribuzione.h"
 #include "warehouse/RepGDet.h"
 #include "warehouse/RepListaCarico.h"
 #include "warehouse/RepListini.h"
 #include "warehouse/RepLotti.h"
+#include "warehouse/RepOperatori.h"
 #include "warehouse/RepPromozioni.h"
 #include "warehouse/RepRMag.h"
+#include "warehouse/RepScadenzeAgenti.h"
+#include "warehouse/RepSchedaCliente.h"
 #include "warehouse/RepStatistiche.h"
+#include "warehouse/RepVenditeAgenti.h"
 
 namespace warehouse {
 
@@ -49,6 +59,16 @@ void RegisterWarehouseReports()
     RegisterMovimentiReports();
     RegisterListiniReports();
     RegisterPromozioniReports();
+    RegisterColliReports();
+    RegisterDepositiReports();
+    RegisterClientiReports();
+    RegisterOperatoriReports();
+    RegisterAgentiReports();
+    RegisterScadenzeAgentiReports();
+    RegisterSchedaClienteReports();
+    RegisterVenditeAgentiReports();
+    RegisterArriviReports();
+    RegisterAnomalieReports();
     RegisterLottiReports();
     RegisterDettagliReport();
     RegisterGiacenzeReport();

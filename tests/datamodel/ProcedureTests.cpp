@@ -150,6 +150,8 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"AGGIORNAMENTI", {now}},
         {"MANUTENZIONE", {now}},
         {"MODIFICART", {now}},
+        {"SOSPESI", {1}},
+        {"MESEPROVV", {1}},
         {"MOVIMENTATO", {QDate::currentDate(), QDate::currentDate()}},
         {"VARACQ", {1}},
         {"IMPEGNATO", {1}},
@@ -166,7 +168,8 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
             QStringLiteral("GIALIS"),       QStringLiteral("STORIAARTICOLO"), QStringLiteral("RICCLIART"),
             QStringLiteral("RICFORART"),    QStringLiteral("SALDI"),          QStringLiteral("AGGIORNAMENTI"),
             QStringLiteral("MANUTENZIONE"), QStringLiteral("MODIFICART"),     QStringLiteral("MOVIMENTATO"),
-            QStringLiteral("VARACQ"),       QStringLiteral("ESTRAIMOV")};
+            QStringLiteral("VARACQ"),       QStringLiteral("ESTRAIMOV"),      QStringLiteral("SOSPESI"),
+            QStringLiteral("MESEPROVV")};
         const bool selectable = selectables.contains(QLatin1String(c.name));
         EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
         called.insert(QLatin1String(c.name));
