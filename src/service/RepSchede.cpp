@@ -2,6 +2,8 @@
 
 #include "app/Dati.h"
 #include "app/ReportRegistry.h"
+#include "app/Settings.h"
+#include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -10,6 +12,7 @@
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Elements.h"
 #include "platform/report/Report.h"
+#include "service/FSchede.h"
 #include "service/RSchede.h"
 
 #include <QSqlQuery>
@@ -120,6 +123,164 @@ TRepFin::TRepFin(QObject *owner)
 
 TRepFin::~TRepFin() = default;
 
+namespace {
+
+const QStringList &Condizioni()
+{
+    static const QStringList righe = {
+        QStringLiteral("AVVERTENZE"),
+        QStringLiteral("1) L'apparecchio potrà essere riconsegnato dietro presentazione di questa ricevuta."),
+        QStringLiteral(
+            "2) Le spese di preventivo non accettato saranno addebitate comne da tabella esposta."),
+        QStringLiteral(
+            "3) Il preventivo di riparazione non impegna in forma definitiva, in quanto si possono "
+            "verificare all'atto della riparazione imprevisti che ne variano in più o in meno l'entità."),
+        QStringLiteral("4) La nostra Ditta non si assume alcuna responsabilità per accessori a corredo delle "
+                       "apparecchiature non segnati nell'apposito riquadro."),
+        QStringLiteral(
+            "5) I lavori da noi eseguiti sono garantiti per un periodo di tre mesi limitatamente alle "
+            "sole parti di ricambio sostituite, non danneggiate da sopravvenute nuove avarie o "
+            "manomissioni."),
+        QStringLiteral("L'apertura degli apparecchi riparati presso ilns. laboratorio, da persone da noi non "
+                       "autorizzate, annulla ogni nostra responsabilità sul corretto funzionamento "
+                       "dell'apparato, anche se ritirato da meno di tre mesi."),
+        QStringLiteral(
+            "6) Il sottoscritto dichiara che l'apparecchio consegnato è di sua proprietà e solleva la "
+            "Ditta da ogni eventuale responsabilità sulla provenienza della merce consegnata."),
+        QStringLiteral("CLAUSOLE CONTRATTUALI"),
+        QStringLiteral(
+            "1) Il committente si impegna a comunicare l'accettazione o il rifiuto dell'eventuale "
+            "preventivo di riparazione alla Ditta entro quindici giorni dalla data di ricezione del "
+            "preventivo."),
+        QStringLiteral(
+            "2) Il committente si impegna a ritirare l'apparecchio entro e non oltre quindici giorni "
+            "dalla comunicazione dell'avvenuta riparazione o dalla mancata accettazione del "
+            "preventivodi riparazione."),
+        QStringLiteral(
+            "3) In caso di mancato ritiro dell'apparecchio entro i termini indicati , la Ditta avrà "
+            "facoltà di spedire la merce presso il domicilio dichiarato dal committente al momento "
+            "della consegna."),
+        QStringLiteral(
+            "I rischi ed i pericoli inerenti e/o connessi al trasporto saranno ad esclusivo carico del "
+            "committente , al quale verranno addebitati tutte le spese di deposito, di trasporto e di "
+            "iriparazione."),
+        QStringLiteral(
+            "4) In caso di rifiuto o mancato ritiro e/o accettazione dell'apparecchio e comunque in "
+            "qualsiasi caso di mancata consegna, trascorso un anno dal deposito la Ditta si riterrà "
+            "libera di rottamare la merce giacente"),
+        QStringLiteral(
+            "presso i propri magazzini. Il committnte, in tal caso, dichiara sin d'ora di rinunciare a "
+            "qualsiasi domanda o azione nei confronti della Ditta inerente o anche solo connessa "
+            "all'apparecchio rottamato, esonerando"),
+        QStringLiteral("la stessa da ogni responsabilità."),
+        QStringLiteral("Il sottoscritto dichiara di avere piena conoscenza di tutte le su esposte condizioni "
+                       "generali e speciali e di approvarle integralmente ed incondizionatamente."),
+        QStringLiteral("Firma"),
+        QStringLiteral(
+            "Dichiara altresì di accettare quanto sopra ai sensi e per gli effetti di cui agli artt. "
+            "1341, 1343 C.C. e specificatamente delle clausole:"),
+        QStringLiteral(
+            "n. 1 (obbligo di comunicazione); n. 2 (obbligo di ritiro); n. 3 (facoltà di spedizione con "
+            "addebito costi, trasporto a rischio e pericolo del committente);"),
+        QStringLiteral("n. 4 (rottamazione apparecchio dopo un anno di deposito - rinuncia ed esonero di "
+                       "responsabilità)"),
+        QStringLiteral("Firma")};
+    return righe;
+}
+
+// Caption and value side by side on a band.
+void Voce(rep::Band &band, double left, double top, const QString &titolo, const QString &campo,
+          double larghezza = 60)
+{
+    band.Add<rep::Label>(QStringLiteral("L") + campo + QString::number(top), left, top, 38, kRiga, titolo);
+    band.Add<rep::DataField>(QStringLiteral("F") + campo + QString::number(top), left + 38, top, larghezza,
+                             kRiga, campo);
+}
+
+} // namespace
+
+TRepSch::TRepSch(QObject *owner, const TFSchede &form)
+    : ReportForm(owner), m_riga(std::make_unique<rep::TableSource>())
+{
+    QuickRep1.SetTitle(QStringLiteral("Scheda Servizio"));
+    QuickRep1.Description() =
+        QStringList{QStringLiteral("Scheda Servizio"), QStringLiteral("(Accettazione)")};
+    QuickRep1.Page().SetA4(rep::Orientation::Portrait);
+    QuickRep1.SetPrintIfEmpty(true);
+    QVariantMap riga;
+    for (auto it = form.Buffer.campi.cbegin(); it != form.Buffer.campi.cend(); ++it)
+        riga.insert(it.key(), it.value().typeId() == QMetaType::QDate
+                                  ? QVariant(FormatDate(it.value().toDate()))
+                                  : it.value());
+    for (const char *colonna :
+         {"USER_LOGO", "USER_NAME", "USER_IND", "USER_CITTA", "USER_TELEFONO", "USER_MAIL"})
+        riga.insert(QString::fromLatin1(colonna), app::Setting(QString::fromLatin1(colonna)));
+    // A card not filled in yet prints its captions with empty values.
+    for (const QString &colonna : service::ColonneScheda())
+        if (!riga.contains(colonna)) riga.insert(colonna, QString());
+    for (const char *colonna : {"NOMINATIVO", "INDIRIZZO", "CITTA", "TELEFONO", "MARCA", "CATEGORIA"})
+        if (!riga.contains(QString::fromLatin1(colonna)))
+            riga.insert(QString::fromLatin1(colonna), QString());
+    m_riga->SetRows({riga});
+
+    rep::Band &detail = QuickRep1.SetDetail(m_riga.get(), 200);
+    double top = 0;
+    for (const char *colonna :
+         {"USER_LOGO", "USER_NAME", "USER_IND", "USER_CITTA", "USER_TELEFONO", "USER_MAIL"}) {
+        detail.Add<rep::DataField>(QString::fromLatin1(colonna), 0, top, 120, kRiga,
+                                   QString::fromLatin1(colonna));
+        top += kRiga;
+    }
+    auto &numero = detail.Add<rep::Label>(QStringLiteral("NumeroScheda"), 130, 0, 30, kRiga,
+                                          QStringLiteral("Numero Scheda"));
+    numero.GetFont().bold = true;
+    detail.Add<rep::DataField>(QStringLiteral("Numero"), 160, 0, 15, kRiga, QStringLiteral("NUMERO"));
+    detail.Add<rep::DataField>(QStringLiteral("Anno"), 176, 0, 14, kRiga, QStringLiteral("ANNO"));
+    top += 2;
+    Voce(detail, 0, top, QStringLiteral("SIG."), QStringLiteral("NOMINATIVO"), 100);
+    Voce(detail, 0, top += kRiga, QStringLiteral("INDIRIZZO"), QStringLiteral("INDIRIZZO"), 100);
+    Voce(detail, 0, top += kRiga, QStringLiteral("CITTA'"), QStringLiteral("CITTA"), 100);
+    Voce(detail, 0, top += kRiga, QStringLiteral("TELEFONO"), QStringLiteral("TELEFONO"));
+    Voce(detail, 0, top += kRiga, QStringLiteral("MARCA"), QStringLiteral("MARCA"));
+    Voce(detail, 100, top, QStringLiteral("MODELLO"), QStringLiteral("COD_ART"), 50);
+    detail.Add<rep::DataField>(QStringLiteral("Categoria"), 0, top += kRiga, 100, kRiga,
+                               QStringLiteral("CATEGORIA"));
+    Voce(detail, 0, top += kRiga, QStringLiteral("MATRICOLA"), QStringLiteral("MATRICOLA"));
+    Voce(detail, 100, top, QStringLiteral("GARANZIA NUMERO"), QStringLiteral("GARANZIA"), 50);
+    Voce(detail, 0, top += kRiga, QStringLiteral("DATA INIZIO GARANZIA"), QStringLiteral("ACQUISTO"));
+    Voce(detail, 100, top, QStringLiteral("RIVENDITORE"), QStringLiteral("RIVENDITORE"), 50);
+    Voce(detail, 0, top += kRiga, QStringLiteral("NOTE"), QStringLiteral("NOTE"), 150);
+    Voce(detail, 0, top += kRiga, QStringLiteral("DATA INGRESSO"), QStringLiteral("ENTRATA"));
+    Voce(detail, 100, top, QStringLiteral("BOLLA NR."), QStringLiteral("NUM_DOC"), 50);
+    detail.Add<rep::Label>(QStringLiteral("Difetto"), 0, top += kRiga, 80, kRiga,
+                           QStringLiteral("Difetto segnalato dal cliente"));
+    detail.Add<rep::DataField>(QStringLiteral("DifDich"), 0, top += kRiga, 190, kRiga,
+                               QStringLiteral("DIF_DICH"));
+    auto &condizioni = detail.Add<rep::Memo>(QStringLiteral("Condizioni"), 0, top += kRiga + 2, 190, 90);
+    condizioni.SetLines(Condizioni());
+    condizioni.SetAutoStretch(true);
+    condizioni.GetFont().size = 6;
+
+    // The counterfoil repeats the card at the bottom of the page.
+    rep::Band &piede = QuickRep1.AddBand(rep::BandKind::PageFooter, 7 * kRiga);
+    piede.Add<rep::Label>(QStringLiteral("PNumeroScheda"), 0, 0, 30, kRiga, QStringLiteral("Numero Scheda"));
+    piede.Add<rep::DataField>(QStringLiteral("PNumero"), 30, 0, 15, kRiga, QStringLiteral("NUMERO"));
+    piede.Add<rep::DataField>(QStringLiteral("PAnno"), 46, 0, 14, kRiga, QStringLiteral("ANNO"));
+    Voce(piede, 70, 0, QStringLiteral("DATA INGRESSO"), QStringLiteral("ENTRATA"));
+    Voce(piede, 0, kRiga, QStringLiteral("SIG."), QStringLiteral("NOMINATIVO"), 100);
+    Voce(piede, 0, 2 * kRiga, QStringLiteral("MARCA"), QStringLiteral("MARCA"));
+    Voce(piede, 100, 2 * kRiga, QStringLiteral("MODELLO"), QStringLiteral("COD_ART"), 50);
+    Voce(piede, 0, 3 * kRiga, QStringLiteral("MATRICOLA"), QStringLiteral("MATRICOLA"));
+    Voce(piede, 100, 3 * kRiga, QStringLiteral("RIVENDITORE"), QStringLiteral("RIVENDITORE"), 50);
+    Voce(piede, 0, 4 * kRiga, QStringLiteral("BOLLA NR."), QStringLiteral("NUM_DOC"));
+    Voce(piede, 100, 4 * kRiga, QStringLiteral("GARANZIA NUMERO"), QStringLiteral("GARANZIA"), 50);
+    Voce(piede, 0, 5 * kRiga, QStringLiteral("NOTE"), QStringLiteral("NOTE"), 150);
+    piede.Add<rep::DataField>(QStringLiteral("PDifDich"), 0, 6 * kRiga, 190, kRiga,
+                              QStringLiteral("DIF_DICH"));
+}
+
+TRepSch::~TRepSch() = default;
+
 TRepSLav::TRepSLav(QObject *owner, TRicSche &ricerca)
     : TRepElenco(owner, QStringLiteral("Piano di Lavoro Schede Riparazione"),
                  *RigheRicerca(ricerca.UltimaRicerca), true, true)
@@ -146,6 +307,13 @@ TRepSLav::~TRepSLav() = default;
 
 namespace service {
 
+TFSchede *SchedaRichiedente(QObject *owner)
+{
+    for (QObject *o = owner; o; o = o->parent())
+        if (auto *scheda = qobject_cast<TFSchede *>(o)) return scheda;
+    return nullptr;
+}
+
 TRicSche *RicercaRichiedente(QObject *owner)
 {
     for (QObject *o = owner; o; o = o->parent())
@@ -156,6 +324,11 @@ TRicSche *RicercaRichiedente(QObject *owner)
 void RegisterSchedeReports()
 {
     if (app::IsRegistered(96)) return;
+    app::RegisterReport(94, [](const app::ReportContext &context) {
+        TFSchede *scheda = SchedaRichiedente(context.owner);
+        if (!scheda) throw db::Error(QStringLiteral("Nessuna scheda da stampare."));
+        return (new TRepSch(context.owner, *scheda))->Job();
+    });
     app::RegisterReport(91, [](const app::ReportContext &context) {
         auto *form = new TRepAss(context.owner);
         form->CopiaTesti(context.headerText, context.footerText);

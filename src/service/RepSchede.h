@@ -2,6 +2,7 @@
 
 #include "masterdata/RepCodici.h"
 
+class TFSchede;
 class TRicSche;
 namespace db {
 class Query;
@@ -44,7 +45,22 @@ private:
     std::unique_ptr<rep::TableSource> m_dettagli;
 };
 
+// Report 94, "Scheda Servizio": the acceptance receipt of the card on the form that asked, with
+// the company, the customer, the appliance, the declared fault, the conditions and the
+// counterfoil; printed even for an empty card.
+class TRepSch : public printing::ReportForm {
+    Q_OBJECT
+public:
+    TRepSch(QObject *owner, const TFSchede &scheda);
+    ~TRepSch() override;
+
+private:
+    std::unique_ptr<rep::TableSource> m_riga;
+};
+
 namespace service {
+// The card form that asked for a report: the nearest one among the owners of `owner`.
+TFSchede *SchedaRichiedente(QObject *owner);
 // The card search that asked for a report: the nearest one among the owners of `owner`.
 TRicSche *RicercaRichiedente(QObject *owner);
 void RegisterSchedeReports();

@@ -6,11 +6,15 @@
 
 #include "app/Assistenza.h"
 #include "app/Dati.h"
+#include "app/ReportRegistry.h"
 #include "masterdata/RArticoli.h"
 #include "masterdata/RClienti.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/io/DbfWriter.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Prepared.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
@@ -254,6 +258,48 @@ TEST_F(FSchedeTest, RegisteredCardOpensThroughTheHookAndAMissingOneLeavesAnEmpty
     QTest::mouseClick(vuota->Button3, Qt::LeftButton);
     EXPECT_EQ(vuota->DBEditNumero->text(), QStringLiteral("43")) << "\"&Annulla\" starts a proper new card";
     vuota->close();
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+QString Ricevuta(QObject *form)
+{
+    app::ReportContext context;
+    context.owner = form;
+    const app::ReportJob job = app::OpenReport(94, context);
+    if (!job.report) return QString();
+    QString testo;
+    for (const auto &pagina : rep::Prepare(*job.report).pages)
+        testo += rep::PageText(pagina);
+    return testo;
+}
+
+TEST_F(FSchedeTest, EachCardFormPrintsItsOwnReceipt)
+{
+    service::RegisterServiceReports();
+    service::Schede schede(*m_dati);
+    service::Scheda s = NuovaScheda();
+    s.Imposta(QStringLiteral("DIF_DICH"), QStringLiteral("Non si accende"));
+    schede.Posta(s);
+    QList<service::Ricambio> righe;
+    schede.Registra(s, righe);
+
+    TFSchede *registrata = Apri(s.Intero(QStringLiteral("SERIEPRIMA")));
+    TFSchede *nuova = Apri();
+    EXPECT_EQ(nuova->DBEditNumero->text(), QStringLiteral("43"));
+    const QString prima = Ricevuta(registrata);
+    for (const char *atteso : {"Numero Scheda", "42", "Bianchi Mario", "TV100", "Non si accende",
+                               "AVVERTENZE", "CLAUSOLE CONTRATTUALI"})
+        EXPECT_TRUE(prima.contains(QString::fromUtf8(atteso))) << atteso << "\n" << prima.toStdString();
+    const QString seconda = Ricevuta(nuova);
+    EXPECT_FALSE(seconda.contains(QStringLiteral("Bianchi Mario"))) << seconda.toStdString();
+    EXPECT_TRUE(seconda.contains(QStringLiteral("43"))) << seconda.toStdString();
+    registrata->close();
+    nuova->close();
 }
 
 } // namespace
