@@ -305,6 +305,91 @@ TRepSLav::TRepSLav(QObject *owner, TRicSche &ricerca)
 
 TRepSLav::~TRepSLav() = default;
 
+TRepInt::TRepInt(QObject *owner, TRicSche &ricerca)
+    : TRepElenco(owner, QStringLiteral("Riepilogo Dettaglio Interventi"),
+                 *RigheRicerca(ricerca.UltimaRicerca), true),
+      m_parti(std::make_unique<rep::TableSource>())
+{
+    Query1 = static_cast<db::Query *>(&m_rows->Dataset());
+    Query1->setParent(this);
+    QuickRep1.Description() =
+        QStringList{QStringLiteral("Schede Riparazioni"), QStringLiteral("Riepilogo Dettagli")};
+    QuickRep1.SetPrintIfEmpty(false);
+    Query1->Open();
+    SetColumns({{QStringLiteral("Entrata"), QStringLiteral("ENTRATA"), 20},
+                {QStringLiteral("Numero"), QStringLiteral("NUMERO"), 14, true},
+                {QStringLiteral("Assistenza"), QStringLiteral("NOME"), 30},
+                {QStringLiteral("Tipo Int."), QStringLiteral("TIPO_INT"), 12},
+                {QStringLiteral("Nominativo Cliente"), QStringLiteral("NOMINATIVO"), 40},
+                {QStringLiteral("Modello"), QStringLiteral("COD_ART"), 26},
+                {QStringLiteral("Manodopera"), QStringLiteral("COMPENSO"), 22, true}});
+    for (const auto &element : QuickRep1.Detail()->Elements())
+        if (auto *field = dynamic_cast<rep::DataField *>(element.get()))
+            if (field->Field() == QLatin1String("COMPENSO")) field->SetMask(QStringLiteral("###,##0.00"));
+
+    // The totals are worked out from the rows before printing, so that a preview followed by a
+    // print shows the same figures.
+    const QString sqlParti = QStringLiteral("select rigolibero, colli*confezione as quantita, unitarioie, "
+                                            "colli*confezione*unitarioie as importo from magazzino "
+                                            "where serieprima = ? order by seriemag");
+    double totaleParti = 0, totaleManodopera = 0;
+    for (Query1->First(); !Query1->Eof(); Query1->Next()) {
+        totaleManodopera += Query1->FieldByName(QStringLiteral("COMPENSO")).AsFloat();
+        QSqlQuery q =
+            Dati->Database2->Run(sqlParti, {Query1->FieldByName(QStringLiteral("SERIESCARICO")).AsInteger()});
+        while (q.next())
+            totaleParti += q.value(3).toDouble();
+    }
+    Query1->First();
+
+    rep::SubDetail &parti = QuickRep1.AddSubDetail(m_parti.get(), kRiga + 0.5);
+    rep::Band &testa = parti.AddHeader(kRiga + 0.5);
+    const struct {
+        const char *titolo, *campo, *maschera;
+        double left, width;
+    } colonne[] = {{"Componente sostituito", "RIGOLIBERO", "", 20, 80},
+                   {"Quantità", "QUANTITA", "#####0", 102, 20},
+                   {"Prezzo Unitario", "UNITARIOIE", "###,###,##0.00", 124, 30},
+                   {"Totale", "IMPORTO", "###,###,##0.00", 156, 30}};
+    for (const auto &c : colonne) {
+        auto &label = testa.Add<rep::Label>(QStringLiteral("T") + QLatin1String(c.campo), c.left, 0.5,
+                                            c.width, kRiga, QString::fromUtf8(c.titolo));
+        label.GetFont().bold = true;
+        auto &field = parti.Add<rep::DataField>(QLatin1String(c.campo), c.left, 0.5, c.width, kRiga,
+                                                QLatin1String(c.campo));
+        if (*c.maschera) field.SetMask(QLatin1String(c.maschera));
+    }
+    rep::TableSource *righe = m_parti.get();
+    parti.OnMasterRecord = [righe, sqlParti](rep::DataSource &scheda) {
+        QList<QVariantMap> elenco;
+        QSqlQuery q = Dati->Database2->Run(sqlParti, {scheda.Value(QStringLiteral("SERIESCARICO"))});
+        while (q.next())
+            elenco << QVariantMap{{QStringLiteral("RIGOLIBERO"), q.value(0)},
+                                  {QStringLiteral("QUANTITA"), q.value(1)},
+                                  {QStringLiteral("UNITARIOIE"), q.value(2)},
+                                  {QStringLiteral("IMPORTO"), q.value(3)}};
+        // A card without fitted parts still shows its part band once, empty.
+        if (elenco.isEmpty())
+            elenco << QVariantMap{{QStringLiteral("RIGOLIBERO"), QVariant()},
+                                  {QStringLiteral("QUANTITA"), QVariant()},
+                                  {QStringLiteral("UNITARIOIE"), QVariant()},
+                                  {QStringLiteral("IMPORTO"), QVariant()}};
+        righe->SetRows(elenco);
+    };
+
+    rep::Band &totali = QuickRep1.AddBand(rep::BandKind::Summary, 2 * kRiga);
+    auto &titolo =
+        totali.Add<rep::Label>(QStringLiteral("Totali"), 0, 1, 30, kRiga, QStringLiteral("Totali"));
+    titolo.GetFont().bold = true;
+    const QLocale it = QLocale(QLocale::Italian, QLocale::Italy);
+    totali.Add<rep::Label>(QStringLiteral("TotaleParti"), 124, 1, 62, kRiga,
+                           QStringLiteral("Ricambi ") + it.toString(totaleParti, 'f', 2));
+    totali.Add<rep::Label>(QStringLiteral("TotaleManodopera"), 60, 1, 62, kRiga,
+                           QStringLiteral("Manodopera ") + it.toString(totaleManodopera, 'f', 2));
+}
+
+TRepInt::~TRepInt() = default;
+
 namespace service {
 
 TFSchede *SchedaRichiedente(QObject *owner)
@@ -328,6 +413,13 @@ void RegisterSchedeReports()
         TFSchede *scheda = SchedaRichiedente(context.owner);
         if (!scheda) throw db::Error(QStringLiteral("Nessuna scheda da stampare."));
         return (new TRepSch(context.owner, *scheda))->Job();
+    });
+    app::RegisterReport(114, [](const app::ReportContext &context) {
+        TRicSche *ricerca = RicercaRichiedente(context.owner);
+        if (!ricerca) throw db::Error(QStringLiteral("Nessuna ricerca di schede da stampare."));
+        auto *form = new TRepInt(context.owner, *ricerca);
+        form->CopiaTesti(context.headerText, context.footerText);
+        return form->Job();
     });
     app::RegisterReport(91, [](const app::ReportContext &context) {
         auto *form = new TRepAss(context.owner);

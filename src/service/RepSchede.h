@@ -45,6 +45,20 @@ private:
     std::unique_ptr<rep::TableSource> m_dettagli;
 };
 
+// Report 114, "Riepilogo Dettaglio Interventi": each card of the search that asked with its
+// labour and fitted parts, and the totals of parts and labour.
+class TRepInt : public masterdata::TRepElenco {
+    Q_OBJECT
+public:
+    TRepInt(QObject *owner, TRicSche &ricerca);
+    ~TRepInt() override;
+
+    db::Query *Query1 = nullptr;
+
+private:
+    std::unique_ptr<rep::TableSource> m_parti;
+};
+
 // Report 94, "Scheda Servizio": the acceptance receipt of the card on the form that asked, with
 // the company, the customer, the appliance, the declared fault, the conditions and the
 // counterfoil; printed even for an empty card.

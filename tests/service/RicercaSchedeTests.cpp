@@ -252,6 +252,40 @@ TEST_F(RicercaSchedeTest, WorkPlanPrintsTheResultOfTheSearchThatAsked)
     EXPECT_THROW(testo(&owner), db::Error) << "not from a card search";
 }
 
+TEST_F(RicercaSchedeTest, InterventionSummaryListsFittedPartsAndTotals)
+{
+    service::RegisterServiceReports();
+    service::Schede schede(*m_dati);
+    service::Scheda s;
+    ASSERT_TRUE(schede.Riprendi(102, s));
+    s.Imposta(QStringLiteral("COMPENSO"), 30.0);
+    QList<service::Ricambio> righe{Riga(100, service::kSostituito, 12.5), Riga(101, service::kInOrdine, 99)};
+    righe[0].quantita = 2;
+    schede.Registra(s, righe);
+
+    QWidget owner;
+    ui::DialogScript avvisi;
+    auto *form = new TRicSche(&owner);
+    QTest::keyClicks(form->Edit3, QStringLiteral("AB"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ASSERT_EQ(form->DBGrid1->rowCount(), 2);
+    app::ReportContext context;
+    context.owner = form;
+    const app::ReportJob job = app::OpenReport(114, context);
+    ASSERT_NE(job.report, nullptr);
+    QString testo;
+    for (int volta = 0; volta < 2; ++volta) { // a preview, then the print
+        testo.clear();
+        for (const auto &pagina : rep::Prepare(*job.report).pages)
+            testo += rep::PageText(pagina);
+        for (const char *atteso : {"Riepilogo Dettaglio Interventi", "Componente sostituito", "Vite", "25,00",
+                                   "Ricambi 25,00", "Manodopera 30,00", "AB_X"})
+            EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+        EXPECT_FALSE(testo.contains(QStringLiteral("Dado"))) << "a part on order is not fitted";
+    }
+    form->close();
+}
+
 TEST_F(RicercaSchedeTest, BadPeriodDateIsReportedAndLeavesTheResultClosed)
 {
     QWidget owner;
