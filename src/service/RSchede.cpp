@@ -13,6 +13,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/RDialog.h"
 #include "printing/Stampa.h"
 #include "service/CodiciAssistenza.h"
 #include "service/FSchede.h"
@@ -29,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -336,6 +338,9 @@ void TRicSche::Button4Click()
     form->Serieprima = Risultato[r].value(QStringLiteral("SERIEPRIMA")).toInt();
     QPointer<TRicSche> ricerca(this);
     form->Naviga = [ricerca](int passo) { return ricerca ? ricerca->Sposta(passo) : 0; };
+    form->StampaReferto = [ricerca] {
+        if (ricerca && app::IsRegistered(97)) printing::StampaReport(ricerca, 97);
+    };
     form->show();
 }
 
@@ -357,6 +362,26 @@ void TRicSche::CancellaScheda1Click()
         ui::MessageDlg(QStringLiteral("Errore durante la cancellazione della scheda di riparazione."),
                        ui::DialogType::Error, ui::mbOk);
     }
+    Button1Click();
+}
+
+void TRicSche::StampaReferti1Click()
+{
+    if (!app::IsRegistered(97)) return;
+    bool ok = false;
+    int copie = app::Setting(QStringLiteral("CopieReferti")).trimmed().toInt(&ok);
+    if (!ok) copie = 2;
+    showMinimized();
+    ui::Guarded([&] {
+        for (int r : RigheMarcate()) {
+            if (Risultato[r].value(QStringLiteral("NUMERO")).toInt() <= 0) continue;
+            m_rigaReferto = r;
+            printing::StampaDiretta(this, 97,
+                                    [copie](TQRDialog &dialogo) { dialogo.SpinEdit1->setValue(copie); });
+        }
+    });
+    m_rigaReferto = -1;
+    showNormal();
     Button1Click();
 }
 

@@ -62,6 +62,9 @@ public:
     void CreaFile1Click(); // "Crea File": the centre's warranty-claim file of the marked cards
     // The current row (-1 when none) and the rows marked, in the result's order.
     int RigaCorrente() const;
+    // The row whose repair report is printed: the one "Stampa Referti" is at, else the current row.
+    int RigaReferto() const { return m_rigaReferto >= 0 ? m_rigaReferto : RigaCorrente(); }
+    void StampaReferti1Click(); // "Stampa Referti" (F12): the repair reports of the marked cards
     QList<int> RigheMarcate() const;
     // Moves the current row by `passo` and returns its Serieprima (0 when there is none).
     int Sposta(int passo);
@@ -75,6 +78,7 @@ private:
     void ChiudiRisultato();
     void Mostra();
     service::FiltriSchede Filtri(bool &valide);
+    int m_rigaReferto = -1;
 };
 
 extern TRicSche *RicSche;

@@ -4,9 +4,11 @@
 #include "app/ReportRegistry.h"
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
+#include "platform/core/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
 #include "platform/report/Band.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/DatasetSource.h"
@@ -14,10 +16,13 @@
 #include "platform/report/Report.h"
 #include "service/FSchede.h"
 #include "service/RSchede.h"
+#include "service/Schede.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QWidget>
+
+#include <cmath>
 
 namespace {
 
@@ -281,6 +286,165 @@ TRepSch::TRepSch(QObject *owner, const TFSchede &form)
 
 TRepSch::~TRepSch() = default;
 
+TRepRef::TRepRef(QObject *owner, const QVariantMap &riga)
+    : ReportForm(owner), m_scheda(std::make_unique<rep::TableSource>()),
+      m_parti(std::make_unique<rep::TableSource>())
+{
+    QuickRep1.SetTitle(QStringLiteral("Stampa Referti"));
+    QuickRep1.Description() = QStringList{QStringLiteral("Servizio Assistenza Tecnica"),
+                                          QStringLiteral("Stampa Scheda Riparazione")};
+    QuickRep1.Page().SetA4(rep::Orientation::Portrait);
+    db::Database &db = *Dati->Database2;
+    const int anno = riga.value(QStringLiteral("ANNO")).toInt();
+    const int numero = riga.value(QStringLiteral("NUMERO")).toInt();
+    QVariantMap scheda;
+    {
+        // The card counts as reported from now on, whether the report is printed or not.
+        db::Transaction transazione(db);
+        db.ExecSQL(QStringLiteral("UPDATE SCHEDE SET RIF_SCHEDA = ? WHERE ANNO = ? AND NUMERO = ?"),
+                   {QString::number(numero), anno, numero});
+        transazione.Commit();
+        QSqlQuery q =
+            db.Run(QStringLiteral("SELECT s.*, c.NOMINATIVO, c.INDIRIZZO, c.CITTA, c.TELEFONO, "
+                                  "r.DES_REP FROM SCHEDE s LEFT JOIN CLIENTI c ON c.COD_CLI = s.COD_CLI "
+                                  "LEFT JOIN PRODFINITI p ON p.MODELLO = s.COD_ART "
+                                  "LEFT JOIN REPARTI r ON r.COD_REP = p.CATEGORIA "
+                                  "WHERE s.ANNO = ? AND s.NUMERO = ?"),
+                   {anno, numero});
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i) {
+                QVariant v = q.value(i);
+                if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+                    v = FormatDate(v.toDate());
+                else if (v.typeId() == QMetaType::QByteArray)
+                    v = QString::fromUtf8(v.toByteArray());
+                scheda.insert(q.record().fieldName(i).toUpper(), v);
+            }
+    }
+    for (const char *colonna : {"USER_NAME", "USER_IND", "USER_CITTA", "USER_TELEFONO", "USER_IVA"})
+        scheda.insert(QString::fromLatin1(colonna), app::Setting(QString::fromLatin1(colonna)));
+    for (const char *colonna : {"NOMINATIVO", "INDIRIZZO", "CITTA", "TELEFONO", "DES_REP"})
+        if (!scheda.contains(QString::fromLatin1(colonna)))
+            scheda.insert(QString::fromLatin1(colonna), QString());
+    for (const QString &colonna : service::ColonneScheda())
+        if (!scheda.contains(colonna)) scheda.insert(colonna, QString());
+
+    QList<QVariantMap> parti;
+    double materiale = 0;
+    QSqlQuery p =
+        db.Run(QStringLiteral("select ((m.colli*m.confezione)+(m.colliomaggio*m.confezioneomaggio)) as "
+                              "quantita,m.unitarioie,l.id_for,m.rigolibero,m.seriemag from magazzino m,"
+                              "listfor l where serieprima=? and m.codicearticolo=l.cod_art and "
+                              "m.codiceprodotto=l.cod_alt order by m.seriemag"),
+               {riga.value(QStringLiteral("SERIESCARICO"))});
+    while (p.next()) {
+        const double quantita = p.value(0).toDouble(), prezzo = p.value(1).toDouble();
+        materiale += std::round(prezzo * quantita);
+        parti << QVariantMap{{QStringLiteral("ID_FOR"), p.value(2)},
+                             {QStringLiteral("RIGOLIBERO"), p.value(3)},
+                             {QStringLiteral("QUANTITA"), quantita},
+                             {QStringLiteral("UNITARIOIE"), prezzo},
+                             {QStringLiteral("TOTALE"), quantita * prezzo}};
+    }
+    // A card without fitted parts prints one page with one empty part line.
+    if (parti.isEmpty())
+        parti << QVariantMap{{QStringLiteral("ID_FOR"), QVariant()},
+                             {QStringLiteral("RIGOLIBERO"), QVariant()},
+                             {QStringLiteral("QUANTITA"), QVariant()},
+                             {QStringLiteral("UNITARIOIE"), QVariant()},
+                             {QStringLiteral("TOTALE"), QVariant()}};
+    m_scheda->SetRows({scheda});
+    m_parti->SetRows(parti);
+    const double aliquota = service::Schede(*Dati).AliquotaStandard();
+    const double compenso = riga.value(QStringLiteral("COMPENSO")).toDouble();
+    const double spese = riga.value(QStringLiteral("SPESE_VAL")).toDouble();
+    const double imponibile = RoundHalfEven(compenso + materiale + spese, 4);
+    const double iva = RoundHalfEven(aliquota * imponibile / 100, 4);
+    const QLocale it(QLocale::Italian, QLocale::Italy);
+    auto importo = [&it](double v) { return it.toString(v, 'f', 2); };
+
+    rep::Band &detail = QuickRep1.SetDetail(m_scheda.get(), 110);
+    double top = 0;
+    for (const char *colonna : {"USER_NAME", "USER_IND", "USER_CITTA", "USER_TELEFONO", "USER_IVA"}) {
+        detail.Add<rep::DataField>(QString::fromLatin1(colonna), 0, top, 120, kRiga,
+                                   QString::fromLatin1(colonna));
+        top += kRiga;
+    }
+    detail.Add<rep::Label>(QStringLiteral("Servizio"), 0, top += 1, 80, kRiga,
+                           QStringLiteral("Servizio Assistenza Tecnica"));
+    Voce(detail, 100, top, QStringLiteral("SCHEDA DI RIPARAZIONE n."), QStringLiteral("RIF_SCHEDA"), 30);
+    Voce(detail, 0, top += kRiga, QStringLiteral("Data di ingresso"), QStringLiteral("ENTRATA"));
+    Voce(detail, 100, top, QStringLiteral("bolla di ingresso n."), QStringLiteral("FLAG_TX"), 30);
+    Voce(detail, 0, top += kRiga, QStringLiteral("SPETT."), QStringLiteral("NOMINATIVO"), 100);
+    Voce(detail, 0, top += kRiga, QStringLiteral("Indirizzo"), QStringLiteral("INDIRIZZO"), 100);
+    Voce(detail, 0, top += kRiga, QStringLiteral("Città"), QStringLiteral("CITTA"), 100);
+    Voce(detail, 0, top += kRiga, QStringLiteral("Telefono"), QStringLiteral("TELEFONO"));
+    Voce(detail, 100, top, QStringLiteral("Rif."), QStringLiteral("RIVENDITORE"), 50);
+    const bool garanzia = riga.value(QStringLiteral("TIPO_INT")).toString() != QLatin1String("H");
+    detail.Add<rep::Label>(QStringLiteral("Garanzia"), 0, top += kRiga, 100, kRiga,
+                           QStringLiteral("GARANZIA: ") +
+                               (garanzia ? QStringLiteral("SI X  NO") : QStringLiteral("SI  NO X")));
+    Voce(detail, 0, top += kRiga, QStringLiteral("APPARECCHIO"), QStringLiteral("DES_REP"));
+    Voce(detail, 100, top, QStringLiteral("MODELLO"), QStringLiteral("COD_ART"), 50);
+    Voce(detail, 0, top += kRiga, QStringLiteral("MATR. N."), QStringLiteral("MATRICOLA"));
+    Voce(detail, 100, top, QStringLiteral("GARANZIA N."), QStringLiteral("GARANZIA"), 50);
+    Voce(detail, 0, top += kRiga, QStringLiteral("DATA ACQUISTO"), QStringLiteral("ACQUISTO"));
+    detail.Add<rep::Label>(QStringLiteral("LDifDich"), 0, top += kRiga, 150, kRiga,
+                           QStringLiteral("DIFETTI DENUNCIATI E DESCRIZIONE IMPIANTO"));
+    detail.Add<rep::DataField>(QStringLiteral("DifDich"), 0, top += kRiga, 190, kRiga,
+                               QStringLiteral("DIF_DICH"));
+    detail.Add<rep::Label>(QStringLiteral("LDifRisc"), 0, top += kRiga, 150, kRiga,
+                           QStringLiteral("DIFETTI RISCONTRATI"));
+    detail.Add<rep::DataField>(QStringLiteral("DifRisc"), 0, top += kRiga, 190, kRiga,
+                               QStringLiteral("DIF_RISC"));
+    detail.Add<rep::Label>(QStringLiteral("LNote"), 0, top += kRiga, 150, kRiga,
+                           QStringLiteral("RIPARAZIONI ESEGUITE"));
+    detail.Add<rep::DataField>(QStringLiteral("Note"), 0, top += kRiga, 190, kRiga, QStringLiteral("NOTE"));
+    Voce(detail, 0, top += kRiga, QStringLiteral("DATA"), QStringLiteral("INTERVENTO"));
+    detail.Add<rep::Label>(QStringLiteral("Tecnico"), 100, top, 40, kRiga, QStringLiteral("IL TECNICO"));
+
+    rep::SubDetail &righe = QuickRep1.AddSubDetail(m_parti.get(), kRiga + 0.5);
+    rep::Band &testa = righe.AddHeader(kRiga + 0.5);
+    const struct {
+        const char *titolo, *campo, *maschera;
+        double left, width;
+    } colonne[] = {{"CODICE", "ID_FOR", "", 0, 35},
+                   {"DESCRIZIONE", "RIGOLIBERO", "", 36, 80},
+                   {"QUANTITA'", "QUANTITA", "####", 118, 20},
+                   {"PREZZO", "UNITARIOIE", "###,###,##0.00", 140, 24},
+                   {"TOTALI", "TOTALE", "###,###,##0.00", 166, 24}};
+    for (const auto &c : colonne) {
+        auto &label = testa.Add<rep::Label>(QStringLiteral("T") + QLatin1String(c.campo), c.left, 0.5,
+                                            c.width, kRiga, QString::fromUtf8(c.titolo));
+        label.GetFont().bold = true;
+        auto &field = righe.Add<rep::DataField>(QLatin1String(c.campo), c.left, 0.5, c.width, kRiga,
+                                                QLatin1String(c.campo));
+        if (*c.maschera) field.SetMask(QLatin1String(c.maschera));
+    }
+
+    // Totals worked out once, so that a preview and the print that follows agree.
+    rep::Band &piede = QuickRep1.AddBand(rep::BandKind::Summary, 9 * kRiga);
+    Voce(piede, 0, 0, QStringLiteral("OSSERVAZIONI"), QStringLiteral("POSTIT"), 150);
+    Voce(piede, 0, kRiga, QStringLiteral("Apparecchi riconsegnati in data:"), QStringLiteral("USCITA"));
+    Voce(piede, 0, 2 * kRiga, QStringLiteral("Fattura/Ric.Fiscale"), QStringLiteral("NUM_DOC"));
+    piede.Add<rep::Label>(QStringLiteral("Firma"), 100, 2 * kRiga, 30, kRiga, QStringLiteral("Firma"));
+    const QList<std::pair<QString, double>> totali = {
+        {QStringLiteral("Totale Materiale"), materiale},
+        {QStringLiteral("Totale Manodopera"), compenso},
+        {QStringLiteral("Totale Spese"), spese},
+        {QStringLiteral("Iva al ") + it.toString(aliquota, 'f', 0) + QStringLiteral("%"), iva},
+        {QStringLiteral("TOTALE GENERALE ") + riga.value(QStringLiteral("DIVISA")).toString(),
+         imponibile + iva}};
+    double y = 3 * kRiga;
+    for (const auto &[titolo, valore] : totali) {
+        piede.Add<rep::Label>(QStringLiteral("T") + QString::number(y), 100, y, 50, kRiga, titolo);
+        piede.Add<rep::Label>(QStringLiteral("V") + QString::number(y), 150, y, 40, kRiga, importo(valore));
+        y += kRiga;
+    }
+}
+
+TRepRef::~TRepRef() = default;
+
 TRepSLav::TRepSLav(QObject *owner, TRicSche &ricerca)
     : TRepElenco(owner, QStringLiteral("Piano di Lavoro Schede Riparazione"),
                  *RigheRicerca(ricerca.UltimaRicerca), true, true)
@@ -413,6 +577,12 @@ void RegisterSchedeReports()
         TFSchede *scheda = SchedaRichiedente(context.owner);
         if (!scheda) throw db::Error(QStringLiteral("Nessuna scheda da stampare."));
         return (new TRepSch(context.owner, *scheda))->Job();
+    });
+    app::RegisterReport(97, [](const app::ReportContext &context) {
+        TRicSche *ricerca = RicercaRichiedente(context.owner);
+        const int riga = ricerca ? ricerca->RigaReferto() : -1;
+        if (riga < 0) throw db::Error(QStringLiteral("Nessuna scheda da stampare."));
+        return (new TRepRef(context.owner, ricerca->Risultato.at(riga)))->Job();
     });
     app::RegisterReport(114, [](const app::ReportContext &context) {
         TRicSche *ricerca = RicercaRichiedente(context.owner);

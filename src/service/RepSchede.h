@@ -59,6 +59,19 @@ private:
     std::unique_ptr<rep::TableSource> m_parti;
 };
 
+// Report 97, "Stampa Referti": the repair report of a card of the search that asked (its row
+// being printed, else its current row). Creating it marks the card reported (RIF_SCHEDA).
+class TRepRef : public printing::ReportForm {
+    Q_OBJECT
+public:
+    TRepRef(QObject *owner, const QVariantMap &riga);
+    ~TRepRef() override;
+
+private:
+    std::unique_ptr<rep::TableSource> m_scheda;
+    std::unique_ptr<rep::TableSource> m_parti;
+};
+
 // Report 94, "Scheda Servizio": the acceptance receipt of the card on the form that asked, with
 // the company, the customer, the appliance, the declared fault, the conditions and the
 // counterfoil; printed even for an empty card.

@@ -286,6 +286,45 @@ TEST_F(RicercaSchedeTest, InterventionSummaryListsFittedPartsAndTotals)
     form->close();
 }
 
+TEST_F(RicercaSchedeTest, RepairReportMarksTheCardReportedAndTotalsItsFittedParts)
+{
+    service::RegisterServiceReports();
+    Profile(QStringLiteral("AliquotaIvaStandard"), 1);
+    service::Schede schede(*m_dati);
+    service::Scheda s;
+    ASSERT_TRUE(schede.Riprendi(101, s));
+    s.Imposta(QStringLiteral("COMPENSO"), 30.0);
+    s.Imposta(QStringLiteral("SPESE_VAL"), 5.0);
+    s.Imposta(QStringLiteral("DIVISA"), QStringLiteral("EUR"));
+    QList<service::Ricambio> righe{Riga(100, service::kSostituito, 12.5)};
+    righe[0].quantita = 2;
+    schede.Registra(s, righe);
+
+    QWidget owner;
+    ui::DialogScript avvisi;
+    auto *form = new TRicSche(&owner);
+    form->CheckBox2->click(); // "Schede da refertare"
+    ASSERT_EQ(form->DBGrid1->rowCount(), 1);
+    app::ReportContext context;
+    context.owner = form;
+    const app::ReportJob job = app::OpenReport(97, context);
+    ASSERT_NE(job.report, nullptr);
+    EXPECT_EQ(Value(QStringLiteral("SELECT RIF_SCHEDA FROM SCHEDE WHERE SERIEPRIMA = 101")).toString(),
+              QStringLiteral("1"));
+    for (int volta = 0; volta < 2; ++volta) { // a preview, then the print: the same totals
+        const rep::PreparedReport pagine = rep::Prepare(*job.report);
+        ASSERT_EQ(pagine.PageCount(), 1);
+        const QString testo = rep::PageText(pagine.pages[0]);
+        for (const char *atteso :
+             {"SCHEDA DI RIPARAZIONE n.", "Bianchi Mario", "V-100", "25,00", "Totale Materiale", "Iva al 20%",
+              "72,00", "TOTALE GENERALE EUR", "GARANZIA: SI X"})
+            EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+    }
+    form->CheckBox3->click(); // "Schede refertate"
+    ASSERT_EQ(form->DBGrid1->rowCount(), 2);
+    form->close();
+}
+
 TEST_F(RicercaSchedeTest, BadPeriodDateIsReportedAndLeavesTheResultClosed)
 {
     QWidget owner;
