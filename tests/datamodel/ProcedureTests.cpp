@@ -162,6 +162,9 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"MOVACQ", {1}},
         {"MOVVEN", {1}},
         {"GIACENZASTORICA", {1, now}},
+        {"TAGLIADETTAGLIO", {1, 1}},
+        {"ELIMINASCHEDA", {2026, 1, 1}},
+        {"CONTROLLADETTAGLIO", {1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
