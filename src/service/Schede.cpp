@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "documents/Contatori.h"
 #include "platform/core/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -285,20 +286,47 @@ void Schede::Registra(Scheda &scheda, QList<Ricambio> &righe)
 {
     Scheda lavoro = scheda;
     QList<Ricambio> righeLavoro = righe;
+    RiservaChiavi(lavoro, righeLavoro);
     {
         db::Transaction transazione(*m_dati.Database2, db::Transaction::Pending::Discard);
         if (lavoro.Intero(QStringLiteral("SERIEPRIMA")) == 0)
-            lavoro.Imposta(QStringLiteral("SERIEPRIMA"),
-                           m_dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")));
+            lavoro.Imposta(QStringLiteral("SERIEPRIMA"), Prendi(m_serieprima, QStringLiteral("serieprima")));
         if (lavoro.Intero(QStringLiteral("SERIESCARICO")) == 0)
             lavoro.Imposta(QStringLiteral("SERIESCARICO"),
-                           m_dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")));
+                           Prendi(m_serieprima, QStringLiteral("serieprima")));
         RegistraScheda(lavoro);
         RegistraDettagli(lavoro, righeLavoro);
         transazione.Commit();
     }
     scheda = lavoro;
     righe = righeLavoro;
+}
+
+void Schede::RiservaChiavi(const Scheda &scheda, const QList<Ricambio> &righe)
+{
+    // Each take of a counter is a committed transaction of its own: the keys the new rows need
+    // are taken together. Values left over are not given back, as with single takes.
+    documents::BloccoContatori quanti;
+    const bool nuova = scheda.Intero(QStringLiteral("SERIEPRIMA")) == 0;
+    quanti.serieprima = int(nuova) + int(scheda.Intero(QStringLiteral("SERIESCARICO")) == 0);
+    bool inOrdine = false, sostituiti = false;
+    for (const Ricambio &riga : righe) {
+        if (!riga.visibile) continue;
+        if (riga.seriemag <= 0) ++quanti.seriemag;
+        (riga.tipoRec == kInOrdine ? inOrdine : sostituiti) = true;
+    }
+    // A new card has neither document yet: one registration for each kind of line it holds.
+    if (nuova) quanti.protocollo = int(inOrdine) + int(sostituiti);
+    const documents::BloccoContatori primi = documents::PrendiContatori(*m_dati.Database1, quanti);
+    m_serieprima = {primi.serieprima, quanti.serieprima, 0};
+    m_seriemag = {primi.seriemag, quanti.seriemag, 0};
+    m_protocollo = {primi.protocollo, quanti.protocollo, 0};
+}
+
+int Schede::Prendi(Riserva &riserva, const QString &contatore)
+{
+    if (riserva.usati < riserva.quanti) return riserva.primo + riserva.usati++;
+    return m_dati.Puntatore(contatore, QStringLiteral("W"));
 }
 
 void Schede::RegistraScheda(const Scheda &scheda)
@@ -362,7 +390,7 @@ void Schede::RegistraDettagli(const Scheda &scheda, QList<Ricambio> &righe)
                     .toInt() > 0;
         int seriemag = riga.seriemag;
         if (!trovata) {
-            seriemag = m_dati.Puntatore(QStringLiteral("seriemag"), QStringLiteral("W"));
+            seriemag = Prendi(m_seriemag, QStringLiteral("seriemag"));
             db.ExecSQL(QStringLiteral(
                            "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, COLLIOMAGGIO, CONFEZIONEOMAGGIO, "
                            "SC1, SC2, SC3, SC4, VALOREOMAGGIOIE, VALOREOMAGGIOIC, PROVV, EXTRA, "
@@ -468,7 +496,7 @@ void Schede::CreaDocumento(const Scheda &scheda, bool impegnativo)
         protocollo =
             db.SelectValue(QStringLiteral("SELECT PROTOCOLLO FROM PRIMANOTA WHERE SERIEPRIMA = ?"), {s})
                 .toInt();
-    if (protocollo == 0) protocollo = m_dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));
+    if (protocollo == 0) protocollo = Prendi(m_protocollo, QStringLiteral("protocollo"));
     QDate data = scheda.Data(QStringLiteral("INTERVENTO"));
     if (!data.isValid()) data = scheda.Data(QStringLiteral("ENTRATA"));
     const QString divisa = scheda.Testo(QStringLiteral("DIVISA"));
