@@ -9,10 +9,12 @@
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <cmath>
+#include <map>
 
 namespace service {
 
@@ -357,6 +359,34 @@ void Schede::RegistraScheda(const Scheda &scheda)
                               valori);
 }
 
+namespace {
+
+// The statements a registration repeats for each line, prepared once within its transaction.
+class Preparati {
+public:
+    explicit Preparati(db::Database &db) : m_db(db) {}
+    QSqlQuery &Esegui(const QString &sql, const QVariantList &valori)
+    {
+        auto trovato = m_query.find(sql);
+        if (trovato == m_query.end()) trovato = m_query.emplace(sql, m_db.Prepare(sql)).first;
+        db::Exec(trovato->second, valori);
+        return trovato->second;
+    }
+    int Righe(const QString &sql, const QVariantList &valori)
+    {
+        QSqlQuery &query = Esegui(sql, valori);
+        const int righe = query.numRowsAffected();
+        query.finish();
+        return righe;
+    }
+
+private:
+    db::Database &m_db;
+    std::map<QString, QSqlQuery> m_query;
+};
+
+} // namespace
+
 void Schede::RegistraDettagli(const Scheda &scheda, QList<Ricambio> &righe)
 {
     db::Database &db = *m_dati.Database2;
@@ -369,67 +399,90 @@ void Schede::RegistraDettagli(const Scheda &scheda, QList<Ricambio> &righe)
     const QString causaleRic = db.SelectValue(QStringLiteral("SELECT CAUSALE FROM MODELLI WHERE CODICE = ?"),
                                               {app::Setting(QStringLiteral("ModelloRicambi"))})
                                    .toString();
+    // The documents known to exist: each is looked for once, and made at its first line.
+    QSet<int> documenti;
+    Preparati preparati(db);
     for (Ricambio &riga : righe) {
+        // The line's movement as registered, when it still is: its document and whether it exists.
+        bool trovata = false;
+        int documentoPrecedente = 0;
+        if (riga.seriemag > 0) {
+            QSqlQuery &q = preparati.Esegui(
+                QStringLiteral("SELECT SERIEPRIMA FROM MAGAZZINO WHERE SERIEMAG = ?"), {riga.seriemag});
+            trovata = q.next();
+            if (trovata) documentoPrecedente = q.value(0).toInt();
+            q.finish();
+        }
         if (!riga.visibile) {
-            if (riga.seriemag > 0 &&
-                db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE SERIEMAG = ?"),
-                               {riga.seriemag})
-                        .toInt() > 0)
+            if (trovata)
                 db.ExecSQL(QStringLiteral("EXECUTE PROCEDURE TAGLIADETTAGLIO(?, ?)"), {riga.seriemag, s});
             continue;
         }
         const bool inOrdine = riga.tipoRec == kInOrdine;
-        QVariant documentoPrecedente;
-        if (riga.seriemag > 0)
-            documentoPrecedente = db.SelectValue(
-                QStringLiteral("SELECT SERIEPRIMA FROM MAGAZZINO WHERE SERIEMAG = ?"), {riga.seriemag});
-        const bool trovata =
-            documentoPrecedente.isValid() && riga.seriemag > 0 &&
-            db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE SERIEMAG = ?"),
-                           {riga.seriemag})
-                    .toInt() > 0;
-        int seriemag = riga.seriemag;
-        if (!trovata) {
-            seriemag = Prendi(m_seriemag, QStringLiteral("seriemag"));
-            db.ExecSQL(QStringLiteral(
-                           "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, COLLIOMAGGIO, CONFEZIONEOMAGGIO, "
-                           "SC1, SC2, SC3, SC4, VALOREOMAGGIOIE, VALOREOMAGGIOIC, PROVV, EXTRA, "
-                           "CORRISPONDENTE) VALUES (?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
-                       {seriemag});
-        }
         if (riga.seriemag != 0 && riga.oldRec != riga.tipoRec)
             db.ExecSQL(QStringLiteral("EXECUTE PROCEDURE CONTROLLADETTAGLIO(?)"),
-                       {trovata ? documentoPrecedente.toInt() : 0});
-        riga.seriemag = seriemag;
+                       {trovata ? documentoPrecedente : 0});
 
         const int documento = inOrdine ? s : u;
-        QSqlQuery a =
-            db.Run(QStringLiteral("SELECT a.DESCRIZ, a.COD_REP, r.COD_IVA, i.ALI_IVA FROM ARTICOLI a "
-                                  "LEFT JOIN REPARTI r ON r.COD_REP = a.COD_REP "
-                                  "LEFT JOIN IVA i ON i.COD_IVA = r.COD_IVA WHERE a.COD_ART = ?"),
-                   {riga.codiceArticolo});
         QString descrizione;
         int codRep = 0, codIva = 0;
         double aliquota = 0;
-        if (a.next()) {
-            descrizione = a.value(0).toString();
-            codRep = a.value(1).toInt();
-            codIva = a.value(2).toInt();
-            aliquota = a.value(3).toDouble();
+        {
+            QSqlQuery &a = preparati.Esegui(
+                QStringLiteral("SELECT a.DESCRIZ, a.COD_REP, r.COD_IVA, i.ALI_IVA FROM ARTICOLI a "
+                               "LEFT JOIN REPARTI r ON r.COD_REP = a.COD_REP "
+                               "LEFT JOIN IVA i ON i.COD_IVA = r.COD_IVA WHERE a.COD_ART = ?"),
+                {riga.codiceArticolo});
+            if (a.next()) {
+                descrizione = a.value(0).toString();
+                codRep = a.value(1).toInt();
+                codIva = a.value(2).toInt();
+                aliquota = a.value(3).toDouble();
+            }
+            a.finish();
         }
-        db.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET SERIEPRIMA = ?, DIVISA = ?, CODICEARTICOLO = ?, "
-                                  "CODICEPRODOTTO = ?, RIGOLIBERO = ?, COD_REP = ?, COD_IVA = ?, COLLI = 1, "
-                                  "CONFEZIONE = ?, UNITARIOIE = ?, UNITARIOIC = ?, CALCOLA = ?, ID_MAG = ?, "
-                                  "MAGAZZINO = ? WHERE SERIEMAG = ?"),
-                   {documento, scheda.Testo(QStringLiteral("DIVISA")), riga.codiceArticolo,
-                    riga.codiceProdotto, descrizione.left(40), codRep, codIva, riga.quantita, riga.costo,
-                    Round4(riga.costo * (100 + aliquota) / 100),
-                    inOrdine ? QStringLiteral("N") : QStringLiteral("S"), inOrdine ? causaleImp : causaleRic,
-                    riga.magazzino, seriemag});
+        const QVariantList movimento = {documento,
+                                        scheda.Testo(QStringLiteral("DIVISA")),
+                                        riga.codiceArticolo,
+                                        riga.codiceProdotto,
+                                        descrizione.left(40),
+                                        codRep,
+                                        codIva,
+                                        riga.quantita,
+                                        riga.costo,
+                                        Round4(riga.costo * (100 + aliquota) / 100),
+                                        inOrdine ? QStringLiteral("N") : QStringLiteral("S"),
+                                        inOrdine ? causaleImp : causaleRic,
+                                        riga.magazzino};
+        int seriemag = riga.seriemag;
+        if (trovata) {
+            preparati.Righe(
+                QStringLiteral("UPDATE MAGAZZINO SET SERIEPRIMA = ?, DIVISA = ?, CODICEARTICOLO = ?, "
+                               "CODICEPRODOTTO = ?, RIGOLIBERO = ?, COD_REP = ?, COD_IVA = ?, COLLI = 1, "
+                               "CONFEZIONE = ?, UNITARIOIE = ?, UNITARIOIC = ?, CALCOLA = ?, ID_MAG = ?, "
+                               "MAGAZZINO = ? WHERE SERIEMAG = ?"),
+                movimento + QVariantList{seriemag});
+        } else {
+            seriemag = Prendi(m_seriemag, QStringLiteral("seriemag"));
+            preparati.Righe(
+                QStringLiteral(
+                    "INSERT INTO MAGAZZINO (SERIEPRIMA, DIVISA, CODICEARTICOLO, CODICEPRODOTTO, "
+                    "RIGOLIBERO, COD_REP, COD_IVA, CONFEZIONE, UNITARIOIE, UNITARIOIC, CALCOLA, "
+                    "ID_MAG, MAGAZZINO, SERIEMAG, COLLI, COLLIOMAGGIO, CONFEZIONEOMAGGIO, SC1, "
+                    "SC2, SC3, SC4, VALOREOMAGGIOIE, VALOREOMAGGIOIC, PROVV, EXTRA, "
+                    "CORRISPONDENTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0, "
+                    "0, 0, 0, 0, 0, 0, 0, 0)"),
+                movimento + QVariantList{seriemag});
+        }
+        riga.seriemag = seriemag;
 
-        if (db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA = ?"), {documento})
-                .toInt() == 0)
-            CreaDocumento(scheda, inOrdine);
+        if (!documenti.contains(documento)) {
+            if (db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA = ?"),
+                               {documento})
+                    .toInt() == 0)
+                CreaDocumento(scheda, inOrdine);
+            documenti.insert(documento);
+        }
 
         const QVariantList dettaglio = {riga.posizione,
                                         riga.pcBoard,
@@ -440,22 +493,26 @@ void Schede::RegistraDettagli(const Scheda &scheda, QList<Ricambio> &righe)
                                         QString(riga.condizione + riga.sintomo),
                                         s,
                                         seriemag};
-        if (db.ExecSQL(QStringLiteral("UPDATE DETTSCHEDE SET POSIZIONE = ?, PC_BOARD = ?, CODGUASTO = ?, "
-                                      "CODRIPARAZ = ?, CODSEZIONE = ?, FLAGCAUSA = ?, CODSINTOMO = ? "
-                                      "WHERE SERIEPRIMA = ? AND SERIEMAG = ?"),
-                       dettaglio) == 0)
-            db.ExecSQL(QStringLiteral("INSERT INTO DETTSCHEDE (POSIZIONE, PC_BOARD, CODGUASTO, CODRIPARAZ, "
-                                      "CODSEZIONE, FLAGCAUSA, CODSINTOMO, SERIEPRIMA, SERIEMAG) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       dettaglio);
+        // A movement made now has no card line yet.
+        if (!trovata ||
+            preparati.Righe(
+                QStringLiteral("UPDATE DETTSCHEDE SET POSIZIONE = ?, PC_BOARD = ?, CODGUASTO = ?, "
+                               "CODRIPARAZ = ?, CODSEZIONE = ?, FLAGCAUSA = ?, CODSINTOMO = ? "
+                               "WHERE SERIEPRIMA = ? AND SERIEMAG = ?"),
+                dettaglio) == 0)
+            preparati.Righe(
+                QStringLiteral("INSERT INTO DETTSCHEDE (POSIZIONE, PC_BOARD, CODGUASTO, CODRIPARAZ, "
+                               "CODSEZIONE, FLAGCAUSA, CODSINTOMO, SERIEPRIMA, SERIEMAG) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                dettaglio);
 
         if (!riga.posizione.isEmpty() || !riga.pcBoard.isEmpty()) {
             const QVariantList board = {riga.posizione, riga.pcBoard, riga.codiceArticolo, modello};
-            if (db.ExecSQL(
+            if (preparati.Righe(
                     QStringLiteral(
                         "UPDATE BOARD SET POSIZIONE = ?, PCBOARD = ? WHERE COD_ART = ? AND MODELLO = ?"),
                     board) == 0)
-                db.ExecSQL(
+                preparati.Righe(
                     QStringLiteral(
                         "INSERT INTO BOARD (POSIZIONE, PCBOARD, COD_ART, MODELLO) VALUES (?, ?, ?, ?)"),
                     board);
