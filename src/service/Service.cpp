@@ -1,5 +1,6 @@
 #include "service/Service.h"
 
+#include "service/Commesse.h"
 #include "service/Staff.h"
 
 namespace service {
@@ -7,6 +8,7 @@ namespace service {
 void RegisterServiceForms()
 {
     RegisterStaffForms();
+    RegisterCommesseForms();
 }
 
 void RegisterServiceReports()
