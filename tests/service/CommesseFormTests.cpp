@@ -184,6 +184,20 @@ TEST_F(CommesseFormTest, AReportTypedInTheFormIsRegisteredAndReopenedThroughTheH
     EXPECT_TRUE(riaperto->BtnStampa->isEnabled());
     Pagina(riaperto, 3);
     EXPECT_EQ(riaperto->LabelImponibile->text(), QStringLiteral("115,00"));
+    // "&Importa" of a document that does not exist imports nothing.
+    Pagina(riaperto, 2);
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(riaperto->Button2, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Documento non trovato!")});
+    }
+    EXPECT_EQ(riaperto->Table2->RecordCount(), 1);
+    // The material line deleted: it stays hidden in the copy, and registering removes its stock row.
+    riaperto->DBGrid2->setFocus();
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(riaperto->Table2->RecordCount(), 0);
+    Pagina(riaperto, 3);
+    EXPECT_EQ(riaperto->LabelImponibile->text(), QStringLiteral("105,00"));
     Scrivi(riaperto->EditKm, QStringLiteral("42"));
     {
         ui::DialogScript script;
@@ -192,7 +206,7 @@ TEST_F(CommesseFormTest, AReportTypedInTheFormIsRegisteredAndReopenedThroughTheH
     }
     EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("DOCUMENTO = 'CM'")), 1);
     EXPECT_EQ(Count(QStringLiteral("PRESENZE")), 1);
-    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 1);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 0);
     EXPECT_EQ(Value(QStringLiteral("SELECT NUMEROSERVIZIO FROM FATTURE WHERE SERIEPRIMA = ?"), {serieprima})
                   .toString()
                   .trimmed(),
