@@ -3,6 +3,7 @@
 #include "StaffFixture.h"
 
 #include "app/Assistenza.h"
+#include "app/Commands.h"
 #include "masterdata/RArticoli.h"
 #include "masterdata/RClienti.h"
 #include "platform/db/Dataset.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/LookupBox.h"
+#include "service/Cantiere.h"
 #include "service/Commesse.h"
 #include "service/Service.h"
 #include "service/Tariffe.h"
@@ -213,6 +215,42 @@ TEST_F(CommesseFormTest, AReportTypedInTheFormIsRegisteredAndReopenedThroughTheH
               QStringLiteral("42"));
     QTest::mouseClick(riaperto->BtnEsci, Qt::LeftButton);
     EXPECT_TRUE(tutto.Texts().isEmpty()) << tutto.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(CommesseFormTest, FormsOfTheMainWindowHaveCopiesOfTheirOwnAndNeedTheModel)
+{
+    auto crea = [] {
+        const app::FormCommand *comando =
+            app::CommandRegistry::Instance().Find(app::Command::RapportiCantiere);
+        return comando ? dynamic_cast<TFCommesse *>(comando->create(nullptr)) : nullptr;
+    };
+    TFCommesse *primo = crea();
+    TFCommesse *secondo = crea();
+    ASSERT_NE(primo, nullptr);
+    ASSERT_NE(secondo, nullptr);
+    ShowActive(primo);
+    ShowActive(secondo);
+    EXPECT_NE(primo->Table3->TableName(), secondo->Table3->TableName());
+    EXPECT_NE(primo->Table2->TableName(), secondo->Table2->TableName());
+
+    // Without the job-site model the header keeps its defaults and registering fails, writing nothing.
+    Setting(QStringLiteral("MODELLOCOMMESSA"), QString());
+    ui::DialogScript script;
+    QTest::mouseClick(secondo->BtnNuovo, Qt::LeftButton);
+    EXPECT_EQ(secondo->Serieprima, 0);
+    QTest::mouseClick(secondo->BtnRegistra, Qt::LeftButton);
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts().at(0).startsWith(service::kErroreRegistrazione));
+    EXPECT_EQ(secondo->Serieprima, 0);
+    EXPECT_FALSE(secondo->BtnStampa->isEnabled());
+    EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
+    const QString copia = secondo->Table3->TableName();
+    secondo->close();
+    primo->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Closing drops the copies.
+    EXPECT_EQ(Loc(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = '%1'").arg(copia)).toInt(),
+              0);
 }
 
 } // namespace
