@@ -227,6 +227,11 @@ QVariant DBCodeField::CodeValue(const QString &typed) const
 bool DBCodeField::Take(const KeyLookup::Row &row)
 {
     if (m_list != nullptr) m_list->Remember(row.key, ValueText(row.result));
+    // A line that shows the code's description through a lookup field over the same list takes
+    // it from here instead of searching the server again.
+    if (Bound() && m_listSet != nullptr && GetField() != nullptr)
+        m_link->DataSet()->RememberLookup(GetField()->FieldName(), row.key, m_listSet, m_codeField,
+                                          m_server->ResultField(), row.result);
     if (!Store(row.key)) return false;
     m_pending = false;
     ShowField(false);
