@@ -23,8 +23,9 @@ struct Esportazioni {
     // "Esporta Anagrafica" of the label list: the articles (Cod_Art) of the list.
     static inline std::function<void(QWidget *owner, const QList<int> &articoli)> EsportaAnagrafica;
     // After an order is forwarded: the order file of its partner. `soggetto` is the search's subject
-    // kind ("Clienti" or "Fornitori"), `serieprima` the order (FATTURE.Serieprima).
-    static inline std::function<void(QWidget *owner, const QString &soggetto, int serieprima)>
+    // kind ("Clienti" or "Fornitori"), `serieprima` the order (FATTURE.Serieprima). False when the
+    // file was refused or failed (the user was told): the order's state is then left as it was.
+    static inline std::function<bool(QWidget *owner, const QString &soggetto, int serieprima)>
         CreaOrdineSuFile;
     // "Esporta Documento" of the document search: the document package or the outside file.
     static inline std::function<void(QWidget *owner, const QString &soggetto, int serieprima)>

@@ -2,6 +2,7 @@
 
 #include "exchange/Cartelle.h"
 #include "exchange/Invia.h"
+#include "exchange/Preparate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFile.h"
@@ -9,10 +10,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace exchange {
@@ -38,6 +41,16 @@ QString Percorso(const QString &cartella, const QString &nome, int numero)
     const QStringList trovati =
         FileCartella(cartella, nome + QString::number(numero) + QStringLiteral(".db"));
     return trovati.isEmpty() ? FilePacchetto(cartella, nome, numero) : cartella + trovati.first();
+}
+
+// The rows of a table by the whole number of one of its fields, each list in table order.
+QHash<qlonglong, QList<int>> PerCampo(const TabellaLetta &t, const QString &campo)
+{
+    QHash<qlonglong, QList<int>> gruppi;
+    const int colonna = int(t.nomi.indexOf(campo));
+    for (int i = 0; i < t.righe.size(); ++i)
+        gruppi[t.righe.at(i).value(colonna).toLongLong()].append(i);
+    return gruppi;
 }
 
 TabellaLetta Leggi(const QString &cartella, const QString &nome, int numero)
@@ -90,23 +103,41 @@ Scarico::Scarico(db::Database &main, const QString &cartella, int numero, const 
 {
 }
 
+void Scarico::Conta(int totale)
+{
+    m_fatte = 0;
+    m_totale = totale;
+    if (m_avanzamento.righe) m_avanzamento.righe(m_fatte, m_totale);
+}
+
+void Scarico::Passo(const QString &testo)
+{
+    if (m_avanzamento.passo) m_avanzamento.passo(testo);
+}
+
+void Scarico::Avanza(int righe)
+{
+    m_fatte = qMin(m_totale, m_fatte + righe);
+    if (m_avanzamento.righe) m_avanzamento.righe(m_fatte, m_totale);
+}
+
 void Scarico::Fornitori()
 {
     const TracciatoTabella &t = Tracciato(QStringLiteral("TxFor"));
     const QStringList nomi = Nomi(t);
     const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
-    db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
+    db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
+    Preparate q(m_main);
     for (int i = 0; i < righe.size(); ++i) {
         PerRiga(t.nome, m_numero, i, [&] {
             const Riga r(nomi, righe.at(i));
             QVariant chiave;
             if (!r.Testo("Part_Iva").isEmpty())
-                chiave = m_main.SelectValue(
-                    QStringLiteral("select first 1 cod_cli from fornitori where part_iva = ? "
-                                   "order by cod_cli"),
-                    {r.Testo("Part_Iva")});
+                chiave = q.Valore(QStringLiteral("select first 1 cod_cli from fornitori where part_iva = ? "
+                                                 "order by cod_cli"),
+                                  {r.Testo("Part_Iva")});
             if (chiave.isNull())
-                chiave = m_main.SelectValue(
+                chiave = q.Valore(
                     QStringLiteral("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli"),
                     {r.Testo("Id_Cli")});
             const QVariantList valori{r["Id_Cli"],
@@ -132,7 +163,7 @@ void Scarico::Fornitori()
                                       r["Informazioni"],
                                       QDateTime(m_oggi, QTime(0, 0))};
             if (chiave.isNull()) {
-                m_main.ExecSQL(
+                q.Esegui(
                     QStringLiteral("insert into fornitori (id_cli, nominativo, aggiuntiva, indirizzo, cap, "
                                    "citta, prov, cod_fisc, part_iva, estremi, telefono, fax, cellulare, "
                                    "divisa, listino, dare, avere, ordineminimo, mantieniordine, "
@@ -140,7 +171,7 @@ void Scarico::Fornitori()
                                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     QVariantList(valori) << QDateTime(m_oggi, QTime(0, 0)));
             } else {
-                m_main.ExecSQL(
+                q.Esegui(
                     QStringLiteral("update fornitori set id_cli = ?, nominativo = ?, aggiuntiva = ?, "
                                    "indirizzo = ?, cap = ?, citta = ?, prov = ?, cod_fisc = ?, part_iva = "
                                    "?, estremi = ?, telefono = ?, fax = ?, cellulare = ?, divisa = ?, "
@@ -150,6 +181,7 @@ void Scarico::Fornitori()
                     QVariantList(valori) << chiave);
             }
         });
+        Avanza();
     }
     transazione.Commit();
 }
@@ -159,19 +191,20 @@ void Scarico::Clienti()
     const TracciatoTabella &t = Tracciato(QStringLiteral("TxCli"));
     const QStringList nomi = Nomi(t);
     const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
-    db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
+    db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
+    Preparate q(m_main);
     for (int i = 0; i < righe.size(); ++i) {
         PerRiga(t.nome, m_numero, i, [&] {
             const Riga r(nomi, righe.at(i));
-            const QVariant chiave = m_main.SelectValue(
+            const QVariant chiave = q.Valore(
                 QStringLiteral("select first 1 cod_cli from clienti where id_cli = ? order by cod_cli"),
                 {r.Testo("Id_Cli")});
-            const QVariant vettore = m_main.SelectValue(
+            const QVariant vettore = q.Valore(
                 QStringLiteral("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli"),
                 {r.Testo("Vettore")});
-            const QVariant iva = m_main.SelectValue(
-                QStringLiteral("select first 1 cod_iva from iva where id_iva = ? order by cod_iva"),
-                {r.Testo("Cod_Iva")});
+            const QVariant iva =
+                q.Valore(QStringLiteral("select first 1 cod_iva from iva where id_iva = ? order by cod_iva"),
+                         {r.Testo("Cod_Iva")});
             const QVariant validita = r["Validita"];
             const QVariantList valori{r["Nominativo"],
                                       r["Aggiuntiva"],
@@ -214,19 +247,20 @@ void Scarico::Clienti()
                 QStringList segni;
                 for (int k = 0; k < parametri.size() + 2; ++k)
                     segni << QStringLiteral("?");
-                m_main.ExecSQL(QStringLiteral("insert into clienti (%1%2, data_ins, id_cli) values (%3)")
-                                   .arg(colonne, conValidita ? QStringLiteral(", validita") : QString(),
-                                        segni.join(QStringLiteral(", "))),
-                               parametri << QDateTime(m_oggi, QTime(0, 0)) << r.Testo("Id_Cli"));
+                q.Esegui(QStringLiteral("insert into clienti (%1%2, data_ins, id_cli) values (%3)")
+                             .arg(colonne, conValidita ? QStringLiteral(", validita") : QString(),
+                                  segni.join(QStringLiteral(", "))),
+                         parametri << QDateTime(m_oggi, QTime(0, 0)) << r.Testo("Id_Cli"));
             } else {
                 QString sets = colonne;
                 sets.replace(QStringLiteral(", "), QStringLiteral(" = ?, "));
                 sets += QStringLiteral(" = ?");
                 if (conValidita) sets += QStringLiteral(", validita = ?");
-                m_main.ExecSQL(QStringLiteral("update clienti set %1 where cod_cli = ?").arg(sets),
-                               parametri << chiave);
+                q.Esegui(QStringLiteral("update clienti set %1 where cod_cli = ?").arg(sets),
+                         parametri << chiave);
             }
         });
+        Avanza();
     }
     transazione.Commit();
 }
@@ -243,7 +277,7 @@ void Scarico::Chiusure()
             if (!data.isValid()) throw std::runtime_error("campo Data: data non valida");
             const QDate dataTx = QDate::fromString(r.Testo("DataTx"), Qt::ISODate);
             const QVariant giorno = QDateTime(data, QTime(0, 0));
-            db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
+            db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
             const QVariantList valori{r["Prec_Contanti"],
                                       r["Prec_Assegni"],
                                       r["Resta_Contanti"],
@@ -264,6 +298,7 @@ void Scarico::Chiusure()
                 valori);
             transazione.Commit();
         });
+        Avanza();
     }
 }
 
@@ -293,10 +328,11 @@ void Scarico::Cancellazioni()
     for (int i = 0; i < righe.size(); ++i) {
         PerRiga(t.nome, m_numero, i, [&] {
             const Riga r(nomi, righe.at(i));
-            db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
+            db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
             RimuoviRegistrazione(r.Testo("IdTx"));
             transazione.Commit();
         });
+        Avanza();
     }
 }
 
@@ -313,8 +349,7 @@ int Prendi(db::Database &system, const char *contatore)
 }
 
 // Appends a row; the column names come from this unit, never from the packet.
-void Inserisci(db::Database &main, const char *tabella,
-               const QList<std::pair<const char *, QVariant>> &valori)
+void Inserisci(Preparate &main, const char *tabella, const QList<std::pair<const char *, QVariant>> &valori)
 {
     QStringList colonne;
     QStringList segni;
@@ -324,10 +359,10 @@ void Inserisci(db::Database &main, const char *tabella,
         segni << QStringLiteral("?");
         parametri << valore;
     }
-    main.ExecSQL(QStringLiteral("insert into %1 (%2) values (%3)")
-                     .arg(QLatin1String(tabella), colonne.join(QStringLiteral(", ")),
-                          segni.join(QStringLiteral(", "))),
-                 parametri);
+    main.Esegui(QStringLiteral("insert into %1 (%2) values (%3)")
+                    .arg(QLatin1String(tabella), colonne.join(QStringLiteral(", ")),
+                         segni.join(QStringLiteral(", "))),
+                parametri);
 }
 
 QVariant Data(const QVariant &testo)
@@ -340,18 +375,23 @@ QVariant Data(const QVariant &testo)
 
 struct Scarico::Tabelle {
     TabellaLetta reg, pri, pro, fat, sca, mag;
+    // Journal lines by registration, the rest by journal line.
+    QHash<qlonglong, QList<int>> priDi, proDi, fatDi, scaDi, magDi;
+    TabellaLetta art, acq, ven;
+    // Code rows and prices by the sender's article key.
+    QHash<qlonglong, QList<int>> acqDi, venDi;
 };
 
-QVariant Scarico::Chiave(const QString &sql, const QString &codice)
+QVariant Scarico::Chiave(Preparate &q, const QString &sql, const QString &codice)
 {
-    const QVariant v = m_main.SelectValue(sql, {codice});
+    const QVariant v = q.Valore(sql, {codice});
     return v.isNull() ? QVariant(0) : v;
 }
 
-int Scarico::Mastro(db::Database &system, const QString &codice, const QString &descrizione,
+int Scarico::Mastro(db::Database &system, Preparate &q, const QString &codice, const QString &descrizione,
                     const QString &tipo, const QString &fonte)
 {
-    const QVariant trovato = system.SelectValue(
+    const QVariant trovato = q.Valore(
         QStringLiteral("select first 1 cod_mas from mastri where id_mas = ? order by cod_mas"), {codice});
     if (!trovato.isNull()) return trovato.toInt();
     db::Transaction t(system);
@@ -365,9 +405,9 @@ int Scarico::Mastro(db::Database &system, const QString &codice, const QString &
     return nuovo;
 }
 
-int Scarico::Agente(db::Database &system, const QString &codice, const QString &nome)
+int Scarico::Agente(db::Database &system, Preparate &q, const QString &codice, const QString &nome)
 {
-    const QVariant trovato = system.SelectValue(
+    const QVariant trovato = q.Valore(
         QStringLiteral("select first 1 cod_cli from agenti where id_cli = ? order by cod_cli"), {codice});
     if (!trovato.isNull()) return trovato.toInt();
     db::Transaction t(system);
@@ -381,21 +421,23 @@ int Scarico::Agente(db::Database &system, const QString &codice, const QString &
     return nuovo;
 }
 
-int Scarico::Sottoconto(db::Database &system, int mastro, const QString &codice, const QString &fonte,
-                        const QString &nome)
+int Scarico::Sottoconto(db::Database &system, Preparate &q, int mastro, const QString &codice,
+                        const QString &fonte, const QString &nome)
 {
     if (fonte == QLatin1String("Clienti"))
-        return Chiave(QStringLiteral("select first 1 cod_cli from clienti where id_cli = ? order by cod_cli"),
+        return Chiave(q,
+                      QStringLiteral("select first 1 cod_cli from clienti where id_cli = ? order by cod_cli"),
                       codice)
             .toInt();
     if (fonte == QLatin1String("Fornitori"))
         return Chiave(
+                   q,
                    QStringLiteral("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli"),
                    codice)
             .toInt();
-    if (fonte == QLatin1String("Agenti")) return Agente(system, codice, nome);
+    if (fonte == QLatin1String("Agenti")) return Agente(system, q, codice, nome);
     if (fonte != QLatin1String("Sottoconti")) return 0;
-    const QVariant trovato = system.SelectValue(
+    const QVariant trovato = q.Valore(
         QStringLiteral("select first 1 cod_sub from sottoconti where id_sub = ? order by cod_sub"), {codice});
     if (!trovato.isNull()) return trovato.toInt();
     db::Transaction t(system);
@@ -413,255 +455,284 @@ int Scarico::Sottoconto(db::Database &system, int mastro, const QString &codice,
 
 // A code-table row found by its code, or created and committed at once on the settings
 // connection; the statements are this unit's own.
-int Scarico::Codice(db::Database &system, const QString &cerca, const QString &crea, const QVariant &codice,
-                    const QVariantList &valori)
+int Scarico::Codice(db::Database &system, Preparate &q, const QString &cerca, const QString &crea,
+                    const QVariant &codice, const QVariantList &valori)
 {
-    const QVariant trovato = m_main.SelectValue(cerca, {codice});
-    if (!trovato.isNull()) return trovato.toInt();
-    db::Transaction t(system);
-    const int nuovo = system.SelectValue(crea, valori).toInt();
-    t.Commit();
-    return nuovo;
+    // Articles of one packet share few units, packages, rates and departments.
+    const QString chiave = cerca + QLatin1Char('\n') + codice.toString();
+    const auto letto = m_codici.constFind(chiave);
+    if (letto != m_codici.constEnd()) return letto.value();
+    const QVariant trovato = q.Valore(cerca, {codice});
+    int valore = trovato.toInt();
+    if (trovato.isNull()) {
+        db::Transaction t(system);
+        valore = system.SelectValue(crea, valori).toInt();
+        t.Commit();
+    }
+    m_codici.insert(chiave, valore);
+    return valore;
 }
 
 void Scarico::Articoli(db::Database &system, const OpzioniArticoli &o)
 {
-    const TabellaLetta art = Leggi(m_cartella, QStringLiteral("TxArt"), m_numero);
-    const TabellaLetta acq = Leggi(m_cartella, QStringLiteral("TxAcq"), m_numero);
-    const TabellaLetta ven = Leggi(m_cartella, QStringLiteral("TxVen"), m_numero);
-    const QVariant oggi = QDateTime(m_oggi, QTime(0, 0));
-    for (int i = 0; i < art.righe.size(); ++i) {
-        PerRiga(QStringLiteral("TxArt"), m_numero, i, [&] {
-            const Riga a(art.nomi, art.righe.at(i));
-            const QString idArt = a.Testo("Id_Art");
-            if (!o.completo && !idArt.startsWith(o.prefissoCodice)) return;
-            // The look-ups read inside the article's transaction; new code-table rows are
-            // committed on the settings connection, which this read committed transaction sees.
-            db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
-            const qlonglong mittente = a["Cod_Art"].toLongLong();
-            QList<const QVariantList *> codici;
-            for (const QVariantList &v : acq.righe)
-                if (Riga(acq.nomi, v)["Cod_Art"].toLongLong() == mittente) codici << &v;
-            const auto fornitore = [&](const Riga &r) {
-                return m_main.SelectValue(
-                    QStringLiteral("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli"),
-                    {r.Testo("Id_Cli")});
-            };
-            const auto cercaCodice = [&](const Riga &r) -> std::pair<QVariant, QVariant> {
-                const QString tipo = r.Testo("TipoCodice");
-                QSqlQuery q =
-                    (tipo == QLatin1String("EAN") || tipo == QLatin1String("PLU"))
-                        ? m_main.Run(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
-                                                    "id_for = ? and tipocodice = ? order by cod_alt"),
-                                     {r.Testo("Id_For"), tipo})
-                        : m_main.Run(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
-                                                    "id_for = ? and cod_for = ? and tipocodice = ? order by "
-                                                    "cod_alt"),
-                                     {r.Testo("Id_For"), fornitore(r).toInt(), tipo});
-                if (q.next()) return {q.value(0), q.value(1)};
-                return {};
-            };
-
-            // The local article: the one holding one of the packet's codes.
-            QVariant h;
-            for (const QVariantList *v : codici) {
-                const auto trovato = cercaCodice(Riga(acq.nomi, *v));
-                if (!trovato.first.isNull()) {
-                    h = trovato.second;
-                    break;
-                }
-            }
-            // Code tables first: they are committed on their own connection.
-            const int mis = Codice(
-                system,
-                QStringLiteral("select first 1 cod_mis from misure where id_mis = ? order by cod_mis"),
-                QStringLiteral(
-                    "insert into misure (id_mis, des_mis, rif_mis, rap_mis) values (?, ?, ?, 1) returning "
-                    "cod_mis"),
-                a.Testo("Cod_Mis"), {a.Testo("Cod_Mis"), a.Testo("Cod_Mis"), a.Testo("Cod_Mis")});
-            const int imb = Codice(
-                system,
-                QStringLiteral("select first 1 cod_imb from imballi where id_imb = ? order by cod_imb"),
-                QStringLiteral("insert into imballi (id_imb, des_imb) values (?, ?) returning cod_imb"),
-                a.Testo("Cod_Imb"), {a.Testo("Cod_Imb"), a.Testo("Cod_Imb")});
-            const int aliquota = a["Iva"].toInt();
-            const QString nomeIva = QString(QStringLiteral("I") + QString::number(aliquota)).left(2);
-            const int iva = Codice(
-                system, QStringLiteral("select first 1 cod_iva from iva where ali_iva = ? order by cod_iva"),
-                QStringLiteral(
-                    "insert into iva (id_iva, des_iva, ali_iva, reparto) values (?, ?, ?, ?) returning "
-                    "cod_iva"),
-                aliquota,
-                {nomeIva, QStringLiteral("Aliquota %1%").arg(aliquota), aliquota, a["Rep"].toInt()});
-            const int rep = Codice(
-                system,
-                QStringLiteral("select first 1 cod_rep from reparti where id_rep = ? order by cod_rep"),
-                QStringLiteral(
-                    "insert into reparti (id_rep, des_rep, cod_iva, cespiti) values (?, ?, ?, 'N') "
-                    "returning cod_rep"),
-                a.Testo("Cod_Rep"), {a.Testo("Cod_Rep"), a.Testo("Reparto"), iva});
-
-            const bool codiceLibero =
-                m_main
-                    .SelectValue(QStringLiteral("select first 1 cod_art from articoli where id_art = ?"),
-                                 {idArt})
-                    .isNull();
-            bool formatoOk = false;
-            const int formato = a["Formato"].toString().trimmed().toInt(&formatoOk);
-            const QVariant subImballo = a.Testo("SubImballo").isEmpty() ? QVariant() : a["SubImballo"];
-            QList<std::pair<const char *, QVariant>> campi{{"descriz", a["Descriz"]},
-                                                           {"confezione", a["Confezione"]},
-                                                           {"posizione", a["Posizione"]},
-                                                           {"scortamin", a["ScortaMin"]},
-                                                           {"distinta", a["Distinta"]},
-                                                           {"elabora", a["Elabora"]},
-                                                           {"descriz2", a["Descriz2"]},
-                                                           {"dettagli", a["Dettagli"]},
-                                                           {"blindato", a["Blindato"]},
-                                                           {"foto", a["Foto"]},
-                                                           {"note", a["Note"]},
-                                                           {"marca", a["Marca"]},
-                                                           {"spese", a["Spese"]},
-                                                           {"internet", a["Internet"]},
-                                                           {"estesa", a["Estesa"]},
-                                                           {"id_web", a["Id_Web"]},
-                                                           {"dataman", Data(a["DataMan"])},
-                                                           {"formato", formatoOk ? formato : 1},
-                                                           {"subimballo", subImballo},
-                                                           {"cod_mis", mis},
-                                                           {"cod_imb", imb},
-                                                           {"cod_rep", rep},
-                                                           {"ult_var", oggi},
-                                                           {"ult_tx", oggi}};
-            if (h.isNull()) {
-                const int nuovo = Prendi(system, "articoli");
-                h = nuovo;
-                QString codice = idArt;
-                if (!codiceLibero) {
-                    const QString cifre = QString::number(nuovo);
-                    codice = o.creaCodice ? o.prefissoCodice +
-                                                QStringLiteral("000000000")
-                                                    .left(qMax(0, o.cifreCodice - int(cifre.size()))) +
-                                                cifre
-                                          : cifre;
-                }
-                campi.append({"cod_art", nuovo});
-                campi.append({"id_art", codice});
-                campi.append({"cauzione", 0});
-                Inserisci(m_main, "articoli", campi);
-            } else {
-                if (codiceLibero) campi.append({"id_art", idArt});
-                QStringList sets;
-                QVariantList parametri;
-                for (const auto &[c, v] : campi) {
-                    sets << QLatin1String(c) + QStringLiteral(" = ?");
-                    parametri << v;
-                }
-                m_main.ExecSQL(QStringLiteral("update articoli set %1 where cod_art = ?")
-                                   .arg(sets.join(QStringLiteral(", "))),
-                               parametri << h);
-            }
-
-            QVariant ultimoCodice;
-            for (const QVariantList *v : codici) {
-                const Riga r(acq.nomi, *v);
-                const QString tipo = r.Testo("TipoCodice");
-                if (tipo != QLatin1String("<Standard>") && tipo != QLatin1String("Gruppo") &&
-                    tipo != QLatin1String("EAN") && tipo != QLatin1String("PLU"))
-                    throw std::runtime_error(
-                        QStringLiteral("tabella TxAcq, campo TipoCodice: tipo di codice sconosciuto '%1'")
-                            .arg(tipo)
-                            .toStdString());
-                const QVariant s = fornitore(r);
-                QVariant codAlt = cercaCodice(r).first;
-                QList<std::pair<const char *, QVariant>> c{{"cod_art", h},
-                                                           {"id_for", r.Testo("Id_For")},
-                                                           {"cod_for", s.isNull() ? QVariant() : s},
-                                                           {"tipocodice", tipo},
-                                                           {"prezzoic", r["PrezzoIC"]},
-                                                           {"prezzoie", r["PrezzoIE"]},
-                                                           {"divisa", r["Divisa"]},
-                                                           {"lottomin", r["LottoMin"]},
-                                                           {"sconto1", r["Sconto1"]},
-                                                           {"sconto2", r["Sconto2"]},
-                                                           {"scontosoldiic", r["ScontoSoldiIC"]},
-                                                           {"scontosoldiie", r["ScontoSoldiIE"]},
-                                                           {"qntomaggio", r["QntOmaggio"]},
-                                                           {"periferica", r["Periferica"]},
-                                                           {"manutenzione", r["Manutenzione"]},
-                                                           {"flagpresente", r["FlagPresente"]},
-                                                           {"spese", r["Spese"]},
-                                                           {"etichetta", r["Etichetta"]},
-                                                           {"eliminato", r["Eliminato"]},
-                                                           {"unitapresa", r["UnitaPresa"]},
-                                                           {"ricmin", r["RicMin"]},
-                                                           {"peso", r["Peso"]},
-                                                           {"ultvar", oggi}};
-                if (!r.Testo("DataVal").isEmpty()) c.append({"dataval", Data(r["DataVal"])});
-                if (codAlt.isNull()) {
-                    codAlt = Prendi(system, "alternativi");
-                    c.append({"cod_alt", codAlt});
-                    Inserisci(m_main, "listfor", c);
-                } else {
-                    QStringList sets;
-                    QVariantList parametri;
-                    for (const auto &[col, v] : c) {
-                        sets << QLatin1String(col) + QStringLiteral(" = ?");
-                        parametri << v;
-                    }
-                    m_main.ExecSQL(QStringLiteral("update listfor set %1 where cod_alt = ?")
-                                       .arg(sets.join(QStringLiteral(", "))),
-                                   parametri << codAlt);
-                }
-                ultimoCodice = codAlt;
-            }
-
-            // The packet's price lists replace the article's, in the same transaction.
-            m_main.ExecSQL(QStringLiteral("delete from listcli where cod_art = ?"), {h});
-            for (const QVariantList &v : ven.righe) {
-                const Riga r(ven.nomi, v);
-                if (r["Cod_Art"].toLongLong() != mittente) continue;
-                QVariant periodo = 0;
-                if (!r.Testo("Promozione").isEmpty()) {
-                    db::Transaction t(system);
-                    periodo = system.SelectValue(
-                        QStringLiteral(
-                            "select first 1 cod_per from calendari where promozione = ? order by cod_per"),
-                        {r.Testo("Promozione")});
-                    if (periodo.isNull())
-                        periodo = system.SelectValue(
-                            QStringLiteral("insert into calendari (promozione, inizio, fine) "
-                                           "values (?, ?, ?) returning cod_per"),
-                            {r.Testo("Promozione"), Data(r["Inizio_Off"]), Data(r["Fine_Off"])});
-                    else
-                        system.ExecSQL(
-                            QStringLiteral("update calendari set inizio = ?, fine = ? where cod_per = ?"),
-                            {Data(r["Inizio_Off"]), Data(r["Fine_Off"]), periodo});
-                    t.Commit();
-                }
-                Inserisci(m_main, "listcli",
-                          {{"cod_art", h},
-                           {"cod_alt", ultimoCodice},
-                           {"listino", r["Listino"]},
-                           {"id_for", r.Testo("Id_For")},
-                           {"cod_per", periodo},
-                           {"divisa", r["Divisa"]},
-                           {"prezzoie", r["PrezzoIE"]},
-                           {"prezzoic", r["PrezzoIC"]},
-                           {"sconto1", r["Sconto1"]},
-                           {"sconto2", r["Sconto2"]},
-                           {"valoreic", r["ValoreIC"]},
-                           {"valoreie", r["ValoreIE"]},
-                           {"tabella", r["Tabella"]},
-                           {"nxm", r["NxM"]},
-                           {"qntomaggio", r["QntOmaggio"]},
-                           {"premio", r["Premio"]},
-                           {"note", r["Note"]},
-                           {"ultvar", oggi}});
-            }
-            transazione.Commit();
-        });
+    Tabelle t;
+    t.art = Leggi(m_cartella, QStringLiteral("TxArt"), m_numero);
+    t.acq = Leggi(m_cartella, QStringLiteral("TxAcq"), m_numero);
+    t.ven = Leggi(m_cartella, QStringLiteral("TxVen"), m_numero);
+    t.acqDi = PerCampo(t.acq, QStringLiteral("Cod_Art"));
+    t.venDi = PerCampo(t.ven, QStringLiteral("Cod_Art"));
+    Passo(QStringLiteral("Aggiornamento prodotti......."));
+    const int quanti = int(t.art.righe.size());
+    for (int i = 0; i < quanti; ++i) {
+        PerRiga(QStringLiteral("TxArt"), m_numero, i, [&] { Articolo(system, o, t, i); });
+        Avanza();
+        Passo(QStringLiteral("Aggiornamento prodotti.......%1 di %2").arg(i + 1).arg(quanti));
     }
+    if (m_avanzamento.articolo) m_avanzamento.articolo(QString());
+}
+
+void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tabelle &t, int riga)
+{
+    const Riga a(t.art.nomi, t.art.righe.at(riga));
+    const QString idArt = a.Testo("Id_Art");
+    if (!o.completo && !idArt.startsWith(o.prefissoCodice)) return;
+    // The look-ups read inside the article's transaction; new code-table rows are
+    // committed on the settings connection, which this read committed transaction sees.
+    db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
+    Preparate q(m_main);
+    const QVariant oggi = QDateTime(m_oggi, QTime(0, 0));
+    const qlonglong mittente = a["Cod_Art"].toLongLong();
+    QList<const QVariantList *> codici;
+    for (int k : t.acqDi.value(mittente))
+        codici << &t.acq.righe.at(k);
+    // Each supplier and each code is looked up once per article; a code is looked up again only
+    // after an earlier row of the article wrote the same one.
+    QHash<QString, QVariant> fornitori;
+    const auto fornitore = [&](const Riga &r) {
+        const QString id = r.Testo("Id_Cli");
+        auto trovato = fornitori.find(id);
+        if (trovato == fornitori.end())
+            trovato = fornitori.insert(
+                id, q.Valore(QStringLiteral("select first 1 cod_cli from fornitori where id_cli = ? order by "
+                                            "cod_cli"),
+                             {id}));
+        return trovato.value();
+    };
+    const auto chiaveCodice = [&](const Riga &r) {
+        const QString tipo = r.Testo("TipoCodice");
+        const bool eanPlu = tipo == QLatin1String("EAN") || tipo == QLatin1String("PLU");
+        return QStringList{tipo, r.Testo("Id_For"), eanPlu ? QString() : fornitore(r).toString()}.join(
+            QChar(0x1f));
+    };
+    QHash<QString, std::pair<QVariant, QVariant>> codiciLetti;
+    const auto cercaCodice = [&](const Riga &r) -> std::pair<QVariant, QVariant> {
+        const QString chiave = chiaveCodice(r);
+        const auto letto = codiciLetti.constFind(chiave);
+        if (letto != codiciLetti.constEnd()) return letto.value();
+        const QString tipo = r.Testo("TipoCodice");
+        QSqlQuery &trovato =
+            (tipo == QLatin1String("EAN") || tipo == QLatin1String("PLU"))
+                ? q.Esegui(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
+                                          "id_for = ? and tipocodice = ? order by cod_alt"),
+                           {r.Testo("Id_For"), tipo})
+                : q.Esegui(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
+                                          "id_for = ? and cod_for = ? and tipocodice = ? order by "
+                                          "cod_alt"),
+                           {r.Testo("Id_For"), fornitore(r).toInt(), tipo});
+        std::pair<QVariant, QVariant> chiavi;
+        if (trovato.next()) chiavi = {trovato.value(0), trovato.value(1)};
+        trovato.finish();
+        codiciLetti.insert(chiave, chiavi);
+        return chiavi;
+    };
+
+    // The local article: the one holding one of the packet's codes.
+    QVariant h;
+    for (const QVariantList *v : codici) {
+        const auto trovato = cercaCodice(Riga(t.acq.nomi, *v));
+        if (!trovato.first.isNull()) {
+            h = trovato.second;
+            break;
+        }
+    }
+    // Code tables first: they are committed on their own connection.
+    const int mis = Codice(
+        system, q, QStringLiteral("select first 1 cod_mis from misure where id_mis = ? order by cod_mis"),
+        QStringLiteral("insert into misure (id_mis, des_mis, rif_mis, rap_mis) values (?, ?, ?, 1) returning "
+                       "cod_mis"),
+        a.Testo("Cod_Mis"), {a.Testo("Cod_Mis"), a.Testo("Cod_Mis"), a.Testo("Cod_Mis")});
+    const int imb = Codice(
+        system, q, QStringLiteral("select first 1 cod_imb from imballi where id_imb = ? order by cod_imb"),
+        QStringLiteral("insert into imballi (id_imb, des_imb) values (?, ?) returning cod_imb"),
+        a.Testo("Cod_Imb"), {a.Testo("Cod_Imb"), a.Testo("Cod_Imb")});
+    const int aliquota = a["Iva"].toInt();
+    const QString nomeIva = QString(QStringLiteral("I") + QString::number(aliquota)).left(2);
+    const int iva = Codice(
+        system, q, QStringLiteral("select first 1 cod_iva from iva where ali_iva = ? order by cod_iva"),
+        QStringLiteral("insert into iva (id_iva, des_iva, ali_iva, reparto) values (?, ?, ?, ?) returning "
+                       "cod_iva"),
+        aliquota, {nomeIva, QStringLiteral("Aliquota %1%").arg(aliquota), aliquota, a["Rep"].toInt()});
+    const int rep = Codice(
+        system, q, QStringLiteral("select first 1 cod_rep from reparti where id_rep = ? order by cod_rep"),
+        QStringLiteral("insert into reparti (id_rep, des_rep, cod_iva, cespiti) values (?, ?, ?, 'N') "
+                       "returning cod_rep"),
+        a.Testo("Cod_Rep"), {a.Testo("Cod_Rep"), a.Testo("Reparto"), iva});
+
+    const bool codiceLibero =
+        q.Valore(QStringLiteral("select first 1 cod_art from articoli where id_art = ?"), {idArt}).isNull();
+    bool formatoOk = false;
+    const int formato = a["Formato"].toString().trimmed().toInt(&formatoOk);
+    const QVariant subImballo = a.Testo("SubImballo").isEmpty() ? QVariant() : a["SubImballo"];
+    QList<std::pair<const char *, QVariant>> campi{{"descriz", a["Descriz"]},
+                                                   {"confezione", a["Confezione"]},
+                                                   {"posizione", a["Posizione"]},
+                                                   {"scortamin", a["ScortaMin"]},
+                                                   {"distinta", a["Distinta"]},
+                                                   {"elabora", a["Elabora"]},
+                                                   {"descriz2", a["Descriz2"]},
+                                                   {"dettagli", a["Dettagli"]},
+                                                   {"blindato", a["Blindato"]},
+                                                   {"foto", a["Foto"]},
+                                                   {"note", a["Note"]},
+                                                   {"marca", a["Marca"]},
+                                                   {"spese", a["Spese"]},
+                                                   {"internet", a["Internet"]},
+                                                   {"estesa", a["Estesa"]},
+                                                   {"id_web", a["Id_Web"]},
+                                                   {"dataman", Data(a["DataMan"])},
+                                                   {"formato", formatoOk ? formato : 1},
+                                                   {"subimballo", subImballo},
+                                                   {"cod_mis", mis},
+                                                   {"cod_imb", imb},
+                                                   {"cod_rep", rep},
+                                                   {"ult_var", oggi},
+                                                   {"ult_tx", oggi}};
+    if (h.isNull()) {
+        const int nuovo = Prendi(system, "articoli");
+        h = nuovo;
+        QString codice = idArt;
+        if (!codiceLibero) {
+            const QString cifre = QString::number(nuovo);
+            codice = o.creaCodice
+                         ? o.prefissoCodice +
+                               QStringLiteral("000000000").left(qMax(0, o.cifreCodice - int(cifre.size()))) +
+                               cifre
+                         : cifre;
+        }
+        campi.append({"cod_art", nuovo});
+        campi.append({"id_art", codice});
+        campi.append({"cauzione", 0});
+        Inserisci(q, "articoli", campi);
+    } else {
+        if (codiceLibero) campi.append({"id_art", idArt});
+        QStringList sets;
+        QVariantList parametri;
+        for (const auto &[c, v] : campi) {
+            sets << QLatin1String(c) + QStringLiteral(" = ?");
+            parametri << v;
+        }
+        q.Esegui(
+            QStringLiteral("update articoli set %1 where cod_art = ?").arg(sets.join(QStringLiteral(", "))),
+            parametri << h);
+    }
+    if (m_avanzamento.articolo) m_avanzamento.articolo(a.Testo("Descriz"));
+
+    QVariant ultimoCodice;
+    for (const QVariantList *v : codici) {
+        const Riga r(t.acq.nomi, *v);
+        const QString tipo = r.Testo("TipoCodice");
+        if (tipo != QLatin1String("<Standard>") && tipo != QLatin1String("Gruppo") &&
+            tipo != QLatin1String("EAN") && tipo != QLatin1String("PLU"))
+            throw std::runtime_error(
+                QStringLiteral("tabella TxAcq, campo TipoCodice: tipo di codice sconosciuto '%1'")
+                    .arg(tipo)
+                    .toStdString());
+        const QVariant s = fornitore(r);
+        QVariant codAlt = cercaCodice(r).first;
+        QList<std::pair<const char *, QVariant>> c{{"cod_art", h},
+                                                   {"id_for", r.Testo("Id_For")},
+                                                   {"cod_for", s.isNull() ? QVariant() : s},
+                                                   {"tipocodice", tipo},
+                                                   {"prezzoic", r["PrezzoIC"]},
+                                                   {"prezzoie", r["PrezzoIE"]},
+                                                   {"divisa", r["Divisa"]},
+                                                   {"lottomin", r["LottoMin"]},
+                                                   {"sconto1", r["Sconto1"]},
+                                                   {"sconto2", r["Sconto2"]},
+                                                   {"scontosoldiic", r["ScontoSoldiIC"]},
+                                                   {"scontosoldiie", r["ScontoSoldiIE"]},
+                                                   {"qntomaggio", r["QntOmaggio"]},
+                                                   {"periferica", r["Periferica"]},
+                                                   {"manutenzione", r["Manutenzione"]},
+                                                   {"flagpresente", r["FlagPresente"]},
+                                                   {"spese", r["Spese"]},
+                                                   {"etichetta", r["Etichetta"]},
+                                                   {"eliminato", r["Eliminato"]},
+                                                   {"unitapresa", r["UnitaPresa"]},
+                                                   {"ricmin", r["RicMin"]},
+                                                   {"peso", r["Peso"]},
+                                                   {"ultvar", oggi}};
+        if (!r.Testo("DataVal").isEmpty()) c.append({"dataval", Data(r["DataVal"])});
+        if (codAlt.isNull()) {
+            codAlt = Prendi(system, "alternativi");
+            c.append({"cod_alt", codAlt});
+            Inserisci(q, "listfor", c);
+        } else {
+            QStringList sets;
+            QVariantList parametri;
+            for (const auto &[col, v] : c) {
+                sets << QLatin1String(col) + QStringLiteral(" = ?");
+                parametri << v;
+            }
+            q.Esegui(QStringLiteral("update listfor set %1 where cod_alt = ?")
+                         .arg(sets.join(QStringLiteral(", "))),
+                     parametri << codAlt);
+        }
+        codiciLetti.remove(chiaveCodice(r));
+        ultimoCodice = codAlt;
+    }
+
+    // The packet's price lists replace the article's, in the same transaction.
+    q.Esegui(QStringLiteral("delete from listcli where cod_art = ?"), {h});
+    for (int k : t.venDi.value(mittente)) {
+        const Riga r(t.ven.nomi, t.ven.righe.at(k));
+        QVariant periodo = 0;
+        if (!r.Testo("Promozione").isEmpty()) {
+            db::Transaction t(system);
+            periodo = system.SelectValue(
+                QStringLiteral("select first 1 cod_per from calendari where promozione = ? order by cod_per"),
+                {r.Testo("Promozione")});
+            if (periodo.isNull())
+                periodo =
+                    system.SelectValue(QStringLiteral("insert into calendari (promozione, inizio, fine) "
+                                                      "values (?, ?, ?) returning cod_per"),
+                                       {r.Testo("Promozione"), Data(r["Inizio_Off"]), Data(r["Fine_Off"])});
+            else
+                system.ExecSQL(QStringLiteral("update calendari set inizio = ?, fine = ? where cod_per = ?"),
+                               {Data(r["Inizio_Off"]), Data(r["Fine_Off"]), periodo});
+            t.Commit();
+        }
+        Inserisci(q, "listcli",
+                  {{"cod_art", h},
+                   {"cod_alt", ultimoCodice},
+                   {"listino", r["Listino"]},
+                   {"id_for", r.Testo("Id_For")},
+                   {"cod_per", periodo},
+                   {"divisa", r["Divisa"]},
+                   {"prezzoie", r["PrezzoIE"]},
+                   {"prezzoic", r["PrezzoIC"]},
+                   {"sconto1", r["Sconto1"]},
+                   {"sconto2", r["Sconto2"]},
+                   {"valoreic", r["ValoreIC"]},
+                   {"valoreie", r["ValoreIE"]},
+                   {"tabella", r["Tabella"]},
+                   {"nxm", r["NxM"]},
+                   {"qntomaggio", r["QntOmaggio"]},
+                   {"premio", r["Premio"]},
+                   {"note", r["Note"]},
+                   {"ultvar", oggi}});
+    }
+    transazione.Commit();
 }
 
 void Scarico::Registrazioni(db::Database &system)
@@ -674,28 +745,34 @@ void Scarico::Registrazioni(db::Database &system)
     t.fat = Leggi(m_cartella, QStringLiteral("TxFat"), m_numero);
     t.sca = Leggi(m_cartella, QStringLiteral("TxSca"), m_numero);
     t.mag = Leggi(m_cartella, QStringLiteral("TxMag"), m_numero);
-    for (int i = 0; i < t.reg.righe.size(); ++i)
+    t.priDi = PerCampo(t.pri, QStringLiteral("Protocollo"));
+    t.proDi = PerCampo(t.pro, QStringLiteral("Serieprima"));
+    t.fatDi = PerCampo(t.fat, QStringLiteral("Serieprima"));
+    t.scaDi = PerCampo(t.sca, QStringLiteral("Serieprima"));
+    t.magDi = PerCampo(t.mag, QStringLiteral("Serieprima"));
+    for (int i = 0; i < t.reg.righe.size(); ++i) {
         PerRiga(QStringLiteral("TxReg"), m_numero, i, [&] { Registrazione(system, t, i); });
+        Avanza();
+    }
 }
 
 void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
 {
     const Riga reg(t.reg.nomi, t.reg.righe.at(riga));
-    db::Transaction transazione(m_main, db::Transaction::Pending::CommitFirst);
+    db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
+    Preparate q(m_main);
     RimuoviRegistrazione(reg.Testo("IdTx"));
     const int p = Prendi(system, "protocollo");
-    const QVariant protocolloTx = reg["Protocollo"];
-    for (const QVariantList &valori : t.pri.righe) {
-        const Riga pri(t.pri.nomi, valori);
-        if (pri["Protocollo"].toLongLong() != protocolloTx.toLongLong()) continue;
+    for (int riga : t.priDi.value(reg["Protocollo"].toLongLong())) {
+        const Riga pri(t.pri.nomi, t.pri.righe.at(riga));
         const int s = Prendi(system, "serieprima");
-        const int mastro =
-            Mastro(system, pri.Testo("Id_Mas"), pri.Testo("Des_Mas"), pri.Testo("Tipo"), pri.Testo("Fonte"));
+        const int mastro = Mastro(system, q, pri.Testo("Id_Mas"), pri.Testo("Des_Mas"), pri.Testo("Tipo"),
+                                  pri.Testo("Fonte"));
         const int sub =
-            Sottoconto(system, mastro, pri.Testo("Id_Sub"), pri.Testo("Fonte"), pri.Testo("Sottoconto"));
+            Sottoconto(system, q, mastro, pri.Testo("Id_Sub"), pri.Testo("Fonte"), pri.Testo("Sottoconto"));
         const double importo = pri["Importo"].toDouble();
         const bool avere = pri.Testo("Segno") == QLatin1String("A");
-        Inserisci(m_main, "primanota",
+        Inserisci(q, "primanota",
                   {{"serieprima", s},
                    {"protocollo", p},
                    {"cod_mas", mastro},
@@ -705,15 +782,13 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
                    {"segno", pri["Segno"]},
                    {"dare", avere ? 0.0 : importo},
                    {"avere", avere ? importo : 0.0}});
-        const QVariant serieTx = pri["Serieprima"];
-        const auto diRiga = [&](const TabellaLetta &tab, auto f) {
-            for (const QVariantList &v : tab.righe) {
-                const Riga r(tab.nomi, v);
-                if (r["Serieprima"].toLongLong() == serieTx.toLongLong()) f(r);
-            }
+        const qlonglong serieTx = pri["Serieprima"].toLongLong();
+        const auto diRiga = [&](const TabellaLetta &tab, const QHash<qlonglong, QList<int>> &di, auto f) {
+            for (int k : di.value(serieTx))
+                f(Riga(tab.nomi, tab.righe.at(k)));
         };
-        diRiga(t.pro, [&](const Riga &r) {
-            Inserisci(m_main, "provvigioni",
+        diRiga(t.pro, t.proDi, [&](const Riga &r) {
+            Inserisci(q, "provvigioni",
                       {{"serieprovv", Prendi(system, "serieprovv")},
                        {"protocollo", p},
                        {"serieprima", s},
@@ -721,11 +796,11 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
                        {"perc_provv", r["Perc_Provv"]},
                        {"provvig", r["Provvig"]},
                        {"extra", r["Extra"]},
-                       {"cod_sub", Agente(system, r.Testo("Id_Sub"), r.Testo("Agente"))}});
+                       {"cod_sub", Agente(system, q, r.Testo("Id_Sub"), r.Testo("Agente"))}});
         });
-        diRiga(t.fat, [&](const Riga &r) {
+        diRiga(t.fat, t.fatDi, [&](const Riga &r) {
             const auto chiave = [&](const char *sql, const char *campo) {
-                return Chiave(QLatin1String(sql), r.Testo(campo));
+                return Chiave(q, QLatin1String(sql), r.Testo(campo));
             };
             QList<std::pair<const char *, QVariant>> v{
                 {"protocollo", p},
@@ -813,46 +888,49 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
             for (const char *c : {"Contanti", "Assegni", "Bancomat", "CarteCredito", "Finanziamenti",
                                   "UtilizzoCrediti", "UtilizzoBuoni"})
                 v.append({c, r[c].isNull() ? QVariant(0.0) : r[c]});
-            Inserisci(m_main, "fatture", v);
+            Inserisci(q, "fatture", v);
         });
-        diRiga(t.sca, [&](const Riga &r) {
-            Inserisci(m_main, "scadenze",
+        diRiga(t.sca, t.scaDi, [&](const Riga &r) {
+            Inserisci(q, "scadenze",
                       {{"seriescad", Prendi(system, "seriescad")},
                        {"protocollo", p},
                        {"serieprima", s},
                        {"scadenza", Data(r["Scadenza"])},
                        {"rata", r["Rata"]}});
         });
-        diRiga(t.mag, [&](const Riga &r) {
+        diRiga(t.mag, t.magDi, [&](const Riga &r) {
             QVariant articolo = 0;
             QVariant prodotto = 0;
             if (r.Testo("Id_For") != QLatin1String(">.<")) {
                 const QString tipo = r.Testo("TipoCodice");
-                QSqlQuery q =
+                QSqlQuery &codice =
                     (tipo == QLatin1String("EAN") || tipo == QLatin1String("PLU"))
-                        ? m_main.Run(QStringLiteral(
-                                         "select first 1 cod_art, cod_alt from listfor where id_for = ? and "
-                                         "tipocodice = ? order by cod_alt"),
-                                     {r.Testo("Id_Pro"), tipo})
-                        : m_main.Run(QStringLiteral(
-                                         "select first 1 l.cod_art, l.cod_alt from listfor l join fornitori "
-                                         "f on f.cod_cli = l.cod_for where l.id_for = ? and f.id_cli = ? "
-                                         "and l.tipocodice = ? order by l.cod_alt"),
-                                     {r.Testo("Id_Pro"), r.Testo("Id_For"), tipo});
-                if (q.next()) {
-                    articolo = q.value(0);
-                    prodotto = q.value(1);
+                        ? q.Esegui(QStringLiteral(
+                                       "select first 1 cod_art, cod_alt from listfor where id_for = ? and "
+                                       "tipocodice = ? order by cod_alt"),
+                                   {r.Testo("Id_Pro"), tipo})
+                        : q.Esegui(QStringLiteral(
+                                       "select first 1 l.cod_art, l.cod_alt from listfor l join fornitori "
+                                       "f on f.cod_cli = l.cod_for where l.id_for = ? and f.id_cli = ? "
+                                       "and l.tipocodice = ? order by l.cod_alt"),
+                                   {r.Testo("Id_Pro"), r.Testo("Id_For"), tipo});
+                if (codice.next()) {
+                    articolo = codice.value(0);
+                    prodotto = codice.value(1);
                 }
+                codice.finish();
             }
             QList<std::pair<const char *, QVariant>> v{
                 {"seriemag", Prendi(system, "seriemag")},
                 {"serieprima", s},
                 {"cod_rep",
                  Chiave(
+                     q,
                      QStringLiteral("select first 1 cod_rep from reparti where id_rep = ? order by cod_rep"),
                      r.Testo("Id_Rep"))},
                 {"cod_iva",
-                 Chiave(QStringLiteral("select first 1 cod_iva from iva where id_iva = ? order by cod_iva"),
+                 Chiave(q,
+                        QStringLiteral("select first 1 cod_iva from iva where id_iva = ? order by cod_iva"),
                         r.Testo("Id_Iva"))},
                 {"codicearticolo", articolo},
                 {"codiceprodotto", prodotto}};
@@ -883,10 +961,10 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
                                   "FlagCauzione",
                                   "Incassi"})
                 v.append({c, r[c]});
-            Inserisci(m_main, "magazzino", v);
+            Inserisci(q, "magazzino", v);
         });
     }
-    Inserisci(m_main, "registro",
+    Inserisci(q, "registro",
               {{"protocollo", p},
                {"datareg", Data(reg["DataReg"])},
                {"datarif", Data(reg["DataRif"])},
@@ -909,17 +987,37 @@ QStringList FilePacchetto(const QString &cartella, int numero)
 }
 
 void RiceviPacchetto(db::Database &main, db::Database &system, const QString &cartella, int numero,
-                     const Scarico::OpzioniArticoli &opzioni, const QDate &oggi)
+                     const Scarico::OpzioniArticoli &opzioni, const QDate &oggi,
+                     const Avanzamento &avanzamento)
 {
     Scarico scarico(main, cartella, numero, oggi);
-    if (opzioni.completo) scarico.Fornitori();
+    scarico.Segui(avanzamento);
+    scarico.Passo(QStringLiteral("Inizializzazione archivi in corso......."));
+    const auto conta = [&](const char *tabella) {
+        const TracciatoTabella &t = Tracciato(QLatin1String(tabella));
+        return int(io::LeggiTabellaFile(Percorso(cartella, t.nome, numero), {t.campi.first().nome}).size());
+    };
+    const int fornitori = conta("TxFor");
+    scarico.Conta(conta("TxArt") + fornitori + conta("TxCli"));
+    scarico.Passo(QStringLiteral("Aggiornamento fornitori......."));
+    if (opzioni.completo)
+        scarico.Fornitori();
+    else
+        scarico.Avanza(fornitori);
     scarico.Articoli(system, opzioni);
+    scarico.Passo(QStringLiteral("Aggiornamento clienti......."));
     scarico.Clienti();
     if (QFileInfo::exists(Percorso(cartella, QStringLiteral("TxReg"), numero))) {
+        scarico.Conta(conta("TxReg") + conta("TxDel") + conta("TxChi"));
+        scarico.Passo(QStringLiteral("Aggiornamento primanota......."));
         scarico.Registrazioni(system);
+        scarico.Passo(QStringLiteral("Aggiornamento dati chiusure ......."));
         scarico.Chiusure();
+        scarico.Passo(QStringLiteral("Controllo cestino movimenti......."));
         scarico.Cancellazioni();
     }
+    scarico.Avanza(std::numeric_limits<int>::max() / 2);
+    scarico.Passo(QStringLiteral("Fatto."));
     // The article table goes last: it is what marks a packet as waiting.
     QStringList file = FilePacchetto(cartella, numero);
     std::stable_partition(file.begin(), file.end(), [](const QString &f) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+
+#include <functional>
 
 namespace db {
 class Database;
@@ -10,6 +13,19 @@ class Database;
 // Merging a received update packet into the company.
 namespace exchange {
 
+class Preparate;
+
+// What a merge tells the window that shows it; any member may be left empty.
+struct Avanzamento {
+    // The current step ("Aggiornamento prodotti.......3 di 10").
+    std::function<void(const QString &testo)> passo;
+    // Rows of the step done, of how many.
+    std::function<void(int fatte, int totale)> righe;
+    // The article being merged, once its row is written and before its code rows and prices
+    // (in the same transaction); empty when the articles are over.
+    std::function<void(const QString &descrizione)> articolo;
+};
+
 // The suppliers and the customers of one packet, each table in one transaction of the main
 // connection: a failure rolls its table back whole and is thrown (db::Error or
 // std::runtime_error naming packet, table, row and field), leaving the packet to wait.
@@ -17,6 +33,12 @@ class Scarico {
 public:
     Scarico(db::Database &main, const QString &cartella, int numero,
             const QDate &oggi = QDate::currentDate());
+
+    void Segui(const Avanzamento &avanzamento) { m_avanzamento = avanzamento; }
+    // Starts a step of `totale` rows, each method advancing one row per row it reads.
+    void Conta(int totale);
+    void Passo(const QString &testo);
+    void Avanza(int righe = 1);
 
     // TxFor: found by VAT number, else by code; a supplier found by VAT number takes the
     // sender's code.
@@ -56,26 +78,32 @@ public:
 private:
     struct Tabelle;
     void Registrazione(db::Database &system, const Tabelle &t, int riga);
-    int Mastro(db::Database &system, const QString &codice, const QString &descrizione, const QString &tipo,
-               const QString &fonte);
-    int Sottoconto(db::Database &system, int mastro, const QString &codice, const QString &fonte,
-                   const QString &nome);
-    int Agente(db::Database &system, const QString &codice, const QString &nome);
-    QVariant Chiave(const QString &sql, const QString &codice);
-    int Codice(db::Database &system, const QString &cerca, const QString &crea, const QVariant &codice,
-               const QVariantList &valori);
+    void Articolo(db::Database &system, const OpzioniArticoli &opzioni, const Tabelle &t, int riga);
+    int Mastro(db::Database &system, Preparate &q, const QString &codice, const QString &descrizione,
+               const QString &tipo, const QString &fonte);
+    int Sottoconto(db::Database &system, Preparate &q, int mastro, const QString &codice,
+                   const QString &fonte, const QString &nome);
+    int Agente(db::Database &system, Preparate &q, const QString &codice, const QString &nome);
+    QVariant Chiave(Preparate &q, const QString &sql, const QString &codice);
+    int Codice(db::Database &system, Preparate &q, const QString &cerca, const QString &crea,
+               const QVariant &codice, const QVariantList &valori);
 
     db::Database &m_main;
     QString m_cartella;
     int m_numero;
     QDate m_oggi;
+    Avanzamento m_avanzamento;
+    int m_fatte = 0;
+    int m_totale = 0;
+    QHash<QString, int> m_codici; // code-table keys found or created, by look-up and code
 };
 
 // Merges one whole packet in the order of its tables (suppliers unless partial, articles,
 // customers, then registrations, closings and deletions when it carries movements) and only
 // then deletes its files. A failure is thrown with the packet's files left in place.
 void RiceviPacchetto(db::Database &main, db::Database &system, const QString &cartella, int numero,
-                     const Scarico::OpzioniArticoli &opzioni, const QDate &oggi = QDate::currentDate());
+                     const Scarico::OpzioniArticoli &opzioni, const QDate &oggi = QDate::currentDate(),
+                     const Avanzamento &avanzamento = {});
 
 // The packet tables of one number, as files of the folder (those present).
 QStringList FilePacchetto(const QString &cartella, int numero);

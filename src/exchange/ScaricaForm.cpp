@@ -30,7 +30,10 @@ void TFScarica::BuildUi()
     Label1 = new QLabel(this);
     ProgressBar2 = new QProgressBar(this);
     Label2 = new QLabel(this);
-    for (QWidget *w : std::initializer_list<QWidget *>{Label3, ListBox1, Label1, ProgressBar2, Label2})
+    ProgressBar1 = new QProgressBar(this);
+    Label4 = new QLabel(this);
+    for (QWidget *w : std::initializer_list<QWidget *>{Label3, ListBox1, Label1, ProgressBar2, Label2,
+                                                       ProgressBar1, Label4})
         layout->addWidget(w);
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
@@ -76,18 +79,33 @@ void TFScarica::Button1Click()
     o.cifreCodice = app::SettingInteger(QStringLiteral("CIFRECODICE"));
     Button1->setEnabled(false);
     ProgressBar2->setMaximum(int(m_pacchetti.size()));
+    const auto mostra = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    exchange::Avanzamento avanzamento;
+    avanzamento.passo = [this, mostra](const QString &testo) {
+        Label2->setText(testo);
+        mostra();
+    };
+    avanzamento.righe = [this](int fatte, int totale) {
+        ProgressBar1->setMaximum(qMax(totale, 1));
+        ProgressBar1->setValue(totale > 0 ? fatte : 1);
+    };
+    avanzamento.articolo = [this, mostra](const QString &descrizione) {
+        Label4->setText(descrizione);
+        mostra();
+    };
     try {
         ui::BusyCursor attesa;
         int fatti = 0;
         for (int numero : m_pacchetti) {
             Label1->setText(ListBox1->item(fatti)->text());
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            exchange::RiceviPacchetto(*Dati->Database2, *Dati->Database1, m_cartella, numero, o);
-            Label2->setText(QStringLiteral("Fatto."));
+            mostra();
+            exchange::RiceviPacchetto(*Dati->Database2, *Dati->Database1, m_cartella, numero, o,
+                                      QDate::currentDate(), avanzamento);
             ProgressBar2->setValue(++fatti);
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "Ricezione aggiornamenti:" << e.what();
+        Label2->setText(QStringLiteral("Errore."));
         Leggi();
         ui::MessageDlg(QStringLiteral("Errore durante la lettura degli aggiornamenti.\n") +
                            QString::fromUtf8(e.what()),

@@ -17,9 +17,11 @@ public:
     QListWidget *ListBox1 = nullptr;
     QLabel *Label1 = nullptr; // the packet being merged
     QProgressBar *ProgressBar2 = nullptr;
-    QLabel *Label2 = nullptr;       // the current step
-    QPushButton *Button1 = nullptr; // "&Continua"
-    QPushButton *Button2 = nullptr; // "&Esci"
+    QLabel *Label2 = nullptr;             // the current step
+    QProgressBar *ProgressBar1 = nullptr; // rows of the step
+    QLabel *Label4 = nullptr;             // the article being merged
+    QPushButton *Button1 = nullptr;       // "&Continua"
+    QPushButton *Button2 = nullptr;       // "&Esci"
 
 private:
     void BuildUi();

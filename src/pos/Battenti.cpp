@@ -7,14 +7,19 @@
 #include "app/Settings.h"
 #include "masterdata/Articoli.h"
 #include "masterdata/RArticoli.h"
+#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Printing.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Modal.h"
 #include "pos/ListaEtichette.h"
+#include "pos/RepEtichette.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -54,6 +59,9 @@ TFBattenti::TFBattenti(QWidget *owner) : QWidget(owner, Qt::Window)
     Lista->OnCalcFields = [this](db::Dataset &ds) { ListaCalcFields(ds); };
     BuildUi();
     Lista->Open();
+    Formati->Open();
+    // The layout editor works inside the editors' shared transaction.
+    masterdata::EditingSession(*Dati->Database2).Begin();
     CaricaLayout();
 }
 
@@ -96,9 +104,6 @@ void TFBattenti::BuildUi()
     ButtonAnteprima = new QPushButton(QStringLiteral("Ante&prima"), piano);
     ButtonStampa = new QPushButton(QStringLiteral("&Stampa"), piano);
     ButtonEsci = new QPushButton(QStringLiteral("&Esci"), piano);
-    // The label reports come with the printing of the layouts.
-    ButtonAnteprima->setEnabled(false);
-    ButtonStampa->setEnabled(false);
     for (QPushButton *b : {Button11, Button5, ButtonAnteprima, ButtonStampa, ButtonEsci})
         pulsanti->addWidget(b);
     pianoLayout->addLayout(pulsanti);
@@ -172,12 +177,7 @@ void TFBattenti::BuildUi()
 
     // "Layout Disponibili"
     auto *layout = new QWidget(PageControl1);
-    auto *layoutLayout = new QVBoxLayout(layout);
-    ListaLayout = new QListWidget(layout);
-    layoutLayout->addWidget(ListaLayout);
-    ButtonPredefinito = new QPushButton(QStringLiteral("Prede&finito"), layout);
-    layoutLayout->addWidget(ButtonPredefinito);
-    connect(ButtonPredefinito, &QPushButton::clicked, this, &TFBattenti::PredefinitoClick);
+    BuildFormati(layout);
     PageControl1->addTab(layout, QStringLiteral("Layout Disponibili"));
 
     auto *basso = new QHBoxLayout;
@@ -201,7 +201,9 @@ void TFBattenti::BuildUi()
 
     connect(Button11, &QPushButton::clicked, this, &TFBattenti::Button11Click);
     connect(Button5, &QPushButton::clicked, this, &TFBattenti::Button5Click);
-    connect(ButtonEsci, &QPushButton::clicked, this, &QWidget::close);
+    connect(ButtonEsci, &QPushButton::clicked, this, &TFBattenti::EsciClick);
+    connect(ButtonAnteprima, &QPushButton::clicked, this, [this] { Stampa(false); });
+    connect(ButtonStampa, &QPushButton::clicked, this, [this] { Stampa(true); });
     connect(Aggiungi1, &QAction::triggered, this, &TFBattenti::Button11Click);
     connect(Cerca1, &QAction::triggered, this, &TFBattenti::Button5Click);
     connect(LettoreOttico1, &QAction::triggered, this, &TFBattenti::LettoreOttico1Click);
@@ -295,6 +297,7 @@ void TFBattenti::CambiaLayout()
     m_layout->tipoCodice = formato[5].toString();
     setWindowTitle(QStringLiteral("Stampa ") + formato[1].toString() + QStringLiteral(" ") +
                    ComboTipo->currentText());
+    PosizionaFormato();
     AggiornaLista();
 }
 
@@ -471,6 +474,60 @@ void TFBattenti::CancellaClick()
         Lista->Delete();
         AggiornaLista();
     });
+}
+
+} // namespace pos
+
+namespace pos {
+
+void TFBattenti::Stampa(bool stampa)
+{
+    const QVariantList formato = ComboTipo->currentData().toList();
+    if (formato.isEmpty()) return;
+    QWidget *principale = parentWidget() ? parentWidget()->window() : nullptr;
+    {
+        ui::BusyCursor busy;
+        if (!stampa) {
+            showMinimized();
+            if (principale) principale->showMinimized();
+        }
+        PageControl1->setCurrentIndex(0);
+        AggiornaLista();
+        ui::Guarded([&] {
+            const FormatoEtichetta f = LeggiFormatoEtichetta(*Dati->Database2, formato[0].toString());
+            if (f.famiglia == QLatin1String("Segnacolli")) return;
+            // Product labels print the label file, written afresh from the list.
+            if (f.famiglia == QLatin1String("Etichetta")) CreasuFile1Click();
+            OpzioniEtichette opzioni;
+            opzioni.prezzoCodice = CheckBox1->isChecked();
+            opzioni.prezzoPrecedente = CheckBox8->isChecked();
+            opzioni.saltaPromozioni = CheckBox10->isChecked();
+            const VistaLista vista{ComboOrdine->currentIndex(), ComboReparto->currentData().toInt(),
+                                   CheckGiacenza->isChecked()};
+            const std::unique_ptr<printing::ReportForm> report =
+                CreaReportEtichette(this, f, *m_lista, *m_layout, opzioni, vista);
+            if (!report) return;
+            const rep::PreparedReport pagine = rep::Prepare(report->QuickRep1);
+            if (stampa) {
+                if (Stampante)
+                    Stampante(pagine);
+                else
+                    rep::PrintReport(pagine, rep::PrintOptions{});
+                return;
+            }
+            const bool miniature = f.famiglia != QLatin1String("Catalogo") && Dati->Preferiti &&
+                                   Dati->Preferiti->Active() &&
+                                   Dati->Preferiti->FieldByName(QStringLiteral("MenuDx")).AsBoolean();
+            ui::SuspendBusyCursor libero;
+            rep::ShowPreview(pagine, this, miniature);
+        });
+    }
+    // Also after a failure: the windows come back as they were.
+    if (!stampa) {
+        if (principale) principale->showNormal();
+        showNormal();
+    }
+    AggiornaLista();
 }
 
 } // namespace pos

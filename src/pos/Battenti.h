@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -15,15 +16,21 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 
 namespace db {
 class Dataset;
 class Table;
 } // namespace db
-namespace ui {
-class DBGrid;
+namespace rep {
+class PreparedReport;
 }
+namespace ui {
+class DBComboBox;
+class DBEdit;
+class DBGrid;
+} // namespace ui
 
 namespace pos {
 
@@ -48,6 +55,10 @@ public:
     void LettoreOttico1Click(); // "Lettore Ottico"
     void CancellaClick();       // "Cancella"
     void CreasuFile1Click();    // "Invia a File"
+    // "Ante&prima" (stampa false) and "&Stampa": the list on the current layout, by its family.
+    void Stampa(bool stampa);
+    // Where "&Stampa" sends the pages: the default printer unless replaced.
+    std::function<void(const rep::PreparedReport &)> Stampante;
     // The search of the group " POS " as the page "Avanzate" shows it.
     RicercaPos Ricerca() const;
 
@@ -90,6 +101,23 @@ public:
     QPushButton *ButtonPredefinito = nullptr; // "Prede&finito"
     // "Prede&finito": the current layout becomes the company's default.
     void PredefinitoClick();
+    // The layout editor: the current FORMATI row, edited in the main connection's transaction.
+    db::Table *Formati = nullptr;
+    ui::DBEdit *EditTipo = nullptr;
+    ui::DBComboBox *ComboFamiglia = nullptr, *ComboBarre = nullptr, *ComboCodice = nullptr;
+    ui::DBEdit *EditLarghezzaPagina = nullptr, *EditAltezzaPagina = nullptr, *EditColonne = nullptr,
+               *EditAltezzaEtichette = nullptr, *EditMargineAlto = nullptr, *EditMargineBasso = nullptr,
+               *EditMargineSinistro = nullptr, *EditMargineDestro = nullptr, *EditSpazioColonne = nullptr,
+               *EditListino1 = nullptr, *EditListino2 = nullptr, *EditLogo = nullptr;
+    QCheckBox *CheckVariaColore = nullptr; // "Varia colore in offerta"
+    QSpinBox *SpinLogoLarghezza = nullptr, *SpinLogoAltezza = nullptr;
+    QPushButton *ButtonLogo = nullptr, *ButtonCarattere = nullptr, *ButtonRegistra = nullptr,
+                *ButtonAnnulla = nullptr;
+    void LogoClick();      // the logo's file
+    void CarattereClick(); // "Ca&rattere"
+    void RegistraClick();  // "&Registra": posts and commits, then starts afresh
+    void AnnullaClick();   // "&Annulla": the layouts as they were
+    void EsciClick();      // "&Esci": unsaved layout edits rolled back, then closed
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -97,6 +125,9 @@ protected:
 
 private:
     void BuildUi();
+    void BuildFormati(QWidget *pagina);
+    void MostraFormato();
+    void PosizionaFormato();
     void AbilitaPos();
     void CaricaLayout();
     void CambiaLayout();

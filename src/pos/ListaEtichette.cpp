@@ -9,7 +9,9 @@
 #include "platform/db/Transaction.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextStream>
 
 #include <algorithm>
@@ -66,7 +68,8 @@ QList<RigaLista> ListaEtichette::RigheLista(const VistaLista &vista) const
     static const char *ordini[] = {"Riga", "Interno, Riga", "Reparto, Riga", "Prodotto, Riga"};
     QString sql =
         QStringLiteral("SELECT Codice, Interno, Prodotto, Rapporto, Formato, Divisa1, Cod_Ecr, Riga, "
-                       "Quantita, Descrizione, Lotto, Confezione FROM Lista WHERE 1 = 1");
+                       "Quantita, Descrizione, Lotto, Confezione, Imballo, Misura1, Misura2, Week, "
+                       "Reparto FROM Lista WHERE 1 = 1");
     QVariantList params;
     if (vista.reparto != 0) {
         sql += QStringLiteral(" AND Reparto = ?");
@@ -90,6 +93,11 @@ QList<RigaLista> ListaEtichette::RigheLista(const VistaLista &vista) const
         r.descrizione = q.value(9).toString();
         r.lotto = q.value(10).toString();
         r.confezione = q.value(11).toDouble();
+        r.imballo = q.value(12).toString();
+        r.misura1 = q.value(13).toString();
+        r.misura2 = q.value(14).toString();
+        r.week = q.value(15).toString();
+        r.reparto = q.value(16).toInt();
         righe << r;
     }
     return righe;
@@ -130,11 +138,48 @@ int ListaEtichette::InviaAFile(const LayoutEtichetta &layout, bool prezzoCodice,
     return etichette;
 }
 
+ListaEtichette::Preparate::Preparate(const ListaEtichette &lista) : m_lista(lista)
+{
+    m_lista.m_preparate = std::make_unique<std::map<QString, QSqlQuery>>();
+}
+
+ListaEtichette::Preparate::~Preparate()
+{
+    m_lista.m_preparate.reset();
+}
+
+QSqlRecord ListaEtichette::Leggi(const QString &sql, const QVariantList &params) const
+{
+    if (!m_preparate) {
+        QSqlQuery q = m_dati.Database2->Run(sql, params);
+        return q.next() ? q.record() : QSqlRecord();
+    }
+    auto trovata = m_preparate->find(sql);
+    if (trovata == m_preparate->end())
+        trovata = m_preparate->emplace(sql, m_dati.Database2->Prepare(sql)).first;
+    QSqlQuery &q = trovata->second;
+    q.finish();
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+    if (!q.exec()) throw db::ServerError(q.lastError());
+    QSqlRecord riga = q.next() ? q.record() : QSqlRecord();
+    q.finish();
+    return riga;
+}
+
 QString ListaEtichette::CodiceBarre(int codArt, const QString &tipo) const
 {
-    QSqlQuery q =
-        m_dati.Database2->Run(QStringLiteral("EXECUTE PROCEDURE CODICEBARRE(?, ?)"), {codArt, tipo});
-    return q.next() ? q.value(0).toString() : QString();
+    const QSqlRecord r = Leggi(QStringLiteral("EXECUTE PROCEDURE CODICEBARRE(?, ?)"), {codArt, tipo});
+    return r.isEmpty() ? QString() : r.value(0).toString();
+}
+
+bool ListaEtichette::EanEliminato(const QString &barcode) const
+{
+    if (barcode.trimmed().isEmpty()) return false;
+    const QSqlRecord r =
+        Leggi(QStringLiteral("SELECT FIRST 1 Eliminato FROM LISTFOR WHERE Id_For = ? AND TipoCodice = 'EAN'"),
+              {barcode});
+    return !r.isEmpty() && r.value(0).toString() == QLatin1String("S");
 }
 
 ColonneEtichetta ListaEtichette::Calcola(const RigaLista &riga, const LayoutEtichetta &layout,
@@ -165,10 +210,10 @@ ColonneEtichetta ListaEtichette::Calcola(const RigaLista &riga, const LayoutEtic
                             : QStringLiteral("<None>");
     }
 
-    QSqlQuery p = m_dati.Database2->Run(
-        QStringLiteral("select * from trovaprezzo( :a1 , :l1 , :l2 , :d1 ) where pre is not null"),
-        {riga.codice, layout.listino1, layout.listino2, m_oggi});
-    const bool trovato = p.next();
+    const QSqlRecord p =
+        Leggi(QStringLiteral("select * from trovaprezzo( ? , ? , ? , ? ) where pre is not null"),
+              {riga.codice, layout.listino1, layout.listino2, m_oggi});
+    const bool trovato = !p.isEmpty();
     const QString mascheraPrezzo = MascheraPrezzo();
     if (trovato) {
         c.prezzo1 = p.value(QStringLiteral("PRE")).toDouble();
@@ -191,11 +236,11 @@ ColonneEtichetta ListaEtichette::Calcola(const RigaLista &riga, const LayoutEtic
                          FormatFloat(maschera2, riga.rapporto * *c.prezzo2 / formato);
     }
     c.plu = CodiceBarre(riga.codice, QStringLiteral("PLU"));
-    if (!riga.codEcr.isEmpty())
-        c.raee =
-            m_dati.Database2
-                ->SelectValue(QStringLiteral("SELECT ImportoIC FROM RAEE WHERE COD_ECR = ?"), {riga.codEcr})
-                .toDouble();
+    if (!riga.codEcr.isEmpty()) {
+        const QSqlRecord raee =
+            Leggi(QStringLiteral("SELECT ImportoIC FROM RAEE WHERE COD_ECR = ?"), {riga.codEcr});
+        if (!raee.isEmpty()) c.raee = raee.value(0).toDouble();
+    }
     if (!trovato || c.offerta != QLatin1String("SI")) return c;
 
     const auto data = [](const QVariant &v) { return v.toDate().toString(QStringLiteral("dd/MM/yyyy")); };

@@ -5,7 +5,12 @@
 #include <QVariantList>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+
+class QSqlQuery;
+class QSqlRecord;
 
 class TDati;
 
@@ -44,6 +49,8 @@ struct RigaLista {
     double formato = 1;
     QString divisa1;
     QString codEcr;
+    QString imballo, misura1, misura2, week;
+    int reparto = 0;
 };
 
 // The calculated columns of a work-list row: barcode, codes, prices and offer texts.
@@ -120,6 +127,21 @@ public:
                              bool prezzoCodice = true) const;
     // The display mask of amounts in the company currency.
     QString MascheraPrezzo() const;
+    // Whether the EAN code's row is marked as eliminated.
+    bool EanEliminato(const QString &barcode) const;
+
+    // While alive, the calculated columns read through statements prepared once, as a printout
+    // of many rows wants; they are released with it.
+    class Preparate {
+    public:
+        explicit Preparate(const ListaEtichette &lista);
+        ~Preparate();
+        Preparate(const Preparate &) = delete;
+        Preparate &operator=(const Preparate &) = delete;
+
+    private:
+        const ListaEtichette &m_lista;
+    };
 
     QString SimboloDivisa() const { return m_simbolo; }
     QString SimboloDivisa2() const { return m_simbolo2; }
@@ -128,6 +150,10 @@ private:
     TDati &m_dati;
     QDate m_oggi;
     QString CodiceBarre(int codArt, const QString &tipo) const;
+    // The first row of a read (empty when none), through its prepared statement while a
+    // Preparate is alive.
+    QSqlRecord Leggi(const QString &sql, const QVariantList &params) const;
+    mutable std::unique_ptr<std::map<QString, QSqlQuery>> m_preparate;
     QString m_simbolo, m_simbolo2;
     int m_decimali = 2, m_decimali2 = 2;
     double m_cambio2 = 0;

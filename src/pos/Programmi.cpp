@@ -1,9 +1,11 @@
 #include "pos/Programmi.h"
+#include "pos/Scontrini.h"
 
 #include "app/ApertureArticolo.h"
 #include "app/Commands.h"
 #include "platform/ui/Guarded.h"
 #include "pos/Battenti.h"
+#include "pos/RepEtichette.h"
 
 #include "app/ProcedureEsterne.h"
 #include "platform/db/Error.h"
@@ -116,6 +118,8 @@ void TFProgrammi::reject()
 
 void RegisterPosForms()
 {
+    RegistraScontrini();
+    RegisterLabelReports();
     app::ProcedureEsterne::Esegui = [](QWidget *owner, const QString &caption, const QString &programma) {
         TFProgrammi form(owner);
         form.setWindowTitle(caption);

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +97,48 @@ TEST_F(ScaricaFormTest, NothingWaitingSaysSoAndWaitingPacketsMergeOnContinua)
                   .toString(),
               QStringLiteral("Dieci"));
     EXPECT_TRUE(QDir(m_download.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Fatto."));
+    EXPECT_EQ(form->ProgressBar1->value(), form->ProgressBar1->maximum());
+    EXPECT_EQ(form->ProgressBar2->value(), 2);
+}
+
+// A code row of an unknown kind stops the merge: the window says so and stays open, the article
+// before it is kept and the packet waits.
+TEST_F(ScaricaFormTest, AFailureSaysSoAndLeavesThePacketWaiting)
+{
+    Pacchetto(3, QStringLiteral("Tre"));
+    const auto scrivi = [&](const char *tabella, const QList<QHash<QString, QVariant>> &righe) {
+        const exchange::TracciatoTabella &t = exchange::Tracciato(QLatin1String(tabella));
+        QList<QVariantList> valori;
+        for (const auto &riga : righe) {
+            QVariantList v;
+            for (const io::CampoTabella &c : t.campi)
+                v << riga.value(c.nome);
+            valori << v;
+        }
+        io::ScriviTabellaFile(exchange::FilePacchetto(m_download.path() + QLatin1Char('/'), t.nome, 3),
+                              t.nome, t.campi, valori);
+    };
+    scrivi("TxArt", {{{"Cod_Art", 1}, {"Id_Art", "BUONO"}, {"Descriz", "Buono"}},
+                     {{"Cod_Art", 2}, {"Id_Art", "GUASTO"}, {"Descriz", "Guasto"}}});
+    scrivi("TxAcq", {{{"Cod_Art", 2}, {"Id_For", "X"}, {"TipoCodice", "Sconosciuto"}}});
+    std::unique_ptr<TFScarica> form(qobject_cast<TFScarica *>(Comando().create(nullptr)));
+    ASSERT_TRUE(Comando().canShow(*form));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(
+        script.Texts().first().startsWith(QStringLiteral("Errore durante la lettura degli aggiornamenti.\n"
+                                                         "Aggiornamento nr. 3, tabella TxArt, riga 2:")))
+        << script.Texts().first().toStdString();
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("Errore."));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(
+        m_observer.varnetica->SelectValue(QStringLiteral("SELECT LIST(ID_ART) FROM ARTICOLI")).toString(),
+        QStringLiteral("BUONO"));
+    EXPECT_EQ(form->ListBox1->count(), 1) << "the packet still waits";
 }
 
 } // namespace

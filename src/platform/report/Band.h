@@ -58,6 +58,16 @@ public:
     bool OwnPage() const { return m_ownPage; }
     void SetOwnPage(bool on) { m_ownPage = on; }
 
+    // Detail band of a label sheet: rows print in `count` columns of equal width with `gapMm`
+    // between them, across then down; a row of labels is as high as its highest label.
+    void SetColumns(int count, double gapMm)
+    {
+        m_columns = count < 1 ? 1 : count;
+        m_columnGap = gapMm;
+    }
+    int Columns() const { return m_columns; }
+    double ColumnGap() const { return m_columnGap; }
+
     // Rows of a detail or sub-detail band; other bands read the report's rows.
     DataSource *Source() const { return m_source; }
     void SetSource(DataSource *source) { m_source = source; }
@@ -71,6 +81,8 @@ public:
     }
     const std::vector<std::unique_ptr<Element>> &Elements() const { return m_elements; }
     Element *Find(const QString &name) const;
+    // Sets the display mask of every data field of the band that prints `field`.
+    void SetFieldMask(const QString &field, const QString &mask);
 
     // The band printed right after this one (whose own child may follow).
     Band &AddChild(double height);
@@ -90,6 +102,8 @@ private:
     bool m_onLastPage = true;
     bool m_alignToBottom = false;
     bool m_ownPage = false;
+    int m_columns = 1;
+    double m_columnGap = 0;
     DataSource *m_source = nullptr;
     std::vector<std::unique_ptr<Element>> m_elements;
     std::unique_ptr<Band> m_child;

@@ -85,6 +85,8 @@ private:
     DataSource *RowsOf(const Band &band) const;
     double FooterReserve() const;
     bool PageHasBody() const { return m_y > m_bodyTop + Epsilon; }
+    double ColumnWidth(const Band &band) const;
+    void CloseColumnRow();
     void ResolvePageCount();
 
     PreparedReport &m_out;
@@ -98,7 +100,26 @@ private:
     int m_pageNumber = 0;
     int m_detailCount = 0;
     double m_y = 0, m_bodyTop = 0, m_bodyBottom = 0;
+    // The row of labels being filled by a detail band in columns: the next column, the height
+    // of the row so far and the left offset of the band being emitted.
+    int m_column = 0;
+    double m_rowHeight = 0, m_dx = 0;
 };
+
+double Renderer::ColumnWidth(const Band &band) const
+{
+    const int columns = band.Columns();
+    return (m_report.Page().BodyWidth() - band.ColumnGap() * (columns - 1)) / columns;
+}
+
+// Any other band that flows, and the end of the rows, start below the row of labels.
+void Renderer::CloseColumnRow()
+{
+    if (m_column == 0) return;
+    m_y += m_rowHeight;
+    m_column = 0;
+    m_rowHeight = 0;
+}
 
 void Renderer::Run()
 {
@@ -184,6 +205,7 @@ void Renderer::PrintRows()
         if (snapshots) previous.Capture(*m_rows);
     }
     if (!first) PrintGroupFooters(0); // at the end the cursor stays on the last row
+    CloseColumnRow();
 }
 
 DataSource *Renderer::RowsOf(const Band &band) const
@@ -234,6 +256,8 @@ void Renderer::StartPage(bool first)
     }
     m_out.pages.push_back(std::move(page));
     m_y = setup.marginTop;
+    m_column = 0;
+    m_rowHeight = 0;
     m_bodyTop = m_y;
     m_bodyBottom = setup.height - setup.marginBottom - FooterReserve();
 
@@ -264,6 +288,8 @@ bool Renderer::PrintBand(Band &band, Placement placement)
 {
     CheckEndRequest();
     if (!band.Enabled()) return false;
+    const bool inColumns = band.Kind() == BandKind::Detail && band.Columns() > 1;
+    if (!inColumns && placement != Placement::Fixed) CloseColumnRow();
     FillContext(&band);
     if (band.BeforePrint) band.BeforePrint(m_ctx);
     if (!m_ctx.printBand) {
@@ -282,7 +308,10 @@ bool Renderer::PrintBand(Band &band, Placement placement)
     };
     countRow();
     double height = Layout(band);
-    if (placement != Placement::Fixed && m_y + height > m_bodyBottom + Epsilon && PageHasBody()) {
+    // A label beside others in its row goes where the row stands.
+    const bool rowPlaced = inColumns && m_column > 0;
+    if (!rowPlaced && placement != Placement::Fixed && m_y + height > m_bodyBottom + Epsilon &&
+        PageHasBody()) {
         m_detailCount = countBefore;
         size_t k = 0;
         for (const auto &[expression, master] : m_aggregates)
@@ -292,8 +321,15 @@ bool Renderer::PrintBand(Band &band, Placement placement)
         height = Layout(band);
     }
     if (placement == Placement::Bottom) m_y = std::max(m_y, m_bodyBottom - height);
+    m_dx = inColumns ? m_column * (ColumnWidth(band) + band.ColumnGap()) : 0;
     Emit(band, height);
-    m_y += height;
+    m_dx = 0;
+    if (inColumns) {
+        m_rowHeight = std::max(m_rowHeight, height);
+        if (++m_column == band.Columns()) CloseColumnRow();
+    } else {
+        m_y += height;
+    }
     ResetAfterPrint(band);
 
     FillContext(&band);
@@ -323,7 +359,7 @@ void Renderer::Emit(const Band &band, double height)
 {
     const PageSetup &setup = m_report.Page();
     PreparedPage &page = m_out.pages.back();
-    const float dx = float(setup.marginLeft), dy = float(m_y);
+    const float dx = float(setup.marginLeft + m_dx), dy = float(m_y);
     for (DrawOp &op : m_env.ops) {
         op.x += dx;
         op.y += dy;
@@ -333,7 +369,7 @@ void Renderer::Emit(const Band &band, double height)
     const Frame &frame = band.GetFrame();
     if (frame.Any()) {
         const int style = m_env.ShapeStyle(frame.width, frame.color, frame.style, Qt::transparent);
-        const double width = setup.BodyWidth();
+        const double width = band.Columns() > 1 ? ColumnWidth(band) : setup.BodyWidth();
         if (frame.top) m_env.Add(OpKind::Line, 0, 0, width, 0, style);
         if (frame.bottom) m_env.Add(OpKind::Line, 0, height, width, 0, style);
         if (frame.left) m_env.Add(OpKind::Line, 0, 0, 0, height, style);

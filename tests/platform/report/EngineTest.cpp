@@ -461,3 +461,62 @@ TEST(EngineTest, LongPreparationAndExportAskForTheEndRequestAndStopWhenTold)
 }
 
 } // namespace
+
+namespace {
+
+// A sheet of labels: page 100 x 60 mm, margins 5 (left), 4 (top), 3 (right), 6 (bottom), three
+// labels of 28 mm a row with 4 mm between them, 20 mm high, so two rows a page.
+struct LabelSheet {
+    explicit LabelSheet(int labels) : source(Articles(labels))
+    {
+        report.Page().SetSize(100, 60);
+        report.Page().SetMargins(5, 4, 3, 6);
+        Band &label = report.SetDetail(&source, 20);
+        label.SetColumns(3, 4);
+        label.SetFrame(Frame::All());
+        label.Add<DataField>("Cod", 1, 2, 20, 4, "CODICE");
+    }
+    TableSource source;
+    Report report;
+};
+
+TEST(EngineTest, LabelSheetPlacesLabelsAcrossThenDownAtMarginsPlusOffsets)
+{
+    LabelSheet sheet(8);
+    sheet.report.AddBand(BandKind::Summary, 5).Add<Label>("Fine", 0, 0, 30, 4, "Fine");
+    const PreparedReport prepared = Prepare(sheet.report);
+    ASSERT_EQ(prepared.PageCount(), 2);
+    struct Case {
+        const char *code;
+        int page, row, column;
+    };
+    // Six labels fill the first page; the seventh opens the second.
+    for (const Case &c : {Case{"A001", 0, 0, 0}, Case{"A003", 0, 0, 2}, Case{"A004", 0, 1, 0},
+                          Case{"A006", 0, 1, 2}, Case{"A007", 1, 0, 0}, Case{"A008", 1, 0, 1}}) {
+        const DrawOp *op = FindText(prepared.pages[size_t(c.page)], c.code);
+        ASSERT_NE(op, nullptr) << c.code;
+        EXPECT_FLOAT_EQ(op->x, 5 + c.column * (28 + 4) + 1) << c.code;
+        EXPECT_FLOAT_EQ(op->y, 4 + c.row * 20 + 2) << c.code;
+    }
+    // The frame of a label is its column's width; what follows the rows starts below the last row.
+    int frames = 0;
+    for (const DrawOp &op : prepared.pages[0].ops)
+        if (op.kind == OpKind::Line && op.h == 0 && op.w > 0) {
+            EXPECT_FLOAT_EQ(op.w, 28);
+            ++frames;
+        }
+    EXPECT_EQ(frames, 12); // top and bottom of six labels
+    EXPECT_FLOAT_EQ(FindText(prepared.pages[1], "Fine")->y, 4 + 20);
+}
+
+TEST(EngineTest, LabelSheetOfOneColumnIsAnOrdinaryDetail)
+{
+    LabelSheet sheet(4);
+    sheet.report.Detail()->SetColumns(0, 4); // below 1 counts as 1
+    const PreparedReport prepared = Prepare(sheet.report);
+    ASSERT_EQ(prepared.PageCount(), 2);
+    EXPECT_FLOAT_EQ(FindText(prepared.pages[0], "A002")->y, 4 + 20 + 2);
+    EXPECT_FLOAT_EQ(FindText(prepared.pages[0], "A002")->x, 5 + 1);
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#include "exchange/MovimentiNegozio.h"
+
+#include "exchange/OrdineSuFile.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+#include "platform/io/FixedWidth.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace exchange {
+
+namespace {
+
+QString Testo(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+QString Data(const QVariant &v)
+{
+    const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString();
+}
+
+// The fields of one record; the first that does not fit is named by the caller's message.
+class Record {
+public:
+    // Two decimals without separator, a minus sign in front of one digit fewer when negative.
+    Record &Importo(double valore, int larghezza, const QString &campo)
+    {
+        const qint64 centesimi = qint64(std::llround(valore * 100));
+        if (centesimi < 0) {
+            m_riga.Literal("-").Digits(-centesimi, larghezza - 1, campo);
+        } else {
+            m_riga.Digits(centesimi, larghezza, campo);
+        }
+        return *this;
+    }
+    // A code that must fit its columns whole.
+    Record &Codice(const QString &valore, int larghezza, const QString &campo)
+    {
+        if (valore.size() > larghezza && m_troppo.isEmpty()) m_troppo = campo;
+        m_riga.Text(valore, larghezza);
+        return *this;
+    }
+    Record &Testo(const QString &valore, int larghezza)
+    {
+        m_riga.Text(valore, larghezza);
+        return *this;
+    }
+    Record &Cifre(qint64 valore, int larghezza, const QString &campo)
+    {
+        m_riga.Digits(valore, larghezza, campo);
+        return *this;
+    }
+    QString Troppo() const { return m_troppo.isEmpty() ? m_riga.Overflow() : m_troppo; }
+    const QByteArray &Bytes() const { return m_riga.Bytes(); }
+
+private:
+    io::FixedRecord m_riga;
+    QString m_troppo;
+};
+
+} // namespace
+
+QString NomeMovimenti(const QString &codiceAffiliato, int numero)
+{
+    return QStringLiteral("MV") + CodiceOrdine(codiceAffiliato.trimmed()) + QLatin1Char('.') +
+           EstensioneOrdine(numero);
+}
+
+QString InviaMovimenti(db::Database &main, const OpzioniMovimenti &o)
+{
+    if (o.cartella.trimmed().isEmpty()) throw std::runtime_error("La cartella di invio non è impostata.");
+    const QString percorso = o.cartella + NomeMovimenti(o.codiceAffiliato, o.numero);
+    // The lines of one document stay together: by registration, then by line.
+    const QString sql =
+        QStringLiteral(
+            "select r.datareg, m.codicearticolo, m.id_mag, m.colli * m.confezione, m.colli * "
+            "m.confezione * m.unitarioie, f.codice, m.magazzino, m.corrispondente, f.numdoc, f.datadoc, "
+            "f.soggetto, f.differita, r.generale, f.serie, f.documento, m.sc1, i.id_iva, f.operatore, "
+            "m.rigolibero, (select a.id_art from articoli a where a.cod_art = m.codicearticolo), "
+            "(select d.pdv from depositi d where d.num_mag = m.magazzino), (select d.pdv from depositi "
+            "d where d.num_mag = m.corrispondente), r.protocollo from magazzino m, fatture f, registro r, "
+            "iva i where f.serieprima = m.serieprima and m.calcola = 'S' and f.protocollo = "
+            "r.protocollo and m.cod_iva = i.cod_iva and ") +
+        (o.riproponi ? QStringLiteral("r.datareg = ?") : QStringLiteral("r.datatx is null")) +
+        QStringLiteral(" order by r.protocollo, m.seriemag");
+    db::Transaction transazione(main, db::Transaction::Pending::CommitFirst);
+    QList<QSqlRecord> righe;
+    {
+        QSqlQuery q =
+            main.Run(sql, o.riproponi ? QVariantList{QDateTime(o.periodo, QTime(0, 0))} : QVariantList{});
+        while (q.next())
+            righe << q.record();
+    }
+    QByteArray contenuto;
+    QSet<qlonglong> protocolli;
+    for (int i = 0; i < righe.size(); ++i) {
+        const QSqlRecord &r = righe.at(i);
+        const bool articolo = r.value(1).toInt() > 0;
+        const QString idArt = Testo(r.value(19));
+        // The party: a customer or a supplier by its key; none gives blanks.
+        QSqlRecord parte;
+        bool conParte = false;
+        bool numerico = false;
+        const int codice = r.value(5).toString().toInt(&numerico);
+        if (numerico && codice != 0) {
+            QSqlQuery p =
+                main.Run(Testo(r.value(10)) == QLatin1String("Clienti")
+                             ? QStringLiteral("select id_cli, nominativo, aggiuntiva, indirizzo, cap, citta, "
+                                              "prov, part_iva, cod_fisc from clienti where cod_cli = ?")
+                             : QStringLiteral("select id_cli, nominativo, aggiuntiva, indirizzo, cap, citta, "
+                                              "prov, part_iva, cod_fisc from fornitori where cod_cli = ?"),
+                         {codice});
+            if (p.next()) {
+                parte = p.record();
+                conParte = true;
+            }
+        }
+        // An empty series is written "A", so that the reader does not take the number's last digit.
+        const QString serie = Testo(r.value(13)).isEmpty() ? QStringLiteral("A") : Testo(r.value(13));
+        Record rec;
+        rec.Testo(Data(r.value(0)), 10)
+            .Testo(Testo(r.value(2)).left(1), 1)
+            .Testo(articolo ? idArt.left(12) : QStringLiteral("@RL"), 12)
+            .Importo(r.value(3).toDouble(), 7, QStringLiteral("Quantita"))
+            .Importo(r.value(4).toDouble(), 9, QStringLiteral("Valore"))
+            .Testo(conParte ? Testo(parte.value(0)).left(6) : QString(), 6)
+            .Testo(Data(r.value(9)), 10)
+            .Codice(QString::number(r.value(8).toLongLong()) + serie, 8, QStringLiteral("NumDoc"))
+            .Codice(Testo(r.value(20)), 2, QStringLiteral("Magazzino"))
+            .Codice(Testo(r.value(21)), 2, QStringLiteral("Corrispondente"))
+            .Testo(Testo(r.value(11)) == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"), 1)
+            .Codice(Testo(r.value(14)), 4, QStringLiteral("Documento"))
+            .Importo(r.value(15).toDouble(), 6, QStringLiteral("Sc1"))
+            .Codice(Testo(r.value(2)), 3, QStringLiteral("Id_Mag"))
+            .Testo(serie.left(1), 1)
+            .Codice(Testo(r.value(16)), 8, QStringLiteral("Id_Iva"))
+            .Cifre(r.value(17).toLongLong(), 4, QStringLiteral("Operatore"))
+            .Testo(articolo ? idArt : Testo(r.value(18)).left(20), 20);
+        const int larghezze[] = {10, 50, 30, 50, 5, 50, 2, 11, 16};
+        for (int k = 0; k < 9; ++k)
+            rec.Testo(conParte ? Testo(parte.value(k)) : QString(), larghezze[k]);
+        if (!rec.Troppo().isEmpty())
+            throw MovimentoTroppoLargo(
+                QStringLiteral(
+                    "Impossibile creare il file: il campo %1 del documento %2 n.%3 del %4 supera la "
+                    "lunghezza prevista.")
+                    .arg(rec.Troppo(), Testo(r.value(14)))
+                    .arg(r.value(8).toLongLong())
+                    .arg(Data(r.value(9)).replace(QLatin1Char('-'), QLatin1Char('/'))));
+        contenuto += rec.Bytes() + "\r\n";
+        protocolli.insert(r.value(22).toLongLong());
+        if (o.avanzamento) o.avanzamento(i + 1, int(righe.size()));
+    }
+    for (qlonglong protocollo : protocolli)
+        main.ExecSQL(QStringLiteral("update registro set datatx = ? where protocollo = ?"),
+                     {QDateTime(o.oggi, QTime(0, 0)), protocollo});
+    io::WriteFilesTogether({{percorso, contenuto}});
+    try {
+        transazione.Commit();
+    } catch (...) {
+        QFile::remove(percorso);
+        throw;
+    }
+    return percorso;
+}
+
+QString InviaNielsen(db::Database &main, const QDate &giorno)
+{
+    QSqlQuery q = main.Run(QStringLiteral(
+        "select first 1 p.user_name, d.ubicazione, d.citta, d.cap, d.prov, p.codiceaffiliato, d.pdv, "
+        "p.nielsenpath from puntatori p join depositi d on d.num_mag = p.magrif order by p.id"));
+    if (!q.next()) throw std::runtime_error("Deposito di riferimento non trovato.");
+    bool numerico = false;
+    const int pdv = Testo(q.value(6)).toInt(&numerico);
+    if (!numerico) throw std::runtime_error("Il codice del punto vendita non è un numero.");
+    // Without a path the file would land wherever the program happens to run.
+    if (Testo(q.value(7)).isEmpty())
+        throw std::runtime_error("Il percorso del file Nielsen non è impostato.");
+    const QString ddmmyy = giorno.toString(QStringLiteral("ddMMyy"));
+    io::FixedRecord r;
+    r.Literal("1V1")
+        .Text(ddmmyy, 6)
+        .Text(ddmmyy, 6)
+        .Text(Testo(q.value(0)), 20)
+        .Text(Testo(q.value(1)), 30)
+        .Text(Testo(q.value(2)), 14)
+        .Text(Testo(q.value(3)), 5)
+        .Text(Testo(q.value(4)), 2)
+        .Text(Testo(q.value(5)), 11)
+        .Digits(pdv, 3, QStringLiteral("Pdv"));
+    if (!r.Overflow().isEmpty()) throw std::runtime_error("Il codice del punto vendita supera tre cifre.");
+    const QString percorso = Testo(q.value(7)) + giorno.toString(QStringLiteral("yyyyMMdd")) +
+                             QLatin1Char('.') + QStringLiteral("%1").arg(pdv, 3, 10, QLatin1Char('0'));
+    io::WriteFilesTogether({{percorso, r.Bytes() + "\r\n"}});
+    return percorso;
+}
+
+} // namespace exchange

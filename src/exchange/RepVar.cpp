@@ -1,0 +1,45 @@
+#include "exchange/RepVar.h"
+
+#include "app/Dati.h"
+#include "app/ReportRegistry.h"
+#include "platform/db/Dataset.h"
+
+TRepVar::TRepVar(QObject *owner, db::Query &articoli)
+    : TRepElenco(owner, QStringLiteral("Lista Articoli Inviati"), articoli, true, true)
+{
+    articoli.First();
+    const QString validita =
+        articoli.IsEmpty() ? QString() : articoli.FieldByName(QStringLiteral("VALIDITA")).AsString();
+    QuickRep1.Description() = QStringList{QStringLiteral("Lista Articoli Trasmessi"),
+                                          QStringLiteral("Data Trasmissione ") + validita};
+    SetColumns({{QStringLiteral("Codice"), QStringLiteral("CODICE"), 26},
+                {QStringLiteral("Descrizione Articolo"), QStringLiteral("DESCRIZION"), 70},
+                {QStringLiteral("Imballo"), QStringLiteral("IMBALLO"), 14},
+                {QStringLiteral("Misura"), QStringLiteral("MISURA"), 12},
+                {QStringLiteral("Formato"), QStringLiteral("FORMATO"), 14, true},
+                {QStringLiteral("Conf."), QStringLiteral("CONFEZIONE"), 16, true},
+                {QStringLiteral("Vendita"), QStringLiteral("VENDITA"), 20, true},
+                {QStringLiteral("Offerta"), QStringLiteral("OFFERTA"), 20, true},
+                {QStringLiteral("Inizio"), QStringLiteral("INIZIO"), 20},
+                {QStringLiteral("Fine"), QStringLiteral("FINE"), 20},
+                {QStringLiteral("PLU"), QStringLiteral("PLU"), 14},
+                {QStringLiteral("Iva"), QStringLiteral("IVA"), 8, true},
+                {QStringLiteral("Note"), QStringLiteral("NOTE"), 20}});
+}
+
+namespace exchange {
+
+void RegisterRepVar()
+{
+    if (app::IsRegistered(123)) return;
+    app::RegisterReport(123, [](const app::ReportContext &context) {
+        auto *query = new db::Query(Dati->Database3, context.owner);
+        query->SetSQL(QStringLiteral("select * from docart where codice<>'Calendario' order by descrizion"));
+        query->Open();
+        auto *form = new TRepVar(context.owner, *query);
+        form->CopiaTesti(context.headerText, context.footerText);
+        return form->Job();
+    });
+}
+
+} // namespace exchange

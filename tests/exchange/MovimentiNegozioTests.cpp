@@ -1,0 +1,194 @@
+// "Invio Movimenti" used as a user does, its files compared byte for byte with records written by
+// hand from the layouts.
+
+#include "app/Commands.h"
+#include "app/Dati.h"
+#include "app/Session.h"
+#include "datamodel/SchemaScripts.h"
+#include "exchange/Exchange.h"
+#include "exchange/Tavosel.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/Dialogs.h"
+#include "support/DataFolder.h"
+#include "support/DataModule.h"
+#include "support/TestDatabases.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray T(const char *testo, int larghezza)
+{
+    return QByteArray(testo).leftJustified(larghezza, ' ', true);
+}
+
+class MovimentiNegozioTest : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        app::CurrentSession().Reset();
+        m_company = test::MakeCompany(CompanySchemaScripts());
+        m_dati = std::make_unique<TDati>();
+        Dati = m_dati.get();
+        test::ConnectDataModule(*m_dati);
+        for (const char *sql : {
+                 "INSERT INTO CODMAG (ID_MAG, DES_MAG, TIPO_MOV, ARK_RIF, CAUSALE, AGGIORNA, MOLTIPLICATORE) "
+                 "VALUES ('V01', 'Vendita', 'Scarico', 'Clienti', 'Vendita', 'S', -1)",
+                 "INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO, PDV, UBICAZIONE, CITTA, CAP, PROV) VALUES (1, "
+                 "'Sede', "
+                 "'07', 'Corso Italia 5', 'Torino', '10100', 'TO')",
+                 "INSERT INTO IVA (COD_IVA, ID_IVA, ALI_IVA) VALUES (1, '22', 22)",
+                 "INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO, INDIRIZZO, CAP, CITTA, PROV, PART_IVA) "
+                 "VALUES "
+                 "(40, 'C12', 'Negozio', 'Via Roma 1', '20100', 'Milano', 'MI', '12345678901')",
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ) VALUES (1, 'A1', 'Vite')",
+                 // Registration 1: a sale to C12 with an article line and a free line.
+                 "INSERT INTO REGISTRO (PROTOCOLLO, GENERALE, DATAREG, DIVISA) VALUES (1, 1, '2024-03-05', "
+                 "'EUR')",
+                 "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, CODICE, SOGGETTO, NUMDOC, DOCUMENTO, DATADOC, "
+                 "OPERATORE) VALUES (1, 1, 40, 'Clienti', 12, 'VEN', '2024-03-05', 3)",
+                 "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, MAGAZZINO, COLLI, "
+                 "CONFEZIONE, UNITARIOIE, SC1, COD_IVA, CALCOLA) VALUES (10, 1, 1, 'V01', 1, 2, 6.25, 2, 10, "
+                 "1, "
+                 "'S')",
+                 "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, MAGAZZINO, COLLI, "
+                 "CONFEZIONE, UNITARIOIE, RIGOLIBERO, COD_IVA, CALCOLA) VALUES (11, 1, 0, 'V01', 1, -3, 1, "
+                 "1, "
+                 "'Trasporto urgente e consegna', 1, 'S')",
+                 // Registration 2: no party, series B.
+                 "INSERT INTO REGISTRO (PROTOCOLLO, GENERALE, DATAREG, DIVISA) VALUES (2, 2, '2024-03-06', "
+                 "'EUR')",
+                 "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, CODICE, SOGGETTO, NUMDOC, SERIE, DOCUMENTO, "
+                 "DATADOC) "
+                 "VALUES (2, 2, 0, 'Clienti', 7, 'B', 'SCO', '2024-03-06')",
+                 "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, MAGAZZINO, COLLI, "
+                 "CONFEZIONE, UNITARIOIE, COD_IVA, CALCOLA) VALUES (20, 2, 1, 'V01', 1, 1, 1, 0, 1, 'S')",
+             })
+            Main().ExecSQL(QLatin1String(sql));
+        Main().ExecSQL(QStringLiteral("UPDATE PUNTATORI SET MODEMGESTIONEREMOTA = 'S', GRUPPOUPLOAD = ?, "
+                                      "CODICEAFFILIATO = 'AB', AGGIORNAMENTO = 1233, MAGRIF = 1, USER_NAME = "
+                                      "'Ferramenta Rossi', NIELSENPATH = ?"),
+                       {m_upload.path(), QString(m_upload.path() + QStringLiteral("/N"))});
+        m_dati->Puntatori->Refresh();
+        exchange::RegisterExchangeForms();
+    }
+    void TearDown() override
+    {
+        m_dati.reset();
+        Dati = nullptr;
+        app::CurrentSession().Reset();
+    }
+    db::Database &Main() { return *m_company.varnetica; }
+    std::unique_ptr<TFTavosel> Apri(app::Command comando)
+    {
+        std::unique_ptr<TFTavosel> form(
+            qobject_cast<TFTavosel *>(app::CommandRegistry::Instance().Find(comando)->create(nullptr)));
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form;
+    }
+    QByteArray Leggi(const QString &nome)
+    {
+        QFile f(QDir(m_upload.path()).filePath(nome));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<nessun file>");
+    }
+    QStringList Marcate()
+    {
+        QStringList out;
+        QSqlQuery q =
+            Main().Run(QStringLiteral("SELECT PROTOCOLLO FROM REGISTRO WHERE DATATX IS NOT NULL ORDER BY 1"));
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+
+    test::Company m_company;
+    std::unique_ptr<TDati> m_dati;
+    QTemporaryDir m_upload;
+};
+
+const QByteArray Cliente = T("C12", 10) + T("Negozio", 50) + T("", 30) + T("Via Roma 1", 50) + "20100" +
+                           T("Milano", 50) + "MI" + "12345678901" + T("", 16);
+
+QByteArray Registrazione1()
+{
+    return "05-03-2024" + QByteArray("V") + T("A1", 12) + "0001250" + "000002500" + T("C12", 6) +
+           "05-03-2024" + T("12A", 8) + "07" + "  " + "N" + "VEN " + "001000" + "V01" + "A" + T("22", 8) +
+           "0003" + T("A1", 20) + Cliente + "\r\n" + "05-03-2024" + "V" + T("@RL", 12) + "-000300" +
+           "-00000300" + T("C12", 6) + "05-03-2024" + T("12A", 8) + "07" + "  " + "N" + "VEN " + "000000" +
+           "V01" + "A" + T("22", 8) + "0003" + T("Trasporto urgente e", 20) + Cliente + "\r\n";
+}
+
+QByteArray Registrazione2()
+{
+    return "06-03-2024" + QByteArray("V") + T("A1", 12) + "0000100" + "000000000" + T("", 6) + "06-03-2024" +
+           T("7B", 8) + "07" + "  " + "N" + "SCO " + "000000" + "V01" + "B" + T("22", 8) + "0000" +
+           T("A1", 20) + T("", 224) + "\r\n";
+}
+
+TEST_F(MovimentiNegozioTest, TheUnsentMovementsLeaveInTheirRecordsAndTheirRegistrationsAreMarked)
+{
+    std::unique_ptr<TFTavosel> form = Apri(app::Command::InvioMovimenti);
+    EXPECT_EQ(Main().SelectValue(QStringLiteral("SELECT AGGIORNAMENTO FROM PUNTATORI")).toInt(), 1234);
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_TRUE(script.Texts().isEmpty());
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("Completato."));
+    EXPECT_FALSE(form->Button1->isEnabled());
+    const QByteArray file = Leggi(QStringLiteral("MVAB____.234"));
+    EXPECT_EQ(file, Registrazione1() + Registrazione2());
+    EXPECT_EQ(file.indexOf("\r\n"), 338);
+    EXPECT_EQ(Marcate(), (QStringList{"1", "2"}));
+
+    // Opened again: nothing left to send gives an empty file under the next number.
+    form = Apri(app::Command::InvioMovimenti);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(Leggi(QStringLiteral("MVAB____.235")), QByteArray());
+
+    // A day proposed again writes its lines again.
+    form = Apri(app::Command::InvioMovimenti);
+    form->CheckBox3->setChecked(true);
+    form->MaskEdit1->selectAll();
+    QTest::keyClicks(form->MaskEdit1, QStringLiteral("05032024"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(Leggi(QStringLiteral("MVAB____.236")), Registrazione1());
+}
+
+TEST_F(MovimentiNegozioTest, AValueTooWideRefusesTheFileAndMarksNothing)
+{
+    Main().ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET CONFEZIONE = 100000 WHERE SERIEMAG = 20"));
+    std::unique_ptr<TFTavosel> form = Apri(app::Command::InvioMovimenti);
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(script.Texts(),
+              QStringList{QStringLiteral("Impossibile creare il file: il campo Quantita del documento "
+                                         "SCO n.7 del 06/03/2024 supera la lunghezza prevista.")});
+    EXPECT_TRUE(QDir(m_upload.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(Marcate().isEmpty());
+}
+
+TEST_F(MovimentiNegozioTest, TheMarketResearchHeaderOfADay)
+{
+    std::unique_ptr<TFTavosel> form = Apri(app::Command::InvioNielsen);
+    EXPECT_EQ(Main().SelectValue(QStringLiteral("SELECT AGGIORNAMENTO FROM PUNTATORI")).toInt(), 1233)
+        << "no number in this mode";
+    form->MaskEdit1->selectAll();
+    QTest::keyClicks(form->MaskEdit1, QStringLiteral("05032024"));
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_TRUE(script.Texts().isEmpty());
+    EXPECT_EQ(Leggi(QStringLiteral("N20240305.007")),
+              "1V1" + QByteArray("050324") + "050324" + T("Ferramenta Rossi", 20) + T("Corso Italia 5", 30) +
+                  T("Torino", 14) + "10100" + "TO" + T("AB", 11) + "007\r\n");
+}
+
+} // namespace

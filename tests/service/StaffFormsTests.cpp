@@ -1,0 +1,430 @@
+// The staff forms driven as a user does: keys and clicks on the shown windows, checked in the
+// database.
+
+#include "StaffFixture.h"
+
+#include "app/Assistenza.h"
+#include "app/Commands.h"
+#include "masterdata/RClienti.h"
+#include "masterdata/RecordEditor.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/ModalResult.h"
+#include "printing/LookupBox.h"
+#include "printing/RDialog.h"
+#include "service/Griglie.h"
+#include "service/Personale.h"
+#include "service/Presenze.h"
+#include "service/RPresenze.h"
+#include "service/Service.h"
+#include "service/Tariffe.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+namespace test {
+namespace {
+
+template <class Form> ui::DBEdit *Campo(Form &form, const QString &campo)
+{
+    for (ui::DBEdit *edit : form.template findChildren<ui::DBEdit *>())
+        if (edit->GetField() != nullptr &&
+            edit->GetField()->FieldName().compare(campo, Qt::CaseInsensitive) == 0)
+            return edit;
+    return nullptr;
+}
+
+class StaffFormsTest : public PresenzeTest {
+protected:
+    void SetUp() override
+    {
+        PresenzeTest::SetUp();
+        service::RegisterServiceForms();
+        service::RegisterServiceReports();
+    }
+    void TearDown() override
+    {
+        app::Assistenza::NuovoPersonale = {};
+        PresenzeTest::TearDown();
+    }
+};
+
+TEST_F(StaffFormsTest, ANewRateIsAFullRateOfZeroInTheCompanyCurrency)
+{
+    auto *form = new TFTariffe(nullptr);
+    ShowActive(form);
+    Key(Qt::Key_Insert);
+    form->DBEdit1->setFocus();
+    Type(QStringLiteral("tx1"));
+    Campo(*form, QStringLiteral("DESC_TAR"))->setFocus();
+    Type(QStringLiteral("Trasferta"));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT TIPO_TAR || '/' || DIV_TAR || '/' || VAL_TAR || '/' || DESC_TAR FROM "
+                             "TARIFFE WHERE COD_TAR = 'TX1'"))
+            .toString(),
+        QStringLiteral("0/EUR/0.000000000000000/Trasferta"));
+
+    // Typing starts the edit; the type list follows the rate and its choice is stored.
+    ASSERT_TRUE(form->Tariffe->Locate(QStringLiteral("COD_TAR"), QStringLiteral("TX1")));
+    EXPECT_EQ(form->ComboBox1->currentText(), QStringLiteral("Tariffa Intera"));
+    form->ComboBox1->setFocus();
+    Key(Qt::Key_Down);
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("SELECT TIPO_TAR FROM TARIFFE WHERE COD_TAR = 'TX1'")).toInt(), 1);
+
+    // The list of the same type: the hourly rates only.
+    ASSERT_TRUE(form->Tariffe->Locate(QStringLiteral("COD_TAR"), QStringLiteral("ORA")));
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    QTest::mouseClick(form->RadioStessoTipo, Qt::LeftButton);
+    QStringList visti;
+    for (int riga = 0; riga < form->DBGrid1->model()->rowCount(); ++riga)
+        visti << form->DBGrid1->model()->index(riga, 0).data().toString();
+    EXPECT_EQ(visti, (QStringList{QStringLiteral("Ora ordinaria"), QStringLiteral("Trasferta")}));
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+}
+
+TEST_F(StaffFormsTest, AWorkerEnteredFromTheNameSearchIsItsChoice)
+{
+    TRClienti search(nullptr);
+    search.Archivio = QStringLiteral("Personale");
+    ShowActive(&search);
+    ASSERT_TRUE(search.BitBtn4->isEnabled());
+    ASSERT_TRUE(search.BitBtn2->isEnabled());
+    QTest::mouseClick(search.BitBtn4, Qt::LeftButton);
+    TFPersonale *form = FPersonale;
+    ASSERT_NE(form, nullptr);
+    QApplication::processEvents();
+    Campo(*form, QStringLiteral("ID_CLI"))->setFocus();
+    Type(QStringLiteral("M9"));
+    Campo(*form, QStringLiteral("NOMINATIVO"))->setFocus();
+    Type(QStringLiteral("Blu Aldo"));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    const int nuovo =
+        Value(QStringLiteral("SELECT COD_CLI FROM PERSONALE WHERE NOMINATIVO = 'Blu Aldo'")).toInt();
+    ASSERT_GT(nuovo, 0);
+    ASSERT_TRUE(form->Personale->Locate(QStringLiteral("COD_CLI"), nuovo));
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+    EXPECT_EQ(search.CodCliScelto, nuovo);
+    EXPECT_EQ(search.result(), QDialog::Accepted);
+}
+
+TEST_F(StaffFormsTest, ResourcesOfTheCurrentRatePrintOnlyThoseWorkers)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO PERSONALE (ID_CLI, NOMINATIVO, COD_TAR, IBAN) VALUES ('M3', 'Viola Rita', "
+        "'ORA', 'IT60X0542811101000000123456')"));
+    auto *form = new TFPersonale(nullptr);
+    ShowActive(form);
+    ASSERT_TRUE(form->Personale->Locate(QStringLiteral("COD_CLI"), 1));
+    QString stampato;
+    ui::ModalDriver driver;
+    driver.Expect<TQRDialog>([&stampato](TQRDialog &dialog) {
+        stampato = TestoReport(40, &dialog);
+        dialog.reject();
+    });
+    Key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(stampato.contains(QStringLiteral("Neri Luca"))) << stampato.toStdString();
+    EXPECT_TRUE(stampato.contains(QStringLiteral("IT60X0542811101000000123456")));
+    EXPECT_FALSE(stampato.contains(QStringLiteral("Gialli Ugo")));
+    EXPECT_TRUE(stampato.contains(QStringLiteral("Elenco Nominativi Personale")));
+    EXPECT_EQ(form->Personale->RecordCount(), 3);
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+}
+
+TEST_F(StaffFormsTest, TheSheetPricesTypedSpansAndWritesTheDayBack)
+{
+    const QDate giorno(2026, 3, 4);
+    Presenza(giorno, 2, QStringLiteral("GIO"), 100, QStringLiteral("USD"));
+    auto *form = new TFPresenze(nullptr);
+    form->SetData(giorno);
+    ShowActive(form);
+    ASSERT_EQ(form->Table1->RecordCount(), 1);
+    EXPECT_EQ(form->MaskEdit2->text(), QStringLiteral("80,00"));
+
+    ui::ModalDriver driver;
+    auto scegli = [&driver](int lavoratore, const QString &tariffa) {
+        driver.Expect<TRClienti>([lavoratore](TRClienti &ricerca) {
+            ricerca.CodCliScelto = lavoratore;
+            ricerca.accept();
+        });
+        driver.Expect<TRicTar>([tariffa](TRicTar &picker) {
+            picker.DBLookupComboBox1->setCurrentIndex(picker.DBLookupComboBox1->findData(tariffa));
+            QTest::mouseClick(picker.BitBtn1, Qt::LeftButton);
+        });
+    };
+    form->DBGrid1->setFocus();
+    // An hourly span of 08.30-17.00 at 10.
+    Key(Qt::Key_Down);
+    scegli(1, QStringLiteral("ORA"));
+    Key(Qt::Key_Return);
+    Type(QStringLiteral("08.30"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("17.00"));
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(form->Table1->FieldByName(QStringLiteral("IMPORTO")).AsFloat(), 85);
+    EXPECT_EQ(form->MaskEdit2->text(), QStringLiteral("165,00"));
+    // A payment typed as 50 is negative and outside the cost.
+    Key(Qt::Key_Down);
+    scegli(1, QStringLiteral("PAG"));
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("50"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_DOUBLE_EQ(form->Table1->FieldByName(QStringLiteral("IMPORTO")).AsFloat(), -50);
+    EXPECT_EQ(form->MaskEdit2->text(), QStringLiteral("165,00"));
+
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(
+        Value(QStringLiteral(
+                  "SELECT LIST(COD_TAR || '=' || CAST(IMPORTO AS NUMERIC(9,2)) || ' ' || DIVISA || ' "
+                  "' || INIZIO || '-' || FINE, ', ') FROM (SELECT * FROM PRESENZE ORDER BY SERIE)"))
+            .toString(),
+        QStringLiteral("GIO=80.00 EUR 08.00-12.00, ORA=85.00 EUR 08.30-17.00, PAG=-50.00 EUR 00.00-00.00"));
+    EXPECT_EQ(form->Table1->RecordCount(), 0);
+    QTest::mouseClick(form->BitBtnEsci, Qt::LeftButton);
+}
+
+TEST_F(StaffFormsTest, TheSummaryShowsTheBalanceAndLaterPaymentsOfAWorker)
+{
+    Presenza(QDate(2019, 2, 28), 1, QStringLiteral("ORA"), 30);
+    Presenza(QDate(2019, 3, 1), 1, QStringLiteral("ORA"), 40);
+    Presenza(QDate(2023, 6, 1), 1, QStringLiteral("PAG"), -200);
+    auto *form = new TRPresenze(nullptr);
+    form->SetDipendente(1);
+    ShowActive(form);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral(" Riepilogo Competenze Personale"));
+    form->MaskEdit1->setFocus();
+    form->MaskEdit1->selectAll();
+    Type(QStringLiteral("01032019"));
+    form->MaskEdit2->setFocus();
+    form->MaskEdit2->selectAll();
+    Type(QStringLiteral("31122019"));
+    QTest::mouseClick(form->BitBtnEsegui, Qt::LeftButton);
+    EXPECT_EQ(form->LabelRiporto->text(), QStringLiteral("Riporto al 28/02/2019"));
+    EXPECT_EQ(form->ValoreRiporto->text(), QStringLiteral("30,00"));
+    EXPECT_EQ(form->ValoreSuccessivi->text(), QStringLiteral("200,00"));
+    EXPECT_EQ(form->LabelTotale->text(), QStringLiteral("Competenze al 31/12/2019"));
+    EXPECT_EQ(form->ValoreTotale->text(), QStringLiteral("70,00"));
+    EXPECT_EQ(form->Query1->RecordCount(), 1);
+    const QString stampato = TestoReport(38, form);
+    for (const char *atteso :
+         {"Competenze Dipendente", "Neri Luca", "Dal 01/03/2019 Al 31/12/2019 - Divisa EUR",
+          "Pagamenti Effettuati Successivamente", "Riporto al 28/02/2019"})
+        EXPECT_TRUE(stampato.contains(QString::fromUtf8(atteso))) << atteso << "\n" << stampato.toStdString();
+    // A date that is no date is refused where it was typed.
+    ui::DialogScript script;
+    script.Answer(ui::mrOk);
+    form->MaskEdit1->setFocus();
+    form->MaskEdit1->selectAll();
+    Type(QStringLiteral("32132019"));
+    QTest::mouseClick(form->BitBtnEsegui, Qt::LeftButton);
+    EXPECT_EQ(script.Last().text, QStringLiteral("'32/13/2019' non è una data valida"));
+    EXPECT_FALSE(form->Query1->Active());
+}
+
+TEST_F(StaffFormsTest, MonthlyGridPrintsTheMonthWithRedFramesOnMemoDays)
+{
+    Presenza(QDate(2026, 3, 4), 1, QStringLiteral("ORA"), 0, QStringLiteral("EUR"), QString(),
+             QStringLiteral("08.00"), 1, QStringLiteral("pioggia"));
+    Presenza(QDate(2026, 3, 5), 1, QStringLiteral("GIO"), 0, QStringLiteral("USD"));
+    auto *form = new TRMensile(nullptr);
+    ShowActive(form);
+    form->SpinEdit1->setValue(3);
+    form->SpinEdit2->setValue(2026);
+    EXPECT_EQ(form->SpinEdit2->maximum(), QDate::currentDate().year() + 10);
+    int rosse = 0;
+    QString stampato;
+    ui::ModalDriver driver;
+    driver.Expect<TQRDialog>([&](TQRDialog &dialog) {
+        app::ReportContext context;
+        context.owner = &dialog;
+        const app::ReportJob job = app::OpenReport(39, context);
+        ASSERT_NE(job.report, nullptr);
+        const rep::PreparedReport pagine = rep::Prepare(*job.report);
+        for (const rep::DrawOp &op : pagine.pages.at(0).ops)
+            if (op.kind != rep::OpKind::Text && qRed(pagine.styles.at(op.style).color) == 255 &&
+                qGreen(pagine.styles.at(op.style).color) == 0)
+                ++rosse;
+        stampato = rep::PageText(pagine.pages.at(0));
+        dialog.reject();
+    });
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(stampato.contains(QStringLiteral("Marzo 2026"))) << stampato.toStdString();
+    EXPECT_TRUE(stampato.contains(QStringLiteral("Gialli Ugo")));
+    EXPECT_GT(rosse, 0);
+    EXPECT_LE(rosse, 4); // one cell's frame
+    // A second run replaces the first.
+    ui::ModalDriver secondo;
+    secondo.Expect<TQRDialog>([](TQRDialog &dialog) { dialog.reject(); });
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(form->Table1->RecordCount(), 2);
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(StaffFormsTest, ConfirmingUnderAFilterWritesEveryRowAndCancelAsksFirst)
+{
+    const QDate giorno(2026, 3, 4);
+    Presenza(giorno, 1, QStringLiteral("ORA"), 0, QStringLiteral("EUR"), QString());
+    Presenza(giorno, 1, QStringLiteral("ATT"), 0, QStringLiteral("EUR"), QStringLiteral("L1"));
+    Presenza(giorno, 2, QStringLiteral("ATT"), 7, QStringLiteral("EUR"), QStringLiteral("L1"));
+    auto *form = new TFPresenze(nullptr);
+    form->SetData(giorno);
+    ShowActive(form);
+    // "movimenti non valorizzati" with "solo attività": the activity rows of amount 0 only.
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    for (QCheckBox *casella : {form->CheckNonValorizzati, form->CheckSoloAttivita}) {
+        casella->setFocus();
+        Key(Qt::Key_Space);
+    }
+    QTest::mouseClick(form->BitBtnApplica, Qt::LeftButton);
+    EXPECT_EQ(form->Table1->RecordCount(), 1);
+    // The note typed into the one row shown, then confirmed: the hidden rows are written too.
+    form->Table1->Edit();
+    form->Table1->FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("scavo"));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(Count(QStringLiteral("PRESENZE")), 3);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT NOTE FROM PRESENZE WHERE COD_TAR = 'ATT' AND IMPORTO = 0")).toString(),
+        QStringLiteral("scavo"));
+
+    // "&Annulla" asks; Cancel keeps the sheet as it is, OK reads the day again.
+    ui::DialogScript script;
+    script.Answer(ui::mrCancel).Answer(ui::mrOk);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    EXPECT_EQ(script.Last().text, QStringLiteral("Sei sicuro di voler annullare le modifiche efettuate ?"));
+    EXPECT_EQ(form->Table1->RecordCount(), 0);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    EXPECT_EQ(form->Table1->RecordCount(), 1); // the filter still applies
+    QTest::mouseClick(form->BitBtnEsci, Qt::LeftButton);
+}
+
+TEST_F(StaffFormsTest, MainWindowCommandsOpenTheStaffForms)
+{
+    auto crea = [](app::Command comando) {
+        const app::FormCommand *form = app::CommandRegistry::Instance().Find(comando);
+        return form ? form->create(nullptr) : nullptr;
+    };
+    std::unique_ptr<QWidget> mensile(crea(app::Command::AttivitaMensile));
+    ASSERT_NE(dynamic_cast<TRMensile *>(mensile.get()), nullptr);
+    EXPECT_EQ(static_cast<TRMensile *>(mensile.get())->Modalita, QStringLiteral("Attività"));
+    EXPECT_EQ(mensile->windowTitle(), QStringLiteral("Attività Mensili"));
+    m_dati->Presenze->Open();
+    Presenza(QDate(2026, 3, 4), 2, QStringLiteral("ORA"), 1);
+    m_dati->Presenze->Refresh();
+    m_dati->Presenze->First();
+    std::unique_ptr<QWidget> personale(crea(app::Command::PresenzePersonale));
+    auto *riepilogo = dynamic_cast<TRPresenze *>(personale.get());
+    ASSERT_NE(riepilogo, nullptr);
+    EXPECT_EQ(riepilogo->DBLookupComboBox1->KeyValue().toInt(), 2);
+    for (app::Command c :
+         {app::Command::AnagraficaPersonale, app::Command::TariffePaga, app::Command::TabellaLavori,
+          app::Command::GestionePresenze, app::Command::PresenzeAziendale, app::Command::PresenzeMensile,
+          app::Command::AttivitaSettimanale})
+        EXPECT_TRUE(app::CommandRegistry::Instance().Available(c));
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(StaffFormsTest, ADayOpenedFromTheSummaryLosesADeletedRowAtOnce)
+{
+    const QDate giorno(2019, 3, 5);
+    Presenza(giorno, 1, QStringLiteral("ORA"), 40);
+    Presenza(giorno, 1, QStringLiteral("GIO"), 100, QStringLiteral("USD"));
+    auto *riepilogo = new TRPresenze(nullptr);
+    riepilogo->SetDipendente(1);
+    ShowActive(riepilogo);
+    riepilogo->MaskEdit1->setText(QStringLiteral("01/03/2019"));
+    riepilogo->MaskEdit2->setText(QStringLiteral("31/03/2019"));
+    QTest::mouseClick(riepilogo->BitBtnEsegui, Qt::LeftButton);
+    ASSERT_EQ(riepilogo->Query1->RecordCount(), 2);
+    QTest::mouseClick(riepilogo->BitBtnGiornata, Qt::LeftButton);
+    TFPresenze *foglio = FPresenze;
+    ASSERT_NE(foglio, nullptr);
+    EXPECT_EQ(foglio->Data(), giorno);
+    ASSERT_EQ(foglio->Table1->RecordCount(), 2);
+    ShowActive(foglio);
+    foglio->DBGrid1->setFocus();
+    ui::DialogScript script;
+    script.Answer(ui::mrOk);
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(script.Last().text, QStringLiteral("Eliminare il record?"));
+    // Gone from the server before any confirmation.
+    EXPECT_EQ(Count(QStringLiteral("PRESENZE")), 1);
+    EXPECT_EQ(foglio->Table1->RecordCount(), 1);
+    EXPECT_EQ(foglio->MaskEdit2->text(), QStringLiteral("80,00"));
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(StaffFormsTest, ATimeThatIsNoTimeOfDayIsRefusedAtTheCell)
+{
+    const QDate giorno(2026, 3, 4);
+    Presenza(giorno, 1, QStringLiteral("ORA"), 40);
+    auto *form = new TFPresenze(nullptr);
+    form->SetData(giorno);
+    ShowActive(form);
+    form->DBGrid1->setFocus();
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 3)); // "Inizio"
+    ui::DialogScript script;
+    script.Answer(ui::mrOk);
+    Type(QStringLiteral("25.00"));
+    Key(Qt::Key_Tab);
+    ASSERT_FALSE(script.Shown().empty());
+    EXPECT_EQ(script.Last().text, QStringLiteral("'25.00' non è un orario valido"));
+    EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("INIZIO")).AsString(), QStringLiteral("08.00"));
+    EXPECT_EQ(form->Table1->RecordCount(), 1);
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(StaffFormsTest, TheNameSearchPrintsTheWorkersItLists)
+{
+    TRClienti search(nullptr);
+    search.Archivio = QStringLiteral("Personale");
+    ShowActive(&search);
+    QString stampato;
+    ui::ModalDriver driver;
+    driver.Expect<TQRDialog>([&stampato](TQRDialog &dialog) {
+        stampato = TestoReport(36, &dialog);
+        dialog.reject();
+    });
+    QTest::mouseClick(search.BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(stampato.contains(QStringLiteral("Neri Luca"))) << stampato.toStdString();
+    EXPECT_TRUE(stampato.contains(QStringLiteral("Gialli Ugo")));
+}
+
+} // namespace
+} // namespace test
