@@ -9,6 +9,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -291,12 +292,13 @@ void Schede::Registra(Scheda &scheda, QList<Ricambio> &righe)
     RiservaChiavi(lavoro, righeLavoro);
     {
         db::Transaction transazione(*m_dati.Database2, db::Transaction::Pending::Discard);
-        if (lavoro.Intero(QStringLiteral("SERIEPRIMA")) == 0)
+        const bool nuova = lavoro.Intero(QStringLiteral("SERIEPRIMA")) == 0;
+        if (nuova)
             lavoro.Imposta(QStringLiteral("SERIEPRIMA"), Prendi(m_serieprima, QStringLiteral("serieprima")));
         if (lavoro.Intero(QStringLiteral("SERIESCARICO")) == 0)
             lavoro.Imposta(QStringLiteral("SERIESCARICO"),
                            Prendi(m_serieprima, QStringLiteral("serieprima")));
-        RegistraScheda(lavoro);
+        RegistraScheda(lavoro, nuova);
         RegistraDettagli(lavoro, righeLavoro);
         transazione.Commit();
     }
@@ -331,7 +333,7 @@ int Schede::Prendi(Riserva &riserva, const QString &contatore)
     return m_dati.Puntatore(contatore, QStringLiteral("W"));
 }
 
-void Schede::RegistraScheda(const Scheda &scheda)
+void Schede::RegistraScheda(const Scheda &scheda, bool nuova)
 {
     QVariantList valori;
     QStringList assegnazioni;
@@ -345,10 +347,12 @@ void Schede::RegistraScheda(const Scheda &scheda)
     // The card is found by its key, so that moving its entry date to another year keeps one row.
     QVariantList aggiorna = valori;
     aggiorna << scheda.Intero(QStringLiteral("SERIEPRIMA"));
-    const int cambiate = m_dati.Database2->ExecSQL(QStringLiteral("UPDATE SCHEDE SET ") +
-                                                       assegnazioni.join(QStringLiteral(", ")) +
-                                                       QStringLiteral(" WHERE SERIEPRIMA = ?"),
-                                                   aggiorna);
+    // A card that has just taken its key has no row yet.
+    const int cambiate = nuova ? 0
+                               : m_dati.Database2->ExecSQL(QStringLiteral("UPDATE SCHEDE SET ") +
+                                                               assegnazioni.join(QStringLiteral(", ")) +
+                                                               QStringLiteral(" WHERE SERIEPRIMA = ?"),
+                                                           aggiorna);
     if (cambiate > 0) return;
     QStringList segnaposti;
     for (qsizetype i = 0; i < ColonneScheda().size(); ++i)
@@ -385,6 +389,41 @@ private:
     std::map<QString, QSqlQuery> m_query;
 };
 
+// What a part's movement takes from its article: description, department and its VAT.
+struct DatiArticolo {
+    QString descrizione;
+    int codRep = 0, codIva = 0;
+    double aliquota = 0;
+};
+
+// The articles of the visible lines, read together rather than once a line.
+QHash<int, DatiArticolo> ArticoliDi(db::Database &db, const QList<Ricambio> &righe)
+{
+    QList<int> codici;
+    for (const Ricambio &riga : righe)
+        if (riga.visibile && !codici.contains(riga.codiceArticolo)) codici << riga.codiceArticolo;
+    QHash<int, DatiArticolo> articoli;
+    constexpr qsizetype kBlocco = 200; // bound parameters a statement takes at a time
+    for (qsizetype inizio = 0; inizio < codici.size(); inizio += kBlocco) {
+        const QList<int> blocco = codici.mid(inizio, kBlocco);
+        QStringList segnaposti;
+        QVariantList valori;
+        for (int codice : blocco) {
+            segnaposti << QStringLiteral("?");
+            valori << codice;
+        }
+        QSqlQuery a = db.Run(QStringLiteral("SELECT a.COD_ART, a.DESCRIZ, a.COD_REP, r.COD_IVA, i.ALI_IVA "
+                                            "FROM ARTICOLI a LEFT JOIN REPARTI r ON r.COD_REP = a.COD_REP "
+                                            "LEFT JOIN IVA i ON i.COD_IVA = r.COD_IVA WHERE a.COD_ART IN (") +
+                                 segnaposti.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                             valori);
+        while (a.next())
+            articoli.insert(a.value(0).toInt(), {a.value(1).toString(), a.value(2).toInt(),
+                                                 a.value(3).toInt(), a.value(4).toDouble()});
+    }
+    return articoli;
+}
+
 } // namespace
 
 void Schede::RegistraDettagli(const Scheda &scheda, QList<Ricambio> &righe)
@@ -402,6 +441,7 @@ void Schede::RegistraDettagli(const Scheda &scheda, QList<Ricambio> &righe)
     // The documents known to exist: each is looked for once, and made at its first line.
     QSet<int> documenti;
     Preparati preparati(db);
+    const QHash<int, DatiArticolo> articoli = ArticoliDi(db, righe);
     for (Ricambio &riga : righe) {
         // The line's movement as registered, when it still is: its document and whether it exists.
         bool trovata = false;
@@ -424,23 +464,10 @@ void Schede::RegistraDettagli(const Scheda &scheda, QList<Ricambio> &righe)
                        {trovata ? documentoPrecedente : 0});
 
         const int documento = inOrdine ? s : u;
-        QString descrizione;
-        int codRep = 0, codIva = 0;
-        double aliquota = 0;
-        {
-            QSqlQuery &a = preparati.Esegui(
-                QStringLiteral("SELECT a.DESCRIZ, a.COD_REP, r.COD_IVA, i.ALI_IVA FROM ARTICOLI a "
-                               "LEFT JOIN REPARTI r ON r.COD_REP = a.COD_REP "
-                               "LEFT JOIN IVA i ON i.COD_IVA = r.COD_IVA WHERE a.COD_ART = ?"),
-                {riga.codiceArticolo});
-            if (a.next()) {
-                descrizione = a.value(0).toString();
-                codRep = a.value(1).toInt();
-                codIva = a.value(2).toInt();
-                aliquota = a.value(3).toDouble();
-            }
-            a.finish();
-        }
+        const DatiArticolo articolo = articoli.value(riga.codiceArticolo);
+        const QString &descrizione = articolo.descrizione;
+        const int codRep = articolo.codRep, codIva = articolo.codIva;
+        const double aliquota = articolo.aliquota;
         const QVariantList movimento = {documento,
                                         scheda.Testo(QStringLiteral("DIVISA")),
                                         riga.codiceArticolo,

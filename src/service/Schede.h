@@ -114,7 +114,7 @@ public:
     void DatiCliente(Scheda &scheda);
 
 private:
-    void RegistraScheda(const Scheda &scheda);
+    void RegistraScheda(const Scheda &scheda, bool nuova);
     void RegistraDettagli(const Scheda &scheda, QList<Ricambio> &righe);
     void CreaDocumento(const Scheda &scheda, bool impegnativo);
     bool Prezzo(Ricambio &riga, const Scheda &scheda, const RegolaRicambi &regola, int listinoMancante);
