@@ -201,7 +201,7 @@ bool TFDocumenti::PreparaScontrino()
                                                       "ORDER BY Cod_Mas"),
                                        {ArkRif})
                          .toInt();
-    dati.segno = CausaleMag == QLatin1String("Carico") ? QStringLiteral("D") : QStringLiteral("A");
+    dati.segno = TipoMov == QLatin1String("Carico") ? QStringLiteral("D") : QStringLiteral("A");
     const int pagamento = t->FieldByName(QStringLiteral("Pagamento")).AsInteger();
     dati.pagamentoImmediato =
         pagamento > 0 && documents::LeggiPagamento(*Dati->Database2, pagamento).immediato;

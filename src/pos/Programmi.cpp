@@ -1,4 +1,5 @@
 #include "pos/Programmi.h"
+#include "pos/Scontrini.h"
 
 #include "app/ApertureArticolo.h"
 #include "app/Commands.h"
@@ -117,6 +118,7 @@ void TFProgrammi::reject()
 
 void RegisterPosForms()
 {
+    RegistraScontrini();
     RegisterLabelReports();
     app::ProcedureEsterne::Esegui = [](QWidget *owner, const QString &caption, const QString &programma) {
         TFProgrammi form(owner);

@@ -70,8 +70,10 @@ bool OrdinePerReparto(const TSListini &s)
 QString CodiceStampato(db::Database &main, int codArt, const QString &idArt, const QString &tipo)
 {
     if (tipo.isEmpty()) return idArt;
-    QSqlQuery q = main.Run(QStringLiteral("execute procedure CODICEBARRE(?, ?)"), {codArt, tipo});
+    QSqlQuery &q = main.Cached(QStringLiteral("execute procedure CODICEBARRE(?, ?)"));
+    db::Exec(q, {codArt, tipo});
     const QString codice = q.next() ? q.value(0).toString().trimmed() : QString();
+    q.finish();
     return codice.isEmpty() ? idArt : codice;
 }
 
@@ -87,11 +89,11 @@ QString TipoCodiceScelto()
 
 double PrezzoListino(db::Database &main, int codArt, int listino, const QDate &data)
 {
-    QSqlQuery q = main.Run(
-        QStringLiteral("select first 1 pre1, pre2 from trovalistino(?, ?, ?) where pre1 is not null"),
-        {codArt, listino, data});
-    if (!q.next()) return 0;
-    const double prezzo = q.value(Preferito(QStringLiteral("VendConIva")) ? 0 : 1).toDouble();
+    QSqlQuery &q = main.Cached(
+        QStringLiteral("select first 1 pre1, pre2 from trovalistino(?, ?, ?) where pre1 is not null"));
+    db::Exec(q, {codArt, listino, data});
+    const double prezzo = q.next() ? q.value(Preferito(QStringLiteral("VendConIva")) ? 0 : 1).toDouble() : 0;
+    q.finish();
     return std::round(prezzo * 10000.0) / 10000.0;
 }
 

@@ -163,6 +163,7 @@ void Database::Close()
         connection.rollback();
         m_inTransaction = false;
     }
+    m_cached.clear();
     // The client library may give the attachment's handle to a later connection.
     if (m_lockTimeout > 0 && connection.isOpen()) detail::SetLockTimeout(connection.driver()->handle(), 0);
     CloseBrowseConnection();
@@ -252,6 +253,13 @@ QSqlQuery Database::Run(const QString &sql, const QVariantList &params, bool for
     QSqlQuery query = RunOn(Connection(), sql, params, forwardOnly);
     if (ChangesMetadata(sql)) ClearMetadata();
     return query;
+}
+
+QSqlQuery &Database::Cached(const QString &sql)
+{
+    std::shared_ptr<QSqlQuery> &query = m_cached[sql];
+    if (!query || !Connected()) query = std::make_shared<QSqlQuery>(Prepare(sql));
+    return *query;
 }
 
 QSqlQuery Database::Browse(const QString &sql, const QVariantList &params, bool &inTransaction)

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 namespace db {
 
 class Dataset;
@@ -57,6 +59,9 @@ public:
     // A prepared QSqlQuery on this connection; throws with the server's message on failure.
     QSqlQuery Prepare(const QString &sql);
     QSqlQuery Run(const QString &sql, const QVariantList &params = {}, bool forwardOnly = true);
+    // A statement prepared once on this connection and kept until the connection closes, for a
+    // look-up its callers repeat with new values: run it with db::Exec and finish() it once read.
+    QSqlQuery &Cached(const QString &sql);
 
     // Metadata, cached per table (upper-case names for Firebird).
     QStringList PrimaryKey(const QString &table);
@@ -109,6 +114,7 @@ private:
     bool m_transactionWrote = false;
     QHash<QString, QSet<QString>> m_binaryColumns;
     QHash<QString, QList<QStringList>> m_indexes;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_cached;
 };
 
 // Text of the last error of a query or connection: in Italian for the failures a user can cause

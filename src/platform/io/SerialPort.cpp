@@ -35,6 +35,7 @@ SerialPort::~SerialPort()
 
 bool SerialPort::Fail(const QString &cause)
 {
+    m_systemError = cause;
     m_error = QStringLiteral("Porta COM%1 (%2): %3").arg(Port).arg(DevicePath(Port), cause);
     return false;
 }
@@ -42,6 +43,7 @@ bool SerialPort::Fail(const QString &cause)
 bool SerialPort::FailPort(const QString &cause)
 {
     const QString original = m_port ? m_port->errorString() : QString();
+    m_systemError = original;
     std::optional<Causa> causa;
     if (m_port) {
         // Qt folds a busy port into its permission error: the text tells them apart.
@@ -69,6 +71,7 @@ bool SerialPort::IsOpen() const
 bool SerialPort::OpenPort()
 {
     m_error.clear();
+    m_systemError.clear();
     ClosePort();
     m_port = std::make_unique<QSerialPort>();
     m_port->setPortName(DevicePath(Port));
@@ -92,6 +95,7 @@ bool SerialPort::OpenPort()
 bool SerialPort::SendText(const QByteArray &bytes)
 {
     m_error.clear();
+    m_systemError.clear();
     if (!IsOpen()) return Fail(QStringLiteral("la porta non è aperta"));
     if (m_port->write(bytes) != bytes.size()) return FailPort(QStringLiteral("scrittura non riuscita"));
     while (m_port->bytesToWrite() > 0) {

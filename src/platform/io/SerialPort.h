@@ -32,6 +32,8 @@ public:
     bool IsOpen() const;
     // Why the last step failed, in Italian, naming the port; empty after a success.
     const QString &LastError() const { return m_error; }
+    // The operating system's own reason for the last failure, as the port reported it.
+    const QString &SystemError() const { return m_systemError; }
 
 private:
     bool Fail(const QString &cause);
@@ -40,6 +42,7 @@ private:
 
     std::unique_ptr<QSerialPort> m_port;
     QString m_error;
+    QString m_systemError;
 };
 
 // The workstation's map of COM numbers to devices: "serialports.json" in the data folder, an

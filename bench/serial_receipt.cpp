@@ -1,0 +1,146 @@
+// A 40-line analytic receipt to the serial till (io::CassaSeriale through pos::InviaSeriale) with
+// Timeout 90, against a bare QSerialPort loop writing the same bytes with QThread::msleep pauses
+// of the same total. The receipt's pause runs in timed 1 ms steps (the counter is repainted at
+// each), so the goal is at most 1.5 times the bare loop, timer granularity included. Both write
+// to one end of a socat pseudo-terminal pair whose other end is drained by `cat`.
+// V2K_BENCH_QUICK=1 sends 4 lines with Timeout 1, once, so that CI only exercises the code.
+
+#include "platform/db/Alias.h"
+#include "pos/EmissioneScontrino.h"
+#include "pos/Scontrino.h"
+#include "support/Bench.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using bench::Quick;
+
+struct Coppia {
+    QTemporaryDir cartella;
+    QProcess socat;
+    QProcess lettore;
+
+    QString A() const { return cartella.filePath(QStringLiteral("ttyA")); }
+    QString B() const { return cartella.filePath(QStringLiteral("ttyB")); }
+
+    bool Avvia()
+    {
+        socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + A(),
+                                              QStringLiteral("pty,raw,echo=0,link=") + B()});
+        QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && !(QFileInfo::exists(A()) && QFileInfo::exists(B())))
+            QThread::msleep(10);
+        if (!QFileInfo::exists(B())) return false;
+        lettore.start(QStringLiteral("cat"), {B()});
+        lettore.setStandardOutputFile(QProcess::nullDevice());
+        return lettore.waitForStarted();
+    }
+    ~Coppia()
+    {
+        for (QProcess *p : {&lettore, &socat}) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+};
+
+Coppia *g_coppia = nullptr;
+
+int Righe()
+{
+    return Quick() ? 4 : 40;
+}
+int Timeout()
+{
+    return Quick() ? 1 : 90;
+}
+
+QList<QByteArray> Scontrino()
+{
+    pos::DocumentoScontrino doc;
+    doc.documento = QStringLiteral("FT");
+    doc.numero = 1;
+    // 38 sales, the transaction and the closing: 40 lines.
+    for (int i = 0; i < Righe() - 2; ++i)
+        doc.righe << pos::RigaDocumento{1, 1, 1.5 + i, 1.5 + i, 0, {}, QStringLiteral("Articolo %1").arg(i),
+                                        1};
+    pos::OpzioniScontrino opzioni;
+    opzioni.idScontrino = true;
+    return pos::RigheIbm(doc, opzioni, true, true);
+}
+
+void Ricevuta(benchmark::State &state)
+{
+    if (!g_coppia) {
+        state.SkipWithError("socat is not available");
+        return;
+    }
+    const QList<QByteArray> righe = Scontrino();
+    pos::ImpostazioniCassa impostazioni;
+    impostazioni.porta = 1;
+    impostazioni.baud = 9600;
+    impostazioni.timeout = Timeout();
+    pos::Invio invio;
+    int passi = 0;
+    invio.avanzamento = [&passi](int) { ++passi; };
+    for (auto _ : state) {
+        if (!pos::InviaSeriale(impostazioni, righe, invio)) state.SkipWithError("port not opened");
+    }
+    state.counters["passi"] = double(passi) / double(state.iterations());
+}
+
+void CicloNudo(benchmark::State &state)
+{
+    if (!g_coppia) {
+        state.SkipWithError("socat is not available");
+        return;
+    }
+    const QList<QByteArray> righe = Scontrino();
+    for (auto _ : state) {
+        QSerialPort porta(g_coppia->A());
+        if (!porta.open(QIODevice::ReadWrite)) state.SkipWithError("port not opened");
+        porta.setBaudRate(9600);
+        for (const QByteArray &riga : righe) {
+            porta.write(riga);
+            while (porta.bytesToWrite() > 0)
+                porta.waitForBytesWritten(2000);
+            QThread::msleep(Timeout() + 1);
+        }
+        porta.close();
+    }
+}
+
+} // namespace
+
+V2K_BENCHMARK(Ricevuta).Unit(benchmark::kMillisecond).Iterations(5);
+V2K_BENCHMARK(CicloNudo).Unit(benchmark::kMillisecond).Iterations(5);
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Varnetica2000"));
+    Coppia coppia;
+    if (coppia.Avvia()) {
+        g_coppia = &coppia;
+        QDir().mkpath(db::DataFolder());
+        QFile mappa(QDir(db::DataFolder()).filePath(QStringLiteral("serialports.json")));
+        if (mappa.open(QIODevice::WriteOnly))
+            mappa.write(QStringLiteral("{\"1\": \"%1\"}").arg(coppia.A()).toUtf8());
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,265 @@
+// The payment dialog on a real company: the split typed by the clerk lands in the document's row,
+// an unbalanced split keeps the dialog open, and a part left on credit books the paid part in one
+// transaction.
+
+#include "support/Archivio.h"
+
+#include "app/Cassa.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "pos/Monitor.h"
+#include "pos/Programmi.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace test {
+namespace {
+
+using pos::TFMonitor;
+
+class MonitorTest : public ArchivioTest {
+protected:
+    void SetUp() override
+    {
+        ArchivioTest::SetUp();
+        pos::RegisterPosForms();
+        Exec(QStringLiteral("UPDATE MODELLI SET GESTIONECASSA = 'S' WHERE CODICE = 'FT'"));
+        Exec(QStringLiteral(
+            "INSERT INTO MODELLI (CODICE, DESCRIZIONE, GESTIONECASSA) VALUES ('BR', 'Breve', 'N')"));
+        Setting(QStringLiteral("MagRif"), 2);
+        Setting(QStringLiteral("Conto_Default"), 30);
+        Setting(QStringLiteral("Sotto_Disp"), 7);
+        Doc doc;
+        doc.protocollo = 11;
+        doc.serieprima = 5;
+        doc.numDoc = 42;
+        doc.tipoDoc = QStringLiteral("Fattura");
+        doc.totale = 100;
+        Registra(doc);
+        Exec(QStringLiteral(
+            "INSERT INTO SCADENZE (SERIESCAD, SERIEPRIMA, PROTOCOLLO, RATA) VALUES (1, 5, 11, 100)"));
+    }
+    void TearDown() override
+    {
+        app::Cassa::Pagamento = {};
+        app::Cassa::ScontrinoDocumento = {};
+        app::Cassa::ScontrinoAcconto = {};
+        ArchivioTest::TearDown();
+    }
+
+    app::DatiPagamento Dati(double totale, const QString &modello = QStringLiteral("FT"))
+    {
+        app::DatiPagamento d;
+        d.modello = modello;
+        d.serieprima = 5;
+        d.codMastro = 1;
+        d.segno = QStringLiteral("A");
+        d.totale = Money::FromDouble(totale);
+        return d;
+    }
+
+    QVariantList Split()
+    {
+        QSqlQuery q = m_observer.varnetica->Run(QStringLiteral(
+            "SELECT CONTANTI, ASSEGNI, BANCOMAT, CARTECREDITO, FINANZIAMENTI, UTILIZZOBUONI, SOSPESO, "
+            "NUM_MAG FROM FATTURE WHERE SERIEPRIMA = 5"));
+        QVariantList valori;
+        if (q.next())
+            for (int i = 0; i < 8; ++i)
+                valori << q.value(i).toDouble();
+        return valori;
+    }
+
+    static void Scrivi(QLineEdit *campo, const QString &testo)
+    {
+        campo->setFocus();
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
+        QTest::keyClicks(campo, testo);
+    }
+};
+
+TEST_F(MonitorTest, TheClerkSplitsThePaymentAndAnUnbalancedSplitStaysOpen)
+{
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<TFMonitor>([&](TFMonitor &f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Stampa Scontrino"));
+        EXPECT_EQ(f.LabelTotale->text(), QStringLiteral("Totale Scontrino 50,00"));
+        EXPECT_EQ(f.height(), 410);
+        EXPECT_FALSE(f.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_TRUE(f.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        // A new receipt: cash preset to the total.
+        EXPECT_EQ(f.Importi[pos::Contanti]->text(), QStringLiteral("50,00"));
+        Scrivi(f.Importi[pos::Contanti], QStringLiteral("30"));
+        QTest::keyClick(f.Importi[pos::Contanti], Qt::Key_Tab);
+        Scrivi(f.Importi[pos::Assegni], QStringLiteral("19,99"));
+        QTest::mouseClick(f.ButtonContinua, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(script.Last().text, QStringLiteral("Importi non bilanciati!"));
+        // Every press stores the split, balanced or not.
+        EXPECT_EQ(Split(), (QVariantList{30.0, 19.99, 0.0, 0.0, 0.0, 0.0, 0.0, 2.0}));
+        Scrivi(f.Importi[pos::Assegni], QStringLiteral("20"));
+        QTest::keyClick(f.Importi[pos::Assegni], Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible());
+    });
+    const app::EsitoPagamento esito = app::Cassa::Pagamento(nullptr, Dati(50));
+    EXPECT_TRUE(esito.confermato);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(Split(), (QVariantList{30.0, 20.0, 0.0, 0.0, 0.0, 0.0, 0.0, 2.0}));
+    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA")), 1); // no credit, no booking
+}
+
+TEST_F(MonitorTest, CreditBooksThePaidPartAndAnnullaStoresItWithoutConfirming)
+{
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<TFMonitor>([&](TFMonitor &f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        // A caption click puts the whole total on its kind.
+        QTest::mouseClick(f.Didascalie[pos::Sospeso], Qt::LeftButton);
+        EXPECT_EQ(f.Importi[pos::Contanti]->text(), QStringLiteral("0,00"));
+        EXPECT_EQ(f.Importi[pos::Sospeso]->text(), QStringLiteral("100,00"));
+        EXPECT_TRUE(f.Importi[pos::Sospeso]->hasFocus());
+        Scrivi(f.Importi[pos::Sospeso], QStringLiteral("40"));
+        Scrivi(f.Importi[pos::Contanti], QStringLiteral("60"));
+        QTest::keyClick(&f, Qt::Key_F2);
+        EXPECT_TRUE(f.CheckAnalitico->isChecked());
+        const bool transazione = f.CheckTransazione->isChecked();
+        QTest::keyClick(&f, Qt::Key_F3);
+        EXPECT_NE(f.CheckTransazione->isChecked(), transazione);
+        EXPECT_EQ(f.actions(), (QList<QAction *>{f.AzioneAnalitico, f.AzioneTransazione})); // the popup menu
+        QTest::keyClick(f.Importi[pos::Contanti], Qt::Key_Escape);
+    });
+    const app::EsitoPagamento esito = app::Cassa::Pagamento(nullptr, Dati(100));
+    EXPECT_FALSE(esito.confermato);
+    EXPECT_TRUE(esito.analitico);
+    EXPECT_EQ(Split(), (QVariantList{60.0, 0.0, 0.0, 0.0, 0.0, 0.0, 40.0, 2.0}));
+    EXPECT_EQ(Value(QStringLiteral("SELECT RATA FROM SCADENZE WHERE SERIESCAD = 1")).toDouble(), 40.0);
+    QSqlQuery q = m_observer.varnetica->Run(QStringLiteral(
+        "SELECT PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO, DARE, AVERE, DESCRIZIONE FROM PRIMANOTA "
+        "WHERE SERIEPRIMA <> 5 ORDER BY SERIEPRIMA"));
+    QStringList righe;
+    while (q.next()) {
+        QStringList r;
+        for (int i = 0; i < 8; ++i)
+            r << q.value(i).toString();
+        righe << r.join(QLatin1Char(' '));
+    }
+    EXPECT_EQ(righe, (QStringList{QStringLiteral("11 1 10 A 60 0 60 Acc. s/Fattura n.42 del 02/03/2026"),
+                                  QStringLiteral("11 30 7 D 60 60 0 Acc. s/Fattura n.42 del 02/03/2026")}));
+}
+
+TEST_F(MonitorTest, AFailingJournalRowLeavesNoPartOfTheBookingAndTheDialogOpen)
+{
+    Exec(QStringLiteral("CREATE EXCEPTION E_PROVA 'conto di cassa rifiutato'"));
+    Exec(QStringLiteral(
+        "CREATE TRIGGER T_PROVA FOR PRIMANOTA BEFORE INSERT AS BEGIN IF (NEW.COD_MAS = 30) THEN "
+        "EXCEPTION E_PROVA; END"));
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<TFMonitor>([&](TFMonitor &f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        Scrivi(f.Importi[pos::Contanti], QStringLiteral("60"));
+        Scrivi(f.Importi[pos::Sospeso], QStringLiteral("40"));
+        QTest::mouseClick(f.ButtonContinua, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        ASSERT_FALSE(script.Shown().empty());
+        EXPECT_EQ(script.Last().type, ui::DialogType::Error);
+        // Leaving nothing on credit lets the dialog close.
+        Scrivi(f.Importi[pos::Sospeso], QStringLiteral("0"));
+        Scrivi(f.Importi[pos::Contanti], QStringLiteral("100"));
+        QTest::mouseClick(f.ButtonContinua, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_TRUE(app::Cassa::Pagamento(nullptr, Dati(100)).confermato);
+    EXPECT_EQ(Value(QStringLiteral("SELECT RATA FROM SCADENZE WHERE SERIESCAD = 1")).toDouble(), 100.0);
+    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA")), 1);
+    EXPECT_EQ(Split(), (QVariantList{100.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 2.0}));
+}
+
+TEST_F(MonitorTest, ShortFormAndMissingRowStoreNothingAndAskOnlyTheOperator)
+{
+    Setting(QStringLiteral("Operatore"), QStringLiteral("S"));
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<TFMonitor>([&](TFMonitor &f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_EQ(f.height(), 195);
+        EXPECT_FALSE(f.Pannello->isVisible());
+        EXPECT_TRUE(f.EditOperatore->isVisible());
+        QTest::mouseClick(f.ButtonContinua, Qt::LeftButton);
+        EXPECT_EQ(script.Last().text, QStringLiteral("Codice operatore non valido!"));
+        EXPECT_TRUE(f.EditOperatore->hasFocus());
+        QTest::keyClicks(f.EditOperatore, QStringLiteral("0"));
+        QTest::mouseClick(f.ButtonContinua, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        QTest::keyClick(f.EditOperatore, Qt::Key_Backspace);
+        QTest::keyClicks(f.EditOperatore, QStringLiteral("7"));
+        QTest::mouseClick(f.ButtonContinua, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_TRUE(app::Cassa::Pagamento(nullptr, Dati(100, QStringLiteral("BR"))).confermato);
+
+    // A payment panel for a row that is not there: the warning, then the short form.
+    driver.Expect<TFMonitor>([&](TFMonitor &f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_EQ(
+            script.Last().text,
+            QStringLiteral("Documento 99 non trovato. I dati dello scontrino non verranno memorizzati."));
+        EXPECT_EQ(f.height(), 195);
+        QTest::keyClicks(f.EditOperatore, QStringLiteral("3"));
+        QTest::mouseClick(f.ButtonContinua, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+    });
+    app::DatiPagamento mancante = Dati(100);
+    mancante.serieprima = 99;
+    EXPECT_TRUE(app::Cassa::Pagamento(nullptr, mancante).confermato);
+    EXPECT_EQ(Split(), (QVariantList{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}));
+    EXPECT_TRUE(Value(QStringLiteral("SELECT OPERATORE FROM FATTURE WHERE SERIEPRIMA = 5")).isNull());
+}
+
+TEST_F(MonitorTest, AmountsAreEditedPlainAndShownGrouped)
+{
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<TFMonitor>([&](TFMonitor &f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_EQ(f.LabelTotale->text(), QStringLiteral("Totale Scontrino 1.234,50"));
+        EXPECT_EQ(f.Importi[pos::Contanti]->text(), QStringLiteral("1234,50")); // the field being edited
+        QTest::keyClick(f.Importi[pos::Contanti], Qt::Key_Tab);
+        EXPECT_EQ(f.Importi[pos::Contanti]->text(), QStringLiteral("1.234,50"));
+        QTest::keyClick(f.Importi[pos::Assegni], Qt::Key_Return);
+    });
+    EXPECT_TRUE(app::Cassa::Pagamento(nullptr, Dati(1234.5)).confermato);
+    EXPECT_EQ(Split().value(pos::Contanti).toDouble(), 1234.5);
+}
+
+TEST(MonitorCalcoli, BalanceComparesTheShownAmounts)
+{
+    pos::RigaPagamento riga;
+    riga.importi[pos::Contanti] = 30.0;
+    riga.importi[pos::Assegni] = 20.0;
+    EXPECT_TRUE(pos::Bilanciato(riga, Money::FromDouble(50)));
+    riga.importi[pos::Assegni] = 19.99;
+    EXPECT_FALSE(pos::Bilanciato(riga, Money::FromDouble(50)));
+    riga.importi[pos::Assegni] = 20.001; // shown as 20,00
+    EXPECT_TRUE(pos::Bilanciato(riga, Money::FromDouble(50)));
+    for (const char *valido : {"1", " 12 ", "-3"})
+        EXPECT_TRUE(pos::OperatoreValido(QString::fromLatin1(valido))) << valido;
+    for (const char *errato : {"", "0", "1,5", "abc"})
+        EXPECT_FALSE(pos::OperatoreValido(QString::fromLatin1(errato))) << errato;
+}
+
+} // namespace
+} // namespace test
