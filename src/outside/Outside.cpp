@@ -1,5 +1,6 @@
 #include "outside/Outside.h"
 
+#include "outside/Email.h"
 #include "outside/Importa.h"
 
 namespace outside {
@@ -7,6 +8,7 @@ namespace outside {
 void RegisterOutsideForms()
 {
     RegistraImporta();
+    RegistraPosta();
 }
 
 void RegisterOutsideReports() {}
