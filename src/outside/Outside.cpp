@@ -1,6 +1,7 @@
 #include "outside/Outside.h"
 
 #include "outside/Email.h"
+#include "outside/FileEsterni.h"
 #include "outside/Importa.h"
 
 namespace outside {
@@ -9,6 +10,7 @@ void RegisterOutsideForms()
 {
     RegistraImporta();
     RegistraPosta();
+    RegistraFileEsterni();
 }
 
 void RegisterOutsideReports() {}
