@@ -25,8 +25,6 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
 constexpr double Goal = 1.5;
@@ -42,39 +40,41 @@ int PairCount()
 }
 
 struct Fixture : bench::ReportCompany {
-    std::unique_ptr<TSListini> selezione;
-
     Fixture()
     {
         db::Database &main = *dati.Database2;
-        bench::ExecAll(main, {"INSERT INTO IVA (COD_IVA, ID_IVA, ALI_IVA, DES_IVA) VALUES (1, '22', 22, 'Iva 22%')",
-                              "INSERT INTO MISURE (COD_MIS, ID_MIS) VALUES (1, 'PZ')",
-                              "INSERT INTO IMBALLI (COD_IMB, ID_IMB) VALUES (1, 'CT')",
-                              "INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO) VALUES (1, 'Sede')",
-                              "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 20) DO BEGIN "
-                              "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP, COD_IVA) VALUES (:I, 'R' || :I, "
-                              "'Reparto ' || :I, 1); I = I + 1; END END"});
+        bench::ExecAll(main,
+                       {"INSERT INTO IVA (COD_IVA, ID_IVA, ALI_IVA, DES_IVA) VALUES (1, '22', 22, 'Iva 22%')",
+                        "INSERT INTO MISURE (COD_MIS, ID_MIS) VALUES (1, 'PZ')",
+                        "INSERT INTO IMBALLI (COD_IMB, ID_IMB) VALUES (1, 'CT')",
+                        "INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO) VALUES (1, 'Sede')",
+                        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 20) DO BEGIN "
+                        "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP, COD_IVA) VALUES (:I, 'R' || :I, "
+                        "'Reparto ' || :I, 1); I = I + 1; END END"});
         // Every article with a price in list 1, four in five in stock.
         main.ExecSQL(
             QStringLiteral(
                 "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-                "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, DESCRIZ2, COD_REP, COD_MIS, COD_IMB, CONFEZIONE, "
+                "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, DESCRIZ2, COD_REP, COD_MIS, COD_IMB, "
+                "CONFEZIONE, "
                 "SUBIMBALLO, MARCA, BLINDATO) VALUES (:I, 'A' || :I, 'Articolo di prova ' || :I, 'inox', "
                 "MOD(:I, 20) + 1, 1, 1, 6, 0, 'Acme', 'N'); "
-                "INSERT INTO LISTCLI (COD_ART, LISTINO, PREZZOIC, PREZZOIE) VALUES (:I, 1, 12.2 + MOD(:I, 50), "
+                "INSERT INTO LISTCLI (COD_ART, LISTINO, PREZZOIC, PREZZOIE) VALUES (:I, 1, 12.2 + MOD(:I, "
+                "50), "
                 "10 + MOD(:I, 50)); "
-                "IF (MOD(:I, 5) <> 0) THEN INSERT INTO GIACENZE (CODICEARTICOLO, DEPOSITO, GIACENZA) VALUES (:I, 1, "
+                "IF (MOD(:I, 5) <> 0) THEN INSERT INTO GIACENZE (CODICEARTICOLO, DEPOSITO, GIACENZA) VALUES "
+                "(:I, 1, "
                 "MOD(:I, 40) + 1); "
                 "I = I + 1; END END")
                 .arg(Articoli()));
         bench::RecomputeStatistics(main);
         warehouse::RegisterWarehouseReports();
-        selezione = std::make_unique<TSListini>(nullptr, TSListini::Proprietario::Main);
-        selezione->RadioButton17->setChecked(true); // "Vendita Corrente"
-        selezione->MaskEdit1->setText(QStringLiteral("1"));
-        selezione->PreparaQuery();
     }
 };
+
+// The selection the list prints: alive for the benchmark's run only, as a dialog may not outlive
+// the application.
+TSListini *g_selezione = nullptr;
 
 Fixture &Shared()
 {
@@ -104,16 +104,16 @@ double RawMs()
     Fixture &f = Shared();
     db::Database &main = *f.dati.Database2;
     db::Transaction reads(main, db::Database::Access::ReadOnly);
-    QString sql = f.selezione->Query1->SQL().join(QLatin1Char(' '));
+    QString sql = g_selezione->Query1->SQL().join(QLatin1Char(' '));
     QVariantList valori;
-    for (db::Param &param : f.selezione->Query1->Params()) {
+    for (db::Param &param : g_selezione->Query1->Params()) {
         sql.replace(QLatin1Char(':') + param.Name(), QStringLiteral("?"), Qt::CaseInsensitive);
         valori << param.Value();
     }
     QSqlQuery articoli = main.Run(sql, valori);
     QSqlQuery giacenza = main.Prepare(QStringLiteral("EXECUTE PROCEDURE GIACENZA(?)"));
-    QSqlQuery prezzo =
-        main.Prepare(QStringLiteral("select first 1 pre1, pre2 from trovalistino(?, ?, ?) where pre1 is not null"));
+    QSqlQuery prezzo = main.Prepare(
+        QStringLiteral("select first 1 pre1, pre2 from trovalistino(?, ?, ?) where pre1 is not null"));
     bench::PlainPdf pdf(f.dir.filePath(QStringLiteral("listino-raw.pdf")), QPageLayout::Portrait, 4.5);
     const QFont testo = bench::PlainPdf::Font(8, false);
     pdf.Use(testo);
@@ -148,8 +148,14 @@ double RawMs()
 void PriceListReport(benchmark::State &state)
 {
     Shared();
+    TSListini selezione(nullptr, TSListini::Proprietario::Main);
+    selezione.RadioButton17->setChecked(true); // "Vendita Corrente"
+    selezione.MaskEdit1->setText(QStringLiteral("1"));
+    selezione.PreparaQuery();
+    g_selezione = &selezione;
     bench::RunPairs(state, "report_ms", Goal, &ReportMs, &RawMs);
     state.counters["pages"] = g_pages;
+    g_selezione = nullptr;
 }
 
 } // namespace

@@ -90,13 +90,6 @@ rep::Expression &Importo(rep::Band &band, const QString &name, double left, doub
     return value;
 }
 
-void Maschera(rep::Report &report, const QString &field, const QString &mask)
-{
-    for (const auto &element : report.Detail()->Elements())
-        if (auto *value = dynamic_cast<rep::DataField *>(element.get()); value && value->Field() == field)
-            value->SetMask(mask);
-}
-
 } // namespace
 
 // --- Registers --------------------------------------------------------------------------------------
@@ -123,9 +116,9 @@ TRepRegistro::TRepRegistro(QObject *owner, int codice, const QDate &inizio, cons
                 {conSoggetto ? QStringLiteral("Altri Importi") : QStringLiteral("Esenti"),
                  QStringLiteral("ESENTI"), 24, true}});
     rep::Report &report = QuickRep1;
-    Maschera(report, QStringLiteral("DATADOC"), QStringLiteral("dd/mm/yyyy"));
+    report.Detail()->SetFieldMask(QStringLiteral("DATADOC"), QStringLiteral("dd/mm/yyyy"));
     for (const char *field : {"IMPONIBILE", "IMPOSTA", "ESENTI"})
-        Maschera(report, QLatin1String(field), display);
+        report.Detail()->SetFieldMask(QLatin1String(field), display);
     rep::Band &detail = *report.Detail();
     // The purchase register keeps two decimals on the line total whatever the company shows.
     Importo(detail, QStringLiteral("Totale"), ColumnLeft(2), 0.5, 26,
@@ -259,13 +252,13 @@ TRepDIva::TRepDIva(QObject *owner)
                 {QStringLiteral("Iva"), QStringLiteral("ID_IVA"), 6}});
     Intestazione(*this, QString());
     rep::Report &report = QuickRep1;
-    Maschera(report, QStringLiteral("DATADOC"), QStringLiteral("dd/mm/yyyy"));
+    report.Detail()->SetFieldMask(QStringLiteral("DATADOC"), QStringLiteral("dd/mm/yyyy"));
     for (const char *field : {"QUANTITA", "OMAGGIO"})
-        Maschera(report, QLatin1String(field), QStringLiteral("#####0.00"));
+        report.Detail()->SetFieldMask(QLatin1String(field), QStringLiteral("#####0.00"));
     for (const char *field : {"UNITARIOIE", "VALOREOMAGGIOIE", "IMPORTO"})
-        Maschera(report, QLatin1String(field), kImporti);
+        report.Detail()->SetFieldMask(QLatin1String(field), kImporti);
     for (const char *field : {"SC1", "SC2", "SC3", "SC4"})
-        Maschera(report, QLatin1String(field), QStringLiteral("##0.00"));
+        report.Detail()->SetFieldMask(QLatin1String(field), QStringLiteral("##0.00"));
     rep::Band &summary = report.AddBand(rep::BandKind::Summary, 8);
     Importo(summary, QStringLiteral("SommaImporto"), ColumnLeft(13), 2, 19, QStringLiteral("sum(importo)"),
             kImporti);

@@ -7,11 +7,14 @@
 #include "app/Settings.h"
 #include "exchange/Brumena.h"
 #include "exchange/Cartelle.h"
+#include "exchange/CircolariForm.h"
 #include "exchange/InviaForm.h"
 #include "exchange/InvioGruppo.h"
 #include "exchange/ListaArticoli.h"
+#include "exchange/ModemForm.h"
 #include "exchange/OrdineSuFile.h"
 #include "exchange/PacchettoDocumento.h"
+#include "exchange/PostaForm.h"
 #include "exchange/RepVar.h"
 #include "exchange/ScaricaForm.h"
 #include "exchange/Tavosel.h"
@@ -46,6 +49,16 @@ void RegisterExchangeForms()
         return false;
     };
     registry.Register(app::Command::Ricevi, ricevi);
+    registry.Register(app::Command::CollegamentoModem, app::Opens<TFModem>());
+    app::FormCommand posta = app::Opens<TFPosta>();
+    posta.canShow = [](QWidget &form) {
+        if (static_cast<TFPosta &>(form).Button2->isEnabled()) return true;
+        ui::MessageDlg(QStringLiteral("Nessuna comunicazione trovata"), ui::DialogType::Information,
+                       ui::mbOk);
+        return false;
+    };
+    registry.Register(app::Command::ComunicazioniAziendali, posta);
+    registry.Register(app::Command::GestioneCircolari, app::Opens<TFCircolari>());
 
     // The label list's articles, always to the group's upload folder.
     app::Esportazioni::EsportaAnagrafica = [](QWidget *, const QList<int> &articoli) {

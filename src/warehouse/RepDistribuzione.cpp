@@ -26,13 +26,6 @@ namespace {
 
 constexpr double kLine = 4.5;
 
-void Maschera(rep::Report &report, const QString &campo, const QString &maschera)
-{
-    for (const auto &element : report.Detail()->Elements())
-        if (auto *f = dynamic_cast<rep::DataField *>(element.get()))
-            if (f->Field() == campo) f->SetMask(maschera);
-}
-
 // A line under the title, centred.
 void Sottotitolo(rep::Report &report, const QString &testo)
 {
@@ -164,10 +157,10 @@ TRepALis::TRepALis(QObject *owner)
                           {QStringLiteral("Acquisto ") + divisa, QStringLiteral("PREZZI"), 24, true}};
     if (giacenza) colonne << Column{QStringLiteral("Giacenza"), QStringLiteral("GIACENZA"), 18, true};
     SetColumns(colonne);
-    Maschera(QuickRep1, QStringLiteral("PREZZO"), QStringLiteral("###,###,##0.00"));
-    Maschera(QuickRep1, QStringLiteral("PREZZI"), QStringLiteral("###,###,##0.0000"));
-    Maschera(QuickRep1, QStringLiteral("GIACENZA"), QStringLiteral("######0.00"));
-    Maschera(QuickRep1, QStringLiteral("CONFEZIONE"), QStringLiteral("####0.##"));
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("PREZZO"), QStringLiteral("###,###,##0.00"));
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("PREZZI"), QStringLiteral("###,###,##0.0000"));
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("GIACENZA"), QStringLiteral("######0.00"));
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("CONFEZIONE"), QStringLiteral("####0.##"));
     DataStampa(QuickRep1, QStringLiteral("Data Stampa "));
 
     // Without a cost only articles that have neither price print; otherwise the stock option.
@@ -239,9 +232,9 @@ TRepLDis::TRepLDis(QObject *owner)
                 {QStringLiteral("strati"), QStringLiteral("NRSTRATI"), 8, true},
                 {QStringLiteral("ct.pall."), QStringLiteral("PALLET"), 10, true},
                 {QStringLiteral("h.cm"), QStringLiteral("ALTEZZA"), 8, true}});
-    Maschera(QuickRep1, QStringLiteral("PREZZO"), QStringLiteral("###,##0.00"));
-    Maschera(QuickRep1, QStringLiteral("PREZZO2"), QStringLiteral("###,##0.00"));
-    Maschera(QuickRep1, QStringLiteral("CONFEZIONE"), QStringLiteral("####0.##"));
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("PREZZO"), QStringLiteral("###,##0.00"));
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("PREZZO2"), QStringLiteral("###,##0.00"));
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("CONFEZIONE"), QStringLiteral("####0.##"));
     // "Pallet" over its four columns.
     rep::Band &colonne = *QuickRep1.GetBand(rep::BandKind::ColumnHeader);
     colonne.SetHeight(11);

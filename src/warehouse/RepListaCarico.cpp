@@ -33,13 +33,6 @@ db::Query *ClientiCarico()
     return query;
 }
 
-void Maschera(rep::Report &report, const QString &campo, const QString &maschera)
-{
-    for (const auto &element : report.Detail()->Elements())
-        if (auto *f = dynamic_cast<rep::DataField *>(element.get()))
-            if (f->Field() == campo) f->SetMask(maschera);
-}
-
 // The reference line under the title.
 void Riferimento(rep::Report &report, const QString &riferimento)
 {
@@ -131,8 +124,8 @@ TRepLCar::TRepLCar(QObject *owner, const QString &riferimento)
                 {QStringLiteral("Giacenza"), QStringLiteral("GIACENZA"), 16, true},
                 {QStringLiteral("Unitario IE"), QStringLiteral("UNITARIOIE"), 18, true}});
     for (const char *campo : {"CONFEZIONE", "IMPEGNATO", "ORDINATO", "GIACENZA"})
-        Maschera(QuickRep1, QString::fromLatin1(campo), QStringLiteral("######0.00"));
-    Maschera(QuickRep1, QStringLiteral("UNITARIOIE"), QStringLiteral("###,###,##0.00"));
+        QuickRep1.Detail()->SetFieldMask(QString::fromLatin1(campo), QStringLiteral("######0.00"));
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("UNITARIOIE"), QStringLiteral("###,###,##0.00"));
     for (const auto &element : QuickRep1.Detail()->Elements())
         if (auto *f = dynamic_cast<rep::DataField *>(element.get()))
             if (f->Field() == QLatin1String("ORDINATO")) f->GetFont().bold = true;
@@ -186,7 +179,7 @@ TRepOLib::TRepOLib(QObject *owner, const QString &riferimento)
                 {QStringLiteral("Autore"), QStringLiteral("DESCRIZ2"), 40},
                 {QStringLiteral("Prezzo"), QString(), 20, true},
                 {QStringLiteral("Quantità"), QStringLiteral("ORDINATO"), 18, true}});
-    Maschera(QuickRep1, QStringLiteral("ORDINATO"), QStringLiteral("#####0"));
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("ORDINATO"), QStringLiteral("#####0"));
     CodiciEan(QuickRep1, *m_ean, ColumnLeft(1), QStringLiteral("###,##0.00"));
     rep::Group &gruppo = QuickRep1.AddGroup(QStringLiteral("POSIZIONE"), 7);
     gruppo.Header()
@@ -213,7 +206,7 @@ TRepLCli::TRepLCli(QObject *owner)
                 {QString(), QStringLiteral("VALIDITA"), 20},
                 {QStringLiteral("Estremi Documento"), QStringLiteral("ESTREMI"), 44},
                 {QString(), QStringLiteral("INDIRIZZO"), 46}});
-    Maschera(QuickRep1, QStringLiteral("VALIDITA"), QStringLiteral("dd/mm/yyyy"));
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("VALIDITA"), QStringLiteral("dd/mm/yyyy"));
 }
 
 TRepLCli::~TRepLCli() = default;

@@ -42,13 +42,6 @@ void Sottotitolo(rep::Report &report, const QString &testo)
         .SetAlignment(rep::Align::Center);
 }
 
-void Maschera(rep::Report &report, const QString &campo, const QString &maschera)
-{
-    for (const auto &element : report.Detail()->Elements())
-        if (auto *f = dynamic_cast<rep::DataField *>(element.get()))
-            if (f->Field() == campo) f->SetMask(maschera);
-}
-
 db::Query *Statistica()
 {
     TFImposta &imposta = Impostazioni();
@@ -85,11 +78,11 @@ TRepMov::TRepMov(QObject *owner)
                 {QStringLiteral("Valore Vendita"), QStringLiteral("VALORE"), 26, true},
                 {QStringLiteral("Listino"), QStringLiteral("LISTINO"), 22, true},
                 {QStringLiteral("Ultimo Fornitore"), QStringLiteral("FORNITORE"), 50}});
-    Maschera(QuickRep1, QStringLiteral("ALI_IVA"), QStringLiteral("#0"));
-    Maschera(QuickRep1, QStringLiteral("CARICO"), QStringLiteral("######0.00"));
-    Maschera(QuickRep1, QStringLiteral("SCARICO"), QStringLiteral("#####0.00"));
-    Maschera(QuickRep1, QStringLiteral("VALORE"), importo);
-    Maschera(QuickRep1, QStringLiteral("LISTINO"), importo);
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("ALI_IVA"), QStringLiteral("#0"));
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("CARICO"), QStringLiteral("######0.00"));
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("SCARICO"), QStringLiteral("#####0.00"));
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("VALORE"), importo);
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("LISTINO"), importo);
     // "Quantità" over the two quantity columns.
     rep::Band &colonne = *QuickRep1.GetBand(rep::BandKind::ColumnHeader);
     colonne.SetHeight(11);
@@ -203,11 +196,11 @@ TRepVPre::TRepVPre(QObject *owner)
                 {QStringLiteral("Qnt."), QStringLiteral("QUANTITA"), 18, true},
                 {QStringLiteral("Ric. %"), QStringLiteral("RIC1"), 20, true},
                 {QStringLiteral("Ric. %"), QStringLiteral("RIC2"), 20, true}});
-    Maschera(QuickRep1, QStringLiteral("DATADOC"), QStringLiteral("dd/mm/yyyy"));
-    Maschera(QuickRep1, QStringLiteral("ACQUISTO"), QStringLiteral("###,###,##0.0000"));
-    Maschera(QuickRep1, QStringLiteral("QUANTITA"), QStringLiteral("######0"));
-    Maschera(QuickRep1, QStringLiteral("RIC1"), ricarico);
-    Maschera(QuickRep1, QStringLiteral("RIC2"), ricarico);
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("DATADOC"), QStringLiteral("dd/mm/yyyy"));
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("ACQUISTO"), QStringLiteral("###,###,##0.0000"));
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("QUANTITA"), QStringLiteral("######0"));
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("RIC1"), ricarico);
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("RIC2"), ricarico);
 
     rep::Group &gruppo = QuickRep1.AddGroup(QStringLiteral("CODICEARTICOLO"), 2 * kLine + 3);
     rep::Band &testa = gruppo.Header();

@@ -156,6 +156,15 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"VARACQ", {1}},
         {"IMPEGNATO", {1}},
         {"ESTRAIMOV", {1}},
+        {"SETTMOV", {1}},
+        {"MESEMOV", {1}},
+        {"DOCACQ", {1}},
+        {"MOVACQ", {1}},
+        {"MOVVEN", {1}},
+        {"GIACENZASTORICA", {1, now}},
+        {"TAGLIADETTAGLIO", {1, 1}},
+        {"ELIMINASCHEDA", {2026, 1, 1}},
+        {"CONTROLLADETTAGLIO", {1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
@@ -165,8 +174,9 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
             QStringLiteral("GIALIS"),       QStringLiteral("STORIAARTICOLO"), QStringLiteral("RICCLIART"),
             QStringLiteral("RICFORART"),    QStringLiteral("SALDI"),          QStringLiteral("AGGIORNAMENTI"),
             QStringLiteral("MANUTENZIONE"), QStringLiteral("MODIFICART"),     QStringLiteral("MOVIMENTATO"),
-            QStringLiteral("VARACQ"),       QStringLiteral("ESTRAIMOV"),      QStringLiteral("SOSPESI"),
-            QStringLiteral("MESEPROVV")};
+            QStringLiteral("VARACQ"),       QStringLiteral("ESTRAIMOV"),      QStringLiteral("SETTMOV"),
+            QStringLiteral("MESEMOV"),      QStringLiteral("DOCACQ"),         QStringLiteral("MOVACQ"),
+            QStringLiteral("MOVVEN"),       QStringLiteral("SOSPESI"),        QStringLiteral("MESEPROVV")};
         const bool selectable = selectables.contains(QLatin1String(c.name));
         EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
         called.insert(QLatin1String(c.name));

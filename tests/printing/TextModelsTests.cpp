@@ -209,7 +209,9 @@ TEST(TextModels, Model4PrintsNegativeQuantitiesTheExpenseLineAndTheTransportMark
         EXPECT_TRUE(lines.at(18).contains(QStringLiteral("   -01,00    02,00    -2,00")))
             << lines.at(18).toStdString();
         EXPECT_EQ(lines.at(19).isEmpty(), c.spesa == 0);
-        if (c.spesa > 0) EXPECT_TRUE(lines.at(19).contains(QStringLiteral("Spese Trasporto")));
+        if (c.spesa > 0) {
+            EXPECT_TRUE(lines.at(19).contains(QStringLiteral("Spese Trasporto")));
+        }
         // no VAT row: five empty lines and no totals before the transport causale line
         const qsizetype conai = lines.indexOf(QRegularExpression(QStringLiteral(".*CONAI.*")));
         EXPECT_EQ(conai, 18 + 1 + 1 + 13);

@@ -1,6 +1,7 @@
 #include "platform/report/Band.h"
 
 #include "platform/report/DataSource.h"
+#include "platform/report/Elements.h"
 #include "platform/report/Expr.h"
 
 namespace rep {
@@ -8,6 +9,14 @@ namespace rep {
 Band::Band(BandKind kind, double height) : m_kind(kind), m_height(height) {}
 
 Band::~Band() = default;
+
+void Band::SetFieldMask(const QString &field, const QString &mask)
+{
+    for (const auto &element : m_elements)
+        if (auto *value = dynamic_cast<DataField *>(element.get());
+            value != nullptr && value->Field() == field)
+            value->SetMask(mask);
+}
 
 Element *Band::Find(const QString &name) const
 {

@@ -81,6 +81,8 @@ public:
     }
     const std::vector<std::unique_ptr<Element>> &Elements() const { return m_elements; }
     Element *Find(const QString &name) const;
+    // Sets the display mask of every data field of the band that prints `field`.
+    void SetFieldMask(const QString &field, const QString &mask);
 
     // The band printed right after this one (whose own child may follow).
     Band &AddChild(double height);

@@ -1,0 +1,642 @@
+#include "service/Schede.h"
+
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "platform/core/Money.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace service {
+
+namespace {
+
+double Round4(double value)
+{
+    return RoundHalfEven(value, 4);
+}
+
+QString Testo(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
+    return value.toString();
+}
+
+// UNITA_LAV is text on the server and a whole number on the card.
+int Unita(const QVariant &value)
+{
+    bool ok = false;
+    const int n = Testo(value).trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+const QStringList &ColonneScheda()
+{
+    static const QStringList colonne = {
+        QStringLiteral("ANNO"),        QStringLiteral("NUMERO"),   QStringLiteral("COD_ASS"),
+        QStringLiteral("COD_ART"),     QStringLiteral("ENTRATA"),  QStringLiteral("INTERVENTO"),
+        QStringLiteral("TIPO_INT"),    QStringLiteral("USCITA"),   QStringLiteral("GARANZIA"),
+        QStringLiteral("MATRICOLA"),   QStringLiteral("ACQUISTO"), QStringLiteral("RIVENDITORE"),
+        QStringLiteral("COD_CLI"),     QStringLiteral("DIF_DICH"), QStringLiteral("DIF_RISC"),
+        QStringLiteral("NOTE"),        QStringLiteral("TECNICO"),  QStringLiteral("GAR_COD"),
+        QStringLiteral("GAR_TIPO"),    QStringLiteral("RMA_NR"),   QStringLiteral("RMA_DATA"),
+        QStringLiteral("PREV_RICH"),   QStringLiteral("PREV_VAL"), QStringLiteral("SPESE_TIPO"),
+        QStringLiteral("SPESE_VAL"),   QStringLiteral("CHIAMATA"), QStringLiteral("ULT_VAR"),
+        QStringLiteral("COMPENSO"),    QStringLiteral("DIVISA"),   QStringLiteral("RIF_SCHEDA"),
+        QStringLiteral("UNITA_LAV"),   QStringLiteral("PREV_RIP"), QStringLiteral("TIPO_CLI"),
+        QStringLiteral("NUM_DOC"),     QStringLiteral("DATA_DOC"), QStringLiteral("STATO_LAV"),
+        QStringLiteral("FLAG_TX"),     QStringLiteral("POSTIT"),   QStringLiteral("SERIEPRIMA"),
+        QStringLiteral("RIFERIMENTO"), QStringLiteral("FLAG_T"),   QStringLiteral("SERIESCARICO"),
+        QStringLiteral("FUORISEDE")};
+    return colonne;
+}
+
+QString Scheda::Testo(const QString &nome) const
+{
+    return service::Testo(campi.value(nome));
+}
+
+int Scheda::Intero(const QString &nome) const
+{
+    return campi.value(nome).toInt();
+}
+
+double Scheda::Numero(const QString &nome) const
+{
+    return campi.value(nome).toDouble();
+}
+
+QDate Scheda::Data(const QString &nome) const
+{
+    const QVariant v = campi.value(nome);
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    return v.toDate();
+}
+
+QSize DimensioneFoto(QSize foto, int larghezza, int altezza)
+{
+    double w = foto.width(), h = foto.height();
+    if (h > altezza || w > larghezza) {
+        if (w > larghezza) {
+            h = std::nearbyint(h / w * larghezza);
+            w = larghezza;
+        }
+        if (h > altezza) {
+            w = std::nearbyint(w / h * altezza);
+            h = altezza;
+        }
+    }
+    return QSize(int(w), int(h));
+}
+
+Schede::Schede(TDati &dati) : m_dati(dati) {}
+
+// --- Numbering -------------------------------------------------------------------------------------
+
+QString Schede::Chiave() const
+{
+    return app::Setting(QStringLiteral("ProgressivoScheda"));
+}
+
+int Schede::NumeroProposto()
+{
+    return m_dati.Progressivo(Chiave(), QStringLiteral("SerieA"), QStringLiteral("R")) + 1;
+}
+
+int Schede::PrendiNumero()
+{
+    return m_dati.Progressivo(Chiave(), QStringLiteral("SerieA"), QStringLiteral("W"));
+}
+
+bool Schede::NumeroUsato(int anno, int numero, int serieprima)
+{
+    QSqlQuery q = m_dati.Database2->Run(
+        QStringLiteral("SELECT SERIEPRIMA FROM SCHEDE WHERE NUMERO = ? AND ANNO = ?"), {numero, anno});
+    while (q.next()) {
+        const int trovata = q.value(0).toInt();
+        if (trovata > 0 && trovata != serieprima) return true;
+    }
+    return false;
+}
+
+Scheda Schede::NuovaScheda(const QString &codAss)
+{
+    Scheda s;
+    const QDate oggi = QDate::currentDate();
+    s.Imposta(QStringLiteral("NUMERO"), NumeroProposto());
+    s.Imposta(QStringLiteral("COD_CLI"), 0);
+    s.Imposta(QStringLiteral("ENTRATA"), oggi);
+    s.Imposta(QStringLiteral("ANNO"), oggi.year());
+    s.Imposta(QStringLiteral("SERIEPRIMA"), 0);
+    s.Imposta(QStringLiteral("SERIESCARICO"), 0);
+    s.Imposta(QStringLiteral("COD_ASS"), codAss);
+    s.Imposta(QStringLiteral("DIVISA"), app::Setting(QStringLiteral("Divisa")));
+    s.Imposta(QStringLiteral("STATO_LAV"), QStringLiteral("AC"));
+    s.Imposta(QStringLiteral("TIPO_CLI"), QStringLiteral("P"));
+    s.Imposta(QStringLiteral("PREV_VAL"), 0.0);
+    s.Imposta(QStringLiteral("PREV_RICH"), QStringLiteral("N"));
+    s.Imposta(QStringLiteral("UNITA_LAV"), 0);
+    s.Imposta(QStringLiteral("SPESE_VAL"), 0.0);
+    s.Imposta(QStringLiteral("COMPENSO"), 0.0);
+    return s;
+}
+
+void Schede::Posta(Scheda &scheda)
+{
+    if (scheda.Valore(QStringLiteral("ULT_VAR")).isNull() ||
+        !scheda.Data(QStringLiteral("ULT_VAR")).isValid())
+        scheda.Imposta(QStringLiteral("NUMERO"), PrendiNumero());
+    scheda.Imposta(QStringLiteral("ULT_VAR"), QDate::currentDate());
+}
+
+// --- Amounts ---------------------------------------------------------------------------------------
+
+double Schede::AliquotaStandard()
+{
+    const int codIva = m_dati.Preferiti
+                           ? m_dati.Preferiti->FieldByName(QStringLiteral("AliquotaIvaStandard")).AsInteger()
+                           : 0;
+    return m_dati.Database2
+        ->SelectValue(QStringLiteral("SELECT ALI_IVA FROM IVA WHERE COD_IVA = ?"), {codIva})
+        .toDouble();
+}
+
+double Schede::DaPagare(const Scheda &scheda, const QList<Ricambio> &righe)
+{
+    double parti = 0;
+    for (const Ricambio &r : righe)
+        if (r.visibile) parti += r.quantita * r.costo;
+    const double base = Round4(scheda.Numero(QStringLiteral("SPESE_VAL")) + parti +
+                               scheda.Numero(QStringLiteral("COMPENSO")));
+    return Round4(base * (100 + AliquotaStandard()) / 100);
+}
+
+double Schede::DeterminaCompenso(const Scheda &scheda)
+{
+    const double attuale = scheda.Numero(QStringLiteral("COMPENSO"));
+    if (Round4(attuale) != 0) return attuale;
+    QSqlQuery q = m_dati.Database2->Run(
+        QStringLiteral("SELECT COMPENSO, DIVISA FROM DETTPROD WHERE MODELLO = ? AND TIPO = ?"),
+        {scheda.Testo(QStringLiteral("COD_ART")), scheda.Testo(QStringLiteral("TIPO_INT"))});
+    if (!q.next()) return attuale;
+    return Round4(
+        m_dati.Cambia(q.value(1).toString(), scheda.Testo(QStringLiteral("DIVISA")), q.value(0).toDouble()));
+}
+
+// --- Parts -----------------------------------------------------------------------------------------
+
+RegolaRicambi Schede::RegolaIniziale()
+{
+    RegolaRicambi regola;
+    regola.magazzino = app::SettingInteger(QStringLiteral("MagRif"));
+    return regola;
+}
+
+bool Schede::RegolaDi(const QString &codAss, const QString &tipoInt, RegolaRicambi &regola)
+{
+    QSqlQuery q = m_dati.Database2->Run(
+        QStringLiteral("SELECT PREZZO, VARPERC, MAGAZZINO FROM DETTASS WHERE CODICE = ? AND TIPO = ?"),
+        {codAss, tipoInt});
+    if (!q.next()) return false;
+    regola.prezzo = q.value(0).toString().trimmed();
+    regola.variazione = q.value(1).toDouble();
+    bool ok = false;
+    const int magazzino = q.value(2).toString().toInt(&ok);
+    regola.magazzino = ok ? magazzino : app::SettingInteger(QStringLiteral("MagRif"));
+    return true;
+}
+
+bool Schede::Prezzo(Ricambio &riga, const Scheda &scheda, const RegolaRicambi &regola, int listinoMancante)
+{
+    QSqlQuery f = m_dati.Database2->Run(
+        QStringLiteral("SELECT ID_FOR, PREZZOIE, DIVISA FROM LISTFOR WHERE COD_ALT = ?"),
+        {riga.codiceProdotto});
+    if (!f.next()) return false;
+    riga.codice = f.value(0).toString();
+    const QString divisa = scheda.Testo(QStringLiteral("DIVISA"));
+    const double fattore = (regola.variazione + 100) / 100;
+    if (regola.prezzo == QLatin1String("Acquisto")) {
+        riga.costo = Round4(m_dati.Cambia(f.value(2).toString(), divisa, f.value(1).toDouble()) * fattore);
+    } else if (regola.prezzo == QLatin1String("Rimborso")) {
+        riga.costo = 0;
+    } else if (regola.prezzo == QLatin1String("Vendita")) {
+        const QString modello = app::Setting(riga.tipoRec == kInOrdine ? QStringLiteral("ModelloImp")
+                                                                       : QStringLiteral("ModelloRicambi"));
+        const QVariant valore = m_dati.Database2->SelectValue(
+            QStringLiteral("SELECT LISTINO FROM MODELLI WHERE CODICE = ?"), {modello});
+        bool ok = false;
+        int listino = valore.toString().toInt(&ok);
+        if (!ok || valore.isNull()) listino = listinoMancante;
+        QSqlQuery c = m_dati.Database2->Run(
+            QStringLiteral(
+                "SELECT PREZZOIE, DIVISA FROM LISTCLI WHERE COD_ART = ? AND COD_ALT = ? AND LISTINO = ?"),
+            {riga.codiceArticolo, riga.codiceProdotto, listino});
+        if (c.next())
+            riga.costo = m_dati.Cambia(c.value(1).toString(), divisa, c.value(0).toDouble()) * fattore;
+    }
+    return true;
+}
+
+bool Schede::ScegliArticolo(Ricambio &riga, int articolo, int codAlt, const Scheda &scheda,
+                            const RegolaRicambi &regola, QString *avviso)
+{
+    riga.tipoRec = m_dati.Giacenza(articolo) > 0 ? kSostituito : kInOrdine;
+    riga.descrizione =
+        m_dati.Database2
+            ->SelectValue(QStringLiteral("SELECT DESCRIZ FROM ARTICOLI WHERE COD_ART = ?"), {articolo})
+            .toString();
+    riga.codiceArticolo = articolo;
+    riga.codiceProdotto = codAlt;
+    if (!Prezzo(riga, scheda, regola, 1)) return true;
+    QSqlQuery b = m_dati.Database2->Run(
+        QStringLiteral("SELECT POSIZIONE, PCBOARD FROM BOARD WHERE COD_ART = ? AND MODELLO = ?"),
+        {articolo, scheda.Testo(QStringLiteral("COD_ART"))});
+    if (b.next()) {
+        riga.posizione = b.value(0).toString();
+        riga.pcBoard = b.value(1).toString();
+        return true;
+    }
+    if (avviso) *avviso = QStringLiteral("Riferimento schema non presente.");
+    return false;
+}
+
+void Schede::CambiaStato(Ricambio &riga, const QString &stato, const Scheda &scheda,
+                         const RegolaRicambi &regola)
+{
+    riga.tipoRec = stato;
+    if (riga.codiceArticolo <= 0) return;
+    if (stato == kInOrdine)
+        riga.costo = 0;
+    else
+        Prezzo(riga, scheda, regola, 1);
+}
+
+// --- Registration ------------------------------------------------------------------------------------
+
+void Schede::Registra(Scheda &scheda, QList<Ricambio> &righe)
+{
+    Scheda lavoro = scheda;
+    QList<Ricambio> righeLavoro = righe;
+    {
+        db::Transaction transazione(*m_dati.Database2, db::Transaction::Pending::Discard);
+        if (lavoro.Intero(QStringLiteral("SERIEPRIMA")) == 0)
+            lavoro.Imposta(QStringLiteral("SERIEPRIMA"),
+                           m_dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")));
+        if (lavoro.Intero(QStringLiteral("SERIESCARICO")) == 0)
+            lavoro.Imposta(QStringLiteral("SERIESCARICO"),
+                           m_dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")));
+        RegistraScheda(lavoro);
+        RegistraDettagli(lavoro, righeLavoro);
+        transazione.Commit();
+    }
+    scheda = lavoro;
+    righe = righeLavoro;
+}
+
+void Schede::RegistraScheda(const Scheda &scheda)
+{
+    QVariantList valori;
+    QStringList assegnazioni;
+    for (const QString &colonna : ColonneScheda()) {
+        QVariant v = scheda.Valore(colonna);
+        if (colonna == QLatin1String("UNITA_LAV")) v = QString::number(Unita(v));
+        if (colonna == QLatin1String("POSTIT") && v.isNull()) v = QString();
+        valori << v;
+        assegnazioni << colonna + QStringLiteral(" = ?");
+    }
+    // The card is found by its key, so that moving its entry date to another year keeps one row.
+    QVariantList aggiorna = valori;
+    aggiorna << scheda.Intero(QStringLiteral("SERIEPRIMA"));
+    const int cambiate = m_dati.Database2->ExecSQL(QStringLiteral("UPDATE SCHEDE SET ") +
+                                                       assegnazioni.join(QStringLiteral(", ")) +
+                                                       QStringLiteral(" WHERE SERIEPRIMA = ?"),
+                                                   aggiorna);
+    if (cambiate > 0) return;
+    QStringList segnaposti;
+    for (qsizetype i = 0; i < ColonneScheda().size(); ++i)
+        segnaposti << QStringLiteral("?");
+    m_dati.Database2->ExecSQL(QStringLiteral("INSERT INTO SCHEDE (") +
+                                  ColonneScheda().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                  segnaposti.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                              valori);
+}
+
+void Schede::RegistraDettagli(const Scheda &scheda, QList<Ricambio> &righe)
+{
+    db::Database &db = *m_dati.Database2;
+    const int s = scheda.Intero(QStringLiteral("SERIEPRIMA"));
+    const int u = scheda.Intero(QStringLiteral("SERIESCARICO"));
+    const QString modello = scheda.Testo(QStringLiteral("COD_ART"));
+    const QString causaleImp = db.SelectValue(QStringLiteral("SELECT CAUSALE FROM MODELLI WHERE CODICE = ?"),
+                                              {app::Setting(QStringLiteral("ModelloImp"))})
+                                   .toString();
+    const QString causaleRic = db.SelectValue(QStringLiteral("SELECT CAUSALE FROM MODELLI WHERE CODICE = ?"),
+                                              {app::Setting(QStringLiteral("ModelloRicambi"))})
+                                   .toString();
+    for (Ricambio &riga : righe) {
+        if (!riga.visibile) {
+            if (riga.seriemag > 0 &&
+                db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE SERIEMAG = ?"),
+                               {riga.seriemag})
+                        .toInt() > 0)
+                db.ExecSQL(QStringLiteral("EXECUTE PROCEDURE TAGLIADETTAGLIO(?, ?)"), {riga.seriemag, s});
+            continue;
+        }
+        const bool inOrdine = riga.tipoRec == kInOrdine;
+        QVariant documentoPrecedente;
+        if (riga.seriemag > 0)
+            documentoPrecedente = db.SelectValue(
+                QStringLiteral("SELECT SERIEPRIMA FROM MAGAZZINO WHERE SERIEMAG = ?"), {riga.seriemag});
+        const bool trovata =
+            documentoPrecedente.isValid() && riga.seriemag > 0 &&
+            db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE SERIEMAG = ?"),
+                           {riga.seriemag})
+                    .toInt() > 0;
+        int seriemag = riga.seriemag;
+        if (!trovata) {
+            seriemag = m_dati.Puntatore(QStringLiteral("seriemag"), QStringLiteral("W"));
+            db.ExecSQL(QStringLiteral(
+                           "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, COLLIOMAGGIO, CONFEZIONEOMAGGIO, "
+                           "SC1, SC2, SC3, SC4, VALOREOMAGGIOIE, VALOREOMAGGIOIC, PROVV, EXTRA, "
+                           "CORRISPONDENTE) VALUES (?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
+                       {seriemag});
+        }
+        if (riga.seriemag != 0 && riga.oldRec != riga.tipoRec)
+            db.ExecSQL(QStringLiteral("EXECUTE PROCEDURE CONTROLLADETTAGLIO(?)"),
+                       {trovata ? documentoPrecedente.toInt() : 0});
+        riga.seriemag = seriemag;
+
+        const int documento = inOrdine ? s : u;
+        QSqlQuery a =
+            db.Run(QStringLiteral("SELECT a.DESCRIZ, a.COD_REP, r.COD_IVA, i.ALI_IVA FROM ARTICOLI a "
+                                  "LEFT JOIN REPARTI r ON r.COD_REP = a.COD_REP "
+                                  "LEFT JOIN IVA i ON i.COD_IVA = r.COD_IVA WHERE a.COD_ART = ?"),
+                   {riga.codiceArticolo});
+        QString descrizione;
+        int codRep = 0, codIva = 0;
+        double aliquota = 0;
+        if (a.next()) {
+            descrizione = a.value(0).toString();
+            codRep = a.value(1).toInt();
+            codIva = a.value(2).toInt();
+            aliquota = a.value(3).toDouble();
+        }
+        db.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET SERIEPRIMA = ?, DIVISA = ?, CODICEARTICOLO = ?, "
+                                  "CODICEPRODOTTO = ?, RIGOLIBERO = ?, COD_REP = ?, COD_IVA = ?, COLLI = 1, "
+                                  "CONFEZIONE = ?, UNITARIOIE = ?, UNITARIOIC = ?, CALCOLA = ?, ID_MAG = ?, "
+                                  "MAGAZZINO = ? WHERE SERIEMAG = ?"),
+                   {documento, scheda.Testo(QStringLiteral("DIVISA")), riga.codiceArticolo,
+                    riga.codiceProdotto, descrizione.left(40), codRep, codIva, riga.quantita, riga.costo,
+                    Round4(riga.costo * (100 + aliquota) / 100),
+                    inOrdine ? QStringLiteral("N") : QStringLiteral("S"), inOrdine ? causaleImp : causaleRic,
+                    riga.magazzino, seriemag});
+
+        if (db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA = ?"), {documento})
+                .toInt() == 0)
+            CreaDocumento(scheda, inOrdine);
+
+        const QVariantList dettaglio = {riga.posizione,
+                                        riga.pcBoard,
+                                        riga.codGuasto,
+                                        riga.codRiparazione,
+                                        riga.sezione,
+                                        riga.flagGuasto,
+                                        QString(riga.condizione + riga.sintomo),
+                                        s,
+                                        seriemag};
+        if (db.ExecSQL(QStringLiteral("UPDATE DETTSCHEDE SET POSIZIONE = ?, PC_BOARD = ?, CODGUASTO = ?, "
+                                      "CODRIPARAZ = ?, CODSEZIONE = ?, FLAGCAUSA = ?, CODSINTOMO = ? "
+                                      "WHERE SERIEPRIMA = ? AND SERIEMAG = ?"),
+                       dettaglio) == 0)
+            db.ExecSQL(QStringLiteral("INSERT INTO DETTSCHEDE (POSIZIONE, PC_BOARD, CODGUASTO, CODRIPARAZ, "
+                                      "CODSEZIONE, FLAGCAUSA, CODSINTOMO, SERIEPRIMA, SERIEMAG) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       dettaglio);
+
+        if (!riga.posizione.isEmpty() || !riga.pcBoard.isEmpty()) {
+            const QVariantList board = {riga.posizione, riga.pcBoard, riga.codiceArticolo, modello};
+            if (db.ExecSQL(
+                    QStringLiteral(
+                        "UPDATE BOARD SET POSIZIONE = ?, PCBOARD = ? WHERE COD_ART = ? AND MODELLO = ?"),
+                    board) == 0)
+                db.ExecSQL(
+                    QStringLiteral(
+                        "INSERT INTO BOARD (POSIZIONE, PCBOARD, COD_ART, MODELLO) VALUES (?, ?, ?, ?)"),
+                    board);
+        }
+        riga.oldRec = riga.tipoRec;
+    }
+}
+
+void Schede::CreaDocumento(const Scheda &scheda, bool impegnativo)
+{
+    db::Database &db = *m_dati.Database2;
+    const int s = scheda.Intero(QStringLiteral("SERIEPRIMA"));
+    const int u = scheda.Intero(QStringLiteral("SERIESCARICO"));
+    const int serieprima = impegnativo ? s : u;
+    const QString modello =
+        app::Setting(impegnativo ? QStringLiteral("ModelloImp") : QStringLiteral("ModelloRicambi"));
+    QString serie = QStringLiteral("A"), causale, tipo;
+    {
+        QSqlQuery m =
+            db.Run(QStringLiteral("SELECT SERIE, CAUSALE, TIPO FROM MODELLI WHERE CODICE = ?"), {modello});
+        if (m.next()) {
+            if (!m.value(0).isNull()) serie = m.value(0).toString();
+            causale = m.value(1).toString();
+            tipo = m.value(2).toString();
+        }
+    }
+    const QString segno =
+        db.SelectValue(QStringLiteral("SELECT TIPO_MOV FROM CODMAG WHERE ID_MAG = ?"), {causale})
+                    .toString() == QLatin1String("Carico")
+            ? QStringLiteral("A")
+            : QStringLiteral("D");
+    const int mastro =
+        db.SelectValue(
+              QStringLiteral("SELECT FIRST 1 COD_MAS FROM MASTRI WHERE FONTE = 'Clienti' ORDER BY COD_MAS"))
+            .toInt();
+    int protocollo = 0;
+    if (impegnativo)
+        protocollo =
+            db.SelectValue(QStringLiteral("SELECT PROTOCOLLO FROM PRIMANOTA WHERE SERIEPRIMA = ?"), {s})
+                .toInt();
+    if (protocollo == 0) protocollo = m_dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));
+    QDate data = scheda.Data(QStringLiteral("INTERVENTO"));
+    if (!data.isValid()) data = scheda.Data(QStringLiteral("ENTRATA"));
+    const QString divisa = scheda.Testo(QStringLiteral("DIVISA"));
+
+    db.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DATARIF, DIVISA, TIPOREG) "
+                              "VALUES (?, ?, ?, ?, 'Documento')"),
+               {protocollo, data, data, divisa});
+    db.ExecSQL(
+        QStringLiteral("INSERT INTO FATTURE (PROTOCOLLO, SERIEPRIMA, DOCUMENTO, DATADOC, NUMDOC, SERIE, "
+                       "TIPODOC, PRESTAZIONE, CODICE, SOGGETTO, IVASOSPESA, PAGAMENTO, AGENTE, PROV1, PROV2, "
+                       "PROVEXTRA, SPESA1, SPESA2, SPESA3, IVASPESA1, IVASPESA2, IVASPESA3, SC1, SC2, "
+                       "BASEPROVV, IMPONIBILE, IMPONIBILEPRESTAZIONE, ALIQUOTAPRESTAZIONE, IMPOSTA, ESENTI, "
+                       "VETTORE, ACCONTO, INOLTRATO, RIFERIMENTOFATTURA, SCHEDA, CONTANTI, BANCOMAT, "
+                       "ASSEGNI, CARTECREDITO, FINANZIAMENTI, UTILIZZOCREDITI, UTILIZZOBUONI, SOSPESO) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, 'N', ?, 'Clienti', 'N', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+                       "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', ?, 'S', 0, 0, 0, 0, 0, 0, 0, 0)"),
+        {protocollo, serieprima, modello, data, scheda.Intero(QStringLiteral("NUMERO")), serie, tipo,
+         scheda.Intero(QStringLiteral("COD_CLI")), s});
+    const QDate dataDescrizione = impegnativo ? scheda.Data(QStringLiteral("ENTRATA")) : data;
+    const QString descrizione =
+        tipo + QStringLiteral(" nr. ") + QString::number(scheda.Intero(QStringLiteral("NUMERO"))) +
+        QStringLiteral(" del ") + dataDescrizione.toString(QStringLiteral("dd/MM/yyyy"));
+    const QVariantList primanota = {protocollo,  mastro, scheda.Intero(QStringLiteral("COD_CLI")),
+                                    descrizione, segno,  serieprima};
+    if (impegnativo ||
+        db.ExecSQL(
+            QStringLiteral("UPDATE PRIMANOTA SET PROTOCOLLO = ?, COD_MAS = ?, COD_SUB = ?, DESCRIZIONE = ?, "
+                           "SEGNO = ?, DARE = 0, AVERE = 0 WHERE SERIEPRIMA = ?"),
+            primanota) == 0)
+        db.ExecSQL(QStringLiteral(
+                       "INSERT INTO PRIMANOTA (PROTOCOLLO, COD_MAS, COD_SUB, DESCRIZIONE, SEGNO, SERIEPRIMA, "
+                       "DARE, AVERE) VALUES (?, ?, ?, ?, ?, ?, 0, 0)"),
+                   primanota);
+}
+
+// --- Reload ------------------------------------------------------------------------------------------
+
+bool Schede::Riprendi(int serieprima, Scheda &scheda)
+{
+    QSqlQuery q =
+        m_dati.Database2->Run(QStringLiteral("SELECT ") + ColonneScheda().join(QStringLiteral(", ")) +
+                                  QStringLiteral(" FROM SCHEDE WHERE SERIEPRIMA = ?"),
+                              {serieprima});
+    if (!q.next()) return false;
+    scheda = Scheda();
+    for (int i = 0; i < ColonneScheda().size(); ++i) {
+        const QString &colonna = ColonneScheda().at(i);
+        QVariant v = q.value(i);
+        if (colonna == QLatin1String("UNITA_LAV"))
+            v = Unita(v);
+        else if (v.typeId() == QMetaType::QByteArray)
+            v = QString::fromUtf8(v.toByteArray());
+        else if (v.typeId() == QMetaType::QDateTime)
+            v = v.toDateTime().date();
+        scheda.Imposta(colonna, v);
+    }
+    DatiModello(scheda);
+    DatiCliente(scheda);
+    return true;
+}
+
+bool Schede::DatiModello(Scheda &scheda)
+{
+    static const QStringList campi = {QStringLiteral("MARCA"), QStringLiteral("POSIZIONE"),
+                                      QStringLiteral("TELAIO"), QStringLiteral("IMMAGINE"),
+                                      QStringLiteral("CATEGORIA")};
+    for (const QString &campo : campi)
+        scheda.Imposta(campo, QString());
+    const QString modello = scheda.Testo(QStringLiteral("COD_ART"));
+    if (modello.isEmpty()) return false;
+    QSqlQuery q =
+        m_dati.Database2->Run(QStringLiteral("SELECT p.MARCA, p.POSIZIONE, p.TELAIO, p.IMMAGINE, r.DES_REP "
+                                             "FROM PRODFINITI p LEFT JOIN REPARTI r ON r.COD_REP = "
+                                             "p.CATEGORIA WHERE p.MODELLO = ?"),
+                              {modello});
+    if (!q.next()) return false;
+    for (int i = 0; i < campi.size(); ++i)
+        scheda.Imposta(campi.at(i), q.value(i).toString());
+    return true;
+}
+
+void Schede::DatiCliente(Scheda &scheda)
+{
+    static const QStringList campi = {QStringLiteral("AGGIUNTIVA"), QStringLiteral("INDIRIZZO"),
+                                      QStringLiteral("CAP"),        QStringLiteral("CITTA"),
+                                      QStringLiteral("PROV"),       QStringLiteral("TELEFONO"),
+                                      QStringLiteral("CELLULARE"),  QStringLiteral("NOMINATIVO")};
+    for (const QString &campo : campi)
+        scheda.Imposta(campo, QString());
+    const int cliente = scheda.Intero(QStringLiteral("COD_CLI"));
+    if (cliente < 1) return;
+    QSqlQuery q = m_dati.Database2->Run(QStringLiteral("SELECT ") + campi.join(QStringLiteral(", ")) +
+                                            QStringLiteral(" FROM CLIENTI WHERE COD_CLI = ?"),
+                                        {cliente});
+    if (!q.next()) return;
+    for (int i = 0; i < campi.size(); ++i)
+        scheda.Imposta(campi.at(i), q.value(i).toString());
+}
+
+QList<Ricambio> Schede::RiprendiDettagli(int serieprima)
+{
+    QList<Ricambio> righe;
+    if (serieprima <= 0) return righe;
+    const int magRif = app::SettingInteger(QStringLiteral("MagRif"));
+    QSqlQuery q = m_dati.Database2->Run(
+        QStringLiteral(
+            "SELECT d.SERIEMAG, d.POSIZIONE, d.PC_BOARD, d.CODGUASTO, d.CODRIPARAZ, d.CODSEZIONE, "
+            "d.FLAGCAUSA, d.CODSINTOMO, m.SERIEPRIMA, m.CODICEARTICOLO, m.CODICEPRODOTTO, m.CONFEZIONE, "
+            "m.UNITARIOIE, m.MAGAZZINO, f.ID_FOR, a.DESCRIZ FROM DETTSCHEDE d "
+            "JOIN MAGAZZINO m ON m.SERIEMAG = d.SERIEMAG "
+            "LEFT JOIN LISTFOR f ON f.COD_ART = m.CODICEARTICOLO AND f.COD_ALT = m.CODICEPRODOTTO "
+            "LEFT JOIN ARTICOLI a ON a.COD_ART = m.CODICEARTICOLO "
+            "WHERE d.SERIEPRIMA = ? ORDER BY d.SERIEMAG"),
+        {serieprima});
+    while (q.next()) {
+        Ricambio r;
+        r.seriemag = q.value(0).toInt();
+        r.posizione = q.value(1).toString();
+        r.pcBoard = q.value(2).toString();
+        r.codGuasto = q.value(3).toString();
+        r.codRiparazione = q.value(4).toString();
+        r.sezione = q.value(5).toString();
+        r.flagGuasto = q.value(6).toString();
+        const QString sintomo = q.value(7).toString();
+        r.condizione = sintomo.left(1);
+        r.sintomo = sintomo.mid(1, 3);
+        r.tipoRec = q.value(8).toInt() == serieprima ? kInOrdine : kSostituito;
+        r.oldRec = r.tipoRec;
+        r.codiceArticolo = q.value(9).toInt();
+        r.codiceProdotto = q.value(10).toInt();
+        r.quantita = qRound(q.value(11).toDouble());
+        r.costo = q.value(12).toDouble();
+        bool ok = false;
+        const int magazzino = q.value(13).toString().toInt(&ok);
+        r.magazzino = ok ? magazzino : magRif;
+        r.codice = q.value(14).toString();
+        r.descrizione = q.value(15).toString();
+        righe.append(r);
+    }
+    return righe;
+}
+
+// --- Deletion ------------------------------------------------------------------------------------------
+
+void Schede::Elimina(int anno, int numero, int serieprima, int seriescarico)
+{
+    db::Database &db = *m_dati.Database2;
+    auto protocollo = [&db](int documento) {
+        if (documento <= 0) return 0;
+        return db
+            .SelectValue(QStringLiteral("SELECT PROTOCOLLO FROM FATTURE WHERE SERIEPRIMA = ?"), {documento})
+            .toInt();
+    };
+    const int p1 = protocollo(serieprima);
+    const int p2 = protocollo(seriescarico);
+    db::Transaction transazione(db, db::Transaction::Pending::Discard);
+    db.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINASCHEDA(?, ?, ?)"), {anno, numero, serieprima});
+    QList<int> fatti;
+    for (int p : {p1, p2}) {
+        if (p <= 0 || fatti.contains(p)) continue;
+        fatti << p;
+        if (db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM REGISTRO WHERE PROTOCOLLO = ?"), {p})
+                .toInt() == 0)
+            continue;
+        db.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINAPROTOCOLLO(?)"), {p});
+        db.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE PROTOCOLLO = ?"), {p});
+    }
+    transazione.Commit();
+}
+
+} // namespace service

@@ -1,0 +1,108 @@
+#include "warehouse/LavoriMagazzino.h"
+
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "platform/core/Money.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace warehouse {
+
+namespace {
+
+int Settimana(db::Database &main, const QDate &data)
+{
+    QSqlQuery q =
+        main.Run(QStringLiteral("SELECT CAST(DATETOSTR(CAST(? AS DATE), '%Y') AS INTEGER), "
+                                "CAST(DATETOSTR(CAST(? AS DATE), '%W') AS INTEGER) FROM RDB$DATABASE"),
+                 {data, data});
+    if (!q.next()) return 0;
+    return q.value(0).toInt() * 100 + q.value(1).toInt();
+}
+
+const QString kVenduto = QStringLiteral("select sum(quantita)*-1 from settmov(?) "
+                                        "where anno>0 and anno*100+rif between ? and ?");
+
+} // namespace
+
+FinestraSettimane Finestra(db::Database &main, const ParametriScorta &parametri)
+{
+    const QDate oggi = parametri.oggi.isValid() ? parametri.oggi : QDate::currentDate();
+    const int n = parametri.settimane;
+    const QDate alta = parametri.compresaUltima ? oggi : oggi.addDays(-7);
+    const QDate bassa = parametri.compresaUltima ? oggi.addDays(-(n - 1) * 7) : oggi.addDays(-n * 7);
+    return {Settimana(main, bassa), Settimana(main, alta)};
+}
+
+double VendutoFinestra(db::Database &main, int articolo, const FinestraSettimane &finestra)
+{
+    return RoundHalfEven(
+        main.SelectValue(kVenduto, {articolo, finestra.inferiore, finestra.superiore}).toDouble(), 4);
+}
+
+int ImpostaScorte(db::Database &main, const QList<int> &articoli, const ParametriScorta &parametri,
+                  const Avanzamento &avanzamento)
+{
+    const FinestraSettimane finestra = Finestra(main, parametri);
+    const QDateTime oggi(parametri.oggi.isValid() ? parametri.oggi : QDate::currentDate(), QTime(0, 0));
+    // Whatever an editor left open on the connection is discarded first.
+    if (main.InTransaction()) db::EditingTransaction(main).Discard();
+    QSqlQuery venduto = main.Prepare(kVenduto);
+    int aggiornati = 0, posizione = 0;
+    for (int articolo : articoli) {
+        venduto.bindValue(0, articolo);
+        venduto.bindValue(1, finestra.inferiore);
+        venduto.bindValue(2, finestra.superiore);
+        if (!venduto.exec()) throw db::ServerError(venduto.lastError());
+        const double somma = venduto.next() ? RoundHalfEven(venduto.value(0).toDouble(), 4) : 0;
+        venduto.finish();
+        if (somma != 0 || parametri.tutti) {
+            db::Transaction transazione(main);
+            main.ExecSQL(QStringLiteral("UPDATE ARTICOLI SET SCORTAMIN = ?, ULT_VAR = ?, ULT_TX = NULL "
+                                        "WHERE COD_ART = ?"),
+                         {somma, oggi, articolo});
+            transazione.Commit();
+            ++aggiornati;
+        }
+        if (avanzamento) avanzamento(++posizione, articolo);
+    }
+    return aggiornati;
+}
+
+EsitoInventario AzzeraGiacenze(TDati &dati, const QList<int> &articoli, int deposito, const QDate &data,
+                               const Avanzamento &avanzamento)
+{
+    db::Database &main = *dati.Database2;
+    // The model first: without it nothing is read.
+    TrovaModelloInventario(main);
+    const QString carico = app::Setting(QStringLiteral("CausaleInv"));
+    const QString scarico = app::Setting(QStringLiteral("CausaleInv2"));
+    DocumentoInventario documento;
+    documento.data = data;
+    QSqlQuery giacenza = main.Prepare(QStringLiteral("EXECUTE PROCEDURE GIADEPSTO(?, ?, ?)"));
+    int posizione = 0;
+    try {
+        for (int articolo : articoli) {
+            giacenza.bindValue(0, articolo);
+            giacenza.bindValue(1, deposito);
+            giacenza.bindValue(2, QDateTime(data, QTime(0, 0)));
+            if (!giacenza.exec()) throw db::ServerError(giacenza.lastError());
+            const double q = giacenza.next() ? giacenza.value(0).toDouble() : 0;
+            giacenza.finish();
+            if (q != 0 && HaCodiceFornitore(main, articolo))
+                documento.righe << RigaInventario{articolo, deposito, std::abs(q), q > 0 ? scarico : carico};
+            if (avanzamento) avanzamento(++posizione, articolo);
+        }
+    } catch (const db::Error &errore) {
+        throw ErroreInventario(false, RegistrazioneAnnullata, errore.Message());
+    }
+    return RegistraInventario(dati, documento);
+}
+
+} // namespace warehouse

@@ -1,0 +1,194 @@
+#include "warehouse/RegistraInventario.h"
+
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "documents/Contatori.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cmath>
+
+namespace warehouse {
+
+namespace {
+
+QDateTime Giorno(const QDate &data)
+{
+    return QDateTime(data, QTime(0, 0));
+}
+
+QString Testo(const QVariant &valore)
+{
+    return valore.isNull() ? QString() : valore.toString().trimmed();
+}
+
+// What a stock line takes from its article.
+struct DatiArticolo {
+    QVariant codAlt, codRep, codIva;
+    QString descrizione;
+};
+
+bool LeggiArticolo(db::Database &main, int articolo, DatiArticolo &dati)
+{
+    QSqlQuery codice = main.Run(
+        QStringLiteral("SELECT FIRST 1 COD_ALT FROM LISTFOR WHERE COD_ART = ? ORDER BY COD_ALT"), {articolo});
+    if (!codice.next()) return false;
+    dati.codAlt = codice.value(0);
+    codice.finish();
+    QSqlQuery anagrafica = main.Run(QStringLiteral("SELECT A.COD_REP, A.DESCRIZ, R.COD_IVA FROM ARTICOLI A "
+                                                   "LEFT JOIN REPARTI R ON R.COD_REP = A.COD_REP "
+                                                   "WHERE A.COD_ART = ?"),
+                                    {articolo});
+    if (anagrafica.next()) {
+        dati.codRep = anagrafica.value(0).isNull() ? QVariant(0) : anagrafica.value(0);
+        dati.descrizione = Testo(anagrafica.value(1)).left(40);
+        dati.codIva = anagrafica.value(2).isNull() ? QVariant(0) : anagrafica.value(2);
+    } else {
+        dati.codRep = dati.codIva = 0;
+    }
+    return true;
+}
+
+struct Riga {
+    RigaInventario riga;
+    DatiArticolo articolo;
+};
+
+} // namespace
+
+ModelloInventario TrovaModelloInventario(db::Database &main)
+{
+    const QString causale = app::Setting(QStringLiteral("CausaleInv"));
+    QSqlQuery query =
+        main.Run(QStringLiteral("SELECT FIRST 1 CODICE, PUNTATORE, SERIE, CAUSALE, TIPO, "
+                                "REGISTRAMAGAZZINO FROM MODELLI WHERE CAUSALE = ? ORDER BY CODICE"),
+                 {causale});
+    if (causale.isEmpty() || !query.next()) throw ErroreInventario(true, ProgressivoNonAggiornato);
+    ModelloInventario modello;
+    modello.codice = Testo(query.value(0));
+    modello.puntatore = Testo(query.value(1));
+    modello.serie = Testo(query.value(2));
+    if (modello.serie.isEmpty()) modello.serie = QStringLiteral("A");
+    modello.causale = Testo(query.value(3));
+    modello.tipo = Testo(query.value(4));
+    modello.registraMagazzino = Testo(query.value(5));
+    return modello;
+}
+
+bool HaCodiceFornitore(db::Database &main, int articolo)
+{
+    return main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM LISTFOR WHERE COD_ART = ?"), {articolo})
+               .toInt() > 0;
+}
+
+EsitoInventario RegistraInventario(TDati &dati, const DocumentoInventario &documento)
+{
+    db::Database &main = *dati.Database2;
+    const ModelloInventario modello = TrovaModelloInventario(main);
+
+    // The lines and what they take from their articles are read before any number is taken, so
+    // that the counters' block covers exactly the lines written.
+    EsitoInventario esito;
+    QList<Riga> righe;
+    for (const RigaInventario &riga : documento.righe) {
+        if (riga.quantita == 0) continue;
+        Riga r{riga, {}};
+        if (r.riga.causale.isEmpty()) r.riga.causale = modello.causale;
+        if (!LeggiArticolo(main, riga.articolo, r.articolo)) {
+            ++esito.saltate;
+            continue;
+        }
+        righe << r;
+    }
+
+    documents::ProssimoNumero numero{modello.puntatore, modello.serie};
+    documents::BloccoContatori presi;
+    try {
+        if (main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM PROGRESSIVI WHERE TIPO = ?"),
+                             {modello.puntatore})
+                .toInt() == 0)
+            throw ErroreInventario(true, ProgressivoNonTrovato);
+        presi = documents::PrendiContatori(
+            *dati.Database1, {.protocollo = 1, .serieprima = 1, .seriemag = int(righe.size())}, &numero);
+    } catch (const ErroreInventario &) {
+        throw;
+    } catch (const db::Error &errore) {
+        throw ErroreInventario(true, ProgressivoNonAggiornato, errore.Message());
+    }
+    esito.numero = numero.preso;
+    esito.protocollo = presi.protocollo;
+    esito.serieprima = presi.serieprima;
+
+    try {
+        db::Transaction transazione(main, db::Transaction::Pending::Discard);
+        const QVariant tipoMov = main.SelectValue(
+            QStringLiteral("SELECT TIPO_MOV FROM CODMAG WHERE ID_MAG = ?"), {modello.causale});
+        const QString segno =
+            Testo(tipoMov) == QLatin1String("Carico") ? QStringLiteral("A") : QStringLiteral("D");
+        const QVariant fornitori = main.SelectValue(
+            QStringLiteral("SELECT FIRST 1 COD_MAS FROM MASTRI WHERE FONTE = 'Fornitori' ORDER BY COD_MAS"));
+        const QString divisa = app::Setting(QStringLiteral("Divisa"));
+        const QDateTime giorno = Giorno(documento.data);
+
+        QSqlQuery registro =
+            main.Run(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DATARIF, DIVISA, "
+                                    "TIPOREG) VALUES (?,?,?,?,'Documento') RETURNING GENERALE"),
+                     {esito.protocollo, giorno, giorno, divisa});
+        if (registro.next()) esito.generale = registro.value(0).toInt();
+        registro.finish();
+        main.ExecSQL(
+            QStringLiteral(
+                "INSERT INTO FATTURE (PROTOCOLLO, SERIEPRIMA, DOCUMENTO, DATADOC, NUMDOC, SERIE, TIPODOC, "
+                "PRESTAZIONE, SOGGETTO, IVASOSPESA, PAGAMENTO, AGENTE, IVASPESA1, IVASPESA2, IVASPESA3, "
+                "ALIQUOTAPRESTAZIONE, PROV1, PROV2, PROVEXTRA, SPESA1, SPESA2, SPESA3, SC1, SC2, BASEPROVV, "
+                "IMPONIBILE, IMPONIBILEPRESTAZIONE, IMPOSTA, ESENTI, VETTORE, ACCONTO, INOLTRATO, CONTANTI, "
+                "BANCOMAT, ASSEGNI, CARTECREDITO, FINANZIAMENTI, UTILIZZOCREDITI, UTILIZZOBUONI, SOSPESO) "
+                "VALUES (?,?,?,?,?,?,?,'N','Fornitori','N',0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,'',"
+                "0,0,0,0,0,0,0,0)"),
+            {esito.protocollo, esito.serieprima, modello.codice, giorno, esito.numero, modello.serie,
+             modello.tipo});
+        const QString descrizione =
+            QString(modello.tipo + QStringLiteral(" nr. ") + QString::number(esito.numero) +
+                    QStringLiteral(" del ") + documento.data.toString(QStringLiteral("dd/MM/yyyy")))
+                .left(40);
+        main.ExecSQL(
+            QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, DESCRIZIONE, "
+                           "SEGNO, IMPORTO, DARE, AVERE) VALUES (?,?,?,0,?,?,0,0,0)"),
+            {esito.serieprima, esito.protocollo, fornitori.isNull() ? QVariant(0) : fornitori, descrizione,
+             segno});
+        documents::UsaNumero(main, numero);
+
+        const QString calcola = documento.calcola.isEmpty() ? modello.registraMagazzino : documento.calcola;
+        QSqlQuery linea =
+            main.Prepare(QStringLiteral("INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, DIVISA, "
+                                        "CODICEARTICOLO, CODICEPRODOTTO, CORRISPONDENTE, "
+                                        "ID_MAG, MAGAZZINO, COD_REP, COD_IVA, COLLI, CONFEZIONE, "
+                                        "COLLIOMAGGIO, CONFEZIONEOMAGGIO, UNITARIOIE, "
+                                        "UNITARIOIC, SC1, SC2, SC3, SC4, VALOREOMAGGIOIE, VALOREOMAGGIOIC, "
+                                        "PROVV, EXTRA, RIGOLIBERO, CALCOLA) "
+                                        "VALUES (?,?,?,?,?,0,?,?,?,?,1,?,0,0,0,0,0,0,0,0,0,0,0,0,?,?)"));
+        int seriemag = presi.seriemag;
+        for (const Riga &r : righe) {
+            const QVariantList valori{seriemag++,      esito.serieprima,       divisa,
+                                      r.riga.articolo, r.articolo.codAlt,      r.riga.causale,
+                                      r.riga.deposito, r.articolo.codRep,      r.articolo.codIva,
+                                      r.riga.quantita, r.articolo.descrizione, calcola};
+            for (int i = 0; i < valori.size(); ++i)
+                linea.bindValue(i, valori.at(i));
+            if (!linea.exec()) throw db::ServerError(linea.lastError());
+            ++esito.righe;
+        }
+        linea.finish();
+        transazione.Commit();
+    } catch (const db::Error &errore) {
+        throw ErroreInventario(false, RegistrazioneAnnullata, errore.Message());
+    }
+    return esito;
+}
+
+} // namespace warehouse

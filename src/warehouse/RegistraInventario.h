@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/db/Error.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class TDati;
+
+namespace db {
+class Database;
+} // namespace db
+
+// Posting of inventory documents: one registration (REGISTRO), one document header (FATTURE),
+// one amount-less journal line (PRIMANOTA) and one stock line (MAGAZZINO) per article and deposit
+// adjusted, on the model whose causale is the settings' inventory causale (CausaleInv). No widget:
+// the stock zeroing of one article, the zeroing job and later postings of stock adjustments call
+// it with their lines.
+namespace warehouse {
+
+// The messages of a failed posting.
+inline const QString ProgressivoNonTrovato = QStringLiteral("Il progressivo documento non è stato trovato!");
+inline const QString ProgressivoNonAggiornato =
+    QStringLiteral("Il progressivo documento non è stato aggiornato!");
+inline const QString RegistrazioneAnnullata =
+    QStringLiteral("Errore durante la registrazione del documento. Operazione Annullata");
+
+// The document model of inventories: the first model (by code) whose causale is CausaleInv.
+struct ModelloInventario {
+    QString codice, puntatore, serie, causale, tipo, registraMagazzino;
+};
+
+// One stock line: Colli 1, Confezione `quantita` of `articolo` in `deposito` with the stock causale
+// `causale` (Id_Mag; empty: the model's causale).
+struct RigaInventario {
+    int articolo = 0;
+    int deposito = 0;
+    double quantita = 0;
+    QString causale;
+};
+
+struct DocumentoInventario {
+    QDate data;
+    // Calcola of the stock lines: "S", or empty for the model's RegistraMagazzino.
+    QString calcola = QStringLiteral("S");
+    QList<RigaInventario> righe;
+};
+
+struct EsitoInventario {
+    int numero = 0;     // the document number NumDoc
+    int protocollo = 0; // REGISTRO.Protocollo
+    int serieprima = 0;
+    int generale = 0; // REGISTRO.Generale, numbered by the server
+    int righe = 0;    // stock lines written
+    int saltate = 0;  // lines left out: the article has no code row (LISTFOR)
+};
+
+// A posting that failed. `numero`: while the model, the document number or the counters were
+// taken (nothing written); otherwise the registration was rolled back, and the number and the
+// counters taken stay consumed.
+class ErroreInventario : public db::Error {
+public:
+    ErroreInventario(bool numero, const QString &message, const QString &dettaglio = QString())
+        : db::Error(message), m_numero(numero), m_dettaglio(dettaglio)
+    {
+    }
+    bool Numero() const { return m_numero; }
+    const QString &Dettaglio() const { return m_dettaglio; } // the server's message, if any
+
+private:
+    bool m_numero;
+    QString m_dettaglio;
+};
+
+// The inventory model; throws ErroreInventario (numero) when no model has the causale.
+ModelloInventario TrovaModelloInventario(db::Database &main);
+
+// The article has a code row (LISTFOR), which its stock line names as CodiceProdotto.
+bool HaCodiceFornitore(db::Database &main, int articolo);
+
+// Posts the document: the model, then the document number and the counters (protocollo,
+// serieprima, one seriemag per line) in one committed transaction of the settings connection,
+// then every row in one transaction of the main connection, after giving up any work left open
+// there. Lines of articles without a code row and lines of quantity 0 are left out. Each line
+// takes its CodiceProdotto from the article's first code row, its department, VAT code and
+// description (RigoLibero) from the article. Throws ErroreInventario.
+EsitoInventario RegistraInventario(TDati &dati, const DocumentoInventario &documento);
+
+} // namespace warehouse

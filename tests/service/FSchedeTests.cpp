@@ -1,0 +1,306 @@
+// "Schede Assistenza" driven as a user would: a new card with its model, customer, warranty
+// code and a part typed by its code, registered; a failed registration keeping the card; a
+// registered card opened through the hook other folders use.
+
+#include "SchedeFixture.h"
+
+#include "app/Assistenza.h"
+#include "app/Dati.h"
+#include "app/ReportRegistry.h"
+#include "masterdata/RArticoli.h"
+#include "masterdata/RClienti.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Database.h"
+#include "platform/io/DbfWriter.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Prepared.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/ModalResult.h"
+#include "service/CodiciAssistenza.h"
+#include "service/FSchede.h"
+#include "service/RProdotti.h"
+#include "service/Service.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+namespace test {
+namespace {
+
+class FSchedeTest : public SchedeTest {
+protected:
+    void SetUp() override
+    {
+        SchedeTest::SetUp();
+        const QString cartella = service::CartellaCodici(*m_dati);
+        auto tabella = [&cartella](const char *nome, const QList<QStringList> &righe, bool garanzia = false) {
+            QList<io::DbfCampo> campi = {{QStringLiteral("COD"), 'C', 2}, {QStringLiteral("TIPO"), 'C', 30}};
+            if (garanzia) campi << io::DbfCampo{QStringLiteral("GARANZIA"), 'C', 1};
+            auto dbf = io::DbfWriter::Create(QDir(cartella).filePath(QString::fromLatin1(nome)), campi);
+            for (const QStringList &r : righe) {
+                QVariantHash valori{{QStringLiteral("COD"), r[0]}, {QStringLiteral("TIPO"), r[1]}};
+                if (garanzia) valori.insert(QStringLiteral("GARANZIA"), r[2]);
+                dbf->Append(valori);
+            }
+            dbf->Commit();
+        };
+        tabella("TIPOINT.DBF",
+                {{QStringLiteral("G"), QStringLiteral("Garanzia"), QStringLiteral("S")},
+                 {QStringLiteral("H"), QStringLiteral("Fuori Garanzia"), QStringLiteral("N")}},
+                true);
+        tabella("statolav.dbf", {{QStringLiteral("AC"), QStringLiteral("Accettato")},
+                                 {QStringLiteral("US"), QStringLiteral("Uscito")}});
+        tabella("CODGAR.DBF", {{QStringLiteral("01"), QStringLiteral("Standard")}});
+        for (const char *nome : {"TIPOGAR.DBF", "TIPOCLI.DBF", "CODINT.DBF", "CODSPESA.DBF"})
+            tabella(nome, {});
+        Profile(QStringLiteral("RicercaA"), QStringLiteral("Codice Prodotto"));
+        Exec(QStringLiteral(
+            "INSERT INTO BOARD (COD_ART, MODELLO, POSIZIONE, PCBOARD) VALUES (100, 'TV100', 'IC1', 'MAIN')"));
+        m_owner = std::make_unique<QWidget>();
+    }
+    void TearDown() override
+    {
+        m_owner.reset();
+        SchedeTest::TearDown();
+    }
+
+    TFSchede *Apri(int serieprima = 0)
+    {
+        auto *form = new TFSchede(m_owner.get());
+        form->Serieprima = serieprima;
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        return form;
+    }
+    static void Scegli(QComboBox *box, const QString &codice)
+    {
+        box->setFocus();
+        const int meta = box->findData(codice);
+        ASSERT_GE(meta, 0) << codice.toStdString();
+        while (box->currentIndex() < meta)
+            QTest::keyClick(box, Qt::Key_Down);
+        while (box->currentIndex() > meta)
+            QTest::keyClick(box, Qt::Key_Up);
+    }
+    // Model TV100 through the picker, type "G", customer 10.
+    void CompilaScheda(TFSchede *form)
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRicProd>([](TRicProd &picker) {
+            QTest::keyClicks(picker.Edit1, QStringLiteral("tv"));
+            EXPECT_EQ(picker.Edit1->text(), QStringLiteral("TV"));
+            QTest::mouseClick(picker.Trova, Qt::LeftButton);
+            ASSERT_EQ(picker.DBGrid1->rowCount(), 1);
+            QTest::keyClick(picker.DBGrid1, Qt::Key_Return);
+        });
+        driver.Expect<TRClienti>([](TRClienti &ricerca) {
+            EXPECT_EQ(ricerca.Archivio, QStringLiteral("Clienti"));
+            ricerca.CodCliScelto = 10;
+            ricerca.accept();
+        });
+        QTest::mouseClick(form->SpeedButton5, Qt::LeftButton);
+        QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+        EXPECT_EQ(driver.Pending(), 0);
+        Scegli(form->DBLookupComboBox5, QStringLiteral("G"));
+    }
+    // A part typed by its supplier code in a new line of the grid.
+    void AggiungiRicambio(TFSchede *form, const QString &codice)
+    {
+        form->PageControl1->setCurrentIndex(1);
+        form->DBGrid1->setFocus();
+        QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
+        QTest::keyClick(form->DBGrid1, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, form->DBGrid1);
+        ASSERT_TRUE(form->DBGrid1->isAncestorOf(editor)) << editor->metaObject()->className();
+        ui::ModalDriver driver; // the search shows itself only when the code is not unique
+        driver.Expect<TRArticoli>([](TRArticoli &ricerca) {
+            ricerca.SetCodArtScelto(100);
+            ricerca.SetCodAltScelto(500);
+            ricerca.accept();
+        });
+        ui::DialogScript script;
+        QTest::keyClicks(editor, codice);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The grid commits the cell in a call it posts, and the search of the typed code follows
+        // in one posted by the commit.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(driver.ShownForms(), QStringList())
+            << driver.ShownForms().join(QLatin1Char('|')).toStdString();
+    }
+
+    std::unique_ptr<QWidget> m_owner;
+};
+
+TEST_F(FSchedeTest, UserRegistersANewCardWithAPart)
+{
+    TFSchede *form = Apri();
+    EXPECT_EQ(form->DBEditNumero->text(), QStringLiteral("42"));
+    EXPECT_EQ(form->DBLookupComboBox3->currentData().toString(), QStringLiteral("AC"));
+    CompilaScheda(form);
+    EXPECT_EQ(form->DBEditModello->text(), QStringLiteral("TV100"));
+    EXPECT_EQ(form->DBEditMarca->text(), QStringLiteral("Sony"));
+    EXPECT_EQ(form->DBEditNominativo->text(), QStringLiteral("Bianchi Mario"));
+    QTest::keyClicks(form->Campo(QStringLiteral("MATRICOLA")), QStringLiteral("SN-1"));
+
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Inserire il codice garanzia.")});
+        EXPECT_EQ(Count(QStringLiteral("SCHEDE")), 0);
+    }
+    Scegli(form->DBLookupComboBox6, QStringLiteral("01"));
+    AggiungiRicambio(form, QStringLiteral("V-100"));
+    ASSERT_EQ(form->DBGrid1->rowCount(), 1);
+    EXPECT_EQ(form->DBGrid1->item(0, 0)->text(), QStringLiteral("V-100"));
+    EXPECT_EQ(form->DBGrid1->item(0, 2)->text(), QStringLiteral("Sostituito"));
+    EXPECT_EQ(form->DBGrid1->item(0, 11)->text(), QStringLiteral("110,00"));
+    EXPECT_EQ(form->DBGrid1->item(0, 13)->text(), QStringLiteral("2")) << "the centre's deposit";
+    EXPECT_EQ(form->DBGrid1->item(0, 5)->text(), QStringLiteral("IC1")) << "the part's place on the model";
+    EXPECT_TRUE(form->PanelCodici->isVisible()) << "a fitted part asks its condition code";
+    EXPECT_EQ(form->TitoloCodici->text(), QStringLiteral("Codice Condizione"));
+
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(Count(QStringLiteral("SCHEDE"),
+                    QStringLiteral("NUMERO = 42 AND ANNO = %1 AND COD_ART = 'TV100' AND "
+                                   "COD_CLI = 10 AND GAR_COD = '01' AND MATRICOLA = 'SN-1' "
+                                   "AND TIPO_INT = 'G' AND STATO_LAV = 'AC'")
+                        .arg(QDate::currentDate().year())),
+              1);
+    const int scarico = Value(QStringLiteral("SELECT SERIESCARICO FROM SCHEDE")).toInt();
+    EXPECT_EQ(
+        Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = %1 AND CODICEARTICOLO = 100 AND "
+                                                          "UNITARIOIE = 110 AND MAGAZZINO = 2")
+                                               .arg(scarico)),
+        1);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SCHEDA = 'S'")), 1);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT COMPENSO FROM SCHEDE")).toDouble(), 30.0)
+        << "the model's labour for the type";
+    EXPECT_EQ(form->DBEditNumero->text(), QStringLiteral("43")) << "a new card follows";
+    EXPECT_EQ(form->DBGrid1->rowCount(), 0);
+    form->close();
+}
+
+TEST_F(FSchedeTest, FailedRegistrationKeepsTheCardOnTheForm)
+{
+    TFSchede *form = Apri();
+    CompilaScheda(form);
+    Scegli(form->DBLookupComboBox6, QStringLiteral("01"));
+    Exec(QStringLiteral("CREATE EXCEPTION GUASTO 'guasto'"));
+    Exec(QStringLiteral("CREATE TRIGGER GUASTO FOR SCHEDE BEFORE INSERT AS BEGIN EXCEPTION GUASTO; END"));
+    {
+        ui::DialogScript script;
+        QTest::keyClick(form, Qt::Key_F10);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral(
+                                      "Errore durante la registrazione della scheda. Operazione Annullata")});
+    }
+    EXPECT_EQ(Count(QStringLiteral("SCHEDE")), 0);
+    EXPECT_EQ(form->DBEditModello->text(), QStringLiteral("TV100"));
+    EXPECT_EQ(form->DBEditNumero->text(), QStringLiteral("42"));
+    EXPECT_EQ(form->Buffer.Intero(QStringLiteral("SERIEPRIMA")), 0);
+
+    Exec(QStringLiteral("DROP TRIGGER GUASTO"));
+    {
+        ui::DialogScript script;
+        QTest::keyClick(form, Qt::Key_F10);
+        EXPECT_TRUE(script.Shown().empty());
+    }
+    EXPECT_EQ(Count(QStringLiteral("SCHEDE"), QStringLiteral("NUMERO = 42")), 1) << "the number taken once";
+    form->close();
+}
+
+TEST_F(FSchedeTest, RegisteredCardOpensThroughTheHookAndAMissingOneLeavesAnEmptyCard)
+{
+    service::RegisterServiceForms();
+    ASSERT_TRUE(app::Assistenza::ApriScheda);
+    service::Schede schede(*m_dati);
+    service::Scheda s = NuovaScheda();
+    schede.Posta(s);
+    QList<service::Ricambio> righe{Riga(101, service::kInOrdine, 4)};
+    schede.Registra(s, righe);
+
+    app::Assistenza::ApriScheda(m_owner.get(), s.Intero(QStringLiteral("SERIEPRIMA")));
+    QPointer<TFSchede> form = FSchede;
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->DBEditNumero->text(), QStringLiteral("42"));
+    EXPECT_EQ(form->DBEditNominativo->text(), QStringLiteral("Bianchi Mario"));
+    ASSERT_EQ(form->DBGrid1->rowCount(), 1);
+    EXPECT_EQ(form->DBGrid1->item(0, 2)->text(), QStringLiteral("In Ordine"));
+    EXPECT_FALSE(form->SpeedButton2->isVisible()) << "navigation only from the card search";
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form);
+
+    ui::DialogScript script;
+    TFSchede *vuota = Apri(777);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Riferimento scheda non presente.")});
+    EXPECT_TRUE(vuota->DBEditNumero->text().isEmpty()) << "no defaults";
+    QTest::mouseClick(vuota->Button3, Qt::LeftButton);
+    EXPECT_EQ(vuota->DBEditNumero->text(), QStringLiteral("43")) << "\"&Annulla\" starts a proper new card";
+    vuota->close();
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+QString Ricevuta(QObject *form)
+{
+    app::ReportContext context;
+    context.owner = form;
+    const app::ReportJob job = app::OpenReport(94, context);
+    if (!job.report) return QString();
+    QString testo;
+    for (const auto &pagina : rep::Prepare(*job.report).pages)
+        testo += rep::PageText(pagina);
+    return testo;
+}
+
+TEST_F(FSchedeTest, EachCardFormPrintsItsOwnReceipt)
+{
+    service::RegisterServiceReports();
+    service::Schede schede(*m_dati);
+    service::Scheda s = NuovaScheda();
+    s.Imposta(QStringLiteral("DIF_DICH"), QStringLiteral("Non si accende"));
+    schede.Posta(s);
+    QList<service::Ricambio> righe;
+    schede.Registra(s, righe);
+
+    TFSchede *registrata = Apri(s.Intero(QStringLiteral("SERIEPRIMA")));
+    TFSchede *nuova = Apri();
+    EXPECT_EQ(nuova->DBEditNumero->text(), QStringLiteral("43"));
+    const QString prima = Ricevuta(registrata);
+    for (const char *atteso : {"Numero Scheda", "42", "Bianchi Mario", "TV100", "Non si accende",
+                               "AVVERTENZE", "CLAUSOLE CONTRATTUALI"})
+        EXPECT_TRUE(prima.contains(QString::fromUtf8(atteso))) << atteso << "\n" << prima.toStdString();
+    const QString seconda = Ricevuta(nuova);
+    EXPECT_FALSE(seconda.contains(QStringLiteral("Bianchi Mario"))) << seconda.toStdString();
+    EXPECT_TRUE(seconda.contains(QStringLiteral("43"))) << seconda.toStdString();
+    registrata->close();
+    nuova->close();
+}
+
+} // namespace
+} // namespace test

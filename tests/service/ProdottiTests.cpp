@@ -1,0 +1,93 @@
+// "Prodotti Finiti" reached from the model picker's "&Nuovo": a model and its labour fee entered
+// by a user, confirmed, and handed back to the picker on "&Esci".
+
+#include "SchedeFixture.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "service/Prodotti.h"
+#include "service/RProdotti.h"
+#include "service/Service.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace test {
+namespace {
+
+void Scrivi(const QString &testo)
+{
+    for (const QChar c : testo)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
+
+void Tasto(int key)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+}
+
+TEST_F(SchedeTest, ModelEnteredFromThePickerIsItsChoice)
+{
+    service::RegisterServiceForms();
+    ui::DialogScript avvisi; // no code tables in this installation
+    auto picker = std::make_unique<TRicProd>(nullptr);
+    ASSERT_TRUE(picker->Nuovo->isEnabled());
+    ui::ModalDriver driver;
+    driver.Expect<TRicProd>([this](TRicProd &dialog) {
+        QTest::mouseClick(dialog.Nuovo, Qt::LeftButton);
+        TFProdotti *form = FProdotti;
+        ASSERT_NE(form, nullptr);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_EQ(form->ProdFiniti->State(), db::DataSetState::Insert);
+        form->DBEdit1->setFocus();
+        Scrivi(QStringLiteral("XR1000"));
+        Tasto(Qt::Key_Tab);
+        Scrivi(QStringLiteral("Philips"));
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        EXPECT_EQ(
+            Count(QStringLiteral("PRODFINITI"), QStringLiteral("MODELLO = 'XR1000' AND MARCA = 'Philips'")),
+            1);
+
+        form->DBGrid2->setFocus();
+        Tasto(Qt::Key_Insert);
+        ASSERT_EQ(form->DettProd->State(), db::DataSetState::Insert);
+        EXPECT_EQ(form->DettProd->FieldByName(QStringLiteral("DIVISA")).AsString(), QStringLiteral("EUR"));
+        EXPECT_EQ(form->DettProd->FieldByName(QStringLiteral("COMPENSO")).AsFloat(), 0.0);
+        form->DBGrid2->setCurrentIndex(form->DBGrid2->model()->index(0, 0));
+        Scrivi(QStringLiteral("G"));
+        Tasto(Qt::Key_Tab);
+        Tasto(Qt::Key_Tab);
+        Scrivi(QStringLiteral("25"));
+        Tasto(Qt::Key_Tab);
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        EXPECT_EQ(Count(QStringLiteral("DETTPROD"), QStringLiteral("MODELLO = 'XR1000' AND TIPO = 'G' AND "
+                                                                   "DIVISA = 'EUR' AND COMPENSO = 25")),
+                  1);
+
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(); // the editor hands the model back once it has closed
+    });
+    ui::ShowModal(picker.get());
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(picker->Scelto);
+    EXPECT_EQ(picker->ModelloScelto, QStringLiteral("XR1000"));
+}
+
+TEST(FiltroModello, TypedTextIsBoundAndWildcardsMakeAPattern)
+{
+    QVariantList valori;
+    EXPECT_EQ(FiltroModello(QStringLiteral("XR'1"), valori), QStringLiteral("p.MODELLO STARTING WITH ?"));
+    EXPECT_EQ(valori, QVariantList{QStringLiteral("XR'1")});
+    EXPECT_EQ(FiltroModello(QStringLiteral("X%1"), valori), QStringLiteral("p.MODELLO LIKE ?"));
+    EXPECT_EQ(FiltroModello(QStringLiteral("X_1"), valori), QStringLiteral("p.MODELLO LIKE ?"));
+}
+
+} // namespace
+} // namespace test
