@@ -1,5 +1,6 @@
 #include "outside/Outside.h"
 
+#include "outside/Commerce.h"
 #include "outside/Email.h"
 #include "outside/FileEsterni.h"
 #include "outside/Importa.h"
@@ -11,6 +12,7 @@ void RegisterOutsideForms()
     RegistraImporta();
     RegistraPosta();
     RegistraFileEsterni();
+    RegistraCommercio();
 }
 
 void RegisterOutsideReports() {}
