@@ -4,6 +4,7 @@
 #include "outside/Email.h"
 #include "outside/FileEsterni.h"
 #include "outside/Importa.h"
+#include "outside/ToWeb.h"
 
 namespace outside {
 
@@ -13,6 +14,7 @@ void RegisterOutsideForms()
     RegistraPosta();
     RegistraFileEsterni();
     RegistraCommercio();
+    RegistraGiacenzeWeb();
 }
 
 void RegisterOutsideReports() {}
