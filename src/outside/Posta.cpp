@@ -91,11 +91,11 @@ QList<Destinatario> Prepara(db::Database &local, db::Database &ditta, const QStr
     }
 
     db::Query cliente(&ditta);
-    cliente.SetSQL(
-        QStringLiteral("select nominativo from CLIENTI where Estremi = cast(:email as varchar(255)) order by nominativo"));
+    cliente.SetSQL(QStringLiteral(
+        "select nominativo from CLIENTI where Estremi = cast(:email as varchar(255)) order by nominativo"));
     db::Query fornitore(&ditta);
-    fornitore.SetSQL(QStringLiteral(
-        "select Nominativo from FORNITORI where PostaElettronica = cast(:email as varchar(255)) order by Nominativo"));
+    fornitore.SetSQL(QStringLiteral("select Nominativo from FORNITORI where PostaElettronica = cast(:email "
+                                    "as varchar(255)) order by Nominativo"));
     const auto nome = [](db::Query &query, const QString &email) {
         query.Close();
         query.ParamByName(QStringLiteral("email")).SetValue(email);

@@ -62,8 +62,9 @@ protected:
         m_ordini = QDir(m_dataFolder.Path()).filePath(QStringLiteral("ordini.nvq"));
         m_risposta = QDir(m_dataFolder.Path()).filePath(QStringLiteral("risposta.nvq"));
         m_company.varnetica->ExecSQL(
-            QStringLiteral("UPDATE PUNTATORI SET MODELLOIMP = 'IMP', HOSTDIVISA = 'EUR', "
-                           "DIVISA = 'EUR', HOSTIVA = 'N', HOSTIMPORTA = 'N', HOSTDOWNLOAD = ?, HOSTUPLOAD = ?"),
+            QStringLiteral(
+                "UPDATE PUNTATORI SET MODELLOIMP = 'IMP', HOSTDIVISA = 'EUR', "
+                "DIVISA = 'EUR', HOSTIVA = 'N', HOSTIMPORTA = 'N', HOSTDOWNLOAD = ?, HOSTUPLOAD = ?"),
             {m_ordini, m_risposta});
         m_dati->Puntatori->Refresh();
         QFile file(m_ordini);
