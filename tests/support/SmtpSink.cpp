@@ -15,7 +15,8 @@ namespace test {
 
 SmtpSink::SmtpSink()
 {
-    const QString script = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("smtp_sink.py"));
+    const QString script =
+        QDir(QStringLiteral(V2K_TEST_SUPPORT_DIR)).filePath(QStringLiteral("smtp_sink.py"));
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("/usr/bin/python3"), {script, m_folder.path()});
     if (!m_process.waitForStarted(30000)) throw std::runtime_error("the mail sink did not start");
