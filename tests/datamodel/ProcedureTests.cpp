@@ -167,6 +167,8 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"CONTROLLADETTAGLIO", {1}},
         {"SETTACQF", {1, 1}},
         {"NUMEROACQUISTI", {1}},
+        {"VENDITEPER", {QDate::currentDate(), QDate::currentDate()}},
+        {"VENDITE", {QStringLiteral("Clienti"), 1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
@@ -179,7 +181,8 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
             QStringLiteral("VARACQ"),       QStringLiteral("ESTRAIMOV"),      QStringLiteral("SETTMOV"),
             QStringLiteral("MESEMOV"),      QStringLiteral("DOCACQ"),         QStringLiteral("MOVACQ"),
             QStringLiteral("MOVVEN"),       QStringLiteral("SOSPESI"),        QStringLiteral("MESEPROVV"),
-            QStringLiteral("SETTACQF"),     QStringLiteral("NUMEROACQUISTI")};
+            QStringLiteral("SETTACQF"),     QStringLiteral("NUMEROACQUISTI"), QStringLiteral("VENDITEPER"),
+            QStringLiteral("VENDITE")};
         const bool selectable = selectables.contains(QLatin1String(c.name));
         EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
         called.insert(QLatin1String(c.name));
