@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -223,6 +224,19 @@ TFOrdiFor *Apri(QWidget &owner)
     return qobject_cast<TFOrdiFor *>(form);
 }
 
+// Alt+Down opens the suppliers; Verdi Srl is picked with Enter.
+void ScegliFornitore(TFOrdiFor &form)
+{
+    printing::LookupBox *fornitore = form.DBLookupComboBox1;
+    fornitore->setFocus();
+    QTest::keyClick(fornitore, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView *lista = fornitore->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista->window()));
+    lista->setCurrentIndex(lista->model()->index(fornitore->findText(QStringLiteral("Verdi Srl")), 0));
+    QTest::keyClick(lista, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
 // The main window's "Acquisti Fornitori": the supplier missing, then chosen from its list, the
 // stock-only box ticked, the report printed to PDF; the form closes after the run.
 TEST_F(AcquistiFornitoreTest, FormRunsForTheChosenSupplierAndPrintsItsStatistics)
@@ -251,15 +265,8 @@ TEST_F(AcquistiFornitoreTest, FormRunsForTheChosenSupplierAndPrintsItsStatistics
     }
     ASSERT_FALSE(guardia.isNull());
 
-    printing::LookupBox *fornitore = form->DBLookupComboBox1;
-    fornitore->setFocus();
-    QTest::keyClick(fornitore, Qt::Key_Down, Qt::AltModifier);
-    QAbstractItemView *lista = fornitore->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista->window()));
-    lista->setCurrentIndex(lista->model()->index(fornitore->findText(QStringLiteral("Verdi Srl")), 0));
-    QTest::keyClick(lista, Qt::Key_Return);
-    QApplication::processEvents();
-    ASSERT_EQ(fornitore->KeyValue().toInt(), kFornitore);
+    ScegliFornitore(*form);
+    ASSERT_EQ(form->DBLookupComboBox1->KeyValue().toInt(), kFornitore);
     form->PageControl1->setCurrentIndex(1);
     QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {}, QPoint(6, form->CheckBox1->height() / 2));
     ASSERT_TRUE(form->CheckBox1->isChecked());
@@ -287,6 +294,44 @@ TEST_F(AcquistiFornitoreTest, FormRunsForTheChosenSupplierAndPrintsItsStatistics
         EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
     // The article without stock is left out of the print.
     EXPECT_FALSE(testo.contains(QStringLiteral("Dado"))) << testo.toStdString();
+}
+
+// "Prezzo Unitario Vendite e Acquisti": the five value columns print values per unit under
+// "Prezzo", while the totals still add the values.
+TEST_F(AcquistiFornitoreTest, UnitPriceViewPrintsValuesPerUnitAndTotalsValues)
+{
+    const int anno = QDate::currentDate().year();
+    Acquisto(1, QDate(anno - 1, 3, 1), 100, 10, 4.5);
+    Vendita(2, QDate(anno, 1, 1), 100, 4, 12);
+    app::CurrentSession().formats = app::BuildDisplayFormats(2, 2);
+    warehouse::RegisterWarehouseReports();
+    warehouse::RegisterWarehouseForms();
+    QWidget owner;
+    owner.show();
+    TFOrdiFor *form = Apri(owner);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ScegliFornitore(*form);
+    form->PageControl1->setCurrentIndex(1);
+    QTest::mouseClick(form->RadioButton2, Qt::LeftButton, {}, QPoint(6, form->RadioButton2->height() / 2));
+    ASSERT_TRUE(form->RadioButton2->isChecked());
+
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("100.pdf"));
+    {
+        ui::DialogScript script;
+        script.Type(pdf);
+        ui::ModalDriver driver;
+        driver.Expect<TQRDialog>(StampaSuPdf);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    const QString testo = TestoPdf(pdf);
+    // Bought 10 at 4,50 (45,00), sold 4 at 12 (48,00), 6 in stock at 4,50 (27,00).
+    for (const QString &atteso : {QStringLiteral("Prezzo"), QStringLiteral("4,50"), QStringLiteral("12,00"),
+                                  QStringLiteral("45,00"), QStringLiteral("48,00"), QStringLiteral("27,00")})
+        EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
+    EXPECT_FALSE(testo.contains(QStringLiteral("Valore"))) << testo.toStdString();
 }
 
 } // namespace
