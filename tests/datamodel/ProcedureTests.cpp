@@ -165,6 +165,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"TAGLIADETTAGLIO", {1, 1}},
         {"ELIMINASCHEDA", {2026, 1, 1}},
         {"CONTROLLADETTAGLIO", {1}},
+        {"TAGLIAORDINE", {1, 1}},
         {"SETTACQF", {1, 1}},
         {"NUMEROACQUISTI", {1}},
         {"VENDITEPER", {QDate::currentDate(), QDate::currentDate()}},
