@@ -70,7 +70,7 @@ bool OrdinePerReparto(const TSListini &s)
 QString CodiceStampato(db::Database &main, int codArt, const QString &idArt, const QString &tipo)
 {
     if (tipo.isEmpty()) return idArt;
-    QSqlQuery &q = main.Cached(QStringLiteral("execute procedure CODICEBARRE(?, ?)"));
+    QSqlQuery &q = main.CachedRead(QStringLiteral("execute procedure CODICEBARRE(?, ?)"));
     db::Exec(q, {codArt, tipo});
     const QString codice = q.next() ? q.value(0).toString().trimmed() : QString();
     q.finish();
@@ -89,7 +89,7 @@ QString TipoCodiceScelto()
 
 double PrezzoListino(db::Database &main, int codArt, int listino, const QDate &data)
 {
-    QSqlQuery &q = main.Cached(
+    QSqlQuery &q = main.CachedRead(
         QStringLiteral("select first 1 pre1, pre2 from trovalistino(?, ?, ?) where pre1 is not null"));
     db::Exec(q, {codArt, listino, data});
     const double prezzo = q.next() ? q.value(Preferito(QStringLiteral("VendConIva")) ? 0 : 1).toDouble() : 0;

@@ -262,6 +262,20 @@ QSqlQuery &Database::Cached(const QString &sql)
     return *query;
 }
 
+QSqlQuery &Database::CachedRead(const QString &sql)
+{
+    Open();
+    if (GetEngine() != Engine::Firebird || (m_inTransaction && m_transactionWrote)) return Cached(sql);
+    std::shared_ptr<QSqlQuery> &query = m_cachedBrowse[sql];
+    if (!query) {
+        auto prepared = std::make_shared<QSqlQuery>(BrowseConnection());
+        prepared->setForwardOnly(true);
+        if (!prepared->prepare(sql)) throw ServerError(prepared->lastError());
+        query = prepared;
+    }
+    return *query;
+}
+
 QSqlQuery Database::Browse(const QString &sql, const QVariantList &params, bool &inTransaction)
 {
     Open();
@@ -316,6 +330,7 @@ void Database::CloseBrowseConnection()
     if (!QSqlDatabase::contains(m_browseConnectionName)) return;
     QSqlDatabase browse = QSqlDatabase::database(m_browseConnectionName, false);
     if (!browse.isOpen()) return;
+    m_cachedBrowse.clear();
     detail::SetBrowseAttachment(browse.driver()->handle(), false);
     browse.close();
 }

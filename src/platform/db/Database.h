@@ -62,6 +62,10 @@ public:
     // A statement prepared once on this connection and kept until the connection closes, for a
     // look-up its callers repeat with new values: run it with db::Exec and finish() it once read.
     QSqlQuery &Cached(const QString &sql);
+    // The same for a statement that only reads (a select, or a procedure that writes nothing): it
+    // runs on the browsing attachment in read-only transactions, which cost no disk write, unless
+    // this connection's open transaction has written (its rows are seen only inside it).
+    QSqlQuery &CachedRead(const QString &sql);
 
     // Metadata, cached per table (upper-case names for Firebird).
     QStringList PrimaryKey(const QString &table);
@@ -115,6 +119,7 @@ private:
     QHash<QString, QSet<QString>> m_binaryColumns;
     QHash<QString, QList<QStringList>> m_indexes;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_cached;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_cachedBrowse;
 };
 
 // Text of the last error of a query or connection: in Italian for the failures a user can cause
