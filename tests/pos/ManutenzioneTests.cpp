@@ -4,8 +4,20 @@
 #include "support/Archivio.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "pos/Battenti.h"
 #include "pos/Manutenzione.h"
+#include "pos/Programmi.h"
+#include "pos/Trasmetti.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
 
 #include <QSqlQuery>
 #include <array>
@@ -151,6 +163,69 @@ TEST_F(ManutenzioneTest, AFailureUndoesTheWholeRun)
     EXPECT_EQ(Listfor(501), QStringLiteral("N/1/-"));
     EXPECT_EQ(Count(QStringLiteral("LISTCLI"), QStringLiteral("COD_PER = 9")), 1);
     EXPECT_TRUE(Value(QStringLiteral("SELECT PREZZOPOS FROM ARTICOLI WHERE COD_ART = 100")).isNull());
+}
+
+// Ctrl+M on the label window: the counters shown, the rows queued, then the transmission form
+// listing them; labels only, the message instead; a failure, the error and nothing kept.
+TEST_F(ManutenzioneTest, CtrlMOnTheLabelWindow)
+{
+    pos::RegisterPosForms();
+    Exec(QStringLiteral(
+        "INSERT INTO FORMATI (Tipo, FAMIGLIA, Listino1, LISTINO2, TIPOBARRE) VALUES ('Scaffale', "
+        "'Battente', 1, 2, 'EAN')"));
+    Setting(QStringLiteral("ETICHETTA"), QStringLiteral("Scaffale"));
+    // The server refuses a change at the price 7.7 (made before any connection uses the queue).
+    Exec(QStringLiteral("CREATE EXCEPTION TEST_RIFIUTO 'rifiutata'"));
+    Exec(QStringLiteral(
+        "CREATE TRIGGER TEST_VARIAZIONI FOR VARIAZIONI BEFORE INSERT AS BEGIN IF (NEW.PREZZO = 7.7) "
+        "THEN EXCEPTION TEST_RIFIUTO; END"));
+    QPointer<pos::TFBattenti> form = new pos::TFBattenti(nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    form->Elabora(100, 1);
+    form->CheckEanPlu->setChecked(false);
+    {
+        ui::ModalDriver driver;
+        driver.Expect<pos::TFTrasmetti>([](pos::TFTrasmetti &trasmetti) {
+            EXPECT_FALSE(trasmetti.Ritrasmissione());
+            EXPECT_EQ(trasmetti.Query1->RecordCount(), 3); // the till page: the EAN changes
+            trasmetti.reject();
+        });
+        QTest::keyClick(form, Qt::Key_M, Qt::ControlModifier);
+        EXPECT_TRUE(driver.Errors().empty());
+    }
+    QStringList contatori;
+    for (QLabel *l : form->Contatori)
+        contatori << l->text();
+    EXPECT_EQ(contatori, (QStringList{"4", "1", "1", "1", "1", "0", "0", "1"}));
+    EXPECT_EQ(Count(QStringLiteral("VARIAZIONI"), QStringLiteral("PREZZO = 9.9 AND COD_ART = 100")), 3);
+    EXPECT_EQ(Value(QStringLiteral("SELECT PREZZOPOS FROM ARTICOLI WHERE COD_ART = 100")).toDouble(), 9.9);
+
+    // Labels only: the message, back to the first page, nothing queued.
+    Setting(QStringLiteral("GESTIONEBATTENTI"), QStringLiteral("S"));
+    form->PageControl1->setCurrentIndex(1);
+    {
+        ui::DialogScript script;
+        QTest::keyClick(form, Qt::Key_M, Qt::ControlModifier);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Shown().front().text, QStringLiteral("Aggiornamento archivio effettuato."));
+    }
+    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(Count(QStringLiteral("VARIAZIONI")), 4);
+
+    // A failure: the error, and the LISTFOR rows as they were.
+    Setting(QStringLiteral("GESTIONEBATTENTI"), QStringLiteral("N"));
+    Exec(QStringLiteral("UPDATE LISTCLI SET PREZZOIC = 7.7 WHERE COD_PER = 0"));
+    Exec(QStringLiteral("UPDATE LISTFOR SET PREZZOPOS = 1 WHERE COD_ALT = 501"));
+    {
+        ui::DialogScript script;
+        QTest::keyClick(form, Qt::Key_M, Qt::ControlModifier);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Shown().front().text,
+                  QStringLiteral("Errore durante la preparazione delle informazioni."));
+    }
+    EXPECT_EQ(Listfor(501), QStringLiteral("S/1/NO"));
+    form->close();
 }
 
 } // namespace
