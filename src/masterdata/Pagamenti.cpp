@@ -5,13 +5,13 @@
 #include "masterdata/BookkeepingCodes.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -45,10 +45,15 @@ void TFPagamenti::BuildUi()
         new ui::DBCheckBox(QStringLiteral("Fine Mese"), Pagamenti, QStringLiteral("FINE_MESE"), Panel1);
     DBCheckBox2 = new ui::DBCheckBox(QStringLiteral("Pagamento immediato"), Pagamenti,
                                      QStringLiteral("IMMEDIATO"), Panel1);
-    DBLookupComboBox1 = new ui::DBLookupCombo(Panel1);
+    DBLookupComboBox1 = new ui::DBCodeField(Panel1);
     DBLookupComboBox1->SetField(Pagamenti, QStringLiteral("DISP_NOTA"));
-    DBLookupComboBox1->SetList(Dati->Sottoconti, QStringLiteral("COD_SUB"), QStringLiteral("SOTTOCONTO"));
-    DBLookupComboBox1->installEventFilter(this);
+    DBLookupComboBox1->SetLookup(Dati->Sottoconti, QStringLiteral("SOTTOCONTI"), QStringLiteral("COD_SUB"),
+                                 QStringLiteral("SOTTOCONTO"));
+    // The sub-accounts of the default payments group only; without one, none. The group is read
+    // at each look-up, as the settings may have changed it.
+    DBLookupComboBox1->SetFilter(QStringLiteral("COD_MAS = ?"), [] {
+        return QVariantList{app::SettingValue(QStringLiteral("CONTO_DEFAULT"))};
+    });
     auto *contrassegno = new ui::DBCheckBox(QStringLiteral("Pagamento in contrassegno"), Pagamenti,
                                             QStringLiteral("CONTRASSEGNO"), Panel1);
     DBComboBox1 = new ui::DBComboBox(Panel1);
@@ -91,7 +96,7 @@ TFPagamenti::TFPagamenti(QWidget *owner)
     editor->CheckRecord = [this] { return ControllaRecord(); };
     editor->RefreshShared = [] { TDati::RefreshQuery(Dati->Pagamenti); };
     // Delete in the sub-account gives up the immediate payment with its account.
-    editor->ClearOnDelete(DBLookupComboBox1, {QStringLiteral("DISP_NOTA")},
+    editor->ClearOnDelete(DBLookupComboBox1->CodeEdit(), {QStringLiteral("DISP_NOTA")},
                           [](db::Dataset &ds) { ds.FieldByName(QStringLiteral("IMMEDIATO")).SetYes(false); });
     editor->ClearOnDeleteWhileEditing(DBComboBox1, {QStringLiteral("TIPOSCADENZA")});
     FormCreate();
@@ -100,7 +105,6 @@ TFPagamenti::TFPagamenti(QWidget *owner)
 
 TFPagamenti::~TFPagamenti()
 {
-    FiltraSottoconti(false);
     if (FPagamenti == this) FPagamenti = nullptr;
 }
 
@@ -119,46 +123,4 @@ bool TFPagamenti::ControllaRecord()
         break;
     }
     return true;
-}
-
-void TFPagamenti::FiltraSottoconti(bool on)
-{
-    if (Dati == nullptr || on == m_filtrato) return;
-    db::Dataset *sottoconti = Dati->Sottoconti;
-    ui::Guarded([&] {
-        if (on) {
-            const QVariant gruppo = app::SettingValue(QStringLiteral("CONTO_DEFAULT"));
-            m_filtroPrecedente = sottoconti->Filter;
-            m_filtroAttivoPrima = sottoconti->Filtered();
-            sottoconti->Filter = [gruppo](db::Dataset &ds) {
-                return !gruppo.isNull() &&
-                       ds.FieldByName(QStringLiteral("COD_MAS")).AsInteger() == gruppo.toInt();
-            };
-            m_filtrato = true;
-            if (sottoconti->Filtered())
-                sottoconti->Refresh();
-            else
-                sottoconti->SetFiltered(true);
-        } else {
-            m_filtrato = false;
-            sottoconti->Filter = m_filtroPrecedente;
-            if (m_filtroAttivoPrima && sottoconti->Active())
-                sottoconti->Refresh();
-            else
-                sottoconti->SetFiltered(false);
-        }
-    });
-}
-
-bool TFPagamenti::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == DBLookupComboBox1) {
-        if (event->type() == QEvent::FocusIn) {
-            FiltraSottoconti(true);
-        } else if (event->type() == QEvent::FocusOut &&
-                   static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
-            FiltraSottoconti(false);
-        }
-    }
-    return TFCodeTable::eventFilter(watched, event);
 }

@@ -297,20 +297,20 @@ void TRicDoc::BuildMenu()
     // The entries of the order states, the printouts, the article information and the export
     // belong to windows this program does not offer yet: they stay disabled.
     const Voce voci[] = {
-        {"Confronta", QKeySequence(Qt::CTRL | Qt::Key_C), nullptr},
-        {"Inoltra", QKeySequence(Qt::CTRL | Qt::Key_I), nullptr},
-        {"Riproponi", QKeySequence(Qt::CTRL | Qt::Key_R), nullptr},
-        {"Disdetta", QKeySequence(Qt::CTRL | Qt::Key_D), nullptr},
-        {"Taglia", QKeySequence(Qt::CTRL | Qt::Key_T), nullptr},
-        {"Storia Ordine...", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr},
+        {"Confronta", QKeySequence(Qt::CTRL | Qt::Key_C), &Confronta1},
+        {"Inoltra", QKeySequence(Qt::CTRL | Qt::Key_I), &Inoltra1},
+        {"Riproponi", QKeySequence(Qt::CTRL | Qt::Key_R), &Respinto1},
+        {"Disdetta", QKeySequence(Qt::CTRL | Qt::Key_D), &Disdetta1},
+        {"Taglia", QKeySequence(Qt::CTRL | Qt::Key_T), &Taglia1},
+        {"Storia Ordine...", QKeySequence(Qt::CTRL | Qt::Key_S), &StoriaOrdine1},
         {"Info...", QKeySequence(Qt::Key_F12), nullptr},
-        {"Crea Messaggio", QKeySequence(Qt::CTRL | Qt::Key_M), nullptr},
+        {"Crea Messaggio", QKeySequence(Qt::CTRL | Qt::Key_M), &Stampa1},
         {"Stampa Annotazioni", QKeySequence(Qt::CTRL | Qt::Key_N), nullptr},
         {"Documento", QKeySequence(Qt::Key_F1), &Documento1},
         {"Collegamenti", QKeySequence(Qt::Key_F2), &Collegamenti1},
         {"Modulo Inventario", QKeySequence(Qt::CTRL | Qt::Key_V), nullptr},
         {"Articoli Disponibili", QKeySequence(Qt::CTRL | Qt::Key_P), nullptr},
-        {"Controllo Merce in Arrivo", QKeySequence(Qt::CTRL | Qt::Key_O), nullptr},
+        {"Controllo Merce in Arrivo", QKeySequence(Qt::CTRL | Qt::Key_O), &ControlloMerce1},
     };
     auto aggiungi = [this](QMenu *menu, const Voce &v) {
         QAction *a = menu->addAction(QString::fromUtf8(v.testo));
@@ -331,7 +331,7 @@ void TRicDoc::BuildMenu()
         {"Stampa Listino Agenti", QKeySequence(Qt::CTRL | Qt::Key_G), nullptr},
         {"Stampa Estratto Conto Cantiere", QKeySequence(), nullptr},
         {"Stampa Informazioni Unità Logistica", QKeySequence(), nullptr},
-        {"Destinatario di Posta", QKeySequence(), nullptr},
+        {"Destinatario di Posta", QKeySequence(), &DestinatariodiPOsta1},
     };
     for (const Voce &v : inviaVoci)
         aggiungi(invia, v);
@@ -352,6 +352,17 @@ void TRicDoc::BuildMenu()
     connect(DaFatturare1, &QAction::triggered, this, &TRicDoc::DaFatturareClick);
     connect(SoloDestinazione1, &QAction::triggered, this, &TRicDoc::DestinazioneClick);
     connect(DettagliMovimento1, &QAction::triggered, this, &TRicDoc::DettagliMovimentoClick);
+    connect(Inoltra1, &QAction::triggered, this, &TRicDoc::Inoltra1Click);
+    connect(Respinto1, &QAction::triggered, this, &TRicDoc::Respinto1Click);
+    connect(Disdetta1, &QAction::triggered, this, &TRicDoc::Disdetta1Click);
+    connect(Taglia1, &QAction::triggered, this, &TRicDoc::Taglia1Click);
+    connect(Stampa1, &QAction::triggered, this, &TRicDoc::Stampa1Click);
+    connect(DestinatariodiPOsta1, &QAction::triggered, this, &TRicDoc::DestinatariodiPOsta1Click);
+    // The purchase guide, the history window and the goods check belong to windows this program
+    // does not offer yet.
+    for (QAction *a : {Confronta1, StoriaOrdine1, ControlloMerce1})
+        a->setEnabled(false);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TRicDoc::PopupMenu1Popup);
     // The export belongs to the exchange folder: enabled while it offers it.
     app::Aggancia(EsportaDocumento1, bool(app::Esportazioni::EsportaDocumento), this, [this] {
         if (!Query1->Active() || Query1->IsEmpty() || !app::Esportazioni::EsportaDocumento) return;
@@ -551,9 +562,11 @@ void TRicDoc::AggiornaRighe()
 {
     if (!CheckBox1->isChecked()) {
         Query2->Close();
-        return;
+    } else {
+        ui::Guarded([this] { Elenco->ApriRighe(); });
     }
-    ui::Guarded([this] { Elenco->ApriRighe(); });
+    // The state items' shortcuts follow the current document.
+    PopupMenu1Popup();
 }
 
 void TRicDoc::AggiornaSuggerimento()

@@ -54,6 +54,21 @@ public:
     void DestinazioneClick();      // "Visualizza solo questa destinazione"
     void DettagliMovimentoClick(); // "Visualizza Dettagli Movimento"
 
+    // The order and commitment states (RicDocStati.cpp).
+    void PopupMenu1Popup();           // the state items' rules, each time the menu opens
+    void Inoltra1Click();             // "Inoltra a ..." / "Ripristina"
+    void Respinto1Click();            // "Riproponi"
+    void Disdetta1Click();            // "Disdetta"
+    void Taglia1Click();              // "Taglia"
+    void Stampa1Click();              // "Crea Messaggio"
+    void DestinatariodiPOsta1Click(); // "Destinatario di Posta"
+    // Builds the order letter of the selected document into TestoLettera and delivers it by its
+    // kind ("Documento Word", "Posta Elettronica"; any other kind keeps it here only).
+    void CreaMessaggio(const QString &tipo, const QString &stato);
+    void InviaEMail(const QString &stato);
+    void InviaLettera();
+    QString TestoLettera;
+
     int SerieprimaCorrente = 0;
 
     db::Query *Query1 = nullptr; // the list
@@ -98,6 +113,15 @@ public:
     QAction *SoloDestinazione1 = nullptr;
     QAction *DettagliMovimento1 = nullptr;
     QAction *EsportaDocumento1 = nullptr;
+    QAction *Confronta1 = nullptr;
+    QAction *Inoltra1 = nullptr;
+    QAction *Respinto1 = nullptr;
+    QAction *Disdetta1 = nullptr;
+    QAction *Taglia1 = nullptr;
+    QAction *StoriaOrdine1 = nullptr;
+    QAction *Stampa1 = nullptr;
+    QAction *ControlloMerce1 = nullptr;
+    QAction *DestinatariodiPOsta1 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -121,4 +145,9 @@ private:
     void LasciaImporto();
     void LasciaMagazzino();
     QString Soggetto() const;
+    // The letter of the selected document for the state label, asked for unless EseguiDecisione;
+    // false when no letter is due (a supplier with an order file, customers, No).
+    bool PreparaMessaggio(const QString &stato);
+    bool ConsegnaMessaggio(const QString &stato);
+    void CercaAncora();
 };

@@ -9,6 +9,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "service/Scelta.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -63,27 +64,12 @@ void TFLavori::HideListPanel()
 
 TRicLav::TRicLav(QWidget *owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("RicLav"));
-    setWindowTitle(QStringLiteral("Ricerca Lavori"));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-    auto *layout = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
-    DBLookupComboBox1 = new QComboBox(this);
-    form->addRow(QStringLiteral("Descrizione Lavoro"), DBLookupComboBox1);
-    layout->addLayout(form);
-    BitBtn1 = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("&Annulla"), this);
-    layout->addLayout(ui::ButtonRow({BitBtn1, BitBtn2}));
-    ui::SetCancelButton(this, BitBtn2);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        IdLavScelto = DBLookupComboBox1->currentData().toString();
-        accept();
-    });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] {
-        IdLavScelto.clear();
-        reject();
-    });
+    const service::ControlliScelta c =
+        service::CostruisciScelta(*this, QStringLiteral("RicLav"), QStringLiteral("Ricerca Lavori"),
+                                  QStringLiteral("Descrizione Lavoro"), IdLavScelto);
+    DBLookupComboBox1 = c.lista;
+    BitBtn1 = c.ok;
+    BitBtn2 = c.annulla;
     ui::Guarded([this] {
         db::Table &lavori = *Dati->Lavori;
         TDati::SetOrder(&lavori, QStringLiteral("TLavoro"));

@@ -213,7 +213,8 @@ void TRicSche::BuildUi()
     };
     voce(QStringLiteral("Trova Cliente"), QKeySequence(Qt::Key_F5), [this] { SpeedButton5Click(); });
     voce(QStringLiteral("Inizia Ricerca"), QKeySequence(Qt::Key_F10), [this] { Button1Click(); });
-    voce(QStringLiteral("Stampa Referti"), QKeySequence(Qt::Key_F12), [] {
+    voce(QStringLiteral("Stampa Referti"), QKeySequence(Qt::Key_F12), [this] {
+        StampaReferti1Click();
     })->setEnabled(app::IsRegistered(97));
     CreaFile = voce(QStringLiteral("Crea File"), QKeySequence(Qt::Key_F8), [this] { CreaFile1Click(); });
     CreaFile->setEnabled(false);

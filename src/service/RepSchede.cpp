@@ -195,11 +195,12 @@ const QStringList &Condizioni()
 
 // Caption and value side by side on a band.
 void Voce(rep::Band &band, double left, double top, const QString &titolo, const QString &campo,
-          double larghezza = 60)
+          double larghezza = 60, double didascalia = 38)
 {
-    band.Add<rep::Label>(QStringLiteral("L") + campo + QString::number(top), left, top, 38, kRiga, titolo);
-    band.Add<rep::DataField>(QStringLiteral("F") + campo + QString::number(top), left + 38, top, larghezza,
-                             kRiga, campo);
+    band.Add<rep::Label>(QStringLiteral("L") + campo + QString::number(top), left, top, didascalia, kRiga,
+                         titolo);
+    band.Add<rep::DataField>(QStringLiteral("F") + campo + QString::number(top), left + didascalia, top,
+                             larghezza, kRiga, campo);
 }
 
 } // namespace
@@ -370,9 +371,17 @@ TRepRef::TRepRef(QObject *owner, const QVariantMap &riga)
                                    QString::fromLatin1(colonna));
         top += kRiga;
     }
+    // The company's logo and the centre's, each when set, beside the company data.
+    const QString logoAzienda = app::Setting(QStringLiteral("Logo")).trimmed();
+    if (!logoAzienda.isEmpty())
+        detail.Add<rep::Image>(QStringLiteral("LogoAzienda"), 122, 0, 33, top, logoAzienda);
+    const QString logoCentro = riga.value(QStringLiteral("LOGO")).toString().trimmed();
+    if (!logoCentro.isEmpty())
+        detail.Add<rep::Image>(QStringLiteral("LogoAssistenza"), 157, 0, 33, top, logoCentro);
     detail.Add<rep::Label>(QStringLiteral("Servizio"), 0, top += 1, 80, kRiga,
                            QStringLiteral("Servizio Assistenza Tecnica"));
-    Voce(detail, 100, top, QStringLiteral("SCHEDA DI RIPARAZIONE n."), QStringLiteral("RIF_SCHEDA"), 30);
+    // The caption is longer than the others: the number follows it instead of covering it.
+    Voce(detail, 100, top, QStringLiteral("SCHEDA DI RIPARAZIONE n."), QStringLiteral("RIF_SCHEDA"), 30, 52);
     Voce(detail, 0, top += kRiga, QStringLiteral("Data di ingresso"), QStringLiteral("ENTRATA"));
     Voce(detail, 100, top, QStringLiteral("bolla di ingresso n."), QStringLiteral("FLAG_TX"), 30);
     Voce(detail, 0, top += kRiga, QStringLiteral("SPETT."), QStringLiteral("NOMINATIVO"), 100);

@@ -2,16 +2,20 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "documents/Contatori.h"
 #include "platform/core/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <cmath>
+#include <map>
 
 namespace service {
 
@@ -285,15 +289,16 @@ void Schede::Registra(Scheda &scheda, QList<Ricambio> &righe)
 {
     Scheda lavoro = scheda;
     QList<Ricambio> righeLavoro = righe;
+    RiservaChiavi(lavoro, righeLavoro);
     {
         db::Transaction transazione(*m_dati.Database2, db::Transaction::Pending::Discard);
-        if (lavoro.Intero(QStringLiteral("SERIEPRIMA")) == 0)
-            lavoro.Imposta(QStringLiteral("SERIEPRIMA"),
-                           m_dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")));
+        const bool nuova = lavoro.Intero(QStringLiteral("SERIEPRIMA")) == 0;
+        if (nuova)
+            lavoro.Imposta(QStringLiteral("SERIEPRIMA"), Prendi(m_serieprima, QStringLiteral("serieprima")));
         if (lavoro.Intero(QStringLiteral("SERIESCARICO")) == 0)
             lavoro.Imposta(QStringLiteral("SERIESCARICO"),
-                           m_dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")));
-        RegistraScheda(lavoro);
+                           Prendi(m_serieprima, QStringLiteral("serieprima")));
+        RegistraScheda(lavoro, nuova);
         RegistraDettagli(lavoro, righeLavoro);
         transazione.Commit();
     }
@@ -301,7 +306,34 @@ void Schede::Registra(Scheda &scheda, QList<Ricambio> &righe)
     righe = righeLavoro;
 }
 
-void Schede::RegistraScheda(const Scheda &scheda)
+void Schede::RiservaChiavi(const Scheda &scheda, const QList<Ricambio> &righe)
+{
+    // Each take of a counter is a committed transaction of its own: the keys the new rows need
+    // are taken together. Values left over are not given back, as with single takes.
+    documents::BloccoContatori quanti;
+    const bool nuova = scheda.Intero(QStringLiteral("SERIEPRIMA")) == 0;
+    quanti.serieprima = int(nuova) + int(scheda.Intero(QStringLiteral("SERIESCARICO")) == 0);
+    bool inOrdine = false, sostituiti = false;
+    for (const Ricambio &riga : righe) {
+        if (!riga.visibile) continue;
+        if (riga.seriemag <= 0) ++quanti.seriemag;
+        (riga.tipoRec == kInOrdine ? inOrdine : sostituiti) = true;
+    }
+    // A new card has neither document yet: one registration for each kind of line it holds.
+    if (nuova) quanti.protocollo = int(inOrdine) + int(sostituiti);
+    const documents::BloccoContatori primi = documents::PrendiContatori(*m_dati.Database1, quanti);
+    m_serieprima = {primi.serieprima, quanti.serieprima, 0};
+    m_seriemag = {primi.seriemag, quanti.seriemag, 0};
+    m_protocollo = {primi.protocollo, quanti.protocollo, 0};
+}
+
+int Schede::Prendi(Riserva &riserva, const QString &contatore)
+{
+    if (riserva.usati < riserva.quanti) return riserva.primo + riserva.usati++;
+    return m_dati.Puntatore(contatore, QStringLiteral("W"));
+}
+
+void Schede::RegistraScheda(const Scheda &scheda, bool nuova)
 {
     QVariantList valori;
     QStringList assegnazioni;
@@ -315,10 +347,12 @@ void Schede::RegistraScheda(const Scheda &scheda)
     // The card is found by its key, so that moving its entry date to another year keeps one row.
     QVariantList aggiorna = valori;
     aggiorna << scheda.Intero(QStringLiteral("SERIEPRIMA"));
-    const int cambiate = m_dati.Database2->ExecSQL(QStringLiteral("UPDATE SCHEDE SET ") +
-                                                       assegnazioni.join(QStringLiteral(", ")) +
-                                                       QStringLiteral(" WHERE SERIEPRIMA = ?"),
-                                                   aggiorna);
+    // A card that has just taken its key has no row yet.
+    const int cambiate = nuova ? 0
+                               : m_dati.Database2->ExecSQL(QStringLiteral("UPDATE SCHEDE SET ") +
+                                                               assegnazioni.join(QStringLiteral(", ")) +
+                                                               QStringLiteral(" WHERE SERIEPRIMA = ?"),
+                                                           aggiorna);
     if (cambiate > 0) return;
     QStringList segnaposti;
     for (qsizetype i = 0; i < ColonneScheda().size(); ++i)
@@ -328,6 +362,69 @@ void Schede::RegistraScheda(const Scheda &scheda)
                                   segnaposti.join(QStringLiteral(", ")) + QStringLiteral(")"),
                               valori);
 }
+
+namespace {
+
+// The statements a registration repeats for each line, prepared once within its transaction.
+class Preparati {
+public:
+    explicit Preparati(db::Database &db) : m_db(db) {}
+    QSqlQuery &Esegui(const QString &sql, const QVariantList &valori)
+    {
+        auto trovato = m_query.find(sql);
+        if (trovato == m_query.end()) trovato = m_query.emplace(sql, m_db.Prepare(sql)).first;
+        db::Exec(trovato->second, valori);
+        return trovato->second;
+    }
+    int Righe(const QString &sql, const QVariantList &valori)
+    {
+        QSqlQuery &query = Esegui(sql, valori);
+        const int righe = query.numRowsAffected();
+        query.finish();
+        return righe;
+    }
+
+private:
+    db::Database &m_db;
+    std::map<QString, QSqlQuery> m_query;
+};
+
+// What a part's movement takes from its article: description, department and its VAT.
+struct DatiArticolo {
+    QString descrizione;
+    int codRep = 0, codIva = 0;
+    double aliquota = 0;
+};
+
+// The articles of the visible lines, read together rather than once a line.
+QHash<int, DatiArticolo> ArticoliDi(db::Database &db, const QList<Ricambio> &righe)
+{
+    QList<int> codici;
+    for (const Ricambio &riga : righe)
+        if (riga.visibile && !codici.contains(riga.codiceArticolo)) codici << riga.codiceArticolo;
+    QHash<int, DatiArticolo> articoli;
+    constexpr qsizetype kBlocco = 200; // bound parameters a statement takes at a time
+    for (qsizetype inizio = 0; inizio < codici.size(); inizio += kBlocco) {
+        const QList<int> blocco = codici.mid(inizio, kBlocco);
+        QStringList segnaposti;
+        QVariantList valori;
+        for (int codice : blocco) {
+            segnaposti << QStringLiteral("?");
+            valori << codice;
+        }
+        QSqlQuery a = db.Run(QStringLiteral("SELECT a.COD_ART, a.DESCRIZ, a.COD_REP, r.COD_IVA, i.ALI_IVA "
+                                            "FROM ARTICOLI a LEFT JOIN REPARTI r ON r.COD_REP = a.COD_REP "
+                                            "LEFT JOIN IVA i ON i.COD_IVA = r.COD_IVA WHERE a.COD_ART IN (") +
+                                 segnaposti.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                             valori);
+        while (a.next())
+            articoli.insert(a.value(0).toInt(), {a.value(1).toString(), a.value(2).toInt(),
+                                                 a.value(3).toInt(), a.value(4).toDouble()});
+    }
+    return articoli;
+}
+
+} // namespace
 
 void Schede::RegistraDettagli(const Scheda &scheda, QList<Ricambio> &righe)
 {
@@ -341,67 +438,78 @@ void Schede::RegistraDettagli(const Scheda &scheda, QList<Ricambio> &righe)
     const QString causaleRic = db.SelectValue(QStringLiteral("SELECT CAUSALE FROM MODELLI WHERE CODICE = ?"),
                                               {app::Setting(QStringLiteral("ModelloRicambi"))})
                                    .toString();
+    // The documents known to exist: each is looked for once, and made at its first line.
+    QSet<int> documenti;
+    Preparati preparati(db);
+    const QHash<int, DatiArticolo> articoli = ArticoliDi(db, righe);
     for (Ricambio &riga : righe) {
+        // The line's movement as registered, when it still is: its document and whether it exists.
+        bool trovata = false;
+        int documentoPrecedente = 0;
+        if (riga.seriemag > 0) {
+            QSqlQuery &q = preparati.Esegui(
+                QStringLiteral("SELECT SERIEPRIMA FROM MAGAZZINO WHERE SERIEMAG = ?"), {riga.seriemag});
+            trovata = q.next();
+            if (trovata) documentoPrecedente = q.value(0).toInt();
+            q.finish();
+        }
         if (!riga.visibile) {
-            if (riga.seriemag > 0 &&
-                db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE SERIEMAG = ?"),
-                               {riga.seriemag})
-                        .toInt() > 0)
+            if (trovata)
                 db.ExecSQL(QStringLiteral("EXECUTE PROCEDURE TAGLIADETTAGLIO(?, ?)"), {riga.seriemag, s});
             continue;
         }
         const bool inOrdine = riga.tipoRec == kInOrdine;
-        QVariant documentoPrecedente;
-        if (riga.seriemag > 0)
-            documentoPrecedente = db.SelectValue(
-                QStringLiteral("SELECT SERIEPRIMA FROM MAGAZZINO WHERE SERIEMAG = ?"), {riga.seriemag});
-        const bool trovata =
-            documentoPrecedente.isValid() && riga.seriemag > 0 &&
-            db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE SERIEMAG = ?"),
-                           {riga.seriemag})
-                    .toInt() > 0;
-        int seriemag = riga.seriemag;
-        if (!trovata) {
-            seriemag = m_dati.Puntatore(QStringLiteral("seriemag"), QStringLiteral("W"));
-            db.ExecSQL(QStringLiteral(
-                           "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, COLLIOMAGGIO, CONFEZIONEOMAGGIO, "
-                           "SC1, SC2, SC3, SC4, VALOREOMAGGIOIE, VALOREOMAGGIOIC, PROVV, EXTRA, "
-                           "CORRISPONDENTE) VALUES (?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
-                       {seriemag});
-        }
         if (riga.seriemag != 0 && riga.oldRec != riga.tipoRec)
             db.ExecSQL(QStringLiteral("EXECUTE PROCEDURE CONTROLLADETTAGLIO(?)"),
-                       {trovata ? documentoPrecedente.toInt() : 0});
-        riga.seriemag = seriemag;
+                       {trovata ? documentoPrecedente : 0});
 
         const int documento = inOrdine ? s : u;
-        QSqlQuery a =
-            db.Run(QStringLiteral("SELECT a.DESCRIZ, a.COD_REP, r.COD_IVA, i.ALI_IVA FROM ARTICOLI a "
-                                  "LEFT JOIN REPARTI r ON r.COD_REP = a.COD_REP "
-                                  "LEFT JOIN IVA i ON i.COD_IVA = r.COD_IVA WHERE a.COD_ART = ?"),
-                   {riga.codiceArticolo});
-        QString descrizione;
-        int codRep = 0, codIva = 0;
-        double aliquota = 0;
-        if (a.next()) {
-            descrizione = a.value(0).toString();
-            codRep = a.value(1).toInt();
-            codIva = a.value(2).toInt();
-            aliquota = a.value(3).toDouble();
+        const DatiArticolo articolo = articoli.value(riga.codiceArticolo);
+        const QString &descrizione = articolo.descrizione;
+        const int codRep = articolo.codRep, codIva = articolo.codIva;
+        const double aliquota = articolo.aliquota;
+        const QVariantList movimento = {documento,
+                                        scheda.Testo(QStringLiteral("DIVISA")),
+                                        riga.codiceArticolo,
+                                        riga.codiceProdotto,
+                                        descrizione.left(40),
+                                        codRep,
+                                        codIva,
+                                        riga.quantita,
+                                        riga.costo,
+                                        Round4(riga.costo * (100 + aliquota) / 100),
+                                        inOrdine ? QStringLiteral("N") : QStringLiteral("S"),
+                                        inOrdine ? causaleImp : causaleRic,
+                                        riga.magazzino};
+        int seriemag = riga.seriemag;
+        if (trovata) {
+            preparati.Righe(
+                QStringLiteral("UPDATE MAGAZZINO SET SERIEPRIMA = ?, DIVISA = ?, CODICEARTICOLO = ?, "
+                               "CODICEPRODOTTO = ?, RIGOLIBERO = ?, COD_REP = ?, COD_IVA = ?, COLLI = 1, "
+                               "CONFEZIONE = ?, UNITARIOIE = ?, UNITARIOIC = ?, CALCOLA = ?, ID_MAG = ?, "
+                               "MAGAZZINO = ? WHERE SERIEMAG = ?"),
+                movimento + QVariantList{seriemag});
+        } else {
+            seriemag = Prendi(m_seriemag, QStringLiteral("seriemag"));
+            preparati.Righe(
+                QStringLiteral(
+                    "INSERT INTO MAGAZZINO (SERIEPRIMA, DIVISA, CODICEARTICOLO, CODICEPRODOTTO, "
+                    "RIGOLIBERO, COD_REP, COD_IVA, CONFEZIONE, UNITARIOIE, UNITARIOIC, CALCOLA, "
+                    "ID_MAG, MAGAZZINO, SERIEMAG, COLLI, COLLIOMAGGIO, CONFEZIONEOMAGGIO, SC1, "
+                    "SC2, SC3, SC4, VALOREOMAGGIOIE, VALOREOMAGGIOIC, PROVV, EXTRA, "
+                    "CORRISPONDENTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0, "
+                    "0, 0, 0, 0, 0, 0, 0, 0)"),
+                movimento + QVariantList{seriemag});
         }
-        db.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET SERIEPRIMA = ?, DIVISA = ?, CODICEARTICOLO = ?, "
-                                  "CODICEPRODOTTO = ?, RIGOLIBERO = ?, COD_REP = ?, COD_IVA = ?, COLLI = 1, "
-                                  "CONFEZIONE = ?, UNITARIOIE = ?, UNITARIOIC = ?, CALCOLA = ?, ID_MAG = ?, "
-                                  "MAGAZZINO = ? WHERE SERIEMAG = ?"),
-                   {documento, scheda.Testo(QStringLiteral("DIVISA")), riga.codiceArticolo,
-                    riga.codiceProdotto, descrizione.left(40), codRep, codIva, riga.quantita, riga.costo,
-                    Round4(riga.costo * (100 + aliquota) / 100),
-                    inOrdine ? QStringLiteral("N") : QStringLiteral("S"), inOrdine ? causaleImp : causaleRic,
-                    riga.magazzino, seriemag});
+        riga.seriemag = seriemag;
 
-        if (db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA = ?"), {documento})
-                .toInt() == 0)
-            CreaDocumento(scheda, inOrdine);
+        if (!documenti.contains(documento)) {
+            if (db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA = ?"),
+                               {documento})
+                    .toInt() == 0)
+                CreaDocumento(scheda, inOrdine);
+            documenti.insert(documento);
+        }
 
         const QVariantList dettaglio = {riga.posizione,
                                         riga.pcBoard,
@@ -412,22 +520,26 @@ void Schede::RegistraDettagli(const Scheda &scheda, QList<Ricambio> &righe)
                                         QString(riga.condizione + riga.sintomo),
                                         s,
                                         seriemag};
-        if (db.ExecSQL(QStringLiteral("UPDATE DETTSCHEDE SET POSIZIONE = ?, PC_BOARD = ?, CODGUASTO = ?, "
-                                      "CODRIPARAZ = ?, CODSEZIONE = ?, FLAGCAUSA = ?, CODSINTOMO = ? "
-                                      "WHERE SERIEPRIMA = ? AND SERIEMAG = ?"),
-                       dettaglio) == 0)
-            db.ExecSQL(QStringLiteral("INSERT INTO DETTSCHEDE (POSIZIONE, PC_BOARD, CODGUASTO, CODRIPARAZ, "
-                                      "CODSEZIONE, FLAGCAUSA, CODSINTOMO, SERIEPRIMA, SERIEMAG) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       dettaglio);
+        // A movement made now has no card line yet.
+        if (!trovata ||
+            preparati.Righe(
+                QStringLiteral("UPDATE DETTSCHEDE SET POSIZIONE = ?, PC_BOARD = ?, CODGUASTO = ?, "
+                               "CODRIPARAZ = ?, CODSEZIONE = ?, FLAGCAUSA = ?, CODSINTOMO = ? "
+                               "WHERE SERIEPRIMA = ? AND SERIEMAG = ?"),
+                dettaglio) == 0)
+            preparati.Righe(
+                QStringLiteral("INSERT INTO DETTSCHEDE (POSIZIONE, PC_BOARD, CODGUASTO, CODRIPARAZ, "
+                               "CODSEZIONE, FLAGCAUSA, CODSINTOMO, SERIEPRIMA, SERIEMAG) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                dettaglio);
 
         if (!riga.posizione.isEmpty() || !riga.pcBoard.isEmpty()) {
             const QVariantList board = {riga.posizione, riga.pcBoard, riga.codiceArticolo, modello};
-            if (db.ExecSQL(
+            if (preparati.Righe(
                     QStringLiteral(
                         "UPDATE BOARD SET POSIZIONE = ?, PCBOARD = ? WHERE COD_ART = ? AND MODELLO = ?"),
                     board) == 0)
-                db.ExecSQL(
+                preparati.Righe(
                     QStringLiteral(
                         "INSERT INTO BOARD (POSIZIONE, PCBOARD, COD_ART, MODELLO) VALUES (?, ?, ?, ?)"),
                     board);
@@ -468,7 +580,7 @@ void Schede::CreaDocumento(const Scheda &scheda, bool impegnativo)
         protocollo =
             db.SelectValue(QStringLiteral("SELECT PROTOCOLLO FROM PRIMANOTA WHERE SERIEPRIMA = ?"), {s})
                 .toInt();
-    if (protocollo == 0) protocollo = m_dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));
+    if (protocollo == 0) protocollo = Prendi(m_protocollo, QStringLiteral("protocollo"));
     QDate data = scheda.Data(QStringLiteral("INTERVENTO"));
     if (!data.isValid()) data = scheda.Data(QStringLiteral("ENTRATA"));
     const QString divisa = scheda.Testo(QStringLiteral("DIVISA"));

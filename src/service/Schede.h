@@ -114,12 +114,20 @@ public:
     void DatiCliente(Scheda &scheda);
 
 private:
-    void RegistraScheda(const Scheda &scheda);
+    void RegistraScheda(const Scheda &scheda, bool nuova);
     void RegistraDettagli(const Scheda &scheda, QList<Ricambio> &righe);
     void CreaDocumento(const Scheda &scheda, bool impegnativo);
     bool Prezzo(Ricambio &riga, const Scheda &scheda, const RegolaRicambi &regola, int listinoMancante);
+    // The counters a registration takes, reserved in one take: the next value of the block, or a
+    // single take once the block is used up.
+    struct Riserva {
+        int primo = 0, quanti = 0, usati = 0;
+    };
+    void RiservaChiavi(const Scheda &scheda, const QList<Ricambio> &righe);
+    int Prendi(Riserva &riserva, const QString &contatore);
 
     TDati &m_dati;
+    Riserva m_serieprima, m_seriemag, m_protocollo;
 };
 
 } // namespace service

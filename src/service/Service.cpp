@@ -4,6 +4,7 @@
 #include "app/Commands.h"
 #include "platform/ui/DBNavigator.h"
 #include "service/Assistenze.h"
+#include "service/Commesse.h"
 #include "service/FSchede.h"
 #include "service/Prodotti.h"
 #include "service/RProdotti.h"
@@ -40,6 +41,7 @@ void RegisterSchedeForms()
 void RegisterServiceForms()
 {
     RegisterStaffForms();
+    RegisterCommesseForms();
     RegisterSchedeForms();
     app::CommandRegistry::Instance().Register(app::Command::Assistenze, app::Opens<TFAssistenze>());
     app::CommandRegistry::Instance().Register(app::Command::ProdottiFiniti, app::Opens<TFProdotti>());

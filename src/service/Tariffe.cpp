@@ -14,6 +14,7 @@
 #include "platform/ui/Modal.h"
 #include "service/PresenzeDati.h"
 #include "service/PresenzeRegole.h"
+#include "service/Scelta.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -191,27 +192,12 @@ void TFTariffe::HideListPanel()
 
 TRicTar::TRicTar(QWidget *owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("RicTar"));
-    setWindowTitle(QStringLiteral("Ricerca Tariffe"));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-    auto *layout = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
-    DBLookupComboBox1 = new QComboBox(this);
-    form->addRow(QStringLiteral("Tipo Prestazione"), DBLookupComboBox1);
-    layout->addLayout(form);
-    BitBtn1 = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("&Annulla"), this);
-    layout->addLayout(ui::ButtonRow({BitBtn1, BitBtn2}));
-    ui::SetCancelButton(this, BitBtn2);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        CodTarScelto = DBLookupComboBox1->currentData().toString();
-        accept();
-    });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] {
-        CodTarScelto.clear();
-        reject();
-    });
+    const service::ControlliScelta c =
+        service::CostruisciScelta(*this, QStringLiteral("RicTar"), QStringLiteral("Ricerca Tariffe"),
+                                  QStringLiteral("Tipo Prestazione"), CodTarScelto);
+    DBLookupComboBox1 = c.lista;
+    BitBtn1 = c.ok;
+    BitBtn2 = c.annulla;
     ui::Guarded([this] {
         QSqlQuery q =
             Dati->Database2->Run(QStringLiteral("select cod_tar, desc_tar from tariffe order by desc_tar"));

@@ -280,38 +280,16 @@ TRepGDep::TRepGDep(QObject *owner)
     const int listino = s.MaskEdit1->text().trimmed().toInt();
     const QString tipoCodice = TipoCodiceScelto();
 
-    for (const char *name : {"GIACENZA", "CARTONI", "CASSETTA", "PREZZO", "PREZZO2", "INARRIVO"})
-        Query1->AddCalcField(QString::fromLatin1(name), db::FieldType::Float);
+    ArticoloMagazzino(*Query1, listino, tipoCodice, inArrivo);
     for (int i = 1; i <= 5; ++i)
         Query1->AddCalcField(QStringLiteral("GIACENZA%1").arg(i), db::FieldType::Float);
-    Query1->AddCalcField(QStringLiteral("DESCRIZIONE"), db::FieldType::String, 50);
-    Query1->AddCalcField(QStringLiteral("ANAGRAFICO"), db::FieldType::String, 20);
-    Query1->OnCalcFields = [=](db::Dataset &ds) {
-        const auto campo = [&ds](const QString &nome) -> db::Field & { return ds.FieldByName(nome); };
-        const int codArt = campo(QStringLiteral("COD_ART")).AsInteger();
-        const double stock = Dati->Giacenza(codArt);
-        const double confezione = campo(QStringLiteral("CONFEZIONE")).AsFloat();
-        const double cartoni = confezione > 0 ? std::trunc(stock / confezione) : stock;
-        const double subImballo = campo(QStringLiteral("SUBIMBALLO")).AsFloat();
-        campo(QStringLiteral("GIACENZA")).SetAsFloat(stock);
-        campo(QStringLiteral("CARTONI")).SetAsFloat(cartoni);
-        if (subImballo > 0)
-            campo(QStringLiteral("CASSETTA")).SetAsFloat((stock - confezione * cartoni) / subImballo);
-        campo(QStringLiteral("DESCRIZIONE"))
-            .SetAsString(QString(campo(QStringLiteral("DESCRIZ")).AsString() + QLatin1Char(' ') +
-                                 campo(QStringLiteral("DESCRIZ2")).AsString())
-                             .left(50));
-        campo(QStringLiteral("ANAGRAFICO"))
-            .SetAsString(
-                CodiceStampato(*main, codArt, campo(QStringLiteral("ID_ART")).AsString(), tipoCodice));
-        const double prezzo = PrezzoListino(*main, codArt, listino, QDate::currentDate());
-        campo(QStringLiteral("PREZZO")).SetAsFloat(prezzo);
-        campo(QStringLiteral("PREZZO2")).SetAsFloat(PrezzoSecondaDivisa(prezzo));
-        campo(QStringLiteral("INARRIVO")).SetAsFloat(inArrivo ? Dati->Ordinato(codArt) : 0.0);
+    // The depot columns, after the stock list's own fields.
+    Query1->OnCalcFields.Add([=](db::Dataset &ds) {
+        const int codArt = ds.FieldByName(QStringLiteral("COD_ART")).AsInteger();
         for (int i = 0; i < depositi.size(); ++i)
-            campo(QStringLiteral("GIACENZA%1").arg(i + 1))
+            ds.FieldByName(QStringLiteral("GIACENZA%1").arg(i + 1))
                 .SetAsFloat(Dati->GiacMagaz(codArt, depositi.at(i).first));
-    };
+    });
     Query1->Open();
 
     Titolo->SetText(giacenza ? QStringLiteral("Anagrafica Articoli") : QStringLiteral("Listino Prezzi"));

@@ -120,6 +120,38 @@ double NettoVendita(const RigaVendita &r)
     return netto;
 }
 
+void ArticoloMagazzino(db::Query &query, int listino, const QString &tipoCodice, bool inArrivo)
+{
+    for (const char *name : {"GIACENZA", "CARTONI", "CASSETTA", "PREZZO", "PREZZO2", "INARRIVO"})
+        query.AddCalcField(QString::fromLatin1(name), db::FieldType::Float);
+    query.AddCalcField(QStringLiteral("DESCRIZIONE"), db::FieldType::String, 50);
+    query.AddCalcField(QStringLiteral("ANAGRAFICO"), db::FieldType::String, 20);
+    db::Database *main = query.GetDatabase();
+    query.OnCalcFields = [=](db::Dataset &ds) {
+        const int codArt = ds.FieldByName(QStringLiteral("COD_ART")).AsInteger();
+        const double stock = Dati->Giacenza(codArt);
+        const double confezione = ds.FieldByName(QStringLiteral("CONFEZIONE")).AsFloat();
+        const double cartoni = confezione > 0 ? std::trunc(stock / confezione) : stock;
+        const double subImballo = ds.FieldByName(QStringLiteral("SUBIMBALLO")).AsFloat();
+        ds.FieldByName(QStringLiteral("GIACENZA")).SetAsFloat(stock);
+        ds.FieldByName(QStringLiteral("CARTONI")).SetAsFloat(cartoni);
+        if (subImballo > 0)
+            ds.FieldByName(QStringLiteral("CASSETTA"))
+                .SetAsFloat((stock - confezione * cartoni) / subImballo);
+        ds.FieldByName(QStringLiteral("DESCRIZIONE"))
+            .SetAsString(QString(ds.FieldByName(QStringLiteral("DESCRIZ")).AsString() + QLatin1Char(' ') +
+                                 ds.FieldByName(QStringLiteral("DESCRIZ2")).AsString())
+                             .left(50));
+        ds.FieldByName(QStringLiteral("ANAGRAFICO"))
+            .SetAsString(CodiceStampato(*main, codArt, ds.FieldByName(QStringLiteral("ID_ART")).AsString(),
+                                        tipoCodice));
+        const double prezzo = PrezzoListino(*main, codArt, listino, QDate::currentDate());
+        ds.FieldByName(QStringLiteral("PREZZO")).SetAsFloat(prezzo);
+        ds.FieldByName(QStringLiteral("PREZZO2")).SetAsFloat(PrezzoSecondaDivisa(prezzo));
+        ds.FieldByName(QStringLiteral("INARRIVO")).SetAsFloat(inArrivo ? Dati->Ordinato(codArt) : 0.0);
+    };
+}
+
 } // namespace warehouse
 
 using namespace warehouse;
@@ -146,34 +178,8 @@ TRepLis::TRepLis(QObject *owner)
     const int listino = s.MaskEdit1->text().trimmed().toInt();
     const QString tipoCodice = TipoCodiceScelto();
 
-    for (const char *name : {"GIACENZA", "CARTONI", "CASSETTA", "PREZZO", "PREZZO2", "INARRIVO"})
-        Query1->AddCalcField(QString::fromLatin1(name), db::FieldType::Float);
-    Query1->AddCalcField(QStringLiteral("DESCRIZIONE"), db::FieldType::String, 50);
-    Query1->AddCalcField(QStringLiteral("ANAGRAFICO"), db::FieldType::String, 20);
+    ArticoloMagazzino(*Query1, listino, tipoCodice, inArrivo);
     db::Database *main = Query1->GetDatabase();
-    Query1->OnCalcFields = [=](db::Dataset &ds) {
-        const int codArt = ds.FieldByName(QStringLiteral("COD_ART")).AsInteger();
-        const double stock = Dati->Giacenza(codArt);
-        const double confezione = ds.FieldByName(QStringLiteral("CONFEZIONE")).AsFloat();
-        const double cartoni = confezione > 0 ? std::trunc(stock / confezione) : stock;
-        const double subImballo = ds.FieldByName(QStringLiteral("SUBIMBALLO")).AsFloat();
-        ds.FieldByName(QStringLiteral("GIACENZA")).SetAsFloat(stock);
-        ds.FieldByName(QStringLiteral("CARTONI")).SetAsFloat(cartoni);
-        if (subImballo > 0)
-            ds.FieldByName(QStringLiteral("CASSETTA"))
-                .SetAsFloat((stock - confezione * cartoni) / subImballo);
-        ds.FieldByName(QStringLiteral("DESCRIZIONE"))
-            .SetAsString(QString(ds.FieldByName(QStringLiteral("DESCRIZ")).AsString() + QLatin1Char(' ') +
-                                 ds.FieldByName(QStringLiteral("DESCRIZ2")).AsString())
-                             .left(50));
-        ds.FieldByName(QStringLiteral("ANAGRAFICO"))
-            .SetAsString(CodiceStampato(*main, codArt, ds.FieldByName(QStringLiteral("ID_ART")).AsString(),
-                                        tipoCodice));
-        const double prezzo = PrezzoListino(*main, codArt, listino, QDate::currentDate());
-        ds.FieldByName(QStringLiteral("PREZZO")).SetAsFloat(prezzo);
-        ds.FieldByName(QStringLiteral("PREZZO2")).SetAsFloat(PrezzoSecondaDivisa(prezzo));
-        ds.FieldByName(QStringLiteral("INARRIVO")).SetAsFloat(inArrivo ? Dati->Ordinato(codArt) : 0.0);
-    };
     Query1->Open();
 
     Titolo->SetText(giacenza ? QStringLiteral("Anagrafica Articoli") : QStringLiteral("Listino Prezzi"));

@@ -48,6 +48,11 @@ double PrezzoListino(db::Database &main, int codArt, int listino, const QDate &d
 // The same price in the second currency of the company.
 double PrezzoSecondaDivisa(double prezzo);
 
+// The calculated fields of an article in the stock lists: GIACENZA, CARTONI (whole packs),
+// CASSETTA (sub-packs of the rest), DESCRIZIONE, ANAGRAFICO (the code of the kind chosen), PREZZO
+// in `listino` today and PREZZO2 in the second currency, INARRIVO (on order, when asked).
+void ArticoloMagazzino(db::Query &query, int listino, const QString &tipoCodice, bool inArrivo);
+
 } // namespace warehouse
 
 // "Articoli Magazzino" (79): the articles the selection dialog chose, with stock, packages and

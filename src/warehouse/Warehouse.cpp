@@ -13,6 +13,7 @@
 #include "warehouse/Logistica.h"
 #include "warehouse/LottiForm.h"
 #include "warehouse/Magazzino.h"
+#include "warehouse/Ordifor.h"
 #include "warehouse/RepAgenti.h"
 #include "warehouse/RepAnomalie.h"
 #include "warehouse/RepArrivi.h"
@@ -72,6 +73,7 @@ void RegisterWarehouseForms()
         ApriLotto(owner, codArt, lotto);
     };
     RegisterStatisticheCommands();
+    RegisterAcquistiFornitoriCommands();
 
     // The price lists of the article selection, once every list it may print has its report.
     app::FormCommand anagrafica;
@@ -106,6 +108,7 @@ void RegisterWarehouseReports()
     RegisterDettagliReport();
     RegisterGiacenzeReport();
     RegisterStatisticheReports();
+    RegisterAcquistiFornitoriReports();
     RegisterDistribuzioneReports();
     RegisterListaCaricoReports();
 }

@@ -165,6 +165,11 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"TAGLIADETTAGLIO", {1, 1}},
         {"ELIMINASCHEDA", {2026, 1, 1}},
         {"CONTROLLADETTAGLIO", {1}},
+        {"TAGLIAORDINE", {1, 1}},
+        {"SETTACQF", {1, 1}},
+        {"NUMEROACQUISTI", {1}},
+        {"VENDITEPER", {QDate::currentDate(), QDate::currentDate()}},
+        {"VENDITE", {QStringLiteral("Clienti"), 1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
@@ -176,7 +181,9 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
             QStringLiteral("MANUTENZIONE"), QStringLiteral("MODIFICART"),     QStringLiteral("MOVIMENTATO"),
             QStringLiteral("VARACQ"),       QStringLiteral("ESTRAIMOV"),      QStringLiteral("SETTMOV"),
             QStringLiteral("MESEMOV"),      QStringLiteral("DOCACQ"),         QStringLiteral("MOVACQ"),
-            QStringLiteral("MOVVEN"),       QStringLiteral("SOSPESI"),        QStringLiteral("MESEPROVV")};
+            QStringLiteral("MOVVEN"),       QStringLiteral("SOSPESI"),        QStringLiteral("MESEPROVV"),
+            QStringLiteral("SETTACQF"),     QStringLiteral("NUMEROACQUISTI"), QStringLiteral("VENDITEPER"),
+            QStringLiteral("VENDITE")};
         const bool selectable = selectables.contains(QLatin1String(c.name));
         EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
         called.insert(QLatin1String(c.name));

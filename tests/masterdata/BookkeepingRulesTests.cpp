@@ -11,12 +11,18 @@
 #include "masterdata/Sottoconti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -121,22 +127,117 @@ TEST_F(CodeTableTest, DeleteOnThePaymentSubAccountGivesUpTheImmediatePayment)
     TFPagamenti form(nullptr);
     ShowActive(&form);
 
-    // While the look-up has the focus it offers the default payments group only.
-    form.DBLookupComboBox1->setFocus();
-    EXPECT_EQ(form.DBLookupComboBox1->count(), 1);
+    form.DBLookupComboBox1->CodeEdit()->setFocus();
     EXPECT_EQ(form.DBLookupComboBox1->currentText(), QStringLiteral("Cassa"));
     Key(Qt::Key_Delete);
     EXPECT_EQ(form.Pagamenti->State(), DataSetState::Edit);
     EXPECT_EQ(F(form.Pagamenti, QStringLiteral("IMMEDIATO")).AsString(), QStringLiteral("N"));
     EXPECT_TRUE(F(form.Pagamenti, QStringLiteral("DISP_NOTA")).IsNull());
+    EXPECT_TRUE(form.DBLookupComboBox1->CodeEdit()->text().isEmpty());
+    // The shared sub-accounts are not narrowed for the other forms.
+    EXPECT_FALSE(Dati->Sottoconti->Filtered());
     form.DBEdit1->setFocus();
-    EXPECT_EQ(form.DBLookupComboBox1->count(), 2);
 
     // Delete in the due-date type clears it while editing.
     F(form.Pagamenti, QStringLiteral("TIPOSCADENZA")).SetAsString(QStringLiteral("Riba"));
     form.DBComboBox1->setFocus();
     Key(Qt::Key_Delete);
     EXPECT_TRUE(F(form.Pagamenti, QStringLiteral("TIPOSCADENZA")).IsNull());
+}
+
+// The sub-account of a payment is typed or picked among the default payments group's only: a code
+// or a name of another group is not found, the list shows the group's rows, and the chosen one is
+// what "&Conferma" writes.
+TEST_F(CodeTableTest, PaymentSubAccountIsChosenInTheDefaultPaymentsGroup)
+{
+    Setting(QStringLiteral("CONTO_DEFAULT"), 7);
+    Exec(QStringLiteral("INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (201, 7, 'Cassa')"));
+    Exec(QStringLiteral("INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (202, 8, 'Merci')"));
+    Exec(QStringLiteral(
+        "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (203, 7, 'Cassa sede')"));
+    Exec(QStringLiteral("INSERT INTO PAGAMENTI (PAGAMENTO, IMMEDIATO) VALUES ('Contanti', 'N')"));
+    TDati::RefreshQuery(Dati->Sottoconti);
+    TFPagamenti form(nullptr);
+    ShowActive(&form);
+    QTest::mouseClick(form.DBNavigator1->Button(NavButton::Edit), Qt::LeftButton);
+    ASSERT_EQ(form.Pagamenti->State(), DataSetState::Edit);
+    QLineEdit *code = form.DBLookupComboBox1->CodeEdit();
+
+    // Enter writes the code and, on the window's default button, confirms the record; a refused
+    // code stops there with the record still being edited.
+    struct Case {
+        QString typed;
+        QVariant stored; // null: refused, the field keeps what it had
+    } cases[] = {
+        {QStringLiteral("202"), {}},   // a code of another group
+        {QStringLiteral("Merci"), {}}, // a name of another group
+        {QStringLiteral("201"), 201},
+        {QStringLiteral("Cassa s"), 203},
+    };
+    const QString committed = QStringLiteral("SELECT DISP_NOTA FROM PAGAMENTI WHERE PAGAMENTO = 'Contanti'");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        if (form.Pagamenti->State() == DataSetState::Browse)
+            QTest::mouseClick(form.DBNavigator1->Button(NavButton::Edit), Qt::LeftButton);
+        const QVariant before = Committed(committed);
+        ui::DialogScript script;
+        code->setFocus();
+        code->selectAll();
+        Type(c.typed);
+        Key(Qt::Key_Return);
+        if (c.stored.isNull()) {
+            ASSERT_EQ(script.Shown().size(), 1u);
+            EXPECT_EQ(script.Last().text, QStringLiteral("Codice non trovato: ") + c.typed);
+            EXPECT_EQ(form.Pagamenti->State(), DataSetState::Edit);
+            EXPECT_EQ(Committed(committed), before);
+        } else {
+            EXPECT_TRUE(script.Shown().empty());
+            EXPECT_EQ(form.Pagamenti->State(), DataSetState::Browse);
+            EXPECT_EQ(Committed(committed).toInt(), c.stored.toInt());
+        }
+    }
+    EXPECT_EQ(form.DBLookupComboBox1->currentText(), QStringLiteral("Cassa sede"));
+
+    // F4 lists the group's two rows; Down and Enter take the first again.
+    QTest::mouseClick(form.DBNavigator1->Button(NavButton::Edit), Qt::LeftButton);
+    code->setFocus();
+    Key(Qt::Key_F4);
+    QListWidget *list = form.DBLookupComboBox1->List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("Cassa  (201)")));
+    EXPECT_TRUE(list->item(1)->text().startsWith(QStringLiteral("Cassa sede  (203)")));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(form.DBLookupComboBox1->List(), nullptr);
+    EXPECT_EQ(F(form.Pagamenti, QStringLiteral("DISP_NOTA")).AsInteger(), 201);
+    // Alt+Down opens it too; Esc closes it with nothing changed.
+    Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_NE(form.DBLookupComboBox1->List(), nullptr);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(form.DBLookupComboBox1->List(), nullptr);
+
+    ui::DialogScript script;
+    QTest::mouseClick(form.Button2, Qt::LeftButton); // "&Conferma"
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(Committed(committed).toInt(), 201);
+}
+
+// Without a default payments group no sub-account can be chosen, as the list offered none.
+TEST_F(CodeTableTest, PaymentSubAccountWithoutADefaultGroupFindsNothing)
+{
+    Exec(QStringLiteral("INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (201, 7, 'Cassa')"));
+    Exec(QStringLiteral("INSERT INTO PAGAMENTI (PAGAMENTO, IMMEDIATO) VALUES ('Contanti', 'N')"));
+    TDati::RefreshQuery(Dati->Sottoconti);
+    TFPagamenti form(nullptr);
+    ShowActive(&form);
+    QTest::mouseClick(form.DBNavigator1->Button(NavButton::Edit), Qt::LeftButton);
+    form.DBLookupComboBox1->CodeEdit()->setFocus();
+    ui::DialogScript script;
+    Type(QStringLiteral("201"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Last().text, QStringLiteral("Codice non trovato: 201"));
+    EXPECT_TRUE(F(form.Pagamenti, QStringLiteral("DISP_NOTA")).IsNull());
 }
 
 class SottocontiTest : public CodeTableTest {

@@ -27,11 +27,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -300,6 +304,48 @@ TEST_F(FSchedeTest, EachCardFormPrintsItsOwnReceipt)
     EXPECT_TRUE(seconda.contains(QStringLiteral("43"))) << seconda.toStdString();
     registrata->close();
     nuova->close();
+}
+
+// The model's picture on the card's picture page: fitted to 600 x 230, or the loading error when
+// it cannot be read.
+TEST_F(FSchedeTest, CardPictureIsFittedOrItsLoadingErrorShown)
+{
+    service::Schede schede(*m_dati);
+    service::Scheda s = NuovaScheda();
+    schede.Posta(s);
+    QList<service::Ricambio> righe;
+    schede.Registra(s, righe);
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    const QString buona = cartella.filePath(QStringLiteral("buona.png"));
+    ASSERT_TRUE(QImage(1200, 230, QImage::Format_RGB32).save(buona));
+    const QString rovinata = cartella.filePath(QStringLiteral("rovinata.png"));
+    {
+        QFile f(rovinata);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x89PNG non un png");
+    }
+    const struct {
+        QString file;
+        bool leggibile;
+    } casi[] = {{buona, true}, {rovinata, false}};
+    for (const auto &caso : casi) {
+        Exec(QStringLiteral("UPDATE PRODFINITI SET IMMAGINE = ? WHERE MODELLO = 'TV100'"), {caso.file});
+        ui::DialogScript script;
+        TFSchede *form = Apri(s.Intero(QStringLiteral("SERIEPRIMA")));
+        QTabBar *schede = form->PageControl1->tabBar();
+        const int pagina = form->PageControl1->indexOf(form->PaginaImmagine);
+        ASSERT_GE(pagina, 0);
+        QTest::mouseClick(schede, Qt::LeftButton, {}, schede->tabRect(pagina).center());
+        ASSERT_EQ(form->PageControl1->currentWidget(), form->PaginaImmagine);
+        EXPECT_EQ(form->Immagine->isVisible(), caso.leggibile) << caso.file.toStdString();
+        if (caso.leggibile)
+            EXPECT_EQ(form->Immagine->size(), QSize(600, 115));
+        else
+            EXPECT_EQ(script.Texts(),
+                      QStringList{QStringLiteral("Errore durante il caricamento dell'immagine.")});
+        form->close();
+    }
 }
 
 } // namespace

@@ -14,7 +14,11 @@
 #include "service/Service.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -87,6 +91,51 @@ TEST(FiltroModello, TypedTextIsBoundAndWildcardsMakeAPattern)
     EXPECT_EQ(valori, QVariantList{QStringLiteral("XR'1")});
     EXPECT_EQ(FiltroModello(QStringLiteral("X%1"), valori), QStringLiteral("p.MODELLO LIKE ?"));
     EXPECT_EQ(FiltroModello(QStringLiteral("X_1"), valori), QStringLiteral("p.MODELLO LIKE ?"));
+}
+
+// A picture chosen with "Sfoglia": shown fitted to 430 x 215, or the loading error when Qt cannot
+// read it (a damaged file, a metafile, a file gone).
+TEST_F(SchedeTest, ModelPictureIsFittedOrItsLoadingErrorShown)
+{
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    const QString buona = cartella.filePath(QStringLiteral("buona.png"));
+    QImage(860, 215, QImage::Format_RGB32).save(buona);
+    const QString rovinata = cartella.filePath(QStringLiteral("rovinata.jpg"));
+    const QString metafile = cartella.filePath(QStringLiteral("disegno.wmf"));
+    for (const auto &[file, contenuto] : {std::pair{rovinata, QByteArray("\xff\xd8 non un jpeg")},
+                                          std::pair{metafile, QByteArray("\xd7\xcd\xc6\x9a\0\0\0\0", 8)}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenuto);
+    }
+    ui::DialogScript avvisi; // no code tables in this installation
+    auto *form = new TFProdotti(nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    const struct {
+        QString file;
+        bool leggibile;
+    } casi[] = {{buona, true},
+                {rovinata, false},
+                {metafile, false},
+                {cartella.filePath(QStringLiteral("manca.png")), false}};
+    for (const auto &caso : casi) {
+        ui::DialogScript script;
+        script.Type(caso.file);
+        QTest::mouseClick(form->Sfoglia, Qt::LeftButton);
+        EXPECT_EQ(form->ProdFiniti->FieldByName(QStringLiteral("IMMAGINE")).AsString(), caso.file);
+        EXPECT_EQ(form->Image1->isVisible(), caso.leggibile) << caso.file.toStdString();
+        if (caso.leggibile) {
+            EXPECT_EQ(form->Image1->size(), QSize(430, 108));
+            EXPECT_EQ(script.Texts().size(), 1) << "the file dialog only";
+        } else {
+            EXPECT_EQ(script.Texts().mid(1),
+                      QStringList{QStringLiteral("Errore durante il caricamento dell'immagine.")})
+                << caso.file.toStdString();
+        }
+    }
+    form->close();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "SchedeFixture.h"
 
 #include "app/ReportRegistry.h"
+#include "app/Session.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/report/Engine.h"
@@ -22,8 +23,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -322,6 +326,110 @@ TEST_F(RicercaSchedeTest, RepairReportMarksTheCardReportedAndTotalsItsFittedPart
     }
     form->CheckBox3->click(); // "Schede refertate"
     ASSERT_EQ(form->DBGrid1->rowCount(), 2);
+    form->close();
+}
+
+TEST_F(RicercaSchedeTest, RepairReportPrintsTheCompanyAndCentreLogos)
+{
+    service::RegisterServiceReports();
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    auto immagine = [&cartella](const char *nome, Qt::GlobalColor colore) {
+        QImage i(40, 20, QImage::Format_RGB32);
+        i.fill(colore);
+        const QString path = cartella.filePath(QLatin1String(nome));
+        EXPECT_TRUE(i.save(path));
+        return path;
+    };
+    const QString azienda = immagine("azienda.png", Qt::red);
+    const QString centro = immagine("centro.png", Qt::blue);
+    const struct {
+        QString azienda, centro;
+        QList<QColor> attesi;
+    } casi[] = {{azienda, centro, {Qt::red, Qt::blue}},
+                {QString(), centro, {Qt::blue}},
+                {azienda, QString(), {Qt::red}},
+                {QString(), QString(), {}}};
+    for (const auto &caso : casi) {
+        Setting(QStringLiteral("LOGO"), caso.azienda);
+        Exec(QStringLiteral("UPDATE ASSISTENZE SET LOGO = ? WHERE CODICE = 'SONY'"),
+             {caso.centro.isEmpty() ? QVariant() : QVariant(caso.centro)});
+        QWidget owner;
+        ui::DialogScript avvisi;
+        auto *form = new TRicSche(&owner);
+        QTest::keyClicks(form->Edit1, QStringLiteral("1"));
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        ASSERT_EQ(form->DBGrid1->rowCount(), 1);
+        app::ReportContext context;
+        context.owner = form;
+        const app::ReportJob job = app::OpenReport(97, context);
+        ASSERT_NE(job.report, nullptr);
+        const rep::PreparedReport pagine = rep::Prepare(*job.report);
+        ASSERT_EQ(pagine.PageCount(), 1);
+        QList<QColor> disegnati;
+        for (const rep::DrawOp &op : pagine.pages[0].ops)
+            if (op.kind == rep::OpKind::Image)
+                disegnati << pagine.images.at(size_t(op.style)).pixelColor(0, 0);
+        EXPECT_EQ(disegnati, caso.attesi) << caso.azienda.toStdString() << " / " << caso.centro.toStdString();
+        form->close();
+    }
+}
+
+TEST_F(RicercaSchedeTest, RepairReportsOfTheMarkedCardsPrintDirectlyInTheirCopies)
+{
+    service::RegisterServiceReports();
+    Exec(QStringLiteral("UPDATE SCHEDE SET USCITA = NULL, RIF_SCHEDA = NULL"));
+    Setting(QStringLiteral("COPIEREFERTI"), QString()); // not a number: two copies
+    QPrinter &stampante = app::CurrentSession().Printer();
+    const QPrinter::OutputFormat formato = stampante.outputFormat();
+    stampante.setOutputFormat(QPrinter::PdfFormat); // the print manager's target: a PDF file
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    QWidget owner;
+    ui::DialogScript avvisi;
+    auto *form = new TRicSche(&owner);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::keyClicks(form->Edit3, QStringLiteral("AB"));
+    QTest::keyClick(form->Edit3, Qt::Key_F10);
+    ASSERT_EQ(form->DBGrid1->rowCount(), 2);
+    QTest::keyClick(form->DBGrid1, Qt::Key_A, Qt::ControlModifier);
+    const QStringList pdf = {cartella.filePath(QStringLiteral("primo.pdf")),
+                             cartella.filePath(QStringLiteral("secondo.pdf"))};
+    {
+        ui::DialogScript script;
+        script.Type(pdf[0]).Type(pdf[1]); // each report's file name
+        QTest::keyClick(form->DBGrid1, Qt::Key_F12);
+        EXPECT_EQ(script.Pending(), 0);
+        EXPECT_TRUE(script.Errors().isEmpty()) << script.Errors().join(u'\n').toStdString();
+    }
+    stampante.setOutputFormat(formato);
+    auto testo = [](const QString &file) {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        EXPECT_TRUE(pdftotext.waitForFinished(30000));
+        return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    };
+    QStringList stampati;
+    for (const QString &file : pdf) {
+        const QString pagine = testo(file);
+        EXPECT_EQ(pagine.count(u'\f'), 2) << "two copies of one page\n" << pagine.toStdString();
+        for (const char *modello : {"AB200", "AB_X"})
+            if (pagine.contains(QLatin1String(modello))) {
+                stampati << QLatin1String(modello);
+                const QString numero =
+                    modello == QLatin1String("AB200") ? QStringLiteral("2") : QStringLiteral("3");
+                EXPECT_TRUE(
+                    pagine.simplified().contains(QStringLiteral("SCHEDA DI RIPARAZIONE n. ") + numero))
+                    << pagine.toStdString();
+            }
+    }
+    stampati.sort();
+    EXPECT_EQ(stampati, (QStringList{QStringLiteral("AB200"), QStringLiteral("AB_X")}));
+    EXPECT_EQ(Count(QStringLiteral("SCHEDE"), QStringLiteral("RIF_SCHEDA IS NOT NULL")), 2);
+    EXPECT_FALSE(form->isMinimized());
+    EXPECT_EQ(form->DBGrid1->rowCount(), 2) << "searched again";
     form->close();
 }
 

@@ -2,6 +2,7 @@
 // page reports, and the raw list on the test print scheduler.
 
 #include "support/Archivio.h"
+#include "support/Pdf.h"
 
 #include "app/ReportRegistry.h"
 #include "app/Session.h"
@@ -156,13 +157,7 @@ protected:
         context.riferimento = QStringLiteral("Fattura nr. 7 del 02/03/2026 - Bianchi Mario");
         const app::ReportJob job = app::OpenReport(codice, context);
         if (job.report == nullptr) return {};
-        QTemporaryDir folder;
-        const QString pdf = folder.filePath(QStringLiteral("lista.pdf"));
-        rep::ExportPdf(rep::Prepare(*job.report), pdf);
-        QProcess pdftotext;
-        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        pdftotext.waitForFinished(30000);
-        return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        return TestoStampato(rep::Prepare(*job.report)).simplified();
     }
 };
 

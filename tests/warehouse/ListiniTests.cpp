@@ -1,6 +1,7 @@
 // The price lists printed from the article-selection dialog, on a small company.
 
 #include "support/Archivio.h"
+#include "support/Pdf.h"
 
 #include "app/ReportRegistry.h"
 #include "app/Session.h"
@@ -40,17 +41,7 @@ QString Stampato(int codice, QObject *owner, int promozione = 0, int seriePrima 
     context.seriePrimaDocumento = seriePrima;
     const app::ReportJob job = app::OpenReport(codice, context);
     if (job.report == nullptr) return {};
-    QTemporaryDir folder;
-    const QString pdf = folder.filePath(QStringLiteral("listino.pdf"));
-    rep::ExportPdf(rep::Prepare(*job.report), pdf);
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    pdftotext.waitForFinished(30000);
-    QStringList printed;
-    for (const QString &line : QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (!line.simplified().isEmpty()) printed.append(line.simplified());
-    // pdftotext reads the "fi" pair of the font as one ligature.
-    return printed.join(QLatin1Char('\n')).replace(QChar(0xFB01), QStringLiteral("fi"));
+    return TestoStampato(rep::Prepare(*job.report));
 }
 
 class ListiniTest : public ArchivioTest {
@@ -416,22 +407,10 @@ TEST_F(ListiniTest, ConfermaPrintsTheChosenListThroughThePrintManager)
     ui::DialogScript script;
     script.Type(pdf);
     ui::ModalDriver driver;
-    driver.Expect<TQRDialog>([](TQRDialog &dialog) {
-        const int pdfTarget = dialog.ComboBox1->findText(rep::PdfTargetName());
-        ASSERT_GE(pdfTarget, 0);
-        dialog.ComboBox1->setFocus();
-        while (dialog.ComboBox1->currentIndex() < pdfTarget)
-            QTest::keyClick(dialog.ComboBox1, Qt::Key_Down);
-        while (dialog.ComboBox1->currentIndex() > pdfTarget)
-            QTest::keyClick(dialog.ComboBox1, Qt::Key_Up);
-        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
-    });
+    driver.Expect<TQRDialog>(StampaSuPdf);
     QTest::mouseClick(s.Button1, Qt::LeftButton);
     EXPECT_EQ(driver.Pending(), 0);
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(30000));
-    const QString testo = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    const QString testo = TestoPdf(pdf).simplified();
     EXPECT_TRUE(testo.contains(QStringLiteral("Listino Acquisto"))) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("10,0000"))) << testo.toStdString();
 }

@@ -2,6 +2,7 @@
 // several matching batch rows, typed quotes and wildcards, and the window driven by a user.
 
 #include "support/Archivio.h"
+#include "support/Pdf.h"
 
 #include "app/ReportRegistry.h"
 #include "app/Session.h"
@@ -251,16 +252,7 @@ QString Stampato(int codice, QObject *owner)
     context.owner = owner;
     const app::ReportJob job = app::OpenReport(codice, context);
     if (job.report == nullptr) return {};
-    QTemporaryDir folder;
-    const QString pdf = folder.filePath(QStringLiteral("movimenti.pdf"));
-    rep::ExportPdf(rep::Prepare(*job.report), pdf);
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    pdftotext.waitForFinished(30000);
-    QStringList printed;
-    for (const QString &line : QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (!line.simplified().isEmpty()) printed.append(line.simplified());
-    return printed.join(QLatin1Char('\n'));
+    return TestoStampato(rep::Prepare(*job.report));
 }
 
 TEST_F(RicercaMagazzinoTest, ReportsPrintTheListOfTheirSearchWindow)
@@ -328,22 +320,10 @@ TEST_F(RicercaMagazzinoTest, StampaPrintsTheShownListThroughThePrintManager)
     ui::DialogScript script;
     script.Type(pdf); // the PDF file's name
     ui::ModalDriver driver;
-    driver.Expect<TQRDialog>([](TQRDialog &dialog) {
-        const int pdfTarget = dialog.ComboBox1->findText(rep::PdfTargetName());
-        ASSERT_GE(pdfTarget, 0);
-        dialog.ComboBox1->setFocus();
-        while (dialog.ComboBox1->currentIndex() < pdfTarget)
-            QTest::keyClick(dialog.ComboBox1, Qt::Key_Down);
-        while (dialog.ComboBox1->currentIndex() > pdfTarget)
-            QTest::keyClick(dialog.ComboBox1, Qt::Key_Up);
-        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
-    });
+    driver.Expect<TQRDialog>(StampaSuPdf);
     QTest::mouseClick(form->Stampa, Qt::LeftButton);
     EXPECT_EQ(driver.Pending(), 0);
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(30000));
-    const QString testo = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    const QString testo = TestoPdf(pdf).simplified();
     EXPECT_TRUE(testo.contains(QStringLiteral("Movimentazione Magazzino Analitica"))) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("Bianchi Mario"))) << testo.toStdString();
     delete form;

@@ -1,6 +1,7 @@
 // The period movements job and the purchase-price variations, on a small company.
 
 #include "support/Archivio.h"
+#include "support/Pdf.h"
 
 #include "app/Commands.h"
 #include "app/Session.h"
@@ -77,27 +78,6 @@ protected:
         Registra(Mov{.seriemag = n, .serieprima = n, .colli = colli, .unitario = prezzo});
     }
 };
-
-QString TestoPdf(const QString &pdf)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    pdftotext.waitForFinished(30000);
-    return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
-}
-
-// Sets the print manager to a PDF file with the keyboard and confirms it.
-void StampaSuPdf(TQRDialog &dialog)
-{
-    const int pdfTarget = dialog.ComboBox1->findText(rep::PdfTargetName());
-    ASSERT_GE(pdfTarget, 0);
-    dialog.ComboBox1->setFocus();
-    while (dialog.ComboBox1->currentIndex() < pdfTarget)
-        QTest::keyClick(dialog.ComboBox1, Qt::Key_Down);
-    while (dialog.ComboBox1->currentIndex() > pdfTarget)
-        QTest::keyClick(dialog.ComboBox1, Qt::Key_Up);
-    QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
-}
 
 // Types a period in the parameter dialog, "Solo periodo", and confirms it.
 void Periodo(TFImposta &dialog, const QString &dal, const QString &al)
@@ -229,7 +209,7 @@ TEST_F(StatistichePeriodoTest, CommandsPrintTheirReportsThroughThePrintManager)
         driver.Expect<TQRDialog>(StampaSuPdf);
         app::CommandRegistry::Instance().Find(comando)->run(&owner);
         EXPECT_EQ(driver.Pending(), 0);
-        return TestoPdf(pdf);
+        return TestoPdf(pdf).simplified();
     };
 
     const QString venduto =

@@ -337,6 +337,11 @@ public:
     void RereadPosted();
     // Forgets cached lookup values (after the lookup dataset changed).
     void ClearLookupCaches();
+    // The value that a look-up in `lookupDataset` of `resultField` by `lookupKeyField` gives for
+    // a key of `keyField`, found by the caller on the server: the lookup fields that would search
+    // for it keep it instead, so that showing them reads nothing more.
+    void RememberLookup(const QString &keyField, const QVariant &key, const Dataset *lookupDataset,
+                        const QString &lookupKeyField, const QString &resultField, const QVariant &result);
 
 Q_SIGNALS:
     // For grids and bindings; not emitted while controls are disabled.

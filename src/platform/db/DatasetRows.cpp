@@ -445,6 +445,29 @@ QVariant Dataset::LookupValue(const Field &field, const QVector<QVariant> &value
     return result;
 }
 
+void Dataset::RememberLookup(const QString &keyField, const QVariant &key, const Dataset *lookupDataset,
+                             const QString &lookupKeyField, const QString &resultField,
+                             const QVariant &result)
+{
+    if (key.isNull() || lookupDataset == nullptr) return;
+    // Text comes from the server as the dataset would read it; other types it converts.
+    const Field *resultColumn = lookupDataset->FindField(resultField);
+    if (resultColumn == nullptr || resultColumn->m_type != FieldType::String ||
+        (!result.isNull() && result.typeId() != QMetaType::QString))
+        return;
+    // The key as LookupValue writes it for a field with one key.
+    const QString cacheKey = key.toString() + QLatin1Char('\x1f');
+    for (const auto &field : m_fields) {
+        const Field::LookupDef &def = field->m_lookup;
+        if (field->m_kind != FieldKind::Lookup || def.dataset != lookupDataset ||
+            def.keyFields.compare(keyField, Qt::CaseInsensitive) != 0 ||
+            def.lookupKeyFields.compare(lookupKeyField, Qt::CaseInsensitive) != 0 ||
+            def.resultField.compare(resultField, Qt::CaseInsensitive) != 0)
+            continue;
+        field->m_lookupCache.insert(cacheKey, result);
+    }
+}
+
 void Dataset::ClearLookupCaches()
 {
     for (const auto &field : m_fields)

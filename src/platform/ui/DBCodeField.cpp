@@ -104,6 +104,20 @@ void DBCodeField::SetLookup(db::Dataset *list, const QString &table, const QStri
     ShowField(false);
 }
 
+void DBCodeField::SetFilter(const QString &condition, std::function<QVariantList()> values)
+{
+    CloseList();
+    m_filter = condition;
+    m_filterValues = std::move(values);
+}
+
+void DBCodeField::ApplyFilter()
+{
+    const QVariantList values = m_filterValues && !m_filter.isEmpty() ? m_filterValues() : QVariantList();
+    if (m_server != nullptr) m_server->SetCondition(m_filter, values);
+    if (m_names != nullptr) m_names->SetCondition(m_filter, values);
+}
+
 QString DBCodeField::currentText() const
 {
     return m_description->text();
@@ -213,6 +227,11 @@ QVariant DBCodeField::CodeValue(const QString &typed) const
 bool DBCodeField::Take(const KeyLookup::Row &row)
 {
     if (m_list != nullptr) m_list->Remember(row.key, ValueText(row.result));
+    // A line that shows the code's description through a lookup field over the same list takes
+    // it from here instead of searching the server again.
+    if (Bound() && m_listSet != nullptr && GetField() != nullptr)
+        m_link->DataSet()->RememberLookup(GetField()->FieldName(), row.key, m_listSet, m_codeField,
+                                          m_server->ResultField(), row.result);
     if (!Store(row.key)) return false;
     m_pending = false;
     ShowField(false);
@@ -222,6 +241,7 @@ bool DBCodeField::Take(const KeyLookup::Row &row)
 
 bool DBCodeField::TakeCode(const QVariant &code)
 {
+    ApplyFilter();
     if (const auto row = m_server->Find(code)) return Take(*row);
     return Refuse(ValueText(code));
 }
@@ -279,6 +299,7 @@ bool DBCodeField::Commit()
         return true;
     }
     try {
+        ApplyFilter();
         const QVariant code = CodeValue(typed);
         if (!code.isNull())
             if (const auto row = m_server->Find(code)) return Take(*row);
@@ -297,6 +318,7 @@ void DBCodeField::OpenSearch()
     if (m_server == nullptr || !StartEdit()) return;
     const QString typed = m_pending ? m_edit->text().trimmed() : QString();
     try {
+        ApplyFilter();
         Choose(typed);
     } catch (const std::exception &error) {
         ShowError(error);
@@ -366,6 +388,11 @@ bool DBCodeField::eventFilter(QObject *watched, QEvent *event)
             OpenSearch();
             return true;
         }
+        // A refused code or the list opened on the text ends the key here: the window's default
+        // button (a "Conferma") must not go on with the old value.
+        if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && m_pending &&
+            (!Commit() || m_popup != nullptr))
+            return true;
         // Typing into a record that waits for it starts the edit; the key then types.
         // A name is typed as freely as a code: the text is resolved when it is written.
         if (Types(key) && !Editing()) {

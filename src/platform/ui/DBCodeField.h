@@ -53,6 +53,12 @@ public:
     void SetLookup(db::Dataset *list, const QString &table, const QString &codeField,
                    const QString &descriptionField);
 
+    // Only the codes of the rows that meet a condition of the program's own over the table's
+    // columns (`COD_MAS = ?`): a typed code or name outside it is not found, and the list does not
+    // show it. `values` gives the condition's bound values each time a code is looked up, so that
+    // they follow a setting that changes. An empty condition lets every row in.
+    void SetFilter(const QString &condition, std::function<QVariantList()> values = {});
+
     // A field whose record is not being edited starts its edit when the user types or opens the
     // list (forms whose record stays open for typing, like the document form's header).
     void SetAutoEdit(bool on) { m_autoEdit = on; }
@@ -103,6 +109,8 @@ private:
     bool StartEdit();
     // The typed text as a value of the code column; null when it cannot be one.
     QVariant CodeValue(const QString &typed) const;
+    // The filter's current values on both look-ups, before they read.
+    void ApplyFilter();
     bool Take(const KeyLookup::Row &row);
     bool TakeCode(const QVariant &code);
     bool Refuse(const QString &typed);
@@ -119,6 +127,8 @@ private:
     LookupList *m_list = nullptr;
     db::Dataset *m_listSet = nullptr;
     QString m_codeField;
+    QString m_filter;
+    std::function<QVariantList()> m_filterValues;
     QLineEdit *m_edit;
     QToolButton *m_button;
     QLabel *m_description;

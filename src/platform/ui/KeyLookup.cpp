@@ -31,7 +31,20 @@ void KeyLookup::Drop()
     m_starting = {};
 }
 
-QList<KeyLookup::Row> KeyLookup::Read(Statement &statement, const QString &sql, const QVariant &value)
+void KeyLookup::SetCondition(const QString &condition, const QVariantList &values)
+{
+    if (condition != m_condition) Drop();
+    m_condition = condition;
+    m_conditionValues = condition.isEmpty() ? QVariantList() : values;
+}
+
+QString KeyLookup::Where() const
+{
+    return m_condition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(m_condition);
+}
+
+QList<KeyLookup::Row> KeyLookup::Read(Statement &statement, const QString &sql, const QVariant &value,
+                                      int keyMarkers)
 {
     const bool joined = m_database->InTransaction();
     std::optional<QSqlQuery> &query = joined ? statement.joined : statement.browsing;
@@ -40,9 +53,10 @@ QList<KeyLookup::Row> KeyLookup::Read(Statement &statement, const QString &sql, 
         query = joined ? m_database->Prepare(sql) : m_database->PrepareBrowse(sql, inTransaction);
         query->setForwardOnly(true);
     }
-    const int markers = int(sql.count(QLatin1Char('?')));
-    for (int i = 0; i < markers; ++i)
+    for (int i = 0; i < keyMarkers; ++i)
         query->bindValue(i, value);
+    for (int i = 0; i < m_conditionValues.size(); ++i)
+        query->bindValue(keyMarkers + i, m_conditionValues.at(i));
     if (!query->exec()) {
         const QString message = db::SqlErrorText(query->lastError());
         query.reset();
@@ -59,10 +73,10 @@ std::optional<KeyLookup::Row> KeyLookup::Find(const QVariant &key)
 {
     if (key.isNull()) return std::nullopt;
     const bool firebird = m_database->GetEngine() == db::Engine::Firebird;
-    const QString sql = QStringLiteral("SELECT %1%2, %3 FROM %4 WHERE %2 = ?%5")
+    const QString sql = QStringLiteral("SELECT %1%2, %3 FROM %4 WHERE %2 = ?%5%6")
                             .arg(firebird ? QStringLiteral("FIRST 1 ") : QString(), m_keyField, m_resultField,
-                                 m_table, firebird ? QString() : QStringLiteral(" LIMIT 1"));
-    const QList<Row> rows = Read(m_find, sql, key);
+                                 m_table, Where(), firebird ? QString() : QStringLiteral(" LIMIT 1"));
+    const QList<Row> rows = Read(m_find, sql, key, 1);
     if (rows.isEmpty()) return std::nullopt;
     return rows.first();
 }
@@ -76,10 +90,11 @@ QList<KeyLookup::Row> KeyLookup::Starting(const QString &prefix, int limit)
     const QString condition = firebird ? QStringLiteral("%1 STARTING WITH ?").arg(m_keyField)
                                        : QStringLiteral("SUBSTR(%1, 1, LENGTH(?)) = ?").arg(m_keyField);
     const QString sql =
-        QStringLiteral("SELECT %1%2, %3 FROM %4 WHERE %5 ORDER BY %2%6")
+        QStringLiteral("SELECT %1%2, %3 FROM %4 WHERE %5%6 ORDER BY %2%7")
             .arg(firebird ? QStringLiteral("FIRST %1 ").arg(limit) : QString(), m_keyField, m_resultField,
-                 m_table, condition, firebird ? QString() : QStringLiteral(" LIMIT %1").arg(limit));
-    return Read(m_starting, sql, prefix);
+                 m_table, condition, Where(), firebird ? QString() : QStringLiteral(" LIMIT %1").arg(limit));
+    // A null text would be bound as NULL, which nothing starts with; the empty one lists all.
+    return Read(m_starting, sql, prefix.isNull() ? QStringLiteral("") : prefix, firebird ? 1 : 2);
 }
 
 } // namespace ui

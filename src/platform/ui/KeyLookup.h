@@ -40,6 +40,11 @@ public:
     const QString &KeyField() const { return m_keyField; }
     const QString &ResultField() const { return m_resultField; }
 
+    // Only the rows that meet a condition of the program's own over the table's columns
+    // (`COD_MAS = ?`), its values bound after the key's; an empty condition reads every row.
+    // New values run the same statements again; a new condition prepares them again.
+    void SetCondition(const QString &condition, const QVariantList &values = {});
+
     std::optional<Row> Find(const QVariant &key);
     // At most `limit` rows in key order.
     QList<Row> Starting(const QString &prefix, int limit);
@@ -50,11 +55,17 @@ private:
         std::optional<QSqlQuery> browsing, joined;
     };
 
-    QList<Row> Read(Statement &statement, const QString &sql, const QVariant &value);
+    // Runs the statement with the key's value at each of its `keyMarkers` markers, then the
+    // condition's values.
+    QList<Row> Read(Statement &statement, const QString &sql, const QVariant &value, int keyMarkers);
+    // " AND (condition)" when there is one.
+    QString Where() const;
     void Drop();
 
     db::Database *m_database;
     QString m_table, m_keyField, m_resultField;
+    QString m_condition;
+    QVariantList m_conditionValues;
     Statement m_find, m_starting;
     int m_startingLimit = 0;
     QMetaObject::Connection m_closing, m_transactionEnded;

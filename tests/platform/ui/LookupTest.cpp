@@ -149,6 +149,37 @@ TEST_F(LookupTest, CodeFieldResolvesCodesOnTheServer)
     EXPECT_EQ(Code(), QStringLiteral("A000001"));
 }
 
+// A line's lookup fields over the code field's list show the chosen code's row: the one that shows
+// the description as the field found it, another over the same list its own column.
+TEST_F(LookupTest, LineLookupFieldsFollowTheChosenCode)
+{
+    db::Table righe(m_db.get(), QStringLiteral("RIGHE"));
+    righe.AddLookupField(QStringLiteral("DESCRIZIONE"), db::FieldType::String, 40, m_articoli.get(),
+                         QStringLiteral("COD_ART"), QStringLiteral("COD_ART"), QStringLiteral("DESCRIZIONE"));
+    righe.AddLookupField(QStringLiteral("CODICE"), db::FieldType::String, 20, m_articoli.get(),
+                         QStringLiteral("COD_ART"), QStringLiteral("COD_ART"), QStringLiteral("COD_ART"));
+    righe.Open();
+    DBCodeField field;
+    field.SetField(&righe, QStringLiteral("COD_ART"));
+    field.SetLookup(m_articoli.get(), QStringLiteral("COD_ART"), QStringLiteral("DESCRIZIONE"));
+    EXPECT_EQ(righe.FieldByName(QStringLiteral("DESCRIZIONE")).AsString(), QStringLiteral("Articolo 150000"));
+    righe.Edit();
+    for (const char *code : {"A199998", "B-UNICO", "A000007"}) {
+        SCOPED_TRACE(code);
+        DialogScript script;
+        TypeCode(field, QString::fromLatin1(code));
+        ASSERT_TRUE(field.Commit());
+        EXPECT_EQ(righe.FieldByName(QStringLiteral("CODICE")).AsString(), QString::fromLatin1(code));
+        EXPECT_EQ(
+            righe.FieldByName(QStringLiteral("DESCRIZIONE")).AsString(),
+            m_articoli
+                ->Lookup(QStringLiteral("COD_ART"), QString::fromLatin1(code), QStringLiteral("DESCRIZIONE"))
+                .toString());
+    }
+    righe.Post();
+    EXPECT_EQ(righe.FieldByName(QStringLiteral("DESCRIZIONE")).AsString(), QStringLiteral("Articolo 7"));
+}
+
 TEST_F(LookupTest, CodeFieldOpensItsListByKeyAndStartsTheEditOfARecordWaitingForIt)
 {
     QWidget window;

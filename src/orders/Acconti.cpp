@@ -1,0 +1,177 @@
+#include "orders/Acconti.h"
+
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "platform/core/Italian.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace orders {
+
+namespace {
+
+QVariant Giorno(const QDate &d)
+{
+    return QDateTime(d, QTime(0, 0));
+}
+
+QString Testo(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
+    return value.toString();
+}
+
+double Quattro(double v)
+{
+    return Money::FromDouble(v).ToDouble();
+}
+
+void Registro(db::Database &main, int protocollo, const QDate &data)
+{
+    main.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DATARIF, DIVISA, TIPOREG) VALUES "
+                                "(?, ?, ?, ?, 'Documento')"),
+                 {protocollo, Giorno(data), Giorno(data), app::Setting(QStringLiteral("Divisa"))});
+}
+
+void Riga(db::Database &main, int serieprima, int protocollo, int codMas, int codSub,
+          const QString &descrizione, const QString &segno, double importo)
+{
+    main.ExecSQL(
+        QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, DESCRIZIONE, "
+                       "SEGNO, IMPORTO) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {serieprima, protocollo, codMas, codSub, descrizione, segno, importo});
+}
+
+int Cassa()
+{
+    return app::Setting(QStringLiteral("Conto_Default")).toInt();
+}
+int Disponibilita()
+{
+    return app::Setting(QStringLiteral("Sotto_Disp")).toInt();
+}
+
+} // namespace
+
+EsitoAcconto RegistraAcconto(TDati &dati, const Acconto &a)
+{
+    db::Database &main = *dati.Database2;
+    EsitoAcconto e;
+    QSqlQuery doc = main.Run(
+        QStringLiteral("SELECT TIPODOC, NUMDOC, DATADOC FROM FATTURE WHERE SERIEPRIMA = ?"), {a.serieprima});
+    if (!doc.next()) throw std::runtime_error("Record documento non trovato!");
+    e.tipoDoc = Testo(doc.value(0));
+    e.numDoc = doc.value(1).toInt();
+    e.dataDoc = FormatDate(doc.value(2).toDate());
+    doc.finish();
+    e.descrizione = QStringLiteral("Acc. s/") + e.tipoDoc + QStringLiteral(" n.") +
+                    QString::number(e.numDoc) + QStringLiteral(" del ") + e.dataDoc;
+    const QString modello =
+        app::Setting(a.impegnativo ? QStringLiteral("ModelloImp") : QStringLiteral("ModelloOrd"));
+    const QString soggetto = a.impegnativo ? QStringLiteral("Clienti") : QStringLiteral("Fornitori");
+    QSqlQuery m =
+        main.Run(QStringLiteral("SELECT m.GESTIONECASSA, m.STAMPASCONTRINO, c.TIPO_MOV FROM MODELLI m "
+                                "LEFT JOIN CODMAG c ON c.ID_MAG = m.CAUSALE WHERE m.CODICE = ?"),
+                 {modello});
+    if (m.next()) {
+        e.gestioneCassa = Testo(m.value(0)) == QLatin1String("S");
+        e.stampaScontrino = Testo(m.value(1)) == QLatin1String("S");
+        e.segno = Testo(m.value(2)) == QLatin1String("Carico") ? QStringLiteral("D") : QStringLiteral("A");
+    } else {
+        e.segno = QStringLiteral("A");
+    }
+    m.finish();
+    const int mastro =
+        main.SelectValue(QStringLiteral("SELECT FIRST 1 COD_MAS FROM MASTRI WHERE FONTE = ? ORDER BY "
+                                        "COD_MAS"),
+                         {soggetto})
+            .toInt();
+    const double importo = std::abs(a.importo.ToDouble());
+    e.protocollo = dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));
+    e.serieprima = dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
+    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    Registro(main, e.protocollo, a.oggi);
+    Riga(main, e.serieprima, e.protocollo, mastro, a.codSub, e.descrizione, e.segno, importo);
+    if (e.gestioneCassa)
+        main.ExecSQL(
+            QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, DATADOC, CODICE, TIPODOC, SOGGETTO, "
+                           "CONTANTI) VALUES (?, ?, ?, ?, 'Acconto', ?, ?)"),
+            {e.serieprima, e.protocollo, Giorno(a.oggi), a.codSub, soggetto, importo});
+    const int seriescad = dati.Puntatore(QStringLiteral("seriescad"), QStringLiteral("W"));
+    main.ExecSQL(
+        QStringLiteral("INSERT INTO SCADENZE (SERIESCAD, PROTOCOLLO, SERIEPRIMA, SCADENZA, RATA, NOTE) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        {seriescad, e.protocollo, e.serieprima, Giorno(a.oggi), importo, e.descrizione});
+    e.cassa = dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
+    Riga(main, e.cassa, e.protocollo, Cassa(), Disponibilita(), e.descrizione,
+         e.segno == QLatin1String("D") ? QStringLiteral("A") : QStringLiteral("D"), importo);
+    transazione.Commit();
+    return e;
+}
+
+void RegistraRimborso(TDati &dati, int codMas, int codSub, Money importo, const QDate &data,
+                      bool bloccoChiusura)
+{
+    const double rimborso = std::abs(importo.ToDouble());
+    if (Money::FromDouble(rimborso) == Money()) throw std::invalid_argument("Importo non valido!");
+    db::Database &main = *dati.Database2;
+    const QString divisa = app::Setting(QStringLiteral("Divisa"));
+    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    // Credits are consumed oldest due date first, so that a refund is reproducible.
+    QSqlQuery rate =
+        main.Run(QStringLiteral("select s.seriescad,s.rata,r.divisa from scadenze s,primanota p,registro r "
+                                "where s.serieprima=p.serieprima and p.cod_sub=? and p.cod_mas=? and "
+                                "p.segno='A' and r.protocollo=p.protocollo order by s.scadenza, s.seriescad"),
+                 {codSub, codMas}, false);
+    struct Rata {
+        int seriescad;
+        double rata;
+        QString divisa;
+    };
+    QList<Rata> elenco;
+    while (rate.next())
+        elenco << Rata{rate.value(0).toInt(), rate.value(1).toDouble(), Testo(rate.value(2))};
+    rate.finish();
+    double resto = rimborso;
+    for (const Rata &r : elenco) {
+        if (!(resto > 0)) break;
+        const double convertito = Quattro(dati.Cambia(divisa, r.divisa, resto));
+        const double nuova = r.rata - convertito;
+        if (Quattro(nuova) > 0) {
+            main.ExecSQL(QStringLiteral("UPDATE SCADENZE SET RATA = ? WHERE SERIESCAD = ?"),
+                         {nuova, r.seriescad});
+            resto = 0;
+        } else {
+            resto = Quattro(dati.Cambia(r.divisa, divisa, std::abs(nuova)));
+            main.ExecSQL(QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ?"), {r.seriescad});
+        }
+    }
+    const int protocollo = dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));
+    const int serieprima = dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
+    const QString descrizione = QStringLiteral("Rimborso");
+    Registro(main, protocollo, data);
+    Riga(main, serieprima, protocollo, codMas, codSub, descrizione, QStringLiteral("D"), rimborso);
+    if (bloccoChiusura)
+        main.ExecSQL(
+            QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, DATADOC, CODICE, TIPODOC, SOGGETTO, "
+                           "CONTANTI) VALUES (?, ?, ?, ?, 'Rimborso', 'Clienti', ?)"),
+            {serieprima, protocollo, Giorno(data), codSub, -rimborso});
+    if (resto > 0) {
+        const int seriescad = dati.Puntatore(QStringLiteral("seriescad"), QStringLiteral("W"));
+        main.ExecSQL(
+            QStringLiteral("INSERT INTO SCADENZE (SERIESCAD, PROTOCOLLO, SERIEPRIMA, SCADENZA, RATA) VALUES "
+                           "(?, ?, ?, ?, ?)"),
+            {seriescad, protocollo, serieprima, Giorno(data), resto});
+    }
+    const int cassa = dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
+    Riga(main, cassa, protocollo, Cassa(), Disponibilita(), descrizione, QStringLiteral("A"), rimborso);
+    transazione.Commit();
+}
+
+} // namespace orders

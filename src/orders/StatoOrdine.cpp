@@ -1,0 +1,206 @@
+#include "orders/StatoOrdine.h"
+
+#include "app/Dati.h"
+#include "app/Session.h"
+#include "app/Settings.h"
+#include "platform/core/Mask.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+namespace orders {
+
+namespace {
+
+QString Testo(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
+    return value.toString();
+}
+
+QString FormatoDisplay()
+{
+    const QString display = app::CurrentSession().formats.display;
+    return display.isEmpty() ? QStringLiteral("###,###,##0.00") : display;
+}
+
+QVariant Giorno(const QDate &d)
+{
+    return QDateTime(d, QTime(0, 0));
+}
+
+} // namespace
+
+TipoOrdine Tipo(const QString &documento, const QString &modelloOrd, const QString &modelloImp)
+{
+    if (documento.isEmpty()) return TipoOrdine::Altro;
+    if (documento == modelloOrd) return TipoOrdine::Ordine;
+    if (documento == modelloImp) return TipoOrdine::Impegnativo;
+    return TipoOrdine::Altro;
+}
+
+TipoOrdine Tipo(const QString &documento)
+{
+    return Tipo(documento, app::Setting(QStringLiteral("ModelloOrd")),
+                app::Setting(QStringLiteral("ModelloImp")));
+}
+
+QString EtichettaStato(const QString &stato)
+{
+    static const struct {
+        const char *valore, *etichetta;
+    } etichette[] = {{"", "PROVVISORIO"},
+                     {"S", "INOLTRATO"},
+                     {"D", "DISDETTATO"},
+                     {"R", "INEVASO"},
+                     {"C", "PARZIALMENTE CONSEGNATO"},
+                     {"N", "NON DISPONIBILE"}};
+    const QString v = stato.trimmed();
+    for (const auto &e : etichette)
+        if (v == QLatin1String(e.valore)) return QString::fromLatin1(e.etichetta);
+    return {};
+}
+
+QString EtichettaStoria(const QString &stato)
+{
+    const QString e = EtichettaStato(stato);
+    return e.isEmpty() ? QStringLiteral("PROVVISORIO") : e;
+}
+
+QString EtichettaMessaggio(const QString &stato)
+{
+    const QString v = stato.trimmed();
+    const QString e = v.isEmpty() ? QString() : EtichettaStato(v);
+    return e.isEmpty() ? QStringLiteral("INOLTRATO") : e;
+}
+
+QString EtichettaDisponibile(const QString &disponibile)
+{
+    return disponibile.trimmed() == QLatin1String("N") ? QStringLiteral("NON DISPONIBILE")
+                                                       : QStringLiteral("IN ATTESA");
+}
+
+VociStato Abilitazioni(TipoOrdine tipo, const QString &stato, const QString &disponibile,
+                       const QString &fornitore)
+{
+    const QString s = stato.trimmed();
+    const bool nonDisponibile = disponibile.trimmed() == QLatin1String("N");
+    const bool ordine = tipo == TipoOrdine::Ordine;
+    const bool conStato = tipo != TipoOrdine::Altro;
+    VociStato v;
+    v.taglia = v.storia = conStato;
+    v.inoltra = conStato && s != QLatin1String("R");
+    v.controlloMerce = ordine;
+    v.riproponi =
+        ordine ? (s == QLatin1String("N") || s == QLatin1String("D") || nonDisponibile) : nonDisponibile;
+    v.disdetta = ordine && s != QLatin1String("D");
+    v.creaMessaggio = ordine && (s == QLatin1String("S") || s == QLatin1String("D"));
+    if (conStato) {
+        if (!s.isEmpty())
+            v.testoInoltra = QStringLiteral("Ripristina");
+        else
+            v.testoInoltra =
+                ordine ? QStringLiteral("Inoltra a ") + fornitore : QStringLiteral("Inoltra a Sede");
+    }
+    return v;
+}
+
+QString StatoDopoInoltra(const QString &stato)
+{
+    return stato.trimmed().isEmpty() ? QStringLiteral("S") : QString();
+}
+
+std::optional<QString> DomandaMinimo(TDati &dati, int serieprima, int fornitore)
+{
+    QSqlQuery f = dati.Database2->Run(
+        QStringLiteral("SELECT NOMINATIVO, ORDINEMINIMO, DIVISA FROM FORNITORI WHERE COD_CLI = ?"),
+        {fornitore});
+    if (!f.next()) return std::nullopt;
+    const QString nome = Testo(f.value(0));
+    const QString divisaFornitore = Testo(f.value(2));
+    const QString divisa = app::Setting(QStringLiteral("Divisa"));
+    const Money minimo = Money::FromDouble(dati.Cambia(divisaFornitore, divisa, f.value(1).toDouble()));
+    const Money valore = dati.ValoreOrdine(serieprima);
+    if (!(minimo > valore)) return std::nullopt;
+    const QString formato = FormatoDisplay();
+    return QStringLiteral("Importo ordine (") + divisa + QLatin1Char(' ') +
+           FormatFloat(formato, valore.ToDouble()) + QStringLiteral(") inferiore al minimo previsto da ") +
+           nome + QStringLiteral(" (") + divisa + QLatin1Char(' ') + FormatFloat(formato, minimo.ToDouble()) +
+           QStringLiteral("). Sei sicuro di voler continuare ?");
+}
+
+void ImpostaStato(TDati &dati, int serieprima, const QString &stato, const QDate &oggi)
+{
+    db::Database &main = *dati.Database2;
+    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    const int righe =
+        stato == QLatin1String("S")
+            ? main.ExecSQL(
+                  QStringLiteral("UPDATE FATTURE SET INOLTRATO = ?, DATADOC = ? WHERE SERIEPRIMA = ?"),
+                  {stato, Giorno(oggi), serieprima})
+            : main.ExecSQL(QStringLiteral("UPDATE FATTURE SET INOLTRATO = ? WHERE SERIEPRIMA = ?"),
+                           {stato, serieprima});
+    if (righe == 0) throw std::runtime_error("Record documento non trovato!");
+    transazione.Commit();
+}
+
+void RiproponiRiga(TDati &dati, int seriemag)
+{
+    db::Database &main = *dati.Database2;
+    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    if (main.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET DISPONIBILE = NULL WHERE SERIEMAG = ?"),
+                     {seriemag}) == 0)
+        throw std::runtime_error("Record magazzino non trovato!");
+    transazione.Commit();
+}
+
+bool SegnaTrasmesso(TDati &dati, int serieprima, const QDate &oggi)
+{
+    db::Database &main = *dati.Database2;
+    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    const int righe =
+        main.ExecSQL(QStringLiteral("UPDATE FATTURE SET INOLTRATO = 'T', DATARIT = ? WHERE SERIEPRIMA = ?"),
+                     {Giorno(oggi), serieprima});
+    transazione.Commit();
+    return righe > 0;
+}
+
+int TagliaRiga(TDati &dati, const Taglio &t)
+{
+    db::Database &main = *dati.Database2;
+    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    QSqlQuery riga = main.Run(
+        QStringLiteral(
+            "SELECT CODICEARTICOLO, CODICEPRODOTTO, (COLLI*CONFEZIONE+COLLIOMAGGIO*CONFEZIONEOMAGGIO) "
+            "FROM MAGAZZINO WHERE SERIEMAG = ?"),
+        {t.seriemag});
+    if (!riga.next()) throw std::runtime_error("Record movimento non trovato!");
+    const QVariantList copia{riga.value(0), riga.value(1), riga.value(2)};
+    riga.finish();
+    const int rimaste =
+        main.SelectValue(QStringLiteral("SELECT REC FROM TAGLIAORDINE(?, ?)"), {t.seriemag, t.serieprima})
+            .toInt();
+    if (t.impegnativo && app::SettingYes(QStringLiteral("ConservaSegnalazioni")))
+        main.ExecSQL(
+            QStringLiteral(
+                "INSERT INTO SEGNALAZIONI (SERIEMAG, CODICEARTICOLO, CODICEPRODOTTO, "
+                "DATASEGNALAZIONE, QUANTITA, SEGNALANTE, DATATAGLIO) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {t.seriemag, copia[0], copia[1], Giorno(t.dataDocumento), copia[2], t.codSub, Giorno(t.oggi)});
+    if (rimaste == 0) {
+        main.ExecSQL(QStringLiteral("DELETE FROM FATTURE WHERE SERIEPRIMA = ?"), {t.serieprima});
+        main.ExecSQL(QStringLiteral("DELETE FROM PRIMANOTA WHERE SERIEPRIMA = (SELECT MIN(SERIEPRIMA) FROM "
+                                    "PRIMANOTA WHERE PROTOCOLLO = ?)"),
+                     {t.protocollo});
+        main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE PROTOCOLLO = ? AND NOT EXISTS (SELECT 1 FROM "
+                                    "PRIMANOTA WHERE PROTOCOLLO = ?)"),
+                     {t.protocollo, t.protocollo});
+    }
+    transazione.Commit();
+    return rimaste;
+}
+
+} // namespace orders

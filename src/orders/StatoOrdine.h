@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/core/Money.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class TDati;
+
+namespace orders {
+
+// Which kind of document the state actions see: the order model (PUNTATORI.ModelloOrd), the
+// commitment model (PUNTATORI.ModelloImp) or any other model.
+enum class TipoOrdine { Ordine, Impegnativo, Altro };
+TipoOrdine Tipo(const QString &documento, const QString &modelloOrd, const QString &modelloImp);
+// The same, with the models read from the company settings.
+TipoOrdine Tipo(const QString &documento);
+
+// The label of FATTURE.Inoltrato; empty for a value without one ("T", unknown).
+QString EtichettaStato(const QString &stato);
+// As the history texts show it: a value without a label reads "PROVVISORIO".
+QString EtichettaStoria(const QString &stato);
+// As the order letter and its question show it: a value without a label reads "INOLTRATO".
+QString EtichettaMessaggio(const QString &stato);
+// The label of a commitment line's MAGAZZINO.Disponibile.
+QString EtichettaDisponibile(const QString &disponibile);
+
+// The state items of the document search's popup menu for the selected document and line.
+struct VociStato {
+    bool taglia = false, storia = false, inoltra = false, controlloMerce = false;
+    bool riproponi = false, disdetta = false, creaMessaggio = false;
+    // The caption of "Inoltra", or nothing where it keeps its last one.
+    std::optional<QString> testoInoltra;
+};
+VociStato Abilitazioni(TipoOrdine tipo, const QString &stato, const QString &disponibile,
+                       const QString &fornitore);
+
+// "Inoltra" forwards a provisional document, "Ripristina" brings any other back to provisional.
+QString StatoDopoInoltra(const QString &stato);
+
+// The minimum-order question of a supplier's document, or nothing when the order value reaches
+// the supplier's minimum (or the supplier is unknown).
+std::optional<QString> DomandaMinimo(TDati &dati, int serieprima, int fornitore);
+
+// The state writes of the search, each in one transaction of the main connection (any pending
+// one is discarded first). They throw on failure, having rolled everything back; a missing row
+// throws "Record documento non trovato!" or "Record magazzino non trovato!".
+void ImpostaStato(TDati &dati, int serieprima, const QString &stato, const QDate &oggi);
+void RiproponiRiga(TDati &dati, int seriemag);
+// "Destinatario di Posta": the document was sent; false when its row is gone.
+bool SegnaTrasmesso(TDati &dati, int serieprima, const QDate &oggi);
+
+// The line that "Taglia" removes and the document it belongs to.
+struct Taglio {
+    int seriemag = 0;
+    int serieprima = 0;
+    int protocollo = 0;
+    bool impegnativo = false;
+    int codSub = 0;      // the customer, kept with the removed line
+    QDate dataDocumento; // FATTURE.DataDoc
+    QDate oggi;
+};
+// Removes the line (TAGLIAORDINE); keeps it in SEGNALAZIONI for a commitment when
+// ConservaSegnalazioni = "S"; deletes the header, its first journal line and, when no journal
+// line of the registration is left, its REGISTRO row once no line is left. Returns the lines left.
+int TagliaRiga(TDati &dati, const Taglio &taglio);
+
+} // namespace orders

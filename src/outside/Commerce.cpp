@@ -1,0 +1,254 @@
+#include "outside/Commerce.h"
+
+#include "app/Commands.h"
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "outside/Commercio.h"
+#include "outside/OrdiniWeb.h"
+#include "platform/core/Italian.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Modal.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+TFCommerce::TFCommerce(QWidget *owner) : QDialog(owner)
+{
+    setWindowTitle(QStringLiteral("Commercio Elettronico"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    Edit1 = new QLineEdit;
+    Edit1->setReadOnly(true);
+    Button1 = new QPushButton(QStringLiteral("&Sfoglia..."));
+    Ordini = new QLabel(QStringLiteral("0"));
+    Articoli = new QLabel(QStringLiteral("0"));
+    Valore = new QLabel;
+    ProgressBar1 = new QProgressBar;
+    Button3 = new QPushButton(QStringLiteral("&Dettagli..."));
+    Button3->setEnabled(false);
+    Button2 = new QPushButton(QStringLiteral("&Chiudi"));
+    auto *monitor = new QGridLayout;
+    ui::AddLabelled(monitor, 0, 0, QStringLiteral("Ordini Rilevati"), Ordini);
+    ui::AddLabelled(monitor, 1, 0, QStringLiteral("Articoli Ordinati"), Articoli);
+    ui::AddLabelled(monitor, 2, 0, QStringLiteral("Valore Ordini ") + app::Setting(QStringLiteral("Divisa")),
+                    Valore);
+    monitor->addWidget(ProgressBar1, 3, 0, 1, 2);
+    auto *layout = new QVBoxLayout(this);
+    auto *file = new QHBoxLayout;
+    file->addWidget(Edit1, 1);
+    file->addWidget(Button1);
+    layout->addLayout(file);
+    layout->addWidget(ui::Group(QStringLiteral(" Monitor "), monitor, this));
+    layout->addLayout(ui::ButtonRow({Button3, Button2}));
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        QString path;
+        if (ui::OpenFileName(QString(), QStringLiteral("Nivora 1.0 (*.nvq);;Tutti (*.*)"), path))
+            LeggiFile(path);
+    });
+    connect(Button3, &QPushButton::clicked, this, &TFCommerce::Button3Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::close);
+}
+
+bool TFCommerce::LeggiFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ui::MessageDlg(QStringLiteral("File ") + path + QStringLiteral(" non trovato."),
+                       ui::DialogType::Warning, ui::mbOk);
+        return false;
+    }
+    const QString da = app::Setting(QStringLiteral("HostDivisa")), a = app::Setting(QStringLiteral("Divisa"));
+    outside::LetturaOrdini lettura;
+    try {
+        lettura = outside::LeggiFileOrdini(*Dati->Database3, file.readAll(),
+                                           [&](double totale) { return Dati->Cambia(da, a, totale); });
+    } catch (const outside::FileOrdiniErrato &e) {
+        ui::ShowMessage(e.Messaggio());
+        return false;
+    } catch (const std::exception &e) {
+        ui::ShowMessage(QString::fromUtf8(e.what()));
+        return false;
+    }
+    Edit1->setText(lettura.intestazione);
+    Ordini->setText(QString::number(lettura.ordini));
+    Articoli->setText(QString::number(lettura.articoli));
+    Valore->setText(ItalianLocale().toString(lettura.valore / 10000.0, 'f', 2));
+    ProgressBar1->setMaximum(lettura.ordini + 1);
+    ProgressBar1->setValue(lettura.ordini + 1);
+    Button3->setEnabled(true);
+    Button3Click();
+    return true;
+}
+
+void TFCommerce::Button3Click()
+{
+    {
+        ui::BusyCursor attesa;
+        TFInternet form(this);
+        ui::ShowModal(&form);
+    }
+    close();
+}
+
+TFInternet::TFInternet(QWidget *owner) : QDialog(owner)
+{
+    setWindowTitle(QStringLiteral("Gestione Ordini Internet"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    Ordini = new QTableWidget(0, 3);
+    Ordini->setHorizontalHeaderLabels({QStringLiteral("Prog."), QStringLiteral("Data"), QString()});
+    Ordini->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Ordini->setSelectionMode(QAbstractItemView::SingleSelection);
+    Ordini->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Ordini->installEventFilter(this);
+    Ordini->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *rifiuta = new QAction(QStringLiteral("Rifiuta     Canc"), Ordini);
+    auto *accetta = new QAction(QStringLiteral("Accetta   Spazio"), Ordini);
+    Ordini->addAction(rifiuta);
+    Ordini->addAction(accetta);
+    connect(rifiuta, &QAction::triggered, this, [this] { Segna("3", false); });
+    connect(accetta, &QAction::triggered, this, [this] { Segna("0", false); });
+    Articoli = new QTableWidget(0, 4);
+    Articoli->setHorizontalHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Descrizione Prodotto"),
+                                         QStringLiteral("Qnt."), QStringLiteral("Annotazioni")});
+    Articoli->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Button2 = new QPushButton(QStringLiteral("&Lavorazione"));
+    Button2->setDefault(true);
+    Button1 = new QPushButton(QStringLiteral("&Chiudi"));
+    ui::SetCancelButton(this, Button1);
+    auto *griglie = new QHBoxLayout;
+    griglie->addWidget(Ordini);
+    griglie->addWidget(Articoli, 2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(griglie);
+    layout->addLayout(ui::ButtonRow({Button2, Button1}));
+    connect(Button2, &QPushButton::clicked, this, &TFInternet::Button2Click);
+    connect(Ordini, &QTableWidget::currentCellChanged, this, [this] { MostraArticoli(); });
+    Carica();
+}
+
+void TFInternet::Carica()
+{
+    QSqlQuery q = Dati->Database3->Run(QStringLiteral("select Prog, Data, Lav from EComOrd order by Prog"));
+    Ordini->setRowCount(0);
+    while (q.next()) {
+        const int riga = Ordini->rowCount();
+        Ordini->insertRow(riga);
+        Ordini->setItem(riga, 0, new QTableWidgetItem(q.value(0).toString()));
+        Ordini->setItem(riga, 1, new QTableWidgetItem(q.value(1).toString()));
+        const QString lav = q.value(2).toString();
+        Ordini->setItem(riga, 2,
+                        new QTableWidgetItem(lav == QLatin1String("1")   ? QStringLiteral("•")
+                                             : lav == QLatin1String("2") ? QStringLiteral("!")
+                                             : lav == QLatin1String("3") ? QStringLiteral("×")
+                                                                         : QString()));
+    }
+    if (Ordini->rowCount() > 0 && Ordini->currentRow() < 0) Ordini->setCurrentCell(0, 0);
+}
+
+void TFInternet::MostraArticoli()
+{
+    Articoli->setRowCount(0);
+    const int riga = Ordini->currentRow();
+    if (riga < 0) return;
+    QSqlQuery q = Dati->Database3->Run(
+        QStringLiteral("select Codart, \"Desc\", Qtaord, Msg from EComDet where Prog = ? order by rowid"),
+        {Ordini->item(riga, 0)->text().toInt()});
+    while (q.next()) {
+        const int r = Articoli->rowCount();
+        Articoli->insertRow(r);
+        for (int c = 0; c < 4; ++c)
+            Articoli->setItem(r, c, new QTableWidgetItem(q.value(c).toString()));
+    }
+}
+
+void TFInternet::Segna(const char *lav, bool avanti)
+{
+    const int riga = Ordini->currentRow();
+    if (riga < 0 || !Button2->isEnabled()) return;
+    Dati->Database3->ExecSQL(QStringLiteral("update EComOrd set Lav = ? where Prog = ?"),
+                             {QLatin1String(lav), Ordini->item(riga, 0)->text().toInt()});
+    Carica();
+    Ordini->setCurrentCell(avanti ? std::min(riga + 1, Ordini->rowCount() - 1) : riga, 0);
+}
+
+bool TFInternet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Ordini && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Delete) {
+            Segna(key == Qt::Key_Space ? "0" : "3", true);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFInternet::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_mostrata) return;
+    m_mostrata = true;
+    if (app::SettingYes(QStringLiteral("HostImporta")))
+        Button2Click();
+    else
+        Ordini->setFocus();
+}
+
+void TFInternet::Button2Click()
+{
+    if (!Button2->isEnabled()) return;
+    outside::OpzioniWeb o;
+    o.modelloImp = app::Setting(QStringLiteral("ModelloImp")).trimmed();
+    o.hostDivisa = app::Setting(QStringLiteral("HostDivisa")).trimmed();
+    o.divisa = app::Setting(QStringLiteral("Divisa")).trimmed();
+    o.hostIva = app::SettingYes(QStringLiteral("HostIva"));
+    o.magRif = app::SettingInteger(QStringLiteral("MagRif"));
+    o.hostUpload = app::Setting(QStringLiteral("HostUpload"));
+    o.quando = QDateTime::currentDateTime();
+    o.contatore = [](const QString &tipo) { return Dati->Puntatore(tipo, QStringLiteral("W")); };
+    outside::EsitoWeb esito;
+    try {
+        ui::BusyCursor attesa;
+        esito = outside::ElaboraOrdini(*Dati->Database2, *Dati->Database3, o);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Ordini web:" << e.what();
+        ui::MessageDlg(QStringLiteral("Errore durante la registrazione degli ordini. Operazione annullata."),
+                       ui::DialogType::Warning, ui::mbOk);
+        Carica();
+        return;
+    }
+    Carica();
+    ui::MessageDlg(outside::MessaggioFine(esito), ui::DialogType::Information, ui::mbOk);
+    Button2->setEnabled(false);
+}
+
+namespace outside {
+
+void RegistraCommercio()
+{
+    app::FormCommand comando = app::Opens<TFCommerce>();
+    comando.afterShow = [](QWidget &form) {
+        const QString path = app::Setting(QStringLiteral("HostDownload"));
+        if (!path.trimmed().isEmpty()) static_cast<TFCommerce &>(form).LeggiFile(path);
+    };
+    app::CommandRegistry::Instance().Register(app::Command::ConsultazioneOrdinativi, comando);
+}
+
+} // namespace outside

@@ -1,0 +1,160 @@
+#include "outside/Commercio.h"
+
+#include "platform/core/Italian.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
+#include "platform/io/FixedWidth.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace outside {
+
+namespace {
+
+const QChar kSeparatore(0x00A6);
+
+QStringList Campi(const QString &blocco)
+{
+    return blocco.split(kSeparatore);
+}
+
+QString Errore(int riga, const QString &motivo)
+{
+    return QStringLiteral("Riga %1 del file ordini: %2").arg(riga).arg(motivo);
+}
+
+void Inserisci(db::Database &local, const QString &tabella, int prog, const QStringList &campi)
+{
+    QStringList segnaposti(campi.size() + 1, QStringLiteral("?"));
+    QVariantList valori{prog};
+    for (const QString &campo : campi)
+        valori << campo;
+    local.ExecSQL(QStringLiteral("insert into %1 values (%2)").arg(tabella, segnaposti.join(u',')), valori);
+}
+
+} // namespace
+
+QString DaWindows1252(const QByteArray &bytes)
+{
+    static const char16_t alti[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString testo;
+    testo.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        testo += (b >= 0x80 && b < 0xA0) ? QChar(alti[b - 0x80]) : QChar(b);
+    }
+    return testo;
+}
+
+LetturaOrdini LeggiFileOrdini(db::Database &local, const QByteArray &contenuto,
+                              const std::function<double(double)> &cambia)
+{
+    QList<QByteArray> righe = contenuto.split('\n');
+    for (QByteArray &riga : righe) {
+        if (riga.endsWith('\r')) riga.chop(1);
+    }
+    // The last line break ends the last line; it does not start another.
+    if (!righe.isEmpty() && righe.last().isEmpty()) righe.removeLast();
+
+    LetturaOrdini lettura;
+    // Emptied on their own, so that a file refused halfway leaves no orders of an earlier one.
+    {
+        db::Transaction svuota(local);
+        for (const char *tabella : {"EComOrd", "EComCli", "EComDet"})
+            local.ExecSQL(QStringLiteral("delete from %1").arg(QLatin1String(tabella)));
+        svuota.Commit();
+    }
+    if (righe.isEmpty()) return lettura;
+    db::Transaction transazione(local);
+    lettura.intestazione = DaWindows1252(righe.first()).replace(u'#', u' ');
+    const QLocale &italiano = ItalianLocale();
+    for (int n = 1; n < righe.size(); ++n) {
+        const int numero = n + 1;
+        const QString riga = DaWindows1252(righe.at(n));
+        const QStringList sezioni = riga.split(QStringLiteral("[#]"));
+        if (sezioni.size() != 3)
+            throw FileOrdiniErrato(
+                Errore(numero, QStringLiteral("la riga non contiene ordine, cliente e articoli.")));
+        const QStringList ordine = Campi(sezioni.at(0));
+        const QStringList cliente = Campi(sezioni.at(1));
+        if (ordine.size() != kCampiOrdine)
+            throw FileOrdiniErrato(
+                Errore(numero, QStringLiteral("l'ordine non ha %1 campi.").arg(kCampiOrdine)));
+        if (cliente.size() != kCampiCliente)
+            throw FileOrdiniErrato(
+                Errore(numero, QStringLiteral("il cliente non ha %1 campi.").arg(kCampiCliente)));
+        bool ok = false;
+        ordine.at(0).trimmed().toInt(&ok);
+        if (!ok)
+            throw FileOrdiniErrato(
+                Errore(numero, QStringLiteral("numero d'ordine \"%1\" non valido.").arg(ordine.at(0))));
+        if (!ParseDate(ordine.at(1)).isValid())
+            throw FileOrdiniErrato(
+                Errore(numero, QStringLiteral("data \"%1\" non valida.").arg(ordine.at(1))));
+        const double totale = italiano.toDouble(ordine.at(9).trimmed(), &ok);
+        if (!ok)
+            throw FileOrdiniErrato(
+                Errore(numero, QStringLiteral("totale \"%1\" non valido.").arg(ordine.at(9))));
+        Inserisci(local, QStringLiteral("EComOrd"), n, ordine);
+        Inserisci(local, QStringLiteral("EComCli"), n, cliente);
+        lettura.valore += std::llround(cambia(totale) * 10000);
+        for (const QString &blocco : sezioni.at(2).split(QStringLiteral("<#>"))) {
+            const QStringList articolo = Campi(blocco);
+            if (articolo.size() != kCampiArticolo)
+                throw FileOrdiniErrato(
+                    Errore(numero, QStringLiteral("un articolo non ha %1 campi.").arg(kCampiArticolo)));
+            italiano.toDouble(articolo.at(3).trimmed(), &ok);
+            if (!ok && !articolo.at(3).trimmed().isEmpty())
+                throw FileOrdiniErrato(
+                    Errore(numero, QStringLiteral("quantità \"%1\" non valida.").arg(articolo.at(3))));
+            Inserisci(local, QStringLiteral("EComDet"), n, articolo);
+            ++lettura.articoli;
+        }
+        ++lettura.ordini;
+    }
+    transazione.Commit();
+    return lettura;
+}
+
+QString IntestazioneRisposta(const QDateTime &quando)
+{
+    return QStringLiteral("Nivora Exchange File#1.0#Ordini#Update#") + FormatDate(quando.date()) + u'#' +
+           quando.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString RigaRifiuto(const QString &idOrd, const QStringList &idArticoli)
+{
+    const auto separatori = [](int n) { return QString(n, kSeparatore); };
+    QStringList articoli;
+    for (const QString &id : idArticoli)
+        articoli << id + separatori(10) + u'4' + separatori(3);
+    return idOrd + separatori(2) + u'4' + separatori(12) + u'1' + QStringLiteral("[#]") + separatori(16) +
+           QStringLiteral("[#]") + articoli.join(QStringLiteral("<#>"));
+}
+
+int ScriviRispostaRifiutati(db::Database &local, const QString &percorso, const QDateTime &quando)
+{
+    QByteArray contenuto = io::ToWindows1252(IntestazioneRisposta(quando)) + "\r\n";
+    int rifiutati = 0;
+    QSqlQuery ordini =
+        local.Run(QStringLiteral("select Prog, IdOrd from EComOrd where Lav = '3' order by Prog"));
+    while (ordini.next()) {
+        QStringList id;
+        QSqlQuery articoli = local.Run(QStringLiteral("select Id from EComDet where Prog = ? order by rowid"),
+                                       {ordini.value(0)});
+        while (articoli.next())
+            id << articoli.value(0).toString();
+        contenuto += io::ToWindows1252(RigaRifiuto(ordini.value(1).toString(), id)) + "\r\n";
+        ++rifiutati;
+    }
+    io::WriteFilesTogether({{percorso, contenuto}});
+    return rifiutati;
+}
+
+} // namespace outside

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace db {
+class Database;
+}
+namespace io {
+struct SmtpAccount;
+}
+
+// The e-mail outbox: files named address + "#" + type + "#" + attachment name in the folder
+// PathSMTP, listed by recipient and sent one message per recipient or per file.
+namespace outside {
+
+struct FilePosta {
+    QString file; // the whole file name, without folder
+    QString email;
+    QString tipo;     // "C" customer, "F" supplier, or whatever letter the name holds
+    QString allegato; // from the third character after the first "#"
+};
+
+// The parts of an outbox file name; nothing for a name without "#", without one of the four
+// listed extensions, or holding separators, "..", a drive or control characters.
+std::optional<FilePosta> LeggiNomePosta(const QString &fileName);
+
+// The listed files of the folder in name order; none for an empty or missing folder.
+QList<FilePosta> FilePostaInUscita(const QString &cartella);
+
+struct Destinatario {
+    QString tipo;
+    QString email;
+    QString nome; // of the customer (type "C") or supplier (others) with that address
+    QList<FilePosta> allegati;
+    QString Didascalia() const { return nome + QStringLiteral(" (") + email + u')'; }
+};
+
+// Refills the Local table Posta from the folder and reads it back by type and address: one
+// recipient per run of rows with the same address. Names come from the company's CLIENTI and
+// FORNITORI (the first in name order; empty when there is none).
+QList<Destinatario> Prepara(db::Database &local, db::Database &ditta, const QString &cartella);
+
+// The mail account of the settings record: TLS and the password as UseSSLSMTP and AuthSMTP ask.
+io::SmtpAccount AccountPosta();
+
+struct Messaggio {
+    QString da; // User_Mail
+    QString cc; // the workstation's UserMail
+    bool ricevuta = false;
+    QStringList testo;
+    bool nomiAllegati = true; // the attachment names as further lines of the body
+};
+
+// Sends one message with the files to the address, then deletes the files. Throws
+// io::SmtpError when the server did not accept it (the files stay) and db::Error when a sent
+// file could not be deleted.
+void InviaPosta(const io::SmtpAccount &account, const Messaggio &messaggio, const QString &cartella,
+                const QString &email, const QList<FilePosta> &files);
+
+// The outbox files whose address is exactly this one, whatever their type.
+QList<FilePosta> FileDelDestinatario(const QString &cartella, const QString &email);
+
+// Deletes the files; db::Error naming the first that would not go.
+void EliminaFile(const QString &cartella, const QList<FilePosta> &files);
+
+} // namespace outside

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// Outgoing mail by SMTP. One call sends one message and returns only once the server accepted
+// it, so that a caller may delete what it attached; any failure throws with its cause in Italian.
+namespace io {
+
+struct SmtpAccount {
+    QString host;
+    int port = 25;
+    QString user;
+    // Given to the server only when authenticate is set.
+    QString password;
+    bool authenticate = false;
+    // The connection is upgraded with STARTTLS and refused when the server cannot; the server's
+    // certificate and host name are always verified.
+    bool startTls = false;
+    // A further certificate authority file in place of the system store; tests only.
+    QString caFile;
+    int timeoutMs = 5000;
+};
+
+struct SmtpMessage {
+    QString from;
+    QString to;
+    // Empty for none.
+    QString cc;
+    QString subject;
+    QStringList bodyLines;
+    // When set, a read receipt is asked for, to this address.
+    QString receiptTo;
+    // Full paths; each is attached base64-encoded under its own file name.
+    QStringList attachments;
+};
+
+class SmtpError : public std::runtime_error {
+public:
+    explicit SmtpError(const QString &message);
+    QString Message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Throws SmtpError for an address holding line breaks or angle brackets, an unreadable
+// attachment, and every failure of the connection, the login, the upgrade or the transfer.
+void SendMail(const SmtpAccount &account, const SmtpMessage &message);
+
+} // namespace io

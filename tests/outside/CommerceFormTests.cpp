@@ -1,0 +1,124 @@
+// "Commercio Elettronico" and "Gestione Ordini Internet" used as a user does: the order file
+// read from HostDownload, one order accepted with the space bar, one rejected with Delete,
+// "&Lavorazione" clicked; the document and the answer file checked.
+
+#include "app/Dati.h"
+#include "app/Session.h"
+#include "datamodel/SchemaScripts.h"
+#include "outside/Commerce.h"
+#include "outside/Commercio.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/io/FixedWidth.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "support/DataFolder.h"
+#include "support/DataModule.h"
+#include "support/TestDatabases.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Riga(const QString &testo)
+{
+    QString riga = testo;
+    riga.replace(u'|', QChar(0x00A6));
+    return io::ToWindows1252(riga) + "\r\n";
+}
+
+QByteArray Ordine(int id, const char *lav)
+{
+    return Riga(
+        QStringLiteral("%1|05/03/2024|3|Bonifico|Corriere|||0||10,00|0|0|0|0|%2[#]").arg(id).arg(lav) +
+        QStringLiteral("Rossi|Mario||Via Roma 1|20100|Milano|MI|1234567890%1|||m@x.it||||||[#]").arg(id) +
+        QStringLiteral("1|A1|Vite|2|0|0|0|12,20|||3|||"));
+}
+
+class CommerceFormTest : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        app::CurrentSession().Reset();
+        m_company = test::MakeCompany(CompanySchemaScripts());
+        m_dati = std::make_unique<TDati>();
+        Dati = m_dati.get();
+        test::ConnectDataModule(*m_dati);
+        for (const char *sql : {
+                 "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ) VALUES (1, 'A1', 'Vite')",
+                 "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (11, 1, 1, "
+                 "'F1', 'FOR')",
+                 "INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE) VALUES ('IMP', 'Impegno', "
+                 "'Impegnativo', "
+                 "'IMP')",
+             })
+            m_company.varnetica->ExecSQL(QLatin1String(sql));
+        m_ordini = QDir(m_dataFolder.Path()).filePath(QStringLiteral("ordini.nvq"));
+        m_risposta = QDir(m_dataFolder.Path()).filePath(QStringLiteral("risposta.nvq"));
+        m_company.varnetica->ExecSQL(
+            QStringLiteral(
+                "UPDATE PUNTATORI SET MODELLOIMP = 'IMP', HOSTDIVISA = 'EUR', "
+                "DIVISA = 'EUR', HOSTIVA = 'N', HOSTIMPORTA = 'N', HOSTDOWNLOAD = ?, HOSTUPLOAD = ?"),
+            {m_ordini, m_risposta});
+        m_dati->Puntatori->Refresh();
+        QFile file(m_ordini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Riga(QStringLiteral("Nivora Exchange File#1.0#Ordini#Update#")) + Ordine(71, "") +
+                   Ordine(72, ""));
+    }
+    void TearDown() override
+    {
+        test::CloseTopLevelWindows();
+        m_dati.reset();
+        Dati = nullptr;
+        app::CurrentSession().Reset();
+    }
+
+    test::Company m_company;
+    std::unique_ptr<TDati> m_dati;
+    QString m_ordini, m_risposta;
+};
+
+TEST_F(CommerceFormTest, AcceptWithSpaceRejectWithDeleteThenProcess)
+{
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<TFInternet>([&](TFInternet &form) {
+        ASSERT_EQ(form.Ordini->rowCount(), 2);
+        form.Ordini->setFocus();
+        QTest::mouseClick(form.Ordini->viewport(), Qt::LeftButton, {},
+                          form.Ordini->visualItemRect(form.Ordini->item(0, 0)).center());
+        QTest::keyClick(form.Ordini, Qt::Key_Space);
+        EXPECT_EQ(form.Ordini->currentRow(), 1);
+        QTest::keyClick(form.Ordini, Qt::Key_Delete);
+        EXPECT_EQ(form.Ordini->item(1, 2)->text(), QStringLiteral("×"));
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        EXPECT_FALSE(form.Button2->isEnabled());
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+    });
+    auto *commercio = new TFCommerce;
+    commercio->show();
+    ASSERT_TRUE(commercio->LeggiFile(m_ordini)) << script.Texts().join(u'/').toStdString();
+    EXPECT_EQ(driver.ShownForms(), QStringList({QStringLiteral("TFInternet")}));
+    EXPECT_EQ(script.Texts(),
+              QStringList({QStringLiteral("Operazione terminata correttamente. Aggiornare il database "
+                                          "del sito per gli ordini respinti.")}));
+    EXPECT_EQ(m_company.varnetica
+                  ->SelectValue(QStringLiteral("SELECT LIST(NUMDOC) FROM FATTURE WHERE INTERNET = 'S'"))
+                  .toString(),
+              QStringLiteral("71"));
+    QFile risposta(m_risposta);
+    ASSERT_TRUE(risposta.open(QIODevice::ReadOnly));
+    const QList<QByteArray> righe = risposta.readAll().split('\n');
+    ASSERT_EQ(righe.size(), 3);
+    EXPECT_TRUE(righe.at(1).startsWith("72\xA6\xA6"
+                                       "4"));
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+// Web orders registered on a real company: buyers found by VAT number or tax code or created,
+// documents with their stock lines and prices by the shop's VAT setting, rejected orders
+// answered, a failing order rolled back and counted, and a rerun registering nothing twice.
+
+#include "app/Dati.h"
+#include "app/Session.h"
+#include "datamodel/SchemaScripts.h"
+#include "outside/Commercio.h"
+#include "outside/OrdiniWeb.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "platform/io/FixedWidth.h"
+#include "support/DataFolder.h"
+#include "support/TestDatabases.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Riga(const QString &testo)
+{
+    QString riga = testo;
+    riga.replace(u'|', QChar(0x00A6));
+    return io::ToWindows1252(riga) + "\r\n";
+}
+
+// An order line: number, Lav, buyer's surname and code, items as "id|code|qty|price".
+QByteArray Ordine(int id, const char *lav, const char *cognome, const char *piva, const QStringList &articoli)
+{
+    QStringList blocchi;
+    for (const QString &a : articoli) {
+        const QStringList p = a.split(u'|');
+        blocchi << QStringLiteral("%1|%2|Descrizione web|%3|0|0|0|%4|Nota||3|||").arg(p[0], p[1], p[2], p[3]);
+    }
+    return Riga(
+        QStringLiteral("%1|05/03/2024|3|Bonifico|Corriere|||0||10,00|0|0|0|0|%2[#]").arg(id).arg(lav) +
+        QStringLiteral("%1|Mario||Via Roma 1|20100|Milano|MI|%2|021234||m@x.it||||||[#]")
+            .arg(QLatin1String(cognome), QLatin1String(piva)) +
+        blocchi.join(QStringLiteral("<#>")));
+}
+
+class OrdiniWebTest : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        m_company = test::MakeCompany(CompanySchemaScripts());
+        m_local = test::MakeLocal();
+        db::EnsureDatabase(*m_local, LocalSchemaScripts());
+        for (const char *sql : {
+                 "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (1, '22', 'Iva 22%', 22)",
+                 "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP, COD_IVA) VALUES (1, 'FER', 'Ferramenta', 1)",
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (1, 'A1', 'Vite', 1)",
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (2, 'A2', 'Dado', 1)",
+                 "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (11, 1, 1, "
+                 "'W1', 'FOR')",
+                 "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (21, 2, 1, "
+                 "'X2', 'FOR')",
+                 "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (22, 2, 1, "
+                 "'Y2', 'FOR')",
+                 "INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE) VALUES ('IMP', 'Impegno', "
+                 "'Impegnativo', 'IMP')",
+                 "INSERT INTO CODMAG (ID_MAG, CAUSALE, TIPO_MOV) VALUES ('IMP', 'Impegno', 'Scarico')",
+                 "INSERT INTO MASTRI (COD_MAS, ID_MAS, DES_MAS, FONTE) VALUES (5, 'CLI', 'Clienti', "
+                 "'Clienti')",
+                 "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO, PART_IVA) VALUES (900, 'Esistente', "
+                 "'99999999999')",
+             })
+            Main().ExecSQL(QLatin1String(sql));
+        m_opzioni.modelloImp = QStringLiteral("IMP");
+        m_opzioni.hostDivisa = QStringLiteral("EUR");
+        m_opzioni.divisa = QStringLiteral("EUR");
+        m_opzioni.magRif = 1;
+        m_opzioni.hostUpload = QDir(m_dataFolder.Path()).filePath(QStringLiteral("risposta.nvq"));
+        m_opzioni.quando = QDateTime(QDate(2024, 3, 7), QTime(9, 0));
+        m_opzioni.contatore = [this](const QString &) { return ++m_contatore; };
+    }
+    db::Database &Main() { return *m_company.varnetica; }
+    void Leggi(const QByteArray &righe)
+    {
+        outside::LeggiFileOrdini(*m_local, Riga(QStringLiteral("h")) + righe, [](double v) { return v; });
+    }
+    QList<QStringList> Righe(const QString &sql)
+    {
+        QList<QStringList> righe;
+        QSqlQuery q = Main().Run(sql);
+        while (q.next()) {
+            QStringList riga;
+            for (int i = 0; i < q.record().count(); ++i)
+                riga << q.value(i).toString();
+            righe << riga;
+        }
+        return righe;
+    }
+
+    test::Company m_company;
+    std::unique_ptr<db::Database> m_local;
+    outside::OpzioniWeb m_opzioni;
+    int m_contatore = 1000;
+};
+
+TEST_F(OrdiniWebTest, BuyersAreFoundOrCreatedAndAcceptedOrdersBecomeDocuments)
+{
+    Leggi(Ordine(1, "1", "Undici", "12345678901", {"1|W1|2|12,20"}) +
+          Ordine(2, "0", "Sedici", "RSSMRA80A01F205X", {"1|A2|1|12,20"}) +
+          Ordine(3, "1", "Esistente", "99999999999", {"1|ZZ|1|1,00", "2|W1|3|1,00"}) +
+          Ordine(4, "1", "Undici", "12345678901", {"1|W1|1|1,00"}) +
+          Ordine(5, "1", "Vuoto", "", {"1|W1|1|1,00"}) + Ordine(6, "1", "Vuoto", "", {"1|W1|1|1,00"}) +
+          Ordine(7, "3", "Rifiutato", "1", {"1|W1|1|1,00"}) +
+          Ordine(8, "", "Ignorato", "2", {"1|W1|1|1,00"}));
+    auto esito = outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
+    EXPECT_EQ(esito.registrati, 6);
+    EXPECT_EQ(esito.rifiutati, 1);
+    EXPECT_EQ(esito.anomali, 1);
+    EXPECT_EQ(
+        outside::MessaggioFine(esito),
+        QStringLiteral("Operazione terminata correttamente. Aggiornare il database del sito per gli ordini "
+                       "respinti.\nAttenzione: Rilevati ordini con anomalie."));
+
+    EXPECT_EQ(Righe(QStringLiteral(
+                  "select nominativo, part_iva, cod_fisc, estremi from clienti where cod_cli <> 900 "
+                  "order by cod_cli")),
+              QList<QStringList>({{"Undici Mario", "12345678901", "", "m@x.it"},
+                                  {"Sedici Mario", "", "RSSMRA80A01F205X", "m@x.it"},
+                                  {"Vuoto Mario", "", "", "m@x.it"},
+                                  {"Vuoto Mario", "", "", "m@x.it"}}));
+    EXPECT_EQ(
+        Righe(QStringLiteral("select f.numdoc, f.documento, f.serie, f.tipodoc, f.internet, c.nominativo, "
+                             "p.descrizione, p.segno, p.cod_mas from fatture f join clienti c on c.cod_cli = "
+                             "f.codice join primanota p on p.serieprima = f.serieprima order by f.numdoc"))
+            .mid(0, 3),
+        QList<QStringList>({{"1", "IMP", "A", "Impegnativo", "S", "Undici Mario",
+                             "Ordine Web nr. 1 del 05/03/2024", "D", "5"},
+                            {"2", "IMP", "A", "Impegnativo", "S", "Sedici Mario",
+                             "Ordine Web nr. 2 del 05/03/2024", "D", "5"},
+                            {"3", "IMP", "A", "Impegnativo", "S", "Esistente",
+                             "Ordine Web nr. 3 del 05/03/2024", "D", "5"}}));
+    // HostIva "N": the web price is without VAT; a code found only as Id_Art takes its first product.
+    EXPECT_EQ(
+        Righe(QStringLiteral("select m.idweb, m.serieweb, m.codicearticolo, m.codiceprodotto, m.colli, "
+                             "m.unitarioie, m.unitarioic, m.rigolibero, m.cod_iva, m.id_mag from magazzino m "
+                             "where m.idweb in (1, 2, 3) order by m.idweb, m.serieweb")),
+        QList<QStringList>({{"1", "1", "1", "11", "2", "12.2", "14.884", "Vite", "1", "IMP"},
+                            {"2", "1", "2", "21", "1", "12.2", "14.884", "Dado", "1", "IMP"},
+                            {"3", "1", "0", "0", "1", "1", "1", "Descrizione web", "0", "IMP"},
+                            {"3", "2", "1", "11", "3", "1", "1.22", "Descrizione web", "1", "IMP"}}));
+    EXPECT_EQ(Righe(QStringLiteral("select count(*) from fatture where numdoc in (7, 8)")).at(0).at(0), "0");
+    QSqlQuery lav = m_local->Run(
+        QStringLiteral("select group_concat(Lav, '') from (select Lav from EComOrd order by Prog)"));
+    ASSERT_TRUE(lav.next());
+    EXPECT_EQ(lav.value(0).toString(), QStringLiteral("1121113"));
+
+    // A rerun on the same tables registers nothing twice.
+    esito = outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
+    EXPECT_EQ(esito.registrati, 0);
+    EXPECT_EQ(esito.gia, 5);
+    EXPECT_EQ(Righe(QStringLiteral("select count(*) from fatture")).at(0).at(0), "6");
+}
+
+TEST_F(OrdiniWebTest, PricesIncludeVatWhenTheShopSaysSoAndAFailingOrderIsRolledBackAndCounted)
+{
+    m_opzioni.hostIva = true;
+    Leggi(Ordine(1, "1", "Undici", "12345678901", {"1|W1|2|12,20"}) +
+          Ordine(2, "1", "Undici", "12345678901", {"1|W1|1|1,00", "2|W1|2,5|1,00"}));
+    const auto esito = outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
+    EXPECT_EQ(esito.registrati, 1);
+    EXPECT_EQ(esito.falliti, 1);
+    EXPECT_EQ(outside::MessaggioFine(esito),
+              QStringLiteral("Operazione terminata correttamente.\nOrdini non registrati per errore: 1."));
+    EXPECT_EQ(Righe(QStringLiteral("select idweb, unitarioie, unitarioic from magazzino")),
+              QList<QStringList>({{"1", "10", "12.2"}}));
+    EXPECT_EQ(Righe(QStringLiteral("select count(*) from fatture where numdoc = 2")).at(0).at(0), "0");
+    EXPECT_EQ(Righe(QStringLiteral("select count(*) from clienti")).at(0).at(0), "2")
+        << "one buyer, found again";
+    QFile risposta(m_opzioni.hostUpload);
+    ASSERT_TRUE(risposta.open(QIODevice::ReadOnly));
+    EXPECT_EQ(risposta.readAll(), "Nivora Exchange File#1.0#Ordini#Update#07/03/2024#09:00:00\r\n");
+}
+
+} // namespace

@@ -1,0 +1,257 @@
+// The job-site daily report form driven as a user does, checked in the database.
+
+#include "StaffFixture.h"
+
+#include "app/Assistenza.h"
+#include "app/Commands.h"
+#include "masterdata/RArticoli.h"
+#include "masterdata/RClienti.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "printing/LookupBox.h"
+#include "service/Cantiere.h"
+#include "service/Commesse.h"
+#include "service/Service.h"
+#include "service/Tariffe.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace test {
+namespace {
+
+class CommesseFormTest : public PresenzeTest {
+protected:
+    void SetUp() override
+    {
+        PresenzeTest::SetUp();
+        Exec(QStringLiteral(
+            "INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, PUNTATORE, SERIE, CAUSALE, REGISTRAMAGAZZINO, "
+            "FISSO1) VALUES ('CM', 'Cantiere', 'Rapporto', 'CM', 'B', 'VEN', 'S', 15)"));
+        Exec(QStringLiteral("INSERT INTO PROGRESSIVI (TIPO, SERIEB) VALUES ('CM', 6)"));
+        Exec(QStringLiteral(
+            "INSERT INTO TARIFFE (COD_TAR, DESC_TAR, TIPO_TAR, VAL_TAR, DIV_TAR, F_PAGA, "
+            "F_COSTO, F_ATTIVITA) VALUES ('O20', 'Ora cantiere', 1, 20, 'EUR', 'S', 'S', 'N')"));
+        Exec(QStringLiteral(
+            "INSERT INTO DESTINAZIONI (ID_CLI, COD_CLI, NOMINATIVO, INDIRIZZO, CAP, CITTA, PROV) "
+            "VALUES ('S1', 10, 'Cantiere Nord', 'Via dei Pini 3', '20100', 'Milano', 'MI')"));
+        Setting(QStringLiteral("MODELLOCOMMESSA"), QStringLiteral("CM"));
+        service::RegisterServiceForms();
+    }
+    void TearDown() override
+    {
+        app::Assistenza::ApriCantiere = {};
+        app::Assistenza::NuovoPersonale = {};
+        PresenzeTest::TearDown();
+    }
+    static void Pagina(TFCommesse *form, int pagina)
+    {
+        // The site list's pop-up took the activation with it.
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        QTabBar *bar = form->Pagine->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pagina).center());
+        QApplication::processEvents();
+    }
+    static void Scrivi(QWidget *campo, const QString &testo)
+    {
+        campo->setFocus();
+        QTest::keyClicks(campo, testo);
+        QTest::keyClick(campo, Qt::Key_Tab);
+    }
+};
+
+TEST_F(CommesseFormTest, AReportTypedInTheFormIsRegisteredAndReopenedThroughTheHook)
+{
+    ui::DialogScript tutto;
+    auto *form = new TFCommesse(nullptr);
+    ShowActive(form);
+    EXPECT_EQ(form->EditNumero->text(), QStringLiteral("7"));
+    EXPECT_FALSE(form->BtnStampa->isEnabled());
+
+    // The customer by its code; its first site comes with it, and the site list offers it.
+    form->ComboCliente->CodeEdit()->setFocus();
+    QTest::keyClicks(form->ComboCliente->CodeEdit(), QStringLiteral("10"));
+    QTest::keyClick(form->ComboCliente->CodeEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(form->ComboCliente->Value().toInt(), 10);
+    EXPECT_FALSE(form->EditIndirizzo->text().isEmpty());
+    form->ComboCantiere->setFocus();
+    QTest::keyClick(form->ComboCantiere, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView *lista = form->ComboCantiere->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista->window()));
+    lista->setCurrentIndex(
+        lista->model()->index(form->ComboCantiere->findText(QStringLiteral("Cantiere Nord")), 0));
+    QTest::keyClick(lista, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(form->EditDestIndirizzo->text(), QStringLiteral("Via dei Pini 3"));
+
+    // A worker from 08.00 to 12.30 at the hourly rate of 20.
+    Pagina(form, 1);
+    ui::ModalDriver driver;
+    driver.Expect<TRClienti>([](TRClienti &ricerca) {
+        ricerca.CodCliScelto = 1;
+        ricerca.accept();
+    });
+    driver.Expect<TRicTar>([](TRicTar &picker) {
+        picker.DBLookupComboBox1->setCurrentIndex(picker.DBLookupComboBox1->findData(QStringLiteral("O20")));
+        QTest::mouseClick(picker.BitBtn1, Qt::LeftButton);
+    });
+    form->DBGrid3->setFocus();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    Type(QStringLiteral("08.00"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("12.30"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(tutto.Texts().isEmpty()) << tutto.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(form->Table3->FieldByName(QStringLiteral("IMPORTO")).AsFloat(), 90);
+    EXPECT_EQ(form->Table3->FieldByName(QStringLiteral("MINUTI")).AsInteger(), 270);
+
+    // A material line: the article search on Enter, then quantity and price typed.
+    Pagina(form, 2);
+    driver.Expect<TRArticoli>([](TRArticoli &ricerca) {
+        ricerca.SetCodArtScelto(100);
+        ricerca.accept();
+    });
+    form->DBGrid2->setFocus();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(tutto.Texts().isEmpty()) << tutto.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("INTERNO")).AsString(), QStringLiteral("A100"));
+    Type(QStringLiteral("4"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("2,5"));
+    Key(Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(form->Table2->FieldByName(QStringLiteral("TOTALEFIE")).AsFloat(), 10);
+
+    Pagina(form, 3);
+    EXPECT_EQ(form->LabelOre->text(), QStringLiteral("4.30"));
+    EXPECT_EQ(form->LabelRisorse->text(), QStringLiteral("1"));
+    EXPECT_EQ(form->LabelImponibile->text(), QStringLiteral("115,00")); // 10 + 15 + 90
+
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->BtnRegistra, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Registrazione completata con successo.")});
+    }
+    const int serieprima = form->Serieprima;
+    ASSERT_GT(serieprima, 0);
+    EXPECT_TRUE(form->BtnStampa->isEnabled());
+    EXPECT_EQ(Value(QStringLiteral("SELECT CODICE || '/' || NUMDOC || '/' || PUNTOVENDITA || '/' || "
+                                   "DESTINAZIONEMERCE || '/' || CAST(SPESA1 AS INTEGER) FROM FATTURE WHERE "
+                                   "SERIEPRIMA = ?"),
+                    {serieprima})
+                  .toString(),
+              QStringLiteral("10/7/S1/Cantiere Nord/15"));
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT COD_CLI || '/' || COD_TAR || '/' || INIZIO || '-' || FINE || '/' || "
+                             "CAST(IMPORTO AS INTEGER) FROM PRESENZE WHERE SERIEPRIMA = ?"),
+              {serieprima})
+            .toString(),
+        QStringLiteral("1/O20/08.00-12.30/90"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT CODICEARTICOLO || '/' || CAST(CONFEZIONE AS INTEGER) || '/' || "
+                                   "CAST(UNITARIOIE * 10 AS INTEGER) FROM MAGAZZINO WHERE SERIEPRIMA = ?"),
+                    {serieprima})
+                  .toString(),
+              QStringLiteral("100/4/25"));
+    QTest::mouseClick(form->BtnEsci, Qt::LeftButton);
+    QApplication::processEvents();
+
+    // Reopened as the document search does, changed and registered again: the same rows.
+    ASSERT_TRUE(app::Assistenza::ApriCantiere);
+    app::Assistenza::ApriCantiere(nullptr, serieprima);
+    QApplication::processEvents();
+    TFCommesse *riaperto = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<TFCommesse *>(w); f != nullptr && f->isVisible()) riaperto = f;
+    ASSERT_NE(riaperto, nullptr);
+    EXPECT_EQ(riaperto->Serieprima, serieprima);
+    EXPECT_EQ(riaperto->EditNumero->text(), QStringLiteral("7"));
+    EXPECT_EQ(riaperto->ComboCliente->Value().toInt(), 10);
+    EXPECT_EQ(riaperto->EditDestIndirizzo->text(), QStringLiteral("Via dei Pini 3"));
+    ASSERT_EQ(riaperto->Table3->RecordCount(), 1);
+    ASSERT_EQ(riaperto->Table2->RecordCount(), 1);
+    EXPECT_TRUE(riaperto->BtnStampa->isEnabled());
+    Pagina(riaperto, 3);
+    EXPECT_EQ(riaperto->LabelImponibile->text(), QStringLiteral("115,00"));
+    // "&Importa" of a document that does not exist imports nothing.
+    Pagina(riaperto, 2);
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(riaperto->Button2, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Documento non trovato!")});
+    }
+    EXPECT_EQ(riaperto->Table2->RecordCount(), 1);
+    // The material line deleted: it stays hidden in the copy, and registering removes its stock row.
+    riaperto->DBGrid2->setFocus();
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(riaperto->Table2->RecordCount(), 0);
+    Pagina(riaperto, 3);
+    EXPECT_EQ(riaperto->LabelImponibile->text(), QStringLiteral("105,00"));
+    Scrivi(riaperto->EditKm, QStringLiteral("42"));
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(riaperto->BtnRegistra, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Registrazione completata con successo.")});
+    }
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("DOCUMENTO = 'CM'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("PRESENZE")), 1);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT NUMEROSERVIZIO FROM FATTURE WHERE SERIEPRIMA = ?"), {serieprima})
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("42"));
+    QTest::mouseClick(riaperto->BtnEsci, Qt::LeftButton);
+    EXPECT_TRUE(tutto.Texts().isEmpty()) << tutto.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(CommesseFormTest, FormsOfTheMainWindowHaveCopiesOfTheirOwnAndNeedTheModel)
+{
+    auto crea = [] {
+        const app::FormCommand *comando =
+            app::CommandRegistry::Instance().Find(app::Command::RapportiCantiere);
+        return comando ? dynamic_cast<TFCommesse *>(comando->create(nullptr)) : nullptr;
+    };
+    TFCommesse *primo = crea();
+    TFCommesse *secondo = crea();
+    ASSERT_NE(primo, nullptr);
+    ASSERT_NE(secondo, nullptr);
+    ShowActive(primo);
+    ShowActive(secondo);
+    EXPECT_NE(primo->Table3->TableName(), secondo->Table3->TableName());
+    EXPECT_NE(primo->Table2->TableName(), secondo->Table2->TableName());
+
+    // Without the job-site model the header keeps its defaults and registering fails, writing nothing.
+    Setting(QStringLiteral("MODELLOCOMMESSA"), QString());
+    ui::DialogScript script;
+    QTest::mouseClick(secondo->BtnNuovo, Qt::LeftButton);
+    EXPECT_EQ(secondo->Serieprima, 0);
+    QTest::mouseClick(secondo->BtnRegistra, Qt::LeftButton);
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts().at(0).startsWith(service::kErroreRegistrazione));
+    EXPECT_EQ(secondo->Serieprima, 0);
+    EXPECT_FALSE(secondo->BtnStampa->isEnabled());
+    EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
+    const QString copia = secondo->Table3->TableName();
+    secondo->close();
+    primo->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Closing drops the copies.
+    EXPECT_EQ(Loc(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = '%1'").arg(copia)).toInt(),
+              0);
+}
+
+} // namespace
+} // namespace test
