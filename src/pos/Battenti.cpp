@@ -19,12 +19,15 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Modal.h"
 #include "pos/ListaEtichette.h"
+#include "pos/Manutenzione.h"
 #include "pos/RepEtichette.h"
+#include "pos/Trasmetti.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -120,8 +123,10 @@ void TFBattenti::BuildUi()
     CreasuFile1 = PopupMenu1->addAction(QStringLiteral("Invia a File"));
     Manutenzione1 = PopupMenu1->addAction(QStringLiteral("Invia a Manutenzione"));
     Esporta1 = PopupMenu1->addAction(QStringLiteral("Esporta Anagrafica"));
-    // Filled by the till maintenance queue and the group exchange, which come later.
-    Manutenzione1->setEnabled(false);
+    Manutenzione1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    Manutenzione1->setShortcutContext(Qt::WindowShortcut);
+    addAction(Manutenzione1);
+    // Filled by the group exchange, which comes later.
     Esporta1->setEnabled(false);
     Info1->setEnabled(static_cast<bool>(app::ApertureArticolo::InfoArticolo) &&
                       !app::CurrentSession().flags.bloccoMag);
@@ -172,6 +177,22 @@ void TFBattenti::BuildUi()
     Referenze = new QLabel(QStringLiteral("0"), referenze);
     (new QHBoxLayout(referenze))->addWidget(Referenze);
     avanzateLayout->addWidget(referenze);
+    CheckPulisci = new QCheckBox(QStringLiteral("Pulisci quelle vecchie"), avanzate);
+    avanzateLayout->addWidget(CheckPulisci);
+    auto *creazione = new QGroupBox(QStringLiteral(" Creazione File Manutenzione "), avanzate);
+    auto *griglia = new QGridLayout(creazione);
+    const QStringList titoli{QString(), QStringLiteral("Inserimenti"), QStringLiteral("Variazioni"),
+                             QStringLiteral("Cancellazioni")};
+    for (int i = 0; i < 8; ++i) {
+        if (i % 4)
+            griglia->addWidget(new QLabel(titoli[i % 4], creazione), i / 4 * 2, i % 4);
+        else
+            griglia->addWidget(new QLabel(i ? QStringLiteral("PLU") : QStringLiteral("EAN"), creazione),
+                               i / 4 * 2, 0);
+        Contatori << new QLabel(QStringLiteral("0"), creazione);
+        griglia->addWidget(Contatori.last(), i / 4 * 2 + 1, i % 4);
+    }
+    avanzateLayout->addWidget(creazione);
     avanzateLayout->addStretch();
     PageControl1->addTab(avanzate, QStringLiteral("Avanzate"));
 
@@ -213,6 +234,7 @@ void TFBattenti::BuildUi()
         if (codice > 0) ui::Guarded([&] { masterdata::ApriArticolo(this, codice); });
     });
     connect(CreasuFile1, &QAction::triggered, this, &TFBattenti::CreasuFile1Click);
+    connect(Manutenzione1, &QAction::triggered, this, &TFBattenti::InviaaManutenzione1Click);
     connect(CheckBox1, &QCheckBox::toggled, this, &TFBattenti::AggiornaLista);
     connect(Info1, &QAction::triggered, this, [this] {
         const int codice = CodiceCorrente();
@@ -528,6 +550,51 @@ void TFBattenti::Stampa(bool stampa)
         showNormal();
     }
     AggiornaLista();
+}
+
+void TFBattenti::InviaaManutenzione1Click()
+{
+    const auto mostra = [this](const ContatoriManutenzione &k) {
+        const int valori[] = {k.ean, k.eanInserimenti, k.eanVariazioni, k.eanCancellazioni,
+                              k.plu, k.pluInserimenti, k.pluVariazioni, k.pluCancellazioni};
+        for (int i = 0; i < 8; ++i)
+            Contatori[i]->setText(QString::number(valori[i]));
+    };
+    mostra({});
+    EsitoManutenzione esito;
+    try {
+        ui::BusyCursor attesa;
+        const QList<RigaLista> lista = m_lista->RigheLista(
+            {ComboOrdine->currentIndex(), ComboReparto->currentData().toInt(), CheckGiacenza->isChecked()});
+        QList<RigaManutenzione> righe;
+        {
+            ListaEtichette::Preparate preparate(*m_lista);
+            for (const RigaLista &riga : lista) {
+                const ColonneEtichetta c = m_lista->Calcola(riga, *m_layout);
+                righe << RigaManutenzione{riga.codice, c.listino, c.prezzo1, c.offerta};
+            }
+        }
+        Gauge->setRange(0, qMax(1, int(righe.size())));
+        OpzioniManutenzione opzioni;
+        opzioni.soloEanPlu = CheckEanPlu->isChecked();
+        opzioni.pulisci = CheckPulisci->isChecked();
+        opzioni.listino1 = m_layout->listino1;
+        esito = InviaAManutenzione(*Dati, righe, opzioni, mostra);
+        Gauge->setValue(0);
+    } catch (const std::exception &errore) {
+        Gauge->setValue(0);
+        qWarning("Invia a Manutenzione: %s", errore.what());
+        ui::MessageDlg(QStringLiteral("Errore durante la preparazione delle informazioni."),
+                       ui::DialogType::Error, ui::mbOk);
+        return;
+    }
+    if (esito.coda) {
+        TFTrasmetti trasmetti(this);
+        ui::ShowModal(&trasmetti);
+    } else {
+        ui::ShowMessage(QStringLiteral("Aggiornamento archivio effettuato."));
+        PageControl1->setCurrentIndex(0);
+    }
 }
 
 } // namespace pos

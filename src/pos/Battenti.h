@@ -55,6 +55,9 @@ public:
     void LettoreOttico1Click(); // "Lettore Ottico"
     void CancellaClick();       // "Cancella"
     void CreasuFile1Click();    // "Invia a File"
+    // "Invia a Manutenzione": the device changes of the listed articles queued, then the
+    // transmission form (or, labels only, "Aggiornamento archivio effettuato.").
+    void InviaaManutenzione1Click();
     // "Ante&prima" (stampa false) and "&Stampa": the list on the current layout, by its family.
     void Stampa(bool stampa);
     // Where "&Stampa" sends the pages: the default printer unless replaced.
@@ -93,7 +96,11 @@ public:
     QComboBox *ComboReparto = nullptr;  // "Reparto"
     QCheckBox *CheckGiacenza = nullptr; // "Solo articoli con giacenza"
     QComboBox *ComboOrdine = nullptr;   // " Ordinamento "
-    QLabel *Referenze = nullptr;        // " Referenze "
+    QCheckBox *CheckPulisci = nullptr;  // "Pulisci quelle vecchie"
+    // " Creazione File Manutenzione ": EAN and PLU, each total, "Inserimenti", "Variazioni",
+    // "Cancellazioni".
+    QList<QLabel *> Contatori;
+    QLabel *Referenze = nullptr; // " Referenze "
 
     // Page "Layout Disponibili".
     QListWidget *ListaLayout = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/ui/Guarded.h"
 #include "pos/Battenti.h"
 #include "pos/RepEtichette.h"
+#include "pos/Trasmetti.h"
 
 #include "app/ProcedureEsterne.h"
 #include "platform/db/Error.h"
@@ -140,6 +141,10 @@ void RegisterPosForms()
     };
     promozione.afterShow = [](QWidget &form) { static_cast<TFBattenti &>(form).Button5Click(); };
     app::CommandRegistry::Instance().Register(app::Command::EtichettePromozione, std::move(promozione));
+
+    app::CommandRegistry::Instance().Register(app::Command::TrasmissioneVariazioni,
+                                              app::Opens<TFTrasmetti>());
+    app::CommandRegistry::Instance().Register(app::Command::VisualizzaRegistro, app::Opens<TFRManut>());
 
     app::ApertureArticolo::Etichette = [](QWidget *owner, const QList<app::Etichetta> &articoli) {
         auto *form = new TFBattenti(owner);

@@ -170,6 +170,30 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"NUMEROACQUISTI", {1}},
         {"VENDITEPER", {QDate::currentDate(), QDate::currentDate()}},
         {"VENDITE", {QStringLiteral("Clienti"), 1}},
+        {"REGISTROVARIAZIONI",
+         {QVariant(),
+          QStringLiteral("N"),
+          now,
+          QStringLiteral("09:00:00"),
+          QStringLiteral("8001234567890"),
+          QStringLiteral("EAN"),
+          1,
+          1,
+          QStringLiteral("I"),
+          0,
+          1,
+          QString(),
+          QStringLiteral("Vite"),
+          1.5,
+          QStringLiteral("PZ"),
+          QString(),
+          QStringLiteral("EUR"),
+          22,
+          1,
+          QStringLiteral("NO")}},
+        {"TRASMESSO", {QStringLiteral("09:00:00"), now, QStringLiteral("EAN")}},
+        {"PULISCIMANUT", {now, QStringLiteral("09:00:00"), QStringLiteral("EAN")}},
+        {"TRASMETTI", {1, 1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
@@ -183,7 +207,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
             QStringLiteral("MESEMOV"),      QStringLiteral("DOCACQ"),         QStringLiteral("MOVACQ"),
             QStringLiteral("MOVVEN"),       QStringLiteral("SOSPESI"),        QStringLiteral("MESEPROVV"),
             QStringLiteral("SETTACQF"),     QStringLiteral("NUMEROACQUISTI"), QStringLiteral("VENDITEPER"),
-            QStringLiteral("VENDITE")};
+            QStringLiteral("VENDITE"),      QStringLiteral("TRASMETTI")};
         const bool selectable = selectables.contains(QLatin1String(c.name));
         EXPECT_NO_THROW(Main(QLatin1String(c.name), c.inputs, selectable)) << c.name;
         called.insert(QLatin1String(c.name));
