@@ -153,15 +153,18 @@ bool DettaglioScontrino(TDati &dati)
 void StampaRicevuta(QWidget *owner, const EsitoAcconto &e, const Acconto &a, const DatiRicevuta &r)
 {
     ui::BusyCursor attesa;
+    // The request form steps aside while the receipt is out, and comes back as it was.
     QWidget *finestra = owner != nullptr && owner->isVisible() ? owner->window() : nullptr;
+    const Qt::WindowStates stato = finestra != nullptr ? finestra->windowState() : Qt::WindowNoState;
     if (finestra != nullptr) finestra->showMinimized();
     struct Ripristina {
         QWidget *finestra;
+        Qt::WindowStates stato;
         ~Ripristina()
         {
-            if (finestra != nullptr) finestra->showNormal();
+            if (finestra != nullptr) finestra->setWindowState(stato);
         }
-    } ripristina{finestra};
+    } ripristina{finestra, stato};
     TRepRic ricevuta(nullptr);
     ricevuta.Compila(RigheRicevuta(e, a.importo, r), r.annotazioni, a.oggi);
     const bool anteprima = app::Setting(QStringLiteral("AnteprimaAcconti")) == QLatin1String("S");
@@ -172,7 +175,8 @@ void StampaRicevuta(QWidget *owner, const EsitoAcconto &e, const Acconto &a, con
     const rep::PreparedReport pagine = rep::Prepare(ricevuta.QuickRep1);
     if (anteprima) {
         ui::SuspendBusyCursor libero;
-        rep::ShowPreview(pagine, owner, false);
+        // Not over the minimised form, which would hide it.
+        rep::ShowPreview(pagine, nullptr, false);
     } else {
         rep::PrintReport(pagine, rep::PrintOptions{});
     }

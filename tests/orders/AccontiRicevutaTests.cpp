@@ -16,6 +16,7 @@
 #include "platform/ui/ModalResult.h"
 
 #include <QImage>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -214,15 +215,32 @@ TEST_F(AccontoTest, TillAndReceiptFollowTheModel)
     EXPECT_EQ(Count(QStringLiteral("SCADENZE")), 3);
 }
 
-// Yes prints the filled receipt, or previews it with AnteprimaAcconti.
+// Yes prints the filled receipt, or previews it with AnteprimaAcconti, the request form
+// minimised meanwhile and back as it was after.
 TEST_F(AccontoTest, YesPrintsOrPreviewsTheReceipt)
 {
+    QWidget richiesta;
+    richiesta.showMaximized();
+    bool minimizzata = false;
+    orders::Ricevute::Uscita = [&](TRepRic &ricevuta, bool anteprima) {
+        minimizzata = richiesta.isMinimized();
+        m_anteprima = anteprima;
+        m_testo = TestoStampato(rep::Prepare(ricevuta.QuickRep1)).simplified();
+    };
     for (const char *anteprima : {"S", "N"}) {
         Setting(QStringLiteral("ANTEPRIMAACCONTI"), QString::fromLatin1(anteprima));
         m_testo.clear();
         ui::DialogScript script;
         script.Answer(ui::mrYes);
-        EXPECT_TRUE(Versa(12, true, 10));
+        EXPECT_TRUE(orders::VersaAcconto(*m_dati, &richiesta,
+                                         {.serieprima = 12,
+                                          .impegnativo = true,
+                                          .codSub = 10,
+                                          .importo = Money::FromDouble(50),
+                                          .oggi = QDate(2026, 6, 1)},
+                                         kRicevuta));
+        EXPECT_TRUE(minimizzata);
+        EXPECT_TRUE(richiesta.isMaximized());
         EXPECT_EQ(m_anteprima, QLatin1String(anteprima) == QLatin1String("S"));
         EXPECT_EQ(m_testo.count(QStringLiteral("Si riceve la somma di EUR 50,00 dal Sig. Bianchi Mario per "
                                                "l'acquisto di nr. 2 Dado M6 (Codice Prodotto: D-06).")),
