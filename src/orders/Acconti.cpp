@@ -1,10 +1,21 @@
 #include "orders/Acconti.h"
 
+#include "app/Cassa.h"
 #include "app/Dati.h"
+#include "app/Session.h"
 #include "app/Settings.h"
+#include "orders/RepRic.h"
 #include "platform/core/Italian.h"
+#include "platform/core/Mask.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Printing.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/ModalResult.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -74,6 +85,7 @@ EsitoAcconto RegistraAcconto(TDati &dati, const Acconto &a)
                     QString::number(e.numDoc) + QStringLiteral(" del ") + e.dataDoc;
     const QString modello =
         app::Setting(a.impegnativo ? QStringLiteral("ModelloImp") : QStringLiteral("ModelloOrd"));
+    e.modello = modello;
     const QString soggetto = a.impegnativo ? QStringLiteral("Clienti") : QStringLiteral("Fornitori");
     QSqlQuery m =
         main.Run(QStringLiteral("SELECT m.GESTIONECASSA, m.STAMPASCONTRINO, c.TIPO_MOV FROM MODELLI m "
@@ -92,6 +104,7 @@ EsitoAcconto RegistraAcconto(TDati &dati, const Acconto &a)
                                         "COD_MAS"),
                          {soggetto})
             .toInt();
+    e.codMastro = mastro;
     const double importo = std::abs(a.importo.ToDouble());
     e.protocollo = dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));
     e.serieprima = dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
@@ -113,6 +126,103 @@ EsitoAcconto RegistraAcconto(TDati &dati, const Acconto &a)
          e.segno == QLatin1String("D") ? QStringLiteral("A") : QStringLiteral("D"), importo);
     transazione.Commit();
     return e;
+}
+
+QStringList RigheRicevuta(const EsitoAcconto &e, const Money &importo, const DatiRicevuta &r)
+{
+    QString display = app::CurrentSession().formats.display;
+    if (display.isEmpty()) display = QStringLiteral("###,###,##0.00");
+    return {QStringLiteral("Si riceve la somma di ") + app::Setting(QStringLiteral("Divisa")) +
+                QLatin1Char(' ') + FormatFloat(display, std::abs(importo.ToDouble())) +
+                QStringLiteral(" dal Sig. ") + r.nominativo + QStringLiteral(" per l'acquisto di nr. ") +
+                r.quantita + QStringLiteral("   ") + r.articolo + QStringLiteral(" (Codice Prodotto: ") +
+                r.idFor + QStringLiteral(")."),
+            QStringLiteral("Ns. riferimento ") + e.tipoDoc + QStringLiteral(" nr.") +
+                QString::number(e.numDoc) + QStringLiteral(" del ") + e.dataDoc};
+}
+
+namespace {
+
+bool DettaglioScontrino(TDati &dati)
+{
+    if (dati.Preferiti == nullptr || !dati.Preferiti->Active()) return false;
+    db::Field *campo = dati.Preferiti->FindField(QStringLiteral("DettaglioScontrino"));
+    return campo != nullptr && campo->AsBoolean();
+}
+
+void StampaRicevuta(QWidget *owner, const EsitoAcconto &e, const Acconto &a, const DatiRicevuta &r)
+{
+    ui::BusyCursor attesa;
+    // The request form steps aside while the receipt is out, and comes back as it was.
+    QWidget *finestra = owner != nullptr && owner->isVisible() ? owner->window() : nullptr;
+    const Qt::WindowStates stato = finestra != nullptr ? finestra->windowState() : Qt::WindowNoState;
+    if (finestra != nullptr) finestra->showMinimized();
+    struct Ripristina {
+        QWidget *finestra;
+        Qt::WindowStates stato;
+        ~Ripristina()
+        {
+            if (finestra != nullptr) finestra->setWindowState(stato);
+        }
+    } ripristina{finestra, stato};
+    TRepRic ricevuta(nullptr);
+    ricevuta.Compila(RigheRicevuta(e, a.importo, r), r.annotazioni, a.oggi);
+    const bool anteprima = app::Setting(QStringLiteral("AnteprimaAcconti")) == QLatin1String("S");
+    if (Ricevute::Uscita) {
+        Ricevute::Uscita(ricevuta, anteprima);
+        return;
+    }
+    const rep::PreparedReport pagine = rep::Prepare(ricevuta.QuickRep1);
+    if (anteprima) {
+        ui::SuspendBusyCursor libero;
+        // Not over the minimised form, which would hide it.
+        rep::ShowPreview(pagine, nullptr, false);
+    } else {
+        rep::PrintReport(pagine, rep::PrintOptions{});
+    }
+}
+
+} // namespace
+
+bool VersaAcconto(TDati &dati, QWidget *owner, const Acconto &acconto, const DatiRicevuta &ricevuta)
+{
+    EsitoAcconto e;
+    try {
+        e = RegistraAcconto(dati, acconto);
+    } catch (const std::exception &) {
+        ui::MessageDlg(
+            QStringLiteral("Errore durante la registrazione dell'acconto. Operazione contabile annullata"),
+            ui::DialogType::Warning, ui::mbOk);
+        return false;
+    }
+    // The deposit is committed: what follows can fail without undoing it.
+    try {
+        const Money importo = Money::FromDouble(std::abs(acconto.importo.ToDouble()));
+        bool scontrino = e.stampaScontrino;
+        bool analitico = DettaglioScontrino(dati);
+        if (e.gestioneCassa && app::Cassa::Pagamento) {
+            app::DatiPagamento pagamento;
+            pagamento.modello = e.modello;
+            pagamento.mostraPagamenti = true;
+            pagamento.abilitaSospeso = false;
+            pagamento.serieprima = e.serieprima;
+            pagamento.codMastro = e.codMastro;
+            pagamento.segno = e.segno;
+            pagamento.totale = importo;
+            const app::EsitoPagamento esito = app::Cassa::Pagamento(owner, pagamento);
+            analitico = esito.analitico;
+            scontrino = esito.confermato;
+        }
+        if (scontrino && app::Cassa::ScontrinoAcconto)
+            app::Cassa::ScontrinoAcconto(owner, scontrino, analitico, importo);
+        if (ui::MessageDlg(QStringLiteral("Vuoi stampare la ricevuta per l'acconto versato ?"),
+                           ui::DialogType::Confirmation, ui::mbYesNo) == ui::mrYes)
+            StampaRicevuta(owner, e, acconto, ricevuta);
+    } catch (const std::exception &) {
+        ui::MessageDlg(QStringLiteral("Errore durante la stampa della ricevuta. Stampa Annullata!"),
+                       ui::DialogType::Warning, ui::mbOk);
+    }
+    return true;
 }
 
 void RegistraRimborso(TDati &dati, int codMas, int codSub, Money importo, const QDate &data,

@@ -4,8 +4,13 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
+
+class QWidget;
 class TDati;
+class TRepRic;
 
 namespace orders {
 
@@ -26,6 +31,8 @@ struct EsitoAcconto {
     bool stampaScontrino = false; // the model's StampaScontrino
     QString tipoDoc, dataDoc;
     int numDoc = 0;
+    QString modello;   // MODELLI.Codice of the document kind
+    int codMastro = 0; // the subject's ledger
 };
 // Books the deposit: REGISTRO, the subject's journal line, the "Acconto" header when the model
 // keeps the till, the credit instalment and the cash line, in one transaction of the main
@@ -39,6 +46,30 @@ EsitoAcconto RegistraAcconto(TDati &dati, const Acconto &acconto);
 // instalment for what found no credit, and the cash line, in one transaction. Throws
 // "Importo non valido!" for a zero amount without writing anything, else on failure having
 // rolled everything back.
+// What the paper receipt of a deposit names, as the request form shows it.
+struct DatiRicevuta {
+    QString nominativo; // the subject's displayed name
+    QString quantita;   // the quantity as typed
+    QString articolo;   // the article's description
+    QString idFor;      // LISTFOR.Id_For
+    QString annotazioni;
+};
+// The two memo lines of the receipt of the deposit `e` of `importo`.
+QStringList RigheRicevuta(const EsitoAcconto &e, const Money &importo, const DatiRicevuta &r);
+
+// Where the filled receipt goes: previewed with `anteprima`, else printed. Empty: the
+// program's preview and printer; tests set it.
+struct Ricevute {
+    static inline std::function<void(TRepRic &ricevuta, bool anteprima)> Uscita;
+};
+
+// A deposit from the request form `owner`: books it (RegistraAcconto), then, once committed,
+// the payment dialog when the model keeps the till, the till receipt when the model or the
+// dialog asks for it, and the paper receipt (89) when the user wants it. Returns false, having
+// warned and booked nothing, when the booking fails; a failure after the booking is reported
+// as a print failure and the deposit stays.
+bool VersaAcconto(TDati &dati, QWidget *owner, const Acconto &acconto, const DatiRicevuta &ricevuta);
+
 void RegistraRimborso(TDati &dati, int codMas, int codSub, Money importo, const QDate &data,
                       bool bloccoChiusura);
 

@@ -2,6 +2,7 @@
 
 #include "app/Aperture.h"
 #include "app/Commands.h"
+#include "orders/RepRic.h"
 #include "orders/RicDocFat.h"
 
 namespace orders {
@@ -17,6 +18,9 @@ void RegisterOrdersForms()
     app::CommandRegistry::Instance().Register(app::Command::RicercaDocumenti, std::move(ricerca));
 }
 
-void RegisterOrdersReports() {}
+void RegisterOrdersReports()
+{
+    RegisterRicevutaReports();
+}
 
 } // namespace orders
