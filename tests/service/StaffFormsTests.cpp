@@ -16,11 +16,13 @@
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
 #include "service/Griglie.h"
+#include "service/Lavori.h"
 #include "service/Personale.h"
 #include "service/Presenze.h"
 #include "service/RPresenze.h"
 #include "service/Service.h"
 #include "service/Tariffe.h"
+#include "support/Pdf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace test {
@@ -234,6 +237,61 @@ TEST_F(StaffFormsTest, TheSummaryShowsTheBalanceAndLaterPaymentsOfAWorker)
     QTest::mouseClick(form->BitBtnEsegui, Qt::LeftButton);
     EXPECT_EQ(script.Last().text, QStringLiteral("'32/13/2019' non è una data valida"));
     EXPECT_FALSE(form->Query1->Active());
+}
+
+TEST_F(StaffFormsTest, ANewJobIsTypedAndConfirmed)
+{
+    auto *form = new TFLavori(nullptr);
+    ShowActive(form);
+    Key(Qt::Key_Insert);
+    form->DBEdit1->setFocus();
+    Type(QStringLiteral("L3"));
+    Campo(*form, QStringLiteral("LAVORO"))->setFocus();
+    Type(QStringLiteral("Muratura"));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("SELECT LAVORO FROM LAVORI WHERE ID_LAV = 'L3'")).toString(),
+              QStringLiteral("Muratura"));
+
+    // Typing into the shown job starts its edit; "&Conferma" stores the change.
+    ASSERT_TRUE(form->Lavori->Locate(QStringLiteral("ID_LAV"), QStringLiteral("L3")));
+    Campo(*form, QStringLiteral("LAVORO"))->setFocus();
+    Type(QStringLiteral(" portante"));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("SELECT LAVORO FROM LAVORI WHERE ID_LAV = 'L3'")).toString(),
+              QStringLiteral("Muratura portante"));
+    delete form;
+}
+
+TEST_F(StaffFormsTest, WeeklyGridTypedDateRunsThroughThePrintManagerToPdf)
+{
+    Presenza(QDate(2026, 3, 2), 1, QStringLiteral("ATT"), 0, QStringLiteral("EUR"), QStringLiteral("L1"),
+             QStringLiteral("08.00"), 1, QString(), 0, QStringLiteral("via Roma"));
+    auto *form = new TRSettimanale(nullptr);
+    ShowActive(form);
+    // A date that is no date is refused at "&OK" and nothing prints.
+    form->MaskEdit1->selectAll();
+    QTest::keyClicks(form->MaskEdit1, QStringLiteral("31/02/2026"));
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrOk);
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("'31/02/2026' non è una data valida")});
+    }
+    form->MaskEdit1->selectAll();
+    QTest::keyClicks(form->MaskEdit1, QStringLiteral("04/03/2026"));
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("settimana.pdf"));
+    ui::DialogScript script;
+    script.Type(pdf);
+    ui::ModalDriver driver;
+    driver.Expect<TQRDialog>(StampaSuPdf);
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(driver.Pending(), 0);
+    const QString testo = TestoPdf(pdf).simplified();
+    for (const char *atteso :
+         {"Riepilogo Settimanale", "Dal 02/03/2026 al 07/03/2026", "Neri Luca", "via Roma"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+    delete form;
 }
 
 TEST_F(StaffFormsTest, MonthlyGridPrintsTheMonthWithRedFramesOnMemoDays)
