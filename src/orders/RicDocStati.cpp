@@ -14,6 +14,7 @@
 #include "orders/RicercaDocumenti.h"
 #include "orders/Rimborso.h"
 #include "orders/StatoOrdine.h"
+#include "orders/Storia.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -24,6 +25,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QUrl>
 
@@ -62,7 +64,7 @@ Fornitore LeggiFornitore(int codice)
 void TRicDoc::PopupMenu1Popup()
 {
     if (Inoltra1 == nullptr) return;
-    const QList<QAction *> stati{Inoltra1, Respinto1, Disdetta1, Taglia1, Stampa1};
+    const QList<QAction *> stati{Inoltra1, Respinto1, Disdetta1, Taglia1, Stampa1, StoriaOrdine1};
     if (!Query1->Active() || Query1->IsEmpty()) {
         for (QAction *a : stati)
             a->setEnabled(false);
@@ -81,6 +83,7 @@ void TRicDoc::PopupMenu1Popup()
     Disdetta1->setEnabled(v.disdetta);
     Taglia1->setEnabled(v.taglia && Query2->Active() && !Query2->IsEmpty());
     Stampa1->setEnabled(v.creaMessaggio);
+    StoriaOrdine1->setEnabled(v.storia && Query2->Active() && !Query2->IsEmpty());
     if (v.testoInoltra) Inoltra1->setText(*v.testoInoltra);
 }
 
@@ -340,4 +343,40 @@ void TRicDoc::DestinatariodiPOsta1Click()
         ui::MessageDlg(QStringLiteral("Errore durante la registrazione del flag di trasmissione."),
                        ui::DialogType::Warning, ui::mbOk);
     }
+}
+
+void TRicDoc::StoriaOrdine1Click()
+{
+    PopupMenu1Popup();
+    if (!StoriaOrdine1->isEnabled()) return;
+    ui::Guarded([this] {
+        orders::RigaStoria r;
+        r.codice = Query2->FieldByName(QStringLiteral("Codice")).AsString();
+        r.descrizione = Query2->FieldByName(QStringLiteral("Descrizione")).AsString();
+        r.note = Query2->FieldByName(QStringLiteral("NOTE")).AsString();
+        r.quantita = Query2->FieldByName(QStringLiteral("QUANTITA")).AsFloat();
+        r.evaso = Query2->FieldByName(QStringLiteral("EVASO")).AsFloat();
+        r.giacenza = Query2->FieldByName(QStringLiteral("Giacenza")).AsFloat();
+        r.rifDoc = Query2->FieldByName(QStringLiteral("RIFDOC")).AsInteger();
+        r.disponibile = Query2->FieldByName(QStringLiteral("DISPONIBILE")).AsString();
+        r.codArt = Query2->FieldByName(QStringLiteral("CODICEARTICOLO")).AsInteger();
+        r.stato = Query1->FieldByName(QStringLiteral("INOLTRATO")).AsString();
+        r.impegnativo = orders::Tipo(Query1->FieldByName(QStringLiteral("DOCUMENTO")).AsString()) ==
+                        orders::TipoOrdine::Impegnativo;
+        const int serieprima = Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger();
+        r.riferimentoBolle =
+            Dati->Database2
+                ->SelectValue(QStringLiteral("SELECT RIFERIMENTOBOLLE FROM FATTURE WHERE SERIEPRIMA = ?"),
+                              {serieprima})
+                .toInt();
+        QSqlQuery righe = Dati->Database2->Run(
+            QStringLiteral("SELECT RIFDOC FROM MAGAZZINO WHERE SERIEPRIMA = ? ORDER BY SERIEMAG"),
+            {serieprima});
+        while (righe.next())
+            r.altriRifDoc << righe.value(0).toInt();
+        righe.finish();
+        orders::TFStoria storia(this);
+        storia.Memo1->setPlainText(orders::TestoStoria(*Dati->Database2, r).join(QLatin1Char('\n')));
+        ui::ShowModal(&storia);
+    });
 }
