@@ -6,6 +6,7 @@
 #include "app/ApertureArticolo.h"
 #include "app/Cassa.h"
 #include "documents/Richiamo.h"
+#include "masterdata/Clienti.h"
 #include "orders/Acconti.h"
 #include "orders/Lista.h"
 #include "orders/Orders.h"
@@ -482,6 +483,45 @@ TEST_F(ListaTest, OrdersInProgressBox)
     EXPECT_EQ(testo,
               QStringLiteral("Prodotto      V-100\n\nOrdini in corso:\nVerdi Srl nr. 41 del 01/06/2026 in "
                              "stato INOLTRATO"));
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+// F5 opens the customer form on the chosen subject; leaving it with "&Esci" hands the customer
+// back to the request, whose list of open commitments follows it.
+TEST_F(ListaTest, TheCustomerFormHandsItsCustomerBack)
+{
+    orders::Richiesta aperto = Impegno(10);
+    aperto.oggi = QDate::currentDate();
+    orders::CreaDocumento(*m_dati, aperto);
+    Exec(QStringLiteral("DELETE FROM MAGAZZINO"));
+    ui::ModalDriver driver;
+    driver.Expect<orders::TFLista>([&](orders::TFLista &f) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_FALSE(f.RadioButton2->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        auto *clienti = f.findChild<TFClienti *>();
+        ASSERT_NE(clienti, nullptr);
+        EXPECT_TRUE(clienti->isVisible());
+        EXPECT_EQ(clienti->CodCliIniziale, 0);
+        QTest::mouseClick(clienti->Esci, Qt::LeftButton);
+        EXPECT_EQ(f.DBLookupComboBox1->KeyValue().toInt(), 10);
+        EXPECT_EQ(f.DBLookupComboBox1->Text(), QStringLiteral("Bianchi Mario"));
+        EXPECT_TRUE(f.RadioButton2->isEnabled());
+        EXPECT_TRUE(f.RadioButton2->isChecked());
+        f.reject();
+    });
+    app::RichiestaArticolo richiesta;
+    richiesta.ordine = false;
+    richiesta.codArt = 100;
+    richiesta.codAlt = 500;
+    app::ApertureArticolo::Segnala(nullptr, richiesta);
+    EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("orders::TFLista")});
 }
 
 } // namespace
