@@ -33,41 +33,47 @@ double Quattro(double v)
     return Money::FromDouble(v).ToDouble();
 }
 
+QString Archivio(bool ordine)
+{
+    return ordine ? QStringLiteral("Fornitori") : QStringLiteral("Clienti");
+}
+
+// The request's model with what the posting reads around it, in one statement: the sign of its
+// causale, the price list in use (the subject's own replaces the model's), the subject kind's
+// ledger and whether its numbering row exists.
 struct Modello {
     QString codice, puntatore, serie, causale, tipo;
+    QString segno; // "A" for a Carico causale, else "D"
     int listino = 1;
+    int mastro = 0;
+    bool progressivo = false;
 };
 
-Modello LeggiModello(db::Database &main, const QString &sql, const QVariantList &params)
+Modello LeggiModello(db::Database &main, const Richiesta &r, const QString &dove, const QVariant &valore)
 {
-    Modello m;
-    QSqlQuery q = main.Run(sql, params);
+    // The subject table is the program's own choice, never typed text.
+    const QString sql =
+        QStringLiteral(
+            "SELECT m.CODICE, m.PUNTATORE, m.SERIE, m.CAUSALE, m.TIPO, m.LISTINO, c.TIPO_MOV, "
+            "(SELECT LISTINO FROM %1 WHERE COD_CLI = ?), (SELECT FIRST 1 COD_MAS FROM MASTRI WHERE "
+            "FONTE = ? ORDER BY COD_MAS), (SELECT COUNT(*) FROM PROGRESSIVI p WHERE p.TIPO = "
+            "m.PUNTATORE) FROM MODELLI m LEFT JOIN CODMAG c ON c.ID_MAG = m.CAUSALE ")
+            .arg(r.ordine ? QStringLiteral("FORNITORI") : QStringLiteral("CLIENTI")) +
+        dove;
+    QSqlQuery q = main.Run(sql, {r.soggetto, Archivio(r.ordine), valore});
     if (!q.next()) throw db::Error(QStringLiteral("Modello del documento non trovato!"));
+    Modello m;
     m.codice = Testo(q.value(0));
     m.puntatore = Testo(q.value(1));
     m.serie = Testo(q.value(2));
     m.causale = Testo(q.value(3));
     m.tipo = Testo(q.value(4));
     if (!q.value(5).isNull()) m.listino = q.value(5).toInt();
+    m.segno = Testo(q.value(6)) == QLatin1String("Carico") ? QStringLiteral("A") : QStringLiteral("D");
+    if (!q.value(7).isNull()) m.listino = q.value(7).toInt();
+    m.mastro = q.value(8).toInt();
+    m.progressivo = q.value(9).toInt() > 0;
     return m;
-}
-
-const QString kColonneModello =
-    QStringLiteral("SELECT CODICE, PUNTATORE, SERIE, CAUSALE, TIPO, LISTINO FROM MODELLI ");
-
-QString Archivio(bool ordine)
-{
-    return ordine ? QStringLiteral("Fornitori") : QStringLiteral("Clienti");
-}
-
-// The subject's own price list replaces the model's when it has one.
-int ListinoSoggetto(db::Database &main, const Richiesta &r, int listinoModello)
-{
-    const QVariant proprio =
-        main.SelectValue(r.ordine ? QStringLiteral("SELECT LISTINO FROM FORNITORI WHERE COD_CLI = ?")
-                                  : QStringLiteral("SELECT LISTINO FROM CLIENTI WHERE COD_CLI = ?"),
-                         {r.soggetto});
-    return proprio.isNull() ? listinoModello : proprio.toInt();
 }
 
 struct Articolo {
@@ -94,14 +100,6 @@ Articolo LeggiArticolo(db::Database &main, int codAlt)
     a.codIva = q.value(3).toInt();
     a.aliquota = q.value(4).toDouble();
     return a;
-}
-
-QString Segno(db::Database &main, const QString &causale)
-{
-    return Testo(main.SelectValue(QStringLiteral("SELECT TIPO_MOV FROM CODMAG WHERE ID_MAG = ?"),
-                                  {causale})) == QLatin1String("Carico")
-               ? QStringLiteral("A")
-               : QStringLiteral("D");
 }
 
 void AggiornaScorta(db::Database &main, const Richiesta &r, int codArt)
@@ -259,14 +257,10 @@ EsitoRichiesta CreaDocumento(TDati &dati, const Richiesta &r)
     db::Database &main = *dati.Database2;
     const QString codiceModello =
         app::Setting(r.ordine ? QStringLiteral("ModelloOrd") : QStringLiteral("ModelloImp"));
-    const Modello modello =
-        LeggiModello(main, kColonneModello + QStringLiteral("WHERE CODICE = ?"), {codiceModello});
+    const Modello modello = LeggiModello(main, r, QStringLiteral("WHERE m.CODICE = ?"), codiceModello);
     const QString soggetto = Archivio(r.ordine);
-    const int listino = ListinoSoggetto(main, r, modello.listino);
     const QString lettera = modello.serie.isEmpty() ? QStringLiteral("A") : modello.serie.left(1).toUpper();
-    if (main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM PROGRESSIVI WHERE TIPO = ?"),
-                         {modello.puntatore})
-            .toInt() == 0)
+    if (!modello.progressivo)
         throw db::Error(QStringLiteral("Il progressivo documento non è stato trovato!"));
 
     documents::ProssimoNumero numero{modello.puntatore, QStringLiteral("Serie") + lettera};
@@ -275,18 +269,12 @@ EsitoRichiesta CreaDocumento(TDati &dati, const Richiesta &r)
     EsitoRichiesta esito{presi.serieprima, presi.protocollo, numero.preso, presi.seriemag};
 
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
-    const QString segno = Segno(main, modello.causale);
-    const int mastro =
-        main.SelectValue(
-                QStringLiteral("SELECT FIRST 1 COD_MAS FROM MASTRI WHERE FONTE = ? ORDER BY COD_MAS"),
-                {soggetto})
-            .toInt();
     const QString divisa = app::Setting(QStringLiteral("Divisa"));
     const QVariant giorno = Giorno(r.oggi);
     const Articolo articolo = LeggiArticolo(main, r.codAlt);
     PrezziRiga prezzi;
     prezzi.confezioneOmaggio = r.omaggio;
-    prezzi = PrezziRichiesta(dati, r, listino, articolo.aliquota, divisa, prezzi);
+    prezzi = PrezziRichiesta(dati, r, modello.listino, articolo.aliquota, divisa, prezzi);
 
     main.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DATARIF, DIVISA, TIPOREG) VALUES "
                                 "(?, ?, ?, ?, 'Documento')"),
@@ -307,7 +295,8 @@ EsitoRichiesta CreaDocumento(TDati &dati, const Richiesta &r)
     main.ExecSQL(
         QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, DESCRIZIONE, "
                        "SEGNO) VALUES (?, ?, ?, ?, ?, ?)"),
-        {esito.serieprima, esito.protocollo, mastro, r.soggetto, descrizione.left(40), segno});
+        {esito.serieprima, esito.protocollo, modello.mastro, r.soggetto, descrizione.left(40),
+         modello.segno});
     InserisciRiga(main, esito.seriemag, esito.serieprima, divisa, r, articolo, modello.causale, r.quantita,
                   prezzi);
     AggiornaScorta(main, r, articolo.codArt);
@@ -322,10 +311,8 @@ EsitoRichiesta AggiungiDocumento(TDati &dati, const Richiesta &r, int serieprima
     EsitoRichiesta esito;
     esito.serieprima = serieprima;
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
-    const Modello modello =
-        LeggiModello(main, kColonneModello + QStringLiteral("WHERE TIPO = ? ORDER BY CODICE"),
-                     {r.ordine ? QStringLiteral("Ordine") : QStringLiteral("Impegnativo")});
-    const int listino = ListinoSoggetto(main, r, modello.listino);
+    const Modello modello = LeggiModello(main, r, QStringLiteral("WHERE m.TIPO = ? ORDER BY m.CODICE"),
+                                         r.ordine ? QStringLiteral("Ordine") : QStringLiteral("Impegnativo"));
     const Articolo articolo = LeggiArticolo(main, r.codAlt);
     const QString divisa = Testo(
         main.SelectValue(QStringLiteral("SELECT r.DIVISA FROM FATTURE f, REGISTRO r WHERE f.SERIEPRIMA = ? "
@@ -357,7 +344,7 @@ EsitoRichiesta AggiungiDocumento(TDati &dati, const Richiesta &r, int serieprima
     }
     confezione += r.quantita;
     prezzi.confezioneOmaggio += r.omaggio;
-    prezzi = PrezziRichiesta(dati, r, listino, articolo.aliquota, divisa, prezzi);
+    prezzi = PrezziRichiesta(dati, r, modello.listino, articolo.aliquota, divisa, prezzi);
     if (esistente) {
         esito.seriemag = *esistente;
         main.ExecSQL(
