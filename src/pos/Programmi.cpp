@@ -6,6 +6,7 @@
 #include "platform/ui/Guarded.h"
 #include "pos/Battenti.h"
 #include "pos/RepEtichette.h"
+#include "pos/Ricezione.h"
 #include "pos/Trasmetti.h"
 
 #include "app/ProcedureEsterne.h"
@@ -145,6 +146,9 @@ void RegisterPosForms()
     app::CommandRegistry::Instance().Register(app::Command::TrasmissioneVariazioni,
                                               app::Opens<TFTrasmetti>());
     app::CommandRegistry::Instance().Register(app::Command::VisualizzaRegistro, app::Opens<TFRManut>());
+    app::FormCommand ricezione;
+    ricezione.run = [](QWidget *owner) { ui::Guarded([owner] { RicezioneDatiVendita(owner); }); };
+    app::CommandRegistry::Instance().Register(app::Command::RicezioneDatiVendita, std::move(ricezione));
 
     app::ApertureArticolo::Etichette = [](QWidget *owner, const QList<app::Etichetta> &articoli) {
         auto *form = new TFBattenti(owner);
