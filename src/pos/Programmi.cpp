@@ -6,6 +6,7 @@
 #include "platform/ui/Guarded.h"
 #include "pos/Battenti.h"
 #include "pos/RepEtichette.h"
+#include "pos/RepVendite.h"
 #include "pos/Ricezione.h"
 #include "pos/Trasmetti.h"
 
@@ -122,6 +123,7 @@ void RegisterPosForms()
 {
     RegistraScontrini();
     RegisterLabelReports();
+    RegisterSalesReports();
     app::ProcedureEsterne::Esegui = [](QWidget *owner, const QString &caption, const QString &programma) {
         TFProgrammi form(owner);
         form.setWindowTitle(caption);

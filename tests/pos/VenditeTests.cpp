@@ -3,6 +3,7 @@
 // market-research file and the archive; a file left from an earlier day is completed or archived.
 
 #include "support/Archivio.h"
+#include "support/Pdf.h"
 
 #include "app/Commands.h"
 #include "platform/db/Database.h"
@@ -15,6 +16,7 @@
 #include "pos/Rapporto.h"
 #include "pos/Ricezione.h"
 #include "pos/Vendite.h"
+#include "printing/RDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,7 +170,7 @@ protected:
     }
 
     // The posting form: "&Continua", then "&Esci"; returns the monitor figures.
-    static QStringList Posta(pos::TFRapporto &form)
+    static QStringList Posta(pos::TFRapporto &form, bool stampa = false)
     {
         EXPECT_EQ(form.LabelChiusura->text(), QStringLiteral("Chiusura Casse del 05/03/2024"));
         EXPECT_FALSE(form.Button1->isEnabled());
@@ -176,6 +178,7 @@ protected:
         EXPECT_FALSE(form.Button3->isEnabled());
         EXPECT_TRUE(form.Button1->isEnabled());
         const QStringList figure = form.FigureMonitor();
+        if (stampa) QTest::mouseClick(form.Button1, Qt::LeftButton);
         QTest::mouseClick(form.Button2, Qt::LeftButton);
         return figure;
     }
@@ -194,8 +197,10 @@ TEST_F(VenditeTest, ReceivesThroughTheDriverAndPostsTheDaysSales)
 {
     ScriviVendite(m_preparato, kGiornata);
     QStringList figure;
+    const QString pdf = m_cartella.filePath(QStringLiteral("chiusura.pdf"));
     {
         ui::DialogScript script;
+        script.Type(pdf); // "&Stampa": the PDF file's name
         ui::ModalDriver driver;
         driver.Expect<pos::TFRicevi>([](pos::TFRicevi &form) {
             EXPECT_EQ(form.windowTitle(), QStringLiteral("Ricezione Dati Vendita"));
@@ -212,10 +217,13 @@ TEST_F(VenditeTest, ReceivesThroughTheDriverAndPostsTheDaysSales)
             EXPECT_TRUE(QTest::qWaitFor([&] { return form.Button1->isEnabled(); }, 10000));
             QTest::mouseClick(form.Button1, Qt::LeftButton);
         });
-        driver.Expect<pos::TFRapporto>([&](pos::TFRapporto &form) { figure = Posta(form); });
+        driver.Expect<pos::TFRapporto>([&](pos::TFRapporto &form) { figure = Posta(form, true); });
+        driver.Expect<TQRDialog>(StampaSuPdf);
         app::CommandRegistry::Instance().Find(app::Command::RicezioneDatiVendita)->run(nullptr);
         EXPECT_TRUE(driver.Errors().empty());
-        EXPECT_TRUE(script.Shown().empty()) << script.Shown().front().text.toStdString();
+        EXPECT_EQ(driver.Pending(), 0);
+        for (const ui::ShownDialog &shown : script.Shown())
+            EXPECT_NE(shown.kind, ui::ShownDialog::Kind::Message) << shown.text.toStdString();
     }
     EXPECT_EQ(Leggi(m_cartella.filePath(QStringLiteral("argomenti.txt"))), QByteArray("0\n1\n1\n1\n0\n"));
     EXPECT_EQ(figure, (QStringList{QStringLiteral("57,98"), QStringLiteral("35,50"), QStringLiteral("5,00"),
@@ -283,6 +291,26 @@ TEST_F(VenditeTest, ReceivesThroughTheDriverAndPostsTheDaysSales)
     const QString archivio = m_cartella.filePath(QStringLiteral("archivio/SC240305.007"));
     ASSERT_TRUE(QFile::exists(archivio));
     EXPECT_EQ(TipiVendita(archivio), (QStringList{"V", "V", "V", "R", "?", "V", "V", "V"}));
+
+    // 90: the day's figures, the departments and families, the best sellers, those under cost.
+    const QString testo = TestoPdf(pdf);
+    for (const char *atteso : {
+             "Chiusura Casse del 05/03/2024",
+             "Divisa EUR",
+             "Importo venduto 57,98",
+             "% Aliquota Media 29,52",
+             "Riepilogo Reparti",
+             "Ferramenta 92,96 33,00 18,00 150,00 3",
+             "Escluso 4,23 1,50 0,00 0,00 1",
+             "Riepilogo Famiglie",
+             "Minuteria 92,96 33,00 18,00 150,00 3",
+             "Referenze più vendute",
+             "1 A100 3 30,00 84,51 18,00 150,00 Vite",
+             "Referenze sotto costo",
+             "1 A101 3 3,00 8,45 0,00 0,00 Dado",
+             "2 A102 1 1,50 4,23 0,00 0,00 Escluso",
+         })
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
 }
 
 TEST_F(VenditeTest, AFileLeftFromAnEarlierDayIsCompletedArchivedOrLeftAlone)
