@@ -5,6 +5,7 @@
 #include "app/Commands.h"
 #include "platform/ui/Guarded.h"
 #include "pos/Battenti.h"
+#include "pos/Impostazioni.h"
 #include "pos/RepEtichette.h"
 #include "pos/RepVendite.h"
 #include "pos/Ricezione.h"
@@ -148,6 +149,7 @@ void RegisterPosForms()
     app::CommandRegistry::Instance().Register(app::Command::TrasmissioneVariazioni,
                                               app::Opens<TFTrasmetti>());
     app::CommandRegistry::Instance().Register(app::Command::VisualizzaRegistro, app::Opens<TFRManut>());
+    app::CommandRegistry::Instance().Register(app::Command::Impostazioni, app::Opens<TFPeriferiche>());
     app::FormCommand ricezione;
     ricezione.run = [](QWidget *owner) { ui::Guarded([owner] { RicezioneDatiVendita(owner); }); };
     app::CommandRegistry::Instance().Register(app::Command::RicezioneDatiVendita, std::move(ricezione));
