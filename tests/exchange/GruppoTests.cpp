@@ -1,0 +1,486 @@
+// "Lettura Aggiornamenti": a shop applies the head office's group tables and packages, the head
+// office the shops' orders and movements; a file that fails stays with its message.
+
+#include "app/Commands.h"
+#include "app/Dati.h"
+#include "app/Session.h"
+#include "datamodel/SchemaScripts.h"
+#include "exchange/Exchange.h"
+#include "exchange/Gruppo.h"
+#include "exchange/GruppoForm.h"
+#include "exchange/InvioGruppo.h"
+#include "exchange/PacchettoDocumento.h"
+#include "exchange/TabelleGruppo.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Schema.h"
+#include "platform/io/TabellaFileScrittura.h"
+#include "platform/ui/Dialogs.h"
+#include "support/DataFolder.h"
+#include "support/DataModule.h"
+#include "support/TestDatabases.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QDate Oggi(2024, 3, 20);
+
+std::string Elenco(const QStringList &righe)
+{
+    return righe.join(QLatin1Char('\n')).toStdString();
+}
+
+QStringList Righe(db::Database &db, const QString &sql, const QVariantList &params = {})
+{
+    QStringList righe;
+    QSqlQuery q = db.Run(sql, params);
+    while (q.next()) {
+        QStringList campi;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            campi << (v.isNull()                            ? QStringLiteral("<null>")
+                      : v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
+                                                            : v.toString().trimmed());
+        }
+        righe << campi.join(QLatin1Char('|'));
+    }
+    return righe;
+}
+
+// A fixed-width line: texts placed at their first column (counted from 1).
+class Linea {
+public:
+    explicit Linea(int lunghezza) : m_testo(lunghezza, QLatin1Char(' ')) {}
+    Linea &At(int colonna, const QString &testo)
+    {
+        m_testo.replace(colonna - 1, testo.size(), testo);
+        return *this;
+    }
+    QByteArray Bytes() const { return m_testo.toLatin1(); }
+
+private:
+    QString m_testo;
+};
+
+// The shop (the program's company): the group supplier SEDE (Cod_Cli 50, its list 3), VAT 22%
+// and 10%, a department, the models of orders, commissions, packages, sales and transfers.
+class GruppoTest : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        app::CurrentSession().Reset();
+        m_company = test::MakeCompany(CompanySchemaScripts());
+        m_dati = std::make_unique<TDati>();
+        Dati = m_dati.get();
+        test::ConnectDataModule(*m_dati);
+        const db::AliasRegistry aliases = db::AliasRegistry::Load();
+        m_dati->Database4->SetAlias(aliases.Find(QStringLiteral("Supporto")));
+        db::EnsureDatabase(*m_dati->Database4, SupportSchemaScripts());
+        Esegui({
+            "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
+            "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (1, '22', 'Iva 22%', 22)",
+            "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (2, '10', 'Iva 10%', 10)",
+            "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP, COD_IVA) VALUES (41, 'FER', 'Ferramenta', 1)",
+            "INSERT INTO MISURE (COD_MIS, ID_MIS, DES_MIS) VALUES (41, 'PZ', 'Pezzi')",
+            "INSERT INTO IMBALLI (COD_IMB, ID_IMB, DES_IMB) VALUES (41, 'CT', 'Cartone')",
+            "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO, LISTINO) VALUES (50, 'SEDE', 'Sede "
+            "centrale', 3)",
+            "INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (70, 'N07', 'Negozio sette')",
+            "INSERT INTO MASTRI (COD_MAS, ID_MAS, DES_MAS, FONTE) VALUES (1, 'C', 'Clienti', 'Clienti')",
+            "INSERT INTO MASTRI (COD_MAS, ID_MAS, DES_MAS, FONTE) VALUES (2, 'F', 'Fornitori', 'Fornitori')",
+            "INSERT INTO CODMAG (ID_MAG, CAUSALE, ARK_RIF, TIPO_MOV) VALUES ('IMP', 'Impegno', 'Clienti', "
+            "'Impegno')",
+            "INSERT INTO CODMAG (ID_MAG, CAUSALE, ARK_RIF, TIPO_MOV) VALUES ('ORF', 'Ordine', 'Fornitori', "
+            "'Ordine')",
+            "INSERT INTO CODMAG (ID_MAG, CAUSALE, ARK_RIF, TIPO_MOV) VALUES ('CAR', 'Carico', 'Fornitori', "
+            "'Carico')",
+            "INSERT INTO CODMAG (ID_MAG, CAUSALE, ARK_RIF, TIPO_MOV) VALUES ('VEN', 'Vendita', 'Clienti', "
+            "'Scarico')",
+            "INSERT INTO CODMAG (ID_MAG, CAUSALE, ARK_RIF, TIPO_MOV) VALUES ('TRA', 'Trasferimento', "
+            "'Clienti', "
+            "'Scarico')",
+            "INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE) VALUES ('IMP', 'IMP', 'Impegno', "
+            "'IMP')",
+            "INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE) VALUES ('ORD', 'ORD', 'Ordine', 'ORF')",
+            "INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE) VALUES ('DDT', 'DDT', 'Bolla', 'CAR')",
+            "INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE) VALUES ('SCO', 'SCO', 'Scontrino', "
+            "'VEN')",
+            "INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE) VALUES ('TRA', 'TRA', 'Trasferimento', "
+            "'TRA')",
+        });
+        m_company.varnetica->ExecSQL(
+            QStringLiteral(
+                "UPDATE PUNTATORI SET DIVISA = 'EUR', GRUPPO = 50, ARTICOLI = 100, ALTERNATIVI = 1000, "
+                "MAGRIF = 1, MODELLOORD = 'ORD', MODELLOIMP = 'IMP', GRUPPODOCUMENTO = 'DDT', "
+                "GRUPPODOWNLOAD = ?, REGISTROACQUISTO = 'S'"),
+            {Cartella()});
+        m_dati->Puntatori->Refresh();
+        exchange::RegisterExchangeForms();
+    }
+    void TearDown() override
+    {
+        test::CloseTopLevelWindows();
+        m_dati.reset();
+        Dati = nullptr;
+        app::CurrentSession().Reset();
+    }
+    void Esegui(std::initializer_list<const char *> istruzioni)
+    {
+        for (const char *sql : istruzioni)
+            m_company.varnetica->ExecSQL(QString::fromUtf8(sql));
+    }
+    void Imposta(const QString &colonna, const QVariant &valore)
+    {
+        m_company.varnetica->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET %1 = ?").arg(colonna), {valore});
+        m_dati->Puntatori->Refresh();
+    }
+    QString Cartella() const { return m_download.path() + QLatin1Char('/'); }
+    QStringList Sql(const QString &sql, const QVariantList &params = {})
+    {
+        return Righe(*m_company.varnetica, sql, params);
+    }
+    QStringList Locale(const QString &sql) { return Righe(*m_dati->Database3, sql); }
+    exchange::ConnessioniGruppo Connessioni()
+    {
+        return {m_dati->Database2, m_dati->Database1, m_dati->Database4, m_dati->Database3};
+    }
+    // A group article table of hand-made rows (columns by name) in the download folder.
+    QString Articoli(const QList<QHash<QString, QVariant>> &righe,
+                     const QString &nome = QStringLiteral("Art10007.db"))
+    {
+        QList<QVariantList> valori;
+        for (const auto &r : righe) {
+            QVariantList v;
+            for (const io::CampoTabella &c : exchange::TracciatoArticoliGruppo())
+                v << r.value(c.nome);
+            valori << v;
+        }
+        const QString percorso = Cartella() + nome;
+        io::ScriviTabellaFile(percorso, QStringLiteral("DocArt"), exchange::TracciatoArticoliGruppo(),
+                              valori);
+        return percorso;
+    }
+    // (Codice, Ean, Pos, Eliminato, Vendita) rows; other senders add the price column.
+    QString Ean(const QList<QStringList> &righe, const QString &nome = QStringLiteral("Ean10007.db"))
+    {
+        QList<QVariantList> valori;
+        for (const QStringList &r : righe)
+            valori << QVariantList{r.value(0), QStringLiteral("SEDE"), r.value(1), r.value(3), r.value(2),
+                                   r.value(4)};
+        const QString percorso = Cartella() + nome;
+        io::ScriviTabellaFile(
+            percorso, QStringLiteral("DocEan"),
+            exchange::TracciatoEanGruppo() + QList<io::CampoTabella>{{QStringLiteral("Vendita")}}, valori);
+        return percorso;
+    }
+    QString Testo(const QString &nome, const QList<QByteArray> &righe)
+    {
+        QFile f(Cartella() + nome);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QByteArray &r : righe)
+            f.write(r + "\r\n");
+        return f.fileName();
+    }
+    const app::FormCommand &Comando()
+    {
+        return *app::CommandRegistry::Instance().Find(app::Command::LetturaAggiornamenti);
+    }
+
+    test::Company m_company;
+    std::unique_ptr<TDati> m_dati;
+    QTemporaryDir m_download;
+};
+
+using Riga = QHash<QString, QVariant>;
+
+// The head office sends its changed articles with EAN codes, stock and a promotion; the shop
+// reads them through the window, and a second shop-made package brings a stock document.
+TEST_F(GruppoTest, TablesFromTheHeadOfficeBecomeTheShopsArticlesPricesAndStock)
+{
+    {
+        test::TempDataFolder altra;
+        test::Company sede = test::MakeCompany(CompanySchemaScripts());
+        for (const char *sql :
+             {"INSERT INTO PUNTATORI (DIVISA, GRUPPO, INVIAPREZZO) VALUES ('EUR', 9, 'N')",
+              "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
+              "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (9, 'SEDE', 'Io')",
+              "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (1, '22', 'Iva 22%', 22)",
+              "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP, COD_IVA) VALUES (4, 'VER', 'Vernici', 1)",
+              "INSERT INTO MISURE (COD_MIS, ID_MIS, DES_MIS) VALUES (1, 'LT', 'Litri')",
+              "INSERT INTO CALENDARI (COD_PER, PROMOZIONE, INIZIO, FINE) VALUES (4, 'Primavera', "
+              "'2024-03-01', "
+              "'2024-04-30')",
+              "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, COD_MIS, ULT_VAR) VALUES (1, 'V100', "
+              "'Vernice bianca', 4, 1, '2024-03-10')",
+              "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, PERIFERICA) VALUES (11, 1, "
+              "'8000001', "
+              "'EAN', 'POS')",
+              "INSERT INTO LISTCLI (COD_ART, LISTINO, PREZZOIC, COD_PER, DIVISA) VALUES (1, 1, 12.2, 0, "
+              "'EUR')",
+              "INSERT INTO LISTCLI (COD_ART, LISTINO, PREZZOIC, COD_PER, DIVISA) VALUES (1, 1, 9.9, 4, "
+              "'EUR')",
+              "INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO) VALUES (1, 'Sede')",
+              "INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO) VALUES (5, 'Negozio 5')"})
+            sede.varnetica->ExecSQL(QString::fromUtf8(sql));
+        exchange::OpzioniAggiornamentiGruppo o;
+        o.numero = 7;
+        o.dallaData = QDate(2024, 3, 1);
+        o.oggi = Oggi;
+        o.cartella = Cartella();
+        o.inviaGiacenze = true;
+        o.giacenza = [](int) { return 0.0; };
+        exchange::InviaAggiornamentiGruppo(*sede.varnetica, o);
+    }
+    // The stock the head office knows of the other shop.
+    io::ScriviTabellaFile(
+        exchange::FileFratello(Cartella() + QStringLiteral("Art10007.db"), QStringLiteral("Gar")),
+        QStringLiteral("DocGia"), exchange::TracciatoGiacenzeGruppo(),
+        {{QStringLiteral("V100"), 5, 7.123456}, {QStringLiteral("V100"), 1, 99.0}});
+
+    std::unique_ptr<TFGruppo> form(qobject_cast<TFGruppo *>(Comando().create(nullptr)));
+    ASSERT_TRUE(Comando().canShow(*form));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_EQ(form->ListBox1->count(), 1);
+    EXPECT_EQ(form->ListBox1->item(0)->text(), QStringLiteral("Aggiornamento articoli nr. 10007"));
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Aggiornamento eseguito correttamente.")});
+    EXPECT_TRUE(QDir(m_download.path()).entryList(QDir::Files).isEmpty()) << "every table applied goes";
+
+    EXPECT_EQ(
+        Sql(QStringLiteral("SELECT A.COD_ART, A.ID_ART, A.DESCRIZ, R.ID_REP, M.ID_MIS FROM ARTICOLI A JOIN "
+                           "REPARTI R ON R.COD_REP = A.COD_REP JOIN MISURE M ON M.COD_MIS = A.COD_MIS")),
+        QStringList{"101|V100|Vernice bianca|VER|LT"});
+    EXPECT_EQ(
+        Sql(QStringLiteral("SELECT COD_ART, ID_FOR, COD_FOR, TIPOCODICE, PERIFERICA FROM LISTFOR ORDER BY "
+                           "COD_ALT")),
+        (QStringList{"101|V100|50|Gruppo|Manuale", "101|8000001|<null>|EAN|POS"}));
+    EXPECT_EQ(
+        Sql(QStringLiteral("SELECT L.LISTINO, L.PREZZOIC, C.PROMOZIONE FROM LISTCLI L LEFT JOIN CALENDARI C "
+                           "ON C.COD_PER = L.COD_PER ORDER BY L.COD_PER")),
+        (QStringList{"3|12.2|<null>", "3|9.9|Primavera"}))
+        << "the group list of the shop";
+    EXPECT_EQ(Sql(QStringLiteral("SELECT DEPOSITO, GIACENZA FROM GIACENZE WHERE CODICEARTICOLO = 101")),
+              QStringList{"5|7.1235"})
+        << "the shop's own deposit is not taken; four decimals";
+    EXPECT_EQ(Locale(QStringLiteral("SELECT Cod_Art, Id_For, Flag, NVendita FROM Variazioni")),
+              QStringList{"101|V100|Nuovo|12.2"});
+    EXPECT_EQ(Righe(*m_dati->Database4, QStringLiteral("SELECT EAN, CODICE, IDVENDOR FROM EANCODE")),
+              QStringList{"8000001|V100|SEDE"});
+}
+
+// The head office's rows as the edge list has them: promotion rows first and misplaced, a code
+// the shop has without the group's code row, an empty description, a new code without VAT.
+TEST_F(GruppoTest, ArticleRowsPromotionsLinksAndWhatCreatesNothing)
+{
+    Esegui({"INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (5, 'L1', 'Legato', 41)",
+            "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, PREZZOPOS) VALUES (6, 'G6', 'Vecchio', "
+            "41, 2)",
+            "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE, PREZZOIE, DIVISA) VALUES "
+            "(600, 6, 50, "
+            "'G6', 'Gruppo', 4, 'EUR')",
+            "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, PREZZOPOS) VALUES (601, 6, '8006', "
+            "'EAN', 3)"});
+    const QString art = Articoli({
+        {{"Codice", "Calendario"},
+         {"Promozione", "Estate"},
+         {"Inizio", "01/06/2024"},
+         {"Fine", "31/08/2024"},
+         {"Motto", "Sole"},
+         {"Inizio_Sel", "  /  /  "},
+         {"Fine_Sel", "  /  /  "}},
+        {{"Codice", "Calendario"},
+         {"Promozione", "Estate"},
+         {"Inizio", "02/06/2024"},
+         {"Fine", "30/08/2024"},
+         {"Inizio_Sel", "  /  /  "},
+         {"Fine_Sel", "  /  /  "}},
+        {{"Codice", "Calendario"}, {"Promozione", ""}, {"Inizio", "01/01/2024"}, {"Fine", "31/01/2024"}},
+        {{"Codice", "Calendario"}, {"Promozione", "Inverno"}, {"Inizio", "  /  /  "}, {"Fine", "31/01/2024"}},
+        {{"Codice", "L1"},
+         {"Descrizion", "Legato nuovo"},
+         {"Iva", "22"},
+         {"Vendita", "5,00"},
+         {"Acquisto", "2,00"}},
+        {{"Codice", "G6"}, {"Descrizion", ""}, {"Iva", "22"}, {"Acquisto", "9,00"}},
+        {{"Codice", "NOIVA"},
+         {"Descrizion", "Senza iva"},
+         {"Cod_For", "F9"},
+         {"Nome_For", "Mai"},
+         {"Plu", "55"}},
+        {{"Codice", "Calendario"},
+         {"Promozione", "Tardiva"},
+         {"Inizio", "01/06/2024"},
+         {"Fine", "31/08/2024"}},
+    });
+    ui::DialogScript script;
+    exchange::Gruppo g(Connessioni(), Oggi);
+    g.SvuotaVariazioni();
+    EXPECT_TRUE(g.AggiornaArticoli(art, false));
+    EXPECT_TRUE(script.Texts().isEmpty());
+    EXPECT_EQ(Sql(QStringLiteral(
+                  "SELECT PROMOZIONE, CAST(INIZIO AS DATE), CAST(FINE AS DATE), MOTTO FROM CALENDARI")),
+              QStringList{"Estate|2024-06-02|2024-08-30|<null>"})
+        << "the last row naming a promotion wins; rows without name or date are skipped";
+    EXPECT_EQ(Sql(QStringLiteral("SELECT COD_ART, ID_ART, DESCRIZ FROM ARTICOLI ORDER BY COD_ART")),
+              (QStringList{"5|L1|Legato nuovo", "6|G6|Vecchio"}))
+        << "linked, not duplicated; an empty description is kept; no VAT creates nothing";
+    EXPECT_EQ(Sql(QStringLiteral(
+                  "SELECT COD_ALT, COD_ART, ID_FOR, TIPOCODICE, PREZZOIE, PREZZOPOS FROM LISTFOR ORDER "
+                  "BY COD_ALT")),
+              (QStringList{"600|6|G6|Gruppo|4|0", "601|6|8006|EAN|0|0", "1001|5|L1|Gruppo|0|0"}))
+        << "without a document no purchase price; the changed description sends the till data again";
+    EXPECT_EQ(Sql(QStringLiteral("SELECT COD_ART, COD_ALT, LISTINO, PREZZOIC FROM LISTCLI")),
+              QStringList{"5|1001|3|5"});
+    EXPECT_TRUE(Sql(QStringLiteral("SELECT 1 FROM FORNITORI WHERE ID_CLI = 'F9'")).isEmpty());
+    EXPECT_EQ(Locale(QStringLiteral("SELECT Cod_Art, Cod_Alt, NVendita, OAcquisto FROM Variazioni")),
+              QStringList{"5|1001|5|<null>"});
+}
+
+// PLU taken from another article, the supplier's codes with and without "Nonduplicare", old
+// promotions cleared by "Pulisci", the group list 99 when the group supplier names none.
+TEST_F(GruppoTest, PluSupplierCodesAndPromotionClearing)
+{
+    Esegui({"UPDATE FORNITORI SET LISTINO = NULL WHERE COD_CLI = 50",
+            "INSERT INTO CALENDARI (COD_PER, PROMOZIONE) VALUES (9, 'Vecchia')",
+            "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (7, 'X7', 'Sette', 41)",
+            "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE, PREZZOIE, DIVISA) VALUES "
+            "(700, 7, 50, "
+            "'X7', 'Gruppo', 0.5, 'EUR')",
+            "INSERT INTO LISTCLI (COD_ART, LISTINO, PREZZOIC, COD_PER, DIVISA) VALUES (7, 99, 1, 0, 'EUR')",
+            "INSERT INTO LISTCLI (COD_ART, LISTINO, PREZZOIC, COD_PER, DIVISA) VALUES (7, 99, 0.8, 9, 'EUR')",
+            "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (8, 'P8', 'Otto', 41)",
+            "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (800, 8, '123', 'PLU')"});
+    Imposta(QStringLiteral("PULISCI"), QStringLiteral("S"));
+    Imposta(QStringLiteral("NONDUPLICARE"), QStringLiteral("S"));
+    const Riga x7{{"Codice", "X7"},
+                  {"Descrizion", "Sette"},
+                  {"Iva", "22"},
+                  {"Vendita", "2,00"},
+                  {"Acquisto", "1,00"},
+                  {"Validita", "15/03/2024"},
+                  {"File", "Art10007"},
+                  {"Plu", "123"},
+                  {"Pos", "N"},
+                  {"Cod_For", "F1"},
+                  {"Nome_For", "Fornitore uno"},
+                  {"Prod_for", "PX7"}};
+    for (int volta = 0; volta < 2; ++volta) {
+        exchange::Gruppo g(Connessioni(), Oggi);
+        g.SvuotaVariazioni();
+        ASSERT_TRUE(g.AggiornaArticoli(Articoli({x7}), true));
+        EXPECT_EQ(Sql(QStringLiteral("SELECT LISTINO, COD_PER, PREZZOIC FROM LISTCLI WHERE COD_ART = 7")),
+                  QStringList{"99|0|2"})
+            << volta;
+        EXPECT_EQ(Sql(QStringLiteral(
+                      "SELECT L.COD_ART, L.ID_FOR, L.TIPOCODICE, L.PERIFERICA, F.ID_CLI, L.PREZZOIE FROM "
+                      "LISTFOR L LEFT JOIN FORNITORI F ON F.COD_CLI = L.COD_FOR WHERE L.COD_ALT <> 700 "
+                      "ORDER BY L.COD_ALT")),
+                  (QStringList{"8|123E|<Standard>|<null>|<null>|0", "7|PX7|<Standard>|Manuale|F1|1",
+                               "7|123|PLU|Manuale|<null>|0"}))
+            << volta << ": one row per supplier and product code";
+        EXPECT_EQ(Locale(QStringLiteral("SELECT OAcquisto, NAcquisto, OVendita, NVendita FROM Variazioni")),
+                  QStringList{volta == 0 ? "0.5|1|1|2" : "1|1|2|2"})
+            << volta;
+    }
+    EXPECT_EQ(
+        Righe(*m_dati->Database4,
+              QStringLiteral("SELECT CODICE, IDVENDOR, CAST(DATAVALIDITA AS DATE), ACQUISTO, NOMEFILE FROM "
+                             "VARIAZIONI")),
+        QStringList{"X7|SEDE|2024-03-15|1|Art10007"});
+    EXPECT_EQ(Sql(QStringLiteral("SELECT NOMINATIVO FROM FORNITORI WHERE ID_CLI = 'F1'")),
+              QStringList{"Fornitore uno"});
+}
+
+// Without the group supplier nothing is applied; a row that fails rolls back alone and stops.
+TEST_F(GruppoTest, ArticleFailuresAreReportedAndKeepWhatCameBefore)
+{
+    Imposta(QStringLiteral("GRUPPO"), 51);
+    {
+        ui::DialogScript script;
+        exchange::Gruppo g(Connessioni(), Oggi);
+        EXPECT_FALSE(g.AggiornaArticoli(Articoli({{{"Codice", "N1"}, {"Iva", "22"}}}), true));
+        EXPECT_EQ(script.Texts(), (QStringList{exchange::kGruppoNonPresente, exchange::kErroreArticoli}));
+        EXPECT_TRUE(Sql(QStringLiteral("SELECT 1 FROM ARTICOLI")).isEmpty());
+    }
+    Imposta(QStringLiteral("GRUPPO"), 50);
+    ui::DialogScript script;
+    exchange::Gruppo g(Connessioni(), Oggi);
+    EXPECT_FALSE(g.AggiornaArticoli(
+        Articoli({{{"Codice", "N1"}, {"Iva", "22"}, {"Descrizion", "Uno"}},
+                  {{"Codice", "N2"}, {"Iva", "22"}, {"Acquisto", "1,00"}, {"Validita", "31/02/2024"}},
+                  {{"Codice", "N3"}, {"Iva", "22"}}}),
+        true));
+    EXPECT_EQ(script.Texts(), QStringList{exchange::kErroreArticoli});
+    EXPECT_EQ(Sql(QStringLiteral("SELECT ID_ART FROM ARTICOLI")), QStringList{"N1"})
+        << Elenco(Sql(QStringLiteral("SELECT COD_REP, ID_REP FROM REPARTI")));
+    EXPECT_TRUE(Sql(QStringLiteral("SELECT 1 FROM LISTFOR WHERE ID_FOR <> 'N1'")).isEmpty());
+}
+
+// EAN codes: added, moved from another article (a retired copy with "E" stays there), flags
+// changed or not, a code for an article the shop lacks, a price for a code the shop has.
+TEST_F(GruppoTest, EanCodesMoveFlagAndPrice)
+{
+    Esegui(
+        {"INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (10, 'A10', 'Dieci', 41)",
+         "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (11, 'A11', 'Undici', 41)",
+         "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (1010, 10, 50, 'A10', "
+         "'Gruppo')",
+         "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (1011, 11, 50, 'A11', "
+         "'Gruppo')",
+         "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, INPOS, PREZZOPOS, PERIFERICA, "
+         "ELIMINATO) "
+         "VALUES (1100, 11, '800111', 'EAN', 'S', 5, 'POS', 'N')",
+         "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, PREZZOPOS, PERIFERICA, ELIMINATO) "
+         "VALUES "
+         "(1101, 11, '800222', 'EAN', 7, 'POS', 'N')",
+         "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, PREZZOPOS, PERIFERICA, ELIMINATO) "
+         "VALUES "
+         "(1102, 11, '800333', 'EAN', 4, 'POS', 'N')"});
+    const QString ean = Ean({{"A10", "800111", "S", "N"},
+                             {"A11", "800222", "S", "N"},
+                             {"A11", "800333", "N", "N"},
+                             {"ZZZ", "800999", "S", "N"},
+                             {"", "800222", "S", "N", "3,30"},
+                             {"", "999999", "S", "N", "1,00"}});
+    ui::DialogScript script;
+    exchange::Gruppo g(Connessioni(), Oggi);
+    g.SvuotaVariazioni();
+    ASSERT_TRUE(g.AggiornaEan(ean));
+    EXPECT_TRUE(script.Texts().isEmpty());
+    EXPECT_EQ(Sql(QStringLiteral(
+                  "SELECT COD_ALT, COD_ART, ID_FOR, TIPOCODICE, INPOS, PREZZOPOS, PERIFERICA, ELIMINATO "
+                  "FROM LISTFOR WHERE COD_ALT NOT IN (1010, 1011) ORDER BY COD_ALT")),
+              (QStringList{"1001|10|800111|EAN|S|0|POS|N", "1100|11|800111E|Gruppo|N|0|Manuale|S",
+                           "1101|11|800222|EAN|<null>|7|POS|N", "1102|11|800333|EAN|<null>|0|Manuale|N"}))
+        << Elenco(Sql(
+               QStringLiteral("SELECT COD_ALT, COD_ART, ID_FOR, TIPOCODICE, INPOS, PREZZOPOS, PERIFERICA, "
+                              "ELIMINATO FROM LISTFOR ORDER BY COD_ALT")));
+    EXPECT_EQ(Righe(*m_dati->Database4, QStringLiteral("SELECT EAN, CODICE FROM EANCODE ORDER BY EAN")),
+              QStringList{"800999|ZZZ"})
+        << "a code new to the shop reaches the catalogue even without its article";
+    EXPECT_EQ(Sql(QStringLiteral("SELECT COD_ART, COD_ALT, LISTINO, PREZZOIC FROM LISTCLI")),
+              QStringList{"11|1101|3|3.3"});
+    EXPECT_EQ(Locale(QStringLiteral(
+                  "SELECT Cod_Art, Cod_Alt, Id_For, OVendita, NVendita, Descrizione FROM Variazioni")),
+              QStringList{"11|1101|800222|0|3.3|Undici"});
+}
+
+} // namespace
