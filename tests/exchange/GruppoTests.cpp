@@ -484,3 +484,313 @@ TEST_F(GruppoTest, EanCodesMoveFlagAndPrice)
 }
 
 } // namespace
+
+namespace {
+
+// An order line: code, packs, pack size, unit price, description and the customer block.
+QByteArray Ordine(const QString &codice, int colli, const QString &confezione, const QString &prezzo,
+                  const QString &descrizione, const QString &idCli = QString(),
+                  const QString &nome = QString())
+{
+    return Linea(384)
+        .At(1, codice)
+        .At(13, QStringLiteral("%1").arg(colli, 5, 10, QLatin1Char('0')))
+        .At(18, confezione)
+        .At(25, prezzo)
+        .At(96, descrizione)
+        .At(136, QStringLiteral("Urgente"))
+        .At(161, idCli)
+        .At(171, nome)
+        .Bytes();
+}
+
+// A movements line: day, code, quantity and value in hundredths, the document key (number and
+// series, deposits, model), causale, VAT code and the party block.
+struct Movimento {
+    QString data = QStringLiteral("18-03-2024");
+    QString codice, quantita = QStringLiteral("0000200"), valore = QStringLiteral("000000610");
+    QString numero = QStringLiteral("45B"), magazzino = QStringLiteral("01"),
+            corrispondente = QStringLiteral("05");
+    QString modello = QStringLiteral("SCO"), causale = QStringLiteral("VEN"), serie = QStringLiteral("B");
+    QString iva = QStringLiteral("22"), idParte, nome;
+    QByteArray Bytes() const
+    {
+        return Linea(338)
+            .At(1, data)
+            .At(12, codice)
+            .At(24, quantita)
+            .At(31, valore)
+            .At(46, data)
+            .At(56, numero)
+            .At(64, magazzino)
+            .At(66, corrispondente)
+            .At(68, QStringLiteral("N"))
+            .At(69, modello)
+            .At(79, causale)
+            .At(82, serie)
+            .At(83, iva)
+            .At(91, QStringLiteral("0003"))
+            .At(115, idParte)
+            .At(125, nome)
+            .Bytes();
+    }
+};
+
+} // namespace
+
+// Order files: the customer found, made from the block, or none; a commission forwarded at once;
+// an empty file registers nothing.
+TEST_F(GruppoTest, OrdersAndCommissionsBecomeDocuments)
+{
+    Esegui(
+        {"INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (20, 'V1', 'Vite', 41)",
+         "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (2000, 20, 'V1', '<Standard>')"});
+    Imposta(QStringLiteral("INOLTROAUTOMATICO"), QStringLiteral("S"));
+    ui::DialogScript script;
+    exchange::Gruppo g(Connessioni(), Oggi);
+    ASSERT_TRUE(g.AggiornaOrdine(
+        QStringLiteral("Ord"),
+        Testo(QStringLiteral("ORN07___.123"),
+              {Ordine(QStringLiteral("V1"), 2, QStringLiteral("0000150"), QStringLiteral("0000325"),
+                      QStringLiteral("Altro"), QStringLiteral("N07"), QStringLiteral("Chiunque")),
+               Ordine(QStringLiteral("ZZ"), 1, QStringLiteral("0000100"), QStringLiteral("0000100"),
+                      QStringLiteral("Libero"), QStringLiteral("N07"))}),
+        123, 0));
+    ASSERT_TRUE(g.AggiornaOrdine(
+        QStringLiteral("Ord"),
+        Testo(QStringLiteral("ORN99___.124"),
+              {Ordine(QStringLiteral("V1"), 1, QStringLiteral("0000100"), QStringLiteral("0000100"),
+                      QString(), QStringLiteral("N99"), QStringLiteral("Nuovo cliente"))}),
+        124, 0));
+    ASSERT_TRUE(g.AggiornaOrdine(
+        QStringLiteral("Ord"),
+        Testo(QStringLiteral("ORN98___.125"), {Ordine(QStringLiteral("V1"), 1, QStringLiteral("0000100"),
+                                                      QStringLiteral("0000100"), QString())}),
+        125, 0));
+    ASSERT_TRUE(g.AggiornaOrdine(
+        QStringLiteral("Com"),
+        Testo(QStringLiteral("OFSEDE__.126"), {Ordine(QStringLiteral("V1"), 3, QStringLiteral("0000100"),
+                                                      QStringLiteral("0000200"), QString())}),
+        126, 50));
+    ASSERT_TRUE(g.AggiornaOrdine(QStringLiteral("Ord"), Testo(QStringLiteral("ORVUOTO_.127"), {}), 127, 0));
+    EXPECT_TRUE(script.Texts().isEmpty());
+    EXPECT_EQ(Sql(QStringLiteral(
+                  "SELECT F.DOCUMENTO, F.NUMDOC, F.SERIE, F.CODICE, F.INOLTRATO, F.SOGGETTO, P.SEGNO, "
+                  "P.DESCRIZIONE, P.COD_SUB, CAST(R.DATAREG AS DATE) FROM FATTURE F JOIN PRIMANOTA P ON "
+                  "P.SERIEPRIMA = F.SERIEPRIMA JOIN REGISTRO R ON R.PROTOCOLLO = F.PROTOCOLLO ORDER BY "
+                  "F.NUMDOC")),
+              (QStringList{"IMP|123|Z|70|<null>|Clienti|D|Impegno nr. 123|70|2024-03-20",
+                           "IMP|124|Z|1|<null>|Clienti|D|Impegno nr. 124|1|2024-03-20",
+                           "IMP|125|Z|0|<null>|Clienti|D|Impegno nr. 125|0|2024-03-20",
+                           "ORD|126|Z|50|S|Fornitori|D|Ordine nr. 126|50|2024-03-20"}))
+        << Elenco(Sql(QStringLiteral("SELECT COD_CLI, ID_CLI, NOMINATIVO FROM CLIENTI")));
+    EXPECT_EQ(Sql(QStringLiteral("SELECT COD_CLI, NOMINATIVO FROM CLIENTI WHERE ID_CLI = 'N99'")),
+              QStringList{"1|Nuovo cliente"});
+    EXPECT_TRUE(Sql(QStringLiteral("SELECT 1 FROM FATTURE WHERE NUMDOC = 127")).isEmpty());
+    EXPECT_TRUE(Sql(QStringLiteral("SELECT MEMO FROM FATTURE WHERE NUMDOC = 123"))
+                    .value(0)
+                    .startsWith(QStringLiteral("Ricevuto il 20/03/2024 alle ore ")));
+    EXPECT_EQ(
+        Sql(QStringLiteral(
+            "SELECT M.CODICEARTICOLO, M.CODICEPRODOTTO, M.RIGOLIBERO, M.COLLI, M.CONFEZIONE, "
+            "M.UNITARIOIE, M.UNITARIOIC, M.CALCOLA, M.ID_MAG, M.MAGAZZINO, M.NOTE FROM MAGAZZINO M "
+            "JOIN FATTURE F ON F.SERIEPRIMA = M.SERIEPRIMA WHERE F.NUMDOC = 123 ORDER BY "
+            "M.SERIEMAG")),
+        (QStringList{"20|2000|Vite|2|1.5|3.25|3.965|N|IMP|1|Urgente", "0|0|Libero|1|1|1|1|N|IMP|1|Urgente"}));
+}
+
+// A movements file: one document per run of lines with the same key, the same key again after
+// another a further one; sales booked to the sending shop; a transfer keeps its deposit; a
+// purchase is signed "A"; a model the receiver lacks rolls the whole file back.
+TEST_F(GruppoTest, MovementsBecomeTheShopsDocuments)
+{
+    Esegui(
+        {"INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (20, 'V1', 'Vite', 41)",
+         "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (2000, 20, 'V1', '<Standard>')",
+         "INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (71, 'N08', 'Negozio otto')"});
+    m_dati->Database3->ExecSQL(QStringLiteral("DELETE FROM Preferiti"));
+    m_dati->Database3->ExecSQL(QStringLiteral("INSERT INTO Preferiti (ModelloVendite) VALUES ('SCO')"));
+    Movimento vendita;
+    vendita.codice = QStringLiteral("V1");
+    vendita.idParte = QStringLiteral("N07");
+    Movimento libero = vendita;
+    libero.codice = QStringLiteral("@RL");
+    libero.quantita = QStringLiteral("0000000");
+    libero.valore = QStringLiteral("000000100");
+    libero.iva = QString();
+    Movimento trasferimento = vendita;
+    trasferimento.numero = QStringLiteral("46");
+    trasferimento.serie = QString();
+    trasferimento.modello = QStringLiteral("TRA");
+    trasferimento.causale = QStringLiteral("TRA");
+    Movimento carico = vendita;
+    carico.numero = QStringLiteral("7");
+    carico.modello = QStringLiteral("DDT");
+    carico.causale = QStringLiteral("CAR");
+    carico.idParte = QStringLiteral("F77");
+    carico.nome = QStringLiteral("Fornitore nuovo");
+    ui::DialogScript script;
+    exchange::Gruppo g(Connessioni(), Oggi);
+    ASSERT_TRUE(g.AggiornaVendite(
+        Testo(QStringLiteral("MVN08___.001"), {vendita.Bytes(), libero.Bytes(), trasferimento.Bytes(),
+                                               QByteArray(), vendita.Bytes(), carico.Bytes()}),
+        71));
+    EXPECT_TRUE(script.Texts().isEmpty());
+    EXPECT_EQ(
+        Sql(QStringLiteral("SELECT F.DOCUMENTO, F.NUMDOC, F.SERIE, F.CODICE, F.SOGGETTO, P.SEGNO, "
+                           "CAST(F.DATADOC AS DATE), F.OPERATORE, (SELECT COUNT(*) FROM MAGAZZINO M WHERE "
+                           "M.SERIEPRIMA = F.SERIEPRIMA) FROM FATTURE F JOIN PRIMANOTA P ON P.SERIEPRIMA = "
+                           "F.SERIEPRIMA ORDER BY F.SERIEPRIMA")),
+        (QStringList{"SCO|45|B|71|Clienti|D|2024-03-18|3|2", "TRA|46|A|70|Clienti|D|2024-03-18|3|1",
+                     "SCO|45|B|71|Clienti|D|2024-03-18|3|1", "DDT|7|B|1|Fornitori|A|2024-03-18|3|1"}))
+        << "the sale goes to the sending shop; the supplier is made from the block";
+    EXPECT_EQ(Sql(QStringLiteral("SELECT NOMINATIVO FROM FORNITORI WHERE ID_CLI = 'F77'")),
+              QStringList{"Fornitore nuovo"});
+    EXPECT_EQ(
+        Sql(QStringLiteral("SELECT CODICEARTICOLO, RIGOLIBERO, CONFEZIONE, UNITARIOIE, UNITARIOIC, COD_IVA, "
+                           "MAGAZZINO, CORRISPONDENTE, CALCOLA, ID_MAG FROM MAGAZZINO ORDER BY SERIEMAG")),
+        (QStringList{"20|Vite|2|3.05|3.721|1|1|0|S|VEN", "0||0|0|0|0|1|0|S|VEN",
+                     "20|Vite|2|3.05|3.721|1|1|5|S|TRA", "20|Vite|2|3.05|3.721|1|1|0|S|VEN",
+                     "20|Vite|2|3.05|3.721|1|1|0|S|CAR"}))
+        << Elenco(Sql(QStringLiteral(
+               "SELECT CODICEARTICOLO, RIGOLIBERO, CONFEZIONE, UNITARIOIE, UNITARIOIC, COD_IVA, "
+               "MAGAZZINO, CORRISPONDENTE, CALCOLA, ID_MAG FROM MAGAZZINO ORDER BY SERIEMAG")));
+
+    Movimento ignoto = vendita;
+    ignoto.modello = QStringLiteral("XYZ");
+    const int prima = Sql(QStringLiteral("SELECT COUNT(*) FROM FATTURE")).value(0).toInt();
+    ui::DialogScript errore;
+    EXPECT_FALSE(
+        g.AggiornaVendite(Testo(QStringLiteral("MVN08___.002"), {vendita.Bytes(), ignoto.Bytes()}), 71));
+    EXPECT_EQ(errore.Texts(), QStringList{exchange::kErroreDocumento});
+    EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM FATTURE")).value(0).toInt(), prima)
+        << "the whole file";
+}
+
+// The sort of an order file: by department, sub-family and description, an unknown article
+// first, each line unchanged.
+TEST_F(GruppoTest, OrderFileSortedByDepartment)
+{
+    Esegui({"INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP, COD_IVA) VALUES (42, 'ALI', 'Alimentari', 2)",
+            "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (20, 'V1', 'Vite', 41)",
+            "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (21, 'B2', 'Biscotti', 42)"});
+    const QList<QByteArray> righe{Ordine(QStringLiteral("V1"), 1, {}, {}, QStringLiteral("uno")),
+                                  Ordine(QStringLiteral("B2"), 2, {}, {}, QStringLiteral("due")),
+                                  Ordine(QStringLiteral("ZZ"), 3, {}, {}, QStringLiteral("tre"))};
+    const QString percorso = Testo(QStringLiteral("ORN07___.130"), righe);
+    ui::DialogScript script;
+    exchange::Gruppo g(Connessioni(), Oggi);
+    ASSERT_TRUE(g.OrdinaOrdine(percorso));
+    QFile f(percorso);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), righe.at(2) + "\r\n" + righe.at(1) + "\r\n" + righe.at(0) + "\r\n");
+}
+
+// A package's document table becomes one stock document from the group; with "CancellaPdv" the
+// open supplier orders of its articles are cut, an emptied order removed.
+TEST_F(GruppoTest, PackageDocumentLoadsStockAndCutsOpenOrders)
+{
+    Esegui({"INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (20, 'V1', 'Vite', 41)",
+            "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (2000, 20, 50, 'V1', "
+            "'Gruppo')",
+            "INSERT INTO REGISTRO (PROTOCOLLO) VALUES (900)",
+            "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, DOCUMENTO) VALUES (900, 900, 'ORD')",
+            "INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO) VALUES (900, 900)",
+            "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, COLLI, CONFEZIONE) VALUES "
+            "(9000, "
+            "900, 20, 'ORF', 1, 10)"});
+    Imposta(QStringLiteral("CANCELLAPDV"), QStringLiteral("S"));
+    const QList<io::CampoTabella> campi{{QStringLiteral("Codice")},
+                                        {QStringLiteral("Colli"), io::TipoCampo::Intero},
+                                        {QStringLiteral("Confezione"), io::TipoCampo::Numero},
+                                        {QStringLiteral("Acquisto"), io::TipoCampo::Numero},
+                                        {QStringLiteral("Sc1"), io::TipoCampo::Numero},
+                                        {QStringLiteral("Sc2"), io::TipoCampo::Numero},
+                                        {QStringLiteral("Sc3"), io::TipoCampo::Numero},
+                                        {QStringLiteral("Sc4"), io::TipoCampo::Numero},
+                                        {QStringLiteral("Data"), io::TipoCampo::Data},
+                                        {QStringLiteral("Numero"), io::TipoCampo::Intero},
+                                        {QStringLiteral("Mov"), io::TipoCampo::Intero},
+                                        {QStringLiteral("Omaggio")},
+                                        {QStringLiteral("ColliO"), io::TipoCampo::Intero},
+                                        {QStringLiteral("ConfezioneO"), io::TipoCampo::Numero}};
+    const QVariant data = QDateTime(QDate(2024, 3, 5), QTime(0, 0));
+    const QString doc = Cartella() + QStringLiteral("Doc00012.db");
+    io::ScriviTabellaFile(
+        doc, QStringLiteral("DocMag"), campi,
+        {{QStringLiteral("V1"), 2, 6.0, 1.25, 10.0, 0.0, 0.0, 0.0, data, 12, 1, QString(), 1, 6.0},
+         {QStringLiteral("IGNOTO"), 1, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, data, 12, 2, QString(), 0, 0.0}});
+    ui::DialogScript script;
+    exchange::Gruppo g(Connessioni(), Oggi);
+    EXPECT_EQ(g.CausaleOrdine, QStringLiteral("ORF"));
+    ASSERT_TRUE(g.AggiornaMagazzino(doc));
+    EXPECT_TRUE(script.Texts().isEmpty());
+    EXPECT_EQ(
+        Sql(QStringLiteral("SELECT F.DOCUMENTO, F.NUMDOC, F.CODICE, CAST(F.DATADOC AS DATE), P.SEGNO, "
+                           "P.DESCRIZIONE FROM FATTURE F JOIN PRIMANOTA P ON P.SERIEPRIMA = F.SERIEPRIMA")),
+        QStringList{"DDT|12|50|2024-03-05|A|Bolla nr. 12 del 05/03/2024"})
+        << "the emptied order is gone";
+    EXPECT_EQ(
+        Sql(QStringLiteral("SELECT CODICEARTICOLO, CODICEPRODOTTO, COLLI, CONFEZIONE, COLLIOMAGGIO, "
+                           "CONFEZIONEOMAGGIO, UNITARIOIE, UNITARIOIC, SC1, ID_MAG, MAGAZZINO, CALCOLA FROM "
+                           "MAGAZZINO")),
+        QStringList{"20|2000|2|6|1|6|1.25|1.525|10|CAR|1|S"});
+}
+
+// The window: a failing order stays, a movements file keeps its copy in a "Storico" made for it,
+// a commission none; "Elimina Documento" removes a package but its stock table; a folder whose
+// path holds "ART" does not confuse the siblings.
+TEST_F(GruppoTest, TheWindowDispatchesKeepsFailuresAndDeletesPackages)
+{
+    const QString cartella = Cartella() + QStringLiteral("ARTICOLI/");
+    QDir().mkpath(cartella);
+    Imposta(QStringLiteral("GRUPPODOWNLOAD"), cartella);
+    Imposta(QStringLiteral("CONSERVARX"), QStringLiteral("S"));
+    Imposta(QStringLiteral("MODELLOIMP"), QStringLiteral("XXX"));
+    Esegui({"INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (20, 'V1', 'Vite', 41)"});
+    const auto scrivi = [&](const QString &nome, const QList<QByteArray> &righe) {
+        QFile f(cartella + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QByteArray &r : righe)
+            f.write(r + "\r\n");
+    };
+    Movimento vendita;
+    vendita.codice = QStringLiteral("V1");
+    scrivi(QStringLiteral("ORN07___.123"), {Ordine(QStringLiteral("V1"), 1, {}, {}, {})});
+    scrivi(QStringLiteral("MVN07___.001"), {vendita.Bytes()});
+    scrivi(QStringLiteral("OFSEDE__.004"), {Ordine(QStringLiteral("V1"), 1, {}, {}, {})});
+    for (const char *nome : {"Art10009.db", "Ean10009.db", "Gar10009.db"})
+        scrivi(QLatin1String(nome), {"x"});
+
+    std::unique_ptr<TFGruppo> form(qobject_cast<TFGruppo *>(Comando().create(nullptr)));
+    ASSERT_TRUE(Comando().canShow(*form));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QStringList voci;
+    for (int i = 0; i < form->ListBox1->count(); ++i)
+        voci << form->ListBox1->item(i)->text();
+    EXPECT_EQ(voci, (QStringList{"Aggiornamento articoli nr. 10009",
+                                 "Movimenti Negozio sette del " + form->ListBox1->item(1)->text().right(10),
+                                 "Commissione 004 di Sede centrale", "Ordine nr.123 di Negozio sette"}))
+        << Elenco(voci);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        form->ListBox1->setCurrentRow(0);
+        form->EliminaDocumento1->trigger();
+        EXPECT_EQ(script.Texts(), QStringList{"Confermi la cancellazione del documento ricevuto?"});
+    }
+    EXPECT_EQ(QDir(cartella).entryList(QDir::Files),
+              (QStringList{"Gar10009.db", "MVN07___.001", "OFSEDE__.004", "ORN07___.123"}));
+    ASSERT_EQ(form->ListBox1->count(), 3);
+
+    ui::DialogScript script;
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_EQ(script.Texts(), QStringList{exchange::kErroreDocumento}) << "no success after a failure";
+    EXPECT_EQ(QDir(cartella).entryList(QDir::Files), (QStringList{"Gar10009.db", "ORN07___.123"}));
+    EXPECT_EQ(QDir(cartella + QStringLiteral("Storico")).entryList(QDir::Files), QStringList{"MVN07___.001"});
+    EXPECT_EQ(Sql(QStringLiteral("SELECT DOCUMENTO FROM FATTURE ORDER BY SERIEPRIMA")),
+              (QStringList{"SCO", "ORD"}));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->ListBox1->count(), 1);
+}
