@@ -352,7 +352,7 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                 a.append({"ult_var", oggi});
                 Aggiorna(q, "articoli", a, QStringLiteral("cod_art = ?"), {art});
                 if (acquisto) {
-                    if (prezzoCodice != 0) {
+                    if (prezzoCodice != 0 && vecchio != 0) {
                         const double v = (prezzoAcquisto - vecchio) / vecchio;
                         if (v != 0) {
                             sommaVariazioni += v;

@@ -748,6 +748,12 @@ TEST_F(GruppoTest, TheWindowDispatchesKeepsFailuresAndDeletesPackages)
     Imposta(QStringLiteral("CONSERVARX"), QStringLiteral("S"));
     Imposta(QStringLiteral("MODELLOIMP"), QStringLiteral("XXX"));
     Esegui({"INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (20, 'V1', 'Vite', 41)"});
+    {
+        ui::DialogScript script;
+        std::unique_ptr<QWidget> vuota(Comando().create(nullptr));
+        EXPECT_FALSE(Comando().canShow(*vuota));
+        EXPECT_EQ(script.Texts(), QStringList{"Nessun documento trovato"});
+    }
     const auto scrivi = [&](const QString &nome, const QList<QByteArray> &righe) {
         QFile f(cartella + nome);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
