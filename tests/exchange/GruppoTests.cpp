@@ -9,6 +9,7 @@
 #include "exchange/Gruppo.h"
 #include "exchange/GruppoForm.h"
 #include "exchange/InvioGruppo.h"
+#include "exchange/MovimentiNegozio.h"
 #include "exchange/PacchettoDocumento.h"
 #include "exchange/TabelleGruppo.h"
 #include "platform/db/Alias.h"
@@ -799,4 +800,61 @@ TEST_F(GruppoTest, TheWindowDispatchesKeepsFailuresAndDeletesPackages)
               (QStringList{"SCO", "ORD"}));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->ListBox1->count(), 1);
+}
+
+// A shop's movements file, as the shop writes it, becomes the head office's documents: the
+// layouts of writer and reader agree column by column.
+TEST_F(GruppoTest, AShopsMovementsFileBecomesHeadOfficeDocuments)
+{
+    Esegui(
+        {"INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (20, 'V1', 'Vite', 41)",
+         "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (2000, 20, 'V1', '<Standard>')"});
+    QString percorso;
+    {
+        test::TempDataFolder altra;
+        test::Company negozio = test::MakeCompany(CompanySchemaScripts());
+        for (const char *sql :
+             {"INSERT INTO PUNTATORI (DIVISA) VALUES ('EUR')",
+              "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (1, '22', 'Iva 22%', 22)",
+              "INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO, PDV) VALUES (1, 'Negozio', '01')",
+              "INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO, PDV) VALUES (2, 'Retro', '02')",
+              "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ) VALUES (1, 'V1', 'Vite del negozio')",
+              "INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO, CITTA) VALUES (3, 'C3', 'Mario Rossi', "
+              "'Torino')",
+              "INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DIVISA) VALUES (1, '2024-03-05', 'EUR')",
+              "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, CODICE, SOGGETTO, DOCUMENTO, NUMDOC, DATADOC, "
+              "SERIE, "
+              "DIFFERITA, OPERATORE) VALUES (1, 1, 3, 'Clienti', 'TRA', 7, '2024-03-05', NULL, 'N', 2)",
+              "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, COLLI, CONFEZIONE, "
+              "UNITARIOIE, "
+              "CALCOLA, MAGAZZINO, CORRISPONDENTE, COD_IVA, SC1) VALUES (10, 1, 1, 'TRA', 2, 1.5, 2.1, 'S', "
+              "1, 2, 1, "
+              "5)",
+              "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, COLLI, CONFEZIONE, "
+              "UNITARIOIE, "
+              "CALCOLA, MAGAZZINO, CORRISPONDENTE, COD_IVA, RIGOLIBERO) VALUES (11, 1, 0, 'TRA', 1, 1, 4, "
+              "'S', 1, 2, 1, "
+              "'Trasporto')"})
+            negozio.varnetica->ExecSQL(QString::fromUtf8(sql));
+        exchange::OpzioniMovimenti o;
+        o.cartella = Cartella();
+        o.codiceAffiliato = QStringLiteral("N07");
+        o.numero = 1;
+        o.oggi = Oggi;
+        percorso = exchange::InviaMovimenti(*negozio.varnetica, o);
+    }
+    EXPECT_EQ(percorso, Cartella() + QStringLiteral("MVN07___.001"));
+    ui::DialogScript script;
+    exchange::Gruppo g(Connessioni(), Oggi);
+    ASSERT_TRUE(g.AggiornaVendite(percorso, 70));
+    EXPECT_TRUE(script.Texts().isEmpty());
+    EXPECT_EQ(Sql(QStringLiteral(
+                  "SELECT F.DOCUMENTO, F.NUMDOC, F.SERIE, F.DIFFERITA, F.OPERATORE, "
+                  "CAST(F.DATADOC AS DATE), C.ID_CLI, C.NOMINATIVO, C.CITTA FROM FATTURE F JOIN CLIENTI "
+                  "C ON C.COD_CLI = F.CODICE")),
+              QStringList{"TRA|7|A|N|2|2024-03-05|C3|Mario Rossi|Torino"})
+        << "the customer named in the file is made here";
+    EXPECT_EQ(Sql(QStringLiteral("SELECT CODICEARTICOLO, RIGOLIBERO, CONFEZIONE, UNITARIOIE, SC1, MAGAZZINO, "
+                                 "CORRISPONDENTE, COD_IVA FROM MAGAZZINO ORDER BY SERIEMAG")),
+              (QStringList{"20|Vite|3|2.1|5|1|2|1", "0|Trasporto|1|4|0|1|2|1"}));
 }
