@@ -422,6 +422,22 @@ TEST_F(GruppoTest, ArticleFailuresAreReportedAndKeepWhatCameBefore)
         EXPECT_TRUE(Sql(QStringLiteral("SELECT 1 FROM ARTICOLI")).isEmpty());
     }
     Imposta(QStringLiteral("GRUPPO"), 50);
+    {
+        // A file SQLite cannot open and a table lacking a column read: the routine's message.
+        ui::DialogScript script;
+        exchange::Gruppo g(Connessioni(), Oggi);
+        QFile rotto(Cartella() + QStringLiteral("Art10008.db"));
+        ASSERT_TRUE(rotto.open(QIODevice::WriteOnly));
+        rotto.write("non una tabella");
+        rotto.close();
+        EXPECT_FALSE(g.AggiornaArticoli(rotto.fileName(), true));
+        const QString ean = Cartella() + QStringLiteral("Ean10008.db");
+        io::ScriviTabellaFile(ean, QStringLiteral("DocEan"),
+                              {{QStringLiteral("Codice")}, {QStringLiteral("Ean")}},
+                              {{QStringLiteral("A1"), QStringLiteral("8001")}});
+        EXPECT_FALSE(g.AggiornaEan(ean));
+        EXPECT_EQ(script.Texts(), (QStringList{exchange::kErroreArticoli, exchange::kErroreEan}));
+    }
     ui::DialogScript script;
     exchange::Gruppo g(Connessioni(), Oggi);
     EXPECT_FALSE(g.AggiornaArticoli(
