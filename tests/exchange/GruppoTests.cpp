@@ -874,3 +874,35 @@ TEST_F(GruppoTest, AShopsMovementsFileBecomesHeadOfficeDocuments)
                                  "CORRISPONDENTE, COD_IVA FROM MAGAZZINO ORDER BY SERIEMAG")),
               (QStringList{"20|Vite|3|2.1|5|1|2|1", "0|Trasporto|1|4|0|1|2|1"}));
 }
+
+// An article the head office deleted keeps its row and flags its code; the secondary price
+// takes the place of the base one under "TaglioPrezzo"; an agent list gets its price and
+// commission and no log entry.
+TEST_F(GruppoTest, DeletedArticleSecondaryPriceAndAgentList)
+{
+    Esegui({"INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (30, 'D3', 'Tre', 41)",
+            "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE, PREZZOIE, DIVISA, "
+            "ELIMINATO) VALUES "
+            "(3000, 30, 50, 'D3', 'Gruppo', 2, 'EUR', 'N')"});
+    Imposta(QStringLiteral("TAGLIOPREZZO"), QStringLiteral("S"));
+    Imposta(QStringLiteral("LISTINOAGENTE1"), 6);
+    ui::DialogScript script;
+    exchange::Gruppo g(Connessioni(), Oggi);
+    g.SvuotaVariazioni();
+    ASSERT_TRUE(g.AggiornaArticoli(Articoli({{{"Codice", "D3"},
+                                              {"Descrizion", "Tre"},
+                                              {"Iva", "22"},
+                                              {"Eliminato", "S"},
+                                              {"Vendita", "5,00"},
+                                              {"Vendita2", "4,50"},
+                                              {"Agente1", 7.0},
+                                              {"Provv1", 3.0}}}),
+                                   false));
+    EXPECT_TRUE(script.Texts().isEmpty());
+    EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI WHERE COD_ART = 30")), QStringList{"1"});
+    EXPECT_EQ(Sql(QStringLiteral("SELECT ELIMINATO FROM LISTFOR WHERE COD_ALT = 3000")), QStringList{"S"});
+    EXPECT_EQ(Sql(QStringLiteral("SELECT LISTINO, PREZZOIC, PROVV FROM LISTCLI ORDER BY LISTINO")),
+              (QStringList{"3|4.5|<null>", "6|7|3"}));
+    EXPECT_EQ(Locale(QStringLiteral("SELECT Cod_Alt, Flag, OAcquisto, NVendita FROM Variazioni")),
+              QStringList{"3000|Eliminato|2|4.5"});
+}
