@@ -12,6 +12,9 @@
 namespace db {
 class Database;
 }
+namespace io {
+class FixedFields;
+}
 
 // Applying what the head office and the shops of the network send each other: group article,
 // EAN and stock tables, document packages, order and commission files and shop movements files.
@@ -108,6 +111,8 @@ private:
     int Prendi(const char *contatore);
     int Parte(const QString &archivio, const QString &id, const QStringList &dati);
     int Intestazione(Preparate &q, Documento &d);
+    // The header rows of one movements document from its first line; returns its Serieprima.
+    int CreaDocumento(Preparate &q, const io::FixedFields &f, int negozio);
 
     ConnessioniGruppo m_c;
     QDate m_oggi;

@@ -325,6 +325,50 @@ bool Gruppo::OrdinaOrdine(const QString &percorso)
     }
 }
 
+int Gruppo::CreaDocumento(Preparate &q, const io::FixedFields &f, int negozio)
+{
+    const QString testoData = f.Text(1, 10).replace(QLatin1Char('-'), QLatin1Char('/')).trimmed();
+    const QDate data = QDate::fromString(testoData, QStringLiteral("dd/MM/yyyy"));
+    if (!data.isValid())
+        throw std::runtime_error(QStringLiteral("'%1' non è una data valida").arg(testoData).toStdString());
+    Documento d;
+    d.modello = d.documento = f.Text(69, 72);
+    const QString causale =
+        q.Valore(QStringLiteral("select causale from modelli where codice = ?"), {d.modello})
+            .toString()
+            .trimmed();
+    const QString arkRif = q.Valore(QStringLiteral("select ark_rif from codmag where id_mag = ?"), {causale})
+                               .toString()
+                               .trimmed();
+    QString id = f.Trimmed(115, 124);
+    if (id.isEmpty()) id = f.Text(40, 45);
+    int parte = 0;
+    if (!id.trimmed().isEmpty())
+        parte = Parte(
+            arkRif == QLatin1String("Clienti") ? QStringLiteral("Clienti") : QStringLiteral("Fornitori"), id,
+            {f.Text(125, 174), f.Text(175, 204), f.Text(205, 254), f.Text(255, 259), f.Text(260, 309),
+             f.Text(310, 311), f.Text(312, 322), f.Text(323, 338)});
+    const QString modello = d.modello.trimmed();
+    if (!modello.isEmpty() && (modello == m_imp->modelloVendite || modello == m_imp->modelloVenditeBil))
+        parte = negozio;
+    d.data = data;
+    d.conDataTx = true;
+    // The number carries its series as its last character; one ending in a digit was
+    // written without a series.
+    QString numero = f.Trimmed(56, 63);
+    if (!numero.isEmpty() && !numero.back().isDigit()) numero.chop(1);
+    bool ok = false;
+    d.numDoc = numero.toInt(&ok);
+    if (!ok) d.numDoc = 0;
+    d.serie = f.Trimmed(82, 82);
+    if (d.serie.isEmpty()) d.serie = QStringLiteral("A");
+    d.codice = parte;
+    d.differita = f.Text(68, 68);
+    d.operatore = int(f.Integer(91, 94));
+    d.descrizione = QString::number(d.numDoc);
+    return Intestazione(q, d);
+}
+
 bool Gruppo::AggiornaVendite(const QString &percorso, int negozio)
 {
     db::Database &main = *m_c.main;
@@ -348,51 +392,7 @@ bool Gruppo::AggiornaVendite(const QString &percorso, int negozio)
             if (primo || chiave != chiavePrima) {
                 primo = false;
                 chiavePrima = chiave;
-                // CreaDocumento
-                const QString testoData = f.Text(1, 10).replace(QLatin1Char('-'), QLatin1Char('/')).trimmed();
-                const QDate data = QDate::fromString(testoData, QStringLiteral("dd/MM/yyyy"));
-                if (!data.isValid())
-                    throw std::runtime_error(
-                        QStringLiteral("'%1' non è una data valida").arg(testoData).toStdString());
-                Documento d;
-                d.modello = d.documento = f.Text(69, 72);
-                const QString causale =
-                    q.Valore(QStringLiteral("select causale from modelli where codice = ?"), {d.modello})
-                        .toString()
-                        .trimmed();
-                const QString arkRif =
-                    q.Valore(QStringLiteral("select ark_rif from codmag where id_mag = ?"), {causale})
-                        .toString()
-                        .trimmed();
-                QString id = f.Trimmed(115, 124);
-                if (id.isEmpty()) id = f.Text(40, 45);
-                int parte = 0;
-                if (!id.trimmed().isEmpty())
-                    parte = Parte(arkRif == QLatin1String("Clienti") ? QStringLiteral("Clienti")
-                                                                     : QStringLiteral("Fornitori"),
-                                  id,
-                                  {f.Text(125, 174), f.Text(175, 204), f.Text(205, 254), f.Text(255, 259),
-                                   f.Text(260, 309), f.Text(310, 311), f.Text(312, 322), f.Text(323, 338)});
-                const QString modello = d.modello.trimmed();
-                if (!modello.isEmpty() &&
-                    (modello == m_imp->modelloVendite || modello == m_imp->modelloVenditeBil))
-                    parte = negozio;
-                d.data = data;
-                d.conDataTx = true;
-                // The number carries its series as its last character; one ending in a digit was
-                // written without a series.
-                QString numero = f.Trimmed(56, 63);
-                if (!numero.isEmpty() && !numero.back().isDigit()) numero.chop(1);
-                bool ok = false;
-                d.numDoc = numero.toInt(&ok);
-                if (!ok) d.numDoc = 0;
-                d.serie = f.Trimmed(82, 82);
-                if (d.serie.isEmpty()) d.serie = QStringLiteral("A");
-                d.codice = parte;
-                d.differita = f.Text(68, 68);
-                d.operatore = int(f.Integer(91, 94));
-                d.descrizione = QString::number(d.numDoc);
-                serieprima = Intestazione(q, d);
+                serieprima = CreaDocumento(q, f, negozio);
             }
             const bool libero = f.Trimmed(12, 23) == QLatin1String("@RL");
             QString codice = f.Trimmed(95, 114);
