@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -905,4 +906,66 @@ TEST_F(GruppoTest, DeletedArticleSecondaryPriceAndAgentList)
               (QStringList{"3|4.5|<null>", "6|7|3"}));
     EXPECT_EQ(Locale(QStringLiteral("SELECT Cod_Alt, Flag, OAcquisto, NVendita FROM Variazioni")),
               QStringList{"3000|Eliminato|2|4.5"});
+}
+
+// A document package as the head office writes it, moved into the shop's download folder as the
+// transfer leaves it: the article, its EAN code and purchase price, and one stock document.
+TEST_F(GruppoTest, APackageFromTheHeadOfficeBecomesArticlesAndAStockDocument)
+{
+    QTemporaryDir upload;
+    {
+        test::TempDataFolder altra;
+        test::Company sede = test::MakeCompany(CompanySchemaScripts());
+        for (const char *sql :
+             {"INSERT INTO PUNTATORI (DIVISA, GRUPPO) VALUES ('EUR', 9)",
+              "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
+              "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (9, 'SEDE', 'Io')",
+              "INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO, ESTREMI, LISTINO) VALUES (40, 'N05', "
+              "'Negozio', "
+              "'05', 2)",
+              "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (1, '22', 'Iva 22%', 22)",
+              "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP, COD_IVA) VALUES (4, 'VER', 'Vernici', 1)",
+              "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (1, 'A1', 'Vernice', 4)",
+              "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, PERIFERICA) VALUES (11, 1, '8001', "
+              "'EAN', "
+              "'POS')",
+              "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, DIVISA, PREZZOIC) VALUES (1, 2, '', "
+              "0, 'EUR', "
+              "4.5)",
+              "INSERT INTO REGISTRO (PROTOCOLLO, DIVISA) VALUES (12, 'EUR')",
+              "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, CODICE, NUMDOC, DOCUMENTO, DATADOC) VALUES (12, "
+              "12, 40, "
+              "12, 'DDT', '2024-03-05')",
+              "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, COLLI, CONFEZIONE, UNITARIOIE, "
+              "SC1, "
+              "CALCOLA) VALUES (120, 12, 1, 2, 6, 1.25, 10, 'N')"})
+            sede.varnetica->ExecSQL(QString::fromUtf8(sql));
+        exchange::OpzioniPacchetto o;
+        o.soggetto = QStringLiteral("Clienti");
+        o.cartellaUpload = upload.path() + QLatin1Char('/');
+        o.oggi = Oggi;
+        for (const QString &f : exchange::EsportaPacchetto(*sede.varnetica, 12, o))
+            ASSERT_TRUE(QFile::copy(f, Cartella() + QFileInfo(f).fileName().mid(3)));
+    }
+    std::unique_ptr<TFGruppo> form(qobject_cast<TFGruppo *>(Comando().create(nullptr)));
+    ASSERT_TRUE(Comando().canShow(*form));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_EQ(form->ListBox1->count(), 1);
+    EXPECT_EQ(form->ListBox1->item(0)->text(), QStringLiteral("Documento nr. 00012"));
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Aggiornamento eseguito correttamente.")});
+    EXPECT_TRUE(QDir(m_download.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(Sql(QStringLiteral(
+                  "SELECT L.ID_FOR, L.TIPOCODICE, L.PREZZOIE, A.DESCRIZ FROM LISTFOR L JOIN ARTICOLI A "
+                  "ON A.COD_ART = L.COD_ART ORDER BY L.COD_ALT")),
+              (QStringList{"A1|Gruppo|1.25|Vernice", "8001|EAN|0|Vernice"}))
+        << "with its document the package carries the purchase price";
+    EXPECT_EQ(Sql(QStringLiteral("SELECT LISTINO, PREZZOIC FROM LISTCLI")), QStringList{"3|4.5"});
+    EXPECT_EQ(
+        Sql(QStringLiteral("SELECT F.DOCUMENTO, F.NUMDOC, F.CODICE, CAST(F.DATADOC AS DATE), M.COLLI, "
+                           "M.CONFEZIONE, M.UNITARIOIE, M.SC1, M.ID_MAG FROM FATTURE F JOIN MAGAZZINO M ON "
+                           "M.SERIEPRIMA = F.SERIEPRIMA")),
+        QStringList{"DDT|12|50|2024-03-05|2|6|1.25|10|CAR"});
 }
