@@ -282,6 +282,8 @@ QList<RecordVendita> LeggiFileVendite(const QString &percorso)
                 const QVariantHash valori = tabella->Record(i);
                 records << DaValori(
                     i, [&](const char *nome) { return valori.value(QString::fromLatin1(nome)); });
+                // The code is taken by position within the field.
+                records.last().codEan = tabella->Untrimmed(i, QStringLiteral("COD_EAN"));
             }
         } else {
             io::DbfReader tabella(percorso);

@@ -10,6 +10,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/io/DbfReader.h"
 #include "platform/io/DbfWriter.h"
+#include "platform/io/Paradox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "pos/Programmi.h"
@@ -468,6 +469,35 @@ TEST_F(VenditeTest, ScaleSalesUseWasteAndKitsAndWriteNoResearchFile)
               (QList<QVariantList>{{"A100", 2.0}, {"A101", 6.0}, {"A102", 1.0}}));
     EXPECT_TRUE(QFile::exists(m_cartella.filePath(QStringLiteral("bilance/BL240305.003"))));
     EXPECT_TRUE(QDir(m_cartella.filePath(QStringLiteral("ricerca"))).isEmpty());
+}
+
+TEST(FileVendite, AParadoxSalesFileKeepsItsCodesInPlaceAndTakesItsMarks)
+{
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(QStringLiteral("VENDUTO.DB"));
+    {
+        auto file = io::ParadoxTable::Create(percorso, {{QStringLiteral("MAG_VEND"), 'I', 4},
+                                                        {QStringLiteral("TIPO_VEND"), 'A', 1},
+                                                        {QStringLiteral("COD_EAN"), 'A', 20},
+                                                        {QStringLiteral("QTA_VEND"), 'N', 8},
+                                                        {QStringLiteral("IMP_VEND"), 'N', 8}});
+        for (const char *codice : {"       8001234567890", "       0000012345670"})
+            file->Append({{QStringLiteral("MAG_VEND"), 3},
+                          {QStringLiteral("TIPO_VEND"), QStringLiteral("V")},
+                          {QStringLiteral("COD_EAN"), QString::fromLatin1(codice)},
+                          {QStringLiteral("QTA_VEND"), 2.5},
+                          {QStringLiteral("IMP_VEND"), 1.22}});
+        file->Commit();
+    }
+    pos::SegnaNonTrovati(percorso, {1});
+    const QList<pos::RecordVendita> records = pos::LeggiFileVendite(percorso);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(pos::CodiceVendita(records.at(0).codEan), QStringLiteral("8001234567890"));
+    EXPECT_EQ(pos::CodiceVendita(records.at(1).codEan), QStringLiteral("12345670"));
+    EXPECT_EQ(records.at(0).magazzino, 3);
+    EXPECT_EQ(records.at(0).quantita, 2.5);
+    EXPECT_EQ(records.at(0).tipo, QStringLiteral("V"));
+    EXPECT_EQ(records.at(1).tipo, QStringLiteral("?"));
 }
 
 TEST(CodiciVendita, TheCodeOfARecordAndItsCheckDigit)
