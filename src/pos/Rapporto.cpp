@@ -185,6 +185,9 @@ void TFRapporto::Leggi()
                                  Gauge1->setValue(letti);
                                  m_monitor = m;
                                  MostraMonitor(m);
+                                 // Painted now and then, without letting other events in while
+                                 // the posting runs.
+                                 if (letti % 100 == 0) repaint();
                              });
         fatto = true;
     } catch (const db::Error &errore) {
