@@ -180,7 +180,7 @@ void TFRapporto::Leggi()
                              [this](int letti, const MonitorChiusura &m, const Corrente &c) {
                                  LabelCodice->setText(c.codice);
                                  LabelDescrizione->setText(c.descrizione);
-                                 LabelQuantita->setText(QString::number(c.quantita));
+                                 LabelQuantita->setText(FormatFloat(QString(), c.quantita));
                                  LabelImporto->setText(Importo(Money::FromDouble(c.importo)));
                                  Gauge1->setValue(letti);
                                  m_monitor = m;
@@ -193,6 +193,9 @@ void TFRapporto::Leggi()
     } catch (const db::Error &errore) {
         attesa.Restore();
         ui::MessageDlg(errore.Message(), ui::DialogType::Warning, ui::mbOk);
+    } catch (const std::exception &errore) {
+        attesa.Restore();
+        ui::ShowError(errore);
     }
     if (fatto) {
         m_monitor = esito.monitor;
