@@ -486,7 +486,6 @@ bool Gruppo::AggiornaArticoli(const QString &percorso, bool conDocumento)
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcGruppo) << percorso << e.what();
-        if (main.InTransaction()) main.Rollback();
         ui::MessageDlg(kErroreArticoli, ui::DialogType::Warning, ui::mbOk);
         return false;
     }
@@ -919,7 +918,6 @@ bool Gruppo::AggiornaEan(const QString &percorso)
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcGruppo) << percorso << e.what();
-        if (main.InTransaction()) main.Rollback();
         ui::MessageDlg(kErroreEan, ui::DialogType::Warning, ui::mbOk);
         return false;
     }
@@ -1091,7 +1089,6 @@ bool Gruppo::AggiornaGiacenze(const QString &percorso)
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcGruppo) << percorso << e.what();
-        if (main.InTransaction()) main.Rollback();
         ui::MessageDlg(kErroreGiacenze, ui::DialogType::Warning, ui::mbOk);
         return false;
     }

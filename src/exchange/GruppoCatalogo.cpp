@@ -141,7 +141,7 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                      {chiave.left(3)});
         const QVariant codIva = q.Valore(
             QStringLiteral("select first 1 cod_iva from iva where ali_iva = ? order by cod_iva"), {aliquota});
-        db::Transaction s(system);
+        db::Transaction reparto(system);
         const int codice =
             system
                 .SelectValue(QStringLiteral("execute procedure nuovoreparto(?, ?, ?, ?, ?)"),
@@ -150,7 +150,7 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                               Taglia(QStringLiteral("Aliquota %1%").arg(aliquota), 25),
                               QStringLiteral("Da Definire"), codIva.isNull() ? 0 : codIva.toInt()})
                 .toInt();
-        s.Commit();
+        reparto.Commit();
         return codice;
     };
     const auto codiceTabella = [&](const char *sql, const QString &id) {

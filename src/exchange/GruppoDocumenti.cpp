@@ -281,7 +281,6 @@ bool Gruppo::AggiornaOrdine(const QString &tipo, const QString &percorso, int nu
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcDocumenti) << percorso << e.what();
-        if (main.InTransaction()) main.Rollback();
         ui::MessageDlg(kErroreDocumento, ui::DialogType::Warning, ui::mbOk);
         return false;
     }
@@ -483,7 +482,6 @@ bool Gruppo::AggiornaVendite(const QString &percorso, int negozio)
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcDocumenti) << percorso << e.what();
-        if (main.InTransaction()) main.Rollback();
         ui::MessageDlg(kErroreDocumento, ui::DialogType::Warning, ui::mbOk);
         return false;
     }
@@ -590,7 +588,6 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcDocumenti) << percorso << e.what();
-        if (main.InTransaction()) main.Rollback();
         ui::MessageDlg(kErroreDocumento, ui::DialogType::Warning, ui::mbOk);
         return false;
     }
