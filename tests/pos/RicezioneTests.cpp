@@ -5,6 +5,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/io/DbfWriter.h"
 #include "platform/io/Unita.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -156,6 +157,26 @@ TEST_F(RicezioneTest, ASalesFileThatCannotBeReadIsReported)
                                           QStringLiteral(".Controllare i parametri di comunicazione e le "
                                                          "connessioni quindi riprovare.")});
     EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(RicezioneTest, ATillModelWithoutSalesFilesPostsNothing)
+{
+    const QString vendite = m_cartella.filePath(QStringLiteral("vendite.dbf"));
+    io::DbfWriter::Create(vendite,
+                          {{QStringLiteral("MAG_VEND"), 'N', 3, 0}, {QStringLiteral("COD_EAN"), 'C', 20, 0}})
+        ->Commit();
+    Profile(QStringLiteral("PosOutput"), vendite);
+    Profile(QStringLiteral("ModelloCassa"), QStringLiteral("IBM Entry 01"));
+    ui::DialogScript script;
+    pos::TFRapporto form(nullptr, pos::Periferica::Casse);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    EXPECT_TRUE(form.Button3->isEnabled());
+    EXPECT_FALSE(form.Button1->isEnabled());
+    EXPECT_TRUE(script.Texts().isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
+    EXPECT_TRUE(QFile::exists(vendite));
 }
 
 } // namespace
