@@ -458,7 +458,7 @@ TEST_F(ListaTest, AnArticleAlreadyRequestedAsksFirst)
     EXPECT_EQ(codice, QStringLiteral("A100"));
 }
 
-// F8 lists the supplier orders of the article with their state.
+// F8 lists the supplier orders of the article with their state, F2 its sales prices.
 TEST_F(ListaTest, OrdersInProgressBox)
 {
     const orders::EsitoRichiesta e = orders::CreaDocumento(*m_dati, Ordine());
@@ -470,8 +470,14 @@ TEST_F(ListaTest, OrdersInProgressBox)
         f.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     });
     driver.Expect<orders::TFStoria>([&](orders::TFStoria &s) { testo = s.Memo1->toPlainText(); });
+    QString listino;
+    driver.Expect<orders::TFStoria>([&](orders::TFStoria &s) {
+        EXPECT_EQ(s.windowTitle(), QStringLiteral("Informazioni"));
+        listino = s.Memo1->toPlainText();
+    });
     app::RichiestaArticolo richiesta;
     richiesta.codArt = 100;
     richiesta.codAlt = 500;
@@ -483,6 +489,10 @@ TEST_F(ListaTest, OrdersInProgressBox)
     EXPECT_EQ(testo,
               QStringLiteral("Prodotto      V-100\n\nOrdini in corso:\nVerdi Srl nr. 41 del 01/06/2026 in "
                              "stato INOLTRATO"));
+    // F2: the article's sales lists, each in its own currency.
+    EXPECT_EQ(listino,
+              QStringLiteral("Prodotto      V-100\n\nLISTINO VENDITA\n\nListino 1        8,00 EUR  \n"
+                             "Listino 3        6,00 EUR  "));
 }
 
 } // namespace
