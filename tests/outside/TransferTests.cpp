@@ -35,7 +35,7 @@ namespace {
 
 // Document 5 of Bianchi (no codes at the manufacturer): 3 units of the manufacturer's article,
 // one of another manufacturer's, one free. Document 6 of Rossi, without store, whose first code
-// row is store S1: half a unit. A document of another model, one out of the period, a line whose
+// row is store S1: half a unit, transmitted. A document of another model, one out of the period, a line whose
 // VAT code is not summarised.
 const char *const kArchivio[] = {
     "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
@@ -62,7 +62,7 @@ const char *const kArchivio[] = {
     "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, SOGGETTO, CODICE, DOCUMENTO, DATADOC, NUMDOC, INOLTRATO) "
     "VALUES (1, 1, 'Clienti', 10, 'TR', '2024-03-05', 5, '')",
     "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, SOGGETTO, CODICE, DOCUMENTO, DATADOC, NUMDOC, INOLTRATO) "
-    "VALUES (2, 2, 'Clienti', 11, 'TR', '2024-03-06', 6, '')",
+    "VALUES (2, 2, 'Clienti', 11, 'TR', '2024-03-06', 6, 'T')",
     "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, SOGGETTO, CODICE, DOCUMENTO, DATADOC, NUMDOC, INOLTRATO) "
     "VALUES (3, 3, 'Clienti', 10, 'FT', '2024-03-06', 7, '')",
     "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, SOGGETTO, CODICE, DOCUMENTO, DATADOC, NUMDOC, INOLTRATO) "
@@ -210,6 +210,15 @@ TEST_F(TransferTest, SearchByManufacturerAndModelThenWriteItsFileAndPrintTheSumm
         EXPECT_EQ(testo.contains(QStringLiteral("A101\tDado\t1,000")), dettagli) << testo.toStdString();
         EXPECT_EQ(testo.contains(QStringLiteral("Qnt.Venduta")), dettagli) << testo.toStdString();
     }
+
+    // A transmitted document is not opened for a profile that locks them: Enter on its row.
+    app::CurrentSession().flags.bloccoTx = true;
+    QTest::mouseClick(form->DBGrid1->viewport(), Qt::LeftButton, {},
+                      form->DBGrid1->visualItemRect(form->DBGrid1->item(1, 0)).center());
+    QTest::keyClick(form->DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(
+        script.Last().text,
+        QStringLiteral("Non si dispone delle necessarie autorizzazioni per effettuare questa operazione."));
 
     // Entering a filter drops the result.
     form->DBLookupComboBox2->setFocus();
