@@ -421,8 +421,8 @@ void TFLista::OrdiniInCorso1Click()
     ui::Guarded([this] {
         TFStoria storia(this);
         QStringList righe{QStringLiteral("Prodotto      ") + m_idFor, QString()};
-        righe << OrdiniInCorso(*Dati->Database2, m_codArt, false);
-        righe << UltimoAcquisto(*Dati->Database2, m_codArt);
+        righe << RigheOrdiniInCorso(*Dati->Database2, m_codArt, false);
+        righe << RigheUltimoAcquisto(*Dati->Database2, m_codArt);
         storia.Memo1->setPlainText(righe.join(QLatin1Char('\n')));
         ui::ShowModal(&storia);
     });
@@ -467,6 +467,16 @@ TFLista *PreparaLista(QWidget *owner, const RichiestaLista &r)
     if (r.ordine) lista->QuantitaProposta = r.quantitaProposta > 0 ? r.quantitaProposta : 1;
     if (!r.prezzo.isEmpty()) lista->MaskEdit2->setText(r.prezzo);
     return lista;
+}
+
+void ApriLista(QWidget *owner, const RichiestaLista &r)
+{
+    std::unique_ptr<TFLista> lista;
+    {
+        ui::BusyCursor attesa;
+        lista.reset(PreparaLista(owner, r));
+    }
+    ui::ShowModal(lista.get());
 }
 
 void Segnala(QWidget *owner, const RichiestaLista &r, AvvisoLista avviso)

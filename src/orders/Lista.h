@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLineEdit;
@@ -34,7 +35,9 @@ struct RichiestaLista {
     int soggetto = 0;            // the preset supplier or customer; 0: none
     double quantitaProposta = 0; // an order's proposed quantity; 0 proposes 1
     QString prezzo;              // a preset price text; empty: "0,00"
-    bool ivaCompresa = false;    // the opener shows prices with VAT
+    // The document's "Prezzi iva compresa", for the orders-in-progress window; empty: the
+    // workstation's own settings.
+    std::optional<bool> ivaCompresa;
 };
 
 // "Segnalazione articoli da ordinare": records one article on a supplier order or a customer
@@ -112,6 +115,10 @@ private:
 // A request form for the article, owned by `owner`: its subject list, its queries' FROM lines
 // and parameters set for the kind, Query2 and Query3 open, the subject and quantity preset.
 TFLista *PreparaLista(QWidget *owner, const RichiestaLista &richiesta);
+
+// Shows the request form for the article at once, modally, with no warning first (the purchase
+// guide, whose opener already showed the orders in progress); frees it.
+void ApriLista(QWidget *owner, const RichiestaLista &richiesta);
 
 // How "Segnala..." warns that the article already sits in an order or commitment: the orders in
 // progress (article form, explorer, document form) or the question "Articolo già presente in

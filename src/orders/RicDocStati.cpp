@@ -25,7 +25,6 @@
 
 #include <QAction>
 #include <QDesktopServices>
-#include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QUrl>
 
@@ -375,8 +374,6 @@ void TRicDoc::StoriaOrdine1Click()
         while (righe.next())
             r.altriRifDoc << righe.value(0).toInt();
         righe.finish();
-        orders::TFStoria storia(this);
-        storia.Memo1->setPlainText(orders::TestoStoria(*Dati->Database2, r).join(QLatin1Char('\n')));
-        ui::ShowModal(&storia);
+        orders::MostraStoria(this, orders::TestoStoria(*Dati->Database2, r), 0);
     });
 }

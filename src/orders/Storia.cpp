@@ -133,7 +133,7 @@ QString StatoOrdineStoria(const QString &inoltrato, const QString &disponibile)
     return EtichettaStoria(inoltrato.trimmed());
 }
 
-QStringList OrdiniInCorso(db::Database &main, int codArt, bool disponibilita)
+QStringList RigheOrdiniInCorso(db::Database &main, int codArt, bool disponibilita)
 {
     QString sql = kOrdiniArticolo;
     sql.replace(QStringLiteral(":Prodotto"), QStringLiteral("?"));
@@ -149,7 +149,7 @@ QStringList OrdiniInCorso(db::Database &main, int codArt, bool disponibilita)
     return righe;
 }
 
-QStringList UltimoAcquisto(db::Database &main, int codArt)
+QStringList RigheUltimoAcquisto(db::Database &main, int codArt)
 {
     if (codArt <= 0) return {};
     QSqlQuery q = main.Run(QStringLiteral("EXECUTE PROCEDURE ACQUISTI(?, 1, NULL)"), {codArt});
@@ -199,17 +199,23 @@ QStringList TestoStoria(db::Database &main, const RigaStoria &r)
             if (const auto documento = Documento(main, collegati.at(i))) t << *documento;
     }
     t << QString();
-    if (r.impegnativo) t << OrdiniInCorso(main, r.codArt, true);
+    if (r.impegnativo) t << RigheOrdiniInCorso(main, r.codArt, true);
     return t;
+}
+
+void MostraStoria(QWidget *owner, const QStringList &righe, int serieprimaOrdine)
+{
+    TFStoria storia(owner);
+    storia.SerieprimaOrdine = serieprimaOrdine;
+    storia.Memo1->setPlainText(righe.join(QLatin1Char('\n')));
+    ui::ShowModal(&storia);
 }
 
 void MostraOrdiniInCorso(QWidget *owner, int codArt, const QString &descrizione)
 {
-    TFStoria storia(owner);
     QStringList righe{QStringLiteral("Descrizione   ") + descrizione, QString()};
-    righe << OrdiniInCorso(*Dati->Database2, codArt, false);
-    storia.Memo1->setPlainText(righe.join(QLatin1Char('\n')));
-    ui::ShowModal(&storia);
+    righe << RigheOrdiniInCorso(*Dati->Database2, codArt, false);
+    MostraStoria(owner, righe, 0);
 }
 
 namespace {

@@ -46,16 +46,20 @@ private:
     void BuildUi();
 };
 
+// The history window with these lines in its plain memo, modal; "&Riproponi" re-dates the order
+// `serieprimaOrdine` (0: none). What the openers of the other order windows call.
+void MostraStoria(QWidget *owner, const QStringList &righe, int serieprimaOrdine);
+
 // The state word of an order in the history texts, or "NON DISPONIBILE" for a line that is not.
 QString StatoOrdineStoria(const QString &inoltrato, const QString &disponibile = QString());
 
 // "Ordini in corso:" and one line per supplier order holding the article (TFStoria's Query2), or
 // "Ordini in corso:   NESSUNO". `disponibilita`: a line not available reads "NON DISPONIBILE".
-QStringList OrdiniInCorso(db::Database &main, int codArt, bool disponibilita);
+QStringList RigheOrdiniInCorso(db::Database &main, int codArt, bool disponibilita);
 
 // "Ultimo acquisto del <day> da <supplier>" after an empty line, from ACQUISTI; nothing when the
 // article has no purchase or its supplier is unknown.
-QStringList UltimoAcquisto(db::Database &main, int codArt);
+QStringList RigheUltimoAcquisto(db::Database &main, int codArt);
 
 // The line of the document search whose history is asked for.
 struct RigaStoria {

@@ -447,6 +447,24 @@ TEST_F(ListaTest, AnArticleAlreadyRequestedAsksFirst)
                                       "Articolo già presente in Ordine nr. 41 del 01/06/2026 di Verdi Srl. "
                                       "Vuoi continuare ?")});
     }
+    // The purchase guide opens the form at once: its opener already showed what is open.
+    {
+        ui::DialogScript script;
+        ui::ModalDriver driver;
+        driver.Expect<orders::TFLista>([](orders::TFLista &f) {
+            EXPECT_EQ(f.DBLookupComboBox1->KeyValue().toInt(), 20);
+            EXPECT_EQ(f.MaskEdit2->text(), QStringLiteral("3,50"));
+        });
+        orders::RichiestaLista r;
+        r.codArt = 100;
+        r.codAlt = 500;
+        r.soggetto = 20;
+        r.quantitaProposta = 2;
+        r.prezzo = QStringLiteral("3,50");
+        orders::ApriLista(nullptr, r);
+        EXPECT_TRUE(script.Texts().isEmpty());
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("orders::TFLista")});
+    }
     QString codice;
     orders::VarcoLista::Situazione = [&](QWidget *, orders::TFLista &, const orders::RichiestaLista &r) {
         codice = r.codice;
