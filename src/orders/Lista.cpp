@@ -369,22 +369,27 @@ void TFLista::Button1Click()
                        ui::DialogType::Warning, ui::mbOk);
         return;
     }
-    if (acconto > 0) {
-        Acconto a;
-        a.serieprima = esito.serieprima;
-        a.impegnativo = !ordine;
-        a.codSub = soggetto;
-        a.importo = Money::FromDouble(acconto);
-        a.oggi = r.oggi;
-        DatiRicevuta ricevuta;
-        ricevuta.nominativo = DBLookupComboBox1->Text();
-        ricevuta.quantita = Edit2->text();
-        ricevuta.articolo = DescrizioneArticolo;
-        ricevuta.idFor = m_idFor;
-        ricevuta.annotazioni = Edit1->text();
-        VersaAcconto(*Dati, this, a, ricevuta);
-    }
+    if (acconto > 0) RegistraAcconto(esito.serieprima);
     accept();
+}
+
+void TFLista::RegistraAcconto(int serieprima)
+{
+    const auto importo = LeggiNumero(MaskEdit1->text());
+    if (!importo || *importo == 0) return;
+    Acconto a;
+    a.serieprima = serieprima;
+    a.impegnativo = !Ordine();
+    a.codSub = DBLookupComboBox1->KeyValue().toInt();
+    a.importo = Money::FromDouble(*importo);
+    a.oggi = QDate::currentDate();
+    DatiRicevuta ricevuta;
+    ricevuta.nominativo = DBLookupComboBox1->Text();
+    ricevuta.quantita = Edit2->text();
+    ricevuta.articolo = DescrizioneArticolo;
+    ricevuta.idFor = m_idFor;
+    ricevuta.annotazioni = Edit1->text();
+    VersaAcconto(*Dati, this, a, ricevuta);
 }
 
 void TFLista::ListinoVendita1Click()

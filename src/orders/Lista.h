@@ -88,6 +88,9 @@ public:
     // "&Segnala": checks the request, posts it, books the deposit, closes. A failed posting keeps
     // the form open with what was typed.
     void Button1Click();
+    // The deposit typed in "Acconto" booked on the document, with its receipts; failures are
+    // reported by the booking itself.
+    void RegistraAcconto(int serieprima);
     void ListinoVendita1Click();
     void OrdiniInCorso1Click();
     void Anagrafica1Click();
