@@ -1,9 +1,13 @@
 #include "orders/Orders.h"
 
 #include "app/Aperture.h"
+#include "app/ApertureArticolo.h"
 #include "app/Commands.h"
+#include "documents/Richiamo.h"
+#include "orders/Carrello.h"
 #include "orders/RepRic.h"
 #include "orders/RicDocFat.h"
+#include "orders/Situazione.h"
 
 namespace orders {
 
@@ -16,6 +20,18 @@ void RegisterOrdersForms()
     app::FormCommand ricerca;
     ricerca.create = [](QWidget *owner) -> QWidget * { return new TRicDoc(owner); };
     app::CommandRegistry::Instance().Register(app::Command::RicercaDocumenti, std::move(ricerca));
+    // The price-list update's "Ordini in corso": the orders-in-progress window as a view.
+    app::ApertureArticolo::SituazioneOrdini = [](QWidget *owner, int codArt, const QString &codice,
+                                                 const QString &descrizione) {
+        MostraSituazione(owner, codArt, codice, descrizione);
+    };
+    // The cart: from the document form it delivers, from a partner form it shows.
+    documents::Richiami::Carrello = [](TFDocumenti &documento, const documents::ConsegnaCarrello &carrello) {
+        ApriCarrelloDocumento(documento, carrello);
+    };
+    app::Aperture::CarrelloSoggetto = [](QWidget *owner, const QString &fonte, int codice) {
+        ApriCarrelloSoggetto(owner, fonte, codice);
+    };
 }
 
 void RegisterOrdersReports()
