@@ -5,6 +5,7 @@
 #include "app/Commands.h"
 #include "documents/Richiamo.h"
 #include "orders/Carrello.h"
+#include "orders/Differita.h"
 #include "orders/RepRic.h"
 #include "orders/RicDocFat.h"
 #include "orders/Situazione.h"
@@ -28,6 +29,9 @@ void RegisterOrdersForms()
     // The cart: from the document form it delivers, from a partner form it shows.
     documents::Richiami::Carrello = [](TFDocumenti &documento, const documents::ConsegnaCarrello &carrello) {
         ApriCarrelloDocumento(documento, carrello);
+    };
+    documents::Richiami::Differita = [](TFDocumenti &documento, const QString &tipoSoggetto) {
+        ApriDifferita(documento, tipoSoggetto);
     };
     app::Aperture::CarrelloSoggetto = [](QWidget *owner, const QString &fonte, int codice) {
         ApriCarrelloSoggetto(owner, fonte, codice);

@@ -13,6 +13,7 @@
 #include "platform/ui/ModalResult.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +32,8 @@ void Attiva(QWidget &form)
 {
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(form.isActiveWindow());
 }
 
 TEST(Ordinativi, CountsPricesAndTypedQuantities)
