@@ -235,8 +235,7 @@ void Contabilizza(TFDocumenti &documento, const QList<int> &serieprime, const Op
             F(mov, "CodiceProdotto").SetAsInteger(codProd);
             F(mov, "Colli").SetAsFloat(colli + v("COLLI").toDouble());
             F(mov, "Confezione").SetAsFloat(v("CONFEZIONE").toDouble());
-            F(mov, "ColliOmaggio")
-                .SetAsFloat(colliOmaggio + v("COLLIOMAGGIO").toDouble());
+            F(mov, "ColliOmaggio").SetAsFloat(colliOmaggio + v("COLLIOMAGGIO").toDouble());
             F(mov, "ConfezioneOmaggio").SetAsFloat(v("CONFEZIONEOMAGGIO").toDouble());
             F(mov, "UnitarioIE").SetAsFloat(unitarioIE);
             F(mov, "UnitarioIC").SetAsFloat(unitarioIC);

@@ -3,9 +3,11 @@
 #include "app/Aperture.h"
 #include "app/ApertureArticolo.h"
 #include "app/Commands.h"
+#include "app/Settings.h"
 #include "documents/Richiamo.h"
 #include "orders/Carrello.h"
 #include "orders/Differita.h"
+#include "orders/Fabbisogno.h"
 #include "orders/RepRic.h"
 #include "orders/RicDocFat.h"
 #include "orders/Situazione.h"
@@ -33,6 +35,14 @@ void RegisterOrdersForms()
     documents::Richiami::Differita = [](TFDocumenti &documento, const QString &tipoSoggetto) {
         ApriDifferita(documento, tipoSoggetto);
     };
+    // "Fabbisogno Magazzino": modeless; the list is computed at once under SottoScorta.
+    app::FormCommand fabbisogno;
+    fabbisogno.create = [](QWidget *owner) -> QWidget * { return new TFFabbisogno(owner); };
+    fabbisogno.afterShow = [](QWidget &form) {
+        if (app::SettingYes(QStringLiteral("SottoScorta")))
+            if (auto *f = qobject_cast<TFFabbisogno *>(&form)) f->Button1Click();
+    };
+    app::CommandRegistry::Instance().Register(app::Command::FabbisognoMagazzino, std::move(fabbisogno));
     app::Aperture::CarrelloSoggetto = [](QWidget *owner, const QString &fonte, int codice) {
         ApriCarrelloSoggetto(owner, fonte, codice);
     };

@@ -119,7 +119,7 @@ int TagliaSegnalazione(TDati &dati, const TaglioSegnalazione &t)
                                     "PRIMANOTA WHERE PROTOCOLLO = ?)"),
                      {protocollo, protocollo});
     }
-    if (app::SettingYes(QStringLiteral("ConservaSegnalazioni"))) {
+    if (t.storia && app::SettingYes(QStringLiteral("ConservaSegnalazioni"))) {
         if (t.ordine)
             main.ExecSQL(QStringLiteral("INSERT INTO SEGNALAZIONI (SERIEMAG, CODICEARTICOLO, CODICEPRODOTTO, "
                                         "DATASEGNALAZIONE, QUANTITA, SEGNALANTE, FORNITORE, STATO, "
@@ -145,6 +145,16 @@ void RettificaQuantita(TDati &dati, int seriemag, double quantita)
     if (main.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET COLLI = 1, CONFEZIONE = ?, COLLIOMAGGIO = 0, "
                                     "CONFEZIONEOMAGGIO = 0 WHERE SERIEMAG = ?"),
                      {quantita, seriemag}) == 0)
+        throw std::runtime_error("Record segnalazione interna non trovato!");
+    transazione.Commit();
+}
+
+void SegnaNonDisponibile(TDati &dati, int seriemag)
+{
+    db::Database &main = *dati.Database2;
+    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    if (main.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET DISPONIBILE = 'N' WHERE SERIEMAG = ?"),
+                     {seriemag}) == 0)
         throw std::runtime_error("Record segnalazione interna non trovato!");
     transazione.Commit();
 }

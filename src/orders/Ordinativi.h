@@ -39,6 +39,7 @@ struct TaglioSegnalazione {
     QString stato;       // the order's FATTURE.Inoltrato
     QDate dataDocumento;
     QDate oggi;
+    bool storia = true; // the history row under ConservaSegnalazioni (not for "Ordini in corso")
 };
 // Removes the line (TAGLIAORDINE), the emptied document's header, journal line and unused
 // registration, and keeps the history row under ConservaSegnalazioni, in one transaction of
@@ -49,5 +50,9 @@ int TagliaSegnalazione(TDati &dati, const TaglioSegnalazione &taglio);
 // "&Accetta ": the order line becomes one pack of `quantita` without free goods, in its own
 // transaction. Throws "Record segnalazione interna non trovato!" when the line is gone.
 void RettificaQuantita(TDati &dati, int seriemag, double quantita);
+
+// "Non Disponibile": the commitment line no longer counts in the requirement, in its own
+// transaction. Throws "Record segnalazione interna non trovato!" when the line is gone.
+void SegnaNonDisponibile(TDati &dati, int seriemag);
 
 } // namespace orders

@@ -3,11 +3,23 @@
 
 #include "support/Archivio.h"
 
+#include "orders/Dettagli.h"
+#include "orders/Fabbisogno.h"
 #include "orders/FabbisognoDati.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/ModalResult.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace test {
@@ -251,6 +263,79 @@ TEST_F(GenerazioneTest, AFailureLeavesNoRow)
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), fatture);
     EXPECT_EQ(Count(QStringLiteral("REGISTRO")), registro);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEMAG > 5")), 0);
+}
+
+// The window as the buyer uses it: "Includi articoli disponibili" ticked, "&Aggiorna", the
+// negative stock of 102 zeroed with F10, a commitment line cut from the details (Ctrl+D).
+TEST_F(FabbisognoTest, WindowComputesZeroesAndCutsFromTheDetails)
+{
+    for (
+        const char *sql :
+        {"INSERT INTO CODMAG (ID_MAG, DES_MAG, TIPO_MOV, ARK_RIF, CAUSALE, MOLTIPLICATORE) VALUES ('INC', "
+         "'Inventario carico', 'Carico', 'Fornitori', 'Altro', 1)",
+         "INSERT INTO MODELLI (CODICE, DESCRIZIONE, PUNTATORE, CAUSALE, TIPO, REGISTRAMAGAZZINO) VALUES "
+         "('IN', "
+         "'Inventario', 'Inventari', 'INC', 'Inventario', 'S')",
+         "INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('Inventari', 0)",
+         "UPDATE PUNTATORI SET PROTOCOLLO = 1000, SERIEPRIMA = 1000, SERIEMAG = 1000, CAUSALEINV = 'INC'",
+         "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, COD_FOR, TIPOCODICE) VALUES (502, 102, 'E-102', 20, "
+         "'<Standard>')",
+         "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, COD_FOR, TIPOCODICE) VALUES (501, 101, 'D-101', 20, "
+         "'<Standard>')",
+         "UPDATE MAGAZZINO SET CODICEPRODOTTO = 501 WHERE SERIEMAG = 2",
+         "INSERT INTO GIACENZE (CODICEARTICOLO, DEPOSITO, GIACENZA) VALUES (102, 1, -3)"})
+        Exec(QString::fromUtf8(sql));
+    m_dati->Puntatori->Refresh();
+    m_dati->Modelli->Refresh();
+    auto *form = new orders::TFFabbisogno(nullptr);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QApplication::setActiveWindow(form);
+    form->Disponibili->setFocus();
+    QTest::keyClick(form->Disponibili, Qt::Key_Space);
+    QTest::mouseClick(form->Aggiorna, Qt::LeftButton);
+    EXPECT_EQ(form->PageControl1->currentIndex(), 1);
+    EXPECT_EQ(form->Table1->RecordCount(), 4);
+    EXPECT_EQ(Lista(), (QStringList{QStringLiteral("100 10/4/3/3/0"), QStringLiteral("101 2/6/0/0/0"),
+                                    QStringLiteral("102 0/-3/0/0/5"), QStringLiteral("103 1/0/0/1/0")}));
+
+    ui::DialogScript script;
+    script.Answer(ui::mrYes);
+    ASSERT_TRUE(form->Table1->Locate(QStringLiteral("Codice"), 102));
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_F10);
+    EXPECT_EQ(script.Texts(),
+              QStringList{QStringLiteral("Vuoi realmente azzerare la giacenza di questo articolo?")});
+    EXPECT_EQ(Value(QStringLiteral(
+                        "SELECT CONFEZIONE FROM MAGAZZINO WHERE CODICEARTICOLO = 102 AND ID_MAG = 'INC'"))
+                  .toDouble(),
+              3);
+    EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("Giacenza")).AsFloat(), 0);
+    EXPECT_FALSE(form->Azzera1->isEnabled());
+
+    ui::ModalDriver driver;
+    int righe = -1;
+    driver.Expect<orders::TFDettagli>([&](orders::TFDettagli &d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QApplication::setActiveWindow(&d);
+        righe = d.Query1->RecordCount();
+        d.DBGrid1->setFocus();
+        QTest::keyClick(d.DBGrid1, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(d.Query1->RecordCount(), 0);
+        QTest::mouseClick(d.Chiudi, Qt::LeftButton);
+    });
+    ASSERT_TRUE(form->Table1->Locate(QStringLiteral("Codice"), 101));
+    form->activateWindow();
+    QApplication::setActiveWindow(form);
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(driver.Errors(), QStringList());
+    EXPECT_EQ(righe, 1);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEMAG = 2")), 0);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 1")), 1) << "line 1 is left";
+    delete form;
 }
 
 } // namespace
