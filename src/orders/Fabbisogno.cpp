@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "masterdata/Articoli.h"
 #include "orders/CarrelloDati.h"
+#include "orders/Look.h"
 #include "orders/Situazione.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
@@ -348,7 +349,7 @@ void TFFabbisogno::AggiornaVoci()
 {
     const bool riga = Codice() != 0;
     Azzera1->setEnabled(riga && Table1->FieldByName(QStringLiteral("Giacenza")).AsFloat() < 0);
-    Confronta1->setEnabled(riga && bool(GuidaAcquisto::Apri));
+    Confronta1->setEnabled(riga);
     Info1->setEnabled(riga && bool(app::ApertureArticolo::InfoArticolo));
     Storia1->setEnabled(riga && app::IsRegistered(72));
     for (QAction *a : {Dettagli1, Anagrafica1, Ordini1})
@@ -422,12 +423,12 @@ void TFFabbisogno::Riapri()
 
 void TFFabbisogno::ConfrontaClick()
 {
-    if (app::CurrentSession().flags.bloccoMag || !GuidaAcquisto::Apri || Codice() == 0) return;
+    if (app::CurrentSession().flags.bloccoMag || Codice() == 0) return;
     const int codArt = Codice();
     const double ordinato = Table1->FieldByName(QStringLiteral("Ordinato")).AsFloat();
-    GuidaAcquisto::Apri(this, codArt, Table1->FieldByName(QStringLiteral("Id_Art")).AsString(),
-                        Table1->FieldByName(QStringLiteral("Descrizione")).AsString(),
-                        Table1->FieldByName(QStringLiteral("Fabbisogno")).AsFloat());
+    ApriGuida(this, codArt, Table1->FieldByName(QStringLiteral("Id_Art")).AsString(),
+              Table1->FieldByName(QStringLiteral("Descrizione")).AsString(),
+              Table1->FieldByName(QStringLiteral("Fabbisogno")).AsFloat());
     if (!(Dati->Ordinato(codArt) > ordinato)) return;
     Dati->Database3->ExecSQL(QStringLiteral("UPDATE Fabbisogno SET Lavorato = 1 WHERE Codice = ?"), {codArt});
     PulisciSegnalazioni(

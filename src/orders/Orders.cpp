@@ -4,10 +4,12 @@
 #include "app/ApertureArticolo.h"
 #include "app/Commands.h"
 #include "app/Settings.h"
+#include "documents/Documenti.h"
 #include "documents/Richiamo.h"
 #include "orders/Carrello.h"
 #include "orders/Differita.h"
 #include "orders/Fabbisogno.h"
+#include "orders/Look.h"
 #include "orders/RepRic.h"
 #include "orders/RicDocFat.h"
 #include "orders/Situazione.h"
@@ -27,6 +29,20 @@ void RegisterOrdersForms()
     app::ApertureArticolo::SituazioneOrdini = [](QWidget *owner, int codArt, const QString &codice,
                                                  const QString &descrizione) {
         MostraSituazione(owner, codArt, codice, descrizione);
+    };
+    // The purchase guide: from the orders-in-progress window (one piece asked for), the article
+    // form, the document line and the requirement list.
+    GuidaAcquisto::Apri = [](QWidget *owner, int codArt, const QString &codice, const QString &descrizione,
+                             double quantita) {
+        ApriGuida(owner, codArt, codice, descrizione, quantita, true);
+    };
+    app::ApertureArticolo::Confronta = [](QWidget *owner, int codArt, const QString &codice,
+                                          const QString &descrizione) {
+        ApriGuida(owner, codArt, codice, descrizione, 0);
+    };
+    documents::Richiami::Confronta = [](TFDocumenti &documento, int codArt, const QString &interno,
+                                        const QString &descrizione) {
+        ApriGuida(&documento, codArt, interno, descrizione, 0);
     };
     // The cart: from the document form it delivers, from a partner form it shows.
     documents::Richiami::Carrello = [](TFDocumenti &documento, const documents::ConsegnaCarrello &carrello) {
