@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -66,6 +67,8 @@ QString Testo(const QVariant &v)
     return v.toString();
 }
 
+QPointer<TFCarrello> Aperto;
+
 QVariantHash RigaCorrente(db::Dataset &ds)
 {
     QVariantHash riga;
@@ -81,6 +84,7 @@ QVariantHash RigaCorrente(db::Dataset &ds)
 TFCarrello::TFCarrello(QWidget *owner, TFDocumenti *documento) : QDialog(owner), m_documento(documento)
 {
     setObjectName(QStringLiteral("FCarrello"));
+    Aperto = this;
     BuildUi();
     BuildMenu();
 }
@@ -473,6 +477,14 @@ void Apri(TFCarrello &form, const documents::ConsegnaCarrello &c, bool giacenza)
 }
 
 } // namespace
+
+db::Table *CarrelloAperto(QString *didascalia, double *crediti)
+{
+    if (!Aperto) return nullptr;
+    if (didascalia != nullptr) *didascalia = Aperto->windowTitle();
+    if (crediti != nullptr) *crediti = Aperto->CreditoSoggetto;
+    return Aperto->Table1;
+}
 
 void ApriCarrelloDocumento(TFDocumenti &documento, const documents::ConsegnaCarrello &carrello)
 {

@@ -84,6 +84,10 @@ struct StoriaCarrello {
         Apri;
 };
 
+// The open cart, which report 73 prints: its table, caption and subject's credit; null when
+// no cart is open.
+db::Table *CarrelloAperto(QString *didascalia = nullptr, double *crediti = nullptr);
+
 // The document form's "&Ordini": fills the cart and shows it, delivering into the document.
 void ApriCarrelloDocumento(TFDocumenti &documento, const documents::ConsegnaCarrello &carrello);
 // A partner form's "&Ordini"/"&Impegnativi": the same cart as a view.

@@ -10,6 +10,7 @@
 #include "orders/Differita.h"
 #include "orders/Fabbisogno.h"
 #include "orders/Look.h"
+#include "orders/RepOrdini.h"
 #include "orders/RepRic.h"
 #include "orders/RicDocFat.h"
 #include "orders/Situazione.h"
@@ -67,6 +68,7 @@ void RegisterOrdersForms()
 void RegisterOrdersReports()
 {
     RegisterRicevutaReports();
+    RegisterOrdiniReports();
 }
 
 } // namespace orders
