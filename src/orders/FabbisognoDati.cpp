@@ -1,6 +1,8 @@
 #include "orders/FabbisognoDati.h"
 
+#include "app/Calcoli.h"
 #include "app/Dati.h"
+#include "app/Session.h"
 #include "app/Settings.h"
 #include "documents/Contatori.h"
 #include "platform/db/Database.h"
@@ -12,6 +14,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace orders {
@@ -42,20 +45,45 @@ struct Riga {
     QVariant scorta;
 };
 
-// Stock and quantity on order, read once per article.
+// Stock and quantity on order, read once per article as TDati::Giacenza and TDati::Ordinato
+// give them, through statements prepared once on the main connection.
 class Quantita {
 public:
-    explicit Quantita(TDati &dati) : m_dati(dati) {}
+    explicit Quantita(TDati &dati)
+        : m_dati(dati), m_bloccoMag(app::CurrentSession().flags.bloccoMag),
+          m_perDeposito(app::SettingYes(QStringLiteral("GiacenzaUnita"))),
+          m_giacenza(dati.Database2->Prepare(QStringLiteral("EXECUTE PROCEDURE GIACENZA(?)"))),
+          m_ordinato(dati.Database2->Prepare(QStringLiteral("EXECUTE PROCEDURE ORDINATO(?)")))
+    {
+    }
     std::pair<double, double> Di(int articolo)
     {
         auto it = m_letti.constFind(articolo);
-        if (it == m_letti.constEnd())
-            it = m_letti.insert(articolo, {m_dati.Giacenza(articolo), m_dati.Ordinato(articolo)});
+        if (it == m_letti.constEnd()) it = m_letti.insert(articolo, {Giacenza(articolo), Ordinato(articolo)});
         return it.value();
     }
 
 private:
+    double Giacenza(int articolo)
+    {
+        if (m_bloccoMag) return 0;
+        if (m_perDeposito) return m_dati.Giacenza(articolo);
+        db::Exec(m_giacenza, {articolo});
+        const double g = m_giacenza.next() ? m_giacenza.value(0).toDouble() : 0;
+        m_giacenza.finish();
+        return app::RoundStock(g);
+    }
+    double Ordinato(int articolo)
+    {
+        db::Exec(m_ordinato, {articolo});
+        const double o = m_ordinato.next() ? m_ordinato.value(0).toDouble() : 0;
+        m_ordinato.finish();
+        return o;
+    }
+
     TDati &m_dati;
+    bool m_bloccoMag, m_perDeposito;
+    QSqlQuery m_giacenza, m_ordinato;
     QHash<int, std::pair<double, double>> m_letti;
 };
 
@@ -199,6 +227,9 @@ int Ricerca(TDati &dati, const OpzioniFabbisogno &o, const std::function<void(in
         "f,articoli a "
         "where a.cod_art=f.cod_art and f.previsione>0 group by cod_art,id_Art,descriz,scortamin");
 
+    // Every read in one read-only transaction (joined when an editing one is open).
+    std::optional<db::Transaction> letture;
+    letture.emplace(main, db::Database::Access::ReadOnly);
     // The four sources, read whole first: the gauge runs over their rows.
     const auto leggi = [&](const QString &sql, const QVariantList &valori) {
         QList<QVariantList> righe;
@@ -234,7 +265,9 @@ int Ricerca(TDati &dati, const OpzioniFabbisogno &o, const std::function<void(in
         if (avanzamento) avanzamento(fatti, totale);
     };
 
-    Quantita quantita(dati);
+    std::optional<Quantita> letto;
+    letto.emplace(dati);
+    Quantita &quantita = *letto;
     QMap<int, Riga> lista;
     const auto nuova = [&](const QVariantList &r) {
         Riga riga;
@@ -302,6 +335,8 @@ int Ricerca(TDati &dati, const OpzioniFabbisogno &o, const std::function<void(in
         it->fabbisogno += esigenza;
     }
 
+    letto.reset();
+    letture.reset();
     db::Database &local = *dati.Database3;
     db::Transaction scrittura(local);
     local.ExecSQL(QStringLiteral("DELETE FROM Fabbisogno"));
