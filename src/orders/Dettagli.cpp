@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
+#include "masterdata/Clienti.h"
 #include "orders/Fabbisogno.h"
 #include "orders/Icone.h"
 #include "orders/Ordinativi.h"
@@ -94,7 +95,7 @@ TFDettagli::TFDettagli(QWidget *owner, bool ordini, const Condizione &dettagli)
         DBGrid1->setItemDelegateForColumn(c, icone);
     NonDisponibile1->setVisible(!ordini);
     Rettifica1->setVisible(!ordini);
-    Cliente1->setVisible(false); // the customer master form is opened from the partner list
+    Cliente1->setVisible(!ordini);
     setWindowTitle(ordini ? QStringLiteral("Ordini in corso") : QStringLiteral("Dettaglio fabbisogno"));
 }
 
@@ -141,6 +142,15 @@ void TFDettagli::BuildUi()
                            &TFDettagli::NonDisponibileClick);
     Rettifica1 = voce(QStringLiteral("Rettifica Quantità"), QKeySequence(), &TFDettagli::RettificaClick);
     Cliente1 = voce(QStringLiteral("Anagrafica Cliente"), QKeySequence(Qt::CTRL | Qt::Key_C), nullptr);
+    connect(Cliente1, &QAction::triggered, this, [this] {
+        if (m_ordini || !Query1->Active() || Query1->IsEmpty()) return;
+        const int cliente = Query1->FieldByName(QStringLiteral("COD_CLI")).AsInteger();
+        ui::Guarded([&] {
+            auto *form = new TFClienti(this);
+            form->CodCliIniziale = cliente;
+            form->show();
+        });
+    });
     Storia1->setEnabled(bool(StoriaDettagli::Apri));
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
