@@ -3,10 +3,13 @@
 
 #include "support/Archivio.h"
 
+#include "orders/Acconti.h"
 #include "orders/Ordinativi.h"
+#include "orders/RepRic.h"
 #include "orders/Situazione.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Elements.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -197,6 +200,55 @@ TEST_F(SituazioneTest, GateShowsTheRequestAtOnceOnlyWithoutOpenLines)
         EXPECT_EQ(richieste, 2);
         EXPECT_EQ(driver.Errors(), QStringList());
     }
+}
+
+// A commitment with a deposit of 50: its receipt (Ctrl+R) and, once cut, the refund offer.
+TEST_F(SituazioneTest, ReceiptAndRefundOfferForACommitmentWithCredit)
+{
+    Exec(QStringLiteral("INSERT INTO MODELLI (CODICE, DESCRIZIONE, CAUSALE, GESTIONECASSA) VALUES ('IM', "
+                        "'Impegnativo', 'VEN', 'N')"));
+    Setting(QStringLiteral("MODELLOIMP"), QStringLiteral("IM"));
+    Setting(QStringLiteral("DIVISA"), QStringLiteral("EUR"));
+    Setting(QStringLiteral("CONTO_DEFAULT"), 5);
+    Setting(QStringLiteral("SOTTO_DISP"), 6);
+    Setting(QStringLiteral("ControllaAcconti"), QStringLiteral("S"));
+    for (const char *contatore : {"PROTOCOLLO", "SERIEPRIMA", "SERIESCAD"})
+        Setting(QLatin1String(contatore), 1000);
+    m_dati->Modelli->Refresh();
+    orders::RegistraAcconto(*m_dati, orders::Acconto{.serieprima = 12,
+                                                     .impegnativo = true,
+                                                     .codSub = 10,
+                                                     .importo = Money::FromDouble(50),
+                                                     .oggi = QDate::currentDate()});
+    QStringList ricevuta;
+    orders::Ricevute::Uscita = [&](TRepRic &r, bool) {
+        ricevuta = r.QRMemo1->Text().split(QLatin1Char('\n'));
+    };
+    ui::DialogScript script;
+    script.Answer(ui::mrYes).Answer(ui::mrNo);
+    ui::ModalDriver driver;
+    driver.Expect<orders::TFSituazione>([&](orders::TFSituazione &f) {
+        Attiva(f);
+        f.DBGrid1->setFocus();
+        EXPECT_TRUE(f.DBGrid1->toolTip().endsWith(QStringLiteral(": crediti da conteggiare EUR 50,00")))
+            << f.DBGrid1->toolTip().toStdString();
+        QTest::keyClick(f.DBGrid1, Qt::Key_R, Qt::ControlModifier);
+        QTest::keyClick(f.DBGrid1, Qt::Key_T, Qt::ControlModifier);
+        QTest::keyClick(f.Rinuncia, Qt::Key_Escape);
+    });
+    orders::MostraSituazione(nullptr, 100, QStringLiteral("A100"), QStringLiteral("Vite"));
+    orders::Ricevute::Uscita = {};
+    EXPECT_EQ(driver.Errors(), QStringList());
+    ASSERT_EQ(ricevuta.size(), 2);
+    EXPECT_EQ(ricevuta[0],
+              QStringLiteral("Si riceve la somma di EUR 50,00 dal Sig. Bianchi Mario per l'acquisto di "
+                             "nr. 3   Vite (Codice Prodotto: A100)."));
+    EXPECT_EQ(ricevuta[1], QStringLiteral("Ns. riferimento Impegnativo nr.9 del 05/03/2026"));
+    EXPECT_EQ(
+        script.Texts(),
+        (QStringList{
+            QStringLiteral("Sei sicuro di voler tagliare questa segnalazione ?"),
+            QStringLiteral("Sono presenti dei crediti a nome del cliente. Vuoi procedere al rimborso?")}));
 }
 
 } // namespace
