@@ -198,12 +198,13 @@ void Contabilizza(TFDocumenti &documento, const QList<int> &serieprime, const Op
             QVariant ultimaData = dataDocumento;
             if ((autoFattura || o.tipoSoggetto == QLatin1String("Fornitori")) && codArt > 0) {
                 QSqlQuery a =
-                    main.Run(QStringLiteral("SELECT ULT, GIO FROM ACQUISTI(?, 1, ?)"), {codArt, o.oggi});
+                    main.Run(QStringLiteral("EXECUTE PROCEDURE ACQUISTI(?, 1, ?)"), {codArt, o.oggi});
                 if (a.next()) {
-                    ultimaData = a.value(1);
+                    ultimaData = a.value(QStringLiteral("GIO"));
                     if (autoFattura && o.tipoSoggetto == QLatin1String("Clienti")) {
                         unitarioIE = Quattro(
-                            Dati->Cambia2(divisaAzienda, divisa, std::fabs(a.value(0).toDouble()), formato));
+                            Dati->Cambia2(divisaAzienda, divisa,
+                                          std::fabs(a.value(QStringLiteral("ULT")).toDouble()), formato));
                         unitarioIC =
                             ParseFloat(FormatFloat(formato.isEmpty() ? QStringLiteral("0.0000") : formato,
                                                    unitarioIE * (100 + aliquota) / 100))

@@ -351,9 +351,10 @@ bool TFSituazione::eventFilter(QObject *watched, QEvent *event)
 
 void TFSituazione::TagliaClick()
 {
-    const bool ordine =
-        DBGrid2->hasFocus() || (!DBGrid1->hasFocus() && GrigliaOrdini && DBGrid2->isVisible());
-    if (!DBGrid1->hasFocus() && !DBGrid2->hasFocus()) return;
+    // The grid the user is in, whether or not the window is the active one.
+    QWidget *attivo = focusWidget();
+    if (attivo != DBGrid1 && attivo != DBGrid2) return;
+    const bool ordine = attivo == DBGrid2;
     db::Query &q = ordine ? *Query2 : *Query1;
     if (!q.Active() || q.IsEmpty() || q.FieldByName(QStringLiteral("SERIEMAG")).IsNull()) return;
     if (ui::MessageDlg(QStringLiteral("Sei sicuro di voler tagliare questa segnalazione ?"),

@@ -222,6 +222,54 @@ TEST_F(DifferitaTest, RemovedNotesAndThePeriodChecks)
     delete form;
 }
 
+// The last purchase of "Dado" was 4 pieces at 2 on 1 March: a supplier's lines keep their
+// prices and take its date; a customer's self-invoice takes its price, VAT added at the line's
+// rate, and drops the discounts.
+TEST_F(DifferitaTest, LastPurchaseForSuppliersAndSelfInvoices)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (4, '22', 'Iva 22%', 22)"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET COD_IVA = 4, SC1 = 10 WHERE SERIEMAG = 31"));
+    Registra(Doc{.protocollo = 50,
+                 .serieprima = 50,
+                 .soggetto = QStringLiteral("Fornitori"),
+                 .codSub = 20,
+                 .documento = QStringLiteral("FT"),
+                 .numDoc = 50,
+                 .data = QDate(2026, 3, 1)});
+    Registra(Mov{.seriemag = 50,
+                 .serieprima = 50,
+                 .codArt = 101,
+                 .idMag = QStringLiteral("ACQ"),
+                 .colli = 4,
+                 .unitario = 2});
+    const struct {
+        const char *soggetto, *tipo;
+        const char *attesa;
+    } casi[] = {{"Fornitori", "Fattura", "4/4,88/10/01/03/2026"},
+                {"Clienti", "AutoFattura", "2/2,44/0/01/03/2026"}};
+    for (const auto &c : casi) {
+        TFDocumenti *form = Fattura();
+        db::Table *t = form->Intestazione();
+        t->Edit();
+        t->FieldByName(QStringLiteral("Tipo")).SetAsString(QLatin1String(c.tipo));
+        t->Post();
+        orders::OpzioniDifferita o;
+        o.tipoSoggetto = QLatin1String(c.soggetto);
+        o.oggi = QDate::currentDate();
+        orders::Contabilizza(*form, {31}, o);
+        db::Table &mov = *form->Righe();
+        mov.First();
+        const QString riga = QStringLiteral("%1/%2/%3/%4")
+                                 .arg(mov.FieldByName(QStringLiteral("UnitarioIE")).AsString(),
+                                      mov.FieldByName(QStringLiteral("UnitarioIC")).AsString(),
+                                      mov.FieldByName(QStringLiteral("Sc1")).AsString(),
+                                      mov.FieldByName(QStringLiteral("UltimaData")).AsString());
+        EXPECT_EQ(riga, QLatin1String(c.attesa)) << c.soggetto << ": " << riga.toStdString();
+        delete form;
+    }
+}
+
 TEST(Differita, SummaryKey)
 {
     EXPECT_EQ(orders::ChiaveSintetica(1, 2, 3, 0, 4.00001), orders::ChiaveSintetica(1, 2, 3, 0, 4));
