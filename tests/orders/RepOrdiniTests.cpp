@@ -10,11 +10,20 @@
 #include "orders/CarrelloDati.h"
 #include "orders/Fabbisogno.h"
 #include "orders/Orders.h"
+#include "orders/Situazione.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Engine.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "printing/RDialog.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace test {
@@ -81,6 +90,36 @@ TEST_F(RepOrdiniTest, HistoryOfCutLines)
         "INSERT INTO SEGNALAZIONI (CODICEARTICOLO, CODICEPRODOTTO, DATASEGNALAZIONE, DATATAGLIO, "
         "QUANTITA, SEGNALANTE, SERIEMAG) VALUES (100, 500, '2026-03-03', '2026-03-04', 2, 10, 8)"));
     EXPECT_EQ(Stampa(72, 100), Atteso(QStringLiteral("rep72.txt"))) << Stampa(72, 100).toStdString();
+}
+
+// The same history from the orders-in-progress window: Ctrl+Z, the print manager set to a PDF
+// file.
+TEST_F(RepOrdiniTest, HistoryFromTheOrdersWindowToAPdfFile)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO SEGNALAZIONI (CODICEARTICOLO, CODICEPRODOTTO, DATASEGNALAZIONE, DATALAVORAZIONE, "
+        "QUANTITA, SEGNALANTE, FORNITORE, STATO, SERIEMAG) VALUES (100, 500, '2026-03-01', "
+        "'2026-03-02', 4, 0, 20, 'S', 7)"));
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("72.pdf"));
+    ui::DialogScript script;
+    script.Type(pdf);
+    ui::ModalDriver driver;
+    driver.Expect<orders::TFSituazione>([&](orders::TFSituazione &f) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QApplication::setActiveWindow(&f);
+        f.DBGrid1->setFocus();
+        QTest::keyClick(f.DBGrid1, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(f.Rinuncia, Qt::Key_Escape);
+    });
+    driver.Expect<TQRDialog>(StampaSuPdf);
+    orders::MostraSituazione(nullptr, 100, QStringLiteral("A100"), QStringLiteral("Vite"));
+    EXPECT_EQ(driver.Errors(), QStringList());
+    const QString testo = TestoPdf(pdf);
+    EXPECT_TRUE(
+        testo.contains(QStringLiteral("V'100 ORD 01/03/2026 Verdi O'Neil Srl 4,00 02/03/2026 INOLTRATO")))
+        << testo.toStdString();
 }
 
 TEST_F(RepOrdiniTest, CartWithItsTotals)
