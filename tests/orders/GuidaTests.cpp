@@ -105,7 +105,8 @@ TEST_F(GuidaTest, EnterOnTheCheapestSupplierOrdersItsMinimumLot)
     orders::ApriGuida(nullptr, 100, QStringLiteral("A100"), QStringLiteral("Vite"), 1, true);
     EXPECT_EQ(driver.Errors(), QStringList());
     // 10 less 10 %; 12 dollars at 0.8 over 10 pieces of which 8 paid.
-    EXPECT_EQ(finiti, (QStringList{QStringLiteral("9"), QStringLiteral("7,68")})) << finiti.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(finiti, (QStringList{QStringLiteral("9"), QStringLiteral("7,68")}))
+        << finiti.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(offerte, (QStringList{QStringLiteral("*"), QString()})) << "an offer ending today is valid";
     ASSERT_EQ(m_ordini.size(), 1);
     EXPECT_EQ(m_ordini[0].fornitore, 20);
