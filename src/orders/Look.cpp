@@ -53,10 +53,14 @@ bool CatalogoDisponibile()
 
 } // namespace
 
-TFLook::TFLook(QWidget *owner, bool situazione) : QDialog(owner), m_situazione(situazione)
+TFLook::TFLook(QWidget *owner, bool situazione, bool ordinabile) : QDialog(owner), m_situazione(situazione)
 {
     setObjectName(QStringLiteral("FLook"));
     BuildUi();
+    if (!ordinabile) {
+        Ordina->setEnabled(false);
+        Segnala1->setEnabled(false);
+    }
 }
 
 void TFLook::BuildUi()
@@ -396,10 +400,10 @@ void TFLook::StoriaClick()
 }
 
 void ApriGuida(QWidget *owner, int codArt, const QString &codice, const QString &descrizione, double quantita,
-               bool situazione)
+               bool situazione, bool ordinabile)
 {
     if (app::CurrentSession().flags.bloccoMag) return;
-    TFLook form(owner, situazione);
+    TFLook form(owner, situazione, ordinabile);
     {
         ui::BusyCursor attesa;
         form.Imposta(codArt, codice, descrizione);

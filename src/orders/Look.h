@@ -23,8 +23,9 @@ namespace orders {
 class TFLook : public QDialog {
     Q_OBJECT
 public:
-    // `situazione`: opened by an orders-in-progress window.
-    TFLook(QWidget *owner, bool situazione = false);
+    // `situazione`: opened by an orders-in-progress window; `ordinabile` false: "&Ordina" stays
+    // disabled (a window shown only as a view has no request form behind it).
+    TFLook(QWidget *owner, bool situazione = false, bool ordinabile = true);
 
     double QuantitaRichiesta = 0;
     int GrigliaAttiva = 1; // 1 supplier rows, 3 past purchases, 0 any other
@@ -65,6 +66,6 @@ private:
 // Opens the purchase guide modally, unless the profile's stock handling is blocked; `quantita`
 // is the quantity asked for.
 void ApriGuida(QWidget *owner, int codArt, const QString &codice, const QString &descrizione, double quantita,
-               bool situazione = false);
+               bool situazione = false, bool ordinabile = true);
 
 } // namespace orders

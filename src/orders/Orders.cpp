@@ -35,7 +35,10 @@ void RegisterOrdersForms()
     // form, the document line and the requirement list.
     GuidaAcquisto::Apri = [](QWidget *owner, int codArt, const QString &codice, const QString &descrizione,
                              double quantita) {
-        ApriGuida(owner, codArt, codice, descrizione, quantita, true);
+        // Only a gate has a request form behind it: a view's guide does not order.
+        const auto *situazione = qobject_cast<TFSituazione *>(owner);
+        ApriGuida(owner, codArt, codice, descrizione, quantita, true,
+                  situazione != nullptr && situazione->Cancello);
     };
     app::ApertureArticolo::Confronta = [](QWidget *owner, int codArt, const QString &codice,
                                           const QString &descrizione) {

@@ -493,10 +493,13 @@ void TFSituazione::StoriaClick()
                            [&](TQRDialog &dialogo) { dialogo.CodiceArticoloSegnalazioni = m_codArt; });
 }
 
-bool MostraSituazione(QWidget *owner, int codArt, const QString &codice, const QString &descrizione,
-                      std::optional<bool> venditaIvaCompresa, std::optional<bool> acquistoIvaCompresa)
+namespace {
+
+bool Mostra(QWidget *owner, int codArt, const QString &codice, const QString &descrizione,
+            std::optional<bool> venditaIvaCompresa, std::optional<bool> acquistoIvaCompresa, bool cancello)
 {
     TFSituazione form(owner);
+    form.Cancello = cancello;
     form.Imposta(codArt, codice, descrizione);
     if (venditaIvaCompresa) form.VenditaIvaCompresa = *venditaIvaCompresa;
     if (acquistoIvaCompresa) form.AcquistoIvaCompresa = *acquistoIvaCompresa;
@@ -504,12 +507,20 @@ bool MostraSituazione(QWidget *owner, int codArt, const QString &codice, const Q
     return form.Prosegui;
 }
 
+} // namespace
+
+bool MostraSituazione(QWidget *owner, int codArt, const QString &codice, const QString &descrizione,
+                      std::optional<bool> venditaIvaCompresa, std::optional<bool> acquistoIvaCompresa)
+{
+    return Mostra(owner, codArt, codice, descrizione, venditaIvaCompresa, acquistoIvaCompresa, false);
+}
+
 bool CancelloRichiesta(QWidget *owner, int codArt, const QString &codice, const QString &descrizione,
                        const std::function<void()> &richiesta, std::optional<bool> venditaIvaCompresa,
                        std::optional<bool> acquistoIvaCompresa)
 {
     if (HaOrdinativi(*Dati, codArt) &&
-        !MostraSituazione(owner, codArt, codice, descrizione, venditaIvaCompresa, acquistoIvaCompresa))
+        !Mostra(owner, codArt, codice, descrizione, venditaIvaCompresa, acquistoIvaCompresa, true))
         return false;
     richiesta();
     return true;

@@ -31,6 +31,8 @@ public:
     bool VenditaIvaCompresa = false;
     bool AcquistoIvaCompresa = false;
     bool GrigliaOrdini = false;
+    // Shown as the gate in front of a request form (not as a view): its purchase guide may order.
+    bool Cancello = false;
 
     // Sets the article (both "Prodotto" parameters) and the labels.
     void Imposta(int codArt, const QString &codice, const QString &descrizione);
