@@ -8,6 +8,7 @@
 #include "masterdata/Articoli.h"
 #include "orders/CarrelloDati.h"
 #include "orders/Icone.h"
+#include "orders/StoriaOrdini.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -314,7 +315,7 @@ void TFCarrello::AggiornaVoci()
     Catalogo1->setEnabled(articolo && eliminato);
     Ordine1->setEnabled(riga &&
                         Table1->FieldByName(QStringLiteral("Disponibile")).AsString() == QLatin1String("N"));
-    Storia1->setEnabled(riga && bool(StoriaCarrello::Apri));
+    Storia1->setEnabled(riga && bool(FinestraStoria::Mostra));
     Anagrafica1->setEnabled(articolo);
 }
 
@@ -421,11 +422,13 @@ void TFCarrello::OrdineClick()
 
 void TFCarrello::StoriaClick()
 {
-    if (!StoriaCarrello::Apri || !Table1->Active() || Table1->IsEmpty()) return;
-    StoriaCarrello::Apri(this, Table1->FieldByName(QStringLiteral("CodiceArticolo")).AsInteger(),
-                         Table1->FieldByName(QStringLiteral("Id_Art")).AsString(),
-                         Table1->FieldByName(QStringLiteral("Descriz")).AsString(),
-                         Table1->FieldByName(QStringLiteral("Serieprima")).AsInteger());
+    if (!FinestraStoria::Mostra || !Table1->Active() || Table1->IsEmpty()) return;
+    const QStringList righe =
+        orders::StoriaCarrello(*Dati, Table1->FieldByName(QStringLiteral("CodiceArticolo")).AsInteger(),
+                               Table1->FieldByName(QStringLiteral("Id_Art")).AsString(),
+                               Table1->FieldByName(QStringLiteral("Descriz")).AsString());
+    // "&Riproponi" re-dates the row's own order.
+    FinestraStoria::Mostra(this, righe, Table1->FieldByName(QStringLiteral("Serieprima")).AsInteger());
 }
 
 void TFCarrello::StampaClick()

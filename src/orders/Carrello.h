@@ -3,8 +3,6 @@
 #include <QDialog>
 #include <QStringList>
 
-#include <functional>
-
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -74,14 +72,6 @@ private:
     TFDocumenti *m_documento = nullptr;
     QString m_colonnaCodice = QStringLiteral("Id_Art");
     QStringList m_campi; // the grid's fields, by column
-};
-
-// The order history of the cart's article ("Storia Ordine"), through the history window of
-// the order states. Empty: the entry stays disabled.
-struct StoriaCarrello {
-    static inline std::function<void(QWidget *owner, int codiceArticolo, const QString &idArt,
-                                     const QString &descrizione, int serieprima)>
-        Apri;
 };
 
 // The open cart, which report 73 prints: its table, caption and subject's credit; null when

@@ -8,6 +8,7 @@
 #include "orders/Icone.h"
 #include "orders/Ordinativi.h"
 #include "orders/Rimborso.h"
+#include "orders/StoriaOrdini.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace orders {
@@ -151,7 +153,7 @@ void TFDettagli::BuildUi()
             form->show();
         });
     });
-    Storia1->setEnabled(bool(StoriaDettagli::Apri));
+    Storia1->setEnabled(bool(FinestraStoria::Mostra));
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint &p) { menu->popup(DBGrid1->viewport()->mapToGlobal(p)); });
@@ -170,9 +172,11 @@ void TFDettagli::BuildUi()
     });
 }
 
-void TFDettagli::Apri(int codArt, const QString &idArt)
+void TFDettagli::Apri(int codArt, const QString &idArt, const QString &descrizione)
 {
     m_codArt = codArt;
+    m_idArt = idArt;
+    m_descrizione = descrizione;
     if (!m_ordini) setWindowTitle(QStringLiteral("Fabbisogno ") + idArt);
     Query1->ParamByName(QStringLiteral("Prodotto")).SetAsInteger(codArt);
     Query1->Open();
@@ -293,9 +297,23 @@ void TFDettagli::AccettaClick()
 
 void TFDettagli::StoriaClick()
 {
-    if (!StoriaDettagli::Apri || !Query1->Active() || Query1->IsEmpty()) return;
-    StoriaDettagli::Apri(this, m_codArt, QString(),
-                         Query1->FieldByName(QStringLiteral("SERIEMAG")).AsInteger());
+    if (!FinestraStoria::Mostra || !Query1->Active() || Query1->IsEmpty()) return;
+    db::Query &q = *Query1;
+    LineaStoria l;
+    l.codArt = m_codArt;
+    l.idArt = m_idArt;
+    l.descrizione = m_descrizione;
+    l.quantita = q.FieldByName(QStringLiteral("QUANTITA")).AsFloat();
+    l.evaso = q.FieldByName(QStringLiteral("EVASO")).AsFloat();
+    l.rifDoc = q.FieldByName(QStringLiteral("RIFDOC")).AsInteger();
+    l.giacenza =
+        Dati->Database3
+            ->SelectValue(QStringLiteral("SELECT Giacenza FROM Fabbisogno WHERE Codice = ?"), {m_codArt})
+            .toDouble();
+    if (!m_ordini) l.scheda = q.FieldByName(QStringLiteral("SCHEDA")).AsString() == QLatin1String("S");
+    l.numDoc = q.FieldByName(QStringLiteral("NUMDOC")).AsInteger();
+    l.dataDoc = q.FieldByName(QStringLiteral("DATADOC")).AsDate();
+    FinestraStoria::Mostra(this, StoriaLinea(*Dati, l, !m_ordini), 0);
 }
 
 bool TFDettagli::eventFilter(QObject *watched, QEvent *event)
@@ -310,7 +328,11 @@ bool TFDettagli::eventFilter(QObject *watched, QEvent *event)
 void ApriDettagli(QWidget *owner, int codArt, const QString &idArt, const Condizione &dettagli)
 {
     TFDettagli form(owner, false, dettagli);
-    form.Apri(codArt, idArt);
+    form.Apri(
+        codArt, idArt,
+        Dati->Database3
+            ->SelectValue(QStringLiteral("SELECT Descrizione FROM Fabbisogno WHERE Codice = ?"), {codArt})
+            .toString());
     ui::ShowModal(&form);
     if (form.Lavorato)
         Dati->Database3->ExecSQL(QStringLiteral("UPDATE Fabbisogno SET Lavorato = 1 WHERE Codice = ?"),
@@ -320,7 +342,13 @@ void ApriDettagli(QWidget *owner, int codArt, const QString &idArt, const Condiz
 void ApriOrdini(QWidget *owner, int codArt)
 {
     TFDettagli form(owner, true);
-    form.Apri(codArt, QString());
+    QSqlQuery a = Dati->Database2->Run(
+        QStringLiteral("SELECT ID_ART, DESCRIZ FROM ARTICOLI WHERE COD_ART = ?"), {codArt});
+    const bool trovato = a.next();
+    const QString idArt = trovato ? a.value(0).toString() : QString();
+    const QString descrizione = trovato ? a.value(1).toString() : QString();
+    a.finish();
+    form.Apri(codArt, idArt, descrizione);
     ui::ShowModal(&form);
 }
 

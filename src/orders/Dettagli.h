@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -30,8 +28,8 @@ public:
     // WHERE line `dettagli`.
     TFDettagli(QWidget *owner, bool ordini, const Condizione &dettagli = {});
 
-    // Sets the article and opens the lines.
-    void Apri(int codArt, const QString &idArt);
+    // Sets the article (its code and description for the history) and opens the lines.
+    void Apri(int codArt, const QString &idArt, const QString &descrizione = QString());
 
     db::Query *Query1 = nullptr;
     ui::DBGrid *DBGrid1 = nullptr;
@@ -60,13 +58,7 @@ private:
 
     bool m_ordini;
     int m_codArt = 0;
-};
-
-// The order history of a line ("Storia Ordine"), through the history window of the order
-// states. Empty: the entry stays disabled.
-struct StoriaDettagli {
-    static inline std::function<void(QWidget *owner, int codiceArticolo, const QString &idArt, int seriemag)>
-        Apri;
+    QString m_idArt, m_descrizione;
 };
 
 } // namespace orders

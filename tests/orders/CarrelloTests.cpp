@@ -8,6 +8,7 @@
 #include "documents/Richiamo.h"
 #include "orders/Carrello.h"
 #include "orders/CarrelloDati.h"
+#include "orders/StoriaOrdini.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
@@ -271,6 +272,41 @@ TEST_F(CarrelloTest, PartnerViewCannotDeliverAndShowsNoStock)
     });
     orders::ApriCarrelloSoggetto(m_owner.get(), QStringLiteral("Fornitori"), 20);
     EXPECT_EQ(driver.Errors(), QStringList());
+}
+
+TEST_F(CarrelloTest, OrderHistoryOfARow)
+{
+    QStringList righe;
+    int serieprima = -1;
+    orders::FinestraStoria::Mostra = [&](QWidget *, const QStringList &r, int s) {
+        righe = r;
+        serieprima = s;
+    };
+    TFDocumenti *form = Documento(10);
+    ui::ModalDriver driver;
+    driver.Expect<orders::TFCarrello>([&](orders::TFCarrello &c) {
+        c.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+        QApplication::setActiveWindow(&c);
+        ASSERT_TRUE(c.Table1->Locate(QStringLiteral("Descriz"), QStringLiteral("Vite")));
+        c.DBGrid1->setFocus();
+        QTest::keyClick(c.DBGrid1, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(c.Esci, Qt::Key_Escape);
+    });
+    form->Button3Click();
+    orders::FinestraStoria::Mostra = {};
+    EXPECT_EQ(driver.Errors(), QStringList());
+    EXPECT_EQ(righe, (QStringList{QStringLiteral("Codice:     A100"), QStringLiteral("Articolo:   Vite"),
+                                  QString(), QStringLiteral("Ordini in corso:"),
+                                  QStringLiteral("Verdi Srl nr. 21 del 02/03/2026 in stato INOLTRATO"),
+                                  QStringLiteral("Verdi Srl nr. 22 del 02/03/2026 in stato PROVVISORIO"),
+                                  QStringLiteral("Verdi Srl nr. 23 del 02/03/2026 in stato NON DISPONIBILE"),
+                                  QStringLiteral("Verdi Srl nr. 24 del 02/03/2026 in stato DISDETTATO"),
+                                  QStringLiteral("Verdi Srl nr. 25 del 02/03/2026 in stato PROVVISORIO"),
+                                  QString(), QStringLiteral("Ultimo acquisto del 02/03/2026 da Verdi Srl")}))
+        << righe.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(serieprima, 12);
+    delete form;
 }
 
 TEST_F(CarrelloTest, CatalogueAndAvailabilityMarksAndTitleClicks)
