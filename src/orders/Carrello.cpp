@@ -21,6 +21,7 @@
 #include "printing/Stampa.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -151,18 +152,30 @@ void TFCarrello::BuildUi()
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int colonna) { ui::Guarded([&] { OrdinaPer(colonna); }); });
     connect(Table1, &db::Dataset::CurrentChanged, this, &TFCarrello::AggiornaVoci);
-    const auto cerca = [this](QLineEdit *box, QLineEdit *altra, const QString &campo) {
+    // The code box searches the code column the model chose (known once the cart is shown).
+    const auto cerca = [this](QLineEdit *box, QLineEdit *altra, const QString *campo) {
         connect(box, &QLineEdit::textEdited, this, [this, altra, campo](const QString &testo) {
             altra->clear();
             if (!testo.isEmpty() && Table1->Active())
                 ui::Guarded([&] {
-                    Table1->Locate(campo, testo,
+                    Table1->Locate(*campo, testo,
                                    db::LocateOptions{.caseInsensitive = true, .partialKey = true});
                 });
         });
     };
-    cerca(EditCodice, EditDescrizione, m_colonnaCodice);
-    cerca(EditDescrizione, EditCodice, QStringLiteral("Descriz"));
+    static const QString kDescrizione = QStringLiteral("Descriz");
+    cerca(EditCodice, EditDescrizione, &m_colonnaCodice);
+    // Leaving the search group empties both boxes.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *prima, QWidget *dopo) {
+        const auto ricerca = [this](QWidget *w) {
+            return w == EditCodice || w == EditDescrizione || w == EditNumero;
+        };
+        if (ricerca(prima) && !ricerca(dopo)) {
+            EditCodice->clear();
+            EditDescrizione->clear();
+        }
+    });
+    cerca(EditDescrizione, EditCodice, &kDescrizione);
     connect(EditNumero, &QLineEdit::editingFinished, this, [this] {
         ui::Guarded([&] {
             bool ok = false;

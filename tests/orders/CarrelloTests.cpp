@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -288,8 +289,11 @@ TEST_F(CarrelloTest, OrderHistoryOfARow)
         c.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
         QApplication::setActiveWindow(&c);
-        ASSERT_TRUE(c.Table1->Locate(QStringLiteral("Descriz"), QStringLiteral("Vite")));
+        c.EditDescrizione->setFocus();
+        QTest::keyClicks(c.EditDescrizione, QStringLiteral("vi")); // the description box finds "Vite"
+        ASSERT_EQ(c.Table1->FieldByName(QStringLiteral("Descriz")).AsString(), QStringLiteral("Vite"));
         c.DBGrid1->setFocus();
+        EXPECT_TRUE(c.EditDescrizione->text().isEmpty()) << "leaving the search empties it";
         QTest::keyClick(c.DBGrid1, Qt::Key_S, Qt::ControlModifier);
         QTest::keyClick(c.Esci, Qt::Key_Escape);
     });
