@@ -198,6 +198,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"AZZERAPOS", {1, now}},
         {"ELIMINALISTINI", {1}},
         {"ELIARTORD", {QStringLiteral("ORF"), 1}},
+        {"PREZZOLISTINO", {1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
