@@ -92,6 +92,11 @@ TFFabbisogno::TFFabbisogno(QWidget *owner) : QWidget(owner, Qt::Window | Qt::Win
     BuildUi();
     BuildMenu();
     ui::Guarded([&] {
+        // The sale price shown is that of the label format's first price list.
+        m_listino = Dati->Database2
+                        ->SelectValue(QStringLiteral("SELECT LISTINO1 FROM FORMATI WHERE TIPO = ?"),
+                                      {app::Setting(QStringLiteral("Etichetta"))})
+                        .toInt();
         TDati::OpenShared(Dati->Fornitori);
         TDati::OpenShared(Dati->Clienti);
         Table1->Open();
@@ -332,12 +337,8 @@ void TFFabbisogno::Calcola()
     const int articolo = t.FieldByName(QStringLiteral("Codice")).AsInteger();
     static const QString sql =
         QStringLiteral("select * from trovalistino( ? , ? , ? ) where pre1 is not null");
-    const int listino = Dati->Database2
-                            ->SelectValue(QStringLiteral("SELECT LISTINO1 FROM FORMATI WHERE TIPO = ?"),
-                                          {app::Setting(QStringLiteral("Etichetta"))})
-                            .toInt();
     QSqlQuery q =
-        Dati->Database2->Run(sql, {articolo, listino, QDateTime(QDate::currentDate(), QTime(0, 0))});
+        Dati->Database2->Run(sql, {articolo, m_listino, QDateTime(QDate::currentDate(), QTime(0, 0))});
     if (q.next()) {
         const double prezzo = q.value(Preferito("VendConIva") ? 0 : 1).toDouble();
         t.FieldByName(QStringLiteral("Prezzo")).SetAsFloat(std::round(prezzo * 10000.0) / 10000.0);

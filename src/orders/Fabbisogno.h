@@ -75,6 +75,7 @@ private:
     int Codice() const;
 
     QStringList m_campi;
+    int m_listino = 0;
 };
 
 // The list of the open requirement window, with its filter and order; null when none is open.
