@@ -8,11 +8,14 @@
 #include "documents/Richiamo.h"
 #include "masterdata/Clienti.h"
 #include "orders/Acconti.h"
+#include "orders/GuidaDati.h"
 #include "orders/Lista.h"
 #include "orders/Orders.h"
 #include "orders/RepRic.h"
 #include "orders/Richieste.h"
+#include "orders/Situazione.h"
 #include "orders/Storia.h"
+#include "orders/StoriaOrdini.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -22,6 +25,7 @@
 #include "printing/LookupBox.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -70,9 +74,15 @@ protected:
     }
     void TearDown() override
     {
+        // What the registration set for the request and history windows, so that later suites
+        // find their hooks as they left them.
         app::ApertureArticolo::Segnala = {};
+        app::ApertureArticolo::OrdiniInCorso = {};
+        app::ApertureArticolo::InformazioniInterne = {};
         documents::Richiami::Segnala = {};
         orders::VarcoLista::Situazione = {};
+        orders::RichiestaGuida::Apri = {};
+        orders::FinestraStoria::Mostra = {};
         ArchivioTest::TearDown();
     }
 
@@ -327,16 +337,16 @@ TEST_F(ListaTest, ACommitmentTypedInTheShownWindowIsPosted)
     EXPECT_EQ(Value(QStringLiteral("SELECT CONFEZIONE FROM MAGAZZINO")).toDouble(), 2.5);
     EXPECT_EQ(Value(QStringLiteral("SELECT NOTE FROM MAGAZZINO")).toString(), QStringLiteral("per lunedi"));
 
-    // The same customer again today: "add" is proposed on that commitment.
+    // The same customer again today: the orders in progress first, then "add" is proposed on
+    // that commitment.
+    driver.Expect<orders::TFSituazione>(
+        [](orders::TFSituazione &s) { QTest::mouseClick(s.Continua, Qt::LeftButton); });
     driver.Expect<orders::TFLista>([&](orders::TFLista &f) {
         EXPECT_TRUE(f.RadioButton2->isChecked());
         QTest::keyClick(f.DBGrid1, Qt::Key_Return);
     });
     richiesta.soggetto = 11;
-    ui::DialogScript script;
-    script.Answer(ui::mrYes); // "Articolo già presente in Impegnativo nr. 8 ..."
     app::ApertureArticolo::Segnala(nullptr, richiesta);
-    EXPECT_EQ(script.Texts().size(), 1u);
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 2);
 }
@@ -428,8 +438,9 @@ TEST_F(ListaTest, ADepositFollowsThePosting)
               QStringList{QStringLiteral("Vuoi stampare la ricevuta per l'acconto versato ?")});
 }
 
-// The article already sits in a document of the kind: without the orders-in-progress gate the
-// question stands in, and "No" opens nothing; the gate, once set, answers instead.
+// The article already sits in a document of the kind: the orders-in-progress window comes first
+// and "&Rinuncia" opens nothing; the supplier price list asks instead, as does any opener while
+// the gate is not there.
 TEST_F(ListaTest, AnArticleAlreadyRequestedAsksFirst)
 {
     orders::CreaDocumento(*m_dati, Ordine());
@@ -438,6 +449,18 @@ TEST_F(ListaTest, AnArticleAlreadyRequestedAsksFirst)
     richiesta.codAlt = 500;
     richiesta.soggetto = 20;
     {
+        ui::ModalDriver driver;
+        driver.Expect<orders::TFSituazione>([](orders::TFSituazione &s) {
+            EXPECT_EQ(s.Label1->text(), QStringLiteral("A100"));
+            QTest::mouseClick(s.Rinuncia, Qt::LeftButton);
+        });
+        app::ApertureArticolo::Segnala(nullptr, richiesta);
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("orders::TFSituazione")});
+    }
+    for (bool varco : {true, false}) {
+        richiesta.avviso =
+            varco ? app::RichiestaArticolo::Avviso::Domanda : app::RichiestaArticolo::Avviso::Situazione;
+        if (!varco) orders::VarcoLista::Situazione = {};
         ui::DialogScript script;
         script.Answer(ui::mrNo);
         ui::ModalDriver driver;
@@ -448,32 +471,21 @@ TEST_F(ListaTest, AnArticleAlreadyRequestedAsksFirst)
                                       "Vuoi continuare ?")});
     }
     // The purchase guide opens the form at once: its opener already showed what is open.
-    {
-        ui::DialogScript script;
-        ui::ModalDriver driver;
-        driver.Expect<orders::TFLista>([](orders::TFLista &f) {
-            EXPECT_EQ(f.DBLookupComboBox1->KeyValue().toInt(), 20);
-            EXPECT_EQ(f.MaskEdit2->text(), QStringLiteral("3,50"));
-        });
-        orders::RichiestaLista r;
-        r.codArt = 100;
-        r.codAlt = 500;
-        r.soggetto = 20;
-        r.quantitaProposta = 2;
-        r.prezzo = QStringLiteral("3,50");
-        orders::ApriLista(nullptr, r);
-        EXPECT_TRUE(script.Texts().isEmpty());
-        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("orders::TFLista")});
-    }
-    QString codice;
-    orders::VarcoLista::Situazione = [&](QWidget *, orders::TFLista &, const orders::RichiestaLista &r) {
-        codice = r.codice;
-        return false;
-    };
+    ui::DialogScript script;
     ui::ModalDriver driver;
-    app::ApertureArticolo::Segnala(nullptr, richiesta);
-    EXPECT_TRUE(driver.ShownForms().isEmpty());
-    EXPECT_EQ(codice, QStringLiteral("A100"));
+    driver.Expect<orders::TFLista>([](orders::TFLista &f) {
+        EXPECT_EQ(f.DBLookupComboBox1->KeyValue().toInt(), 20);
+        EXPECT_EQ(f.MaskEdit2->text(), QStringLiteral("3,50"));
+    });
+    orders::RichiestaLista r;
+    r.codArt = 100;
+    r.codAlt = 500;
+    r.soggetto = 20;
+    r.quantitaProposta = 2;
+    r.prezzo = QStringLiteral("3,50");
+    orders::ApriLista(nullptr, r);
+    EXPECT_TRUE(script.Texts().isEmpty());
+    EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("orders::TFLista")});
 }
 
 // F8 lists the supplier orders of the article with their state, F2 its sales prices.

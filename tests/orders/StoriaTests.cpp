@@ -5,9 +5,12 @@
 
 #include "app/ApertureArticolo.h"
 #include "documents/Richiamo.h"
+#include "orders/GuidaDati.h"
+#include "orders/Lista.h"
 #include "orders/Orders.h"
 #include "orders/RicDocFat.h"
 #include "orders/Storia.h"
+#include "orders/StoriaOrdini.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -66,10 +69,15 @@ protected:
     }
     void TearDown() override
     {
+        // What the registration set for the request and history windows, so that later suites
+        // find their hooks as they left them.
         app::ApertureArticolo::Segnala = {};
         app::ApertureArticolo::OrdiniInCorso = {};
         app::ApertureArticolo::InformazioniInterne = {};
         documents::Richiami::Segnala = {};
+        orders::VarcoLista::Situazione = {};
+        orders::RichiestaGuida::Apri = {};
+        orders::FinestraStoria::Mostra = {};
         ArchivioTest::TearDown();
     }
 };
