@@ -11,6 +11,8 @@
 #include "documents/Documenti.h"
 #include "masterdata/RecordEditorSession.h"
 #include "orders/LetteraOrdine.h"
+#include "orders/Look.h"
+#include "orders/Ordinativi.h"
 #include "orders/RicercaDocumenti.h"
 #include "orders/Rimborso.h"
 #include "orders/StatoOrdine.h"
@@ -63,7 +65,7 @@ Fornitore LeggiFornitore(int codice)
 void TRicDoc::PopupMenu1Popup()
 {
     if (Inoltra1 == nullptr) return;
-    const QList<QAction *> stati{Inoltra1, Respinto1, Disdetta1, Taglia1, Stampa1, StoriaOrdine1};
+    const QList<QAction *> stati{Inoltra1, Respinto1, Disdetta1, Taglia1, Stampa1, StoriaOrdine1, Confronta1};
     if (!Query1->Active() || Query1->IsEmpty()) {
         for (QAction *a : stati)
             a->setEnabled(false);
@@ -83,6 +85,7 @@ void TRicDoc::PopupMenu1Popup()
     Taglia1->setEnabled(v.taglia && Query2->Active() && !Query2->IsEmpty());
     Stampa1->setEnabled(v.creaMessaggio);
     StoriaOrdine1->setEnabled(v.storia && Query2->Active() && !Query2->IsEmpty());
+    Confronta1->setEnabled(!app::CurrentSession().flags.bloccoMag && Query2->Active() && !Query2->IsEmpty());
     if (v.testoInoltra) Inoltra1->setText(*v.testoInoltra);
 }
 
@@ -376,4 +379,36 @@ void TRicDoc::StoriaOrdine1Click()
         righe.finish();
         orders::MostraStoria(this, orders::TestoStoria(*Dati->Database2, r), 0);
     });
+}
+
+void TRicDoc::Confronta1Click()
+{
+    PopupMenu1Popup();
+    if (!Confronta1->isEnabled()) return;
+    orders::TaglioSegnalazione t;
+    t.seriemag = Query2->FieldByName(QStringLiteral("SERIEMAG")).AsInteger();
+    t.serieprima = Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger();
+    t.ordine = true;
+    t.fornitore = Query1->FieldByName(QStringLiteral("COD_SUB")).AsInteger();
+    t.stato = Query1->FieldByName(QStringLiteral("INOLTRATO")).AsString();
+    t.dataDocumento = Query1->FieldByName(QStringLiteral("DATADOC")).AsDate();
+    const bool ordine = orders::Tipo(Query1->FieldByName(QStringLiteral("DOCUMENTO")).AsString()) ==
+                        orders::TipoOrdine::Ordine;
+    ui::Guarded([&] {
+        orders::ApriGuida(this, Query2->FieldByName(QStringLiteral("CODICEARTICOLO")).AsInteger(),
+                          Query2->FieldByName(QStringLiteral("Codice")).AsString(),
+                          Query2->FieldByName(QStringLiteral("Descrizione")).AsString(),
+                          Query2->FieldByName(QStringLiteral("QUANTITA")).AsFloat());
+    });
+    // Once the article is ordered elsewhere, the old order line can go.
+    if (ordine && ui::MessageDlg(QStringLiteral("Vuoi eliminare la vecchia segnalazione ?"),
+                                 ui::DialogType::Confirmation, ui::mbYesNo) == ui::mrYes) {
+        t.oggi = QDate::currentDate();
+        try {
+            orders::TagliaSegnalazione(*Dati, t);
+        } catch (const std::exception &) {
+            ui::MessageDlg(kErroreRegistrazione, ui::DialogType::Warning, ui::mbOk);
+        }
+    }
+    CercaAncora();
 }

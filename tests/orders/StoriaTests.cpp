@@ -7,6 +7,7 @@
 #include "documents/Richiamo.h"
 #include "orders/GuidaDati.h"
 #include "orders/Lista.h"
+#include "orders/Look.h"
 #include "orders/Orders.h"
 #include "orders/RicDocFat.h"
 #include "orders/Storia.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -166,6 +168,40 @@ TEST_F(StoriaTest, SearchShowsTheHistoryOfTheOrderLine)
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     form->PopupMenu1Popup();
     EXPECT_FALSE(form->StoriaOrdine1->isEnabled());
+    delete form;
+}
+
+// Ctrl+C on an order line opens the purchase guide for it; "Yes" to dropping the old request
+// then cuts the line, the emptied order with it, and keeps it among the cut requests.
+TEST_F(StoriaTest, CompareOpensTheGuideAndDropsTheOldRequest)
+{
+    Setting(QStringLiteral("CONSERVASEGNALAZIONI"), QStringLiteral("S"));
+    auto *form = new TRicDoc(nullptr);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->ComboBox1->setCurrentText(QStringLiteral("Fornitori"));
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    form->DBGrid1->setFocus();
+    for (int risposta : {ui::mrNo, ui::mrYes}) {
+        ui::DialogScript script;
+        script.Answer(risposta);
+        ui::ModalDriver driver;
+        driver.Expect<orders::TFLook>([](orders::TFLook &guida) {
+            EXPECT_EQ(guida.QuantitaRichiesta, 2);
+            EXPECT_EQ(guida.Label1->text(), QStringLiteral("A100"));
+            EXPECT_EQ(guida.Label2->text(), QStringLiteral("Vite"));
+        });
+        QTest::keyClick(form->DBGrid1, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("orders::TFLook")});
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Vuoi eliminare la vecchia segnalazione ?")});
+        EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), risposta == ui::mrNo ? 1 : 0);
+    }
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 11")), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT FORNITORE || '|' || STATO || '|' || SEGNALANTE FROM SEGNALAZIONI "
+                                   "WHERE SERIEMAG = 1"))
+                  .toString(),
+              QStringLiteral("20|S|0"));
     delete form;
 }
 
