@@ -10,6 +10,7 @@
 #include "orders/Acconti.h"
 #include "orders/GuidaDati.h"
 #include "orders/Lista.h"
+#include "orders/Look.h"
 #include "orders/Orders.h"
 #include "orders/RepRic.h"
 #include "orders/Richieste.h"
@@ -562,6 +563,37 @@ TEST_F(ListaTest, TheCustomerFormHandsItsCustomerBack)
     richiesta.codAlt = 500;
     app::ApertureArticolo::Segnala(nullptr, richiesta);
     EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("orders::TFLista")});
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+// "&Ordina" in the purchase guide opened on its own: the request form for the supplier row, with
+// its supplier and minimum lot; "&Segnala" posts the order.
+TEST_F(ListaTest, ThePurchaseGuideOrdersThroughTheRequestForm)
+{
+    ui::ModalDriver driver;
+    driver.Expect<orders::TFLook>([](orders::TFLook &guida) {
+        ASSERT_TRUE(guida.Query1->Active());
+        ASSERT_TRUE(guida.Query1->Locate(QStringLiteral("COD_ALT"), 500));
+        guida.DBGrid1->setFocus();
+        guida.GrigliaAttiva = 1;
+        QTest::mouseClick(guida.Ordina, Qt::LeftButton);
+    });
+    driver.Expect<orders::TFLista>([](orders::TFLista &f) {
+        EXPECT_EQ(f.DBLookupComboBox1->KeyValue().toInt(), 20);
+        EXPECT_EQ(f.Edit2->text(), QStringLiteral("6,00"));
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+    });
+    orders::ApriGuida(nullptr, 100, QStringLiteral("A100"), QStringLiteral("Vite"), 3);
+    EXPECT_EQ(driver.ShownForms(),
+              (QStringList{QStringLiteral("orders::TFLook"), QStringLiteral("orders::TFLista")}));
+    EXPECT_EQ(Value(QStringLiteral("SELECT TIPODOC || '|' || CODICE FROM FATTURE")).toString(),
+              QStringLiteral("Ordine|20"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT CONFEZIONE FROM MAGAZZINO")).toDouble(), 6);
 }
 
 } // namespace
