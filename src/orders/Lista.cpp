@@ -10,6 +10,7 @@
 #include "orders/Acconti.h"
 #include "orders/Richieste.h"
 #include "orders/Storia.h"
+#include "orders/StoriaOrdini.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
@@ -426,8 +427,8 @@ void TFLista::OrdiniInCorso1Click()
     ui::Guarded([this] {
         TFStoria storia(this);
         QStringList righe{QStringLiteral("Prodotto      ") + m_idFor, QString()};
-        righe << RigheOrdiniInCorso(*Dati->Database2, m_codArt, false);
-        righe << RigheUltimoAcquisto(*Dati->Database2, m_codArt);
+        righe << OrdiniInCorso(*Dati, m_codArt, false);
+        righe << UltimoAcquisto(*Dati, m_codArt, false);
         storia.Memo1->setPlainText(righe.join(QLatin1Char('\n')));
         ui::ShowModal(&storia);
     });

@@ -377,7 +377,7 @@ void TRicDoc::StoriaOrdine1Click()
         while (righe.next())
             r.altriRifDoc << righe.value(0).toInt();
         righe.finish();
-        orders::MostraStoria(this, orders::TestoStoria(*Dati->Database2, r), 0);
+        orders::MostraStoria(this, orders::TestoStoria(*Dati, r), 0);
     });
 }
 

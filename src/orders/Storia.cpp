@@ -4,6 +4,7 @@
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "orders/StatoOrdine.h"
+#include "orders/StoriaOrdini.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
@@ -133,39 +134,9 @@ QString StatoOrdineStoria(const QString &inoltrato, const QString &disponibile)
     return EtichettaStoria(inoltrato.trimmed());
 }
 
-QStringList RigheOrdiniInCorso(db::Database &main, int codArt, bool disponibilita)
+QStringList TestoStoria(TDati &dati, const RigaStoria &r)
 {
-    QString sql = kOrdiniArticolo;
-    sql.replace(QStringLiteral(":Prodotto"), QStringLiteral("?"));
-    QSqlQuery q = main.Run(sql, {codArt});
-    QStringList righe;
-    while (q.next())
-        righe << Testo(q.value(3)) + QStringLiteral(" nr. ") + QString::number(q.value(1).toInt()) +
-                     QStringLiteral(" del ") + FormatDate(q.value(2).toDate()) +
-                     QStringLiteral(" in stato ") +
-                     StatoOrdineStoria(Testo(q.value(4)), disponibilita ? Testo(q.value(5)) : QString());
-    righe.prepend(righe.isEmpty() ? QStringLiteral("Ordini in corso:   NESSUNO")
-                                  : QStringLiteral("Ordini in corso:"));
-    return righe;
-}
-
-QStringList RigheUltimoAcquisto(db::Database &main, int codArt)
-{
-    if (codArt <= 0) return {};
-    QSqlQuery q = main.Run(QStringLiteral("EXECUTE PROCEDURE ACQUISTI(?, 1, NULL)"), {codArt});
-    if (!q.next() || q.value(3).isNull()) return {};
-    const QDate giorno = q.value(2).toDate();
-    const int fornitore = q.value(3).toInt();
-    q.finish();
-    const QString nome = Testo(
-        main.SelectValue(QStringLiteral("SELECT NOMINATIVO FROM FORNITORI WHERE COD_CLI = ?"), {fornitore}));
-    if (nome.isEmpty()) return {};
-    return {QString(),
-            QStringLiteral("Ultimo acquisto del ") + FormatDate(giorno) + QStringLiteral(" da ") + nome};
-}
-
-QStringList TestoStoria(db::Database &main, const RigaStoria &r)
-{
+    db::Database &main = *dati.Database2;
     QStringList t{QStringLiteral("Codice:     ") + r.codice, QStringLiteral("Articolo:   ") + r.descrizione,
                   QString(), QStringLiteral("Annotazioni:           ") + r.note,
                   QStringLiteral("Quantità Ordinata:     ") + Quantita(r.quantita + r.evaso)};
@@ -199,7 +170,7 @@ QStringList TestoStoria(db::Database &main, const RigaStoria &r)
             if (const auto documento = Documento(main, collegati.at(i))) t << *documento;
     }
     t << QString();
-    if (r.impegnativo) t << RigheOrdiniInCorso(main, r.codArt, true);
+    if (r.impegnativo) t << OrdiniInCorso(dati, r.codArt, true);
     return t;
 }
 
@@ -214,7 +185,7 @@ void MostraStoria(QWidget *owner, const QStringList &righe, int serieprimaOrdine
 void MostraOrdiniInCorso(QWidget *owner, int codArt, const QString &descrizione)
 {
     QStringList righe{QStringLiteral("Descrizione   ") + descrizione, QString()};
-    righe << RigheOrdiniInCorso(*Dati->Database2, codArt, false);
+    righe << OrdiniInCorso(*Dati, codArt, false);
     MostraStoria(owner, righe, 0);
 }
 

@@ -12,7 +12,6 @@ class QTextEdit;
 class TDati;
 
 namespace db {
-class Database;
 class Query;
 } // namespace db
 
@@ -53,14 +52,6 @@ void MostraStoria(QWidget *owner, const QStringList &righe, int serieprimaOrdine
 // The state word of an order in the history texts, or "NON DISPONIBILE" for a line that is not.
 QString StatoOrdineStoria(const QString &inoltrato, const QString &disponibile = QString());
 
-// "Ordini in corso:" and one line per supplier order holding the article (TFStoria's Query2), or
-// "Ordini in corso:   NESSUNO". `disponibilita`: a line not available reads "NON DISPONIBILE".
-QStringList RigheOrdiniInCorso(db::Database &main, int codArt, bool disponibilita);
-
-// "Ultimo acquisto del <day> da <supplier>" after an empty line, from ACQUISTI; nothing when the
-// article has no purchase or its supplier is unknown.
-QStringList RigheUltimoAcquisto(db::Database &main, int codArt);
-
 // The line of the document search whose history is asked for.
 struct RigaStoria {
     QString codice, descrizione, note;
@@ -74,7 +65,7 @@ struct RigaStoria {
     int codArt = 0;
 };
 // The history text of "Storia Ordine..." for the line.
-QStringList TestoStoria(db::Database &main, const RigaStoria &riga);
+QStringList TestoStoria(TDati &dati, const RigaStoria &riga);
 
 // "Ordini in Corso" of the article picker: the article's description and its supplier orders.
 void MostraOrdiniInCorso(QWidget *owner, int codArt, const QString &descrizione);

@@ -94,7 +94,7 @@ TEST_F(StoriaTest, HistoryTexts)
     r.stato = QStringLiteral("T");
     r.altriRifDoc = {0, 0};
     EXPECT_EQ(
-        orders::TestoStoria(*m_dati->Database2, r),
+        orders::TestoStoria(*m_dati, r),
         (QStringList{QStringLiteral("Codice:     A100"), QStringLiteral("Articolo:   Vite"), QString(),
                      QStringLiteral("Annotazioni:           urgente"),
                      QStringLiteral("Quantità Ordinata:     2,00"), QStringLiteral("non ancora consegnata."),
@@ -110,7 +110,7 @@ TEST_F(StoriaTest, HistoryTexts)
     r.riferimentoBolle = 31;
     r.altriRifDoc = {31, 32, 99, 0, 33, 32, 34, 35, 36, 37};
     r.stato = QStringLiteral("C");
-    EXPECT_EQ(orders::TestoStoria(*m_dati->Database2, r).mid(5),
+    EXPECT_EQ(orders::TestoStoria(*m_dati, r).mid(5),
               (QStringList{QString(), QStringLiteral("Quantità Consegnata:    1,50"),
                            QStringLiteral("con Bolla nr. 101 del 01/04/2026"),
                            QStringLiteral("Quantità Disponibile:    12,00"), QString(),
@@ -128,7 +128,7 @@ TEST_F(StoriaTest, HistoryTexts)
     i.impegnativo = true;
     i.stato = QStringLiteral("S");
     i.codArt = 100;
-    const QStringList t = orders::TestoStoria(*m_dati->Database2, i);
+    const QStringList t = orders::TestoStoria(*m_dati, i);
     EXPECT_TRUE(t.contains(QStringLiteral("Stato Ordine:   IN ATTESA")));
     EXPECT_EQ(t.mid(t.size() - 2),
               (QStringList{QStringLiteral("Ordini in corso:"),
