@@ -16,7 +16,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Modal.h"
 #include "printing/Imposta.h"
-#include "printing/LookupBox.h"
+#include "printing/CodeBox.h"
 #include "printing/Stampa.h"
 
 #include <QCheckBox>

@@ -13,6 +13,7 @@
 #include "platform/report/Report.h"
 #include "printing/DataOpeners.h"
 #include "printing/Imposta.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/Openers.h"
 

@@ -10,6 +10,7 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
 #include "printing/Imposta.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 
 #include <QSqlQuery>

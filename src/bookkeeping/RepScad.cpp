@@ -13,7 +13,7 @@
 #include "platform/report/Report.h"
 #include "printing/Documenti.h"
 #include "printing/Imposta.h"
-#include "printing/LookupBox.h"
+#include "printing/CodeBox.h"
 #include "printing/Openers.h"
 
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
 #include "printing/Imposta.h"
-#include "printing/LookupBox.h"
+#include "printing/CodeBox.h"
 
 #include <QSqlQuery>
 

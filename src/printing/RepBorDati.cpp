@@ -7,7 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "printing/EtichetteColli.h"
 #include "printing/Imposta.h"
-#include "printing/LookupBox.h"
+#include "printing/CodeBox.h"
 #include "printing/Periodo.h"
 
 #include <QLineEdit>

@@ -10,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/Imposta.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
 #include "printing/Stampa.h"

@@ -11,7 +11,7 @@
 #include "platform/report/Report.h"
 #include "printing/Documenti.h"
 #include "printing/Imposta.h"
-#include "printing/LookupBox.h"
+#include "printing/CodeBox.h"
 #include "printing/Openers.h"
 
 #include <QSqlQuery>

@@ -10,6 +10,7 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/Elements.h"
 #include "printing/Imposta.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/Openers.h"
 

@@ -17,6 +17,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Modal.h"
 #include "printing/EtichetteColli.h"
+#include "printing/CodeBox.h"
 #include "printing/Imposta.h"
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"

@@ -308,6 +308,8 @@ public:
     // masterFields and follows the master's moves.
     void SetMasterSource(Dataset *master, const QString &masterFields, const QString &detailFields);
     Dataset *MasterSource() const { return m_master; }
+    const QStringList &MasterFields() const { return m_masterFields; }
+    const QStringList &DetailFields() const { return m_detailFields; }
 
     // Access for grid models: rows read so far, and values of any read row by field index.
     int FetchedCount() const { return int(m_rows.size()); }
