@@ -7,6 +7,7 @@
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Elements.h"
 #include "printing/Intestazione.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/Openers.h"
 
