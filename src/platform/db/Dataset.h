@@ -249,6 +249,9 @@ public:
 
     // Fields.
     Field &FieldByName(const QString &name) const; // throws db::Error when missing
+    // Changes whenever the fields are laid out anew (an open whose columns differ): a Field
+    // found by name stays valid while this stays the same and the dataset is active.
+    int FieldLayout() const { return m_fieldLayout; }
     Field *FindField(const QString &name) const;
     Field &FieldAt(int index) const { return *m_fields.at(index); }
     int FieldCount() const { return int(m_fields.size()); }
@@ -433,6 +436,7 @@ private:
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::unique_ptr<Field>> m_declared;
     QHash<QString, int> m_fieldIndex; // name as created and in upper case -> index
+    int m_fieldLayout = 0;            // counts the layouts of m_fields
     int m_dataFieldCount = 0;
 
     // Rows read so far (and rows inserted here), by position; see RowStore.

@@ -140,6 +140,7 @@ void Dataset::CreateFields(const QSqlRecord &record)
         declared.push_back(std::move(field));
     m_fields.clear();
     m_fieldIndex.clear();
+    ++m_fieldLayout;
 
     // SQLite reports few types: the table's declared column types say more. Firebird reports
     // every blob as bytes: the table's sub-types tell binary data from text.
