@@ -179,6 +179,9 @@ private:
     QVariant m_min, m_max;
     LookupDef m_lookup;
     mutable QHash<QString, QVariant> m_lookupCache;
+    // The indexes of a lookup's key fields in its own dataset, for the layout they were found in.
+    mutable QList<int> m_lookupKeyIndexes;
+    mutable int m_lookupKeyLayout = -1;
 };
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
