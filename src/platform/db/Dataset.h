@@ -424,6 +424,7 @@ private:
     QStringList IdentityFields();
     QString IdentityText(const QVector<QVariant> &values);
     bool IsRead(const QVector<QVariant> &values);
+    bool KeyOf(const QList<const Field *> &fields, const QVariantList &values, QVector<QVariant> &key);
     void InsertBeforeWaiting(const QVector<QVariant> &row);
     bool ReachWaitingRow(const QVector<QVariant> &row);
     void ForgetWaitingRows();
