@@ -424,7 +424,9 @@ private:
     QStringList IdentityFields();
     QString IdentityText(const QVector<QVariant> &values);
     bool IsRead(const QVector<QVariant> &values);
-    bool KeyOf(const QList<const Field *> &fields, const QVariantList &values, QVector<QVariant> &key);
+    bool IdentityKeyOf(const QList<const Field *> &fields, const QVariantList &values,
+                       QVector<QVariant> &key);
+    void KeepChangedKey();
     void InsertBeforeWaiting(const QVector<QVariant> &row);
     bool ReachWaitingRow(const QVector<QVariant> &row);
     void ForgetWaitingRows();

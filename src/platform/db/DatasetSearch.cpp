@@ -58,7 +58,7 @@ int Dataset::FindRow(const QStringList &fields, const QVariantList &values, Loca
     if ((!fetch || !m_cursorOpen) && m_state == DataSetState::Browse && !options.partialKey &&
         !options.caseInsensitive) {
         QVector<QVariant> key;
-        if (KeyOf(keyFields, wanted, key)) return m_rows.FindKey(key, from);
+        if (IdentityKeyOf(keyFields, wanted, key)) return m_rows.FindKey(key, from);
     }
     // The rows read searched for a number: in place (no row is being edited).
     if (!fetch && keyFields.size() == 1 && keyFields.constFirst()->IsNumeric() &&
@@ -209,14 +209,17 @@ bool Dataset::IsRead(const QVector<QVariant> &values)
 
 // The values searched for, in the order of the table's key, when the fields searched are the
 // key's; the rows are then indexed by it.
-bool Dataset::KeyOf(const QList<const Field *> &fields, const QVariantList &values, QVector<QVariant> &key)
+bool Dataset::IdentityKeyOf(const QList<const Field *> &fields, const QVariantList &values,
+                            QVector<QVariant> &key)
 {
     IdentityFields();
     if (m_identityIndexes.isEmpty() || fields.size() != m_identityIndexes.size()) return false;
     key.fill(QVariant(), fields.size());
+    QList<bool> given(fields.size(), false);
     for (int i = 0; i < fields.size(); ++i) {
         const int at = m_identityIndexes.indexOf(fields.at(i)->m_index);
-        if (at < 0) return false;
+        if (at < 0 || given[at]) return false;
+        given[at] = true;
         key[at] = values.at(i);
     }
     m_rows.IndexBy(m_identityIndexes);
