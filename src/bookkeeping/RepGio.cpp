@@ -11,9 +11,9 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/EndRequest.h"
 #include "platform/report/Report.h"
+#include "printing/CodeBox.h"
 #include "printing/DataOpeners.h"
 #include "printing/Imposta.h"
-#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/Openers.h"
 

@@ -9,8 +9,8 @@
 #include "platform/db/Database.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
-#include "printing/Imposta.h"
 #include "printing/CodeBox.h"
+#include "printing/Imposta.h"
 #include "printing/LookupBox.h"
 
 #include <QSqlQuery>

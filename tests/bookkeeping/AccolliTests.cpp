@@ -9,8 +9,8 @@
 #include "printing/CodeBox.h"
 
 #include <QItemSelectionModel>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
