@@ -2,6 +2,7 @@
 
 #include "app/Aperture.h"
 #include "app/Commands.h"
+#include "orders/RepArrivi.h"
 #include "orders/RepRic.h"
 #include "orders/RicDocFat.h"
 
@@ -21,6 +22,7 @@ void RegisterOrdersForms()
 void RegisterOrdersReports()
 {
     RegisterRicevutaReports();
+    RegisterArriviReports();
 }
 
 } // namespace orders

@@ -150,7 +150,7 @@ void RegisterPosForms()
         auto *form = new TFBattenti(owner);
         ui::Guarded([&] {
             for (const app::Etichetta &articolo : articoli)
-                form->Elabora(articolo.codArt, articolo.quantita);
+                form->Elabora(articolo.codArt, articolo.quantita, articolo.riferimento, articolo.prodotto);
         });
         form->show();
     };
