@@ -7,6 +7,8 @@
 #include "app/ApertureArticolo.h"
 #include "app/ReportRegistry.h"
 #include "app/Session.h"
+#include "masterdata/Aggiorna.h"
+#include "masterdata/AggiornaListino.h"
 #include "orders/Orders.h"
 #include "orders/RicDocFat.h"
 #include "orders/RicercaDocumenti.h"
@@ -25,6 +27,7 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -375,6 +378,43 @@ TEST_F(StampeRicercaTest, GoodsArrivalListsTheCustomersWhoCommittedEachArticle)
     form->Query1->Next();
     AbilitaMenu(form);
     EXPECT_FALSE(voce->isEnabled());
+    delete form;
+}
+
+TEST_F(StampeRicercaTest, PriceListWalkStartsOnTheSelectedLineAndStopsWhenAsked)
+{
+    for (int i = 4; i <= 6; ++i)
+        Registra(
+            Mov{.seriemag = i, .serieprima = 12, .codArt = i == 5 ? 103 : 100, .colli = 2, .unitario = 9});
+    TRicDoc *form = Ricerca();
+    form->Query1->Last();
+    ASSERT_EQ(form->Query2->RecordCount(), 5);
+    form->Query2->First();
+    form->Query2->Next();
+    form->Query2->Next(); // the third line
+    QStringList visti;
+    QString etichetta;
+    ui::ModalDriver driver;
+    driver
+        .Expect<TFAggiorna>([&](TFAggiorna &aggiorna) {
+            visti << aggiorna.Label5->text() + QLatin1Char('/') + QString::number(aggiorna.Ingressi().codArt);
+            etichetta = aggiorna.Label2->text();
+            EXPECT_FALSE(aggiorna.Button3->isVisibleTo(&aggiorna));
+            // The article's stock, sold below zero by the fixture's sales.
+            EXPECT_DOUBLE_EQ(aggiorna.Ingressi().quantitaAcquisto, m_dati->Giacenza(100));
+            QTest::mouseClick(aggiorna.Button2, Qt::LeftButton); // "&Ignora"
+        })
+        .Expect<TFAggiorna>([&](TFAggiorna &aggiorna) {
+            visti << QString::number(aggiorna.Ingressi().codArt);
+            QTest::mouseClick(aggiorna.Button5, Qt::LeftButton); // "Interro&mpi"
+        });
+    QTest::keyClick(form->DBGrid1, Qt::Key_F6);
+    // Lines 3 (article 100) and 4 (article 103); line 5 is never reached.
+    EXPECT_EQ(visti, (QStringList{QStringLiteral("/100"), QStringLiteral("103")}));
+    EXPECT_EQ(etichetta, QStringLiteral("Costo Scorte Iva E."));
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(m_dati->Database2->InTransaction());
     delete form;
 }
 
