@@ -2,6 +2,7 @@
 
 #include "app/Aperture.h"
 #include "app/Commands.h"
+#include "orders/OfferteA.h"
 #include "orders/RepArrivi.h"
 #include "orders/RepRic.h"
 #include "orders/RicDocFat.h"
@@ -17,6 +18,7 @@ void RegisterOrdersForms()
     app::FormCommand ricerca;
     ricerca.create = [](QWidget *owner) -> QWidget * { return new TRicDoc(owner); };
     app::CommandRegistry::Instance().Register(app::Command::RicercaDocumenti, std::move(ricerca));
+    app::CommandRegistry::Instance().Register(app::Command::OfferteListinoAcquisto, app::Opens<TFOfferteA>());
 }
 
 void RegisterOrdersReports()
