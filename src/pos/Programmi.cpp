@@ -1,4 +1,6 @@
 #include "pos/Programmi.h"
+
+#include "pos/FScontrino.h"
 #include "pos/Scontrini.h"
 
 #include "app/ApertureArticolo.h"
@@ -121,6 +123,7 @@ void RegisterPosForms()
 {
     RegistraScontrini();
     RegisterLabelReports();
+    RegistraRichiamoScontrino();
     app::ProcedureEsterne::Esegui = [](QWidget *owner, const QString &caption, const QString &programma) {
         TFProgrammi form(owner);
         form.setWindowTitle(caption);
