@@ -88,60 +88,50 @@ void RiempiListaCarico(TDati &dati, const QList<DocumentoCercato> &documenti, co
     local.ExecSQL(QStringLiteral("DELETE FROM txcli"));
     QSqlQuery cliente = local.Prepare(QStringLiteral(
         "INSERT INTO txcli (Id_Cli, Nominativo, Validita, Estremi, Indirizzo) VALUES (?, ?, ?, ?, ?)"));
-    const QString colonne = QStringLiteral("Id_Art = ?, Cod_Art = ?, Descriz = ?, Descriz2 = ?, Id_Imb = ?, "
-                                           "Id_Mis = ?, Formato = ?, Ordinato = ?, Confezione = ?, "
-                                           "Cod_Rep = ?, Posizione = ?, UnitarioIE = ?, Seriemag = ?");
     QSqlQuery nuovo = local.Prepare(QStringLiteral(
         "INSERT INTO Bordero (Id_Art, Cod_Art, Descriz, Descriz2, Id_Imb, Id_Mis, Formato, Ordinato, "
         "Confezione, Cod_Rep, Posizione, UnitarioIE, Seriemag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
         "?)"));
-    QSqlQuery aggiorna =
-        local.Prepare(QStringLiteral("UPDATE Bordero SET ") + colonne + QStringLiteral(" WHERE rowid = ?"));
-    struct Riga {
-        qint64 rowid = 0;
-        double ordinato = 0;
-    };
-    // Rows found by article as they are written: one per article over every document.
-    QHash<int, Riga> scritte;
+    // One row per article over every document, found by key as the lines come: the latest line
+    // gives the article's values, the quantities add up. Written once all are read.
+    QHash<int, QVariantList> righe;
+    QList<int> ordine;
     const bool unSolo = documenti.size() == 1;
     QSqlQuery &articoli = dati.Database2->CachedRead(kArticoliDocumento);
     for (const DocumentoCercato &d : documenti) {
         db::Exec(cliente, {d.codice, d.nominativo, d.data.isValid() ? QVariant(d.data) : QVariant(), d.numero,
                            d.tipoDoc});
-        const bool ordine = !opzioni.modelloOrd.isEmpty() && d.documento == opzioni.modelloOrd;
-        struct Letta {
-            QVariantList valori;
-            int codArt;
-            double ordinato;
-        };
-        QList<Letta> lette;
+        const bool prezziNetti = !opzioni.modelloOrd.isEmpty() && d.documento == opzioni.modelloOrd;
         db::Exec(articoli, {d.serieprima});
         while (articoli.next()) {
             auto v = [&articoli](int i) { return articoli.value(i); };
             const int codArt = v(8).toInt();
             const QString posizione = PosizioneCarico(opzioni, Testo(v(13)), v(15), v(16), Testo(v(17)),
                                                       v(18), Testo(v(10)), v(7).toInt());
-            const double ordinato = v(5).toDouble();
-            lette << Letta{{Testo(v(0)), codArt, Testo(v(1)), Testo(v(14)), Testo(v(2)), Testo(v(3)),
-                            v(4).toInt(), ordinato, v(6).toDouble(), v(7), posizione,
-                            ordine ? v(9).toDouble() : v(12).toDouble(), unSolo ? v(11) : QVariant()},
-                           codArt,
-                           ordinato};
+            auto it = righe.find(codArt);
+            const double prima = it == righe.end() ? 0.0 : it->at(7).toDouble();
+            if (it == righe.end()) {
+                ordine << codArt;
+                it = righe.insert(codArt, {});
+            }
+            *it = {Testo(v(0)),
+                   codArt,
+                   Testo(v(1)),
+                   Testo(v(14)),
+                   Testo(v(2)),
+                   Testo(v(3)),
+                   v(4).toInt(),
+                   prima + v(5).toDouble(),
+                   v(6).toDouble(),
+                   v(7),
+                   posizione,
+                   prezziNetti ? v(9).toDouble() : v(12).toDouble(),
+                   unSolo ? v(11) : QVariant()};
         }
         articoli.finish();
-        for (Letta &l : lette) {
-            auto it = scritte.find(l.codArt);
-            if (it == scritte.end()) {
-                db::Exec(nuovo, l.valori);
-                scritte.insert(l.codArt, Riga{nuovo.lastInsertId().toLongLong(), l.ordinato});
-            } else {
-                it->ordinato += l.ordinato;
-                l.valori[7] = it->ordinato;
-                l.valori << it->rowid;
-                db::Exec(aggiorna, l.valori);
-            }
-        }
     }
+    for (int codArt : std::as_const(ordine))
+        db::Exec(nuovo, righe.value(codArt));
     transazione.Commit();
 }
 
