@@ -418,5 +418,29 @@ TEST_F(StampeRicercaTest, PriceListWalkStartsOnTheSelectedLineAndStopsWhenAsked)
     delete form;
 }
 
+TEST_F(StampeRicercaTest, NotesPrintForTheCurrentDocument)
+{
+    warehouse::RegisterAnomalieReports();
+    Exec(QStringLiteral("UPDATE FATTURE SET MEMO = 'Consegna al mattino' WHERE SERIEPRIMA = 12"));
+    TRicDoc *form = Ricerca();
+    form->Query1->Last();
+    QString testo;
+    int serieprima = 0;
+    ui::ModalDriver driver;
+    driver.Expect<TQRDialog>([&](TQRDialog &dialogo) {
+        serieprima = dialogo.SeriePrimaDocumento;
+        app::ReportContext contesto = dialogo.Contesto();
+        contesto.owner = &dialogo;
+        const app::ReportJob job = app::OpenReport(68, contesto);
+        if (job.report != nullptr) testo = rep::PageText(rep::Prepare(*job.report).pages[0]);
+        dialogo.reject();
+    });
+    QTest::keyClick(form->DBGrid1, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(serieprima, 12);
+    EXPECT_TRUE(testo.contains(QStringLiteral("Consegna al mattino"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Rossi Anna"))) << testo.toStdString();
+    delete form;
+}
+
 } // namespace
 } // namespace test
