@@ -128,7 +128,8 @@ void InserimentiPreparati(benchmark::State &state)
                                 q.value(7),
                                 q.value(10).toString(),
                                 q.value(12).toDouble(),
-                                QVariant()};
+                                QVariant(),
+                                QString(q.value(19).toString() + q.value(20).toString())};
                 }
                 q.finish();
             }
@@ -142,9 +143,8 @@ void InserimentiPreparati(benchmark::State &state)
             db::Exec(clienti, {d.codice, d.nominativo, d.data, d.numero, d.tipoDoc});
         QSqlQuery inserisci = local.Prepare(QStringLiteral(
             "INSERT INTO Bordero (Id_Art, Cod_Art, Descriz, Descriz2, Id_Imb, Id_Mis, Formato, Ordinato, "
-            "Confezione, Cod_Rep, Posizione, UnitarioIE, Seriemag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, "
-            "?)"));
+            "Confezione, Cod_Rep, Posizione, UnitarioIE, Seriemag, Id_Rep) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (int codArt : std::as_const(ordine)) {
             Riga &r = righe[codArt];
             r.valori[7] = r.ordinato;

@@ -90,8 +90,9 @@ void RiempiListaCarico(TDati &dati, const QList<DocumentoCercato> &documenti, co
         "INSERT INTO txcli (Id_Cli, Nominativo, Validita, Estremi, Indirizzo) VALUES (?, ?, ?, ?, ?)"));
     QSqlQuery nuovo = local.Prepare(QStringLiteral(
         "INSERT INTO Bordero (Id_Art, Cod_Art, Descriz, Descriz2, Id_Imb, Id_Mis, Formato, Ordinato, "
-        "Confezione, Cod_Rep, Posizione, UnitarioIE, Seriemag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?)"));
+        "Confezione, Cod_Rep, Posizione, UnitarioIE, Seriemag, Id_Rep) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, "
+        "?, ?, ?)"));
     // One row per article over every document, found by key as the lines come: the latest line
     // gives the article's values, the quantities add up. Written once all are read.
     QHash<int, QVariantList> righe;
@@ -126,7 +127,8 @@ void RiempiListaCarico(TDati &dati, const QList<DocumentoCercato> &documenti, co
                    v(7),
                    posizione,
                    prezziNetti ? v(9).toDouble() : v(12).toDouble(),
-                   unSolo ? v(11) : QVariant()};
+                   unSolo ? v(11) : QVariant(),
+                   QString(Testo(v(19)) + Testo(v(20)))};
         }
         articoli.finish();
     }

@@ -158,6 +158,8 @@ TEST_F(StampeRicercaTest, OneRowPerArticleSummedOverTheDocuments)
                               "UnitarioIE, Seriemag FROM Bordero ORDER BY Cod_Art")),
         (QStringList{QStringLiteral("A100|100|PZ|CT|10|6|A1|48.8|-"),
                      QStringLiteral("A101|101|-|-|5|0|1|2.44|-")}));
+    EXPECT_EQ(Locali(QStringLiteral("SELECT Id_Rep FROM Bordero ORDER BY Cod_Art")),
+              (QStringList{QStringLiteral("FERVIT"), QStringLiteral("FERDAD")}));
     EXPECT_EQ(Locali(QStringLiteral("SELECT Id_Cli, Nominativo, Validita, Estremi, Indirizzo FROM txcli")),
               (QStringList{QStringLiteral("C10|Cliente C10|2026-03-02|1A|Fattura"),
                            QStringLiteral("C11|Cliente C11|2026-03-02|2A|Fattura")}));
