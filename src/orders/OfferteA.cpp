@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDate>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
@@ -119,6 +120,15 @@ void TFOfferteA::BuildUi()
     connect(DBLookupComboBox1, &printing::LookupBox::DeletePressed, this, &TFOfferteA::ListaGenerale1Click);
     connect(DBGrid1, &ui::DBGrid::Chosen, this, &TFOfferteA::AnagraficaArticolo1Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    DBLookupComboBox1->installEventFilter(this);
+}
+
+bool TFOfferteA::eventFilter(QObject *watched, QEvent *event)
+{
+    // Entering the supplier list shows the suppliers as they are now.
+    if (watched == DBLookupComboBox1 && event->type() == QEvent::FocusIn)
+        ui::Guarded([] { TDati::RefreshQuery(Dati->Fornitori); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFOfferteA::showEvent(QShowEvent *event)
