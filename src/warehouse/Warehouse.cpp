@@ -33,6 +33,7 @@
 #include "warehouse/RepSchedaCliente.h"
 #include "warehouse/RepStatistiche.h"
 #include "warehouse/RepVenditeAgenti.h"
+#include "warehouse/Selezione.h"
 
 namespace warehouse {
 
@@ -74,6 +75,7 @@ void RegisterWarehouseForms()
     };
     RegisterStatisticheCommands();
     RegisterAcquistiFornitoriCommands();
+    RegisterSelezioneCommands();
 
     // The price lists of the article selection, once every list it may print has its report.
     app::FormCommand anagrafica;

@@ -194,6 +194,7 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"TRASMESSO", {QStringLiteral("09:00:00"), now, QStringLiteral("EAN")}},
         {"PULISCIMANUT", {now, QStringLiteral("09:00:00"), QStringLiteral("EAN")}},
         {"TRASMETTI", {1, 1}},
+        {"PREZZOLISTINO", {1}},
     };
     QSet<QString> called;
     for (const Case &c : company) {
