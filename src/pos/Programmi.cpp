@@ -6,6 +6,7 @@
 #include "platform/ui/Guarded.h"
 #include "pos/Battenti.h"
 #include "pos/RepEtichette.h"
+#include "pos/RepVenduto.h"
 #include "pos/Trasmetti.h"
 
 #include "app/ProcedureEsterne.h"
@@ -121,6 +122,7 @@ void RegisterPosForms()
 {
     RegistraScontrini();
     RegisterLabelReports();
+    RegisterVendutoReports();
     app::ProcedureEsterne::Esegui = [](QWidget *owner, const QString &caption, const QString &programma) {
         TFProgrammi form(owner);
         form.setWindowTitle(caption);
