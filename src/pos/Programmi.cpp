@@ -5,6 +5,7 @@
 #include "app/Commands.h"
 #include "platform/ui/Guarded.h"
 #include "pos/Battenti.h"
+#include "pos/ChiusuraG.h"
 #include "pos/RepEtichette.h"
 #include "pos/RepVenduto.h"
 #include "pos/Trasmetti.h"
@@ -123,6 +124,7 @@ void RegisterPosForms()
     RegistraScontrini();
     RegisterLabelReports();
     RegisterVendutoReports();
+    RegisterChiusuraForms();
     app::ProcedureEsterne::Esegui = [](QWidget *owner, const QString &caption, const QString &programma) {
         TFProgrammi form(owner);
         form.setWindowTitle(caption);
