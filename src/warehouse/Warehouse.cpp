@@ -34,6 +34,7 @@
 #include "warehouse/RepStatistiche.h"
 #include "warehouse/RepVenditeAgenti.h"
 #include "warehouse/Selezione.h"
+#include "warehouse/VenCli.h"
 
 namespace warehouse {
 
@@ -76,6 +77,7 @@ void RegisterWarehouseForms()
     RegisterStatisticheCommands();
     RegisterAcquistiFornitoriCommands();
     RegisterSelezioneCommands();
+    RegisterRedditivitaVenditeCommands();
 
     // The price lists of the article selection, once every list it may print has its report.
     app::FormCommand anagrafica;
@@ -111,6 +113,7 @@ void RegisterWarehouseReports()
     RegisterGiacenzeReport();
     RegisterStatisticheReports();
     RegisterAcquistiFornitoriReports();
+    RegisterRedditivitaVenditeReports();
     RegisterDistribuzioneReports();
     RegisterListaCaricoReports();
 }
