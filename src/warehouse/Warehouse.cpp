@@ -33,6 +33,7 @@
 #include "warehouse/RepSchedaCliente.h"
 #include "warehouse/RepStatistiche.h"
 #include "warehouse/RepVenditeAgenti.h"
+#include "warehouse/Rilevato.h"
 #include "warehouse/Selezione.h"
 #include "warehouse/VenCli.h"
 
@@ -78,6 +79,7 @@ void RegisterWarehouseForms()
     RegisterAcquistiFornitoriCommands();
     RegisterSelezioneCommands();
     RegisterRedditivitaVenditeCommands();
+    RegisterRilevatoCommands();
 
     // The price lists of the article selection, once every list it may print has its report.
     app::FormCommand anagrafica;
@@ -114,6 +116,7 @@ void RegisterWarehouseReports()
     RegisterStatisticheReports();
     RegisterAcquistiFornitoriReports();
     RegisterRedditivitaVenditeReports();
+    RegisterRilevatoReports();
     RegisterDistribuzioneReports();
     RegisterListaCaricoReports();
 }
