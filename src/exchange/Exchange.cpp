@@ -8,6 +8,7 @@
 #include "exchange/Brumena.h"
 #include "exchange/Cartelle.h"
 #include "exchange/CircolariForm.h"
+#include "exchange/GruppoForm.h"
 #include "exchange/InviaForm.h"
 #include "exchange/InvioGruppo.h"
 #include "exchange/ListaArticoli.h"
@@ -49,6 +50,13 @@ void RegisterExchangeForms()
         return false;
     };
     registry.Register(app::Command::Ricevi, ricevi);
+    app::FormCommand lettura = app::Opens<TFGruppo>();
+    lettura.canShow = [](QWidget &form) {
+        if (static_cast<TFGruppo &>(form).Button1->isEnabled()) return true;
+        ui::MessageDlg(QStringLiteral("Nessun documento trovato"), ui::DialogType::Information, ui::mbOk);
+        return false;
+    };
+    registry.Register(app::Command::LetturaAggiornamenti, lettura);
     registry.Register(app::Command::CollegamentoModem, app::Opens<TFModem>());
     app::FormCommand posta = app::Opens<TFPosta>();
     posta.canShow = [](QWidget &form) {

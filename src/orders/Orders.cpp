@@ -1,9 +1,19 @@
 #include "orders/Orders.h"
 
 #include "app/Aperture.h"
+#include "app/ApertureArticolo.h"
 #include "app/Commands.h"
+#include "app/Settings.h"
+#include "documents/Documenti.h"
+#include "documents/Richiamo.h"
+#include "orders/Carrello.h"
+#include "orders/Differita.h"
+#include "orders/Fabbisogno.h"
+#include "orders/Look.h"
+#include "orders/RepOrdini.h"
 #include "orders/RepRic.h"
 #include "orders/RicDocFat.h"
+#include "orders/Situazione.h"
 
 namespace orders {
 
@@ -16,11 +26,52 @@ void RegisterOrdersForms()
     app::FormCommand ricerca;
     ricerca.create = [](QWidget *owner) -> QWidget * { return new TRicDoc(owner); };
     app::CommandRegistry::Instance().Register(app::Command::RicercaDocumenti, std::move(ricerca));
+    // The price-list update's "Ordini in corso": the orders-in-progress window as a view.
+    app::ApertureArticolo::SituazioneOrdini = [](QWidget *owner, int codArt, const QString &codice,
+                                                 const QString &descrizione) {
+        MostraSituazione(owner, codArt, codice, descrizione);
+    };
+    // The purchase guide: from the orders-in-progress window (one piece asked for), the article
+    // form, the document line and the requirement list.
+    GuidaAcquisto::Apri = [](QWidget *owner, int codArt, const QString &codice, const QString &descrizione,
+                             double quantita) {
+        // Only a gate has a request form behind it: a view's guide does not order.
+        const auto *situazione = qobject_cast<TFSituazione *>(owner);
+        ApriGuida(owner, codArt, codice, descrizione, quantita, true,
+                  situazione != nullptr && situazione->Cancello);
+    };
+    app::ApertureArticolo::Confronta = [](QWidget *owner, int codArt, const QString &codice,
+                                          const QString &descrizione) {
+        ApriGuida(owner, codArt, codice, descrizione, 0);
+    };
+    documents::Richiami::Confronta = [](TFDocumenti &documento, int codArt, const QString &interno,
+                                        const QString &descrizione) {
+        ApriGuida(&documento, codArt, interno, descrizione, 0);
+    };
+    // The cart: from the document form it delivers, from a partner form it shows.
+    documents::Richiami::Carrello = [](TFDocumenti &documento, const documents::ConsegnaCarrello &carrello) {
+        ApriCarrelloDocumento(documento, carrello);
+    };
+    documents::Richiami::Differita = [](TFDocumenti &documento, const QString &tipoSoggetto) {
+        ApriDifferita(documento, tipoSoggetto);
+    };
+    // "Fabbisogno Magazzino": modeless; the list is computed at once under SottoScorta.
+    app::FormCommand fabbisogno;
+    fabbisogno.create = [](QWidget *owner) -> QWidget * { return new TFFabbisogno(owner); };
+    fabbisogno.afterShow = [](QWidget &form) {
+        if (app::SettingYes(QStringLiteral("SottoScorta")))
+            if (auto *f = qobject_cast<TFFabbisogno *>(&form)) f->Button1Click();
+    };
+    app::CommandRegistry::Instance().Register(app::Command::FabbisognoMagazzino, std::move(fabbisogno));
+    app::Aperture::CarrelloSoggetto = [](QWidget *owner, const QString &fonte, int codice) {
+        ApriCarrelloSoggetto(owner, fonte, codice);
+    };
 }
 
 void RegisterOrdersReports()
 {
     RegisterRicevutaReports();
+    RegisterOrdiniReports();
 }
 
 } // namespace orders

@@ -32,7 +32,8 @@ void Inserisci(db::Database &local, const QString &tabella, int prog, const QStr
     QVariantList valori{prog};
     for (const QString &campo : campi)
         valori << campo;
-    local.ExecSQL(QStringLiteral("insert into %1 values (%2)").arg(tabella, segnaposti.join(u',')), valori);
+    db::Exec(local.Cached(QStringLiteral("insert into %1 values (%2)").arg(tabella, segnaposti.join(u','))),
+             valori);
 }
 
 } // namespace

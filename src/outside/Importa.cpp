@@ -1,8 +1,11 @@
 #include "outside/Importa.h"
 
+#include "exchange/Gruppo.h"
+
 #include "app/Aperture.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "exchange/Gruppo.h"
 #include "masterdata/RClienti.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
@@ -15,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -94,9 +98,6 @@ void TFImporta::BuildUi()
     auto *form = new QFormLayout;
     ComboBox1 = new QComboBox;
     ComboBox1->addItems(kTracciati);
-    // The group catalogue track is not part of this program yet.
-    if (auto *modello = qobject_cast<QStandardItemModel *>(ComboBox1->model()))
-        modello->item(1)->setEnabled(false);
     ui::AddLabelled(form, QStringLiteral("Tipo tracciato"), ComboBox1);
     DBLookupComboBox1 = new QComboBox;
     ui::AddLabelled(form, QStringLiteral("Divisa"), DBLookupComboBox1);
@@ -325,6 +326,8 @@ void TFImporta::Button3Click()
             esito = outside::FormatoGbc(opzioni, interazione);
         else if (tracciato == QLatin1String("Ean"))
             esito = outside::FormatoEan(opzioni, interazione);
+        else if (tracciato == QLatin1String("Gruppo"))
+            esito = FormatoGruppo(opzioni, interazione);
         else if (tracciato == QLatin1String("Metel 1.0"))
             esito = outside::FormatoMetel(1, opzioni, interazione);
         else if (tracciato == QLatin1String("Metel 2.0"))
@@ -336,6 +339,41 @@ void TFImporta::Button3Click()
     if (esito != outside::Esito::Completato) return;
     Button3->setEnabled(false);
     Label20->setText(kCompletato);
+}
+
+outside::Esito TFImporta::FormatoGruppo(outside::OpzioniImporta opzioni,
+                                        const outside::Interazione &interazione)
+{
+    exchange::ConnessioniGruppo connessioni;
+    connessioni.main = Dati->Database2;
+    connessioni.system = Dati->Database1;
+    connessioni.supporto = Dati->Database4 && Dati->Database4->Connected() ? Dati->Database4 : nullptr;
+    connessioni.locale = Dati->Database3;
+    exchange::OpzioniCatalogoGruppo gruppo;
+    gruppo.percorso = opzioni.percorso;
+    gruppo.divisa = opzioni.divisa;
+    gruppo.codPer = DBLookupComboBox2->currentData().toInt();
+    gruppo.listino = Edit2->text().trimmed().toInt();
+    gruppo.ultimaVariazione = opzioni.ultimaVariazione;
+    gruppo.oggi = opzioni.oggi;
+    const bool completato =
+        exchange::FormatoDorvalte(connessioni, gruppo, [&](const exchange::StatoCatalogoGruppo &s) {
+            outside::Avanzamento a;
+            a.analizzati = s.analizzati;
+            a.nuovi = s.nuovi;
+            a.referenze = s.referenze;
+            a.variazione = s.variazione;
+            a.massimo = s.massimo;
+            a.posizione = s.posizione;
+            a.codice = s.codice;
+            a.fornitore = s.fornitore;
+            if (interazione.avanzamento) interazione.avanzamento(a);
+        });
+    if (!completato) return outside::Esito::Interrotto;
+    // Then the EAN codes beside the table, through the Ean track.
+    opzioni.percorso = outside::FileEanGruppo(gruppo.percorso);
+    if (!QFileInfo::exists(opzioni.percorso)) return outside::Esito::Completato;
+    return outside::FormatoEan(opzioni, interazione);
 }
 
 namespace outside {

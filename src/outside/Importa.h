@@ -68,6 +68,8 @@ private:
     // The markup typed, written back as "##0.00"; false (after the message) when it does not read.
     bool LeggiRicarica(QLineEdit *campo, double &valore);
     void Edit2Exit();
+    // "Gruppo": the group catalogue track, then the Ean track on the table's EAN sibling.
+    outside::Esito FormatoGruppo(outside::OpzioniImporta opzioni, const outside::Interazione &interazione);
 
     QList<QWidget *> m_opzioniStandard;
     QList<QWidget *> m_opzioniGruppo;

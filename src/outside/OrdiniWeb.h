@@ -40,11 +40,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Registers the current order of `prog` (its buyer, items); false when it was rolled back.
-// Throws ElaborazioneFallita when its customer could not be written.
+// Registers the current order of `prog` (its buyer, items) in a transaction of its own; false when
+// its document was rolled back. Throws ElaborazioneFallita when its customer could not be written.
 bool CreaDocumento(db::Database &main, db::Database &local, int prog, const OpzioniWeb &o, EsitoWeb &esito);
 
-// "&Lavorazione": "0" becomes "1", every "1" is registered, every "3" answered.
+// "&Lavorazione": "0" becomes "1", every "1" is registered, every "3" answered. The orders are
+// registered in one transaction with their statements prepared once; a failing order's document
+// is undone on its own and counted, while a customer that cannot be written stops the run and
+// rolls back all of it (ElaborazioneFallita).
 EsitoWeb ElaboraOrdini(db::Database &main, db::Database &local, const OpzioniWeb &o);
 
 // "Operazione terminata correttamente." and its additions.

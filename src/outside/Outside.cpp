@@ -4,7 +4,9 @@
 #include "outside/Email.h"
 #include "outside/FileEsterni.h"
 #include "outside/Importa.h"
+#include "outside/RepTra.h"
 #include "outside/ToWeb.h"
+#include "outside/Transfer.h"
 
 namespace outside {
 
@@ -15,8 +17,12 @@ void RegisterOutsideForms()
     RegistraFileEsterni();
     RegistraCommercio();
     RegistraGiacenzeWeb();
+    RegistraTransfer();
 }
 
-void RegisterOutsideReports() {}
+void RegisterOutsideReports()
+{
+    RegistraRepTra();
+}
 
 } // namespace outside

@@ -6,8 +6,11 @@
 #include "platform/ui/Guarded.h"
 #include "pos/Battenti.h"
 #include "pos/ChiusuraG.h"
+#include "pos/Impostazioni.h"
 #include "pos/RepEtichette.h"
+#include "pos/RepVendite.h"
 #include "pos/RepVenduto.h"
+#include "pos/Ricezione.h"
 #include "pos/Trasmetti.h"
 
 #include "app/ProcedureEsterne.h"
@@ -123,6 +126,7 @@ void RegisterPosForms()
 {
     RegistraScontrini();
     RegisterLabelReports();
+    RegisterSalesReports();
     RegisterVendutoReports();
     RegisterChiusuraForms();
     app::ProcedureEsterne::Esegui = [](QWidget *owner, const QString &caption, const QString &programma) {
@@ -149,6 +153,10 @@ void RegisterPosForms()
     app::CommandRegistry::Instance().Register(app::Command::TrasmissioneVariazioni,
                                               app::Opens<TFTrasmetti>());
     app::CommandRegistry::Instance().Register(app::Command::VisualizzaRegistro, app::Opens<TFRManut>());
+    app::CommandRegistry::Instance().Register(app::Command::Impostazioni, app::Opens<TFPeriferiche>());
+    app::FormCommand ricezione;
+    ricezione.run = [](QWidget *owner) { ui::Guarded([owner] { RicezioneDatiVendita(owner); }); };
+    app::CommandRegistry::Instance().Register(app::Command::RicezioneDatiVendita, std::move(ricezione));
 
     app::ApertureArticolo::Etichette = [](QWidget *owner, const QList<app::Etichetta> &articoli) {
         auto *form = new TFBattenti(owner);

@@ -2,36 +2,13 @@
 
 #include "masterdata/RepCodici.h"
 
-#include <functional>
+#include <QString>
 
-namespace db {
-class Query;
-}
+// Code 95, the period sales selection: its own first form TRepSGen, then the four forms it shares
+// with code 90 (pos/RepVendite.h), which read the selection's figures through
+// pos::FontiRiepilogo::Selezione.
 
-// The report forms of the two sales composites: code 95 (the period sales selection) and the
-// four forms it shares with code 90 (the till posting). The shared forms read the local cassa
-// and plu and two figures of their source form.
-namespace pos {
-
-// What the shared forms read of their source form.
-struct FonteVenduto {
-    double totaleImponibile = 0; // the total the percentages stand on
-    int limiteReferenze = 21;    // "Referenze più vendute" prints the rows numbered below it
-};
-
-// Code 90's source, set by the till posting while its form is open; code 95 reads the period
-// sales selection (FSelezione). Throws db::Error naming the form when the source is not open.
-struct FontiVenduto {
-    static inline std::function<FonteVenduto()> Rapporto;
-};
-FonteVenduto Fonte(int codiceReport);
-
-// A figure of a source form's label: "1.234,56" read without its thousands dots.
-double FiguraEtichetta(const QString &testo);
-
-} // namespace pos
-
-// "Rapporto Periodico" (first of 95): the selection's period, causale, point of sale and figures.
+// "Rapporto Periodico": the selection's period, causale, point of sale and figures.
 class TRepSGen : public masterdata::TRepElenco {
     Q_OBJECT
 public:
@@ -39,44 +16,13 @@ public:
     ~TRepSGen() override;
 };
 
-// "Riepilogo Reparti": cassa per department.
-class TRepVRep : public masterdata::TRepElenco {
-    Q_OBJECT
-public:
-    TRepVRep(QObject *owner, const app::ReportContext &context);
-    ~TRepVRep() override;
-    double TotaleImponibile = 0;
-};
-
-// "Riepilogo Famiglie": cassa per family.
-class TRepVFam : public masterdata::TRepElenco {
-    Q_OBJECT
-public:
-    TRepVFam(QObject *owner, const app::ReportContext &context);
-    ~TRepVFam() override;
-    double TotaleImponibile = 0;
-};
-
-// "Referenze più vendute": plu by sales, the first rows only.
-class TRepVArt : public masterdata::TRepElenco {
-    Q_OBJECT
-public:
-    TRepVArt(QObject *owner, const app::ReportContext &context);
-    ~TRepVArt() override;
-    double TotaleImponibile = 0;
-    int LimiteReferenze = 21;
-};
-
-// "Referenze sotto costo": plu rows sold below cost or without a cost.
-class TRepVCos : public masterdata::TRepElenco {
-    Q_OBJECT
-public:
-    TRepVCos(QObject *owner, const app::ReportContext &context);
-    ~TRepVCos() override;
-    double TotaleImponibile = 0;
-};
-
 namespace pos {
-// Registers code 95.
+
+// A figure of a source form's label: "1.234,56" read without its thousands dots.
+double FiguraEtichetta(const QString &testo);
+
+// Registers code 95 and makes the open "Selezione Movimenti Vendita" the source of its shared
+// forms.
 void RegisterVendutoReports();
+
 } // namespace pos

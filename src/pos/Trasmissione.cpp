@@ -8,6 +8,7 @@
 #include "platform/db/Error.h"
 #include "platform/io/Unita.h"
 #include "pos/Periferiche.h"
+#include "pos/TabellaNCR.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -134,6 +135,13 @@ FileDispositivo PreparaFile(const ImpostazioniDispositivo &i, bool bilance,
     const ModelloCassa *m = TrovaCassa(i.modello);
     const QString scrittore = m ? m->fileArticoli : QString();
     QByteArray contenuto;
+    if (scrittore == QLatin1String("NCRUnigalaxy")) {
+        f.tabella = Locale(i.file);
+        f.righeTabella = RecordNCRUnigalaxy(righe, o, i.oggi);
+        f.parametri = ParametriDatati(i.parametri, i.dataBreve);
+        f.haScrittore = true;
+        return f;
+    }
     if (scrittore == QLatin1String("MonitorXT")) {
         contenuto = FileMonitorXT(righe, o);
         f.parametri = MascheraOParametri(i);
@@ -186,10 +194,13 @@ bool Trasmetti(TDati &dati, QWidget *owner, bool bilance, int dalla, int alla,
     } catch (const io::WriteError &errore) {
         throw db::Error(errore.Message());
     }
+    if (!file.tabella.isEmpty()) ScriviTabellaNCR(file.tabella, file.righeTabella);
+    // The table's rows are marked with the time they were written.
+    const QTime ora = file.tabella.isEmpty() ? inizio : QTime::currentTime();
     if (!lotto)
         dati.Database2->ExecSQL(
             QStringLiteral("EXECUTE PROCEDURE TRASMESSO(?, ?, ?)"),
-            {inizio.toString(QStringLiteral("hh:mm:ss")), impostazioni.oggi.startOfDay(), tipo});
+            {ora.toString(QStringLiteral("hh:mm:ss")), impostazioni.oggi.startOfDay(), tipo});
     if (app::ProcedureEsterne::Esegui)
         app::ProcedureEsterne::Esegui(owner, QStringLiteral("Trasmissione Manutenzione"),
                                       RigaProgramma(impostazioni.programma, file.parametri));

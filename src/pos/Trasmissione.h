@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QTime>
+#include <QVariantHash>
 
 #include <optional>
 
@@ -54,6 +55,9 @@ ImpostazioniDispositivo LeggiImpostazioni(TDati &dati, bool bilance);
 // name without "ARTI" throws db::Error.
 struct FileDispositivo {
     QList<io::OutputFile> files;
+    // A table the driver keeps ("NCR Unigalaxy"): its path and its new rows.
+    QString tabella;
+    QList<QVariantHash> righeTabella;
     QString parametri;
     bool haScrittore = false;
 };

@@ -22,6 +22,7 @@
 #include "service/CommesseDati.h"
 #include "service/PresenzeDati.h"
 #include "service/PresenzeRegole.h"
+#include "service/Scelta.h"
 #include "service/Tariffe.h"
 
 #include <QAction>
@@ -633,44 +634,16 @@ void TFCommesse::ApriSelettore(const QString &colonna)
 {
     ui::BusyCursor busy;
     ui::Guarded([&] {
-        auto modifica = [this] {
-            if (Table3->State() == db::DataSetState::Browse) {
-                if (Table3->IsEmpty())
-                    Table3->Append();
-                else
-                    Table3->Edit();
-            }
-        };
-        QString col = colonna;
-        if (col == QLatin1String("NOMEMOV")) {
-            int codice = 0;
-            {
-                TRClienti ricerca(this);
-                ricerca.Archivio = QStringLiteral("Personale");
-                if (ui::ShowModal(&ricerca) == QDialog::Accepted) codice = ricerca.CodCliScelto;
-            }
-            if (codice == 0) return;
-            modifica();
-            Table3->FieldByName(QStringLiteral("COD_CLI")).SetAsInteger(codice);
-            const QVariant difetti =
-                Dati->Personale->Lookup(QStringLiteral("COD_CLI"), codice, QStringLiteral("COD_TAR;COD_REP"));
-            if (difetti.isValid() && !difetti.isNull()) {
-                Table3->FieldByName(QStringLiteral("COD_TAR")).SetValue(difetti.toList().value(0));
-                Table3->FieldByName(QStringLiteral("COD_REP")).SetValue(difetti.toList().value(1));
-            }
+        if (colonna == QLatin1String("NOMEMOV")) {
+            if (!service::ScegliPersonaInRiga(this, *Table3)) return;
             VaiAColonna(DBGrid3, 1);
-            col = QStringLiteral("TARIFFA");
+        } else if (colonna != QLatin1String("TARIFFA")) {
+            return;
         }
-        if (col == QLatin1String("TARIFFA")) {
-            const QString codice =
-                service::ScegliTariffa(this, Table3->FieldByName(QStringLiteral("COD_TAR")).AsString());
-            if (codice.isEmpty()) return;
-            modifica();
-            Table3->FieldByName(QStringLiteral("COD_TAR")).SetAsString(codice);
-            Table3->Post();
-            Table3->Edit();
-            VaiAColonna(DBGrid3, 2);
-        }
+        if (!service::ScegliTariffaInRiga(this, *Table3)) return;
+        Table3->Post();
+        Table3->Edit();
+        VaiAColonna(DBGrid3, 2);
     });
 }
 

@@ -27,6 +27,7 @@
 #include "service/PresenzeDati.h"
 #include "service/PresenzeRegole.h"
 #include "service/RPresenze.h"
+#include "service/Scelta.h"
 #include "service/Tariffe.h"
 
 #include <QAction>
@@ -470,44 +471,18 @@ void TFPresenze::ColExit(const QString &colonna)
 void TFPresenze::ApriSelettore(const QString &colonna)
 {
     ui::Guarded([&] {
-        auto modifica = [this] {
-            if (Table1->State() == db::DataSetState::Browse) {
-                if (Table1->IsEmpty())
-                    Table1->Append();
-                else
-                    Table1->Edit();
-            }
-        };
         if (colonna == QLatin1String("SEGNOMEMO")) {
             PostIt();
             return;
         }
         QString col = colonna;
         if (col == QLatin1String("NOMEMOV")) {
-            int codice = 0;
-            {
-                TRClienti ricerca(this);
-                ricerca.Archivio = QStringLiteral("Personale");
-                if (ui::ShowModal(&ricerca) == QDialog::Accepted) codice = ricerca.CodCliScelto;
-            }
-            if (codice == 0) return;
-            modifica();
-            Table1->FieldByName(QStringLiteral("COD_CLI")).SetAsInteger(codice);
-            const QVariant difetti =
-                Dati->Personale->Lookup(QStringLiteral("COD_CLI"), codice, QStringLiteral("COD_TAR;COD_REP"));
-            if (difetti.isValid() && !difetti.isNull()) {
-                Table1->FieldByName(QStringLiteral("COD_TAR")).SetValue(difetti.toList().value(0));
-                Table1->FieldByName(QStringLiteral("COD_REP")).SetValue(difetti.toList().value(1));
-            }
+            if (!service::ScegliPersonaInRiga(this, *Table1)) return;
             VaiAColonna(QStringLiteral("TARIFFA"));
             col = QStringLiteral("TARIFFA");
         }
         if (col == QLatin1String("TARIFFA")) {
-            const QString codice =
-                service::ScegliTariffa(this, Table1->FieldByName(QStringLiteral("COD_TAR")).AsString());
-            if (codice.isEmpty()) return;
-            modifica();
-            Table1->FieldByName(QStringLiteral("COD_TAR")).SetAsString(codice);
+            if (!service::ScegliTariffaInRiga(this, *Table1)) return;
             Table1->Post();
             Table1->Edit();
             VaiAColonna(QStringLiteral("INIZIO"));
@@ -515,7 +490,7 @@ void TFPresenze::ApriSelettore(const QString &colonna)
             const QString codice =
                 service::ScegliLavoro(this, Table1->FieldByName(QStringLiteral("RIF_OP")).AsString());
             if (codice.isEmpty()) return;
-            modifica();
+            service::ModificaRiga(*Table1);
             Table1->FieldByName(QStringLiteral("RIF_OP")).SetAsString(codice);
             VaiAColonna(QStringLiteral("NOTE"));
         } else if (col == QLatin1String("REPARTO")) {
@@ -523,7 +498,7 @@ void TFPresenze::ApriSelettore(const QString &colonna)
             picker.CodRepScelto = Table1->FieldByName(QStringLiteral("COD_REP")).AsInteger();
             const int codice = ui::ShowModal(&picker) == QDialog::Accepted ? picker.CodRepScelto : 0;
             if (codice == 0) return;
-            modifica();
+            service::ModificaRiga(*Table1);
             Table1->FieldByName(QStringLiteral("COD_REP")).SetAsInteger(codice);
             VaiAColonna(QStringLiteral("TARIFFA"));
         }

@@ -1,7 +1,11 @@
 #include "service/Scelta.h"
 
+#include "app/Dati.h"
+#include "masterdata/RClienti.h"
+#include "platform/db/Dataset.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "service/Tariffe.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -38,6 +42,44 @@ ControlliScelta CostruisciScelta(QDialog &dialogo, const QString &nome, const QS
         dialogo.reject();
     });
     return c;
+}
+
+void ModificaRiga(db::Table &righe)
+{
+    if (righe.State() != db::DataSetState::Browse) return;
+    if (righe.IsEmpty())
+        righe.Append();
+    else
+        righe.Edit();
+}
+
+bool ScegliPersonaInRiga(QWidget *owner, db::Table &righe)
+{
+    int codice = 0;
+    {
+        TRClienti ricerca(owner);
+        ricerca.Archivio = QStringLiteral("Personale");
+        if (ui::ShowModal(&ricerca) == QDialog::Accepted) codice = ricerca.CodCliScelto;
+    }
+    if (codice == 0) return false;
+    ModificaRiga(righe);
+    righe.FieldByName(QStringLiteral("COD_CLI")).SetAsInteger(codice);
+    const QVariant difetti =
+        Dati->Personale->Lookup(QStringLiteral("COD_CLI"), codice, QStringLiteral("COD_TAR;COD_REP"));
+    if (difetti.isValid() && !difetti.isNull()) {
+        righe.FieldByName(QStringLiteral("COD_TAR")).SetValue(difetti.toList().value(0));
+        righe.FieldByName(QStringLiteral("COD_REP")).SetValue(difetti.toList().value(1));
+    }
+    return true;
+}
+
+bool ScegliTariffaInRiga(QWidget *owner, db::Table &righe)
+{
+    const QString codice = ScegliTariffa(owner, righe.FieldByName(QStringLiteral("COD_TAR")).AsString());
+    if (codice.isEmpty()) return false;
+    ModificaRiga(righe);
+    righe.FieldByName(QStringLiteral("COD_TAR")).SetAsString(codice);
+    return true;
 }
 
 } // namespace service

@@ -1,6 +1,7 @@
 #include "shell/Forms.h"
 
 #include "app/Commands.h"
+#include "outside/ToWeb.h"
 #include "shell/Main.h"
 #include "shell/ReportLaunch.h"
 
@@ -26,11 +27,22 @@ void RegisterReportCommands()
     }
 }
 
+// "Ordini Evasi": the period asked for, then the shipped-orders file.
+void RegisterOrdiniEvasi()
+{
+    app::FormCommand form;
+    form.run = [](QWidget *owner) {
+        RunWithParameters(owner, {}, [owner](TFImposta &dialog) { outside::OrdiniEvasi(owner, dialog); });
+    };
+    app::CommandRegistry::Instance().Register(app::Command::OrdiniEvasi, std::move(form));
+}
+
 } // namespace
 
 void RegisterForms()
 {
     RegisterReportCommands();
+    RegisterOrdiniEvasi();
 }
 
 } // namespace shell

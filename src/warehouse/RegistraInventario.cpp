@@ -54,11 +54,6 @@ bool LeggiArticolo(db::Database &main, int articolo, DatiArticolo &dati)
     return true;
 }
 
-struct Riga {
-    RigaInventario riga;
-    DatiArticolo articolo;
-};
-
 } // namespace
 
 ModelloInventario TrovaModelloInventario(db::Database &main)
@@ -89,22 +84,47 @@ bool HaCodiceFornitore(db::Database &main, int articolo)
 EsitoInventario RegistraInventario(TDati &dati, const DocumentoInventario &documento)
 {
     db::Database &main = *dati.Database2;
-    const ModelloInventario modello = TrovaModelloInventario(main);
+    DocumentoMagazzino posta;
+    posta.modello = TrovaModelloInventario(main);
+    posta.data = documento.data;
+    posta.dataDescrizione = documento.data;
+    posta.soggetto = QStringLiteral("Fornitori");
+    posta.codMas = main.SelectValue(
+        QStringLiteral("SELECT FIRST 1 COD_MAS FROM MASTRI WHERE FONTE = 'Fornitori' ORDER BY COD_MAS"));
+    posta.descrizione = posta.modello.tipo;
+    posta.calcola = documento.calcola;
 
     // The lines and what they take from their articles are read before any number is taken, so
     // that the counters' block covers exactly the lines written.
-    EsitoInventario esito;
-    QList<Riga> righe;
+    int saltate = 0;
     for (const RigaInventario &riga : documento.righe) {
         if (riga.quantita == 0) continue;
-        Riga r{riga, {}};
-        if (r.riga.causale.isEmpty()) r.riga.causale = modello.causale;
-        if (!LeggiArticolo(main, riga.articolo, r.articolo)) {
-            ++esito.saltate;
+        DatiArticolo articolo;
+        if (!LeggiArticolo(main, riga.articolo, articolo)) {
+            ++saltate;
             continue;
         }
-        righe << r;
+        RigaMagazzino r;
+        r.articolo = riga.articolo;
+        r.codiceProdotto = articolo.codAlt;
+        r.causale = riga.causale;
+        r.deposito = riga.deposito;
+        r.codRep = articolo.codRep.toInt();
+        r.codIva = articolo.codIva.toInt();
+        r.confezione = riga.quantita;
+        r.rigoLibero = articolo.descrizione;
+        posta.righe << r;
     }
+    EsitoInventario esito = RegistraDocumento(dati, posta);
+    esito.saltate = saltate;
+    return esito;
+}
+
+EsitoInventario RegistraDocumento(TDati &dati, const DocumentoMagazzino &documento)
+{
+    db::Database &main = *dati.Database2;
+    const ModelloInventario &modello = documento.modello;
+    EsitoInventario esito;
 
     documents::ProssimoNumero numero{modello.puntatore, modello.serie};
     documents::BloccoContatori presi;
@@ -114,7 +134,8 @@ EsitoInventario RegistraInventario(TDati &dati, const DocumentoInventario &docum
                 .toInt() == 0)
             throw ErroreInventario(true, ProgressivoNonTrovato);
         presi = documents::PrendiContatori(
-            *dati.Database1, {.protocollo = 1, .serieprima = 1, .seriemag = int(righe.size())}, &numero);
+            *dati.Database1, {.protocollo = 1, .serieprima = 1, .seriemag = int(documento.righe.size())},
+            &numero);
     } catch (const ErroreInventario &) {
         throw;
     } catch (const db::Error &errore) {
@@ -126,12 +147,12 @@ EsitoInventario RegistraInventario(TDati &dati, const DocumentoInventario &docum
 
     try {
         db::Transaction transazione(main, db::Transaction::Pending::Discard);
-        const QVariant tipoMov = main.SelectValue(
-            QStringLiteral("SELECT TIPO_MOV FROM CODMAG WHERE ID_MAG = ?"), {modello.causale});
-        const QString segno =
-            Testo(tipoMov) == QLatin1String("Carico") ? QStringLiteral("A") : QStringLiteral("D");
-        const QVariant fornitori = main.SelectValue(
-            QStringLiteral("SELECT FIRST 1 COD_MAS FROM MASTRI WHERE FONTE = 'Fornitori' ORDER BY COD_MAS"));
+        QString segno = documento.segno;
+        if (segno.isEmpty()) {
+            const QVariant tipoMov = main.SelectValue(
+                QStringLiteral("SELECT TIPO_MOV FROM CODMAG WHERE ID_MAG = ?"), {modello.causale});
+            segno = Testo(tipoMov) == QLatin1String("Carico") ? QStringLiteral("A") : QStringLiteral("D");
+        }
         const QString divisa = app::Setting(QStringLiteral("Divisa"));
         const QDateTime giorno = Giorno(documento.data);
 
@@ -144,23 +165,25 @@ EsitoInventario RegistraInventario(TDati &dati, const DocumentoInventario &docum
         main.ExecSQL(
             QStringLiteral(
                 "INSERT INTO FATTURE (PROTOCOLLO, SERIEPRIMA, DOCUMENTO, DATADOC, NUMDOC, SERIE, TIPODOC, "
-                "PRESTAZIONE, SOGGETTO, IVASOSPESA, PAGAMENTO, AGENTE, IVASPESA1, IVASPESA2, IVASPESA3, "
-                "ALIQUOTAPRESTAZIONE, PROV1, PROV2, PROVEXTRA, SPESA1, SPESA2, SPESA3, SC1, SC2, BASEPROVV, "
-                "IMPONIBILE, IMPONIBILEPRESTAZIONE, IMPOSTA, ESENTI, VETTORE, ACCONTO, INOLTRATO, CONTANTI, "
-                "BANCOMAT, ASSEGNI, CARTECREDITO, FINANZIAMENTI, UTILIZZOCREDITI, UTILIZZOBUONI, SOSPESO) "
-                "VALUES (?,?,?,?,?,?,?,'N','Fornitori','N',0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,'',"
+                "PRESTAZIONE, SOGGETTO, IVASOSPESA, CODICE, PAGAMENTO, AGENTE, IVASPESA1, IVASPESA2, "
+                "IVASPESA3, ALIQUOTAPRESTAZIONE, PROV1, PROV2, PROVEXTRA, SPESA1, SPESA2, SPESA3, SC1, SC2, "
+                "BASEPROVV, IMPONIBILE, IMPONIBILEPRESTAZIONE, IMPOSTA, ESENTI, VETTORE, ACCONTO, INOLTRATO, "
+                "CONTANTI, BANCOMAT, ASSEGNI, CARTECREDITO, FINANZIAMENTI, UTILIZZOCREDITI, UTILIZZOBUONI, "
+                "SOSPESO) "
+                "VALUES (?,?,?,?,?,?,?,'N',?,'N',?,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,'',"
                 "0,0,0,0,0,0,0,0)"),
             {esito.protocollo, esito.serieprima, modello.codice, giorno, esito.numero, modello.serie,
-             modello.tipo});
-        const QString descrizione =
-            QString(modello.tipo + QStringLiteral(" nr. ") + QString::number(esito.numero) +
-                    QStringLiteral(" del ") + documento.data.toString(QStringLiteral("dd/MM/yyyy")))
-                .left(40);
+             modello.tipo, documento.soggetto,
+             documento.codice.isNull() ? QVariant(QMetaType::fromType<int>()) : documento.codice});
+        const QString descrizione = QString(documento.descrizione + QStringLiteral(" nr. ") +
+                                            QString::number(esito.numero) + QStringLiteral(" del ") +
+                                            documento.dataDescrizione.toString(QStringLiteral("dd/MM/yyyy")))
+                                        .left(40);
         main.ExecSQL(
             QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, DESCRIZIONE, "
                            "SEGNO, IMPORTO, DARE, AVERE) VALUES (?,?,?,0,?,?,0,0,0)"),
-            {esito.serieprima, esito.protocollo, fornitori.isNull() ? QVariant(0) : fornitori, descrizione,
-             segno});
+            {esito.serieprima, esito.protocollo, documento.codMas.isNull() ? QVariant(0) : documento.codMas,
+             descrizione, segno});
         documents::UsaNumero(main, numero);
 
         const QString calcola = documento.calcola.isEmpty() ? modello.registraMagazzino : documento.calcola;
@@ -171,13 +194,15 @@ EsitoInventario RegistraInventario(TDati &dati, const DocumentoInventario &docum
                                         "COLLIOMAGGIO, CONFEZIONEOMAGGIO, UNITARIOIE, "
                                         "UNITARIOIC, SC1, SC2, SC3, SC4, VALOREOMAGGIOIE, VALOREOMAGGIOIC, "
                                         "PROVV, EXTRA, RIGOLIBERO, CALCOLA) "
-                                        "VALUES (?,?,?,?,?,0,?,?,?,?,1,?,0,0,0,0,0,0,0,0,0,0,0,0,?,?)"));
+                                        "VALUES (?,?,?,?,?,0,?,?,?,?,1,?,0,0,?,?,0,0,0,0,0,0,0,0,?,?)"));
         int seriemag = presi.seriemag;
-        for (const Riga &r : righe) {
-            const QVariantList valori{seriemag++,      esito.serieprima,       divisa,
-                                      r.riga.articolo, r.articolo.codAlt,      r.riga.causale,
-                                      r.riga.deposito, r.articolo.codRep,      r.articolo.codIva,
-                                      r.riga.quantita, r.articolo.descrizione, calcola};
+        for (const RigaMagazzino &r : documento.righe) {
+            const QVariantList valori{
+                seriemag++,   esito.serieprima, divisa,
+                r.articolo,   r.codiceProdotto, r.causale.isEmpty() ? modello.causale : r.causale,
+                r.deposito,   r.codRep,         r.codIva,
+                r.confezione, r.unitarioIE,     r.unitarioIC,
+                r.rigoLibero, calcola};
             for (int i = 0; i < valori.size(); ++i)
                 linea.bindValue(i, valori.at(i));
             if (!linea.exec()) throw db::ServerError(linea.lastError());

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class TDati;
 
@@ -72,6 +73,38 @@ private:
     bool m_numero;
     QString m_dettaglio;
 };
+
+// A document of stock lines only, its lines complete: the kernel of the inventory posting, also
+// used by the postings of till and scale sales.
+struct RigaMagazzino {
+    int articolo = 0;
+    QVariant codiceProdotto;
+    QString causale; // Id_Mag; empty: the model's causale
+    int deposito = 0;
+    int codRep = 0;
+    int codIva = 0;
+    double confezione = 0;
+    double unitarioIE = 0;
+    double unitarioIC = 0;
+    QString rigoLibero;
+};
+
+struct DocumentoMagazzino {
+    ModelloInventario modello;
+    QDate data;
+    QString soggetto;    // FATTURE.Soggetto
+    QVariant codice;     // FATTURE.Codice (null: none)
+    QVariant codMas;     // PRIMANOTA.Cod_Mas (null: 0)
+    QString segno;       // PRIMANOTA.Segno; empty: "A" for a loading causale, else "D"
+    QString descrizione; // PRIMANOTA.Descrizione before " nr. " + number + " del " + data
+    QDate dataDescrizione;
+    QString calcola; // "S", or empty for the model's RegistraMagazzino
+    QList<RigaMagazzino> righe;
+};
+
+// Posts the document as RegistraInventario does, lines of quantity 0 included. Throws
+// ErroreInventario.
+EsitoInventario RegistraDocumento(TDati &dati, const DocumentoMagazzino &documento);
 
 // The inventory model; throws ErroreInventario (numero) when no model has the causale.
 ModelloInventario TrovaModelloInventario(db::Database &main);

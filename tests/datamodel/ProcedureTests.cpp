@@ -194,6 +194,10 @@ TEST_F(ProcedureTest, EveryProcedureAnswers)
         {"TRASMESSO", {QStringLiteral("09:00:00"), now, QStringLiteral("EAN")}},
         {"PULISCIMANUT", {now, QStringLiteral("09:00:00"), QStringLiteral("EAN")}},
         {"TRASMETTI", {1, 1}},
+        {"MAGAGG", {1, 2, 5.0}},
+        {"AZZERAPOS", {1, now}},
+        {"ELIMINALISTINI", {1}},
+        {"ELIARTORD", {QStringLiteral("ORF"), 1}},
         {"PREZZOLISTINO", {1}},
     };
     QSet<QString> called;

@@ -134,11 +134,13 @@ TEST_F(ImportaFormTest, EanFailureIsShownAndBadOptionsStartNothing)
         Ean({{QStringLiteral("F001"), QStringLiteral("P1"), QStringLiteral("8000000000019")}});
     ui::ModalDriver driver;
     driver.Expect<TFImporta>([&](TFImporta &form) {
-        // The last track used comes back; the group track is not there to choose.
+        // The last track used comes back; the group track comes after the standard one.
         EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("Metel 2.0"));
         form.PageControl1->setCurrentWidget(form.PaginaImpostazioni);
         form.ComboBox1->setFocus();
         QTest::keyClick(form.ComboBox1, Qt::Key_Home);
+        QTest::keyClick(form.ComboBox1, Qt::Key_Down);
+        EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("Gruppo"));
         QTest::keyClick(form.ComboBox1, Qt::Key_Down);
         EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("Ean"));
         EXPECT_FALSE(form.CheckBox1->isVisible());

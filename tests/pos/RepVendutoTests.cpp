@@ -11,6 +11,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "pos/Programmi.h"
+#include "pos/RepVendite.h"
 #include "pos/RepVenduto.h"
 #include "printing/RDialog.h"
 #include "warehouse/Selezione.h"
@@ -119,27 +120,27 @@ TEST_F(RepVendutoTest, PrintsThePeriodItsFiguresAndTheListsCutAtTheArticlesAsked
     const qsizetype sottoCosto = testo.indexOf(QStringLiteral("Referenze sotto costo"));
     ASSERT_GT(sottoCosto, piuVendute);
     const QString migliori = testo.mid(piuVendute, sottoCosto - piuVendute);
-    EXPECT_TRUE(migliori.contains(QStringLiteral("1 A100 120,00 1.200,00 97,56 720,00 150,00 Vite")))
+    EXPECT_TRUE(migliori.contains(QStringLiteral("1 A100 120 1.200,00 97,56 720,00 150,00 Vite")))
         << migliori.toStdString();
     EXPECT_TRUE(migliori.contains(QStringLiteral("2 A101"))) << migliori.toStdString();
     const QString sotto = testo.mid(sottoCosto);
-    EXPECT_TRUE(sotto.contains(QStringLiteral("1 A101 3,00 30,00 2,44 0,00 0,00 Dado")))
+    EXPECT_TRUE(sotto.contains(QStringLiteral("1 A101 3 30,00 2,44 0,00 0,00 Dado")))
         << sotto.toStdString();
     EXPECT_FALSE(sotto.contains(QStringLiteral("A100"))) << sotto.toStdString();
 
     // The best sellers print the rows numbered below the source's limit: with 2, one row.
-    pos::FontiVenduto::Rapporto = [] {
-        pos::FonteVenduto fonte;
-        fonte.totaleImponibile = 1230;
+    const auto selezione = pos::FontiRiepilogo::Selezione;
+    pos::FontiRiepilogo::Selezione = [selezione] {
+        pos::FonteRiepilogo fonte = selezione();
         fonte.limiteReferenze = 2;
         return fonte;
     };
     app::ReportContext contesto;
     contesto.owner = &owner;
-    contesto.codiceReport = 90;
+    contesto.codiceReport = 95;
     TRepVArt prime(&owner, contesto);
     const QString righe = TestoStampato(rep::Prepare(prime.QuickRep1));
-    pos::FontiVenduto::Rapporto = nullptr;
+    pos::FontiRiepilogo::Selezione = selezione;
     EXPECT_TRUE(righe.contains(QStringLiteral("1 A100"))) << righe.toStdString();
     EXPECT_FALSE(righe.contains(QStringLiteral("A101"))) << righe.toStdString();
     form->close();

@@ -6,6 +6,8 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/io/DbfReader.h"
+#include "platform/io/DbfWriter.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -194,6 +196,57 @@ TEST_F(TrasmettiTest, ScalePageAndDeletingTheFirstRowOfACode)
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     EXPECT_TRUE(driver.Errors().empty());
     EXPECT_EQ(Count(QStringLiteral("VARIAZIONI"), QStringLiteral("STATOTX = 'N'")), 3);
+}
+
+TEST_F(TrasmettiTest, NcrTillsGetTheirTableEmptiedAndRefilled)
+{
+    // The driver's table, with a row of an earlier transmission.
+    const QString tabella = m_cartella.filePath(QStringLiteral("plu.dbf"));
+    {
+        auto file = io::DbfWriter::Create(tabella, {{QStringLiteral("DATA"), 'D', 8, 0},
+                                                    {QStringLiteral("ORA"), 'C', 5, 0},
+                                                    {QStringLiteral("PLUCOD"), 'C', 20, 0},
+                                                    {QStringLiteral("DESC"), 'C', 30, 0},
+                                                    {QStringLiteral("UNMIS"), 'C', 2, 0},
+                                                    {QStringLiteral("SECTOR"), 'C', 2, 0},
+                                                    {QStringLiteral("PRICE"), 'N', 9, 0},
+                                                    {QStringLiteral("VATCOD"), 'C', 2, 0},
+                                                    {QStringLiteral("ITEMTYPE"), 'C', 1, 0}});
+        file->Append({{QStringLiteral("PLUCOD"), QStringLiteral("VECCHIO")}});
+        file->Commit();
+    }
+    Profile(QStringLiteral("ModelloCassa"), QStringLiteral("NCR Unigalaxy"));
+    Profile(QStringLiteral("PosInput"), tabella);
+    Profile(QStringLiteral("PosParamTx"), QStringLiteral("/d %d"));
+    {
+        pos::TFTrasmetti form(nullptr);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ui::ModalDriver driver;
+        driver.Expect<pos::TFProgrammi>(ChiudiProgramma);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        EXPECT_TRUE(driver.Errors().empty());
+    }
+    QStringList righe;
+    io::DbfReader file(tabella);
+    while (file.Next())
+        righe << QStringList{file.Value(QStringLiteral("DATA")).toDate() == QDate::currentDate()
+                                 ? QStringLiteral("oggi")
+                                 : QStringLiteral("?"),
+                             file.Text(QStringLiteral("ORA")),
+                             file.Text(QStringLiteral("PLUCOD")),
+                             file.Text(QStringLiteral("DESC")),
+                             file.Text(QStringLiteral("UNMIS")),
+                             file.Text(QStringLiteral("SECTOR")),
+                             file.Text(QStringLiteral("PRICE")),
+                             file.Text(QStringLiteral("VATCOD")),
+                             file.Text(QStringLiteral("ITEMTYPE"))}
+                     .join(QLatin1Char('|'));
+    EXPECT_EQ(righe, (QStringList{QStringLiteral("oggi|0: 0|00000000000012345670|DADO|PZ|DD|20|22|0"),
+                                  QStringLiteral("oggi|0: 0|00000008001234567890|VITE|PZ|00|150|22|0"),
+                                  QStringLiteral("oggi|0: 0|00000008001234567890|VITE|PZ|00|160|22|0")}));
+    EXPECT_TRUE(Leggi(QStringLiteral("argomenti.txt")).startsWith("/d\n"));
+    EXPECT_EQ(Count(QStringLiteral("VARIAZIONI"), QStringLiteral("STATOTX = 'S' AND TIPO = 'EAN'")), 3);
 }
 
 } // namespace

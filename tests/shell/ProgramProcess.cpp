@@ -39,9 +39,11 @@ VirtualDisplay::~VirtualDisplay()
     m_server.waitForFinished();
 }
 
-ProgramProcess::ProgramProcess(const VirtualDisplay &display, const QString &scenario)
+ProgramProcess::ProgramProcess(const VirtualDisplay &display, const QString &scenario,
+                               const QProcessEnvironment &settings)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(settings);
     environment.insert(QStringLiteral("DISPLAY"), display.Name());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(V2K_PROGRAM_DRIVER));

@@ -27,7 +27,9 @@ private:
 // named by the scenario (see driver/ProgramDriver.cpp).
 class ProgramProcess {
 public:
-    ProgramProcess(const VirtualDisplay &display, const QString &scenario);
+    // `settings`: more variables for the driver (V2K_MENU and V2K_PDF_DIR of the "pdf" scenario).
+    ProgramProcess(const VirtualDisplay &display, const QString &scenario,
+                   const QProcessEnvironment &settings = {});
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess &) = delete;
     ProgramProcess &operator=(const ProgramProcess &) = delete;

@@ -3,9 +3,12 @@
 
 #include "ProgramProcess.h"
 #include "StartupFixture.h"
+#include "support/Pdf.h"
 
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
+
+#include <QDir>
 
 #include <csignal>
 
@@ -69,6 +72,41 @@ TEST_F(StartupTest, TheClassicLayoutOpensInsideTheScreen)
     ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
     EXPECT_TRUE(program.Output().contains(QStringLiteral("window TMain minimised=0 inside=1")))
         << program.Output().toStdString();
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+}
+
+// Reports chosen from the menu bar of the real program and printed to PDF files through the
+// parameter dialog, the print manager and the save dialog, as a user prints to a file.
+TEST_F(StartupTest, MenuReportsPrintToPdfFiles)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    PrepareCompany({QStringLiteral("INSERT INTO ARTICOLI (ID_ART, COD_ART, DESCRIZ, ULT_VAR) "
+                                   "VALUES ('PDF-1', 1, 'Vite stampata', CURRENT_TIMESTAMP)")});
+    PrepareWorkstation(QStringLiteral("Banco"));
+    {
+        db::Database local(QStringLiteral("Local"));
+        local.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
+        local.Open();
+        local.ExecSQL(
+            QStringLiteral("UPDATE Preferiti SET MenuSx = 1")); // the classic layout has the menu bar
+    }
+    QProcessEnvironment settings;
+    settings.insert(
+        QStringLiteral("V2K_MENU"),
+        QStringLiteral(
+            "&Magazzino/&Stampe/Lista Articoli Inseriti;&Magazzino/&Stampe/Disponibilità Impegnativi"));
+    settings.insert(QStringLiteral("V2K_PDF_DIR"), m_dataFolder.Path());
+    test::ProgramProcess program(display, QStringLiteral("pdf"), settings);
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+
+    const QString articles = test::TestoPdf(QDir(m_dataFolder.Path()).filePath(QStringLiteral("1.pdf")));
+    EXPECT_TRUE(articles.contains(QStringLiteral("PDF-1 Vite stampata"))) << articles.toStdString();
+    const QString commitments = test::TestoPdf(QDir(m_dataFolder.Path()).filePath(QStringLiteral("2.pdf")));
+    EXPECT_TRUE(commitments.contains(QStringLiteral("Articoli disponibili da consegnare ai Clienti")))
+        << commitments.toStdString();
+
     program.Signal(SIGTERM);
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
 }

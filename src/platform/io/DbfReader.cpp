@@ -112,6 +112,26 @@ QString DbfReader::Raw(const QString &name) const
     return QString(decoder(QByteArray(raw).trimmed()));
 }
 
+QString DbfReader::Untrimmed(const QString &name) const
+{
+    const int field = m_names.indexOf(name.toUpper());
+    if (field < 0 || m_row < 0 || m_row >= m_count) return {};
+    const char *tuple = DBFReadTuple(m_handle->dbf, m_row);
+    if (tuple == nullptr) return {};
+    int offset = 1; // the deletion flag
+    int width = 0;
+    for (int i = 0; i <= field; ++i) {
+        int decimals = 0;
+        offset += width;
+        DBFGetFieldInfo(m_handle->dbf, i, nullptr, &width, &decimals);
+    }
+    QByteArray bytes(tuple + offset, width);
+    while (!bytes.isEmpty() && (bytes.back() == ' ' || bytes.back() == '\0'))
+        bytes.chop(1);
+    QStringDecoder decoder(m_handle->encoding.constData());
+    return QString(decoder(bytes));
+}
+
 QVariant DbfReader::Value(const QString &name) const
 {
     const int field = m_names.indexOf(name.toUpper());

@@ -26,6 +26,9 @@ public:
 
     // Moves to the next row that is not deleted; false past the last.
     bool Next();
+    // The current row's number in the file (0-based, deleted rows counted), as DbfWriter::Update
+    // takes it.
+    int Row() const { return m_row; }
     // The current row's value: trimmed text for character fields, a number for numeric ones,
     // a date for date fields, a bool for logical ones; null for an empty value or a field the
     // file does not have.
@@ -34,6 +37,9 @@ public:
     // The current row's value as the file holds it, decoded and trimmed, whatever the field's
     // type: a reader that must tell an empty number from one that does not read looks here.
     QString Raw(const QString &name) const;
+    // The current row's text field with its leading blanks, only the trailing ones cut: a
+    // reader that takes characters by position within the field looks here.
+    QString Untrimmed(const QString &name) const;
 
     // The code page the texts are decoded with, as shapelib reports it ("LDID/87", "1252").
     const QString &CodePage() const { return m_codePage; }

@@ -48,6 +48,51 @@ QByteArray ToWindows1252(const QString &text)
     return bytes;
 }
 
+QString FromWindows1252(const QByteArray &bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && b < 0xA0)
+            text.append(kHighControls[b - 0x80] != 0 ? QChar(kHighControls[b - 0x80]) : QChar(u'?'));
+        else
+            text.append(QChar(char16_t(b)));
+    }
+    return text;
+}
+
+QString FixedFields::Text(int first, int last) const
+{
+    const int from = qMax(1, first) - 1;
+    const int width = last - from;
+    if (width <= 0) return {};
+    QByteArray bytes = from < m_line.size() ? m_line.mid(from, width) : QByteArray();
+    bytes.append(QByteArray(width - bytes.size(), ' '));
+    return FromWindows1252(bytes);
+}
+
+qint64 FixedFields::Integer(int first, int last) const
+{
+    bool ok = false;
+    const qint64 value = Trimmed(first, last).toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+QList<QByteArray> ReadLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Impossibile aprire il file %1: %2").arg(path, file.errorString()).toStdString());
+    QList<QByteArray> lines = file.readAll().split('\n');
+    // The last line end leaves an empty piece, which is no line.
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (QByteArray &line : lines)
+        if (line.endsWith('\r')) line.chop(1);
+    return lines;
+}
+
 FixedRecord &FixedRecord::Text(const QString &value, int width)
 {
     QByteArray bytes = ToWindows1252(value).left(width);

@@ -14,6 +14,31 @@ namespace io {
 // becomes "?", so that every field keeps its width.
 QByteArray ToWindows1252(const QString &text);
 
+// The text of bytes in the Windows code page 1252 (its five undefined bytes become "?").
+QString FromWindows1252(const QByteArray &bytes);
+
+// One record of a fixed-width text file, read by position: columns count from 1, both ends
+// included, one byte per character. Positions past the end of the line read as blanks, so a
+// short line gives empty fields rather than failing.
+class FixedFields {
+public:
+    explicit FixedFields(const QByteArray &line) : m_line(line) {}
+    // The field as it stands, blanks included.
+    QString Text(int first, int last) const;
+    QString Trimmed(int first, int last) const { return Text(first, last).trimmed(); }
+    // A signed whole number, surrounding blanks ignored; 0 when the field is not one.
+    qint64 Integer(int first, int last) const;
+    int Length() const { return int(m_line.size()); }
+    const QByteArray &Bytes() const { return m_line; }
+
+private:
+    QByteArray m_line;
+};
+
+// The lines of a text file without their line ends (CR LF or LF). Throws std::runtime_error
+// naming the file when it cannot be read.
+QList<QByteArray> ReadLines(const QString &path);
+
 // One record, built field by field from the left. Numbers that do not fit their width are not
 // written longer: the record remembers the first such field, and the caller refuses it.
 class FixedRecord {

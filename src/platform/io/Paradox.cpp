@@ -462,6 +462,23 @@ QByteArray ParadoxTable::Raw(int record) const
     return dati;
 }
 
+QString ParadoxTable::Untrimmed(int record, const QString &name) const
+{
+    const QString nome = name.trimmed().toUpper();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const ParadoxCampo &campo = m_fields.at(i);
+        if (campo.nome != nome || campo.tipo != 'A') continue;
+        const QByteArray dati = Raw(record);
+        const char *p = dati.constData() + m_offsets.at(i);
+        QByteArray testo(p, int(qstrnlen(p, uint(campo.larghezza))));
+        while (!testo.isEmpty() && testo.back() == ' ')
+            testo.chop(1);
+        QStringDecoder decoder(m_encoding.constData());
+        return QString(decoder(testo));
+    }
+    return {};
+}
+
 QVariantHash ParadoxTable::Record(int record) const
 {
     const QByteArray dati = Raw(record);

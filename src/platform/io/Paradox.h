@@ -58,6 +58,9 @@ public:
     // The values of a record (0-based) by field name in upper case: text, a number (double or
     // integer), a date, a time, a date and time, a bool; null for an empty value.
     QVariantHash Record(int record) const;
+    // A text field of a record with its leading blanks, only the trailing ones cut: a reader that
+    // takes characters by position within the field looks here. Empty for another field.
+    QString Untrimmed(int record, const QString &name) const;
 
     void Append(const QVariantHash &values);
     void Update(int record, const QVariantHash &values);

@@ -23,7 +23,8 @@ QString Nome(const QString &nome)
            QLatin1Char('"');
 }
 
-QList<QVariantList> Leggi(QSqlDatabase &db, const QString &percorso, const QStringList &colonne)
+QList<QVariantList> Leggi(QSqlDatabase &db, const QString &percorso, const QStringList &colonne,
+                          QStringList *nomi = nullptr)
 {
     if (!db.open())
         Errore(QStringLiteral("Impossibile aprire il file %1: %2").arg(percorso, db.lastError().text()));
@@ -33,6 +34,15 @@ QList<QVariantList> Leggi(QSqlDatabase &db, const QString &percorso, const QStri
         !tabelle.next())
         Errore(QStringLiteral("Il file %1 non contiene una tabella.").arg(percorso));
     const QString tabella = tabelle.value(0).toString();
+    if (nomi) {
+        QSqlQuery info(db);
+        if (!info.exec(QStringLiteral("pragma table_info(%1)").arg(Nome(tabella))))
+            Errore(
+                QStringLiteral("Errore di lettura del file %1: %2").arg(percorso, info.lastError().text()));
+        while (info.next())
+            *nomi << info.value(1).toString();
+        return {};
+    }
     QStringList campi;
     for (const QString &c : colonne)
         campi << Nome(c);
@@ -53,7 +63,9 @@ QList<QVariantList> Leggi(QSqlDatabase &db, const QString &percorso, const QStri
 
 } // namespace
 
-QList<QVariantList> LeggiTabellaFile(const QString &percorso, const QStringList &colonne)
+namespace {
+
+QList<QVariantList> Apri(const QString &percorso, const QStringList &colonne, QStringList *nomi)
 {
     if (!QFileInfo(percorso).isFile()) Errore(QStringLiteral("Il file %1 non esiste.").arg(percorso));
     static QAtomicInt contatore;
@@ -64,7 +76,7 @@ QList<QVariantList> LeggiTabellaFile(const QString &percorso, const QStringList 
         db.setDatabaseName(percorso);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         try {
-            righe = Leggi(db, percorso, colonne);
+            righe = Leggi(db, percorso, colonne, nomi);
         } catch (...) {
             db.close();
             db = QSqlDatabase();
@@ -75,6 +87,20 @@ QList<QVariantList> LeggiTabellaFile(const QString &percorso, const QStringList 
     }
     QSqlDatabase::removeDatabase(connessione);
     return righe;
+}
+
+} // namespace
+
+QList<QVariantList> LeggiTabellaFile(const QString &percorso, const QStringList &colonne)
+{
+    return Apri(percorso, colonne, nullptr);
+}
+
+QStringList ColonneTabellaFile(const QString &percorso)
+{
+    QStringList nomi;
+    Apri(percorso, {}, &nomi);
+    return nomi;
 }
 
 } // namespace io

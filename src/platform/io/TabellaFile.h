@@ -13,4 +13,8 @@ namespace io {
 // table or lacks a column.
 QList<QVariantList> LeggiTabellaFile(const QString &percorso, const QStringList &colonne);
 
+// The column names of the table of such a file, in their order; same failures as above.
+// Readers of layouts whose senders differ use it to tell a column left out from one misread.
+QStringList ColonneTabellaFile(const QString &percorso);
+
 } // namespace io

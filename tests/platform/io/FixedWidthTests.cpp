@@ -72,4 +72,39 @@ TEST(FixedWidth, FilesAreReplacedTogetherOrNotAtAll)
               (QStringList{QStringLiteral("DUE"), QStringLiteral("UNO")}));
 }
 
+// Reading back: positions count from 1, past the end of a short line they read as blanks, a
+// field that is not a whole number reads as 0, and the code page comes back as written.
+TEST(FixedWidth, FieldsReadByPositionWithBlanksPastTheEnd)
+{
+    const io::FixedFields f(io::ToWindows1252(QStringLiteral("AB-0150 12x Città €")));
+    struct Case {
+        int first, last;
+        QString text;
+        qint64 integer;
+    };
+    const Case cases[] = {
+        {1, 2, QStringLiteral("AB"), 0},        {3, 7, QStringLiteral("-0150"), -150},
+        {8, 10, QStringLiteral(" 12"), 12},     {9, 11, QStringLiteral("12x"), 0},
+        {13, 19, QStringLiteral("Città €"), 0}, {18, 22, QStringLiteral(" €   "), 0},
+        {40, 42, QStringLiteral("   "), 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(f.Text(c.first, c.last), c.text) << c.first;
+        EXPECT_EQ(f.Integer(c.first, c.last), c.integer) << c.first;
+    }
+    EXPECT_EQ(f.Trimmed(40, 42), QString());
+}
+
+TEST(FixedWidth, LinesReadWithEitherLineEnd)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("righe.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("uno\r\ndue\n\r\ntre");
+    file.close();
+    EXPECT_EQ(io::ReadLines(path), (QList<QByteArray>{"uno", "due", "", "tre"}));
+    EXPECT_THROW(io::ReadLines(dir.filePath(QStringLiteral("manca.txt"))), std::runtime_error);
+}
+
 } // namespace

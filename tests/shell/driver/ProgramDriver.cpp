@@ -9,6 +9,10 @@
 //   print     "Codici Imballo" is open and its "Stampa" brought up the print manager;
 //   configure "Configurazione Sistema" was opened from the home view with the mouse and closed
 //             with "&Applica".
+//   pdf       each menu path of V2K_MENU (";" between paths, "/" between levels, the captions as
+//             shown) was chosen from the menu bar, its parameters confirmed with "&Conferma", the
+//             print manager set to a PDF file and confirmed with "&OK", the file named in the
+//             save dialog as V2K_PDF_DIR/<n>.pdf (n from 1) and written.
 // With the ready line it prints one line per window shown:
 // "window <class> minimised=<0|1> inside=<0|1> frame=<x>,<y> <w>x<h>", inside when its frame lies within the
 // screen's available area. With V2K_SHOTS set to a folder, each step that shows a window saves a picture of
@@ -16,9 +20,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -189,6 +199,121 @@ bool ConfigurationClosed()
     return true;
 }
 
+// --- The "pdf" scenario -----------------------------------------------------------------------------
+
+int printed = 0; // the menu paths already printed
+
+QString MenuPath()
+{
+    return qEnvironmentVariable("V2K_MENU").split(QLatin1Char(';')).value(printed);
+}
+
+QString PdfFile()
+{
+    return QDir(qEnvironmentVariable("V2K_PDF_DIR"))
+        .filePath(QString::number(printed + 1) + QStringLiteral(".pdf"));
+}
+
+QAction *MenuAction(const QList<QAction *> &actions, QStringList path)
+{
+    const QString caption = path.takeFirst();
+    for (QAction *action : actions) {
+        if (action->text() != caption) continue;
+        if (path.isEmpty()) return action;
+        return action->menu() ? MenuAction(action->menu()->actions(), path) : nullptr;
+    }
+    return nullptr;
+}
+
+// The menus' own loops are left out: the action is triggered as a click on its row would.
+bool ChooseMenuPath()
+{
+    auto *main = qobject_cast<QMainWindow *>(VisibleWindow("TMain"));
+    if (main == nullptr || QApplication::activeModalWidget() != nullptr) return false;
+    QAction *action = MenuAction(main->menuBar()->actions(), MenuPath().split(QLatin1Char('/')));
+    if (action == nullptr || !action->isEnabled()) {
+        std::printf("menu path not available: %s\n", qPrintable(MenuPath()));
+        std::fflush(stdout);
+        return false;
+    }
+    QTimer::singleShot(0, action, &QAction::trigger);
+    return true;
+}
+
+QPushButton *Button(QWidget *window, const QString &text)
+{
+    for (QPushButton *button : window->findChildren<QPushButton *>())
+        if (button->isVisible() && button->text() == text) return button;
+    return nullptr;
+}
+
+// A modal button's loop must not run inside the driver's tick.
+void ClickLater(QPushButton *button)
+{
+    QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+}
+
+bool ConfirmParameters()
+{
+    if (VisibleWindow("TQRDialog") != nullptr) return true; // a report without parameters
+    QWidget *dialog = VisibleWindow("TFImposta");
+    QPushButton *confirm = dialog ? Button(dialog, QStringLiteral("&Conferma")) : nullptr;
+    if (confirm == nullptr) return false;
+    SaveScreen(qPrintable(QStringLiteral("parametri%1").arg(printed + 1)));
+    ClickLater(confirm);
+    return true;
+}
+
+bool PrintOnPdf()
+{
+    QWidget *manager = VisibleWindow("TQRDialog");
+    if (manager == nullptr) return false;
+    for (QComboBox *targets : manager->findChildren<QComboBox *>()) {
+        const int pdf = targets->findText(QStringLiteral("Stampa su file (PDF)"));
+        if (pdf < 0) continue;
+        targets->setFocus();
+        while (targets->currentIndex() < pdf)
+            QTest::keyClick(targets, Qt::Key_Down);
+        while (targets->currentIndex() > pdf)
+            QTest::keyClick(targets, Qt::Key_Up);
+        QPushButton *ok = Button(manager, QStringLiteral("&OK"));
+        if (ok == nullptr) return false;
+        SaveScreen(qPrintable(QStringLiteral("stampa%1").arg(printed + 1)));
+        ClickLater(ok);
+        return true;
+    }
+    return false;
+}
+
+bool NameThePdf()
+{
+    auto *dialog = qobject_cast<QFileDialog *>(VisibleWindow("QFileDialog"));
+    if (dialog == nullptr) return false;
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (name == nullptr) return false;
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, PdfFile());
+    QTest::keyClick(name, Qt::Key_Return);
+    return true;
+}
+
+bool PdfWritten()
+{
+    if (QApplication::activeModalWidget() != nullptr || QFileInfo(PdfFile()).size() == 0) return false;
+    ++printed;
+    return true;
+}
+
+QList<bool (*)()> PrintMenuPaths()
+{
+    QList<bool (*)()> steps{ShowsMainWindow, Settled};
+    const qsizetype paths = qEnvironmentVariable("V2K_MENU").split(QLatin1Char(';')).size();
+    for (qsizetype i = 0; i < paths; ++i)
+        steps << ChooseMenuPath << ConfirmParameters << PrintOnPdf << NameThePdf << PdfWritten;
+    return steps;
+}
+
 // Each step is tried on every tick until it succeeds, then the next one.
 QList<bool (*)()> Steps(const QByteArray &scenario)
 {
@@ -202,6 +327,7 @@ QList<bool (*)()> Steps(const QByteArray &scenario)
     if (scenario == "configure")
         return {ShowsMainWindow,     Settled, ClickConfiguration, ShowsConfiguration, PressApply,
                 ConfigurationClosed, Settled};
+    if (scenario == "pdf") return PrintMenuPaths();
     return {};
 }
 

@@ -1,7 +1,6 @@
--- The sales summaries (local store): filled by the period sales analysis and by the till and
--- scale posting, read by their composite reports. The till closing keeps one scratch row in
--- cassa, the receipt recall several rows per code in plu, so neither table has a unique key.
--- The posting's own script makes the same tables; whichever runs first creates them.
+-- The day's sales summaries: filled by the till and scale posting and by the period sales
+-- analysis, read by their composite reports. The till closing keeps one scratch row in cassa,
+-- the receipt recall several rows per code in plu, so neither table has a unique key.
 
 -- One row per department.
 CREATE TABLE IF NOT EXISTS cassa (

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/Calcoli.h"
+#include "exchange/Gruppo.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+#include <utility>
+
+// What the routines of the group-file reader share.
+namespace db {
+class Database;
+}
+
+namespace exchange {
+
+class Preparate;
+
+namespace gruppo {
+
+// A received table: its column names (lower case) and rows.
+struct Tabella {
+    QStringList nomi;
+    QList<QVariantList> righe;
+};
+
+// Reads the columns; a required one the file lacks fails, an optional one reads as not given.
+Tabella LeggiTabella(const QString &percorso, const QStringList &obbligatorie,
+                     const QStringList &facoltative);
+
+QVariant Istante(const QDate &d);
+// A received number: a double as it is, a text with a comma or a point; 0 when not a number.
+double Numero(const QVariant &v);
+// A whole number; 0 when the text is not one.
+int Intero(const QVariant &v);
+// A received date ("dd/mm/yyyy"); none when absent ("  /  /"); throws when it is not a date.
+std::optional<QDate> Data(const QString &testo, const QString &campo);
+QString Taglia(const QString &testo, int lunghezza);
+
+// Statements whose column names come from this unit, never from a file.
+void Inserisci(Preparate &q, const char *tabella, const QList<std::pair<const char *, QVariant>> &valori);
+void Aggiorna(Preparate &q, const char *tabella, const QList<std::pair<const char *, QVariant>> &valori,
+              const QString &dove, const QVariantList &chiave);
+
+// The received-changes log: the row of (codArt, codAlt) changed, else one added; `nuovo` always
+// adds one (a new article).
+void ScriviLog(db::Database &locale, int codArt, int codAlt,
+               const QList<std::pair<const char *, QVariant>> &valori, bool nuovo);
+
+} // namespace gruppo
+
+// The settings the routines follow, read once.
+struct Gruppo::Impostazioni {
+    int gruppo = 0;
+    QString divisa;
+    bool pulisciVendita = false, pulisci = false, registroAcquisto = false, taglioPrezzo = false;
+    bool nonDuplicare = false, inoltroAutomatico = false, cancellaPdv = false;
+    int agenti[3] = {0, 0, 0};
+    int magRif = 0;
+    QString modelloOrd, modelloImp, gruppoDocumento;
+    QString modelloVendite, modelloVenditeBil;
+    QHash<QString, app::Divisa> divise;
+};
+
+} // namespace exchange

@@ -1,0 +1,596 @@
+// The registering routines of the group-file reader: order and commission files, shop movements
+// files and the document table of a package.
+
+#include "exchange/Gruppo.h"
+#include "exchange/GruppoComune.h"
+#include "exchange/Preparate.h"
+#include "platform/core/Money.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+#include "platform/io/FixedWidth.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace exchange {
+
+Q_LOGGING_CATEGORY(lcDocumenti, "v2k.exchange.gruppo")
+
+using namespace gruppo;
+
+namespace {
+
+// Amounts and quantities travel as signed whole hundredths.
+double Centesimi(const io::FixedFields &f, int primo, int ultimo)
+{
+    return Money::FromUnits(f.Integer(primo, ultimo) * 100).ToDouble();
+}
+
+double Arrotonda4(double v)
+{
+    return Money::FromDouble(v).ToDouble();
+}
+
+} // namespace
+
+// The header of a registered document.
+struct Gruppo::Documento {
+    QString modello;   // the model's code, as given
+    QString documento; // FATTURE.Documento
+    QDate data;
+    bool conDataTx = false;
+    int numDoc = 0;
+    QString serie;
+    int codice = 0; // the party
+    QString inoltrato;
+    QVariant differita, operatore, memo;
+    QString descrizione; // the journal line's, after Tipo + " nr. "
+    // Filled by Intestazione from the model and its causale.
+    QString tipo, causale, arkRif, tipoMov;
+    int protocollo = 0;
+};
+
+int Gruppo::Intestazione(Preparate &q, Documento &d)
+{
+    Documento &m = d;
+    {
+        QSqlQuery &mod =
+            q.Esegui(QStringLiteral("select tipo, causale from modelli where codice = ?"), {d.modello});
+        if (!mod.next()) {
+            mod.finish();
+            throw std::runtime_error(
+                QStringLiteral("Modello %1 non trovato.").arg(d.modello.trimmed()).toStdString());
+        }
+        m.tipo = mod.value(0).toString().trimmed();
+        m.causale = mod.value(1).toString().trimmed();
+        mod.finish();
+    }
+    {
+        QSqlQuery &c =
+            q.Esegui(QStringLiteral("select ark_rif, tipo_mov from codmag where id_mag = ?"), {m.causale});
+        if (!c.next()) {
+            c.finish();
+            throw std::runtime_error(QStringLiteral("Causale %1 non trovata.").arg(m.causale).toStdString());
+        }
+        m.arkRif = c.value(0).toString().trimmed();
+        m.tipoMov = c.value(1).toString().trimmed();
+        c.finish();
+    }
+    const QVariant mastro = q.Valore(
+        QStringLiteral("select first 1 cod_mas from mastri where fonte = ? order by cod_mas"), {m.arkRif});
+    m.protocollo = Prendi("protocollo");
+    const int serieprima = Prendi("serieprima");
+    const QVariant data = Istante(d.data);
+    Inserisci(q, "registro",
+              {{"protocollo", m.protocollo},
+               {"datareg", data},
+               {"datarif", data},
+               {"datatx", d.conDataTx ? data : QVariant()},
+               {"divisa", m_imp->divisa},
+               {"tiporeg", "Documento"}});
+    Inserisci(q, "fatture",
+              {{"serieprima", serieprima},
+               {"protocollo", m.protocollo},
+               {"documento", d.documento},
+               {"tipodoc", m.tipo},
+               {"serie", d.serie},
+               {"numdoc", d.numDoc},
+               {"datadoc", data},
+               {"soggetto", m.arkRif},
+               {"codice", d.codice},
+               {"inoltrato", d.inoltrato},
+               {"differita", d.differita},
+               {"operatore", d.operatore},
+               {"memo", d.memo},
+               {"prestazione", "N"},
+               {"ivasospesa", "N"},
+               {"pagamento", 0},
+               {"agente", 0},
+               {"ivaspesa1", 0},
+               {"ivaspesa2", 0},
+               {"ivaspesa3", 0},
+               {"aliquotaprestazione", 0},
+               {"prov1", 0.0},
+               {"prov2", 0.0},
+               {"provextra", 0.0},
+               {"spesa1", 0.0},
+               {"spesa2", 0.0},
+               {"spesa3", 0.0},
+               {"sc1", 0.0},
+               {"sc2", 0.0},
+               {"baseprovv", 0.0},
+               {"imponibile", 0.0},
+               {"imponibileprestazione", 0.0},
+               {"imposta", 0.0},
+               {"esenti", 0.0},
+               {"vettore", 0.0},
+               {"acconto", 0.0}});
+    Inserisci(q, "primanota",
+              {{"serieprima", serieprima},
+               {"protocollo", m.protocollo},
+               {"cod_mas", mastro.isNull() ? QVariant() : mastro},
+               {"cod_sub", d.codice},
+               {"descrizione", Taglia(m.tipo + QStringLiteral(" nr. ") + d.descrizione, 40)},
+               {"segno", m.tipoMov == QLatin1String("Carico") ? "A" : "D"}});
+    return serieprima;
+}
+
+int Gruppo::Parte(const QString &archivio, const QString &id, const QStringList &dati)
+{
+    const bool clienti = archivio == QLatin1String("Clienti");
+    db::Database &db = clienti ? *m_c.main : *m_c.system;
+    const QString idCli = Taglia(id.trimmed(), 10);
+    const QVariant trovato = db.SelectValue(
+        clienti ? QStringLiteral("select first 1 cod_cli from clienti where id_cli = ? order by cod_cli")
+                : QStringLiteral("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli"),
+        {idCli});
+    if (!trovato.isNull()) return trovato.toInt();
+    // A party needs a name; one that cannot be made leaves the document with none.
+    if (dati.value(0).trimmed().isEmpty()) return 0;
+    const int larghezze[] = {50, 30, 50, 5, 50, 2, 11, 16};
+    QVariantList valori{idCli};
+    for (int k = 0; k < 8; ++k)
+        valori << Taglia(dati.value(k).trimmed(), larghezze[k]);
+    const QVariant oggi = Istante(m_oggi);
+    valori << oggi << oggi << m_imp->divisa;
+    const QString sql =
+        QStringLiteral(
+            "insert into %1 (id_cli, nominativo, aggiuntiva, indirizzo, cap, citta, prov, part_iva, "
+            "cod_fisc, "
+            "data_ins, data_var, divisa, dare, avere) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0) "
+            "returning cod_cli")
+            .arg(clienti ? QStringLiteral("clienti") : QStringLiteral("fornitori"));
+    try {
+        if (clienti) return db.SelectValue(sql, valori).toInt();
+        db::Transaction t(db);
+        const int codice = db.SelectValue(sql, valori).toInt();
+        t.Commit();
+        return codice;
+    } catch (const std::exception &e) {
+        qCWarning(lcDocumenti) << "parte non creata" << idCli << e.what();
+        return 0;
+    }
+}
+
+bool Gruppo::AggiornaOrdine(const QString &tipo, const QString &percorso, int numero, int parte)
+{
+    db::Database &main = *m_c.main;
+    try {
+        const QList<QByteArray> righe = io::ReadLines(percorso);
+        if (QFileInfo(percorso).size() == 0 || righe.isEmpty()) return true;
+        const bool ordine = tipo == QLatin1String("Ord");
+        if (ordine && parte == 0) {
+            const io::FixedFields l1(righe.first());
+            db::Transaction cliente(main, db::Transaction::Pending::Discard);
+            parte = Parte(QStringLiteral("Clienti"), l1.Text(161, 170),
+                          {l1.Text(171, 220), l1.Text(221, 250), l1.Text(251, 300), l1.Text(301, 305),
+                           l1.Text(306, 355), l1.Text(356, 357), l1.Text(358, 368), l1.Text(369, 384)});
+            cliente.Commit();
+        }
+        const int massimo = int(righe.size());
+        Avanza(0, massimo, false);
+        db::Transaction documento(main, db::Transaction::Pending::Discard);
+        Preparate q(main);
+        Documento d;
+        d.modello = d.documento = ordine ? m_imp->modelloImp : m_imp->modelloOrd;
+        d.data = m_oggi;
+        d.numDoc = numero;
+        d.serie = QStringLiteral("Z");
+        d.codice = parte;
+        d.descrizione = QString::number(numero);
+        if (!ordine && m_imp->inoltroAutomatico) d.inoltrato = QStringLiteral("S");
+        d.memo = QStringLiteral("Ricevuto il %1 alle ore %2\r\n")
+                     .arg(m_oggi.toString(QStringLiteral("dd/MM/yyyy")),
+                          QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+        const int serieprima = Intestazione(q, d);
+        for (int i = 0; i < massimo; ++i) {
+            const io::FixedFields f(righe.at(i));
+            QString codice = f.Trimmed(47, 66);
+            if (codice.isEmpty()) codice = f.Trimmed(1, 12);
+            int codArt = 0, codAlt = 0;
+            {
+                const QVariant articolo = q.Valore(
+                    QStringLiteral("select first 1 cod_art from articoli where id_art = ? order by cod_art"),
+                    {Taglia(codice, 20)});
+                if (!articolo.isNull()) {
+                    QSqlQuery &l = q.Esegui(QStringLiteral("select first 1 cod_art, cod_alt from listfor "
+                                                           "where cod_art = ? order by cod_alt"),
+                                            {articolo});
+                    if (l.next()) {
+                        codArt = l.value(0).toInt();
+                        codAlt = l.value(1).toInt();
+                    }
+                    l.finish();
+                }
+            }
+            QString descrizione = f.Trimmed(96, 135);
+            int codRep = 0, codIva = 0;
+            double aliquota = 0;
+            {
+                QSqlQuery &a = q.Esegui(
+                    QStringLiteral("select a.descriz, a.cod_rep, r.cod_iva, i.ali_iva from articoli a "
+                                   "left join reparti r on r.cod_rep = a.cod_rep left join iva i on "
+                                   "i.cod_iva = r.cod_iva where a.cod_art = ?"),
+                    {codArt});
+                if (a.next()) {
+                    descrizione = a.value(0).toString().trimmed();
+                    codRep = a.value(1).toInt();
+                    codIva = a.value(2).toInt();
+                    aliquota = a.value(3).toDouble();
+                }
+                a.finish();
+            }
+            const double unitario = Centesimi(f, 25, 31);
+            const double omaggio = Centesimi(f, 77, 83);
+            Inserisci(q, "magazzino",
+                      {{"seriemag", Prendi("seriemag")},
+                       {"serieprima", serieprima},
+                       {"codicearticolo", codArt},
+                       {"codiceprodotto", codAlt},
+                       {"rigolibero", Taglia(descrizione, 40)},
+                       {"cod_rep", codRep},
+                       {"cod_iva", codIva},
+                       {"divisa", m_imp->divisa},
+                       {"corrispondente", 0},
+                       {"calcola", "N"},
+                       {"id_mag", d.causale},
+                       {"magazzino", m_imp->magRif},
+                       {"colli", int(f.Integer(13, 17))},
+                       {"confezione", Centesimi(f, 18, 24)},
+                       {"unitarioie", unitario},
+                       {"unitarioic", Arrotonda4(unitario * (100 + aliquota) / 100)},
+                       {"sc1", Centesimi(f, 32, 36)},
+                       {"sc2", Centesimi(f, 37, 41)},
+                       {"provv", Centesimi(f, 42, 46)},
+                       {"sc3", Centesimi(f, 67, 71)},
+                       {"sc4", Centesimi(f, 72, 76)},
+                       {"valoreomaggioie", omaggio},
+                       {"valoreomaggioic", Arrotonda4(omaggio * (100 + aliquota) / 100)},
+                       {"colliomaggio", int(f.Integer(84, 88))},
+                       {"confezioneomaggio", Centesimi(f, 89, 95)},
+                       {"extra", 0},
+                       {"note", Taglia(f.Trimmed(136, 160), 25)}});
+            Avanza(i + 1, massimo, false);
+        }
+        documento.Commit();
+        return true;
+    } catch (const std::exception &e) {
+        qCWarning(lcDocumenti) << percorso << e.what();
+        ui::MessageDlg(kErroreDocumento, ui::DialogType::Warning, ui::mbOk);
+        return false;
+    }
+}
+
+bool Gruppo::OrdinaOrdine(const QString &percorso)
+{
+    db::Database &locale = *m_c.locale;
+    try {
+        const QList<QByteArray> righe = io::ReadLines(percorso);
+        db::Transaction lista(locale);
+        locale.ExecSQL(QStringLiteral("delete from Consegna"));
+        QSqlQuery chiave = m_c.main->Prepare(QStringLiteral(
+            "select r.id_rep, a.id_sub, a.descriz from articoli a, reparti r where a.cod_rep = r.cod_rep and "
+            "a.id_art = ?"));
+        for (const QByteArray &riga : righe) {
+            const io::FixedFields f(riga);
+            db::Exec(chiave, {f.Trimmed(1, 12)});
+            QString ordine = QString(16, QLatin1Char(' '));
+            if (chiave.next())
+                ordine = chiave.value(0).toString().trimmed().leftJustified(8, QLatin1Char(' '), true) +
+                         chiave.value(1).toString().trimmed().leftJustified(8, QLatin1Char(' '), true) +
+                         chiave.value(2).toString().trimmed();
+            chiave.finish();
+            locale.ExecSQL(QStringLiteral("insert into Consegna (Descriz, Note, Riga) values (?, ?, ?)"),
+                           {ordine, f.Text(1, 90), riga});
+        }
+        QByteArray contenuto;
+        QSqlQuery ordinate =
+            locale.Run(QStringLiteral("select Riga from Consegna order by Descriz, Note, rowid"));
+        while (ordinate.next())
+            contenuto += ordinate.value(0).toByteArray() + "\r\n";
+        ordinate.finish();
+        lista.Commit();
+        io::WriteFilesTogether({{percorso, contenuto}});
+        return true;
+    } catch (const std::exception &e) {
+        qCWarning(lcDocumenti) << percorso << e.what();
+        ui::MessageDlg(kErroreOrdinamento, ui::DialogType::Warning, ui::mbOk);
+        return false;
+    }
+}
+
+int Gruppo::CreaDocumento(Preparate &q, const io::FixedFields &f, int negozio)
+{
+    const QString testoData = f.Text(1, 10).replace(QLatin1Char('-'), QLatin1Char('/')).trimmed();
+    const QDate data = QDate::fromString(testoData, QStringLiteral("dd/MM/yyyy"));
+    if (!data.isValid())
+        throw std::runtime_error(QStringLiteral("'%1' non è una data valida").arg(testoData).toStdString());
+    Documento d;
+    d.modello = d.documento = f.Text(69, 72);
+    const QString causale =
+        q.Valore(QStringLiteral("select causale from modelli where codice = ?"), {d.modello})
+            .toString()
+            .trimmed();
+    const QString arkRif = q.Valore(QStringLiteral("select ark_rif from codmag where id_mag = ?"), {causale})
+                               .toString()
+                               .trimmed();
+    QString id = f.Trimmed(115, 124);
+    if (id.isEmpty()) id = f.Text(40, 45);
+    int parte = 0;
+    if (!id.trimmed().isEmpty())
+        parte = Parte(
+            arkRif == QLatin1String("Clienti") ? QStringLiteral("Clienti") : QStringLiteral("Fornitori"), id,
+            {f.Text(125, 174), f.Text(175, 204), f.Text(205, 254), f.Text(255, 259), f.Text(260, 309),
+             f.Text(310, 311), f.Text(312, 322), f.Text(323, 338)});
+    const QString modello = d.modello.trimmed();
+    if (!modello.isEmpty() && (modello == m_imp->modelloVendite || modello == m_imp->modelloVenditeBil))
+        parte = negozio;
+    d.data = data;
+    d.conDataTx = true;
+    // The number carries its series as its last character; one ending in a digit was
+    // written without a series.
+    QString numero = f.Trimmed(56, 63);
+    if (!numero.isEmpty() && !numero.back().isDigit()) numero.chop(1);
+    bool ok = false;
+    d.numDoc = numero.toInt(&ok);
+    if (!ok) d.numDoc = 0;
+    d.serie = f.Trimmed(82, 82);
+    if (d.serie.isEmpty()) d.serie = QStringLiteral("A");
+    d.codice = parte;
+    d.differita = f.Text(68, 68);
+    d.operatore = int(f.Integer(91, 94));
+    d.descrizione = QString::number(d.numDoc);
+    return Intestazione(q, d);
+}
+
+bool Gruppo::AggiornaVendite(const QString &percorso, int negozio)
+{
+    db::Database &main = *m_c.main;
+    try {
+        const QList<QByteArray> righe = io::ReadLines(percorso);
+        if (QFileInfo(percorso).size() == 0 || righe.isEmpty()) return true;
+        const int massimo = int(righe.size());
+        Avanza(0, massimo, false);
+        db::Transaction documento(main, db::Transaction::Pending::Discard);
+        Preparate q(main);
+        QString chiavePrima;
+        bool primo = true;
+        int serieprima = 0;
+        for (int i = 0; i < massimo; ++i) {
+            const io::FixedFields f(righe.at(i));
+            if (f.Length() == 0) {
+                Avanza(i + 1, massimo, false);
+                continue;
+            }
+            const QString chiave = f.Text(46, 72);
+            if (primo || chiave != chiavePrima) {
+                primo = false;
+                chiavePrima = chiave;
+                serieprima = CreaDocumento(q, f, negozio);
+            }
+            const bool libero = f.Trimmed(12, 23) == QLatin1String("@RL");
+            QString codice = f.Trimmed(95, 114);
+            QString descrizione = codice;
+            if (codice.isEmpty()) codice = f.Trimmed(12, 23);
+            double aliquota = 0;
+            int codIva = 0;
+            bool conIva = false;
+            {
+                QSqlQuery &iva =
+                    q.Esegui(QStringLiteral("select first 1 ali_iva, cod_iva from iva where id_iva = ?"),
+                             {f.Trimmed(83, 90)});
+                if (iva.next()) {
+                    aliquota = iva.value(0).toDouble();
+                    codIva = iva.value(1).toInt();
+                    conIva = true;
+                }
+                iva.finish();
+            }
+            const double quantita = Centesimi(f, 24, 30);
+            const double valore = Centesimi(f, 31, 39);
+            const double unitario = quantita == 0 ? 0 : Arrotonda4(valore / quantita);
+            const QString idMag = f.Trimmed(79, 81);
+            const bool trasferimento =
+                q.Valore(QStringLiteral("select causale from codmag where id_mag = ?"), {idMag})
+                    .toString()
+                    .trimmed() == QLatin1String("Trasferimento");
+            int codArt = 0, codAlt = 0, codRep = 0;
+            if (!libero) {
+                const QVariant articolo = q.Valore(
+                    QStringLiteral("select first 1 cod_art from articoli where id_art = ? order by cod_art"),
+                    {Taglia(codice, 20)});
+                if (!articolo.isNull()) {
+                    QSqlQuery &l = q.Esegui(QStringLiteral("select first 1 cod_art, cod_alt from listfor "
+                                                           "where cod_art = ? order by cod_alt"),
+                                            {articolo});
+                    if (l.next()) {
+                        codArt = l.value(0).toInt();
+                        codAlt = l.value(1).toInt();
+                    }
+                    l.finish();
+                }
+                QSqlQuery &a = q.Esegui(
+                    QStringLiteral("select a.descriz, a.cod_rep, r.cod_iva, i.ali_iva from articoli a "
+                                   "left join reparti r on r.cod_rep = a.cod_rep left join iva i on "
+                                   "i.cod_iva = r.cod_iva where a.cod_art = ?"),
+                    {codArt});
+                if (a.next()) {
+                    descrizione = a.value(0).toString().trimmed();
+                    codRep = a.value(1).toInt();
+                    if (!conIva) {
+                        codIva = a.value(2).toInt();
+                        aliquota = a.value(3).toDouble();
+                    }
+                }
+                a.finish();
+            }
+            Inserisci(q, "magazzino",
+                      {{"seriemag", Prendi("seriemag")},
+                       {"serieprima", serieprima},
+                       {"divisa", m_imp->divisa},
+                       {"codicearticolo", codArt},
+                       {"codiceprodotto", codAlt},
+                       {"calcola", "S"},
+                       {"id_mag", idMag},
+                       {"magazzino", int(f.Integer(64, 65))},
+                       {"corrispondente", trasferimento ? int(f.Integer(66, 67)) : 0},
+                       {"cod_rep", codRep},
+                       {"cod_iva", codIva},
+                       {"colli", 1},
+                       {"confezione", quantita},
+                       {"rigolibero", Taglia(descrizione, 40)},
+                       {"unitarioie", unitario},
+                       {"unitarioic", Arrotonda4(unitario * (100 + aliquota) / 100)},
+                       {"sc1", Centesimi(f, 73, 78)},
+                       {"colliomaggio", 0},
+                       {"confezioneomaggio", 0},
+                       {"sc2", 0},
+                       {"sc3", 0},
+                       {"sc4", 0},
+                       {"valoreomaggioie", 0},
+                       {"valoreomaggioic", 0},
+                       {"provv", 0},
+                       {"extra", 0}});
+            Avanza(i + 1, massimo, false);
+        }
+        documento.Commit();
+        return true;
+    } catch (const std::exception &e) {
+        qCWarning(lcDocumenti) << percorso << e.what();
+        ui::MessageDlg(kErroreDocumento, ui::DialogType::Warning, ui::mbOk);
+        return false;
+    }
+}
+
+bool Gruppo::AggiornaMagazzino(const QString &percorso)
+{
+    db::Database &main = *m_c.main;
+    try {
+        const Tabella t =
+            LeggiTabella(percorso,
+                         {QStringLiteral("Codice"), QStringLiteral("Colli"), QStringLiteral("Confezione"),
+                          QStringLiteral("Acquisto"), QStringLiteral("Sc1"), QStringLiteral("Sc2"),
+                          QStringLiteral("Sc3"), QStringLiteral("Sc4"), QStringLiteral("Data"),
+                          QStringLiteral("Numero"), QStringLiteral("ColliO"), QStringLiteral("ConfezioneO")},
+                         {});
+        const int massimo = int(t.righe.size());
+        Avanza(0, massimo, true);
+        if (massimo == 0) return true;
+        const auto valore = [&](int riga, int colonna) { return t.righe.at(riga).value(colonna); };
+        const auto giorno = [](const QVariant &v) {
+            if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+            if (v.typeId() == QMetaType::QDate) return v.toDate();
+            const QString testo = v.toString().trimmed();
+            QDate d = QDate::fromString(testo.left(10), Qt::ISODate);
+            if (!d.isValid()) d = QDate::fromString(testo, QStringLiteral("d/M/yyyy"));
+            if (!d.isValid())
+                throw std::runtime_error(
+                    QStringLiteral("'%1' non è una data valida").arg(testo).toStdString());
+            return d;
+        };
+        db::Transaction documento(main, db::Transaction::Pending::Discard);
+        Preparate q(main);
+        Documento d;
+        d.modello = d.documento = m_imp->gruppoDocumento;
+        d.data = giorno(valore(0, 8));
+        d.conDataTx = true;
+        d.numDoc = Intero(valore(0, 9));
+        d.codice = m_imp->gruppo;
+        d.descrizione =
+            QStringLiteral("%1 del %2").arg(d.numDoc).arg(d.data.toString(QStringLiteral("dd/MM/yyyy")));
+        const int serieprima = Intestazione(q, d);
+        for (int i = 0; i < massimo; ++i) {
+            int codArt = 0, codAlt = 0;
+            {
+                QSqlQuery &l =
+                    q.Esegui(QStringLiteral("select first 1 cod_art, cod_alt from listfor where id_for = ? "
+                                            "and cod_for = ? order by cod_alt"),
+                             {Taglia(valore(i, 0).toString().trimmed(), 20), m_imp->gruppo});
+                if (l.next()) {
+                    codArt = l.value(0).toInt();
+                    codAlt = l.value(1).toInt();
+                }
+                l.finish();
+            }
+            QSqlQuery &a =
+                q.Esegui(QStringLiteral("select a.descriz, a.cod_rep, r.cod_iva, i.ali_iva from articoli a "
+                                        "left join reparti r on r.cod_rep = a.cod_rep left join iva i on "
+                                        "i.cod_iva = r.cod_iva where a.cod_art = ?"),
+                         {codArt});
+            if (a.next()) {
+                const QString descrizione = a.value(0).toString().trimmed();
+                const int codRep = a.value(1).toInt();
+                const int codIva = a.value(2).toInt();
+                const double aliquota = a.value(3).toDouble();
+                a.finish();
+                const double acquisto = Numero(valore(i, 3));
+                Inserisci(q, "magazzino",
+                          {{"seriemag", Prendi("seriemag")},
+                           {"serieprima", serieprima},
+                           {"divisa", m_imp->divisa},
+                           {"codicearticolo", codArt},
+                           {"codiceprodotto", codAlt},
+                           {"corrispondente", 0},
+                           {"calcola", "S"},
+                           {"id_mag", d.causale},
+                           {"magazzino", m_imp->magRif},
+                           {"cod_rep", codRep},
+                           {"cod_iva", codIva},
+                           {"colli", Intero(valore(i, 1))},
+                           {"confezione", Numero(valore(i, 2))},
+                           {"colliomaggio", Intero(valore(i, 10))},
+                           {"confezioneomaggio", Numero(valore(i, 11))},
+                           {"rigolibero", Taglia(descrizione, 40)},
+                           {"unitarioie", acquisto},
+                           {"unitarioic", Arrotonda4(acquisto * (100 + aliquota) / 100)},
+                           {"sc1", Numero(valore(i, 4))},
+                           {"sc2", Numero(valore(i, 5))},
+                           {"sc3", Numero(valore(i, 6))},
+                           {"sc4", Numero(valore(i, 7))},
+                           {"valoreomaggioie", 0},
+                           {"valoreomaggioic", 0},
+                           {"provv", 0},
+                           {"extra", 0}});
+            } else {
+                a.finish();
+            }
+            // A row without an article has no order lines to cut.
+            if (m_imp->cancellaPdv && codArt > 0)
+                q.Esegui(QStringLiteral("execute procedure eliartord(?, ?)"), {CausaleOrdine, codArt});
+            Avanza(i + 1, massimo, true);
+        }
+        documento.Commit();
+        return true;
+    } catch (const std::exception &e) {
+        qCWarning(lcDocumenti) << percorso << e.what();
+        ui::MessageDlg(kErroreDocumento, ui::DialogType::Warning, ui::mbOk);
+        return false;
+    }
+}
+
+} // namespace exchange

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class TFDocumenti;
+
+namespace db {
+class Query;
+} // namespace db
+namespace ui {
+class DBGrid;
+} // namespace ui
+
+namespace orders {
+
+// "Documenti da contabilizzare": the subject's delivery documents waiting for deferred
+// invoicing, copied line by line or summarised into the document being edited. Modal, on top.
+class TFDifferita : public QDialog {
+    Q_OBJECT
+public:
+    TFDifferita(TFDocumenti &documento, const QString &tipoSoggetto);
+
+    QString TipoSoggetto;
+
+    db::Query *Query1 = nullptr; // the documents
+    ui::DBGrid *DBGrid1 = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QRadioButton *Analitico = nullptr, *Sintetico = nullptr;
+    QCheckBox *Riferimenti = nullptr, *SoloDaContabilizzare = nullptr, *SoloCausali = nullptr,
+              *Salva = nullptr;
+    QComboBox *ComboDocumento = nullptr, *ComboPuntoVendita = nullptr;
+    QLineEdit *Dal = nullptr, *Al = nullptr;
+    QPushButton *Contabilizza = nullptr, *Esci = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QAction *Elimina1 = nullptr, *Ripristina1 = nullptr;
+
+    void ContabilizzaClick();
+    void EliminaClick();
+    void RipristinaClick();
+    // Rebuilds the WHERE line from the model and destination chosen and reopens the list.
+    void Riapri();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // Closing stores the layout choices ("Salva impostazioni in uscita").
+    void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildUi();
+    void AggiornaVoci();
+    void Filtra();
+    bool LasciaData(QLineEdit *campo);
+    void SalvaImpostazioni();
+
+    TFDocumenti &m_documento;
+    bool m_aperta = false;
+    bool m_salvata = false;
+    QString m_dal, m_al;            // the period the list was opened with
+    QLineEdit *m_rientro = nullptr; // a refused date the focus is going back to
+};
+
+// The document form's "Docu&menti".
+void ApriDifferita(TFDocumenti &documento, const QString &tipoSoggetto);
+
+} // namespace orders

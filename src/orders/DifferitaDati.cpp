@@ -1,0 +1,278 @@
+#include "orders/DifferitaDati.h"
+
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "documents/Documenti.h"
+#include "platform/core/Italian.h"
+#include "platform/core/Mask.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace orders {
+
+namespace {
+
+QVariant Valore(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
+    return v;
+}
+
+db::Field &F(db::Dataset &ds, const char *nome)
+{
+    return ds.FieldByName(QLatin1String(nome));
+}
+
+double Quattro(double v)
+{
+    return std::round(v * 10000.0) / 10000.0;
+}
+
+// A text line of the invoice: a reference to a delivery document.
+void RigaTesto(db::Table &mov, const QString &descrizione, const QString &causale, const QVariant &magazzino)
+{
+    mov.Append();
+    for (const char *zero :
+         {"CodiceArticolo", "CodiceProdotto", "Colli", "Confezione", "ColliOmaggio", "ConfezioneOmaggio",
+          "UnitarioIE", "UnitarioIC", "Sc1", "Sc2", "Sc3", "Sc4", "ValoreOmaggioIE", "ValoreOmaggioIC",
+          "Provv", "Extra", "SerieMag", "Cod_Iva", "Aliquota"})
+        F(mov, zero).SetValue(0);
+    F(mov, "Visualizza").SetAsBoolean(true);
+    F(mov, "Id_Mag").SetAsString(causale);
+    F(mov, "Magazzino").SetValue(magazzino);
+    F(mov, "Descrizione").SetAsString(descrizione.left(40));
+    mov.Post();
+}
+
+// Restores the document form's calculation and list controls when the copy ends, however.
+class Preparazione {
+public:
+    explicit Preparazione(TFDocumenti &documento)
+        : m_documento(documento), m_calcolo(documento.CheckCalcolo->isChecked())
+    {
+        m_documento.CheckCalcolo->setChecked(false);
+        m_documento.Righe()->DisableControls();
+    }
+    ~Preparazione()
+    {
+        db::Table &mov = *m_documento.Righe();
+        if (mov.State() != db::DataSetState::Browse) mov.Cancel();
+        mov.EnableControls();
+        m_documento.CheckCalcolo->setChecked(m_calcolo);
+        m_documento.CalcDoc();
+    }
+
+private:
+    TFDocumenti &m_documento;
+    bool m_calcolo;
+};
+
+} // namespace
+
+QStringList SqlDifferita(bool modello, bool destinazione)
+{
+    QString where = QStringLiteral("where f.codice=:nome and f.soggetto=:tipo and f.differita='S' and "
+                                   "f.datadoc>=:inizio and f.datadoc<=:fine and f.documento=m.codice");
+    if (modello) where += QStringLiteral(" and f.documento=:documento");
+    if (destinazione) where += QStringLiteral(" and f.puntovendita=:puntovendita");
+    return {
+        QStringLiteral("select f.datadoc,f.tipodoc,f.numdoc,f.serieprima,f.riferimentofattura,f.puntovendita,"
+                       "m.causale,f.differita"),
+        QStringLiteral("from fatture f,modelli m"), where, QStringLiteral("order by datadoc,numdoc")};
+}
+
+void EliminaDifferita(TDati &dati, int serieprima)
+{
+    dati.Database2->ExecSQL(QStringLiteral("UPDATE FATTURE SET RIFERIMENTOFATTURA = -1 WHERE SERIEPRIMA = ?"),
+                            {serieprima});
+}
+
+void RipristinaDifferita(TDati &dati, int serieprima)
+{
+    dati.Database2->ExecSQL(QStringLiteral("UPDATE FATTURE SET RIFERIMENTOFATTURA = 0 WHERE SERIEPRIMA = ?"),
+                            {serieprima});
+}
+
+QString ChiaveSintetica(int codiceArticolo, int codiceProdotto, double confezione, double confezioneOmaggio,
+                        double unitarioIE)
+{
+    return QStringLiteral("%1;%2;%3;%4;%5")
+        .arg(codiceArticolo)
+        .arg(codiceProdotto)
+        .arg(Quattro(confezione), 0, 'f', 4)
+        .arg(Quattro(confezioneOmaggio), 0, 'f', 4)
+        .arg(Quattro(unitarioIE), 0, 'f', 4);
+}
+
+void Contabilizza(TFDocumenti &documento, const QList<int> &serieprime, const OpzioniDifferita &o,
+                  const std::function<void()> &passo)
+{
+    db::Database &main = *Dati->Database2;
+    db::Table &testa = *documento.Intestazione();
+    db::Table &mov = *documento.Righe();
+    const QString causale = F(testa, "Causale").AsString();
+    const QString divisa = F(testa, "Divisa").AsString();
+    const QDate dataDocumento = F(testa, "Data").AsDate();
+    const bool autoFattura = F(testa, "Tipo").AsString() == QLatin1String("AutoFattura");
+    const QString formato = F(mov, "UnitarioIE").EditFormat();
+    const QString divisaAzienda = app::Setting(QStringLiteral("Divisa"));
+    Preparazione preparazione(documento);
+    if (mov.State() != db::DataSetState::Browse) mov.Post();
+
+    if (o.tipoSoggetto == QLatin1String("Clienti") && o.destinazione) {
+        testa.Edit();
+        F(testa, "PuntoVendita").SetAsString(o.punto.idCli);
+        F(testa, "DestinazioneDiversa").SetAsBoolean(true);
+        F(testa, "DestinazioneMerce").SetAsString(o.punto.nominativo.left(40));
+        F(testa, "DestinazioneIndirizzo").SetAsString(o.punto.indirizzo.left(40));
+        F(testa, "DestinazioneCap").SetAsString(o.punto.cap);
+        F(testa, "DestinazioneCitta").SetAsString(o.punto.citta.left(30));
+        F(testa, "DestinazioneProv").SetAsString(o.punto.prov);
+        testa.Post();
+    }
+
+    // Merged lines of this copy by key; lines already in the document merge too.
+    const auto trovaSintetica = [&](const QString &chiave) {
+        for (mov.First(); !mov.Eof(); mov.Next())
+            if (ChiaveSintetica(F(mov, "CodiceArticolo").AsInteger(), F(mov, "CodiceProdotto").AsInteger(),
+                                F(mov, "Confezione").AsFloat(), F(mov, "ConfezioneOmaggio").AsFloat(),
+                                F(mov, "UnitarioIE").AsFloat()) == chiave)
+                return true;
+        return false;
+    };
+
+    QVariant ultimoMagazzino;
+    for (int serieprima : serieprime) {
+        QSqlQuery d =
+            main.Run(QStringLiteral("SELECT f.TIPODOC, f.NUMDOC, f.DATADOC, m.CAUSALE FROM FATTURE f "
+                                    "LEFT JOIN MODELLI m ON m.CODICE = f.DOCUMENTO WHERE f.SERIEPRIMA = ?"),
+                     {serieprima});
+        if (!d.next()) continue;
+        const QString tipoDoc = Valore(d.value(0)).toString();
+        const QString riferimento = tipoDoc + QStringLiteral(" ") + Valore(d.value(1)).toString() +
+                                    QStringLiteral(" del ") + FormatDate(d.value(2).toDate());
+        const QString elenco = tipoDoc + QStringLiteral(" nr.") + Valore(d.value(1)).toString() +
+                               QStringLiteral(" del ") + FormatDate(d.value(2).toDate());
+        const QString causaleModello = Valore(d.value(3)).toString();
+        d.finish();
+
+        QSqlQuery righe = main.Run(
+            QStringLiteral("SELECT * FROM MAGAZZINO WHERE SERIEPRIMA = ? ORDER BY SERIEMAG"), {serieprima});
+        QList<QVariantHash> linee;
+        while (righe.next()) {
+            QVariantHash h;
+            const QSqlRecord r = righe.record();
+            for (int i = 0; i < r.count(); ++i)
+                h.insert(r.fieldName(i).toUpper(), Valore(righe.value(i)));
+            linee << h;
+        }
+        righe.finish();
+        if (o.analitico && o.riferimenti) {
+            RigaTesto(mov, riferimento, causale,
+                      linee.isEmpty() ? QVariant(0) : linee.first().value("MAGAZZINO"));
+            documento.ListDocumentiDistinta->setVisible(false);
+            documento.LabelDocumentiDistinta->setVisible(false);
+        }
+        for (const QVariantHash &l : std::as_const(linee)) {
+            const auto v = [&l](const char *c) { return l.value(QLatin1String(c)); };
+            ultimoMagazzino = v("MAGAZZINO");
+            if (o.soloCausali && v("ID_MAG").toString() != causaleModello) continue;
+            const int codArt = v("CODICEARTICOLO").toInt();
+            const int codProd = v("CODICEPRODOTTO").toInt();
+            const int codIva = v("COD_IVA").isNull() ? o.aliquotaStandard : v("COD_IVA").toInt();
+            double aliquota =
+                main.SelectValue(QStringLiteral("SELECT ALI_IVA FROM IVA WHERE COD_IVA = ?"), {codIva})
+                    .toDouble();
+            double unitarioIE =
+                Quattro(Dati->Cambia2(v("DIVISA").toString(), divisa, v("UNITARIOIE").toDouble(), formato));
+            double unitarioIC =
+                Quattro(Dati->Cambia2(v("DIVISA").toString(), divisa, v("UNITARIOIC").toDouble(), formato));
+            QVariant ultimaData = dataDocumento;
+            if ((autoFattura || o.tipoSoggetto == QLatin1String("Fornitori")) && codArt > 0) {
+                QSqlQuery a =
+                    main.Run(QStringLiteral("EXECUTE PROCEDURE ACQUISTI(?, 1, ?)"), {codArt, o.oggi});
+                if (a.next()) {
+                    ultimaData = a.value(QStringLiteral("GIO"));
+                    if (autoFattura && o.tipoSoggetto == QLatin1String("Clienti")) {
+                        unitarioIE = Quattro(
+                            Dati->Cambia2(divisaAzienda, divisa,
+                                          std::fabs(a.value(QStringLiteral("ULT")).toDouble()), formato));
+                        unitarioIC =
+                            ParseFloat(FormatFloat(formato.isEmpty() ? QStringLiteral("0.0000") : formato,
+                                                   unitarioIE * (100 + aliquota) / 100))
+                                .value_or(0);
+                    }
+                }
+            }
+            const QString chiave = ChiaveSintetica(codArt, codProd, v("CONFEZIONE").toDouble(),
+                                                   v("CONFEZIONEOMAGGIO").toDouble(), unitarioIE);
+            // A new line starts from no packs: the form's own defaults for a typed line do not apply.
+            const bool unita = !o.analitico && trovaSintetica(chiave);
+            if (unita)
+                mov.Edit();
+            else
+                mov.Append();
+            const double colli = unita ? F(mov, "Colli").AsFloat() : 0;
+            const double colliOmaggio = unita ? F(mov, "ColliOmaggio").AsFloat() : 0;
+            QSqlQuery art =
+                main.Run(QStringLiteral("SELECT ID_ART, COD_MIS FROM ARTICOLI WHERE COD_ART = ?"), {codArt});
+            if (art.next()) {
+                F(mov, "Interno").SetAsString(Valore(art.value(0)).toString());
+                F(mov, "Cod_Mis").SetValue(art.value(1));
+            }
+            art.finish();
+            const QVariant idFor =
+                main.SelectValue(QStringLiteral("SELECT ID_FOR FROM LISTFOR WHERE COD_ALT = ?"), {codProd});
+            if (!idFor.isNull()) F(mov, "Prodotto").SetAsString(Valore(idFor).toString());
+            F(mov, "CodiceArticolo").SetAsInteger(codArt);
+            F(mov, "CodiceProdotto").SetAsInteger(codProd);
+            F(mov, "Colli").SetAsFloat(colli + v("COLLI").toDouble());
+            F(mov, "Confezione").SetAsFloat(v("CONFEZIONE").toDouble());
+            F(mov, "ColliOmaggio").SetAsFloat(colliOmaggio + v("COLLIOMAGGIO").toDouble());
+            F(mov, "ConfezioneOmaggio").SetAsFloat(v("CONFEZIONEOMAGGIO").toDouble());
+            F(mov, "UnitarioIE").SetAsFloat(unitarioIE);
+            F(mov, "UnitarioIC").SetAsFloat(unitarioIC);
+            if (!autoFattura) {
+                for (const char *sconto : {"Sc1", "Sc2", "Sc3", "Sc4"})
+                    F(mov, sconto).SetAsFloat(l.value(QString::fromLatin1(sconto).toUpper()).toDouble());
+                F(mov, "ValoreOmaggioIE")
+                    .SetAsFloat(
+                        Dati->Cambia(v("DIVISA").toString(), divisa, v("VALOREOMAGGIOIE").toDouble()));
+                F(mov, "ValoreOmaggioIC")
+                    .SetAsFloat(
+                        Dati->Cambia(v("DIVISA").toString(), divisa, v("VALOREOMAGGIOIC").toDouble()));
+            }
+            F(mov, "Provv").SetAsFloat(Dati->Cambia(v("DIVISA").toString(), divisa, v("PROVV").toDouble()));
+            F(mov, "Extra").SetAsFloat(Dati->Cambia(v("DIVISA").toString(), divisa, v("EXTRA").toDouble()));
+            F(mov, "Cod_Iva").SetAsInteger(codIva);
+            F(mov, "Aliquota").SetAsFloat(aliquota);
+            F(mov, "Cod_Rep").SetValue(v("COD_REP"));
+            F(mov, "Magazzino").SetValue(v("MAGAZZINO"));
+            F(mov, "Descrizione").SetAsString(v("RIGOLIBERO").toString().left(40));
+            F(mov, "SerieFat").SetAsInteger(serieprima);
+            F(mov, "Visualizza").SetAsBoolean(true);
+            F(mov, "Id_Mag").SetAsString(causale);
+            F(mov, "SerieMag").SetAsInteger(0);
+            F(mov, "UltimaData").SetValue(ultimaData.isNull() ? QVariant() : QVariant(ultimaData.toDate()));
+            mov.Post();
+        }
+        documento.ListDocumentiDistinta->addItem(elenco);
+        if (passo) passo();
+    }
+    if (!o.analitico && o.riferimenti) {
+        documento.ListDocumentiDistinta->setVisible(false);
+        documento.LabelDocumentiDistinta->setVisible(false);
+        for (int i = 0; i < documento.ListDocumentiDistinta->count(); ++i)
+            RigaTesto(mov, documento.ListDocumentiDistinta->item(i)->text(), causale, ultimoMagazzino);
+    }
+}
+
+} // namespace orders

@@ -1,0 +1,162 @@
+#include "orders/Ordinativi.h"
+
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace orders {
+
+namespace {
+
+QVariant Giorno(const QDate &d)
+{
+    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime));
+}
+
+} // namespace
+
+QStringList SqlImpegnativi()
+{
+    return {
+        QStringLiteral(
+            "select c.nominativo,(m.colli*m.confezione+m.colliomaggio*m.confezioneomaggio) as quantita,"
+            "f.numdoc,f.datadoc,m.note,p.cod_mas,p.cod_sub,p.serieprima,p.protocollo,m.seriemag,"
+            "(m.colli*m.confezione) as pezzi,(m.colliomaggio*m.confezioneomaggio) as omaggio,f.internet,"
+            "f.tipodoc,m.unitarioie,m.unitarioic,m.divisa"),
+        QStringLiteral("from clienti c,fatture f,magazzino m,primanota p"),
+        QStringLiteral("where f.tipodoc='Impegnativo' and f.serieprima=m.serieprima and f.codice=c.cod_cli "
+                       "and m.codicearticolo=:Prodotto and p.serieprima=f.serieprima"),
+        QStringLiteral("order by datadoc")};
+}
+
+QStringList SqlOrdini()
+{
+    return {QStringLiteral(
+                "select c.nominativo,(m.colli*m.confezione+m.colliomaggio*m.confezioneomaggio) as quantita,"
+                "f.numdoc,f.datadoc,f.inoltrato,p.serieprima,p.protocollo,m.seriemag,"
+                "(m.colli*m.confezione) as pezzi,(m.colliomaggio*m.confezioneomaggio) as omaggio,c.cod_cli,"
+                "(((((((m.colli*m.confezione*m.unitarioie)*(1-m.sc1/100))*(1-m.sc2/100))*(1-m.sc3/100))*"
+                "(1-m.sc4/100))-m.valoreomaggioie)) as valoreie,"
+                "(((((((m.colli*m.confezione*m.unitarioic)*(1-m.sc1/100))*(1-m.sc2/100))*(1-m.sc3/100))*"
+                "(1-m.sc4/100))-m.valoreomaggioic)) as valoreic"),
+            QStringLiteral("from fornitori c,fatture f,magazzino m,primanota p"),
+            QStringLiteral("where f.tipodoc='Ordine'  and f.serieprima=m.serieprima and f.codice=c.cod_cli "
+                           "and m.codicearticolo=:Prodotto and p.serieprima=f.serieprima"),
+            QStringLiteral("order by datadoc")};
+}
+
+QString TestoConteggio(int quante, bool ordini)
+{
+    const QString parola =
+        ordini ? (quante == 1 ? QStringLiteral(" Ordine") : QStringLiteral(" Ordini"))
+               : (quante == 1 ? QStringLiteral(" Impegnativo") : QStringLiteral(" Impegnativi"));
+    return QString::number(quante) + parola;
+}
+
+double NettoUnitario(double valore, double quantita)
+{
+    if (std::round(quantita * 10000.0) == 0) return 0;
+    return valore / quantita;
+}
+
+double ScortaMostrata(const QVariant &scortaMin)
+{
+    return scortaMin.isNull() ? 1.0 : scortaMin.toDouble();
+}
+
+std::optional<double> LeggiQuantita(const QString &testo)
+{
+    QString pulito = testo.trimmed();
+    pulito.remove(QLatin1Char('.'));
+    pulito.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double valore = pulito.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return valore;
+}
+
+bool HaOrdinativi(TDati &dati, int codArt)
+{
+    return dati.Database2
+               ->SelectValue(
+                   QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO m JOIN FATTURE f ON f.SERIEPRIMA = "
+                                  "m.SERIEPRIMA WHERE m.CODICEARTICOLO = ? AND f.TIPODOC IN "
+                                  "('Ordine', 'Impegnativo')"),
+                   {codArt})
+               .toInt() > 0;
+}
+
+int TagliaSegnalazione(TDati &dati, const TaglioSegnalazione &t)
+{
+    db::Database &main = *dati.Database2;
+    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    QSqlQuery riga = main.Run(
+        QStringLiteral(
+            "SELECT CODICEARTICOLO, CODICEPRODOTTO, (COLLI*CONFEZIONE+COLLIOMAGGIO*CONFEZIONEOMAGGIO) "
+            "FROM MAGAZZINO WHERE SERIEMAG = ?"),
+        {t.seriemag});
+    if (!riga.next()) throw std::runtime_error("Record movimento non trovato!");
+    const QVariantList copia{riga.value(0), riga.value(1), riga.value(2)};
+    riga.finish();
+    const int protocollo =
+        main.SelectValue(QStringLiteral("SELECT PROTOCOLLO FROM FATTURE WHERE SERIEPRIMA = ?"),
+                         {t.serieprima})
+            .toInt();
+    const int rimaste =
+        main.SelectValue(QStringLiteral("SELECT REC FROM TAGLIAORDINE(?, ?)"), {t.seriemag, t.serieprima})
+            .toInt();
+    if (rimaste == 0) {
+        main.ExecSQL(QStringLiteral("DELETE FROM FATTURE WHERE SERIEPRIMA = ?"), {t.serieprima});
+        main.ExecSQL(QStringLiteral("DELETE FROM PRIMANOTA WHERE SERIEPRIMA = ?"), {t.serieprima});
+        main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE PROTOCOLLO = ? AND NOT EXISTS (SELECT 1 FROM "
+                                    "PRIMANOTA WHERE PROTOCOLLO = ?)"),
+                     {protocollo, protocollo});
+    }
+    if (t.storia && app::SettingYes(QStringLiteral("ConservaSegnalazioni"))) {
+        if (t.ordine)
+            main.ExecSQL(QStringLiteral("INSERT INTO SEGNALAZIONI (SERIEMAG, CODICEARTICOLO, CODICEPRODOTTO, "
+                                        "DATASEGNALAZIONE, QUANTITA, SEGNALANTE, FORNITORE, STATO, "
+                                        "DATALAVORAZIONE) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?)"),
+                         {t.seriemag, copia[0], copia[1], Giorno(t.dataDocumento), copia[2], t.fornitore,
+                          t.stato, Giorno(t.oggi)});
+        else
+            main.ExecSQL(
+                QStringLiteral("INSERT INTO SEGNALAZIONI (SERIEMAG, CODICEARTICOLO, CODICEPRODOTTO, "
+                               "DATASEGNALAZIONE, QUANTITA, SEGNALANTE, DATATAGLIO) VALUES (?, ?, ?, ?, "
+                               "?, ?, ?)"),
+                {t.seriemag, copia[0], copia[1], Giorno(t.dataDocumento), copia[2], t.segnalante,
+                 Giorno(t.oggi)});
+    }
+    transazione.Commit();
+    return rimaste;
+}
+
+void RettificaQuantita(TDati &dati, int seriemag, double quantita)
+{
+    db::Database &main = *dati.Database2;
+    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    if (main.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET COLLI = 1, CONFEZIONE = ?, COLLIOMAGGIO = 0, "
+                                    "CONFEZIONEOMAGGIO = 0 WHERE SERIEMAG = ?"),
+                     {quantita, seriemag}) == 0)
+        throw std::runtime_error("Record segnalazione interna non trovato!");
+    transazione.Commit();
+}
+
+void SegnaNonDisponibile(TDati &dati, int seriemag)
+{
+    db::Database &main = *dati.Database2;
+    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    if (main.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET DISPONIBILE = 'N' WHERE SERIEMAG = ?"),
+                     {seriemag}) == 0)
+        throw std::runtime_error("Record segnalazione interna non trovato!");
+    transazione.Commit();
+}
+
+} // namespace orders

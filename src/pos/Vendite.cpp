@@ -1,0 +1,685 @@
+#include "pos/Vendite.h"
+
+#include "app/Calcoli.h"
+#include "app/Dati.h"
+#include "app/Settings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
+#include "platform/io/DbfReader.h"
+#include "platform/io/DbfWriter.h"
+#include "platform/io/FixedWidth.h"
+#include "platform/io/Paradox.h"
+#include "platform/io/Unita.h"
+#include "warehouse/RegistraInventario.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cmath>
+#include <map>
+#include <optional>
+
+namespace pos {
+
+namespace {
+
+QString Testo(const QVariant &valore)
+{
+    return valore.isNull() ? QString() : valore.toString().trimmed();
+}
+
+bool Paradox(const QString &percorso)
+{
+    return QFileInfo(percorso).suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0;
+}
+
+QString ErroreApertura(const QString &percorso)
+{
+    return QStringLiteral("Errore durante l'apertura del file ") + percorso +
+           QStringLiteral(".Controllare i parametri di comunicazione e le connessioni quindi riprovare.");
+}
+
+RecordVendita DaValori(int riga, const std::function<QVariant(const char *)> &valore)
+{
+    RecordVendita r;
+    r.riga = riga;
+    r.magazzino = valore("MAG_VEND").toInt();
+    r.quantita = valore("QTA_VEND").toDouble();
+    r.importo = valore("IMP_VEND").toDouble();
+    r.tipo = valore("TIPO_VEND").toString();
+    r.codEan = valore("COD_EAN").toString();
+    return r;
+}
+
+double Quattro(double valore)
+{
+    return Money::FromDouble(valore).ToDouble();
+}
+
+QString Tre(int numero)
+{
+    return QStringLiteral("%1").arg(numero, 3, 10, QLatin1Char('0'));
+}
+
+// A digit text of a research number: `width` digits with leading zeros, or "-" and one digit
+// fewer for a negative value; empty when it does not fit.
+QByteArray NumeroRicerca(double valore, int width)
+{
+    const qint64 n = qint64(app::RoundHalfAwayFromZero(valore * 100, 0));
+    const QByteArray cifre = QByteArray::number(n < 0 ? -n : n);
+    const int spazio = n < 0 ? width - 1 : width;
+    if (cifre.size() > spazio) return {};
+    return (n < 0 ? QByteArray("-") : QByteArray()) + QByteArray(spazio - cifre.size(), '0') + cifre;
+}
+
+QString Preferito(TDati &dati, const QString &colonna)
+{
+    return dati.Preferiti->FieldByName(colonna).AsString().trimmed();
+}
+
+// What the posting looks up, each once per posting.
+struct Codice {
+    bool trovato = false;
+    int codArt = 0;
+    QVariant codAlt;
+    bool promozione = false;
+};
+
+struct Reparto {
+    QString descrizione, famiglia, subFamiglia;
+    int codIva = 0;
+    double aliquota = 0;
+};
+
+struct Articolo {
+    bool trovato = false;
+    QString idArt, descrizione;
+    int codRep = 0;
+    double sfido = 0;
+    bool dettagli = false; // MovimentaDettagli "S" and Distinta "Si"
+};
+
+struct Componente {
+    int articolo = 0;
+    QVariant codAlt;
+    double pezzi = 0;
+};
+
+struct Riepilogo {
+    Money venduto, costo, vendutoC;
+    double quantita = 0;
+    int referenze = 0;
+    QString a, b, c; // cassa: Reparto, Famiglia, SubFamiglia; plu: Descrizione
+};
+
+class Ricerche {
+public:
+    Ricerche(TDati &dati, bool fifo, const QDate &oggi)
+        : m_dati(dati), m_main(*dati.Database2), m_fifo(fifo), m_oggi(oggi),
+          m_listfor(m_main.Prepare(QStringLiteral("SELECT FIRST 1 COD_ART, COD_ALT, PROMOZIONE FROM LISTFOR "
+                                                  "WHERE ID_FOR = ? AND TIPOCODICE = ?"))),
+          m_articolo(m_main.Prepare(QStringLiteral(
+              "SELECT ID_ART, DESCRIZ, COD_REP, SFIDO, MOVIMENTADETTAGLI, DISTINTA FROM ARTICOLI "
+              "WHERE COD_ART = ?"))),
+          m_reparto(m_main.Prepare(QStringLiteral(
+              "SELECT R.DES_REP, R.SOTTOREPARTO, R.FAMIGLIA, R.COD_IVA, I.ALI_IVA FROM REPARTI R "
+              "LEFT JOIN IVA I ON I.COD_IVA = R.COD_IVA WHERE R.COD_REP = ?"))),
+          m_distinta(m_main.Prepare(QStringLiteral("SELECT FIRST 1 COMPONENTE, COD_ALT, PEZZI FROM DISTINTA "
+                                                   "WHERE COD_ART = ? ORDER BY COMPONENTE, COD_ALT"))),
+          m_listino(m_main.Prepare(QStringLiteral("EXECUTE PROCEDURE PREZZOLISTINO(?)"))),
+          m_acquisti(m_main.Prepare(QStringLiteral("EXECUTE PROCEDURE ACQUISTI(?, ?, ?)")))
+    {
+    }
+
+    const Codice &CercaCodice(const QString &codice, const QString &tipo)
+    {
+        const QString chiave = tipo + QLatin1Char('|') + codice;
+        auto it = m_codici.find(chiave);
+        if (it != m_codici.end()) return it.value();
+        Codice c;
+        db::Exec(m_listfor, {codice, tipo});
+        if (m_listfor.next()) {
+            c.trovato = true;
+            c.codArt = m_listfor.value(0).toInt();
+            c.codAlt = m_listfor.value(1);
+            c.promozione = Testo(m_listfor.value(2)) == QLatin1String("SI");
+        }
+        m_listfor.finish();
+        return m_codici.insert(chiave, c).value();
+    }
+
+    const Articolo &CercaArticolo(int codArt)
+    {
+        auto it = m_articoli.find(codArt);
+        if (it != m_articoli.end()) return it.value();
+        Articolo a;
+        db::Exec(m_articolo, {codArt});
+        if (m_articolo.next()) {
+            a.trovato = true;
+            a.idArt = Testo(m_articolo.value(0));
+            a.descrizione = Testo(m_articolo.value(1));
+            a.codRep = m_articolo.value(2).toInt();
+            a.sfido = m_articolo.value(3).toDouble();
+            a.dettagli = Testo(m_articolo.value(4)) == QLatin1String("S") &&
+                         Testo(m_articolo.value(5)) == QLatin1String("Si");
+        }
+        m_articolo.finish();
+        return m_articoli.insert(codArt, a).value();
+    }
+
+    const Reparto &CercaReparto(int codRep)
+    {
+        auto it = m_reparti.find(codRep);
+        if (it != m_reparti.end()) return it.value();
+        Reparto r;
+        db::Exec(m_reparto, {codRep});
+        if (m_reparto.next()) {
+            r.descrizione = Testo(m_reparto.value(0));
+            r.famiglia = Testo(m_reparto.value(1));
+            r.subFamiglia = Testo(m_reparto.value(2));
+            r.codIva = m_reparto.value(3).toInt();
+            r.aliquota = m_reparto.value(4).toDouble();
+        }
+        m_reparto.finish();
+        return m_reparti.insert(codRep, r).value();
+    }
+
+    std::optional<Componente> CercaComponente(int codArt)
+    {
+        auto it = m_componenti.find(codArt);
+        if (it != m_componenti.end()) return it.value();
+        std::optional<Componente> c;
+        db::Exec(m_distinta, {codArt});
+        if (m_distinta.next())
+            c = Componente{m_distinta.value(0).toInt(), m_distinta.value(1), m_distinta.value(2).toDouble()};
+        m_distinta.finish();
+        m_componenti.insert(codArt, c);
+        return c;
+    }
+
+    // The unit cost: the value of the last purchases over the stock (FIFO settings), else, or
+    // when that gives 0, the list cost.
+    double Costo(int codArt)
+    {
+        auto it = m_costi.find(codArt);
+        if (it != m_costi.end()) return it.value();
+        double costo = 0;
+        if (m_fifo) {
+            double giacenza = m_dati.Giacenza(codArt);
+            if (giacenza == 0) giacenza = 1;
+            db::Exec(m_acquisti, {codArt, giacenza, m_oggi});
+            if (m_acquisti.next()) {
+                const double lifo = m_acquisti.value(0).toDouble();
+                const double qua = m_acquisti.value(5).toDouble();
+                costo = qua == 0 ? 0 : Quattro(std::abs(lifo / qua));
+            }
+            m_acquisti.finish();
+        }
+        if (costo == 0) {
+            db::Exec(m_listino, {codArt});
+            if (m_listino.next()) costo = Quattro(m_listino.value(0).toDouble());
+            m_listino.finish();
+        }
+        m_costi.insert(codArt, costo);
+        return costo;
+    }
+
+private:
+    TDati &m_dati;
+    db::Database &m_main;
+    bool m_fifo;
+    QDate m_oggi;
+    QSqlQuery m_listfor, m_articolo, m_reparto, m_distinta, m_listino, m_acquisti;
+    QHash<QString, Codice> m_codici;
+    QHash<int, Articolo> m_articoli;
+    QHash<int, Reparto> m_reparti;
+    QHash<int, std::optional<Componente>> m_componenti;
+    QHash<int, double> m_costi;
+};
+
+// The summaries written to the local tables, emptied first.
+void ScriviRiepiloghi(db::Database &local, const std::map<int, Riepilogo> &cassa,
+                      const QList<QPair<QString, Riepilogo>> &plu)
+{
+    db::Transaction transazione(local);
+    local.ExecSQL(QStringLiteral("DELETE FROM cassa"));
+    local.ExecSQL(QStringLiteral("DELETE FROM plu"));
+    QSqlQuery reparto = local.Prepare(QStringLiteral(
+        "INSERT INTO cassa (Cod_Rep, Reparto, Famiglia, SubFamiglia, Venduto, Costo, VendutoC, "
+        "Referenze) VALUES (?,?,?,?,?,?,?,?)"));
+    for (const auto &[codRep, r] : cassa)
+        db::Exec(reparto, {codRep, r.a, r.b, r.c, r.venduto.ToDouble(), r.costo.ToDouble(),
+                           r.vendutoC.ToDouble(), r.referenze});
+    QSqlQuery articolo = local.Prepare(QStringLiteral(
+        "INSERT INTO plu (Codice, Descrizione, Quantita, Venduto, Costo, VendutoC) VALUES (?,?,?,?,?,?)"));
+    for (const auto &[codice, r] : plu)
+        db::Exec(articolo,
+                 {codice, r.a, r.quantita, r.venduto.ToDouble(), r.costo.ToDouble(), r.vendutoC.ToDouble()});
+    transazione.Commit();
+}
+
+} // namespace
+
+QString NomePeriferica(Periferica tipo)
+{
+    return tipo == Periferica::Casse ? QStringLiteral("Casse") : QStringLiteral("Bilance");
+}
+
+QList<RecordVendita> LeggiFileVendite(const QString &percorso)
+{
+    QList<RecordVendita> records;
+    try {
+        if (!QFileInfo::exists(percorso)) throw db::Error(ErroreApertura(percorso));
+        if (Paradox(percorso)) {
+            const auto tabella = io::ParadoxTable::Open(percorso);
+            for (int i = 0; i < tabella->RecordCount(); ++i) {
+                const QVariantHash valori = tabella->Record(i);
+                records << DaValori(
+                    i, [&](const char *nome) { return valori.value(QString::fromLatin1(nome)); });
+                // The code is taken by position within the field.
+                records.last().codEan = tabella->Untrimmed(i, QStringLiteral("COD_EAN"));
+            }
+        } else {
+            io::DbfReader tabella(percorso);
+            while (tabella.Next()) {
+                records << DaValori(tabella.Row(), [&](const char *nome) {
+                    return tabella.Value(QString::fromLatin1(nome));
+                });
+                // The code is taken by position within the field.
+                records.last().codEan = tabella.Untrimmed(QStringLiteral("COD_EAN"));
+            }
+        }
+    } catch (const db::Error &) {
+        throw db::Error(ErroreApertura(percorso));
+    }
+    return records;
+}
+
+void SegnaNonTrovati(const QString &percorso, const QList<int> &righe)
+{
+    if (righe.isEmpty()) return;
+    const QVariantHash segno{{QStringLiteral("TIPO_VEND"), QStringLiteral("?")}};
+    if (Paradox(percorso)) {
+        const auto tabella = io::ParadoxTable::Open(percorso, true);
+        for (int riga : righe)
+            tabella->Update(riga, segno);
+        tabella->Commit();
+    } else {
+        const auto tabella = io::DbfWriter::Open(percorso);
+        for (int riga : righe)
+            tabella->Update(riga, segno);
+        tabella->Commit();
+    }
+}
+
+QString CodiceVendita(const QString &codEan)
+{
+    QString codice = codEan.mid(7, 13).trimmed();
+    if (codice.startsWith(QLatin1String("00000"))) codice = codice.mid(5, 8);
+    return codice;
+}
+
+QString CodiceInterno(const QString &codice)
+{
+    if (!codice.startsWith(QLatin1Char('2'))) return codice;
+    for (QChar c : codice)
+        if (!c.isDigit()) return codice;
+    if (codice.size() >= 13) return codice.left(12) + QString::number(app::EanDigit(codice.left(13)));
+    if (codice.size() == 12) return codice + QString::number(app::EanDigit(codice + QLatin1Char('0')));
+    return codice + QString::number(app::EanDigit(codice));
+}
+
+double MonitorChiusura::OffertaValore() const
+{
+    return importo > Money() ? promozione.ToDouble() / importo.ToDouble() * 100 : 0;
+}
+
+double MonitorChiusura::OffertaReferenze() const
+{
+    return lette > 0 ? double(promozioni) / lette * 100 : 0;
+}
+
+Money MonitorChiusura::TotaleRicavi() const
+{
+    return imponibileCosto - costo;
+}
+
+double MonitorChiusura::Ricarica() const
+{
+    return costo.IsZero() ? 0 : TotaleRicavi().ToDouble() / costo.ToDouble() * 100;
+}
+
+double MonitorChiusura::AliquotaMedia() const
+{
+    if (imponibile <= Money()) return 0;
+    return (importo - reparto - imponibile - nonTrovato).ToDouble() / imponibile.ToDouble() * 100;
+}
+
+ImpostazioniVendite LeggiImpostazioniVendite(TDati &dati, Periferica tipo)
+{
+    ImpostazioniVendite i;
+    i.tipo = tipo;
+    const bool casse = tipo == Periferica::Casse;
+    i.file = io::PercorsoLocale(
+        Preferito(dati, casse ? QStringLiteral("PosOutput") : QStringLiteral("BilOutput")));
+    i.modello =
+        Preferito(dati, casse ? QStringLiteral("ModelloVendite") : QStringLiteral("ModelloVenditeBil"));
+    i.archivio = Preferito(dati, casse ? QStringLiteral("PathChiusure") : QStringLiteral("PathChiusureBil"));
+    i.costoFifo =
+        dati.Preferiti->FieldByName(casse ? QStringLiteral("CostoFIFO") : QStringLiteral("CostoFIFOBil"))
+            .AsBoolean();
+    i.ricerca = casse && app::SettingYes(QStringLiteral("AcNielsen")) &&
+                app::SettingYes(QStringLiteral("NielsenActive"));
+    i.cartellaRicerca = app::Setting(QStringLiteral("NielsenPath"));
+    return i;
+}
+
+QDate DataVendite(const QString &percorso)
+{
+    return QFileInfo(percorso).lastModified().date();
+}
+
+QString NomeArchivio(const QString &cartella, Periferica tipo, const QDate &data, int deposito)
+{
+    return cartella + (tipo == Periferica::Casse ? QStringLiteral("SC") : QStringLiteral("BL")) +
+           data.toString(QStringLiteral("yyMMdd")) + QLatin1Char('.') + Tre(deposito);
+}
+
+QString CopiaInArchivio(const QString &file, const QString &archivio)
+{
+    QString nome = archivio;
+    for (int n = 1; QFileInfo::exists(nome); ++n)
+        nome = archivio + QLatin1Char('-') + QString::number(n);
+    if (!QFile::copy(file, nome))
+        throw db::Error(QStringLiteral("Impossibile copiare il file %1 in %2.").arg(file, nome));
+    return nome;
+}
+
+QByteArray RecordTestataRicerca(const TestataRicerca &t)
+{
+    const QString data = t.data.toString(QStringLiteral("ddMMyy"));
+    io::FixedRecord r;
+    r.Literal("1V1")
+        .Text(data, 6)
+        .Text(data, 6)
+        .Text(t.utente, 20)
+        .Text(t.ubicazione, 30)
+        .Text(t.citta, 14)
+        .Text(t.cap, 5)
+        .Text(t.prov, 2)
+        .Text(t.affiliato, 11)
+        .Digits(t.pdv.toLongLong(), 3, QStringLiteral("Pdv"));
+    if (!r.Overflow().isEmpty())
+        throw db::Error(QStringLiteral("Il punto vendita %1 non entra nel campo Pdv del file.").arg(t.pdv));
+    return r.Bytes();
+}
+
+QByteArray RecordDettaglioRicerca(const QString &codEan, const QString &descrizione, double quantita,
+                                  double importo, bool promozione)
+{
+    QString codice = codEan.trimmed();
+    if (codice.startsWith(QLatin1String("00000"))) codice = codice.mid(5, 8);
+    const QByteArray qta = NumeroRicerca(quantita, 9);
+    const QByteArray imp = NumeroRicerca(importo, 10);
+    const QString campo = codice.size() > 13 ? QStringLiteral("Codice")
+                          : qta.isEmpty()    ? QStringLiteral("Quantità")
+                          : imp.isEmpty()    ? QStringLiteral("Importo")
+                                             : QString();
+    if (!campo.isEmpty())
+        throw db::Error(
+            QStringLiteral("Il codice %1: il campo %2 non entra nel file della ricerca di mercato.")
+                .arg(codice, campo));
+    io::FixedRecord r;
+    r.Literal("2").Text(codice.rightJustified(13), 13).Text(descrizione, 50);
+    QByteArray record = r.Bytes() + qta + imp;
+    record += promozione ? QByteArray("TP") : QByteArray("  ");
+    record += QByteArray(15, ' ');
+    return record;
+}
+
+QString NomeRicerca(const QString &cartella, const QDate &data, const QString &pdv)
+{
+    return cartella + data.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('.') + Tre(pdv.toInt());
+}
+
+EsitoVendite
+PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
+             const std::function<void(int, const MonitorChiusura &, const Corrente &)> &progresso)
+{
+    const bool casse = impostazioni.tipo == Periferica::Casse;
+    const QString tipoCodice = casse ? QStringLiteral("EAN") : QStringLiteral("PLU");
+    const QList<RecordVendita> records = LeggiFileVendite(impostazioni.file);
+    const QDate data = DataVendite(impostazioni.file);
+    const int deposito = records.isEmpty() ? 0 : records.first().magazzino;
+    db::Database &main = *dati.Database2;
+
+    EsitoVendite esito;
+    MonitorChiusura &m = esito.monitor;
+    warehouse::DocumentoMagazzino documento;
+    std::map<int, Riepilogo> cassa;
+    QList<QPair<QString, Riepilogo>> plu;
+    QHash<QString, qsizetype> posizionePlu;
+    QList<int> nonTrovati;
+    QByteArray ricerca;
+    QString nomeRicerca;
+
+    try {
+        // The look-ups in one read-only transaction: what the editors left open is given up, as
+        // the posting does anyway.
+        db::Transaction letture(main, db::Transaction::Pending::Discard, db::Database::Access::ReadOnly);
+        QSqlQuery modello = main.Run(
+            QStringLiteral("SELECT CODICE, PUNTATORE, SERIE, CAUSALE, TIPO, REGISTRAMAGAZZINO FROM MODELLI "
+                           "WHERE CODICE = ?"),
+            {impostazioni.modello});
+        if (!modello.next()) throw warehouse::ErroreInventario(true, warehouse::ProgressivoNonTrovato);
+        documento.modello = {Testo(modello.value(0)), Testo(modello.value(1)), Testo(modello.value(2)),
+                             Testo(modello.value(3)), Testo(modello.value(4)), Testo(modello.value(5))};
+        if (documento.modello.serie.isEmpty()) documento.modello.serie = QStringLiteral("A");
+        modello.finish();
+        documento.data = data;
+        documento.soggetto = QStringLiteral("Clienti");
+        documento.codice = 0;
+        documento.codMas = main.SelectValue(
+            QStringLiteral("SELECT FIRST 1 COD_MAS FROM MASTRI WHERE FONTE = 'Clienti' ORDER BY DES_MAS"));
+        documento.segno = QStringLiteral("D");
+        documento.descrizione = QStringLiteral("Chiusura ") + NomePeriferica(impostazioni.tipo);
+        documento.dataDescrizione = impostazioni.oggi;
+        documento.calcola = QStringLiteral("S");
+
+        if (impostazioni.ricerca) {
+            QSqlQuery sede = main.Run(
+                QStringLiteral("SELECT UBICAZIONE, CITTA, CAP, PROV, PDV FROM DEPOSITI WHERE NUM_MAG = ?"),
+                {app::SettingInteger(QStringLiteral("MagRif"))});
+            TestataRicerca t;
+            t.data = data;
+            t.utente = app::Setting(QStringLiteral("User_Name"));
+            t.affiliato = app::Setting(QStringLiteral("CodiceAffiliato"));
+            if (sede.next()) {
+                t.ubicazione = Testo(sede.value(0));
+                t.citta = Testo(sede.value(1));
+                t.cap = Testo(sede.value(2));
+                t.prov = Testo(sede.value(3));
+                t.pdv = Testo(sede.value(4));
+            }
+            ricerca = RecordTestataRicerca(t) + "\r\n";
+            nomeRicerca = io::PercorsoLocale(NomeRicerca(impostazioni.cartellaRicerca, data, t.pdv));
+        }
+
+        Ricerche cerca(dati, impostazioni.costoFifo, impostazioni.oggi);
+        for (const RecordVendita &r : records) {
+            ++m.lette;
+            const Money importo = Money::FromDouble(r.importo);
+            m.importo += importo;
+            Corrente corrente;
+            corrente.importo = r.importo;
+            const bool reparto = r.tipo.startsWith(QLatin1Char('R'));
+            QString codice = CodiceVendita(r.codEan);
+            if (casse && !reparto) codice = CodiceInterno(codice);
+            corrente.codice = codice;
+            auto avanza = [&] {
+                if (progresso) progresso(m.lette, m, corrente);
+            };
+            if (reparto) {
+                m.reparto += importo;
+                corrente.descrizione = QStringLiteral("Reparto ") + codice;
+                avanza();
+                continue;
+            }
+            const Codice &trovato = cerca.CercaCodice(codice, tipoCodice);
+            if (!trovato.trovato) {
+                ++m.nonTrovate;
+                m.nonTrovato += importo;
+                corrente.descrizione = QStringLiteral("Codice non trovato");
+                nonTrovati << r.riga;
+                avanza();
+                continue;
+            }
+            if (trovato.promozione) {
+                m.promozione += importo;
+                ++m.promozioni;
+            }
+            const Articolo &articolo = cerca.CercaArticolo(trovato.codArt);
+            if (!articolo.trovato) {
+                avanza();
+                continue;
+            }
+            corrente.descrizione = articolo.descrizione;
+            if (!nomeRicerca.isEmpty())
+                ricerca += RecordDettaglioRicerca(r.codEan, articolo.descrizione, r.quantita, r.importo,
+                                                  trovato.promozione) +
+                           "\r\n";
+            const Reparto &rep = cerca.CercaReparto(articolo.codRep);
+            const double scorporo = (rep.aliquota + 100) / 100;
+            const Money netto = Money::FromDouble(r.importo / scorporo);
+            m.imponibile += netto;
+            if (r.quantita == 0) {
+                avanza();
+                continue;
+            }
+
+            warehouse::RigaMagazzino riga;
+            riga.articolo = trovato.codArt;
+            riga.codiceProdotto = trovato.codAlt;
+            riga.deposito = deposito;
+            riga.codRep = articolo.codRep;
+            riga.codIva = rep.codIva;
+            riga.rigoLibero = articolo.descrizione;
+            double quantitaCosto = r.quantita;
+            double confezione = r.quantita;
+            double costo = 0;
+            if (!casse) {
+                // Waste counts only as a whole percentage.
+                const double sfido = articolo.sfido == std::floor(articolo.sfido) ? articolo.sfido : 0;
+                confezione = r.quantita * (sfido + 100) / 100;
+                if (articolo.dettagli) {
+                    if (const std::optional<Componente> kit = cerca.CercaComponente(trovato.codArt)) {
+                        riga.articolo = kit->articolo;
+                        riga.codiceProdotto = kit->codAlt;
+                        quantitaCosto = kit->pezzi * r.quantita;
+                        confezione = kit->pezzi * confezione;
+                        riga.rigoLibero = QStringLiteral("Ex.") + articolo.descrizione;
+                    }
+                }
+            }
+            costo = cerca.Costo(riga.articolo);
+            riga.rigoLibero = riga.rigoLibero.left(40);
+            riga.confezione = confezione;
+            riga.unitarioIC = Quattro(r.importo / confezione);
+            riga.unitarioIE = Quattro(riga.unitarioIC / scorporo);
+            documento.righe << riga;
+
+            const Money valoreCosto = Money::FromDouble(quantitaCosto * costo);
+            Riepilogo &dip = cassa[articolo.codRep];
+            dip.a = rep.descrizione;
+            dip.b = rep.famiglia;
+            dip.c = rep.subFamiglia;
+            dip.venduto += netto;
+            dip.costo += valoreCosto;
+            ++dip.referenze;
+            if (costo != 0) {
+                dip.vendutoC += netto;
+                m.imponibileCosto += netto;
+                m.costo += valoreCosto;
+            }
+            auto pos = posizionePlu.find(articolo.idArt);
+            if (pos == posizionePlu.end()) {
+                pos = posizionePlu.insert(articolo.idArt, plu.size());
+                plu.append({articolo.idArt, Riepilogo{}});
+            }
+            Riepilogo &art = plu[pos.value()].second;
+            art.a = articolo.descrizione;
+            art.quantita += quantitaCosto;
+            art.venduto += netto;
+            art.costo += valoreCosto;
+            if (costo != 0) art.vendutoC += netto;
+            corrente.quantita = quantitaCosto;
+            avanza();
+        }
+        letture.Commit();
+    } catch (const warehouse::ErroreInventario &) {
+        throw db::Error(warehouse::RegistrazioneAnnullata);
+    }
+
+    // What stays whatever becomes of the posting: the marks of the codes not found and the
+    // summaries.
+    SegnaNonTrovati(impostazioni.file, nonTrovati);
+    ScriviRiepiloghi(*dati.Database3, cassa, plu);
+
+    // The research file is written under a temporary name and takes its own only once the
+    // document is committed, so that a failed posting leaves none for the upload to send.
+    std::optional<QSaveFile> fileRicerca;
+    if (!nomeRicerca.isEmpty()) {
+        fileRicerca.emplace(nomeRicerca);
+        if (!fileRicerca->open(QIODevice::WriteOnly) || fileRicerca->write(ricerca) != ricerca.size())
+            throw db::Error(QStringLiteral("Impossibile scrivere il file %1: %2")
+                                .arg(nomeRicerca, fileRicerca->errorString()));
+    }
+
+    try {
+        const warehouse::EsitoInventario posta = warehouse::RegistraDocumento(dati, documento);
+        esito.numero = posta.numero;
+        esito.righe = posta.righe;
+    } catch (const warehouse::ErroreInventario &) {
+        if (fileRicerca) fileRicerca->cancelWriting();
+        throw db::Error(warehouse::RegistrazioneAnnullata);
+    }
+    if (fileRicerca) {
+        if (!fileRicerca->commit())
+            esito.avvisoArchivio = QStringLiteral("Impossibile scrivere il file %1: %2")
+                                       .arg(nomeRicerca, fileRicerca->errorString());
+        else
+            esito.ricerca = nomeRicerca;
+    }
+
+    // Posted: the sales file must not stay under its name, or the next reception would post it
+    // again. A failed archive leaves it renamed in place.
+    try {
+        esito.archivio = CopiaInArchivio(
+            impostazioni.file,
+            io::PercorsoLocale(NomeArchivio(impostazioni.archivio, impostazioni.tipo, data, deposito)));
+        if (!QFile::remove(impostazioni.file))
+            throw db::Error(QStringLiteral("Impossibile eliminare il file %1.").arg(impostazioni.file));
+    } catch (const db::Error &errore) {
+        QString nome = impostazioni.file + QStringLiteral(".registrato");
+        for (int n = 1; QFileInfo::exists(nome); ++n)
+            nome = impostazioni.file + QStringLiteral(".registrato-") + QString::number(n);
+        const bool rinominato = QFile::rename(impostazioni.file, nome);
+        if (rinominato) esito.archivio = nome;
+        const QString avviso =
+            errore.Message() +
+            (rinominato ? QStringLiteral(" Il file venduto registrato è stato rinominato in %1.").arg(nome)
+                        : QStringLiteral(" Il file venduto registrato è rimasto in %1: non "
+                                         "registrarlo di nuovo.")
+                              .arg(impostazioni.file));
+        esito.avvisoArchivio += (esito.avvisoArchivio.isEmpty() ? QString() : QStringLiteral("\n")) + avviso;
+    }
+    return esito;
+}
+
+} // namespace pos

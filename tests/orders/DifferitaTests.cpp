@@ -1,0 +1,280 @@
+// Deferred invoicing: delivery documents waiting for their invoice copied into the document
+// form, line by line or summarised.
+
+#include "support/Archivio.h"
+
+#include "documents/Documenti.h"
+#include "documents/Richiamo.h"
+#include "orders/Differita.h"
+#include "orders/DifferitaDati.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/ModalResult.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace test {
+namespace {
+
+// Customer 10 has three delivery notes (model DT, causale VEN) waiting: 31 and 32 of 5 and 6
+// March with 2 "Dado" at 4 each, 32 also with a transfer line (causale TRA), and 33, already
+// invoiced. The invoice form opens on model FT.
+class DifferitaTest : public ArchivioTest {
+protected:
+    void SetUp() override
+    {
+        ArchivioTest::SetUp();
+        Exec(QStringLiteral(
+            "INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE, REGISTRADIFFERITA) VALUES "
+            "('DT', 'Documento di trasporto', 'DDT', 'VEN', 'S')"));
+        Exec(QStringLiteral("UPDATE MODELLI SET TIPO = 'Fattura', CAUSALE = 'VEN' WHERE CODICE = 'FT'"));
+        Exec(QStringLiteral("UPDATE ARTICOLI SET DETTAGLI = 'N'"));
+        Setting(QStringLiteral("DIVISA"), QStringLiteral("EUR"));
+        Profile(QStringLiteral("Mod_Pref"), QStringLiteral("FT"));
+        Profile(QStringLiteral("Inizio_Ric"), QDate(2026, 1, 1));
+        Profile(QStringLiteral("Fine_Ric"), QDate(2026, 12, 31));
+        for (int n : {31, 32, 33}) {
+            Registra(Doc{.protocollo = n,
+                         .serieprima = n,
+                         .tipoDoc = QStringLiteral("DDT"),
+                         .documento = QStringLiteral("DT"),
+                         .numDoc = n - 30,
+                         .data = QDate(2026, 3, n - 26),
+                         .riferimentoFattura = n == 33 ? 99 : 0});
+            Exec(QStringLiteral("UPDATE FATTURE SET DIFFERITA = 'S' WHERE SERIEPRIMA = ?"), {n});
+            Registra(Mov{.seriemag = n,
+                         .serieprima = n,
+                         .codArt = 101,
+                         .colli = 2,
+                         .unitario = 4,
+                         .rigoLibero = QStringLiteral("Dado")});
+        }
+        Registra(Mov{.seriemag = 40,
+                     .serieprima = 32,
+                     .idMag = QStringLiteral("TRA"),
+                     .unitario = 3,
+                     .rigoLibero = QStringLiteral("Vite")});
+        m_dati->Modelli->Refresh();
+        documents::Richiami::Differita = [](TFDocumenti &documento, const QString &tipo) {
+            orders::ApriDifferita(documento, tipo);
+        };
+        m_owner = std::make_unique<QWidget>();
+    }
+    void TearDown() override
+    {
+        documents::Richiami::Differita = {};
+        m_owner.reset();
+        ArchivioTest::TearDown();
+    }
+    TFDocumenti *Fattura()
+    {
+        auto *form = new TFDocumenti(m_owner.get());
+        form->show();
+        Attiva(*form);
+        db::Table *t = form->Intestazione();
+        t->Edit();
+        t->FieldByName(QStringLiteral("Codice")).SetAsInteger(10);
+        t->Post();
+        return form;
+    }
+    static QStringList Righe(TFDocumenti &form)
+    {
+        QStringList righe;
+        db::Table &mov = *form.Righe();
+        for (mov.First(); !mov.Eof(); mov.Next())
+            righe << QStringLiteral("%1 %2x%3 %4 %5")
+                         .arg(mov.FieldByName(QStringLiteral("Descrizione")).AsString())
+                         .arg(mov.FieldByName(QStringLiteral("Colli")).AsString())
+                         .arg(mov.FieldByName(QStringLiteral("Confezione")).AsString())
+                         .arg(mov.FieldByName(QStringLiteral("UnitarioIE")).AsString())
+                         .arg(mov.FieldByName(QStringLiteral("SerieFat")).AsString());
+        return righe;
+    }
+    static void Attiva(QWidget &form)
+    {
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(form.isActiveWindow());
+    }
+    std::unique_ptr<QWidget> m_owner;
+};
+
+TEST_F(DifferitaTest, SummaryMergesTwoNotesIntoOneLineOfTheLaterNote)
+{
+    Setting(QStringLiteral("DifferitaSalva"), QStringLiteral("S"));
+    TFDocumenti *form = Fattura();
+    ASSERT_TRUE(form->Button5->isEnabled());
+    ui::ModalDriver driver;
+    int elencate = 0;
+    driver.Expect<orders::TFDifferita>([&](orders::TFDifferita &d) {
+        Attiva(d);
+        elencate = d.Query1->RecordCount();
+        d.PageControl1->setCurrentIndex(1);
+        QTest::mouseClick(d.Sintetico, Qt::LeftButton);
+        QTest::mouseClick(d.Riferimenti, Qt::LeftButton);
+        d.PageControl1->setCurrentIndex(0);
+        d.DBGrid1->setFocus();
+        QTest::keyClick(d.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(d.DBGrid1, Qt::Key_Down, Qt::ShiftModifier); // both notes chosen
+        QTest::mouseClick(d.Contabilizza, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+    EXPECT_EQ(driver.Errors(), QStringList());
+    EXPECT_EQ(elencate, 2) << "the invoiced note is filtered out";
+    EXPECT_EQ(Righe(*form),
+              (QStringList{QStringLiteral("Dado 4x1 4 32"), QStringLiteral("DDT nr.1 del 05/03/2026 0x0 0 "),
+                           QStringLiteral("DDT nr.2 del 06/03/2026 0x0 0 ")}));
+    // "Salva impostazioni in uscita" stored the choices.
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT DIFFERITAANALITICA || DIFFERITARIFERIMENTI FROM PUNTATORI")).toString(),
+        QStringLiteral("NS"));
+    delete form;
+}
+
+TEST_F(DifferitaTest, OnlyTheCurrentNoteAndTheCausaleFilter)
+{
+    Setting(QStringLiteral("DifferitaAnalitica"), QStringLiteral("S"));
+    TFDocumenti *form = Fattura();
+    orders::OpzioniDifferita analitico;
+    analitico.tipoSoggetto = QStringLiteral("Clienti");
+    orders::Contabilizza(*form, {32}, analitico);
+    EXPECT_EQ(Righe(*form), QStringList{QStringLiteral("Dado 2x1 4 32")}) << "the transfer line is left out";
+    orders::OpzioniDifferita tutte = analitico;
+    tutte.soloCausali = false;
+    orders::Contabilizza(*form, {32}, tutte);
+    EXPECT_EQ(Righe(*form).size(), 3);
+    EXPECT_EQ(Righe(*form).last(), QStringLiteral("Vite 1x1 3 32"));
+    EXPECT_EQ(form->ListDocumentiDistinta->count(), 2);
+
+    ui::ModalDriver driver;
+    driver.Expect<orders::TFDifferita>([&](orders::TFDifferita &d) {
+        Attiva(d);
+        d.DBGrid1->setFocus();
+        QTest::keyClick(d.DBGrid1, Qt::Key_Down); // the current row only: note 2
+        QTest::keyClick(d.DBGrid1, Qt::Key_Return);
+    });
+    form->Button5Click();
+    EXPECT_EQ(Righe(*form).size(), 4);
+    EXPECT_EQ(Righe(*form).last(), QStringLiteral("Dado 2x1 4 32"))
+        << Righe(*form).join(QLatin1Char('|')).toStdString();
+    delete form;
+}
+
+TEST_F(DifferitaTest, RemovedNotesAndThePeriodChecks)
+{
+    TFDocumenti *form = Fattura();
+    ui::ModalDriver driver;
+    ui::DialogScript script;
+    script.Answer(ui::mrYes);
+    QList<int> visti;
+    driver.Expect<orders::TFDifferita>([&](orders::TFDifferita &d) {
+        Attiva(d);
+        d.DBGrid1->setFocus();
+        QTest::keyClick(d.DBGrid1, Qt::Key_Delete, Qt::ControlModifier); // note 1 out of deferred invoicing
+        visti << d.Query1->RecordCount();
+        d.PageControl1->setCurrentIndex(1);
+        QTest::mouseClick(d.SoloDaContabilizzare, Qt::LeftButton);
+        visti << d.Query1->RecordCount(); // also the invoiced and the removed ones
+        ASSERT_TRUE(d.Query1->Locate(QStringLiteral("SERIEPRIMA"), 31));
+        d.Ripristina1->trigger();
+        d.Dal->setFocus();
+        d.Dal->selectAll();
+        QTest::keyClicks(d.Dal, QStringLiteral("01012027"));
+        d.Al->setFocus();
+        QApplication::processEvents();
+        d.Dal->setText(QStringLiteral("01/03/2026"));
+        d.Al->setFocus();
+        d.Al->selectAll();
+        QTest::keyClicks(d.Al, QStringLiteral("05032026"));
+        d.Dal->setFocus();
+        QApplication::processEvents();
+        visti << d.Query1->RecordCount();
+        QTest::mouseClick(d.Esci, Qt::LeftButton);
+    });
+    form->Button5Click();
+    EXPECT_EQ(driver.Errors(), QStringList());
+    EXPECT_EQ(visti, (QList<int>{1, 3, 1}));
+    EXPECT_EQ(script.Texts(),
+              (QStringList{QStringLiteral("Sei sicuro di volere ripristinare questo documento?"),
+                           QStringLiteral("Data maggiore di fine periodo.")}))
+        << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT RIFERIMENTOFATTURA FROM FATTURE WHERE SERIEPRIMA = 31")).toInt(),
+              0);
+    EXPECT_EQ(Righe(*form).size(), 0);
+    delete form;
+}
+
+// The last purchase of "Dado" was 4 pieces at 2 on 1 March: a supplier's lines keep their
+// prices and take its date; a customer's self-invoice takes its price, VAT added at the line's
+// rate, and drops the discounts.
+TEST_F(DifferitaTest, LastPurchaseForSuppliersAndSelfInvoices)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (4, '22', 'Iva 22%', 22)"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET COD_IVA = 4, SC1 = 10 WHERE SERIEMAG = 31"));
+    Registra(Doc{.protocollo = 50,
+                 .serieprima = 50,
+                 .soggetto = QStringLiteral("Fornitori"),
+                 .codSub = 20,
+                 .documento = QStringLiteral("FT"),
+                 .numDoc = 50,
+                 .data = QDate(2026, 3, 1)});
+    Registra(Mov{.seriemag = 50,
+                 .serieprima = 50,
+                 .codArt = 101,
+                 .idMag = QStringLiteral("ACQ"),
+                 .colli = 4,
+                 .unitario = 2});
+    const struct {
+        const char *soggetto, *tipo;
+        const char *attesa;
+    } casi[] = {{"Fornitori", "Fattura", "4/4,88/10/01/03/2026"},
+                {"Clienti", "AutoFattura", "2/2,44/0/01/03/2026"}};
+    for (const auto &c : casi) {
+        TFDocumenti *form = Fattura();
+        db::Table *t = form->Intestazione();
+        t->Edit();
+        t->FieldByName(QStringLiteral("Tipo")).SetAsString(QLatin1String(c.tipo));
+        t->Post();
+        orders::OpzioniDifferita o;
+        o.tipoSoggetto = QLatin1String(c.soggetto);
+        o.oggi = QDate::currentDate();
+        orders::Contabilizza(*form, {31}, o);
+        db::Table &mov = *form->Righe();
+        mov.First();
+        const QString riga = QStringLiteral("%1/%2/%3/%4")
+                                 .arg(mov.FieldByName(QStringLiteral("UnitarioIE")).AsString(),
+                                      mov.FieldByName(QStringLiteral("UnitarioIC")).AsString(),
+                                      mov.FieldByName(QStringLiteral("Sc1")).AsString(),
+                                      mov.FieldByName(QStringLiteral("UltimaData")).AsString());
+        EXPECT_EQ(riga, QLatin1String(c.attesa)) << c.soggetto << ": " << riga.toStdString();
+        delete form;
+    }
+}
+
+TEST(Differita, SummaryKey)
+{
+    EXPECT_EQ(orders::ChiaveSintetica(1, 2, 3, 0, 4.00001), orders::ChiaveSintetica(1, 2, 3, 0, 4));
+    EXPECT_NE(orders::ChiaveSintetica(1, 2, 3, 0, 4), orders::ChiaveSintetica(1, 2, 3, 1, 4));
+}
+
+} // namespace
+} // namespace test

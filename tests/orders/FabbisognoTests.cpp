@@ -1,0 +1,342 @@
+// The purchase requirement: its computation, the supplier test, the clean-up after an order
+// and the generation of book orders.
+
+#include "support/Archivio.h"
+
+#include "orders/Dettagli.h"
+#include "orders/Fabbisogno.h"
+#include "orders/FabbisognoDati.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/ModalResult.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace test {
+namespace {
+
+using orders::OpzioniFabbisogno;
+
+// Article 100: committed 10 (customer 10), stock 4, 3 on a sent order of today, reorder level 5.
+// Article 101: committed 2, stock 6, no reorder level. Article 102: only on an unavailable
+// order (5). Article 103: committed 1 by employee 11, with an adoption forecast of 4.
+class FabbisognoTest : public ArchivioTest {
+protected:
+    void SetUp() override
+    {
+        ArchivioTest::SetUp();
+        Exec(QStringLiteral("UPDATE CLIENTI SET INTERNO = 'S' WHERE COD_CLI = 11"));
+        Exec(QStringLiteral("UPDATE ARTICOLI SET SCORTAMIN = 5 WHERE COD_ART = 100"));
+        Exec(QStringLiteral("UPDATE ARTICOLI SET SCORTAMIN = NULL WHERE COD_ART IN (101, 102, 103)"));
+        Registra(
+            Doc{.protocollo = 1, .serieprima = 1, .tipoDoc = QStringLiteral("Impegnativo"), .numDoc = 1});
+        Registra(Mov{.seriemag = 1, .serieprima = 1, .colli = 10});
+        Registra(Mov{.seriemag = 2, .serieprima = 1, .codArt = 101, .colli = 2});
+        Registra(Doc{.protocollo = 2,
+                     .serieprima = 2,
+                     .codSub = 11,
+                     .tipoDoc = QStringLiteral("Impegnativo"),
+                     .numDoc = 2});
+        Registra(Mov{.seriemag = 3, .serieprima = 2, .codArt = 103});
+        Registra(Doc{.protocollo = 3,
+                     .serieprima = 3,
+                     .soggetto = QStringLiteral("Fornitori"),
+                     .codSub = 20,
+                     .tipoDoc = QStringLiteral("Ordine"),
+                     .numDoc = 3,
+                     .data = QDate::currentDate(),
+                     .inoltrato = QStringLiteral("S")});
+        Registra(Mov{.seriemag = 4, .serieprima = 3, .idMag = QStringLiteral("ACQ"), .colli = 3});
+        Registra(Doc{.protocollo = 4,
+                     .serieprima = 4,
+                     .soggetto = QStringLiteral("Fornitori"),
+                     .codSub = 20,
+                     .tipoDoc = QStringLiteral("Ordine"),
+                     .numDoc = 4,
+                     .data = QDate::currentDate(),
+                     .inoltrato = QStringLiteral("N")});
+        Registra(
+            Mov{.seriemag = 5, .serieprima = 4, .codArt = 102, .idMag = QStringLiteral("ACQ"), .colli = 5});
+        Exec(QStringLiteral("INSERT INTO ISTITUTI (COD_IST, ISTITUTO) VALUES ('LIC', 'Liceo')"));
+        Exec(QStringLiteral(
+            "INSERT INTO ADOZIONI (COD_IST, COD_ART, CLASSE, PREVISIONE) VALUES ('LIC', 103, '1A', 4)"));
+        Exec(QStringLiteral("DELETE FROM GIACENZE"));
+        Exec(QStringLiteral("INSERT INTO GIACENZE (CODICEARTICOLO, DEPOSITO, GIACENZA) VALUES (100, 1, 4)"));
+        Exec(QStringLiteral("INSERT INTO GIACENZE (CODICEARTICOLO, DEPOSITO, GIACENZA) VALUES (101, 1, 6)"));
+        Setting(QStringLiteral("OrdineScaduto"), 30);
+    }
+
+    // "Codice Richiesta/Giacenza/Ordinato/Fabbisogno/Ritardo" per listed article.
+    QStringList Lista()
+    {
+        QStringList righe;
+        QSqlQuery q =
+            m_dati->Database3->Run(QStringLiteral("SELECT Codice, Richiesta, Giacenza, Ordinato, Fabbisogno, "
+                                                  "Ritardo FROM Fabbisogno ORDER BY Codice"));
+        while (q.next())
+            righe << QStringLiteral("%1 %2/%3/%4/%5/%6")
+                         .arg(q.value(0).toInt())
+                         .arg(q.value(1).toDouble())
+                         .arg(q.value(2).toDouble())
+                         .arg(q.value(3).toDouble())
+                         .arg(q.value(4).toDouble())
+                         .arg(q.value(5).toDouble());
+        return righe;
+    }
+};
+
+TEST_F(FabbisognoTest, RequirementByOptions)
+{
+    const auto con = [](auto modifica) {
+        OpzioniFabbisogno o;
+        o.ordineScaduto = 30;
+        modifica(o);
+        return o;
+    };
+    const struct {
+        const char *caso;
+        OpzioniFabbisogno opzioni;
+        QStringList attese;
+    } casi[] = {
+        {"defaults",
+         con([](OpzioniFabbisogno &) {}),
+         {QStringLiteral("100 10/4/3/3/0"), QStringLiteral("102 0/0/0/0/5"),
+          QStringLiteral("103 1/0/0/1/0")}},
+        {"reorder level added",
+         con([](OpzioniFabbisogno &o) { o.sottoscorta = true; }),
+         {QStringLiteral("100 10/4/3/8/0"), QStringLiteral("102 0/0/0/0/5"),
+          QStringLiteral("103 1/0/0/2/0")}},
+        {"covered articles kept at 0",
+         con([](OpzioniFabbisogno &o) { o.disponibili = true; }),
+         {QStringLiteral("100 10/4/3/3/0"), QStringLiteral("101 2/6/0/0/0"), QStringLiteral("102 0/0/0/0/5"),
+          QStringLiteral("103 1/0/0/1/0")}},
+        {"adoptions summed",
+         con([](OpzioniFabbisogno &o) { o.adozioni = true; }),
+         {QStringLiteral("100 10/4/3/3/0"), QStringLiteral("102 0/0/0/0/5"),
+          QStringLiteral("103 5/0/0/5/0")}},
+        {"customers only, no undelivered",
+         con([](OpzioniFabbisogno &o) {
+             o.soggetto = OpzioniFabbisogno::Soggetto::Clienti;
+             o.inevasi = false;
+         }),
+         {QStringLiteral("100 10/4/3/3/0")}},
+        {"employees only",
+         con([](OpzioniFabbisogno &o) { o.soggetto = OpzioniFabbisogno::Soggetto::Dipendenti; }),
+         {QStringLiteral("102 0/0/0/0/5"), QStringLiteral("103 1/0/0/1/0")}},
+    };
+    for (const auto &c : casi) {
+        orders::Ricerca(*m_dati, c.opzioni);
+        EXPECT_EQ(Lista(), c.attese) << c.caso << ": " << Lista().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST_F(FabbisognoTest, SupplierTestByCodeRowOrDistributor)
+{
+    Exec(
+        QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR) VALUES (500, 100, 20, 'V')"));
+    Exec(QStringLiteral("INSERT INTO EDITORI (COD_EDI, COD_FOR) VALUES ('ED1', 20)"));
+    Exec(QStringLiteral("UPDATE ARTICOLI SET COD_EDI = 'ED1' WHERE COD_ART = 101"));
+    db::Database &main = *m_dati->Database2;
+    EXPECT_TRUE(orders::Fornito(main, 101, 0, false));
+    EXPECT_TRUE(orders::Fornito(main, 100, 20, false));
+    EXPECT_FALSE(orders::Fornito(main, 101, 20, false));
+    EXPECT_TRUE(orders::Fornito(main, 101, 20, true));
+    EXPECT_FALSE(orders::Fornito(main, 100, 20, true));
+    OpzioniFabbisogno o;
+    o.fornitore = 20;
+    o.ordineScaduto = 30;
+    orders::Ricerca(*m_dati, o);
+    EXPECT_EQ(Lista(), QStringList{QStringLiteral("100 10/4/3/3/0")});
+}
+
+TEST_F(FabbisognoTest, CleanUpRemovesInternalRequestsAndCancelledOrdersLineByLine)
+{
+    Setting(QStringLiteral("ConservaSegnalazioni"), QStringLiteral("S"));
+    Exec(
+        QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR) VALUES (503, 103, 20, 'L')"));
+    Exec(
+        QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR) VALUES (502, 102, 20, 'D')"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 503 WHERE SERIEMAG = 3"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 502 WHERE SERIEMAG = 5"));
+    QStringList errori;
+    const auto errore = [&](const QString &m) { errori << m; };
+    orders::PulisciSegnalazioni(*m_dati, 103, orders::CondizioneDettagli(OpzioniFabbisogno::Soggetto::Tutti),
+                                QDate::currentDate(), errore);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEMAG = 3")), 0);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 2")), 0);
+    EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("PROTOCOLLO = 2")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SEGNALAZIONI"), QStringLiteral("SERIEMAG = 3 AND SEGNALANTE = 11")), 1);
+    orders::PulisciSegnalazioni(*m_dati, 102, orders::CondizioneDettagli(OpzioniFabbisogno::Soggetto::Tutti),
+                                QDate::currentDate(), errore);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 4")), 0);
+    EXPECT_EQ(errori, QStringList());
+    // A customer commitment (not internal) stays.
+    orders::PulisciSegnalazioni(*m_dati, 100, orders::CondizioneDettagli(OpzioniFabbisogno::Soggetto::Tutti),
+                                QDate::currentDate(), errore);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEMAG = 1")), 1);
+}
+
+// Books 100 and 101 of publishers distributed by 20, book 102 of a publisher without one.
+class GenerazioneTest : public FabbisognoTest {
+protected:
+    void SetUp() override
+    {
+        FabbisognoTest::SetUp();
+        Exec(QStringLiteral(
+            "INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE, PUNTATORE, SERIE) VALUES "
+            "('OR', 'Ordine', 'Ordine', 'ACQ', 'ORD', '')"));
+        Exec(QStringLiteral("UPDATE CODMAG SET TIPO_MOV = 'Carico' WHERE ID_MAG = 'ACQ'"));
+        Exec(QStringLiteral("INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('ORD', 40)"));
+        Setting(QStringLiteral("MODELLOORD"), QStringLiteral("OR"));
+        Setting(QStringLiteral("DIVISA"), QStringLiteral("EUR"));
+        for (const char *contatore : {"PROTOCOLLO", "SERIEPRIMA", "SERIEMAG"})
+            Setting(QLatin1String(contatore), 1000);
+        Exec(QStringLiteral("INSERT INTO EDITORI (COD_EDI, COD_FOR) VALUES ('ED1', 20)"));
+        Exec(QStringLiteral("INSERT INTO EDITORI (COD_EDI, COD_FOR) VALUES ('ED2', 20)"));
+        Exec(QStringLiteral("INSERT INTO EDITORI (COD_EDI, COD_FOR) VALUES ('ED3', 0)"));
+        Exec(QStringLiteral("UPDATE ARTICOLI SET COD_EDI = 'ED1' WHERE COD_ART = 100"));
+        Exec(QStringLiteral("UPDATE ARTICOLI SET COD_EDI = 'ED2' WHERE COD_ART = 101"));
+        Exec(QStringLiteral("UPDATE ARTICOLI SET COD_EDI = 'ED3' WHERE COD_ART = 102"));
+        Exec(QStringLiteral(
+            "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (600, 100, 20, "
+            "'978', 'EAN')"));
+        OpzioniFabbisogno o;
+        o.disponibili = true; // 101 with requirement 0
+        o.ordineScaduto = 30;
+        orders::Ricerca(*m_dati, o);
+    }
+};
+
+TEST_F(GenerazioneTest, OneOrderPerDistributorWithALinePerRow)
+{
+    EXPECT_EQ(orders::GeneraOrdiniLibri(*m_dati, QDate(2026, 3, 9)), 1);
+    const QVariant serieprima = Value(QStringLiteral("SELECT SERIEPRIMA FROM FATTURE WHERE NUMDOC = 41"));
+    ASSERT_FALSE(serieprima.isNull());
+    EXPECT_EQ(Value(QStringLiteral(
+                        "SELECT CODICE || SOGGETTO || DOCUMENTO || COALESCE(INOLTRATO, '-') FROM FATTURE "
+                        "WHERE SERIEPRIMA = ?"),
+                    {serieprima})
+                  .toString(),
+              QStringLiteral("20FornitoriOR"));
+    QStringList righe;
+    QSqlQuery q =
+        m_observer.varnetica->Run(QStringLiteral("SELECT CODICEARTICOLO, CODICEPRODOTTO, CONFEZIONE, "
+                                                 "RIGOLIBERO, ID_MAG FROM MAGAZZINO WHERE SERIEPRIMA = ? "
+                                                 "ORDER BY SERIEMAG"),
+                                  {serieprima});
+    while (q.next())
+        righe << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).toInt())
+                     .arg(q.value(2).toDouble())
+                     .arg(q.value(3).toString(), q.value(4).toString());
+    EXPECT_EQ(righe, (QStringList{QStringLiteral("100 600 3 Vite ACQ"), QStringLiteral("0 0 0 Dado ACQ")}))
+        << righe.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT SEGNO || COD_SUB FROM PRIMANOTA WHERE SERIEPRIMA = ?"), {serieprima})
+            .toString(),
+        QStringLiteral("A20"));
+    EXPECT_EQ(
+        m_dati->Database3->SelectValue(QStringLiteral("SELECT COUNT(*) FROM Fabbisogno WHERE Fornitore = 20"))
+            .toInt(),
+        2);
+}
+
+TEST_F(GenerazioneTest, AFailureLeavesNoRow)
+{
+    const int fatture = Count(QStringLiteral("FATTURE"));
+    const int registro = Count(QStringLiteral("REGISTRO"));
+    // The line keys taken collide with lines already there: the header rows are written, then
+    // the first line is refused.
+    Setting(QStringLiteral("SERIEMAG"), 0);
+    EXPECT_THROW(orders::GeneraOrdiniLibri(*m_dati, QDate(2026, 3, 9)), std::exception);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE")), fatture);
+    EXPECT_EQ(Count(QStringLiteral("REGISTRO")), registro);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEMAG > 5")), 0);
+}
+
+// The window as the buyer uses it: "Includi articoli disponibili" ticked, "&Aggiorna", the
+// negative stock of 102 zeroed with F10, a commitment line cut from the details (Ctrl+D).
+TEST_F(FabbisognoTest, WindowComputesZeroesAndCutsFromTheDetails)
+{
+    for (
+        const char *sql :
+        {"INSERT INTO CODMAG (ID_MAG, DES_MAG, TIPO_MOV, ARK_RIF, CAUSALE, MOLTIPLICATORE) VALUES ('INC', "
+         "'Inventario carico', 'Carico', 'Fornitori', 'Altro', 1)",
+         "INSERT INTO MODELLI (CODICE, DESCRIZIONE, PUNTATORE, CAUSALE, TIPO, REGISTRAMAGAZZINO) VALUES "
+         "('IN', "
+         "'Inventario', 'Inventari', 'INC', 'Inventario', 'S')",
+         "INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('Inventari', 0)",
+         "UPDATE PUNTATORI SET PROTOCOLLO = 1000, SERIEPRIMA = 1000, SERIEMAG = 1000, CAUSALEINV = 'INC'",
+         "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, COD_FOR, TIPOCODICE) VALUES (502, 102, 'E-102', 20, "
+         "'<Standard>')",
+         "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, COD_FOR, TIPOCODICE) VALUES (501, 101, 'D-101', 20, "
+         "'<Standard>')",
+         "UPDATE MAGAZZINO SET CODICEPRODOTTO = 501 WHERE SERIEMAG = 2",
+         "INSERT INTO GIACENZE (CODICEARTICOLO, DEPOSITO, GIACENZA) VALUES (102, 1, -3)"})
+        Exec(QString::fromUtf8(sql));
+    m_dati->Puntatori->Refresh();
+    m_dati->Modelli->Refresh();
+    auto *form = new orders::TFFabbisogno(nullptr);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QApplication::setActiveWindow(form);
+    form->Disponibili->setFocus();
+    QTest::keyClick(form->Disponibili, Qt::Key_Space);
+    QTest::mouseClick(form->Aggiorna, Qt::LeftButton);
+    EXPECT_EQ(form->PageControl1->currentIndex(), 1);
+    EXPECT_EQ(form->Table1->RecordCount(), 4);
+    EXPECT_EQ(Lista(), (QStringList{QStringLiteral("100 10/4/3/3/0"), QStringLiteral("101 2/6/0/0/0"),
+                                    QStringLiteral("102 0/-3/0/0/5"), QStringLiteral("103 1/0/0/1/0")}));
+
+    ui::DialogScript script;
+    script.Answer(ui::mrYes);
+    ASSERT_TRUE(form->Table1->Locate(QStringLiteral("Codice"), 102));
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_F10);
+    EXPECT_EQ(script.Texts(),
+              QStringList{QStringLiteral("Vuoi realmente azzerare la giacenza di questo articolo?")});
+    EXPECT_EQ(Value(QStringLiteral(
+                        "SELECT CONFEZIONE FROM MAGAZZINO WHERE CODICEARTICOLO = 102 AND ID_MAG = 'INC'"))
+                  .toDouble(),
+              3);
+    EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("Giacenza")).AsFloat(), 0);
+    EXPECT_FALSE(form->Azzera1->isEnabled());
+
+    ui::ModalDriver driver;
+    int righe = -1;
+    driver.Expect<orders::TFDettagli>([&](orders::TFDettagli &d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QApplication::setActiveWindow(&d);
+        righe = d.Query1->RecordCount();
+        d.DBGrid1->setFocus();
+        QTest::keyClick(d.DBGrid1, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(d.Query1->RecordCount(), 0);
+        QTest::mouseClick(d.Chiudi, Qt::LeftButton);
+    });
+    ASSERT_TRUE(form->Table1->Locate(QStringLiteral("Codice"), 101));
+    form->activateWindow();
+    QApplication::setActiveWindow(form);
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(driver.Errors(), QStringList());
+    EXPECT_EQ(righe, 1);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEMAG = 2")), 0);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 1")), 1) << "line 1 is left";
+    delete form;
+}
+
+} // namespace
+} // namespace test

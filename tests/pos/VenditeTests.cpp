@@ -1,0 +1,525 @@
+// The day's sales reception and posting as a user runs it: "Ricezione Dati Vendita" lets the
+// driver fetch the sales file, the posting form reads it into one document, the summaries, the
+// market-research file and the archive; a file left from an earlier day is completed or archived.
+
+#include "support/Archivio.h"
+#include "support/Pdf.h"
+
+#include "app/Commands.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/io/DbfReader.h"
+#include "platform/io/DbfWriter.h"
+#include "platform/io/Paradox.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "pos/Programmi.h"
+#include "pos/Rapporto.h"
+#include "pos/Ricezione.h"
+#include "pos/Vendite.h"
+#include "printing/RDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace test {
+namespace {
+
+struct Vendita {
+    const char *tipo;
+    const char *codEan; // the whole field, 20 characters at most
+    double quantita;
+    double importo;
+};
+
+// The day's sales: two sales of a promotion article, an EAN-8 sent with zeros, a department sale,
+// an unknown code, an in-store code with a wrong check digit, a sale of nothing and a promotion
+// code whose article is gone.
+const QList<Vendita> kGiornata{
+    {"V", "       8001234567890", 2, 24.40}, {"V", "       8001234567890", 1, 12.20},
+    {"V", "       0000012345670", 3, 3.66},  {"R", "       0000000000001", 1, 5},
+    {"V", "       8009999999999", 1, 7},     {"V", "       2000001000010", 1, 1.50},
+    {"V", "       8001234567890", 0, 1.22},  {"V", "       8000000000999", 1, 3},
+};
+
+const QDateTime kGiorno(QDate(2024, 3, 5), QTime(19, 30));
+
+class VenditeTest : public ArchivioTest {
+protected:
+    void SetUp() override
+    {
+        ArchivioTest::SetUp();
+        pos::RegisterPosForms();
+        ASSERT_TRUE(m_cartella.isValid());
+        for (const char *sql : {
+                 "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (4, '22', 'Iva 22%', 22)",
+                 "UPDATE REPARTI SET COD_IVA = 4, SOTTOREPARTO = 'Minuteria', FAMIGLIA = 'Viteria' "
+                 "WHERE COD_REP = 1",
+                 "INSERT INTO MODELLI (CODICE, DESCRIZIONE, PUNTATORE, CAUSALE, TIPO, REGISTRAMAGAZZINO) "
+                 "VALUES ('VC', 'Vendite casse', 'Corrispettivi', 'VEN', 'Corrispettivo', 'S')",
+                 "INSERT INTO PROGRESSIVI (TIPO, SERIEA, SERIEB, SERIEC, SERIED, SERIEE, SERIEZ) VALUES "
+                 "('Corrispettivi', 0, 0, 0, 0, 0, 0)",
+                 "UPDATE PUNTATORI SET PROTOCOLLO = 1000, SERIEPRIMA = 1000, SERIEMAG = 1000",
+                 "INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO, UBICAZIONE, CITTA, CAP, PROV, PDV) VALUES "
+                 "(7, 'Negozio', 'Via Roma 1', 'Siena', '53100', 'SI', '12')",
+                 "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, PROMOZIONE) VALUES "
+                 "(600, 100, '8001234567890', 'EAN', 'SI')",
+                 "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, COD_FOR, TIPOCODICE, PREZZOIE, SCONTO1, "
+                 "DIVISA) VALUES (500, 100, 'V-100', 20, '<Standard>', 5, 20, 'EUR')",
+                 "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, PROMOZIONE) VALUES "
+                 "(601, 101, '12345670', 'EAN', 'NO')",
+                 "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES "
+                 "(602, 102, '2000001000014', 'EAN')",
+                 "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, PROMOZIONE) VALUES "
+                 "(603, 999, '8000000000999', 'EAN', 'SI')",
+             })
+            Exec(QString::fromUtf8(sql));
+        Setting(QStringLiteral("MAGRIF"), 7);
+        Setting(QStringLiteral("USER_NAME"), QStringLiteral("Ferramenta Rossi"));
+        Setting(QStringLiteral("CODICEAFFILIATO"), QStringLiteral("AFF01"));
+        Setting(QStringLiteral("ACNIELSEN"), QStringLiteral("S"));
+        Setting(QStringLiteral("NIELSENACTIVE"), QStringLiteral("S"));
+        Setting(QStringLiteral("NIELSENPATH"), Cartella("ricerca"));
+        m_dati->Modelli->Refresh();
+
+        // The driver: records its arguments and leaves the day's sales file, dated as it was made.
+        m_vendite = m_cartella.filePath(QStringLiteral("vendite.dbf"));
+        m_preparato = m_cartella.filePath(QStringLiteral("preparato.dbf"));
+        const QString driver = m_cartella.filePath(QStringLiteral("ricevi.sh"));
+        QFile script(driver);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nd=\"$(dirname \"$0\")\"\nprintf '%s\\n' \"$@\" > \"$d/argomenti.txt\"\n"
+                     "cp -p \"$d/preparato.dbf\" \"$d/vendite.dbf\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Profile(QStringLiteral("ModelloCassa"), QStringLiteral("RCH S-2000"));
+        Profile(QStringLiteral("PosRxDati"), driver);
+        Profile(QStringLiteral("PosBatch"), true);
+        Profile(QStringLiteral("PosNrCasse"), 5);
+        Profile(QStringLiteral("PosOutput"), m_vendite);
+        Profile(QStringLiteral("ModelloVendite"), QStringLiteral("VC"));
+        Profile(QStringLiteral("PathChiusure"), Cartella("archivio"));
+        Profile(QStringLiteral("CostoFIFO"), true);
+    }
+
+    // A folder inside the temporary one, as the settings name it: with its separator.
+    QString Cartella(const char *nome)
+    {
+        QDir(m_cartella.path()).mkpath(QString::fromLatin1(nome));
+        return m_cartella.filePath(QString::fromLatin1(nome)) + QLatin1Char('/');
+    }
+
+    static void ScriviVendite(const QString &percorso, const QList<Vendita> &vendite,
+                              const QDateTime &data = kGiorno, int deposito = 7)
+    {
+        auto file = io::DbfWriter::Create(percorso, {{QStringLiteral("MAG_VEND"), 'N', 3, 0},
+                                                     {QStringLiteral("TIPO_VEND"), 'C', 1, 0},
+                                                     {QStringLiteral("COD_EAN"), 'C', 20, 0},
+                                                     {QStringLiteral("QTA_VEND"), 'N', 10, 3},
+                                                     {QStringLiteral("IMP_VEND"), 'N', 12, 2}});
+        for (const Vendita &v : vendite)
+            file->Append({{QStringLiteral("MAG_VEND"), deposito},
+                          {QStringLiteral("TIPO_VEND"), QString::fromLatin1(v.tipo)},
+                          {QStringLiteral("COD_EAN"), QString::fromLatin1(v.codEan)},
+                          {QStringLiteral("QTA_VEND"), v.quantita},
+                          {QStringLiteral("IMP_VEND"), v.importo}});
+        file->Commit();
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(data, QFileDevice::FileModificationTime));
+    }
+
+    // The kinds of the records; an archive is read through a copy under a dBase name.
+    QStringList TipiVendita(const QString &percorso)
+    {
+        const QString copia = m_cartella.filePath(QStringLiteral("letto.dbf"));
+        QFile::remove(copia);
+        EXPECT_TRUE(QFile::copy(percorso, copia));
+        QStringList tipi;
+        io::DbfReader file(copia);
+        while (file.Next())
+            tipi << file.Text(QStringLiteral("TIPO_VEND"));
+        return tipi;
+    }
+
+    QList<QVariantList> Righe(const QString &sql)
+    {
+        QList<QVariantList> righe;
+        QSqlQuery q = m_dati->Database3->Run(sql);
+        while (q.next()) {
+            QVariantList riga;
+            for (int i = 0; i < q.record().count(); ++i)
+                riga << q.value(i);
+            righe << riga;
+        }
+        return righe;
+    }
+
+    QByteArray Leggi(const QString &percorso)
+    {
+        QFile file(percorso);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The posting form: "&Continua", then "&Esci"; returns the monitor figures.
+    static QStringList Posta(pos::TFRapporto &form, bool stampa = false)
+    {
+        EXPECT_EQ(form.LabelChiusura->text(), QStringLiteral("Chiusura Casse del 05/03/2024"));
+        EXPECT_FALSE(form.Button1->isEnabled());
+        QTest::mouseClick(form.Button3, Qt::LeftButton);
+        EXPECT_FALSE(form.Button3->isEnabled());
+        EXPECT_TRUE(form.Button1->isEnabled());
+        const QStringList figure = form.FigureMonitor();
+        if (stampa) QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        return figure;
+    }
+
+    QTemporaryDir m_cartella;
+    QString m_vendite, m_preparato;
+};
+
+QByteArray RigaRicerca(const char *codice, const char *descrizione, const char *numeri)
+{
+    return QByteArray("2") + QByteArray(codice).rightJustified(13, ' ') +
+           QByteArray(descrizione).leftJustified(50, ' ') + numeri + QByteArray(15, ' ') + "\r\n";
+}
+
+TEST_F(VenditeTest, ReceivesThroughTheDriverAndPostsTheDaysSales)
+{
+    ScriviVendite(m_preparato, kGiornata);
+    QStringList figure;
+    const QString pdf = m_cartella.filePath(QStringLiteral("chiusura.pdf"));
+    {
+        ui::DialogScript script;
+        script.Type(pdf); // "&Stampa": the PDF file's name
+        ui::ModalDriver driver;
+        driver.Expect<pos::TFRicevi>([](pos::TFRicevi &form) {
+            EXPECT_EQ(form.windowTitle(), QStringLiteral("Ricezione Dati Vendita"));
+            EXPECT_EQ(form.LabelCassa->text(), QStringLiteral("Tipo Cassa RCH S-2000"));
+            // Tills 2 to 4 of 5.
+            form.SpinDalla->selectAll();
+            QTest::keyClicks(form.SpinDalla, QStringLiteral("2"));
+            form.SpinAlla->selectAll();
+            QTest::keyClicks(form.SpinAlla, QStringLiteral("4"));
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+        });
+        driver.Expect<pos::TFProgrammi>([](pos::TFProgrammi &form) {
+            EXPECT_EQ(form.windowTitle(), QStringLiteral("Ricezione Venduto Articoli"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return form.Button1->isEnabled(); }, 10000));
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+        });
+        driver.Expect<pos::TFRapporto>([&](pos::TFRapporto &form) { figure = Posta(form, true); });
+        driver.Expect<TQRDialog>(StampaSuPdf);
+        app::CommandRegistry::Instance().Find(app::Command::RicezioneDatiVendita)->run(nullptr);
+        EXPECT_TRUE(driver.Errors().empty());
+        EXPECT_EQ(driver.Pending(), 0);
+        for (const ui::ShownDialog &shown : script.Shown())
+            EXPECT_NE(shown.kind, ui::ShownDialog::Kind::Message) << shown.text.toStdString();
+    }
+    EXPECT_EQ(Leggi(m_cartella.filePath(QStringLiteral("argomenti.txt"))), QByteArray("0\n1\n1\n1\n0\n"));
+    EXPECT_EQ(figure, (QStringList{QStringLiteral("57,98"), QStringLiteral("35,50"), QStringLiteral("5,00"),
+                                   QStringLiteral("18,00"), QStringLiteral("8"), QStringLiteral("1"),
+                                   QStringLiteral("70,40"), QStringLiteral("50,00"), QStringLiteral("150,00"),
+                                   QStringLiteral("29,52")}));
+
+    // One document of the sales date, numbered on the model's key, with a line per posted sale.
+    EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'Corrispettivi'")).toInt(),
+              1);
+    EXPECT_EQ(
+        Count(QStringLiteral("FATTURE"),
+              QStringLiteral("DOCUMENTO = 'VC' AND NUMDOC = 1 AND SERIE = 'A' AND TIPODOC = 'Corrispettivo' "
+                             "AND SOGGETTO = 'Clienti' AND CODICE = 0 AND CAST(DATADOC AS DATE) = "
+                             "'2024-03-05'")),
+        1);
+    EXPECT_EQ(
+        Count(QStringLiteral("PRIMANOTA"),
+              QStringLiteral("COD_MAS = 1 AND SEGNO = 'D' AND DESCRIZIONE = 'Chiusura Casse nr. 1 del %1'")
+                  .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")))),
+        1);
+    QSqlQuery linee = m_observer.varnetica->Run(QStringLiteral(
+        "SELECT CODICEARTICOLO, CODICEPRODOTTO, MAGAZZINO, ID_MAG, COD_REP, COD_IVA, COLLI, "
+        "CONFEZIONE, UNITARIOIC, UNITARIOIE, RIGOLIBERO, CALCOLA FROM MAGAZZINO ORDER BY SERIEMAG"));
+    QList<QVariantList> attese{
+        {100, 600, 7, "VEN", 1, 4, 1, 2.0, 12.2, 10.0, "Vite", "S"},
+        {100, 600, 7, "VEN", 1, 4, 1, 1.0, 12.2, 10.0, "Vite", "S"},
+        {101, 601, 7, "VEN", 1, 4, 1, 3.0, 1.22, 1.0, "Dado", "S"},
+        {102, 602, 7, "VEN", 2, 0, 1, 1.0, 1.5, 1.5, "Escluso", "S"},
+    };
+    for (const QVariantList &attesa : attese) {
+        ASSERT_TRUE(linee.next());
+        for (int i = 0; i < attesa.size(); ++i) {
+            if (attesa.at(i).typeId() == QMetaType::Double)
+                EXPECT_NEAR(linee.value(i).toDouble(), attesa.at(i).toDouble(), 1e-9) << i;
+            else
+                EXPECT_EQ(linee.value(i).toString().trimmed(), attesa.at(i).toString()) << i;
+        }
+    }
+    EXPECT_FALSE(linee.next());
+
+    // The summaries: by department and by article, summed.
+    EXPECT_EQ(
+        Righe(QStringLiteral("SELECT Cod_Rep, Reparto, Famiglia, SubFamiglia, Venduto, Costo, VendutoC, "
+                             "Referenze FROM cassa ORDER BY Cod_Rep")),
+        (QList<QVariantList>{{1, "Ferramenta", "Minuteria", "Viteria", 33.0, 12.0, 30.0, 3},
+                             {2, "Escluso", "", "", 1.5, 0.0, 0.0, 1}}));
+    EXPECT_EQ(Righe(QStringLiteral(
+                  "SELECT Codice, Descrizione, Quantita, Venduto, Costo, VendutoC FROM plu ORDER BY Codice")),
+              (QList<QVariantList>{{"A100", "Vite", 3.0, 30.0, 12.0, 30.0},
+                                   {"A101", "Dado", 3.0, 3.0, 0.0, 0.0},
+                                   {"A102", "Escluso", 1.0, 1.5, 0.0, 0.0}}));
+
+    // The market-research file of the point of sale, the sales file archived with its mark.
+    const QByteArray ricerca = Leggi(m_cartella.filePath(QStringLiteral("ricerca/20240305.012")));
+    EXPECT_EQ(ricerca,
+              QByteArray("1V1050324050324Ferramenta Rossi    Via Roma 1                    Siena         "
+                         "53100SIAFF01      012\r\n") +
+                  RigaRicerca("8001234567890", "Vite", "0000002000000002440TP") +
+                  RigaRicerca("8001234567890", "Vite", "0000001000000001220TP") +
+                  RigaRicerca("12345670", "Dado", "0000003000000000366  ") +
+                  RigaRicerca("2000001000010", "Escluso", "0000001000000000150  ") +
+                  RigaRicerca("8001234567890", "Vite", "0000000000000000122TP"));
+    EXPECT_FALSE(QFile::exists(m_vendite));
+    const QString archivio = m_cartella.filePath(QStringLiteral("archivio/SC240305.007"));
+    ASSERT_TRUE(QFile::exists(archivio));
+    EXPECT_EQ(TipiVendita(archivio), (QStringList{"V", "V", "V", "R", "?", "V", "V", "V"}));
+
+    // 90: the day's figures, the departments and families, the best sellers, those under cost.
+    const QString testo = TestoPdf(pdf);
+    for (const char *atteso : {
+             "Chiusura Casse del 05/03/2024",
+             "Divisa EUR",
+             "Importo venduto 57,98",
+             "% Aliquota Media 29,52",
+             "Riepilogo Reparti",
+             "Ferramenta 92,96 33,00 18,00 150,00 3",
+             "Escluso 4,23 1,50 0,00 0,00 1",
+             "Riepilogo Famiglie",
+             "Minuteria 92,96 33,00 18,00 150,00 3",
+             "Referenze più vendute",
+             "1 A100 3 30,00 84,51 18,00 150,00 Vite",
+             "Referenze sotto costo",
+             "1 A101 3 3,00 8,45 0,00 0,00 Dado",
+             "2 A102 1 1,50 4,23 0,00 0,00 Escluso",
+         })
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+}
+
+TEST_F(VenditeTest, AFileLeftFromAnEarlierDayIsCompletedArchivedOrLeftAlone)
+{
+    struct Caso {
+        int risposta;
+        bool posta;      // the posting opens at once
+        bool archiviato; // SC240305.007 holds the file
+    };
+    for (const Caso &caso :
+         {Caso{ui::mrYes, true, true}, Caso{ui::mrNo, false, true}, Caso{ui::mrCancel, false, false}}) {
+        SCOPED_TRACE(caso.risposta);
+        QDir(m_cartella.filePath(QStringLiteral("archivio"))).removeRecursively();
+        Cartella("archivio");
+        ScriviVendite(m_vendite, kGiornata.mid(0, 1));
+        ui::DialogScript script;
+        script.Answer(caso.risposta);
+        ui::ModalDriver driver;
+        if (caso.posta) driver.Expect<pos::TFRapporto>([](pos::TFRapporto &form) { Posta(form); });
+        if (caso.risposta == ui::mrNo) {
+            // The reception runs; this driver leaves nothing.
+            Profile(QStringLiteral("PosRxDati"), QString());
+            driver.Expect<pos::TFRicevi>(
+                [](pos::TFRicevi &form) { QTest::mouseClick(form.Button1, Qt::LeftButton); });
+        }
+        pos::RicezioneDatiVendita(nullptr);
+        EXPECT_TRUE(driver.Errors().empty());
+        ASSERT_FALSE(script.Shown().empty());
+        EXPECT_EQ(script.Shown().front().text,
+                  QStringLiteral(
+                      "Trovata una chiusura casse non scaricata. Si desidera completare l'operazione ?"));
+        if (caso.risposta == ui::mrNo) {
+            ASSERT_EQ(script.Shown().size(), 2u);
+            EXPECT_EQ(script.Shown().back().text, QStringLiteral("Nessun file di chiusura ricevuto."));
+        }
+        EXPECT_EQ(QFile::exists(m_cartella.filePath(QStringLiteral("archivio/SC240305.007"))),
+                  caso.archiviato);
+        EXPECT_EQ(QFile::exists(m_vendite), !caso.archiviato);
+        // Only the answer Yes posted, once.
+        EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);
+    }
+}
+
+TEST_F(VenditeTest, AFailedPostingLeavesTheFileInPlaceWithItsMarksAndNoResearchFile)
+{
+    ScriviVendite(m_vendite, kGiornata);
+    // The first stock line number taken is already used.
+    Registra(Mov{.seriemag = 1001, .serieprima = 1});
+    pos::TFRapporto form(nullptr, pos::Periferica::Casse);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ui::DialogScript script;
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown().front().text,
+              QStringLiteral("Errore durante la registrazione del documento. Operazione Annullata"));
+    EXPECT_TRUE(form.Button1->isEnabled());
+    EXPECT_FALSE(form.Button3->isEnabled());
+    EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 1);
+    EXPECT_TRUE(QDir(m_cartella.filePath(QStringLiteral("ricerca"))).isEmpty());
+    ASSERT_TRUE(QFile::exists(m_vendite));
+    EXPECT_EQ(TipiVendita(m_vendite).at(4), QStringLiteral("?"));
+}
+
+TEST_F(VenditeTest, ArchivesNeverReplaceAndAFailedArchiveRenamesThePostedFile)
+{
+    Setting(QStringLiteral("ACNIELSEN"), QStringLiteral("N"));
+    const auto posta = [&] {
+        pos::TFRapporto form(nullptr, pos::Periferica::Casse);
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.Button3, Qt::LeftButton);
+    };
+    // Two postings of one day and deposit keep two archives.
+    for (int volta = 0; volta < 2; ++volta) {
+        ScriviVendite(m_vendite, kGiornata.mid(0, 2));
+        ui::DialogScript script;
+        posta();
+        EXPECT_TRUE(script.Shown().empty());
+    }
+    EXPECT_EQ(Leggi(m_cartella.filePath(QStringLiteral("archivio/SC240305.007"))).size(),
+              Leggi(m_cartella.filePath(QStringLiteral("archivio/SC240305.007-1"))).size());
+    EXPECT_EQ(Count(QStringLiteral("FATTURE")), 2);
+
+    // An archive folder that is not there: the posted file is renamed in place, and the user told.
+    Profile(QStringLiteral("PathChiusure"), m_cartella.filePath(QStringLiteral("manca/")));
+    ScriviVendite(m_vendite, kGiornata.mid(0, 2));
+    ui::DialogScript script;
+    posta();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_TRUE(script.Shown().front().text.contains(m_vendite + QStringLiteral(".registrato")))
+        << script.Shown().front().text.toStdString();
+    EXPECT_FALSE(QFile::exists(m_vendite));
+    EXPECT_TRUE(QFile::exists(m_vendite + QStringLiteral(".registrato")));
+    EXPECT_EQ(Count(QStringLiteral("FATTURE")), 3);
+}
+
+TEST_F(VenditeTest, ScaleSalesUseWasteAndKitsAndWriteNoResearchFile)
+{
+    for (const char *sql : {
+             "UPDATE ARTICOLI SET SFIDO = 10 WHERE COD_ART = 100",
+             "UPDATE ARTICOLI SET SFIDO = 10, MOVIMENTADETTAGLI = 'S', DISTINTA = 'Si' WHERE COD_ART = 101",
+             "INSERT INTO DISTINTA (COD_ART, COMPONENTE, COD_ALT, PEZZI) VALUES (101, 103, 703, 3)",
+             "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (700, 100, '00042', 'PLU')",
+             "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (701, 101, '00043', 'PLU')",
+             "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (702, 102, '2000001000010', "
+             "'PLU')",
+         })
+        Exec(QString::fromUtf8(sql));
+    const QString bilance = m_cartella.filePath(QStringLiteral("bilance.dbf"));
+    Profile(QStringLiteral("ModelloBilancia"), QStringLiteral("Mettler"));
+    Profile(QStringLiteral("BilOutput"), bilance);
+    Profile(QStringLiteral("ModelloVenditeBil"), QStringLiteral("VC"));
+    Profile(QStringLiteral("PathChiusureBil"), Cartella("bilance"));
+    ScriviVendite(bilance,
+                  {{"V", "       00042", 2, 2.44},
+                   {"V", "       00043", 2, 12.2},
+                   // An in-store code from a scale is looked up as it is.
+                   {"V", "       2000001000010", 1, 1}},
+                  kGiorno, 3);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        ui::ModalDriver driver;
+        driver.Expect<pos::TFRapporto>([](pos::TFRapporto &form) {
+            EXPECT_EQ(form.LabelChiusura->text(), QStringLiteral("Chiusura Bilance del 05/03/2024"));
+            QTest::mouseClick(form.Button3, Qt::LeftButton);
+            EXPECT_EQ(form.Monitor().nonTrovate, 0);
+        });
+        pos::RicezioneDatiVendita(nullptr);
+        EXPECT_TRUE(driver.Errors().empty());
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Shown().front().text,
+                  QStringLiteral(
+                      "Trovata una chiusura bilance non scaricata. Si desidera completare l'operazione ?"));
+    }
+    QSqlQuery linee =
+        m_observer.varnetica->Run(QStringLiteral("SELECT CODICEARTICOLO, CODICEPRODOTTO, COD_REP, "
+                                                 "CONFEZIONE, RIGOLIBERO FROM MAGAZZINO ORDER BY SERIEMAG"));
+    // Waste 10% on 2 units; the kit unloads 3 pieces of its component per unit sold, with waste.
+    ASSERT_TRUE(linee.next());
+    EXPECT_EQ(linee.value(0).toInt(), 100);
+    EXPECT_NEAR(linee.value(3).toDouble(), 2.2, 1e-9);
+    ASSERT_TRUE(linee.next());
+    EXPECT_EQ(linee.value(0).toInt(), 103);
+    EXPECT_EQ(linee.value(1).toInt(), 703);
+    EXPECT_EQ(linee.value(2).toInt(), 1);
+    EXPECT_NEAR(linee.value(3).toDouble(), 6.6, 1e-9);
+    EXPECT_EQ(linee.value(4).toString(), QStringLiteral("Ex.Dado"));
+    ASSERT_TRUE(linee.next());
+    EXPECT_EQ(linee.value(0).toInt(), 102);
+    EXPECT_FALSE(linee.next());
+    EXPECT_EQ(Righe(QStringLiteral("SELECT Codice, Quantita FROM plu ORDER BY Codice")),
+              (QList<QVariantList>{{"A100", 2.0}, {"A101", 6.0}, {"A102", 1.0}}));
+    EXPECT_TRUE(QFile::exists(m_cartella.filePath(QStringLiteral("bilance/BL240305.003"))));
+    EXPECT_TRUE(QDir(m_cartella.filePath(QStringLiteral("ricerca"))).isEmpty());
+}
+
+TEST(FileVendite, AParadoxSalesFileKeepsItsCodesInPlaceAndTakesItsMarks)
+{
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(QStringLiteral("VENDUTO.DB"));
+    {
+        auto file = io::ParadoxTable::Create(percorso, {{QStringLiteral("MAG_VEND"), 'I', 4},
+                                                        {QStringLiteral("TIPO_VEND"), 'A', 1},
+                                                        {QStringLiteral("COD_EAN"), 'A', 20},
+                                                        {QStringLiteral("QTA_VEND"), 'N', 8},
+                                                        {QStringLiteral("IMP_VEND"), 'N', 8}});
+        for (const char *codice : {"       8001234567890", "       0000012345670"})
+            file->Append({{QStringLiteral("MAG_VEND"), 3},
+                          {QStringLiteral("TIPO_VEND"), QStringLiteral("V")},
+                          {QStringLiteral("COD_EAN"), QString::fromLatin1(codice)},
+                          {QStringLiteral("QTA_VEND"), 2.5},
+                          {QStringLiteral("IMP_VEND"), 1.22}});
+        file->Commit();
+    }
+    pos::SegnaNonTrovati(percorso, {1});
+    const QList<pos::RecordVendita> records = pos::LeggiFileVendite(percorso);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(pos::CodiceVendita(records.at(0).codEan), QStringLiteral("8001234567890"));
+    EXPECT_EQ(pos::CodiceVendita(records.at(1).codEan), QStringLiteral("12345670"));
+    EXPECT_EQ(records.at(0).magazzino, 3);
+    EXPECT_EQ(records.at(0).quantita, 2.5);
+    EXPECT_EQ(records.at(0).tipo, QStringLiteral("V"));
+    EXPECT_EQ(records.at(1).tipo, QStringLiteral("?"));
+}
+
+TEST(CodiciVendita, TheCodeOfARecordAndItsCheckDigit)
+{
+    struct Caso {
+        const char *campo, *codice, *interno;
+    };
+    for (const Caso &c : {
+             Caso{"       8001234567890", "8001234567890", "8001234567890"},
+             Caso{"       0000012345670", "12345670", "12345670"},
+             // A wrong thirteenth digit is recomputed; twelve digits get the EAN-13 digit.
+             Caso{"       2000001000010", "2000001000010", "2000001000014"},
+             Caso{"       200000100001", "200000100001", "2000001000014"},
+             Caso{"       2A00", "2A00", "2A00"},
+             Caso{"", "", ""},
+         }) {
+        SCOPED_TRACE(c.campo);
+        const QString codice = pos::CodiceVendita(QString::fromLatin1(c.campo));
+        EXPECT_EQ(codice, QString::fromLatin1(c.codice));
+        EXPECT_EQ(pos::CodiceInterno(codice), QString::fromLatin1(c.interno));
+    }
+}
+
+} // namespace
+} // namespace test
