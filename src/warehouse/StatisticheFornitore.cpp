@@ -26,16 +26,25 @@ double Quattro(double valore)
     return app::RoundHalfAwayFromZero(valore, 4);
 }
 
-// The reparto column: the department's code followed by the article's sub-family.
-QString Reparto(db::Database &main, int codArt, QString *idArt = nullptr, QString *descriz = nullptr)
+const QString kArticolo = QStringLiteral("select r.id_rep,a.id_sub,a.id_art,a.descriz from articoli a "
+                                         "left join reparti r on r.cod_rep=a.cod_rep where a.cod_art=?");
+const QString kSettimane =
+    QStringLiteral("select anno,rif as nrif,(sum(quantita)*-1) as qnt,(sum(valore)*-1) as imp,count(*) "
+                   "from settmov(?) group by anno,rif order by anno desc,rif desc");
+
+// The reparto column: the department's code followed by the article's sub-family. `q` is
+// kArticolo prepared.
+QString Reparto(QSqlQuery &q, int codArt, QString *idArt = nullptr, QString *descriz = nullptr)
 {
-    QSqlQuery q = main.Run(QStringLiteral("select r.id_rep,a.id_sub,a.id_art,a.descriz from articoli a "
-                                          "left join reparti r on r.cod_rep=a.cod_rep where a.cod_art=?"),
-                           {codArt});
-    if (!q.next()) return {};
-    if (idArt) *idArt = q.value(2).toString();
-    if (descriz) *descriz = q.value(3).toString();
-    return q.value(0).isNull() ? QString() : q.value(0).toString() + q.value(1).toString();
+    db::Exec(q, {codArt});
+    QString reparto;
+    if (q.next()) {
+        if (idArt) *idArt = q.value(2).toString();
+        if (descriz) *descriz = q.value(3).toString();
+        if (!q.value(0).isNull()) reparto = q.value(0).toString() + q.value(1).toString();
+    }
+    q.finish();
+    return reparto;
 }
 
 QString Candidati(const SceltaStatistiche &scelta, bool transfer, QVariantList &params)
@@ -68,9 +77,12 @@ FinestraSettimane CalcolaFinestra(db::Database &main, const QDate &oggi, int set
 
 std::pair<double, double> VenditeFinestra(db::Database &main, int codArt, const FinestraSettimane &finestra)
 {
-    QSqlQuery &q = main.CachedRead(
-        QStringLiteral("select anno,rif as nrif,(sum(quantita)*-1) as qnt,(sum(valore)*-1) as imp,count(*) "
-                       "from settmov(?) group by anno,rif order by anno desc,rif desc"));
+    QSqlQuery q = main.Prepare(kSettimane);
+    return VenditeFinestra(q, codArt, finestra);
+}
+
+std::pair<double, double> VenditeFinestra(QSqlQuery &q, int codArt, const FinestraSettimane &finestra)
+{
     db::Exec(q, {codArt});
     double quantita = 0, valore = 0;
     while (q.next()) {
@@ -89,6 +101,8 @@ int Rilevato(TDati &dati, const SceltaStatistiche &scelta, FinestraSettimane &fi
 {
     db::Database &main = *dati.Database2;
     db::Database &local = *dati.Database3;
+    // The reads run in one read-only transaction, which costs no disk write per statement.
+    db::Transaction letture(main, db::Database::Access::ReadOnly);
     finestra = CalcolaFinestra(main, scelta.oggi, scelta.settimane, scelta.compresoUltima);
     struct Candidato {
         int codArt;
@@ -103,6 +117,8 @@ int Rilevato(TDati &dati, const SceltaStatistiche &scelta, FinestraSettimane &fi
             candidati.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
                               q.value(3).toString(), q.value(5), q.value(6)});
     }
+    QSqlQuery articolo = main.Prepare(kArticolo);
+    QSqlQuery settimane = main.Prepare(kSettimane);
     QSqlQuery promozione = main.Prepare(
         QStringLiteral("select first 1 c.promozione,c.inizio,c.fine,c.sellinizio,c.sellfine from calendari c,"
                        "listcli l where l.cod_per=c.cod_per and l.cod_art=? order by promozione"));
@@ -114,7 +130,7 @@ int Rilevato(TDati &dati, const SceltaStatistiche &scelta, FinestraSettimane &fi
     int scritte = 0, fatti = 0;
     for (const Candidato &c : candidati) {
         if (avanza) avanza(QString(), fatti++, int(candidati.size()));
-        const auto [quantita, valore] = VenditeFinestra(main, c.codArt, finestra);
+        const auto [quantita, valore] = VenditeFinestra(settimane, c.codArt, finestra);
         if (quantita == 0) continue;
         db::Exec(promozione, {c.codArt});
         QVariantList promo(5);
@@ -123,7 +139,7 @@ int Rilevato(TDati &dati, const SceltaStatistiche &scelta, FinestraSettimane &fi
                 promo[i] = i == 0 ? promozione.value(i) : QVariant(promozione.value(i).toDate());
         promozione.finish();
         db::Exec(inserisci,
-                 {c.codArt, c.idArt, c.descriz, Reparto(main, c.codArt), c.nominativo, quantita, valore,
+                 {c.codArt, c.idArt, c.descriz, Reparto(articolo, c.codArt), c.nominativo, quantita, valore,
                   c.confezione, c.subimballo, promo[0], promo[1], promo[2], promo[3], promo[4]});
         ++scritte;
     }
@@ -137,6 +153,8 @@ int Classe(TDati &dati, const SceltaStatistiche &scelta, FinestraSettimane &fine
 {
     db::Database &main = *dati.Database2;
     db::Database &local = *dati.Database3;
+    // The reads run in one read-only transaction, which costs no disk write per statement.
+    db::Transaction letture(main, db::Database::Access::ReadOnly);
     finestra = CalcolaFinestra(main, scelta.oggi, scelta.settimane, scelta.compresoUltima);
 
     // The candidates: bought from the supplier (or class), then, unless only purchases count,
@@ -209,6 +227,8 @@ int Classe(TDati &dati, const SceltaStatistiche &scelta, FinestraSettimane &fine
     QSqlQuery ultimo = main.Prepare(
         docacq + (scelta.fornitore > 0 ? QStringLiteral("and cod_sub=?") : QStringLiteral("and cod_sub>?")) +
         filtroMedia + QStringLiteral(" order by datadoc desc"));
+    QSqlQuery articolo = main.Prepare(kArticolo);
+    QSqlQuery settimane = main.Prepare(kSettimane);
     QSqlQuery diverso = main.Prepare(docacq + QStringLiteral("and cod_sub>0 and cod_sub<>?") + filtroMedia +
                                      QStringLiteral(" order by datadoc desc"));
 
@@ -224,7 +244,7 @@ int Classe(TDati &dati, const SceltaStatistiche &scelta, FinestraSettimane &fine
     for (int codArt : articoli) {
         QString idArt, descriz;
         if (avanza) avanza(QStringLiteral("Determinazione reparto "), fatti, totale);
-        const QString reparto = Reparto(main, codArt, &idArt, &descriz);
+        const QString reparto = Reparto(articolo, codArt, &idArt, &descriz);
         if (avanza) avanza(QStringLiteral("Controllo acquisti ") + idArt, fatti, totale);
         if (scelta.fornitore > 0)
             db::Exec(acquisti, {codArt, nomeFornitore});
@@ -242,7 +262,7 @@ int Classe(TDati &dati, const SceltaStatistiche &scelta, FinestraSettimane &fine
         }
         acquisti.finish();
         if (avanza) avanza(QStringLiteral("Controllo vendite ") + idArt, fatti, totale);
-        const auto [quantita, valore] = VenditeFinestra(main, codArt, finestra);
+        const auto [quantita, valore] = VenditeFinestra(settimane, codArt, finestra);
         if (avanza) avanza(QStringLiteral("Ricerca ultimo acquisto ") + idArt, fatti, totale);
         const auto leggi = [](QSqlQuery &q, QVariantList &campi) {
             campi = QVariantList(4);

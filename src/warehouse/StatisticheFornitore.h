@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QSqlQuery;
 class TDati;
 namespace db {
 class Database;
@@ -22,6 +23,8 @@ FinestraSettimane CalcolaFinestra(db::Database &main, const QDate &oggi, int set
 
 // The article's sales in the window, signed so that sales count positive: quantity and value.
 std::pair<double, double> VenditeFinestra(db::Database &main, int codArt, const FinestraSettimane &finestra);
+// The same through the settmov read of a run, prepared once.
+std::pair<double, double> VenditeFinestra(QSqlQuery &settmov, int codArt, const FinestraSettimane &finestra);
 
 struct SceltaStatistiche {
     int fornitore = 0; // FORNITORI.COD_CLI; 0: the class
