@@ -299,7 +299,9 @@ TEST_F(RilevatoTest, OrderSheetFormWritesTheListAndPrints)
     const QString testo = TestoPdf(pdf);
     for (const QString &atteso :
          {QStringLiteral("Statistiche Fornitore"), QStringLiteral("Verdi Srl"),
-          QStringLiteral("Periodo: Ultime 2 settimane"), QStringLiteral("V-100 Vite 10,00 4,00")})
+          QStringLiteral("Periodo: Ultime 2 settimane"),
+          // the last purchase and the stock, at the right end of the line
+          QStringLiteral("V-100 Vite 10,00 4,00"), QStringLiteral("10,00 4,00 Verdi S 10,00")})
         EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
     form->close();
     io::ImpostaCartellaUnitaC(QString());
