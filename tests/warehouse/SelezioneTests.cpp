@@ -5,6 +5,7 @@
 #include "support/Archivio.h"
 
 #include "app/Commands.h"
+#include "app/Esportazioni.h"
 #include "app/Session.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
@@ -246,6 +247,12 @@ TEST_F(SelezioneTest, FormRunsThePeriodTypedAndShowsItsTotals)
     app::CurrentSession().formats = app::BuildDisplayFormats(2, 2);
     Profile(QStringLiteral("CostoFIFO"), true);
     warehouse::RegisterWarehouseForms();
+    // "Esporta" hands the article list to the exchange folder's writer.
+    const auto esportazione = app::Esportazioni::EsportaListaArticoli;
+    QList<app::RigaListaArticoli> esportate;
+    app::Esportazioni::EsportaListaArticoli = [&](QWidget *, const QList<app::RigaListaArticoli> &righe) {
+        esportate = righe;
+    };
     ui::DialogScript nessunMessaggio; // a message would fail the test, not wait for a click
     QWidget owner;
     owner.show();
@@ -294,6 +301,13 @@ TEST_F(SelezioneTest, FormRunsThePeriodTypedAndShowsItsTotals)
     EXPECT_EQ(form->Label21->text(), QStringLiteral("% Ricarica (1 articoli)"));
     EXPECT_EQ(Righe(QStringLiteral("SELECT Codice, Quantita, Venduto FROM plu")),
               (QStringList{QStringLiteral("A101 3 15")}));
+
+    QTest::keyClick(form, Qt::Key_E, Qt::ControlModifier);
+    app::Esportazioni::EsportaListaArticoli = esportazione;
+    ASSERT_EQ(esportate.size(), 1);
+    EXPECT_EQ(esportate[0].idArt, QStringLiteral("A101"));
+    EXPECT_EQ(esportate[0].descrizione, QStringLiteral("Dado"));
+    EXPECT_EQ(esportate[0].quantita, 3);
     form->close();
 }
 
