@@ -260,6 +260,45 @@ TRepOrdC::TRepOrdC(QObject *owner)
     for (rep::Band *banda : {QuickRep1.GetBand(rep::BandKind::ColumnHeader), QuickRep1.Detail()})
         for (const auto &element : banda->Elements())
             if (auto *testo = dynamic_cast<rep::TextElement *>(element.get())) testo->GetFont().size = 7;
+    // "Stampa dettagli vendite": the window's sales of each article per deposit, with the stock there.
+    if (form.CheckBox3->isChecked()) {
+        m_depositi = std::make_unique<rep::TableSource>();
+        rep::SubDetail &depositi = QuickRep1.AddSubDetail(m_depositi.get(), kLine);
+        const auto colonna = [&](const QString &campo, double sinistra, double largo, bool importo) {
+            auto &c = depositi.Add<rep::DataField>(campo, ColumnLeft(1) + sinistra, 0, largo, kLine, campo);
+            c.GetFont().size = 7;
+            if (importo) {
+                c.SetAlignment(rep::Align::Right);
+                c.SetMask(QStringLiteral("#####0.00"));
+            }
+        };
+        colonna(QStringLiteral("DEPOSITO"), 4, 40, false);
+        colonna(QStringLiteral("QNT"), 46, 18, true);
+        colonna(QStringLiteral("PREZZO"), 66, 18, true);
+        colonna(QStringLiteral("GIACENZA"), 86, 18, true);
+        const warehouse::FinestraSettimane finestra = form.Finestra;
+        depositi.OnMasterRecord = [this, finestra](rep::DataSource &articolo) {
+            const int codArt = articolo.Value(QStringLiteral("COD_ART")).toInt();
+            QSqlQuery q = Dati->Database2->Run(
+                QStringLiteral(
+                    "select s.magazzino,d.magazzino,(sum(s.quantita)*-1) as qnt,"
+                    "cast((sum(s.valore)*-1) as numeric(14,2)) as imp from settmov(?) s,depositi d "
+                    "where (s.anno*100+s.rif)>=? and (s.anno*100+s.rif)<=? and s.magazzino=d.num_mag "
+                    "group by s.magazzino,d.magazzino"),
+                {codArt, finestra.inferiore, finestra.superiore});
+            QList<QVariantMap> righe;
+            while (q.next()) {
+                const double qnt = q.value(2).toDouble();
+                righe << QVariantMap{
+                    {QStringLiteral("DEPOSITO"), q.value(1)},
+                    {QStringLiteral("QNT"), qnt},
+                    {QStringLiteral("PREZZO"), qnt != 0 ? q.value(3).toDouble() / qnt : 0.0},
+                    {QStringLiteral("GIACENZA"), Dati->GiacMagaz(codArt, q.value(0).toInt())}};
+            }
+            m_depositi->SetRows(righe);
+        };
+    }
+
     rep::Band &sommario = Sommario(QuickRep1);
     sommario
         .Add<rep::Label>(QStringLiteral("Totali"), 0, 1, 60, kLine,

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "masterdata/RepCodici.h"
+#include "platform/report/DataSource.h"
+
+#include <memory>
 
 // The supplier statistics in the local Ordifor, printed from the open TFRilevato (FRilevato):
 // "Rilevazione Venduto" (105), the window's sales per supplier, and "Statistiche Fornitore"
@@ -17,6 +20,9 @@ class TRepOrdC : public masterdata::TRepElenco {
 public:
     explicit TRepOrdC(QObject *owner);
     ~TRepOrdC() override;
+
+private:
+    std::unique_ptr<rep::TableSource> m_depositi; // the window's sales of the article per deposit
 };
 
 namespace warehouse {

@@ -267,6 +267,7 @@ TEST_F(RilevatoTest, OrderSheetFormWritesTheListAndPrints)
     const int anno = QDate::currentDate().year();
     Listino(1, 100, 20, QStringLiteral("V-100"));
     Riga(1, QDate(anno, 1, 2), 100, 10, 4, QStringLiteral("ACQ"));
+    Riga(2, QDate::currentDate().addDays(-7), 100, 2, 10);
     Setting(QStringLiteral("USER_LOGO"), QStringLiteral("Ferramenta Rossi"));
     warehouse::RegisterWarehouseReports();
     warehouse::RegisterWarehouseForms();
@@ -282,6 +283,7 @@ TEST_F(RilevatoTest, OrderSheetFormWritesTheListAndPrints)
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Statistiche Ordini a Fornitore"));
     ASSERT_TRUE(form->CheckBox4->isVisible());
     QTest::mouseClick(form->CheckBox4, Qt::LeftButton, {}, QPoint(6, form->CheckBox4->height() / 2));
+    QTest::mouseClick(form->CheckBox3, Qt::LeftButton, {}, QPoint(6, form->CheckBox3->height() / 2));
     form->DBLookupComboBox1->SetKeyValue(20);
     QTemporaryDir cartella;
     const QString pdf = cartella.filePath(QStringLiteral("131.pdf"));
@@ -301,7 +303,8 @@ TEST_F(RilevatoTest, OrderSheetFormWritesTheListAndPrints)
          {QStringLiteral("Statistiche Fornitore"), QStringLiteral("Verdi Srl"),
           QStringLiteral("Periodo: Ultime 2 settimane"),
           // the last purchase and the stock, at the right end of the line
-          QStringLiteral("V-100 Vite 10,00 4,00"), QStringLiteral("10,00 4,00 Verdi S 10,00")})
+          QStringLiteral("V-100 Vite 10,00 4,00"), QStringLiteral("10,00 4,00 Verdi S 8,00"),
+          QStringLiteral("Sede 2,00 10,00 8,00")})
         EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
     form->close();
     io::ImpostaCartellaUnitaC(QString());
