@@ -137,6 +137,21 @@ TEST_F(RedditivitaVenditeTest, SupplierSearchKeepsItsArticlesWhicheverWayItStart
     }
 }
 
+// With a customer, the accurate costing values each sale at the cost of its own day; without it,
+// the whole quantity takes the cost at the period's end.
+TEST_F(RedditivitaVenditeTest, AccurateCostingValuesEachSaleAtItsDay)
+{
+    Archivio();
+    Riga(6, QDate(2026, 3, 20), 100, 10, 6, QStringLiteral("ACQ")); // after the sales, dearer
+    warehouse::SceltaRedditivita scelta = Marzo();
+    scelta.cliente = 10;
+    warehouse::CalcolaRedditivita(*m_dati, scelta);
+    EXPECT_EQ(Righe(), (QStringList{QStringLiteral("A100 3 30 18 Ferramenta")}));
+    scelta.calcoloAccurato = true;
+    warehouse::CalcolaRedditivita(*m_dati, scelta);
+    EXPECT_EQ(Righe(), (QStringList{QStringLiteral("A100 3 30 12 Ferramenta")}));
+}
+
 TEST_F(RedditivitaVenditeTest, UnitCostTakesPurchasesLastPurchaseOrList)
 {
     Archivio();
