@@ -1,5 +1,6 @@
 #include "warehouse/RepRilevato.h"
 
+#include "app/Calcoli.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
@@ -76,6 +77,54 @@ QString NomeFornitore(int codice)
     const QString nome = q.next() ? q.value(0).toString().left(7) : QString();
     q.finish();
     return nome;
+}
+
+// The article's packs, VAT, sale price, running offer and markup over the last purchase cost
+// (C): S = the price less its VAT, markup (S - C) / C * 100. A figure that is zero stays empty, so
+// that it does not print.
+void Listino131(db::Dataset &ds, int codArt, int listino)
+{
+    const auto imposta = [&](const char *campo, const QVariant &valore) {
+        if (valore.isValid() && !valore.isNull() && valore.toDouble() != 0)
+            ds.FieldByName(QLatin1String(campo)).SetValue(valore);
+    };
+    QSqlQuery &articolo = Dati->Database2->CachedRead(
+        QStringLiteral("select a.confezione,a.subimballo,i.ali_iva from articoli a left join reparti r on "
+                       "r.cod_rep=a.cod_rep left join iva i on i.cod_iva=r.cod_iva where a.cod_art=?"));
+    db::Exec(articolo, {codArt});
+    double confezione = 0, sub = 0, iva = 0;
+    if (articolo.next()) {
+        confezione = articolo.value(0).toDouble();
+        sub = articolo.value(1).toDouble();
+        iva = articolo.value(2).toDouble();
+    }
+    articolo.finish();
+    imposta("CONF", confezione);
+    if (sub != confezione) imposta("SUB", sub);
+    imposta("IVA", iva);
+    QSqlQuery &prezzo = Dati->Database2->CachedRead(
+        QStringLiteral("select (l.prezzoic*d.cambio) as prezzo from listcli l,divise d where l.listino=? and "
+                       "l.cod_art=? and l.cod_per=0 and l.divisa=d.div"));
+    db::Exec(prezzo, {listino, codArt});
+    const double vendita = prezzo.next() ? prezzo.value(0).toDouble() : 0;
+    prezzo.finish();
+    imposta("VEND", vendita);
+    QSqlQuery &offerta = Dati->Database2->CachedRead(QStringLiteral(
+        "select first 1 (l.prezzoic*d.cambio) as prezzo,c.inizio,c.fine,l.cod_per from listcli l,"
+        "divise d,calendari c where l.listino=? and l.cod_art=? and l.divisa=d.div and "
+        "l.cod_per=c.cod_per and c.fine>=? order by c.inizio"));
+    db::Exec(offerta, {listino, codArt, QDateTime(QDate::currentDate(), QTime(0, 0))});
+    if (offerta.next() && offerta.value(3).toInt() > 0) {
+        imposta("OFFER", offerta.value(0));
+        ds.FieldByName(QStringLiteral("INIZ")).SetValue(offerta.value(1).toDate());
+        ds.FieldByName(QStringLiteral("FINE")).SetValue(offerta.value(2).toDate());
+    }
+    offerta.finish();
+    const double costo = app::RoundHalfAwayFromZero(ds.FieldByName(QStringLiteral("ULTFVAL")).AsFloat(), 4);
+    if (costo != 0) {
+        const double netto = app::RoundHalfAwayFromZero(vendita / ((100 + iva) / 100), 4);
+        imposta("RIC", (netto - costo) / costo * 100);
+    }
 }
 
 rep::Band &Sommario(rep::Report &report)
@@ -190,11 +239,15 @@ TRepOrdC::TRepOrdC(QObject *owner)
               [](db::Query &q) {
                   for (const char *campo : {"CODICE", "FORNIT", "FORNITD"})
                       q.AddCalcField(QLatin1String(campo), db::FieldType::String, 20);
-                  for (const char *campo : {"COSTOAC", "PREZZOMEDIO", "GIACENZA", "RESI"})
+                  for (const char *campo : {"COSTOAC", "PREZZOMEDIO", "GIACENZA", "RESI", "CONF", "SUB",
+                                            "IVA", "VEND", "OFFER", "RIC"})
                       q.AddCalcField(QLatin1String(campo), db::FieldType::Float);
+                  for (const char *campo : {"INIZ", "FINE"})
+                      q.AddCalcField(QLatin1String(campo), db::FieldType::Date);
+                  const int listino = app::SettingValue(QStringLiteral("AffiliatoVendita")).toInt();
                   const int fornitore = Form().DBLookupComboBox1->KeyValue().toInt();
                   const int resi = Form().MagazzinoResi;
-                  q.OnCalcFields = [fornitore, resi](db::Dataset &ds) {
+                  q.OnCalcFields = [fornitore, resi, listino](db::Dataset &ds) {
                       const int codArt = ds.FieldByName(QStringLiteral("COD_ART")).AsInteger();
                       const auto valore = [&](const char *c) {
                           return ds.FieldByName(QLatin1String(c)).AsFloat();
@@ -215,6 +268,7 @@ TRepOrdC::TRepOrdC(QObject *owner)
                       ds.FieldByName(QStringLiteral("GIACENZA")).SetAsFloat(Dati->Giacenza(codArt));
                       if (resi > 0)
                           ds.FieldByName(QStringLiteral("RESI")).SetAsFloat(Dati->GiacMagaz(codArt, resi));
+                      Listino131(ds, codArt, listino);
                   };
               }),
           true, true)
@@ -260,6 +314,30 @@ TRepOrdC::TRepOrdC(QObject *owner)
     for (rep::Band *banda : {QuickRep1.GetBand(rep::BandKind::ColumnHeader), QuickRep1.Detail()})
         for (const auto &element : banda->Elements())
             if (auto *testo = dynamic_cast<rep::TextElement *>(element.get())) testo->GetFont().size = 7;
+    // Packs, VAT, sale price, offer and markup on a second line under the article.
+    rep::Band &prezzi = QuickRep1.Detail()->AddChild(kLine);
+    double sinistra = ColumnLeft(1);
+    const auto cella = [&](const QString &didascalia, const QString &campo, double largo,
+                           const QString &maschera) {
+        auto &label =
+            prezzi.Add<rep::Label>(campo + QStringLiteral("Didascalia"), sinistra, 0, 10, kLine, didascalia);
+        label.GetFont().size = 7;
+        auto &valore = prezzi.Add<rep::DataField>(campo, sinistra + 10, 0, largo, kLine, campo);
+        valore.GetFont().size = 7;
+        valore.SetAlignment(rep::Align::Right);
+        valore.SetMask(maschera);
+        sinistra += 10 + largo + 2;
+    };
+    const QString cifre = QStringLiteral("#####0.00");
+    cella(QStringLiteral("Conf."), QStringLiteral("CONF"), 12, cifre);
+    cella(QStringLiteral("Sub"), QStringLiteral("SUB"), 12, cifre);
+    cella(QStringLiteral("Iva"), QStringLiteral("IVA"), 8, QStringLiteral("##0"));
+    cella(QStringLiteral("Vend."), QStringLiteral("VEND"), 16, cifre);
+    cella(QStringLiteral("Offer."), QStringLiteral("OFFER"), 16, cifre);
+    cella(QStringLiteral("Iniz."), QStringLiteral("INIZ"), 16, QStringLiteral("dd/mm/yyyy"));
+    cella(QStringLiteral("Fine"), QStringLiteral("FINE"), 16, QStringLiteral("dd/mm/yyyy"));
+    cella(QStringLiteral("Ric%"), QStringLiteral("RIC"), 14, cifre);
+
     // "Stampa dettagli vendite": the window's sales of each article per deposit, with the stock there.
     if (form.CheckBox3->isChecked()) {
         m_depositi = std::make_unique<rep::TableSource>();

@@ -268,6 +268,12 @@ TEST_F(RilevatoTest, OrderSheetFormWritesTheListAndPrints)
     Listino(1, 100, 20, QStringLiteral("V-100"));
     Riga(1, QDate(anno, 1, 2), 100, 10, 4, QStringLiteral("ACQ"));
     Riga(2, QDate::currentDate().addDays(-7), 100, 2, 10);
+    // Sold at 12,20 with 22% VAT: 10 net against the last cost of 4.
+    Exec(QStringLiteral("INSERT INTO IVA (COD_IVA, ID_IVA, ALI_IVA) VALUES (1, '22', 22)"));
+    Exec(QStringLiteral("UPDATE REPARTI SET COD_IVA = 1 WHERE COD_REP = 1"));
+    Exec(QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, DIVISA, PREZZOIC) VALUES "
+                        "(100, 1, 'A100', 0, 'EUR', 12.2)"));
+    Setting(QStringLiteral("AffiliatoVendita"), 1);
     Setting(QStringLiteral("USER_LOGO"), QStringLiteral("Ferramenta Rossi"));
     warehouse::RegisterWarehouseReports();
     warehouse::RegisterWarehouseForms();
@@ -304,7 +310,8 @@ TEST_F(RilevatoTest, OrderSheetFormWritesTheListAndPrints)
           QStringLiteral("Periodo: Ultime 2 settimane"),
           // the last purchase and the stock, at the right end of the line
           QStringLiteral("V-100 Vite 10,00 4,00"), QStringLiteral("10,00 4,00 Verdi S 8,00"),
-          QStringLiteral("Sede 2,00 10,00 8,00")})
+          QStringLiteral("Sede 2,00 10,00 8,00"), QStringLiteral("Iva 22 Vend. 12,20"),
+          QStringLiteral("Iniz. Fine Ric% 150,00")})
         EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
     form->close();
     io::ImpostaCartellaUnitaC(QString());
