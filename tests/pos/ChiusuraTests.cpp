@@ -315,6 +315,45 @@ TEST_F(ChiusuraTest, ReviewOfAClosedDayAndTheLastDateMissing)
     form->close();
 }
 
+// "&Stampa" before "&Conferma": the pro-forma warning, then the register marked as pro forma;
+// nothing is recorded.
+TEST_F(ChiusuraTest, PrintBeforeConfirmingIsProForma)
+{
+    const QDate oggi = QDate::currentDate();
+    Scontrino(1, oggi, 100, {100});
+    Setting(QStringLiteral("USER_LOGO"), QStringLiteral("Ferramenta Rossi"));
+    pos::RegisterPosForms();
+    ui::DialogScript nessunMessaggio;
+    QWidget owner;
+    auto *form = new TFChiusuraG(&owner);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    Clicca(form->Button4);
+    ASSERT_TRUE(form->Button1->isEnabled());
+    form->CheckBox3->setChecked(false);
+    form->CheckBox4->setChecked(false);
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("124.pdf"));
+    {
+        ui::DialogScript script;
+        script.Type(pdf); // the warning has only OK
+        ui::ModalDriver driver;
+        driver.Expect<TQRDialog>(StampaSuPdf);
+        Clicca(form->Button3);
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(script.Texts().value(0),
+                  QStringLiteral("I dati di chiusura non sono stati ancora confermati. La "
+                                 "stampa verrà comunque eseguita pro-forma!"));
+    }
+    const QString testo = TestoPdf(pdf);
+    EXPECT_TRUE(testo.contains(QStringLiteral("Chiusura Pro Forma"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("IMPORTO PRELEVAMENTO 100,00"))) << testo.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("CHIUSURE")), 0);
+    EXPECT_TRUE(form->Button1->isEnabled());
+    form->close();
+}
+
 // The period statistics: days and operators, hours without sales left out, operator 0 as
 // "Altri Operatori".
 TEST_F(ChiusuraTest, PeriodRegisterAndStatisticsByOperatorAndHour)
