@@ -359,10 +359,10 @@ void TRicDoc::BuildMenu()
     connect(Taglia1, &QAction::triggered, this, &TRicDoc::Taglia1Click);
     connect(Stampa1, &QAction::triggered, this, &TRicDoc::Stampa1Click);
     connect(DestinatariodiPOsta1, &QAction::triggered, this, &TRicDoc::DestinatariodiPOsta1Click);
-    // The purchase guide, the history window and the goods check belong to windows this program
-    // does not offer yet.
-    for (QAction *a : {Confronta1, StoriaOrdine1, ControlloMerce1})
-        a->setEnabled(false);
+    connect(StoriaOrdine1, &QAction::triggered, this, &TRicDoc::StoriaOrdine1Click);
+    connect(Confronta1, &QAction::triggered, this, &TRicDoc::Confronta1Click);
+    // The goods check belongs to a window this program does not offer yet.
+    ControlloMerce1->setEnabled(false);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TRicDoc::PopupMenu1Popup);
     CollegaStampe();
     // The export belongs to the exchange folder: enabled while it offers it.

@@ -64,6 +64,8 @@ public:
     void Taglia1Click();              // "Taglia"
     void Stampa1Click();              // "Crea Messaggio"
     void DestinatariodiPOsta1Click(); // "Destinatario di Posta"
+    void StoriaOrdine1Click();        // "Storia Ordine..."
+    void Confronta1Click();           // "Confronta"
     // Builds the order letter of the selected document into TestoLettera and delivers it by its
     // kind ("Documento Word", "Posta Elettronica"; any other kind keeps it here only).
     void CreaMessaggio(const QString &tipo, const QString &stato);

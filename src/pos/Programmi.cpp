@@ -7,9 +7,11 @@
 #include "app/Commands.h"
 #include "platform/ui/Guarded.h"
 #include "pos/Battenti.h"
+#include "pos/ChiusuraG.h"
 #include "pos/Impostazioni.h"
 #include "pos/RepEtichette.h"
 #include "pos/RepVendite.h"
+#include "pos/RepVenduto.h"
 #include "pos/Ricezione.h"
 #include "pos/Trasmetti.h"
 
@@ -127,6 +129,8 @@ void RegisterPosForms()
     RegistraScontrini();
     RegisterLabelReports();
     RegisterSalesReports();
+    RegisterVendutoReports();
+    RegisterChiusuraForms();
     RegistraRichiamoScontrino();
     app::ProcedureEsterne::Esegui = [](QWidget *owner, const QString &caption, const QString &programma) {
         TFProgrammi form(owner);
