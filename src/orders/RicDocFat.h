@@ -84,6 +84,7 @@ public:
     void StampaEstrattoContoCantieri1Click(); // "Stampa Estratto Conto Cantiere" (147)
     void StampaFrontaliniedEtichette1Click(); // "Stampa Frontalini ed Etichette"
     void ListinoVendita1Click();              // "Listino Vendita"
+    void RedditivitDocumento1Click();         // "Redditività Documento"
     // The reference line of report 74: the current document as "Tipo n.Numero del Data di Nome".
     QString RiferimentoArrivi() const;
     db::Query *Query3 = nullptr; // the customers who committed the current line's article

@@ -24,6 +24,7 @@
 #include "platform/ui/Modal.h"
 #include "printing/RDialog.h"
 #include "printing/Stampa.h"
+#include "warehouse/Selezione.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -95,6 +96,7 @@ void TRicDoc::CollegaStampe()
         {"Stampa Estratto Conto Cantiere", &TRicDoc::StampaEstrattoContoCantieri1Click},
         {"Stampa Frontalini ed Etichette", &TRicDoc::StampaFrontaliniedEtichette1Click},
         {"Listino Vendita", &TRicDoc::ListinoVendita1Click},
+        {"Redditività Documento", &TRicDoc::RedditivitDocumento1Click},
     };
     for (const auto &v : voci)
         if (QAction *a = Voce(PopupMenu1, QString::fromUtf8(v.testo)))
@@ -135,6 +137,8 @@ void TRicDoc::AbilitaStampe()
         {"Stampa Estratto Conto Cantiere", documento && uguale("ModelloCommessa") && app::IsRegistered(147)},
         {"Stampa Frontalini ed Etichette", registrato && bool(app::ApertureArticolo::Etichette)},
         {"Listino Vendita", documento},
+        {"Redditività Documento", documento && Soggetto() == QLatin1String("Clienti") &&
+                                      Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger() > 0},
     };
     for (const auto &r : regole)
         if (QAction *a = Voce(PopupMenu1, QString::fromUtf8(r.testo))) a->setEnabled(r.abilitata);
@@ -406,4 +410,18 @@ void TRicDoc::ListinoVendita1Click()
         }
         if (stop) break;
     }
+}
+
+void TRicDoc::RedditivitDocumento1Click()
+{
+    if (!Query1->Active() || Query1->IsEmpty() || Soggetto() != QLatin1String("Clienti")) return;
+    const int serieprima = Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger();
+    if (serieprima <= 0) return;
+    const QDate data = Query1->FieldByName(QStringLiteral("DATADOC")).AsDate();
+    ui::Guarded([&] {
+        // The sales selection on this document's lines alone, owned by the search.
+        TFSelezione selezione(this);
+        selezione.PreparaDocumento(serieprima, data);
+        ui::ShowModal(&selezione);
+    });
 }

@@ -24,14 +24,17 @@
 #include "service/RepCommesse.h"
 #include "warehouse/RepAnomalie.h"
 #include "warehouse/RepListaCarico.h"
+#include "warehouse/Selezione.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -441,6 +444,40 @@ TEST_F(StampeRicercaTest, NotesPrintForTheCurrentDocument)
     EXPECT_EQ(serieprima, 12);
     EXPECT_TRUE(testo.contains(QStringLiteral("Consegna al mattino"))) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("Rossi Anna"))) << testo.toStdString();
+    delete form;
+}
+
+TEST_F(StampeRicercaTest, ProfitabilityRunsTheSalesSelectionOnTheDocument)
+{
+    TRicDoc *form = Ricerca();
+    QAction *voce = Voce(form->PopupMenu1, QStringLiteral("Redditività Documento"));
+    AbilitaMenu(form);
+    ASSERT_TRUE(voce->isEnabled());
+    QDate dataCosto;
+    bool impostazioni = true;
+    QStringList articoli;
+    ui::DialogScript nessunMessaggio;
+    ui::ModalDriver driver;
+    driver.Expect<TFSelezione>([&](TFSelezione &selezione) {
+        // The run starts once the form is up.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !selezione.Button1->isEnabled(); }, 10000));
+        dataCosto = selezione.DataCosto;
+        impostazioni = selezione.PageControl1->indexOf(selezione.TabImpostazioni) >= 0;
+        articoli = Locali(QStringLiteral("SELECT Codice FROM plu"));
+        selezione.reject();
+    });
+    QTest::keyClick(form->DBGrid1, Qt::Key_F3);
+    EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TFSelezione")});
+    EXPECT_EQ(dataCosto, QDate(2026, 3, 2));
+    EXPECT_FALSE(impostazioni);
+    EXPECT_EQ(articoli, QStringList{QStringLiteral("A100")});
+    EXPECT_TRUE(nessunMessaggio.Texts().isEmpty())
+        << nessunMessaggio.Texts().join(QLatin1Char('|')).toStdString();
+    // Supplier documents do not offer it.
+    form->ComboBox1->setCurrentIndex(1);
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    AbilitaMenu(form);
+    EXPECT_FALSE(voce->isEnabled());
     delete form;
 }
 
