@@ -15,6 +15,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 #include "warehouse/AnalisiVendite.h"
 
@@ -157,23 +158,7 @@ void TFSelezione::BuildUi()
         MaskEdit2->setEnabled(periodo);
         if (periodo) MaskEdit1->setFocus();
     });
-    // The checks only warn and refocus.
-    connect(MaskEdit1, &QLineEdit::editingFinished, this, [this] {
-        const QDate dal = ParseDate(MaskEdit1->text()), al = ParseDate(MaskEdit2->text());
-        if (dal.isValid() && al.isValid() && dal > al) {
-            ui::MessageDlg(QStringLiteral("Data maggiore di fine periodo."), ui::DialogType::Warning,
-                           ui::mbOk);
-            MaskEdit1->setFocus();
-        }
-    });
-    connect(MaskEdit2, &QLineEdit::editingFinished, this, [this] {
-        const QDate dal = ParseDate(MaskEdit1->text()), al = ParseDate(MaskEdit2->text());
-        if (dal.isValid() && al.isValid() && al < dal) {
-            ui::MessageDlg(QStringLiteral("Data minore di inizio periodo."), ui::DialogType::Warning,
-                           ui::mbOk);
-            MaskEdit2->setFocus();
-        }
-    });
+    printing::AvvisiPeriodo(MaskEdit1, MaskEdit2);
     connect(DBLookupComboBox1, &printing::LookupBox::DeletePressed, this,
             [this] { DBLookupComboBox1->SetKeyValue(QVariant()); });
     connect(DBLookupComboBox2, &printing::LookupBox::DeletePressed, this,

@@ -13,6 +13,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 #include "warehouse/RedditivitaVendite.h"
 #include "warehouse/RepVCli.h"
@@ -133,22 +134,7 @@ void TVClienti::BuildUi()
     ui::SetCancelButton(this, Button2);
     connect(Button1, &QPushButton::clicked, this, &TVClienti::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(MaskEdit1, &QLineEdit::editingFinished, this, [this] {
-        const QDate dal = ParseDate(MaskEdit1->text()), al = ParseDate(MaskEdit2->text());
-        if (dal.isValid() && al.isValid() && dal > al) {
-            ui::MessageDlg(QStringLiteral("Data maggiore di fine periodo."), ui::DialogType::Warning,
-                           ui::mbOk);
-            MaskEdit1->setFocus();
-        }
-    });
-    connect(MaskEdit2, &QLineEdit::editingFinished, this, [this] {
-        const QDate dal = ParseDate(MaskEdit1->text()), al = ParseDate(MaskEdit2->text());
-        if (dal.isValid() && al.isValid() && al < dal) {
-            ui::MessageDlg(QStringLiteral("Data minore di inizio periodo."), ui::DialogType::Warning,
-                           ui::mbOk);
-            MaskEdit2->setFocus();
-        }
-    });
+    printing::AvvisiPeriodo(MaskEdit1, MaskEdit2);
 
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addWidget(Label8, 1);
