@@ -1,4 +1,6 @@
 #include "pos/Programmi.h"
+
+#include "pos/FScontrino.h"
 #include "pos/Scontrini.h"
 
 #include "app/ApertureArticolo.h"
@@ -129,6 +131,7 @@ void RegisterPosForms()
     RegisterSalesReports();
     RegisterVendutoReports();
     RegisterChiusuraForms();
+    RegistraRichiamoScontrino();
     app::ProcedureEsterne::Esegui = [](QWidget *owner, const QString &caption, const QString &programma) {
         TFProgrammi form(owner);
         form.setWindowTitle(caption);
@@ -162,7 +165,7 @@ void RegisterPosForms()
         auto *form = new TFBattenti(owner);
         ui::Guarded([&] {
             for (const app::Etichetta &articolo : articoli)
-                form->Elabora(articolo.codArt, articolo.quantita);
+                form->Elabora(articolo.codArt, articolo.quantita, articolo.riferimento, articolo.prodotto);
         });
         form->show();
     };
