@@ -37,12 +37,13 @@ struct Fixture {
     {
         bench::OpenCompany(dati);
         db::Database &main = *dati.Database2;
-        bench::ExecAll(main,
-                       {"INSERT INTO CODMAG (ID_MAG, CAUSALE, MOLTIPLICATORE) VALUES ('VEN', 'Vendita', -1)",
-                        "INSERT INTO CODMAG (ID_MAG, CAUSALE, MOLTIPLICATORE) VALUES ('ACQ', 'Acquisto', 1)",
-                        "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (20, 'F20', 'Fornitore')",
-                        "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (21, 'F21', 'Altro fornitore')",
-                        "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP) VALUES (1, 'R1', 'Reparto')"});
+        bench::ExecAll(
+            main,
+            {"INSERT INTO CODMAG (ID_MAG, CAUSALE, MOLTIPLICATORE) VALUES ('VEN', 'Vendita', -1)",
+             "INSERT INTO CODMAG (ID_MAG, CAUSALE, MOLTIPLICATORE) VALUES ('ACQ', 'Acquisto', 1)",
+             "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (20, 'F20', 'Fornitore')",
+             "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (21, 'F21', 'Altro fornitore')",
+             "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP) VALUES (1, 'R1', 'Reparto')"});
         main.ExecSQL(
             QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
                            "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES "

@@ -124,8 +124,7 @@ TEST_F(RepVendutoTest, PrintsThePeriodItsFiguresAndTheListsCutAtTheArticlesAsked
         << migliori.toStdString();
     EXPECT_TRUE(migliori.contains(QStringLiteral("2 A101"))) << migliori.toStdString();
     const QString sotto = testo.mid(sottoCosto);
-    EXPECT_TRUE(sotto.contains(QStringLiteral("1 A101 3 30,00 2,44 0,00 0,00 Dado")))
-        << sotto.toStdString();
+    EXPECT_TRUE(sotto.contains(QStringLiteral("1 A101 3 30,00 2,44 0,00 0,00 Dado"))) << sotto.toStdString();
     EXPECT_FALSE(sotto.contains(QStringLiteral("A100"))) << sotto.toStdString();
 
     // The best sellers print the rows numbered below the source's limit: with 2, one row.
