@@ -361,8 +361,6 @@ void TRicDoc::BuildMenu()
     connect(DestinatariodiPOsta1, &QAction::triggered, this, &TRicDoc::DestinatariodiPOsta1Click);
     connect(StoriaOrdine1, &QAction::triggered, this, &TRicDoc::StoriaOrdine1Click);
     connect(Confronta1, &QAction::triggered, this, &TRicDoc::Confronta1Click);
-    // The goods check belongs to a window this program does not offer yet.
-    ControlloMerce1->setEnabled(false);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TRicDoc::PopupMenu1Popup);
     CollegaStampe();
     // The export belongs to the exchange folder: enabled while it offers it.
