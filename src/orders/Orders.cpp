@@ -13,6 +13,8 @@
 #include "orders/GuidaDati.h"
 #include "orders/Lista.h"
 #include "orders/Look.h"
+#include "orders/OfferteA.h"
+#include "orders/RepArrivi.h"
 #include "orders/RepOrdini.h"
 #include "orders/RepRic.h"
 #include "orders/RicDocFat.h"
@@ -92,6 +94,7 @@ void RegisterOrdersForms()
     app::FormCommand ricerca;
     ricerca.create = [](QWidget *owner) -> QWidget * { return new TRicDoc(owner); };
     app::CommandRegistry::Instance().Register(app::Command::RicercaDocumenti, std::move(ricerca));
+    app::CommandRegistry::Instance().Register(app::Command::OfferteListinoAcquisto, app::Opens<TFOfferteA>());
     // The price-list update's "Ordini in corso": the orders-in-progress window as a view.
     app::ApertureArticolo::SituazioneOrdini = [](QWidget *owner, int codArt, const QString &codice,
                                                  const QString &descrizione) {
@@ -138,6 +141,7 @@ void RegisterOrdersReports()
 {
     RegisterRicevutaReports();
     RegisterOrdiniReports();
+    RegisterArriviReports();
 }
 
 } // namespace orders

@@ -13,6 +13,7 @@
 #include "orders/Collegamenti.h"
 #include "orders/Icone.h"
 #include "orders/RicercaDocumenti.h"
+#include "orders/StampeRicerca.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
@@ -360,9 +361,8 @@ void TRicDoc::BuildMenu()
     connect(DestinatariodiPOsta1, &QAction::triggered, this, &TRicDoc::DestinatariodiPOsta1Click);
     connect(StoriaOrdine1, &QAction::triggered, this, &TRicDoc::StoriaOrdine1Click);
     connect(Confronta1, &QAction::triggered, this, &TRicDoc::Confronta1Click);
-    // The goods check belongs to a window this program does not offer yet.
-    ControlloMerce1->setEnabled(false);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TRicDoc::PopupMenu1Popup);
+    CollegaStampe();
     // The export belongs to the exchange folder: enabled while it offers it.
     app::Aggancia(EsportaDocumento1, bool(app::Esportazioni::EsportaDocumento), this, [this] {
         if (!Query1->Active() || Query1->IsEmpty() || !app::Esportazioni::EsportaDocumento) return;

@@ -33,6 +33,9 @@
 #include "warehouse/RepSchedaCliente.h"
 #include "warehouse/RepStatistiche.h"
 #include "warehouse/RepVenditeAgenti.h"
+#include "warehouse/Rilevato.h"
+#include "warehouse/Selezione.h"
+#include "warehouse/VenCli.h"
 
 namespace warehouse {
 
@@ -74,6 +77,9 @@ void RegisterWarehouseForms()
     };
     RegisterStatisticheCommands();
     RegisterAcquistiFornitoriCommands();
+    RegisterSelezioneCommands();
+    RegisterRedditivitaVenditeCommands();
+    RegisterRilevatoCommands();
 
     // The price lists of the article selection, once every list it may print has its report.
     app::FormCommand anagrafica;
@@ -109,6 +115,8 @@ void RegisterWarehouseReports()
     RegisterGiacenzeReport();
     RegisterStatisticheReports();
     RegisterAcquistiFornitoriReports();
+    RegisterRedditivitaVenditeReports();
+    RegisterRilevatoReports();
     RegisterDistribuzioneReports();
     RegisterListaCaricoReports();
 }
