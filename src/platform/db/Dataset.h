@@ -513,13 +513,17 @@ private:
     QList<int> m_orderIndexes;    // the indexes of OrderFields, once asked (m_orderKnown)
     bool m_orderKnown = false;
     // The fields of a ";"-separated list searched, kept while the fields stay the same, so that a
-    // repeated search looks them up once: their names, the fields, and whether they lead one of
-    // the table's indexes (-1 until asked).
+    // repeated search looks them up once: their names, the fields, whether they lead one of the
+    // table's indexes (-1 until asked), and the prepared search on the server for all of them
+    // given exactly, while the dataset keeps that statement.
     struct SearchFields {
         QStringList names;
         QList<const Field *> fields;
         int indexLeads = -1;
+        std::weak_ptr<QSqlQuery> exact;
     };
+    std::shared_ptr<QSqlQuery> FindOnServer(const QString &list, const SearchFields &search,
+                                            const QVariantList &values, LocateOptions options);
     QHash<QString, SearchFields> m_fieldLists;
     SearchFields &FieldList(const QString &fields);
     bool SearchesOnServer(SearchFields &search, LocateOptions options);

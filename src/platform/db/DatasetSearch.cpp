@@ -114,8 +114,7 @@ bool Dataset::Locate(const QString &keyFields, const QVariantList &values, Locat
     if (onServer) {
         row = FindRow(search.fields, values, options, 0, false);
         if (row < 0) {
-            const std::shared_ptr<QSqlQuery> found =
-                FindOnServer(search.names, search.fields, values, options);
+            const std::shared_ptr<QSqlQuery> found = FindOnServer(keyFields, search, values, options);
             if (found) row = BringInFound(*found, SearchesIdentity(search.names, options));
         }
     } else {
@@ -391,6 +390,34 @@ std::shared_ptr<QSqlQuery> Dataset::FindOnServer(const QStringList &fields,
     }
     return RunSearch(*conditions, conditionValues, reusable ? plan : QString(),
                      SearchesIdentity(fields, options));
+}
+
+// A search with every value given, exactly, repeats one prepared statement: it is kept with the
+// fields searched, so that neither its plan nor its statement is looked up again.
+std::shared_ptr<QSqlQuery> Dataset::FindOnServer(const QString &list, const SearchFields &search,
+                                                 const QVariantList &values, LocateOptions options)
+{
+    const bool reusable = !options.partialKey && !HasMasterLink() && !m_database->InTransaction();
+    if (reusable) {
+        if (const std::shared_ptr<QSqlQuery> prepared = search.exact.lock()) {
+            QVariantList params = SelectParams();
+            bool given = true;
+            for (int i = 0; given && i < search.fields.size(); ++i) {
+                params << search.fields[i]->Converted(values.value(i));
+                given = !params.constLast().isNull();
+            }
+            if (given) return ExecSearch(prepared, params);
+        }
+    }
+    std::shared_ptr<QSqlQuery> found = FindOnServer(search.names, search.fields, values, options);
+    if (reusable && search.exact.expired()) {
+        const QString plan = search.names.join(QLatin1Char(';')) + QLatin1Char('E') +
+                             QString(search.names.size(), QLatin1Char('1'));
+        const auto prepared = m_searchByPlan.constFind(plan);
+        const auto cached = m_fieldLists.find(list);
+        if (prepared != m_searchByPlan.constEnd() && cached != m_fieldLists.end()) cached->exact = *prepared;
+    }
+    return found;
 }
 
 // Runs the dataset's SELECT narrowed by the conditions, first row only; returns the query on

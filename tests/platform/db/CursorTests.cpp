@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
+#include "platform/db/Transaction.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -128,6 +129,14 @@ TEST_P(CursorTest, SearchedFieldsFollowTheColumnsOfEachOpen)
     EXPECT_EQ(query.FieldByName(QStringLiteral("CITTA")).AsString(), QStringLiteral("Citta 1234"));
     ASSERT_TRUE(query.Locate(QStringLiteral("COD"), 3210));
     EXPECT_EQ(query.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("Nome 03210"));
+    // The same search after a commit reads what was committed.
+    {
+        Transaction write(*m_db);
+        m_db->ExecSQL(QStringLiteral("UPDATE ARTICOLI SET NOME = 'Cambiato' WHERE COD = 3211"));
+        write.Commit();
+    }
+    ASSERT_TRUE(query.Locate(QStringLiteral("COD"), 3211));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("Cambiato"));
 
     query.SetSQL(QStringLiteral("SELECT CITTA, COD FROM ARTICOLI"));
     query.Open();
