@@ -14,6 +14,7 @@
 #include "warehouse/LottiForm.h"
 #include "warehouse/Magazzino.h"
 #include "warehouse/Ordifor.h"
+#include "warehouse/QRValore.h"
 #include "warehouse/RepAgenti.h"
 #include "warehouse/RepAnomalie.h"
 #include "warehouse/RepArrivi.h"
@@ -33,6 +34,8 @@
 #include "warehouse/RepSchedaCliente.h"
 #include "warehouse/RepStatistiche.h"
 #include "warehouse/RepVenditeAgenti.h"
+#include "warehouse/VGiacenze.h"
+#include "warehouse/Valore.h"
 
 namespace warehouse {
 
@@ -68,6 +71,8 @@ void RegisterWarehouseForms()
     confronta.create = [](QWidget *owner) -> QWidget * { return new TFConfronta(owner); };
     app::CommandRegistry::Instance().Register(app::Command::ConfrontoVenduto, std::move(confronta));
     app::CommandRegistry::Instance().Register(app::Command::GestioneLotti, app::Opens<TFLotti>());
+    app::CommandRegistry::Instance().Register(app::Command::ValoreMagazzino, app::Opens<TFValore>());
+    app::CommandRegistry::Instance().Register(app::Command::ControlloGiacenze, app::Opens<TCGiacenze>());
     app::CommandRegistry::Instance().Register(app::Command::UnitaLogistiche, app::Opens<TFLogistica>());
     documents::Richiami::Lotto = [](QWidget *owner, int codArt, const QString &lotto) {
         ApriLotto(owner, codArt, lotto);
@@ -111,6 +116,7 @@ void RegisterWarehouseReports()
     RegisterAcquistiFornitoriReports();
     RegisterDistribuzioneReports();
     RegisterListaCaricoReports();
+    RegisterValoreReports();
 }
 
 } // namespace warehouse
