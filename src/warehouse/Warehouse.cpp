@@ -9,11 +9,13 @@
 #include "platform/ui/Modal.h"
 #include "warehouse/Confronta.h"
 #include "warehouse/Info.h"
+#include "warehouse/Inventario.h"
 #include "warehouse/LavoriForm.h"
 #include "warehouse/Logistica.h"
 #include "warehouse/LottiForm.h"
 #include "warehouse/Magazzino.h"
 #include "warehouse/Ordifor.h"
+#include "warehouse/QRGiacenze.h"
 #include "warehouse/QRValore.h"
 #include "warehouse/RepAgenti.h"
 #include "warehouse/RepAnomalie.h"
@@ -73,6 +75,12 @@ void RegisterWarehouseForms()
     app::CommandRegistry::Instance().Register(app::Command::GestioneLotti, app::Opens<TFLotti>());
     app::CommandRegistry::Instance().Register(app::Command::ValoreMagazzino, app::Opens<TFValore>());
     app::CommandRegistry::Instance().Register(app::Command::ControlloGiacenze, app::Opens<TCGiacenze>());
+    app::FormCommand negativi = app::Opens<TFInventario>();
+    negativi.afterShow = [](QWidget &form) { static_cast<TFInventario &>(form).Analizza(); };
+    app::CommandRegistry::Instance().Register(app::Command::GiacenzaNegativa, std::move(negativi));
+    documents::Richiami::Inventario = [](TFDocumenti &documento, const QString &modalita) {
+        ApriInventario(documento, modalita);
+    };
     app::CommandRegistry::Instance().Register(app::Command::UnitaLogistiche, app::Opens<TFLogistica>());
     documents::Richiami::Lotto = [](QWidget *owner, int codArt, const QString &lotto) {
         ApriLotto(owner, codArt, lotto);
@@ -117,6 +125,7 @@ void RegisterWarehouseReports()
     RegisterDistribuzioneReports();
     RegisterListaCaricoReports();
     RegisterValoreReports();
+    RegisterInventarioReports();
 }
 
 } // namespace warehouse
