@@ -86,8 +86,11 @@ TRepInv::TRepInv(QObject *owner, const app::ReportContext &context)
         QStringList{QStringLiteral("Modulo Rilevazione"), QStringLiteral("Inventario Articoli")};
     QuickRep1.SetPrintIfEmpty(false);
     Titolo->SetText(QStringLiteral("Modulo Rilevazione Inventario"));
+    // The document: the caller's search row (context.dataset), or the key and reference line
+    // that the print manager carries.
     db::Dataset *ricerca = context.dataset;
-    if (ricerca == nullptr || !ricerca->Active() || ricerca->IsEmpty())
+    const bool riga = ricerca != nullptr && ricerca->Active() && !ricerca->IsEmpty();
+    if (!riga && context.seriePrimaDocumento == 0)
         throw db::Error(QStringLiteral("Nessun documento selezionato."));
 
     const bool avanzata = app::SettingYes(QStringLiteral("GestioneAvanzataCodici"));
@@ -130,19 +133,22 @@ TRepInv::TRepInv(QObject *owner, const app::ReportContext &context)
         data.finish();
         ds.FieldByName(QStringLiteral("DATA")).SetValue(ultima);
     };
-    Query4->ParamByName(QStringLiteral("riferimento"))
-        .SetAsInteger(ricerca->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger());
+    QString riferimento = context.riferimento;
+    int seriePrima = context.seriePrimaDocumento;
+    if (riga) {
+        seriePrima = ricerca->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger();
+        db::Field *dataDoc = ricerca->FindField(QStringLiteral("DATADOC"));
+        // The search lists the number with its series.
+        const QString numero = ricerca->FindField(QStringLiteral("NUMERO"))
+                                   ? Testo(ricerca, "NUMERO")
+                                   : Testo(ricerca, "NUMDOC") + Testo(ricerca, "SERIE");
+        riferimento = Testo(ricerca, "TIPODOC") + QStringLiteral(" n.") + numero + QStringLiteral(" del ") +
+                      (dataDoc ? FormatDate(dataDoc->AsDate()) : QString()) + QStringLiteral(" di ") +
+                      Testo(ricerca, "NOMINATIVO");
+    }
+    Query4->ParamByName(QStringLiteral("riferimento")).SetAsInteger(seriePrima);
     Query4->Open();
 
-    db::Field *dataDoc = ricerca->FindField(QStringLiteral("DATADOC"));
-    // The search lists the number with its series.
-    const QString numero = ricerca->FindField(QStringLiteral("NUMERO"))
-                               ? Testo(ricerca, "NUMERO")
-                               : Testo(ricerca, "NUMDOC") + Testo(ricerca, "SERIE");
-    const QString riferimento = Testo(ricerca, "TIPODOC") + QStringLiteral(" n.") + numero +
-                                QStringLiteral(" del ") +
-                                (dataDoc ? FormatDate(dataDoc->AsDate()) : QString()) +
-                                QStringLiteral(" di ") + Testo(ricerca, "NOMINATIVO");
     rep::Band &titolo = QuickRep1.AddBand(rep::BandKind::Title, 7);
     titolo.Add<rep::Label>(QStringLiteral("Riferimento"), 0, 1, QuickRep1.Page().BodyWidth(), kLine,
                            QStringLiteral("Riferimento documento ") + riferimento);

@@ -20,6 +20,7 @@
 #include "warehouse/RilevazioneGiacenze.h"
 #include "warehouse/Warehouse.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -105,9 +106,21 @@ protected:
         t->Post();
         return form;
     }
+    // Opens the scan window from the document form as a user does: Ctrl+R ("Richiama Negativi")
+    // or the menu entry "Importa Giacenze".
     static TFInventario *Finestra(TFDocumenti &documento, const QString &modalita)
     {
-        documents::Richiami::Inventario(documento, modalita);
+        if (modalita == QLatin1String("Documenti")) {
+            documento.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&documento));
+            QTest::keyClick(&documento, Qt::Key_R, Qt::ControlModifier);
+        } else {
+            for (QAction *a : documento.findChildren<QAction *>())
+                if (a->text() == QLatin1String("Importa Giacenze")) {
+                    EXPECT_TRUE(a->isEnabled());
+                    a->trigger();
+                }
+        }
         QApplication::processEvents();
         return documento.findChild<TFInventario *>();
     }
@@ -345,6 +358,17 @@ TEST_F(RilevazioneTest, CountSheetOfADocument)
                                        "A101 Dado -4,00\n"
                                        "Pagina 1")
                             .toStdString());
+    // Through the print manager: the document's key and its reference line.
+    {
+        app::ReportContext contesto;
+        QObject owner;
+        contesto.owner = &owner;
+        contesto.seriePrimaDocumento = 50;
+        contesto.riferimento = QStringLiteral("Fattura n.7A");
+        const app::ReportJob job = app::OpenReport(70, contesto);
+        EXPECT_TRUE(TestoStampato(rep::Prepare(*job.report))
+                        .contains(QStringLiteral("Riferimento documento Fattura n.7A\n")));
+    }
     Setting(QStringLiteral("GESTIONEAVANZATACODICI"), QStringLiteral("S"));
     EXPECT_EQ(stampa(),
               QStringLiteral("Ferramenta Rossi\n"
