@@ -63,8 +63,10 @@ struct Fixture {
                 "INSERT INTO GIACENZE (CODICEARTICOLO, DEPOSITO, GIACENZA) VALUES (:I, 1, MOD(:I, 7)); "
                 "I = I + 1; END END")
                 .arg(Articles()));
-        main.ExecSQL(QStringLiteral("INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (1, 'C1', 'Cliente')"));
-        main.ExecSQL(QStringLiteral("INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (1, 'F1', 'Fornitore')"));
+        main.ExecSQL(
+            QStringLiteral("INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (1, 'C1', 'Cliente')"));
+        main.ExecSQL(QStringLiteral(
+            "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (1, 'F1', 'Fornitore')"));
         main.ExecSQL(
             QStringLiteral(
                 "EXECUTE BLOCK AS DECLARE O INTEGER = 1; DECLARE L INTEGER; BEGIN "

@@ -29,6 +29,8 @@ struct RichiestaArticolo {
 struct Etichetta {
     int codArt = 0;
     int quantita = 1;
+    QString riferimento; // the document the labels come from, when they come from one
+    QString prodotto;    // the supplier code of the document's line
 };
 
 // A card of the catalogue explorer, taken by the profitability window and by a new document as

@@ -6,7 +6,10 @@
 #include "app/Session.h"
 #include "app/Settings.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+
+#include <QSqlQuery>
 
 #include <optional>
 
@@ -17,6 +20,10 @@ namespace {
 std::optional<app::Divisa> FindDivisa(db::Table &divise, const QString &code)
 {
     TDati::OpenShared(&divise);
+    // The few currencies are read whole, so that a code not among them (an empty second
+    // currency) is answered without asking the server for each amount converted.
+    while (divise.CanFetchMore())
+        divise.FetchMore(100);
     const QVariant found = divise.Lookup(QStringLiteral("DIV"), code, QStringLiteral("CAMBIO;DECIMALI"));
     if (found.isNull()) return std::nullopt;
     const QVariantList values = found.toList();
@@ -144,11 +151,12 @@ double TDati::Giacenza(int articolo)
 {
     if (app::CurrentSession().flags.bloccoMag) return 0;
     if (!app::SettingYes(QStringLiteral("GiacenzaUnita"))) {
-        StoredProc2->Input(0).SetAsInteger(articolo);
-        StoredProc2->Prepare();
-        StoredProc2->ExecProc();
-        StoredProc2->Unprepare();
-        return app::RoundStock(StoredProc2->ParamByName(QStringLiteral("GIACENZA")).AsFloat());
+        // Prepared once and run again for each article: lists ask it for every row they show.
+        QSqlQuery &giacenza = Database1->CachedRead(QStringLiteral("EXECUTE PROCEDURE GIACENZA(?)"));
+        db::Exec(giacenza, {articolo});
+        const double stock = giacenza.next() ? giacenza.value(0).toDouble() : 0;
+        giacenza.finish();
+        return app::RoundStock(stock);
     }
     return GiacMagaz(articolo, app::SettingInteger(QStringLiteral("MagRif")));
 }
@@ -156,12 +164,11 @@ double TDati::Giacenza(int articolo)
 double TDati::GiacMagaz(int articolo, int deposito)
 {
     if (app::CurrentSession().flags.bloccoMag) return 0;
-    StoredProc11->ParamByName(QStringLiteral("ART")).SetAsInteger(articolo);
-    StoredProc11->ParamByName(QStringLiteral("DEP")).SetAsInteger(deposito);
-    StoredProc11->Prepare();
-    StoredProc11->ExecProc();
-    StoredProc11->Unprepare();
-    return app::RoundStock(StoredProc11->ParamByName(QStringLiteral("GIA")).AsFloat());
+    QSqlQuery &giacenza = Database2->CachedRead(QStringLiteral("EXECUTE PROCEDURE GIADEP(?, ?)"));
+    db::Exec(giacenza, {articolo, deposito});
+    const double stock = giacenza.next() ? giacenza.value(0).toDouble() : 0;
+    giacenza.finish();
+    return app::RoundStock(stock);
 }
 
 double TDati::Ordinato(int articolo)

@@ -12,7 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
-#include "printing/LookupBox.h"
+#include "printing/CodeBox.h"
 #include "printing/Periodo.h"
 
 #include <QCheckBox>
@@ -42,7 +42,7 @@ QString Formato()
 void TFAccolli::BuildUi()
 {
     setWindowTitle(QStringLiteral("Gestione Finanziamenti"));
-    Agente = new printing::LookupBox(this);
+    Agente = new printing::CodeBox(this);
     Dal = new QLineEdit(this);
     Al = new QLineEdit(this);
     for (QLineEdit *date : {Dal, Al})
@@ -68,7 +68,7 @@ void TFAccolli::BuildUi()
     Ultima = campo("Ultima", true);
     Data = campo("Data", false);
     Provvigione = campo("Provvigione", false);
-    Intestazione = new printing::LookupBox(this);
+    Intestazione = new printing::CodeBox(this);
     TipoScadenza = new QComboBox(this);
     TipoScadenza->addItems(riba::TipiScadenza());
     FineMese = new QCheckBox(QStringLiteral("F.M."), this);
@@ -105,7 +105,7 @@ void TFAccolli::BuildUi()
     layout->addLayout(ui::ButtonRow({Calcola, Registra, Esci}));
     ui::SetCancelButton(this, Esci);
 
-    connect(Agente, &printing::LookupBox::Picked, this, [this] { ChiudiLista(); });
+    connect(Agente, &ui::DBCodeField::ValueChanged, this, [this] { ChiudiLista(); });
     for (QLineEdit *date : {Dal, Al})
         connect(date, &QLineEdit::textEdited, this, [this] { ChiudiLista(); });
     connect(Trova, &QPushButton::clicked, this, &TFAccolli::TrovaClick);

@@ -15,7 +15,7 @@ class Query;
 class Table;
 } // namespace db
 namespace printing {
-class LookupBox;
+class CodeBox;
 }
 namespace ui {
 class DBEdit;
@@ -33,7 +33,7 @@ public:
     db::Query *Documenti = nullptr;
     db::Table *Accolli = nullptr; // the parameter row (local "Accolli")
 
-    printing::LookupBox *Agente = nullptr;
+    printing::CodeBox *Agente = nullptr;
     QLineEdit *Dal = nullptr;
     QLineEdit *Al = nullptr;
     QPushButton *Trova = nullptr;
@@ -46,7 +46,7 @@ public:
     ui::DBEdit *Fine = nullptr;
     ui::DBEdit *Prima = nullptr;
     ui::DBEdit *Ultima = nullptr;
-    printing::LookupBox *Intestazione = nullptr;
+    printing::CodeBox *Intestazione = nullptr;
     QComboBox *TipoScadenza = nullptr;
     ui::DBEdit *Data = nullptr;
     ui::DBEdit *Provvigione = nullptr;

@@ -8,7 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
-#include "printing/LookupBox.h"
+#include "printing/CodeBox.h"
 #include "printing/Periodo.h"
 
 #include <QGridLayout>
@@ -46,8 +46,8 @@ void TFEsercizio::BuildUi()
     setWindowFlag(Qt::WindowStaysOnTopHint);
     MaskEdit1 = new QLineEdit(this);
     MaskEdit1->setInputMask(QStringLiteral("99/99/9999;_"));
-    DBLookupComboBox3 = new printing::LookupBox(this);
-    DBLookupComboBox4 = new printing::LookupBox(this);
+    DBLookupComboBox3 = new printing::CodeBox(this);
+    DBLookupComboBox4 = new printing::CodeBox(this);
     RadioButton1 = new QRadioButton(QStringLiteral("Solo movimenti primanota"), this);
     RadioButton2 = new QRadioButton(QStringLiteral("Solo movimenti magazzino"), this);
     RadioButton3 = new QRadioButton(QStringLiteral("Chiusura completa"), this);
@@ -94,7 +94,7 @@ TFEsercizio::TFEsercizio(QWidget *owner) : QDialog(owner)
 {
     BuildUi();
     TDati::OpenShared(Dati->Sottoconti);
-    for (printing::LookupBox *box : {DBLookupComboBox3, DBLookupComboBox4})
+    for (printing::CodeBox *box : {DBLookupComboBox3, DBLookupComboBox4})
         box->SetList(Dati->Sottoconti, QStringLiteral("COD_SUB"), QStringLiteral("SOTTOCONTO"));
 }
 

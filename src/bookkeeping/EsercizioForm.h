@@ -12,7 +12,7 @@ namespace bookkeeping {
 struct AvanzamentoChiusura;
 }
 namespace printing {
-class LookupBox;
+class CodeBox;
 }
 
 // "Chiusura Esercizio": closes a business year at a closing date, in the accounts, in the
@@ -23,15 +23,15 @@ public:
     explicit TFEsercizio(QWidget *owner);
     ~TFEsercizio() override;
 
-    QLineEdit *MaskEdit1 = nullptr;                   // "Data Chiusura"
-    printing::LookupBox *DBLookupComboBox3 = nullptr; // "Utile Esercizio"
-    printing::LookupBox *DBLookupComboBox4 = nullptr; // "Perdita Esercizio"
-    QRadioButton *RadioButton1 = nullptr;             // "Solo movimenti primanota"
-    QRadioButton *RadioButton2 = nullptr;             // "Solo movimenti magazzino"
-    QRadioButton *RadioButton3 = nullptr;             // "Chiusura completa"
-    QPushButton *Button1 = nullptr;                   // "&Continua"
-    QPushButton *Button2 = nullptr;                   // "&Esci"
-    QLabel *Label6 = nullptr;                         // status
+    QLineEdit *MaskEdit1 = nullptr;                 // "Data Chiusura"
+    printing::CodeBox *DBLookupComboBox3 = nullptr; // "Utile Esercizio"
+    printing::CodeBox *DBLookupComboBox4 = nullptr; // "Perdita Esercizio"
+    QRadioButton *RadioButton1 = nullptr;           // "Solo movimenti primanota"
+    QRadioButton *RadioButton2 = nullptr;           // "Solo movimenti magazzino"
+    QRadioButton *RadioButton3 = nullptr;           // "Chiusura completa"
+    QPushButton *Button1 = nullptr;                 // "&Continua"
+    QPushButton *Button2 = nullptr;                 // "&Esci"
+    QLabel *Label6 = nullptr;                       // status
     QProgressBar *Gauge1 = nullptr;
     QLabel *Label1 = nullptr;  // done "/" total
     QLabel *Label8 = nullptr;  // start time

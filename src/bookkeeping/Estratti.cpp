@@ -15,8 +15,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Modal.h"
+#include "printing/CodeBox.h"
 #include "printing/Imposta.h"
-#include "printing/LookupBox.h"
 #include "printing/Stampa.h"
 
 #include <QCheckBox>

@@ -301,6 +301,7 @@ void TFPartitari::Aggiorna()
             lista = Dati->Agenti;
             tabella = QStringLiteral("AGENTI");
         }
+        DBLookupComboBox1->SetFilter(QString());
         if (lista != nullptr) {
             TDati::OpenShared(lista);
             DBLookupComboBox1->SetLookup(lista, tabella, QStringLiteral("COD_CLI"),
@@ -309,6 +310,9 @@ void TFPartitari::Aggiorna()
             Sottoconti->Close();
             Sottoconti->ParamByName(QStringLiteral("cod_mas")).SetAsInteger(mastro);
             Sottoconti->Open();
+            // Typed codes and names are searched among the group's sub-accounts only, as listed.
+            DBLookupComboBox1->SetFilter(QStringLiteral("COD_MAS = ?"),
+                                         [mastro] { return QVariantList{mastro}; });
             DBLookupComboBox1->SetLookup(Sottoconti, QStringLiteral("SOTTOCONTI"), QStringLiteral("COD_SUB"),
                                          QStringLiteral("SOTTOCONTO"));
         }

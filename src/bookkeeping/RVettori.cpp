@@ -16,6 +16,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/Stampa.h"
 
@@ -72,7 +73,7 @@ TRVettori::~TRVettori()
 void TRVettori::BuildUi()
 {
     setWindowTitle(QStringLiteral("Evidenze Incassi Vettore"));
-    DBLookupComboBox1 = new printing::LookupBox(this);
+    DBLookupComboBox1 = new printing::CodeBox(this);
     DBLookupComboBox1->SetList(Query2, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
     DBLookupComboBox3 = new printing::LookupBox(this);
     DBLookupComboBox3->SetList(Dati->Pagamenti, QStringLiteral("COD_PAG"), QStringLiteral("PAGAMENTO"));
@@ -133,8 +134,8 @@ void TRVettori::BuildUi()
     layout->addLayout(ui::ButtonRow({Trova, ButtonStampa, Dettagli, Incasso, Esci}));
     resize(900, 520);
 
-    for (printing::LookupBox *box : {DBLookupComboBox1, DBLookupComboBox3})
-        connect(box, &printing::LookupBox::Picked, this, &TRVettori::ChiudiElenco);
+    connect(DBLookupComboBox1, &ui::DBCodeField::ValueChanged, this, &TRVettori::ChiudiElenco);
+    connect(DBLookupComboBox3, &printing::LookupBox::Picked, this, &TRVettori::ChiudiElenco);
     connect(DBLookupComboBox3, &printing::LookupBox::DeletePressed, this, [this] {
         DBLookupComboBox3->SetKeyValue(0);
         ChiudiElenco();

@@ -15,8 +15,9 @@ namespace db {
 class Query;
 }
 namespace printing {
+class CodeBox;
 class LookupBox;
-}
+} // namespace printing
 namespace ui {
 class DBGrid;
 }
@@ -44,7 +45,7 @@ public:
     db::Query *Query2 = nullptr; // carriers: the suppliers
     std::unique_ptr<bookkeeping::ElencoVettori> Elenco;
 
-    printing::LookupBox *DBLookupComboBox1 = nullptr; // carrier
+    printing::CodeBox *DBLookupComboBox1 = nullptr;   // carrier
     printing::LookupBox *DBLookupComboBox3 = nullptr; // payment terms
     printing::LookupBox *DBLookupComboBox2 = nullptr; // currency
     QLineEdit *MaskEdit1 = nullptr;                   // "Dal"

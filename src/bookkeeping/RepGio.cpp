@@ -11,6 +11,7 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/EndRequest.h"
 #include "platform/report/Report.h"
+#include "printing/CodeBox.h"
 #include "printing/DataOpeners.h"
 #include "printing/Imposta.h"
 #include "printing/LookupBox.h"

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
+#include "printing/CodeBox.h"
 #include "printing/Imposta.h"
 #include "printing/LookupBox.h"
 

@@ -11,9 +11,9 @@
 #include "platform/db/Error.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
+#include "printing/CodeBox.h"
 #include "printing/Documenti.h"
 #include "printing/Imposta.h"
-#include "printing/LookupBox.h"
 #include "printing/Openers.h"
 
 #include <QCheckBox>

@@ -6,6 +6,7 @@
 #include "platform/report/Band.h"
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Elements.h"
+#include "printing/CodeBox.h"
 #include "printing/Intestazione.h"
 #include "printing/LookupBox.h"
 #include "printing/Openers.h"

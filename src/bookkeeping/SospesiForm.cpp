@@ -15,12 +15,14 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
@@ -31,7 +33,7 @@ using namespace bookkeeping;
 void TFSospesi::BuildUi()
 {
     setWindowTitle(QStringLiteral("Gestione Sospesi di Cassa"));
-    DBLookupComboBox1 = new printing::LookupBox(this);
+    DBLookupComboBox1 = new printing::CodeBox(this);
     DBLookupComboBox2 = new printing::LookupBox(this);
     DBGrid1 = new ui::DBGrid(this);
     Debito = new QLabel(QStringLiteral("0,00"), this);
@@ -59,7 +61,7 @@ void TFSospesi::BuildUi()
     layout->addLayout(ui::ButtonRow({Button3, Button1}));
     ui::SetCancelButton(this, Button1);
 
-    DBLookupComboBox1->installEventFilter(this);
+    DBLookupComboBox1->CodeEdit()->installEventFilter(this);
     DBGrid1->installEventFilter(this);
     connect(DBLookupComboBox2, &printing::LookupBox::Picked, this, [this] {
         ImpostaFormati();
@@ -129,13 +131,14 @@ void TFSospesi::showEvent(QShowEvent *event)
 
 bool TFSospesi::eventFilter(QObject *watched, QEvent *event)
 {
-    // Entering the customer look-up starts a new search; coming back from its drop-down or
-    // from another window is no entering.
+    // Entering the customer's code field starts a new search; coming back to it from its list,
+    // a message or another window is no entering.
     const auto entra = [event] {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+        return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+               reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
     };
-    if (watched == DBLookupComboBox1 && event->type() == QEvent::FocusIn && entra()) {
+    if (watched == DBLookupComboBox1->CodeEdit() && event->type() == QEvent::FocusIn && entra()) {
         ChiudiLista();
         DBLookupComboBox1->SetKeyValue(0);
     }

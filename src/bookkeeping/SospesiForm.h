@@ -10,8 +10,9 @@ namespace db {
 class Query;
 }
 namespace printing {
+class CodeBox;
 class LookupBox;
-}
+} // namespace printing
 namespace ui {
 class DBGrid;
 }
@@ -26,7 +27,7 @@ public:
     ~TFSospesi() override;
 
     db::Query *Query1 = nullptr;
-    printing::LookupBox *DBLookupComboBox1 = nullptr; // "Cliente"
+    printing::CodeBox *DBLookupComboBox1 = nullptr;   // "Cliente"
     printing::LookupBox *DBLookupComboBox2 = nullptr; // "Divisa"
     ui::DBGrid *DBGrid1 = nullptr;
     QLabel *Debito = nullptr;       // the value beside "Totale debito"

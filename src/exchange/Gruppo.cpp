@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <functional>
 
 namespace exchange {
 
@@ -155,6 +156,23 @@ void ScriviLog(db::Database &l, int codArt, int codAlt,
         l.ExecSQL(QStringLiteral("insert into Variazioni (%1) values (%2)")
                       .arg(colonne.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))),
                   parametri);
+}
+
+// One row of a received table in its own transaction on `main`. The log rows it writes on the
+// local store meanwhile stay with what the row committed elsewhere, whatever becomes of the row.
+void RigaRegistrata(db::Database &main, db::Database &locale, const std::function<void(Preparate &)> &applica)
+{
+    db::Transaction log(locale);
+    try {
+        db::Transaction riga(main, db::Transaction::Pending::Discard);
+        Preparate q(main);
+        applica(q);
+        riga.Commit();
+    } catch (...) {
+        log.Commit();
+        throw;
+    }
+    log.Commit();
 }
 
 } // namespace gruppo
@@ -468,19 +486,7 @@ bool Gruppo::AggiornaArticoli(const QString &percorso, bool conDocumento)
         for (; i < massimo; ++i) {
             Riga r(t, i);
             if (!conDocumento) r.valori.insert(QStringLiteral("acquisto"), QVariant());
-            // The log is written outside the row's transaction and stays with what the row
-            // committed elsewhere, whatever becomes of the row.
-            db::Transaction log(*m_c.locale);
-            try {
-                db::Transaction riga(main, db::Transaction::Pending::Discard);
-                Preparate q(main);
-                Articolo(q, r, capo);
-                riga.Commit();
-            } catch (...) {
-                log.Commit();
-                throw;
-            }
-            log.Commit();
+            RigaRegistrata(main, *m_c.locale, [&](Preparate &q) { Articolo(q, r, capo); });
             Avanza(i + 1, massimo, true);
         }
         return true;
@@ -902,17 +908,7 @@ bool Gruppo::AggiornaEan(const QString &percorso)
         }
         for (int i = 0; i < massimo; ++i) {
             const Riga r(t, i);
-            db::Transaction log(*m_c.locale);
-            try {
-                db::Transaction riga(main, db::Transaction::Pending::Discard);
-                Preparate q(main);
-                RigaEan(q, r, capo);
-                riga.Commit();
-            } catch (...) {
-                log.Commit();
-                throw;
-            }
-            log.Commit();
+            RigaRegistrata(main, *m_c.locale, [&](Preparate &q) { RigaEan(q, r, capo); });
             Avanza(i + 1, massimo, true);
         }
         return true;

@@ -9,6 +9,7 @@
 #include "masterdata/ArticoliAzioni.h"
 #include "masterdata/ArticoliRegole.h"
 #include "masterdata/Profilo.h"
+#include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Guarded.h"
 #include "printing/RDialog.h"
@@ -57,6 +58,9 @@ void TFArticoli::BuildAperture()
 void TFArticoli::SegnalaClick(bool ordine)
 {
     if (Table1->IsEmpty() || !app::ApertureArticolo::Segnala) return;
+    // The request posts on the shared connection and ends its transaction: edits not yet
+    // confirmed are confirmed or dropped first, as the user says.
+    if (!m_editor->Leave(DatasetPagina())) return;
     const int codArt = Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger();
     app::RichiestaArticolo richiesta;
     richiesta.ordine = ordine;

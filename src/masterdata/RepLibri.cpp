@@ -12,8 +12,8 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
+#include "printing/CodeBox.h"
 #include "printing/Imposta.h"
-#include "printing/LookupBox.h"
 
 #include <QSqlQuery>
 

@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "orders/StatoOrdine.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -97,45 +98,28 @@ int TagliaSegnalazione(TDati &dati, const TaglioSegnalazione &t)
 {
     db::Database &main = *dati.Database2;
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
-    QSqlQuery riga = main.Run(
-        QStringLiteral(
-            "SELECT CODICEARTICOLO, CODICEPRODOTTO, (COLLI*CONFEZIONE+COLLIOMAGGIO*CONFEZIONEOMAGGIO) "
-            "FROM MAGAZZINO WHERE SERIEMAG = ?"),
-        {t.seriemag});
-    if (!riga.next()) throw std::runtime_error("Record movimento non trovato!");
-    const QVariantList copia{riga.value(0), riga.value(1), riga.value(2)};
-    riga.finish();
     const int protocollo =
         main.SelectValue(QStringLiteral("SELECT PROTOCOLLO FROM FATTURE WHERE SERIEPRIMA = ?"),
                          {t.serieprima})
             .toInt();
-    const int rimaste =
-        main.SelectValue(QStringLiteral("SELECT REC FROM TAGLIAORDINE(?, ?)"), {t.seriemag, t.serieprima})
-            .toInt();
-    if (rimaste == 0) {
-        main.ExecSQL(QStringLiteral("DELETE FROM FATTURE WHERE SERIEPRIMA = ?"), {t.serieprima});
-        main.ExecSQL(QStringLiteral("DELETE FROM PRIMANOTA WHERE SERIEPRIMA = ?"), {t.serieprima});
-        main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE PROTOCOLLO = ? AND NOT EXISTS (SELECT 1 FROM "
-                                    "PRIMANOTA WHERE PROTOCOLLO = ?)"),
-                     {protocollo, protocollo});
-    }
+    const RigaTagliata tagliata = RimuoviRigaOrdine(main, t.seriemag, t.serieprima, protocollo);
     if (t.storia && app::SettingYes(QStringLiteral("ConservaSegnalazioni"))) {
         if (t.ordine)
             main.ExecSQL(QStringLiteral("INSERT INTO SEGNALAZIONI (SERIEMAG, CODICEARTICOLO, CODICEPRODOTTO, "
                                         "DATASEGNALAZIONE, QUANTITA, SEGNALANTE, FORNITORE, STATO, "
                                         "DATALAVORAZIONE) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?)"),
-                         {t.seriemag, copia[0], copia[1], Giorno(t.dataDocumento), copia[2], t.fornitore,
-                          t.stato, Giorno(t.oggi)});
+                         {t.seriemag, tagliata.articolo, tagliata.prodotto, Giorno(t.dataDocumento),
+                          tagliata.quantita, t.fornitore, t.stato, Giorno(t.oggi)});
         else
             main.ExecSQL(
                 QStringLiteral("INSERT INTO SEGNALAZIONI (SERIEMAG, CODICEARTICOLO, CODICEPRODOTTO, "
                                "DATASEGNALAZIONE, QUANTITA, SEGNALANTE, DATATAGLIO) VALUES (?, ?, ?, ?, "
                                "?, ?, ?)"),
-                {t.seriemag, copia[0], copia[1], Giorno(t.dataDocumento), copia[2], t.segnalante,
-                 Giorno(t.oggi)});
+                {t.seriemag, tagliata.articolo, tagliata.prodotto, Giorno(t.dataDocumento), tagliata.quantita,
+                 t.segnalante, Giorno(t.oggi)});
     }
     transazione.Commit();
-    return rimaste;
+    return tagliata.rimaste;
 }
 
 void RettificaQuantita(TDati &dati, int seriemag, double quantita)

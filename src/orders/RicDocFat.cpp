@@ -13,6 +13,7 @@
 #include "orders/Collegamenti.h"
 #include "orders/Icone.h"
 #include "orders/RicercaDocumenti.h"
+#include "orders/StampeRicerca.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
@@ -358,11 +359,10 @@ void TRicDoc::BuildMenu()
     connect(Taglia1, &QAction::triggered, this, &TRicDoc::Taglia1Click);
     connect(Stampa1, &QAction::triggered, this, &TRicDoc::Stampa1Click);
     connect(DestinatariodiPOsta1, &QAction::triggered, this, &TRicDoc::DestinatariodiPOsta1Click);
-    // The purchase guide, the history window and the goods check belong to windows this program
-    // does not offer yet.
-    for (QAction *a : {Confronta1, StoriaOrdine1, ControlloMerce1})
-        a->setEnabled(false);
+    connect(StoriaOrdine1, &QAction::triggered, this, &TRicDoc::StoriaOrdine1Click);
+    connect(Confronta1, &QAction::triggered, this, &TRicDoc::Confronta1Click);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TRicDoc::PopupMenu1Popup);
+    CollegaStampe();
     // The export belongs to the exchange folder: enabled while it offers it.
     app::Aggancia(EsportaDocumento1, bool(app::Esportazioni::EsportaDocumento), this, [this] {
         if (!Query1->Active() || Query1->IsEmpty() || !app::Esportazioni::EsportaDocumento) return;

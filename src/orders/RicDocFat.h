@@ -14,8 +14,10 @@ class QPushButton;
 class QRadioButton;
 namespace db {
 class Query;
-}
+struct Bookmark;
+} // namespace db
 namespace orders {
+class CopiaDiLavoro;
 class ElencoDocumenti;
 struct FiltriDocumenti;
 } // namespace orders
@@ -62,12 +64,30 @@ public:
     void Taglia1Click();              // "Taglia"
     void Stampa1Click();              // "Crea Messaggio"
     void DestinatariodiPOsta1Click(); // "Destinatario di Posta"
+    void StoriaOrdine1Click();        // "Storia Ordine..."
+    void Confronta1Click();           // "Confronta"
     // Builds the order letter of the selected document into TestoLettera and delivers it by its
     // kind ("Documento Word", "Posta Elettronica"; any other kind keeps it here only).
     void CreaMessaggio(const QString &tipo, const QString &stato);
     void InviaEMail(const QString &stato);
     void InviaLettera();
     QString TestoLettera;
+
+    // The printouts and follow-up jobs of the pop-up menu (RicDocStampe.cpp).
+    void StampaAnnotazioni1Click();           // "Stampa Annotazioni" (68)
+    void ModuloInventario1Click();            // "Modulo Inventario" (70)
+    void ArticoliDisponibili1Click();         // "Articoli Disponibili" (71)
+    void ControlloMerce1Click();              // "Controllo Merce in Arrivo" (74)
+    void StampaListinoAgenti1Click();         // "Stampa Listino Agenti" (121)
+    void StampaInformazioniUnita1Click();     // "Stampa Informazioni Unità Logistica" (76)
+    void StampaListadiCarico1Click();         // "Stampa Lista di Carico"
+    void StampaEstrattoContoCantieri1Click(); // "Stampa Estratto Conto Cantiere" (147)
+    void StampaFrontaliniedEtichette1Click(); // "Stampa Frontalini ed Etichette"
+    void ListinoVendita1Click();              // "Listino Vendita"
+    void RedditivitDocumento1Click();         // "Redditività Documento"
+    // The reference line of report 74: the current document as "Tipo n.Numero del Data di Nome".
+    QString RiferimentoArrivi() const;
+    db::Query *Query3 = nullptr; // the customers who committed the current line's article
 
     int SerieprimaCorrente = 0;
 
@@ -150,4 +170,10 @@ private:
     bool PreparaMessaggio(const QString &stato);
     bool ConsegnaMessaggio(const QString &stato);
     void CercaAncora();
+    // RicDocStampe.cpp: connects the printout entries and keeps their enabling current.
+    void CollegaStampe();
+    void AbilitaStampe();
+    void StampaSemplice(int codice, bool minimizza = true);
+    QList<db::Bookmark> Selezionati();
+    std::unique_ptr<orders::CopiaDiLavoro> m_estrattoMateriale, m_estrattoManodopera;
 };

@@ -11,9 +11,12 @@
 #include "documents/Documenti.h"
 #include "masterdata/RecordEditorSession.h"
 #include "orders/LetteraOrdine.h"
+#include "orders/Look.h"
+#include "orders/Ordinativi.h"
 #include "orders/RicercaDocumenti.h"
 #include "orders/Rimborso.h"
 #include "orders/StatoOrdine.h"
+#include "orders/Storia.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -62,7 +65,7 @@ Fornitore LeggiFornitore(int codice)
 void TRicDoc::PopupMenu1Popup()
 {
     if (Inoltra1 == nullptr) return;
-    const QList<QAction *> stati{Inoltra1, Respinto1, Disdetta1, Taglia1, Stampa1};
+    const QList<QAction *> stati{Inoltra1, Respinto1, Disdetta1, Taglia1, Stampa1, StoriaOrdine1, Confronta1};
     if (!Query1->Active() || Query1->IsEmpty()) {
         for (QAction *a : stati)
             a->setEnabled(false);
@@ -81,6 +84,8 @@ void TRicDoc::PopupMenu1Popup()
     Disdetta1->setEnabled(v.disdetta);
     Taglia1->setEnabled(v.taglia && Query2->Active() && !Query2->IsEmpty());
     Stampa1->setEnabled(v.creaMessaggio);
+    StoriaOrdine1->setEnabled(v.storia && Query2->Active() && !Query2->IsEmpty());
+    Confronta1->setEnabled(!app::CurrentSession().flags.bloccoMag && Query2->Active() && !Query2->IsEmpty());
     if (v.testoInoltra) Inoltra1->setText(*v.testoInoltra);
 }
 
@@ -340,4 +345,70 @@ void TRicDoc::DestinatariodiPOsta1Click()
         ui::MessageDlg(QStringLiteral("Errore durante la registrazione del flag di trasmissione."),
                        ui::DialogType::Warning, ui::mbOk);
     }
+}
+
+void TRicDoc::StoriaOrdine1Click()
+{
+    PopupMenu1Popup();
+    if (!StoriaOrdine1->isEnabled()) return;
+    ui::Guarded([this] {
+        orders::RigaStoria r;
+        r.codice = Query2->FieldByName(QStringLiteral("Codice")).AsString();
+        r.descrizione = Query2->FieldByName(QStringLiteral("Descrizione")).AsString();
+        r.note = Query2->FieldByName(QStringLiteral("NOTE")).AsString();
+        r.quantita = Query2->FieldByName(QStringLiteral("QUANTITA")).AsFloat();
+        r.evaso = Query2->FieldByName(QStringLiteral("EVASO")).AsFloat();
+        r.giacenza = Query2->FieldByName(QStringLiteral("Giacenza")).AsFloat();
+        r.rifDoc = Query2->FieldByName(QStringLiteral("RIFDOC")).AsInteger();
+        r.disponibile = Query2->FieldByName(QStringLiteral("DISPONIBILE")).AsString();
+        r.codArt = Query2->FieldByName(QStringLiteral("CODICEARTICOLO")).AsInteger();
+        r.stato = Query1->FieldByName(QStringLiteral("INOLTRATO")).AsString();
+        r.impegnativo = orders::Tipo(Query1->FieldByName(QStringLiteral("DOCUMENTO")).AsString()) ==
+                        orders::TipoOrdine::Impegnativo;
+        const int serieprima = Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger();
+        r.riferimentoBolle =
+            Dati->Database2
+                ->SelectValue(QStringLiteral("SELECT RIFERIMENTOBOLLE FROM FATTURE WHERE SERIEPRIMA = ?"),
+                              {serieprima})
+                .toInt();
+        QSqlQuery righe = Dati->Database2->Run(
+            QStringLiteral("SELECT RIFDOC FROM MAGAZZINO WHERE SERIEPRIMA = ? ORDER BY SERIEMAG"),
+            {serieprima});
+        while (righe.next())
+            r.altriRifDoc << righe.value(0).toInt();
+        righe.finish();
+        orders::MostraStoria(this, orders::TestoStoria(*Dati, r), 0);
+    });
+}
+
+void TRicDoc::Confronta1Click()
+{
+    PopupMenu1Popup();
+    if (!Confronta1->isEnabled()) return;
+    orders::TaglioSegnalazione t;
+    t.seriemag = Query2->FieldByName(QStringLiteral("SERIEMAG")).AsInteger();
+    t.serieprima = Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger();
+    t.ordine = true;
+    t.fornitore = Query1->FieldByName(QStringLiteral("COD_SUB")).AsInteger();
+    t.stato = Query1->FieldByName(QStringLiteral("INOLTRATO")).AsString();
+    t.dataDocumento = Query1->FieldByName(QStringLiteral("DATADOC")).AsDate();
+    const bool ordine = orders::Tipo(Query1->FieldByName(QStringLiteral("DOCUMENTO")).AsString()) ==
+                        orders::TipoOrdine::Ordine;
+    ui::Guarded([&] {
+        orders::ApriGuida(this, Query2->FieldByName(QStringLiteral("CODICEARTICOLO")).AsInteger(),
+                          Query2->FieldByName(QStringLiteral("Codice")).AsString(),
+                          Query2->FieldByName(QStringLiteral("Descrizione")).AsString(),
+                          Query2->FieldByName(QStringLiteral("QUANTITA")).AsFloat());
+    });
+    // Once the article is ordered elsewhere, the old order line can go.
+    if (ordine && ui::MessageDlg(QStringLiteral("Vuoi eliminare la vecchia segnalazione ?"),
+                                 ui::DialogType::Confirmation, ui::mbYesNo) == ui::mrYes) {
+        t.oggi = QDate::currentDate();
+        try {
+            orders::TagliaSegnalazione(*Dati, t);
+        } catch (const std::exception &) {
+            ui::MessageDlg(kErroreRegistrazione, ui::DialogType::Warning, ui::mbOk);
+        }
+    }
+    CercaAncora();
 }

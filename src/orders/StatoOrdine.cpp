@@ -169,38 +169,44 @@ bool SegnaTrasmesso(TDati &dati, int serieprima, const QDate &oggi)
     return righe > 0;
 }
 
-int TagliaRiga(TDati &dati, const Taglio &t)
+RigaTagliata RimuoviRigaOrdine(db::Database &main, int seriemag, int serieprima, int protocollo)
 {
-    db::Database &main = *dati.Database2;
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
     QSqlQuery riga = main.Run(
         QStringLiteral(
             "SELECT CODICEARTICOLO, CODICEPRODOTTO, (COLLI*CONFEZIONE+COLLIOMAGGIO*CONFEZIONEOMAGGIO) "
             "FROM MAGAZZINO WHERE SERIEMAG = ?"),
-        {t.seriemag});
+        {seriemag});
     if (!riga.next()) throw std::runtime_error("Record movimento non trovato!");
-    const QVariantList copia{riga.value(0), riga.value(1), riga.value(2)};
+    RigaTagliata tagliata{riga.value(0), riga.value(1), riga.value(2)};
     riga.finish();
-    const int rimaste =
-        main.SelectValue(QStringLiteral("SELECT REC FROM TAGLIAORDINE(?, ?)"), {t.seriemag, t.serieprima})
+    tagliata.rimaste =
+        main.SelectValue(QStringLiteral("SELECT REC FROM TAGLIAORDINE(?, ?)"), {seriemag, serieprima})
             .toInt();
-    if (t.impegnativo && app::SettingYes(QStringLiteral("ConservaSegnalazioni")))
-        main.ExecSQL(
-            QStringLiteral(
-                "INSERT INTO SEGNALAZIONI (SERIEMAG, CODICEARTICOLO, CODICEPRODOTTO, "
-                "DATASEGNALAZIONE, QUANTITA, SEGNALANTE, DATATAGLIO) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {t.seriemag, copia[0], copia[1], Giorno(t.dataDocumento), copia[2], t.codSub, Giorno(t.oggi)});
-    if (rimaste == 0) {
-        main.ExecSQL(QStringLiteral("DELETE FROM FATTURE WHERE SERIEPRIMA = ?"), {t.serieprima});
+    if (tagliata.rimaste == 0) {
+        main.ExecSQL(QStringLiteral("DELETE FROM FATTURE WHERE SERIEPRIMA = ?"), {serieprima});
         main.ExecSQL(QStringLiteral("DELETE FROM PRIMANOTA WHERE SERIEPRIMA = (SELECT MIN(SERIEPRIMA) FROM "
                                     "PRIMANOTA WHERE PROTOCOLLO = ?)"),
-                     {t.protocollo});
+                     {protocollo});
         main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE PROTOCOLLO = ? AND NOT EXISTS (SELECT 1 FROM "
                                     "PRIMANOTA WHERE PROTOCOLLO = ?)"),
-                     {t.protocollo, t.protocollo});
+                     {protocollo, protocollo});
     }
+    return tagliata;
+}
+
+int TagliaRiga(TDati &dati, const Taglio &t)
+{
+    db::Database &main = *dati.Database2;
+    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    const RigaTagliata tagliata = RimuoviRigaOrdine(main, t.seriemag, t.serieprima, t.protocollo);
+    if (t.impegnativo && app::SettingYes(QStringLiteral("ConservaSegnalazioni")))
+        main.ExecSQL(QStringLiteral("INSERT INTO SEGNALAZIONI (SERIEMAG, CODICEARTICOLO, CODICEPRODOTTO, "
+                                    "DATASEGNALAZIONE, QUANTITA, SEGNALANTE, DATATAGLIO) VALUES (?, ?, ?, "
+                                    "?, ?, ?, ?)"),
+                     {t.seriemag, tagliata.articolo, tagliata.prodotto, Giorno(t.dataDocumento),
+                      tagliata.quantita, t.codSub, Giorno(t.oggi)});
     transazione.Commit();
-    return rimaste;
+    return tagliata.rimaste;
 }
 
 } // namespace orders

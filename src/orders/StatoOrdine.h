@@ -4,8 +4,13 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
+
+namespace db {
+class Database;
+}
 
 class TDati;
 
@@ -51,6 +56,17 @@ void ImpostaStato(TDati &dati, int serieprima, const QString &stato, const QDate
 void RiproponiRiga(TDati &dati, int seriemag);
 // "Destinatario di Posta": the document was sent; false when its row is gone.
 bool SegnaTrasmesso(TDati &dati, int serieprima, const QDate &oggi);
+
+// A line cut from an order or a commitment: what the history keeps of it, and how many lines
+// its document still has.
+struct RigaTagliata {
+    QVariant articolo, prodotto, quantita; // CODICEARTICOLO, CODICEPRODOTTO, pieces
+    int rimaste = 0;
+};
+// Inside the caller's transaction on `main`: reads the line (throws "Record movimento non
+// trovato!"), removes it through TAGLIAORDINE and, when no line is left, the document's header,
+// its first journal line and its registration once no journal line uses it.
+RigaTagliata RimuoviRigaOrdine(db::Database &main, int seriemag, int serieprima, int protocollo);
 
 // The line that "Taglia" removes and the document it belongs to.
 struct Taglio {

@@ -8,6 +8,7 @@
 #include "platform/report/Band.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Elements.h"
+#include "printing/Intestazione.h"
 #include "printing/RDialog.h"
 
 #include <QCheckBox>
@@ -129,26 +130,7 @@ TRepTra::TRepTra(QObject *owner) : printing::ReportForm(owner)
         };
     }
 
-    rep::Band &piede = r.AddBand(rep::BandKind::PageFooter, 8);
-    piede.SetFrame([] {
-        rep::Frame f;
-        f.top = true;
-        return f;
-    }());
-    piede
-        .Add<rep::Label>(QStringLiteral("PiediPagina"), 0, 2, larghezza - 80, kRiga,
-                         dialogo ? dialogo->TestoCoda : QString())
-        .GetFont()
-        .size = 8;
-    piede
-        .Add<rep::SystemData>(QStringLiteral("Data"), larghezza - 78, 2, 38, kRiga, rep::SystemKind::Date,
-                              QStringLiteral("Data "))
-        .GetFont()
-        .size = 8;
-    auto &pagina = piede.Add<rep::SystemData>(QStringLiteral("Pagina"), larghezza - 38, 2, 38, kRiga,
-                                              rep::SystemKind::PageNumber, QStringLiteral("Pagina "));
-    pagina.SetAlignment(rep::Align::Right);
-    pagina.GetFont().size = 8;
+    printing::PiedeDataPagina(r, larghezza, kRiga, dialogo ? dialogo->TestoCoda : QString());
 }
 
 TRepTra::~TRepTra() = default;

@@ -1,13 +1,17 @@
 #include "pos/Programmi.h"
+
+#include "pos/FScontrino.h"
 #include "pos/Scontrini.h"
 
 #include "app/ApertureArticolo.h"
 #include "app/Commands.h"
 #include "platform/ui/Guarded.h"
 #include "pos/Battenti.h"
+#include "pos/ChiusuraG.h"
 #include "pos/Impostazioni.h"
 #include "pos/RepEtichette.h"
 #include "pos/RepVendite.h"
+#include "pos/RepVenduto.h"
 #include "pos/Ricezione.h"
 #include "pos/Trasmetti.h"
 
@@ -125,6 +129,9 @@ void RegisterPosForms()
     RegistraScontrini();
     RegisterLabelReports();
     RegisterSalesReports();
+    RegisterVendutoReports();
+    RegisterChiusuraForms();
+    RegistraRichiamoScontrino();
     app::ProcedureEsterne::Esegui = [](QWidget *owner, const QString &caption, const QString &programma) {
         TFProgrammi form(owner);
         form.setWindowTitle(caption);
@@ -158,7 +165,7 @@ void RegisterPosForms()
         auto *form = new TFBattenti(owner);
         ui::Guarded([&] {
             for (const app::Etichetta &articolo : articoli)
-                form->Elabora(articolo.codArt, articolo.quantita);
+                form->Elabora(articolo.codArt, articolo.quantita, articolo.riferimento, articolo.prodotto);
         });
         form->show();
     };

@@ -11,6 +11,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Modal.h"
 #include "pos/FileArticoli.h"
+#include "pos/IntervalloCasse.h"
 #include "pos/Periferiche.h"
 #include "pos/Programmi.h"
 #include "pos/Rapporto.h"
@@ -118,27 +119,10 @@ TFRicevi::TFRicevi(QWidget *owner) : QDialog(owner)
     layout->addWidget(LabelBilancia);
 
     auto *intervallo = new QHBoxLayout;
-    const int casse = qMax(1, Dati->Preferiti->FieldByName(QStringLiteral("PosNrCasse")).AsInteger());
-    SpinDalla = new QSpinBox(this);
-    SpinAlla = new QSpinBox(this);
-    for (QSpinBox *spin : {SpinDalla, SpinAlla})
-        spin->setRange(1, casse);
-    SpinDalla->setValue(1);
-    SpinAlla->setValue(casse);
-    auto *labelDalla = new QLabel(QStringLiteral("dalla "), this);
-    auto *labelAlla = new QLabel(QStringLiteral("alla"), this);
-    // Each bound keeps the range ordered when the other moves past it.
-    connect(SpinDalla, &QSpinBox::valueChanged, this, [this](int v) {
-        if (SpinAlla->value() < v) SpinAlla->setValue(v);
-    });
-    connect(SpinAlla, &QSpinBox::valueChanged, this, [this](int v) {
-        if (SpinDalla->value() > v) SpinDalla->setValue(v);
-    });
-    const bool batch = Dati->Preferiti->FieldByName(QStringLiteral("PosBatch")).AsBoolean();
-    for (QWidget *w : std::initializer_list<QWidget *>{labelDalla, SpinDalla, labelAlla, SpinAlla}) {
-        w->setVisible(batch);
-        intervallo->addWidget(w);
-    }
+    const pos::IntervalloCasse casse =
+        pos::AggiungiIntervalloCasse(this, intervallo, QStringLiteral("dalla "), QStringLiteral("alla"));
+    SpinDalla = casse.dalla;
+    SpinAlla = casse.alla;
     intervallo->addStretch();
     layout->addLayout(intervallo);
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Modal.h"
 #include "pos/Battenti.h"
+#include "pos/IntervalloCasse.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -73,27 +74,10 @@ TFTrasmetti::TFTrasmetti(QWidget *owner) : QDialog(owner)
     layout->addWidget(DBGrid1, 1);
 
     auto *basso = new QHBoxLayout;
-    const int casse = qMax(1, Dati->Preferiti->FieldByName(QStringLiteral("PosNrCasse")).AsInteger());
-    SpinDalla = new QSpinBox(this);
-    SpinAlla = new QSpinBox(this);
-    for (QSpinBox *spin : {SpinDalla, SpinAlla})
-        spin->setRange(1, casse);
-    SpinDalla->setValue(1);
-    SpinAlla->setValue(casse);
-    auto *labelDalla = new QLabel(QStringLiteral("dalla cassa"), this);
-    auto *labelAlla = new QLabel(QStringLiteral("alla cassa"), this);
-    // Each bound keeps the range ordered when the other moves past it.
-    connect(SpinDalla, &QSpinBox::valueChanged, this, [this](int v) {
-        if (SpinAlla->value() < v) SpinAlla->setValue(v);
-    });
-    connect(SpinAlla, &QSpinBox::valueChanged, this, [this](int v) {
-        if (SpinDalla->value() > v) SpinDalla->setValue(v);
-    });
-    const bool batch = Dati->Preferiti->FieldByName(QStringLiteral("PosBatch")).AsBoolean();
-    for (QWidget *w : std::initializer_list<QWidget *>{labelDalla, SpinDalla, labelAlla, SpinAlla}) {
-        w->setVisible(batch);
-        basso->addWidget(w);
-    }
+    const pos::IntervalloCasse casse = pos::AggiungiIntervalloCasse(
+        this, basso, QStringLiteral("dalla cassa"), QStringLiteral("alla cassa"));
+    SpinDalla = casse.dalla;
+    SpinAlla = casse.alla;
     basso->addStretch();
     Button1 = new QPushButton(QStringLiteral("&Trasmetti"), this);
     Button2 = new QPushButton(QStringLiteral("&Esci"), this);

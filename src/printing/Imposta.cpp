@@ -7,6 +7,7 @@
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/Periodo.h"
 
@@ -178,7 +179,7 @@ void TFImposta::BuildUi()
     TabSheet2 = ui::AddPage(PageControl1, QStringLiteral("Avanzate"), avanzate);
 
     // "Selezione"
-    DBLookupComboBox1 = new printing::LookupBox;
+    DBLookupComboBox1 = new printing::CodeBox;
     auto *mastro = new QVBoxLayout;
     mastro->addWidget(DBLookupComboBox1);
     GroupBox2 = ui::Group(QStringLiteral(" Mastro "), mastro);
@@ -234,7 +235,6 @@ void TFImposta::BuildUi()
         if (on) SoggettoClicked(false);
     });
     connect(CheckBox3, &QCheckBox::toggled, this, &TFImposta::CheckBox3Click);
-    connect(DBLookupComboBox1, &printing::LookupBox::DeletePressed, this, &TFImposta::ClearMastro);
     connect(DBLookupComboBox3, &printing::LookupBox::DeletePressed, this, &TFImposta::ClearMastro);
     connect(DBLookupComboBox4, &printing::LookupBox::DeletePressed, this,
             [this] { DBLookupComboBox4->SetKeyValue(0); });

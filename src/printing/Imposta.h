@@ -17,8 +17,9 @@ class Query;
 class Table;
 } // namespace db
 namespace printing {
+class CodeBox;
 class LookupBox;
-}
+} // namespace printing
 namespace ui {
 class DBCodeField;
 }
@@ -88,7 +89,7 @@ public:
 
     // "Selezione"
     QGroupBox *GroupBox2 = nullptr; // " Mastro "
-    printing::LookupBox *DBLookupComboBox1 = nullptr;
+    printing::CodeBox *DBLookupComboBox1 = nullptr;
     QCheckBox *CheckBox1 = nullptr; // "Saldi diversi da 0"
     QGroupBox *GroupBox6 = nullptr; // " Divisa "
     printing::LookupBox *DBLookupComboBox3 = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
 #include "platform/report/Elements.h"
+#include "platform/report/Report.h"
 #include "platform/ui/DBCodeField.h"
 #include "printing/Imposta.h"
 #include "printing/LookupBox.h"
@@ -101,6 +102,25 @@ void PiedeCarta(rep::Band &band, double larghezza)
     piede.GetFont().size = 8;
     piede.SetAlignment(rep::Align::Center);
     if (band.Height() < 1 + kRigaTesta) band.SetHeight(1 + kRigaTesta);
+}
+
+void PiedeDataPagina(rep::Report &report, double larghezza, double riga, const QString &testo)
+{
+    rep::Band &piede = report.AddBand(rep::BandKind::PageFooter, 8);
+    rep::Frame bordo;
+    bordo.top = true;
+    piede.SetFrame(bordo);
+    piede.Add<rep::Label>(QStringLiteral("PiediPagina"), 0, 2, larghezza - 80, riga, testo).GetFont().size =
+        8;
+    piede
+        .Add<rep::SystemData>(QStringLiteral("Data"), larghezza - 78, 2, 38, riga, rep::SystemKind::Date,
+                              QStringLiteral("Data "))
+        .GetFont()
+        .size = 8;
+    auto &pagina = piede.Add<rep::SystemData>(QStringLiteral("Pagina"), larghezza - 38, 2, 38, riga,
+                                              rep::SystemKind::PageNumber, QStringLiteral("Pagina "));
+    pagina.SetAlignment(rep::Align::Right);
+    pagina.GetFont().size = 8;
 }
 
 void IntestazioneDocumento(rep::Band &band, const ModelloDocumento &modello, double larghezza,

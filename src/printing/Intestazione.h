@@ -47,6 +47,9 @@ void TestataCarta(rep::Band &band, double larghezza, bool mezzoLogo = false);
 
 // The stationery footer: a rule and the footer line PiediPagina under it.
 void PiedeCarta(rep::Band &band, double larghezza);
+// A page footer band with a rule on top: the footer text PiediPagina, then "Data " and the date,
+// and "Pagina " with the page number at the right edge, all in 8 points, on lines of `riga` mm.
+void PiedeDataPagina(rep::Report &report, double larghezza, double riga, const QString &testo);
 
 // The heading of the document layouts in their page header: the logo (the model's file first),
 // the four company lines and the pick-up place; `fontAzienda` gives every line the settings'

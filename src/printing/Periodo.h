@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+class QLineEdit;
+
 // The period of the report-parameter dialog and the checks of its two date fields.
 namespace printing {
 
@@ -25,5 +27,10 @@ Periodo CalcolaPeriodo(bool soloPeriodo, const QString &dal, const QString &al);
 // end. Both fields are compared whatever they hold; throws as DataDelCampo.
 QString ControlloInizio(const QString &dal, const QString &al);
 QString ControlloFine(const QString &dal, const QString &al);
+
+// The same warnings, shown when the user leaves either field of a period while both hold dates
+// and the start falls after the end; the focus goes back to the field left. They only warn: a
+// text that is not a date yet is left to the check made when the period is used.
+void AvvisiPeriodo(QLineEdit *dal, QLineEdit *al);
 
 } // namespace printing

@@ -5,9 +5,9 @@
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "printing/CodeBox.h"
 #include "printing/EtichetteColli.h"
 #include "printing/Imposta.h"
-#include "printing/LookupBox.h"
 #include "printing/Periodo.h"
 
 #include <QLineEdit>

@@ -9,6 +9,7 @@
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "printing/CodeBox.h"
 #include "printing/Imposta.h"
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"

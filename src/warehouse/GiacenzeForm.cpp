@@ -11,6 +11,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 #include "warehouse/Movimenti.h"
 
@@ -123,23 +124,7 @@ void TFGiacenze::BuildUi()
         MaskEdit1->setEnabled(on);
         MaskEdit2->setEnabled(on);
     });
-    // The checks only warn and refocus; they do not block "&Aggiorna".
-    connect(MaskEdit1, &QLineEdit::editingFinished, this, [this] {
-        const QDate dal = ParseDate(MaskEdit1->text()), al = ParseDate(MaskEdit2->text());
-        if (dal.isValid() && al.isValid() && dal > al) {
-            ui::MessageDlg(QStringLiteral("Data maggiore di fine periodo."), ui::DialogType::Warning,
-                           ui::mbOk);
-            MaskEdit1->setFocus();
-        }
-    });
-    connect(MaskEdit2, &QLineEdit::editingFinished, this, [this] {
-        const QDate dal = ParseDate(MaskEdit1->text()), al = ParseDate(MaskEdit2->text());
-        if (dal.isValid() && al.isValid() && al < dal) {
-            ui::MessageDlg(QStringLiteral("Data minore di inizio periodo."), ui::DialogType::Warning,
-                           ui::mbOk);
-            MaskEdit2->setFocus();
-        }
-    });
+    printing::AvvisiPeriodo(MaskEdit1, MaskEdit2);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         ui::Guarded([&] { SeguiCodice(); });
         Periodo->setVisible(PageControl1->currentWidget() == TabMovimenti);

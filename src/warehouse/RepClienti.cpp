@@ -7,8 +7,8 @@
 #include "platform/report/Band.h"
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Elements.h"
+#include "printing/CodeBox.h"
 #include "printing/Imposta.h"
-#include "printing/LookupBox.h"
 #include "printing/Openers.h"
 
 #include <QRadioButton>

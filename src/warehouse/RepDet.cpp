@@ -12,6 +12,7 @@
 #include "platform/report/Elements.h"
 #include "platform/ui/Dialogs.h"
 #include "printing/DataOpeners.h"
+#include "printing/Intestazione.h"
 #include "printing/PrintBuffer.h"
 #include "printing/RDialog.h"
 #include "warehouse/Logistica.h"
@@ -224,26 +225,7 @@ TRepDet::TRepDet(QObject *owner) : printing::ReportForm(owner)
         totale->SetText(FormatFloat(QStringLiteral("#####0.00"), somma));
     };
 
-    rep::Band &piede = r.AddBand(rep::BandKind::PageFooter, 8);
-    piede.SetFrame([] {
-        rep::Frame f;
-        f.top = true;
-        return f;
-    }());
-    piede
-        .Add<rep::Label>(QStringLiteral("PiediPagina"), 0, 2, larghezza - 80, kLine,
-                         dialogo ? dialogo->TestoCoda : QString())
-        .GetFont()
-        .size = 8;
-    piede
-        .Add<rep::SystemData>(QStringLiteral("Data"), larghezza - 78, 2, 38, kLine, rep::SystemKind::Date,
-                              QStringLiteral("Data "))
-        .GetFont()
-        .size = 8;
-    auto &pagina = piede.Add<rep::SystemData>(QStringLiteral("Pagina"), larghezza - 38, 2, 38, kLine,
-                                              rep::SystemKind::PageNumber, QStringLiteral("Pagina "));
-    pagina.SetAlignment(rep::Align::Right);
-    pagina.GetFont().size = 8;
+    printing::PiedeDataPagina(r, larghezza, kLine, dialogo ? dialogo->TestoCoda : QString());
 }
 
 TRepDet::~TRepDet() = default;

@@ -10,6 +10,7 @@
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Elements.h"
 #include "platform/report/Report.h"
+#include "printing/RepDocFat.h"
 #include "printing/TextJobs.h"
 #include "warehouse/ListaCarico.h"
 
@@ -220,6 +221,16 @@ app::ReportJob ListaTesto(const app::ReportContext &context, bool ridotta)
 {
     TestataCarico testata;
     testata.note = context.riferimento;
+    // Printed for the document search, the head says where its current document goes.
+    const QObject *chiamante = context.owner;
+    while (chiamante != nullptr && chiamante->objectName() != QLatin1String("RicDoc"))
+        chiamante = chiamante->parent();
+    db::Dataset *ricerca = printing::RicercaDocumenti().documenti;
+    if (chiamante != nullptr && ricerca != nullptr && ricerca->Active() && !ricerca->IsEmpty()) {
+        testata.consegna = ricerca->FieldByName(QStringLiteral("DESTINAZIONECITTA")).AsString();
+        testata.localita = ricerca->FieldByName(QStringLiteral("Localita")).AsString();
+        testata.indirizzo = ricerca->FieldByName(QStringLiteral("DESTINAZIONEINDIRIZZO")).AsString();
+    }
     app::ReportJob job;
     job.description = QStringList{testata.descrizione, testata.note};
     job.direct = [testata, ridotta] {

@@ -9,9 +9,9 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/Elements.h"
 #include "platform/report/Report.h"
+#include "printing/CodeBox.h"
 #include "printing/Documenti.h"
 #include "printing/Imposta.h"
-#include "printing/LookupBox.h"
 #include "printing/Openers.h"
 
 #include <QSqlQuery>

@@ -9,6 +9,7 @@
 #include "platform/report/Band.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Elements.h"
+#include "printing/CodeBox.h"
 #include "printing/Imposta.h"
 #include "printing/LookupBox.h"
 #include "printing/Openers.h"

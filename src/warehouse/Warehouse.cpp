@@ -36,8 +36,11 @@
 #include "warehouse/RepSchedaCliente.h"
 #include "warehouse/RepStatistiche.h"
 #include "warehouse/RepVenditeAgenti.h"
+#include "warehouse/Rilevato.h"
+#include "warehouse/Selezione.h"
 #include "warehouse/VGiacenze.h"
 #include "warehouse/Valore.h"
+#include "warehouse/VenCli.h"
 
 namespace warehouse {
 
@@ -87,6 +90,9 @@ void RegisterWarehouseForms()
     };
     RegisterStatisticheCommands();
     RegisterAcquistiFornitoriCommands();
+    RegisterSelezioneCommands();
+    RegisterRedditivitaVenditeCommands();
+    RegisterRilevatoCommands();
 
     // The price lists of the article selection, once every list it may print has its report.
     app::FormCommand anagrafica;
@@ -122,6 +128,8 @@ void RegisterWarehouseReports()
     RegisterGiacenzeReport();
     RegisterStatisticheReports();
     RegisterAcquistiFornitoriReports();
+    RegisterRedditivitaVenditeReports();
+    RegisterRilevatoReports();
     RegisterDistribuzioneReports();
     RegisterListaCaricoReports();
     RegisterValoreReports();

@@ -6,12 +6,14 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
-#include "printing/LookupBox.h"
+#include "printing/CodeBox.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -244,13 +246,17 @@ TEST_F(AccolliTest, WindowPostsTheRowAsTypedAndOnlyOnce)
     ui::DialogScript script;
     auto *form = new TFAccolli(nullptr);
     form->show();
-    form->Agente->SetKeyValue(30);
+    // The agent by code and the financing party by name, typed in the shown window.
+    QTest::keyClicks(form->Agente->CodeEdit(), QStringLiteral("30"));
+    QTest::keyClick(form->Agente->CodeEdit(), Qt::Key_Return);
     form->Dal->setText(QStringLiteral("01/02/2026"));
     form->Al->setText(QStringLiteral("28/02/2026"));
-    form->TrovaClick();
+    QTest::mouseClick(form->Trova, Qt::LeftButton);
     ASSERT_EQ(form->Documenti->RecordCount(), 3);
     form->Button3Click(); // no financing party
-    form->Intestazione->SetKeyValue(11);
+    QTest::keyClicks(form->Intestazione->CodeEdit(), QStringLiteral("Finanz"));
+    QTest::keyClick(form->Intestazione->CodeEdit(), Qt::Key_Return);
+    EXPECT_EQ(form->Intestazione->Text(), QStringLiteral("Finanziaria Spa"));
     form->Button3Click(); // nothing selected
     auto *selection = form->DBGrid1->selectionModel();
     for (int row : {0, 1})
@@ -269,6 +275,8 @@ TEST_F(AccolliTest, WindowPostsTheRowAsTypedAndOnlyOnce)
     EXPECT_EQ(
         Committed(QStringLiteral("SELECT TOTALE FROM FATTURE WHERE TIPODOC = 'Finanziamento'")).toDouble(),
         1100);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT CODICE FROM FATTURE WHERE TIPODOC = 'Finanziamento'")).toInt(),
+              11);
     EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("NOTE STARTING WITH 'rata n.'")), 3);
     // The list is searched again: the financed rows are gone, a second "&Registra" posts nothing.
     EXPECT_EQ(form->Documenti->RecordCount(), 1);

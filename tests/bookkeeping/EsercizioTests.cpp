@@ -5,10 +5,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
-#include "printing/LookupBox.h"
+#include "printing/CodeBox.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -455,8 +456,16 @@ TEST_F(EsercizioTest, WarehouseOnlyClosingWaitsForTheAccountingClosing)
         form.MaskEdit1->selectAll();
         QTest::keyClicks(form.MaskEdit1, QStringLiteral("31122025"));
         if (conti) {
-            form.DBLookupComboBox3->SetKeyValue(801);
-            form.DBLookupComboBox4->SetKeyValue(802);
+            // Each account: its name's start typed, then taken from the F4 list.
+            for (const auto &[conto, nome] :
+                 {std::pair{form.DBLookupComboBox3, "Util"}, std::pair{form.DBLookupComboBox4, "Perd"}}) {
+                QTest::keyClicks(conto->CodeEdit(), QString::fromLatin1(nome));
+                QTest::keyClick(conto->CodeEdit(), Qt::Key_F4);
+                if (conto->List() == nullptr) return QStringList{QStringLiteral("no list")};
+                QTest::keyClick(conto->List(), Qt::Key_Return);
+            }
+            EXPECT_EQ(form.DBLookupComboBox3->KeyValue().toInt(), 801);
+            EXPECT_EQ(form.DBLookupComboBox4->Text(), QStringLiteral("Perdita"));
         }
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         return script.Texts();

@@ -24,6 +24,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "printing/CodeBox.h"
 #include "printing/Imposta.h"
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
@@ -34,6 +35,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
@@ -332,6 +334,36 @@ TEST_F(PartitariTest, AccountIsTypedByNameAndFound)
     QTest::mouseClick(form->Trova, Qt::LeftButton);
     EXPECT_EQ(form->Query1->RecordCount(), 4);
     EXPECT_EQ(form->Label5->text(), QStringLiteral("-100,00 D"));
+    form->close();
+}
+
+// On a group of sub-accounts the code field finds only that group's sub-accounts: another
+// group's code is not found, and the F4 list shows the group's own.
+TEST_F(PartitariTest, SubAccountsAreThoseOfTheGroupChosen)
+{
+    QPointer<TFPartitari> form = Apri(4, 401);
+    form->show();
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), QStringLiteral("Iva c/vendite"));
+    QLineEdit *edit = form->DBLookupComboBox1->CodeEdit();
+    edit->setFocus();
+    {
+        ui::DialogScript script;
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("501"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice non trovato: 501")});
+        EXPECT_EQ(form->DBLookupComboBox1->Value().toInt(), 401);
+    }
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_F4);
+    QListWidget *list = form->DBLookupComboBox1->List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(form->DBLookupComboBox1->Value().toInt(), 402);
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), QStringLiteral("Iva in sospensione"));
     form->close();
 }
 

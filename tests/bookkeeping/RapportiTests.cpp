@@ -20,6 +20,7 @@
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
+#include "printing/CodeBox.h"
 #include "printing/Imposta.h"
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"

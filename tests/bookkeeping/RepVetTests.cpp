@@ -13,6 +13,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 
 #include <QImage>

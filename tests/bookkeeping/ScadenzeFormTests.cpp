@@ -19,6 +19,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 
 #include <QApplication>
@@ -204,8 +205,11 @@ TEST_F(ScadenzeFormTest, CarrierWindowRefusesWithoutCarrierOrSelection)
         EXPECT_EQ(script.Texts(), QStringList{testi::NessunVettore});
         EXPECT_FALSE(form->Query1->Active());
     }
-    form->DBLookupComboBox1->SetKeyValue(20);
-    form->Cerca();
+    // The carrier typed by name in the shown window, then "&Trova".
+    QTest::keyClicks(form->DBLookupComboBox1->CodeEdit(), QStringLiteral("Verd"));
+    QTest::keyClick(form->DBLookupComboBox1->CodeEdit(), Qt::Key_Return);
+    EXPECT_EQ(form->DBLookupComboBox1->KeyValue().toInt(), 20);
+    QTest::mouseClick(form->Trova, Qt::LeftButton);
     ASSERT_EQ(form->Query1->RecordCount(), 1);
     EXPECT_EQ(form->Totale->text(), QStringLiteral("100,00 D"));
     {

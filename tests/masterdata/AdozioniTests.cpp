@@ -21,6 +21,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/CodeBox.h"
 #include "printing/Imposta.h"
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"

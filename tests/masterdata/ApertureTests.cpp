@@ -262,6 +262,32 @@ TEST_F(ApertureTest, ArticleFormEntriesCallTheirHooks)
         Prova(v);
 }
 
+// A request from an article being edited asks about the edits first: Cancel stays, No drops
+// them and goes on.
+TEST_F(ApertureTest, ARequestAsksAboutPendingEditsFirst)
+{
+    Registra();
+    auto *form = new TFArticoli(nullptr);
+    ShowActive(form);
+    form->Posiziona(1);
+    form->Table1->Edit();
+    form->Table1->FieldByName(QStringLiteral("DESCRIZ")).SetAsString(QStringLiteral("Martello nuovo"));
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrCancel);
+        Premi(*form, form->DBGrid1, Qt::Key_F8);
+        EXPECT_EQ(script.Texts(),
+                  QStringList{QStringLiteral("Confermo variazioni effettuate per il record corrente?")});
+        EXPECT_TRUE(g_chiamate.isEmpty());
+    }
+    ui::DialogScript script;
+    script.Answer(ui::mrNo);
+    Premi(*form, form->DBGrid1, Qt::Key_F8);
+    EXPECT_EQ(g_chiamate.size(), 1);
+    EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("DESCRIZ")).AsString(), QStringLiteral("Martello"));
+    delete form;
+}
+
 TEST_F(ApertureTest, ExplorerCardEntriesCallTheirHooks)
 {
     const auto crea = [this] {

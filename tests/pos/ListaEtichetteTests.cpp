@@ -505,7 +505,8 @@ TEST_F(ListaEtichetteTest, TheWindowDrivenAsAUserDoes)
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }));
 
     // Another form hands its articles over: a new list with their label counts.
-    app::ApertureArticolo::Etichette(nullptr, {{101, 3}, {999, 1}});
+    app::ApertureArticolo::Etichette(nullptr,
+                                     {app::Etichetta{101, 3, {}, {}}, app::Etichetta{999, 1, {}, {}}});
     const auto righe = Lista();
     ASSERT_EQ(righe.size(), 1);
     EXPECT_EQ(righe[0].codice, 101);

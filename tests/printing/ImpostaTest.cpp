@@ -8,6 +8,7 @@
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "printing/CodeBox.h"
 #include "printing/Imposta.h"
 #include "printing/Intestazione.h"
 #include "printing/LookupBox.h"
@@ -18,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -221,15 +223,18 @@ TEST_F(ImpostaTest, LookupsRepointedByCallers)
     Exec("INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (102, 10, 'Cassa Rurale')");
     Exec("INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (201, 20, 'Cassa contanti')");
 
-    // Agents, as the "Scadenze Agenti" command sets it up.
+    // Agents, as the "Scadenze Agenti" command sets it up: F4 lists them by name.
     auto agenti = Run(
         [](TFImposta &d) {
             EXPECT_EQ(d.PageControl1->currentWidget(), d.TabSheet3);
             EXPECT_EQ(d.DBLookupComboBox1->Text(), "");
-            d.DBLookupComboBox1->LoadList(); // as the list drops down
-            ASSERT_EQ(d.DBLookupComboBox1->count(), 2);
-            EXPECT_EQ(d.DBLookupComboBox1->itemText(0), "Neri Anna");
-            Q_EMIT d.DBLookupComboBox1->activated(1);
+            QTest::keyClick(d.DBLookupComboBox1->CodeEdit(), Qt::Key_F4);
+            QListWidget *list = d.DBLookupComboBox1->List();
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->count(), 2);
+            EXPECT_EQ(list->item(0)->text(), "Neri Anna  (3)");
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
             d.Button1->click();
         },
         [](TFImposta &d) {
@@ -249,23 +254,43 @@ TEST_F(ImpostaTest, LookupsRepointedByCallers)
     EXPECT_EQ(agenti->DBLookupComboBox1->KeyValue().toInt(), 4);
     EXPECT_EQ(agenti->DBLookupComboBox1->Text(), "Verdi Luca");
     EXPECT_EQ(agenti->Query1->FieldByName("Nominativo").AsString(), "Verdi Luca");
-    QTest::keyClick(agenti->DBLookupComboBox1, Qt::Key_Delete);
+    // Emptying the code chooses nothing again: the key preset for that.
+    QLineEdit *codice = agenti->DBLookupComboBox1->CodeEdit();
+    codice->selectAll();
+    QTest::keyClick(codice, Qt::Key_Delete);
+    QTest::keyClick(codice, Qt::Key_Return);
     EXPECT_EQ(agenti->DBLookupComboBox1->KeyValue(), 0);
+    EXPECT_EQ(agenti->DBLookupComboBox1->Text(), "");
     agenti.reset();
 
-    // Sub-accounts of the group the caller placed Table1 on.
+    // Sub-accounts of the group the caller placed Table1 on, whichever group that is when the
+    // user types: another group's sub-account is not found.
     TFImposta conti(nullptr);
     conti.Table1->Open();
     ASSERT_TRUE(conti.Table1->Locate("Cod_Mas", 10));
     conti.Table2->Open();
     conti.DBLookupComboBox1->SetList(conti.Table2, "Cod_Sub", "Sottoconto");
     conti.DBLookupComboBox1->SetKeyValue(0);
-    conti.DBLookupComboBox1->LoadList();
-    EXPECT_EQ(conti.DBLookupComboBox1->count(), 2);
+    conti.show();
+    QLineEdit *sottoconto = conti.DBLookupComboBox1->CodeEdit();
+    QTest::keyClick(sottoconto, Qt::Key_F4);
+    ASSERT_NE(conti.DBLookupComboBox1->List(), nullptr);
+    EXPECT_EQ(conti.DBLookupComboBox1->List()->count(), 2);
+    QTest::keyClick(conti.DBLookupComboBox1->List(), Qt::Key_Escape);
+    {
+        ui::DialogScript script;
+        QTest::keyClicks(sottoconto, "201");
+        QTest::keyClick(sottoconto, Qt::Key_Return);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Shown().front().text, "Codice non trovato: 201");
+        EXPECT_EQ(conti.DBLookupComboBox1->KeyValue(), 0);
+    }
     conti.Table1->Locate("Cod_Mas", 20);
-    conti.DBLookupComboBox1->LoadList();
-    ASSERT_EQ(conti.DBLookupComboBox1->count(), 1);
-    EXPECT_EQ(conti.DBLookupComboBox1->itemText(0), "Cassa contanti");
+    sottoconto->clear();
+    QTest::keyClicks(sottoconto, "201");
+    QTest::keyClick(sottoconto, Qt::Key_Return);
+    EXPECT_EQ(conti.DBLookupComboBox1->KeyValue().toInt(), 201);
+    EXPECT_EQ(conti.DBLookupComboBox1->Text(), "Cassa contanti");
 
     // Publishers: Delete clears to the empty key, on either of the two lookups.
     TFImposta editori(nullptr);

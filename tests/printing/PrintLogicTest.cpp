@@ -5,13 +5,18 @@
 
 #include "platform/db/Error.h"
 #include "platform/report/Error.h"
+#include "platform/ui/Dialogs.h"
 #include "printing/ExportFiles.h"
 #include "printing/PageTexts.h"
 #include "printing/Periodo.h"
 #include "printing/Recipient.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace printing;
@@ -150,6 +155,49 @@ TEST(PeriodoTest, ExitChecksWarnWhenTheStartFollowsTheEnd)
         EXPECT_EQ(ControlloFine("10/03/2024", end), "");
     }
     EXPECT_THROW(ControlloInizio("10/03/2024", "//"), db::Error);
+}
+
+// The fields of a shown window: leaving one with the start after the end warns and keeps the
+// focus there; a text that is not a date yet says nothing.
+TEST(PeriodoTest, LeavingAPeriodFieldWarnsOnAReversedPeriod)
+{
+    const struct {
+        const char *dal, *al;
+        int campoLasciato; // 0 the start, 1 the end
+        const char *avviso;
+    } cases[] = {
+        {"10/03/2024", "09/03/2024", 0, "Data maggiore di fine periodo."},
+        {"10/03/2024", "09/03/2024", 1, "Data minore di inizio periodo."},
+        {"09/03/2024", "10/03/2024", 0, ""},
+        {"10/03/2024", "10/03/2024", 1, ""},
+        {"10/03/20", "09/03/2024", 0, ""},
+        {"10/03/2024", "", 1, ""},
+    };
+    for (const auto &c : cases) {
+        ui::DialogScript script; // outlives the window, whose fields may warn as they close
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *dal = new QLineEdit;
+        auto *al = new QLineEdit;
+        auto *altro = new QLineEdit;
+        for (QLineEdit *campo : {dal, al, altro})
+            layout->addWidget(campo);
+        AvvisiPeriodo(dal, al);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QLineEdit *lasciato = c.campoLasciato == 0 ? dal : al;
+        QLineEdit *fermo = lasciato == dal ? al : dal;
+        fermo->setText(QString::fromLatin1(lasciato == dal ? c.al : c.dal));
+        lasciato->setFocus();
+        QTest::keyClicks(lasciato, QString::fromLatin1(lasciato == dal ? c.dal : c.al));
+        QTest::keyClick(lasciato, Qt::Key_Tab);
+        const QString avviso = script.Shown().empty() ? QString() : script.Last().text;
+        EXPECT_EQ(avviso, QString::fromLatin1(c.avviso)) << c.dal << " " << c.al;
+        if (*c.avviso != 0) {
+            EXPECT_TRUE(lasciato->hasFocus()) << c.dal << " " << c.al;
+        }
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
+#include "printing/CodeBox.h"
 #include "printing/Imposta.h"
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"

@@ -93,13 +93,19 @@ TEST_F(StartupTest, MenuReportsPrintToPdfFiles)
             QStringLiteral("UPDATE Preferiti SET MenuSx = 1")); // the classic layout has the menu bar
     }
     QProcessEnvironment settings;
-    settings.insert(QStringLiteral("V2K_MENU"), QStringLiteral("&Magazzino/&Stampe/Lista Articoli Inseriti"));
+    settings.insert(
+        QStringLiteral("V2K_MENU"),
+        QStringLiteral(
+            "&Magazzino/&Stampe/Lista Articoli Inseriti;&Magazzino/&Stampe/Disponibilità Impegnativi"));
     settings.insert(QStringLiteral("V2K_PDF_DIR"), m_dataFolder.Path());
     test::ProgramProcess program(display, QStringLiteral("pdf"), settings);
     ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
 
     const QString articles = test::TestoPdf(QDir(m_dataFolder.Path()).filePath(QStringLiteral("1.pdf")));
     EXPECT_TRUE(articles.contains(QStringLiteral("PDF-1 Vite stampata"))) << articles.toStdString();
+    const QString commitments = test::TestoPdf(QDir(m_dataFolder.Path()).filePath(QStringLiteral("2.pdf")));
+    EXPECT_TRUE(commitments.contains(QStringLiteral("Articoli disponibili da consegnare ai Clienti")))
+        << commitments.toStdString();
 
     program.Signal(SIGTERM);
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();

@@ -11,6 +11,7 @@
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "printing/CodeBox.h"
 #include "printing/Imposta.h"
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
@@ -21,10 +22,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -131,16 +134,17 @@ QStringList Describe(const TFImposta &d)
     add("DBLookupComboBox2", "list", ListName(d, d.DBLookupComboBox2->ListSource()));
     add("DBLookupComboBox2", "key", KeyText(d.DBLookupComboBox2->Value()));
     add("DBLookupComboBox2", "minWidth", QString::number(d.DBLookupComboBox2->minimumWidth()));
-    for (const auto &[name, box] : {std::pair{"DBLookupComboBox1", d.DBLookupComboBox1},
-                                    std::pair{"DBLookupComboBox3", d.DBLookupComboBox3},
-                                    std::pair{"DBLookupComboBox4", d.DBLookupComboBox4}}) {
+    const auto lookup = [&](const char *name, const auto *box) {
         widget(name, box);
         add(name, "list",
             QStringLiteral("%1(%2,%3)")
                 .arg(ListName(d, box->ListSource()), box->KeyField(), box->ListField()));
         add(name, "key", KeyText(box->KeyValue()));
         add(name, "minWidth", QString::number(box->minimumWidth()));
-    }
+    };
+    lookup("DBLookupComboBox1", d.DBLookupComboBox1);
+    lookup("DBLookupComboBox3", d.DBLookupComboBox3);
+    lookup("DBLookupComboBox4", d.DBLookupComboBox4);
     add("Table1", "active", flag(d.Table1->Active()));
     if (d.Table1->Active() && !d.Table1->IsEmpty())
         add("Table1", "Cod_Mas", d.Table1->FieldByName(QStringLiteral("Cod_Mas")).AsString());
@@ -447,6 +451,57 @@ TEST_F(ReportLaunchTest, EachCommandSetsUpItsDialogAndPrintsItsCodes)
     }
     EXPECT_EQ(covered.size(), shell::ReportCommands().size());
     EXPECT_EQ(shell::ReportCommands().size(), 33u);
+}
+
+// The account or subject of a report is a code field in the shown dialog: a name typed and
+// Enter (which confirms the dialog) gives the carrier to the delivery notes, and a sub-account
+// chosen from the F4 list, among those of the group the command set up, reaches the report forms.
+TEST_F(ReportLaunchTest, TheSubjectIsTypedOrChosenFromTheListInTheShownDialog)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (7002, 901, 'Effetti')"));
+    SetSetting("CopieBordero", 1);
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TFImposta>([](TFImposta &d) {
+            QLineEdit *code = d.DBLookupComboBox1->CodeEdit();
+            code->setFocus();
+            QTest::keyClicks(code, QStringLiteral("Trasp"));
+            QTest::keyClick(code, Qt::Key_Return);
+        });
+        ExpectManager(driver, true);
+        ExpectManager(driver, true);
+        shell::LaunchReport(&m_owner, Find(Command::BorderoVettore), Today);
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(m_received,
+                  (std::vector<ReportPrint>{{66, 1, {}}, {144, 1, QStringLiteral("Trasporti Veloci")}}));
+    }
+    m_received.clear();
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TFImposta>([](TFImposta &d) {
+            QLineEdit *code = d.DBLookupComboBox1->CodeEdit();
+            code->setFocus();
+            QTest::keyClick(code, Qt::Key_F4);
+            QListWidget *list = d.DBLookupComboBox1->List();
+            ASSERT_NE(list, nullptr);
+            // Only the sub-accounts of the current-account group (902), not 7002 of group 901.
+            ASSERT_EQ(list->count(), 1);
+            EXPECT_EQ(list->item(0)->text(), QStringLiteral("Banca  (7001)"));
+            QTest::keyClick(list, Qt::Key_Return);
+            EXPECT_EQ(d.DBLookupComboBox1->Text(), QStringLiteral("Banca"));
+            d.Button1->click();
+        });
+        int conto = 0;
+        driver.Expect<TQRDialog>([&conto](TQRDialog &manager) {
+            conto = FImposta->DBLookupComboBox1->KeyValue().toInt();
+            manager.BitBtn3->click();
+        });
+        shell::LaunchReport(&m_owner, Find(Command::PartiteViaggianti), Today);
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(conto, 7001);
+    }
+    ExpectRestored();
 }
 
 // Cancelling the dialog prints nothing and leaves the window as it was.

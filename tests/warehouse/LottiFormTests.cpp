@@ -18,6 +18,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/CodeBox.h"
 #include "printing/Imposta.h"
 #include "warehouse/LottiForm.h"
 #include "warehouse/Magazzino.h"

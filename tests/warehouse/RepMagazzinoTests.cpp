@@ -16,6 +16,7 @@
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Modal.h"
+#include "printing/CodeBox.h"
 #include "printing/EtichetteColli.h"
 #include "printing/Imposta.h"
 #include "printing/LookupBox.h"

@@ -179,6 +179,9 @@ private:
     QVariant m_min, m_max;
     LookupDef m_lookup;
     mutable QHash<QString, QVariant> m_lookupCache;
+    // The indexes of a lookup's key fields in its own dataset, for the layout they were found in.
+    mutable QList<int> m_lookupKeyIndexes;
+    mutable int m_lookupKeyLayout = -1;
 };
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
@@ -249,6 +252,9 @@ public:
 
     // Fields.
     Field &FieldByName(const QString &name) const; // throws db::Error when missing
+    // Changes whenever the fields are laid out anew (an open whose columns differ): a Field
+    // found by name stays valid while this stays the same and the dataset is active.
+    int FieldLayout() const { return m_fieldLayout; }
     Field *FindField(const QString &name) const;
     Field &FieldAt(int index) const { return *m_fields.at(index); }
     int FieldCount() const { return int(m_fields.size()); }
@@ -308,6 +314,8 @@ public:
     // masterFields and follows the master's moves.
     void SetMasterSource(Dataset *master, const QString &masterFields, const QString &detailFields);
     Dataset *MasterSource() const { return m_master; }
+    const QStringList &MasterFields() const { return m_masterFields; }
+    const QStringList &DetailFields() const { return m_detailFields; }
 
     // Access for grid models: rows read so far, and values of any read row by field index.
     int FetchedCount() const { return int(m_rows.size()); }
@@ -416,6 +424,9 @@ private:
     QStringList IdentityFields();
     QString IdentityText(const QVector<QVariant> &values);
     bool IsRead(const QVector<QVariant> &values);
+    bool IdentityKeyOf(const QList<const Field *> &fields, const QVariantList &values,
+                       QVector<QVariant> &key);
+    void KeepChangedKey();
     void InsertBeforeWaiting(const QVector<QVariant> &row);
     bool ReachWaitingRow(const QVector<QVariant> &row);
     void ForgetWaitingRows();
@@ -431,6 +442,7 @@ private:
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::unique_ptr<Field>> m_declared;
     QHash<QString, int> m_fieldIndex; // name as created and in upper case -> index
+    int m_fieldLayout = 0;            // counts the layouts of m_fields
     int m_dataFieldCount = 0;
 
     // Rows read so far (and rows inserted here), by position; see RowStore.

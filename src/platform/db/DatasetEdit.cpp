@@ -181,6 +181,20 @@ void Dataset::CheckRequired()
     }
 }
 
+// A row posted here with another key while the cursor still reads: the cursor will deliver it
+// under the new key, which it skips as it skips rows inserted here; found on the server before
+// the cursor reached it, the row no longer waits for its old key, which the cursor will not meet.
+void Dataset::KeepChangedKey()
+{
+    const QString oldKey = KeyText(KeyOf(m_oldValues));
+    const QString newKey = KeyText(KeyOf(m_editBuffer));
+    if (oldKey == newKey) return;
+    m_postedKeys.insert(newKey);
+    if (m_waitingAt < 0 || m_current < m_waitingAt) return;
+    m_waitingKeys.remove(IdentityText(m_oldValues));
+    if (m_waitingKeys.isEmpty()) m_waitingAt = -1;
+}
+
 void Dataset::Post()
 {
     CheckActive();
@@ -193,8 +207,10 @@ void Dataset::Post()
     if (inserting) {
         WriteInsert();
         if (m_cursorOpen) m_postedKeys.insert(KeyText(KeyOf(m_editBuffer)));
-    } else if (m_modified)
+    } else if (m_modified) {
         WriteUpdate();
+        if (m_cursorOpen) KeepChangedKey();
+    }
     ComputeCalcFields(m_editBuffer);
     m_rows.Set(m_current, m_editBuffer);
     if (writes) {

@@ -140,6 +140,7 @@ void Dataset::CreateFields(const QSqlRecord &record)
         declared.push_back(std::move(field));
     m_fields.clear();
     m_fieldIndex.clear();
+    ++m_fieldLayout;
 
     // SQLite reports few types: the table's declared column types say more. Firebird reports
     // every blob as bytes: the table's sub-types tell binary data from text.
@@ -428,12 +429,19 @@ QVariant Dataset::LookupValue(const Field &field, const QVector<QVariant> &value
 {
     const Field::LookupDef &def = field.m_lookup;
     if (!def.dataset || !def.dataset->Active()) return QVariant();
+    if (field.m_lookupKeyLayout != m_fieldLayout) {
+        field.m_lookupKeyIndexes.clear();
+        for (const QString &name : SplitFields(def.keyFields)) {
+            const Field *keyField = FindField(name);
+            field.m_lookupKeyIndexes << (keyField != nullptr ? keyField->m_index : -1);
+        }
+        field.m_lookupKeyLayout = m_fieldLayout;
+    }
     QVariantList keys;
     QString cacheKey;
-    for (const QString &name : SplitFields(def.keyFields)) {
-        const Field *keyField = FindField(name);
-        if (!keyField || keyField->m_index < 0 || keyField->m_index >= values.size()) return QVariant();
-        const QVariant key = values.at(keyField->m_index);
+    for (const int index : std::as_const(field.m_lookupKeyIndexes)) {
+        if (index < 0 || index >= values.size()) return QVariant();
+        const QVariant key = values.at(index);
         if (key.isNull()) return QVariant();
         keys << key;
         cacheKey += key.toString() + QLatin1Char('\x1f');

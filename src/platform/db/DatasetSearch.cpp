@@ -53,6 +53,13 @@ int Dataset::FindRow(const QStringList &fields, const QVariantList &values, Loca
         if (!(options.partialKey && IsTextType(field.m_type))) value = field.Converted(value);
         wanted << value;
     }
+    // The rows read searched for their key: through the index of the rows by key (no row is
+    // being edited, whose values would be in the edit buffer).
+    if ((!fetch || !m_cursorOpen) && m_state == DataSetState::Browse && !options.partialKey &&
+        !options.caseInsensitive) {
+        QVector<QVariant> key;
+        if (IdentityKeyOf(keyFields, wanted, key)) return m_rows.FindKey(key, from);
+    }
     // The rows read searched for a number: in place (no row is being edited).
     if (!fetch && keyFields.size() == 1 && keyFields.constFirst()->IsNumeric() &&
         !wanted.constFirst().isNull() && m_state == DataSetState::Browse)
@@ -190,14 +197,33 @@ const QStringList &Dataset::FieldList(const QString &fields)
 bool Dataset::IsRead(const QVector<QVariant> &values)
 {
     IdentityFields();
-    const QList<int> indexes = m_identityIndexes;
-    for (int row = 0; row < m_rows.size(); ++row) {
-        bool same = true;
-        for (int index : indexes)
-            same = same && SameValue(m_rows.Value(row, index), values.at(index));
-        if (same) return true;
+    // Without a key every row read could be it.
+    if (m_identityIndexes.isEmpty()) return !m_rows.empty();
+    QVector<QVariant> key;
+    key.reserve(m_identityIndexes.size());
+    for (int index : std::as_const(m_identityIndexes))
+        key << values.value(index);
+    m_rows.IndexBy(m_identityIndexes);
+    return m_rows.FindKey(key) >= 0;
+}
+
+// The values searched for, in the order of the table's key, when the fields searched are the
+// key's; the rows are then indexed by it.
+bool Dataset::IdentityKeyOf(const QList<const Field *> &fields, const QVariantList &values,
+                            QVector<QVariant> &key)
+{
+    IdentityFields();
+    if (m_identityIndexes.isEmpty() || fields.size() != m_identityIndexes.size()) return false;
+    key.fill(QVariant(), fields.size());
+    QList<bool> given(fields.size(), false);
+    for (int i = 0; i < fields.size(); ++i) {
+        const int at = m_identityIndexes.indexOf(fields.at(i)->m_index);
+        if (at < 0 || given[at]) return false;
+        given[at] = true;
+        key[at] = values.at(i);
     }
-    return false;
+    m_rows.IndexBy(m_identityIndexes);
+    return true;
 }
 
 // Whether an exact search on these fields is a search on the rows' identity: a row the rows

@@ -322,11 +322,31 @@ void RowStore::Reset(int columnCount)
     m_order.shrink_to_fit();
     m_freeSlots.clear();
     m_slotCount = 0;
+    m_indexed = false;
+    m_keyColumns.clear();
+    m_slotsByKey.clear();
+    m_position.clear();
 }
 
 void RowStore::Clear()
 {
-    Reset(ColumnCount());
+    // The first block of each column is kept for the rows to come: a dataset refreshed again and
+    // again holds few rows each time, and would otherwise allocate a whole block for each.
+    for (auto &column : m_columns) {
+        column->aside.clear();
+        if (column->blocks.size() > 1) column->blocks.resize(1);
+        if (column->blocks.empty()) continue;
+        Block &block = column->blocks.front();
+        std::fill_n(block.nulls.get(), BlockRows / 64, 0);
+        std::fill_n(block.special.get(), BlockRows / 64, 0);
+        block.variants.reset();
+        block.text.resize(0);
+    }
+    m_order.clear();
+    m_freeSlots.clear();
+    m_slotCount = 0;
+    m_slotsByKey.clear();
+    m_position.clear();
 }
 
 QVariant RowStore::Value(int row, int column) const
@@ -364,20 +384,132 @@ void RowStore::Insert(int row, const QVector<QVariant> &values)
     const std::uint32_t slot = NewSlot();
     Write(slot, values);
     m_order.insert(m_order.begin() + row, slot);
+    if (!m_indexed) return;
+    m_slotsByKey.insert(ValuesKey(values), slot);
+    Renumber(row);
 }
 
 void RowStore::Set(int row, const QVector<QVariant> &values)
 {
-    Write(m_order.at(std::size_t(row)), values);
+    const std::uint32_t slot = m_order.at(std::size_t(row));
+    if (m_indexed) m_slotsByKey.remove(SlotKey(slot), slot);
+    Write(slot, values);
+    if (m_indexed) m_slotsByKey.insert(SlotKey(slot), slot);
 }
 
 void RowStore::Remove(int row)
 {
     const std::uint32_t slot = m_order.at(std::size_t(row));
+    if (m_indexed) m_slotsByKey.remove(SlotKey(slot), slot);
     for (auto &column : m_columns)
         column->Forget(slot);
     m_order.erase(m_order.begin() + row);
     m_freeSlots.push_back(slot);
+    if (m_indexed) Renumber(row);
+}
+
+void RowStore::Renumber(int row)
+{
+    if (m_position.size() < m_slotCount) m_position.resize(m_slotCount);
+    for (std::size_t i = std::size_t(row); i < m_order.size(); ++i)
+        m_position[m_order[i]] = std::uint32_t(i);
+}
+
+void RowStore::IndexBy(const QList<int> &columns)
+{
+    if (m_indexed && columns == m_keyColumns) return;
+    m_indexed = false;
+    m_slotsByKey.clear();
+    m_position.clear();
+    m_keyColumns = columns;
+    for (int column : columns)
+        if (column < 0 || column >= ColumnCount()) return;
+    m_indexed = true;
+    // Room for the rows to come, so that the first rows brought in do not hash every key again.
+    m_slotsByKey.reserve(std::max<qsizetype>(qsizetype(m_order.size()) * 2, 1024));
+    for (const std::uint32_t slot : m_order)
+        m_slotsByKey.insert(SlotKey(slot), slot);
+    Renumber(0);
+}
+
+int RowStore::FindKey(const QVector<QVariant> &key, int from) const
+{
+    if (!m_indexed) return -1;
+    int first = -1;
+    const QString text = KeyText(key);
+    for (auto it = m_slotsByKey.constFind(text); it != m_slotsByKey.constEnd() && it.key() == text; ++it) {
+        const int row = int(m_position[it.value()]);
+        if (row >= from && (first < 0 || row < first)) first = row;
+    }
+    return first;
+}
+
+QString RowStore::KeyText(const QVector<QVariant> &key)
+{
+    QString text;
+    text.reserve(key.size() * 8);
+    const auto appendNumber = [&text](double number) {
+        if (number == 0) number = 0; // -0 is 0
+        std::uint64_t bits;
+        std::memcpy(&bits, &number, sizeof bits);
+        text += QLatin1Char('#');
+        for (int i = 0; i < 4; ++i)
+            text += QChar(char16_t(bits >> (16 * i)));
+    };
+    for (const QVariant &value : key) {
+        if (value.isNull()) {
+            text += QLatin1Char('N');
+        } else {
+            // Numbers of any type compare by value, as the rows' search compares them.
+            switch (value.typeId()) {
+            case QMetaType::Short:
+                appendNumber(*static_cast<const short *>(value.constData()));
+                break;
+            case QMetaType::Int:
+                appendNumber(*static_cast<const int *>(value.constData()));
+                break;
+            case QMetaType::LongLong:
+                appendNumber(double(*static_cast<const qlonglong *>(value.constData())));
+                break;
+            case QMetaType::Double:
+                appendNumber(*static_cast<const double *>(value.constData()));
+                break;
+            case QMetaType::UShort:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+            case QMetaType::Float:
+                appendNumber(value.toDouble());
+                break;
+            case QMetaType::QString: {
+                const QString &string = *static_cast<const QString *>(value.constData());
+                text += QLatin1Char('"') + QString::number(string.size()) + QLatin1Char(':') + string;
+                break;
+            }
+            default:
+                text += QString::fromLatin1(value.typeName()) + QLatin1Char(':') + value.toString();
+            }
+        }
+        text += QLatin1Char('\x1f');
+    }
+    return text;
+}
+
+QString RowStore::SlotKey(std::uint32_t slot) const
+{
+    QVector<QVariant> key;
+    key.reserve(m_keyColumns.size());
+    for (int column : m_keyColumns)
+        key << m_columns[std::size_t(column)]->Load(slot);
+    return KeyText(key);
+}
+
+QString RowStore::ValuesKey(const QVector<QVariant> &values) const
+{
+    QVector<QVariant> key;
+    key.reserve(m_keyColumns.size());
+    for (int column : m_keyColumns)
+        key << values.value(column);
+    return KeyText(key);
 }
 
 std::uint32_t RowStore::NewSlot()
@@ -390,6 +522,7 @@ std::uint32_t RowStore::NewSlot()
     const std::uint32_t slot = m_slotCount++;
     if ((slot & InBlock) == 0) {
         for (auto &column : m_columns) {
+            if (column->blocks.size() > (slot >> BlockBits)) continue; // kept by Clear
             // The full block before keeps its text without room to grow.
             if (!column->blocks.empty()) column->blocks.back().text.squeeze();
             column->blocks.emplace_back();

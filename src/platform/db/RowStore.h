@@ -1,6 +1,8 @@
 #pragma once
 // The rows a dataset has read, kept by column; internal to the data layer.
 
+#include <QMultiHash>
+#include <QString>
 #include <QVariant>
 #include <QVector>
 
@@ -43,7 +45,22 @@ public:
     void Set(int row, const QVector<QVariant> &values);
     void Remove(int row);
 
+    // The rows by the values of some columns (a table's key): from the first search on, kept
+    // up to date as rows come and go, so that a key is found among many rows without looking
+    // at the others. Changing the columns builds it again; a new layout (Reset) drops it.
+    void IndexBy(const QList<int> &columns);
+    // The first row from `from` on whose indexed columns hold these values (one per indexed
+    // column, compared as numbers when both are numbers), -1 when none. Needs IndexBy.
+    int FindKey(const QVector<QVariant> &key, int from = 0) const;
+    // The key text of values as the index compares them.
+    static QString KeyText(const QVector<QVariant> &key);
+
 private:
+    QString SlotKey(std::uint32_t slot) const;
+    QString ValuesKey(const QVector<QVariant> &values) const;
+    // Positions of the rows from `row` on, after rows moved.
+    void Renumber(int row);
+
     struct Column;
     std::uint32_t NewSlot();
     void Write(std::uint32_t slot, const QVector<QVariant> &values);
@@ -52,6 +69,11 @@ private:
     std::vector<std::uint32_t> m_order; // row position -> storage slot
     std::vector<std::uint32_t> m_freeSlots;
     std::uint32_t m_slotCount = 0; // slots allocated in blocks so far
+
+    bool m_indexed = false;
+    QList<int> m_keyColumns;
+    QMultiHash<QString, std::uint32_t> m_slotsByKey;
+    std::vector<std::uint32_t> m_position; // storage slot -> row position, while indexed
 };
 
 } // namespace db::detail

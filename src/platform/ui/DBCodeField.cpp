@@ -96,6 +96,7 @@ void DBCodeField::SetLookup(db::Dataset *list, const QString &table, const QStri
     m_names.reset();
     m_listSet = list;
     m_codeField = codeField;
+    m_codeLayout = -1;
     if (list != nullptr) {
         m_list = new LookupList(list, codeField, descriptionField, this);
         m_server = std::make_unique<KeyLookup>(list->GetDatabase(), table, codeField, descriptionField);
@@ -195,7 +196,7 @@ void DBCodeField::ShowField(bool valuesOnly)
     if (valuesOnly && editing && m_pending) return;
     m_pending = false;
     if (!Bound()) {
-        m_edit->setText(m_value.isNull() ? QString() : ValueText(m_value).trimmed());
+        ShowText(m_value.isNull() ? QString() : ValueText(m_value).trimmed());
         m_description->setText(m_list != nullptr && !m_value.isNull()
                                    ? m_list->TextOfKey(m_value).value_or(QString())
                                    : QString());
@@ -207,17 +208,26 @@ void DBCodeField::ShowField(bool valuesOnly)
         m_description->clear();
         return;
     }
-    m_edit->setText(editing ? field->EditText() : field->DisplayText());
+    ShowText(editing ? field->EditText() : field->DisplayText());
     const QVariant code = field->Value();
     m_description->setText(m_list != nullptr && !code.isNull() ? m_list->TextOfKey(code).value_or(QString())
                                                                : QString());
 }
 
+void DBCodeField::ShowText(const QString &text)
+{
+    // Setting the same text again lays it out again, and the code shown is mostly the one typed.
+    if (m_edit->text() != text) m_edit->setText(text);
+}
+
 QVariant DBCodeField::CodeValue(const QString &typed) const
 {
-    const db::Field *column =
-        m_listSet != nullptr && m_listSet->Active() ? m_listSet->FindField(m_codeField) : nullptr;
-    if (column != nullptr && column->IsNumeric()) {
+    if (m_listSet != nullptr && m_listSet->Active() && m_codeLayout != m_listSet->FieldLayout()) {
+        const db::Field *column = m_listSet->FindField(m_codeField);
+        m_numericCode = column != nullptr && column->IsNumeric();
+        m_codeLayout = m_listSet->FieldLayout();
+    }
+    if (m_listSet != nullptr && m_listSet->Active() && m_numericCode) {
         const std::optional<double> number = ParseFloat(typed);
         return number ? QVariant(*number) : QVariant();
     }

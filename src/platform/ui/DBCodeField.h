@@ -101,6 +101,7 @@ protected:
 
 private:
     void ShowField(bool valuesOnly);
+    void ShowText(const QString &text);
     bool CanEdit() const;
     // The record is being edited, or the unbound control accepts the user's typing.
     bool Editing() const;
@@ -127,6 +128,9 @@ private:
     LookupList *m_list = nullptr;
     db::Dataset *m_listSet = nullptr;
     QString m_codeField;
+    // Whether the code column holds numbers, while the list keeps its layout.
+    mutable bool m_numericCode = false;
+    mutable int m_codeLayout = -1;
     QString m_filter;
     std::function<QVariantList()> m_filterValues;
     QLineEdit *m_edit;

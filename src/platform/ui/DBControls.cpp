@@ -72,6 +72,8 @@ void FieldLink::SetField(db::Dataset *dataset, const QString &fieldName)
     Disconnect();
     m_dataset = dataset;
     m_fieldName = fieldName;
+    m_field = nullptr;
+    m_fieldLayout = -1;
     if (dataset != nullptr) {
         m_connections
             << QObject::connect(dataset, &db::Dataset::DataReset, m_control, [this] { Notify(false); })
@@ -86,7 +88,11 @@ void FieldLink::SetField(db::Dataset *dataset, const QString &fieldName)
 db::Field *FieldLink::GetField() const
 {
     if (m_dataset == nullptr || !m_dataset->Active()) return nullptr;
-    return m_dataset->FindField(m_fieldName);
+    if (m_fieldLayout != m_dataset->FieldLayout()) {
+        m_field = m_dataset->FindField(m_fieldName);
+        m_fieldLayout = m_dataset->FieldLayout();
+    }
+    return m_field;
 }
 
 bool FieldLink::Editing() const

@@ -50,6 +50,9 @@ private:
     Show m_show;
     QPointer<db::Dataset> m_dataset;
     QString m_fieldName;
+    // The field found by name, while the dataset keeps its layout (controls ask for it often).
+    mutable db::Field *m_field = nullptr;
+    mutable int m_fieldLayout = -1;
     QList<QMetaObject::Connection> m_connections;
     bool m_writing = false;
 };

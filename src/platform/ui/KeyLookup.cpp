@@ -43,14 +43,14 @@ QString KeyLookup::Where() const
     return m_condition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(m_condition);
 }
 
-QList<KeyLookup::Row> KeyLookup::Read(Statement &statement, const QString &sql, const QVariant &value,
-                                      int keyMarkers)
+QList<KeyLookup::Row> KeyLookup::Read(Statement &statement, const std::function<QString()> &sql,
+                                      const QVariant &value, int keyMarkers, int limit)
 {
     const bool joined = m_database->InTransaction();
     std::optional<QSqlQuery> &query = joined ? statement.joined : statement.browsing;
     if (!query) {
         bool inTransaction = false;
-        query = joined ? m_database->Prepare(sql) : m_database->PrepareBrowse(sql, inTransaction);
+        query = joined ? m_database->Prepare(sql()) : m_database->PrepareBrowse(sql(), inTransaction);
         query->setForwardOnly(true);
     }
     for (int i = 0; i < keyMarkers; ++i)
@@ -63,7 +63,8 @@ QList<KeyLookup::Row> KeyLookup::Read(Statement &statement, const QString &sql, 
         throw db::Error(message);
     }
     QList<Row> rows;
-    while (query->next())
+    // The rows wanted, and no fetch more: the statement asks for no more than that anyway.
+    while (rows.size() < limit && query->next())
         rows.append({query->value(0), query->value(1)});
     query->finish();
     return rows;
@@ -72,11 +73,13 @@ QList<KeyLookup::Row> KeyLookup::Read(Statement &statement, const QString &sql, 
 std::optional<KeyLookup::Row> KeyLookup::Find(const QVariant &key)
 {
     if (key.isNull()) return std::nullopt;
-    const bool firebird = m_database->GetEngine() == db::Engine::Firebird;
-    const QString sql = QStringLiteral("SELECT %1%2, %3 FROM %4 WHERE %2 = ?%5%6")
-                            .arg(firebird ? QStringLiteral("FIRST 1 ") : QString(), m_keyField, m_resultField,
-                                 m_table, Where(), firebird ? QString() : QStringLiteral(" LIMIT 1"));
-    const QList<Row> rows = Read(m_find, sql, key, 1);
+    const auto sql = [this] {
+        const bool firebird = m_database->GetEngine() == db::Engine::Firebird;
+        return QStringLiteral("SELECT %1%2, %3 FROM %4 WHERE %2 = ?%5%6")
+            .arg(firebird ? QStringLiteral("FIRST 1 ") : QString(), m_keyField, m_resultField, m_table,
+                 Where(), firebird ? QString() : QStringLiteral(" LIMIT 1"));
+    };
+    const QList<Row> rows = Read(m_find, sql, key, 1, 1);
     if (rows.isEmpty()) return std::nullopt;
     return rows.first();
 }
@@ -89,12 +92,13 @@ QList<KeyLookup::Row> KeyLookup::Starting(const QString &prefix, int limit)
     // SQLite has no STARTING WITH; comparing the leading characters keeps the prefix exact.
     const QString condition = firebird ? QStringLiteral("%1 STARTING WITH ?").arg(m_keyField)
                                        : QStringLiteral("SUBSTR(%1, 1, LENGTH(?)) = ?").arg(m_keyField);
-    const QString sql =
-        QStringLiteral("SELECT %1%2, %3 FROM %4 WHERE %5%6 ORDER BY %2%7")
+    const auto sql = [&] {
+        return QStringLiteral("SELECT %1%2, %3 FROM %4 WHERE %5%6 ORDER BY %2%7")
             .arg(firebird ? QStringLiteral("FIRST %1 ").arg(limit) : QString(), m_keyField, m_resultField,
                  m_table, condition, Where(), firebird ? QString() : QStringLiteral(" LIMIT %1").arg(limit));
+    };
     // A null text would be bound as NULL, which nothing starts with; the empty one lists all.
-    return Read(m_starting, sql, prefix.isNull() ? QStringLiteral("") : prefix, firebird ? 1 : 2);
+    return Read(m_starting, sql, prefix.isNull() ? QStringLiteral("") : prefix, firebird ? 1 : 2, limit);
 }
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,8 +57,9 @@ private:
     };
 
     // Runs the statement with the key's value at each of its `keyMarkers` markers, then the
-    // condition's values.
-    QList<Row> Read(Statement &statement, const QString &sql, const QVariant &value, int keyMarkers);
+    // condition's values; at most `limit` rows. The SQL is asked for only to prepare.
+    QList<Row> Read(Statement &statement, const std::function<QString()> &sql, const QVariant &value,
+                    int keyMarkers, int limit);
     // " AND (condition)" when there is one.
     QString Where() const;
     void Drop();

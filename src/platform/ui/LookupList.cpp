@@ -62,8 +62,15 @@ bool LookupList::SameKey(const QVariant &a, const QVariant &b)
 bool LookupList::Usable() const
 {
     const db::Dataset *list = GetDataset();
-    return list && list->Active() && list->FindField(m_keyField) != nullptr &&
-           list->FindField(m_listField) != nullptr;
+    if (list == nullptr || !list->Active()) return false;
+    if (m_layoutOf != list || m_layout != list->FieldLayout()) {
+        const db::Field *key = list->FindField(m_keyField);
+        m_shown = list->FindField(m_listField);
+        m_keyIndex = key != nullptr && m_shown != nullptr ? key->Index() : -1;
+        m_layout = list->FieldLayout();
+        m_layoutOf = list;
+    }
+    return m_keyIndex >= 0;
 }
 
 QVariant LookupList::data(const QModelIndex &index, int role) const
@@ -75,14 +82,14 @@ QVariant LookupList::data(const QModelIndex &index, int role) const
 QVariant LookupList::KeyAt(int row) const
 {
     if (!Usable() || row < 0 || row >= GetDataset()->FetchedCount()) return QVariant();
-    return GetDataset()->ValueAt(row, GetDataset()->FindField(m_keyField)->Index());
+    return GetDataset()->ValueAt(row, m_keyIndex);
 }
 
 int LookupList::RowOfKey(const QVariant &key) const
 {
     if (key.isNull() || !Usable()) return -1;
     const db::Dataset *list = GetDataset();
-    const int keyIndex = list->FindField(m_keyField)->Index();
+    const int keyIndex = m_keyIndex;
     // Indexed once per row rather than compared row by row for every key asked for. KeyText
     // gives equal texts to the keys SameKey takes as equal; the first row of a key wins.
     const int fetched = list->FetchedCount();
@@ -101,7 +108,7 @@ std::optional<QString> LookupList::TextOfKey(const QVariant &key)
 {
     if (key.isNull() || !Usable()) return std::nullopt;
     db::Dataset *list = GetDataset();
-    const db::Field &shown = list->FieldByName(m_listField);
+    const db::Field &shown = *m_shown;
     const int row = RowOfKey(key);
     if (row >= 0) return list->DisplayTextAt(row, shown.Index());
     const QString cacheKey = KeyText(key);

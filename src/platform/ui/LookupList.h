@@ -10,6 +10,10 @@
 
 class QComboBox;
 
+namespace db {
+class Field;
+}
+
 namespace ui {
 
 class KeyLookup;
@@ -59,6 +63,11 @@ private:
     QHash<QString, std::optional<QString>> m_found; // key text -> list text
     // The row of each key among the first m_indexedRows rows read, filled as keys are asked for.
     mutable QHash<QString, int> m_rowOfKey;
+    // The key field's index while the list keeps its layout; -1 when a field is missing.
+    mutable int m_keyIndex = -1;
+    mutable const db::Field *m_shown = nullptr;
+    mutable int m_layout = -1;
+    mutable const db::Dataset *m_layoutOf = nullptr;
     mutable int m_indexedRows = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Schema.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -382,6 +383,53 @@ TEST_P(DatasetTest, BookmarksRefreshAndControls)
     EXPECT_EQ(scrolls, 2);                       // while events still run
     EXPECT_EQ(model.rowCount(), table.FetchedCount());
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), "Rossi");
+}
+
+// A key searched among many rows: rows found on the server before the cursor reaches them, found
+// again among the rows read, a key changed here and a row deleted here; the walk meets every row
+// once.
+TEST_P(DatasetTest, KeySearchesFollowTheRowsReadFoundChangedAndDeleted)
+{
+    for (int cod = 5; cod < 605; ++cod)
+        m_db->ExecSQL(QStringLiteral("INSERT INTO CLIENTI (COD, NOME) VALUES (?, ?)"),
+                      {cod, QStringLiteral("Cliente %1").arg(cod)});
+    Table table(m_db.get(), QStringLiteral("CLIENTI"));
+    table.Open();
+    for (int cod : {500, 450, 500, 2, 450}) {
+        SCOPED_TRACE(cod);
+        ASSERT_TRUE(table.Locate(QStringLiteral("COD"), cod));
+        EXPECT_EQ(table.FieldByName(QStringLiteral("COD")).AsInteger(), cod);
+    }
+    const int read = table.FetchedCount();
+    ASSERT_TRUE(table.Locate(QStringLiteral("COD"), 500));
+    EXPECT_EQ(table.FetchedCount(), read); // found among the rows read, not brought in again
+    EXPECT_EQ(table.Lookup(QStringLiteral("COD"), 450, QStringLiteral("NOME")).toString(), "Cliente 450");
+
+    table.Edit();
+    table.FieldByName(QStringLiteral("COD")).SetAsInteger(9500);
+    table.Post();
+    EXPECT_TRUE(table.Locate(QStringLiteral("COD"), 9500));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NOME")).AsString(), "Cliente 500");
+    EXPECT_FALSE(table.Locate(QStringLiteral("COD"), 500));
+    ASSERT_TRUE(table.Locate(QStringLiteral("COD"), 3)); // read by the cursor already
+    table.Edit();
+    table.FieldByName(QStringLiteral("COD")).SetAsInteger(9600);
+    table.Post();
+    ASSERT_TRUE(table.Locate(QStringLiteral("COD"), 450));
+    table.Delete();
+    EXPECT_FALSE(table.Locate(QStringLiteral("COD"), 450));
+
+    QSet<int> seen;
+    int rows = 0;
+    for (table.First(); !table.Eof(); table.Next()) {
+        seen.insert(table.FieldByName(QStringLiteral("COD")).AsInteger());
+        ++rows;
+    }
+    EXPECT_EQ(rows, 4 + 600 - 1);
+    EXPECT_EQ(seen.size(), rows);
+    EXPECT_TRUE(seen.contains(9500) && seen.contains(9600));
+    EXPECT_FALSE(seen.contains(450) || seen.contains(3));
+    EXPECT_TRUE(table.Locate(QStringLiteral("COD"), 604)); // every row read: found in place
 }
 
 TEST_P(DatasetTest, BatchCopyIntoALocalTableWithTheSameLayout)

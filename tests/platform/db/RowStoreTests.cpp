@@ -89,3 +89,62 @@ TEST(RowStoreTest, ValuesReadBackAsStoredThroughInsertsRemovalsAndChanges)
     store.Append(RowOf(0));
     ExpectSame(store.Value(0, 0), Columns[0][0], QStringLiteral("after clear"));
 }
+
+// The index by key answers as a scan of the rows would, whatever happened to the rows since it
+// was built: appends, rows put in front and between, removals, changed keys, a key held twice,
+// numbers of another type, and text that only differs in case or padding.
+TEST(RowStoreTest, TheIndexByKeyFindsTheRowsAScanWouldFind)
+{
+    RowStore store;
+    store.Reset(3);
+    const auto row = [](const QVariant &code, const QString &text) {
+        return QVector<QVariant>{code, QVariant(text), QVariant(1.5)};
+    };
+    const auto scan = [&store](const QVector<QVariant> &key, int from) {
+        for (int r = from; r < store.size(); ++r) {
+            const QVariant a = store.Value(r, 0), b = store.Value(r, 1);
+            const bool sameCode = a.isNull() || key[0].isNull() ? a.isNull() == key[0].isNull()
+                                                                : a.toDouble() == key[0].toDouble();
+            if (sameCode && b == key[1]) return r;
+        }
+        return -1;
+    };
+    for (int i = 0; i < 5000; ++i)
+        store.Append(row(i, QStringLiteral("k%1").arg(i % 7)));
+    store.IndexBy({0, 1});
+    store.Insert(0, row(9000, QStringLiteral("a")));
+    store.Insert(2500, row(9001, QStringLiteral("b")));
+    store.Remove(10);
+    store.Set(100, row(9002, QStringLiteral("c"))); // key changed
+    store.Append(row(9001, QStringLiteral("b")));   // the same key twice
+    store.Append(row(QVariant(QMetaType(QMetaType::Int)), QStringLiteral("n")));
+    const struct {
+        QVariant code;
+        const char *text;
+        int from;
+    } cases[] = {
+        {9000, "a", 0},
+        {9001, "b", 0},
+        {9001, "b", 2501},
+        {9002, "c", 0},
+        {101, "k3", 0},
+        {101.0, "k3", 0},
+        {qlonglong(4999), "k1", 0},
+        {9, "k2", 0},
+        {9, "k2", 1000},
+        {101, "K3", 0},
+        {101, "k3 ", 0},
+        {QVariant(QMetaType(QMetaType::Int)), "n", 0},
+        {QVariant(), "n", 0},
+        {77777, "k0", 0},
+    };
+    for (const auto &c : cases) {
+        const QVector<QVariant> key{c.code, QVariant(QString::fromLatin1(c.text))};
+        SCOPED_TRACE(
+            QStringLiteral("%1 %2 from %3").arg(c.code.toString(), c.text).arg(c.from).toStdString());
+        EXPECT_EQ(store.FindKey(key, c.from), scan(key, c.from));
+    }
+    EXPECT_EQ(store.FindKey({9001, QStringLiteral("b")}, 2501), store.size() - 2);
+    store.Clear();
+    EXPECT_EQ(store.FindKey({9000, QStringLiteral("a")}), -1);
+}
