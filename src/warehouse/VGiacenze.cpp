@@ -4,6 +4,7 @@
 #include "platform/core/Italian.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
@@ -51,6 +52,13 @@ TCGiacenze::TCGiacenze(QWidget *owner) : QDialog(owner)
     for (QLineEdit *e : {MaskEdit1, MaskEdit2}) {
         e->setInputMask(QStringLiteral("99/99/9999;_"));
         e->setText(FormatDate(QDate::currentDate()));
+        // A date that is not one is refused when the field is left.
+        connect(e, &QLineEdit::editingFinished, this, [e] {
+            if (ParseDate(e->text()).isValid()) return;
+            ui::MessageDlg(QStringLiteral("'%1' non è una data valida").arg(e->text()), ui::DialogType::Error,
+                           ui::mbOk);
+            e->setFocus();
+        });
     }
     DBLookupComboBox1 = new printing::LookupBox(this);
     DBLookupComboBox1->SetList(Dati->Depositi, QStringLiteral("NUM_MAG"), QStringLiteral("MAGAZZINO"));

@@ -160,6 +160,14 @@ void TFValore::BuildUi()
     su->addButton(RadioButton5);
     Label4 = new QLabel(QStringLiteral("Interno"), p);
     Label4->setVisible(false);
+    // A date that is not one is refused when the field is left.
+    connect(MaskEdit1, &QLineEdit::editingFinished, this, [this] {
+        if (!ParseDate(MaskEdit1->text()).isValid()) {
+            ui::MessageDlg(QStringLiteral("'%1' non è una data valida").arg(MaskEdit1->text()),
+                           ui::DialogType::Error, ui::mbOk);
+            MaskEdit1->setFocus();
+        }
+    });
     connect(Edit1, &QLineEdit::editingFinished, this,
             [this] { Percentuale(Edit1, QStringLiteral("######0.00")); });
     connect(Edit2, &QLineEdit::editingFinished, this,

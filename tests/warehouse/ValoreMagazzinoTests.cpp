@@ -391,6 +391,14 @@ TEST_F(ValoreTest, WindowErrorKeepsRowsAndExitOff)
     QTest::mouseClick(form->RadioButton8, Qt::LeftButton);
     EXPECT_TRUE(form->MaskEdit1->isEnabled());
     EXPECT_TRUE(form->CheckBox5->isEnabled());
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrOk);
+        Scrivi(form->MaskEdit1, QStringLiteral("31022026"));
+        EXPECT_EQ(script.Texts().join(QLatin1Char('|')),
+                  QStringLiteral("'31/02/2026' non è una data valida"));
+    }
+    form->MaskEdit1->setText(QStringLiteral("28/02/2026"));
     form->Edit1->setText(QStringLiteral("dieci"));
     {
         ui::DialogScript script;
