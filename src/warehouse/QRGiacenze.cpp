@@ -12,6 +12,7 @@
 #include "platform/report/Elements.h"
 #include "platform/report/Report.h"
 #include "printing/Openers.h"
+#include "printing/RDialog.h"
 
 #include <QSqlQuery>
 
@@ -145,6 +146,19 @@ TRepInv::TRepInv(QObject *owner, const app::ReportContext &context)
         riferimento = Testo(ricerca, "TIPODOC") + QStringLiteral(" n.") + numero + QStringLiteral(" del ") +
                       (dataDoc ? FormatDate(dataDoc->AsDate()) : QString()) + QStringLiteral(" di ") +
                       Testo(ricerca, "NOMINATIVO");
+    }
+    if (!riga && riferimento.isEmpty()) {
+        // From the print manager: the document's own header, and the holder the caller named.
+        QSqlQuery f = Dati->Database2->Run(
+            QStringLiteral("select tipodoc, numdoc, serie, datadoc from fatture where serieprima = ?"),
+            {seriePrima});
+        if (f.next()) {
+            const auto *dialogo = dynamic_cast<const TQRDialog *>(context.owner);
+            riferimento = f.value(0).toString().trimmed() + QStringLiteral(" n.") + f.value(1).toString() +
+                          f.value(2).toString().trimmed() + QStringLiteral(" del ") +
+                          FormatDate(f.value(3).toDate()) + QStringLiteral(" di ") +
+                          (dialogo ? dialogo->IntestatarioDocumento : QString());
+        }
     }
     Query4->ParamByName(QStringLiteral("riferimento")).SetAsInteger(seriePrima);
     Query4->Open();

@@ -369,6 +369,18 @@ TEST_F(RilevazioneTest, CountSheetOfADocument)
         EXPECT_TRUE(TestoStampato(rep::Prepare(*job.report))
                         .contains(QStringLiteral("Riferimento documento Fattura n.7A\n")));
     }
+    // From the document search through the print manager: the key and the holder's name.
+    {
+        TQRDialog dialogo(nullptr);
+        dialogo.IntestatarioDocumento = QStringLiteral("Bianchi Mario");
+        app::ReportContext contesto;
+        contesto.owner = &dialogo;
+        contesto.seriePrimaDocumento = 50;
+        const app::ReportJob job = app::OpenReport(70, contesto);
+        EXPECT_TRUE(TestoStampato(rep::Prepare(*job.report))
+                        .contains(QStringLiteral(
+                            "Riferimento documento Fattura n.7A del 01/02/2026 di Bianchi Mario\nCodice")));
+    }
     Setting(QStringLiteral("GESTIONEAVANZATACODICI"), QStringLiteral("S"));
     EXPECT_EQ(stampa(),
               QStringLiteral("Ferramenta Rossi\n"
