@@ -3,6 +3,7 @@
 
 #include "warehouse/InventarioFixture.h"
 
+#include "app/ApertureArticolo.h"
 #include "app/ReportRegistry.h"
 #include "documents/Documenti.h"
 #include "documents/Richiamo.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -246,6 +248,26 @@ TEST_F(RilevazioneTest, NothingCountedDeliversNothingAndTheMainWindowsListDelive
     standard->ConsegnaClick();
     EXPECT_FALSE(guardia.isNull());
     EXPECT_EQ(T(Carrello("Id_Art, Quantita")), T({QStringLiteral("A100 -2.5"), QStringLiteral("A101 -3")}));
+
+    // A click on the "Giacenza" title orders by stock; Ctrl+F opens the current article's card.
+    QHeaderView *titoli = standard->DBGrid1->horizontalHeader();
+    QTest::mouseClick(
+        titoli->viewport(), Qt::LeftButton, {},
+        QPoint(titoli->sectionViewportPosition(1) + titoli->sectionSize(1) / 2, titoli->height() / 2));
+    standard->Query1->First();
+    EXPECT_EQ(standard->Query1->FieldByName(QStringLiteral("Id_Art")).AsString(), QStringLiteral("A101"));
+    int scheda = 0;
+    QString titolo;
+    app::ApertureArticolo::InfoArticolo = [&](QWidget *, int codArt, const QString &didascalia) {
+        scheda = codArt;
+        titolo = didascalia;
+    };
+    standard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(standard));
+    QTest::keyClick(standard->DBGrid1, Qt::Key_F, Qt::ControlModifier);
+    app::ApertureArticolo::InfoArticolo = {};
+    EXPECT_EQ(scheda, 101);
+    EXPECT_EQ(titolo, QStringLiteral("Dado"));
     standard->close();
 }
 
