@@ -9,11 +9,14 @@
 #include "platform/ui/Modal.h"
 #include "warehouse/Confronta.h"
 #include "warehouse/Info.h"
+#include "warehouse/Inventario.h"
 #include "warehouse/LavoriForm.h"
 #include "warehouse/Logistica.h"
 #include "warehouse/LottiForm.h"
 #include "warehouse/Magazzino.h"
 #include "warehouse/Ordifor.h"
+#include "warehouse/QRGiacenze.h"
+#include "warehouse/QRValore.h"
 #include "warehouse/RepAgenti.h"
 #include "warehouse/RepAnomalie.h"
 #include "warehouse/RepArrivi.h"
@@ -35,6 +38,8 @@
 #include "warehouse/RepVenditeAgenti.h"
 #include "warehouse/Rilevato.h"
 #include "warehouse/Selezione.h"
+#include "warehouse/VGiacenze.h"
+#include "warehouse/Valore.h"
 #include "warehouse/VenCli.h"
 
 namespace warehouse {
@@ -71,6 +76,14 @@ void RegisterWarehouseForms()
     confronta.create = [](QWidget *owner) -> QWidget * { return new TFConfronta(owner); };
     app::CommandRegistry::Instance().Register(app::Command::ConfrontoVenduto, std::move(confronta));
     app::CommandRegistry::Instance().Register(app::Command::GestioneLotti, app::Opens<TFLotti>());
+    app::CommandRegistry::Instance().Register(app::Command::ValoreMagazzino, app::Opens<TFValore>());
+    app::CommandRegistry::Instance().Register(app::Command::ControlloGiacenze, app::Opens<TCGiacenze>());
+    app::FormCommand negativi = app::Opens<TFInventario>();
+    negativi.afterShow = [](QWidget &form) { static_cast<TFInventario &>(form).Analizza(); };
+    app::CommandRegistry::Instance().Register(app::Command::GiacenzaNegativa, std::move(negativi));
+    documents::Richiami::Inventario = [](TFDocumenti &documento, const QString &modalita) {
+        ApriInventario(documento, modalita);
+    };
     app::CommandRegistry::Instance().Register(app::Command::UnitaLogistiche, app::Opens<TFLogistica>());
     documents::Richiami::Lotto = [](QWidget *owner, int codArt, const QString &lotto) {
         ApriLotto(owner, codArt, lotto);
@@ -119,6 +132,8 @@ void RegisterWarehouseReports()
     RegisterRilevatoReports();
     RegisterDistribuzioneReports();
     RegisterListaCaricoReports();
+    RegisterValoreReports();
+    RegisterInventarioReports();
 }
 
 } // namespace warehouse
