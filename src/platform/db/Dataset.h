@@ -378,8 +378,9 @@ protected:
     QString QuotedName(const QString &name) const;
     // A search on the server: the dataset's SELECT narrowed by conditions ("A = ? AND ..."),
     // in the dataset's order, first row only; params gets the select's values (the caller adds
-    // those of the conditions).
-    virtual QString SearchSql(const QString &conditions, QVariantList &params) const;
+    // those of the conditions). unique: the conditions give the whole of the table's key, so at
+    // most one row matches and neither the order nor the limit is needed.
+    virtual QString SearchSql(const QString &conditions, bool unique, QVariantList &params) const;
     // The fields the rows are ordered by, when the program knows them.
     virtual QStringList OrderFields() const { return {}; }
 
@@ -406,6 +407,8 @@ private:
     static QString KeyText(const QVariantList &key);
     int FindRow(const QStringList &fields, const QVariantList &values, LocateOptions options, int from,
                 bool fetch = true);
+    int FindRow(const QList<const Field *> &keyFields, const QVariantList &values, LocateOptions options,
+                int from, bool fetch);
     void MasterChanged();
     void ReadRows();
     bool Quiet() const { return m_disableCount > 0; }
@@ -418,6 +421,8 @@ private:
     bool SearchesOnServer(const QStringList &fields, LocateOptions options);
     std::shared_ptr<QSqlQuery> FindOnServer(const QStringList &fields, const QVariantList &values,
                                             LocateOptions options);
+    std::shared_ptr<QSqlQuery> FindOnServer(const QStringList &fields, const QList<const Field *> &searched,
+                                            const QVariantList &values, LocateOptions options);
     int BringInFound(QSqlQuery &found, bool knownUnread = false);
     bool SearchesIdentity(const QStringList &fields, LocateOptions options);
     QVector<QVariant> RowValuesOf(const QSqlQuery &query);
@@ -432,7 +437,7 @@ private:
     void ForgetWaitingRows();
     void ReachCurrent();
     std::shared_ptr<QSqlQuery> RunSearch(const QString &conditions, const QVariantList &conditionValues,
-                                         const QString &plan = QString());
+                                         const QString &plan = QString(), bool unique = false);
     std::shared_ptr<QSqlQuery> ExecSearch(const std::shared_ptr<QSqlQuery> &query,
                                           const QVariantList &params);
     std::shared_ptr<QSqlQuery> FindAfterOnServer(const QVector<QVariant> &row, bool &searched);
@@ -507,8 +512,21 @@ private:
     QList<int> m_identityIndexes; // and the indexes of its fields
     QList<int> m_orderIndexes;    // the indexes of OrderFields, once asked (m_orderKnown)
     bool m_orderKnown = false;
-    QHash<QString, QStringList> m_fieldLists; // ";"-separated field names, split
-    const QStringList &FieldList(const QString &fields);
+    // The fields of a ";"-separated list searched, kept while the fields stay the same, so that a
+    // repeated search looks them up once: their names, the fields, whether they lead one of the
+    // table's indexes (-1 until asked), and the prepared search on the server for all of them
+    // given exactly, while the dataset keeps that statement.
+    struct SearchFields {
+        QStringList names;
+        QList<const Field *> fields;
+        int indexLeads = -1;
+        std::weak_ptr<QSqlQuery> exact;
+    };
+    std::shared_ptr<QSqlQuery> FindOnServer(const QString &list, const SearchFields &search,
+                                            const QVariantList &values, LocateOptions options);
+    QHash<QString, SearchFields> m_fieldLists;
+    SearchFields &FieldList(const QString &fields);
+    bool SearchesOnServer(SearchFields &search, LocateOptions options);
     const QList<int> &OrderIndexes();
     bool m_identityKnown = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_searchStatements;
@@ -589,7 +607,7 @@ public:
 
 protected:
     QString SelectSql() const override;
-    QString SearchSql(const QString &conditions, QVariantList &params) const override;
+    QString SearchSql(const QString &conditions, bool unique, QVariantList &params) const override;
     QStringList OrderFields() const override;
     QVariantList SelectParams() const override;
 

@@ -693,9 +693,11 @@ void Dataset::Refresh()
 {
     CheckActive();
     CheckBrowseMode();
-    const Bookmark bookmark = GetBookmark();
     const QVector<QVariant> was =
         m_current >= 0 && m_current < int(m_rows.size()) ? m_rows.Values(m_current) : QVector<QVariant>();
+    Bookmark bookmark; // as GetBookmark, from the values read once
+    bookmark.row = m_current;
+    if (!was.isEmpty()) bookmark.key = KeyOf(was);
     DisableControls();
     try {
         if (RefreshOnServer(bookmark, was)) {

@@ -45,10 +45,19 @@ int Dataset::FindRow(const QStringList &fields, const QVariantList &values, Loca
                      bool fetch)
 {
     QList<const Field *> keyFields;
+    keyFields.reserve(fields.size());
+    for (const QString &name : fields)
+        keyFields << &FieldByName(name);
+    return FindRow(keyFields, values, options, from, fetch);
+}
+
+int Dataset::FindRow(const QList<const Field *> &keyFields, const QVariantList &values, LocateOptions options,
+                     int from, bool fetch)
+{
     QVariantList wanted;
-    for (int i = 0; i < fields.size(); ++i) {
-        const Field &field = FieldByName(fields[i]);
-        keyFields << &field;
+    wanted.reserve(keyFields.size());
+    for (int i = 0; i < keyFields.size(); ++i) {
+        const Field &field = *keyFields[i];
         QVariant value = values.value(i);
         if (!(options.partialKey && IsTextType(field.m_type))) value = field.Converted(value);
         wanted << value;
@@ -98,16 +107,18 @@ bool Dataset::Locate(const QString &keyFields, const QVariantList &values, Locat
 {
     CheckActive();
     CheckBrowseMode();
-    const QStringList fields = FieldList(keyFields);
+    SearchFields &cached = FieldList(keyFields);
+    const bool onServer = SearchesOnServer(cached, options);
+    const SearchFields search = cached; // a copy: reading rows may forget the plans
     int row;
-    if (SearchesOnServer(fields, options)) {
-        row = FindRow(fields, values, options, 0, false);
+    if (onServer) {
+        row = FindRow(search.fields, values, options, 0, false);
         if (row < 0) {
-            const std::shared_ptr<QSqlQuery> found = FindOnServer(fields, values, options);
-            if (found) row = BringInFound(*found, SearchesIdentity(fields, options));
+            const std::shared_ptr<QSqlQuery> found = FindOnServer(keyFields, search, values, options);
+            if (found) row = BringInFound(*found, SearchesIdentity(search.names, options));
         }
     } else {
-        row = FindRow(fields, values, options, 0);
+        row = FindRow(search.fields, values, options, 0, true);
     }
     if (row < 0) return false;
     if (row != m_current) {
@@ -186,10 +197,16 @@ const QList<int> &Dataset::OrderIndexes()
     return m_orderIndexes;
 }
 
-const QStringList &Dataset::FieldList(const QString &fields)
+Dataset::SearchFields &Dataset::FieldList(const QString &fields)
 {
-    auto found = m_fieldLists.constFind(fields);
-    if (found == m_fieldLists.constEnd()) found = m_fieldLists.insert(fields, SplitFields(fields));
+    auto found = m_fieldLists.find(fields);
+    if (found == m_fieldLists.end()) {
+        SearchFields search;
+        search.names = SplitFields(fields);
+        for (const QString &name : std::as_const(search.names))
+            search.fields << &FieldByName(name);
+        found = m_fieldLists.insert(fields, search);
+    }
     return *found;
 }
 
@@ -263,6 +280,15 @@ bool Dataset::SearchesOnServer(const QStringList &fields, LocateOptions options)
     return searchable;
 }
 
+bool Dataset::SearchesOnServer(SearchFields &search, LocateOptions options)
+{
+    if (!m_cursorOpen || options.caseInsensitive || (m_filtered && Filter) || search.names.isEmpty())
+        return false;
+    if (m_state == DataSetState::Insert) return false;
+    if (search.indexLeads < 0) search.indexLeads = SearchesOnServer(search.names, options) ? 1 : 0;
+    return search.indexLeads == 1;
+}
+
 // Whether the table's key is known and the fields lead one of its indexes (in any order).
 bool Dataset::IndexLeads(const QStringList &fields)
 {
@@ -295,7 +321,7 @@ void Dataset::ForgetSearchPlans()
     m_searchSql.clear();
 }
 
-QString Dataset::SearchSql(const QString &conditions, QVariantList &params) const
+QString Dataset::SearchSql(const QString &conditions, bool, QVariantList &params) const
 {
     params << SelectParams();
     if (m_database->GetEngine() == Engine::Firebird)
@@ -309,15 +335,24 @@ QString Dataset::SearchSql(const QString &conditions, QVariantList &params) cons
 std::shared_ptr<QSqlQuery> Dataset::FindOnServer(const QStringList &fields, const QVariantList &values,
                                                  LocateOptions options)
 {
+    QList<const Field *> searched;
+    searched.reserve(fields.size());
+    for (const QString &name : fields)
+        searched << &FieldByName(name);
+    return FindOnServer(fields, searched, values, options);
+}
+
+std::shared_ptr<QSqlQuery> Dataset::FindOnServer(const QStringList &fields,
+                                                 const QList<const Field *> &searched,
+                                                 const QVariantList &values, LocateOptions options)
+{
     const bool firebird = m_database->GetEngine() == Engine::Firebird;
     QVariantList conditionValues;
     // The conditions depend on the fields, the options and which values are null.
     QString plan = fields.join(QLatin1Char(';')) + (options.partialKey ? QLatin1Char('P') : QLatin1Char('E'));
-    QVector<const Field *> searched(fields.size());
     QVector<bool> partial(fields.size());
     for (int i = 0; i < fields.size(); ++i) {
-        const Field &field = FieldByName(fields[i]);
-        searched[i] = &field;
+        const Field &field = *searched[i];
         partial[i] = options.partialKey && IsTextType(field.m_type);
         const QVariant value =
             partial[i] ? QVariant(values.value(i).toString()) : field.Converted(values.value(i));
@@ -353,13 +388,42 @@ std::shared_ptr<QSqlQuery> Dataset::FindOnServer(const QStringList &fields, cons
         }
         conditions = m_searchConditions.insert(plan, terms.join(QStringLiteral(" AND ")));
     }
-    return RunSearch(*conditions, conditionValues, reusable ? plan : QString());
+    return RunSearch(*conditions, conditionValues, reusable ? plan : QString(),
+                     SearchesIdentity(fields, options));
+}
+
+// A search with every value given, exactly, repeats one prepared statement: it is kept with the
+// fields searched, so that neither its plan nor its statement is looked up again.
+std::shared_ptr<QSqlQuery> Dataset::FindOnServer(const QString &list, const SearchFields &search,
+                                                 const QVariantList &values, LocateOptions options)
+{
+    const bool reusable = !options.partialKey && !HasMasterLink() && !m_database->InTransaction();
+    if (reusable) {
+        if (const std::shared_ptr<QSqlQuery> prepared = search.exact.lock()) {
+            QVariantList params = SelectParams();
+            bool given = true;
+            for (int i = 0; given && i < search.fields.size(); ++i) {
+                params << search.fields[i]->Converted(values.value(i));
+                given = !params.constLast().isNull();
+            }
+            if (given) return ExecSearch(prepared, params);
+        }
+    }
+    std::shared_ptr<QSqlQuery> found = FindOnServer(search.names, search.fields, values, options);
+    if (reusable && search.exact.expired()) {
+        const QString plan = search.names.join(QLatin1Char(';')) + QLatin1Char('E') +
+                             QString(search.names.size(), QLatin1Char('1'));
+        const auto prepared = m_searchByPlan.constFind(plan);
+        const auto cached = m_fieldLists.find(list);
+        if (prepared != m_searchByPlan.constEnd() && cached != m_fieldLists.end()) cached->exact = *prepared;
+    }
+    return found;
 }
 
 // Runs the dataset's SELECT narrowed by the conditions, first row only; returns the query on
 // the row found, or null.
 std::shared_ptr<QSqlQuery> Dataset::RunSearch(const QString &conditions, const QVariantList &conditionValues,
-                                              const QString &plan)
+                                              const QString &plan, bool unique)
 {
     QVariantList params;
     QString sql;
@@ -369,7 +433,7 @@ std::shared_ptr<QSqlQuery> Dataset::RunSearch(const QString &conditions, const Q
         sql = *planned;
         params = SelectParams();
     } else {
-        sql = SearchSql(conditions, params);
+        sql = SearchSql(conditions, unique, params);
         if (!HasMasterLink()) m_searchSql.insert(conditions, sql);
     }
     params << conditionValues;

@@ -77,8 +77,10 @@ QStringList Table::OrderFields() const
     return order.isEmpty() ? GetDatabase()->PrimaryKey(m_tableName) : order;
 }
 
-// The table's own SELECT with the conditions added, so that the server can use its indexes.
-QString Table::SearchSql(const QString &conditions, QVariantList &params) const
+// The table's own SELECT with the conditions added, so that the server can use its indexes. A
+// search on the whole key is read through the key's index alone: an order would make the server
+// walk the index in that order instead of going to the one row.
+QString Table::SearchSql(const QString &conditions, bool unique, QVariantList &params) const
 {
     MasterConditions(params);
     QString sql = SelectSql();
@@ -86,7 +88,9 @@ QString Table::SearchSql(const QString &conditions, QVariantList &params) const
     qsizetype orderAt = sql.indexOf(QLatin1String(" ORDER BY "));
     if (orderAt < 0) orderAt = sql.size();
     const bool hasWhere = sql.left(orderAt).contains(QLatin1String(" WHERE "));
+    if (unique) sql.truncate(orderAt);
     sql.insert(orderAt, (hasWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + conditions);
+    if (unique) return sql;
     if (firebird) return sql.replace(0, 7, QStringLiteral("SELECT FIRST 1 "));
     return sql + QStringLiteral(" LIMIT 1");
 }

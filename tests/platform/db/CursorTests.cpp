@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
+#include "platform/db/Transaction.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -110,6 +111,37 @@ TEST_P(CursorTest, RowFoundAheadTakesItsPlaceInTheOrder)
         if (expected == 4500) ++expected;
         ASSERT_EQ(table.FieldByName(QStringLiteral("COD")).AsInteger(), expected);
     }
+}
+
+// The fields a search names are looked up once per layout: a query reopened with other columns
+// searches its new fields.
+TEST_P(CursorTest, SearchedFieldsFollowTheColumnsOfEachOpen)
+{
+    Query query(m_db.get(), QStringLiteral("SELECT COD, NOME FROM ARTICOLI"));
+    query.Open();
+    ASSERT_TRUE(query.Locate(QStringLiteral("NOME"), QStringLiteral("Nome 04321")));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("COD")).AsInteger(), 4321);
+
+    query.SetSQL(QStringLiteral("SELECT NOME, CITTA, COD FROM ARTICOLI ORDER BY COD"));
+    query.Open();
+    ASSERT_TRUE(query.Locate(QStringLiteral("NOME"), QStringLiteral("Nome 01234")));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("COD")).AsInteger(), 1234);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("CITTA")).AsString(), QStringLiteral("Citta 1234"));
+    ASSERT_TRUE(query.Locate(QStringLiteral("COD"), 3210));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("Nome 03210"));
+    // The same search after a commit reads what was committed.
+    {
+        Transaction write(*m_db);
+        m_db->ExecSQL(QStringLiteral("UPDATE ARTICOLI SET NOME = 'Cambiato' WHERE COD = 3211"));
+        write.Commit();
+    }
+    ASSERT_TRUE(query.Locate(QStringLiteral("COD"), 3211));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("Cambiato"));
+
+    query.SetSQL(QStringLiteral("SELECT CITTA, COD FROM ARTICOLI"));
+    query.Open();
+    ASSERT_TRUE(query.Locate(QStringLiteral("COD"), 42));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("CITTA")).AsString(), QStringLiteral("Citta 42"));
 }
 
 TEST_P(CursorTest, LookupAsksTheServerAndLookupFieldsKeepWhatTheyFound)
