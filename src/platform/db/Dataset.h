@@ -383,6 +383,8 @@ protected:
     virtual QString SearchSql(const QString &conditions, bool unique, QVariantList &params) const;
     // The fields the rows are ordered by, when the program knows them.
     virtual QStringList OrderFields() const { return {}; }
+    // The SELECT's order changed while open: the searches planned on the old one are dropped.
+    void OrderChanged() { ForgetSearchPlans(); }
 
 private:
     friend class Field;

@@ -33,7 +33,9 @@ void Table::SetTableName(const QString &name)
 void Table::SetIndexFieldNames(const QString &fields)
 {
     m_indexFields = fields;
-    if (Active()) Refresh();
+    if (!Active()) return;
+    OrderChanged();
+    Refresh();
 }
 
 void Table::SetIndexName(const QString &indexName)

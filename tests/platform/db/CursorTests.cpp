@@ -85,6 +85,23 @@ TEST_P(CursorTest, LocateReadsOnlyTheRowFoundOnIndexedFields)
     }
 }
 
+// A new order on an open table: the first row found is the first in the new order, not in the
+// order the earlier searches were planned for.
+TEST_P(CursorTest, ANewOrderIsTheOrderOfTheSearchesThatFollow)
+{
+    m_db->ExecSQL(QStringLiteral("UPDATE ARTICOLI SET CITTA = 'Aaa' WHERE COD = 4325"));
+    Table table(m_db.get(), QStringLiteral("ARTICOLI"));
+    table.Open();
+    LocateOptions partial;
+    partial.partialKey = true;
+    ASSERT_TRUE(table.Locate(QStringLiteral("NOME"), QStringLiteral("Nome 0432"), partial));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("COD")).AsInteger(), 4320);
+    table.First();
+    table.SetIndexFieldNames(QStringLiteral("CITTA"));
+    ASSERT_TRUE(table.Locate(QStringLiteral("NOME"), QStringLiteral("Nome 0432"), partial));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("COD")).AsInteger(), 4325);
+}
+
 // A row found on the server waits after the rows read; stepping from it reads up to it, and
 // reading on leaves every row once, in key order.
 TEST_P(CursorTest, RowFoundAheadTakesItsPlaceInTheOrder)
