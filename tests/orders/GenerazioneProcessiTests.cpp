@@ -3,6 +3,7 @@
 
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
+#include "support/Workstations.h"
 
 #include "app/Dati.h"
 #include "app/Session.h"
@@ -79,21 +80,10 @@ TEST(GenerazioneProcessi, TwoWorkstationsNumberTheirOrdersConsecutively)
         main.ExecSQL(QString::fromUtf8(sql));
     const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
     std::vector<std::unique_ptr<QProcess>> workers;
-    for (int p = 0; p < 2; ++p) {
-        auto worker = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("V2K_GENERAZIONE_WORKER_SERVER"), file);
-        worker->setProcessEnvironment(env);
-        worker->setProcessChannelMode(QProcess::ForwardedChannels);
-        worker->start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--gtest_filter=GenerazioneWorkerProcess.*")});
-        workers.push_back(std::move(worker));
-    }
-    for (auto &worker : workers) {
-        ASSERT_TRUE(worker->waitForFinished(240000));
-        EXPECT_EQ(worker->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(worker->exitCode(), 0);
-    }
+    for (int p = 0; p < 2; ++p)
+        workers.push_back(test::AvviaPostazione(QStringLiteral("GenerazioneWorkerProcess.*"),
+                                                {{QStringLiteral("V2K_GENERAZIONE_WORKER_SERVER"), file}}));
+    test::AttendiPostazioni(workers);
     constexpr int n = 2 * kGenerazioni;
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE")).toInt(), n);
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(DISTINCT NUMDOC) FROM FATTURE")).toInt(), n);

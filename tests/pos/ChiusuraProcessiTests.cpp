@@ -8,6 +8,7 @@
 #include "pos/Chiusura.h"
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
+#include "support/Workstations.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -61,17 +62,12 @@ TEST(ChiusuraProcesses, OneOfTwoWorkstationsClosesTheDay)
     const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
 
     std::vector<std::unique_ptr<QProcess>> postazioni;
-    for (int resta : {10, 20}) {
-        auto worker = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("V2K_CHIUSURA_WORKER_FILE"), file);
-        env.insert(QStringLiteral("V2K_CHIUSURA_WORKER_RESTA"), QString::number(resta));
-        worker->setProcessEnvironment(env);
-        worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        worker->start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--gtest_filter=ChiusuraWorkerProcess.Conferma")});
-        postazioni.push_back(std::move(worker));
-    }
+    for (int resta : {10, 20})
+        postazioni.push_back(
+            test::AvviaPostazione(QStringLiteral("ChiusuraWorkerProcess.Conferma"),
+                                  {{QStringLiteral("V2K_CHIUSURA_WORKER_FILE"), file},
+                                   {QStringLiteral("V2K_CHIUSURA_WORKER_RESTA"), QString::number(resta)}},
+                                  QProcess::ForwardedErrorChannel));
     const auto attendi = [](QProcess &worker, const QByteArray &parola) {
         QByteArray letto;
         while (!letto.contains(parola)) {
