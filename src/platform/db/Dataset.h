@@ -3,6 +3,7 @@
 #include "platform/core/Money.h"
 #include "platform/db/Error.h"
 #include "platform/db/Event.h"
+#include "platform/db/RowKey.h"
 #include "platform/db/RowStore.h"
 
 #include <QDateTime>
@@ -429,7 +430,9 @@ private:
     bool SearchesIdentity(const QStringList &fields, LocateOptions options);
     QVector<QVariant> RowValuesOf(const QSqlQuery &query);
     QStringList IdentityFields();
-    QString IdentityText(const QVector<QVariant> &values);
+    // The values of the table's key in a row's values, or in the row at a position.
+    QVector<QVariant> IdentityOf(const QVector<QVariant> &values);
+    QVector<QVariant> IdentityOfRow(int row);
     bool IsRead(const QVector<QVariant> &values);
     bool IdentityKeyOf(const QList<const Field *> &fields, const QVariantList &values,
                        QVector<QVariant> &key);
@@ -462,7 +465,7 @@ private:
     bool m_cursorOpen = false;
     bool m_cursorInTransaction = false;
     int m_cursorDelivered = 0; // rows the cursor has returned since the dataset read its rows
-    QSet<QString> m_heldRows;  // identities of the rows held when the cursor was opened again
+    detail::KeySet m_heldRows; // identities of the rows held when the cursor was opened again
     void ReopenCursor();
 
     int m_current = -1;
@@ -509,7 +512,7 @@ private:
     // in front of them, and a waiting row moves to its place among those rows when the cursor
     // reaches it, so that the rows shown always follow the dataset's order.
     int m_waitingAt = -1;
-    QSet<QString> m_waitingKeys;
+    detail::KeySet m_waitingKeys; // their identities
     QStringList m_identityFields; // the table's primary key, when the dataset has all of it
     QList<int> m_identityIndexes; // and the indexes of its fields
     QList<int> m_orderIndexes;    // the indexes of OrderFields, once asked (m_orderKnown)
@@ -528,6 +531,10 @@ private:
                                             const QVariantList &values, LocateOptions options);
     QHash<QString, SearchFields> m_fieldLists;
     SearchFields &FieldList(const QString &fields);
+    // The fields of KeyFieldsForUpdate, as a search on them is planned; m_updateKeyList is
+    // their list, once asked.
+    SearchFields &UpdateKeySearch();
+    QString m_updateKeyList;
     bool SearchesOnServer(SearchFields &search, LocateOptions options);
     const QList<int> &OrderIndexes();
     bool m_identityKnown = false;

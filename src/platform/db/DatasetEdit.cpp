@@ -126,9 +126,9 @@ void Dataset::RemoveRow(int row)
     // A waiting row that goes must not come back when the cursor reaches it.
     if (row < m_waitingAt)
         --m_waitingAt;
-    else if (m_waitingAt >= 0 && m_waitingKeys.remove(IdentityText(m_rows.Values(row))))
+    else if (m_waitingAt >= 0 && m_waitingKeys.Remove(IdentityOfRow(row)))
         m_postedKeys.insert(KeyText(KeyOf(m_rows.Values(row))));
-    if (m_waitingAt >= 0 && m_waitingKeys.isEmpty()) m_waitingAt = -1;
+    if (m_waitingAt >= 0 && m_waitingKeys.IsEmpty()) m_waitingAt = -1;
     if (!Quiet()) Q_EMIT RowAboutToBeRemoved(row);
     m_rows.Remove(row);
     if (!Quiet()) Q_EMIT RowRemoved(row);
@@ -191,8 +191,8 @@ void Dataset::KeepChangedKey()
     if (oldKey == newKey) return;
     m_postedKeys.insert(newKey);
     if (m_waitingAt < 0 || m_current < m_waitingAt) return;
-    m_waitingKeys.remove(IdentityText(m_oldValues));
-    if (m_waitingKeys.isEmpty()) m_waitingAt = -1;
+    m_waitingKeys.Remove(IdentityOf(m_oldValues));
+    if (m_waitingKeys.IsEmpty()) m_waitingAt = -1;
 }
 
 void Dataset::Post()

@@ -242,7 +242,7 @@ void Dataset::ReadRows()
 {
     m_rows.Clear();
     m_postedKeys.clear();
-    m_heldRows.clear();
+    m_heldRows.Clear();
     ForgetWaitingRows();
     ForgetSearchPlans();
     m_identityKnown = false;
@@ -307,13 +307,13 @@ bool Dataset::FetchRow()
             m_cursor.reset();
             m_cursorOpen = false;
             m_postedKeys.clear();
-            m_heldRows.clear();
+            m_heldRows.Clear();
             ForgetWaitingRows();
             return false;
         }
         ++m_cursorDelivered;
         if (FillRow(m_fetchValues)) {
-            if (!m_heldRows.isEmpty() && m_heldRows.remove(IdentityText(m_fetchValues)))
+            if (!m_heldRows.IsEmpty() && m_heldRows.Remove(IdentityOf(m_fetchValues)))
                 continue; // met again by a cursor opened anew: already in the rows
             if (!m_postedKeys.isEmpty() && m_postedKeys.remove(KeyText(KeyOf(m_fetchValues))))
                 continue; // posted here after the cursor opened: already in the rows
@@ -374,7 +374,7 @@ void Dataset::ReopenCursor()
     if (!IdentityFields().isEmpty()) {
         const int read = m_waitingAt >= 0 ? m_waitingAt : int(m_rows.size());
         for (int row = 0; row < read; ++row)
-            m_heldRows.insert(IdentityText(m_rows.Values(row)));
+            m_heldRows.Insert(IdentityOfRow(row));
         return;
     }
     for (int skipped = 0; skipped < m_cursorDelivered && m_cursor->next(); ++skipped) {}
@@ -385,7 +385,7 @@ void Dataset::DropCursor()
     m_cursor.reset();
     m_cursorOpen = false;
     m_postedKeys.clear();
-    m_heldRows.clear();
+    m_heldRows.Clear();
     ForgetWaitingRows();
     m_statements.clear();
     m_searchStatements.clear();

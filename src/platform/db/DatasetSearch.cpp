@@ -210,18 +210,20 @@ Dataset::SearchFields &Dataset::FieldList(const QString &fields)
     return *found;
 }
 
+Dataset::SearchFields &Dataset::UpdateKeySearch()
+{
+    if (m_updateKeyList.isEmpty()) m_updateKeyList = KeyFieldsForUpdate().join(QLatin1Char(';'));
+    return FieldList(m_updateKeyList);
+}
+
 // Whether a row found on the server is one of the rows read (by its key).
 bool Dataset::IsRead(const QVector<QVariant> &values)
 {
     IdentityFields();
     // Without a key every row read could be it.
     if (m_identityIndexes.isEmpty()) return !m_rows.empty();
-    QVector<QVariant> key;
-    key.reserve(m_identityIndexes.size());
-    for (int index : std::as_const(m_identityIndexes))
-        key << values.value(index);
     m_rows.IndexBy(m_identityIndexes);
-    return m_rows.FindKey(key) >= 0;
+    return m_rows.FindKey(IdentityOf(values)) >= 0;
 }
 
 // The values searched for, in the order of the table's key, when the fields searched are the
@@ -255,13 +257,24 @@ bool Dataset::SearchesIdentity(const QStringList &fields, LocateOptions options)
     return true;
 }
 
-QString Dataset::IdentityText(const QVector<QVariant> &values)
+QVector<QVariant> Dataset::IdentityOf(const QVector<QVariant> &values)
 {
     IdentityFields();
-    QString text;
+    QVector<QVariant> key;
+    key.reserve(m_identityIndexes.size());
     for (int index : std::as_const(m_identityIndexes))
-        text += values.value(index).toString() + QLatin1Char('\x1f');
-    return text;
+        key << values.value(index);
+    return key;
+}
+
+QVector<QVariant> Dataset::IdentityOfRow(int row)
+{
+    IdentityFields();
+    QVector<QVariant> key;
+    key.reserve(m_identityIndexes.size());
+    for (int index : std::as_const(m_identityIndexes))
+        key << m_rows.Value(row, index);
+    return key;
 }
 
 // Whether a search on these fields goes to the server: rows are still unread, the rows are
@@ -315,6 +328,7 @@ void Dataset::ForgetSearchPlans()
 {
     m_orderKnown = false;
     m_fieldLists.clear();
+    m_updateKeyList.clear();
     m_searchByPlan.clear();
     m_serverSearchable.clear();
     m_searchConditions.clear();
@@ -513,21 +527,22 @@ std::shared_ptr<QSqlQuery> Dataset::FindAfterOnServer(const QVector<QVariant> &r
 // they were, when that cannot be done.
 bool Dataset::RefreshOnServer(const Bookmark &bookmark, const QVector<QVariant> &was)
 {
-    const QStringList keys = KeyFieldsForUpdate();
-    if (bookmark.key.isEmpty() || bookmark.key.size() != keys.size()) return false;
+    SearchFields &keys = UpdateKeySearch();
+    if (bookmark.key.isEmpty() || bookmark.key.size() != keys.names.size()) return false;
     const bool cursorOpen = m_cursorOpen;
     m_cursorOpen = true; // the rows to come are unread
     const bool searchable = SearchesOnServer(keys, {});
     m_cursorOpen = cursorOpen;
     if (!searchable) return false;
-    std::shared_ptr<QSqlQuery> found = FindOnServer(keys, bookmark.key, {});
+    const SearchFields search = keys; // a copy: the plans may be forgotten below
+    std::shared_ptr<QSqlQuery> found = FindOnServer(m_updateKeyList, search, bookmark.key, {});
     bool searched = true;
     if (!found) found = FindAfterOnServer(was, searched);
     if (!found) return false;
 
     m_rows.Clear();
     m_postedKeys.clear();
-    m_heldRows.clear();
+    m_heldRows.Clear();
     ForgetWaitingRows();
     m_cursor.reset();
     m_cursorOpen = true;
@@ -569,7 +584,6 @@ int Dataset::BringInFound(QSqlQuery &found, bool knownUnread)
     const QVector<QVariant> row = RowValuesOf(found);
     found.finish();
     if (!knownUnread && IsRead(row)) return -1;
-    const QString identity = IdentityText(row);
 
     int position = int(m_rows.size());
     if (m_waitingAt < 0) {
@@ -595,7 +609,7 @@ int Dataset::BringInFound(QSqlQuery &found, bool knownUnread)
         }
         position = low;
     }
-    m_waitingKeys.insert(identity);
+    m_waitingKeys.Insert(IdentityOf(row));
     if (!Quiet()) Q_EMIT RowsAboutToBeInserted(position, position);
     m_rows.Insert(position, row);
     if (!Quiet()) Q_EMIT RowsInserted(position, position);
@@ -632,30 +646,28 @@ void Dataset::InsertBeforeWaiting(const QVector<QVariant> &row)
 // here since) takes its place among the rows read, and the cursor's copy is dropped.
 bool Dataset::ReachWaitingRow(const QVector<QVariant> &row)
 {
-    const QString identity = IdentityText(row);
-    if (!m_waitingKeys.remove(identity)) return false;
-    for (int i = m_waitingAt; i < int(m_rows.size()); ++i) {
-        if (IdentityText(m_rows.Values(i)) != identity) continue;
-        if (i != m_waitingAt) {
-            const bool wasCurrent = m_current == i;
-            const int previous = m_current;
-            if (!Quiet()) Q_EMIT RowAboutToBeRemoved(i);
-            const QVector<QVariant> waiting = m_rows.Values(i);
-            m_rows.Remove(i);
-            if (!Quiet()) Q_EMIT RowRemoved(i);
-            if (!Quiet()) Q_EMIT RowsAboutToBeInserted(m_waitingAt, m_waitingAt);
-            m_rows.Insert(m_waitingAt, waiting);
-            if (!Quiet()) Q_EMIT RowsInserted(m_waitingAt, m_waitingAt);
-            if (wasCurrent)
-                m_current = m_waitingAt;
-            else if (m_current >= m_waitingAt && m_current < i)
-                ++m_current;
-            if (m_current != previous && !Quiet()) Q_EMIT CurrentChanged(m_current, previous);
-        }
-        break;
+    const QVector<QVariant> identity = IdentityOf(row);
+    if (!m_waitingKeys.Remove(identity)) return false;
+    m_rows.IndexBy(m_identityIndexes);
+    const int i = m_rows.FindKey(identity, m_waitingAt);
+    if (i > m_waitingAt) {
+        const bool wasCurrent = m_current == i;
+        const int previous = m_current;
+        if (!Quiet()) Q_EMIT RowAboutToBeRemoved(i);
+        const QVector<QVariant> waiting = m_rows.Values(i);
+        m_rows.Remove(i);
+        if (!Quiet()) Q_EMIT RowRemoved(i);
+        if (!Quiet()) Q_EMIT RowsAboutToBeInserted(m_waitingAt, m_waitingAt);
+        m_rows.Insert(m_waitingAt, waiting);
+        if (!Quiet()) Q_EMIT RowsInserted(m_waitingAt, m_waitingAt);
+        if (wasCurrent)
+            m_current = m_waitingAt;
+        else if (m_current >= m_waitingAt && m_current < i)
+            ++m_current;
+        if (m_current != previous && !Quiet()) Q_EMIT CurrentChanged(m_current, previous);
     }
     ++m_waitingAt;
-    if (m_waitingKeys.isEmpty()) m_waitingAt = -1;
+    if (m_waitingKeys.IsEmpty()) m_waitingAt = -1;
     return true;
 }
 
@@ -669,7 +681,7 @@ void Dataset::ReachCurrent()
 void Dataset::ForgetWaitingRows()
 {
     m_waitingAt = -1;
-    m_waitingKeys.clear();
+    m_waitingKeys.Clear();
 }
 
 } // namespace db

@@ -1,5 +1,7 @@
 #include "platform/db/RowStore.h"
 
+#include "platform/db/RowKey.h"
+
 #include <QDateTime>
 #include <QHash>
 
@@ -385,22 +387,22 @@ void RowStore::Insert(int row, const QVector<QVariant> &values)
     Write(slot, values);
     m_order.insert(m_order.begin() + row, slot);
     if (!m_indexed) return;
-    m_slotsByKey.insert(ValuesKey(values), slot);
+    m_slotsByKey.emplace(ValuesKeyHash(values), slot);
     Renumber(row);
 }
 
 void RowStore::Set(int row, const QVector<QVariant> &values)
 {
     const std::uint32_t slot = m_order.at(std::size_t(row));
-    if (m_indexed) m_slotsByKey.remove(SlotKey(slot), slot);
+    if (m_indexed) Unindex(slot);
     Write(slot, values);
-    if (m_indexed) m_slotsByKey.insert(SlotKey(slot), slot);
+    if (m_indexed) m_slotsByKey.emplace(SlotKeyHash(slot), slot);
 }
 
 void RowStore::Remove(int row)
 {
     const std::uint32_t slot = m_order.at(std::size_t(row));
-    if (m_indexed) m_slotsByKey.remove(SlotKey(slot), slot);
+    if (m_indexed) Unindex(slot);
     for (auto &column : m_columns)
         column->Forget(slot);
     m_order.erase(m_order.begin() + row);
@@ -426,9 +428,9 @@ void RowStore::IndexBy(const QList<int> &columns)
         if (column < 0 || column >= ColumnCount()) return;
     m_indexed = true;
     // Room for the rows to come, so that the first rows brought in do not hash every key again.
-    m_slotsByKey.reserve(std::max<qsizetype>(qsizetype(m_order.size()) * 2, 1024));
+    m_slotsByKey.reserve(std::max<std::size_t>(m_order.size() * 2, 1024));
     for (const std::uint32_t slot : m_order)
-        m_slotsByKey.insert(SlotKey(slot), slot);
+        m_slotsByKey.emplace(SlotKeyHash(slot), slot);
     Renumber(0);
 }
 
@@ -436,80 +438,46 @@ int RowStore::FindKey(const QVector<QVariant> &key, int from) const
 {
     if (!m_indexed) return -1;
     int first = -1;
-    const QString text = KeyText(key);
-    for (auto it = m_slotsByKey.constFind(text); it != m_slotsByKey.constEnd() && it.key() == text; ++it) {
-        const int row = int(m_position[it.value()]);
-        if (row >= from && (first < 0 || row < first)) first = row;
+    const auto [begin, end] = m_slotsByKey.equal_range(KeyHash(key));
+    for (auto it = begin; it != end; ++it) {
+        const int row = int(m_position[it->second]);
+        if (row >= from && (first < 0 || row < first) && SlotHasKey(it->second, key)) first = row;
     }
     return first;
 }
 
-QString RowStore::KeyText(const QVector<QVariant> &key)
+std::size_t RowStore::SlotKeyHash(std::uint32_t slot) const
 {
-    QString text;
-    text.reserve(key.size() * 8);
-    const auto appendNumber = [&text](double number) {
-        if (number == 0) number = 0; // -0 is 0
-        std::uint64_t bits;
-        std::memcpy(&bits, &number, sizeof bits);
-        text += QLatin1Char('#');
-        for (int i = 0; i < 4; ++i)
-            text += QChar(char16_t(bits >> (16 * i)));
-    };
-    for (const QVariant &value : key) {
-        if (value.isNull()) {
-            text += QLatin1Char('N');
-        } else {
-            // Numbers of any type compare by value, as the rows' search compares them.
-            switch (value.typeId()) {
-            case QMetaType::Short:
-                appendNumber(*static_cast<const short *>(value.constData()));
-                break;
-            case QMetaType::Int:
-                appendNumber(*static_cast<const int *>(value.constData()));
-                break;
-            case QMetaType::LongLong:
-                appendNumber(double(*static_cast<const qlonglong *>(value.constData())));
-                break;
-            case QMetaType::Double:
-                appendNumber(*static_cast<const double *>(value.constData()));
-                break;
-            case QMetaType::UShort:
-            case QMetaType::UInt:
-            case QMetaType::ULongLong:
-            case QMetaType::Float:
-                appendNumber(value.toDouble());
-                break;
-            case QMetaType::QString: {
-                const QString &string = *static_cast<const QString *>(value.constData());
-                text += QLatin1Char('"') + QString::number(string.size()) + QLatin1Char(':') + string;
-                break;
-            }
-            default:
-                text += QString::fromLatin1(value.typeName()) + QLatin1Char(':') + value.toString();
-            }
-        }
-        text += QLatin1Char('\x1f');
+    std::size_t hash = 0;
+    for (int column : m_keyColumns)
+        hash = hash * 31 + KeyValueHash(m_columns[std::size_t(column)]->Load(slot));
+    return hash;
+}
+
+std::size_t RowStore::ValuesKeyHash(const QVector<QVariant> &values) const
+{
+    std::size_t hash = 0;
+    for (int column : m_keyColumns)
+        hash = hash * 31 + KeyValueHash(values.value(column));
+    return hash;
+}
+
+bool RowStore::SlotHasKey(std::uint32_t slot, const QVector<QVariant> &key) const
+{
+    if (key.size() != m_keyColumns.size()) return false;
+    for (qsizetype i = 0; i < key.size(); ++i)
+        if (!KeyValuesMatch(m_columns[std::size_t(m_keyColumns.at(i))]->Load(slot), key.at(i))) return false;
+    return true;
+}
+
+void RowStore::Unindex(std::uint32_t slot)
+{
+    const auto [begin, end] = m_slotsByKey.equal_range(SlotKeyHash(slot));
+    for (auto it = begin; it != end; ++it) {
+        if (it->second != slot) continue;
+        m_slotsByKey.erase(it);
+        return;
     }
-    return text;
-}
-
-QString RowStore::SlotKey(std::uint32_t slot) const
-{
-    QVector<QVariant> key;
-    key.reserve(m_keyColumns.size());
-    for (int column : m_keyColumns)
-        key << m_columns[std::size_t(column)]->Load(slot);
-    return KeyText(key);
-}
-
-QString RowStore::ValuesKey(const QVector<QVariant> &values) const
-{
-    QVector<QVariant> key;
-    key.reserve(m_keyColumns.size());
-    for (int column : m_keyColumns)
-        key << values.value(column);
-    return KeyText(key);
 }
 
 std::uint32_t RowStore::NewSlot()

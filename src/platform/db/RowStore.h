@@ -1,13 +1,13 @@
 #pragma once
 // The rows a dataset has read, kept by column; internal to the data layer.
 
-#include <QMultiHash>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace db::detail {
@@ -52,12 +52,12 @@ public:
     // The first row from `from` on whose indexed columns hold these values (one per indexed
     // column, compared as numbers when both are numbers), -1 when none. Needs IndexBy.
     int FindKey(const QVector<QVariant> &key, int from = 0) const;
-    // The key text of values as the index compares them.
-    static QString KeyText(const QVector<QVariant> &key);
 
 private:
-    QString SlotKey(std::uint32_t slot) const;
-    QString ValuesKey(const QVector<QVariant> &values) const;
+    std::size_t SlotKeyHash(std::uint32_t slot) const;
+    std::size_t ValuesKeyHash(const QVector<QVariant> &values) const;
+    bool SlotHasKey(std::uint32_t slot, const QVector<QVariant> &key) const;
+    void Unindex(std::uint32_t slot);
     // Positions of the rows from `row` on, after rows moved.
     void Renumber(int row);
 
@@ -72,7 +72,7 @@ private:
 
     bool m_indexed = false;
     QList<int> m_keyColumns;
-    QMultiHash<QString, std::uint32_t> m_slotsByKey;
+    std::unordered_multimap<std::size_t, std::uint32_t> m_slotsByKey; // by the key's hash
     std::vector<std::uint32_t> m_position; // storage slot -> row position, while indexed
 };
 
