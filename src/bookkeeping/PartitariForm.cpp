@@ -19,6 +19,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/Stampa.h"
 
@@ -82,7 +83,7 @@ TFPartitari::~TFPartitari()
 void TFPartitari::BuildUi()
 {
     setWindowTitle(QStringLiteral("Partitari"));
-    DBLookupComboBox3 = new printing::LookupBox(this);
+    DBLookupComboBox3 = new printing::CodeBox(this);
     DBLookupComboBox3->SetList(Dati->Mastri, QStringLiteral("COD_MAS"), QStringLiteral("DES_MAS"));
     DBLookupComboBox1 = new ui::DBCodeField(this);
     DBLookupComboBox1->SetLookup(Dati->Clienti, QStringLiteral("CLIENTI"), QStringLiteral("COD_CLI"),
@@ -103,9 +104,9 @@ void TFPartitari::BuildUi()
     ui::AddLabelled(criteri, 1, 2, QStringLiteral("al"), MaskEdit2);
     ui::AddLabelled(criteri, 2, 0, QStringLiteral("Divisa"), DBLookupComboBox2);
     ui::AddLabelled(criteri, 2, 2, QStringLiteral("Centro di Costo"), DBLookupComboBox4);
-    for (QWidget *field :
-         {static_cast<QWidget *>(DBLookupComboBox3), static_cast<QWidget *>(DBLookupComboBox1->CodeEdit()),
-          static_cast<QWidget *>(MaskEdit1), static_cast<QWidget *>(MaskEdit2)})
+    for (QWidget *field : {static_cast<QWidget *>(DBLookupComboBox3->CodeEdit()),
+                           static_cast<QWidget *>(DBLookupComboBox1->CodeEdit()),
+                           static_cast<QWidget *>(MaskEdit1), static_cast<QWidget *>(MaskEdit2)})
         field->installEventFilter(this);
 
     DBGrid1 = new ui::DBGrid(this);
@@ -211,7 +212,7 @@ void TFPartitari::BuildUi()
         connect(grid, &ui::DBGrid::Chosen, this, &TFPartitari::Dettagli);
     }
 
-    connect(DBLookupComboBox3, &printing::LookupBox::Picked, this, [this] {
+    connect(DBLookupComboBox3, &ui::DBCodeField::ValueChanged, this, [this] {
         ChiudiViste();
         Aggiorna();
     });

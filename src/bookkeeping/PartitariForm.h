@@ -22,8 +22,9 @@ namespace db {
 class Query;
 }
 namespace printing {
+class CodeBox;
 class LookupBox;
-}
+} // namespace printing
 namespace ui {
 class DBCodeField;
 class DBGrid;
@@ -80,7 +81,7 @@ public:
     db::Query *Sottoconti = nullptr;
     std::unique_ptr<bookkeeping::Partitario> Conto;
 
-    printing::LookupBox *DBLookupComboBox3 = nullptr; // "Conto": the group
+    printing::CodeBox *DBLookupComboBox3 = nullptr;   // "Conto": the group
     ui::DBCodeField *DBLookupComboBox1 = nullptr;     // "Partita": the sub-account
     QLineEdit *MaskEdit1 = nullptr;                   // "Dal"
     QLineEdit *MaskEdit2 = nullptr;                   // "al"

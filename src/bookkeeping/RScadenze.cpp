@@ -17,6 +17,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/Stampa.h"
 
@@ -86,7 +87,7 @@ TRScadenze::~TRScadenze()
 void TRScadenze::BuildUi()
 {
     setWindowTitle(QStringLiteral("Ricerca Scadenze"));
-    DBLookupComboBox3 = new printing::LookupBox(this);
+    DBLookupComboBox3 = new printing::CodeBox(this);
     DBLookupComboBox3->SetList(Dati->Mastri, QStringLiteral("COD_MAS"), QStringLiteral("DES_MAS"));
     DBLookupComboBox1 = new ui::DBCodeField(this);
     DBLookupComboBox1->SetLookup(Dati->Clienti, QStringLiteral("CLIENTI"), QStringLiteral("COD_CLI"),
@@ -168,7 +169,7 @@ void TRScadenze::BuildUi()
     layout->addLayout(ui::ButtonRow({Trova, ButtonStampa, ButtonAvanzate, Incasso, Esci}));
     resize(900, 520);
 
-    connect(DBLookupComboBox3, &printing::LookupBox::Picked, this, [this] {
+    connect(DBLookupComboBox3, &ui::DBCodeField::ValueChanged, this, [this] {
         ChiudiElenco();
         Aggiorna();
     });

@@ -19,8 +19,9 @@ namespace db {
 class Query;
 }
 namespace printing {
+class CodeBox;
 class LookupBox;
-}
+} // namespace printing
 namespace ui {
 class DBCodeField;
 class DBGrid;
@@ -59,7 +60,7 @@ public:
     db::Query *Sottoconti = nullptr;
     std::unique_ptr<bookkeeping::ElencoScadenze> Elenco;
 
-    printing::LookupBox *DBLookupComboBox3 = nullptr; // ledger group
+    printing::CodeBox *DBLookupComboBox3 = nullptr;   // "Conto": the ledger group
     ui::DBCodeField *DBLookupComboBox1 = nullptr;     // sub-account
     printing::LookupBox *DBLookupComboBox2 = nullptr; // currency
     printing::LookupBox *DBLookupComboBox4 = nullptr; // deposit

@@ -7,6 +7,7 @@
 #include "platform/report/Elements.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DBCodeField.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 
 #include <QLineEdit>

@@ -10,7 +10,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
-#include "printing/LookupBox.h"
+#include "printing/CodeBox.h"
 #include "printing/Stampa.h"
 
 #include <QHBoxLayout>

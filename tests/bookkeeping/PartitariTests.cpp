@@ -367,6 +367,56 @@ TEST_F(PartitariTest, SubAccountsAreThoseOfTheGroupChosen)
     form->close();
 }
 
+// The group is a code field too: F4 lists the groups starting with the typed name, the one taken
+// closes the lines, and the account's codes are then the new group's sub-accounts.
+// Unknown codes are refused in both fields and the old choice kept.
+TEST_F(PartitariTest, GroupIsChosenInItsCodeFieldAndNarrowsTheAccounts)
+{
+    QPointer<TFPartitari> form = Apri(1, 10);
+    form->show();
+    ASSERT_EQ(form->Query1->RecordCount(), 4);
+    QLineEdit *gruppo = form->DBLookupComboBox3->CodeEdit();
+    QLineEdit *conto = form->DBLookupComboBox1->CodeEdit();
+    EXPECT_EQ(form->DBLookupComboBox3->Text(), QStringLiteral("Crediti v/clienti"));
+    gruppo->setFocus();
+    gruppo->selectAll();
+    QTest::keyClicks(gruppo, QStringLiteral("Ric"));
+    QTest::keyClick(gruppo, Qt::Key_F4);
+    QListWidget *lista = form->DBLookupComboBox3->List();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->count(), 1);
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(form->DBLookupComboBox3->KeyValue().toInt(), 3);
+    EXPECT_EQ(form->DBLookupComboBox3->Text(), QStringLiteral("Ricavi"));
+    EXPECT_FALSE(form->Query1->Active());
+    // The account's key stays for the user to retype; nothing of the new group is shown for it.
+    EXPECT_EQ(form->DBLookupComboBox1->Value().toInt(), 10);
+    EXPECT_TRUE(form->DBLookupComboBox1->currentText().isEmpty());
+    {
+        ui::DialogScript script;
+        gruppo->selectAll();
+        QTest::keyClicks(gruppo, QStringLiteral("9"));
+        QTest::keyClick(gruppo, Qt::Key_Return);
+        EXPECT_EQ(form->DBLookupComboBox3->KeyValue().toInt(), 3);
+        conto->setFocus();
+        conto->selectAll();
+        QTest::keyClicks(conto, QStringLiteral("401"));
+        QTest::keyClick(conto, Qt::Key_Return);
+        EXPECT_EQ(script.Texts(), (QStringList{QStringLiteral("Codice non trovato: 9"),
+                                               QStringLiteral("Codice non trovato: 401")}));
+        EXPECT_EQ(form->DBLookupComboBox1->Value().toInt(), 10);
+    }
+    conto->selectAll();
+    QTest::keyClicks(conto, QStringLiteral("301"));
+    QTest::keyClick(conto, Qt::Key_Return);
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), QStringLiteral("Merci c/vendite"));
+    QTest::mouseClick(form->Trova, Qt::LeftButton);
+    ASSERT_EQ(form->Query1->RecordCount(), 1);
+    EXPECT_EQ(form->Query1->FieldByName(QStringLiteral("DESCRIZIONE")).AsString(),
+              QStringLiteral("Fattura nr. 2"));
+    form->close();
+}
+
 TEST_F(PartitariTest, DetailsOpenTheJournalWhoseClosingEmptiesTheView)
 {
     QPointer<TFPartitari> form = Apri(1, 10);

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -114,6 +115,62 @@ TEST_F(ScadenzeFormTest, AccountIsTypedByNameAndSearched)
     ASSERT_TRUE(form->Query1->Active());
     EXPECT_EQ(form->Query1->RecordCount(), 1);
     EXPECT_EQ(form->Totali[4]->text(), QStringLiteral("100,00 D"));
+    form->close();
+}
+
+// The group is a code typed in the shown window: an unknown one is refused and the group kept;
+// the group chosen narrows the accounts to its source (a supplier's code is not a customer's).
+TEST_F(ScadenzeFormTest, GroupIsTypedAndNarrowsTheAccounts)
+{
+    FatturaCliente(9000, 90000, 100, {100}, 900000);
+    QPointer<TRScadenze> form = new TRScadenze(nullptr);
+    form->show();
+    form->MaskEdit2->setText(QStringLiteral("31/12/2026"));
+    form->CheckBox2->setChecked(false);
+    QLineEdit *gruppo = form->DBLookupComboBox3->CodeEdit();
+    QLineEdit *conto = form->DBLookupComboBox1->CodeEdit();
+    EXPECT_EQ(form->DBLookupComboBox3->KeyValue().toInt(), 0);
+    QTest::keyClicks(gruppo, QStringLiteral("1"));
+    QTest::keyClick(gruppo, Qt::Key_Return);
+    EXPECT_EQ(form->DBLookupComboBox3->KeyValue().toInt(), 1);
+    EXPECT_EQ(form->DBLookupComboBox3->Text(), QStringLiteral("Crediti v/clienti"));
+    {
+        ui::DialogScript script;
+        gruppo->selectAll();
+        QTest::keyClicks(gruppo, QStringLiteral("9"));
+        QTest::keyClick(gruppo, Qt::Key_Return);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice non trovato: 9")});
+        EXPECT_EQ(form->DBLookupComboBox3->KeyValue().toInt(), 1);
+        QTest::keyClicks(conto, QStringLiteral("20"));
+        QTest::keyClick(conto, Qt::Key_Return);
+        EXPECT_EQ(script.Texts(), (QStringList{QStringLiteral("Codice non trovato: 9"),
+                                               QStringLiteral("Codice non trovato: 20")}));
+        EXPECT_TRUE(form->DBLookupComboBox1->Value().isNull());
+    }
+    conto->selectAll();
+    QTest::keyClicks(conto, QStringLiteral("10"));
+    QTest::keyClick(conto, Qt::Key_Return);
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), QStringLiteral("Bianchi Mario"));
+    QTest::mouseClick(form->Trova, Qt::LeftButton);
+    ASSERT_TRUE(form->Query1->Active());
+    EXPECT_EQ(form->Query1->RecordCount(), 1);
+    EXPECT_EQ(form->Totali[4]->text(), QStringLiteral("100,00 D"));
+    // Another group closes the list and empties the account; Alt+Down lists the groups, as F4
+    // here is the window's own key.
+    form->DBLookupComboBox3->setFocus();
+    gruppo->selectAll();
+    QTest::keyClicks(gruppo, QStringLiteral("Debiti"));
+    QTest::keyClick(gruppo, Qt::Key_Down, Qt::AltModifier);
+    QListWidget *lista = form->DBLookupComboBox3->List();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->count(), 1);
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(form->DBLookupComboBox3->KeyValue().toInt(), 2);
+    EXPECT_FALSE(form->Query1->Active());
+    EXPECT_TRUE(form->DBLookupComboBox1->Value().isNull());
+    QTest::keyClicks(conto, QStringLiteral("20"));
+    QTest::keyClick(conto, Qt::Key_Return);
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), QStringLiteral("Verdi Srl"));
     form->close();
 }
 
