@@ -5,6 +5,7 @@
 #include "masterdata/Condizioni.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/Layout.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -35,9 +38,10 @@ void TFAgenti::BuildUi()
     };
     DBEdit1 = edit(QStringLiteral("ID_CLI"));
     DBEdit2 = edit(QStringLiteral("NOMINATIVO"), 30);
-    CapoArea = new ui::DBLookupCombo(page);
+    CapoArea = new ui::DBCodeField(page);
     CapoArea->SetField(Agenti, QStringLiteral("COD_AREA"));
-    CapoArea->SetList(Dati->Agenti, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+    CapoArea->SetLookup(Dati->Agenti, QStringLiteral("AGENTI"), QStringLiteral("COD_CLI"),
+                        QStringLiteral("NOMINATIVO"));
     int row = 0;
     auto pair = [&](const QString &left, QWidget *leftField, const QString &right, QWidget *rightField) {
         ui::AddLabelled(grid, row, 0, left, leftField);
@@ -94,18 +98,33 @@ TFAgenti::TFAgenti(QWidget *owner)
     Agenti->AddField(QStringLiteral("COD_AREA")).OnChange = [this](db::Field &field) {
         const int agente = Agenti->FieldByName(QStringLiteral("COD_CLI")).AsInteger();
         if (agente == 0 || field.AsInteger() != agente) return;
+        m_capoRifiutato = true;
         ui::MessageDlg(masterdata::kCapoArea, ui::DialogType::Error, ui::mbOk);
         field.SetValue(0);
         CapoArea->setFocus();
     };
     BuildUi();
     Editor()->SetFocusField(DBEdit1);
-    ZeroOnDelete(CapoArea, QStringLiteral("COD_AREA"));
-    RefreshOnEnter(CapoArea, Dati->Agenti);
+    ZeroOnDelete(CapoArea->CodeEdit(), QStringLiteral("COD_AREA"));
+    RefreshOnEnter(CapoArea->CodeEdit(), Dati->Agenti);
     FormCreate();
     Ordina(0);
     CodCliIniziale = 0;
     FAgenti = this;
+}
+
+bool TFAgenti::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter writes the typed area manager before the default button confirms the record; the
+    // agent refused as its own manager stops it there, so that the record is not stored cleared.
+    if (watched == CapoArea->CodeEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_capoRifiutato = false;
+            if (!CapoArea->Commit() || m_capoRifiutato) return true;
+        }
+    }
+    return TFSoggetto::eventFilter(watched, event);
 }
 
 TFAgenti::~TFAgenti()

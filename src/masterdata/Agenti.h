@@ -2,6 +2,10 @@
 
 #include "masterdata/Soggetto.h"
 
+namespace ui {
+class DBCodeField;
+}
+
 // "Anagrafica Agenti": agents and area managers (AGENTI) with their commission rates. Leaving it
 // hands the agent back only to the name search.
 class TFAgenti : public masterdata::TFSoggetto {
@@ -12,12 +16,18 @@ public:
 
     db::Table *Agenti = nullptr;
 
-    ui::DBEdit *DBEdit1 = nullptr; // "Codice", the focus field
-    ui::DBEdit *DBEdit2 = nullptr; // "Nominativo"
-    ui::DBLookupCombo *CapoArea = nullptr;
+    ui::DBEdit *DBEdit1 = nullptr;       // "Codice", the focus field
+    ui::DBEdit *DBEdit2 = nullptr;       // "Nominativo"
+    ui::DBCodeField *CapoArea = nullptr; // "Capo Area"
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildUi();
+
+    // The agent was just refused as its own area manager.
+    bool m_capoRifiutato = false;
 };
 
 extern TFAgenti *FAgenti;

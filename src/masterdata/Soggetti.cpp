@@ -292,7 +292,7 @@ const QStringList kCampiRicerca = {
 
 QString SelectRicerca(db::Database &database, const QString &archivio)
 {
-    const QSqlRecord record = database.Connection().record(archivio.toUpper());
+    const QSqlRecord record = database.Columns(archivio.toUpper());
     QStringList columns;
     for (const QString &name : kCampiRicerca) {
         if (record.indexOf(name) >= 0) {

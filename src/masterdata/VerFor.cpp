@@ -11,7 +11,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ModalResult.h"
-#include "printing/LookupBox.h"
+#include "printing/CodeBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -40,7 +40,7 @@ TVerFor::TVerFor(QWidget *owner) : QDialog(owner)
                          {QStringLiteral("DESCRIZ"), QStringLiteral("Descrizione")}});
     Edit1 = new QLineEdit(this);
     Edit1->setReadOnly(true);
-    DBLookupComboBox1 = new printing::LookupBox(this);
+    DBLookupComboBox1 = new printing::CodeBox(this);
     CheckBox1 = new QCheckBox(QStringLiteral("Chiedi conferma prima di accettare le modifiche"), this);
     CheckBox1->setChecked(true);
 
@@ -109,7 +109,11 @@ void TVerFor::Aggiorna()
         .SetValue(vuota ? QVariant(0) : Query1->FieldByName(QStringLiteral("COD_ART")).Value());
     Acquisti->Open();
     if (!Acquisti->IsEmpty()) {
-        DBLookupComboBox1->SetList(Acquisti, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+        // Only the suppliers the article was bought from are proposed, typed or listed.
+        DBLookupComboBox1->SetList(Dati->Fornitori, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+        const QVariant articolo = Query1->FieldByName(QStringLiteral("COD_ART")).Value();
+        DBLookupComboBox1->SetFilter(masterdata::CondizioneFornitoriAcquisto(),
+                                     [articolo] { return QVariantList{articolo}; });
         Acquisti->First();
         DBLookupComboBox1->SetKeyValue(Acquisti->FieldByName(QStringLiteral("COD_CLI")).Value());
     } else {

@@ -11,7 +11,7 @@ namespace db {
 class Query;
 }
 namespace printing {
-class LookupBox;
+class CodeBox;
 }
 namespace ui {
 class DBGrid;
@@ -28,13 +28,13 @@ public:
     db::Query *Query1 = nullptr;   // the articles to check
     db::Query *Acquisti = nullptr; // the suppliers the current article was bought from
     ui::DBGrid *DBGrid1 = nullptr;
-    QLineEdit *Edit1 = nullptr;                       // "Codice Prodotto"
-    printing::LookupBox *DBLookupComboBox1 = nullptr; // "Fornitore"
-    QCheckBox *CheckBox1 = nullptr;                   // "Chiedi conferma prima di accettare le modifiche"
-    QPushButton *Button1 = nullptr;                   // "&Registra"
-    QPushButton *Button2 = nullptr;                   // "&Esci"
-    QAction *TuttiFornitori1 = nullptr;               // "Tutti i Fornitori" (F2)
-    QAction *Anagrafica1 = nullptr;                   // "Anagrafica Articolo" (Ctrl+A)
+    QLineEdit *Edit1 = nullptr;                     // "Codice Prodotto"
+    printing::CodeBox *DBLookupComboBox1 = nullptr; // "Fornitore"
+    QCheckBox *CheckBox1 = nullptr;                 // "Chiedi conferma prima di accettare le modifiche"
+    QPushButton *Button1 = nullptr;                 // "&Registra"
+    QPushButton *Button2 = nullptr;                 // "&Esci"
+    QAction *TuttiFornitori1 = nullptr;             // "Tutti i Fornitori" (F2)
+    QAction *Anagrafica1 = nullptr;                 // "Anagrafica Articolo" (Ctrl+A)
 
     // The caption, the product code and the proposed suppliers of the current article.
     void Aggiorna();

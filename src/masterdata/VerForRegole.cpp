@@ -29,6 +29,13 @@ QList<FornitoreAcquisto> FornitoriAcquisto(db::Database &main, int codArt)
     return fornitori;
 }
 
+QString CondizioneFornitoriAcquisto()
+{
+    return QStringLiteral("cod_cli in (select f.codice from fatture f,magazzino m,codmag c "
+                          "where f.serieprima=m.serieprima and m.codicearticolo=? and "
+                          "c.causale='Acquisto' and m.id_mag=c.id_mag)");
+}
+
 void RegistraFornitore(db::Database &main, int codArt, const QString &codiceProdotto, int codFor,
                        const QString &divisa, const QDate &oggi)
 {

@@ -21,6 +21,8 @@ struct FornitoreAcquisto {
 
 // The suppliers the article was bought from, in the order the server gives them.
 QList<FornitoreAcquisto> FornitoriAcquisto(db::Database &main, int codArt);
+// The same suppliers as a condition over the columns of FORNITORI, the article bound to its marker.
+QString CondizioneFornitoriAcquisto();
 
 // Gives the article the supplier's standard code `codiceProdotto`: a supplier-less code row with
 // that code becomes it (keeping its key), else a new row takes the next "alternativi" key.

@@ -18,7 +18,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
-#include "printing/LookupBox.h"
+#include "printing/CodeBox.h"
 #include "printing/RDialog.h"
 #include "printing/Stampa.h"
 #include "warehouse/InfoArticolo.h"
@@ -118,7 +118,7 @@ void TFFabbisogno::BuildUi()
     Tutti->setChecked(true);
     Clienti = new QRadioButton(QStringLiteral("Clienti"), this);
     Dipendenti = new QRadioButton(QStringLiteral("Dipendenti"), this);
-    Cliente = new printing::LookupBox(this);
+    Cliente = new printing::CodeBox(this);
     Cliente->SetList(Dati->Clienti, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
     Cliente->setEnabled(false);
     Inevasi = new QCheckBox(QStringLiteral("Includi articoli inevasi"), this);
@@ -132,7 +132,7 @@ void TFFabbisogno::BuildUi()
     Canale->addItems(
         {QStringLiteral("Tradizionale"), QStringLiteral("Internet"), QStringLiteral("Qualsiasi")});
     Canale->setCurrentIndex(2);
-    Fornitore = new printing::LookupBox(this);
+    Fornitore = new printing::CodeBox(this);
     Fornitore->SetList(Dati->Fornitori, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
     const bool libri = app::SettingYes(QStringLiteral("GestioneLibri"));
     Adozioni = new QCheckBox(QStringLiteral("Includi previsione adozioni libri testo"), this);
@@ -238,14 +238,13 @@ void TFFabbisogno::BuildUi()
             Cliente->SetKeyValue(QVariant());
             Cliente->setEnabled(Clienti->isChecked());
         });
-    connect(Cliente, &printing::LookupBox::DeletePressed, this, [this] {
-        Cliente->SetKeyValue(QVariant());
-        Fornitore->SetKeyValue(QVariant());
-    });
-    connect(Fornitore, &printing::LookupBox::DeletePressed, this, [this] {
-        Cliente->SetKeyValue(QVariant());
-        Fornitore->SetKeyValue(QVariant());
-    });
+    // Emptying either code clears both, as Delete in either list always has.
+    for (printing::CodeBox *box : {Cliente, Fornitore})
+        connect(box, &ui::DBCodeField::ValueChanged, this, [this](const QVariant &codice) {
+            if (!codice.isNull()) return;
+            Cliente->SetKeyValue(QVariant());
+            Fornitore->SetKeyValue(QVariant());
+        });
     connect(SoloDisponibili, &QCheckBox::toggled, this, [this](bool on) {
         ui::Guarded([&] {
             Table1->Filter = [](db::Dataset &ds) {

@@ -19,7 +19,7 @@ class Dataset;
 class Table;
 } // namespace db
 namespace printing {
-class LookupBox;
+class CodeBox;
 } // namespace printing
 namespace ui {
 class DBGrid;
@@ -44,7 +44,7 @@ public:
     QRadioButton *TuttiMovimenti = nullptr, *SoloPeriodo = nullptr;
     QLineEdit *Dal = nullptr, *Al = nullptr;
     QRadioButton *Tutti = nullptr, *Clienti = nullptr, *Dipendenti = nullptr;
-    printing::LookupBox *Cliente = nullptr, *Fornitore = nullptr;
+    printing::CodeBox *Cliente = nullptr, *Fornitore = nullptr;
     QCheckBox *Inevasi = nullptr, *Ritardo = nullptr, *Sottoscorta = nullptr, *Disponibili = nullptr,
               *Adozioni = nullptr, *Distributore = nullptr, *SoloDisponibili = nullptr,
               *PrezzoInStampa = nullptr, *StessoColore = nullptr;

@@ -10,7 +10,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
-#include "printing/LookupBox.h"
+#include "printing/CodeBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -52,7 +53,7 @@ void TFOfferteA::BuildUi()
     RadioButton1 = new QRadioButton(QStringLiteral("Tutte le offerte"), this);
     RadioButton2 = new QRadioButton(QStringLiteral("Offerte scadute"), this);
     RadioButton2->setChecked(true);
-    DBLookupComboBox1 = new printing::LookupBox(this);
+    DBLookupComboBox1 = new printing::CodeBox(this);
     DBLookupComboBox1->SetList(Dati->Fornitori, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
     CheckBox1 = new QCheckBox(QStringLiteral("Codice Esatto"), this);
     CheckBox1->setChecked(true);
@@ -116,17 +117,20 @@ void TFOfferteA::BuildUi()
 
     connect(RadioButton1, &QRadioButton::clicked, this, &TFOfferteA::Costruisci);
     connect(RadioButton2, &QRadioButton::clicked, this, &TFOfferteA::Costruisci);
-    connect(DBLookupComboBox1, &printing::LookupBox::Picked, this, &TFOfferteA::Costruisci);
-    connect(DBLookupComboBox1, &printing::LookupBox::DeletePressed, this, &TFOfferteA::ListaGenerale1Click);
+    connect(DBLookupComboBox1, &ui::DBCodeField::ValueChanged, this, &TFOfferteA::Costruisci);
+    // Deleting the supplier's code lists every supplier's offers at once, as Delete always has.
+    connect(DBLookupComboBox1->CodeEdit(), &QLineEdit::textEdited, this, [this](const QString &testo) {
+        if (testo.trimmed().isEmpty()) DBLookupComboBox1->Commit();
+    });
     connect(DBGrid1, &ui::DBGrid::Chosen, this, &TFOfferteA::AnagraficaArticolo1Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
-    DBLookupComboBox1->installEventFilter(this);
+    DBLookupComboBox1->CodeEdit()->installEventFilter(this);
 }
 
 bool TFOfferteA::eventFilter(QObject *watched, QEvent *event)
 {
     // Entering the supplier list shows the suppliers as they are now.
-    if (watched == DBLookupComboBox1 && event->type() == QEvent::FocusIn)
+    if (watched == DBLookupComboBox1->CodeEdit() && event->type() == QEvent::FocusIn)
         ui::Guarded([] { TDati::RefreshQuery(Dati->Fornitori); });
     return QWidget::eventFilter(watched, event);
 }

@@ -16,7 +16,7 @@ namespace db {
 class Query;
 }
 namespace printing {
-class LookupBox;
+class CodeBox;
 }
 namespace ui {
 class DBGrid;
@@ -41,11 +41,11 @@ public:
     void ListaGenerale1Click();      // "Lista Generale"
 
     db::Query *Query1 = nullptr;
-    QRadioButton *RadioButton1 = nullptr;             // "Tutte le offerte"
-    QRadioButton *RadioButton2 = nullptr;             // "Offerte scadute"
-    printing::LookupBox *DBLookupComboBox1 = nullptr; // supplier
-    QCheckBox *CheckBox1 = nullptr;                   // "Codice Esatto"
-    QLabel *Label2 = nullptr;                         // the number of offers found
+    QRadioButton *RadioButton1 = nullptr;           // "Tutte le offerte"
+    QRadioButton *RadioButton2 = nullptr;           // "Offerte scadute"
+    printing::CodeBox *DBLookupComboBox1 = nullptr; // supplier
+    QCheckBox *CheckBox1 = nullptr;                 // "Codice Esatto"
+    QLabel *Label2 = nullptr;                       // the number of offers found
     ui::DBGrid *DBGrid1 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QPushButton *BitBtn1 = nullptr; // "&Esci"

@@ -23,6 +23,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/RepDocFat.h"
 #include "printing/Stampa.h"
@@ -117,7 +118,7 @@ void TRicDoc::BuildUi()
     setWindowTitle(QStringLiteral("Ricerca Documenti"));
     ComboBox1 = new QComboBox(this);
     ComboBox1->addItems({QStringLiteral("Clienti"), QStringLiteral("Fornitori")});
-    DBLookupComboBox2 = new printing::LookupBox(this);
+    DBLookupComboBox2 = new printing::CodeBox(this);
     DBLookupComboBox2->SetList(Dati->Clienti, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
     DBLookupComboBox1 = new printing::LookupBox(this);
     DBLookupComboBox1->SetList(Dati->Divise, QStringLiteral("DIV"), QStringLiteral("DESCRIZIONE"));
@@ -237,11 +238,8 @@ void TRicDoc::BuildUi()
         CambiaSoggetto();
         ChiudiTutto();
     });
-    connect(DBLookupComboBox2, &printing::LookupBox::Picked, this, &TRicDoc::ChiudiTutto);
-    connect(DBLookupComboBox2, &printing::LookupBox::DeletePressed, this, [this] {
-        DBLookupComboBox2->SetKeyValue(0);
-        ChiudiTutto();
-    });
+    // Another subject, or none when the code is emptied, closes what was found for the old one.
+    connect(DBLookupComboBox2, &ui::DBCodeField::ValueChanged, this, &TRicDoc::ChiudiTutto);
     connect(DBLookupComboBox1, &printing::LookupBox::Picked, this, &TRicDoc::CambiaDivisa);
     connect(ComboBox2, &QComboBox::currentTextChanged, this, &TRicDoc::ChiudiTutto);
     connect(MaskEdit3, &QLineEdit::textEdited, this, &TRicDoc::ChiudiTutto);

@@ -22,8 +22,9 @@ class ElencoDocumenti;
 struct FiltriDocumenti;
 } // namespace orders
 namespace printing {
+class CodeBox;
 class LookupBox;
-}
+} // namespace printing
 namespace ui {
 class DBGrid;
 }
@@ -97,7 +98,7 @@ public:
     std::unique_ptr<orders::ElencoDocumenti> Elenco;
 
     QComboBox *ComboBox1 = nullptr;                   // "Soggetto"
-    printing::LookupBox *DBLookupComboBox2 = nullptr; // "Nominativo"
+    printing::CodeBox *DBLookupComboBox2 = nullptr;   // "Nominativo"
     printing::LookupBox *DBLookupComboBox1 = nullptr; // "Divisa"
     QComboBox *ComboBox2 = nullptr;                   // "Tipo Documento"
     QLineEdit *MaskEdit3 = nullptr;                   // "Numero"

@@ -5,6 +5,7 @@
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -81,10 +82,11 @@ void TFAssistenze::BuildUi()
     auto *nome = new ui::DBEdit(Assistenze, QStringLiteral("NOME"), Panel1);
     nome->setMaxLength(30);
     ui::AddLabelled(g, 1, 0, QStringLiteral("Nome Assistenza"), nome);
-    auto *fornitore = new ui::DBLookupCombo(Panel1);
-    fornitore->SetField(Assistenze, QStringLiteral("FORNITORE"));
-    fornitore->SetList(Dati->Fornitori, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
-    ui::AddLabelled(g, 2, 0, QStringLiteral("Codice Contabile"), fornitore);
+    Fornitore = new ui::DBCodeField(Panel1);
+    Fornitore->SetField(Assistenze, QStringLiteral("FORNITORE"));
+    Fornitore->SetLookup(Dati->Fornitori, QStringLiteral("FORNITORI"), QStringLiteral("COD_CLI"),
+                         QStringLiteral("NOMINATIVO"));
+    ui::AddLabelled(g, 2, 0, QStringLiteral("Codice Contabile"), Fornitore);
     auto *lab = new ui::DBEdit(Assistenze, QStringLiteral("CODICELAB"), Panel1);
     lab->setMaxLength(30);
     ui::AddLabelled(g, 3, 0, QStringLiteral("Codice Lab."), lab);

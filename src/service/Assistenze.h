@@ -9,6 +9,7 @@ namespace db {
 class Table;
 }
 namespace ui {
+class DBCodeField;
 class DBEdit;
 class DBGrid;
 } // namespace ui
@@ -24,9 +25,10 @@ public:
 
     db::Table *Assistenze = nullptr;
     db::Table *DettAss = nullptr;
-    ui::DBEdit *DBEdit1 = nullptr; // "Codice"
-    ui::DBGrid *DBGrid2 = nullptr; // the intervention types
-    QLabel *Image1 = nullptr;      // the centre's logo
+    ui::DBEdit *DBEdit1 = nullptr;        // "Codice"
+    ui::DBCodeField *Fornitore = nullptr; // "Codice Contabile"
+    ui::DBGrid *DBGrid2 = nullptr;        // the intervention types
+    QLabel *Image1 = nullptr;             // the centre's logo
     QPushButton *Sfoglia = nullptr;
 
     void SfogliaClick();

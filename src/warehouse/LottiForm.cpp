@@ -8,6 +8,7 @@
 #include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
@@ -48,6 +49,10 @@ void TFLotti::BuildUi()
 
     Table2 = new db::Table(Dati->Database2, QStringLiteral("LOTTI"), this);
     Table2->SetIndexFieldNames(QStringLiteral("NUMEROLOTTO;CODICEARTICOLO"));
+    // No origin is kept as 0: it shows as an empty code, as the list showed no name.
+    Table2->AddField(QStringLiteral("PROVENIENZA"))
+        .SetDisplayFormat(QStringLiteral("#"))
+        .SetEditFormat(QStringLiteral("#"));
     Table2->AddField(QStringLiteral("COLLI")).SetDisplayFormat(QStringLiteral("#####0"));
     Table2->AddField(QStringLiteral("CONFEZIONE")).SetDisplayFormat(QStringLiteral("#####0.00"));
     Table2->AddCalcField(QStringLiteral("QUANTITA"), FieldType::Float)
@@ -82,14 +87,10 @@ void TFLotti::BuildUi()
                                        "where cod_Art=:CodiceArticolo and tipocodice='EAN'"),
                         this);
 
-    DBLookupComboBox1 = new ui::DBLookupCombo(this);
+    DBLookupComboBox1 = new ui::DBCodeField(this);
     DBLookupComboBox1->SetField(Table2, QStringLiteral("PROVENIENZA"));
-    DBLookupComboBox1->SetList(Dati->Fornitori, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
-    connect(DBLookupComboBox1, &ui::DBLookupCombo::DeletePressed, this, [this] {
-        ui::Guarded([&] {
-            if (Modifica()) Table2->FieldByName(QStringLiteral("PROVENIENZA")).SetValue(0);
-        });
-    });
+    DBLookupComboBox1->SetLookup(Dati->Fornitori, QStringLiteral("FORNITORI"), QStringLiteral("COD_CLI"),
+                                 QStringLiteral("NOMINATIVO"));
     auto edit = [this](const char *campo) { return new ui::DBEdit(Table2, QLatin1String(campo), this); };
     DataVar = edit("DATAVAR");
     DataVar->setReadOnly(true);

@@ -12,6 +12,7 @@ class Query;
 class Table;
 } // namespace db
 namespace ui {
+class DBCodeField;
 class DBComboBox;
 class DBEdit;
 class DBLookupCombo;
@@ -36,8 +37,8 @@ public:
                                  // DETTAGLI, EAN128, CODE128
     db::Query *Ean = nullptr;    // the article's EAN codes
 
-    ui::DBLookupCombo *DBLookupComboBox1 = nullptr; // "Provenienza"
-    ui::DBEdit *DataVar = nullptr;                  // "Ult. Aggiorn."
+    ui::DBCodeField *DBLookupComboBox1 = nullptr; // "Provenienza"
+    ui::DBEdit *DataVar = nullptr;                // "Ult. Aggiorn."
     ui::DBEdit *Prodotto = nullptr;
     ui::DBEdit *Scientifica = nullptr;
     ui::DBComboBox *Zona = nullptr;

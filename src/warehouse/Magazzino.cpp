@@ -13,6 +13,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/Stampa.h"
 #include "warehouse/ApriDocumento.h"
@@ -89,7 +90,7 @@ void TRMagazzino::BuildUi()
     ComboBox1 = new QComboBox(impostazioni);
     ComboBox1->addItems({QStringLiteral("Clienti"), QStringLiteral("Fornitori")});
     ComboBox1->setCurrentIndex(-1);
-    DBLookupComboBox1 = new printing::LookupBox(impostazioni);
+    DBLookupComboBox1 = new printing::CodeBox(impostazioni);
     DBLookupComboBox1->SetList(Dati->Clienti, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
     DBLookupComboBox1->SetKeyValue(0);
     DBLookupComboBox2 = new printing::LookupBox(impostazioni);
@@ -254,7 +255,8 @@ void TRMagazzino::BuildUi()
         DBLookupComboBox1->SetKeyValue(0);
         ChiudiElenco();
     });
-    connect(DBLookupComboBox1, &printing::LookupBox::Picked, this, &TRMagazzino::ChiudiElenco);
+    // A name chosen, changed or emptied closes the list that no longer matches it.
+    connect(DBLookupComboBox1, &ui::DBCodeField::ValueChanged, this, &TRMagazzino::ChiudiElenco);
     connect(DBLookupComboBox3, &printing::LookupBox::Picked, this, [this] {
         ui::Guarded([this] {
             Query3->Close();
@@ -272,9 +274,7 @@ void TRMagazzino::BuildUi()
         MaskEdit2->setEnabled(true);
         ComboBox1->setCurrentText(QStringLiteral("Clienti"));
     });
-    // Delete empties the control it is pressed in.
-    connect(DBLookupComboBox1, &printing::LookupBox::DeletePressed, this,
-            [this] { DBLookupComboBox1->SetKeyValue(0); });
+    // Delete empties the look-up it is pressed in (the name's code is emptied as any text).
     connect(DBLookupComboBox2, &printing::LookupBox::DeletePressed, this,
             [this] { DBLookupComboBox2->SetKeyValue(QString()); });
     connect(DBLookupComboBox3, &printing::LookupBox::DeletePressed, this,

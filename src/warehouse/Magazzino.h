@@ -16,8 +16,9 @@ namespace db {
 class Query;
 }
 namespace printing {
+class CodeBox;
 class LookupBox;
-}
+} // namespace printing
 namespace ui {
 class DBGrid;
 }
@@ -60,7 +61,7 @@ public:
     QLabel *Label3 = nullptr;
     QPushButton *Rubrica = nullptr;
     QComboBox *ComboBox1 = nullptr;                   // "Soggetto"
-    printing::LookupBox *DBLookupComboBox1 = nullptr; // "Ragione Sociale"
+    printing::CodeBox *DBLookupComboBox1 = nullptr;   // "Ragione Sociale"
     printing::LookupBox *DBLookupComboBox2 = nullptr; // "Causale"
     QRadioButton *RadioButton1 = nullptr;             // "Tutti i movimenti"
     QRadioButton *RadioButton2 = nullptr;             // "Solo periodo selezionato"

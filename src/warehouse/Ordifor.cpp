@@ -8,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/Stampa.h"
 #include "warehouse/AcquistiFornitore.h"
@@ -67,7 +68,7 @@ void TFOrdiFor::BuildUi()
     PageControl1 = new QTabWidget(this);
     auto *generale = new QWidget;
     auto *formGenerale = new QFormLayout(generale);
-    DBLookupComboBox1 = new printing::LookupBox(generale);
+    DBLookupComboBox1 = new printing::CodeBox(generale);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->SetList(Dati->Fornitori, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
     DBLookupComboBox2 = Elenco(generale, m_reparti, QStringLiteral("DES_REP"));
@@ -114,6 +115,9 @@ void TFOrdiFor::BuildUi()
 
     Button1 = new QPushButton(QStringLiteral("&Continua"), this);
     Button2 = new QPushButton(QStringLiteral("&Annulla"), this);
+    // Enter confirms the supplier typed; it runs nothing, whichever button was pressed last.
+    for (QPushButton *b : {Button1, Button2})
+        b->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QWidget::close);
     auto *pulsanti = new QHBoxLayout;

@@ -14,8 +14,9 @@ namespace db {
 class Query;
 }
 namespace printing {
+class CodeBox;
 class LookupBox;
-}
+} // namespace printing
 
 // "Statistica Acquisti Fornitore": for every article bought from one supplier, this year's and
 // last year's purchases from it and sales, the markups, the stock with its value and the last
@@ -34,7 +35,7 @@ public:
     int AnnoPrecedente = 0;
 
     QTabWidget *PageControl1 = nullptr;
-    printing::LookupBox *DBLookupComboBox1 = nullptr; // "Fornitore"
+    printing::CodeBox *DBLookupComboBox1 = nullptr;   // "Fornitore"
     printing::LookupBox *DBLookupComboBox2 = nullptr; // "Reparto"
     printing::LookupBox *DBLookupComboBox3 = nullptr; // "Sottoreparto"
     QProgressBar *Gauge1 = nullptr;

@@ -8,7 +8,7 @@
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Elements.h"
 #include "platform/report/Report.h"
-#include "printing/LookupBox.h"
+#include "printing/CodeBox.h"
 #include "warehouse/Ordifor.h"
 
 #include <QCheckBox>

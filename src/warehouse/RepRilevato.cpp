@@ -11,6 +11,7 @@
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Elements.h"
 #include "platform/report/Report.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "warehouse/Rilevato.h"
 

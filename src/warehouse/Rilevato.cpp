@@ -9,6 +9,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/Stampa.h"
 #include "warehouse/RepRilevato.h"
@@ -57,18 +58,18 @@ TFRilevato::~TFRilevato()
 void TFRilevato::BuildUi()
 {
     setWindowTitle(QStringLiteral("Statistiche Vendite Fornitore"));
-    DBLookupComboBox1 = new printing::LookupBox(this);
+    DBLookupComboBox1 = new printing::CodeBox(this);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->SetList(Dati->Fornitori, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
     DBLookupComboBox2 = new printing::LookupBox(this);
     DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
     DBLookupComboBox2->SetList(Dati->Posizioni, QStringLiteral("COD_POS"), QStringLiteral("POSIZIONE"));
     // Supplier and class exclude each other.
-    connect(DBLookupComboBox1, &printing::LookupBox::Picked, this,
-            [this] { DBLookupComboBox2->SetKeyValue(0); });
+    // Emptying the supplier leaves the class as it is.
+    connect(DBLookupComboBox1, &ui::DBCodeField::ValueChanged, this, [this](const QVariant &codice) {
+        if (!codice.isNull()) DBLookupComboBox2->SetKeyValue(0);
+    });
     connect(DBLookupComboBox2, &printing::LookupBox::Picked, this,
-            [this] { DBLookupComboBox1->SetKeyValue(0); });
-    connect(DBLookupComboBox1, &printing::LookupBox::DeletePressed, this,
             [this] { DBLookupComboBox1->SetKeyValue(0); });
     connect(DBLookupComboBox2, &printing::LookupBox::DeletePressed, this,
             [this] { DBLookupComboBox2->SetKeyValue(0); });

@@ -11,8 +11,9 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 namespace printing {
+class CodeBox;
 class LookupBox;
-}
+} // namespace printing
 
 // "Statistiche Vendite Fornitore" (Modalita "Rilevato", report 105) and "Statistiche Ordini a
 // Fornitore" (Modalita "Ordifor", report 131, with the order list file): the articles of one
@@ -37,7 +38,7 @@ public:
     int AnnoPrecedente = 0;
     warehouse::FinestraSettimane Finestra;
 
-    printing::LookupBox *DBLookupComboBox1 = nullptr; // "Fornitore"
+    printing::CodeBox *DBLookupComboBox1 = nullptr;   // "Fornitore"
     printing::LookupBox *DBLookupComboBox2 = nullptr; // "Gruppo"
     QSpinBox *SpinEdit1 = nullptr;                    // "Ultime" N "settimane"
     QCheckBox *CheckBox2 = nullptr;                   // "Compreso ultima"

@@ -15,6 +15,7 @@
 #include "masterdata/Soggetti.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/DbfReader.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -245,6 +247,59 @@ TEST_F(SubjectTest, AnAgentCannotBeItsOwnAreaManager)
     EXPECT_EQ(script.Shown().size(), 1u);
     form.ConfermaClick();
     EXPECT_EQ(Committed(QStringLiteral("SELECT COD_AREA FROM AGENTI WHERE COD_CLI = 1")).toInt(), 2);
+}
+
+// "Capo Area" is a code typed in the shown form: a name's start, or Alt+Down for the list of agents;
+// Enter then confirms the record. An unknown code is refused, and so is the agent itself as its own
+// manager: neither confirms the record. Delete clears the manager.
+TEST_F(SubjectTest, AreaManagerIsTypedInItsCodeField)
+{
+    TFAgenti form(nullptr);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(form.Agenti->Locate(QStringLiteral("COD_CLI"), 1));
+    db::Field &area = form.Agenti->FieldByName(QStringLiteral("COD_AREA"));
+    const auto registrato = [this] {
+        return Committed(QStringLiteral("SELECT COD_AREA FROM AGENTI WHERE COD_CLI = 1")).toInt();
+    };
+    QLineEdit *capo = form.CapoArea->CodeEdit();
+    QTest::mouseClick(form.DBNavigator1->Button(NavButton::Edit), Qt::LeftButton);
+    capo->setFocus();
+    QTest::keyClicks(capo, QStringLiteral("Ver"));
+    QTest::keyClick(capo, Qt::Key_Return);
+    EXPECT_EQ(registrato(), 2);
+    EXPECT_EQ(form.CapoArea->currentText(), QStringLiteral("Verdi Anna"));
+    QTest::mouseClick(form.DBNavigator1->Button(NavButton::Edit), Qt::LeftButton);
+    {
+        ui::DialogScript script;
+        capo->setFocus();
+        capo->selectAll();
+        QTest::keyClicks(capo, QStringLiteral("99"));
+        QTest::keyClick(capo, Qt::Key_Return);
+        EXPECT_EQ(area.AsInteger(), 2);
+        capo->selectAll();
+        QTest::keyClicks(capo, QStringLiteral("1"));
+        QTest::keyClick(capo, Qt::Key_Return);
+        EXPECT_EQ(script.Texts(),
+                  (QStringList{QStringLiteral("Codice non trovato: 99"), masterdata::kCapoArea}));
+    }
+    EXPECT_EQ(area.AsInteger(), 0);
+    EXPECT_EQ(form.Agenti->State(), db::DataSetState::Edit);
+    EXPECT_EQ(registrato(), 2);
+    capo->selectAll();
+    QTest::keyClicks(capo, QStringLiteral("Ve"));
+    QTest::keyClick(capo, Qt::Key_Down, Qt::AltModifier);
+    QListWidget *lista = form.CapoArea->List();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->count(), 1);
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(area.AsInteger(), 2);
+    QTest::mouseClick(form.Annulla, Qt::LeftButton);
+    capo->setFocus();
+    QTest::keyClick(capo, Qt::Key_Delete);
+    EXPECT_EQ(area.AsInteger(), 0);
+    QTest::mouseClick(form.Conferma, Qt::LeftButton);
+    EXPECT_EQ(registrato(), 0);
 }
 
 // --- Leaving the form ---------------------------------------------------------------------------

@@ -14,14 +14,16 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
-#include "printing/LookupBox.h"
+#include "printing/CodeBox.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <QSqlQuery>
+#include <QTest>
 
 namespace {
 
@@ -117,6 +119,57 @@ TEST_F(VerForTest, TheFormProposesTheFirstSupplierAndRegistersOnConfirmation)
     EXPECT_EQ(
         Committed(QStringLiteral("select cod_for from listfor where cod_art=3 and id_for='A3'")).toInt(), 2);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Verifica Fornitori (1)"));
+}
+
+// In the shown window the supplier is typed: an article bought before takes only the suppliers it
+// was bought from (a name's start, or F4 for the list); one never bought takes any. Enter
+// registers the supplier typed, after the confirmation.
+TEST_F(VerForTest, SupplierIsTypedAmongThoseBoughtFromAndEnterRegistersIt)
+{
+    Articolo(2, QStringLiteral("A2"), QStringLiteral("Mai comprato"), 1);
+    Articolo(3, QStringLiteral("A3"), QStringLiteral("Comprato"), 1);
+    Movimento(20, QStringLiteral("ACQ"), QStringLiteral("Fornitori"), 2, QDate(2026, 1, 5), 3, 1, 5.0);
+    TVerFor form(nullptr);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(form.Query1->Locate(QStringLiteral("COD_ART"), 3));
+    EXPECT_EQ(form.DBLookupComboBox1->Text(), QStringLiteral("Verdi Utensili"));
+    QLineEdit *fornitore = form.DBLookupComboBox1->CodeEdit();
+    fornitore->setFocus();
+    {
+        ui::DialogScript script;
+        fornitore->selectAll();
+        QTest::keyClicks(fornitore, QStringLiteral("Bia"));
+        QTest::keyClick(fornitore, Qt::Key_Return);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice non trovato: Bia")});
+    }
+    EXPECT_EQ(form.DBLookupComboBox1->KeyValue().toInt(), 2);
+    fornitore->selectAll();
+    QTest::keyClicks(fornitore, QStringLiteral("V"));
+    QTest::keyClick(fornitore, Qt::Key_F4);
+    QListWidget *lista = form.DBLookupComboBox1->List();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->count(), 1);
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(form.DBLookupComboBox1->KeyValue().toInt(), 2);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+    }
+    EXPECT_EQ(Committed(QStringLiteral("select cod_for from listfor where cod_art=3")).toInt(), 2);
+    ASSERT_EQ(form.Edit1->text(), QStringLiteral("A2"));
+    EXPECT_TRUE(form.DBLookupComboBox1->KeyValue().isNull());
+    fornitore->setFocus();
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        QTest::keyClicks(fornitore, QStringLiteral("Bia"));
+        QTest::keyClick(fornitore, Qt::Key_Return);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Confermi variazione per il record corrente?")});
+    }
+    EXPECT_EQ(Committed(QStringLiteral("select cod_for from listfor where cod_art=2")).toInt(), 1);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Verifica Fornitori (0)"));
 }
 
 class VerArtTest : public CatalogoTest {

@@ -12,11 +12,15 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/CodeBox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
@@ -263,6 +267,64 @@ TEST_F(GenerazioneTest, AFailureLeavesNoRow)
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), fatture);
     EXPECT_EQ(Count(QStringLiteral("REGISTRO")), registro);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEMAG > 5")), 0);
+}
+
+// The reporting customer and the supplier are codes typed in the shown window: a name's start, or
+// F4 for the list; an unknown code is refused. Both narrow "&Aggiorna"; emptying one clears both.
+TEST_F(FabbisognoTest, CustomerAndSupplierAreTypedAndNarrowTheRequirement)
+{
+    Exec(
+        QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR) VALUES (500, 100, 20, 'V')"));
+    // Another customer's commitment on 100, whose request is left out once customer 10 is chosen.
+    Exec(
+        QStringLiteral("INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (12, 'C12', 'Gialli Spa')"));
+    Registra(Doc{.protocollo = 5,
+                 .serieprima = 5,
+                 .codSub = 12,
+                 .tipoDoc = QStringLiteral("Impegnativo"),
+                 .numDoc = 5});
+    Registra(Mov{.seriemag = 6, .serieprima = 5, .colli = 5});
+    auto *form = new orders::TFFabbisogno(nullptr);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QApplication::setActiveWindow(form);
+    QTest::mouseClick(form->Clienti, Qt::LeftButton, {}, QPoint(8, form->Clienti->height() / 2));
+    QLineEdit *cliente = form->Cliente->CodeEdit();
+    QLineEdit *fornitore = form->Fornitore->CodeEdit();
+    ASSERT_TRUE(cliente->isEnabled());
+    cliente->setFocus();
+    {
+        ui::DialogScript script;
+        QTest::keyClicks(cliente, QStringLiteral("99"));
+        QTest::keyClick(cliente, Qt::Key_Return);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice non trovato: 99")});
+        EXPECT_EQ(form->Cliente->KeyValue().toInt(), 0);
+    }
+    cliente->selectAll();
+    QTest::keyClicks(cliente, QStringLiteral("Bia"));
+    QTest::keyClick(cliente, Qt::Key_Return);
+    EXPECT_EQ(form->Cliente->Text(), QStringLiteral("Bianchi Mario"));
+    fornitore->setFocus();
+    QTest::keyClicks(fornitore, QStringLiteral("V"));
+    QTest::keyClick(fornitore, Qt::Key_F4);
+    QListWidget *lista = form->Fornitore->List();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->count(), 1);
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(form->Fornitore->KeyValue().toInt(), 20);
+    QTest::mouseClick(form->Aggiorna, Qt::LeftButton);
+    // Customer 10's 10 requested; the other customer's line still moved the stock (4 - 5).
+    EXPECT_EQ(Lista(), QStringList{QStringLiteral("100 10/-1/3/8/0")});
+    form->PageControl1->setCurrentIndex(0);
+    fornitore->setFocus();
+    fornitore->selectAll();
+    QTest::keyClick(fornitore, Qt::Key_Delete);
+    QTest::keyClick(fornitore, Qt::Key_Return);
+    EXPECT_EQ(form->Fornitore->KeyValue().toInt(), 0);
+    EXPECT_EQ(form->Cliente->KeyValue().toInt(), 0);
+    EXPECT_TRUE(cliente->text().isEmpty());
+    delete form;
 }
 
 // The window as the buyer uses it: "Includi articoli disponibili" ticked, "&Aggiorna", the

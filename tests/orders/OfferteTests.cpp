@@ -11,9 +11,12 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "printing/CodeBox.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -174,6 +177,63 @@ TEST_F(OfferteTest, WindowRemovesOneOfferOrTheWholeList)
     }
     EXPECT_EQ(Offerta(1), QStringLiteral("gone"));
     EXPECT_EQ(Offerta(3), kAzzerata);
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("0"));
+    delete form;
+}
+
+// The supplier is a code typed in the shown window (a name's start, or F4 for the list); an
+// unknown one is refused and the supplier kept; emptying it lists every supplier's offers again.
+// The list removed is the chosen supplier's only.
+TEST_F(OfferteTest, SupplierIsTypedAndNarrowsTheOffersRemoved)
+{
+    const QDate ieri = oggi.addDays(-1);
+    Codice(1, 100, QStringLiteral("X1"), ieri);
+    Codice(4, 101, QStringLiteral("Z1"), ieri.addDays(-1));
+    Exec(
+        QStringLiteral("INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (21, 'F21', 'Neri Spa')"));
+    Exec(QStringLiteral("UPDATE LISTFOR SET COD_FOR = 21 WHERE COD_ALT = 4"));
+    TFOfferteA *form = Finestra();
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("2"));
+    QLineEdit *fornitore = form->DBLookupComboBox1->CodeEdit();
+    fornitore->setFocus();
+    QTest::keyClicks(fornitore, QStringLiteral("Ner"));
+    QTest::keyClick(fornitore, Qt::Key_Return);
+    EXPECT_EQ(form->DBLookupComboBox1->KeyValue().toInt(), 21);
+    EXPECT_EQ(form->DBLookupComboBox1->Text(), QStringLiteral("Neri Spa"));
+    EXPECT_EQ(Prodotti(*form), QStringList{QStringLiteral("Z1")});
+    {
+        ui::DialogScript script;
+        fornitore->selectAll();
+        QTest::keyClicks(fornitore, QStringLiteral("99"));
+        QTest::keyClick(fornitore, Qt::Key_Return);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice non trovato: 99")});
+    }
+    EXPECT_EQ(form->DBLookupComboBox1->KeyValue().toInt(), 21);
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("1"));
+    fornitore->selectAll();
+    QTest::keyClicks(fornitore, QStringLiteral("V"));
+    QTest::keyClick(fornitore, Qt::Key_F4);
+    QListWidget *lista = form->DBLookupComboBox1->List();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->count(), 1);
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(form->DBLookupComboBox1->KeyValue().toInt(), 20);
+    EXPECT_EQ(Prodotti(*form), QStringList{QStringLiteral("X1")});
+    fornitore->selectAll();
+    QTest::keyClick(fornitore, Qt::Key_Delete);
+    EXPECT_EQ(form->DBLookupComboBox1->KeyValue().toInt(), 0);
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("2"));
+    QTest::keyClicks(fornitore, QStringLiteral("21"));
+    QTest::keyClick(fornitore, Qt::Key_Return);
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("1"));
+    form->DBGrid1->setFocus();
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        QTest::keyClick(form->DBGrid1, Qt::Key_L, Qt::ControlModifier);
+    }
+    EXPECT_EQ(Offerta(4), kAzzerata);
+    EXPECT_NE(Offerta(1), kAzzerata);
     EXPECT_EQ(form->Label2->text(), QStringLiteral("0"));
     delete form;
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/CodeBox.h"
 #include "printing/RepDocFat.h"
 #include "printing/ReportCodes.h"
 
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -268,6 +270,48 @@ TEST_F(RicercaDocumentiTest, UserSearchesByKindOpensDeletesAndMergesFromTheWindo
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
     EXPECT_EQ(printing::RicercaDocumenti().documenti, nullptr);
+}
+
+// "Nominativo" is a code typed in the shown window over the kind of subject chosen: a name's start
+// or Alt+Down for the list; a code of the other kind is refused and the search found is kept.
+TEST_F(RicercaDocumentiTest, SubjectIsTypedAmongTheKindChosen)
+{
+    auto *form = new TRicDoc(nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QLineEdit *nominativo = form->DBLookupComboBox2->CodeEdit();
+    nominativo->setFocus();
+    QTest::keyClicks(nominativo, QStringLiteral("Ros"));
+    QTest::keyClick(nominativo, Qt::Key_Return);
+    EXPECT_EQ(form->DBLookupComboBox2->Text(), QStringLiteral("Rossi Anna"));
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(Numeri(*form->Query1), QStringList{"2B"});
+    form->ComboBox1->setFocus();
+    QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+    ASSERT_EQ(form->ComboBox1->currentText(), QStringLiteral("Fornitori"));
+    EXPECT_FALSE(form->Query1->Active());
+    EXPECT_EQ(form->DBLookupComboBox2->KeyValue().toInt(), 0);
+    nominativo->setFocus();
+    QTest::keyClicks(nominativo, QStringLiteral("V"));
+    QTest::keyClick(nominativo, Qt::Key_Down, Qt::AltModifier);
+    QListWidget *lista = form->DBLookupComboBox2->List();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->count(), 1);
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(form->DBLookupComboBox2->KeyValue().toInt(), 20);
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(Numeri(*form->Query1), QStringList{"1A"});
+    {
+        ui::DialogScript script;
+        nominativo->setFocus();
+        nominativo->selectAll();
+        QTest::keyClicks(nominativo, QStringLiteral("10"));
+        QTest::keyClick(nominativo, Qt::Key_Return);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice non trovato: 10")});
+    }
+    EXPECT_EQ(form->DBLookupComboBox2->KeyValue().toInt(), 20);
+    EXPECT_TRUE(form->Query1->Active());
+    delete form;
 }
 
 TEST_F(RicercaDocumentiTest, SupplierFormOpensTheSearchOnItsPartner)

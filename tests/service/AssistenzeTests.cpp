@@ -1,5 +1,5 @@
-// "Assistenze" driven as a user would: a new centre with one intervention type, its detail
-// defaults and the refused deposit.
+// "Assistenze" driven as a user would: a new centre with its supplier account and one
+// intervention type, its detail defaults and the refused deposit.
 
 #include "SchedeFixture.h"
 
@@ -9,6 +9,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -16,6 +17,7 @@
 #include "service/Service.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,10 +54,25 @@ TEST_F(SchedeTest, UserAddsACentreWithAnInterventionType)
     Scrivi(QStringLiteral("KEN"));
     Tasto(Qt::Key_Tab);
     Scrivi(QStringLiteral("Centro Kenwood"));
+    // The supplier account: an unknown code is refused, the start of a name is taken.
+    Tasto(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->Fornitore->CodeEdit());
+    {
+        ui::DialogScript script;
+        Scrivi(QStringLiteral("99"));
+        Tasto(Qt::Key_Return);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice non trovato: 99")});
+    }
+    EXPECT_TRUE(form->Assistenze->FieldByName(QStringLiteral("FORNITORE")).IsNull());
+    form->Fornitore->CodeEdit()->selectAll();
+    Scrivi(QStringLiteral("Ver"));
+    Tasto(Qt::Key_Return);
+    EXPECT_EQ(form->Fornitore->currentText(), QStringLiteral("Verdi Srl"));
 
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    EXPECT_EQ(
-        Count(QStringLiteral("ASSISTENZE"), QStringLiteral("CODICE = 'KEN' AND NOME = 'Centro Kenwood'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("ASSISTENZE"),
+                    QStringLiteral("CODICE = 'KEN' AND NOME = 'Centro Kenwood' AND FORNITORE = 20")),
+              1);
     ASSERT_TRUE(form->DBGrid2->isVisible());
 
     form->DBGrid2->setFocus();

@@ -11,17 +11,17 @@
 #include "platform/report/Export.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
-#include "printing/LookupBox.h"
+#include "printing/CodeBox.h"
 #include "printing/RDialog.h"
 #include "warehouse/AcquistiFornitore.h"
 #include "warehouse/Ordifor.h"
 #include "warehouse/Warehouse.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -227,12 +227,18 @@ TFOrdiFor *Apri(QWidget &owner)
 // Alt+Down opens the suppliers; Verdi Srl is picked with Enter.
 void ScegliFornitore(TFOrdiFor &form)
 {
-    printing::LookupBox *fornitore = form.DBLookupComboBox1;
-    fornitore->setFocus();
-    QTest::keyClick(fornitore, Qt::Key_Down, Qt::AltModifier);
-    QAbstractItemView *lista = fornitore->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista->window()));
-    lista->setCurrentIndex(lista->model()->index(fornitore->findText(QStringLiteral("Verdi Srl")), 0));
+    QLineEdit *codice = form.DBLookupComboBox1->CodeEdit();
+    codice->setFocus();
+    codice->selectAll();
+    QTest::keyClick(codice, Qt::Key_Backspace);
+    QTest::keyClick(codice, Qt::Key_Down, Qt::AltModifier);
+    QListWidget *lista = form.DBLookupComboBox1->List();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista));
+    const QList<QListWidgetItem *> verdi = lista->findItems(QStringLiteral("Verdi Srl"), Qt::MatchStartsWith);
+    ASSERT_EQ(verdi.size(), 1);
+    while (lista->currentItem() != verdi.first() && lista->currentRow() < lista->count() - 1)
+        QTest::keyClick(lista, Qt::Key_Down);
     QTest::keyClick(lista, Qt::Key_Return);
     QApplication::processEvents();
 }
@@ -264,6 +270,25 @@ TEST_F(AcquistiFornitoreTest, FormRunsForTheChosenSupplierAndPrintsItsStatistics
         EXPECT_EQ(script.Texts().join(QLatin1Char('|')), QStringLiteral("Fornitore non specificato."));
     }
     ASSERT_FALSE(guardia.isNull());
+
+    // An unknown code is refused and nothing is chosen; the start of a name chooses its supplier,
+    // and the Enter that confirms it runs nothing.
+    QLineEdit *codice = form->DBLookupComboBox1->CodeEdit();
+    {
+        ui::DialogScript script;
+        codice->setFocus();
+        QTest::keyClicks(codice, QStringLiteral("99"));
+        QTest::keyClick(codice, Qt::Key_Return);
+        EXPECT_EQ(form->DBLookupComboBox1->KeyValue().toInt(), 0);
+        codice->selectAll();
+        QTest::keyClicks(codice, QStringLiteral("Ner"));
+        QTest::keyClick(codice, Qt::Key_Return);
+        EXPECT_EQ(script.Texts().join(QLatin1Char('|')), QStringLiteral("Codice non trovato: 99"));
+    }
+    ASSERT_FALSE(guardia.isNull());
+    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_EQ(form->DBLookupComboBox1->KeyValue().toInt(), 21);
+    EXPECT_EQ(form->DBLookupComboBox1->Text(), QStringLiteral("Neri Spa"));
 
     ScegliFornitore(*form);
     ASSERT_EQ(form->DBLookupComboBox1->KeyValue().toInt(), kFornitore);

@@ -12,6 +12,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -26,9 +27,10 @@
 #include "warehouse/RicLotti.h"
 #include "warehouse/Warehouse.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,15 +105,27 @@ TEST_F(LottiFormTest, UserEntersABatchWithTheKeyboardAndRegistersIt)
     ASSERT_EQ(form->Table2->State(), db::DataSetState::Insert);
     EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("ZONA")).AsString(), QStringLiteral("FAO 27"));
 
-    // Alt+Down opens the suppliers; the supplier is picked with Enter.
-    ui::DBLookupCombo *provenienza = form->DBLookupComboBox1;
+    // The origin shows no code; an unknown one is refused, and Alt+Down lists the suppliers, where
+    // the supplier is picked with Enter.
+    QLineEdit *provenienza = form->DBLookupComboBox1->CodeEdit();
+    EXPECT_TRUE(provenienza->text().isEmpty());
     provenienza->setFocus();
+    QTest::keyClicks(provenienza, QStringLiteral("99"));
+    QTest::keyClick(provenienza, Qt::Key_Return);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice non trovato: 99")});
+    EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("PROVENIENZA")).AsInteger(), 0);
+    provenienza->selectAll();
+    QTest::keyClick(provenienza, Qt::Key_Backspace);
     QTest::keyClick(provenienza, Qt::Key_Down, Qt::AltModifier);
-    QAbstractItemView *lista = provenienza->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista->window()));
-    lista->setCurrentIndex(lista->model()->index(provenienza->findText(QStringLiteral("Verdi Srl")), 0));
+    QListWidget *lista = form->DBLookupComboBox1->List();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista));
+    const QList<QListWidgetItem *> verdi = lista->findItems(QStringLiteral("Verdi Srl"), Qt::MatchStartsWith);
+    ASSERT_EQ(verdi.size(), 1);
+    while (lista->currentItem() != verdi.first() && lista->currentRow() < lista->count() - 1)
+        QTest::keyClick(lista, Qt::Key_Down);
     QTest::keyClick(lista, Qt::Key_Return);
-    QApplication::processEvents();
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), QStringLiteral("Verdi Srl"));
 
     // F5: the article search, where the user picks the article.
     {
@@ -142,7 +156,8 @@ TEST_F(LottiFormTest, UserEntersABatchWithTheKeyboardAndRegistersIt)
 
     script.Answer(ui::mrYes);
     QTest::keyClick(form, Qt::Key_F10);
-    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Confermi la registrazione del documento?")});
+    EXPECT_EQ(script.Texts(), (QStringList{QStringLiteral("Codice non trovato: 99"),
+                                           QStringLiteral("Confermi la registrazione del documento?")}));
     QSqlQuery q = m_observer.varnetica->Run(QStringLiteral(
         "SELECT PROVENIENZA, CODICEARTICOLO, CODICEPRODOTTO, EAN, COLLI, CONFEZIONE, PRODUZIONE, "
         "SCADENZA, ZONA FROM LOTTI WHERE NUMEROLOTTO = 'A47'"));

@@ -17,6 +17,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
 #include "warehouse/Magazzino.h"
@@ -243,6 +244,63 @@ TEST_F(RicercaMagazzinoTest, UserSearchesByTextAndOpensTheMovementsDocument)
     form->DBLookupComboBox3->setFocus();
     QTest::keyClick(form->DBLookupComboBox3, Qt::Key_Delete);
     EXPECT_EQ(form->DBLookupComboBox3->KeyValue().toInt(), 0);
+}
+
+// "Ragione Sociale" is a code field over the customers, or over the suppliers once "Soggetto" says
+// so: a name typed narrows the movements to its partner, a code of the other archive is refused.
+TEST_F(RicercaMagazzinoTest, PartnerIsTypedInTheArchiveOfTheSubjectChosen)
+{
+    auto *form = new TRMagazzino(nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QLineEdit *nome = form->DBLookupComboBox1->CodeEdit();
+    nome->setFocus();
+    QTest::keyClicks(nome, QStringLiteral("Bia"));
+    QTest::keyClick(nome, Qt::Key_Return);
+    EXPECT_EQ(form->DBLookupComboBox1->Text(), QStringLiteral("Bianchi Mario"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ASSERT_TRUE(form->Query1->Active());
+    QList<int> righe;
+    for (form->Query1->First(); !form->Query1->Eof(); form->Query1->Next()) {
+        righe << form->Query1->FieldByName(QStringLiteral("SERIEMAG")).AsInteger();
+        EXPECT_EQ(form->Query1->FieldByName(QStringLiteral("Nominativo")).AsString(),
+                  QStringLiteral("Bianchi Mario"));
+    }
+    std::sort(righe.begin(), righe.end());
+    EXPECT_EQ(righe, (QList<int>{1, 2}));
+
+    // "Fornitori" empties the name and closes the list.
+    form->ComboBox1->setFocus();
+    while (form->ComboBox1->currentText() != QLatin1String("Fornitori"))
+        QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+    EXPECT_EQ(form->DBLookupComboBox1->KeyValue().toInt(), 0);
+    EXPECT_TRUE(nome->text().isEmpty());
+    EXPECT_FALSE(form->Query1->Active());
+    nome->setFocus();
+    {
+        ui::DialogScript script;
+        QTest::keyClicks(nome, QStringLiteral("10"));
+        QTest::keyClick(nome, Qt::Key_Return);
+        EXPECT_EQ(script.Texts().join(QLatin1Char('|')), QStringLiteral("Codice non trovato: 10"));
+        EXPECT_EQ(form->DBLookupComboBox1->KeyValue().toInt(), 0);
+    }
+    nome->selectAll();
+    QTest::keyClicks(nome, QStringLiteral("20"));
+    QTest::keyClick(nome, Qt::Key_Return);
+    EXPECT_EQ(form->DBLookupComboBox1->Text(), QStringLiteral("Verdi Srl"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ASSERT_EQ(form->Query1->RecordCount(), 1);
+    EXPECT_EQ(form->Query1->FieldByName(QStringLiteral("SERIEMAG")).AsInteger(), 5);
+    EXPECT_EQ(form->Query1->FieldByName(QStringLiteral("Nominativo")).AsString(),
+              QStringLiteral("Verdi Srl"));
+
+    // Emptying the name closes the list again.
+    nome->selectAll();
+    QTest::keyClick(nome, Qt::Key_Backspace);
+    QTest::keyClick(nome, Qt::Key_Return);
+    EXPECT_EQ(form->DBLookupComboBox1->KeyValue().toInt(), 0);
+    EXPECT_FALSE(form->Query1->Active());
+    delete form;
 }
 
 // The text of a report's pages, exported to PDF, one trimmed line each.

@@ -10,16 +10,18 @@
 #include "platform/io/Unita.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
 #include "warehouse/Rilevato.h"
 #include "warehouse/StatisticheFornitore.h"
 #include "warehouse/Warehouse.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -225,15 +227,33 @@ TEST_F(RilevatoTest, SalesStatisticsFormRefusesNoSelectionThenPrints)
                   QStringLiteral("Non è stata fatta alcuna selezione."));
     }
     EXPECT_TRUE(form->Button1->isEnabled());
-    printing::LookupBox *fornitore = form->DBLookupComboBox1;
-    fornitore->setFocus();
-    QTest::keyClick(fornitore, Qt::Key_Down, Qt::AltModifier);
-    QAbstractItemView *lista = fornitore->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista->window()));
-    lista->setCurrentIndex(lista->model()->index(fornitore->findText(QStringLiteral("Verdi Srl")), 0));
+    // The class chosen first gives way to the supplier; an unknown code is refused.
+    form->DBLookupComboBox2->SetKeyValue(5);
+    printing::CodeBox *fornitore = form->DBLookupComboBox1;
+    QLineEdit *codice = fornitore->CodeEdit();
+    {
+        ui::DialogScript script;
+        codice->setFocus();
+        QTest::keyClicks(codice, QStringLiteral("99"));
+        QTest::keyClick(codice, Qt::Key_Return);
+        EXPECT_EQ(script.Texts().join(QLatin1Char('|')), QStringLiteral("Codice non trovato: 99"));
+        EXPECT_EQ(fornitore->KeyValue().toInt(), 0);
+        EXPECT_EQ(form->DBLookupComboBox2->KeyValue().toInt(), 5);
+    }
+    codice->selectAll();
+    QTest::keyClick(codice, Qt::Key_Backspace);
+    QTest::keyClick(codice, Qt::Key_Down, Qt::AltModifier);
+    QListWidget *lista = fornitore->List();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista));
+    const QList<QListWidgetItem *> verdi = lista->findItems(QStringLiteral("Verdi Srl"), Qt::MatchStartsWith);
+    ASSERT_EQ(verdi.size(), 1);
+    while (lista->currentItem() != verdi.first() && lista->currentRow() < lista->count() - 1)
+        QTest::keyClick(lista, Qt::Key_Down);
     QTest::keyClick(lista, Qt::Key_Return);
     QApplication::processEvents();
     ASSERT_EQ(fornitore->KeyValue().toInt(), 20);
+    EXPECT_EQ(form->DBLookupComboBox2->KeyValue().toInt(), 0);
     form->SpinEdit1->setFocus();
     form->SpinEdit1->selectAll();
     QTest::keyClicks(form->SpinEdit1, QStringLiteral("1"));

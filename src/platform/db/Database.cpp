@@ -340,6 +340,7 @@ void Database::ClearMetadata()
     m_primaryKeys.clear();
     m_binaryColumns.clear();
     m_indexes.clear();
+    m_columns.clear();
 }
 
 QSqlQuery Database::RunOn(const QSqlDatabase &connection, const QString &sql, const QVariantList &params,
@@ -429,6 +430,16 @@ QSet<QString> Database::BinaryColumns(const QString &table)
     }
     m_binaryColumns.insert(key, columns);
     return columns;
+}
+
+QSqlRecord Database::Columns(const QString &table)
+{
+    const QString key = GetEngine() == Engine::Firebird ? table.toUpper() : table;
+    const auto cached = m_columns.constFind(key);
+    if (cached != m_columns.constEnd()) return cached.value();
+    const QSqlRecord record = Connection().record(key);
+    m_columns.insert(key, record);
+    return record;
 }
 
 QList<QStringList> Database::Indexes(const QString &table)

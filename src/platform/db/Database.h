@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
@@ -90,6 +91,9 @@ public:
     QSet<QString> BinaryColumns(const QString &table);
     // The indexes of a table, each as its fields in order, the primary key first; cached.
     QList<QStringList> Indexes(const QString &table);
+    // The columns of a table as the driver describes them (empty when there is no such table);
+    // cached, as reading the catalogue costs as much as the search it builds.
+    QSqlRecord Columns(const QString &table);
 
 Q_SIGNALS:
     void AboutToClose();
@@ -118,6 +122,7 @@ private:
     bool m_transactionWrote = false;
     QHash<QString, QSet<QString>> m_binaryColumns;
     QHash<QString, QList<QStringList>> m_indexes;
+    QHash<QString, QSqlRecord> m_columns;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_cached;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_cachedBrowse;
 };

@@ -160,11 +160,15 @@ TEST_F(ConnectionTest, MetadataOfBothEngines)
         EXPECT_THROW(database->IndexFields("coppie", "manca"), db::Error);
         EXPECT_TRUE(database->TableExists("righe"));
         EXPECT_FALSE(database->TableExists("manca"));
+        EXPECT_GE(database->Columns("coppie").indexOf("C"), 0);
+        EXPECT_TRUE(database->Columns("manca").isEmpty());
 
-        // A table made again with another key is not answered from the cache.
+        // A table made again with another key and columns is not answered from the cache.
         database->ExecSQL("DROP TABLE COPPIE");
         database->ExecSQL("CREATE TABLE COPPIE (B VARCHAR(10) NOT NULL PRIMARY KEY, A INTEGER)");
         EXPECT_EQ(database->PrimaryKey("COPPIE"), QStringList({"B"}));
+        EXPECT_EQ(database->Columns("COPPIE").indexOf("C"), -1);
+        EXPECT_EQ(database->Columns("COPPIE").count(), 2);
     }
 }
 
