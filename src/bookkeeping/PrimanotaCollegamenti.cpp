@@ -12,6 +12,7 @@
 #include "masterdata/Fornitori.h"
 #include "masterdata/RClienti.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -20,6 +21,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace testi = bookkeeping::testi;
 
@@ -115,6 +117,19 @@ bool TFPrimanota::eventFilter(QObject *watched, QEvent *event)
         // With a cell editor open the focus is in the editor, and Enter belongs to it.
         if (enter && DBGrid2->hasFocus() && DBGrid2->currentIndex().column() == 0) {
             AgenteEllipsis();
+            return true;
+        }
+    }
+    // Delete in the document's agent clears it while the document is being edited; while a code is
+    // being typed it deletes a character as usual.
+    if (Agente != nullptr && watched == Agente->CodeEdit() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        db::Field *field = Agente->GetField();
+        const db::DataSetState state = Movimento->Table3->State();
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier &&
+            !Agente->CodeEdit()->isModified() && field != nullptr &&
+            (state == db::DataSetState::Edit || state == db::DataSetState::Insert)) {
+            ui::Guarded([field] { field->Clear(); });
             return true;
         }
     }

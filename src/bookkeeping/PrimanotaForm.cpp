@@ -30,6 +30,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -338,12 +339,15 @@ QWidget *TFPrimanota::BuildDocumentPage()
     contabili->addRow(DBGrid4);
 
     auto *altri = new QFormLayout;
-    auto *agente = new ui::DBLookupCombo(page);
-    agente->SetField(t3, QStringLiteral("Vettore"));
-    agente->SetList(Dati->Agenti, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
-    connect(agente, &ui::DBLookupCombo::DeletePressed, agente,
-            [agente] { ui::Guarded([agente] { agente->ClearValue(); }); });
-    ui::AddLabelled(altri, QStringLiteral("Agente"), agente);
+    Agente = new ui::DBCodeField(page);
+    Agente->SetField(t3, QStringLiteral("Vettore"));
+    Agente->SetLookup(Dati->Agenti, QStringLiteral("AGENTI"), QStringLiteral("COD_CLI"),
+                      QStringLiteral("NOMINATIVO"));
+    // Delete gives the agent up (eventFilter); a chosen code is no longer being typed, even when it
+    // reads as the text typed.
+    Agente->CodeEdit()->installEventFilter(this);
+    connect(Agente, &ui::DBCodeField::CodeChosen, this, [this] { Agente->CodeEdit()->setModified(false); });
+    ui::AddLabelled(altri, QStringLiteral("Agente"), Agente);
     ui::AddLabelled(altri, QStringLiteral("Data Ritiro"),
                     new ui::DBEdit(t3, QStringLiteral("DataRit"), page));
     ui::AddLabelled(altri, QStringLiteral("Colli"), new ui::DBEdit(t3, QStringLiteral("Colli"), page));

@@ -81,6 +81,7 @@ public:
     ui::DBGrid *DBGrid4 = nullptr; // small due-date grid of a new invoice
     QComboBox *Registro = nullptr;
     ui::DBCodeField *RagioneSociale = nullptr;
+    ui::DBCodeField *Agente = nullptr; // "Agente" of the document: its work column Vettore
     QLabel *LabelImponibile = nullptr;
     QLabel *LabelIva = nullptr;
     QLabel *LabelAltri = nullptr;

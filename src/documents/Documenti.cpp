@@ -204,9 +204,11 @@ QWidget *TFDocumenti::PaginaIntestazione()
     ui::AddLabelled(grid, 3, 0, QStringLiteral("Partita Iva"), Edit(t, "PartitaIva", page, 140));
 
     auto *agente = new QGridLayout;
-    ComboAgente = new ui::DBLookupCombo(page);
+    ComboAgente = new ui::DBCodeField(page);
     ComboAgente->SetField(t, QStringLiteral("Agente"));
-    ComboAgente->SetList(Dati->Agenti, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
+    ComboAgente->SetAutoEdit(true);
+    ComboAgente->SetLookup(Dati->Agenti, QStringLiteral("AGENTI"), QStringLiteral("COD_CLI"),
+                           QStringLiteral("NOMINATIVO"));
     ui::AddLabelled(agente, 0, 0, QStringLiteral("A&gente"), ComboAgente, 3);
     ui::AddLabelled(agente, 1, 0, QStringLiteral("Provv. 1 %"), Edit(t, "Prov1", page, 70));
     ui::AddLabelled(agente, 1, 2, QStringLiteral("Provv. 2 %"), Edit(t, "Prov2", page, 70));

@@ -169,7 +169,7 @@ public:
     QWidget *TabIntestazione = nullptr, *TabDistinta = nullptr, *TabCoda = nullptr, *TabScadenze = nullptr,
             *TabTrasporto = nullptr;
     ui::DBCodeField *ComboSoggetto = nullptr; // DocInt.Codice: code or name, the list on Alt+Down
-    ui::DBLookupCombo *ComboAgente = nullptr;
+    ui::DBCodeField *ComboAgente = nullptr;   // DocInt.Agente: code or name, Delete clears it
     QGroupBox *PanelAgente = nullptr;
     QGroupBox *PanelPagamento = nullptr;
     ui::DBCheckBox *CheckSospensione = nullptr; // "Iva sospesa"

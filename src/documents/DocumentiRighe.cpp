@@ -744,6 +744,24 @@ void TFDocumenti::ColleghiTrasporto()
         ui::Guarded([&] { consumato = TastoPagamento(static_cast<QKeyEvent *>(event)->key()); });
         return consumato;
     }));
+    // Delete gives up the agent; while a code is being typed it deletes a character as usual.
+    ComboAgente->CodeEdit()->installEventFilter(new Filtro(ComboAgente, [this](QObject *, QEvent *event) {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Delete || key->modifiers() != Qt::NoModifier ||
+            ComboAgente->CodeEdit()->isModified())
+            return false;
+        db::Table *t = Intestazione();
+        if (!t->Active() || t->IsEmpty()) return false;
+        ui::Guarded([t] {
+            if (t->State() == db::DataSetState::Browse) t->Edit();
+            t->FieldByName(QStringLiteral("Agente")).Clear();
+        });
+        return true;
+    }));
+    // A chosen code is no longer being typed, even when it reads as the text typed.
+    connect(ComboAgente, &ui::DBCodeField::CodeChosen, this,
+            [this] { ComboAgente->CodeEdit()->setModified(false); });
     // The header stays open for typing, as the row appended at show waits for the user: a click
     // or a key on any of its controls starts its edit, and the control then takes the key.
     auto *modifica = new Filtro(this, [this](QObject *, QEvent *event) {

@@ -5,6 +5,7 @@
 #include "documents/RegoleModelli.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -362,18 +363,29 @@ QWidget *TFModelli::PaginaContabilita()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    const auto subAccount = [this, page](const char *column) {
-        auto *combo = new ui::DBLookupCombo(page);
-        combo->SetField(Modelli, QLatin1String(column));
-        combo->SetList(Dati->Sottoconti, QStringLiteral("COD_SUB"), QStringLiteral("SOTTOCONTO"));
-        CombiContabilita << combo;
-        return combo;
+    // Delete in any of them puts the model in edit and gives the column up as 0. The column is
+    // named here: the controls find their field only once the table is open.
+    const auto zeroOnDelete = [this](QWidget *box, const char *column) {
+        m_editor->ClearOnDelete(box, {}, [name = QString::fromLatin1(column)](db::Dataset &ds) {
+            ds.FieldByName(name).SetAsInteger(0);
+        });
     };
-    const auto vat = [this, page](const char *column) {
+    // A sub-account is typed by code or name, or picked from the list (F4, Alt+Down).
+    const auto subAccount = [this, page, zeroOnDelete](const char *column) {
+        auto *field = new ui::DBCodeField(page);
+        field->SetField(Modelli, QLatin1String(column));
+        field->SetLookup(Dati->Sottoconti, QStringLiteral("SOTTOCONTI"), QStringLiteral("COD_SUB"),
+                         QStringLiteral("SOTTOCONTO"));
+        ContiContabilita << field;
+        zeroOnDelete(field->CodeEdit(), column);
+        return field;
+    };
+    const auto vat = [this, page, zeroOnDelete](const char *column) {
         auto *combo = new ui::DBLookupCombo(page);
         combo->SetField(Modelli, QLatin1String(column));
         combo->SetList(Dati->Iva, QStringLiteral("COD_IVA"), QStringLiteral("DES_IVA"));
         CombiContabilita << combo;
+        zeroOnDelete(combo, column);
         return combo;
     };
     auto *standard = new QGridLayout;
@@ -439,11 +451,6 @@ TFModelli::TFModelli(QWidget *owner)
     m_editor->ListVisible = [this] { return m_panels->currentWidget() == Panel2; };
     m_editor->ClearOnDeleteWhileEditing(ComboPuntatore, {QStringLiteral("PUNTATORE")});
     m_editor->ClearOnDeleteWhileEditing(ComboSerie, {QStringLiteral("SERIE")});
-    for (ui::DBLookupCombo *combo : std::as_const(CombiContabilita)) {
-        const QString column = combo->GetField() ? combo->GetField()->FieldName() : QString();
-        m_editor->ClearOnDelete(combo, {},
-                                [column](db::Dataset &ds) { ds.FieldByName(column).SetAsInteger(0); });
-    }
     m_editor->FormCreate();
     FModelli = this;
 }

@@ -15,6 +15,7 @@ class RecordEditor;
 namespace ui {
 class DBComboBox;
 class DBCheckBox;
+class DBCodeField;
 class DBEdit;
 class DBGrid;
 class DBLookupCombo;
@@ -43,7 +44,8 @@ public:
     ui::DBComboBox *ComboSerie = nullptr;        // SERIE
     ui::DBCheckBox *CheckRiservato = nullptr;    // RISERVATO
     ui::DBEdit *EditLogo = nullptr;              // LOGO
-    QList<ui::DBLookupCombo *> CombiContabilita; // sub-account and VAT combos of "Contabilità"
+    QList<ui::DBLookupCombo *> CombiContabilita; // VAT combos of "Contabilità"
+    QList<ui::DBCodeField *> ContiContabilita;   // sub-account fields of "Contabilità"
     QPushButton *Button1 = nullptr;              // "&Conferma"
     QPushButton *Button2 = nullptr;              // "&Annulla"
     QPushButton *Button3 = nullptr;              // "A&vanzate..." / "&Nascondi"

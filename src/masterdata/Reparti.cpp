@@ -4,6 +4,7 @@
 #include "masterdata/RecordEditor.h"
 #include "masterdata/WarehouseCodes.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -64,19 +65,21 @@ void TFReparti::BuildUi()
     DBLookupComboBox1->SetList(Dati->Iva, QStringLiteral("COD_IVA"), QStringLiteral("DES_IVA"));
     ui::AddLabelled(generale, 4, 0, QStringLiteral("Codice Iva"), DBLookupComboBox1);
 
-    ui::DBLookupCombo **boxes[] = {&DBLookupComboBox2, &DBLookupComboBox3, &DBLookupComboBox4,
-                                   &DBLookupComboBox5};
+    ui::DBCodeField **boxes[] = {&DBLookupComboBox2, &DBLookupComboBox3, &DBLookupComboBox4,
+                                 &DBLookupComboBox5};
     const char *fields[] = {"ACQ_NOTA", "ACQ_IVA", "VEND_NOTA", "VEND_IVA"};
     const char *titles[] = {"Sottoconto Imponibile Acquisto", "Sottoconto Imposta Acquisto",
                             "Sottoconto Imponibile Vendita", "Sottoconto Imposta Vendita"};
     auto *accounts = new QGridLayout;
     for (int i = 0; i < 4; ++i) {
-        auto *box = new ui::DBLookupCombo(TabGenerale);
+        // A sub-account typed by code or name, or picked from the list (F4, Alt+Down).
+        auto *box = new ui::DBCodeField(TabGenerale);
         box->SetField(Reparti, QLatin1String(fields[i]));
-        box->SetList(Dati->Sottoconti, QStringLiteral("COD_SUB"), QStringLiteral("SOTTOCONTO"));
+        box->SetLookup(Dati->Sottoconti, QStringLiteral("SOTTOCONTI"), QStringLiteral("COD_SUB"),
+                       QStringLiteral("SOTTOCONTO"));
         *boxes[i] = box;
         // Delete in a sub-account puts the department in edit and clears the account.
-        Editor()->ClearOnDelete(box, {QLatin1String(fields[i])});
+        Editor()->ClearOnDelete(box->CodeEdit(), {QLatin1String(fields[i])});
         accounts->addWidget(LookupGroup(QString::fromUtf8(titles[i]), box, TabGenerale), i % 2, i / 2);
     }
     generale->addLayout(accounts, 5, 0, 1, 2);

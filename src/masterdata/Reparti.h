@@ -5,6 +5,7 @@
 class QTabWidget;
 
 namespace ui {
+class DBCodeField;
 class DBEdit;
 class DBGrid;
 class DBLookupCombo;
@@ -27,10 +28,10 @@ public:
     QWidget *TabElenco = nullptr;
     ui::DBEdit *DBEdit1 = nullptr;                  // Id_Rep, the focus field
     ui::DBLookupCombo *DBLookupComboBox1 = nullptr; // Cod_Iva
-    ui::DBLookupCombo *DBLookupComboBox2 = nullptr; // Acq_Nota
-    ui::DBLookupCombo *DBLookupComboBox3 = nullptr; // Acq_Iva
-    ui::DBLookupCombo *DBLookupComboBox4 = nullptr; // Vend_Nota
-    ui::DBLookupCombo *DBLookupComboBox5 = nullptr; // Vend_Iva
+    ui::DBCodeField *DBLookupComboBox2 = nullptr;   // Acq_Nota
+    ui::DBCodeField *DBLookupComboBox3 = nullptr;   // Acq_Iva
+    ui::DBCodeField *DBLookupComboBox4 = nullptr;   // Vend_Nota
+    ui::DBCodeField *DBLookupComboBox5 = nullptr;   // Vend_Iva
     ui::DBGrid *DBGrid2 = nullptr;                  // the sub-families
 
     void PageControl1Change();

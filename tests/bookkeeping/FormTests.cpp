@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -178,6 +179,68 @@ TEST_F(FormTest, GeneratedInvoiceIsStoredOnlyWhenBalanced)
         }
         delete form.data();
     }
+}
+
+// The agent of a new invoice is typed by code or name (an unknown one refused), cleared with
+// Delete, picked from the list with Alt+Down, and registered with the document.
+TEST_F(FormTest, AgentOfANewInvoiceIsTypedOrPickedAndRegistered)
+{
+    Exec(QStringLiteral("INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (31, 'A31', 'Neri Paola')"));
+    TDati::RefreshQuery(m_dati->Agenti);
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    form->show();
+    QApplication::processEvents();
+    form->TipoReg->setFocus();
+    for (int i = 0; i < bookkeeping::Fattura; ++i)
+        QTest::keyClick(form->TipoReg, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->Movimento->NuovoDocumento());
+    auto *imponibile = qobject_cast<QLineEdit *>(form->LabelImponibile->buddy());
+    auto *iva = qobject_cast<QLineEdit *>(form->LabelIva->buddy());
+    ASSERT_TRUE(imponibile && iva);
+    for (const auto &[edit, text] :
+         {std::pair{imponibile, QStringLiteral("100")}, std::pair{iva, QStringLiteral("22")}}) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    db::Field &vettore = form->Movimento->Table3->FieldByName(QStringLiteral("Vettore"));
+    QLineEdit *agente = form->Agente->CodeEdit();
+    const auto type = [agente](const QString &text) {
+        agente->setFocus();
+        agente->selectAll();
+        QTest::keyClicks(agente, text);
+        QTest::keyClick(agente, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    {
+        ui::DialogScript script;
+        type(QStringLiteral("99"));
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice non trovato: 99")});
+        EXPECT_TRUE(vettore.IsNull());
+        type(QStringLiteral("30"));
+        EXPECT_EQ(vettore.AsInteger(), 30);
+        EXPECT_EQ(form->Agente->currentText(), QStringLiteral("Neri Luca"));
+        QTest::keyClick(agente, Qt::Key_Delete);
+        EXPECT_TRUE(vettore.IsNull());
+        // Alt+Down lists the agents by name (F4 is a command of the window).
+        QTest::keyClick(agente, Qt::Key_Down, Qt::AltModifier);
+        QListWidget *list = form->Agente->List();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 2);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(vettore.AsInteger(), 31);
+        EXPECT_EQ(script.Texts().size(), 1);
+    }
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button1, Qt::LeftButton); // "&Registra"
+    QApplication::processEvents();
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Committed(QStringLiteral("SELECT AGENTE FROM FATTURE WHERE TIPODOC = 'Fattura'")).toInt(), 31);
+    delete form.data();
 }
 
 // The subject of a document line is typed by name: a prefix and Enter store its code on the

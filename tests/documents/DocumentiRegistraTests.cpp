@@ -6,13 +6,19 @@
 #include "documents/Documenti.h"
 #include "documents/Tabelle.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -127,6 +133,73 @@ TEST_F(DocumentiRegistraTest, RegistraWritesTheDocumentConfirmsAndStartsANewOne)
     EXPECT_EQ(form->SerieprimaDocumento, 0);
     EXPECT_EQ(form->Intestazione()->FieldByName(QStringLiteral("Numero")).AsInteger(), 9);
     EXPECT_TRUE(form->Button1->isEnabled());
+}
+
+// The agent is typed by code or name (an unknown one refused), cleared with Delete, picked from
+// the list, and registered with the document and its commission.
+TEST_F(DocumentiRegistraTest, TheAgentIsTypedOrPickedAndRegisteredWithItsCommission)
+{
+    Exec(QStringLiteral("UPDATE MODELLI SET CALCOLAPROVVIGIONI = 'S'"));
+    Exec(QStringLiteral(
+        "INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO, PROV1) VALUES (7, 'A7', 'Bianchi Carlo', 5)"));
+    Exec(QStringLiteral(
+        "INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO, PROV1) VALUES (8, 'A8', 'Verdi Elena', 3)"));
+    TDati::RefreshQuery(m_dati->Agenti);
+    TFDocumenti *form = Open();
+    ShowActive(form);
+    form->PageControl1->setCurrentWidget(form->TabIntestazione);
+    ASSERT_TRUE(form->PanelAgente->isVisible());
+    Set(*form, "Codice", 1);
+    Set(*form, "Pagamento", 1);
+    Set(*form, "DataRiferimento", QDate(2024, 1, 15));
+    Line(*form, 100);
+    const auto agente = [form] {
+        return form->Intestazione()->FieldByName(QStringLiteral("Agente")).Value();
+    };
+    QLineEdit *edit = form->ComboAgente->CodeEdit();
+    const auto type = [edit](const QString &text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+
+    {
+        ui::DialogScript script;
+        type(QStringLiteral("Zorro"));
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice non trovato: Zorro")});
+        EXPECT_TRUE(agente().isNull());
+        type(QStringLiteral("Bian"));
+        EXPECT_EQ(agente().toInt(), 7);
+        EXPECT_DOUBLE_EQ(Header(*form, "Prov1"), 5);
+        EXPECT_EQ(form->ComboAgente->currentText(), QStringLiteral("Bianchi Carlo"));
+        // Delete gives the agent up, and its commission with it.
+        QTest::keyClick(edit, Qt::Key_Delete);
+        EXPECT_TRUE(agente().isNull());
+        EXPECT_DOUBLE_EQ(Header(*form, "Prov1"), 0);
+        EXPECT_TRUE(form->ComboAgente->currentText().isEmpty());
+        // Alt+Down lists the agents by name (F4 is a command of the window); Down and Enter take
+        // the second.
+        QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+        QListWidget *list = form->ComboAgente->List();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 2);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(agente().toInt(), 8);
+        EXPECT_DOUBLE_EQ(Header(*form, "Prov1"), 3);
+        EXPECT_EQ(script.Texts().size(), 1);
+    }
+
+    ui::DialogScript script;
+    script.Answer(ui::mrYes);
+    QTest::mouseClick(form->Button1, Qt::LeftButton); // "&Registra"
+    EXPECT_TRUE(script.Errors().isEmpty()) << script.Errors().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT Agente FROM FATTURE")).toInt(), 8);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT Perc_Provv FROM PROVVIGIONI WHERE Cod_Sub = 8")).toDouble(),
+                     3);
 }
 
 TEST_F(DocumentiRegistraTest, DocumentoEsenteGivesEveryLineTheExemptCodeAndRecomputes)

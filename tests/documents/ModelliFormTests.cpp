@@ -7,11 +7,18 @@
 #include "documents/Modelli.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -91,6 +98,87 @@ TEST_F(ModelliFormTest, LeavingAnEditedModelAsks)
             << c.answer;
         EXPECT_EQ(masterdata::RecordEditor::Editing(*form->Modelli), c.editing) << c.answer;
     }
+}
+
+// The sub-accounts of "Contabilità" are typed by code or name, or picked from the list; an unknown
+// one is refused, Enter confirms on the window's default button and Delete sets the column to 0,
+// as it does in a VAT code of the page.
+TEST_F(ModelliFormTest, SubAccountsAreTypedOrPickedAndConfirmed)
+{
+    Exec(QStringLiteral("INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (100, 30, 'Ricavi')"));
+    Exec(QStringLiteral(
+        "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (101, 30, 'Iva vendite')"));
+    Exec(QStringLiteral(
+        "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (102, 30, 'Iva acquisti')"));
+    Exec(QStringLiteral("UPDATE MODELLI SET IVASPESE1 = 5 WHERE CODICE = 'AAA'"));
+    TDati::RefreshQuery(m_dati->Sottoconti);
+    TFModelli *form = Open();
+    ShowActive(form);
+    ASSERT_TRUE(form->Modelli->Locate(QStringLiteral("CODICE"), QStringLiteral("AAA")));
+    form->PageControl1->setCurrentIndex(3); // "Contabilità"
+    ASSERT_EQ(form->ContiContabilita.size(), 9);
+    ui::DBCodeField *imponibile = form->ContiContabilita.at(0);
+    ui::DBCodeField *imposta = form->ContiContabilita.at(1);
+    ASSERT_EQ(imponibile->GetField()->FieldName(), QStringLiteral("IMPONIBILE"));
+    ASSERT_EQ(imposta->GetField()->FieldName(), QStringLiteral("IMPOSTA"));
+    const auto stored = [this](const char *column) {
+        return Value(QStringLiteral("SELECT %1 FROM MODELLI WHERE CODICE = 'AAA'").arg(QLatin1String(column)))
+            .toInt();
+    };
+    const auto type = [](ui::DBCodeField *field, const QString &text) {
+        QLineEdit *edit = field->CodeEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+
+    QTest::mouseClick(form->DBNavigator1->Button(ui::NavButton::Edit), Qt::LeftButton);
+    ASSERT_EQ(form->Modelli->State(), db::DataSetState::Edit);
+    {
+        ui::DialogScript script;
+        type(imponibile, QStringLiteral("999"));
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice non trovato: 999")});
+        EXPECT_EQ(form->Modelli->State(), db::DataSetState::Edit);
+        type(imponibile, QStringLiteral("Ric"));
+        EXPECT_EQ(script.Texts().size(), 1);
+    }
+    EXPECT_EQ(form->Modelli->State(), db::DataSetState::Browse);
+    EXPECT_EQ(stored("IMPONIBILE"), 100);
+    EXPECT_EQ(imponibile->currentText(), QStringLiteral("Ricavi"));
+
+    // Two names start with "Iva": the list opens on them; Down and Enter take the second.
+    QTest::mouseClick(form->DBNavigator1->Button(ui::NavButton::Edit), Qt::LeftButton);
+    type(imposta, QStringLiteral("Iva"));
+    QListWidget *list = imposta->List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("Iva acquisti  (102)")));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Modelli->FieldByName(QStringLiteral("IMPOSTA")).AsInteger(), 101);
+    QTest::mouseClick(form->Button1, Qt::LeftButton); // "&Conferma"
+    EXPECT_EQ(stored("IMPOSTA"), 101);
+
+    // Delete in a sub-account starts the edit and gives the account up as 0.
+    imponibile->CodeEdit()->setFocus();
+    {
+        ui::DialogScript script;
+        QTest::keyClick(imponibile->CodeEdit(), Qt::Key_Delete);
+        EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(form->Modelli->State(), db::DataSetState::Edit);
+    EXPECT_EQ(form->Modelli->FieldByName(QStringLiteral("IMPONIBILE")).AsInteger(), 0);
+    ASSERT_EQ(form->CombiContabilita.at(0)->GetField()->FieldName(), QStringLiteral("IVASPESE1"));
+    form->CombiContabilita.at(0)->setFocus();
+    QTest::keyClick(form->CombiContabilita.at(0), Qt::Key_Delete);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(stored("IMPONIBILE"), 0);
+    EXPECT_EQ(stored("IMPOSTA"), 101);
+    EXPECT_EQ(stored("IVASPESE1"), 0);
+    EXPECT_FALSE(Value(QStringLiteral("SELECT IVASPESE1 FROM MODELLI WHERE CODICE = 'AAA'")).isNull());
 }
 
 TEST_F(ModelliFormTest, ProfilesThatLockModelsOnlyBrowseAndReservedOnesStayHidden)

@@ -14,14 +14,19 @@
 #include "masterdata/WarehouseCodes.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 
@@ -212,6 +217,55 @@ TEST_F(RepartiTest, NewDepartmentDefaultsSubAccountDeleteAndSubFamilies)
                             "SELECT SUBFAMIGLIA FROM SUBFAMIGLIE WHERE COD_REP = 301 AND ID_SUB = 'VIT'"))
                   .toString(),
               QStringLiteral("Viti e bulloni"));
+}
+
+// A sub-account of the department is typed by code or name, or picked from the list; an unknown
+// one is refused with the record still being edited, and "&Conferma" writes the chosen ones.
+TEST_F(RepartiTest, SubAccountsAreTypedOrPickedAndConfirmed)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (202, 2, 'Merci c/acquisti')"));
+    Exec(QStringLiteral(
+        "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (203, 3, 'Iva acquisti')"));
+    TDati::RefreshQuery(Dati->Sottoconti);
+    TFReparti form(nullptr);
+    ShowActive(&form);
+    ASSERT_TRUE(form.Reparti->Locate(QStringLiteral("ID_REP"), QStringLiteral("GIA")));
+    QTest::mouseClick(form.DBNavigator1->Button(NavButton::Edit), Qt::LeftButton);
+    ASSERT_EQ(form.Reparti->State(), DataSetState::Edit);
+    const QString committed = QStringLiteral("SELECT %1 FROM REPARTI WHERE COD_REP = 302");
+
+    {
+        ui::DialogScript script;
+        QLineEdit *acquisto = form.DBLookupComboBox2->CodeEdit();
+        acquisto->setFocus();
+        Type(QStringLiteral("999"));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice non trovato: 999")});
+        EXPECT_EQ(form.Reparti->State(), DataSetState::Edit);
+        acquisto->selectAll();
+        Type(QStringLiteral("Merci c/a"));
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(F(form.Reparti, "ACQ_NOTA").AsInteger(), 202);
+        EXPECT_EQ(form.DBLookupComboBox2->currentText(), QStringLiteral("Merci c/acquisti"));
+
+        // F4 lists every sub-account by name; Down and Enter take the second.
+        form.DBLookupComboBox3->CodeEdit()->setFocus();
+        Key(Qt::Key_F4);
+        QListWidget *list = form.DBLookupComboBox3->List();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_TRUE(list->item(2)->text().startsWith(QStringLiteral("Merci c/vendite  (201)")));
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Return);
+        EXPECT_EQ(form.DBLookupComboBox3->List(), nullptr);
+        EXPECT_EQ(F(form.Reparti, "ACQ_IVA").AsInteger(), 202);
+        EXPECT_EQ(script.Texts().size(), 1);
+    }
+    QTest::mouseClick(form.Button2, Qt::LeftButton); // "&Conferma"
+    EXPECT_EQ(form.Reparti->State(), DataSetState::Browse);
+    EXPECT_EQ(Committed(committed.arg(QStringLiteral("ACQ_NOTA"))).toInt(), 202);
+    EXPECT_EQ(Committed(committed.arg(QStringLiteral("ACQ_IVA"))).toInt(), 202);
 }
 
 TEST_F(CodeTableTest, EcoContributionAmountsFollowTheConfiguredRate)
