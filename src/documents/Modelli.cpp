@@ -373,6 +373,10 @@ QWidget *TFModelli::PaginaContabilita()
     // A sub-account is typed by code or name, or picked from the list (F4, Alt+Down).
     const auto subAccount = [this, page, zeroOnDelete](const char *column) {
         auto *field = new ui::DBCodeField(page);
+        // No account is kept as 0: it shows as an empty code, as the list showed no name.
+        Modelli->AddField(QLatin1String(column))
+            .SetDisplayFormat(QStringLiteral("#"))
+            .SetEditFormat(QStringLiteral("#"));
         field->SetField(Modelli, QLatin1String(column));
         field->SetLookup(Dati->Sottoconti, QStringLiteral("SOTTOCONTI"), QStringLiteral("COD_SUB"),
                          QStringLiteral("SOTTOCONTO"));

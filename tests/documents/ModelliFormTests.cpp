@@ -121,6 +121,9 @@ TEST_F(ModelliFormTest, SubAccountsAreTypedOrPickedAndConfirmed)
     ui::DBCodeField *imposta = form->ContiContabilita.at(1);
     ASSERT_EQ(imponibile->GetField()->FieldName(), QStringLiteral("IMPONIBILE"));
     ASSERT_EQ(imposta->GetField()->FieldName(), QStringLiteral("IMPOSTA"));
+    // A model with no account shows an empty code, not "0".
+    ASSERT_EQ(form->Modelli->FieldByName(QStringLiteral("IMPONIBILE")).AsInteger(), 0);
+    EXPECT_EQ(imponibile->CodeEdit()->text(), QString());
     const auto stored = [this](const char *column) {
         return Value(QStringLiteral("SELECT %1 FROM MODELLI WHERE CODICE = 'AAA'").arg(QLatin1String(column)))
             .toInt();
