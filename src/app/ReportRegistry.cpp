@@ -40,6 +40,15 @@ bool IsRegistered(int code)
     return Registry().count(code) != 0;
 }
 
+ReportFactory TakeReport(int code)
+{
+    const auto found = Registry().find(code);
+    if (found == Registry().end()) return {};
+    ReportFactory factory = std::move(found->second);
+    Registry().erase(found);
+    return factory;
+}
+
 ReportJob OpenReport(int code, const ReportContext &context)
 {
     const auto found = Registry().find(code);

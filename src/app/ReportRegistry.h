@@ -77,6 +77,9 @@ void RegisterReport(int code, ReportFactory factory);
 bool IsCodeWithoutReport(int code);
 const QList<int> &CodesWithoutReport();
 bool IsRegistered(int code);
+// Removes the opener of a code and gives it back (empty when there was none), so that a test can
+// make a code unavailable for a while and register it again afterwards.
+ReportFactory TakeReport(int code);
 // Runs the opener of the code; a code without an opener (0 included) gives an empty job.
 ReportJob OpenReport(int code, const ReportContext &context);
 

@@ -4,6 +4,7 @@
 
 #include "MagazzinoFixture.h"
 
+#include "app/ReportRegistry.h"
 #include "documents/Documenti.h"
 #include "documents/Richiamo.h"
 #include "documents/Riferimenti.h"
@@ -220,6 +221,15 @@ TEST_F(RiferimentiTest, TheFormRegistersItsStockAndAFailedPrintKeepsTheDocumentT
             .arg(form->Tabelle()->NomeCopia(documents::Copia::Mov)));
     form->Righe()->Refresh();
 
+    // The print fails because the document's report (63) is not available, whichever test of
+    // this program registered the reports before.
+    struct SenzaReport {
+        app::ReportFactory tolta = app::TakeReport(63);
+        ~SenzaReport()
+        {
+            if (tolta) app::RegisterReport(63, std::move(tolta));
+        }
+    } senzaReport;
     ui::DialogScript dialogs;
     dialogs.Answer(ui::mrYes); // confirm
     form->Button1Click();
