@@ -33,6 +33,18 @@ protected:
     {
         return form.PageControl1->isTabVisible(form.PageControl1->indexOf(page));
     }
+    // The journal shown, with "Fattura" chosen by keys in its registration type.
+    static QPointer<TFPrimanota> ShowInvoiceForm()
+    {
+        QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+        form->show();
+        QApplication::processEvents();
+        form->TipoReg->setFocus();
+        for (int i = 0; i < bookkeeping::Fattura; ++i)
+            QTest::keyClick(form->TipoReg, Qt::Key_Down);
+        QApplication::processEvents();
+        return form;
+    }
 };
 
 // A payment handed over by the due-date window: the window closes once it is stored, and stays
@@ -134,13 +146,7 @@ TEST_F(FormTest, GeneratedInvoiceIsStoredOnlyWhenBalanced)
     const Case cases[] = {{"balanced", "0", true}, {"customer line off by 2", "-2", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
-        form->show();
-        QApplication::processEvents();
-        form->TipoReg->setFocus();
-        for (int i = 0; i < bookkeeping::Fattura; ++i)
-            QTest::keyClick(form->TipoReg, Qt::Key_Down);
-        QApplication::processEvents();
+        QPointer<TFPrimanota> form = ShowInvoiceForm();
         ASSERT_EQ(form->TipoReg->currentText(), QStringLiteral("Fattura"));
         ASSERT_TRUE(form->Movimento->NuovoDocumento());
         // A new invoice's document type is "Fattura" already.
@@ -187,13 +193,7 @@ TEST_F(FormTest, AgentOfANewInvoiceIsTypedOrPickedAndRegistered)
 {
     Exec(QStringLiteral("INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (31, 'A31', 'Neri Paola')"));
     TDati::RefreshQuery(m_dati->Agenti);
-    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
-    form->show();
-    QApplication::processEvents();
-    form->TipoReg->setFocus();
-    for (int i = 0; i < bookkeeping::Fattura; ++i)
-        QTest::keyClick(form->TipoReg, Qt::Key_Down);
-    QApplication::processEvents();
+    QPointer<TFPrimanota> form = ShowInvoiceForm();
     ASSERT_TRUE(form->Movimento->NuovoDocumento());
     auto *imponibile = qobject_cast<QLineEdit *>(form->LabelImponibile->buddy());
     auto *iva = qobject_cast<QLineEdit *>(form->LabelIva->buddy());

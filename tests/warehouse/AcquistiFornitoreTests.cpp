@@ -3,6 +3,7 @@
 // form run from the main window up to the printed report.
 
 #include "support/Archivio.h"
+#include "support/CodeFields.h"
 
 #include "app/Commands.h"
 #include "app/Session.h"
@@ -227,20 +228,7 @@ TFOrdiFor *Apri(QWidget &owner)
 // Alt+Down opens the suppliers; Verdi Srl is picked with Enter.
 void ScegliFornitore(TFOrdiFor &form)
 {
-    QLineEdit *codice = form.DBLookupComboBox1->CodeEdit();
-    codice->setFocus();
-    codice->selectAll();
-    QTest::keyClick(codice, Qt::Key_Backspace);
-    QTest::keyClick(codice, Qt::Key_Down, Qt::AltModifier);
-    QListWidget *lista = form.DBLookupComboBox1->List();
-    ASSERT_NE(lista, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista));
-    const QList<QListWidgetItem *> verdi = lista->findItems(QStringLiteral("Verdi Srl"), Qt::MatchStartsWith);
-    ASSERT_EQ(verdi.size(), 1);
-    while (lista->currentItem() != verdi.first() && lista->currentRow() < lista->count() - 1)
-        QTest::keyClick(lista, Qt::Key_Down);
-    QTest::keyClick(lista, Qt::Key_Return);
-    QApplication::processEvents();
+    PickFromList(*form.DBLookupComboBox1, QStringLiteral("Verdi Srl"));
 }
 
 // The main window's "Acquisti Fornitori": the supplier missing, then chosen from its list, the
@@ -290,7 +278,7 @@ TEST_F(AcquistiFornitoreTest, FormRunsForTheChosenSupplierAndPrintsItsStatistics
     EXPECT_EQ(form->DBLookupComboBox1->KeyValue().toInt(), 21);
     EXPECT_EQ(form->DBLookupComboBox1->Text(), QStringLiteral("Neri Spa"));
 
-    ScegliFornitore(*form);
+    ASSERT_NO_FATAL_FAILURE(ScegliFornitore(*form));
     ASSERT_EQ(form->DBLookupComboBox1->KeyValue().toInt(), kFornitore);
     form->PageControl1->setCurrentIndex(1);
     QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {}, QPoint(6, form->CheckBox1->height() / 2));
@@ -336,7 +324,7 @@ TEST_F(AcquistiFornitoreTest, UnitPriceViewPrintsValuesPerUnitAndTotalsValues)
     TFOrdiFor *form = Apri(owner);
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    ScegliFornitore(*form);
+    ASSERT_NO_FATAL_FAILURE(ScegliFornitore(*form));
     form->PageControl1->setCurrentIndex(1);
     QTest::mouseClick(form->RadioButton2, Qt::LeftButton, {}, QPoint(6, form->RadioButton2->height() / 2));
     ASSERT_TRUE(form->RadioButton2->isChecked());

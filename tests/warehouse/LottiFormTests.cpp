@@ -3,6 +3,7 @@
 // the opening on a batch the register does not hold; the label and the list of batches printed.
 
 #include "support/Archivio.h"
+#include "support/CodeFields.h"
 
 #include "app/ReportRegistry.h"
 #include "documents/Richiamo.h"
@@ -114,17 +115,7 @@ TEST_F(LottiFormTest, UserEntersABatchWithTheKeyboardAndRegistersIt)
     QTest::keyClick(provenienza, Qt::Key_Return);
     EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice non trovato: 99")});
     EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("PROVENIENZA")).AsInteger(), 0);
-    provenienza->selectAll();
-    QTest::keyClick(provenienza, Qt::Key_Backspace);
-    QTest::keyClick(provenienza, Qt::Key_Down, Qt::AltModifier);
-    QListWidget *lista = form->DBLookupComboBox1->List();
-    ASSERT_NE(lista, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista));
-    const QList<QListWidgetItem *> verdi = lista->findItems(QStringLiteral("Verdi Srl"), Qt::MatchStartsWith);
-    ASSERT_EQ(verdi.size(), 1);
-    while (lista->currentItem() != verdi.first() && lista->currentRow() < lista->count() - 1)
-        QTest::keyClick(lista, Qt::Key_Down);
-    QTest::keyClick(lista, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(test::PickFromList(*form->DBLookupComboBox1, QStringLiteral("Verdi Srl")));
     EXPECT_EQ(form->DBLookupComboBox1->currentText(), QStringLiteral("Verdi Srl"));
 
     // F5: the article search, where the user picks the article.

@@ -3,6 +3,7 @@
 // byte, and both forms run as a user runs them.
 
 #include "support/Archivio.h"
+#include "support/CodeFields.h"
 #include "support/Pdf.h"
 
 #include "app/Commands.h"
@@ -240,18 +241,7 @@ TEST_F(RilevatoTest, SalesStatisticsFormRefusesNoSelectionThenPrints)
         EXPECT_EQ(fornitore->KeyValue().toInt(), 0);
         EXPECT_EQ(form->DBLookupComboBox2->KeyValue().toInt(), 5);
     }
-    codice->selectAll();
-    QTest::keyClick(codice, Qt::Key_Backspace);
-    QTest::keyClick(codice, Qt::Key_Down, Qt::AltModifier);
-    QListWidget *lista = fornitore->List();
-    ASSERT_NE(lista, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista));
-    const QList<QListWidgetItem *> verdi = lista->findItems(QStringLiteral("Verdi Srl"), Qt::MatchStartsWith);
-    ASSERT_EQ(verdi.size(), 1);
-    while (lista->currentItem() != verdi.first() && lista->currentRow() < lista->count() - 1)
-        QTest::keyClick(lista, Qt::Key_Down);
-    QTest::keyClick(lista, Qt::Key_Return);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(test::PickFromList(*fornitore, QStringLiteral("Verdi Srl")));
     ASSERT_EQ(fornitore->KeyValue().toInt(), 20);
     EXPECT_EQ(form->DBLookupComboBox2->KeyValue().toInt(), 0);
     form->SpinEdit1->setFocus();
