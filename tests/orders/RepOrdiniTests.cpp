@@ -3,6 +3,7 @@
 
 #include "support/Archivio.h"
 #include "support/Pdf.h"
+#include "support/ReportPreview.h"
 
 #include "app/ReportRegistry.h"
 #include "documents/Richiamo.h"
@@ -90,6 +91,10 @@ TEST_F(RepOrdiniTest, HistoryOfCutLines)
         "INSERT INTO SEGNALAZIONI (CODICEARTICOLO, CODICEPRODOTTO, DATASEGNALAZIONE, DATATAGLIO, "
         "QUANTITA, SEGNALANTE, SERIEMAG) VALUES (100, 500, '2026-03-03', '2026-03-04', 2, 10, 8)"));
     EXPECT_EQ(Stampa(72, 100), Atteso(QStringLiteral("rep72.txt"))) << Stampa(72, 100).toStdString();
+    const Previewed anteprima =
+        PreviewThroughManager(nullptr, 72, [](TQRDialog &d) { d.CodiceArticoloSegnalazioni = 100; });
+    EXPECT_EQ(anteprima.forms, QStringList{QStringLiteral("TRepSeg")});
+    EXPECT_EQ(anteprima.pages, 1);
 }
 
 // The same history from the orders-in-progress window: Ctrl+Z, the print manager set to a PDF
@@ -135,6 +140,9 @@ TEST_F(RepOrdiniTest, CartWithItsTotals)
     carrello.setWindowTitle(c.didascalia);
     carrello.Mostra();
     EXPECT_EQ(Stampa(73), Atteso(QStringLiteral("rep73.txt"))) << Stampa(73).toStdString();
+    const Previewed anteprima = PreviewThroughManager(&carrello, 73);
+    EXPECT_EQ(anteprima.forms, QStringList{QStringLiteral("TRepCar")});
+    EXPECT_EQ(anteprima.pages, 1);
 }
 
 TEST_F(RepOrdiniTest, RequirementAndDeliverableCommitments)
@@ -142,8 +150,14 @@ TEST_F(RepOrdiniTest, RequirementAndDeliverableCommitments)
     auto *fabbisogno = new orders::TFFabbisogno(nullptr);
     fabbisogno->Ricerca();
     EXPECT_EQ(Stampa(75), Atteso(QStringLiteral("rep75.txt"))) << Stampa(75).toStdString();
+    Previewed anteprima = PreviewThroughManager(fabbisogno, 75);
+    EXPECT_EQ(anteprima.forms, QStringList{QStringLiteral("TRepFab")});
+    EXPECT_EQ(anteprima.pages, 1);
     delete fabbisogno;
     EXPECT_EQ(Stampa(67), Atteso(QStringLiteral("rep67.txt"))) << Stampa(67).toStdString();
+    anteprima = PreviewThroughManager(nullptr, 67);
+    EXPECT_EQ(anteprima.forms, QStringList{QStringLiteral("TRepCons")});
+    EXPECT_EQ(anteprima.pages, 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the lines and the costs proposed to the price-list update.
 
 #include "support/Archivio.h"
+#include "support/ReportPreview.h"
 
 #include "app/ApertureArticolo.h"
 #include "app/ReportRegistry.h"
@@ -368,6 +369,7 @@ TEST_F(StampeRicercaTest, GoodsArrivalListsTheCustomersWhoCommittedEachArticle)
     ui::ModalDriver driver;
     driver.Expect<TQRDialog>([&testo](TQRDialog &dialogo) {
         EXPECT_EQ(dialogo.CodiceReport, 74);
+        EXPECT_EQ(ReportFormsOf(dialogo), QStringList{QStringLiteral("TRepArr")});
         app::ReportContext contesto;
         contesto.owner = &dialogo;
         const app::ReportJob job = app::OpenReport(74, contesto);

@@ -18,6 +18,7 @@
 #include "printing/RDialog.h"
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
+#include "support/ReportPreview.h"
 #include "support/TestDatabases.h"
 
 #include <QAbstractItemView>
@@ -219,6 +220,12 @@ TEST_F(TransferTest, SearchByManufacturerAndModelThenWriteItsFileAndPrintTheSumm
     EXPECT_EQ(
         script.Last().text,
         QStringLiteral("Non si dispone delle necessarie autorizzazioni per effettuare questa operazione."));
+
+    // The summary previewed from the window's print manager ("&Stampa" is enabled).
+    ASSERT_TRUE(form->Button4->isEnabled());
+    const test::Previewed anteprima = test::PreviewThroughManager(form, 152);
+    EXPECT_EQ(anteprima.forms, QStringList{QStringLiteral("TRepTra")});
+    EXPECT_GE(anteprima.pages, 1);
 
     // Entering a filter drops the result.
     form->DBLookupComboBox2->setFocus();

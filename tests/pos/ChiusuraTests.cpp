@@ -4,6 +4,7 @@
 
 #include "support/Archivio.h"
 #include "support/Pdf.h"
+#include "support/ReportPreview.h"
 
 #include "app/Commands.h"
 #include "app/ReportRegistry.h"
@@ -229,9 +230,16 @@ TEST_F(ChiusuraTest, CashierClosesTheDayAndPrintsItsRegister)
         ui::DialogScript script;
         script.Answer(ui::mrYes).Type(pdf).Type(orari).Type(sbilanciati);
         ui::ModalDriver driver;
-        driver.Expect<TQRDialog>(StampaSuPdf).Expect<TQRDialog>(StampaSuPdf).Expect<TQRDialog>(StampaSuPdf);
+        QStringList stampati;
+        const auto suPdf = [&](TQRDialog &d) {
+            stampati << ReportFormsOf(d);
+            StampaSuPdf(d);
+        };
+        driver.Expect<TQRDialog>(suPdf).Expect<TQRDialog>(suPdf).Expect<TQRDialog>(suPdf);
         Clicca(form->Button1);
         EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(stampati, (QStringList{QStringLiteral("TRepGiorn"), QStringLiteral("TRepStatV"),
+                                         QStringLiteral("TRepSbi")}));
         EXPECT_TRUE(script.Texts().value(0).startsWith(QStringLiteral("Attenzione. Con la chiusura")));
     }
     QApplication::processEvents();
@@ -392,6 +400,14 @@ TEST_F(ChiusuraTest, PeriodRegisterAndStatisticsByOperatorAndHour)
     const QString operatori = testo(149);
     EXPECT_TRUE(operatori.contains(QStringLiteral("Altri Operatori 50,00 27,78 1 25,00 50,00")))
         << operatori.toStdString();
+
+    // Both previewed from the print manager.
+    owner.show();
+    for (const auto &[codice, forma] : {std::pair{126, "TRepPer"}, std::pair{127, "TRepStatP"}}) {
+        const Previewed anteprima = PreviewThroughManager(&owner, codice);
+        EXPECT_EQ(anteprima.forms, QStringList{QString::fromLatin1(forma)});
+        EXPECT_GE(anteprima.pages, 1);
+    }
 }
 
 } // namespace

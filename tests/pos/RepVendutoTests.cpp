@@ -4,6 +4,7 @@
 
 #include "support/Archivio.h"
 #include "support/Pdf.h"
+#include "support/ReportPreview.h"
 
 #include "app/Session.h"
 #include "platform/db/Database.h"
@@ -90,10 +91,17 @@ TEST_F(RepVendutoTest, PrintsThePeriodItsFiguresAndTheListsCutAtTheArticlesAsked
     {
         ui::DialogScript script;
         script.Type(pdf);
+        QStringList stampati;
         ui::ModalDriver driver;
-        driver.Expect<TQRDialog>(StampaSuPdf);
+        driver.Expect<TQRDialog>([&](TQRDialog &d) {
+            stampati = ReportFormsOf(d);
+            StampaSuPdf(d);
+        });
         QTest::mouseClick(form->Button2, Qt::LeftButton);
         EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(stampati, (QStringList{QStringLiteral("TRepSGen"), QStringLiteral("TRepVRep"),
+                                         QStringLiteral("TRepVFam"), QStringLiteral("TRepVArt"),
+                                         QStringLiteral("TRepVCos")}));
     }
     const QString testo = TestoPdf(pdf);
     for (const QString &atteso : {

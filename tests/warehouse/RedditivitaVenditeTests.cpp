@@ -4,6 +4,7 @@
 
 #include "support/Archivio.h"
 #include "support/Pdf.h"
+#include "support/ReportPreview.h"
 
 #include "app/Commands.h"
 #include "platform/db/Database.h"
@@ -196,10 +197,15 @@ TEST_F(RedditivitaVenditeTest, FormRunsThePeriodAndPrintsTheAnalyticReport)
     {
         ui::DialogScript script;
         script.Type(pdf);
+        QStringList stampati;
         ui::ModalDriver driver;
-        driver.Expect<TQRDialog>(StampaSuPdf);
+        driver.Expect<TQRDialog>([&](TQRDialog &d) {
+            stampati = ReportFormsOf(d);
+            StampaSuPdf(d);
+        });
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(stampati, QStringList{QStringLiteral("TRepVCli")});
     }
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->Label8->text(), QStringLiteral("Pronto."));
@@ -220,10 +226,15 @@ TEST_F(RedditivitaVenditeTest, FormRunsThePeriodAndPrintsTheAnalyticReport)
     {
         ui::DialogScript script;
         script.Type(sintetica);
+        QStringList stampati;
         ui::ModalDriver driver;
-        driver.Expect<TQRDialog>(StampaSuPdf);
+        driver.Expect<TQRDialog>([&](TQRDialog &d) {
+            stampati = ReportFormsOf(d);
+            StampaSuPdf(d);
+        });
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(stampati, QStringList{QStringLiteral("TRepSCli")});
     }
     const QString reparti = TestoPdf(sintetica);
     for (const QString &atteso :

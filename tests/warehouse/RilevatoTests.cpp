@@ -5,6 +5,7 @@
 #include "support/Archivio.h"
 #include "support/CodeFields.h"
 #include "support/Pdf.h"
+#include "support/ReportPreview.h"
 
 #include "app/Commands.h"
 #include "platform/db/Database.h"
@@ -253,10 +254,15 @@ TEST_F(RilevatoTest, SalesStatisticsFormRefusesNoSelectionThenPrints)
     {
         ui::DialogScript script;
         script.Type(pdf);
+        QStringList stampati;
         ui::ModalDriver driver;
-        driver.Expect<TQRDialog>(StampaSuPdf);
+        driver.Expect<TQRDialog>([&](TQRDialog &d) {
+            stampati = ReportFormsOf(d);
+            StampaSuPdf(d);
+        });
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(stampati, QStringList{QStringLiteral("TRepRil")});
     }
     EXPECT_FALSE(form->Button1->isEnabled());
     EXPECT_TRUE(form->Button3->isEnabled());
@@ -306,10 +312,15 @@ TEST_F(RilevatoTest, OrderSheetFormWritesTheListAndPrints)
     {
         ui::DialogScript script;
         script.Type(pdf);
+        QStringList stampati;
         ui::ModalDriver driver;
-        driver.Expect<TQRDialog>(StampaSuPdf);
+        driver.Expect<TQRDialog>([&](TQRDialog &d) {
+            stampati = ReportFormsOf(d);
+            StampaSuPdf(d);
+        });
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(stampati, QStringList{QStringLiteral("TRepOrdC")});
     }
     QFile file(unita.filePath(QStringLiteral("Lista Verdi Srl.DOC")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

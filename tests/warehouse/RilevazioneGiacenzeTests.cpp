@@ -17,6 +17,7 @@
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
 #include "support/Pdf.h"
+#include "support/ReportPreview.h"
 #include "warehouse/Inventario.h"
 #include "warehouse/RilevazioneGiacenze.h"
 #include "warehouse/Warehouse.h"
@@ -329,10 +330,15 @@ TEST_F(RilevazioneTest, NegativeStockListPrints)
     {
         ui::DialogScript script;
         script.Type(pdf);
+        QStringList stampati;
         ui::ModalDriver driver;
-        driver.Expect<TQRDialog>(StampaSuPdf);
+        driver.Expect<TQRDialog>([&](TQRDialog &d) {
+            stampati = ReportFormsOf(d);
+            StampaSuPdf(d);
+        });
         QTest::keyClick(finestra, Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(stampati, QStringList{QStringLiteral("TRepGia")});
         EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(TestoPdf(pdf).toStdString(),
@@ -402,6 +408,17 @@ TEST_F(RilevazioneTest, CountSheetOfADocument)
         EXPECT_TRUE(TestoStampato(rep::Prepare(*job.report))
                         .contains(QStringLiteral(
                             "Riferimento documento Fattura n.7A del 01/02/2026 di Bianchi Mario\nCodice")));
+    }
+    // The same previewed from the print manager.
+    {
+        QWidget ricercaDocumenti;
+        ricercaDocumenti.show();
+        const Previewed anteprima = PreviewThroughManager(&ricercaDocumenti, 70, [](TQRDialog &d) {
+            d.SeriePrimaDocumento = 50;
+            d.IntestatarioDocumento = QStringLiteral("Bianchi Mario");
+        });
+        EXPECT_EQ(anteprima.forms, QStringList{QStringLiteral("TRepInv")});
+        EXPECT_EQ(anteprima.pages, 1);
     }
     Setting(QStringLiteral("GESTIONEAVANZATACODICI"), QStringLiteral("S"));
     EXPECT_EQ(stampa(),

@@ -11,6 +11,7 @@
 #include "platform/ui/Modal.h"
 #include "printing/RDialog.h"
 #include "support/Pdf.h"
+#include "support/ReportPreview.h"
 #include "warehouse/ControlloGiacenze.h"
 #include "warehouse/QRValore.h"
 #include "warehouse/VGiacenze.h"
@@ -360,10 +361,15 @@ TEST_F(ValoreTest, WindowValuesTheSelectionAndPrintsIt)
     {
         ui::DialogScript script;
         script.Type(pdf);
+        QStringList stampati;
         ui::ModalDriver driver;
-        driver.Expect<TQRDialog>(StampaSuPdf);
+        driver.Expect<TQRDialog>([&](TQRDialog &d) {
+            stampati = ReportFormsOf(d);
+            StampaSuPdf(d);
+        });
         QTest::mouseClick(form->Button2, Qt::LeftButton);
         EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(stampati, QStringList{QStringLiteral("TRepValo")});
         EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
     }
     const QString oggi = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -440,10 +446,15 @@ TEST_F(ValoreTest, StockCheckWindowPrintsTheDifferences)
     {
         ui::DialogScript script;
         script.Type(pdf);
+        QStringList stampati;
         ui::ModalDriver driver;
-        driver.Expect<TQRDialog>(StampaSuPdf);
+        driver.Expect<TQRDialog>([&](TQRDialog &d) {
+            stampati = ReportFormsOf(d);
+            StampaSuPdf(d);
+        });
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(stampati, QStringList{QStringLiteral("TRepCGia")});
         EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_FALSE(form->Button1->isEnabled());
