@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include "support/TestPaths.h"
 #include <gtest/gtest.h>
 
 using namespace bookkeeping;
@@ -84,7 +85,7 @@ protected:
     }
     QString Atteso(const QString &name)
     {
-        QFile file(QStringLiteral(V2K_TEST_DATA_DIR "/") + name);
+        QFile file(test::DataDir() + QStringLiteral("/") + name);
         if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("<missing ") + name + QLatin1Char('>');
         return QString::fromUtf8(file.readAll());
     }

@@ -29,6 +29,7 @@
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
 
+#include "support/TestPaths.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -65,7 +66,7 @@ QString DocumentText(const rep::PreparedReport &report)
 void ExpectText(const rep::PreparedReport &report, const QString &name)
 {
     const QString actual = DocumentText(report);
-    QFile file(QStringLiteral(V2K_TEST_DATA_DIR "/") + name + QStringLiteral(".txt"));
+    QFile file(test::DataDir() + QStringLiteral("/") + name + QStringLiteral(".txt"));
     if (qEnvironmentVariableIntValue("V2K_UPDATE_EXPECTED") == 1) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(actual.toUtf8());

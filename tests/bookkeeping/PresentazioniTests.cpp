@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include "support/TestPaths.h"
 #include <gtest/gtest.h>
 
 using namespace bookkeeping;
@@ -70,7 +71,7 @@ protected:
     }
     QString Atteso(const QString &name)
     {
-        QFile file(QStringLiteral(V2K_TEST_DATA_DIR "/") + name);
+        QFile file(test::DataDir() + QStringLiteral("/") + name);
         if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("<missing ") + name + QLatin1Char('>');
         return QString::fromUtf8(file.readAll());
     }

@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestPaths.h"
 #include <algorithm>
 
 namespace {
@@ -52,7 +53,7 @@ QString DocumentText(const rep::PreparedReport &report)
 
 QString Expected(const QString &name)
 {
-    QFile in(QStringLiteral(V2K_TEST_DATA_DIR "/") + name + QStringLiteral(".txt"));
+    QFile in(test::DataDir() + QStringLiteral("/") + name + QStringLiteral(".txt"));
     if (!in.open(QIODevice::ReadOnly)) return QStringLiteral("<manca %1>").arg(name);
     return QString::fromUtf8(in.readAll());
 }
@@ -62,7 +63,7 @@ void ExpectText(const rep::PreparedReport &report, const QString &name)
 {
     const QString actual = DocumentText(report);
     if (qEnvironmentVariableIntValue("V2K_UPDATE_EXPECTED") == 1) {
-        QFile out(QStringLiteral(V2K_TEST_DATA_DIR "/") + name + QStringLiteral(".txt"));
+        QFile out(test::DataDir() + QStringLiteral("/") + name + QStringLiteral(".txt"));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(actual.toUtf8());
         return;

@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+#include "support/TestPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,7 +38,7 @@ QString DocumentText(const rep::PreparedReport &report)
 
 QString Expected(const QString &name)
 {
-    QFile in(QStringLiteral(V2K_TEST_DATA_DIR "/") + name + QStringLiteral(".txt"));
+    QFile in(test::DataDir() + QStringLiteral("/") + name + QStringLiteral(".txt"));
     if (!in.open(QIODevice::ReadOnly)) return QStringLiteral("<manca %1>").arg(name);
     return QString::fromUtf8(in.readAll());
 }
@@ -47,7 +48,7 @@ void ExpectText(const rep::PreparedReport &report, const QString &name)
 {
     const QString actual = DocumentText(report);
     if (qEnvironmentVariableIntValue("V2K_UPDATE_EXPECTED") == 1) {
-        QFile out(QStringLiteral(V2K_TEST_DATA_DIR "/") + name + QStringLiteral(".txt"));
+        QFile out(test::DataDir() + QStringLiteral("/") + name + QStringLiteral(".txt"));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(actual.toUtf8());
         return;

@@ -8,6 +8,7 @@
 #include "platform/db/Schema.h"
 #include "support/DataFolder.h"
 
+#include "support/TestPaths.h"
 #include <QFile>
 #include <QMap>
 #include <QSet>
@@ -21,7 +22,7 @@ using Columns = QMap<QString, QSet<QString>>; // upper-case table -> upper-case 
 // store -> tables of the fixture
 QMap<QString, Columns> ExpectedSchema()
 {
-    QFile file(QStringLiteral(V2K_TEST_DATA_DIR "/expected_schema.txt"));
+    QFile file(test::DataDir() + QStringLiteral("/expected_schema.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw std::runtime_error("expected_schema.txt missing");
     QMap<QString, Columns> stores;

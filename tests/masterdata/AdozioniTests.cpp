@@ -26,6 +26,7 @@
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
 
+#include "support/TestPaths.h"
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -49,7 +50,7 @@ QString DocumentText(const rep::PreparedReport &report)
 // Compares with data/<name>.txt; V2K_UPDATE_EXPECTED=1 writes the file instead (review it).
 void ExpectText(const rep::PreparedReport &report, const QString &name)
 {
-    const QString path = QStringLiteral(V2K_TEST_DATA_DIR "/") + name + QStringLiteral(".txt");
+    const QString path = test::DataDir() + QStringLiteral("/") + name + QStringLiteral(".txt");
     const QString actual = DocumentText(report);
     if (qEnvironmentVariableIntValue("V2K_UPDATE_EXPECTED") == 1) {
         QFile out(path);

@@ -25,6 +25,7 @@
 #include "platform/ui/Modal.h"
 #include "printing/RDialog.h"
 
+#include "support/TestPaths.h"
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -48,7 +49,7 @@ QString DocumentText(const rep::PreparedReport &report)
 // Compares with data/<name>.txt; V2K_UPDATE_EXPECTED=1 writes the file instead (review it).
 void ExpectText(const rep::PreparedReport &report, const QString &name)
 {
-    const QString path = QStringLiteral(V2K_TEST_DATA_DIR "/") + name + QStringLiteral(".txt");
+    const QString path = test::DataDir() + QStringLiteral("/") + name + QStringLiteral(".txt");
     const QString actual = DocumentText(report);
     if (qEnvironmentVariableIntValue("V2K_UPDATE_EXPECTED") == 1) {
         QFile out(path);
@@ -172,7 +173,7 @@ TEST_F(ListReportTest, WithoutAPrinterOkWritesTheListToThePdfFileNamed)
     QStringList printed;
     for (const QString &line : QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\n')))
         if (!line.simplified().isEmpty()) printed.append(line.simplified());
-    QFile expected(QStringLiteral(V2K_TEST_DATA_DIR "/report_4.txt"));
+    QFile expected(test::DataDir() + QStringLiteral("/report_4.txt"));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
     QStringList lines;
     for (const QString &line : QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n')))

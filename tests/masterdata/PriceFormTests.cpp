@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestPaths.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,7 +49,7 @@ void ExpectText(const rep::PreparedReport &report, const QString &name)
     QString actual;
     for (int i = 0; i < report.PageCount(); ++i)
         actual += QStringLiteral("--- pagina %1 ---\n").arg(i + 1) + rep::PageText(report.pages[size_t(i)]);
-    const QString path = QStringLiteral(V2K_TEST_DATA_DIR "/") + name + QStringLiteral(".txt");
+    const QString path = test::DataDir() + QStringLiteral("/") + name + QStringLiteral(".txt");
     if (qEnvironmentVariableIntValue("V2K_UPDATE_EXPECTED") == 1) {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));

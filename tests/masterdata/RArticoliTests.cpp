@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QSet>
 
+#include "support/TestPaths.h"
 #include <memory>
 
 namespace {
@@ -34,7 +35,7 @@ QString DocumentText(const rep::PreparedReport &report)
 // Compares with data/<name>.txt; V2K_UPDATE_EXPECTED=1 writes the file instead (review it).
 void ExpectText(const rep::PreparedReport &report, const QString &name)
 {
-    const QString path = QStringLiteral(V2K_TEST_DATA_DIR "/") + name + QStringLiteral(".txt");
+    const QString path = test::DataDir() + QStringLiteral("/") + name + QStringLiteral(".txt");
     const QString actual = DocumentText(report);
     if (qEnvironmentVariableIntValue("V2K_UPDATE_EXPECTED") == 1) {
         QFile out(path);

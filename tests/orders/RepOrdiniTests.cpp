@@ -20,6 +20,7 @@
 #include "platform/ui/Modal.h"
 #include "printing/RDialog.h"
 
+#include "support/TestPaths.h"
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
@@ -73,7 +74,7 @@ protected:
     }
     static QString Atteso(const QString &nome)
     {
-        QFile file(QStringLiteral(V2K_TEST_DATA_DIR "/") + nome);
+        QFile file(test::DataDir() + QStringLiteral("/") + nome);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << nome.toStdString();
         return QString::fromUtf8(file.readAll())
             .replace(QStringLiteral("%OGGI%"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")))

@@ -8,6 +8,7 @@
 #include "printing/RDialog.h"
 #include "printing/ReportCodes.h"
 
+#include "support/TestPaths.h"
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -187,7 +188,7 @@ QVariantMap Unione(QVariantMap base, const QVariantMap &sopra)
 
 void ConfrontaConFile(const QString &testo, const QString &file)
 {
-    const QString path = QStringLiteral(V2K_TEST_DATA_DIR "/") + file;
+    const QString path = test::DataDir() + QStringLiteral("/") + file;
     if (qEnvironmentVariableIsSet("V2K_WRITE_EXPECTED")) {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));

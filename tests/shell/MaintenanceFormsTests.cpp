@@ -17,6 +17,7 @@
 #include "shell/VerMag.h"
 #include "shell/Verifica.h"
 
+#include "support/TestPaths.h"
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -102,7 +103,7 @@ TEST_F(MaintenanceFormTest, LinkCheckRunsUnshownAndItsLostLinksPrint)
     QString text;
     for (int i = 0; i < prepared.PageCount(); ++i)
         text += rep::PageText(prepared.pages[size_t(i)]);
-    const QString path = QStringLiteral(V2K_TEST_DATA_DIR "/report_108.txt");
+    const QString path = test::DataDir() + QStringLiteral("/report_108.txt");
     if (qEnvironmentVariableIntValue("V2K_UPDATE_EXPECTED") == 1) {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 
+#include "support/TestPaths.h"
 #include <csignal>
 
 namespace test {
@@ -46,11 +47,11 @@ ProgramProcess::ProgramProcess(const VirtualDisplay &display, const QString &sce
     environment.insert(settings);
     environment.insert(QStringLiteral("DISPLAY"), display.Name());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(V2K_PROGRAM_DRIVER));
+    environment.insert(QStringLiteral("LD_PRELOAD"), test::ProgramDriverPath());
     environment.insert(QStringLiteral("V2K_DRIVE"), scenario);
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QStringLiteral(V2K_PROGRAM), {});
+    m_process.start(test::ProgramPath(), {});
 }
 
 ProgramProcess::~ProgramProcess()

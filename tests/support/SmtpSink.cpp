@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <stdexcept>
 
+#include "support/TestPaths.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -15,8 +16,7 @@ namespace test {
 
 SmtpSink::SmtpSink()
 {
-    const QString script =
-        QDir(QStringLiteral(V2K_TEST_SUPPORT_DIR)).filePath(QStringLiteral("smtp_sink.py"));
+    const QString script = QDir(test::SupportDir()).filePath(QStringLiteral("smtp_sink.py"));
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("/usr/bin/python3"), {script, m_folder.path()});
     if (!m_process.waitForStarted(30000)) throw std::runtime_error("the mail sink did not start");

@@ -8,6 +8,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include "support/TestPaths.h"
 #include <ostream>
 
 // Readable QStrings in test failures.
@@ -85,7 +86,7 @@ inline QString DocumentText(const rep::PreparedReport &report)
 // written instead (review the difference before committing it).
 inline void ExpectText(const rep::PreparedReport &report, const QString &name)
 {
-    const QString path = QStringLiteral(V2K_TEST_DATA_DIR "/") + name + QStringLiteral(".txt");
+    const QString path = test::DataDir() + QStringLiteral("/") + name + QStringLiteral(".txt");
     const QString actual = DocumentText(report);
     if (qEnvironmentVariableIntValue("V2K_UPDATE_EXPECTED") == 1) {
         QFile out(path);
