@@ -51,7 +51,8 @@ EsitoAzzeramento AzzeraGiacenza(TDati &dati, int codArt, int deposito, double gi
     DocumentoInventario documento;
     documento.data = QDate::currentDate();
     documento.calcola.clear(); // the model's RegistraMagazzino
-    documento.righe = {RigaInventario{codArt, deposito, -gia, QString()}};
+    // The grid's figure may be stale: the posting zeroes the stock it reads itself.
+    documento.righe = {RigaInventario{codArt, deposito, -gia, QString(), true}};
     RegistraInventario(dati, documento);
     return EsitoAzzeramento::Azzerata;
 }
