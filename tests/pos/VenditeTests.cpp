@@ -3,9 +3,13 @@
 // market-research file and the archive; a file left from an earlier day is completed or archived.
 
 #include "support/Archivio.h"
+#include "support/DataModule.h"
 #include "support/Pdf.h"
+#include "support/Workstations.h"
 
 #include "app/Commands.h"
+#include "app/Dati.h"
+#include "app/Session.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/DbfReader.h"
@@ -23,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -31,6 +36,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace test {
 namespace {
@@ -463,6 +471,83 @@ TEST_F(VenditeTest, APostingStoppedAtAnyStageIsNeverPostedTwiceNorMisdated)
                           .arg(numero)
                           .arg(archivio));
         }
+        EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("CAST(DATADOC AS DATE) = '2024-03-05'")),
+                  1);
+        EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);
+        EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 4);
+        EXPECT_FALSE(QFile::exists(m_vendite));
+        EXPECT_EQ(QDir(m_cartella.filePath(QStringLiteral("archivio"))).entryList(QDir::Files),
+                  QStringList{QStringLiteral("SC240305.007")});
+        EXPECT_EQ(TipiVendita(archivio), (QStringList{"V", "V", "V", "R", "?", "V", "V", "V"}));
+    }
+}
+
+// A workstation that posts the sales file and dies (SIGKILL) at the stage its parent names.
+TEST(VenditeWorkerProcess, Posta)
+{
+    const QByteArray fase = qgetenv("V2K_VENDITE_WORKER_FASE");
+    if (fase.isEmpty()) GTEST_SKIP() << "runs only as a worker of the test below";
+    // The parent's data folder: its company, its profile and its settings.
+    qputenv("XDG_DATA_HOME", qgetenv("V2K_VENDITE_WORKER_XDG"));
+    app::CurrentSession().Reset();
+    TDati dati;
+    Dati = &dati;
+    test::ConnectDataModule(dati);
+    dati.OpenPreferiti();
+    pos::DopoFaseVendite = [dove = fase.toInt()](pos::FaseVendite f) {
+        if (int(f) == dove) ::kill(::getpid(), SIGKILL);
+    };
+    pos::PostaVendite(dati, pos::LeggiImpostazioniVendite(dati, pos::Periferica::Casse));
+    FAIL() << "the worker was not stopped";
+}
+
+// The same with a workstation really killed at each stage, its database left to the engine.
+class VenditeProcessi : public VenditeTest {};
+
+TEST_F(VenditeProcessi, AWorkstationKilledAtAnyStageOfThePostingLeavesTheDayToBePostedOnce)
+{
+    Setting(QStringLiteral("ACNIELSEN"), QStringLiteral("N"));
+    const QString archivio = m_cartella.filePath(QStringLiteral("archivio/SC240305.007"));
+    for (pos::FaseVendite fase :
+         {pos::FaseVendite::Registrazione, pos::FaseVendite::Commit, pos::FaseVendite::Archivio}) {
+        SCOPED_TRACE(int(fase));
+        for (const char *tabella : {"VENDUTIREGISTRATI", "MAGAZZINO", "PRIMANOTA", "FATTURE", "REGISTRO"})
+            Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
+        QDir(m_cartella.filePath(QStringLiteral("archivio"))).removeRecursively();
+        Cartella("archivio");
+        ScriviVendite(m_vendite, kGiornata);
+
+        // The embedded company opens in one process at a time: this one lets go while the other
+        // workstation runs.
+        m_dati.reset();
+        Dati = nullptr;
+        m_observer.varnetica->Close();
+        m_observer.system->Close();
+        auto worker = test::AvviaPostazione(
+            QStringLiteral("VenditeWorkerProcess.Posta"),
+            {{QStringLiteral("V2K_VENDITE_WORKER_FASE"), QString::number(int(fase))},
+             {QStringLiteral("V2K_VENDITE_WORKER_XDG"), qEnvironmentVariable("XDG_DATA_HOME")}});
+        ASSERT_TRUE(worker->waitForFinished(120000));
+        EXPECT_EQ(worker->exitStatus(), QProcess::CrashExit);
+        m_observer.varnetica->Open();
+        m_observer.system->Open();
+        m_dati = std::make_unique<TDati>();
+        Dati = m_dati.get();
+        test::ConnectDataModule(*m_dati);
+        m_dati->OpenPreferiti();
+
+        ASSERT_TRUE(QFile::exists(m_vendite));
+        EXPECT_EQ(QFileInfo(m_vendite).lastModified(), kGiorno);
+        const bool registrato = fase != pos::FaseVendite::Registrazione;
+        EXPECT_EQ(Count(QStringLiteral("FATTURE")), registrato ? 1 : 0);
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        ui::ModalDriver driver;
+        if (!registrato) driver.Expect<pos::TFRapporto>([](pos::TFRapporto &form) { Posta(form); });
+        pos::RicezioneDatiVendita(nullptr);
+        EXPECT_TRUE(driver.Errors().empty());
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(script.Shown().size(), registrato ? 2u : 1u);
         EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("CAST(DATADOC AS DATE) = '2024-03-05'")),
                   1);
         EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);
