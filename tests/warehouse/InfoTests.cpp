@@ -179,6 +179,7 @@ TEST_F(InfoTest, F10ZeroesTheStockAsItIsWhenPostedNotAsTheGridShowedIt)
               (QStringList{QStringLiteral("Vuoi realmente azzerare la giacenza di questo articolo?"),
                            warehouse::GiacenzaGiaAzzerata}));
     EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("DOCUMENTO = 'IN'")), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'Inventari'")).toInt(), 1);
     EXPECT_EQ(Cella(form->DBGrid1, 0, 2), QStringLiteral("0,00"));
 }
 
