@@ -80,10 +80,11 @@ bool TFCommerce::LeggiFile(const QString &path)
         lettura = outside::LeggiFileOrdini(*Dati->Database3, file.readAll(),
                                            [&](double totale) { return Dati->Cambia(da, a, totale); });
     } catch (const outside::FileOrdiniErrato &e) {
-        ui::ShowMessage(e.Messaggio());
+        ui::ShowMessage(QStringLiteral("File ") + path + QStringLiteral(" non letto. ") + e.Messaggio());
         return false;
     } catch (const std::exception &e) {
-        ui::ShowMessage(QString::fromUtf8(e.what()));
+        ui::ShowMessage(QStringLiteral("File ") + path + QStringLiteral(" non letto. ") +
+                        QString::fromUtf8(e.what()));
         return false;
     }
     Edit1->setText(lettura.intestazione);
@@ -132,13 +133,19 @@ TFInternet::TFInternet(QWidget *owner) : QDialog(owner)
     Button2->setDefault(true);
     Button1 = new QPushButton(QStringLiteral("&Chiudi"));
     ui::SetCancelButton(this, Button1);
+    ProgressBar1 = new QProgressBar;
+    ProgressBar1->setValue(0);
     auto *griglie = new QHBoxLayout;
     griglie->addWidget(Ordini);
     griglie->addWidget(Articoli, 2);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(griglie);
-    layout->addLayout(ui::ButtonRow({Button2, Button1}));
+    auto *basso = new QHBoxLayout;
+    basso->addWidget(ProgressBar1, 1);
+    basso->addLayout(ui::ButtonRow({Button2, Button1}));
+    layout->addLayout(basso);
     connect(Button2, &QPushButton::clicked, this, &TFInternet::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Ordini, &QTableWidget::currentCellChanged, this, [this] { MostraArticoli(); });
     Carica();
 }
@@ -223,14 +230,25 @@ void TFInternet::Button2Click()
     o.hostUpload = app::Setting(QStringLiteral("HostUpload"));
     o.quando = QDateTime::currentDateTime();
     o.contatore = [](const QString &tipo) { return Dati->Puntatore(tipo, QStringLiteral("W")); };
+    o.avanzamento = [this](int fatti, int totale) {
+        ProgressBar1->setMaximum(totale);
+        ProgressBar1->setValue(fatti);
+    };
     outside::EsitoWeb esito;
     try {
         ui::BusyCursor attesa;
         esito = outside::ElaboraOrdini(*Dati->Database2, *Dati->Database3, o);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Ordini web:" << e.what();
-        ui::MessageDlg(QStringLiteral("Errore durante la registrazione degli ordini. Operazione annullata."),
-                       ui::DialogType::Warning, ui::mbOk);
+    } catch (const outside::OrdiniInLavorazione &e) {
+        ProgressBar1->setValue(0);
+        ui::MessageDlg(e.Messaggio(), ui::DialogType::Warning, ui::mbOk);
+        return;
+    } catch (const outside::ElaborazioneFallita &e) {
+        qWarning().noquote() << "Ordini web:" << e.Messaggio();
+        ProgressBar1->setValue(0);
+        ui::MessageDlg(
+            QStringLiteral("Errore durante la registrazione degli ordini. Operazione annullata.\n") +
+                e.Messaggio(),
+            ui::DialogType::Warning, ui::mbOk);
         Carica();
         return;
     }

@@ -40,6 +40,7 @@ public:
     QTableWidget *Articoli = nullptr;
     QPushButton *Button2 = nullptr; // "&Lavorazione"
     QPushButton *Button1 = nullptr; // "&Chiudi"
+    QProgressBar *ProgressBar1 = nullptr;
 
     void Button2Click();
     void Segna(const char *lav, bool avanti);
