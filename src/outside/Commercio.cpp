@@ -126,6 +126,16 @@ LetturaOrdini LeggiFileOrdini(db::Database &local, const QByteArray &contenuto,
     return lettura;
 }
 
+QString TestoStato(const QString &codice)
+{
+    static const QStringList testi{QStringLiteral("Evaso"), QStringLiteral("Parzialmente Evaso"),
+                                   QStringLiteral("Inevaso"), QStringLiteral("Annullato"),
+                                   QStringLiteral("Sospeso")};
+    bool ok = false;
+    const int n = codice.trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= 5 ? testi.at(n - 1) : QString();
+}
+
 QString IntestazioneRisposta(const QDateTime &quando)
 {
     return QStringLiteral("Nivora Exchange File#1.0#Ordini#Update#") + FormatDate(quando.date()) + u'#' +

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -96,8 +97,18 @@ TEST_F(CommerceFormTest, AcceptWithSpaceRejectWithDeleteThenProcess)
         form.Ordini->setFocus();
         QTest::mouseClick(form.Ordini->viewport(), Qt::LeftButton, {},
                           form.Ordini->visualItemRect(form.Ordini->item(0, 0)).center());
+        // The current order's buyer and terms beside its items.
+        EXPECT_EQ(form.Campi.value(QStringLiteral("Cognome"))->text(), QStringLiteral("Rossi"));
+        EXPECT_EQ(form.Campi.value(QStringLiteral("Partita Iva"))->text(), QStringLiteral("123456789071"));
+        EXPECT_EQ(form.Campi.value(QStringLiteral("Modalità di Pagamento"))->text(),
+                  QStringLiteral("Bonifico"));
+        EXPECT_EQ(form.Campi.value(QStringLiteral("Importo Ordine"))->text(), QStringLiteral("10,00"));
+        EXPECT_EQ(form.Campi.value(QStringLiteral("Stato Ordine"))->text(), QStringLiteral("Inevaso"));
+        ASSERT_EQ(form.Articoli->rowCount(), 1);
+        EXPECT_EQ(form.Articoli->item(0, 2)->text(), QStringLiteral("2,00"));
         QTest::keyClick(form.Ordini, Qt::Key_Space);
         EXPECT_EQ(form.Ordini->currentRow(), 1);
+        EXPECT_EQ(form.Campi.value(QStringLiteral("Partita Iva"))->text(), QStringLiteral("123456789072"));
         QTest::keyClick(form.Ordini, Qt::Key_Delete);
         EXPECT_EQ(form.Ordini->item(1, 2)->text(), QStringLiteral("×"));
         QTest::mouseClick(form.Button2, Qt::LeftButton);
