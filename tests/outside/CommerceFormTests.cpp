@@ -193,4 +193,37 @@ TEST_F(CommerceFormTest, AFileThatDoesNotReadIsNamedWithItsLineAndField)
     EXPECT_EQ(m_dati->Database3->SelectValue(QStringLiteral("SELECT COUNT(*) FROM EComOrd")).toInt(), 0);
 }
 
+TEST_F(CommerceFormTest, ProcessingOnOpeningNamesTheOrdersItCouldNotRegister)
+{
+    m_company.varnetica->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET HOSTIMPORTA = 'S'"));
+    m_dati->Puntatori->Refresh();
+    QFile file(m_ordini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Riga(QStringLiteral("Nivora Exchange File#1.0#Ordini#Update#")) + Ordine(71, "1") +
+               Riga(QStringLiteral("73|05/03/2024|3|Bonifico|Corriere|||0||10,00|0|0|0|0|1[#]") +
+                    QStringLiteral("Bianchi|Anna||Via Roma 1|20100|Milano|MI||||a@x.it||||||[#]") +
+                    QStringLiteral("1|A1|Vite|1,5|0|0|0|12,20|||3|||")));
+    file.close();
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<TFInternet>([&](TFInternet &form) {
+        EXPECT_FALSE(form.Button2->isEnabled()) << "processed as it opened";
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+    });
+    auto *commercio = new TFCommerce;
+    commercio->show();
+    ASSERT_TRUE(commercio->LeggiFile(m_ordini));
+    EXPECT_EQ(script.Texts(), QStringList({QStringLiteral(
+                                  "Operazione terminata correttamente.\nOrdini non registrati per errore: "
+                                  "1.\nOrdine web 73: il campo Qtaord dell'articolo 1 (\"1,5\") non è "
+                                  "un numero intero.")}));
+    EXPECT_EQ(m_company.varnetica->SelectValue(QStringLiteral("SELECT LIST(NUMDOC) FROM FATTURE")).toString(),
+              QStringLiteral("71"));
+    EXPECT_EQ(m_company.varnetica
+                  ->SelectValue(
+                      QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE NOMINATIVO STARTING WITH 'Bianchi'"))
+                  .toInt(),
+              0);
+}
+
 } // namespace
