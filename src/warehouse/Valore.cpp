@@ -231,6 +231,13 @@ void TFValore::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (m_mostrata) return;
     m_mostrata = true;
+    // The selection opens once the window stands laid out on the screen: the show event comes
+    // before the window system shows it.
+    QMetaObject::invokeMethod(this, &TFValore::Prepara, Qt::QueuedConnection);
+}
+
+void TFValore::Prepara()
+{
     ui::Guarded([] { TDati::RefreshQuery(Dati->Depositi); });
     DBLookupComboBox1->SetKeyValue(0);
     // A cancelled selection leaves no article: only "Ultimo Calcolo" has rows to work on.
