@@ -1,7 +1,9 @@
 #include "pos/Battenti.h"
 
+#include "app/Aggancio.h"
 #include "app/ApertureArticolo.h"
 #include "app/Dati.h"
+#include "app/Esportazioni.h"
 #include "app/ProcedureEsterne.h"
 #include "app/Session.h"
 #include "app/Settings.h"
@@ -158,8 +160,15 @@ void TFBattenti::BuildUi()
     Manutenzione1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     Manutenzione1->setShortcutContext(Qt::WindowShortcut);
     addAction(Manutenzione1);
-    // Filled by the group exchange, which comes later.
-    Esporta1->setEnabled(false);
+    // The group exchange, a later folder, writes the listed articles as group files.
+    app::Aggancia(Esporta1, bool(app::Esportazioni::EsportaAnagrafica), this, [this] {
+        QList<int> articoli;
+        for (const RigaLista &riga :
+             m_lista->RigheLista({ComboOrdine->currentIndex(), ComboReparto->currentData().toInt(),
+                                  CheckGiacenza->isChecked()}))
+            articoli << riga.codice;
+        app::Esportazioni::EsportaAnagrafica(this, articoli);
+    });
     Info1->setEnabled(static_cast<bool>(app::ApertureArticolo::InfoArticolo) &&
                       !app::CurrentSession().flags.bloccoMag);
 

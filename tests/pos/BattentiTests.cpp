@@ -8,6 +8,7 @@
 
 #include "app/Commands.h"
 #include "app/Dati.h"
+#include "app/Esportazioni.h"
 #include "app/Session.h"
 #include "masterdata/RArticoli.h"
 #include "platform/db/Database.h"
@@ -25,9 +26,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -140,7 +143,14 @@ TEST_F(NuovaAziendaTest, PrintsAShelfTagOnItsStandardLayout)
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
 }
 
-class BattentiTest : public ArchivioTest {};
+class BattentiTest : public ArchivioTest {
+protected:
+    void TearDown() override
+    {
+        app::Esportazioni::EsportaAnagrafica = {};
+        ArchivioTest::TearDown();
+    }
+};
 
 TEST_F(BattentiTest, NoLayoutSaysWhatIsMissing)
 {
@@ -224,6 +234,28 @@ TEST_F(BattentiTest, PriceListMarkersAndMaintenanceCounters)
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     EXPECT_FALSE(form->GroupCreazione->isVisible());
+}
+
+// "Esporta Anagrafica" hands the listed articles, in the list's order, to the group exchange.
+TEST_F(BattentiTest, ExportHandsTheListedArticlesToTheGroupExchange)
+{
+    QList<int> esportati;
+    app::Esportazioni::EsportaAnagrafica = [&](QWidget *, const QList<int> &articoli) {
+        esportati = articoli;
+    };
+    QPointer<pos::TFBattenti> form = ApriEtichette();
+    ASSERT_FALSE(form.isNull());
+    Aggiungi(*form, 101);
+    Aggiungi(*form, 100);
+    ASSERT_TRUE(form->Esporta1->isEnabled());
+    QWidget *viewport = form->DBGrid1->viewport();
+    const QPoint riga = form->DBGrid1->visualRect(form->DBGrid1->model()->index(0, 0)).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, riga, viewport->mapToGlobal(riga));
+    QApplication::sendEvent(viewport, &menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->PopupMenu1->isVisible(); }));
+    QTest::mouseClick(form->PopupMenu1, Qt::LeftButton, {},
+                      form->PopupMenu1->actionGeometry(form->Esporta1).center());
+    EXPECT_EQ(esportati, (QList<int>{101, 100}));
 }
 
 } // namespace
