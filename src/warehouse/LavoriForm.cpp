@@ -33,6 +33,8 @@ bool SelezionaArticoli(QWidget *owner, db::Query *destinazione)
     selezione->PageControl1->setCurrentWidget(selezione->TabSelezione);
     const int esito = ui::ShowModal(selezione);
     delete selezione;
+    // The job window, already on the screen, takes the keyboard back.
+    owner->activateWindow();
     return esito == ui::mrOk;
 }
 

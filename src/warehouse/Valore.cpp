@@ -54,6 +54,8 @@ bool SelezionaValore(TFValore &form)
     selezione->GroupListino->setVisible(false);
     selezione->PageControl1->setCurrentWidget(selezione->TabGenerale);
     const bool confermata = ui::ShowModal(selezione) == ui::mrOk;
+    // The window, already on the screen, takes the keyboard back.
+    form.activateWindow();
     if (confermata) {
         form.CheckBox1->setChecked(selezione->CheckBox1->isChecked());
         using C = masterdata::SelezioneArticoli::Codice;
