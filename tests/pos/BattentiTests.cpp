@@ -13,6 +13,7 @@
 #include "masterdata/RArticoli.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Preview.h"
 #include "platform/report/Printing.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -141,6 +142,27 @@ TEST_F(NuovaAziendaTest, PrintsAShelfTagOnItsStandardLayout)
     // ("Caffè" comes back with its "ff" ligature.)
     for (const char *atteso : {"Moka", "2,49", "123456789", "L1", "567897"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+
+    // Every standard layout, chosen in "&Tipo", previews the article on a page of its own.
+    for (int i = 0; i < form->ComboTipo->count(); ++i) {
+        form->ComboTipo->setFocus();
+        QTest::keyClick(form->ComboTipo, Qt::Key_Home);
+        for (int k = 0; k < i; ++k)
+            QTest::keyClick(form->ComboTipo, Qt::Key_Down);
+        const QString tipo = form->ComboTipo->currentText();
+        ASSERT_EQ(form->ComboTipo->currentIndex(), i);
+        int pagine = 0;
+        ui::DialogScript script; // the product labels say how many were saved
+        ui::ModalDriver driver;
+        driver.Expect<rep::Preview>([&](rep::Preview &anteprima) {
+            pagine = anteprima.PageCount();
+            anteprima.close();
+        });
+        QTest::mouseClick(form->ButtonAnteprima, Qt::LeftButton);
+        EXPECT_EQ(driver.Pending(), 0)
+            << tipo.toStdString() << " " << script.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(pagine, 1) << tipo.toStdString();
+    }
 }
 
 class BattentiTest : public ArchivioTest {
