@@ -4,6 +4,7 @@
 #include "exchange/Invia.h"
 #include "exchange/Preparate.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFile.h"
 
@@ -53,12 +54,31 @@ QHash<qlonglong, QList<int>> PerCampo(const TabellaLetta &t, const QString &camp
     return gruppi;
 }
 
-TabellaLetta Leggi(const QString &cartella, const QString &nome, int numero)
+// Reads a whole packet table, naming packet and table when it is missing, cut or damaged.
+QList<QVariantList> LeggiTabella(const QString &cartella, const QString &nome, int numero)
 {
-    TabellaLetta t;
-    t.nomi = Nomi(Tracciato(nome));
-    t.righe = io::LeggiTabellaFile(Percorso(cartella, nome, numero), t.nomi);
-    return t;
+    try {
+        return io::LeggiTabellaFile(Percorso(cartella, nome, numero), Nomi(Tracciato(nome)));
+    } catch (const std::exception &e) {
+        throw std::runtime_error(QStringLiteral("Aggiornamento nr. %1, tabella %2: %3")
+                                     .arg(numero)
+                                     .arg(nome, QString::fromUtf8(e.what()))
+                                     .toStdString());
+    }
+}
+
+TabellaLetta Letta(Scarico &scarico, const QString &nome)
+{
+    return {Nomi(Tracciato(nome)), scarico.Righe(nome)};
+}
+
+// The tables every packet carries; the others come with its movements.
+bool Sempre(const QString &nome)
+{
+    const QList<TracciatoTabella> &tutte = TracciatoTx();
+    for (int i = 0; i < 5 && i < tutte.size(); ++i)
+        if (tutte.at(i).nome == nome) return true;
+    return false;
 }
 
 // One received row by field name.
@@ -81,6 +101,68 @@ private:
     const QVariantList &m_valori;
 };
 
+// The packet's spelling of a column name, for messages.
+QString NomeCampo(const QString &colonna)
+{
+    for (const TracciatoTabella &t : TracciatoTx())
+        for (const io::CampoTabella &c : t.campi)
+            if (c.nome.compare(colonna, Qt::CaseInsensitive) == 0) return c.nome;
+    return colonna;
+}
+
+// The text columns of a company table with their widths in characters, read once per connection.
+const QHash<QString, int> &Larghezze(db::Database &database, const QString &tabella)
+{
+    static QHash<QString, QHash<QString, int>> lette;
+    const QString chiave = database.ConnectionName() + QLatin1Char('.') + tabella.toUpper();
+    auto letta = lette.find(chiave);
+    if (letta == lette.end()) {
+        QHash<QString, int> larghezze;
+        QSqlQuery q = database.Run(
+            QStringLiteral("select trim(rf.rdb$field_name), f.rdb$character_length from rdb$relation_fields "
+                           "rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where "
+                           "rf.rdb$relation_name = ? and f.rdb$character_length is not null"),
+            {tabella.toUpper()});
+        while (q.next())
+            larghezze.insert(q.value(0).toString(), q.value(1).toInt());
+        letta = lette.insert(chiave, larghezze);
+    }
+    return letta.value();
+}
+
+// A received text wider than its column is refused naming the field, before the server cuts
+// it short or fails without saying which one.
+void ControllaLarghezze(db::Database &database, const char *tabella,
+                        const QList<std::pair<const char *, QVariant>> &valori)
+{
+    const QHash<QString, int> &larghezze = Larghezze(database, QLatin1String(tabella));
+    for (const auto &[colonna, valore] : valori) {
+        if (valore.typeId() != QMetaType::QString) continue;
+        const int massimo = larghezze.value(QString::fromLatin1(colonna).toUpper(), -1);
+        const QString testo = valore.toString();
+        if (massimo >= 0 && testo.size() > massimo)
+            throw std::runtime_error(QStringLiteral("campo %1: il valore '%2' è troppo lungo (al massimo %3 "
+                                                    "caratteri)")
+                                         .arg(NomeCampo(QLatin1String(colonna)), testo)
+                                         .arg(massimo)
+                                         .toStdString());
+    }
+}
+
+// The same for a statement whose columns are listed as text ("a, b, c") with their values.
+void ControllaLarghezze(db::Database &database, const char *tabella, const QString &colonne,
+                        const QVariantList &valori)
+{
+    const QStringList nomi = colonne.split(QStringLiteral(", "));
+    QList<QByteArray> chiavi;
+    for (const QString &n : nomi)
+        chiavi << n.toLatin1();
+    QList<std::pair<const char *, QVariant>> coppie;
+    for (int i = 0; i < nomi.size() && i < valori.size(); ++i)
+        coppie.append({chiavi.at(i).constData(), valori.at(i)});
+    ControllaLarghezze(database, tabella, coppie);
+}
+
 // Runs the merge of one row, naming packet, table and row when it fails.
 template <class Function> void PerRiga(const QString &tabella, int numero, int riga, Function f)
 {
@@ -101,6 +183,23 @@ template <class Function> void PerRiga(const QString &tabella, int numero, int r
 Scarico::Scarico(db::Database &main, const QString &cartella, int numero, const QDate &oggi)
     : m_main(main), m_cartella(cartella), m_numero(numero), m_oggi(oggi)
 {
+}
+
+QList<QVariantList> Scarico::Righe(const QString &nome)
+{
+    const auto letta = m_lette.constFind(nome);
+    if (letta != m_lette.constEnd()) return letta.value();
+    return LeggiTabella(m_cartella, nome, m_numero);
+}
+
+void Scarico::Carica()
+{
+    const bool movimenti = QFileInfo::exists(Percorso(m_cartella, QStringLiteral("TxReg"), m_numero));
+    for (const TracciatoTabella &t : TracciatoTx()) {
+        const bool serve = Sempre(t.nome) || movimenti;
+        if (serve || QFileInfo::exists(Percorso(m_cartella, t.nome, m_numero)))
+            m_lette.insert(t.nome, LeggiTabella(m_cartella, t.nome, m_numero));
+    }
 }
 
 void Scarico::Conta(int totale)
@@ -125,7 +224,7 @@ void Scarico::Fornitori()
 {
     const TracciatoTabella &t = Tracciato(QStringLiteral("TxFor"));
     const QStringList nomi = Nomi(t);
-    const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
+    const QList<QVariantList> righe = Righe(t.nome);
     db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
     Preparate q(m_main);
     for (int i = 0; i < righe.size(); ++i) {
@@ -162,6 +261,13 @@ void Scarico::Fornitori()
                                       r["PostaElettronica"],
                                       r["Informazioni"],
                                       QDateTime(m_oggi, QTime(0, 0))};
+            ControllaLarghezze(
+                m_main, "fornitori",
+                QStringLiteral("id_cli, nominativo, aggiuntiva, indirizzo, cap, citta, prov, "
+                               "cod_fisc, part_iva, estremi, telefono, fax, cellulare, divisa, "
+                               "listino, dare, avere, ordineminimo, mantieniordine, "
+                               "postaelettronica, informazioni"),
+                valori);
             if (chiave.isNull()) {
                 q.Esegui(
                     QStringLiteral("insert into fornitori (id_cli, nominativo, aggiuntiva, indirizzo, cap, "
@@ -190,7 +296,7 @@ void Scarico::Clienti()
 {
     const TracciatoTabella &t = Tracciato(QStringLiteral("TxCli"));
     const QStringList nomi = Nomi(t);
-    const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
+    const QList<QVariantList> righe = Righe(t.nome);
     db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
     Preparate q(m_main);
     for (int i = 0; i < righe.size(); ++i) {
@@ -240,6 +346,8 @@ void Scarico::Clienti()
                 "telefono, fax, cellulare, divisa, listino, dare, avere, interno, mantieniordine, "
                 "portofranco, intento, aggiornaprezzi, vendiultimo, stampaprezzi, banca, vettore, "
                 "cod_iva, informazioni, data_var");
+            ControllaLarghezze(m_main, "clienti", colonne, valori);
+            ControllaLarghezze(m_main, "clienti", {{"id_cli", r.Testo("Id_Cli")}});
             const bool conValidita = !validita.isNull() && !validita.toString().trimmed().isEmpty();
             QVariantList parametri = valori;
             if (conValidita) parametri << QDate::fromString(validita.toString(), Qt::ISODate);
@@ -269,7 +377,7 @@ void Scarico::Chiusure()
 {
     const TracciatoTabella &t = Tracciato(QStringLiteral("TxChi"));
     const QStringList nomi = Nomi(t);
-    const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
+    const QList<QVariantList> righe = Righe(t.nome);
     for (int i = 0; i < righe.size(); ++i) {
         PerRiga(t.nome, m_numero, i, [&] {
             const Riga r(nomi, righe.at(i));
@@ -324,7 +432,7 @@ void Scarico::Cancellazioni()
 {
     const TracciatoTabella &t = Tracciato(QStringLiteral("TxDel"));
     const QStringList nomi = Nomi(t);
-    const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
+    const QList<QVariantList> righe = Righe(t.nome);
     for (int i = 0; i < righe.size(); ++i) {
         PerRiga(t.nome, m_numero, i, [&] {
             const Riga r(nomi, righe.at(i));
@@ -351,6 +459,7 @@ int Prendi(db::Database &system, const char *contatore)
 // Appends a row; the column names come from this unit, never from the packet.
 void Inserisci(Preparate &main, const char *tabella, const QList<std::pair<const char *, QVariant>> &valori)
 {
+    ControllaLarghezze(main.Database(), tabella, valori);
     QStringList colonne;
     QStringList segni;
     QVariantList parametri;
@@ -476,9 +585,9 @@ int Scarico::Codice(db::Database &system, Preparate &q, const QString &cerca, co
 void Scarico::Articoli(db::Database &system, const OpzioniArticoli &o)
 {
     Tabelle t;
-    t.art = Leggi(m_cartella, QStringLiteral("TxArt"), m_numero);
-    t.acq = Leggi(m_cartella, QStringLiteral("TxAcq"), m_numero);
-    t.ven = Leggi(m_cartella, QStringLiteral("TxVen"), m_numero);
+    t.art = Letta(*this, QStringLiteral("TxArt"));
+    t.acq = Letta(*this, QStringLiteral("TxAcq"));
+    t.ven = Letta(*this, QStringLiteral("TxVen"));
     t.acqDi = PerCampo(t.acq, QStringLiteral("Cod_Art"));
     t.venDi = PerCampo(t.ven, QStringLiteral("Cod_Art"));
     Passo(QStringLiteral("Aggiornamento prodotti......."));
@@ -555,6 +664,11 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
             break;
         }
     }
+    // An article that comes without code rows (an EAN-only one sent without its EAN) has only its
+    // own code to be found again by: without this look-up every receipt would create it anew.
+    if (h.isNull() && codici.isEmpty() && !idArt.isEmpty())
+        h = q.Valore(QStringLiteral("select first 1 cod_art from articoli where id_art = ? order by cod_art"),
+                     {idArt});
     // Code tables first: they are committed on their own connection.
     const int mis = Codice(
         system, q, QStringLiteral("select first 1 cod_mis from misure where id_mis = ? order by cod_mis"),
@@ -625,6 +739,7 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
         Inserisci(q, "articoli", campi);
     } else {
         if (codiceLibero) campi.append({"id_art", idArt});
+        ControllaLarghezze(m_main, "articoli", campi);
         QStringList sets;
         QVariantList parametri;
         for (const auto &[c, v] : campi) {
@@ -678,6 +793,7 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
             c.append({"cod_alt", codAlt});
             Inserisci(q, "listfor", c);
         } else {
+            ControllaLarghezze(m_main, "listfor", c);
             QStringList sets;
             QVariantList parametri;
             for (const auto &[col, v] : c) {
@@ -738,13 +854,13 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
 void Scarico::Registrazioni(db::Database &system)
 {
     Tabelle t;
-    t.reg = Leggi(m_cartella, QStringLiteral("TxReg"), m_numero);
+    t.reg = Letta(*this, QStringLiteral("TxReg"));
     if (t.reg.righe.isEmpty()) return;
-    t.pri = Leggi(m_cartella, QStringLiteral("TxPri"), m_numero);
-    t.pro = Leggi(m_cartella, QStringLiteral("TxPro"), m_numero);
-    t.fat = Leggi(m_cartella, QStringLiteral("TxFat"), m_numero);
-    t.sca = Leggi(m_cartella, QStringLiteral("TxSca"), m_numero);
-    t.mag = Leggi(m_cartella, QStringLiteral("TxMag"), m_numero);
+    t.pri = Letta(*this, QStringLiteral("TxPri"));
+    t.pro = Letta(*this, QStringLiteral("TxPro"));
+    t.fat = Letta(*this, QStringLiteral("TxFat"));
+    t.sca = Letta(*this, QStringLiteral("TxSca"));
+    t.mag = Letta(*this, QStringLiteral("TxMag"));
     t.priDi = PerCampo(t.pri, QStringLiteral("Protocollo"));
     t.proDi = PerCampo(t.pro, QStringLiteral("Serieprima"));
     t.fatDi = PerCampo(t.fat, QStringLiteral("Serieprima"));
@@ -993,10 +1109,9 @@ void RiceviPacchetto(db::Database &main, db::Database &system, const QString &ca
     Scarico scarico(main, cartella, numero, oggi);
     scarico.Segui(avanzamento);
     scarico.Passo(QStringLiteral("Inizializzazione archivi in corso......."));
-    const auto conta = [&](const char *tabella) {
-        const TracciatoTabella &t = Tracciato(QLatin1String(tabella));
-        return int(io::LeggiTabellaFile(Percorso(cartella, t.nome, numero), {t.campi.first().nome}).size());
-    };
+    // Nothing is merged from a packet that cannot be read whole.
+    scarico.Carica();
+    const auto conta = [&](const char *tabella) { return int(scarico.Righe(QLatin1String(tabella)).size()); };
     const int fornitori = conta("TxFor");
     scarico.Conta(conta("TxArt") + fornitori + conta("TxCli"));
     scarico.Passo(QStringLiteral("Aggiornamento fornitori......."));
@@ -1025,6 +1140,52 @@ void RiceviPacchetto(db::Database &main, db::Database &system, const QString &ca
     });
     for (const QString &f : file)
         QFile::remove(f);
+}
+
+const QString kRicezioneInCorso =
+    QStringLiteral("Un'altra postazione sta ricevendo gli aggiornamenti: riprovare al termine della sua "
+                   "ricezione.");
+
+RicezioneInCorso::RicezioneInCorso() : std::runtime_error(kRicezioneInCorso.toStdString()) {}
+
+RicezioneEsclusiva::RicezioneEsclusiva(db::Database &main)
+    : m_connessione(std::make_unique<db::Database>(QStringLiteral("Ricezione")))
+{
+    m_connessione->SetAlias(main.GetAlias());
+    m_connessione->Open();
+    m_transazione = std::make_unique<db::Transaction>(*m_connessione);
+    try {
+        // Transactions do not wait: a row another receiver holds is a conflict at once.
+        m_connessione->ExecSQL(QStringLiteral("update or insert into ricezione (id, inizio) values (1, "
+                                              "current_timestamp) matching (id)"));
+    } catch (const db::Error &e) {
+        if (e.Fault() == db::ServerFault::Conflict || e.Fault() == db::ServerFault::Duplicate)
+            throw RicezioneInCorso();
+        throw;
+    }
+}
+
+RicezioneEsclusiva::~RicezioneEsclusiva()
+{
+    // Nothing is kept of the lock row: rolling back releases it.
+    m_transazione.reset();
+    m_connessione->Close();
+}
+
+QList<int> RiceviPacchetti(db::Database &main, db::Database &system, const QString &cartella,
+                           const Scarico::OpzioniArticoli &opzioni, const QDate &oggi,
+                           const Avanzamento &avanzamento,
+                           const std::function<void(int posizione, int numero)> &pacchetto)
+{
+    const RicezioneEsclusiva slot(main);
+    QList<int> ricevuti;
+    const QList<int> inAttesa = PacchettiInAttesa(cartella);
+    for (int i = 0; i < inAttesa.size(); ++i) {
+        if (pacchetto) pacchetto(i, inAttesa.at(i));
+        RiceviPacchetto(main, system, cartella, inAttesa.at(i), opzioni, oggi, avanzamento);
+        ricevuti << inAttesa.at(i);
+    }
+    return ricevuti;
 }
 
 } // namespace exchange
