@@ -275,32 +275,12 @@ void TFGruppo::Button1Click()
                 }
             } else if (tipo == QLatin1String("Doc") || tipo == QLatin1String("Agg")) {
                 passo(QStringLiteral("Aggiornamento anagrafica articoli...."));
-                const QString ean = exchange::FileFratello(percorso, QStringLiteral("Ean"));
-                const QString doc = exchange::FileFratello(percorso, QStringLiteral("Doc"));
-                const QString gar = exchange::FileFratello(percorso, QStringLiteral("Gar"));
-                if (QFileInfo::exists(percorso)) {
-                    ok = g.AggiornaArticoli(percorso, QFileInfo::exists(doc)) && ok;
-                    ProgressBar2->setValue(0);
-                }
-                if (QFileInfo::exists(ean)) {
-                    passo(QStringLiteral("Aggiornamento codici ean...."));
-                    ok = g.AggiornaEan(ean) && ok;
-                    ProgressBar2->setValue(0);
-                }
-                if (QFileInfo::exists(gar)) {
-                    passo(QStringLiteral("Aggiornamento giacenze articoli.."));
-                    ok = g.AggiornaGiacenze(gar) && ok;
-                    ProgressBar2->setValue(0);
-                }
-                if (QFileInfo::exists(doc)) {
-                    passo(QStringLiteral("Aggiornamento movimenti magazzino...."));
-                    ok = g.AggiornaMagazzino(doc) && ok;
-                    ProgressBar2->setValue(0);
-                }
+                ok = g.AggiornaPacchetto(percorso, passo);
+                ProgressBar2->setValue(0);
                 // A package whose tables did not all apply waits whole for another run.
                 if (ok)
-                    for (const QString &f : {doc, percorso, ean, gar})
-                        Elimina(f);
+                    for (const char *fratello : {"Doc", "Art", "Ean", "Gar"})
+                        Elimina(exchange::FileFratello(percorso, QLatin1String(fratello)));
             }
             riuscito = riuscito && ok;
             ProgressBar1->setValue(i + 1);
