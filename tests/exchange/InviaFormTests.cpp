@@ -13,6 +13,7 @@
 #include "platform/db/Schema.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalResult.h"
+#include "shell/MaintenanceForms.h"
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
 #include "support/TestDatabases.h"
@@ -163,6 +164,25 @@ TEST_F(InviaFormTest, ADateThatIsNotOneStopsBeforeAnything)
     EXPECT_FALSE(form.Button1->isEnabled());
     EXPECT_TRUE(Value(QStringLiteral("SELECT ULT_TX FROM ARTICOLI WHERE COD_ART = 1")).isNull());
     EXPECT_TRUE(Value(QStringLiteral("SELECT DATAAGGIORNAMENTO FROM PUNTATORI")).isNull());
+}
+
+// "Effettua verifica collegamenti", ticked as the form opens, runs the shell's link check with its
+// correction before the send: a journal line whose registration is gone is deleted.
+TEST_F(InviaFormTest, TheLinkCheckCorrectsOrphansBeforeTheSend)
+{
+    shell::RegisterMaintenanceForms();
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, IMPORTO) VALUES (70, 99, 5)"));
+    TFInvia &form = Apri();
+    EXPECT_TRUE(form.CheckBox4->isChecked());
+    Scrivi(*form.MaskEdit1, QStringLiteral("01032024"));
+    ui::DialogScript script;
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Procedura completata correttamente.")});
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM PRIMANOTA")).toInt(), 0);
+    for (app::Command c : {app::Command::Configurazione, app::Command::VerificaCollegamenti,
+                           app::Command::VerificaPuntatori, app::Command::VerificaGiacenze,
+                           app::Command::VerificaMovimentiMagazzino, app::Command::PuliziaFiles})
+        app::CommandRegistry::Instance().Unregister(c);
 }
 
 } // namespace
