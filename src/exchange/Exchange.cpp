@@ -21,7 +21,9 @@
 #include "exchange/Tavosel.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "pos/Battenti.h"
 
+#include <QDateEdit>
 #include <QPushButton>
 #include <QtDebug>
 
@@ -69,7 +71,7 @@ void RegisterExchangeForms()
     registry.Register(app::Command::GestioneCircolari, app::Opens<TFCircolari>());
 
     // The label list's articles, always to the group's upload folder.
-    app::Esportazioni::EsportaAnagrafica = [](QWidget *, const QList<int> &articoli) {
+    app::Esportazioni::EsportaAnagrafica = [](QWidget *owner, const QList<int> &articoli) {
         try {
             ui::BusyCursor attesa;
             QString cartella = app::Setting(QStringLiteral("GRUPPOUPLOAD"));
@@ -77,9 +79,13 @@ void RegisterExchangeForms()
                 !cartella.endsWith(QLatin1Char('\\')))
                 cartella += QLatin1Char('/');
             const int numero = Dati->Puntatore(QStringLiteral("aggiornamento"), QStringLiteral("W"));
+            // The purchase costs run up to the list's "Dalla data".
+            QDate dalla = QDate::currentDate();
+            if (const auto *lista = qobject_cast<const pos::TFBattenti *>(owner); lista && lista->DataDalla)
+                dalla = lista->DataDalla->date();
             EsportaAnagrafica(*Dati->Database2, articoli, numero, cartella,
-                              app::SettingInteger(QStringLiteral("AFFILIATOVENDITA")), QDate::currentDate(),
-                              Dati->Database3);
+                              app::SettingInteger(QStringLiteral("AFFILIATOVENDITA")), dalla,
+                              QDate::currentDate(), Dati->Database3);
         } catch (const std::exception &e) {
             qWarning().noquote() << "Esporta anagrafica:" << e.what();
             ui::MessageDlg(QStringLiteral("Errore durante la creazione del file. Operazione Annullata"),

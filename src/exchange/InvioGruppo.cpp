@@ -31,7 +31,8 @@ QString NomeGruppo(const QString &prefisso, int numero)
 }
 
 QStringList EsportaAnagrafica(db::Database &main, const QList<int> &articoli, int numero,
-                              const QString &cartella, int listino, const QDate &oggi, db::Database *locale)
+                              const QString &cartella, int listino, const QDate &dallaData, const QDate &oggi,
+                              db::Database *locale)
 {
     ControllaCartella(cartella);
     OpzioniGruppo o;
@@ -39,7 +40,7 @@ QStringList EsportaAnagrafica(db::Database &main, const QList<int> &articoli, in
     o.oggi = oggi;
     o.file = NomeGruppo(QStringLiteral("Art1"), numero);
     o.listino = listino;
-    o.fineAcquisti = oggi;
+    o.fineAcquisti = dallaData.isValid() ? dallaData : oggi;
     // The look-ups read one consistent state and are prepared once.
     db::Transaction lettura(main, db::Transaction::Pending::Join, db::Database::Access::ReadOnly);
     TabelleGruppo t(main, o);

@@ -18,12 +18,13 @@ namespace exchange {
 QString NomeGruppo(const QString &prefisso, int numero);
 
 // "Esporta Anagrafica": the calendar rows and every article of the list (Cod_Art; 0 or missing
-// ones passed over) with its EAN codes, priced at `listino`, as folder + "Art1" + n and
-// folder + "Ean1" + n. Both files or none: the first goes when the second fails. Throws on
-// failure. Returns the paths written.
+// ones passed over) with its EAN codes, priced at `listino`, with the last purchase cost up to
+// `dallaData` (the list's "Dalla data"), as folder + "Art1" + n and folder + "Ean1" + n. Both
+// files or none: the first goes when the second fails. Throws on failure. Returns the paths
+// written.
 QStringList EsportaAnagrafica(db::Database &main, const QList<int> &articoli, int numero,
-                              const QString &cartella, int listino, const QDate &oggi = QDate::currentDate(),
-                              db::Database *locale = nullptr);
+                              const QString &cartella, int listino, const QDate &dallaData,
+                              const QDate &oggi = QDate::currentDate(), db::Database *locale = nullptr);
 
 // "Invio Giacenze": the stock per deposit of every article with a code, as folder + "Gia1" + n.
 // Throws on failure, leaving no file. Returns the path written.

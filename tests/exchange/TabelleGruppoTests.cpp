@@ -247,6 +247,29 @@ TEST_F(TabelleGruppoTest, TheLabelListExportWritesBothTablesUnderTheNextNumber)
     EXPECT_EQ(QDir(m_upload.path()).entryList(QDir::Files).size(), 4);
 }
 
+// "Esporta Anagrafica" prices the last purchase up to the list's "Dalla data", not up to today.
+TEST_F(TabelleGruppoTest, TheLabelListExportCostsPurchasesUpToItsDate)
+{
+    for (const char *sql :
+         {"INSERT INTO CODMAG (ID_MAG, CAUSALE, ARK_RIF, MOLTIPLICATORE) VALUES ('CAR', 'Acquisto', "
+          "'Fornitori', 1)",
+          "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, DATADOC, SOGGETTO, CODICE) VALUES (50, 50, "
+          "'2024-03-05', 'Fornitori', 1)",
+          "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, COLLI, CONFEZIONE, "
+          "UNITARIOIE, "
+          "CALCOLA, DIVISA) VALUES (500, 50, 1, 'CAR', 1, 1, 2, 'S', 'EUR')"})
+        Main().ExecSQL(QLatin1String(sql));
+    const auto acquisto = [&](const QDate &dalla) {
+        const QStringList file = exchange::EsportaAnagrafica(
+            Main(), {1}, 7, m_upload.path() + QLatin1Char('/'), 1, dalla, QDate(2024, 3, 20));
+        const QList<QVariantList> art =
+            io::LeggiTabellaFile(file.first(), {QStringLiteral("Codice"), QStringLiteral("Acquisto")});
+        return art.last().value(1).toString();
+    };
+    EXPECT_EQ(acquisto(QDate(2024, 3, 1)), QStringLiteral("0,00")) << "bought after the date";
+    EXPECT_EQ(acquisto(QDate(2024, 3, 10)), QStringLiteral("2,00"));
+}
+
 TEST_F(TabelleGruppoTest, TheStockSendWritesEveryDepositOfEveryArticleWithACode)
 {
     const app::FormCommand *comando = app::CommandRegistry::Instance().Find(app::Command::InvioGiacenze);
