@@ -23,8 +23,12 @@
 #include "platform/ui/Modal.h"
 #include "pos/Battenti.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtDebug>
 
 namespace exchange {
@@ -153,11 +157,28 @@ void RegisterExchangeForms()
     };
 
     app::FormCommand giacenze;
-    giacenze.run = [](QWidget *) {
+    giacenze.run = [](QWidget *owner) {
+        // The gauge and "Attendere..." of the main window, shown while the articles are walked and
+        // gone in every case.
+        QWidget pannello(owner, Qt::Tool | Qt::FramelessWindowHint);
+        pannello.setObjectName(QStringLiteral("InvioGiacenze"));
+        auto *layout = new QVBoxLayout(&pannello);
+        auto *label216 = new QLabel(QStringLiteral("Attendere..."), &pannello);
+        label216->setObjectName(QStringLiteral("Label216"));
+        auto *gauge3 = new QProgressBar(&pannello);
+        gauge3->setObjectName(QStringLiteral("Gauge3"));
+        gauge3->setMinimumWidth(300);
+        layout->addWidget(label216);
+        layout->addWidget(gauge3);
         try {
             ui::BusyCursor attesa;
             const int numero = Dati->Puntatore(QStringLiteral("aggiornamento"), QStringLiteral("W"));
-            InviaGiacenze(*Dati->Database2, numero, CartellaUpload());
+            pannello.show();
+            InviaGiacenze(*Dati->Database2, numero, CartellaUpload(), [&](int fatti, int totale) {
+                gauge3->setMaximum(qMax(1, totale));
+                gauge3->setValue(fatti);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
         } catch (const std::exception &e) {
             qWarning().noquote() << "Invio giacenze:" << e.what();
             ui::MessageDlg(QStringLiteral("Errore durante la creazione dei files."), ui::DialogType::Warning,

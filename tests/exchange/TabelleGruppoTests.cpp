@@ -28,10 +28,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -275,7 +277,21 @@ TEST_F(TabelleGruppoTest, TheStockSendWritesEveryDepositOfEveryArticleWithACode)
     const app::FormCommand *comando = app::CommandRegistry::Instance().Find(app::Command::InvioGiacenze);
     ASSERT_TRUE(comando && comando->run);
     ui::DialogScript script;
-    comando->run(nullptr);
+    // While the articles are walked the main window shows the gauge and "Attendere...".
+    QWidget principale;
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    QString visto;
+    QTimer::singleShot(0, [&] {
+        const auto *label = principale.findChild<QLabel *>(QStringLiteral("Label216"));
+        const auto *gauge = principale.findChild<QProgressBar *>(QStringLiteral("Gauge3"));
+        if (label && gauge && label->isVisible() && gauge->isVisible())
+            visto = label->text() + QStringLiteral(" %1 di %2").arg(gauge->value()).arg(gauge->maximum());
+    });
+    comando->run(&principale);
+    EXPECT_EQ(visto.left(12), QStringLiteral("Attendere..."));
+    EXPECT_TRUE(visto.endsWith(QStringLiteral(" di 4"))) << visto.toStdString();
+    EXPECT_EQ(principale.findChild<QProgressBar *>(QStringLiteral("Gauge3")), nullptr) << "gone after";
     EXPECT_TRUE(script.Texts().isEmpty()) << "no message on success";
     const QList<QVariantList> righe = io::LeggiTabellaFile(
         File(QStringLiteral("Gia19000")),
