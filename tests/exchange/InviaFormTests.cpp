@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -95,6 +96,7 @@ TEST_F(InviaFormTest, SendsTheArticlesChangedSinceTheDateWithoutMovements)
     app::Verifiche::ControlloCollegamenti = [&](QWidget *) { ++controlli; };
     TFInvia &form = Apri();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Invio Aggiornamenti nr. 9000"));
+    EXPECT_TRUE(form.UltimaTrasmissione->text().isEmpty());
     EXPECT_EQ(Value(QStringLiteral("SELECT AGGIORNAMENTO FROM PUNTATORI")).toInt(), 9000)
         << "taken on opening";
 
@@ -117,6 +119,8 @@ TEST_F(InviaFormTest, SendsTheArticlesChangedSinceTheDateWithoutMovements)
     EXPECT_TRUE(Value(QStringLiteral("SELECT ULT_TX FROM ARTICOLI WHERE COD_ART = 2")).isNull());
     EXPECT_EQ(Value(QStringLiteral("SELECT DATAAGGIORNAMENTO FROM PUNTATORI")).toDate(),
               QDate::currentDate());
+    EXPECT_EQ(form.UltimaTrasmissione->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")))
+        << "\"Ultima Trasm.\" follows the settings record";
 }
 
 TEST_F(InviaFormTest, AsksAboutOlderUnsentRegistrationsAndLeavesThemOnNo)
