@@ -134,6 +134,7 @@ void RegisterExchangeForms()
                 o.cartellaUpload += QLatin1Char('/');
             o.affiliatoVendita = app::SettingInteger(QStringLiteral("AFFILIATOVENDITA"));
             o.bloccoTx = app::CurrentSession().flags.bloccoTx;
+            o.locale = Dati->Database3;
             EsportaPacchetto(*Dati->Database2, serieprima, o);
         } catch (const PacchettoRifiutato &e) {
             ui::MessageDlg(QString::fromUtf8(e.what()), ui::DialogType::Warning, ui::mbOk);
@@ -174,11 +175,14 @@ void RegisterExchangeForms()
             ui::BusyCursor attesa;
             const int numero = Dati->Puntatore(QStringLiteral("aggiornamento"), QStringLiteral("W"));
             pannello.show();
-            InviaGiacenze(*Dati->Database2, numero, CartellaUpload(), [&](int fatti, int totale) {
-                gauge3->setMaximum(qMax(1, totale));
-                gauge3->setValue(fatti);
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            });
+            InviaGiacenze(
+                *Dati->Database2, numero, CartellaUpload(),
+                [&](int fatti, int totale) {
+                    gauge3->setMaximum(qMax(1, totale));
+                    gauge3->setValue(fatti);
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                },
+                Dati->Database3);
         } catch (const std::exception &e) {
             qWarning().noquote() << "Invio giacenze:" << e.what();
             ui::MessageDlg(QStringLiteral("Errore durante la creazione dei files."), ui::DialogType::Warning,
@@ -190,7 +194,7 @@ void RegisterExchangeForms()
     app::Esportazioni::EsportaListaArticoli = [](QWidget *, const QList<app::RigaListaArticoli> &righe) {
         try {
             ui::BusyCursor attesa;
-            ScriviListaArticoli(CartellaUpload(), righe);
+            ScriviListaArticoli(CartellaUpload(), righe, Dati->Database3);
         } catch (const std::exception &e) {
             qWarning().noquote() << "Esporta lista articoli:" << e.what();
             ui::MessageDlg(QStringLiteral("Errore durante la creazione dei files."), ui::DialogType::Warning,

@@ -52,7 +52,10 @@ QStringList EsportaAnagrafica(db::Database &main, const QList<int> &articoli, in
     io::ScriviTabellaFile(art, QStringLiteral("DocArt"), TracciatoArticoliGruppo(), t.articoli);
     try {
         io::ScriviTabellaFile(ean, QStringLiteral("DocEan"), TracciatoEanGruppo(), t.ean);
-        if (locale) SalvaDocArt(*locale, t.articoli);
+        if (locale) {
+            SalvaDocArt(*locale, t.articoli);
+            SalvaLocale(*locale, QStringLiteral("DocEan"), TracciatoEanGruppo(), t.ean);
+        }
     } catch (...) {
         QFile::remove(art);
         throw;
@@ -61,7 +64,7 @@ QStringList EsportaAnagrafica(db::Database &main, const QList<int> &articoli, in
 }
 
 QString InviaGiacenze(db::Database &main, int numero, const QString &cartella,
-                      const std::function<void(int, int)> &avanzamento)
+                      const std::function<void(int, int)> &avanzamento, db::Database *locale)
 {
     ControllaCartella(cartella);
     OpzioniGruppo o;
@@ -79,6 +82,7 @@ QString InviaGiacenze(db::Database &main, int numero, const QString &cartella,
     }
     const QString percorso = cartella + NomeGruppo(QStringLiteral("Gia1"), numero) + QStringLiteral(".db");
     io::ScriviTabellaFile(percorso, QStringLiteral("DocGia"), TracciatoGiacenzeGruppo(), t.giacenze);
+    if (locale) SalvaLocale(*locale, QStringLiteral("DocGia"), TracciatoGiacenzeGruppo(), t.giacenze);
     return percorso;
 }
 
@@ -137,7 +141,11 @@ QStringList InviaAggiornamentiGruppo(db::Database &main, const OpzioniAggiorname
         scrivi("Art1", "DocArt", TracciatoArticoliGruppo(), t.articoli);
         scrivi("Ean1", "DocEan", TracciatoEanGruppo(), t.ean);
         if (a.inviaGiacenze) scrivi("Gar1", "DocGia", TracciatoGiacenzeGruppo(), t.giacenze);
-        if (a.locale) SalvaDocArt(*a.locale, t.articoli);
+        if (a.locale) {
+            SalvaDocArt(*a.locale, t.articoli);
+            SalvaLocale(*a.locale, QStringLiteral("DocEan"), TracciatoEanGruppo(), t.ean);
+            SalvaLocale(*a.locale, QStringLiteral("DocGia"), TracciatoGiacenzeGruppo(), t.giacenze);
+        }
         transazione.Commit();
     } catch (...) {
         for (const QString &f : scritti)

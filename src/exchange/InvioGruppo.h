@@ -26,10 +26,12 @@ QStringList EsportaAnagrafica(db::Database &main, const QList<int> &articoli, in
                               const QString &cartella, int listino, const QDate &dallaData,
                               const QDate &oggi = QDate::currentDate(), db::Database *locale = nullptr);
 
-// "Invio Giacenze": the stock per deposit of every article with a code, as folder + "Gia1" + n.
-// Throws on failure, leaving no file. Returns the path written.
+// "Invio Giacenze": the stock per deposit of every article with a code, as folder + "Gia1" + n,
+// also kept in the workstation's DocGia when `locale` is given. Throws on failure, leaving no
+// file. Returns the path written.
 QString InviaGiacenze(db::Database &main, int numero, const QString &cartella,
-                      const std::function<void(int fatti, int totale)> &avanzamento = {});
+                      const std::function<void(int fatti, int totale)> &avanzamento = {},
+                      db::Database *locale = nullptr);
 
 struct OpzioniAggiornamentiGruppo {
     int numero = 0;  // taken by "&Continua"
@@ -44,7 +46,7 @@ struct OpzioniAggiornamentiGruppo {
     bool inviaGiacenze = false;
     std::function<double(int codArt)> giacenza;
     std::function<void(int fatti, int totale)> avanzamento;
-    db::Database *locale = nullptr; // the workstation's tables: DocArt keeps the article rows
+    db::Database *locale = nullptr; // the workstation's tables DocArt, DocEan and DocGia
 };
 
 // "Invio Aggiornamenti" of the head office: the articles changed since the day that carry an EAN

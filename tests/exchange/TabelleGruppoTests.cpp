@@ -231,6 +231,7 @@ TEST_F(TabelleGruppoTest, TheLabelListExportWritesBothTablesUnderTheNextNumber)
     EXPECT_TRUE(art[4][2].isNull()) << "the label list leaves the department name out";
     EXPECT_EQ(art[5][0], QVariant("A1"));
     EXPECT_EQ(io::LeggiTabellaFile(File(QStringLiteral("Ean19000")), {QStringLiteral("Ean")}).size(), 2);
+    EXPECT_EQ(m_dati->Database3->SelectValue(QStringLiteral("SELECT COUNT(*) FROM DocEan")).toInt(), 2);
 
     // An empty list still writes the calendar rows, under the number after the wrap.
     Main().ExecSQL(QStringLiteral("UPDATE PUNTATORI SET AGGIORNAMENTO = 9000"));
@@ -297,6 +298,8 @@ TEST_F(TabelleGruppoTest, TheStockSendWritesEveryDepositOfEveryArticleWithACode)
         File(QStringLiteral("Gia19000")),
         {QStringLiteral("Id_Art"), QStringLiteral("Deposito"), QStringLiteral("Giacenza")});
     EXPECT_EQ(righe, (QList<QVariantList>{{"A1", 1, 3.0}, {"A1", 2, 7.0}}));
+    EXPECT_EQ(m_dati->Database3->SelectValue(QStringLiteral("SELECT COUNT(*) FROM DocGia")).toInt(), 2)
+        << "the workstation's DocGia keeps the table";
 }
 
 // "Invio Aggiornamenti" as a user runs it for one shop: the date typed, the recipient entered on
