@@ -197,6 +197,10 @@ void TFBrumena::Button1Click()
         Label4->setText(QStringLiteral("%1 di %2").arg(fatti).arg(totale));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    o.copia = [this] {
+        Label1->setText(QStringLiteral("Copia in corso...."));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     try {
         ui::BusyCursor attesa;
         Label1->setText(QStringLiteral("Preparazione file in corso......"));

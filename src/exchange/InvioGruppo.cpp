@@ -137,6 +137,7 @@ QStringList InviaAggiornamentiGruppo(db::Database &main, const OpzioniAggiorname
             io::ScriviTabellaFile(percorso, QLatin1String(tabella), campi, righe);
             scritti << percorso;
         };
+        if (a.copia) a.copia();
         if (cartella != a.cartella) QDir().mkpath(CartellaFatture(a.cartella));
         scrivi("Art1", "DocArt", TracciatoArticoliGruppo(), t.articoli);
         scrivi("Ean1", "DocEan", TracciatoEanGruppo(), t.ean);

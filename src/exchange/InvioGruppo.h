@@ -46,6 +46,7 @@ struct OpzioniAggiornamentiGruppo {
     bool inviaGiacenze = false;
     std::function<double(int codArt)> giacenza;
     std::function<void(int fatti, int totale)> avanzamento;
+    std::function<void()> copia;    // told when the articles are walked and the tables are written
     db::Database *locale = nullptr; // the workstation's tables DocArt, DocEan and DocGia
 };
 
