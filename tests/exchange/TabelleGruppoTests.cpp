@@ -331,6 +331,9 @@ TEST_F(TabelleGruppoTest, TheUpdateFormSendsTheChangedArticlesToOneShop)
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Procedura completata correttamente.")});
     EXPECT_FALSE(form->Button1->isEnabled()) << "once per opening";
+    EXPECT_EQ(form->UltimaTrasmissione->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")))
+        << "\"Ultima Trasmissione\" follows the settings record";
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("Fatto."));
     const QString fatture = QDir(m_upload.path()).filePath(QStringLiteral("Fatture"));
     EXPECT_EQ(QDir(fatture).entryList(QDir::Files),
               (QStringList{"05.Art10001.db", "05.Ean10001.db", "05.Gar10001.db"}));
