@@ -163,6 +163,21 @@ void ControllaLarghezze(db::Database &database, const char *tabella, const QStri
     ControllaLarghezze(database, tabella, coppie);
 }
 
+// Names the row of a table that hangs on the row being merged (an article's codes and prices, a
+// registration's lines) when it fails.
+template <class Function> void InRiga(const char *tabella, int riga, Function f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        throw std::runtime_error(QStringLiteral("tabella %1, riga %2: %3")
+                                     .arg(QLatin1String(tabella))
+                                     .arg(riga + 1)
+                                     .arg(QString::fromUtf8(e.what()))
+                                     .toStdString());
+    }
+}
+
 // Runs the merge of one row, naming packet, table and row when it fails.
 template <class Function> void PerRiga(const QString &tabella, int numero, int riga, Function f)
 {
@@ -194,9 +209,16 @@ QList<QVariantList> Scarico::Righe(const QString &nome)
 
 void Scarico::Carica()
 {
-    const bool movimenti = QFileInfo::exists(Percorso(m_cartella, QStringLiteral("TxReg"), m_numero));
+    // With movements the deletions and closings are always read, the registrations' own tables
+    // when there is a registration to import.
+    const QString reg = QStringLiteral("TxReg");
+    const bool movimenti = QFileInfo::exists(Percorso(m_cartella, reg, m_numero));
+    if (movimenti) m_lette.insert(reg, LeggiTabella(m_cartella, reg, m_numero));
+    const bool registrazioni = !m_lette.value(reg).isEmpty();
     for (const TracciatoTabella &t : TracciatoTx()) {
-        const bool serve = Sempre(t.nome) || movimenti;
+        if (t.nome == reg) continue;
+        const bool diRegistrazione = t.nome != QLatin1String("TxDel") && t.nome != QLatin1String("TxChi");
+        const bool serve = Sempre(t.nome) || (movimenti && (!diRegistrazione || registrazioni));
         if (serve || QFileInfo::exists(Percorso(m_cartella, t.nome, m_numero)))
             m_lette.insert(t.nome, LeggiTabella(m_cartella, t.nome, m_numero));
     }
@@ -753,100 +775,107 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
     if (m_avanzamento.articolo) m_avanzamento.articolo(a.Testo("Descriz"));
 
     QVariant ultimoCodice;
-    for (const QVariantList *v : codici) {
-        const Riga r(t.acq.nomi, *v);
-        const QString tipo = r.Testo("TipoCodice");
-        if (tipo != QLatin1String("<Standard>") && tipo != QLatin1String("Gruppo") &&
-            tipo != QLatin1String("EAN") && tipo != QLatin1String("PLU"))
-            throw std::runtime_error(
-                QStringLiteral("tabella TxAcq, campo TipoCodice: tipo di codice sconosciuto '%1'")
-                    .arg(tipo)
-                    .toStdString());
-        const QVariant s = fornitore(r);
-        QVariant codAlt = cercaCodice(r).first;
-        QList<std::pair<const char *, QVariant>> c{{"cod_art", h},
-                                                   {"id_for", r.Testo("Id_For")},
-                                                   {"cod_for", s.isNull() ? QVariant() : s},
-                                                   {"tipocodice", tipo},
-                                                   {"prezzoic", r["PrezzoIC"]},
-                                                   {"prezzoie", r["PrezzoIE"]},
-                                                   {"divisa", r["Divisa"]},
-                                                   {"lottomin", r["LottoMin"]},
-                                                   {"sconto1", r["Sconto1"]},
-                                                   {"sconto2", r["Sconto2"]},
-                                                   {"scontosoldiic", r["ScontoSoldiIC"]},
-                                                   {"scontosoldiie", r["ScontoSoldiIE"]},
-                                                   {"qntomaggio", r["QntOmaggio"]},
-                                                   {"periferica", r["Periferica"]},
-                                                   {"manutenzione", r["Manutenzione"]},
-                                                   {"flagpresente", r["FlagPresente"]},
-                                                   {"spese", r["Spese"]},
-                                                   {"etichetta", r["Etichetta"]},
-                                                   {"eliminato", r["Eliminato"]},
-                                                   {"unitapresa", r["UnitaPresa"]},
-                                                   {"ricmin", r["RicMin"]},
-                                                   {"peso", r["Peso"]},
-                                                   {"ultvar", oggi}};
-        if (!r.Testo("DataVal").isEmpty()) c.append({"dataval", Data(r["DataVal"])});
-        if (codAlt.isNull()) {
-            codAlt = Prendi(system, "alternativi");
-            c.append({"cod_alt", codAlt});
-            Inserisci(q, "listfor", c);
-        } else {
-            ControllaLarghezze(m_main, "listfor", c);
-            QStringList sets;
-            QVariantList parametri;
-            for (const auto &[col, v] : c) {
-                sets << QLatin1String(col) + QStringLiteral(" = ?");
-                parametri << v;
+    const QList<int> righeCodici = t.acqDi.value(mittente);
+    for (int n = 0; n < codici.size(); ++n) {
+        const QVariantList *v = codici.at(n);
+        InRiga("TxAcq", righeCodici.at(n), [&] {
+            const Riga r(t.acq.nomi, *v);
+            const QString tipo = r.Testo("TipoCodice");
+            if (tipo != QLatin1String("<Standard>") && tipo != QLatin1String("Gruppo") &&
+                tipo != QLatin1String("EAN") && tipo != QLatin1String("PLU"))
+                throw std::runtime_error(QStringLiteral("campo TipoCodice: tipo di codice sconosciuto '%1'")
+                                             .arg(tipo)
+                                             .toStdString());
+            const QVariant s = fornitore(r);
+            QVariant codAlt = cercaCodice(r).first;
+            QList<std::pair<const char *, QVariant>> c{{"cod_art", h},
+                                                       {"id_for", r.Testo("Id_For")},
+                                                       {"cod_for", s.isNull() ? QVariant() : s},
+                                                       {"tipocodice", tipo},
+                                                       {"prezzoic", r["PrezzoIC"]},
+                                                       {"prezzoie", r["PrezzoIE"]},
+                                                       {"divisa", r["Divisa"]},
+                                                       {"lottomin", r["LottoMin"]},
+                                                       {"sconto1", r["Sconto1"]},
+                                                       {"sconto2", r["Sconto2"]},
+                                                       {"scontosoldiic", r["ScontoSoldiIC"]},
+                                                       {"scontosoldiie", r["ScontoSoldiIE"]},
+                                                       {"qntomaggio", r["QntOmaggio"]},
+                                                       {"periferica", r["Periferica"]},
+                                                       {"manutenzione", r["Manutenzione"]},
+                                                       {"flagpresente", r["FlagPresente"]},
+                                                       {"spese", r["Spese"]},
+                                                       {"etichetta", r["Etichetta"]},
+                                                       {"eliminato", r["Eliminato"]},
+                                                       {"unitapresa", r["UnitaPresa"]},
+                                                       {"ricmin", r["RicMin"]},
+                                                       {"peso", r["Peso"]},
+                                                       {"ultvar", oggi}};
+            if (!r.Testo("DataVal").isEmpty()) c.append({"dataval", Data(r["DataVal"])});
+            if (codAlt.isNull()) {
+                codAlt = Prendi(system, "alternativi");
+                c.append({"cod_alt", codAlt});
+                Inserisci(q, "listfor", c);
+            } else {
+                ControllaLarghezze(m_main, "listfor", c);
+                QStringList sets;
+                QVariantList parametri;
+                for (const auto &[col, v] : c) {
+                    sets << QLatin1String(col) + QStringLiteral(" = ?");
+                    parametri << v;
+                }
+                q.Esegui(QStringLiteral("update listfor set %1 where cod_alt = ?")
+                             .arg(sets.join(QStringLiteral(", "))),
+                         parametri << codAlt);
             }
-            q.Esegui(QStringLiteral("update listfor set %1 where cod_alt = ?")
-                         .arg(sets.join(QStringLiteral(", "))),
-                     parametri << codAlt);
-        }
-        codiciLetti.remove(chiaveCodice(r));
-        ultimoCodice = codAlt;
+            codiciLetti.remove(chiaveCodice(r));
+            ultimoCodice = codAlt;
+        });
     }
 
     // The packet's price lists replace the article's, in the same transaction.
     q.Esegui(QStringLiteral("delete from listcli where cod_art = ?"), {h});
     for (int k : t.venDi.value(mittente)) {
-        const Riga r(t.ven.nomi, t.ven.righe.at(k));
-        QVariant periodo = 0;
-        if (!r.Testo("Promozione").isEmpty()) {
-            db::Transaction t(system);
-            periodo = system.SelectValue(
-                QStringLiteral("select first 1 cod_per from calendari where promozione = ? order by cod_per"),
-                {r.Testo("Promozione")});
-            if (periodo.isNull())
-                periodo =
-                    system.SelectValue(QStringLiteral("insert into calendari (promozione, inizio, fine) "
-                                                      "values (?, ?, ?) returning cod_per"),
-                                       {r.Testo("Promozione"), Data(r["Inizio_Off"]), Data(r["Fine_Off"])});
-            else
-                system.ExecSQL(QStringLiteral("update calendari set inizio = ?, fine = ? where cod_per = ?"),
-                               {Data(r["Inizio_Off"]), Data(r["Fine_Off"]), periodo});
-            t.Commit();
-        }
-        Inserisci(q, "listcli",
-                  {{"cod_art", h},
-                   {"cod_alt", ultimoCodice},
-                   {"listino", r["Listino"]},
-                   {"id_for", r.Testo("Id_For")},
-                   {"cod_per", periodo},
-                   {"divisa", r["Divisa"]},
-                   {"prezzoie", r["PrezzoIE"]},
-                   {"prezzoic", r["PrezzoIC"]},
-                   {"sconto1", r["Sconto1"]},
-                   {"sconto2", r["Sconto2"]},
-                   {"valoreic", r["ValoreIC"]},
-                   {"valoreie", r["ValoreIE"]},
-                   {"tabella", r["Tabella"]},
-                   {"nxm", r["NxM"]},
-                   {"qntomaggio", r["QntOmaggio"]},
-                   {"premio", r["Premio"]},
-                   {"note", r["Note"]},
-                   {"ultvar", oggi}});
+        InRiga("TxVen", k, [&] {
+            const Riga r(t.ven.nomi, t.ven.righe.at(k));
+            QVariant periodo = 0;
+            if (!r.Testo("Promozione").isEmpty()) {
+                db::Transaction t(system);
+                periodo = system.SelectValue(
+                    QStringLiteral(
+                        "select first 1 cod_per from calendari where promozione = ? order by cod_per"),
+                    {r.Testo("Promozione")});
+                if (periodo.isNull())
+                    periodo = system.SelectValue(
+                        QStringLiteral("insert into calendari (promozione, inizio, fine) "
+                                       "values (?, ?, ?) returning cod_per"),
+                        {r.Testo("Promozione"), Data(r["Inizio_Off"]), Data(r["Fine_Off"])});
+                else
+                    system.ExecSQL(
+                        QStringLiteral("update calendari set inizio = ?, fine = ? where cod_per = ?"),
+                        {Data(r["Inizio_Off"]), Data(r["Fine_Off"]), periodo});
+                t.Commit();
+            }
+            Inserisci(q, "listcli",
+                      {{"cod_art", h},
+                       {"cod_alt", ultimoCodice},
+                       {"listino", r["Listino"]},
+                       {"id_for", r.Testo("Id_For")},
+                       {"cod_per", periodo},
+                       {"divisa", r["Divisa"]},
+                       {"prezzoie", r["PrezzoIE"]},
+                       {"prezzoic", r["PrezzoIC"]},
+                       {"sconto1", r["Sconto1"]},
+                       {"sconto2", r["Sconto2"]},
+                       {"valoreic", r["ValoreIC"]},
+                       {"valoreie", r["ValoreIE"]},
+                       {"tabella", r["Tabella"]},
+                       {"nxm", r["NxM"]},
+                       {"qntomaggio", r["QntOmaggio"]},
+                       {"premio", r["Premio"]},
+                       {"note", r["Note"]},
+                       {"ultvar", oggi}});
+        });
     }
     transazione.Commit();
 }
@@ -888,22 +917,25 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
             Sottoconto(system, q, mastro, pri.Testo("Id_Sub"), pri.Testo("Fonte"), pri.Testo("Sottoconto"));
         const double importo = pri["Importo"].toDouble();
         const bool avere = pri.Testo("Segno") == QLatin1String("A");
-        Inserisci(q, "primanota",
-                  {{"serieprima", s},
-                   {"protocollo", p},
-                   {"cod_mas", mastro},
-                   {"cod_sub", sub},
-                   {"descrizione", pri["Descrizione"]},
-                   {"importo", importo},
-                   {"segno", pri["Segno"]},
-                   {"dare", avere ? 0.0 : importo},
-                   {"avere", avere ? importo : 0.0}});
+        InRiga("TxPri", riga, [&] {
+            Inserisci(q, "primanota",
+                      {{"serieprima", s},
+                       {"protocollo", p},
+                       {"cod_mas", mastro},
+                       {"cod_sub", sub},
+                       {"descrizione", pri["Descrizione"]},
+                       {"importo", importo},
+                       {"segno", pri["Segno"]},
+                       {"dare", avere ? 0.0 : importo},
+                       {"avere", avere ? importo : 0.0}});
+        });
         const qlonglong serieTx = pri["Serieprima"].toLongLong();
-        const auto diRiga = [&](const TabellaLetta &tab, const QHash<qlonglong, QList<int>> &di, auto f) {
+        const auto diRiga = [&](const TabellaLetta &tab, const QHash<qlonglong, QList<int>> &di,
+                                const char *nome, auto f) {
             for (int k : di.value(serieTx))
-                f(Riga(tab.nomi, tab.righe.at(k)));
+                InRiga(nome, k, [&] { f(Riga(tab.nomi, tab.righe.at(k))); });
         };
-        diRiga(t.pro, t.proDi, [&](const Riga &r) {
+        diRiga(t.pro, t.proDi, "TxPro", [&](const Riga &r) {
             Inserisci(q, "provvigioni",
                       {{"serieprovv", Prendi(system, "serieprovv")},
                        {"protocollo", p},
@@ -914,7 +946,7 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
                        {"extra", r["Extra"]},
                        {"cod_sub", Agente(system, q, r.Testo("Id_Sub"), r.Testo("Agente"))}});
         });
-        diRiga(t.fat, t.fatDi, [&](const Riga &r) {
+        diRiga(t.fat, t.fatDi, "TxFat", [&](const Riga &r) {
             const auto chiave = [&](const char *sql, const char *campo) {
                 return Chiave(q, QLatin1String(sql), r.Testo(campo));
             };
@@ -1006,7 +1038,7 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
                 v.append({c, r[c].isNull() ? QVariant(0.0) : r[c]});
             Inserisci(q, "fatture", v);
         });
-        diRiga(t.sca, t.scaDi, [&](const Riga &r) {
+        diRiga(t.sca, t.scaDi, "TxSca", [&](const Riga &r) {
             Inserisci(q, "scadenze",
                       {{"seriescad", Prendi(system, "seriescad")},
                        {"protocollo", p},
@@ -1014,7 +1046,7 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
                        {"scadenza", Data(r["Scadenza"])},
                        {"rata", r["Rata"]}});
         });
-        diRiga(t.mag, t.magDi, [&](const Riga &r) {
+        diRiga(t.mag, t.magDi, "TxMag", [&](const Riga &r) {
             QVariant articolo = 0;
             QVariant prodotto = 0;
             if (r.Testo("Id_For") != QLatin1String(">.<")) {

@@ -134,23 +134,62 @@ TEST_F(PacchettiDifettosiTest, AnArticleWithoutCodeRowsReceivedTwiceStaysOneArti
     }
 }
 
-// A text wider than its column refuses its row naming packet, table, row and field, and its
-// table (the customers, one transaction) keeps nothing of the packet.
+// A text wider than its column refuses its row naming packet, table, row and field (of the row
+// that hangs on it too), and what that row's transaction wrote is rolled back.
 TEST_F(PacchettiDifettosiTest, AValueTooWideForItsColumnNamesPacketTableRowAndField)
 {
-    Scrivi(9, {{QStringLiteral("TxCli"),
-                {Riga("TxCli", {{"Id_Cli", "C1"}, {"Nominativo", "Buono"}, {"Cap", "20100"}}),
-                 Riga("TxCli", {{"Id_Cli", "C2"}, {"Nominativo", "Largo"}, {"Cap", "201000"}})}}});
-    try {
-        exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 9, {}, Oggi);
-        FAIL() << "merged";
-    } catch (const std::runtime_error &e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()),
-                  QStringLiteral("Aggiornamento nr. 9, tabella TxCli, riga 2: campo Cap: il valore '201000' "
-                                 "è troppo lungo (al massimo 5 caratteri)"));
+    const struct {
+        QHash<QString, QList<QVariantList>> tabelle;
+        bool movimenti;
+        QString messaggio;
+        const char *vuota;
+    } casi[] = {
+        {{{QStringLiteral("TxCli"),
+           {Riga("TxCli", {{"Id_Cli", "C1"}, {"Nominativo", "Buono"}, {"Cap", "20100"}}),
+            Riga("TxCli", {{"Id_Cli", "C2"}, {"Nominativo", "Largo"}, {"Cap", "201000"}})}}},
+         false,
+         QStringLiteral("Aggiornamento nr. 9, tabella TxCli, riga 2: campo Cap: il valore '201000' è troppo "
+                        "lungo (al massimo 5 caratteri)"),
+         "CLIENTI"},
+        {{{QStringLiteral("TxArt"), {Riga("TxArt", {{"Cod_Art", 1}, {"Id_Art", "A1"}, {"Descriz", "Vite"}})}},
+          {QStringLiteral("TxAcq"),
+           {Riga("TxAcq", {{"Cod_Art", 1}, {"Id_For", "8001"}, {"TipoCodice", "EAN"}}),
+            Riga("TxAcq",
+                 {{"Cod_Art", 1}, {"Id_For", QString(21, QLatin1Char('9'))}, {"TipoCodice", "EAN"}})}}},
+         false,
+         QStringLiteral("Aggiornamento nr. 9, tabella TxArt, riga 1: tabella TxAcq, riga 2: campo Id_For: il "
+                        "valore '999999999999999999999' è troppo lungo (al massimo 20 caratteri)"),
+         "ARTICOLI"},
+        {{{QStringLiteral("TxReg"),
+           {Riga("TxReg", {{"Protocollo", 1}, {"DataReg", "2024-03-01"}, {"IdTx", "07-1"}})}},
+          {QStringLiteral("TxPri"), {Riga("TxPri", {{"Serieprima", 11}, {"Protocollo", 1}, {"Segno", "D"}})}},
+          {QStringLiteral("TxMag"),
+           {Riga("TxMag", {{"Serieprima", 11}, {"Id_For", ">.<"}, {"RigoLibero", "Breve"}}),
+            Riga("TxMag",
+                 {{"Serieprima", 11}, {"Id_For", ">.<"}, {"RigoLibero", QString(41, QLatin1Char('x'))}})}}},
+         true,
+         QStringLiteral(
+             "Aggiornamento nr. 9, tabella TxReg, riga 1: tabella TxMag, riga 2: campo RigoLibero: il "
+             "valore '%1' è troppo lungo (al massimo 40 caratteri)")
+             .arg(QString(41, QLatin1Char('x'))),
+         "MAGAZZINO"},
+    };
+    for (const auto &caso : casi) {
+        Scrivi(9, caso.tabelle);
+        if (caso.movimenti)
+            for (const char *nome : {"TxReg", "TxPri", "TxSca", "TxPro", "TxMag", "TxFat", "TxDel", "TxChi"})
+                io::ScriviTabellaFile(exchange::FilePacchetto(Cartella(), QLatin1String(nome), 9),
+                                      QLatin1String(nome), exchange::Tracciato(QLatin1String(nome)).campi,
+                                      caso.tabelle.value(QLatin1String(nome)));
+        try {
+            exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 9, {}, Oggi);
+            ADD_FAILURE() << "merged: " << caso.vuota;
+        } catch (const std::runtime_error &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), caso.messaggio);
+        }
+        EXPECT_EQ(Conta(caso.vuota), 0) << caso.vuota;
+        EXPECT_EQ(exchange::PacchettiInAttesa(Cartella()), QList<int>{9});
     }
-    EXPECT_EQ(Conta("CLIENTI"), 0);
-    EXPECT_EQ(exchange::PacchettiInAttesa(Cartella()), QList<int>{9});
 }
 
 } // namespace
