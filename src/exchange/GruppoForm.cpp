@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "exchange/Cartelle.h"
 #include "exchange/Gruppo.h"
+#include "exchange/Scarica.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
@@ -196,6 +197,9 @@ void TFGruppo::Button1Click()
     bool riuscito = true;
     try {
         ui::BusyCursor attesa;
+        // One workstation at a time applies what was received, as for the update packets: a
+        // second one would create the same articles again.
+        const exchange::RicezioneEsclusiva ricezione(*Dati->Database2);
         exchange::Gruppo g(c);
         exchange::SeguiGruppo segui;
         segui.righe = [this](int posizione, int massimo) {
@@ -286,6 +290,11 @@ void TFGruppo::Button1Click()
             ProgressBar1->setValue(i + 1);
             if (copiaFallita) throw std::runtime_error("copia in Storico non riuscita");
         }
+    } catch (const exchange::RicezioneInCorso &) {
+        Elenca();
+        Button1->setEnabled(!m_file.isEmpty());
+        ui::MessageDlg(exchange::kRicezioneInCorso, ui::DialogType::Warning, ui::mbOk);
+        return;
     } catch (const std::exception &e) {
         qCWarning(lcLettura) << e.what();
         Elenca();

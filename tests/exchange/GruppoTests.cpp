@@ -11,6 +11,7 @@
 #include "exchange/InvioGruppo.h"
 #include "exchange/MovimentiNegozio.h"
 #include "exchange/PacchettoDocumento.h"
+#include "exchange/Scarica.h"
 #include "exchange/TabelleGruppo.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
@@ -1008,6 +1009,15 @@ TEST_F(GruppoTest, APackageIsRegisteredWholeAndOnlyOnce)
         EXPECT_TRUE(script.Texts().first().startsWith(atteso)) << Elenco(script.Texts());
     };
     const QString fatture = QStringLiteral("SELECT COUNT(*) FROM FATTURE");
+
+    // Another workstation applying what it received: this one is told and applies nothing.
+    rimetti(false);
+    {
+        const exchange::RicezioneEsclusiva altra(*m_dati->Database2);
+        leggi(exchange::kRicezioneInCorso);
+    }
+    EXPECT_EQ(Sql(fatture), QStringList{"0"});
+    EXPECT_EQ(QDir(m_download.path()).entryList(QDir::Files).size(), 3);
 
     rimetti(true);
     leggi(exchange::kErrorePacchetto);
