@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -25,16 +26,21 @@ void TFScarica::BuildUi()
     setWindowTitle(QStringLiteral("Ricezione Aggiornamenti"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     auto *layout = new QVBoxLayout(this);
-    Label3 = new QLabel(this);
-    ListBox1 = new QListWidget(this);
-    Label1 = new QLabel(this);
-    ProgressBar2 = new QProgressBar(this);
-    Label2 = new QLabel(this);
-    ProgressBar1 = new QProgressBar(this);
-    Label4 = new QLabel(this);
+    PageControl1 = new QTabWidget(this);
+    layout->addWidget(PageControl1);
+    auto *monitor = new QWidget(PageControl1);
+    auto *colonna = new QVBoxLayout(monitor);
+    Label3 = new QLabel(monitor);
+    ListBox1 = new QListWidget(monitor);
+    Label1 = new QLabel(monitor);
+    ProgressBar2 = new QProgressBar(monitor);
+    Label2 = new QLabel(monitor);
+    ProgressBar1 = new QProgressBar(monitor);
+    Label4 = new QLabel(monitor);
     for (QWidget *w : std::initializer_list<QWidget *>{Label3, ListBox1, Label1, ProgressBar2, Label2,
                                                        ProgressBar1, Label4})
-        layout->addWidget(w);
+        colonna->addWidget(w);
+    PageControl1->addTab(monitor, QStringLiteral("Monitor"));
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
     Button1 = new QPushButton(QStringLiteral("&Continua"), this);

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,6 +87,9 @@ TEST_F(ScaricaFormTest, NothingWaitingSaysSoAndWaitingPacketsMergeOnContinua)
     ASSERT_TRUE(Comando().canShow(*form));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_EQ(form->PageControl1->count(), 1);
+    EXPECT_EQ(form->PageControl1->tabText(0), QStringLiteral("Monitor"));
+    EXPECT_TRUE(form->ListBox1->isVisible()) << "the packets are listed on the page";
     EXPECT_EQ(form->Label3->text(), QStringLiteral("Ricevuti 2 files."));
     ASSERT_EQ(form->ListBox1->count(), 2);
     EXPECT_TRUE(form->ListBox1->item(0)->text().startsWith(QStringLiteral("Spedizione nr. 9 del ")));
