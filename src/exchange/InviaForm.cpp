@@ -101,12 +101,13 @@ void TFInvia::FormShow()
         m_numero = app::SettingInteger(QStringLiteral("AGGIORNAMENTO"));
     }
     setWindowTitle(QStringLiteral("Invio Aggiornamenti nr. ") + QString::number(m_numero));
+    // The last send is proposed whether or not the number was taken.
     const QDate ultima = app::SettingValue(QStringLiteral("DATAAGGIORNAMENTO")).toDate();
+    if (ultima.isValid()) MaskEdit1->setText(ultima.toString(QStringLiteral("dd/MM/yyyy")));
     if (!errore.isEmpty()) {
         ui::MessageDlg(errore, ui::DialogType::Error, ui::mbOk);
         return;
     }
-    if (ultima.isValid()) MaskEdit1->setText(ultima.toString(QStringLiteral("dd/MM/yyyy")));
     MaskEdit1->setFocus();
 }
 

@@ -177,6 +177,26 @@ TEST_F(InviaFormTest, ADateThatIsNotOneFailsTheSendAfterTheLinkCheck)
     EXPECT_TRUE(Value(QStringLiteral("SELECT DATAAGGIORNAMENTO FROM PUNTATORI")).isNull());
 }
 
+// A packet number that cannot be taken is told; the caption and the proposed date are set all
+// the same.
+TEST_F(InviaFormTest, ANumberThatCannotBeTakenIsToldAndTheLastSendIsStillProposed)
+{
+    Exec(QStringLiteral("UPDATE PUNTATORI SET DATAAGGIORNAMENTO = '2024-02-15'"));
+    Exec(QStringLiteral("CREATE EXCEPTION V2K_TEST_NUMERO 'numero non disponibile'"));
+    Exec(QStringLiteral("CREATE TRIGGER TEST_NUMERO FOR PUNTATORI ACTIVE BEFORE UPDATE AS BEGIN IF "
+                        "(NEW.AGGIORNAMENTO IS DISTINCT FROM OLD.AGGIORNAMENTO) THEN EXCEPTION "
+                        "V2K_TEST_NUMERO; END"));
+    m_dati->Puntatori->Refresh();
+    ui::DialogScript script;
+    TFInvia &form = Apri();
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts().first().contains(QStringLiteral("numero non disponibile")))
+        << script.Texts().first().toStdString();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Invio Aggiornamenti nr. 8999"));
+    EXPECT_EQ(form.MaskEdit1->text(), QStringLiteral("15/02/2024"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT AGGIORNAMENTO FROM PUNTATORI")).toInt(), 8999);
+}
+
 // "Effettua verifica collegamenti", ticked as the form opens, runs the shell's link check with its
 // correction before the send: a journal line whose registration is gone is deleted.
 TEST_F(InviaFormTest, TheLinkCheckCorrectsOrphansBeforeTheSend)
