@@ -57,6 +57,8 @@ TFScarica::TFScarica(QWidget *parent) : QDialog(parent)
     connect(Button1, &QPushButton::clicked, this, &TFScarica::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     Leggi();
+    // One step per waiting packet.
+    ProgressBar2->setMaximum(int(m_pacchetti.size()));
 }
 
 void TFScarica::Leggi()

@@ -91,6 +91,7 @@ TEST_F(ScaricaFormTest, NothingWaitingSaysSoAndWaitingPacketsMergeOnContinua)
     EXPECT_EQ(form->PageControl1->tabText(0), QStringLiteral("Monitor"));
     EXPECT_TRUE(form->ListBox1->isVisible()) << "the packets are listed on the page";
     EXPECT_EQ(form->Label3->text(), QStringLiteral("Ricevuti 2 files."));
+    EXPECT_EQ(form->ProgressBar2->maximum(), 2) << "one step per packet, set as the form shows";
     ASSERT_EQ(form->ListBox1->count(), 2);
     EXPECT_TRUE(form->ListBox1->item(0)->text().startsWith(QStringLiteral("Spedizione nr. 9 del ")));
 
