@@ -113,6 +113,12 @@ void TFInvia::FormShow()
 
 void TFInvia::Button1Click()
 {
+    const QDate dalla = ParseDate(MaskEdit1->text());
+    if (!dalla.isValid()) {
+        ui::MessageDlg(QStringLiteral("'%1' non è una data valida").arg(MaskEdit1->text()),
+                       ui::DialogType::Error, ui::mbOk);
+        return;
+    }
     // The link check runs before the send and outside its error handling: its errors reach the
     // standard error dialog and nothing is collected.
     if (CheckBox4->isChecked() && app::Verifiche::ControlloCollegamenti) {
@@ -124,17 +130,6 @@ void TFInvia::Button1Click()
             ui::ShowError(e);
             return;
         }
-    }
-    PageControl1->setCurrentIndex(0);
-    Button1->setEnabled(false);
-    // The date is read as the collection starts: a date that is not one fails the send like any
-    // other step, after the link check, and a new attempt takes a new opening.
-    const QDate dalla = ParseDate(MaskEdit1->text());
-    if (!dalla.isValid()) {
-        qWarning().noquote() << "Invio aggiornamenti: data non valida" << MaskEdit1->text();
-        ui::MessageDlg(QStringLiteral("Errore durante la creazione dei files."), ui::DialogType::Warning,
-                       ui::mbOk);
-        return;
     }
     exchange::OpzioniInvio o;
     o.numero = m_numero;
@@ -158,6 +153,8 @@ void TFInvia::Button1Click()
                                   "nella spedizione?"),
                    ui::DialogType::Information, ui::mbYesNo) == ui::mrYes;
     };
+    PageControl1->setCurrentIndex(0);
+    Button1->setEnabled(false);
     try {
         ui::BusyCursor attesa;
         o.prefissoIdTx = exchange::PrefissoIdTx(*Dati->Database2);

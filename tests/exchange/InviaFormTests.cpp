@@ -144,7 +144,7 @@ TEST_F(InviaFormTest, AsksAboutOlderUnsentRegistrationsAndLeavesThemOnNo)
               QStringLiteral("00-6"));
 }
 
-TEST_F(InviaFormTest, ADateThatIsNotOneFailsTheSendAfterTheLinkCheck)
+TEST_F(InviaFormTest, ADateThatIsNotOneStopsBeforeAnything)
 {
     TFInvia &form = Apri();
     Scrivi(*form.MaskEdit1, QStringLiteral("31022024"));
@@ -152,27 +152,20 @@ TEST_F(InviaFormTest, ADateThatIsNotOneFailsTheSendAfterTheLinkCheck)
     app::Verifiche::ControlloCollegamenti = [&](QWidget *) { ++controlli; };
     ui::DialogScript script;
     QTest::keyClick(form.Button1, Qt::Key_Space);
-    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Errore durante la creazione dei files.")});
-    EXPECT_EQ(controlli, 1) << "the link check has run by then";
-    EXPECT_FALSE(form.Button1->isEnabled()) << "a new attempt needs a new opening";
-    EXPECT_TRUE(form.isVisible()) << "the form stays open";
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("'31/02/2024' non è una data valida")});
+    EXPECT_EQ(controlli, 0) << "a bad date stops before the link check";
+    EXPECT_TRUE(form.Button1->isEnabled());
     EXPECT_TRUE(QDir(m_upload.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(Value(QStringLiteral("SELECT ULT_TX FROM ARTICOLI WHERE COD_ART = 1")).isNull());
-
-    // The next opening takes the next number and sends.
-    TFInvia &nuova = Apri();
-    EXPECT_EQ(nuova.windowTitle(), QStringLiteral("Invio Aggiornamenti nr. 1"));
-    EXPECT_TRUE(nuova.Button1->isEnabled());
 
     // A folder that is missing fails the send: the message, "&Avvia" stays disabled, no mark.
     Exec(QStringLiteral("UPDATE PUNTATORI SET MODEMUPLOAD = '/nonexistent/folder/'"));
     m_dati->Puntatori->Refresh();
-    Scrivi(*nuova.MaskEdit1, QStringLiteral("01032024"));
-    nuova.CheckBox4->setChecked(false);
-    QTest::mouseClick(nuova.Button1, Qt::LeftButton);
-    EXPECT_EQ(script.Texts().size(), 2);
+    Scrivi(*form.MaskEdit1, QStringLiteral("01032024"));
+    form.CheckBox4->setChecked(false);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
     EXPECT_EQ(script.Texts().last(), QStringLiteral("Errore durante la creazione dei files."));
-    EXPECT_FALSE(nuova.Button1->isEnabled());
+    EXPECT_FALSE(form.Button1->isEnabled());
     EXPECT_TRUE(Value(QStringLiteral("SELECT ULT_TX FROM ARTICOLI WHERE COD_ART = 1")).isNull());
     EXPECT_TRUE(Value(QStringLiteral("SELECT DATAAGGIORNAMENTO FROM PUNTATORI")).isNull());
 }
