@@ -40,8 +40,11 @@ enum class EsitoAzzeramento { Azzerata, SenzaCodice };
 // causale, Calcola the model's RegistraMagazzino. The stock is read again inside the posting's
 // transaction, its row held: a stock another workstation zeroed meanwhile is not zeroed twice
 // (ErroreInventario GiacenzaGiaAzzerata). An article without a code row is refused before any
-// number is taken. Throws ErroreInventario.
-EsitoAzzeramento AzzeraGiacenza(TDati &dati, int codArt, int deposito, double gia);
+// number is taken. `tuttiIDepositi`: the stock zeroed is the article's whole stock, posted to
+// `deposito`, as the windows that show one figure for all deposits mean it. Throws
+// ErroreInventario.
+EsitoAzzeramento AzzeraGiacenza(TDati &dati, int codArt, int deposito, double gia,
+                                bool tuttiIDepositi = false);
 
 inline const QString SenzaCodiceFornitore =
     QStringLiteral("Articolo senza codice fornitore: giacenza non azzerata.");

@@ -61,8 +61,9 @@ bool LeggiArticolo(db::Database &main, int articolo, DatiArticolo &dati)
 // AGGIUNGIGIACENZA waits as long).
 constexpr qint64 kAttesaGiacenzaMs = 2000;
 
-// The stock of the article in the deposit, its row held until the end of the transaction.
-double GiacenzaBloccata(db::Database &main, int articolo, int deposito)
+// The stock of the article in the deposit (or, `tuttiIDepositi`, in all deposits), the deposit's
+// row held until the end of the transaction.
+double GiacenzaBloccata(db::Database &main, int articolo, int deposito, bool tuttiIDepositi)
 {
     QElapsedTimer attesa;
     attesa.start();
@@ -71,8 +72,11 @@ double GiacenzaBloccata(db::Database &main, int articolo, int deposito)
             QSqlQuery q = main.Run(QStringLiteral("SELECT GIACENZA FROM GIACENZE WHERE CODICEARTICOLO = ? "
                                                   "AND DEPOSITO = ? WITH LOCK"),
                                    {articolo, deposito});
-            const double giacenza = q.next() ? q.value(0).toDouble() : 0;
+            double giacenza = q.next() ? q.value(0).toDouble() : 0;
             q.finish();
+            if (tuttiIDepositi)
+                giacenza =
+                    main.SelectValue(QStringLiteral("EXECUTE PROCEDURE GIACENZA(?)"), {articolo}).toDouble();
             return giacenza;
         } catch (const db::Error &errore) {
             if (errore.Fault() != db::ServerFault::Conflict) throw;
@@ -142,6 +146,7 @@ EsitoInventario RegistraInventario(TDati &dati, const DocumentoInventario &docum
         r.confezione = riga.quantita;
         r.rigoLibero = articolo.descrizione;
         r.azzera = riga.azzera;
+        r.tuttiIDepositi = riga.tuttiIDepositi;
         posta.righe << r;
     }
     EsitoInventario esito = RegistraDocumento(dati, posta);
@@ -180,7 +185,7 @@ EsitoInventario RegistraDocumento(TDati &dati, const DocumentoMagazzino &documen
         QList<RigaMagazzino> righe = documento.righe;
         for (RigaMagazzino &r : righe) {
             if (!r.azzera) continue;
-            const double giacenza = GiacenzaBloccata(main, r.articolo, r.deposito);
+            const double giacenza = GiacenzaBloccata(main, r.articolo, r.deposito, r.tuttiIDepositi);
             if (giacenza == 0) throw ErroreInventario(false, GiacenzaGiaAzzerata);
             r.confezione = -giacenza;
         }

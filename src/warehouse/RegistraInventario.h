@@ -49,6 +49,9 @@ struct RigaInventario {
     // The line brings the deposit's stock to zero: its quantity is the stock read inside the
     // posting's transaction (see RigaMagazzino::azzera), `quantita` only says a line is wanted.
     bool azzera = false;
+    // With `azzera`: the stock to bring to zero is the article's whole stock, all deposits
+    // together, posted to this line's deposit (see RigaMagazzino::tuttiIDepositi).
+    bool tuttiIDepositi = false;
 };
 
 struct DocumentoInventario {
@@ -102,6 +105,9 @@ struct RigaMagazzino {
     // once do not both post the stock they saw: the later one waits for the earlier one and finds
     // nothing left (GiacenzaGiaAzzerata, all rolled back).
     bool azzera = false;
+    // With `azzera`: the stock read is the article's whole stock (the windows that show one figure
+    // for all deposits zero that one); the line's deposit row is still the one held.
+    bool tuttiIDepositi = false;
 };
 
 struct DocumentoMagazzino {
