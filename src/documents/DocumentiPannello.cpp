@@ -598,7 +598,7 @@ void TFDocumenti::CollegaOrdinativo(int rigo, int codiceArticolo)
     if (!Button3->isEnabled() || soggetto <= 0 || codiceArticolo <= 0 || !ProfiloSi("MostraFinestraOrdine"))
         return;
     const std::optional<documents::OrdinativoAperto> ordinativo = documents::CercaOrdinativoAperto(
-        *Dati->Database2, CausaleMag == QLatin1String("Acquisto"), codiceArticolo, soggetto);
+        *Dati->Database2, CausaleMag == QLatin1String("Acquisto"), codiceArticolo, ArkRif, soggetto);
     if (!ordinativo) return;
     db::Table *mov = Righe();
     // A kit leaves the cursor on its closing line.

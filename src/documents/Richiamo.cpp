@@ -263,7 +263,7 @@ int PrimoOrdinatoDisponibile(db::Database &main, const QString &arkRif, const QS
 // --- Open orders of a typed line ---------------------------------------------------------------
 
 std::optional<OrdinativoAperto> CercaOrdinativoAperto(db::Database &main, bool acquisto, int codArt,
-                                                      int soggetto)
+                                                      const QString &archivio, int soggetto)
 {
     const QString righe = QStringLiteral("SELECT m.seriemag,f.codice FROM fatture f,magazzino m WHERE "
                                          "m.serieprima=f.serieprima AND (f.tipodoc=? OR f.tipodoc=?) AND "
@@ -275,8 +275,8 @@ std::optional<OrdinativoAperto> CercaOrdinativoAperto(db::Database &main, bool a
         return trovato;
     };
     const QString tipo = acquisto ? QStringLiteral("Ordine") : QStringLiteral("Impegnativo");
-    auto trovato =
-        primo(QStringLiteral("f.codice=?"), {tipo, QStringLiteral("Preventivo"), codArt, soggetto});
+    auto trovato = primo(QStringLiteral("f.codice=? AND f.soggetto=?"),
+                         {tipo, QStringLiteral("Preventivo"), codArt, soggetto, archivio});
     if (trovato || !acquisto) return trovato;
     trovato = primo(QStringLiteral("f.inoltrato=''"), {tipo, tipo, codArt});
     if (trovato) trovato->altriFornitori = true;

@@ -89,14 +89,16 @@ struct Richiami {
 
 // The first line of an open commitment ("Impegnativo") or quote of the customer, or of an
 // order ("Ordine") or quote of the supplier, that holds the article; a purchase that finds none
-// looks at the orders of any supplier not yet sent (`altriFornitori`).
+// looks at the orders of any supplier not yet sent (`altriFornitori`). Customers and suppliers
+// number their codes apart: the subject is looked for in the document's registry (`archivio`,
+// "Clienti" or "Fornitori") only, so that a supplier never meets a customer's quote.
 struct OrdinativoAperto {
     int serieMag = 0; // the order line the typed line may fulfil
     int codice = 0;   // the subject of its document
     bool altriFornitori = false;
 };
 std::optional<OrdinativoAperto> CercaOrdinativoAperto(db::Database &main, bool acquisto, int codArt,
-                                                      int soggetto);
+                                                      const QString &archivio, int soggetto);
 
 // --- Stock offer ---------------------------------------------------------------------------------
 

@@ -291,6 +291,14 @@ TEST_F(OrdineInFatturaTest, APurchaseShowsOtherSuppliersUnsentOrdersAndARefusalK
                         "'Ordine', 4, 'A', '2026-03-02', '')"));
     Exec(QStringLiteral("INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, MAGAZZINO, "
                         "COLLI, CONFEZIONE, CALCOLA) VALUES (901, 900, 1, 'ACQ', 1, 1, 12, 'N')"));
+    // A quote of the customer whose code is the supplier's: the purchase never links to it.
+    Exec(
+        QStringLiteral("INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (20, 'C20', 'Gialli Ugo')"));
+    Exec(QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, SOGGETTO, CODICE, DOCUMENTO, TIPODOC, "
+                        "NUMDOC, SERIE, DATADOC) VALUES (910, 910, 'Clienti', 20, 'PRE', 'Preventivo', 2, "
+                        "'A', '2026-03-01')"));
+    Exec(QStringLiteral("INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, MAGAZZINO, "
+                        "COLLI, CONFEZIONE, CALCOLA) VALUES (911, 910, 1, 'VEN', 1, 1, 3, 'N')"));
     Profile(QStringLiteral("Mod_Pref"), QStringLiteral("FAC"));
 
     QPointer<TFDocumenti> form = Apri();
