@@ -9,6 +9,7 @@
 #include "documents/Modelli.h"
 #include "documents/Modello.h"
 #include "documents/MovGio.h"
+#include "documents/Richiamo.h"
 #include "documents/Tabelle.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBCodeField.h"
@@ -864,6 +865,9 @@ void TFDocumenti::ApplicaAspetto(const documents::AspettoDocumento &a)
     ListDocumentiDistinta->clear();
     ListDocumentiDistinta->setVisible(a.richiamaDocumenti);
     LabelDocumentiDistinta->setVisible(a.richiamaDocumenti);
+    // The recalls of orders and of documents to invoice also need their windows' layer.
+    Button5->setEnabled(a.richiamaDocumenti && bool(documents::Richiami::Differita));
+    Button3->setEnabled(a.richiamaOrdini && bool(documents::Richiami::Carrello));
     PanelAgente->setVisible(a.provvigioni);
     CampiProvvigione->setVisible(a.provvigioni);
     PanelPagamento->setVisible(a.scadenze);

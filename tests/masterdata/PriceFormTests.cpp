@@ -25,8 +25,10 @@
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "printing/RDialog.h"
+#include "warehouse/RepPromozioni.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -185,6 +188,53 @@ TEST_F(PriceFormTest, CalendarPrintsItsPeriods)
     auto *form = new TFCalendario(nullptr);
     ExpectText(Print(47), QStringLiteral("report_47"));
     delete form;
+}
+
+// The promotion lists are offered once report 122 is registered: Ctrl+O for every promotion,
+// Ctrl+A for the current one, each through the print manager.
+TEST_F(PriceFormTest, CalendarPrintsThePromotionListsByTheRegistry)
+{
+    Periodo(QStringLiteral("Natale"), QDate(2026, 12, 1), QDate(2026, 12, 24));
+    const int pasqua = Periodo(QStringLiteral("Pasqua"), QDate(2027, 3, 20), QDate(2027, 4, 5));
+    app::ReportFactory registrato = app::TakeReport(122);
+    {
+        TFCalendario senza(nullptr);
+        EXPECT_FALSE(senza.ListaArticoli1->isEnabled());
+        EXPECT_FALSE(senza.ArticoliPromozione1->isEnabled());
+    }
+    const bool registrati = !registrato;
+    if (registrato)
+        app::RegisterReport(122, registrato);
+    else
+        warehouse::RegisterPromozioniReports();
+
+    auto *form = new TFCalendario(nullptr);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(form->Calendario->Locate(QStringLiteral("COD_PER"), pasqua));
+    EXPECT_TRUE(form->ListaArticoli1->isEnabled());
+    EXPECT_TRUE(form->ArticoliPromozione1->isEnabled());
+    QList<QPair<int, int>> stampe; // report code, promotion
+    ui::ModalDriver driver;
+    for (int i = 0; i < 2; ++i)
+        driver.Expect<TQRDialog>([&](TQRDialog &d) {
+            stampe.append({d.CodiceReport, d.CodicePromozione});
+            d.reject();
+        });
+    form->Button6->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->Button6->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(stampe, (QList<QPair<int, int>>{{122, 0}, {122, pasqua}}));
+    EXPECT_FALSE(form->isMinimized());
+    delete form;
+    if (registrati) {
+        app::TakeReport(121);
+        app::TakeReport(122);
+    }
 }
 
 TEST_F(PriceFormTest, AgreementsSearchPrintsWhatItFoundAndMultiLevelNeedsAgentsDocuments)
