@@ -387,7 +387,55 @@ void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hin
         return;
     }
     m_refused = false;
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && TabTakesKey(next)) {
+        // Tab typed in the cell: written already, the grid's own Tab rule moves on.
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        TabMove(next);
+        return;
+    }
     QTableView::closeEditor(editor, hint);
+}
+
+void DBGrid::SetTabNeighbours(QWidget *previous, QWidget *next)
+{
+    m_tabPrevious = previous;
+    m_tabNext = next;
+}
+
+bool DBGrid::TabTakesKey(bool forward) const
+{
+    switch (m_options.tab) {
+    case GridOptions::Tab::Leave:
+        return true;
+    case GridOptions::Tab::Rows:
+        return forward && m_model != nullptr && currentIndex().isValid() &&
+               currentIndex().column() == m_model->columnCount() - 1;
+    case GridOptions::Tab::Cells:
+        break;
+    }
+    return false;
+}
+
+void DBGrid::TabMove(bool forward)
+{
+    // A refused value keeps the cell for the user to correct.
+    if (!WriteOpenEditor()) return;
+    if (m_options.tab == GridOptions::Tab::Leave) {
+        QWidget *neighbour = forward ? m_tabNext : m_tabPrevious;
+        if (neighbour != nullptr && neighbour->isVisible() && neighbour->isEnabled()) {
+            neighbour->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+        // The window's focus chain from the grid (not from the closed cell editor), not the cells.
+        setFocus(Qt::TabFocusReason);
+        QWidget::focusNextPrevChild(forward);
+        return;
+    }
+    setCurrentIndex(m_model->index(currentIndex().row(), 0));
+    // Down from there: the next row, or a new one past the last.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    keyPressEvent(&down);
 }
 
 bool DBGrid::WriteOpenEditor()
@@ -480,6 +528,15 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
         Q_EMIT Chosen();
         event->accept();
         return;
+    }
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        if (TabTakesKey(forward)) {
+            TabMove(forward);
+            event->accept();
+            return;
+        }
     }
     if (usable && m_options.appending && event->modifiers() == Qt::NoModifier) {
         const bool pastEnd = event->key() == Qt::Key_Down && AtLastRow();
