@@ -95,6 +95,7 @@ public:
     QStringList titles;
     QList<QStringList> pickLists;
     bool editable = false;
+    const std::function<QIcon(int, int)> *picture = nullptr; // the grid's CellPicture
 
     QStringList PickListAt(const QModelIndex &index) const { return pickLists.value(index.column()); }
 
@@ -114,6 +115,10 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
+        if (role == Qt::DecorationRole && index.isValid() && picture != nullptr && *picture) {
+            const QIcon icon = (*picture)(index.row(), index.column());
+            return icon.isNull() ? QVariant() : QVariant(icon);
+        }
         if (role == Qt::EditRole && index.isValid() && GetDataset() &&
             index.row() == GetDataset()->CurrentRow()) {
             if (const db::Field *field = FieldAt(index)) return field->EditText();
@@ -252,6 +257,7 @@ void DBGrid::SetDataset(db::Dataset *dataset)
     if (dataset != nullptr) {
         m_model = new GridModel(dataset, this);
         m_model->editable = m_options.editing;
+        m_model->picture = &CellPicture;
         connect(m_model, &db::DatasetModel::CurrentRowChanged, this, [this] { ShowCurrentRow(); });
         // A cell still being typed is written before the record is posted.
         dataset->AddPendingWriter(this, [this] { return WriteOpenEditor(); });
@@ -395,6 +401,13 @@ void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hin
         return;
     }
     QTableView::closeEditor(editor, hint);
+}
+
+QVariant DBGrid::ValueAt(int row, const QString &field) const
+{
+    if (m_dataset == nullptr || !m_dataset->Active()) return {};
+    const db::Field *f = m_dataset->FindField(field);
+    return f != nullptr ? m_dataset->ValueAt(row, f->Index()) : QVariant();
 }
 
 void DBGrid::SetTabNeighbours(QWidget *previous, QWidget *next)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
@@ -66,6 +67,12 @@ public:
 
     // The rows selected, in the order shown (the current row when nothing else is selected).
     QList<db::Bookmark> SelectedBookmarks();
+
+    // A picture drawn in a cell before its text, none when null: the dataset's row and the grid's
+    // column (see FieldAt).
+    std::function<QIcon(int row, int column)> CellPicture;
+    // The value of a field in a row of the dataset, for CellPicture.
+    QVariant ValueAt(int row, const QString &field) const;
 
     // Asked before the grid moves the dataset to another row; false keeps the current row.
     std::function<bool()> BeforeMove;
