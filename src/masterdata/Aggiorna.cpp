@@ -69,6 +69,8 @@ void TFAggiorna::BuildUi()
     Image4 = new QLabel(this);
     Image4->setPixmap(masterdata::Icona(masterdata::Figura::Note).pixmap(20, 20));
     Image4->setToolTip(QStringLiteral("Annotazioni"));
+    Image4->setCursor(Qt::PointingHandCursor);
+    Image4->installEventFilter(this);
     Image4->setVisible(false);
     for (QLabel *value : {Label3, Label4, Label8})
         value->setStyleSheet(QStringLiteral("font-weight: bold"));
@@ -318,6 +320,11 @@ void TFAggiorna::Annotazioni1Click()
 
 bool TFAggiorna::eventFilter(QObject *watched, QEvent *event)
 {
+    // The note's picture toggles the note, as "Annotazioni" (F1) does.
+    if (watched == Image4 && event->type() == QEvent::MouseButtonRelease) {
+        Annotazioni1Click();
+        return true;
+    }
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier &&
