@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -124,6 +125,14 @@ bool TFPrimanota::eventFilter(QObject *watched, QEvent *event)
                 ContoEllipsis();
             return true;
         }
+    }
+    // Entering the lines from another control starts on the line's "Conto".
+    if (watched == DBGrid1 && event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        const QModelIndex current = DBGrid1->currentIndex();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && current.isValid() &&
+            current.column() != 0)
+            DBGrid1->setCurrentIndex(current.siblingAtColumn(0));
     }
     // Leaving the lines for another control of the window drops a new line nobody typed into (a
     // dialog opened from the grid leaves it alone).

@@ -356,6 +356,13 @@ TEST_F(FormTest, LinesTypedWithTabAreRegistered)
         EXPECT_EQ(form->Movimento->Table2->State(), db::DataSetState::Insert);
     }
     EXPECT_EQ(form->Movimento->SaldoMovimento.ToDouble(), 0);
+    // Leaving the lines drops the new line nobody typed into; coming back with Tab starts on "Conto".
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->currentIndex().siblingAtColumn(3));
+    form->Button2->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(form->Movimento->Table2->State(), db::DataSetState::Browse);
+    EXPECT_EQ(Linee(*form->Movimento).size(), 3);
+    form->DBGrid1->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), 0);
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(nessunMessaggio.Shown().empty())
