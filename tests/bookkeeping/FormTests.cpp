@@ -380,6 +380,20 @@ TEST_F(FormTest, LinesTypedWithTabAreRegistered)
     EXPECT_EQ(barraMassima, 3);
     EXPECT_EQ(form->ProgressBar1->value(), 0);
     delete form.data();
+
+    // Loading the registration counts its lines too.
+    QPointer<TFPrimanota> ripresa = new TFPrimanota(nullptr);
+    ripresa->Movimento->MovimentoCorrente =
+        Committed(QStringLiteral("SELECT MAX(GENERALE) FROM REGISTRO")).toInt();
+    int lette = 0;
+    QObject::connect(ripresa->ProgressBar1, &QProgressBar::valueChanged,
+                     [&lette](int value) { lette = std::max(lette, value); });
+    ripresa->show();
+    QApplication::processEvents();
+    EXPECT_EQ(Linee(*ripresa->Movimento).size(), 3);
+    EXPECT_EQ(lette, 3);
+    EXPECT_EQ(ripresa->ProgressBar1->value(), 0);
+    delete ripresa.data();
 }
 
 } // namespace
