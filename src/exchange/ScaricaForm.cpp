@@ -95,14 +95,23 @@ void TFScarica::Button1Click()
     };
     try {
         ui::BusyCursor attesa;
-        int fatti = 0;
-        for (int numero : m_pacchetti) {
-            Label1->setText(ListBox1->item(fatti)->text());
-            mostra();
-            exchange::RiceviPacchetto(*Dati->Database2, *Dati->Database1, m_cartella, numero, o,
-                                      QDate::currentDate(), avanzamento);
-            ProgressBar2->setValue(++fatti);
-        }
+        // Another workstation may have merged some of the listed packets meanwhile: what is merged
+        // is what waits once this one holds the receiving slot.
+        exchange::RiceviPacchetti(*Dati->Database2, *Dati->Database1, m_cartella, o, QDate::currentDate(),
+                                  avanzamento, [&](int posizione, int numero) {
+                                      ProgressBar2->setValue(posizione);
+                                      const int riga = int(m_pacchetti.indexOf(numero));
+                                      Label1->setText(riga >= 0
+                                                          ? ListBox1->item(riga)->text()
+                                                          : QStringLiteral("Spedizione nr. %1").arg(numero));
+                                      mostra();
+                                  });
+        ProgressBar2->setValue(ProgressBar2->maximum());
+    } catch (const exchange::RicezioneInCorso &) {
+        Label2->setText(QString());
+        Leggi();
+        ui::MessageDlg(exchange::kRicezioneInCorso, ui::DialogType::Warning, ui::mbOk);
+        return;
     } catch (const std::exception &e) {
         qWarning().noquote() << "Ricezione aggiornamenti:" << e.what();
         Label2->setText(QStringLiteral("Errore."));

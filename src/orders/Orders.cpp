@@ -110,8 +110,8 @@ void RegisterOrdersForms()
                   situazione != nullptr && situazione->Cancello);
     };
     app::ApertureArticolo::Confronta = [](QWidget *owner, int codArt, const QString &codice,
-                                          const QString &descrizione) {
-        ApriGuida(owner, codArt, codice, descrizione, 0);
+                                          const QString &descrizione, double quantita) {
+        ApriGuida(owner, codArt, codice, descrizione, quantita);
     };
     documents::Richiami::Confronta = [](TFDocumenti &documento, int codArt, const QString &interno,
                                         const QString &descrizione) {

@@ -1,6 +1,7 @@
 #include "orders/RicDocFat.h"
 
 #include "app/Aggancio.h"
+#include "app/ApertureArticolo.h"
 #include "app/Dati.h"
 #include "app/Esportazioni.h"
 #include "app/Session.h"
@@ -293,8 +294,8 @@ void TRicDoc::BuildMenu()
         QKeySequence tasto;
         QAction **azione;
     };
-    // The entries of the order states, the printouts, the article information and the export
-    // belong to windows this program does not offer yet: they stay disabled.
+    // Entries without an action here are wired by the printouts (CollegaStampe); the article
+    // information and the export through their folders' hooks.
     const Voce voci[] = {
         {"Confronta", QKeySequence(Qt::CTRL | Qt::Key_C), &Confronta1},
         {"Inoltra", QKeySequence(Qt::CTRL | Qt::Key_I), &Inoltra1},
@@ -302,7 +303,7 @@ void TRicDoc::BuildMenu()
         {"Disdetta", QKeySequence(Qt::CTRL | Qt::Key_D), &Disdetta1},
         {"Taglia", QKeySequence(Qt::CTRL | Qt::Key_T), &Taglia1},
         {"Storia Ordine...", QKeySequence(Qt::CTRL | Qt::Key_S), &StoriaOrdine1},
-        {"Info...", QKeySequence(Qt::Key_F12), nullptr},
+        {"Info...", QKeySequence(Qt::Key_F12), &Info1},
         {"Crea Messaggio", QKeySequence(Qt::CTRL | Qt::Key_M), &Stampa1},
         {"Stampa Annotazioni", QKeySequence(Qt::CTRL | Qt::Key_N), nullptr},
         {"Documento", QKeySequence(Qt::Key_F1), &Documento1},
@@ -359,6 +360,8 @@ void TRicDoc::BuildMenu()
     connect(DestinatariodiPOsta1, &QAction::triggered, this, &TRicDoc::DestinatariodiPOsta1Click);
     connect(StoriaOrdine1, &QAction::triggered, this, &TRicDoc::StoriaOrdine1Click);
     connect(Confronta1, &QAction::triggered, this, &TRicDoc::Confronta1Click);
+    app::Aggancia(Info1, bool(app::ApertureArticolo::InfoArticolo) && !app::CurrentSession().flags.bloccoMag,
+                  this, [this] { Info1Click(); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TRicDoc::PopupMenu1Popup);
     CollegaStampe();
     // The export belongs to the exchange folder: enabled while it offers it.
@@ -773,6 +776,16 @@ void TRicDoc::AnagraficaClick()
     const int codArt = Query2->FieldByName(QStringLiteral("CODICEARTICOLO")).AsInteger();
     if (codArt <= 0) return;
     ui::Guarded([this, codArt] { masterdata::ApriArticolo(this, codArt); });
+}
+
+void TRicDoc::Info1Click()
+{
+    if (app::CurrentSession().flags.bloccoMag || !app::ApertureArticolo::InfoArticolo) return;
+    if (!Query2->Active() || Query2->IsEmpty()) return;
+    const int codArt = Query2->FieldByName(QStringLiteral("CODICEARTICOLO")).AsInteger();
+    if (codArt <= 0) return;
+    const QString descrizione = Query2->FieldByName(QStringLiteral("DESCRIZIONE")).AsString();
+    ui::Guarded([&] { app::ApertureArticolo::InfoArticolo(this, codArt, descrizione); });
 }
 
 void TRicDoc::DestinazioneClick()

@@ -97,6 +97,13 @@ public:
     QCheckBox *CheckGiacenza = nullptr; // "Solo articoli con giacenza"
     QComboBox *ComboOrdine = nullptr;   // " Ordinamento "
     QCheckBox *CheckPulisci = nullptr;  // "Pulisci quelle vecchie"
+    // "Segnala quando utilizza listino principale" / "... secondario": a marker in the price cell
+    // of the rows priced from the layout's first (second) price list; one at a time.
+    QCheckBox *CheckPrincipale = nullptr;
+    QCheckBox *CheckSecondario = nullptr;
+    // Whether the price cell of a grid row carries the marker.
+    bool Segnalato(int riga) const;
+    QGroupBox *GroupCreazione = nullptr; // " Creazione File Manutenzione ", hidden on a page change
     // " Creazione File Manutenzione ": EAN and PLU, each total, "Inserimenti", "Variazioni",
     // "Cancellazioni".
     QList<QLabel *> Contatori;
@@ -128,6 +135,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -145,6 +153,7 @@ private:
     std::unique_ptr<ListaEtichette> m_lista;
     void ListaCalcFields(db::Dataset &dataset);
     std::unique_ptr<LayoutEtichetta> m_layout;
+    bool m_mostrato = false; // shown once: a preview's restore is no new showing
 };
 
 } // namespace pos

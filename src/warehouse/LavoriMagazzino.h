@@ -44,9 +44,10 @@ double VendutoFinestra(db::Database &main, int articolo, const FinestraSettimane
 
 // Sets ScortaMin to the quantity sold in the window, Ult_Var to today and empties Ult_Tx for
 // every article (or only for the sold ones without `tutti`), each in a transaction of its own on
-// the main connection after giving up the work left open there; the articles are found by key. A
-// failure rolls back that article's change and stops the job with the server's message (db::Error);
-// the articles before it keep their level. Returns the articles updated.
+// the main connection after giving up the work left open there; the articles are found by key. An
+// article's row that another workstation holds is tried again for a moment; still held, or on any
+// other failure, that article's change is rolled back and the job stops with the message
+// (db::Error); the articles before it keep their level. Returns the articles updated.
 int ImpostaScorte(db::Database &main, const QList<int> &articoli, const ParametriScorta &parametri,
                   const Avanzamento &avanzamento = {});
 

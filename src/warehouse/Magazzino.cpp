@@ -1,5 +1,7 @@
 #include "warehouse/Magazzino.h"
 
+#include "app/Aggancio.h"
+#include "app/ApertureArticolo.h"
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "masterdata/Articoli.h"
@@ -218,10 +220,12 @@ void TRMagazzino::BuildUi()
     Anagrafica1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     Anagrafica1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(Anagrafica1);
-    // The purchase guide belongs to a window this program does not offer yet.
+    // The purchase guide belongs to the orders folder, reached through its hook.
     Confronta1 = new QAction(QStringLiteral("Confronta"), this);
     Confronta1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    Confronta1->setEnabled(false);
+    Confronta1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(Confronta1);
+    app::Aggancia(Confronta1, bool(app::ApertureArticolo::Confronta), this, [this] { ConfrontaClick(); });
     for (ui::DBGrid *grid : {DBGrid1, DBGrid2}) {
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         grid->addActions({ricerca, dettagli, stampa, Anagrafica1, Confronta1});
@@ -453,6 +457,21 @@ void TRMagazzino::AnagraficaClick()
         query->FieldByName(query == Query1 ? QStringLiteral("CODICEARTICOLO") : QStringLiteral("COD_ART"))
             .AsInteger();
     ui::Guarded([this, codArt] { masterdata::ApriArticolo(this, codArt); });
+}
+
+void TRMagazzino::ConfrontaClick()
+{
+    if (app::CurrentSession().flags.bloccoMag || !app::ApertureArticolo::Confronta) return;
+    db::Query *query = DBGrid1->isVisible() ? Query1 : Query2;
+    if (!query->Active() || query->IsEmpty()) return;
+    const int codArt =
+        query->FieldByName(query == Query1 ? QStringLiteral("CODICEARTICOLO") : QStringLiteral("COD_ART"))
+            .AsInteger();
+    // The quantity of the movement, or of the article over the period.
+    const double quantita = query->FieldByName(QStringLiteral("Car")).AsFloat() +
+                            query->FieldByName(QStringLiteral("Sca")).AsFloat();
+    app::ApertureArticolo::Confronta(this, codArt, query->FieldByName(QStringLiteral("ID_ART")).AsString(),
+                                     query->FieldByName(QStringLiteral("DESCRIZ")).AsString(), quantita);
 }
 
 void TRMagazzino::StampaClick()

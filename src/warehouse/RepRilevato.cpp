@@ -316,6 +316,25 @@ TRepOrdC::TRepOrdC(QObject *owner)
         dettaglio.SetFieldMask(QLatin1String(campo), QStringLiteral("#####0.00"));
     dettaglio.SetFieldMask(QStringLiteral("ULTFDATA"), QStringLiteral("dd/mm/yyyy"));
     dettaglio.SetFieldMask(QStringLiteral("ULTDDATA"), QStringLiteral("dd/mm/yyyy"));
+    // The groups' captions over their columns: the two purchase groups have the same four.
+    rep::Band &didascalie = *QuickRep1.GetBand(rep::BandKind::ColumnHeader);
+    didascalie.SetHeight(didascalie.Height() + 4.5);
+    for (const auto &element : didascalie.Elements())
+        element->SetTop(element->Top() + 4.5);
+    const struct {
+        const char *testo;
+        int prima, dopo; // the group's first column and the one after its last
+    } gruppi[] = {
+        {"Acquisti", 2, 5}, {"Vendite", 5, 7}, {"Ultimo Acquisto", 7, 11}, {"Acquisto Alternativo", 11, 15}};
+    for (const auto &g : gruppi) {
+        const QString testo = QString::fromUtf8(g.testo);
+        auto &gruppo = didascalie.Add<rep::Label>(
+            QStringLiteral("Gruppo") + QString(testo).remove(QLatin1Char(' ')), ColumnLeft(g.prima), 0.5,
+            ColumnLeft(g.dopo) - ColumnLeft(g.prima) - 1, kLine, testo);
+        gruppo.GetFont().bold = true;
+        gruppo.SetAlignment(rep::Align::Center);
+        gruppo.SetFrame(rep::Frame::Bottom());
+    }
     for (rep::Band *banda : {QuickRep1.GetBand(rep::BandKind::ColumnHeader), QuickRep1.Detail()})
         for (const auto &element : banda->Elements())
             if (auto *testo = dynamic_cast<rep::TextElement *>(element.get())) testo->GetFont().size = 7;

@@ -6,6 +6,7 @@
 #include "datamodel/SchemaScripts.h"
 #include "exchange/Exchange.h"
 #include "exchange/Invia.h"
+#include "exchange/Scarica.h"
 #include "exchange/ScaricaForm.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
@@ -139,6 +140,34 @@ TEST_F(ScaricaFormTest, AFailureSaysSoAndLeavesThePacketWaiting)
         m_observer.varnetica->SelectValue(QStringLiteral("SELECT LIST(ID_ART) FROM ARTICOLI")).toString(),
         QStringLiteral("BUONO"));
     EXPECT_EQ(form->ListBox1->count(), 1) << "the packet still waits";
+}
+
+// While another workstation holds the company's receiving slot, "&Continua" says so, merges
+// nothing and leaves the packets waiting; once it is free the same window receives them.
+TEST_F(ScaricaFormTest, AnotherWorkstationReceivingIsToldAndNothingIsMerged)
+{
+    Pacchetto(4, QStringLiteral("Quattro"));
+    std::unique_ptr<TFScarica> form(qobject_cast<TFScarica *>(Comando().create(nullptr)));
+    ASSERT_TRUE(Comando().canShow(*form));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    {
+        const exchange::RicezioneEsclusiva altra(*m_observer.varnetica);
+        ui::DialogScript script;
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{exchange::kRicezioneInCorso});
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(m_observer.varnetica->SelectValue(QStringLiteral("SELECT COUNT(*) FROM FORNITORI")).toInt(),
+                  0);
+        EXPECT_EQ(QDir(m_download.path()).entryList(QDir::Files).size(), 5);
+        EXPECT_TRUE(form->Button1->isEnabled());
+    }
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Aggiornamento completato correttamente.")});
+    EXPECT_EQ(
+        m_observer.varnetica->SelectValue(QStringLiteral("SELECT NOMINATIVO FROM FORNITORI")).toString(),
+        QStringLiteral("Quattro"));
 }
 
 } // namespace

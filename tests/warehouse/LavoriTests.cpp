@@ -11,6 +11,7 @@
 #include "warehouse/LavoriForm.h"
 #include "warehouse/LavoriMagazzino.h"
 
+#include "platform/db/Transaction.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -147,6 +149,32 @@ TEST_F(LavoriTest, FailingArticleStopsTheJobAndKeepsTheOnesBefore)
                      0);
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT SCORTAMIN FROM ARTICOLI WHERE COD_ART = 102")).toDouble(),
                      9);
+}
+
+// An article another workstation keeps changing is tried again for a moment, then named; the job
+// stops there with nothing of that article written.
+TEST_F(LavoriTest, AnArticleHeldByAnotherWorkstationIsNamedAndStopsTheJob)
+{
+    db::Transaction altra(*m_observer.varnetica);
+    m_observer.varnetica->ExecSQL(
+        QStringLiteral("UPDATE ARTICOLI SET DESCRIZ = 'Dado M6' WHERE COD_ART = 101"));
+    try {
+        warehouse::ImpostaScorte(*m_dati->Database2, {100, 101, 102}, Parametri(2, false, QDate(2026, 1, 7)));
+        ADD_FAILURE();
+    } catch (const db::Error &errore) {
+        EXPECT_EQ(errore.Message(),
+                  QStringLiteral("L'articolo A101 è in corso di modifica da un'altra postazione: il "
+                                 "suo livello sottoscorta non è stato impostato. Riprovare più "
+                                 "tardi."));
+    }
+    EXPECT_FALSE(m_dati->Database2->InTransaction());
+    altra.Commit();
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT SCORTAMIN FROM ARTICOLI WHERE COD_ART = 100")).toDouble(),
+                     0);
+    for (int articolo : {101, 102})
+        EXPECT_DOUBLE_EQ(
+            Value(QStringLiteral("SELECT SCORTAMIN FROM ARTICOLI WHERE COD_ART = ?"), {articolo}).toDouble(),
+            9);
 }
 
 TEST_F(LavoriTest, ZeroingWritesOneLinePerArticleWithStockAndACode)

@@ -329,6 +329,8 @@ TEST_F(RilevatoTest, OrderSheetFormWritesTheListAndPrints)
     for (const QString &atteso :
          {QStringLiteral("Statistiche Fornitore"), QStringLiteral("Verdi Srl"),
           QStringLiteral("Periodo: Ultime 2 settimane"),
+          // each column group under its own caption
+          QStringLiteral("Acquisti Vendite Ultimo Acquisto Acquisto Alternativo"),
           // the last purchase and the stock, at the right end of the line
           QStringLiteral("V-100 Vite 10,00 4,00"), QStringLiteral("10,00 4,00 Verdi S 8,00"),
           QStringLiteral("Sede 2,00 10,00 8,00"), QStringLiteral("Iva 22 Vend. 12,20"),
