@@ -2,6 +2,7 @@
 
 #include "app/Calcoli.h"
 #include "app/Dati.h"
+#include "app/Promozioni.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
@@ -110,11 +111,14 @@ void Listino131(db::Dataset &ds, int codArt, int listino)
     const double vendita = prezzo.next() ? prezzo.value(0).toDouble() : 0;
     prezzo.finish();
     imposta("VEND", vendita);
-    QSqlQuery &offerta = Dati->Database2->CachedRead(QStringLiteral(
-        "select first 1 (l.prezzoic*d.cambio) as prezzo,c.inizio,c.fine,l.cod_per from listcli l,"
-        "divise d,calendari c where l.listino=? and l.cod_art=? and l.divisa=d.div and "
-        "l.cod_per=c.cod_per and c.fine>=? order by c.inizio"));
-    db::Exec(offerta, {listino, codArt, QDateTime(QDate::currentDate(), QTime(0, 0))});
+    const app::CondizioneSql inCorso = app::PromozioneInCorso(QStringLiteral("c"), QDate::currentDate());
+    QSqlQuery &offerta = Dati->Database2->CachedRead(
+        QStringLiteral(
+            "select first 1 (l.prezzoic*d.cambio) as prezzo,c.inizio,c.fine,l.cod_per from listcli l,"
+            "divise d,calendari c where l.listino=? and l.cod_art=? and l.divisa=d.div and "
+            "l.cod_per=c.cod_per and ") +
+        inCorso.testo + QStringLiteral(" order by c.inizio"));
+    db::Exec(offerta, QVariantList{listino, codArt} + inCorso.parametri);
     if (offerta.next() && offerta.value(3).toInt() > 0) {
         imposta("OFFER", offerta.value(0));
         ds.FieldByName(QStringLiteral("INIZ")).SetValue(offerta.value(1).toDate());

@@ -12,6 +12,7 @@
 #include "masterdata/AggiornaListino.h"
 #include "masterdata/Calendario.h"
 #include "masterdata/Condizioni.h"
+#include "masterdata/Icone.h"
 #include "masterdata/LFornitori.h"
 #include "masterdata/MListini.h"
 #include "masterdata/Prezzi.h"
@@ -24,6 +25,8 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
@@ -339,6 +342,45 @@ TEST_F(PriceFormTest, UpdateFormOutcomesForABatch)
     precedente->Button6Click();
     EXPECT_TRUE(precedente->Precedente);
     EXPECT_EQ(precedente->Esito, QStringLiteral("Aggiorna"));
+}
+
+// The head office's sale list carries its marker in the list column, and the note's picture
+// opens the article's note and closes it again.
+TEST_F(PriceFormTest, UpdateFormMarksTheAffiliatesListAndItsNotePictureTogglesTheNote)
+{
+    Setting(QStringLiteral("AFFILIATOVENDITA"), 2);
+    Exec(QStringLiteral("UPDATE ARTICOLI SET NOTE = 'Solo su ordinazione' WHERE COD_ART = 1"));
+    for (int listino : {1, 2})
+        Exec(QStringLiteral(
+                 "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, DIVISA, PREZZOIE, PREZZOIC) "
+                 "VALUES (1, ?, '', 0, 'EUR', 20, 24.4)"),
+             {listino});
+    auto form = std::make_unique<TFAggiorna>(nullptr);
+    form->Ingressi().codArt = 1;
+    form->Ingressi().aliquotaIva = 22;
+    form->Ingressi().ultimoCosto = Money::FromDouble(10);
+    form->Ingressi().valoreAcquisto = Money::FromDouble(15);
+    form->Ingressi().divisa = QStringLiteral("EUR");
+    form->FiltraArticolo();
+    form->Prepara();
+    form->show();
+    QAbstractItemModel *righe = form->DBGrid1->model();
+    ASSERT_EQ(righe->rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        const bool affiliato = form->DBGrid1->ValueAt(r, QStringLiteral("Listino")).toInt() == 2;
+        const QVariant marker = righe->index(r, 0).data(Qt::DecorationRole);
+        EXPECT_EQ(marker.isValid(), affiliato) << r;
+        if (affiliato)
+            EXPECT_EQ(marker.value<QIcon>().cacheKey(),
+                      masterdata::Icona(masterdata::Figura::Affiliato).cacheKey());
+        EXPECT_FALSE(righe->index(r, 1).data(Qt::DecorationRole).isValid());
+    }
+    ASSERT_TRUE(form->Image4->isVisible());
+    QTest::mouseClick(form->Image4, Qt::LeftButton);
+    EXPECT_TRUE(form->DBMemo1->isVisible());
+    EXPECT_FALSE(form->DBGrid1->isVisible());
+    QTest::mouseClick(form->Image4, Qt::LeftButton);
+    EXPECT_TRUE(form->DBGrid1->isVisible());
 }
 
 TEST_F(PriceFormTest, MaintenanceRunsOnTheArticlesItsSelectionChose)

@@ -186,6 +186,13 @@ TEST_F(ListaEtichetteTest, CalculatedColumns)
     EXPECT_EQ(c.risparmio, -20);
     EXPECT_EQ(c.promozione, QStringLiteral("Sottocosto"));
     EXPECT_EQ(c.listino, 2);
+    EXPECT_EQ(c.limite, QStringLiteral("Valido fino al 20/12/2026"));
+    // The same promotion without an end date runs on, and its label announces no end.
+    Exec(QStringLiteral("UPDATE CALENDARI SET FINE = NULL WHERE COD_PER = 6"));
+    c = lista.Calcola(righe[4], ean);
+    EXPECT_EQ(c.promozione, QStringLiteral("Sottocosto"));
+    EXPECT_EQ(c.limite, QString());
+    EXPECT_EQ(c.periodo, QStringLiteral("Dal 10/12/2026"));
 
     // The box unticked: nothing calculated.
     c = lista.Calcola(righe[0], vuq, false);
