@@ -131,14 +131,28 @@ EsitoInventario AzzeraGiacenze(TDati &dati, const QList<int> &articoli, int depo
             if (!giacenza.exec()) throw db::ServerError(giacenza.lastError());
             const double q = giacenza.next() ? giacenza.value(0).toDouble() : 0;
             giacenza.finish();
+            // The posting reads the stock again with the deposit's row held: another workstation
+            // may be zeroing the same deposit, and what this read gave may be gone by then.
             if (q != 0 && HaCodiceFornitore(main, articolo))
-                documento.righe << RigaInventario{articolo, deposito, std::abs(q), q > 0 ? scarico : carico};
+                documento.righe << RigaInventario{.articolo = articolo,
+                                                  .deposito = deposito,
+                                                  .quantita = std::abs(q),
+                                                  .causale = scarico,
+                                                  .azzera = true,
+                                                  .allaData = true,
+                                                  .causaleSottoZero = carico};
             if (avanzamento) avanzamento(++posizione, articolo);
         }
     } catch (const db::Error &errore) {
         throw ErroreInventario(false, RegistrazioneAnnullata, errore.Message());
     }
-    return RegistraInventario(dati, documento);
+    try {
+        return RegistraInventario(dati, documento);
+    } catch (const ErroreInventario &errore) {
+        // A deposit's row held past the wait is a failed registration like any other for the job.
+        if (errore.Message() != GiacenzaInModifica) throw;
+        throw ErroreInventario(false, RegistrazioneAnnullata, errore.Message());
+    }
 }
 
 } // namespace warehouse

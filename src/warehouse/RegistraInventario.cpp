@@ -61,9 +61,11 @@ bool LeggiArticolo(db::Database &main, int articolo, DatiArticolo &dati)
 // AGGIUNGIGIACENZA waits as long).
 constexpr qint64 kAttesaGiacenzaMs = 2000;
 
-// The stock of the article in the deposit (or, `tuttiIDepositi`, in all deposits), the deposit's
-// row held until the end of the transaction.
-double GiacenzaBloccata(db::Database &main, int articolo, int deposito, bool tuttiIDepositi)
+// The stock of the article in the deposit (or, `tuttiIDepositi`, in all deposits; or, with a
+// valid `data`, in the deposit at that date from the dated documents), the deposit's row held
+// until the end of the transaction.
+double GiacenzaBloccata(db::Database &main, int articolo, int deposito, bool tuttiIDepositi,
+                        const QDate &data = QDate())
 {
     QElapsedTimer attesa;
     attesa.start();
@@ -72,11 +74,19 @@ double GiacenzaBloccata(db::Database &main, int articolo, int deposito, bool tut
             QSqlQuery q = main.Run(QStringLiteral("SELECT GIACENZA FROM GIACENZE WHERE CODICEARTICOLO = ? "
                                                   "AND DEPOSITO = ? WITH LOCK"),
                                    {articolo, deposito});
-            double giacenza = q.next() ? q.value(0).toDouble() : 0;
+            // The lock is taken as the row is fetched: a row another workstation holds fails the
+            // fetch, which the driver reports as the end of the rows.
+            const bool trovata = q.next();
+            if (!trovata && q.lastError().isValid()) throw db::ServerError(q.lastError());
+            double giacenza = trovata ? q.value(0).toDouble() : 0;
             q.finish();
             if (tuttiIDepositi)
                 giacenza =
                     main.SelectValue(QStringLiteral("EXECUTE PROCEDURE GIACENZA(?)"), {articolo}).toDouble();
+            else if (data.isValid())
+                giacenza = main.SelectValue(QStringLiteral("EXECUTE PROCEDURE GIADEPSTO(?, ?, ?)"),
+                                            {articolo, deposito, QDateTime(data, QTime(0, 0))})
+                               .toDouble();
             return giacenza;
         } catch (const db::Error &errore) {
             if (errore.Fault() != db::ServerFault::Conflict) throw;
@@ -147,6 +157,8 @@ EsitoInventario RegistraInventario(TDati &dati, const DocumentoInventario &docum
         r.rigoLibero = articolo.descrizione;
         r.azzera = riga.azzera;
         r.tuttiIDepositi = riga.tuttiIDepositi;
+        r.allaData = riga.allaData;
+        r.causaleSottoZero = riga.causaleSottoZero;
         posta.righe << r;
     }
     EsitoInventario esito = RegistraDocumento(dati, posta);
@@ -185,10 +197,17 @@ EsitoInventario RegistraDocumento(TDati &dati, const DocumentoMagazzino &documen
         QList<RigaMagazzino> righe = documento.righe;
         for (RigaMagazzino &r : righe) {
             if (!r.azzera) continue;
+            if (r.allaData) {
+                const double giacenza = GiacenzaBloccata(main, r.articolo, r.deposito, false, documento.data);
+                r.confezione = std::abs(giacenza);
+                if (giacenza < 0) r.causale = r.causaleSottoZero;
+                continue;
+            }
             const double giacenza = GiacenzaBloccata(main, r.articolo, r.deposito, r.tuttiIDepositi);
             if (giacenza == 0) throw ErroreInventario(false, GiacenzaGiaAzzerata);
             r.confezione = -giacenza;
         }
+        righe.removeIf([](const RigaMagazzino &r) { return r.azzera && r.allaData && r.confezione == 0; });
         QString segno = documento.segno;
         if (segno.isEmpty()) {
             const QVariant tipoMov = main.SelectValue(

@@ -52,6 +52,10 @@ struct RigaInventario {
     // With `azzera`: the stock to bring to zero is the article's whole stock, all deposits
     // together, posted to this line's deposit (see RigaMagazzino::tuttiIDepositi).
     bool tuttiIDepositi = false;
+    // With `azzera`: the zeroing job's line (see RigaMagazzino::allaData), on `causale` for a
+    // stock above 0 and on `causaleSottoZero` for one below 0.
+    bool allaData = false;
+    QString causaleSottoZero = QString();
 };
 
 struct DocumentoInventario {
@@ -108,6 +112,13 @@ struct RigaMagazzino {
     // With `azzera`: the stock read is the article's whole stock (the windows that show one figure
     // for all deposits zero that one); the line's deposit row is still the one held.
     bool tuttiIDepositi = false;
+    // With `azzera`, the zeroing job's line: the stock read is the deposit's stock at the
+    // document's date from the dated documents (GIADEPSTO), the line is its size on `causale` for a
+    // stock above 0 and on `causaleSottoZero` for one below 0, and a stock found at 0 leaves the
+    // line out instead of refusing the document (the job registers its document even without
+    // lines). The deposit's row is held all the same, so a second job waits for the first.
+    bool allaData = false;
+    QString causaleSottoZero = QString();
 };
 
 struct DocumentoMagazzino {

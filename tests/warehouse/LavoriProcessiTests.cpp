@@ -1,6 +1,7 @@
 // Two workstations on the test server running the stock jobs on the same articles at once: the
 // reorder levels of both runs are set with no article refused, and two zeroings of one deposit
-// leave its stock at zero with one zeroing line, whichever workstation posted it.
+// (article by article, or the whole selection at a date) leave its stock at zero with one zeroing
+// line, whichever workstation posted it.
 
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
@@ -81,6 +82,39 @@ TEST(AzzeraWorkerProcess, Azzera)
             std::cout << (errore.Message() == warehouse::GiacenzaGiaAzzerata ? "giazero" : "errore ")
                       << errore.Message().toStdString() << std::endl;
         }
+    }
+    Dati = nullptr;
+}
+
+// The zeroing job's day, after the stock the test gives the deposit.
+const QDate kGiornoAzzeramento(2026, 6, 10);
+
+TEST(AzzeraLavoroWorkerProcess, Azzera)
+{
+    const QString server = qEnvironmentVariable("V2K_LAVORI_WORKER_SERVER");
+    if (server.isEmpty()) GTEST_SKIP() << "runs only as a worker of the tests below";
+    test::TempDataFolder cartella;
+    app::CurrentSession().Reset();
+    TDati dati;
+    Dati = &dati;
+    dati.Database1->SetAlias(test::ServerAlias(server));
+    dati.Database2->SetAlias(test::ServerAlias(server));
+    dati.Database3->SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
+    dati.Database1->Open();
+    dati.Database2->Open();
+    db::EnsureDatabase(*dati.Database3, LocalSchemaScripts());
+    dati.OpenPuntatori();
+    QList<int> articoli;
+    for (int articolo = 1; articolo <= kDaAzzerare; ++articolo)
+        articoli << articolo;
+    AttendiVia();
+    // Both workstations selected the same articles and read the same stock before posting.
+    try {
+        const warehouse::EsitoInventario esito =
+            warehouse::AzzeraGiacenze(dati, articoli, 1, kGiornoAzzeramento);
+        std::cout << "registrato " << esito.righe << std::endl;
+    } catch (const warehouse::ErroreInventario &errore) {
+        std::cout << "errore " << errore.Message().toStdString() << std::endl;
     }
     Dati = nullptr;
 }
@@ -200,6 +234,52 @@ TEST_F(LavoriProcessi, TwoWorkstationsZeroingOneDepositLeaveItAtZero)
         m_main->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE CONFEZIONE = 3")).toInt(),
         kDaAzzerare);
     EXPECT_EQ(m_main->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")).toInt(), kDaAzzerare);
+}
+
+TEST_F(LavoriProcessi, TwoWorkstationsRunningTheZeroingJobOnOneDepositLeaveItAtZero)
+{
+    // The stock the job reads comes from dated documents: articles 1 to 10 at +5, 11 to 20 at -4.
+    for (const char *sql :
+         {"DELETE FROM GIACENZE",
+          "INSERT INTO CODMAG (ID_MAG, DES_MAG, TIPO_MOV, CAUSALE, MOLTIPLICATORE) VALUES ('INS', "
+          "'Inventario scarico', 'Scarico', 'Altro', -1)",
+          "INSERT INTO REGISTRO (PROTOCOLLO, DIVISA, TIPOREG, DATAREG) VALUES (90000, 'EUR', 'Documento', "
+          "'2026-06-01')",
+          "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, SOGGETTO, DOCUMENTO, TIPODOC, NUMDOC, SERIE, "
+          "DATADOC) "
+          "VALUES (90000, 90000, 'Fornitori', 'IN', 'Inventario', 1, 'B', '2026-06-01')"})
+        m_main->ExecSQL(QString::fromUtf8(sql));
+    for (int articolo = 1; articolo <= kDaAzzerare; ++articolo)
+        m_main->ExecSQL(QStringLiteral("INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, "
+                                       "MAGAZZINO, COLLI, CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, "
+                                       "CALCOLA, DIVISA) VALUES (?, 90000, ?, ?, 1, 1, ?, 0, 0, 'S', 'EUR')"),
+                        {90000 + articolo, articolo,
+                         articolo <= kDaAzzerare / 2 ? QStringLiteral("INC") : QStringLiteral("INS"),
+                         articolo <= kDaAzzerare / 2 ? 5 : 4});
+
+    int righe = 0;
+    for (const QByteArray &esito : Esegui(QStringLiteral("AzzeraLavoroWorkerProcess.*"))) {
+        EXPECT_TRUE(esito.contains("registrato")) << esito.toStdString();
+        for (const QByteArray &riga : esito.split('\n'))
+            if (riga.startsWith("registrato ")) righe += riga.mid(11).trimmed().toInt();
+    }
+    // Whichever posted first zeroed every article; the other one found nothing left.
+    EXPECT_EQ(righe, kDaAzzerare);
+    EXPECT_EQ(m_main->SelectValue(QStringLiteral("SELECT COUNT(*) FROM GIACENZE WHERE GIACENZA = 0")).toInt(),
+              kDaAzzerare);
+    EXPECT_EQ(
+        m_main->SelectValue(QStringLiteral("SELECT COUNT(*) FROM GIACENZE WHERE GIACENZA <> 0")).toInt(), 0);
+    EXPECT_EQ(m_main
+                  ->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE SERIEPRIMA <> 90000 AND "
+                                               "ID_MAG = 'INS' AND CONFEZIONE = 5 AND CODICEARTICOLO <= 10"))
+                  .toInt(),
+              kDaAzzerare / 2);
+    EXPECT_EQ(m_main
+                  ->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE SERIEPRIMA <> 90000 AND "
+                                               "ID_MAG = 'INC' AND CONFEZIONE = 4 AND CODICEARTICOLO > 10"))
+                  .toInt(),
+              kDaAzzerare / 2);
+    EXPECT_EQ(m_main->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")).toInt(), 2 * kDaAzzerare);
 }
 
 } // namespace

@@ -253,6 +253,54 @@ TEST_F(LavoriTest, ZeroingWindowChecksTheDepositThenPostsAndReportsTheGeneralNum
     EXPECT_FALSE(form->isVisible());
 }
 
+// The stock the job read before posting may be gone when it posts: another workstation zeroed
+// article 100 meanwhile, so the document brings only article 101 to zero.
+TEST_F(LavoriTest, ZeroingPostsTheStockFoundWhenItPosts)
+{
+    Movimento(1, QDate(2026, 3, 1), 5, 100, QStringLiteral("ACQ"));
+    Movimento(2, QDate(2026, 3, 2), 2, 101, QStringLiteral("VEN"));
+    bool altra = false;
+    const warehouse::EsitoInventario esito =
+        warehouse::AzzeraGiacenze(*m_dati, {100, 101}, 1, QDate(2026, 3, 15), [&](int posizione, int) {
+            if (posizione < 2) return;
+            altra = true;
+            Movimento(3, QDate(2026, 3, 10), 5, 100, QStringLiteral("INS"));
+        });
+    EXPECT_TRUE(altra);
+    EXPECT_EQ(esito.righe, 1);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = %1").arg(esito.serieprima)), 1);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"),
+                    QStringLiteral("SERIEPRIMA = %1 AND CODICEARTICOLO = 101 AND ID_MAG = 'INC' AND "
+                                   "CONFEZIONE = 2")
+                        .arg(esito.serieprima)),
+              1);
+    for (int articolo : {100, 101})
+        EXPECT_DOUBLE_EQ(Value(QStringLiteral("EXECUTE PROCEDURE GIADEPSTO(?, 1, ?)"),
+                               {articolo, QDateTime(QDate(2026, 3, 15), QTime(0, 0))})
+                             .toDouble(),
+                         0)
+            << articolo;
+}
+
+// A stock row another workstation keeps changing is waited for a moment; then the window reports
+// the failed registration as it reports any other, and closes with nothing written.
+TEST_F(LavoriTest, ZeroingWindowReportsAStockRowHeldByAnotherWorkstation)
+{
+    Movimento(1, QDate::currentDate(), 2, 101, QStringLiteral("VEN"));
+    Setting(QStringLiteral("MAGRIF"), 1);
+    auto form = Apri<TFAzzera>();
+    db::Transaction altra(*m_observer.varnetica);
+    m_observer.varnetica->ExecSQL(QStringLiteral(
+        "UPDATE GIACENZE SET GIACENZA = GIACENZA WHERE CODICEARTICOLO = 101 AND DEPOSITO = 1"));
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), QStringList{warehouse::RegistrazioneAnnullata});
+    EXPECT_FALSE(form->isVisible());
+    altra.Commit();
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("DOCUMENTO = 'IN'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 1);
+}
+
 TEST_F(LavoriTest, CancelledSelectionRunsNoJob)
 {
     auto azzera = Apri<TFAzzera>(false);
