@@ -370,12 +370,14 @@ void TRicDoc::BuildMenu()
         app::Esportazioni::EsportaDocumento(this, Soggetto(),
                                             Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger());
     });
-    for (ui::DBGrid *grid : {DBGrid1, DBGrid2}) {
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &pos) {
+    // The same menu over both lists and over the notes that take the lines' place.
+    for (QAbstractScrollArea *area :
+         std::initializer_list<QAbstractScrollArea *>{DBGrid1, DBGrid2, DBMemo1}) {
+        area->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(area, &QWidget::customContextMenuRequested, this, [this, area](const QPoint &pos) {
             if (Query1->Active() && !Query1->IsEmpty())
                 SerieprimaCorrente = Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger();
-            PopupMenu1->popup(grid->viewport()->mapToGlobal(pos));
+            PopupMenu1->popup(area->viewport()->mapToGlobal(pos));
         });
     }
 }

@@ -28,9 +28,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -426,6 +428,12 @@ TEST_F(RicercaDocumentiTest, NotesReplaceTheLinesAndAMissingDocumentSaysSo)
     EXPECT_EQ(form->DBMemo1->toPlainText(), QStringLiteral("Consegnare al mattino"));
     EXPECT_EQ(form->Note->text(), QStringLiteral("&Lista"));
     EXPECT_FALSE(form->DBGrid2->isVisible());
+    // The notes offer the list's menu too.
+    QWidget *foglio = form->DBMemo1->viewport();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), foglio->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(foglio, &menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->PopupMenu1->isVisible(); }));
+    form->PopupMenu1->close();
     QTest::mouseClick(form->Note, Qt::LeftButton);
     EXPECT_TRUE(form->DBGrid2->isVisible());
     EXPECT_EQ(form->Note->text(), QStringLiteral("&Note"));
