@@ -207,6 +207,8 @@ TEST_F(RilevatoTest, OrderListFileIsWrittenByteForByteUnderACleanName)
 TEST_F(RilevatoTest, SalesStatisticsFormRefusesNoSelectionThenPrints)
 {
     Listino(1, 100, 20, QStringLiteral("V-100"));
+    Exec(QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES "
+                        "(900, 100, '8001234567890', 'EAN')"));
     Riga(1, QDate::currentDate().addDays(-7), 100, 3, 10);
     Setting(QStringLiteral("USER_LOGO"), QStringLiteral("Ferramenta Rossi"));
     warehouse::RegisterWarehouseReports();
@@ -270,6 +272,7 @@ TEST_F(RilevatoTest, SalesStatisticsFormRefusesNoSelectionThenPrints)
     for (const QString &atteso :
          {QStringLiteral("Rilevazione Vendite Fornitori"), QStringLiteral("Ultima settimana"),
           QStringLiteral("Verdi Srl"), QStringLiteral("V-100 Vite 3,00 30,00"),
+          QStringLiteral("Reparto EAN\n"), QStringLiteral(" 8001234567890\n"),
           QStringLiteral("Totale periodo 30,00")})
         EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
     form->close();
