@@ -43,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -385,6 +386,12 @@ void TRicDoc::BuildMenu()
 void TRicDoc::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_centrata && screen() != nullptr) {
+        m_centrata = true;
+        QRect area = frameGeometry();
+        area.moveCenter(screen()->availableGeometry().center());
+        move(area.topLeft());
+    }
     DBGrid2->setVisible(true);
     DBMemo1->setVisible(false);
     Note->setText(QStringLiteral("&Note"));

@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -422,6 +423,10 @@ TEST_F(RicercaDocumentiTest, NotesReplaceTheLinesAndAMissingDocumentSaysSo)
     Exec(QStringLiteral("UPDATE FATTURE SET MEMO = 'Consegnare al mattino' WHERE SERIEPRIMA = 11"));
     auto *form = new TRicDoc(nullptr);
     form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    // The search opens in the middle of the screen.
+    const QPoint centro = form->screen()->availableGeometry().center();
+    EXPECT_LE((form->frameGeometry().center() - centro).manhattanLength(), 2);
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     form->Query1->First();
     QTest::mouseClick(form->Note, Qt::LeftButton);
