@@ -269,11 +269,10 @@ TEST_F(RilevatoTest, SalesStatisticsFormRefusesNoSelectionThenPrints)
     EXPECT_FALSE(form->Button1->isEnabled());
     EXPECT_TRUE(form->Button3->isEnabled());
     const QString testo = TestoPdf(pdf);
-    for (const QString &atteso :
-         {QStringLiteral("Rilevazione Vendite Fornitori"), QStringLiteral("Ultima settimana"),
-          QStringLiteral("Verdi Srl"), QStringLiteral("V-100 Vite 3,00 30,00"),
-          QStringLiteral("Reparto EAN\n"), QStringLiteral(" 8001234567890\n"),
-          QStringLiteral("Totale periodo 30,00")})
+    for (const QString &atteso : {QStringLiteral("Rilevazione Vendite Fornitori"),
+                                  QStringLiteral("Ultima settimana"), QStringLiteral("Verdi Srl"),
+                                  QStringLiteral("V-100 Vite 3,00 30,00"), QStringLiteral("Reparto EAN\n"),
+                                  QStringLiteral(" 8001234567890\n"), QStringLiteral("Totale periodo 30,00")})
         EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
     form->close();
 }
