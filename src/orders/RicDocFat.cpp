@@ -43,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -370,12 +371,14 @@ void TRicDoc::BuildMenu()
         app::Esportazioni::EsportaDocumento(this, Soggetto(),
                                             Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger());
     });
-    for (ui::DBGrid *grid : {DBGrid1, DBGrid2}) {
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &pos) {
+    // The same menu over both lists and over the notes that take the lines' place.
+    for (QAbstractScrollArea *area :
+         std::initializer_list<QAbstractScrollArea *>{DBGrid1, DBGrid2, DBMemo1}) {
+        area->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(area, &QWidget::customContextMenuRequested, this, [this, area](const QPoint &pos) {
             if (Query1->Active() && !Query1->IsEmpty())
                 SerieprimaCorrente = Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger();
-            PopupMenu1->popup(grid->viewport()->mapToGlobal(pos));
+            PopupMenu1->popup(area->viewport()->mapToGlobal(pos));
         });
     }
 }
@@ -383,6 +386,12 @@ void TRicDoc::BuildMenu()
 void TRicDoc::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_centrata && screen() != nullptr) {
+        m_centrata = true;
+        QRect area = frameGeometry();
+        area.moveCenter(screen()->availableGeometry().center());
+        move(area.topLeft());
+    }
     DBGrid2->setVisible(true);
     DBMemo1->setVisible(false);
     Note->setText(QStringLiteral("&Note"));

@@ -152,6 +152,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool m_centrata = false; // centred on the screen at its first showing only
     void BuildUi();
     void BuildMenu();
     orders::FiltriDocumenti Filtri() const;

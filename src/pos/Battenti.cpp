@@ -28,7 +28,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -74,6 +76,17 @@ private:
     const TFBattenti *m_form;
 };
 
+// The display format of a price in the second currency, with that currency's decimals.
+QString MascheraDivisa2()
+{
+    const QVariant decimali =
+        Dati->Database2->SelectValue(QStringLiteral("SELECT DECIMALI FROM DIVISE WHERE div = ?"),
+                                     {app::Setting(QStringLiteral("Divisa2"))});
+    const int cifre = decimali.isNull() ? 2 : decimali.toInt();
+    return cifre > 0 ? QStringLiteral("###,###,##0.") + QString(cifre, QLatin1Char('0'))
+                     : QStringLiteral("###,###,##0");
+}
+
 } // namespace
 
 TFBattenti::TFBattenti(QWidget *owner) : QWidget(owner, Qt::Window)
@@ -87,12 +100,16 @@ TFBattenti::TFBattenti(QWidget *owner) : QWidget(owner, Qt::Window)
     Lista = new db::Table(Dati->Database3, QStringLiteral("Lista"), this);
     Lista->SetIndexFieldNames(QStringLiteral("Riga"));
     m_layout = std::make_unique<LayoutEtichetta>();
-    for (const char *testo : {"Barcode", "Stile", "Anagrafica", "Riferimento", "Offerta", "Plu", "Messaggio"})
+    for (const char *testo : {"Barcode", "Stile", "Anagrafica", "Riferimento", "Offerta", "TipoLis", "Plu",
+                              "Limite", "Promozione", "Periodo", "Messaggio", "Messaggio2"})
         Lista->AddCalcField(QString::fromLatin1(testo), db::FieldType::String, 50);
-    for (const char *prezzo : {"Prezzo1", "Prezzo2", "Prezzo3"})
+    for (const char *prezzo : {"Prezzo1", "Prezzo2", "Prezzo3", "Raee"})
         Lista->AddCalcField(QString::fromLatin1(prezzo), db::FieldType::Float);
     Lista->AddCalcField(QStringLiteral("Risparmio"), db::FieldType::Integer);
     Lista->AddCalcField(QStringLiteral("Listino"), db::FieldType::Integer);
+    // Each price shows the decimals of its own currency.
+    Lista->FieldByName(QStringLiteral("Prezzo1")).SetDisplayFormat(m_lista->MascheraPrezzo());
+    Lista->FieldByName(QStringLiteral("Prezzo2")).SetDisplayFormat(MascheraDivisa2());
     Lista->OnCalcFields = [this](db::Dataset &ds) { ListaCalcFields(ds); };
     BuildUi();
     Lista->Open();
@@ -135,6 +152,17 @@ void TFBattenti::BuildUi()
         new QCheckBox(QStringLiteral("Non stampare i frontalini degli articoli in promozione"), piano);
     for (QCheckBox *box : {CheckBox1, CheckBox8, CheckBox10})
         pianoLayout->addWidget(box);
+    PannelloAttesa = new QFrame(piano);
+    static_cast<QFrame *>(PannelloAttesa)->setFrameShape(QFrame::StyledPanel);
+    auto *attesa = new QHBoxLayout(PannelloAttesa);
+    attesa->addWidget(new QLabel(QStringLiteral("Attendere......"), PannelloAttesa));
+    CodiceLetto = new QLabel(PannelloAttesa);
+    attesa->addWidget(CodiceLetto, 1);
+    attesa->addWidget(new QLabel(QStringLiteral("Record analizzati"), PannelloAttesa));
+    RecordAnalizzati = new QLabel(QStringLiteral("0"), PannelloAttesa);
+    attesa->addWidget(RecordAnalizzati);
+    PannelloAttesa->hide();
+    pianoLayout->addWidget(PannelloAttesa);
     auto *pulsanti = new QHBoxLayout;
     Button11 = new QPushButton(QStringLiteral("&Aggiungi"), piano);
     Button5 = new QPushButton(QStringLiteral("&Cerca..."), piano);
@@ -345,6 +373,7 @@ void TFBattenti::AbilitaPos()
     ComboArchivio->setEnabled(RadioArchivio->isChecked());
     ComboPromozione->setEnabled(RadioOfferta->isChecked());
     CheckInizio->setEnabled(RadioOfferta->isChecked());
+    CheckPulisci->setEnabled(RadioOfferta->isChecked());
 }
 
 void TFBattenti::CaricaLayout()
@@ -507,12 +536,22 @@ void TFBattenti::LettoreOttico1Click()
                                        app::Setting(QStringLiteral("PennaProcedura"))))
         return;
     ui::BusyCursor busy;
+    CodiceLetto->clear();
+    RecordAnalizzati->setText(QStringLiteral("0"));
+    PannelloAttesa->show();
+    // Hidden again however the reading ends.
+    const std::unique_ptr<QWidget, void (*)(QWidget *)> nascondi(PannelloAttesa,
+                                                                 [](QWidget *w) { w->hide(); });
     ui::Guarded([&] {
-        const ListaEtichette::Lettura esito =
-            m_lista->LeggiFile(app::Setting(QStringLiteral("PennaFile")),
-                               app::SettingInteger(QStringLiteral("PennaInizioCodice")),
-                               app::SettingInteger(QStringLiteral("PennaLunghezzaCodice")),
-                               app::SettingYes(QStringLiteral("PennaImporta")));
+        const ListaEtichette::Lettura esito = m_lista->LeggiFile(
+            app::Setting(QStringLiteral("PennaFile")),
+            app::SettingInteger(QStringLiteral("PennaInizioCodice")),
+            app::SettingInteger(QStringLiteral("PennaLunghezzaCodice")),
+            app::SettingYes(QStringLiteral("PennaImporta")), [this](const QString &codice, int aggiunti) {
+                CodiceLetto->setText(codice);
+                RecordAnalizzati->setText(QString::number(aggiunti));
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
         AggiornaLista();
         if (!esito.sconosciuti.isEmpty() || !esito.corte.isEmpty()) {
             QStringList righe;
@@ -546,8 +585,14 @@ void TFBattenti::ListaCalcFields(db::Dataset &ds)
     campo("Anagrafica").SetValue(c.anagrafica);
     campo("Riferimento").SetValue(c.riferimento);
     campo("Offerta").SetValue(c.offerta);
+    campo("TipoLis").SetValue(c.tipoLis);
     campo("Plu").SetValue(c.plu);
+    campo("Limite").SetValue(c.limite);
+    campo("Promozione").SetValue(c.promozione);
+    campo("Periodo").SetValue(c.periodo);
     campo("Messaggio").SetValue(c.messaggio);
+    campo("Messaggio2").SetValue(c.messaggio2);
+    campo("Raee").SetValue(c.raee);
     campo("Prezzo1").SetValue(c.prezzo1);
     campo("Prezzo2").SetValue(c.prezzo2 ? QVariant(*c.prezzo2) : QVariant());
     campo("Prezzo3").SetValue(c.prezzo3);

@@ -108,6 +108,10 @@ public:
     // "Cancellazioni".
     QList<QLabel *> Contatori;
     QLabel *Referenze = nullptr; // " Referenze "
+    // The waiting panel of "Lettore Ottico": the code read last and the records added so far.
+    QWidget *PannelloAttesa = nullptr;
+    QLabel *CodiceLetto = nullptr;
+    QLabel *RecordAnalizzati = nullptr;
 
     // Page "Layout Disponibili".
     QListWidget *ListaLayout = nullptr;

@@ -40,7 +40,21 @@ TRMagazzino *RMagazzino = nullptr;
 
 namespace {
 constexpr int kAltezzaIniziale = 241;
+
+// The movement list, dated by registration or by document.
+QList<ui::GridColumn> ColonneMovimenti(const QString &data)
+{
+    return {{data, QStringLiteral("Data")},
+            {QStringLiteral("DES_MAG"), QStringLiteral("Causale")},
+            {QStringLiteral("Car"), QStringLiteral("Carico")},
+            {QStringLiteral("Sca"), QStringLiteral("Scarico")},
+            {QStringLiteral("ID_FOR"), QStringLiteral("Prodotto")},
+            {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione Movimento")},
+            {QStringLiteral("Nominativo"), QStringLiteral("Ragione Sociale")},
+            {QStringLiteral("IMPORTO"), QStringLiteral("Valore")},
+            {QStringLiteral("MAGAZZINO"), QStringLiteral("Magazzino")}};
 }
+} // namespace
 
 TRMagazzino::TRMagazzino(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint)
 {
@@ -177,15 +191,7 @@ void TRMagazzino::BuildUi()
 
     DBGrid1 = new ui::DBGrid(this);
     DBGrid1->SetDataset(Query1);
-    DBGrid1->SetColumns({{QStringLiteral("DATAREG"), QStringLiteral("Data")},
-                         {QStringLiteral("DES_MAG"), QStringLiteral("Causale")},
-                         {QStringLiteral("Car"), QStringLiteral("Carico")},
-                         {QStringLiteral("Sca"), QStringLiteral("Scarico")},
-                         {QStringLiteral("ID_FOR"), QStringLiteral("Codice")},
-                         {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")},
-                         {QStringLiteral("Nominativo"), QStringLiteral("Nominativo")},
-                         {QStringLiteral("IMPORTO"), QStringLiteral("Valore")},
-                         {QStringLiteral("MAGAZZINO"), QStringLiteral("Magazzino")}});
+    DBGrid1->SetColumns(ColonneMovimenti(QStringLiteral("DATAREG")));
     DBGrid1->setVisible(false);
     DBGrid2 = new ui::DBGrid(this);
     DBGrid2->SetDataset(Query2);
@@ -410,15 +416,7 @@ bool TRMagazzino::EseguiQuery()
     ui::Guarded([this, &aperto] {
         const warehouse::FiltriMagazzino filtri = Filtri();
         const QString data = filtri.dataFattura ? QStringLiteral("DATADOC") : QStringLiteral("DATAREG");
-        DBGrid1->SetColumns({{data, QStringLiteral("Data")},
-                             {QStringLiteral("DES_MAG"), QStringLiteral("Causale")},
-                             {QStringLiteral("Car"), QStringLiteral("Carico")},
-                             {QStringLiteral("Sca"), QStringLiteral("Scarico")},
-                             {QStringLiteral("ID_FOR"), QStringLiteral("Codice")},
-                             {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")},
-                             {QStringLiteral("Nominativo"), QStringLiteral("Nominativo")},
-                             {QStringLiteral("IMPORTO"), QStringLiteral("Valore")},
-                             {QStringLiteral("MAGAZZINO"), QStringLiteral("Magazzino")}});
+        DBGrid1->SetColumns(ColonneMovimenti(data));
         if (!Elenco->Prepara(filtri) &&
             ui::MessageDlg(
                 QStringLiteral("Non è stata fatta alcuna selezione. Si è sicuri di voler continuare?"),

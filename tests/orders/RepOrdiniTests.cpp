@@ -97,6 +97,16 @@ TEST_F(RepOrdiniTest, HistoryOfCutLines)
         PreviewThroughManager(nullptr, 72, [](TQRDialog &d) { d.CodiceArticoloSegnalazioni = 100; });
     EXPECT_EQ(anteprima.forms, QStringList{QStringLiteral("TRepSeg")});
     EXPECT_EQ(anteprima.pages, 1);
+
+    // A long history names its article on every page.
+    for (int i = 0; i < 60; ++i)
+        Exec(QStringLiteral("INSERT INTO SEGNALAZIONI (CODICEARTICOLO, CODICEPRODOTTO, DATASEGNALAZIONE, "
+                            "QUANTITA, SEGNALANTE, SERIEMAG) VALUES (100, 500, '2026-03-05', 1, 10, ?)"),
+             {100 + i});
+    const QString lungo = Stampa(72, 100);
+    EXPECT_GE(lungo.count(QStringLiteral("Pagina ")), 2) << lungo.toStdString();
+    EXPECT_EQ(lungo.count(QStringLiteral("A100 Vite\n")), lungo.count(QStringLiteral("Pagina ")))
+        << lungo.toStdString();
 }
 
 // Ctrl+Z on the article form: the history of the requests of the article shown, and of no other.
