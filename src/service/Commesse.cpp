@@ -615,7 +615,8 @@ void TFCommesse::ScegliArticolo()
         if (ui::ShowModal(&ricerca) == QDialog::Accepted) codice = ricerca.CodArtScelto();
     }
     if (codice > 0) Elabora(codice);
-    VaiAColonna(DBGrid2, 2);
+    // On the description, whose Enter goes on to the quantity.
+    VaiAColonna(DBGrid2, 1);
 }
 
 void TFCommesse::Importa()

@@ -132,6 +132,9 @@ TEST_F(CommesseFormTest, AReportTypedInTheFormIsRegisteredAndReopenedThroughTheH
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_TRUE(tutto.Texts().isEmpty()) << tutto.Texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("INTERNO")).AsString(), QStringLiteral("A100"));
+    // The search leaves the line on its description; Enter goes on to the quantity.
+    EXPECT_EQ(form->DBGrid2->currentIndex().column(), 1);
+    Key(Qt::Key_Return);
     Type(QStringLiteral("4"));
     Key(Qt::Key_Tab);
     Type(QStringLiteral("2,5"));
@@ -296,6 +299,8 @@ TEST_F(CommesseFormTest, AWrongDateStaysAsTypedTheKeypadTypesDecimalsAndPrintOpe
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
     EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(form->DBGrid2->currentIndex().column(), 1);
+    Key(Qt::Key_Return);
     Type(QStringLiteral("2"));
     Key(Qt::Key_Period, Qt::KeypadModifier);
     Type(QStringLiteral("5"));
@@ -384,6 +389,8 @@ TEST_F(CommesseFormTest, LinesPostAsTheyAreLeftTheNumberOfARegisteredReportIsKep
     EXPECT_EQ(form->DBGrid2->currentIndex().column(), 0);
     Key(Qt::Key_Return);
     EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(form->DBGrid2->currentIndex().column(), 1);
+    Key(Qt::Key_Return);
     Type(QStringLiteral("3"));
     Key(Qt::Key_Tab);
     EXPECT_EQ(form->Table2->State(), db::DataSetState::Browse);
