@@ -422,7 +422,8 @@ void TFCommesse::BuildUi()
     layout->addLayout(testa);
     layout->addWidget(Pagine, 1);
     layout->addLayout(bottom);
-    resize(820, 600);
+    // A single border: the window keeps its size.
+    setFixedSize(sizeHint().expandedTo(QSize(820, 600)));
 }
 
 TFCommesse::TFCommesse(QWidget *owner)

@@ -356,6 +356,7 @@ TEST_F(CommesseFormTest, LinesPostAsTheyAreLeftTheNumberOfARegisteredReportIsKep
     ui::DialogScript tutto;
     auto *form = new TFCommesse(nullptr);
     ShowActive(form);
+    EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "a single border";
     QStringList voci;
     for (QAction *a : form->actions())
         voci << a->text() + u' ' + a->shortcut().toString();
