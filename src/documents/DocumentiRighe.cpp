@@ -488,6 +488,13 @@ void TFDocumenti::ColleghiGriglia()
         // form's rules come first, so they are put in front once the editor is open.
         if (event->type() == QEvent::FocusIn && watched != DBGrid1 && *tastiRef)
             watched->installEventFilter(*tastiRef);
+        // A click elsewhere writes the open code cell as well: its code is resolved too.
+        if (event->type() == QEvent::FocusOut && qobject_cast<QLineEdit *>(watched) &&
+            DBGrid1->currentIndex().column() == 0) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) LasciaCellaCodice();
+            return false;
+        }
         if (event->type() != QEvent::KeyPress) return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         if (PrezzoBloccato(*this, *key)) return true;
@@ -519,6 +526,27 @@ void TFDocumenti::ColleghiGriglia()
         Righe()->FieldByName(QStringLiteral("Aliquota")).SetAsInteger(m_righe->AliquotaDi(field.Value()));
     };
     Righe()->AfterScroll.Add([this](db::Dataset &) { m_righe->storia.Termina(); });
+    // A new line starts in the code column, wherever the cursor stood on the line before.
+    Righe()->AfterInsert.Add([this](db::Dataset &) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (DBGrid1->model() && DBGrid1->currentIndex().isValid() &&
+                    DBGrid1->currentIndex().column() != 0 && Righe()->State() == db::DataSetState::Insert)
+                    DBGrid1->setCurrentIndex(DBGrid1->model()->index(DBGrid1->currentIndex().row(), 0));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TFDocumenti::LasciaCellaCodice()
+{
+    m_ricercaSuConvalida = true;
+    m_righe->storia.Termina();
+    // The cell is written while the key or the focus change is handled; a cell left unwritten
+    // must not turn a later change of the code into a search.
+    QMetaObject::invokeMethod(
+        this, [this] { m_ricercaSuConvalida = false; }, Qt::QueuedConnection);
 }
 
 bool TFDocumenti::TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers modifiers)
@@ -546,6 +574,11 @@ bool TFDocumenti::TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers m
             m_ricercaSuConvalida = true;
             storia.Termina();
         }
+        return false;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab writes the cell at once: the code it writes is resolved as Enter resolves it.
+        if (cella) LasciaCellaCodice();
         return false;
     case Qt::Key_F2: {
         QString errore;
