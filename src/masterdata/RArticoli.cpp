@@ -334,6 +334,13 @@ void TRArticoli::IniziaClick()
         ui::MessageDlg(masterdata::kNessunValore, ui::DialogType::Warning, ui::mbOk);
         return;
     }
+    // A workstation whose last field is none of the list starts with no field: searching then
+    // would find nothing without saying why.
+    if (!estrazione && ComboBox1->currentIndex() < 0) {
+        ui::MessageDlg(masterdata::kNessunCampo, ui::DialogType::Warning, ui::mbOk);
+        ComboBox1->setFocus();
+        return;
+    }
     Ricerca();
     MostraRisultato();
     if (SceltaManuale()) return;

@@ -325,6 +325,27 @@ TEST_F(DocumentiTastieraTest, ACodeIsResolvedByTabEnterOrTheMouseAndNewLinesStar
     form->close();
 }
 
+// Typing a model's description in "Documento": the description typed whole wins over a longer
+// one that starts with it; typing on reaches the longer one.
+TEST_F(DocumentiTastieraTest, TheModelTypedWholeWinsOverOneThatStartsWithIt)
+{
+    Model(QStringLiteral("FAA"), QStringLiteral("Fattura acquisto"),
+          {{"TIPO", "Fattura"}, {"CAUSALE", "ACQ"}, {"COLONNACODICE", "Codice Interno"}});
+    TDati::RefreshQuery(m_dati->Modelli);
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    form->ComboModello->setFocus();
+    for (const auto &[typed, model, shown] :
+         {std::tuple{"Fattura", "FAT", "Fattura"}, std::tuple{" a", "FAA", "Fattura acquisto"}}) {
+        SCOPED_TRACE(typed);
+        QTest::keyClicks(form->ComboModello, QLatin1String(typed));
+        QApplication::processEvents();
+        EXPECT_EQ(Header(*form, "Documento").toString(), QLatin1String(model));
+        EXPECT_EQ(form->ComboModello->currentText(), QString::fromUtf8(shown));
+    }
+    form->close();
+}
+
 TEST_F(DocumentiTastieraTest, WithoutAWorkstationModelTheUserChoosesOneAndARefusalKeepsTheLines)
 {
     // A model that numbers nothing: its documents need a number typed.

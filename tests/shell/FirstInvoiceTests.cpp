@@ -332,7 +332,7 @@ protected:
     // the quantity, quantity). A printed document goes to `pdf`.
     void RegisterDocument(ui::DialogScript &script, const QString &model, const QString &subject,
                           const QString &number, const QList<std::array<QString, 3>> &lines,
-                          const QString &pdf = {})
+                          const QString &pdf = {}, double totale = -1)
     {
         ClickEntry(QStringLiteral("Registrazione Documenti"));
         auto *documento = ShownWindow<TFDocumenti>();
@@ -356,6 +356,14 @@ protected:
             EXPECT_EQ(documento->Righe()->FieldByName(QStringLiteral("Descrizione")).AsString(),
                       QStringLiteral("Vite a legno"));
         }
+        // A new workstation recalculates the document as its lines are saved: leaving the grid
+        // saves the last one.
+        EXPECT_TRUE(documento->CheckCalcolo->isChecked());
+        ClickInto(documento->ComboSoggetto->CodeEdit());
+        EXPECT_EQ(documento->Righe()->State(), db::DataSetState::Browse);
+        if (totale >= 0)
+            EXPECT_NEAR(documento->Intestazione()->FieldByName(QStringLiteral("Totale")).AsFloat(), totale,
+                        0.001);
         QPointer<TFDocumenti> chiuso(documento);
         ui::ModalDriver driver;
         if (!pdf.isEmpty()) {
@@ -539,7 +547,8 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
     // --- Tuesday: four and a half sold on an invoice --------------------------------------------
     const QString pdf = QDir(db::DataFolder()).filePath(QStringLiteral("vendita.pdf"));
     RegisterDocument(script, QStringLiteral("Fattura"), QStringLiteral("Bianchi"), {},
-                     {{QStringLiteral("1001"), QStringLiteral("Confezione"), QStringLiteral("4,5")}}, pdf);
+                     {{QStringLiteral("1001"), QStringLiteral("Confezione"), QStringLiteral("4,5")}}, pdf,
+                     68.63);
     EXPECT_NEAR(Stock(), 5.5, 0.001);
     EXPECT_EQ(ShownStock(), QStringLiteral("5,5|5,50"));
     const QString invoice = PdfText(pdf);
