@@ -111,4 +111,46 @@ TEST_F(StartupTest, MenuReportsPrintToPdfFiles)
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
 }
 
+// The main window stays on top: every window opened from its menus comes up in front of it and
+// inside the screen, also one that asked for no place of its own.
+TEST_F(StartupTest, WindowsOpenedFromTheMenusComeUpInFrontAndInsideTheScreen)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    PrepareCompany();
+    PrepareWorkstation(QStringLiteral("Banco"));
+    {
+        db::Database local(QStringLiteral("Local"));
+        local.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
+        local.Open();
+        local.ExecSQL(QStringLiteral("UPDATE Preferiti SET MenuSx = 1"));
+    }
+    const QStringList paths{QStringLiteral("&Archivi/&Clienti"),
+                            QStringLiteral("&Archivi/&Fornitori"),
+                            QStringLiteral("&Archivi/&Articoli"),
+                            QStringLiteral("&Archivi/A&genti"),
+                            QStringLiteral("&Archivi/&Mastri"),
+                            QStringLiteral("&Archivi/&Sottoconti"),
+                            QStringLiteral("&Documenti/Registrazione Documenti"),
+                            QStringLiteral("&Magazzino/Esplora Catalogo"),
+                            QStringLiteral("&Magazzino/Ricerca &Movimenti"),
+                            QStringLiteral("&Magazzino/&Fabbisogno Magazzino"),
+                            QStringLiteral("&Magazzino/Visualizzazione &Listini"),
+                            QStringLiteral("&Magazzino/&Distinta Base"),
+                            QStringLiteral("&Magazzino/&Stampe/Frontalini ed Etichette")};
+    QProcessEnvironment settings;
+    settings.insert(QStringLiteral("V2K_MENU"), paths.join(QLatin1Char(';')));
+    test::ProgramProcess program(display, QStringLiteral("windows"), settings);
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    const QStringList opened = program.Output().split(QLatin1Char('\n')).filter(QStringLiteral("opened "));
+    EXPECT_EQ(opened.size(), paths.size()) << program.Output().toStdString();
+    for (const QString &line : opened) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_TRUE(line.contains(QStringLiteral(" inside=1")));
+        EXPECT_TRUE(line.contains(QStringLiteral(" front=1")));
+    }
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+}
+
 } // namespace

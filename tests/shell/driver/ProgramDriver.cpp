@@ -9,6 +9,8 @@
 //   print     "Codici Imballo" is open and its "Stampa" brought up the print manager;
 //   configure "Configurazione Sistema" was opened from the home view with the mouse and closed
 //             with "&Applica".
+//   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
+//             reported ("opened ..." lines, see ReportWindow) and closed;
 //   pdf       each menu path of V2K_MENU (";" between paths, "/" between levels, the captions as
 //             shown) was chosen from the menu bar, its parameters confirmed with "&Conferma", the
 //             print manager set to a PDF file and confirmed with "&OK", the file named in the
@@ -29,11 +31,14 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -314,6 +319,103 @@ QList<bool (*)()> PrintMenuPaths()
     return steps;
 }
 
+// --- The "windows" scenario ---------------------------------------------------------------------
+
+QList<QWidget *> shownBefore; // the windows visible before the menu path was chosen
+QPointer<QWidget> opened;     // the window the menu path opened
+
+QList<QWidget *> VisibleWindows()
+{
+    QList<QWidget *> windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->isWindow() &&
+            (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog))
+            windows << window;
+    return windows;
+}
+
+bool ChooseWindowPath()
+{
+    shownBefore = VisibleWindows();
+    opened = nullptr;
+    return ChooseMenuPath();
+}
+
+bool NewWindowShown()
+{
+    for (QWidget *window : VisibleWindows())
+        if (!shownBefore.contains(window)) {
+            opened = window;
+            return true;
+        }
+    return false;
+}
+
+// The titles of the X windows from the bottom of the stack to its top, as the window manager
+// keeps them.
+QStringList Stacking()
+{
+    const auto run = [](const QStringList &arguments) {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), arguments);
+        xprop.waitForFinished(10000);
+        return QString::fromUtf8(xprop.readAllStandardOutput());
+    };
+    const QString list = run({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QStringList titles;
+    for (const QString &id :
+         list.mid(list.indexOf(QLatin1Char('#')) + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = run({QStringLiteral("-id"), id.trimmed(), QStringLiteral("_NET_WM_NAME")});
+        titles << name.mid(name.indexOf(QLatin1Char('"')) + 1)
+                      .chopped(name.endsWith(QLatin1String("\"\n")) ? 2 : 0);
+    }
+    return titles;
+}
+
+// "opened <class> "<title>" inside=<0|1> front=<0|1> frame=... screen=...": in front when the window stands
+// above the main window in the window manager's stack.
+bool ReportWindow()
+{
+    if (opened.isNull()) return true;
+    QWidget *main = VisibleWindow("TMain");
+    const QStringList stack = Stacking();
+    const qsizetype self = stack.lastIndexOf(opened->windowTitle());
+    const qsizetype below = main != nullptr ? stack.lastIndexOf(main->windowTitle()) : -1;
+    const QRect frame = opened->frameGeometry();
+    const QRect screen = opened->screen() != nullptr ? opened->screen()->availableGeometry() : QRect();
+    std::printf("opened %s \"%s\" inside=%d front=%d frame=%d,%d %dx%d screen=%dx%d\n",
+                opened->metaObject()->className(), qPrintable(opened->windowTitle()), Inside(opened) ? 1 : 0,
+                self >= 0 && self > below ? 1 : 0, frame.x(), frame.y(), frame.width(), frame.height(),
+                screen.width(), screen.height());
+    std::fflush(stdout);
+    SaveScreen(qPrintable(QStringLiteral("finestra%1").arg(printed + 1)));
+    return true;
+}
+
+bool CloseWindow()
+{
+    if (!opened.isNull()) {
+        QWidget *window = opened;
+        QTimer::singleShot(0, window, [window] { window->close(); });
+    }
+    ++printed;
+    return true;
+}
+
+bool WindowClosed()
+{
+    return opened.isNull() || !opened->isVisible();
+}
+
+QList<bool (*)()> OpenMenuWindows()
+{
+    QList<bool (*)()> steps{ShowsMainWindow, Settled};
+    const qsizetype paths = qEnvironmentVariable("V2K_MENU").split(QLatin1Char(';')).size();
+    for (qsizetype i = 0; i < paths; ++i)
+        steps << ChooseWindowPath << NewWindowShown << Settled << ReportWindow << CloseWindow << WindowClosed;
+    return steps;
+}
+
 // Each step is tried on every tick until it succeeds, then the next one.
 QList<bool (*)()> Steps(const QByteArray &scenario)
 {
@@ -328,6 +430,7 @@ QList<bool (*)()> Steps(const QByteArray &scenario)
         return {ShowsMainWindow,     Settled, ClickConfiguration, ShowsConfiguration, PressApply,
                 ConfigurationClosed, Settled};
     if (scenario == "pdf") return PrintMenuPaths();
+    if (scenario == "windows") return OpenMenuWindows();
     return {};
 }
 
