@@ -7,8 +7,10 @@
 
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
+#include "shell/ConfigurazioneCampi.h"
 
 #include <QDir>
+#include <QMap>
 
 #include <csignal>
 
@@ -151,6 +153,60 @@ TEST_F(StartupTest, WindowsOpenedFromTheMenusComeUpInFrontAndInsideTheScreen)
     }
     program.Signal(SIGTERM);
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+}
+
+// A new company in the real program: every entry of the programs shown opens its window, and a
+// program not shown is one whose module switch is off, a switch "Configurazione Sistema" offers.
+TEST_F(StartupTest, EveryProgramShownOpensItsEntriesAndTheOthersFollowTheirModuleSwitch)
+{
+    test::VirtualDisplay display;
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    test::ProgramProcess program(display, QStringLiteral("entries"));
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    const QStringList lines = program.Output().split(QLatin1Char('\n'));
+    QStringList hidden, unavailable;
+    int entries = 0;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("program ")) && line.endsWith(QLatin1String(" shown=0")))
+            hidden << line.mid(8).chopped(8);
+        if (line.startsWith(QLatin1String("entry "))) {
+            ++entries;
+            if (line.endsWith(QLatin1String(" available=0"))) unavailable << line.mid(6).chopped(12);
+        }
+    }
+    EXPECT_GT(entries, 50) << program.Output().toStdString();
+    EXPECT_TRUE(unavailable.isEmpty()) << unavailable.join(QLatin1Char('|')).toStdString();
+    // The programs a new company does not show, each with its switch among the settings' modules.
+    const QMap<QString, QString> switches{
+        {QStringLiteral("Risorse"), QStringLiteral("GestionePersonale")},
+        {QStringLiteral("Assistenza Tecnica"), QStringLiteral("GestioneAssistenza")},
+        {QStringLiteral("Commercio Elettronico"), QStringLiteral("GestioneCommercio")},
+        {QStringLiteral("Libri Scolastici"), QStringLiteral("GESTIONELIBRI")}};
+    hidden.sort();
+    EXPECT_EQ(hidden, QStringList(switches.keyBegin(), switches.keyEnd()));
+    for (const QString &title : hidden) {
+        bool offered = false;
+        for (const shell::ConfigField &field : shell::ConfigFields())
+            offered =
+                offered || (QLatin1String(field.column) == switches.value(title) &&
+                            QLatin1String(field.group) == QLatin1String("Attivazione moduli aggiuntivi"));
+        EXPECT_TRUE(offered) << title.toStdString();
+    }
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+
+    // The four switches on: every program is shown, the service cards' entries among them, and
+    // every entry opens its window.
+    ExecOnCompany(QStringLiteral("UPDATE PUNTATORI SET GestionePersonale = 'S', GestioneAssistenza = 'S', "
+                                 "GestioneCommercio = 'S', GESTIONELIBRI = 'S'"));
+    test::ProgramProcess all(display, QStringLiteral("entries"));
+    ASSERT_TRUE(all.WaitUntilReady()) << all.Output().toStdString();
+    EXPECT_FALSE(all.Output().contains(QStringLiteral(" shown=0"))) << all.Output().toStdString();
+    EXPECT_FALSE(all.Output().contains(QStringLiteral(" available=0"))) << all.Output().toStdString();
+    EXPECT_TRUE(all.Output().contains(QStringLiteral("entry Assistenza Tecnica/Gestione Schede available=1")))
+        << all.Output().toStdString();
+    all.Signal(SIGTERM);
+    EXPECT_TRUE(all.WaitForEnd(20000)) << all.Output().toStdString();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 //   print     "Codici Imballo" is open and its "Stampa" brought up the print manager;
 //   configure "Configurazione Sistema" was opened from the home view with the mouse and closed
 //             with "&Applica".
+//   entries   the main window is shown; its programs and their entries are listed (ListEntries);
 //   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
 //             reported ("opened ..." lines, see ReportWindow) and closed;
 //   pdf       each menu path of V2K_MENU (";" between paths, "/" between levels, the captions as
@@ -416,6 +417,47 @@ QList<bool (*)()> OpenMenuWindows()
     return steps;
 }
 
+// --- The "entries" scenario ------------------------------------------------------------------------
+
+bool IsEntry(const QObject *object)
+{
+    return object->metaObject()->indexOfSignal("Clicked()") >= 0 && qobject_cast<const QLabel *>(object);
+}
+
+// One line per program of the programs view, "program <title> shown=<0|1>", and one per entry of
+// a program shown, at the top of its page or in a sub-panel, "entry <title>/<caption>
+// available=<0|1>": an entry whose window is not there is drawn grey with the arrow cursor.
+bool ListEntries()
+{
+    QWidget *main = VisibleWindow("TMain");
+    if (main == nullptr) return false;
+    QWidget *programs = nullptr;
+    for (QWidget *child : main->findChildren<QWidget *>())
+        if (child->inherits("shell::ProgramsView")) programs = child;
+    if (programs == nullptr) return false;
+    QList<QLabel *> titles;
+    QList<QWidget *> pages;
+    for (QObject *child : programs->children()) {
+        if (child->inherits("shell::ProgramPageView")) pages << static_cast<QWidget *>(child);
+        if (child->inherits("NavPanel"))
+            for (QObject *label : child->children())
+                if (IsEntry(label)) titles << static_cast<QLabel *>(label);
+    }
+    for (int i = 0; i < titles.size() && i < pages.size(); ++i) {
+        QLabel *title = titles.at(i);
+        const bool shown = !title->isHidden();
+        std::printf("program %s shown=%d\n", qPrintable(title->text()), shown ? 1 : 0);
+        if (!shown) continue;
+        for (QLabel *entry : pages.at(i)->findChildren<QLabel *>())
+            if (IsEntry(entry) && !entry->isHidden())
+                std::printf("entry %s/%s available=%d\n", qPrintable(title->text()),
+                            qPrintable(entry->text()),
+                            entry->cursor().shape() == Qt::PointingHandCursor ? 1 : 0);
+    }
+    std::fflush(stdout);
+    return true;
+}
+
 // Each step is tried on every tick until it succeeds, then the next one.
 QList<bool (*)()> Steps(const QByteArray &scenario)
 {
@@ -431,6 +473,7 @@ QList<bool (*)()> Steps(const QByteArray &scenario)
                 ConfigurationClosed, Settled};
     if (scenario == "pdf") return PrintMenuPaths();
     if (scenario == "windows") return OpenMenuWindows();
+    if (scenario == "entries") return {ShowsMainWindow, ListEntries};
     return {};
 }
 
