@@ -28,11 +28,16 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "pos/ChiusuraG.h"
+#include "pos/Programmi.h"
+#include "pos/RepChiusura.h"
+#include "pos/RepVenduto.h"
 #include "printing/RDialog.h"
 #include "printing/ReportCodes.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
 #include "warehouse/Info.h"
+#include "warehouse/Selezione.h"
 #include "warehouse/Warehouse.h"
 
 #include <QAbstractItemView>
@@ -170,6 +175,19 @@ void TypeLine(TFDocumenti *documento, const QString &code, const QString &campo,
     TypeCell(grid, campo, quantita);
 }
 
+// The print manager set to a PDF file and confirmed; the file is named in the dialog that follows.
+void PrintToPdf(TQRDialog &dialog)
+{
+    dialog.ComboBox1->setFocus();
+    const int pdfTarget = dialog.ComboBox1->findText(rep::PdfTargetName());
+    ASSERT_GE(pdfTarget, 0);
+    while (dialog.ComboBox1->currentIndex() < pdfTarget)
+        QTest::keyClick(dialog.ComboBox1, Qt::Key_Down);
+    while (dialog.ComboBox1->currentIndex() > pdfTarget)
+        QTest::keyClick(dialog.ComboBox1, Qt::Key_Up);
+    QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+}
+
 // The article form on its first article: the stock as the form shows it, then as the article's
 // information window (F12) shows it per deposit, joined by "|".
 QString ShownStock()
@@ -215,6 +233,9 @@ protected:
         bookkeeping::RegisterBookkeepingForms();
         bookkeeping::RegisterVatRegisters();
         warehouse::RegisterWarehouseForms();
+        pos::RegisterPosForms();
+        pos::RegisterChiusuraReports();
+        pos::RegisterVendutoReports();
         shell::RegisterForms();
     }
 
@@ -557,6 +578,71 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
     for (size_t i = before; i < script.Shown().size(); ++i)
         if (script.Shown()[i].kind == ui::ShownDialog::Kind::Message) messages << script.Shown()[i].text;
     EXPECT_EQ(messages, QStringList(2, QStringLiteral("Confermi la registrazione del documento?")));
+
+    // --- Wednesday: a customer order for 5, invoiced through the order link ---------------------
+    // TODO(first week): the order "Ordine cliente" for 5 pieces to Bianchi, then an invoice that
+    // takes its line through the order link; check the order's line evaded, the stock 0,5 and the
+    // invoice's PDF text. Waits for the order link of typed lines.
+
+    // --- Thursday: shelf tags for the article ----------------------------------------------------
+    // TODO(first week): "Frontalini ed Etichette" with the article, printed to PDF on the new
+    // company's tag layout; check the PDF text (code, description, price). Waits for the layout of
+    // a new company.
+
+    // --- Friday: the day's close ------------------------------------------------------------------
+    ClickEntry(QStringLiteral("Programmi"));
+    ClickEntry(QStringLiteral("Primanota"));
+    const QString registro = QDir(db::DataFolder()).filePath(QStringLiteral("registro.pdf"));
+    const QString orari = QDir(db::DataFolder()).filePath(QStringLiteral("orari.pdf"));
+    const QString sbilanciati = QDir(db::DataFolder()).filePath(QStringLiteral("sbilanciati.pdf"));
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TFChiusuraG>([&](TFChiusuraG &chiusura) {
+            EXPECT_EQ(chiusura.MaskEdit1->text(),
+                      QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+            QTest::mouseClick(chiusura.Button4, Qt::LeftButton);
+            ASSERT_TRUE(chiusura.Button1->isEnabled());
+            script.Answer(ui::mrYes).Type(registro).Type(orari).Type(sbilanciati);
+            QTest::mouseClick(chiusura.Button1, Qt::LeftButton);
+        });
+        driver.Expect<TQRDialog>(PrintToPdf).Expect<TQRDialog>(PrintToPdf).Expect<TQRDialog>(PrintToPdf);
+        ClickEntry(QStringLiteral("Chiusura Giornata"));
+        QApplication::processEvents();
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    EXPECT_EQ(Value(QStringLiteral("SELECT DATACHIUSURA FROM PUNTATORI")).toDate(), QDate::currentDate());
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM CHIUSURE")).toInt(), 1);
+    const QString cassa = PdfText(registro);
+    EXPECT_TRUE(cassa.contains(QStringLiteral("Registro Cassa"))) << cassa.toStdString();
+    EXPECT_TRUE(
+        cassa.contains(QStringLiteral("Del ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))))
+        << cassa.toStdString();
+    // The invoice was not taken at the till: it is listed as not balanced by takings.
+    const QString aperti = PdfText(sbilanciati);
+    EXPECT_TRUE(aperti.contains(QStringLiteral("Movimenti Sbilanciati"))) << aperti.toStdString();
+    EXPECT_TRUE(aperti.contains(QStringLiteral("68,63"))) << aperti.toStdString();
+
+    // --- The week's sales, to PDF -----------------------------------------------------------------
+    ClickEntry(QStringLiteral("Magazzino"));
+    ClickEntry(QStringLiteral("Statistiche"));
+    const QString vendite = QDir(db::DataFolder()).filePath(QStringLiteral("vendite.pdf"));
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TFSelezione>([&](TFSelezione &selezione) {
+            QTest::mouseClick(selezione.Button1, Qt::LeftButton); // "&Continua": all movements
+            ASSERT_TRUE(selezione.Button2->isEnabled());
+            script.Type(vendite);
+            QTest::mouseClick(selezione.Button2, Qt::LeftButton); // "&Stampa"
+            QTest::mouseClick(selezione.Button3, Qt::LeftButton);
+        });
+        driver.Expect<TQRDialog>(PrintToPdf);
+        ClickEntry(QStringLiteral("Rapporto Periodico Vendite"));
+        QApplication::processEvents();
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    const QString venduto = PdfText(vendite);
+    EXPECT_TRUE(venduto.contains(QStringLiteral("Vite a legno"))) << venduto.toStdString();
+    EXPECT_TRUE(venduto.contains(QStringLiteral("56,25"))) << venduto.toStdString();
 }
 
 } // namespace
