@@ -209,4 +209,57 @@ TEST_F(StartupTest, EveryProgramShownOpensItsEntriesAndTheOthersFollowTheirModul
     EXPECT_TRUE(all.WaitForEnd(20000)) << all.Output().toStdString();
 }
 
+// The first week's documents in the real program, under a window manager: a company the program
+// made, its article, customer and supplier, then the supplier's delivery note of 10 and an
+// invoice of 4,5 typed by keys (the code left with Tab) and registered, the invoice printed.
+TEST_F(StartupTest, TheWeeksDocumentsAreTypedAndRegisteredInTheRealProgram)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    {
+        test::ProgramProcess first(display, QStringLiteral("idle"));
+        ASSERT_TRUE(first.WaitUntilReady()) << first.Output().toStdString();
+        first.Signal(SIGTERM);
+        ASSERT_TRUE(first.WaitForEnd(20000)) << first.Output().toStdString();
+    }
+    ExecOnCompany(
+        QStringLiteral("INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE, ULT_VAR) "
+                       "SELECT 1, '1001', 'Vite a legno', MIN(COD_REP), 1, CURRENT_TIMESTAMP FROM REPARTI"));
+    ExecOnCompany(
+        QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, PREZZOIE, PREZZOIC, DIVISA) "
+                       "VALUES (1, 1, 0, 0, 12.5, 15.25, 'EUR')"));
+    ExecOnCompany(QStringLiteral("INSERT INTO CLIENTI (ID_CLI, NOMINATIVO, PART_IVA, DIVISA) "
+                                 "VALUES ('C1', 'Bianchi Mario', '01234567897', 'EUR')"));
+    ExecOnCompany(QStringLiteral("INSERT INTO FORNITORI (ID_CLI, NOMINATIVO, PART_IVA, DIVISA) "
+                                 "VALUES ('F1', 'Rossi Forniture', '01234567897', 'EUR')"));
+    {
+        db::Database local(QStringLiteral("Local"));
+        local.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
+        local.Open();
+        local.ExecSQL(QStringLiteral("UPDATE Preferiti SET MenuSx = 1")); // the menu bar
+    }
+    QProcessEnvironment settings;
+    settings.insert(QStringLiteral("V2K_PDF_DIR"), m_dataFolder.Path());
+    test::ProgramProcess program(display, QStringLiteral("week"), settings);
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    EXPECT_TRUE(program.Output().contains(QStringLiteral("registered Ddt fornitore")));
+    EXPECT_TRUE(program.Output().contains(QStringLiteral("registered Fattura")));
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+
+    db::Database company(QStringLiteral("Varnetica"));
+    company.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Varnetica")));
+    company.Open();
+    EXPECT_NEAR(
+        company.SelectValue(QStringLiteral("SELECT SUM(GIACENZA) FROM GIACENZE WHERE CODICEARTICOLO = 1"))
+            .toDouble(),
+        5.5, 0.001);
+    EXPECT_NEAR(company.SelectValue(QStringLiteral("SELECT TOTALE FROM FATTURE WHERE TIPODOC = 'Fattura'"))
+                    .toDouble(),
+                68.63, 0.001);
+    const QString invoice = test::TestoPdf(QDir(m_dataFolder.Path()).filePath(QStringLiteral("1.pdf")));
+    EXPECT_TRUE(invoice.contains(QStringLiteral("Vite a legno"))) << invoice.toStdString();
+    EXPECT_TRUE(invoice.contains(QStringLiteral("Bianchi Mario"))) << invoice.toStdString();
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 //   print     "Codici Imballo" is open and its "Stampa" brought up the print manager;
 //   configure "Configurazione Sistema" was opened from the home view with the mouse and closed
 //             with "&Applica".
+//   week      two documents typed and registered in "Registrazione Documenti" (see Week);
 //   entries   the main window is shown; its programs and their entries are listed (ListEntries);
 //   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
 //             reported ("opened ..." lines, see ReportWindow) and closed;
@@ -21,6 +22,7 @@
 // screen's available area. With V2K_SHOTS set to a folder, each step that shows a window saves a picture of
 // the screen there.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -32,10 +34,14 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -458,6 +464,190 @@ bool ListEntries()
     return true;
 }
 
+// --- The "week" scenario ---------------------------------------------------------------------------
+// Two documents typed in "Registrazione Documenti" by keys and registered: the supplier's delivery
+// note of 10 pieces of 1001, then an invoice of 4,5 to Bianchi printed to V2K_PDF_DIR/1.pdf.
+
+struct Documento {
+    const char *modello;
+    const char *soggetto;
+    const char *numero; // empty when the model numbers it
+    const char *colonna;
+    const char *quantita;
+    bool stampa;
+};
+const Documento kSettimana[] = {{"Ddt fornitore", "Rossi", "77", "Colli", "10", false},
+                                {"Fattura", "Bianchi", "", "Confez", "4,5", true}};
+int documento = 0;
+
+QWidget *Buddy(QWidget *window, const QString &caption)
+{
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (label->text() == caption && label->buddy() != nullptr) return label->buddy();
+    return nullptr;
+}
+
+// Keys go to the widget with the focus, as the user's keys do.
+void Keys(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+bool OpenDocuments()
+{
+    auto *main = qobject_cast<QMainWindow *>(VisibleWindow("TMain"));
+    if (main == nullptr || QApplication::activeModalWidget() != nullptr) return false;
+    QAction *action = MenuAction(main->menuBar()->actions(),
+                                 {QStringLiteral("&Documenti"), QStringLiteral("Registrazione Documenti")});
+    if (action == nullptr) return false;
+    QTimer::singleShot(0, action, &QAction::trigger);
+    return true;
+}
+
+bool DocumentActive()
+{
+    QWidget *form = VisibleWindow("TFDocumenti");
+    if (form == nullptr) return false;
+    if (QApplication::activeWindow() != form) {
+        form->activateWindow();
+        return false;
+    }
+    return true;
+}
+
+bool TypeHeader()
+{
+    QWidget *form = VisibleWindow("TFDocumenti");
+    const Documento &d = kSettimana[documento];
+    QWidget *modello = form ? Buddy(form, QStringLiteral("&Documento")) : nullptr;
+    QWidget *soggetto = form ? Buddy(form, QStringLiteral("&Nominativo")) : nullptr;
+    if (modello == nullptr || soggetto == nullptr) return false;
+    modello->setFocus(Qt::TabFocusReason);
+    Keys(QString::fromUtf8(d.modello));
+    QApplication::processEvents();
+    QLineEdit *codice = soggetto->findChild<QLineEdit *>();
+    if (codice == nullptr) return false;
+    QTest::mouseClick(codice, Qt::LeftButton);
+    codice->setFocus(Qt::MouseFocusReason);
+    Keys(QString::fromUtf8(d.soggetto));
+    Key(Qt::Key_Return);
+    if (*d.numero != 0) {
+        QWidget *numero = Buddy(form, QStringLiteral("Numero"));
+        if (numero == nullptr) return false;
+        QTest::mouseClick(numero, Qt::LeftButton);
+        numero->setFocus(Qt::MouseFocusReason);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Keys(QString::fromUtf8(d.numero));
+    }
+    return true;
+}
+
+QTableView *LinesGrid(QWidget *form)
+{
+    for (QTabWidget *pages : form->findChildren<QTabWidget *>())
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i).remove(QLatin1Char('&')) == QStringLiteral("Distinta")) {
+                QTabBar *bar = pages->tabBar();
+                if (pages->currentIndex() != i)
+                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                return pages->widget(i)->findChild<QTableView *>();
+            }
+    return nullptr;
+}
+
+// Insert, the code where the cursor stands, Tab; then the quantity in its column and Enter.
+bool TypeLine()
+{
+    QWidget *form = VisibleWindow("TFDocumenti");
+    QTableView *grid = form ? LinesGrid(form) : nullptr;
+    if (grid == nullptr || !grid->isVisible()) return false;
+    const Documento &d = kSettimana[documento];
+    grid->setFocus(Qt::MouseFocusReason);
+    Key(Qt::Key_Insert);
+    Keys(QStringLiteral("1001"));
+    Key(Qt::Key_Tab);
+    QApplication::processEvents();
+    int colonna = -1;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString().startsWith(QString::fromUtf8(d.colonna)))
+            colonna = c;
+    if (colonna < 0) return false;
+    const QRect cella = grid->visualRect(grid->model()->index(grid->currentIndex().row(), colonna));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cella.center());
+    grid->setFocus(Qt::MouseFocusReason);
+    Keys(QString::fromUtf8(d.quantita));
+    Key(Qt::Key_Return);
+    SaveScreen(qPrintable(QStringLiteral("documento%1").arg(documento + 1)));
+    return true;
+}
+
+bool PressRegister()
+{
+    QWidget *form = VisibleWindow("TFDocumenti");
+    QPushButton *registra = form ? Button(form, QStringLiteral("&Registra")) : nullptr;
+    if (registra == nullptr) return false;
+    ClickLater(registra);
+    return true;
+}
+
+// "Confermi la registrazione del documento?": Yes.
+bool AnswerYes()
+{
+    auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (question == nullptr) return false;
+    for (QAbstractButton *button : question->buttons())
+        if (button->text() == QStringLiteral("&Sì")) {
+            QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+            return true;
+        }
+    return false;
+}
+
+// The print manager takes the click once the window manager has shown it.
+bool PrintIfAsked()
+{
+    if (!kSettimana[documento].stampa) return true;
+    QWidget *manager = VisibleWindow("TQRDialog");
+    if (manager == nullptr || QApplication::activeModalWidget() != manager ||
+        manager->windowHandle() == nullptr || !manager->windowHandle()->isExposed() || !Settled())
+        return false;
+    return PrintOnPdf();
+}
+
+bool NameIfPrinted()
+{
+    return !kSettimana[documento].stampa || NameThePdf();
+}
+
+bool WrittenIfPrinted()
+{
+    return !kSettimana[documento].stampa || PdfWritten();
+}
+
+bool DocumentClosed()
+{
+    if (VisibleWindow("TFDocumenti") != nullptr || QApplication::activeModalWidget() != nullptr) return false;
+    std::printf("registered %s\n", kSettimana[documento].modello);
+    std::fflush(stdout);
+    ++documento;
+    return true;
+}
+
+QList<bool (*)()> Week()
+{
+    QList<bool (*)()> steps{ShowsMainWindow, Settled};
+    for (size_t i = 0; i < std::size(kSettimana); ++i)
+        steps << OpenDocuments << DocumentActive << TypeHeader << TypeLine << PressRegister << AnswerYes
+              << PrintIfAsked << NameIfPrinted << WrittenIfPrinted << DocumentClosed;
+    return steps;
+}
+
 // Each step is tried on every tick until it succeeds, then the next one.
 QList<bool (*)()> Steps(const QByteArray &scenario)
 {
@@ -474,6 +664,7 @@ QList<bool (*)()> Steps(const QByteArray &scenario)
     if (scenario == "pdf") return PrintMenuPaths();
     if (scenario == "windows") return OpenMenuWindows();
     if (scenario == "entries") return {ShowsMainWindow, ListEntries};
+    if (scenario == "week") return Week();
     return {};
 }
 
