@@ -643,6 +643,14 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
     const QString venduto = PdfText(vendite);
     EXPECT_TRUE(venduto.contains(QStringLiteral("Vite a legno"))) << venduto.toStdString();
     EXPECT_TRUE(venduto.contains(QStringLiteral("56,25"))) << venduto.toStdString();
+
+    // --- Saturday: a repair card with one part and one labour line --------------------------------
+    // TODO(first week): "Gestione assistenza tecnica" switched on in "Configurazione Sistema",
+    // then "Gestione Schede" with a model, the customer, one part (1001) and one labour line,
+    // registered; check SCHEDE, the part's stock movement and the card's PDF. A company the
+    // program makes has none of the service code tables the card needs (TIPOINT.DBF,
+    // statolav.dbf, CODGAR.DBF, ...): the card form refuses with "Tabella TIPOINT.DBF non
+    // trovata." until the service folder gives a new company its starting codes.
 }
 
 } // namespace
