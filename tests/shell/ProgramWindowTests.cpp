@@ -244,6 +244,10 @@ TEST_F(StartupTest, TheWeeksDocumentsAreTypedAndRegisteredInTheRealProgram)
     ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
     EXPECT_TRUE(program.Output().contains(QStringLiteral("registered Ddt fornitore")));
     EXPECT_TRUE(program.Output().contains(QStringLiteral("registered Fattura")));
+    // A new supplier's "Magazzino Riferimento" list, opened and left with Return, closes on the
+    // deposit it showed first.
+    EXPECT_TRUE(program.Output().contains(QStringLiteral("supplier list open=0 chosen=Sede")))
+        << program.Output().toStdString();
     program.Signal(SIGTERM);
     ASSERT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
 

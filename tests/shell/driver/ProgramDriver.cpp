@@ -9,7 +9,8 @@
 //   print     "Codici Imballo" is open and its "Stampa" brought up the print manager;
 //   configure "Configurazione Sistema" was opened from the home view with the mouse and closed
 //             with "&Applica".
-//   week      two documents typed and registered in "Registrazione Documenti" (see Week);
+//   week      two documents typed and registered in "Registrazione Documenti", then a new
+//             supplier's warehouse list left with Return (see Week);
 //   entries   the main window is shown; its programs and their entries are listed (ListEntries);
 //   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
 //             reported ("opened ..." lines, see ReportWindow) and closed;
@@ -639,12 +640,68 @@ bool DocumentClosed()
     return true;
 }
 
+// Then a new supplier: its "Magazzino Riferimento" list opened with Alt+Down and left with Return;
+// "supplier list open=<0|1>" tells whether the list is still open after the Return.
+bool OpenSuppliers()
+{
+    auto *main = qobject_cast<QMainWindow *>(VisibleWindow("TMain"));
+    if (main == nullptr || QApplication::activeModalWidget() != nullptr) return false;
+    QAction *action =
+        MenuAction(main->menuBar()->actions(), {QStringLiteral("&Archivi"), QStringLiteral("&Fornitori")});
+    if (action == nullptr) return false;
+    QTimer::singleShot(0, action, &QAction::trigger);
+    return true;
+}
+
+QComboBox *SupplierWarehouse()
+{
+    QWidget *form = VisibleWindow("TFFornitori");
+    return form ? qobject_cast<QComboBox *>(Buddy(form, QStringLiteral("Magazzino Riferimento"))) : nullptr;
+}
+
+bool OpenWarehouseList()
+{
+    QWidget *form = VisibleWindow("TFFornitori");
+    QComboBox *box = SupplierWarehouse();
+    if (form == nullptr || box == nullptr) return false;
+    if (QApplication::activeWindow() != form) {
+        form->activateWindow();
+        return false;
+    }
+    Key(Qt::Key_Insert);
+    QTest::mouseClick(box, Qt::LeftButton);
+    if (box->view()->isVisible()) return true; // a click on a box being edited opens its list
+    box->setFocus(Qt::MouseFocusReason);
+    Key(Qt::Key_Down, Qt::AltModifier);
+    return true;
+}
+
+bool ReturnInWarehouseList()
+{
+    QComboBox *box = SupplierWarehouse();
+    if (box == nullptr || !box->view()->isVisible() || !Settled()) return false;
+    SaveScreen("fornitore");
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box->view(), Qt::Key_Return);
+    return true;
+}
+
+bool ReportWarehouseList()
+{
+    QComboBox *box = SupplierWarehouse();
+    if (box == nullptr || !Settled()) return false;
+    std::printf("supplier list open=%d chosen=%s\n", box->view()->isVisible() ? 1 : 0,
+                qPrintable(box->currentText()));
+    std::fflush(stdout);
+    return true;
+}
+
 QList<bool (*)()> Week()
 {
     QList<bool (*)()> steps{ShowsMainWindow, Settled};
     for (size_t i = 0; i < std::size(kSettimana); ++i)
         steps << OpenDocuments << DocumentActive << TypeHeader << TypeLine << PressRegister << AnswerYes
               << PrintIfAsked << NameIfPrinted << WrittenIfPrinted << DocumentClosed;
+    steps << OpenSuppliers << OpenWarehouseList << ReturnInWarehouseList << ReportWarehouseList;
     return steps;
 }
 
