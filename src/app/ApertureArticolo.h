@@ -51,9 +51,10 @@ struct ArticoloEsplorato {
 struct ApertureArticolo {
     // The article information window, captioned `titolo` (warehouse).
     static inline std::function<void(QWidget *owner, int codArt, const QString &titolo)> InfoArticolo;
-    // The purchase guide for the article, labelled with its code and description (orders).
+    // The purchase guide for the article, labelled with its code and description, with the
+    // quantity asked for (0 when the caller has none) (orders).
     static inline std::function<void(QWidget *owner, int codArt, const QString &codice,
-                                     const QString &descrizione)>
+                                     const QString &descrizione, double quantita)>
         Confronta;
     // The order or commitment request for the article (orders).
     static inline std::function<void(QWidget *owner, const RichiestaArticolo &richiesta)> Segnala;

@@ -657,7 +657,13 @@ void Primanota::RiprendiMovimento()
                                "Dare, Avere, COD_MAS, COD_SUB, SEGNO, Visualizza) "
                                "VALUES (?,?,?,?,?,?,?,?,?,1)")
                     .arg(Nome(1)));
+            const int daLeggere =
+                server.SelectValue(QStringLiteral("select count(*) from primanota where protocollo=?"), key)
+                    .toInt();
+            int lette = 0;
+            Avanza(lette, daLeggere);
             while (Next(lines)) {
+                Avanza(++lette, daLeggere);
                 const QVariant importo = lines.value(QStringLiteral("IMPORTO"));
                 const bool avere = lines.value(QStringLiteral("SEGNO")).toString() == QLatin1String("A");
                 Run(put,
@@ -752,6 +758,7 @@ void Primanota::RiprendiMovimento()
         ApriTabelle();
         CalcolaSaldo();
         Table2->First();
+        Avanza(0, 0);
     } catch (...) {
         EventiAttivi = true;
         throw;
@@ -1061,7 +1068,9 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
                                         "DESCRIZIONE, IMPORTO, COD_MAS, COD_SUB, SEGNO, "
                                         "DARE, AVERE) VALUES (?,?,?,?,?,?,?,?,?) MATCHING (SERIEPRIMA)"));
         QSqlQuery remove = main.Prepare(QStringLiteral("DELETE FROM PRIMANOTA WHERE SERIEPRIMA = ?"));
+        int scritte = 0;
         for (const Riga &riga : righe) {
+            Avanza(++scritte, int(righe.size()));
             if (!riga.visibile) {
                 Run(remove, {riga.serieprima});
                 continue;

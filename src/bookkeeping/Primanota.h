@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <stdexcept>
 
 class TDati;
@@ -91,6 +92,8 @@ public:
     QString DescrizioneCorrente; // description proposed for a new line
     Money TotaleRate;            // visible due dates of the current line
     QString Registro = QStringLiteral("Clienti"); // subject kind of the document page
+    // Told (done, total) as the lines are loaded and as they are written back; (0, 0) once loaded.
+    std::function<void(int fatte, int totale)> Avanzamento;
 
     // The work tables: header, lines, document data, commissions, due dates and settlements.
     db::Table *Table1 = nullptr;
@@ -175,6 +178,10 @@ private:
     void SeguiRiga();
     QString Nome(int table) const;
     int SerieCorrente() const;
+    void Avanza(int fatte, int totale) const
+    {
+        if (Avanzamento) Avanzamento(fatte, totale);
+    }
 
     void NuovaTestata(db::Dataset &ds);
     void NuovaRiga(db::Dataset &ds);

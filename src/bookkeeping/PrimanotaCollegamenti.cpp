@@ -19,7 +19,9 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Modal.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -111,6 +113,36 @@ void TFPrimanota::AgenteEllipsis()
 
 bool TFPrimanota::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter on a line's "Conto" (or in a grid still without lines) and in its sign column works as
+    // their ellipsis; with a cell editor open the key belongs to the editor.
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress && DBGrid1->hasFocus()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int column = DBGrid1->currentIndex().column();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (column <= 0 || column == 4)) {
+            if (column == 4)
+                SegnoEllipsis();
+            else
+                ContoEllipsis();
+            return true;
+        }
+    }
+    // Entering the lines from another control starts on the line's "Conto".
+    if (watched == DBGrid1 && event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        const QModelIndex current = DBGrid1->currentIndex();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && current.isValid() &&
+            current.column() != 0)
+            DBGrid1->setCurrentIndex(current.siblingAtColumn(0));
+    }
+    // Leaving the lines for another control of the window drops a new line nobody typed into (a
+    // dialog opened from the grid leaves it alone).
+    if (watched == DBGrid1 && event->type() == QEvent::FocusOut) {
+        QWidget *now = QApplication::focusWidget();
+        db::Table &lines = *Movimento->Table2;
+        if (now != nullptr && now->window() == this && !DBGrid1->isAncestorOf(now) && lines.Active() &&
+            lines.State() == db::DataSetState::Insert && !lines.Modified())
+            ui::Guarded([&lines] { lines.Cancel(); });
+    }
     if (watched == DBGrid2 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

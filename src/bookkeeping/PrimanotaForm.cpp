@@ -133,7 +133,15 @@ void TFPrimanota::BuildUi()
                          {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
                          {QStringLiteral("Importo"), QStringLiteral("Importo")},
                          {QStringLiteral("SEGNO"), QStringLiteral("AD")}});
-    DBGrid1->SetOptions({true, true, true, false});
+    // Tab leaving the sign column posts the line and goes on to the next line's "Conto".
+    DBGrid1->SetOptions({true, true, true, false, ui::GridOptions::Tab::Rows});
+    DBGrid1->installEventFilter(this);
+    // Leaving a column posts the line typed so far once it has its ledger.
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &now, const QModelIndex &before) {
+                if (before.isValid() && now.row() == before.row() && now.column() != before.column())
+                    PostaRiga();
+            });
     connect(DBGrid1, &ui::DBGrid::Chosen, this, [this] {
         const int column = DBGrid1->currentIndex().column();
         if (column == 0)
@@ -321,8 +329,8 @@ QWidget *TFPrimanota::BuildDocumentPage()
                                       Importo(t3, QStringLiteral("Imponibile"), page));
     LabelIva =
         ui::AddLabelled(contabili, QStringLiteral("Iva"), Importo(t3, QStringLiteral("Imposta"), page));
-    LabelAltri = ui::AddLabelled(contabili, QStringLiteral("Altri Importi"),
-                                 Importo(t3, QStringLiteral("Esenti"), page));
+    ui::DBEdit *esenti = Importo(t3, QStringLiteral("Esenti"), page);
+    LabelAltri = ui::AddLabelled(contabili, QStringLiteral("Altri Importi"), esenti);
     BaseProvvigionale = Importo(t3, QStringLiteral("BaseProvv"), page);
     ui::AddLabelled(contabili, QStringLiteral("Base Provvigionale"), BaseProvvigionale);
     ui::AddLabelled(contabili, QStringLiteral("Contrassegno"),
@@ -335,7 +343,8 @@ QWidget *TFPrimanota::BuildDocumentPage()
     DBGrid4->SetDataset(Movimento->Table5);
     DBGrid4->SetColumns({{QStringLiteral("Scadenza"), QStringLiteral("Scadenza")},
                          {QStringLiteral("Rata"), QStringLiteral("Rata")}});
-    DBGrid4->SetOptions({true, true, true, false});
+    // Tab leaves the small grid for "Agente", Shift+Tab for "Altri Importi".
+    DBGrid4->SetOptions({true, true, true, false, ui::GridOptions::Tab::Leave});
     contabili->addRow(DBGrid4);
 
     auto *altri = new QFormLayout;
@@ -348,6 +357,7 @@ QWidget *TFPrimanota::BuildDocumentPage()
     Agente->CodeEdit()->installEventFilter(this);
     connect(Agente, &ui::DBCodeField::CodeChosen, this, [this] { Agente->CodeEdit()->setModified(false); });
     ui::AddLabelled(altri, QStringLiteral("Agente"), Agente);
+    DBGrid4->SetTabNeighbours(esenti, Agente);
     ui::AddLabelled(altri, QStringLiteral("Data Ritiro"),
                     new ui::DBEdit(t3, QStringLiteral("DataRit"), page));
     ui::AddLabelled(altri, QStringLiteral("Colli"), new ui::DBEdit(t3, QStringLiteral("Colli"), page));
@@ -438,6 +448,10 @@ TFPrimanota::TFPrimanota(QWidget *owner) : QWidget(owner, Qt::Window | Qt::Windo
     m_ricerca = new TRSot(this);
     BuildUi();
     connect(Movimento, &Primanota::SaldoCalcolato, this, &TFPrimanota::CalcolaSaldo);
+    Movimento->Avanzamento = [this](int fatte, int totale) {
+        ProgressBar1->setMaximum(std::max(totale, 1));
+        ProgressBar1->setValue(fatte);
+    };
     connect(Movimento->Table1, &db::Dataset::RowChanged, this, [this] { ApplicaLayout(); });
     connect(Movimento->Table2, &db::Dataset::CurrentChanged, this, [this] {
         const QString fonte = Movimento->Table2->IsEmpty()
@@ -519,6 +533,7 @@ bool TFPrimanota::Button1Click()
         MostraErrore(error);
     } catch (const db::Abort &) {
     }
+    ProgressBar1->setValue(0);
     ApplicaLayout();
     // A payment handed over by another window is done only once it is stored: after a failure
     // the window stays, with what was typed.
@@ -604,6 +619,15 @@ void TFPrimanota::ContoEllipsis()
         }
     });
     DBGrid1->setCurrentIndex(DBGrid1->model()->index(DBGrid1->currentIndex().row(), 2));
+    DBGrid1->setFocus();
+}
+
+void TFPrimanota::PostaRiga()
+{
+    db::Table &lines = *Movimento->Table2;
+    if (!lines.Active() || lines.State() == db::DataSetState::Browse) return;
+    if (lines.FieldByName(QStringLiteral("COD_MAS")).AsInteger() <= 0) return;
+    if (ui::Guarded([&lines] { lines.Post(); })) Movimento->CalcolaSaldo();
 }
 
 void TFPrimanota::SegnoEllipsis()

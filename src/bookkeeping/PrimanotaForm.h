@@ -49,6 +49,8 @@ public:
     void Elimina();
     // The sign column's ellipsis: by kind, the document page or the settlement of due dates.
     void SegnoEllipsis();
+    // A line being edited that has its ledger is posted, and the balance computed again.
+    void PostaRiga();
     void SaldaScadenze();
     void ContoEllipsis();
     // The document page: "Rubrica" (the subject's form) and "&Dettagli ..." (the document or the

@@ -132,10 +132,7 @@ void ControllaCodiciIva(TabelleDocumento &tabelle, db::Database &local, const QH
     const auto codiceDi = [&](const QString &nome) {
         return CodiceIvaImporto(testa.FieldByName(nome).AsInteger(), aliquotaIvaStandard);
     };
-    const double prestazione = valore(QStringLiteral("ImponibilePrestazione"));
-    const int codicePrestazione = codiceDi(QStringLiteral("AliquotaPrestazione"));
-    if (!M(prestazione).IsZero() && !noto(codicePrestazione))
-        rifiuta(QStringLiteral("Imponibile prestazione"), prestazione, codicePrestazione);
+    ControllaPrestazione(tabelle, codici, aliquotaIvaStandard, decimali);
     for (int i = 1; i <= 3; ++i) {
         const double spesa = valore(QStringLiteral("Spesa%1").arg(i));
         const int codice = codiceDi(QStringLiteral("IvaSpesa%1").arg(i));
@@ -149,6 +146,18 @@ void ControllaCodiciIva(TabelleDocumento &tabelle, db::Database &local, const QH
     const int codiceRaee = app::SettingInteger(QStringLiteral("ALIQUOTAIVARAEE"));
     if (gestioneRaee && !M(contributo).IsZero() && !noto(codiceRaee))
         rifiuta(QStringLiteral("Contributo RAEE"), contributo, codiceRaee);
+}
+
+void ControllaPrestazione(TabelleDocumento &tabelle, const QHash<int, CodiceIva> &codici,
+                          int aliquotaIvaStandard, int decimali)
+{
+    db::Table &testa = *tabelle.Int;
+    const double prestazione = testa.FieldByName(QStringLiteral("ImponibilePrestazione")).AsFloat();
+    const int codice = CodiceIvaImporto(testa.FieldByName(QStringLiteral("AliquotaPrestazione")).AsInteger(),
+                                        aliquotaIvaStandard);
+    if (M(prestazione).IsZero() || (codice >= 1 && codici.contains(codice))) return;
+    throw db::Error(QStringLiteral("Imponibile prestazione di ") + M(prestazione).ToString(decimali) +
+                    QStringLiteral(": ") + MotivoCodice(codice));
 }
 
 void ControllaSospensione(bool sospensione)

@@ -72,6 +72,10 @@ private:
 // an unbalanced journal. Amounts of zero are not checked.
 void ControllaCodiciIva(TabelleDocumento &tabelle, db::Database &local, const QHash<int, CodiceIva> &codici,
                         int aliquotaIvaStandard, bool gestioneRaee, int decimali);
+// The same refusal for the service amount alone: a document that posts nothing still leaves it
+// out of its total.
+void ControllaPrestazione(TabelleDocumento &tabelle, const QHash<int, CodiceIva> &codici,
+                          int aliquotaIvaStandard, int decimali);
 
 // The header check of "Iva sospesa": refused without the suspended-VAT sub-account.
 void ControllaSospensione(bool sospensione);

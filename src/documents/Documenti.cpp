@@ -3,13 +3,16 @@
 
 #include "app/Commands.h"
 #include "app/Dati.h"
+#include "app/SaldoDocumento.h"
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "documents/DocumentForms.h"
 #include "documents/Modelli.h"
 #include "documents/Modello.h"
 #include "documents/MovGio.h"
+#include "documents/Richiamo.h"
 #include "documents/Tabelle.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
@@ -864,6 +867,9 @@ void TFDocumenti::ApplicaAspetto(const documents::AspettoDocumento &a)
     ListDocumentiDistinta->clear();
     ListDocumentiDistinta->setVisible(a.richiamaDocumenti);
     LabelDocumentiDistinta->setVisible(a.richiamaDocumenti);
+    // The recalls of orders and of documents to invoice also need their windows' layer.
+    Button5->setEnabled(a.richiamaDocumenti && bool(documents::Richiami::Differita));
+    Button3->setEnabled(a.richiamaOrdini && bool(documents::Richiami::Carrello));
     PanelAgente->setVisible(a.provvigioni);
     CampiProvvigione->setVisible(a.provvigioni);
     PanelPagamento->setVisible(a.scadenze);
@@ -1083,6 +1089,14 @@ void RegisterDocumentForms()
     app::FormCommand modelli;
     modelli.create = [](QWidget *owner) -> QWidget * { return new TFModelli(owner); };
     registry.Register(Command::ModelliDocumenti, modelli);
+    // The balance the model-1 layout prints comes from the document form that prints.
+    app::SaldoDocumento::Leggi = [](int codMas, int codSub, const QDate &fine) -> std::optional<double> {
+        if (FDocumenti == nullptr) return std::nullopt;
+        return Dati->Database2
+            ->SelectValue(QStringLiteral("SELECT SALDO FROM SALDOCONTO(?, ?, ?)"),
+                          {codMas, codSub, QDateTime(fine, QTime(0, 0))})
+            .toDouble();
+    };
     RegistraApertureEsplora();
 }
 

@@ -325,6 +325,10 @@ public:
     void RicercaAdozioni1Click(); // "Ricerca Adozioni" Ctrl+L
     // The stock offer once per form when a customer has ordered goods in stock.
     void ControllaMerce();
+    // A line of Rigo `rigo` just filled with an article by its code: when the subject has the
+    // article on an open order, the user may link the line to it (SerieOrd), so that the
+    // registration fulfils that order.
+    void CollegaOrdinativo(int rigo, int codiceArticolo);
     // Appends the adopted books the school choice holds in its Query1.
     void LetturaLibri(TRLibri &libri);
     void CreaPannello();

@@ -15,6 +15,7 @@
 #include "masterdata/Articoli.h"
 #include "masterdata/RLibri.h"
 #include "masterdata/Variazioni.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Error.h"
@@ -588,6 +589,40 @@ void TFDocumenti::ControllaMerce()
                            ComboSoggetto->currentText() + QStringLiteral(". Vuoi vedere la lista ora ?"),
                        ui::DialogType::Confirmation, ui::mbYesNo) == ui::mrYes)
         Button3Click();
+}
+
+void TFDocumenti::CollegaOrdinativo(int rigo, int codiceArticolo)
+{
+    db::Table *t = Intestazione();
+    const int soggetto = t->FieldByName(QStringLiteral("Codice")).AsInteger();
+    if (!Button3->isEnabled() || soggetto <= 0 || codiceArticolo <= 0 || !ProfiloSi("MostraFinestraOrdine"))
+        return;
+    const std::optional<documents::OrdinativoAperto> ordinativo = documents::CercaOrdinativoAperto(
+        *Dati->Database2, CausaleMag == QLatin1String("Acquisto"), codiceArticolo, ArkRif, soggetto);
+    if (!ordinativo) return;
+    db::Table *mov = Righe();
+    // A kit leaves the cursor on its closing line.
+    if (mov->FieldByName(QStringLiteral("Rigo")).AsInteger() != rigo) m_righe->VaiARigo(rigo);
+    QString nome = ComboSoggetto->currentText();
+    if (ordinativo->altriFornitori) {
+        nome = Dati->Database2
+                   ->SelectValue(QStringLiteral("SELECT NOMINATIVO FROM FORNITORI WHERE COD_CLI = ?"),
+                                 {ordinativo->codice})
+                   .toString()
+                   .trimmed();
+        if (documents::Richiami::Situazione)
+            documents::Richiami::Situazione(
+                *this, codiceArticolo, mov->FieldByName(QStringLiteral("Interno")).AsString(),
+                mov->FieldByName(QStringLiteral("Descrizione")).AsString(), CheckIvaCompresa->isChecked());
+    }
+    if (ordinativo->serieMag <= 0) return;
+    if (ui::MessageDlg(QStringLiteral("Questo articolo è presente nel carrello ordini di ") + nome +
+                           QStringLiteral(". Vuoi mantenere questo collegamento?"),
+                       ui::DialogType::Confirmation, ui::mbYesNo) != ui::mrYes)
+        return;
+    if (mov->State() == db::DataSetState::Browse) mov->Edit();
+    mov->FieldByName(QStringLiteral("SerieOrd")).SetAsInteger(ordinativo->serieMag);
+    mov->Post();
 }
 
 void TFDocumenti::RicercaAdozioni1Click()

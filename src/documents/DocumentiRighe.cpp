@@ -677,6 +677,7 @@ void TFDocumenti::CercaArticolo(const QString &testo)
     if (!esito.avviso.isEmpty()) ui::MessageDlg(esito.avviso, ui::DialogType::Warning, ui::mbOk);
     DBGrid1->setFocus();
     if (esito.ripetuto || esito.rigo == 0) return;
+    CollegaOrdinativo(esito.rigo, esito.codArt);
     TDati::RefreshQuery(Dati->Modelli);
     if (esito.emulazione) {
         Righe()->Append();

@@ -106,9 +106,10 @@ void TFModelli::BuildUi()
     Button3 = new QPushButton(QStringLiteral("A&vanzate..."), this);
     Button1 = new QPushButton(QStringLiteral("&Conferma"), this);
     Button2 = new QPushButton(QStringLiteral("&Annulla"), this);
-    for (QPushButton *button : {Button3, Button2})
+    // No default button: Enter takes a typed value (a sub-account, a VAT code) without confirming
+    // a model still being filled in.
+    for (QPushButton *button : {Button3, Button1, Button2})
         button->setAutoDefault(false);
-    Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &TFModelli::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFModelli::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TFModelli::Button3Click);

@@ -2,6 +2,7 @@
 
 #include "app/Calcoli.h"
 #include "app/Dati.h"
+#include "app/Promozioni.h"
 #include "app/Settings.h"
 #include "documents/Letture.h"
 #include "documents/Tabelle.h"
@@ -70,8 +71,7 @@ QList<int> PercorriListini(const QList<RigaListino> &righe, int listinoCorrente,
         const RigaListino &r = righe.at(i);
         if (gestioneAvanzata && r.codAlt != codiceProdotto) continue;
         if (r.listino > listinoCorrente && raggiunto) break;
-        // A period without an end runs on, as the price-list update takes it.
-        if (r.periodo && !(r.inizio <= data && (r.fine.isNull() || data <= r.fine))) continue;
+        if (r.periodo && !app::PromozioneInCorso(r.inizio, r.fine, data)) continue;
         applicate << i;
         raggiunto = r.listino >= listinoCorrente;
         if (raggiunto && r.periodo) break;

@@ -260,6 +260,8 @@ bool Registrazione::Controlla()
         ControllaCodiciIva(m_tabelle, m_local, m_codiciIva, m_stato.aliquotaIvaStandard, m_stato.gestioneRaee,
                            m_stato.opzioni.decimali);
         PreparaContropartite();
+    } else {
+        ControllaPrestazione(m_tabelle, m_codiciIva, m_stato.aliquotaIvaStandard, m_stato.opzioni.decimali);
     }
 
     // Subject of the document.

@@ -260,6 +260,29 @@ int PrimoOrdinatoDisponibile(db::Database &main, const QString &arkRif, const QS
     return 0;
 }
 
+// --- Open orders of a typed line ---------------------------------------------------------------
+
+std::optional<OrdinativoAperto> CercaOrdinativoAperto(db::Database &main, bool acquisto, int codArt,
+                                                      const QString &archivio, int soggetto)
+{
+    const QString righe = QStringLiteral("SELECT m.seriemag,f.codice FROM fatture f,magazzino m WHERE "
+                                         "m.serieprima=f.serieprima AND (f.tipodoc=? OR f.tipodoc=?) AND "
+                                         "m.codicearticolo=? AND ");
+    const auto primo = [&](const QString &condizione, const QVariantList &valori) {
+        std::optional<OrdinativoAperto> trovato;
+        QSqlQuery q = main.Run(righe + condizione, valori);
+        if (q.next()) trovato = OrdinativoAperto{q.value(0).toInt(), q.value(1).toInt(), false};
+        return trovato;
+    };
+    const QString tipo = acquisto ? QStringLiteral("Ordine") : QStringLiteral("Impegnativo");
+    auto trovato = primo(QStringLiteral("f.codice=? AND f.soggetto=?"),
+                         {tipo, QStringLiteral("Preventivo"), codArt, soggetto, archivio});
+    if (trovato || !acquisto) return trovato;
+    trovato = primo(QStringLiteral("f.inoltrato=''"), {tipo, tipo, codArt});
+    if (trovato) trovato->altriFornitori = true;
+    return trovato;
+}
+
 // --- Adopted books -------------------------------------------------------------------------------
 
 EsitoLibri AccodaLibri(TabelleDocumento &tabelle, db::Database &main, const QList<int> &libri,

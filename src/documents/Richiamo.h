@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 class TFDocumenti;
@@ -77,7 +78,27 @@ struct Richiami {
     static inline std::function<void(QWidget *owner, int codArt, const QString &lotto)> Lotto;
     // "Richiama Scontrino": a till receipt recalled into the document as its lines.
     static inline std::function<void(TFDocumenti &documento)> RichiamaScontrino;
+    // "Ordinativi in corso..." of a typed line's article, modal, with both of its VAT-included
+    // switches set to the document's "Prezzi iva compresa".
+    static inline std::function<void(TFDocumenti &documento, int codArt, const QString &codice,
+                                     const QString &descrizione, bool ivaCompresa)>
+        Situazione;
 };
+
+// --- Open orders of a typed line -----------------------------------------------------------------
+
+// The first line of an open commitment ("Impegnativo") or quote of the customer, or of an
+// order ("Ordine") or quote of the supplier, that holds the article; a purchase that finds none
+// looks at the orders of any supplier not yet sent (`altriFornitori`). Customers and suppliers
+// number their codes apart: the subject is looked for in the document's registry (`archivio`,
+// "Clienti" or "Fornitori") only, so that a supplier never meets a customer's quote.
+struct OrdinativoAperto {
+    int serieMag = 0; // the order line the typed line may fulfil
+    int codice = 0;   // the subject of its document
+    bool altriFornitori = false;
+};
+std::optional<OrdinativoAperto> CercaOrdinativoAperto(db::Database &main, bool acquisto, int codArt,
+                                                      const QString &archivio, int soggetto);
 
 // --- Stock offer ---------------------------------------------------------------------------------
 

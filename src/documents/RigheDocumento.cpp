@@ -278,6 +278,7 @@ EsitoCodice RigheDocumento::InserisciCodice(const QString &testo, Prezzi &prezzi
     }
     const SceltaArticolo scelta = ricerca(cercato);
     EsitoCodice esito;
+    esito.codArt = scelta.codArt;
     esito.emulazione = emulazioneModello && !scelta.mostrata;
     if (scelta.codArt != 0 && cercaRipetizione) {
         if (const int rigo = RigaArticolo(scelta.codArt)) {

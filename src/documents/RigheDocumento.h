@@ -94,6 +94,7 @@ RicercaArticolo RicercaConSelettore(QWidget *owner);
 // the lines, and a warning to show.
 struct EsitoCodice {
     int rigo = 0;
+    int codArt = 0; // the article chosen; 0 when none
     bool ripetuto = false;
     bool emulazione = false; // a keyboard-wedge scan: the next line is wanted at once
     QString avviso;

@@ -150,6 +150,16 @@ void ScriviBordero(db::Database &local, db::Database &main, db::Dataset &righe, 
                                     righe.FieldByName(QStringLiteral("ColliOmaggio")).AsFloat() *
                                         righe.FieldByName(QStringLiteral("ConfezioneOmaggio")).AsFloat();
         const int reparto = righe.FieldByName(QStringLiteral("Cod_Rep")).AsInteger();
+        // The raw list sorts by the department's code and the article's sub-department, as the
+        // lists of the document search do.
+        QSqlQuery codici = main.Run(QStringLiteral("SELECT (SELECT ID_REP FROM REPARTI WHERE COD_REP = ?), "
+                                                   "(SELECT ID_SUB FROM ARTICOLI WHERE COD_ART = ?) "
+                                                   "FROM RDB$DATABASE"),
+                                    {reparto, articolo});
+        const QString idRep =
+            codici.next() ? codici.value(0).toString().trimmed() + codici.value(1).toString().trimmed()
+                          : QString();
+        codici.finish();
         QString posizione;
         if (conArticolo) {
             posizione = gestioneLibri ? dati.value(4).toString() : dati.value(3).toString();
@@ -158,8 +168,8 @@ void ScriviBordero(db::Database &local, db::Database &main, db::Dataset &righe, 
         local.ExecSQL(
             QStringLiteral(
                 "INSERT INTO Bordero (Id_Art, Cod_Art, Descriz, Id_Mis, Ordinato, Confezione, Cod_Rep, "
-                "Id_Imb, Formato, Descriz2, Posizione, UnitarioIE, Seriemag) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                "Id_Imb, Formato, Descriz2, Posizione, UnitarioIE, Seriemag, Id_Rep) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {Testo(righe, "Interno"), articolo, Testo(righe, "Descrizione"), misura.toString(), ordinato,
              conArticolo ? dati.value(5).toDouble()
                          : righe.FieldByName(QStringLiteral("Confezione")).AsFloat(),
@@ -167,7 +177,7 @@ void ScriviBordero(db::Database &local, db::Database &main, db::Dataset &righe, 
              conArticolo ? dati.value(0) : QVariant(), posizione,
              righe.FieldByName(vendita ? QStringLiteral("UnitarioIC") : QStringLiteral("UnitarioIE"))
                  .AsFloat(),
-             righe.FieldByName(QStringLiteral("Rigo")).AsInteger()});
+             righe.FieldByName(QStringLiteral("Rigo")).AsInteger(), idRep});
     }
 }
 

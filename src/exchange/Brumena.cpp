@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/Stampa.h"
@@ -64,7 +65,10 @@ void TFBrumena::BuildUi()
     MaskEdit1 = new QLineEdit(generale);
     MaskEdit1->setInputMask(QStringLiteral("99/99/9999;_"));
     form->addRow(QStringLiteral("Data"), MaskEdit1);
-    UltimaTrasmissione = new QLabel(generale);
+    // Bound to the settings record, so that it shows the last send as the record holds it.
+    UltimaTrasmissione = Dati && Dati->Puntatori
+                             ? new ui::DBText(Dati->Puntatori, QStringLiteral("DATAAGGIORNAMENTO"), generale)
+                             : new QLabel(generale);
     form->addRow(QStringLiteral("Ultima Trasmissione"), UltimaTrasmissione);
     CheckBox1 = new QCheckBox(QStringLiteral("Invio dati in modalità diretta (es. da portatile)"), generale);
     form->addRow(CheckBox1);
@@ -139,7 +143,6 @@ void TFBrumena::FormShow()
         qWarning().noquote() << "Invio aggiornamenti:" << e.what();
     }
     const QDate ultima = app::SettingValue(QStringLiteral("DATAAGGIORNAMENTO")).toDate();
-    UltimaTrasmissione->setText(ultima.isValid() ? ultima.toString(QStringLiteral("dd/MM/yyyy")) : QString());
     if (ultima.isValid()) MaskEdit1->setText(ultima.toString(QStringLiteral("dd/MM/yyyy")));
     MaskEdit1->setFocus();
 }
@@ -192,6 +195,10 @@ void TFBrumena::Button1Click()
         ProgressBar1->setMaximum(totale);
         ProgressBar1->setValue(fatti);
         Label4->setText(QStringLiteral("%1 di %2").arg(fatti).arg(totale));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    o.copia = [this] {
+        Label1->setText(QStringLiteral("Copia in corso...."));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     try {

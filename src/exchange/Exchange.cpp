@@ -21,8 +21,14 @@
 #include "exchange/Tavosel.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "pos/Battenti.h"
 
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtDebug>
 
 namespace exchange {
@@ -69,7 +75,7 @@ void RegisterExchangeForms()
     registry.Register(app::Command::GestioneCircolari, app::Opens<TFCircolari>());
 
     // The label list's articles, always to the group's upload folder.
-    app::Esportazioni::EsportaAnagrafica = [](QWidget *, const QList<int> &articoli) {
+    app::Esportazioni::EsportaAnagrafica = [](QWidget *owner, const QList<int> &articoli) {
         try {
             ui::BusyCursor attesa;
             QString cartella = app::Setting(QStringLiteral("GRUPPOUPLOAD"));
@@ -77,9 +83,13 @@ void RegisterExchangeForms()
                 !cartella.endsWith(QLatin1Char('\\')))
                 cartella += QLatin1Char('/');
             const int numero = Dati->Puntatore(QStringLiteral("aggiornamento"), QStringLiteral("W"));
+            // The purchase costs run up to the list's "Dalla data".
+            QDate dalla = QDate::currentDate();
+            if (const auto *lista = qobject_cast<const pos::TFBattenti *>(owner); lista && lista->DataDalla)
+                dalla = lista->DataDalla->date();
             EsportaAnagrafica(*Dati->Database2, articoli, numero, cartella,
-                              app::SettingInteger(QStringLiteral("AFFILIATOVENDITA")), QDate::currentDate(),
-                              Dati->Database3);
+                              app::SettingInteger(QStringLiteral("AFFILIATOVENDITA")), dalla,
+                              QDate::currentDate(), Dati->Database3);
         } catch (const std::exception &e) {
             qWarning().noquote() << "Esporta anagrafica:" << e.what();
             ui::MessageDlg(QStringLiteral("Errore durante la creazione del file. Operazione Annullata"),
@@ -124,6 +134,7 @@ void RegisterExchangeForms()
                 o.cartellaUpload += QLatin1Char('/');
             o.affiliatoVendita = app::SettingInteger(QStringLiteral("AFFILIATOVENDITA"));
             o.bloccoTx = app::CurrentSession().flags.bloccoTx;
+            o.locale = Dati->Database3;
             EsportaPacchetto(*Dati->Database2, serieprima, o);
         } catch (const PacchettoRifiutato &e) {
             ui::MessageDlg(QString::fromUtf8(e.what()), ui::DialogType::Warning, ui::mbOk);
@@ -147,11 +158,31 @@ void RegisterExchangeForms()
     };
 
     app::FormCommand giacenze;
-    giacenze.run = [](QWidget *) {
+    giacenze.run = [](QWidget *owner) {
+        // The gauge and "Attendere..." of the main window, shown while the articles are walked and
+        // gone in every case.
+        QWidget pannello(owner, Qt::Tool | Qt::FramelessWindowHint);
+        pannello.setObjectName(QStringLiteral("InvioGiacenze"));
+        auto *layout = new QVBoxLayout(&pannello);
+        auto *label216 = new QLabel(QStringLiteral("Attendere..."), &pannello);
+        label216->setObjectName(QStringLiteral("Label216"));
+        auto *gauge3 = new QProgressBar(&pannello);
+        gauge3->setObjectName(QStringLiteral("Gauge3"));
+        gauge3->setMinimumWidth(300);
+        layout->addWidget(label216);
+        layout->addWidget(gauge3);
         try {
             ui::BusyCursor attesa;
             const int numero = Dati->Puntatore(QStringLiteral("aggiornamento"), QStringLiteral("W"));
-            InviaGiacenze(*Dati->Database2, numero, CartellaUpload());
+            pannello.show();
+            InviaGiacenze(
+                *Dati->Database2, numero, CartellaUpload(),
+                [&](int fatti, int totale) {
+                    gauge3->setMaximum(qMax(1, totale));
+                    gauge3->setValue(fatti);
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                },
+                Dati->Database3);
         } catch (const std::exception &e) {
             qWarning().noquote() << "Invio giacenze:" << e.what();
             ui::MessageDlg(QStringLiteral("Errore durante la creazione dei files."), ui::DialogType::Warning,
@@ -163,7 +194,7 @@ void RegisterExchangeForms()
     app::Esportazioni::EsportaListaArticoli = [](QWidget *, const QList<app::RigaListaArticoli> &righe) {
         try {
             ui::BusyCursor attesa;
-            ScriviListaArticoli(CartellaUpload(), righe);
+            ScriviListaArticoli(CartellaUpload(), righe, Dati->Database3);
         } catch (const std::exception &e) {
             qWarning().noquote() << "Esporta lista articoli:" << e.what();
             ui::MessageDlg(QStringLiteral("Errore durante la creazione dei files."), ui::DialogType::Warning,

@@ -30,6 +30,8 @@ const QString kErroreEan =
 const QString kErroreGiacenze = QStringLiteral("Errore durante la registrazione. Operazione Annullata");
 const QString kErroreDocumento =
     QStringLiteral("Errore durante la registrazione del documento. Operazione Annullata");
+const QString kErrorePacchetto =
+    QStringLiteral("Il pacchetto ricevuto non è leggibile: non è stato registrato e resta in attesa.");
 const QString kErroreOrdinamento =
     QStringLiteral("Errore durante la fase di ordinamento della lista. Operazione Annullata");
 

@@ -44,6 +44,7 @@ extern const QString kErroreEan;
 extern const QString kErroreGiacenze;
 extern const QString kErroreDocumento;
 extern const QString kErroreOrdinamento;
+extern const QString kErrorePacchetto;
 
 // The routines of "Lettura Aggiornamenti". Each reports its own failure with its message and
 // returns false; a failure rolls back what is open on the main connection and leaves the file
@@ -73,8 +74,15 @@ public:
     bool OrdinaOrdine(const QString &percorso);
     // A shop's movements file: one document per run of lines with the same key.
     bool AggiornaVendite(const QString &percorso, int negozio);
-    // The document table of a package, as one stock document from the group.
+    // The document table of a package, as one stock document from the group, once: a document
+    // table registered before (the same bytes) is passed over.
     bool AggiornaMagazzino(const QString &percorso);
+    // A package: the group article table at `percorso` and its EAN, stock and document siblings.
+    // Each one present is read whole first, and a damaged one refuses the package with its
+    // message; then the articles, EAN codes and stock levels are applied, and the document is
+    // registered only when they all were. False leaves the package to come again; `passo` is
+    // told each step after the articles.
+    bool AggiornaPacchetto(const QString &percorso, const std::function<void(const QString &)> &passo = {});
 
     // The Causale of the supplier-order model (ModelloOrd): "ELIARTORD" cuts the orders of it.
     QString CausaleOrdine;

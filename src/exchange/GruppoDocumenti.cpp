@@ -8,9 +8,12 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/FixedWidth.h"
+#include "platform/io/TabellaFile.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -34,6 +37,21 @@ double Centesimi(const io::FixedFields &f, int primo, int ultimo)
 double Arrotonda4(double v)
 {
     return Money::FromDouble(v).ToDouble();
+}
+
+// What a package's document table is known by once registered: the SHA-256 of its bytes.
+QString Impronta(const QString &percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Impossibile leggere il file %1: %2")
+                                     .arg(percorso, f.errorString())
+                                     .toStdString());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f))
+        throw std::runtime_error(
+            QStringLiteral("Impossibile leggere il file %1").arg(percorso).toStdString());
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 } // namespace
@@ -515,6 +533,15 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
         };
         db::Transaction documento(main, db::Transaction::Pending::Discard);
         Preparate q(main);
+        // A package registered before (its files could not be removed, or it came twice) is not
+        // registered again; its record goes in with the document, so two readers cannot both.
+        const QString impronta = Impronta(percorso);
+        if (!q.Valore(QStringLiteral("select impronta from pacchetti_ricevuti where impronta = ?"),
+                      {impronta})
+                 .isNull()) {
+            qCInfo(lcDocumenti) << percorso << "già registrato";
+            return true;
+        }
         Documento d;
         d.modello = d.documento = m_imp->gruppoDocumento;
         d.data = giorno(valore(0, 8));
@@ -524,6 +551,11 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
         d.descrizione =
             QStringLiteral("%1 del %2").arg(d.numDoc).arg(d.data.toString(QStringLiteral("dd/MM/yyyy")));
         const int serieprima = Intestazione(q, d);
+        Inserisci(q, "pacchetti_ricevuti",
+                  {{"impronta", impronta},
+                   {"file", Taglia(QFileInfo(percorso).fileName(), 255)},
+                   {"serieprima", serieprima},
+                   {"data", QDateTime::currentDateTime()}});
         for (int i = 0; i < massimo; ++i) {
             int codArt = 0, codAlt = 0;
             {
@@ -591,6 +623,54 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
         ui::MessageDlg(kErroreDocumento, ui::DialogType::Warning, ui::mbOk);
         return false;
     }
+}
+
+bool Gruppo::AggiornaPacchetto(const QString &percorso, const std::function<void(const QString &)> &passo)
+{
+    const QString ean = FileFratello(percorso, QStringLiteral("Ean"));
+    const QString doc = FileFratello(percorso, QStringLiteral("Doc"));
+    const QString gar = FileFratello(percorso, QStringLiteral("Gar"));
+    const auto dire = [&](const QString &testo) {
+        if (passo) passo(testo);
+    };
+    const auto azzera = [&] {
+        if (m_segui.righe) m_segui.righe(0, 0);
+    };
+    // A sibling cut in transit or damaged refuses the package before any of it is applied.
+    for (const QString &f : {percorso, ean, gar, doc}) {
+        if (!QFileInfo::exists(f)) continue;
+        try {
+            io::LeggiTabellaFile(f, io::ColonneTabellaFile(f));
+        } catch (const std::exception &e) {
+            qCWarning(lcDocumenti) << f << e.what();
+            ui::MessageDlg(kErrorePacchetto + QLatin1Char('\n') + QString::fromUtf8(e.what()),
+                           ui::DialogType::Warning, ui::mbOk);
+            return false;
+        }
+    }
+    bool ok = true;
+    if (QFileInfo::exists(percorso)) {
+        ok = AggiornaArticoli(percorso, QFileInfo::exists(doc));
+        azzera();
+    }
+    if (ok && QFileInfo::exists(ean)) {
+        dire(QStringLiteral("Aggiornamento codici ean...."));
+        ok = AggiornaEan(ean);
+        azzera();
+    }
+    if (ok && QFileInfo::exists(gar)) {
+        dire(QStringLiteral("Aggiornamento giacenze articoli.."));
+        ok = AggiornaGiacenze(gar);
+        azzera();
+    }
+    // The document only after the tables it comes with, so that a package that must come again
+    // has not registered it yet.
+    if (ok && QFileInfo::exists(doc)) {
+        dire(QStringLiteral("Aggiornamento movimenti magazzino...."));
+        ok = AggiornaMagazzino(doc);
+        azzera();
+    }
+    return ok;
 }
 
 } // namespace exchange

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "exchange/Cartelle.h"
 #include "exchange/Gruppo.h"
+#include "exchange/Scarica.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
@@ -196,6 +197,9 @@ void TFGruppo::Button1Click()
     bool riuscito = true;
     try {
         ui::BusyCursor attesa;
+        // One workstation at a time applies what was received, as for the update packets: a
+        // second one would create the same articles again.
+        const exchange::RicezioneEsclusiva ricezione(*Dati->Database2);
         exchange::Gruppo g(c);
         exchange::SeguiGruppo segui;
         segui.righe = [this](int posizione, int massimo) {
@@ -275,37 +279,22 @@ void TFGruppo::Button1Click()
                 }
             } else if (tipo == QLatin1String("Doc") || tipo == QLatin1String("Agg")) {
                 passo(QStringLiteral("Aggiornamento anagrafica articoli...."));
-                const QString ean = exchange::FileFratello(percorso, QStringLiteral("Ean"));
-                const QString doc = exchange::FileFratello(percorso, QStringLiteral("Doc"));
-                const QString gar = exchange::FileFratello(percorso, QStringLiteral("Gar"));
-                if (QFileInfo::exists(percorso)) {
-                    ok = g.AggiornaArticoli(percorso, QFileInfo::exists(doc)) && ok;
-                    ProgressBar2->setValue(0);
-                }
-                if (QFileInfo::exists(ean)) {
-                    passo(QStringLiteral("Aggiornamento codici ean...."));
-                    ok = g.AggiornaEan(ean) && ok;
-                    ProgressBar2->setValue(0);
-                }
-                if (QFileInfo::exists(gar)) {
-                    passo(QStringLiteral("Aggiornamento giacenze articoli.."));
-                    ok = g.AggiornaGiacenze(gar) && ok;
-                    ProgressBar2->setValue(0);
-                }
-                if (QFileInfo::exists(doc)) {
-                    passo(QStringLiteral("Aggiornamento movimenti magazzino...."));
-                    ok = g.AggiornaMagazzino(doc) && ok;
-                    ProgressBar2->setValue(0);
-                }
+                ok = g.AggiornaPacchetto(percorso, passo);
+                ProgressBar2->setValue(0);
                 // A package whose tables did not all apply waits whole for another run.
                 if (ok)
-                    for (const QString &f : {doc, percorso, ean, gar})
-                        Elimina(f);
+                    for (const char *fratello : {"Doc", "Art", "Ean", "Gar"})
+                        Elimina(exchange::FileFratello(percorso, QLatin1String(fratello)));
             }
             riuscito = riuscito && ok;
             ProgressBar1->setValue(i + 1);
             if (copiaFallita) throw std::runtime_error("copia in Storico non riuscita");
         }
+    } catch (const exchange::RicezioneInCorso &) {
+        Elenca();
+        Button1->setEnabled(!m_file.isEmpty());
+        ui::MessageDlg(exchange::kRicezioneInCorso, ui::DialogType::Warning, ui::mbOk);
+        return;
     } catch (const std::exception &e) {
         qCWarning(lcLettura) << e.what();
         Elenca();

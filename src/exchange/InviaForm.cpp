@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
@@ -39,7 +40,10 @@ void TFInvia::BuildUi()
     MaskEdit1 = new QLineEdit(generale);
     MaskEdit1->setInputMask(QStringLiteral("99/99/9999;_"));
     form->addRow(QStringLiteral("Dalla data"), MaskEdit1);
-    UltimaTrasmissione = new QLabel(generale);
+    // Bound to the settings record, so that it shows the last send as the record holds it.
+    UltimaTrasmissione = Dati && Dati->Puntatori
+                             ? new ui::DBText(Dati->Puntatori, QStringLiteral("DATAAGGIORNAMENTO"), generale)
+                             : new QLabel(generale);
     form->addRow(QStringLiteral("Ultima Trasm."), UltimaTrasmissione);
     ProgressBar1 = new QProgressBar(generale);
     form->addRow(ProgressBar1);
@@ -97,13 +101,13 @@ void TFInvia::FormShow()
         m_numero = app::SettingInteger(QStringLiteral("AGGIORNAMENTO"));
     }
     setWindowTitle(QStringLiteral("Invio Aggiornamenti nr. ") + QString::number(m_numero));
+    // The last send is proposed whether or not the number was taken.
     const QDate ultima = app::SettingValue(QStringLiteral("DATAAGGIORNAMENTO")).toDate();
-    UltimaTrasmissione->setText(ultima.isValid() ? ultima.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    if (ultima.isValid()) MaskEdit1->setText(ultima.toString(QStringLiteral("dd/MM/yyyy")));
     if (!errore.isEmpty()) {
         ui::MessageDlg(errore, ui::DialogType::Error, ui::mbOk);
         return;
     }
-    if (ultima.isValid()) MaskEdit1->setText(ultima.toString(QStringLiteral("dd/MM/yyyy")));
     MaskEdit1->setFocus();
 }
 

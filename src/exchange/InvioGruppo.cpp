@@ -31,7 +31,8 @@ QString NomeGruppo(const QString &prefisso, int numero)
 }
 
 QStringList EsportaAnagrafica(db::Database &main, const QList<int> &articoli, int numero,
-                              const QString &cartella, int listino, const QDate &oggi, db::Database *locale)
+                              const QString &cartella, int listino, const QDate &dallaData, const QDate &oggi,
+                              db::Database *locale)
 {
     ControllaCartella(cartella);
     OpzioniGruppo o;
@@ -39,7 +40,7 @@ QStringList EsportaAnagrafica(db::Database &main, const QList<int> &articoli, in
     o.oggi = oggi;
     o.file = NomeGruppo(QStringLiteral("Art1"), numero);
     o.listino = listino;
-    o.fineAcquisti = oggi;
+    o.fineAcquisti = dallaData.isValid() ? dallaData : oggi;
     // The look-ups read one consistent state and are prepared once.
     db::Transaction lettura(main, db::Transaction::Pending::Join, db::Database::Access::ReadOnly);
     TabelleGruppo t(main, o);
@@ -51,7 +52,10 @@ QStringList EsportaAnagrafica(db::Database &main, const QList<int> &articoli, in
     io::ScriviTabellaFile(art, QStringLiteral("DocArt"), TracciatoArticoliGruppo(), t.articoli);
     try {
         io::ScriviTabellaFile(ean, QStringLiteral("DocEan"), TracciatoEanGruppo(), t.ean);
-        if (locale) SalvaDocArt(*locale, t.articoli);
+        if (locale) {
+            SalvaDocArt(*locale, t.articoli);
+            SalvaLocale(*locale, QStringLiteral("DocEan"), TracciatoEanGruppo(), t.ean);
+        }
     } catch (...) {
         QFile::remove(art);
         throw;
@@ -60,7 +64,7 @@ QStringList EsportaAnagrafica(db::Database &main, const QList<int> &articoli, in
 }
 
 QString InviaGiacenze(db::Database &main, int numero, const QString &cartella,
-                      const std::function<void(int, int)> &avanzamento)
+                      const std::function<void(int, int)> &avanzamento, db::Database *locale)
 {
     ControllaCartella(cartella);
     OpzioniGruppo o;
@@ -78,6 +82,7 @@ QString InviaGiacenze(db::Database &main, int numero, const QString &cartella,
     }
     const QString percorso = cartella + NomeGruppo(QStringLiteral("Gia1"), numero) + QStringLiteral(".db");
     io::ScriviTabellaFile(percorso, QStringLiteral("DocGia"), TracciatoGiacenzeGruppo(), t.giacenze);
+    if (locale) SalvaLocale(*locale, QStringLiteral("DocGia"), TracciatoGiacenzeGruppo(), t.giacenze);
     return percorso;
 }
 
@@ -132,11 +137,16 @@ QStringList InviaAggiornamentiGruppo(db::Database &main, const OpzioniAggiorname
             io::ScriviTabellaFile(percorso, QLatin1String(tabella), campi, righe);
             scritti << percorso;
         };
+        if (a.copia) a.copia();
         if (cartella != a.cartella) QDir().mkpath(CartellaFatture(a.cartella));
         scrivi("Art1", "DocArt", TracciatoArticoliGruppo(), t.articoli);
         scrivi("Ean1", "DocEan", TracciatoEanGruppo(), t.ean);
         if (a.inviaGiacenze) scrivi("Gar1", "DocGia", TracciatoGiacenzeGruppo(), t.giacenze);
-        if (a.locale) SalvaDocArt(*a.locale, t.articoli);
+        if (a.locale) {
+            SalvaDocArt(*a.locale, t.articoli);
+            SalvaLocale(*a.locale, QStringLiteral("DocEan"), TracciatoEanGruppo(), t.ean);
+            SalvaLocale(*a.locale, QStringLiteral("DocGia"), TracciatoGiacenzeGruppo(), t.giacenze);
+        }
         transazione.Commit();
     } catch (...) {
         for (const QString &f : scritti)

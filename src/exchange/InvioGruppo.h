@@ -18,17 +18,20 @@ namespace exchange {
 QString NomeGruppo(const QString &prefisso, int numero);
 
 // "Esporta Anagrafica": the calendar rows and every article of the list (Cod_Art; 0 or missing
-// ones passed over) with its EAN codes, priced at `listino`, as folder + "Art1" + n and
-// folder + "Ean1" + n. Both files or none: the first goes when the second fails. Throws on
-// failure. Returns the paths written.
+// ones passed over) with its EAN codes, priced at `listino`, with the last purchase cost up to
+// `dallaData` (the list's "Dalla data"), as folder + "Art1" + n and folder + "Ean1" + n. Both
+// files or none: the first goes when the second fails. Throws on failure. Returns the paths
+// written.
 QStringList EsportaAnagrafica(db::Database &main, const QList<int> &articoli, int numero,
-                              const QString &cartella, int listino, const QDate &oggi = QDate::currentDate(),
-                              db::Database *locale = nullptr);
+                              const QString &cartella, int listino, const QDate &dallaData,
+                              const QDate &oggi = QDate::currentDate(), db::Database *locale = nullptr);
 
-// "Invio Giacenze": the stock per deposit of every article with a code, as folder + "Gia1" + n.
-// Throws on failure, leaving no file. Returns the path written.
+// "Invio Giacenze": the stock per deposit of every article with a code, as folder + "Gia1" + n,
+// also kept in the workstation's DocGia when `locale` is given. Throws on failure, leaving no
+// file. Returns the path written.
 QString InviaGiacenze(db::Database &main, int numero, const QString &cartella,
-                      const std::function<void(int fatti, int totale)> &avanzamento = {});
+                      const std::function<void(int fatti, int totale)> &avanzamento = {},
+                      db::Database *locale = nullptr);
 
 struct OpzioniAggiornamentiGruppo {
     int numero = 0;  // taken by "&Continua"
@@ -43,7 +46,8 @@ struct OpzioniAggiornamentiGruppo {
     bool inviaGiacenze = false;
     std::function<double(int codArt)> giacenza;
     std::function<void(int fatti, int totale)> avanzamento;
-    db::Database *locale = nullptr; // the workstation's tables: DocArt keeps the article rows
+    std::function<void()> copia;    // told when the articles are walked and the tables are written
+    db::Database *locale = nullptr; // the workstation's tables DocArt, DocEan and DocGia
 };
 
 // "Invio Aggiornamenti" of the head office: the articles changed since the day that carry an EAN

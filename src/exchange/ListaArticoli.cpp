@@ -1,6 +1,7 @@
 #include "exchange/ListaArticoli.h"
 
 #include "app/Esportazioni.h"
+#include "exchange/TabelleGruppo.h"
 
 #include <QDir>
 #include <QVariantList>
@@ -17,7 +18,8 @@ const QList<io::CampoTabella> &TracciatoTxDoc()
     return campi;
 }
 
-void ScriviListaArticoli(const QString &cartella, const QList<app::RigaListaArticoli> &righe)
+void ScriviListaArticoli(const QString &cartella, const QList<app::RigaListaArticoli> &righe,
+                         db::Database *locale)
 {
     // Without a folder the file would land wherever the program happens to run.
     if (cartella.trimmed().isEmpty()) throw std::runtime_error("La cartella di invio non è impostata.");
@@ -27,6 +29,7 @@ void ScriviListaArticoli(const QString &cartella, const QList<app::RigaListaArti
         valori << QVariantList{r.idArt, r.descrizione, r.quantita};
     io::ScriviTabellaFile(QDir(cartella).filePath(QStringLiteral("TxDoc.db")), QStringLiteral("TxDoc"),
                           TracciatoTxDoc(), valori);
+    if (locale) SalvaLocale(*locale, QStringLiteral("TxDoc"), TracciatoTxDoc(), valori);
 }
 
 } // namespace exchange

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "exchange/Cartelle.h"
 #include "platform/db/Database.h"
+#include "platform/io/FtpClient.h"
 #include "platform/io/ZipArchive.h"
 
 #include <QDateTime>
@@ -13,6 +14,9 @@
 #include <QMap>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QtDebug>
+
+#include <curl/curl.h>
 
 #include <stdexcept>
 
@@ -433,6 +437,35 @@ EsitoArchivi EstraiArchivi(const QString &cartellaDownload)
                               estrazione.voce + QStringLiteral("): non estratto.");
     }
     return esito;
+}
+
+QString MotivoConnessione(const QString &server, const QString &cartella, const std::exception &errore)
+{
+    qWarning().noquote() << "Collegamento" << server << cartella << ":" << errore.what();
+    const auto *ftp = dynamic_cast<const io::FtpError *>(&errore);
+    QString motivo = QStringLiteral("errore di comunicazione con il server");
+    switch (ftp ? ftp->codice : -1) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        motivo = QStringLiteral("il nome del server non è stato trovato");
+        break;
+    case CURLE_COULDNT_CONNECT:
+        motivo = QStringLiteral("il server non risponde");
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        motivo = QStringLiteral("il server non ha risposto in tempo");
+        break;
+    case CURLE_LOGIN_DENIED:
+        motivo = QStringLiteral("nome utente o password non accettati");
+        break;
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        motivo = QStringLiteral("la cartella %1 non esiste sul server o non è accessibile").arg(cartella);
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral("Collegamento al server %1 non riuscito: %2.").arg(server, motivo);
 }
 
 } // namespace exchange

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include "platform/io/FtpClient.h"
 
 #include <QString>
@@ -121,5 +123,9 @@ struct EsitoArchivi {
 // Extracts every archive of the download folder into it and deletes it; an archive refused or
 // damaged extracts nothing and moves to the subfolder "Scartati".
 EsitoArchivi EstraiArchivi(const QString &cartellaDownload);
+
+// Why logging on to the group's server failed, in Italian, for the user: the server and the
+// folder named, the client's own (English) text left to the log.
+QString MotivoConnessione(const QString &server, const QString &cartella, const std::exception &errore);
 
 } // namespace exchange

@@ -1,4 +1,5 @@
 #include "exchange/ModemForm.h"
+#include "app/Settings.h"
 
 #include "exchange/Modem.h"
 #include "platform/io/DialUp.h"
@@ -219,8 +220,15 @@ void TFModem::Aggiorna()
                                QStringLiteral(" non è stato trovato."),
                            ui::DialogType::Warning, ui::mbOk);
     } catch (const std::exception &errore) {
+        // The reason in Italian, and no "nothing to do" after it: nothing could be looked at.
         Stato(QStringLiteral("Disconnesso"));
-        ui::ShowError(errore);
+        StatusPanel1->clear();
+        Button3->setEnabled(false);
+        Button4->setEnabled(false);
+        ui::MessageDlg(exchange::MotivoConnessione(app::Setting(QStringLiteral("MODEMHOST")),
+                                                   app::Setting(QStringLiteral("MODEMFOLDER")), errore),
+                       ui::DialogType::Warning, ui::mbOk);
+        return;
     }
     const bool connesso = m_modem->Client().Connesso();
     if (connesso) {
@@ -233,7 +241,7 @@ void TFModem::Aggiorna()
     Stato(!connesso || (ListBox2->count() == 0 && ListBox1->count() == 0) ? QStringLiteral("Pronto")
                                                                           : QStringLiteral("Completato"));
     StatusPanel1->clear();
-    if (!Button3->isEnabled() && !Button4->isEnabled())
+    if (connesso && !Button3->isEnabled() && !Button4->isEnabled())
         ui::MessageDlg(QStringLiteral("Nessuna operazione da effettuare. Controlla più tardi."),
                        ui::DialogType::Information, ui::mbOk);
 }

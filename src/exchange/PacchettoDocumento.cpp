@@ -134,6 +134,7 @@ QStringList EsportaPacchetto(db::Database &main, int serieprima, const OpzioniPa
                 const QString percorso = cartella + QLatin1String(nome) + n + QStringLiteral(".db");
                 io::ScriviTabellaFile(percorso, QLatin1String(tabella), *campi, *dati);
                 scritti << percorso;
+                if (o.locale) SalvaLocale(*o.locale, QLatin1String(tabella), *campi, *dati);
             }
         } catch (...) {
             for (const QString &f : scritti)

@@ -31,6 +31,7 @@ struct OpzioniPacchetto {
     int affiliatoVendita = 1; // the price list of a partner that has none
     bool bloccoTx = false;    // the operator may not send a document already sent
     QDate oggi = QDate::currentDate();
+    db::Database *locale = nullptr; // the workstation's DocArt, DocEan and DocMag keep the package
 };
 
 // The recipient shop's two-digit code: on a supplier document the Pdv of the deposit of its first

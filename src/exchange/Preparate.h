@@ -20,6 +20,7 @@ public:
     QSqlQuery &Esegui(const QString &sql, const QVariantList &valori);
     // The first column of the first row, or null.
     QVariant Valore(const QString &sql, const QVariantList &valori);
+    db::Database &Database() { return m_database; }
 
 private:
     db::Database &m_database;

@@ -4,6 +4,7 @@
 #include "exchange/Invia.h"
 #include "exchange/Preparate.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFile.h"
 
@@ -53,12 +54,31 @@ QHash<qlonglong, QList<int>> PerCampo(const TabellaLetta &t, const QString &camp
     return gruppi;
 }
 
-TabellaLetta Leggi(const QString &cartella, const QString &nome, int numero)
+// Reads a whole packet table, naming packet and table when it is missing, cut or damaged.
+QList<QVariantList> LeggiTabella(const QString &cartella, const QString &nome, int numero)
 {
-    TabellaLetta t;
-    t.nomi = Nomi(Tracciato(nome));
-    t.righe = io::LeggiTabellaFile(Percorso(cartella, nome, numero), t.nomi);
-    return t;
+    try {
+        return io::LeggiTabellaFile(Percorso(cartella, nome, numero), Nomi(Tracciato(nome)));
+    } catch (const std::exception &e) {
+        throw std::runtime_error(QStringLiteral("Aggiornamento nr. %1, tabella %2: %3")
+                                     .arg(numero)
+                                     .arg(nome, QString::fromUtf8(e.what()))
+                                     .toStdString());
+    }
+}
+
+TabellaLetta Letta(Scarico &scarico, const QString &nome)
+{
+    return {Nomi(Tracciato(nome)), scarico.Righe(nome)};
+}
+
+// The tables every packet carries; the others come with its movements.
+bool Sempre(const QString &nome)
+{
+    const QList<TracciatoTabella> &tutte = TracciatoTx();
+    for (int i = 0; i < 5 && i < tutte.size(); ++i)
+        if (tutte.at(i).nome == nome) return true;
+    return false;
 }
 
 // One received row by field name.
@@ -81,6 +101,83 @@ private:
     const QVariantList &m_valori;
 };
 
+// The packet's spelling of a column name, for messages.
+QString NomeCampo(const QString &colonna)
+{
+    for (const TracciatoTabella &t : TracciatoTx())
+        for (const io::CampoTabella &c : t.campi)
+            if (c.nome.compare(colonna, Qt::CaseInsensitive) == 0) return c.nome;
+    return colonna;
+}
+
+// The text columns of a company table with their widths in characters, read once per connection.
+const QHash<QString, int> &Larghezze(db::Database &database, const QString &tabella)
+{
+    static QHash<QString, QHash<QString, int>> lette;
+    const QString chiave = database.ConnectionName() + QLatin1Char('.') + tabella.toUpper();
+    auto letta = lette.find(chiave);
+    if (letta == lette.end()) {
+        QHash<QString, int> larghezze;
+        QSqlQuery q = database.Run(
+            QStringLiteral("select trim(rf.rdb$field_name), f.rdb$character_length from rdb$relation_fields "
+                           "rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where "
+                           "rf.rdb$relation_name = ? and f.rdb$character_length is not null"),
+            {tabella.toUpper()});
+        while (q.next())
+            larghezze.insert(q.value(0).toString(), q.value(1).toInt());
+        letta = lette.insert(chiave, larghezze);
+    }
+    return letta.value();
+}
+
+// A received text wider than its column is refused naming the field, before the server cuts
+// it short or fails without saying which one.
+void ControllaLarghezze(db::Database &database, const char *tabella,
+                        const QList<std::pair<const char *, QVariant>> &valori)
+{
+    const QHash<QString, int> &larghezze = Larghezze(database, QLatin1String(tabella));
+    for (const auto &[colonna, valore] : valori) {
+        if (valore.typeId() != QMetaType::QString) continue;
+        const int massimo = larghezze.value(QString::fromLatin1(colonna).toUpper(), -1);
+        const QString testo = valore.toString();
+        if (massimo >= 0 && testo.size() > massimo)
+            throw std::runtime_error(QStringLiteral("campo %1: il valore '%2' è troppo lungo (al massimo %3 "
+                                                    "caratteri)")
+                                         .arg(NomeCampo(QLatin1String(colonna)), testo)
+                                         .arg(massimo)
+                                         .toStdString());
+    }
+}
+
+// The same for a statement whose columns are listed as text ("a, b, c") with their values.
+void ControllaLarghezze(db::Database &database, const char *tabella, const QString &colonne,
+                        const QVariantList &valori)
+{
+    const QStringList nomi = colonne.split(QStringLiteral(", "));
+    QList<QByteArray> chiavi;
+    for (const QString &n : nomi)
+        chiavi << n.toLatin1();
+    QList<std::pair<const char *, QVariant>> coppie;
+    for (int i = 0; i < nomi.size() && i < valori.size(); ++i)
+        coppie.append({chiavi.at(i).constData(), valori.at(i)});
+    ControllaLarghezze(database, tabella, coppie);
+}
+
+// Names the row of a table that hangs on the row being merged (an article's codes and prices, a
+// registration's lines) when it fails.
+template <class Function> void InRiga(const char *tabella, int riga, Function f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        throw std::runtime_error(QStringLiteral("tabella %1, riga %2: %3")
+                                     .arg(QLatin1String(tabella))
+                                     .arg(riga + 1)
+                                     .arg(QString::fromUtf8(e.what()))
+                                     .toStdString());
+    }
+}
+
 // Runs the merge of one row, naming packet, table and row when it fails.
 template <class Function> void PerRiga(const QString &tabella, int numero, int riga, Function f)
 {
@@ -101,6 +198,30 @@ template <class Function> void PerRiga(const QString &tabella, int numero, int r
 Scarico::Scarico(db::Database &main, const QString &cartella, int numero, const QDate &oggi)
     : m_main(main), m_cartella(cartella), m_numero(numero), m_oggi(oggi)
 {
+}
+
+QList<QVariantList> Scarico::Righe(const QString &nome)
+{
+    const auto letta = m_lette.constFind(nome);
+    if (letta != m_lette.constEnd()) return letta.value();
+    return LeggiTabella(m_cartella, nome, m_numero);
+}
+
+void Scarico::Carica()
+{
+    // With movements the deletions and closings are always read, the registrations' own tables
+    // when there is a registration to import.
+    const QString reg = QStringLiteral("TxReg");
+    const bool movimenti = QFileInfo::exists(Percorso(m_cartella, reg, m_numero));
+    if (movimenti) m_lette.insert(reg, LeggiTabella(m_cartella, reg, m_numero));
+    const bool registrazioni = !m_lette.value(reg).isEmpty();
+    for (const TracciatoTabella &t : TracciatoTx()) {
+        if (t.nome == reg) continue;
+        const bool diRegistrazione = t.nome != QLatin1String("TxDel") && t.nome != QLatin1String("TxChi");
+        const bool serve = Sempre(t.nome) || (movimenti && (!diRegistrazione || registrazioni));
+        if (serve || QFileInfo::exists(Percorso(m_cartella, t.nome, m_numero)))
+            m_lette.insert(t.nome, LeggiTabella(m_cartella, t.nome, m_numero));
+    }
 }
 
 void Scarico::Conta(int totale)
@@ -125,7 +246,7 @@ void Scarico::Fornitori()
 {
     const TracciatoTabella &t = Tracciato(QStringLiteral("TxFor"));
     const QStringList nomi = Nomi(t);
-    const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
+    const QList<QVariantList> righe = Righe(t.nome);
     db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
     Preparate q(m_main);
     for (int i = 0; i < righe.size(); ++i) {
@@ -162,6 +283,13 @@ void Scarico::Fornitori()
                                       r["PostaElettronica"],
                                       r["Informazioni"],
                                       QDateTime(m_oggi, QTime(0, 0))};
+            ControllaLarghezze(
+                m_main, "fornitori",
+                QStringLiteral("id_cli, nominativo, aggiuntiva, indirizzo, cap, citta, prov, "
+                               "cod_fisc, part_iva, estremi, telefono, fax, cellulare, divisa, "
+                               "listino, dare, avere, ordineminimo, mantieniordine, "
+                               "postaelettronica, informazioni"),
+                valori);
             if (chiave.isNull()) {
                 q.Esegui(
                     QStringLiteral("insert into fornitori (id_cli, nominativo, aggiuntiva, indirizzo, cap, "
@@ -190,7 +318,7 @@ void Scarico::Clienti()
 {
     const TracciatoTabella &t = Tracciato(QStringLiteral("TxCli"));
     const QStringList nomi = Nomi(t);
-    const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
+    const QList<QVariantList> righe = Righe(t.nome);
     db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
     Preparate q(m_main);
     for (int i = 0; i < righe.size(); ++i) {
@@ -240,6 +368,8 @@ void Scarico::Clienti()
                 "telefono, fax, cellulare, divisa, listino, dare, avere, interno, mantieniordine, "
                 "portofranco, intento, aggiornaprezzi, vendiultimo, stampaprezzi, banca, vettore, "
                 "cod_iva, informazioni, data_var");
+            ControllaLarghezze(m_main, "clienti", colonne, valori);
+            ControllaLarghezze(m_main, "clienti", {{"id_cli", r.Testo("Id_Cli")}});
             const bool conValidita = !validita.isNull() && !validita.toString().trimmed().isEmpty();
             QVariantList parametri = valori;
             if (conValidita) parametri << QDate::fromString(validita.toString(), Qt::ISODate);
@@ -269,7 +399,7 @@ void Scarico::Chiusure()
 {
     const TracciatoTabella &t = Tracciato(QStringLiteral("TxChi"));
     const QStringList nomi = Nomi(t);
-    const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
+    const QList<QVariantList> righe = Righe(t.nome);
     for (int i = 0; i < righe.size(); ++i) {
         PerRiga(t.nome, m_numero, i, [&] {
             const Riga r(nomi, righe.at(i));
@@ -324,7 +454,7 @@ void Scarico::Cancellazioni()
 {
     const TracciatoTabella &t = Tracciato(QStringLiteral("TxDel"));
     const QStringList nomi = Nomi(t);
-    const QList<QVariantList> righe = io::LeggiTabellaFile(Percorso(m_cartella, t.nome, m_numero), nomi);
+    const QList<QVariantList> righe = Righe(t.nome);
     for (int i = 0; i < righe.size(); ++i) {
         PerRiga(t.nome, m_numero, i, [&] {
             const Riga r(nomi, righe.at(i));
@@ -351,6 +481,7 @@ int Prendi(db::Database &system, const char *contatore)
 // Appends a row; the column names come from this unit, never from the packet.
 void Inserisci(Preparate &main, const char *tabella, const QList<std::pair<const char *, QVariant>> &valori)
 {
+    ControllaLarghezze(main.Database(), tabella, valori);
     QStringList colonne;
     QStringList segni;
     QVariantList parametri;
@@ -476,9 +607,9 @@ int Scarico::Codice(db::Database &system, Preparate &q, const QString &cerca, co
 void Scarico::Articoli(db::Database &system, const OpzioniArticoli &o)
 {
     Tabelle t;
-    t.art = Leggi(m_cartella, QStringLiteral("TxArt"), m_numero);
-    t.acq = Leggi(m_cartella, QStringLiteral("TxAcq"), m_numero);
-    t.ven = Leggi(m_cartella, QStringLiteral("TxVen"), m_numero);
+    t.art = Letta(*this, QStringLiteral("TxArt"));
+    t.acq = Letta(*this, QStringLiteral("TxAcq"));
+    t.ven = Letta(*this, QStringLiteral("TxVen"));
     t.acqDi = PerCampo(t.acq, QStringLiteral("Cod_Art"));
     t.venDi = PerCampo(t.ven, QStringLiteral("Cod_Art"));
     Passo(QStringLiteral("Aggiornamento prodotti......."));
@@ -555,6 +686,11 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
             break;
         }
     }
+    // An article that comes without code rows (an EAN-only one sent without its EAN) has only its
+    // own code to be found again by: without this look-up every receipt would create it anew.
+    if (h.isNull() && codici.isEmpty() && !idArt.isEmpty())
+        h = q.Valore(QStringLiteral("select first 1 cod_art from articoli where id_art = ? order by cod_art"),
+                     {idArt});
     // Code tables first: they are committed on their own connection.
     const int mis = Codice(
         system, q, QStringLiteral("select first 1 cod_mis from misure where id_mis = ? order by cod_mis"),
@@ -625,6 +761,7 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
         Inserisci(q, "articoli", campi);
     } else {
         if (codiceLibero) campi.append({"id_art", idArt});
+        ControllaLarghezze(m_main, "articoli", campi);
         QStringList sets;
         QVariantList parametri;
         for (const auto &[c, v] : campi) {
@@ -638,99 +775,107 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
     if (m_avanzamento.articolo) m_avanzamento.articolo(a.Testo("Descriz"));
 
     QVariant ultimoCodice;
-    for (const QVariantList *v : codici) {
-        const Riga r(t.acq.nomi, *v);
-        const QString tipo = r.Testo("TipoCodice");
-        if (tipo != QLatin1String("<Standard>") && tipo != QLatin1String("Gruppo") &&
-            tipo != QLatin1String("EAN") && tipo != QLatin1String("PLU"))
-            throw std::runtime_error(
-                QStringLiteral("tabella TxAcq, campo TipoCodice: tipo di codice sconosciuto '%1'")
-                    .arg(tipo)
-                    .toStdString());
-        const QVariant s = fornitore(r);
-        QVariant codAlt = cercaCodice(r).first;
-        QList<std::pair<const char *, QVariant>> c{{"cod_art", h},
-                                                   {"id_for", r.Testo("Id_For")},
-                                                   {"cod_for", s.isNull() ? QVariant() : s},
-                                                   {"tipocodice", tipo},
-                                                   {"prezzoic", r["PrezzoIC"]},
-                                                   {"prezzoie", r["PrezzoIE"]},
-                                                   {"divisa", r["Divisa"]},
-                                                   {"lottomin", r["LottoMin"]},
-                                                   {"sconto1", r["Sconto1"]},
-                                                   {"sconto2", r["Sconto2"]},
-                                                   {"scontosoldiic", r["ScontoSoldiIC"]},
-                                                   {"scontosoldiie", r["ScontoSoldiIE"]},
-                                                   {"qntomaggio", r["QntOmaggio"]},
-                                                   {"periferica", r["Periferica"]},
-                                                   {"manutenzione", r["Manutenzione"]},
-                                                   {"flagpresente", r["FlagPresente"]},
-                                                   {"spese", r["Spese"]},
-                                                   {"etichetta", r["Etichetta"]},
-                                                   {"eliminato", r["Eliminato"]},
-                                                   {"unitapresa", r["UnitaPresa"]},
-                                                   {"ricmin", r["RicMin"]},
-                                                   {"peso", r["Peso"]},
-                                                   {"ultvar", oggi}};
-        if (!r.Testo("DataVal").isEmpty()) c.append({"dataval", Data(r["DataVal"])});
-        if (codAlt.isNull()) {
-            codAlt = Prendi(system, "alternativi");
-            c.append({"cod_alt", codAlt});
-            Inserisci(q, "listfor", c);
-        } else {
-            QStringList sets;
-            QVariantList parametri;
-            for (const auto &[col, v] : c) {
-                sets << QLatin1String(col) + QStringLiteral(" = ?");
-                parametri << v;
+    const QList<int> righeCodici = t.acqDi.value(mittente);
+    for (int n = 0; n < codici.size(); ++n) {
+        const QVariantList *v = codici.at(n);
+        InRiga("TxAcq", righeCodici.at(n), [&] {
+            const Riga r(t.acq.nomi, *v);
+            const QString tipo = r.Testo("TipoCodice");
+            if (tipo != QLatin1String("<Standard>") && tipo != QLatin1String("Gruppo") &&
+                tipo != QLatin1String("EAN") && tipo != QLatin1String("PLU"))
+                throw std::runtime_error(QStringLiteral("campo TipoCodice: tipo di codice sconosciuto '%1'")
+                                             .arg(tipo)
+                                             .toStdString());
+            const QVariant s = fornitore(r);
+            QVariant codAlt = cercaCodice(r).first;
+            QList<std::pair<const char *, QVariant>> c{{"cod_art", h},
+                                                       {"id_for", r.Testo("Id_For")},
+                                                       {"cod_for", s.isNull() ? QVariant() : s},
+                                                       {"tipocodice", tipo},
+                                                       {"prezzoic", r["PrezzoIC"]},
+                                                       {"prezzoie", r["PrezzoIE"]},
+                                                       {"divisa", r["Divisa"]},
+                                                       {"lottomin", r["LottoMin"]},
+                                                       {"sconto1", r["Sconto1"]},
+                                                       {"sconto2", r["Sconto2"]},
+                                                       {"scontosoldiic", r["ScontoSoldiIC"]},
+                                                       {"scontosoldiie", r["ScontoSoldiIE"]},
+                                                       {"qntomaggio", r["QntOmaggio"]},
+                                                       {"periferica", r["Periferica"]},
+                                                       {"manutenzione", r["Manutenzione"]},
+                                                       {"flagpresente", r["FlagPresente"]},
+                                                       {"spese", r["Spese"]},
+                                                       {"etichetta", r["Etichetta"]},
+                                                       {"eliminato", r["Eliminato"]},
+                                                       {"unitapresa", r["UnitaPresa"]},
+                                                       {"ricmin", r["RicMin"]},
+                                                       {"peso", r["Peso"]},
+                                                       {"ultvar", oggi}};
+            if (!r.Testo("DataVal").isEmpty()) c.append({"dataval", Data(r["DataVal"])});
+            if (codAlt.isNull()) {
+                codAlt = Prendi(system, "alternativi");
+                c.append({"cod_alt", codAlt});
+                Inserisci(q, "listfor", c);
+            } else {
+                ControllaLarghezze(m_main, "listfor", c);
+                QStringList sets;
+                QVariantList parametri;
+                for (const auto &[col, v] : c) {
+                    sets << QLatin1String(col) + QStringLiteral(" = ?");
+                    parametri << v;
+                }
+                q.Esegui(QStringLiteral("update listfor set %1 where cod_alt = ?")
+                             .arg(sets.join(QStringLiteral(", "))),
+                         parametri << codAlt);
             }
-            q.Esegui(QStringLiteral("update listfor set %1 where cod_alt = ?")
-                         .arg(sets.join(QStringLiteral(", "))),
-                     parametri << codAlt);
-        }
-        codiciLetti.remove(chiaveCodice(r));
-        ultimoCodice = codAlt;
+            codiciLetti.remove(chiaveCodice(r));
+            ultimoCodice = codAlt;
+        });
     }
 
     // The packet's price lists replace the article's, in the same transaction.
     q.Esegui(QStringLiteral("delete from listcli where cod_art = ?"), {h});
     for (int k : t.venDi.value(mittente)) {
-        const Riga r(t.ven.nomi, t.ven.righe.at(k));
-        QVariant periodo = 0;
-        if (!r.Testo("Promozione").isEmpty()) {
-            db::Transaction t(system);
-            periodo = system.SelectValue(
-                QStringLiteral("select first 1 cod_per from calendari where promozione = ? order by cod_per"),
-                {r.Testo("Promozione")});
-            if (periodo.isNull())
-                periodo =
-                    system.SelectValue(QStringLiteral("insert into calendari (promozione, inizio, fine) "
-                                                      "values (?, ?, ?) returning cod_per"),
-                                       {r.Testo("Promozione"), Data(r["Inizio_Off"]), Data(r["Fine_Off"])});
-            else
-                system.ExecSQL(QStringLiteral("update calendari set inizio = ?, fine = ? where cod_per = ?"),
-                               {Data(r["Inizio_Off"]), Data(r["Fine_Off"]), periodo});
-            t.Commit();
-        }
-        Inserisci(q, "listcli",
-                  {{"cod_art", h},
-                   {"cod_alt", ultimoCodice},
-                   {"listino", r["Listino"]},
-                   {"id_for", r.Testo("Id_For")},
-                   {"cod_per", periodo},
-                   {"divisa", r["Divisa"]},
-                   {"prezzoie", r["PrezzoIE"]},
-                   {"prezzoic", r["PrezzoIC"]},
-                   {"sconto1", r["Sconto1"]},
-                   {"sconto2", r["Sconto2"]},
-                   {"valoreic", r["ValoreIC"]},
-                   {"valoreie", r["ValoreIE"]},
-                   {"tabella", r["Tabella"]},
-                   {"nxm", r["NxM"]},
-                   {"qntomaggio", r["QntOmaggio"]},
-                   {"premio", r["Premio"]},
-                   {"note", r["Note"]},
-                   {"ultvar", oggi}});
+        InRiga("TxVen", k, [&] {
+            const Riga r(t.ven.nomi, t.ven.righe.at(k));
+            QVariant periodo = 0;
+            if (!r.Testo("Promozione").isEmpty()) {
+                db::Transaction t(system);
+                periodo = system.SelectValue(
+                    QStringLiteral(
+                        "select first 1 cod_per from calendari where promozione = ? order by cod_per"),
+                    {r.Testo("Promozione")});
+                if (periodo.isNull())
+                    periodo = system.SelectValue(
+                        QStringLiteral("insert into calendari (promozione, inizio, fine) "
+                                       "values (?, ?, ?) returning cod_per"),
+                        {r.Testo("Promozione"), Data(r["Inizio_Off"]), Data(r["Fine_Off"])});
+                else
+                    system.ExecSQL(
+                        QStringLiteral("update calendari set inizio = ?, fine = ? where cod_per = ?"),
+                        {Data(r["Inizio_Off"]), Data(r["Fine_Off"]), periodo});
+                t.Commit();
+            }
+            Inserisci(q, "listcli",
+                      {{"cod_art", h},
+                       {"cod_alt", ultimoCodice},
+                       {"listino", r["Listino"]},
+                       {"id_for", r.Testo("Id_For")},
+                       {"cod_per", periodo},
+                       {"divisa", r["Divisa"]},
+                       {"prezzoie", r["PrezzoIE"]},
+                       {"prezzoic", r["PrezzoIC"]},
+                       {"sconto1", r["Sconto1"]},
+                       {"sconto2", r["Sconto2"]},
+                       {"valoreic", r["ValoreIC"]},
+                       {"valoreie", r["ValoreIE"]},
+                       {"tabella", r["Tabella"]},
+                       {"nxm", r["NxM"]},
+                       {"qntomaggio", r["QntOmaggio"]},
+                       {"premio", r["Premio"]},
+                       {"note", r["Note"]},
+                       {"ultvar", oggi}});
+        });
     }
     transazione.Commit();
 }
@@ -738,13 +883,13 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
 void Scarico::Registrazioni(db::Database &system)
 {
     Tabelle t;
-    t.reg = Leggi(m_cartella, QStringLiteral("TxReg"), m_numero);
+    t.reg = Letta(*this, QStringLiteral("TxReg"));
     if (t.reg.righe.isEmpty()) return;
-    t.pri = Leggi(m_cartella, QStringLiteral("TxPri"), m_numero);
-    t.pro = Leggi(m_cartella, QStringLiteral("TxPro"), m_numero);
-    t.fat = Leggi(m_cartella, QStringLiteral("TxFat"), m_numero);
-    t.sca = Leggi(m_cartella, QStringLiteral("TxSca"), m_numero);
-    t.mag = Leggi(m_cartella, QStringLiteral("TxMag"), m_numero);
+    t.pri = Letta(*this, QStringLiteral("TxPri"));
+    t.pro = Letta(*this, QStringLiteral("TxPro"));
+    t.fat = Letta(*this, QStringLiteral("TxFat"));
+    t.sca = Letta(*this, QStringLiteral("TxSca"));
+    t.mag = Letta(*this, QStringLiteral("TxMag"));
     t.priDi = PerCampo(t.pri, QStringLiteral("Protocollo"));
     t.proDi = PerCampo(t.pro, QStringLiteral("Serieprima"));
     t.fatDi = PerCampo(t.fat, QStringLiteral("Serieprima"));
@@ -772,22 +917,25 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
             Sottoconto(system, q, mastro, pri.Testo("Id_Sub"), pri.Testo("Fonte"), pri.Testo("Sottoconto"));
         const double importo = pri["Importo"].toDouble();
         const bool avere = pri.Testo("Segno") == QLatin1String("A");
-        Inserisci(q, "primanota",
-                  {{"serieprima", s},
-                   {"protocollo", p},
-                   {"cod_mas", mastro},
-                   {"cod_sub", sub},
-                   {"descrizione", pri["Descrizione"]},
-                   {"importo", importo},
-                   {"segno", pri["Segno"]},
-                   {"dare", avere ? 0.0 : importo},
-                   {"avere", avere ? importo : 0.0}});
+        InRiga("TxPri", riga, [&] {
+            Inserisci(q, "primanota",
+                      {{"serieprima", s},
+                       {"protocollo", p},
+                       {"cod_mas", mastro},
+                       {"cod_sub", sub},
+                       {"descrizione", pri["Descrizione"]},
+                       {"importo", importo},
+                       {"segno", pri["Segno"]},
+                       {"dare", avere ? 0.0 : importo},
+                       {"avere", avere ? importo : 0.0}});
+        });
         const qlonglong serieTx = pri["Serieprima"].toLongLong();
-        const auto diRiga = [&](const TabellaLetta &tab, const QHash<qlonglong, QList<int>> &di, auto f) {
+        const auto diRiga = [&](const TabellaLetta &tab, const QHash<qlonglong, QList<int>> &di,
+                                const char *nome, auto f) {
             for (int k : di.value(serieTx))
-                f(Riga(tab.nomi, tab.righe.at(k)));
+                InRiga(nome, k, [&] { f(Riga(tab.nomi, tab.righe.at(k))); });
         };
-        diRiga(t.pro, t.proDi, [&](const Riga &r) {
+        diRiga(t.pro, t.proDi, "TxPro", [&](const Riga &r) {
             Inserisci(q, "provvigioni",
                       {{"serieprovv", Prendi(system, "serieprovv")},
                        {"protocollo", p},
@@ -798,7 +946,7 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
                        {"extra", r["Extra"]},
                        {"cod_sub", Agente(system, q, r.Testo("Id_Sub"), r.Testo("Agente"))}});
         });
-        diRiga(t.fat, t.fatDi, [&](const Riga &r) {
+        diRiga(t.fat, t.fatDi, "TxFat", [&](const Riga &r) {
             const auto chiave = [&](const char *sql, const char *campo) {
                 return Chiave(q, QLatin1String(sql), r.Testo(campo));
             };
@@ -890,7 +1038,7 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
                 v.append({c, r[c].isNull() ? QVariant(0.0) : r[c]});
             Inserisci(q, "fatture", v);
         });
-        diRiga(t.sca, t.scaDi, [&](const Riga &r) {
+        diRiga(t.sca, t.scaDi, "TxSca", [&](const Riga &r) {
             Inserisci(q, "scadenze",
                       {{"seriescad", Prendi(system, "seriescad")},
                        {"protocollo", p},
@@ -898,7 +1046,7 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
                        {"scadenza", Data(r["Scadenza"])},
                        {"rata", r["Rata"]}});
         });
-        diRiga(t.mag, t.magDi, [&](const Riga &r) {
+        diRiga(t.mag, t.magDi, "TxMag", [&](const Riga &r) {
             QVariant articolo = 0;
             QVariant prodotto = 0;
             if (r.Testo("Id_For") != QLatin1String(">.<")) {
@@ -993,10 +1141,9 @@ void RiceviPacchetto(db::Database &main, db::Database &system, const QString &ca
     Scarico scarico(main, cartella, numero, oggi);
     scarico.Segui(avanzamento);
     scarico.Passo(QStringLiteral("Inizializzazione archivi in corso......."));
-    const auto conta = [&](const char *tabella) {
-        const TracciatoTabella &t = Tracciato(QLatin1String(tabella));
-        return int(io::LeggiTabellaFile(Percorso(cartella, t.nome, numero), {t.campi.first().nome}).size());
-    };
+    // Nothing is merged from a packet that cannot be read whole.
+    scarico.Carica();
+    const auto conta = [&](const char *tabella) { return int(scarico.Righe(QLatin1String(tabella)).size()); };
     const int fornitori = conta("TxFor");
     scarico.Conta(conta("TxArt") + fornitori + conta("TxCli"));
     scarico.Passo(QStringLiteral("Aggiornamento fornitori......."));
@@ -1025,6 +1172,52 @@ void RiceviPacchetto(db::Database &main, db::Database &system, const QString &ca
     });
     for (const QString &f : file)
         QFile::remove(f);
+}
+
+const QString kRicezioneInCorso =
+    QStringLiteral("Un'altra postazione sta ricevendo gli aggiornamenti: riprovare al termine della sua "
+                   "ricezione.");
+
+RicezioneInCorso::RicezioneInCorso() : std::runtime_error(kRicezioneInCorso.toStdString()) {}
+
+RicezioneEsclusiva::RicezioneEsclusiva(db::Database &main)
+    : m_connessione(std::make_unique<db::Database>(QStringLiteral("Ricezione")))
+{
+    m_connessione->SetAlias(main.GetAlias());
+    m_connessione->Open();
+    m_transazione = std::make_unique<db::Transaction>(*m_connessione);
+    try {
+        // Transactions do not wait: a row another receiver holds is a conflict at once.
+        m_connessione->ExecSQL(QStringLiteral("update or insert into ricezione (id, inizio) values (1, "
+                                              "current_timestamp) matching (id)"));
+    } catch (const db::Error &e) {
+        if (e.Fault() == db::ServerFault::Conflict || e.Fault() == db::ServerFault::Duplicate)
+            throw RicezioneInCorso();
+        throw;
+    }
+}
+
+RicezioneEsclusiva::~RicezioneEsclusiva()
+{
+    // Nothing is kept of the lock row: rolling back releases it.
+    m_transazione.reset();
+    m_connessione->Close();
+}
+
+QList<int> RiceviPacchetti(db::Database &main, db::Database &system, const QString &cartella,
+                           const Scarico::OpzioniArticoli &opzioni, const QDate &oggi,
+                           const Avanzamento &avanzamento,
+                           const std::function<void(int posizione, int numero)> &pacchetto)
+{
+    const RicezioneEsclusiva slot(main);
+    QList<int> ricevuti;
+    const QList<int> inAttesa = PacchettiInAttesa(cartella);
+    for (int i = 0; i < inAttesa.size(); ++i) {
+        if (pacchetto) pacchetto(i, inAttesa.at(i));
+        RiceviPacchetto(main, system, cartella, inAttesa.at(i), opzioni, oggi, avanzamento);
+        ricevuti << inAttesa.at(i);
+    }
+    return ricevuti;
 }
 
 } // namespace exchange

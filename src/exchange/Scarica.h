@@ -2,13 +2,18 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
+#include <memory>
+#include <stdexcept>
 
 namespace db {
 class Database;
-}
+class Transaction;
+} // namespace db
 
 // Merging a received update packet into the company.
 namespace exchange {
@@ -35,6 +40,12 @@ public:
             const QDate &oggi = QDate::currentDate());
 
     void Segui(const Avanzamento &avanzamento) { m_avanzamento = avanzamento; }
+    // Reads every table of the packet before anything is merged: a table that is missing, cut
+    // short or damaged refuses the whole packet, naming packet and table. The merge then works
+    // on what was read.
+    void Carica();
+    // The rows of a packet table (by kind, "TxArt"): as Carica read them, or from the file.
+    QList<QVariantList> Righe(const QString &nome);
     // Starts a step of `totale` rows, each method advancing one row per row it reads.
     void Conta(int totale);
     void Passo(const QString &testo);
@@ -95,7 +106,8 @@ private:
     Avanzamento m_avanzamento;
     int m_fatte = 0;
     int m_totale = 0;
-    QHash<QString, int> m_codici; // code-table keys found or created, by look-up and code
+    QHash<QString, int> m_codici;                // code-table keys found or created, by look-up and code
+    QHash<QString, QList<QVariantList>> m_lette; // the tables Carica read, by kind
 };
 
 // Merges one whole packet in the order of its tables (suppliers unless partial, articles,
@@ -104,6 +116,39 @@ private:
 void RiceviPacchetto(db::Database &main, db::Database &system, const QString &cartella, int numero,
                      const Scarico::OpzioniArticoli &opzioni, const QDate &oggi = QDate::currentDate(),
                      const Avanzamento &avanzamento = {});
+
+// Told to a workstation that finds another one receiving the company's packets.
+extern const QString kRicezioneInCorso;
+class RicezioneInCorso : public std::runtime_error {
+public:
+    RicezioneInCorso();
+};
+
+// The company's one receiving slot, held while it lives: the lock row of RICEZIONE, updated in a
+// transaction of a connection of its own (so that the merge commits on the main connection as
+// it goes) and released when that transaction ends, with the holder's process too. Throws
+// RicezioneInCorso, before anything is written, when another workstation holds it.
+class RicezioneEsclusiva {
+public:
+    explicit RicezioneEsclusiva(db::Database &main);
+    ~RicezioneEsclusiva();
+    RicezioneEsclusiva(const RicezioneEsclusiva &) = delete;
+    RicezioneEsclusiva &operator=(const RicezioneEsclusiva &) = delete;
+
+private:
+    std::unique_ptr<db::Database> m_connessione;
+    std::unique_ptr<db::Transaction> m_transazione;
+};
+
+// Every packet waiting in the folder, in merge order, holding the receiving slot throughout:
+// the packets are listed again once it is held, so that none merged meanwhile by another
+// workstation is merged twice. `pacchetto` is told the position and number of each before it is
+// merged. Returns the numbers merged. Throws RicezioneInCorso, or the first packet's failure
+// (the packets before it merged and gone, it and the later ones waiting).
+QList<int> RiceviPacchetti(db::Database &main, db::Database &system, const QString &cartella,
+                           const Scarico::OpzioniArticoli &opzioni, const QDate &oggi = QDate::currentDate(),
+                           const Avanzamento &avanzamento = {},
+                           const std::function<void(int posizione, int numero)> &pacchetto = {});
 
 // The packet tables of one number, as files of the folder (those present).
 QStringList FilePacchetto(const QString &cartella, int numero);

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -25,16 +26,21 @@ void TFScarica::BuildUi()
     setWindowTitle(QStringLiteral("Ricezione Aggiornamenti"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     auto *layout = new QVBoxLayout(this);
-    Label3 = new QLabel(this);
-    ListBox1 = new QListWidget(this);
-    Label1 = new QLabel(this);
-    ProgressBar2 = new QProgressBar(this);
-    Label2 = new QLabel(this);
-    ProgressBar1 = new QProgressBar(this);
-    Label4 = new QLabel(this);
+    PageControl1 = new QTabWidget(this);
+    layout->addWidget(PageControl1);
+    auto *monitor = new QWidget(PageControl1);
+    auto *colonna = new QVBoxLayout(monitor);
+    Label3 = new QLabel(monitor);
+    ListBox1 = new QListWidget(monitor);
+    Label1 = new QLabel(monitor);
+    ProgressBar2 = new QProgressBar(monitor);
+    Label2 = new QLabel(monitor);
+    ProgressBar1 = new QProgressBar(monitor);
+    Label4 = new QLabel(monitor);
     for (QWidget *w : std::initializer_list<QWidget *>{Label3, ListBox1, Label1, ProgressBar2, Label2,
                                                        ProgressBar1, Label4})
-        layout->addWidget(w);
+        colonna->addWidget(w);
+    PageControl1->addTab(monitor, QStringLiteral("Monitor"));
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
     Button1 = new QPushButton(QStringLiteral("&Continua"), this);
@@ -51,6 +57,8 @@ TFScarica::TFScarica(QWidget *parent) : QDialog(parent)
     connect(Button1, &QPushButton::clicked, this, &TFScarica::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     Leggi();
+    // One step per waiting packet.
+    ProgressBar2->setMaximum(int(m_pacchetti.size()));
 }
 
 void TFScarica::Leggi()
@@ -95,14 +103,23 @@ void TFScarica::Button1Click()
     };
     try {
         ui::BusyCursor attesa;
-        int fatti = 0;
-        for (int numero : m_pacchetti) {
-            Label1->setText(ListBox1->item(fatti)->text());
-            mostra();
-            exchange::RiceviPacchetto(*Dati->Database2, *Dati->Database1, m_cartella, numero, o,
-                                      QDate::currentDate(), avanzamento);
-            ProgressBar2->setValue(++fatti);
-        }
+        // Another workstation may have merged some of the listed packets meanwhile: what is merged
+        // is what waits once this one holds the receiving slot.
+        exchange::RiceviPacchetti(*Dati->Database2, *Dati->Database1, m_cartella, o, QDate::currentDate(),
+                                  avanzamento, [&](int posizione, int numero) {
+                                      ProgressBar2->setValue(posizione);
+                                      const int riga = int(m_pacchetti.indexOf(numero));
+                                      Label1->setText(riga >= 0
+                                                          ? ListBox1->item(riga)->text()
+                                                          : QStringLiteral("Spedizione nr. %1").arg(numero));
+                                      mostra();
+                                  });
+        ProgressBar2->setValue(ProgressBar2->maximum());
+    } catch (const exchange::RicezioneInCorso &) {
+        Label2->setText(QString());
+        Leggi();
+        ui::MessageDlg(exchange::kRicezioneInCorso, ui::DialogType::Warning, ui::mbOk);
+        return;
     } catch (const std::exception &e) {
         qWarning().noquote() << "Ricezione aggiornamenti:" << e.what();
         Label2->setText(QStringLiteral("Errore."));

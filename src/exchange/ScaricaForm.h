@@ -6,6 +6,7 @@ class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QTabWidget;
 
 // "Ricezione Aggiornamenti": merges the update packets waiting in the download folder.
 class TFScarica : public QDialog {
@@ -13,7 +14,8 @@ class TFScarica : public QDialog {
 public:
     explicit TFScarica(QWidget *parent = nullptr);
 
-    QLabel *Label3 = nullptr; // the count line
+    QTabWidget *PageControl1 = nullptr; // its one page, "Monitor"
+    QLabel *Label3 = nullptr;           // the count line
     QListWidget *ListBox1 = nullptr;
     QLabel *Label1 = nullptr; // the packet being merged
     QProgressBar *ProgressBar2 = nullptr;

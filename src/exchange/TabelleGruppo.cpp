@@ -66,22 +66,31 @@ const QList<io::CampoTabella> &TracciatoArticoliGruppo()
     return campi;
 }
 
-void SalvaDocArt(db::Database &locale, const QList<QVariantList> &articoli)
+void SalvaLocale(db::Database &locale, const QString &tabella, const QList<io::CampoTabella> &campi,
+                 const QList<QVariantList> &righe)
 {
-    QStringList segni;
-    for (int i = 0; i < TracciatoArticoliGruppo().size(); ++i)
+    QStringList colonne, segni;
+    for (const io::CampoTabella &c : campi) {
+        colonne << c.nome;
         segni << QStringLiteral("?");
+    }
     db::Transaction t(locale, db::Transaction::Pending::Join);
-    locale.ExecSQL(QStringLiteral("delete from DocArt"));
+    locale.ExecSQL(QStringLiteral("delete from %1").arg(tabella));
     QSqlQuery inserisci = locale.Prepare(
-        QStringLiteral("insert into DocArt values (%1)").arg(segni.join(QStringLiteral(", "))));
-    for (const QVariantList &riga : articoli) {
-        for (int i = 0; i < riga.size(); ++i)
-            inserisci.bindValue(i, riga.at(i));
+        QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(tabella, colonne.join(QStringLiteral(", ")), segni.join(QStringLiteral(", "))));
+    for (const QVariantList &riga : righe) {
+        for (int i = 0; i < campi.size(); ++i)
+            inserisci.bindValue(i, riga.value(i));
         if (!inserisci.exec()) throw db::ServerError(inserisci.lastError());
     }
     inserisci.finish();
     t.Commit();
+}
+
+void SalvaDocArt(db::Database &locale, const QList<QVariantList> &articoli)
+{
+    SalvaLocale(locale, QStringLiteral("DocArt"), TracciatoArticoliGruppo(), articoli);
 }
 
 const QList<io::CampoTabella> &TracciatoEanGruppo()

@@ -71,8 +71,12 @@ private:
     std::unique_ptr<Dati> m_dati;
 };
 
-// Empties the workstation's DocArt and fills it with the article rows, in one transaction: the
-// list of sent articles prints the last table sent.
+// Empties a working table of the workstation (DocArt, DocEan, DocGia, DocMag, TxDoc) and fills it
+// with the rows, each holding the columns in order, in one transaction: the table keeps what was
+// last sent until the next run of a writer.
+void SalvaLocale(db::Database &locale, const QString &tabella, const QList<io::CampoTabella> &campi,
+                 const QList<QVariantList> &righe);
+// The same for DocArt, which the list of sent articles prints.
 void SalvaDocArt(db::Database &locale, const QList<QVariantList> &articoli);
 
 // The texts of the tables: a date ("  /  /  " when not valid) and an amount "########0.00".

@@ -1,4 +1,5 @@
 #include "masterdata/Aggiorna.h"
+#include "masterdata/Icone.h"
 
 #include "app/Aggancio.h"
 #include "app/ApertureArticolo.h"
@@ -65,7 +66,11 @@ void TFAggiorna::BuildUi()
     Label5 = new QLabel(this);
     Label6 = new QLabel(this);
     Label8 = new QLabel(this);
-    Image4 = new QLabel(QStringLiteral("Annotazioni"), this);
+    Image4 = new QLabel(this);
+    Image4->setPixmap(masterdata::Icona(masterdata::Figura::Note).pixmap(20, 20));
+    Image4->setToolTip(QStringLiteral("Annotazioni"));
+    Image4->setCursor(Qt::PointingHandCursor);
+    Image4->installEventFilter(this);
     Image4->setVisible(false);
     for (QLabel *value : {Label3, Label4, Label8})
         value->setStyleSheet(QStringLiteral("font-weight: bold"));
@@ -84,6 +89,15 @@ void TFAggiorna::BuildUi()
     DBGrid1 = new ui::DBGrid(this);
     DBGrid1->SetDataset(&m_logica->Table1());
     DBGrid1->SetColumns(kColonne);
+    // The markers, in the list's own column: an eliminated row, the head office's sale list.
+    DBGrid1->CellPicture = [this](int row, int column) {
+        if (column != 0) return QIcon();
+        if (DBGrid1->ValueAt(row, QStringLiteral("Eliminato")).toString() == QLatin1String("S"))
+            return masterdata::Icona(masterdata::Figura::Eliminato);
+        if (DBGrid1->ValueAt(row, QStringLiteral("Affiliato")).toString() == QLatin1String("V"))
+            return masterdata::Icona(masterdata::Figura::Affiliato);
+        return QIcon();
+    };
     ui::GridOptions options;
     options.editing = true;
     options.autoEdit = true;
@@ -306,6 +320,11 @@ void TFAggiorna::Annotazioni1Click()
 
 bool TFAggiorna::eventFilter(QObject *watched, QEvent *event)
 {
+    // The note's picture toggles the note, as "Annotazioni" (F1) does.
+    if (watched == Image4 && event->type() == QEvent::MouseButtonRelease) {
+        Annotazioni1Click();
+        return true;
+    }
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier &&

@@ -52,13 +52,17 @@ AggiornaListino::AggiornaListino(QObject *parent) : QObject(parent)
 
     m_query3 = new db::Query(Dati->Database2, this);
     m_query3->SetSQL(
-        QStringList{QStringLiteral("select * from calendari"), QStringLiteral("where fine>:data")});
+        // A period without an end has not ended: it runs on.
+        QStringList{QStringLiteral("select * from calendari"),
+                    QStringLiteral("where fine>:data or fine is null")});
     m_query3->AddCalcField(QStringLiteral("PERIODO"), db::FieldType::String, 80);
     m_query3->OnCalcFields = [](db::Dataset &ds) {
         ds[QStringLiteral("PERIODO")].SetAsString(
             ds[QStringLiteral("PROMOZIONE")].AsString() + QStringLiteral(" dal ") +
-            DayText(ds[QStringLiteral("INIZIO")].Value()) + QStringLiteral(" al ") +
-            DayText(ds[QStringLiteral("FINE")].Value()));
+            DayText(ds[QStringLiteral("INIZIO")].Value()) +
+            (ds[QStringLiteral("FINE")].IsNull()
+                 ? QString()
+                 : QStringLiteral(" al ") + DayText(ds[QStringLiteral("FINE")].Value())));
     };
     m_query3->ParamByName(QStringLiteral("data")).SetAsDate(QDate::currentDate());
     m_query3->Open();

@@ -1,4 +1,5 @@
 #include "masterdata/Articoli.h"
+#include "masterdata/Icone.h"
 
 #include "app/Commands.h"
 #include "app/Dati.h"
@@ -129,10 +130,15 @@ QWidget *TFArticoli::BuildAnagrafica()
     });
 
     auto *icone = new QHBoxLayout;
-    ImageLock = new QLabel(QStringLiteral("🔒"), page);
+    const auto figura = [page](masterdata::Figura f) {
+        auto *label = new QLabel(page);
+        label->setPixmap(masterdata::Icona(f).pixmap(20, 20));
+        return label;
+    };
+    ImageLock = figura(masterdata::Figura::Bloccato);
     ImageLock->setToolTip(QStringLiteral("Prezzi di vendita bloccati"));
-    ImageFoto = new QLabel(QStringLiteral("📷"), page);
-    ImageNote = new QLabel(QStringLiteral("📝"), page);
+    ImageFoto = figura(masterdata::Figura::Foto);
+    ImageNote = figura(masterdata::Figura::Note);
     for (QLabel *icona : {ImageLock, ImageFoto, ImageNote})
         icona->hide(), icone->addWidget(icona);
     icone->addStretch(1);
@@ -257,6 +263,16 @@ QWidget *TFArticoli::BuildAcquisto()
             << ui::GridColumn{QStringLiteral("DATAVAL"), QStringLiteral("Vale fino al")}
             << ui::GridColumn{QStringLiteral("ULTVAR"), QStringLiteral("Ult.Modifica")};
     DBGrid1->SetColumns(columns);
+    // The eliminated codes beside their code, and the offers still valid in the fifth column.
+    DBGrid1->CellPicture = [this](int row, int column) {
+        if (column == 0 &&
+            DBGrid1->ValueAt(row, QStringLiteral("ELIMINATO")).toString() == QLatin1String("S"))
+            return masterdata::Icona(masterdata::Figura::Eliminato);
+        const QDate valida = DBGrid1->ValueAt(row, QStringLiteral("DATAVAL")).toDate();
+        if (column == 4 && valida.isValid() && valida >= QDate::currentDate())
+            return masterdata::Icona(masterdata::Figura::Offerta);
+        return QIcon();
+    };
     m_editor->AttachGrid(DBGrid1);
     layout->addWidget(DBGrid1, 1);
 

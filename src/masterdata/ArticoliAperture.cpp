@@ -93,7 +93,7 @@ void TFArticoli::ConfrontaClick()
     if (!ConfermaClick()) return;
     app::ApertureArticolo::Confronta(this, Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger(),
                                      Table1->FieldByName(QStringLiteral("ID_ART")).AsString(),
-                                     Table1->FieldByName(QStringLiteral("DESCRIZ")).AsString());
+                                     Table1->FieldByName(QStringLiteral("DESCRIZ")).AsString(), 0);
 }
 
 void TFArticoli::InformazioniClick()

@@ -1,6 +1,8 @@
 #include "masterdata/Calendario.h"
 
+#include "app/Aggancio.h"
 #include "app/Dati.h"
+#include "app/ReportRegistry.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -9,6 +11,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/RDialog.h"
+#include "printing/Stampa.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -105,14 +109,23 @@ void TFCalendario::BuildUi()
             break;
         }
 
-    // Report 122 belongs to the warehouse printouts: offered once it is registered.
+    // Report 122 belongs to the warehouse printouts: offered once it is registered. The form holds
+    // the entries too, so that their shortcuts work without the menu.
     QMenu *menu = Editor()->PopupMenu();
     ListaArticoli1 = menu->addAction(QStringLiteral("Lista Articoli in Promozione"));
     ListaArticoli1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     ArticoliPromozione1 = menu->addAction(QStringLiteral("Articoli della Promozione"));
     ArticoliPromozione1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    ListaArticoli1->setEnabled(false);
-    ArticoliPromozione1->setEnabled(false);
+    for (QAction *action : {ListaArticoli1, ArticoliPromozione1}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
+    const bool promozioni = app::IsRegistered(122);
+    app::Aggancia(ListaArticoli1, promozioni, this, [this] { StampaPromozioni(0); });
+    app::Aggancia(ArticoliPromozione1, promozioni, this, [this] {
+        StampaPromozioni(
+            Calendario->IsEmpty() ? 0 : Calendario->FieldByName(QStringLiteral("COD_PER")).AsInteger());
+    });
 
     DBGrid1->SetColumns({{QStringLiteral("PROMOZIONE"), QStringLiteral("Promozione")},
                          {QStringLiteral("INIZIO"), {}},
@@ -134,6 +147,13 @@ TFCalendario::TFCalendario(QWidget *owner)
 TFCalendario::~TFCalendario()
 {
     if (FCalendario == this) FCalendario = nullptr;
+}
+
+void TFCalendario::StampaPromozioni(int codicePromozione)
+{
+    // The print manager minimises the form while it is shown.
+    printing::StampaReport(this, 122,
+                           [&](TQRDialog &dialogo) { dialogo.CodicePromozione = codicePromozione; });
 }
 
 void TFCalendario::Button6Click()

@@ -24,6 +24,8 @@ public:
     QAction *ArticoliPromozione1 = nullptr; // "Articoli della Promozione" (report 122)
 
     void Button6Click(); // "&Pulisci"
+    // Report 122 for one promotion (0: every promotion).
+    void StampaPromozioni(int codicePromozione);
 
 private:
     void BuildUi();

@@ -1,4 +1,5 @@
 #include "masterdata/Esplora.h"
+#include "masterdata/Icone.h"
 
 #include "app/Dati.h"
 #include "app/Settings.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -39,6 +41,36 @@ public:
     Scheda(db::Query *articoli, bool conIva, QObject *parent)
         : QStyledItemDelegate(parent), m_articoli(articoli), m_prezzo(conIva ? "PREZZO" : "PREZZO2")
     {
+    }
+
+    // The card's picture `Image1`: a click on it starts a document with the card.
+    std::function<void()> ImmagineClick;
+
+    // Where the picture sits on a card: the right end of its middle line.
+    static QRect Immagine(const QRect &scheda)
+    {
+        const QRect r = scheda.adjusted(2, 2, -2, -2);
+        const int riga = r.height() / 3;
+        return QRect(r.right() - 22, r.top() + riga + (riga - 16) / 2, 16, 16);
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        const bool mouse = event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseMove;
+        if (mouse) {
+            const auto *click = static_cast<QMouseEvent *>(event);
+            const bool sopra = Immagine(option.rect).contains(click->position().toPoint());
+            // The hand over the picture, as over a link.
+            if (auto *area = const_cast<QWidget *>(option.widget))
+                area->setCursor(sopra ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            if (event->type() == QEvent::MouseButtonRelease && sopra && click->button() == Qt::LeftButton &&
+                ImmagineClick) {
+                ImmagineClick();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -72,6 +104,7 @@ public:
         painter->setFont(option.font);
         painter->drawText(r2.translated(0, 2 * riga), Qt::AlignVCenter | Qt::AlignRight,
                           QStringLiteral("Disponibilità: ") + testo("GIACENZA"));
+        masterdata::Icona(masterdata::Figura::Documento).paint(painter, Immagine(option.rect));
         painter->restore();
     }
 
@@ -119,7 +152,11 @@ void TFEsplora::BuildUi()
     DBCtrlGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DBCtrlGrid1->setShowGrid(false);
     const bool conIva = Dati->Preferiti->FieldByName(QStringLiteral("VendConIva")).AsBoolean();
-    DBCtrlGrid1->setItemDelegate(new Scheda(Query2, conIva, DBCtrlGrid1));
+    auto *scheda = new Scheda(Query2, conIva, DBCtrlGrid1);
+    // A disabled "Gestione..." (no document form to start) leaves the picture without effect.
+    scheda->ImmagineClick = [this] { Gestione1->trigger(); };
+    DBCtrlGrid1->setItemDelegate(scheda);
+    DBCtrlGrid1->setMouseTracking(true);
 
     Anagrafica1 = new QAction(QStringLiteral("Anagrafica Articolo"), this);
     Anagrafica1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
@@ -219,6 +256,8 @@ void TFEsplora::CostruisciAlbero()
             nodo.idSub.isEmpty() ? new QTreeWidgetItem(TreeView1) : new QTreeWidgetItem(reparto);
         if (nodo.idSub.isEmpty()) reparto = item;
         item->setText(0, nodo.testo);
+        item->setIcon(0, masterdata::Icona(nodo.idSub.isEmpty() ? masterdata::Figura::Reparto
+                                                                : masterdata::Figura::SottoFamiglia));
         item->setData(0, Qt::UserRole, nodo.ref);
     }
     TreeView1->expandAll();

@@ -1,4 +1,5 @@
 #include "masterdata/RArticoli.h"
+#include "masterdata/Icone.h"
 
 #include "app/Aggancio.h"
 #include "app/ApertureArticolo.h"
@@ -92,6 +93,7 @@ void TRArticoli::BuildUi()
                          {QStringLiteral("DESCRIZ2"), QStringLiteral("Descrizione Interna")},
                          {QStringLiteral("GIACENZA"), QStringLiteral("Giacenza")},
                          {QStringLiteral("POSIZIONE"), QStringLiteral("Posizione")}});
+    ImpostaFigure();
     m_nessuna = new QWidget(this);
     for (QWidget *grid : {m_nessuna, static_cast<QWidget *>(DBGrid1), static_cast<QWidget *>(DBGrid2),
                           static_cast<QWidget *>(DBGrid3)})
@@ -281,6 +283,46 @@ void TRArticoli::MostraRisultato()
     QWidget *grid = grids[std::clamp(GrigliaRisultato(), 0, 3)];
     m_griglie->setCurrentWidget(grid);
     if (GrigliaRisultato() > 0) grid->setFocus();
+}
+
+void TRArticoli::ImpostaFigure()
+{
+    using masterdata::Figura;
+    using masterdata::Icona;
+    const auto si = [](const QVariant &v) {
+        return v.typeId() == QMetaType::Bool ? v.toBool() : v.toString().trimmed() == QLatin1String("S");
+    };
+    const auto valida = [](const QVariant &v) {
+        const QDate data = v.toDate();
+        return data.isValid() && data >= QDate::currentDate();
+    };
+    // Articles with their codes: an eliminated code, locked prices, an offer still valid.
+    DBGrid1->CellPicture = [=, this](int row, int column) {
+        if (column == 0 && si(DBGrid1->ValueAt(row, QStringLiteral("ELIMINATO"))))
+            return Icona(Figura::Eliminato);
+        if (column == 1 && si(DBGrid1->ValueAt(row, QStringLiteral("BLINDATO"))))
+            return Icona(Figura::Bloccato);
+        if (column == 5 && valida(DBGrid1->ValueAt(row, QStringLiteral("DATAVAL"))))
+            return Icona(Figura::Offerta);
+        return QIcon();
+    };
+    // The supplier catalogue: a price older than the supplier's last list, locked prices, an offer.
+    DBGrid2->CellPicture = [=, this](int row, int column) {
+        const QDateTime ultimoListino = DBGrid2->ValueAt(row, QStringLiteral("ULT_LIST")).toDateTime();
+        const QDateTime variato = DBGrid2->ValueAt(row, QStringLiteral("ULT_VAR")).toDateTime();
+        if (column == 4 && ultimoListino.isValid() && (!variato.isValid() || ultimoListino > variato))
+            return Icona(Figura::PrezzoVecchio);
+        if (column == 5 && si(DBGrid2->ValueAt(row, QStringLiteral("BLINDATO"))))
+            return Icona(Figura::Bloccato);
+        if (column == 8 && valida(DBGrid2->ValueAt(row, QStringLiteral("DATAVAL"))))
+            return Icona(Figura::Offerta);
+        return QIcon();
+    };
+    DBGrid3->CellPicture = [=, this](int row, int column) {
+        if (column == 0 && si(DBGrid3->ValueAt(row, QStringLiteral("BLINDATO"))))
+            return Icona(Figura::Bloccato);
+        return QIcon();
+    };
 }
 
 void TRArticoli::TitoliCatalogo()

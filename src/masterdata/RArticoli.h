@@ -90,6 +90,8 @@ private:
     void BuildUi();
     void Posiziona(int altezza);
     void MostraRisultato();
+    // The pictures the three result grids draw in their cells.
+    void ImpostaFigure();
     void TitoliCatalogo();
     masterdata::Criteri CriteriCorrenti() const;
     QAction *MenuItem(QWidget *grid, const QString &caption, const QKeySequence &key);

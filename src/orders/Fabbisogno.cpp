@@ -448,7 +448,10 @@ void TFFabbisogno::AzzeraClick()
     const int codArt = Codice();
     try {
         const warehouse::EsitoAzzeramento esito =
-            warehouse::AzzeraGiacenza(*Dati, codArt, app::SettingInteger(QStringLiteral("MagRif")), giacenza);
+            // The window's figure is the article's whole stock unless the stock is kept per
+            // workstation deposit (TDati::Giacenza).
+            warehouse::AzzeraGiacenza(*Dati, codArt, app::SettingInteger(QStringLiteral("MagRif")), giacenza,
+                                      !app::SettingYes(QStringLiteral("GiacenzaUnita")));
         if (esito == warehouse::EsitoAzzeramento::SenzaCodice) {
             ui::MessageDlg(warehouse::SenzaCodiceFornitore, ui::DialogType::Warning, ui::mbOk);
             return;

@@ -320,7 +320,15 @@ bool TFLook::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn) {
         if (watched == DBGrid1) GrigliaAttiva = 1;
         if (watched == DBGrid3) GrigliaAttiva = 3;
-        if (watched == DBGrid2 || watched == DBGrid4) GrigliaAttiva = 0;
+        // The weekly sales keep the grid last entered: Enter there orders from it.
+        if (watched == DBGrid2) GrigliaAttiva = 0;
+    }
+    if (event->type() == QEvent::KeyPress && watched == DBGrid4) {
+        const int tasto = static_cast<QKeyEvent *>(event)->key();
+        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+            if (Ordina->isEnabled()) ui::Guarded([&] { OrdinaClick(); });
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab) {
         const bool catalogo = PageControl1->isTabVisible(PageControl1->indexOf(TabCatalogo));

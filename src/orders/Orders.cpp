@@ -95,6 +95,12 @@ void RegisterOrdersForms()
     ricerca.create = [](QWidget *owner) -> QWidget * { return new TRicDoc(owner); };
     app::CommandRegistry::Instance().Register(app::Command::RicercaDocumenti, std::move(ricerca));
     app::CommandRegistry::Instance().Register(app::Command::OfferteListinoAcquisto, app::Opens<TFOfferteA>());
+    // A document line typed on an article that other suppliers have on order: the window as a
+    // view, both VAT switches as the document shows its prices.
+    documents::Richiami::Situazione = [](TFDocumenti &documento, int codArt, const QString &codice,
+                                         const QString &descrizione, bool ivaCompresa) {
+        MostraSituazione(&documento, codArt, codice, descrizione, ivaCompresa, ivaCompresa);
+    };
     // The price-list update's "Ordini in corso": the orders-in-progress window as a view.
     app::ApertureArticolo::SituazioneOrdini = [](QWidget *owner, int codArt, const QString &codice,
                                                  const QString &descrizione) {
@@ -110,8 +116,8 @@ void RegisterOrdersForms()
                   situazione != nullptr && situazione->Cancello);
     };
     app::ApertureArticolo::Confronta = [](QWidget *owner, int codArt, const QString &codice,
-                                          const QString &descrizione) {
-        ApriGuida(owner, codArt, codice, descrizione, 0);
+                                          const QString &descrizione, double quantita) {
+        ApriGuida(owner, codArt, codice, descrizione, quantita);
     };
     documents::Richiami::Confronta = [](TFDocumenti &documento, int codArt, const QString &interno,
                                         const QString &descrizione) {

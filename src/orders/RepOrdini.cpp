@@ -107,15 +107,6 @@ TRepSeg::TRepSeg(QObject *owner)
     QuickRep1.Description() =
         QStringList{QStringLiteral("Storia Segnalazioni"), QStringLiteral("Articoli da Ordinare")};
     const double larghezza = QuickRep1.Page().BodyWidth();
-    rep::Band &titolo = QuickRep1.AddBand(rep::BandKind::Title, 7);
-    titolo.Add<rep::DataField>(QStringLiteral("Articolo"), 0, 1, 40, kLine, QStringLiteral("ID_ART"))
-        .GetFont()
-        .bold = true;
-    titolo
-        .Add<rep::DataField>(QStringLiteral("Descrizione"), 42, 1, larghezza - 42, kLine,
-                             QStringLiteral("DESCRIZ"))
-        .GetFont()
-        .bold = true;
     SetColumns({{QStringLiteral("Prodotto"), QStringLiteral("ID_FOR"), 40},
                 {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 12},
                 {QStringLiteral("Segnalato il"), QStringLiteral("DATASEGNALAZIONE"), 25},
@@ -124,6 +115,20 @@ TRepSeg::TRepSeg(QObject *owner)
                 {QStringLiteral("Lavorato il"), QStringLiteral("DATALAVORAZIONE"), 25},
                 {QStringLiteral("Tagliato il"), QStringLiteral("DATATAGLIO"), 25},
                 {QStringLiteral("Stato ordine"), QStringLiteral("StatoOrdine"), 45}});
+    // The article heads every page, above the column captions.
+    rep::Band &testata = *QuickRep1.GetBand(rep::BandKind::ColumnHeader);
+    constexpr double kArticolo = 7;
+    testata.SetHeight(testata.Height() + kArticolo);
+    for (const auto &element : testata.Elements())
+        element->SetTop(element->Top() + kArticolo);
+    testata.Add<rep::DataField>(QStringLiteral("Articolo"), 0, 1, 40, kLine, QStringLiteral("ID_ART"))
+        .GetFont()
+        .bold = true;
+    testata
+        .Add<rep::DataField>(QStringLiteral("Descrizione"), 42, 1, larghezza - 42, kLine,
+                             QStringLiteral("DESCRIZ"))
+        .GetFont()
+        .bold = true;
     rep::Band &riga = *QuickRep1.Detail();
     for (const char *data : {"DATASEGNALAZIONE", "DATALAVORAZIONE", "DATATAGLIO"})
         riga.SetFieldMask(QLatin1String(data), QStringLiteral("dd/mm/yyyy"));

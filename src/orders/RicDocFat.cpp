@@ -1,6 +1,7 @@
 #include "orders/RicDocFat.h"
 
 #include "app/Aggancio.h"
+#include "app/ApertureArticolo.h"
 #include "app/Dati.h"
 #include "app/Esportazioni.h"
 #include "app/Session.h"
@@ -42,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -293,8 +295,8 @@ void TRicDoc::BuildMenu()
         QKeySequence tasto;
         QAction **azione;
     };
-    // The entries of the order states, the printouts, the article information and the export
-    // belong to windows this program does not offer yet: they stay disabled.
+    // Entries without an action here are wired by the printouts (CollegaStampe); the article
+    // information and the export through their folders' hooks.
     const Voce voci[] = {
         {"Confronta", QKeySequence(Qt::CTRL | Qt::Key_C), &Confronta1},
         {"Inoltra", QKeySequence(Qt::CTRL | Qt::Key_I), &Inoltra1},
@@ -302,7 +304,7 @@ void TRicDoc::BuildMenu()
         {"Disdetta", QKeySequence(Qt::CTRL | Qt::Key_D), &Disdetta1},
         {"Taglia", QKeySequence(Qt::CTRL | Qt::Key_T), &Taglia1},
         {"Storia Ordine...", QKeySequence(Qt::CTRL | Qt::Key_S), &StoriaOrdine1},
-        {"Info...", QKeySequence(Qt::Key_F12), nullptr},
+        {"Info...", QKeySequence(Qt::Key_F12), &Info1},
         {"Crea Messaggio", QKeySequence(Qt::CTRL | Qt::Key_M), &Stampa1},
         {"Stampa Annotazioni", QKeySequence(Qt::CTRL | Qt::Key_N), nullptr},
         {"Documento", QKeySequence(Qt::Key_F1), &Documento1},
@@ -359,6 +361,8 @@ void TRicDoc::BuildMenu()
     connect(DestinatariodiPOsta1, &QAction::triggered, this, &TRicDoc::DestinatariodiPOsta1Click);
     connect(StoriaOrdine1, &QAction::triggered, this, &TRicDoc::StoriaOrdine1Click);
     connect(Confronta1, &QAction::triggered, this, &TRicDoc::Confronta1Click);
+    app::Aggancia(Info1, bool(app::ApertureArticolo::InfoArticolo) && !app::CurrentSession().flags.bloccoMag,
+                  this, [this] { Info1Click(); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TRicDoc::PopupMenu1Popup);
     CollegaStampe();
     // The export belongs to the exchange folder: enabled while it offers it.
@@ -367,12 +371,14 @@ void TRicDoc::BuildMenu()
         app::Esportazioni::EsportaDocumento(this, Soggetto(),
                                             Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger());
     });
-    for (ui::DBGrid *grid : {DBGrid1, DBGrid2}) {
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &pos) {
+    // The same menu over both lists and over the notes that take the lines' place.
+    for (QAbstractScrollArea *area :
+         std::initializer_list<QAbstractScrollArea *>{DBGrid1, DBGrid2, DBMemo1}) {
+        area->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(area, &QWidget::customContextMenuRequested, this, [this, area](const QPoint &pos) {
             if (Query1->Active() && !Query1->IsEmpty())
                 SerieprimaCorrente = Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger();
-            PopupMenu1->popup(grid->viewport()->mapToGlobal(pos));
+            PopupMenu1->popup(area->viewport()->mapToGlobal(pos));
         });
     }
 }
@@ -380,6 +386,12 @@ void TRicDoc::BuildMenu()
 void TRicDoc::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_centrata && screen() != nullptr) {
+        m_centrata = true;
+        QRect area = frameGeometry();
+        area.moveCenter(screen()->availableGeometry().center());
+        move(area.topLeft());
+    }
     DBGrid2->setVisible(true);
     DBMemo1->setVisible(false);
     Note->setText(QStringLiteral("&Note"));
@@ -773,6 +785,16 @@ void TRicDoc::AnagraficaClick()
     const int codArt = Query2->FieldByName(QStringLiteral("CODICEARTICOLO")).AsInteger();
     if (codArt <= 0) return;
     ui::Guarded([this, codArt] { masterdata::ApriArticolo(this, codArt); });
+}
+
+void TRicDoc::Info1Click()
+{
+    if (app::CurrentSession().flags.bloccoMag || !app::ApertureArticolo::InfoArticolo) return;
+    if (!Query2->Active() || Query2->IsEmpty()) return;
+    const int codArt = Query2->FieldByName(QStringLiteral("CODICEARTICOLO")).AsInteger();
+    if (codArt <= 0) return;
+    const QString descrizione = Query2->FieldByName(QStringLiteral("DESCRIZIONE")).AsString();
+    ui::Guarded([&] { app::ApertureArticolo::InfoArticolo(this, codArt, descrizione); });
 }
 
 void TRicDoc::DestinazioneClick()

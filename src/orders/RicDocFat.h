@@ -67,6 +67,7 @@ public:
     void DestinatariodiPOsta1Click(); // "Destinatario di Posta"
     void StoriaOrdine1Click();        // "Storia Ordine..."
     void Confronta1Click();           // "Confronta"
+    void Info1Click();                // "Info...": the article information of the current line
     // Builds the order letter of the selected document into TestoLettera and delivers it by its
     // kind ("Documento Word", "Posta Elettronica"; any other kind keeps it here only).
     void CreaMessaggio(const QString &tipo, const QString &stato);
@@ -135,6 +136,7 @@ public:
     QAction *DettagliMovimento1 = nullptr;
     QAction *EsportaDocumento1 = nullptr;
     QAction *Confronta1 = nullptr;
+    QAction *Info1 = nullptr;
     QAction *Inoltra1 = nullptr;
     QAction *Respinto1 = nullptr;
     QAction *Disdetta1 = nullptr;
@@ -150,6 +152,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool m_centrata = false; // centred on the screen at its first showing only
     void BuildUi();
     void BuildMenu();
     orders::FiltriDocumenti Filtri() const;

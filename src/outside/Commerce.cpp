@@ -8,6 +8,7 @@
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 
@@ -80,10 +81,11 @@ bool TFCommerce::LeggiFile(const QString &path)
         lettura = outside::LeggiFileOrdini(*Dati->Database3, file.readAll(),
                                            [&](double totale) { return Dati->Cambia(da, a, totale); });
     } catch (const outside::FileOrdiniErrato &e) {
-        ui::ShowMessage(e.Messaggio());
+        ui::ShowMessage(QStringLiteral("File ") + path + QStringLiteral(" non letto. ") + e.Messaggio());
         return false;
     } catch (const std::exception &e) {
-        ui::ShowMessage(QString::fromUtf8(e.what()));
+        ui::ShowMessage(QStringLiteral("File ") + path + QStringLiteral(" non letto. ") +
+                        QString::fromUtf8(e.what()));
         return false;
     }
     Edit1->setText(lettura.intestazione);
@@ -132,14 +134,44 @@ TFInternet::TFInternet(QWidget *owner) : QDialog(owner)
     Button2->setDefault(true);
     Button1 = new QPushButton(QStringLiteral("&Chiudi"));
     ui::SetCancelButton(this, Button1);
+    ProgressBar1 = new QProgressBar;
+    ProgressBar1->setValue(0);
+    auto *dettagli = new QGridLayout;
+    const char *didascalie[] = {"Cognome",
+                                "Nome",
+                                "Società",
+                                "Indirizzo",
+                                "Cap",
+                                "Città",
+                                "Prov.",
+                                "Partita Iva",
+                                "Modalità di Pagamento",
+                                "Modalità di Spedizione",
+                                "Importo Ordine",
+                                "Commenti Cliente",
+                                "Stato Ordine"};
+    for (int i = 0; i < int(std::size(didascalie)); ++i) {
+        auto *campo = new QLineEdit;
+        campo->setReadOnly(true);
+        const QString didascalia = QString::fromUtf8(didascalie[i]);
+        Campi.insert(didascalia, campo);
+        ui::AddLabelled(dettagli, i / 2, (i % 2) * 2, didascalia, campo);
+    }
+    auto *destra = new QVBoxLayout;
+    destra->addLayout(dettagli);
+    destra->addWidget(Articoli, 1);
     auto *griglie = new QHBoxLayout;
     griglie->addWidget(Ordini);
-    griglie->addWidget(Articoli, 2);
+    griglie->addLayout(destra, 2);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(griglie);
-    layout->addLayout(ui::ButtonRow({Button2, Button1}));
+    auto *basso = new QHBoxLayout;
+    basso->addWidget(ProgressBar1, 1);
+    basso->addLayout(ui::ButtonRow({Button2, Button1}));
+    layout->addLayout(basso);
     connect(Button2, &QPushButton::clicked, this, &TFInternet::Button2Click);
-    connect(Ordini, &QTableWidget::currentCellChanged, this, [this] { MostraArticoli(); });
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Ordini, &QTableWidget::currentCellChanged, this, [this] { MostraOrdine(); });
     Carica();
 }
 
@@ -162,20 +194,67 @@ void TFInternet::Carica()
     if (Ordini->rowCount() > 0 && Ordini->currentRow() < 0) Ordini->setCurrentCell(0, 0);
 }
 
-void TFInternet::MostraArticoli()
+void TFInternet::MostraOrdine()
 {
     Articoli->setRowCount(0);
+    for (QLineEdit *campo : std::as_const(Campi))
+        campo->clear();
     const int riga = Ordini->currentRow();
     if (riga < 0) return;
-    QSqlQuery q = Dati->Database3->Run(
-        QStringLiteral("select Codart, \"Desc\", Qtaord, Msg from EComDet where Prog = ? order by rowid"),
-        {Ordini->item(riga, 0)->text().toInt()});
-    while (q.next()) {
-        const int r = Articoli->rowCount();
-        Articoli->insertRow(r);
-        for (int c = 0; c < 4; ++c)
-            Articoli->setItem(r, c, new QTableWidgetItem(q.value(c).toString()));
-    }
+    const int prog = Ordini->item(riga, 0)->text().toInt();
+    const QLocale &italiano = ItalianLocale();
+    ui::Guarded([&] {
+        QSqlQuery c = Dati->Database3->Run(
+            QStringLiteral("select Cognome, Nome, Societa, Indirizzo, Cap, Citta, Prov, Piva from EComCli "
+                           "where Prog = ?"),
+            {prog});
+        if (c.next()) {
+            const char *campi[] = {"Cognome", "Nome",  "Società", "Indirizzo",
+                                   "Cap",     "Città", "Prov.",   "Partita Iva"};
+            for (int i = 0; i < int(std::size(campi)); ++i)
+                Campi.value(QString::fromUtf8(campi[i]))->setText(c.value(i).toString());
+        }
+        QSqlQuery o = Dati->Database3->Run(
+            QStringLiteral("select ModPag, Trasp, Totale, ComCliente, Stato from EComOrd where Prog = ?"),
+            {prog});
+        if (o.next()) {
+            Campi.value(QStringLiteral("Modalità di Pagamento"))->setText(o.value(0).toString());
+            Campi.value(QStringLiteral("Modalità di Spedizione"))->setText(o.value(1).toString());
+            // The total in the firm's currency; empty when the file gives none or it cannot be
+            // converted (the reading has said why).
+            QString importo;
+            bool ok = false;
+            const double totale = italiano.toDouble(o.value(2).toString().trimmed(), &ok);
+            try {
+                if (ok)
+                    importo = italiano.toString(Dati->Cambia(app::Setting(QStringLiteral("HostDivisa")),
+                                                             app::Setting(QStringLiteral("Divisa")), totale),
+                                                'f', 2);
+            } catch (const std::exception &) {
+                importo.clear();
+            }
+            Campi.value(QStringLiteral("Importo Ordine"))->setText(importo);
+            Campi.value(QStringLiteral("Commenti Cliente"))->setText(o.value(3).toString());
+            Campi.value(QStringLiteral("Stato Ordine"))->setText(outside::TestoStato(o.value(4).toString()));
+        }
+        QSqlQuery q = Dati->Database3->Run(
+            QStringLiteral("select Codart, \"Desc\", Qtaord, Msg from EComDet where Prog = ? order by rowid"),
+            {prog});
+        while (q.next()) {
+            const int r = Articoli->rowCount();
+            Articoli->insertRow(r);
+            for (int c = 0; c < 4; ++c) {
+                QString testo = q.value(c).toString();
+                if (c == 2) {
+                    // "Qnt.": the quantity as a number, empty when the file gives none.
+                    bool numero = false;
+                    const double quantita = italiano.toDouble(testo.trimmed(), &numero);
+                    testo = numero ? italiano.toString(quantita, 'f', 2) : QString();
+                }
+                Articoli->setItem(r, c, new QTableWidgetItem(testo));
+            }
+        }
+    });
 }
 
 void TFInternet::Segna(const char *lav, bool avanti)
@@ -223,14 +302,25 @@ void TFInternet::Button2Click()
     o.hostUpload = app::Setting(QStringLiteral("HostUpload"));
     o.quando = QDateTime::currentDateTime();
     o.contatore = [](const QString &tipo) { return Dati->Puntatore(tipo, QStringLiteral("W")); };
+    o.avanzamento = [this](int fatti, int totale) {
+        ProgressBar1->setMaximum(totale);
+        ProgressBar1->setValue(fatti);
+    };
     outside::EsitoWeb esito;
     try {
         ui::BusyCursor attesa;
         esito = outside::ElaboraOrdini(*Dati->Database2, *Dati->Database3, o);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Ordini web:" << e.what();
-        ui::MessageDlg(QStringLiteral("Errore durante la registrazione degli ordini. Operazione annullata."),
-                       ui::DialogType::Warning, ui::mbOk);
+    } catch (const outside::OrdiniInLavorazione &e) {
+        ProgressBar1->setValue(0);
+        ui::MessageDlg(e.Messaggio(), ui::DialogType::Warning, ui::mbOk);
+        return;
+    } catch (const outside::ElaborazioneFallita &e) {
+        qWarning().noquote() << "Ordini web:" << e.Messaggio();
+        ProgressBar1->setValue(0);
+        ui::MessageDlg(
+            QStringLiteral("Errore durante la registrazione degli ordini. Operazione annullata.\n") +
+                e.Messaggio(),
+            ui::DialogType::Warning, ui::mbOk);
         Carica();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 
 class QLabel;
 class QLineEdit;
@@ -38,8 +39,11 @@ public:
 
     QTableWidget *Ordini = nullptr;
     QTableWidget *Articoli = nullptr;
+    // The current order's buyer and terms, read only, by their captions ("Cognome", ...).
+    QHash<QString, QLineEdit *> Campi;
     QPushButton *Button2 = nullptr; // "&Lavorazione"
     QPushButton *Button1 = nullptr; // "&Chiudi"
+    QProgressBar *ProgressBar1 = nullptr;
 
     void Button2Click();
     void Segna(const char *lav, bool avanti);
@@ -50,7 +54,7 @@ protected:
 
 private:
     void Carica();
-    void MostraArticoli();
+    void MostraOrdine();
     bool m_mostrata = false;
 };
 

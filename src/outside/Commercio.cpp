@@ -93,27 +93,30 @@ LetturaOrdini LeggiFileOrdini(db::Database &local, const QByteArray &contenuto,
         bool ok = false;
         ordine.at(0).trimmed().toInt(&ok);
         if (!ok)
-            throw FileOrdiniErrato(
-                Errore(numero, QStringLiteral("numero d'ordine \"%1\" non valido.").arg(ordine.at(0))));
+            throw FileOrdiniErrato(Errore(
+                numero, QStringLiteral("numero d'ordine (IdOrd) \"%1\" non valido.").arg(ordine.at(0))));
         if (!ParseDate(ordine.at(1)).isValid())
-            throw FileOrdiniErrato(
-                Errore(numero, QStringLiteral("data \"%1\" non valida.").arg(ordine.at(1))));
+            throw FileOrdiniErrato(Errore(
+                numero, QStringLiteral("data dell'ordine (Data) \"%1\" non valida.").arg(ordine.at(1))));
         const double totale = italiano.toDouble(ordine.at(9).trimmed(), &ok);
         if (!ok)
-            throw FileOrdiniErrato(
-                Errore(numero, QStringLiteral("totale \"%1\" non valido.").arg(ordine.at(9))));
+            throw FileOrdiniErrato(Errore(
+                numero, QStringLiteral("totale dell'ordine (Totale) \"%1\" non valido.").arg(ordine.at(9))));
         Inserisci(local, QStringLiteral("EComOrd"), n, ordine);
         Inserisci(local, QStringLiteral("EComCli"), n, cliente);
         lettura.valore += std::llround(cambia(totale) * 10000);
-        for (const QString &blocco : sezioni.at(2).split(QStringLiteral("<#>"))) {
-            const QStringList articolo = Campi(blocco);
+        const QStringList blocchi = sezioni.at(2).split(QStringLiteral("<#>"));
+        for (int a = 0; a < blocchi.size(); ++a) {
+            const QStringList articolo = Campi(blocchi.at(a));
             if (articolo.size() != kCampiArticolo)
-                throw FileOrdiniErrato(
-                    Errore(numero, QStringLiteral("un articolo non ha %1 campi.").arg(kCampiArticolo)));
+                throw FileOrdiniErrato(Errore(
+                    numero, QStringLiteral("l'articolo %1 non ha %2 campi.").arg(a + 1).arg(kCampiArticolo)));
             italiano.toDouble(articolo.at(3).trimmed(), &ok);
             if (!ok && !articolo.at(3).trimmed().isEmpty())
                 throw FileOrdiniErrato(
-                    Errore(numero, QStringLiteral("quantità \"%1\" non valida.").arg(articolo.at(3))));
+                    Errore(numero, QStringLiteral("quantità dell'articolo %1 (Qtaord) \"%2\" non valida.")
+                                       .arg(a + 1)
+                                       .arg(articolo.at(3))));
             Inserisci(local, QStringLiteral("EComDet"), n, articolo);
             ++lettura.articoli;
         }
@@ -121,6 +124,16 @@ LetturaOrdini LeggiFileOrdini(db::Database &local, const QByteArray &contenuto,
     }
     transazione.Commit();
     return lettura;
+}
+
+QString TestoStato(const QString &codice)
+{
+    static const QStringList testi{QStringLiteral("Evaso"), QStringLiteral("Parzialmente Evaso"),
+                                   QStringLiteral("Inevaso"), QStringLiteral("Annullato"),
+                                   QStringLiteral("Sospeso")};
+    bool ok = false;
+    const int n = codice.trimmed().toInt(&ok);
+    return ok && n >= 1 && n <= 5 ? testi.at(n - 1) : QString();
 }
 
 QString IntestazioneRisposta(const QDateTime &quando)

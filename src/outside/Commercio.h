@@ -45,6 +45,9 @@ QString DaWindows1252(const QByteArray &bytes);
 LetturaOrdini LeggiFileOrdini(db::Database &local, const QByteArray &contenuto,
                               const std::function<double(double)> &cambia);
 
+// The text of an order or item state code: "1" "Evaso" to "5" "Sospeso", empty for others.
+QString TestoStato(const QString &codice);
+
 // "Nivora Exchange File#1.0#Ordini#Update#" + date + "#" + time.
 QString IntestazioneRisposta(const QDateTime &quando);
 

@@ -125,6 +125,8 @@ void TFEmail::BuildUi()
     });
     connect(BtnInvia, &QPushButton::clicked, this, &TFEmail::InviaClick);
     connect(BtnVisualizza, &QPushButton::clicked, this, &TFEmail::VisualizzaClick);
+    // Closing saves the settings typed on the second page (done).
+    connect(BtnEsci, &QPushButton::clicked, this, &QDialog::reject);
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { VisualizzaClick(); });
     BtnInvia->setEnabled(false);
     BtnVisualizza->setEnabled(false);

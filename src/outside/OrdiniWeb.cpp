@@ -4,6 +4,7 @@
 #include "outside/Lavoro.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 
 #include <QDebug>
@@ -13,6 +14,13 @@
 
 namespace outside {
 
+OrdiniInLavorazione::OrdiniInLavorazione()
+    : ElaborazioneFallita(QStringLiteral(
+          "Gli ordini web sono in lavorazione su un'altra postazione. Nessun ordine è stato registrato: "
+          "ripetere la lavorazione quando l'altra postazione avrà terminato."))
+{
+}
+
 namespace {
 
 QString Testo(const QVariant &v)
@@ -20,11 +28,11 @@ QString Testo(const QVariant &v)
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
-int Intero(const QString &testo, const char *campo)
+int Intero(const QString &testo, const QString &campo)
 {
     bool ok = false;
     const int valore = testo.trimmed().toInt(&ok);
-    if (!ok) throw std::runtime_error(std::string(campo) + " non intero: " + testo.toStdString());
+    if (!ok) throw db::Error(QStringLiteral("il campo %1 (\"%2\") non è un numero intero").arg(campo, testo));
     return valore;
 }
 
@@ -33,50 +41,50 @@ double Quattro(double valore)
     return std::round(valore * 10000) / 10000;
 }
 
-// The customer of the buyer: by VAT number, then by tax code; a new one otherwise. An empty code
-// never matches.
+// The widths of the CLIENTI columns a buyer fills: longer values are cut, as the datasets of
+// the customer form cut what is typed.
+constexpr int kNominativo = 80, kAggiuntiva = 30, kIndirizzo = 50, kCap = 5, kCitta = 50, kProv = 2,
+              kTelefono = 15, kFax = 15, kPartIva = 11, kCodFisc = 16, kEstremi = 40;
+
+// The customer of the buyer: by VAT number, then by tax code (as a new customer would store
+// it); a new one otherwise. An empty code never matches.
 int Cliente(Istruzioni &sql, db::Database &local, int prog, const OpzioniWeb &o)
 {
     QSqlQuery &c =
         local.Cached(QStringLiteral("select Cognome, Nome, Societa, Indirizzo, Cap, Citta, Prov, Piva, Tel, "
                                     "Fax, EMail from EComCli where Prog = ?"));
     db::Exec(c, {prog});
-    if (!c.next()) throw ElaborazioneFallita("Cliente dell'ordine non trovato.");
+    if (!c.next()) throw db::Error(QStringLiteral("la tabella EComCli non ha il cliente dell'ordine"));
     QStringList v;
     for (int i = 0; i < 11; ++i)
         v << Testo(c.value(i));
     c.finish();
     const QString &piva = v.at(7);
+    const bool partitaIva = !piva.isEmpty() && piva.size() <= kPartIva;
+    const QString codFisc = partitaIva || piva.isEmpty() ? QString() : Taglia(piva, kCodFisc);
     if (!piva.isEmpty()) {
-        for (const char *colonna : {"part_iva", "cod_fisc"}) {
-            const std::optional<QVariant> trovato = sql.Valore(
-                QStringLiteral("select first 1 cod_cli from clienti where %1 = cast(? as varchar(60))")
-                    .arg(QLatin1String(colonna)),
-                {piva});
-            if (trovato) return trovato->toInt();
-        }
+        if (const auto trovato =
+                sql.Valore(QStringLiteral("select first 1 cod_cli from clienti where part_iva = "
+                                          "cast(? as varchar(60))"),
+                           {piva}))
+            return trovato->toInt();
+        if (const auto trovato =
+                sql.Valore(QStringLiteral("select first 1 cod_cli from clienti where cod_fisc = "
+                                          "cast(? as varchar(60))"),
+                           {partitaIva ? piva : codFisc}))
+            return trovato->toInt();
     }
-    try {
-        const QDate oggi = o.quando.date();
-        const std::optional<QVariant> codice = sql.Valore(
-            QStringLiteral(
-                "insert into clienti (data_ins, divisa, dare, avere, interno, nominativo, aggiuntiva, "
-                "indirizzo, cap, citta, prov, telefono, fax, part_iva, cod_fisc, estremi, data_var) "
-                "values (?, ?, 0, 0, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning cod_cli"),
-            {oggi, o.divisa, QString(v.at(0) + u' ' + v.at(1)), v.at(2), v.at(3), v.at(4), v.at(5), v.at(6),
-             v.at(8), v.at(9), piva.size() < 12 && !piva.isEmpty() ? QVariant(piva) : QVariant(),
-             piva.size() >= 12 ? QVariant(piva) : QVariant(), v.at(10), oggi});
-        if (!codice) throw std::runtime_error("nessun codice cliente");
-        return codice->toInt();
-    } catch (const std::exception &e) {
-        throw ElaborazioneFallita(e.what());
-    }
-}
-
-void ImpostaLav(db::Database &local, int prog, const char *lav)
-{
-    db::Exec(local.Cached(QStringLiteral("update EComOrd set Lav = ? where Prog = ?")),
-             {QLatin1String(lav), prog});
+    const QDate oggi = o.quando.date();
+    const std::optional<QVariant> codice = sql.Valore(
+        QStringLiteral("insert into clienti (data_ins, divisa, dare, avere, interno, nominativo, aggiuntiva, "
+                       "indirizzo, cap, citta, prov, telefono, fax, part_iva, cod_fisc, estremi, data_var) "
+                       "values (?, ?, 0, 0, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning cod_cli"),
+        {oggi, o.divisa, Taglia(v.at(0) + u' ' + v.at(1), kNominativo), Taglia(v.at(2), kAggiuntiva),
+         Taglia(v.at(3), kIndirizzo), Taglia(v.at(4), kCap), Taglia(v.at(5), kCitta), Taglia(v.at(6), kProv),
+         Taglia(v.at(8), kTelefono), Taglia(v.at(9), kFax), partitaIva ? QVariant(piva) : QVariant(),
+         codFisc.isEmpty() ? QVariant() : QVariant(codFisc), Taglia(v.at(10), kEstremi), oggi});
+    if (!codice) throw db::Error(QStringLiteral("il nuovo cliente non ha ricevuto un codice"));
+    return codice->toInt();
 }
 
 // The article of a web code: the supplier code it names, else the article code with its first
@@ -98,26 +106,32 @@ std::pair<int, int> Articolo(Istruzioni &sql, const QString &codart)
     return {codArt, p ? p->toInt() : 0};
 }
 
-// The order's document in the run's transaction; its rows are undone on failure (a savepoint),
-// while its customer stays.
-bool Registra(Istruzioni &sql, db::Database &local, int prog, const OpzioniWeb &o, EsitoWeb &esito)
+enum class EsitoOrdine { Registrato, Anomalo, Gia, Fallito };
+
+// The order `prog` in the run's transaction, under a savepoint of its own: its web number is read
+// first, so that an order already registered is skipped before anything is written for it, and
+// its new customer goes with its document, undone with it when anything fails.
+EsitoOrdine CreaDocumento(Istruzioni &sql, db::Database &local, int prog, const OpzioniWeb &o,
+                          EsitoWeb &esito)
 {
     QSqlQuery &ordine = local.Cached(QStringLiteral("select IdOrd, Data from EComOrd where Prog = ?"));
     db::Exec(ordine, {prog});
-    if (!ordine.next()) return false;
+    if (!ordine.next()) return EsitoOrdine::Gia;
     const QString idOrdTesto = Testo(ordine.value(0)), dataTesto = Testo(ordine.value(1));
     ordine.finish();
 
-    const int codCli = Cliente(sql, local, prog, o);
     bool anomalo = false;
     sql.Esegui(QStringLiteral("savepoint ordine_web"), {});
     try {
-        const int idOrd = Intero(idOrdTesto, "IdOrd");
+        const int idOrd = Intero(idOrdTesto, QStringLiteral("IdOrd"));
         const QDate data = ParseDate(dataTesto);
-        if (!data.isValid()) throw std::runtime_error("data non valida");
+        if (!data.isValid())
+            throw db::Error(QStringLiteral("il campo Data (\"%1\") non è una data valida").arg(dataTesto));
         const auto m = sql.Riga(QStringLiteral("select causale, tipo, serie from modelli where codice = ?"),
                                 {o.modelloImp});
-        if (!m) throw std::runtime_error("modello non trovato");
+        if (!m)
+            throw db::Error(QStringLiteral("il modello \"%1\" degli ordini web (ModelloImp) non esiste")
+                                .arg(o.modelloImp));
         const QString causale = Testo(m->at(0)), tipo = Testo(m->at(1));
         const QString serie = Testo(m->at(2)).isEmpty() ? QStringLiteral("A") : Testo(m->at(2));
         // A web number already registered is not registered twice. Its documents carry the
@@ -128,12 +142,12 @@ bool Registra(Istruzioni &sql, db::Database &local, int prog, const OpzioniWeb &
                 {o.modelloImp, serie, idOrd})) {
             sql.Esegui(QStringLiteral("release savepoint ordine_web"), {});
             ++esito.gia;
-            return true;
+            return EsitoOrdine::Gia;
         }
 
+        const int codCli = Cliente(sql, local, prog, o);
         const int protocollo = o.contatore(QStringLiteral("protocollo"));
         const int serieprima = o.contatore(QStringLiteral("serieprima"));
-
         const auto cm = sql.Valore(QStringLiteral("select tipo_mov from codmag where id_mag = ?"), {causale});
         const QString segno =
             cm && Testo(*cm) == QLatin1String("Carico") ? QStringLiteral("A") : QStringLiteral("D");
@@ -174,12 +188,16 @@ bool Registra(Istruzioni &sql, db::Database &local, int prog, const OpzioniWeb &
         }
         articoli.finish();
         const QLocale &italiano = ItalianLocale();
-        for (const QStringList &r : righe) {
+        for (int n = 0; n < righe.size(); ++n) {
+            const QStringList &r = righe.at(n);
+            // The item named by its place in the order, as its own number may be what is wrong.
+            const auto campo = [n](const char *nome) {
+                return QStringLiteral("%1 dell'articolo %2").arg(QLatin1String(nome)).arg(n + 1);
+            };
+            const int id = Intero(r.at(0), campo("Id"));
+            const int colli = Intero(r.at(3), campo("Qtaord"));
             const auto [codArt, codAlt] = Articolo(sql, r.at(1));
-            if (codArt == 0 || codAlt == 0) {
-                anomalo = true;
-                ImpostaLav(local, prog, "2");
-            }
+            if (codArt == 0 || codAlt == 0) anomalo = true;
             int codRep = 0, codIva = 0, aliquota = 0;
             QString descriz;
             if (codArt != 0) {
@@ -203,7 +221,9 @@ bool Registra(Istruzioni &sql, db::Database &local, int prog, const OpzioniWeb &
             }
             bool ok = false;
             const double prezzo = Quattro(italiano.toDouble(r.at(4), &ok));
-            if (!ok) throw std::runtime_error("prezzo non valido");
+            if (!ok)
+                throw db::Error(
+                    QStringLiteral("il campo %1 (\"%2\") non è un importo").arg(campo("Prezzo"), r.at(4)));
             const double fattore = (aliquota + 100) / 100.0;
             const double ie = o.hostIva ? Quattro(prezzo / fattore) : prezzo;
             const double ic = o.hostIva ? prezzo : Quattro(prezzo * fattore);
@@ -217,56 +237,83 @@ bool Registra(Istruzioni &sql, db::Database &local, int prog, const OpzioniWeb &
                     "0, "
                     "'N', ?, ?, ?, ?, ?, ?, 1, ?, 0, 0, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?, ?)"),
                 {o.contatore(QStringLiteral("seriemag")), serieprima, o.hostDivisa, codArt, codAlt, causale,
-                 o.magRif, codRep, codIva, r.at(5), Intero(r.at(3), "Qtaord"), anomalo ? r.at(2) : descriz,
-                 ie, ic, idOrd, Intero(r.at(0), "Id")});
+                 o.magRif, codRep, codIva, r.at(5), colli, anomalo ? r.at(2) : descriz, ie, ic, idOrd, id});
         }
         sql.Esegui(QStringLiteral("release savepoint ordine_web"), {});
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Ordine web" << idOrdTesto << "non registrato:" << e.what();
+        const auto *errore = dynamic_cast<const db::Error *>(&e);
+        const QString motivo = errore != nullptr ? errore->Message() : QString::fromUtf8(e.what());
+        qWarning().noquote() << "Ordine web" << idOrdTesto << "non registrato:" << motivo;
         sql.Esegui(QStringLiteral("rollback to savepoint ordine_web"), {});
         ++esito.falliti;
-        return false;
+        esito.nonRegistrati.append({idOrdTesto, motivo});
+        return EsitoOrdine::Fallito;
     }
     if (anomalo) ++esito.anomali;
     ++esito.registrati;
-    return true;
+    return anomalo ? EsitoOrdine::Anomalo : EsitoOrdine::Registrato;
+}
+
+// The company's web-processing row, held by this run's transaction until it ends.
+void Blocca(Istruzioni &sql, const QDateTime &quando)
+{
+    try {
+        sql.Esegui(
+            QStringLiteral("update or insert into lavorazioneweb (id, inizio) values (1, ?) matching (id)"),
+            {quando});
+    } catch (const db::Error &e) {
+        if (e.Fault() == db::ServerFault::Conflict || e.Fault() == db::ServerFault::Duplicate)
+            throw OrdiniInLavorazione();
+        throw;
+    }
 }
 
 } // namespace
 
-bool CreaDocumento(db::Database &main, db::Database &local, int prog, const OpzioniWeb &o, EsitoWeb &esito)
-{
-    db::Transaction t(main, db::Transaction::Pending::Discard);
-    Istruzioni sql(main);
-    const bool registrato = Registra(sql, local, prog, o, esito);
-    t.Commit();
-    return registrato;
-}
-
 EsitoWeb ElaboraOrdini(db::Database &main, db::Database &local, const OpzioniWeb &o)
 {
     EsitoWeb esito;
-    local.ExecSQL(QStringLiteral("update EComOrd set Lav = '1' where Lav = '0'"));
-    QList<int> daRegistrare;
-    QSqlQuery q = local.Run(QStringLiteral("select Prog from EComOrd where Lav = '1' order by Prog"));
-    while (q.next())
-        daRegistrare << q.value(0).toInt();
-    q.finish();
+    QList<int> daRegistrare, anomali;
     {
-        // One transaction for the run, so that every statement is prepared once; each order is
-        // undone on its own when it fails.
-        db::Transaction t(main, db::Transaction::Pending::Discard);
-        Istruzioni sql(main);
-        for (int prog : daRegistrare)
-            Registra(sql, local, prog, o, esito);
-        sql.Svuota();
-        t.Commit();
+        QSqlQuery q =
+            local.Run(QStringLiteral("select Prog from EComOrd where Lav in ('0', '1') order by Prog"));
+        while (q.next())
+            daRegistrare << q.value(0).toInt();
     }
     try {
-        esito.rifiutati = ScriviRispostaRifiutati(local, o.hostUpload, o.quando);
-    } catch (const std::exception &e) {
-        throw ElaborazioneFallita(e.what());
+        // One transaction for the run, so that every statement is prepared once and the lock is
+        // held throughout; each order is undone on its own when it fails.
+        db::Transaction t(main, db::Transaction::Pending::Discard);
+        Istruzioni sql(main);
+        Blocca(sql, o.quando);
+        for (int i = 0; i < daRegistrare.size(); ++i) {
+            if (CreaDocumento(sql, local, daRegistrare.at(i), o, esito) == EsitoOrdine::Anomalo)
+                anomali << daRegistrare.at(i);
+            if (o.avanzamento) o.avanzamento(i + 1, int(daRegistrare.size()));
+        }
+        // Written before the commit: a run that cannot answer registers nothing.
+        try {
+            esito.rifiutati = ScriviRispostaRifiutati(local, o.hostUpload, o.quando);
+        } catch (const std::exception &e) {
+            const auto *errore = dynamic_cast<const db::Error *>(&e);
+            throw ElaborazioneFallita(QStringLiteral("Impossibile scrivere il file di risposta ") +
+                                      o.hostUpload + QStringLiteral(": ") +
+                                      (errore != nullptr ? errore->Message() : QString::fromUtf8(e.what())));
+        }
+        sql.Svuota();
+        t.Commit();
+    } catch (const ElaborazioneFallita &) {
+        throw;
+    } catch (const db::Error &e) {
+        throw ElaborazioneFallita(e.Message());
     }
+    // The marks follow what was committed: accepted orders are now "to register", and an order
+    // registered with an unknown item is "2"; an order that failed stays "1" for the next run.
+    db::Transaction segni(local);
+    local.ExecSQL(QStringLiteral("update EComOrd set Lav = '1' where Lav = '0'"));
+    for (int prog : anomali)
+        db::Exec(local.Cached(QStringLiteral("update EComOrd set Lav = '2' where Prog = ?")), {prog});
+    segni.Commit();
     return esito;
 }
 
@@ -276,9 +323,18 @@ QString MessaggioFine(const EsitoWeb &esito)
     if (esito.rifiutati > 0)
         testo += QStringLiteral(" Aggiornare il database del sito per gli ordini respinti.");
     if (esito.anomali > 0) testo += QStringLiteral("\nAttenzione: Rilevati ordini con anomalie.");
-    if (esito.falliti > 0)
+    if (esito.falliti > 0) {
         testo +=
             QStringLiteral("\nOrdini non registrati per errore: ") + QString::number(esito.falliti) + u'.';
+        // A long list would not fit the message: the first ones, and how many more.
+        constexpr int kMostrati = 10;
+        for (int i = 0; i < esito.nonRegistrati.size() && i < kMostrati; ++i)
+            testo += QStringLiteral("\nOrdine web ") + esito.nonRegistrati.at(i).idOrd +
+                     QStringLiteral(": ") + esito.nonRegistrati.at(i).motivo + u'.';
+        if (esito.nonRegistrati.size() > kMostrati)
+            testo += QStringLiteral("\n... e altri ") +
+                     QString::number(esito.nonRegistrati.size() - kMostrati) + u'.';
+    }
     return testo;
 }
 

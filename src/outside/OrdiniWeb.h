@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -24,6 +25,14 @@ struct OpzioniWeb {
     QDateTime quando;
     // A number from the counter ("protocollo", "serieprima", "seriemag"), in its own transaction.
     std::function<int(const QString &)> contatore;
+    // After each order handled: how many of how many (the progress bar).
+    std::function<void(int, int)> avanzamento;
+};
+
+// An order the run did not register, and why (order, item and field named).
+struct OrdineNonRegistrato {
+    QString idOrd;
+    QString motivo;
 };
 
 struct EsitoWeb {
@@ -32,25 +41,36 @@ struct EsitoWeb {
     int anomali = 0; // registered with an item that matched no article
     int falliti = 0; // rolled back
     int gia = 0;     // already registered before, skipped
+    QList<OrdineNonRegistrato> nonRegistrati;
 };
 
-// A failure that stops the processing (the customer, the answer file, the tables).
+// A failure that stops the processing (the answer file, the tables); nothing of the run stays.
 class ElaborazioneFallita : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ElaborazioneFallita(const QString &messaggio)
+        : std::runtime_error(messaggio.toStdString()), m_messaggio(messaggio)
+    {
+    }
+    const QString &Messaggio() const { return m_messaggio; }
+
+private:
+    QString m_messaggio;
 };
 
-// Registers the current order of `prog` (its buyer, items) in a transaction of its own; false when
-// its document was rolled back. Throws ElaborazioneFallita when its customer could not be written.
-bool CreaDocumento(db::Database &main, db::Database &local, int prog, const OpzioniWeb &o, EsitoWeb &esito);
+// Another workstation is registering web orders: this run wrote nothing.
+class OrdiniInLavorazione : public ElaborazioneFallita {
+public:
+    OrdiniInLavorazione();
+};
 
-// "&Lavorazione": "0" becomes "1", every "1" is registered, every "3" answered. The orders are
-// registered in one transaction with their statements prepared once; a failing order's document
-// is undone on its own and counted, while a customer that cannot be written stops the run and
-// rolls back all of it (ElaborazioneFallita).
+// "&Lavorazione": "0" becomes "1", every "1" is registered, every "3" answered. The whole run is
+// one transaction that first takes the company's web-processing lock (OrdiniInLavorazione when
+// another workstation holds it); each order, its new customer included, is undone on its own
+// when it fails and listed in the result. The local marks ("1", "2") and the answer file follow
+// the run: a run that fails leaves them as they were.
 EsitoWeb ElaboraOrdini(db::Database &main, db::Database &local, const OpzioniWeb &o);
 
-// "Operazione terminata correttamente." and its additions.
+// "Operazione terminata correttamente." and its additions, the orders not registered named.
 QString MessaggioFine(const EsitoWeb &esito);
 
 } // namespace outside

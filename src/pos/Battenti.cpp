@@ -1,7 +1,9 @@
 #include "pos/Battenti.h"
 
+#include "app/Aggancio.h"
 #include "app/ApertureArticolo.h"
 #include "app/Dati.h"
+#include "app/Esportazioni.h"
 #include "app/ProcedureEsterne.h"
 #include "app/Session.h"
 #include "app/Settings.h"
@@ -26,7 +28,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,14 +38,56 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace pos {
+
+namespace {
+
+// The price cell with a small red corner on the rows priced from the price list being signalled.
+class MarcaPrezzo : public QStyledItemDelegate {
+public:
+    MarcaPrezzo(const TFBattenti *form, QObject *parent) : QStyledItemDelegate(parent), m_form(form) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!m_form->Segnalato(index.row())) return;
+        const QRect r = option.rect;
+        const int lato = qMin(8, r.height() - 2);
+        const QPoint angolo[] = {r.topLeft(), r.topLeft() + QPoint(lato, 0), r.topLeft() + QPoint(0, lato)};
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(Qt::red));
+        painter->drawPolygon(angolo, 3);
+        painter->restore();
+    }
+
+private:
+    const TFBattenti *m_form;
+};
+
+// The display format of a price in the second currency, with that currency's decimals.
+QString MascheraDivisa2()
+{
+    const QVariant decimali =
+        Dati->Database2->SelectValue(QStringLiteral("SELECT DECIMALI FROM DIVISE WHERE div = ?"),
+                                     {app::Setting(QStringLiteral("Divisa2"))});
+    const int cifre = decimali.isNull() ? 2 : decimali.toInt();
+    return cifre > 0 ? QStringLiteral("###,###,##0.") + QString(cifre, QLatin1Char('0'))
+                     : QStringLiteral("###,###,##0");
+}
+
+} // namespace
 
 TFBattenti::TFBattenti(QWidget *owner) : QWidget(owner, Qt::Window)
 {
@@ -54,11 +100,16 @@ TFBattenti::TFBattenti(QWidget *owner) : QWidget(owner, Qt::Window)
     Lista = new db::Table(Dati->Database3, QStringLiteral("Lista"), this);
     Lista->SetIndexFieldNames(QStringLiteral("Riga"));
     m_layout = std::make_unique<LayoutEtichetta>();
-    for (const char *testo : {"Barcode", "Stile", "Anagrafica", "Riferimento", "Offerta", "Plu", "Messaggio"})
+    for (const char *testo : {"Barcode", "Stile", "Anagrafica", "Riferimento", "Offerta", "TipoLis", "Plu",
+                              "Limite", "Promozione", "Periodo", "Messaggio", "Messaggio2"})
         Lista->AddCalcField(QString::fromLatin1(testo), db::FieldType::String, 50);
-    for (const char *prezzo : {"Prezzo1", "Prezzo2", "Prezzo3"})
+    for (const char *prezzo : {"Prezzo1", "Prezzo2", "Prezzo3", "Raee"})
         Lista->AddCalcField(QString::fromLatin1(prezzo), db::FieldType::Float);
     Lista->AddCalcField(QStringLiteral("Risparmio"), db::FieldType::Integer);
+    Lista->AddCalcField(QStringLiteral("Listino"), db::FieldType::Integer);
+    // Each price shows the decimals of its own currency.
+    Lista->FieldByName(QStringLiteral("Prezzo1")).SetDisplayFormat(m_lista->MascheraPrezzo());
+    Lista->FieldByName(QStringLiteral("Prezzo2")).SetDisplayFormat(MascheraDivisa2());
     Lista->OnCalcFields = [this](db::Dataset &ds) { ListaCalcFields(ds); };
     BuildUi();
     Lista->Open();
@@ -101,6 +152,17 @@ void TFBattenti::BuildUi()
         new QCheckBox(QStringLiteral("Non stampare i frontalini degli articoli in promozione"), piano);
     for (QCheckBox *box : {CheckBox1, CheckBox8, CheckBox10})
         pianoLayout->addWidget(box);
+    PannelloAttesa = new QFrame(piano);
+    static_cast<QFrame *>(PannelloAttesa)->setFrameShape(QFrame::StyledPanel);
+    auto *attesa = new QHBoxLayout(PannelloAttesa);
+    attesa->addWidget(new QLabel(QStringLiteral("Attendere......"), PannelloAttesa));
+    CodiceLetto = new QLabel(PannelloAttesa);
+    attesa->addWidget(CodiceLetto, 1);
+    attesa->addWidget(new QLabel(QStringLiteral("Record analizzati"), PannelloAttesa));
+    RecordAnalizzati = new QLabel(QStringLiteral("0"), PannelloAttesa);
+    attesa->addWidget(RecordAnalizzati);
+    PannelloAttesa->hide();
+    pianoLayout->addWidget(PannelloAttesa);
     auto *pulsanti = new QHBoxLayout;
     Button11 = new QPushButton(QStringLiteral("&Aggiungi"), piano);
     Button5 = new QPushButton(QStringLiteral("&Cerca..."), piano);
@@ -126,8 +188,15 @@ void TFBattenti::BuildUi()
     Manutenzione1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     Manutenzione1->setShortcutContext(Qt::WindowShortcut);
     addAction(Manutenzione1);
-    // Filled by the group exchange, which comes later.
-    Esporta1->setEnabled(false);
+    // The group exchange, a later folder, writes the listed articles as group files.
+    app::Aggancia(Esporta1, bool(app::Esportazioni::EsportaAnagrafica), this, [this] {
+        QList<int> articoli;
+        for (const RigaLista &riga :
+             m_lista->RigheLista({ComboOrdine->currentIndex(), ComboReparto->currentData().toInt(),
+                                  CheckGiacenza->isChecked()}))
+            articoli << riga.codice;
+        app::Esportazioni::EsportaAnagrafica(this, articoli);
+    });
     Info1->setEnabled(static_cast<bool>(app::ApertureArticolo::InfoArticolo) &&
                       !app::CurrentSession().flags.bloccoMag);
 
@@ -179,7 +248,14 @@ void TFBattenti::BuildUi()
     avanzateLayout->addWidget(referenze);
     CheckPulisci = new QCheckBox(QStringLiteral("Pulisci quelle vecchie"), avanzate);
     avanzateLayout->addWidget(CheckPulisci);
+    CheckPrincipale = new QCheckBox(QStringLiteral("Segnala quando utilizza listino principale"), avanzate);
+    CheckSecondario = new QCheckBox(QStringLiteral("Segnala quando utilizza listino secondario"), avanzate);
+    avanzateLayout->addWidget(CheckPrincipale);
+    avanzateLayout->addWidget(CheckSecondario);
     auto *creazione = new QGroupBox(QStringLiteral(" Creazione File Manutenzione "), avanzate);
+    GroupCreazione = creazione;
+    // Shown by "Invia a Manutenzione" for its run only.
+    creazione->hide();
     auto *griglia = new QGridLayout(creazione);
     const QStringList titoli{QString(), QStringLiteral("Inserimenti"), QStringLiteral("Variazioni"),
                              QStringLiteral("Cancellazioni")};
@@ -260,6 +336,17 @@ void TFBattenti::BuildUi()
         AggiornaLista();
     });
     connect(ComboTipo, &QComboBox::currentIndexChanged, this, &TFBattenti::CambiaLayout);
+    connect(PageControl1, &QTabWidget::currentChanged, GroupCreazione, &QWidget::hide);
+    // The two markers exclude each other.
+    connect(CheckPrincipale, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) CheckSecondario->setChecked(false);
+        DBGrid1->viewport()->update();
+    });
+    connect(CheckSecondario, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) CheckPrincipale->setChecked(false);
+        DBGrid1->viewport()->update();
+    });
+    DBGrid1->setItemDelegateForColumn(4, new MarcaPrezzo(this, DBGrid1));
     connect(ListaLayout, &QListWidget::currentRowChanged, ComboTipo, &QComboBox::setCurrentIndex);
     // The Delete key clears the department and the promotion.
     ComboReparto->installEventFilter(this);
@@ -286,6 +373,7 @@ void TFBattenti::AbilitaPos()
     ComboArchivio->setEnabled(RadioArchivio->isChecked());
     ComboPromozione->setEnabled(RadioOfferta->isChecked());
     CheckInizio->setEnabled(RadioOfferta->isChecked());
+    CheckPulisci->setEnabled(RadioOfferta->isChecked());
 }
 
 void TFBattenti::CaricaLayout()
@@ -358,7 +446,28 @@ void TFBattenti::Filtra()
 void TFBattenti::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_mostrato) {
+        m_mostrato = true;
+        CheckEanPlu->setChecked(!app::SettingYes(QStringLiteral("GestioneBattenti")));
+        PageControl1->setCurrentIndex(0);
+    }
     AggiornaLista();
+}
+
+void TFBattenti::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Back from another window the list shows what has changed meanwhile.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) AggiornaLista();
+}
+
+bool TFBattenti::Segnalato(int riga) const
+{
+    const int listino = CheckPrincipale->isChecked()   ? m_layout->listino1
+                        : CheckSecondario->isChecked() ? m_layout->listino2
+                                                       : 0;
+    if (listino == 0 || !Lista->Active() || riga < 0 || riga >= Lista->RecordCount()) return false;
+    return Lista->ValueAt(riga, Lista->FieldByName(QStringLiteral("Listino")).Index()).toInt() == listino;
 }
 
 int TFBattenti::CodiceCorrente() const
@@ -427,12 +536,22 @@ void TFBattenti::LettoreOttico1Click()
                                        app::Setting(QStringLiteral("PennaProcedura"))))
         return;
     ui::BusyCursor busy;
+    CodiceLetto->clear();
+    RecordAnalizzati->setText(QStringLiteral("0"));
+    PannelloAttesa->show();
+    // Hidden again however the reading ends.
+    const std::unique_ptr<QWidget, void (*)(QWidget *)> nascondi(PannelloAttesa,
+                                                                 [](QWidget *w) { w->hide(); });
     ui::Guarded([&] {
-        const ListaEtichette::Lettura esito =
-            m_lista->LeggiFile(app::Setting(QStringLiteral("PennaFile")),
-                               app::SettingInteger(QStringLiteral("PennaInizioCodice")),
-                               app::SettingInteger(QStringLiteral("PennaLunghezzaCodice")),
-                               app::SettingYes(QStringLiteral("PennaImporta")));
+        const ListaEtichette::Lettura esito = m_lista->LeggiFile(
+            app::Setting(QStringLiteral("PennaFile")),
+            app::SettingInteger(QStringLiteral("PennaInizioCodice")),
+            app::SettingInteger(QStringLiteral("PennaLunghezzaCodice")),
+            app::SettingYes(QStringLiteral("PennaImporta")), [this](const QString &codice, int aggiunti) {
+                CodiceLetto->setText(codice);
+                RecordAnalizzati->setText(QString::number(aggiunti));
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
         AggiornaLista();
         if (!esito.sconosciuti.isEmpty() || !esito.corte.isEmpty()) {
             QStringList righe;
@@ -466,12 +585,19 @@ void TFBattenti::ListaCalcFields(db::Dataset &ds)
     campo("Anagrafica").SetValue(c.anagrafica);
     campo("Riferimento").SetValue(c.riferimento);
     campo("Offerta").SetValue(c.offerta);
+    campo("TipoLis").SetValue(c.tipoLis);
     campo("Plu").SetValue(c.plu);
+    campo("Limite").SetValue(c.limite);
+    campo("Promozione").SetValue(c.promozione);
+    campo("Periodo").SetValue(c.periodo);
     campo("Messaggio").SetValue(c.messaggio);
+    campo("Messaggio2").SetValue(c.messaggio2);
+    campo("Raee").SetValue(c.raee);
     campo("Prezzo1").SetValue(c.prezzo1);
     campo("Prezzo2").SetValue(c.prezzo2 ? QVariant(*c.prezzo2) : QVariant());
     campo("Prezzo3").SetValue(c.prezzo3);
     campo("Risparmio").SetValue(c.risparmio);
+    campo("Listino").SetValue(c.listino);
 }
 
 void TFBattenti::CreasuFile1Click()
@@ -505,7 +631,18 @@ namespace pos {
 void TFBattenti::Stampa(bool stampa)
 {
     const QVariantList formato = ComboTipo->currentData().toList();
-    if (formato.isEmpty()) return;
+    if (formato.isEmpty()) {
+        ui::ShowMessage(QStringLiteral("Nessun formato di stampa disponibile in \"Tipo\": "
+                                       "l'archivio dei formati (\"Layout Disponibili\") è vuoto."));
+        return;
+    }
+    // Parcel markers have no printout, whatever the list holds.
+    if (formato[1].toString() != QLatin1String("Segnacolli") && Lista->Active() &&
+        Lista->RecordCount() == 0) {
+        ui::ShowMessage(QStringLiteral("Il piano di lavoro non contiene articoli da stampare: "
+                                       "aggiungerli con \"Aggiungi\" o \"Cerca...\"."));
+        return;
+    }
     QWidget *principale = parentWidget() ? parentWidget()->window() : nullptr;
     {
         ui::BusyCursor busy;
@@ -561,6 +698,8 @@ void TFBattenti::InviaaManutenzione1Click()
             Contatori[i]->setText(QString::number(valori[i]));
     };
     mostra({});
+    PageControl1->setCurrentIndex(1);
+    GroupCreazione->show();
     EsitoManutenzione esito;
     try {
         ui::BusyCursor attesa;

@@ -97,10 +97,21 @@ public:
     QCheckBox *CheckGiacenza = nullptr; // "Solo articoli con giacenza"
     QComboBox *ComboOrdine = nullptr;   // " Ordinamento "
     QCheckBox *CheckPulisci = nullptr;  // "Pulisci quelle vecchie"
+    // "Segnala quando utilizza listino principale" / "... secondario": a marker in the price cell
+    // of the rows priced from the layout's first (second) price list; one at a time.
+    QCheckBox *CheckPrincipale = nullptr;
+    QCheckBox *CheckSecondario = nullptr;
+    // Whether the price cell of a grid row carries the marker.
+    bool Segnalato(int riga) const;
+    QGroupBox *GroupCreazione = nullptr; // " Creazione File Manutenzione ", hidden on a page change
     // " Creazione File Manutenzione ": EAN and PLU, each total, "Inserimenti", "Variazioni",
     // "Cancellazioni".
     QList<QLabel *> Contatori;
     QLabel *Referenze = nullptr; // " Referenze "
+    // The waiting panel of "Lettore Ottico": the code read last and the records added so far.
+    QWidget *PannelloAttesa = nullptr;
+    QLabel *CodiceLetto = nullptr;
+    QLabel *RecordAnalizzati = nullptr;
 
     // Page "Layout Disponibili".
     QListWidget *ListaLayout = nullptr;
@@ -128,6 +139,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -145,6 +157,7 @@ private:
     std::unique_ptr<ListaEtichette> m_lista;
     void ListaCalcFields(db::Dataset &dataset);
     std::unique_ptr<LayoutEtichetta> m_layout;
+    bool m_mostrato = false; // shown once: a preview's restore is no new showing
 };
 
 } // namespace pos

@@ -7,14 +7,18 @@
 #include "platform/db/Error.h"
 #include "platform/io/CassaSeriale.h"
 #include "platform/io/Comando.h"
+#include "platform/io/FixedWidth.h"
 #include "platform/io/Motivo.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalResult.h"
 #include "pos/Periferiche.h"
 
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
+
+#include <cerrno>
 
 namespace pos {
 
@@ -129,15 +133,20 @@ bool InviaSeriale(const ImpostazioniCassa &impostazioni, const QList<QByteArray>
 
 void ConsegnaFile(const ImpostazioniCassa &impostazioni, const QStringList &righe)
 {
-    QFile file(impostazioni.fileScontrino);
-    const QByteArray testo = FileComandi(righe);
-    if (impostazioni.fileScontrino.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(testo) != testo.size() || !file.flush()) {
-        throw db::Error(io::ConMotivo(
-            QStringLiteral("Impossibile scrivere il file scontrino \"%1\"").arg(impostazioni.fileScontrino),
-            file.errorString()));
+    const QString messaggio =
+        QStringLiteral("Impossibile scrivere il file scontrino \"%1\"").arg(impostazioni.fileScontrino);
+    if (impostazioni.fileScontrino.isEmpty())
+        throw db::Error(io::ConMotivo(messaggio, QString(), io::Causa::Mancante));
+    // Written aside and renamed, so that a driver still reading the previous receipt never meets
+    // half of the new one.
+    try {
+        io::WriteFilesTogether({{impostazioni.fileScontrino, FileComandi(righe)}});
+    } catch (const io::WriteError &errore) {
+        const int codice = errno;
+        const bool cartella = QFileInfo(impostazioni.fileScontrino).absoluteDir().exists();
+        throw db::Error(io::ConMotivo(messaggio, errore.Message(),
+                                      cartella ? io::CausaDiErrno(codice) : io::Causa::Mancante));
     }
-    file.close();
     try {
         io::AvviaStaccato(io::LeggiRigaComando(impostazioni.programma).programma, {});
     } catch (const db::Error &errore) {

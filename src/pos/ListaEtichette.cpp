@@ -1,6 +1,7 @@
 #include "pos/ListaEtichette.h"
 
 #include "app/Dati.h"
+#include "app/Promozioni.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
@@ -244,7 +245,9 @@ ColonneEtichetta ListaEtichette::Calcola(const RigaLista &riga, const LayoutEtic
     if (!trovato || c.offerta != QLatin1String("SI")) return c;
 
     const auto data = [](const QVariant &v) { return v.toDate().toString(QStringLiteral("dd/MM/yyyy")); };
-    c.limite = QStringLiteral("Valido fino al ") + data(p.value(QStringLiteral("FIN")));
+    // A promotion without an end date runs on: no end to announce.
+    const bool senzaFine = p.value(QStringLiteral("FIN")).isNull();
+    if (!senzaFine) c.limite = QStringLiteral("Valido fino al ") + data(p.value(QStringLiteral("FIN")));
     QSqlQuery cal = m_dati.Database2->Run(
         QStringLiteral("SELECT FIRST 1 Cod_Per, Inizio, Fine, Motto FROM CALENDARI WHERE Promozione = ?"),
         {p.value(QStringLiteral("PROMO"))});
@@ -256,7 +259,8 @@ ColonneEtichetta ListaEtichette::Calcola(const RigaLista &riga, const LayoutEtic
                        "AND Id_For = '' AND Cod_Per = ?"),
         {riga.codice, c.listino, cal.value(0)});
     if (!l.next()) return c;
-    c.periodo = QStringLiteral("Dal ") + data(cal.value(1)) + QStringLiteral(" al ") + data(cal.value(2));
+    c.periodo = QStringLiteral("Dal ") + data(cal.value(1));
+    if (!senzaFine) c.periodo += QStringLiteral(" al ") + data(cal.value(2));
     const double nxm = l.value(0).toDouble();
     const double omaggio = l.value(1).toDouble();
     const double valore = l.value(2).toDouble();
@@ -361,9 +365,10 @@ QueryRicerca ListaEtichette::QueryCerca(const RicercaPos &r, QDate oggi)
                 q.params << oggi;
             }
         } else {
-            l << QStringLiteral("where inizio<=:d2 and fine>=:d3 and l.cod_art=a.cod_art and "
-                                "l.cod_per=c.cod_per");
-            q.params << oggi << oggi;
+            const app::CondizioneSql inCorso = app::PromozioneInCorso(QStringLiteral("c"), oggi);
+            l << QStringLiteral("where ") + inCorso.testo +
+                     QStringLiteral(" and l.cod_art=a.cod_art and l.cod_per=c.cod_per");
+            q.params << inCorso.parametri;
         }
         if (r.promozione != 0) {
             l << QStringLiteral("and l.cod_per=:l1");

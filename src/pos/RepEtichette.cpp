@@ -95,7 +95,7 @@ void BarcodePerStile(rep::Barcode &barcode, const rep::DataSource &rows, bool co
 QImage CaricaLogo(const FormatoEtichetta &formato)
 {
     QImage logo;
-    if (formato.logo.isEmpty() || !logo.load(formato.logo))
+    if (!logo.load(formato.logo))
         throw db::Error(QStringLiteral("Impossibile caricare il logo \"%1\" del formato \"%2\".")
                             .arg(formato.logo, formato.tipo));
     return logo;
@@ -207,6 +207,8 @@ TRepEtichette::~TRepEtichette() = default;
 
 void TRepEtichette::AggiungiLogo(double left, double top, double scala, bool centrato)
 {
+    // A layout that names no logo prints without one; one it names must load.
+    if (m_formato.logo.isEmpty()) return;
     const QImage immagine = CaricaLogo(m_formato);
     const double larghezza = m_formato.logoLarghezza * kMmPerPixel * scala;
     const double altezza = m_formato.logoAltezza * kMmPerPixel * scala;
@@ -535,6 +537,9 @@ CreaReportEtichette(QObject *owner, const FormatoEtichetta &formato, const Lista
 {
     const QString &f = formato.famiglia;
     if (f == QLatin1String("Segnacolli")) return nullptr;
+    // Without a logo its room goes to the texts beside and below it.
+    FormatoEtichetta senzaLogo = formato;
+    if (formato.logo.isEmpty()) senzaLogo.logoLarghezza = senzaLogo.logoAltezza = 0;
     if (f == QLatin1String("Catalogo")) {
         OrigineCatalogo origine;
         origine.colonne = formato.numeroColonne;
@@ -543,19 +548,20 @@ CreaReportEtichette(QObject *owner, const FormatoEtichetta &formato, const Lista
         return std::make_unique<TRepCata>(owner, *Dati->Database2, origine);
     }
     if (f == QLatin1String("Etichetta"))
-        return std::make_unique<TRepEti1>(owner, formato, RigheLabel(*Dati->Database3));
+        return std::make_unique<TRepEti1>(owner, senzaLogo, RigheLabel(*Dati->Database3));
     auto righe = RigheEtichette(lista, layout, opzioni.prezzoCodice, vista);
     if (f == QLatin1String("Offerta"))
-        return std::make_unique<TRepLab2>(owner, formato, std::move(righe), opzioni);
+        return std::make_unique<TRepLab2>(owner, senzaLogo, std::move(righe), opzioni);
     if (f == QLatin1String("Locandina"))
-        return std::make_unique<TRepLab3>(owner, formato, std::move(righe), opzioni);
-    if (f == QLatin1String("FuoriBanco")) return std::make_unique<TRepLab4>(owner, formato, std::move(righe));
+        return std::make_unique<TRepLab3>(owner, senzaLogo, std::move(righe), opzioni);
+    if (f == QLatin1String("FuoriBanco"))
+        return std::make_unique<TRepLab4>(owner, senzaLogo, std::move(righe));
     if (f == QLatin1String("Blister"))
-        return std::make_unique<TRepLab5>(owner, formato, std::move(righe), opzioni);
+        return std::make_unique<TRepLab5>(owner, senzaLogo, std::move(righe), opzioni);
     if (f == QLatin1String("Note"))
-        return std::make_unique<TRepInfo>(owner, formato, std::move(righe), opzioni);
+        return std::make_unique<TRepInfo>(owner, senzaLogo, std::move(righe), opzioni);
     // "Battente", and a layout of no known family, print shelf tags.
-    return std::make_unique<TRepLab1>(owner, formato, std::move(righe), opzioni);
+    return std::make_unique<TRepLab1>(owner, senzaLogo, std::move(righe), opzioni);
 }
 
 namespace {

@@ -25,7 +25,7 @@ using warehouse::FormatoEtichetta;
 using warehouse::LeggiFormatoEtichetta;
 using warehouse::PrimoFormatoFamiglia;
 
-// The layout's logo; throws db::Error naming the file when it is not set or cannot be read.
+// The layout's logo; throws db::Error naming the file when it cannot be read.
 QImage CaricaLogo(const FormatoEtichetta &formato);
 
 // The boxes of the label window the reports read.

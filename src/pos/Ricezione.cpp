@@ -28,6 +28,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace pos {
 
 namespace {
@@ -198,10 +200,26 @@ void RicezioneDatiVendita(QWidget *owner)
         if (file.isEmpty() || !QFileInfo::exists(file)) return true;
         const int risposta = ui::MessageDlg(domanda, ui::DialogType::Warning, ui::mbYesNoCancel);
         if (risposta == ui::mrCancel) return false;
-        if (risposta == ui::mrYes)
-            completa = true;
-        else
-            ArchiviaPendente(file, Preferito(cartella), tipo, magRif);
+        if (risposta == ui::mrYes) {
+            // A posting that stopped after its commit left the file behind: it is archived, never
+            // posted again.
+            const std::optional<VenditaRegistrata> registrata =
+                CercaRegistrata(*Dati->Database2, tipo, Impronta(file));
+            if (!registrata) {
+                completa = true;
+                return true;
+            }
+            QString testo = MessaggioRegistrata(file, *registrata);
+            try {
+                testo += QStringLiteral("\nIl file è stato archiviato in %1.")
+                             .arg(ArchiviaRegistrata(file, *registrata));
+            } catch (const db::Error &errore) {
+                testo += QLatin1Char('\n') + errore.Message();
+            }
+            ui::MessageDlg(testo, ui::DialogType::Warning, ui::mbOk);
+            return false;
+        }
+        ArchiviaPendente(file, Preferito(cartella), tipo, magRif);
         return true;
     };
     if (!pendente(

@@ -14,6 +14,7 @@
 #include "platform/io/Unita.h"
 #include "warehouse/RegistraInventario.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -45,13 +46,37 @@ QString ErroreApertura(const QString &percorso)
            QStringLiteral(".Controllare i parametri di comunicazione e le connessioni quindi riprovare.");
 }
 
-RecordVendita DaValori(int riga, const std::function<QVariant(const char *)> &valore)
+// A record whose numbers do not read: the whole file is refused before anything is posted, since
+// an amount taken as 0 would still count in the figures and a quantity taken as 0 would post no
+// stock line.
+class RecordNonValido : public db::Error {
+public:
+    using db::Error::Error;
+};
+
+// `valore` gives a field's value as the file's reader types it (null when empty or unreadable),
+// `testo` the field as the file holds it.
+RecordVendita DaValori(const QString &percorso, int riga, bool primo,
+                       const std::function<QVariant(const char *)> &valore,
+                       const std::function<QString(const char *)> &testo)
 {
+    const auto numero = [&](const char *campo, bool richiesto, bool intero) {
+        const QVariant v = valore(campo);
+        bool ok = !v.isNull();
+        const double n = ok ? v.toDouble(&ok) : 0;
+        if (ok && intero) ok = n == std::floor(n) && std::abs(n) <= 999999999;
+        if (!ok && (richiesto || !testo(campo).trimmed().isEmpty()))
+            throw RecordNonValido(QStringLiteral("Valore non valido nel campo %1, riga %2, del file %3.")
+                                      .arg(QString::fromLatin1(campo))
+                                      .arg(riga + 1)
+                                      .arg(percorso));
+        return n;
+    };
     RecordVendita r;
     r.riga = riga;
-    r.magazzino = valore("MAG_VEND").toInt();
-    r.quantita = valore("QTA_VEND").toDouble();
-    r.importo = valore("IMP_VEND").toDouble();
+    r.magazzino = int(numero("MAG_VEND", primo, true));
+    r.quantita = numero("QTA_VEND", true, false);
+    r.importo = numero("IMP_VEND", true, false);
     r.tipo = valore("TIPO_VEND").toString();
     r.codEan = valore("COD_EAN").toString();
     return r;
@@ -264,6 +289,26 @@ void ScriviRiepiloghi(db::Database &local, const std::map<int, Riepilogo> &cassa
     transazione.Commit();
 }
 
+// Copies the sales file to `archivio` (a free name) with "?" in Tipo_Vend of the records
+// numbered: the copy is marked under a temporary name with the file's own extension, which tells
+// its format, and renamed when complete. Returns `archivio`; throws db::Error.
+QString ArchiviaConSegni(const QString &file, const QString &archivio, const QList<int> &righe)
+{
+    const QString copia = archivio + QStringLiteral(".tmp.") + QFileInfo(file).suffix();
+    QFile::remove(copia);
+    try {
+        if (!QFile::copy(file, copia))
+            throw db::Error(QStringLiteral("Impossibile copiare il file %1 in %2.").arg(file, archivio));
+        SegnaNonTrovati(copia, righe);
+        if (!QFile::rename(copia, archivio))
+            throw db::Error(QStringLiteral("Impossibile copiare il file %1 in %2.").arg(file, archivio));
+    } catch (...) {
+        QFile::remove(copia);
+        throw;
+    }
+    return archivio;
+}
+
 } // namespace
 
 QString NomePeriferica(Periferica tipo)
@@ -280,21 +325,26 @@ QList<RecordVendita> LeggiFileVendite(const QString &percorso)
             const auto tabella = io::ParadoxTable::Open(percorso);
             for (int i = 0; i < tabella->RecordCount(); ++i) {
                 const QVariantHash valori = tabella->Record(i);
-                records << DaValori(
-                    i, [&](const char *nome) { return valori.value(QString::fromLatin1(nome)); });
+                const auto valore = [&](const char *nome) { return valori.value(QString::fromLatin1(nome)); };
+                // A Paradox number is binary: one that does not read is an empty one.
+                records << DaValori(percorso, i, records.isEmpty(), valore,
+                                    [&](const char *nome) { return valore(nome).toString(); });
                 // The code is taken by position within the field.
                 records.last().codEan = tabella->Untrimmed(i, QStringLiteral("COD_EAN"));
             }
         } else {
             io::DbfReader tabella(percorso);
             while (tabella.Next()) {
-                records << DaValori(tabella.Row(), [&](const char *nome) {
-                    return tabella.Value(QString::fromLatin1(nome));
-                });
+                records << DaValori(
+                    percorso, tabella.Row(), records.isEmpty(),
+                    [&](const char *nome) { return tabella.Value(QString::fromLatin1(nome)); },
+                    [&](const char *nome) { return tabella.Raw(QString::fromLatin1(nome)); });
                 // The code is taken by position within the field.
                 records.last().codEan = tabella.Untrimmed(QStringLiteral("COD_EAN"));
             }
         }
+    } catch (const RecordNonValido &) {
+        throw;
     } catch (const db::Error &) {
         throw db::Error(ErroreApertura(percorso));
     }
@@ -401,6 +451,56 @@ QString CopiaInArchivio(const QString &file, const QString &archivio)
     return nome;
 }
 
+ImprontaVendite Impronta(const QString &percorso)
+{
+    QFile file(percorso);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) throw db::Error(ErroreApertura(percorso));
+    return {percorso, file.size(), QString::fromLatin1(hash.result().toHex())};
+}
+
+std::optional<VenditaRegistrata> CercaRegistrata(db::Database &main, Periferica tipo,
+                                                 const ImprontaVendite &impronta)
+{
+    QSqlQuery q = main.Run(
+        QStringLiteral(
+            "SELECT FIRST 1 V.DATAVENDITE, V.NUMDOC, V.ARCHIVIO, V.NONTROVATI FROM VENDUTIREGISTRATI V "
+            "WHERE V.TIPO = ? AND V.DIMENSIONE = ? AND V.IMPRONTA = ? "
+            "AND EXISTS (SELECT 1 FROM FATTURE F WHERE F.SERIEPRIMA = V.SERIEPRIMA) "
+            "ORDER BY V.REGISTRATO"),
+        {NomePeriferica(tipo), impronta.dimensione, impronta.impronta});
+    if (!q.next()) return std::nullopt;
+    VenditaRegistrata r{q.value(0).toDate(), q.value(1).toInt(), Testo(q.value(2)), {}};
+    const QString righe = QString::fromUtf8(q.value(3).toByteArray());
+    for (const QString &riga : righe.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        r.nonTrovati << riga.toInt();
+    return r;
+}
+
+QString MessaggioRegistrata(const QString &file, const VenditaRegistrata &registrata)
+{
+    return QStringLiteral("Il file venduto %1 è già stato registrato con il documento nr. %2 del %3: non "
+                          "viene registrato di nuovo.")
+        .arg(file)
+        .arg(registrata.numero)
+        .arg(registrata.data.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+QString ArchiviaRegistrata(const QString &file, const VenditaRegistrata &registrata)
+{
+    const QString previsto =
+        registrata.archivio.isEmpty() ? file + QStringLiteral(".registrato") : registrata.archivio;
+    QString archivio = previsto;
+    // A posting that stopped after its archive copy left only the removal to do.
+    if (registrata.archivio.isEmpty() || !QFileInfo::exists(archivio)) {
+        for (int n = 1; QFileInfo::exists(archivio); ++n)
+            archivio = previsto + QLatin1Char('-') + QString::number(n);
+        ArchiviaConSegni(file, archivio, registrata.nonTrovati);
+    }
+    if (!QFile::remove(file)) throw db::Error(QStringLiteral("Impossibile eliminare il file %1.").arg(file));
+    return archivio;
+}
+
 QByteArray RecordTestataRicerca(const TestataRicerca &t)
 {
     const QString data = t.data.toString(QStringLiteral("ddMMyy"));
@@ -454,10 +554,14 @@ PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
 {
     const bool casse = impostazioni.tipo == Periferica::Casse;
     const QString tipoCodice = casse ? QStringLiteral("EAN") : QStringLiteral("PLU");
-    const QList<RecordVendita> records = LeggiFileVendite(impostazioni.file);
     const QDate data = DataVendite(impostazioni.file);
+    const ImprontaVendite impronta = Impronta(impostazioni.file);
+    const QList<RecordVendita> records = LeggiFileVendite(impostazioni.file);
     const int deposito = records.isEmpty() ? 0 : records.first().magazzino;
     db::Database &main = *dati.Database2;
+    if (const std::optional<VenditaRegistrata> registrata =
+            CercaRegistrata(main, impostazioni.tipo, impronta))
+        throw db::Error(MessaggioRegistrata(impostazioni.file, *registrata));
 
     EsitoVendite esito;
     MonitorChiusura &m = esito.monitor;
@@ -626,9 +730,8 @@ PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
         throw db::Error(warehouse::RegistrazioneAnnullata);
     }
 
-    // What stays whatever becomes of the posting: the marks of the codes not found and the
-    // summaries.
-    SegnaNonTrovati(impostazioni.file, nonTrovati);
+    // What stays whatever becomes of the posting: the summaries. The sales file itself is not
+    // touched before the commit, so that its date and digest stay those it came with.
     ScriviRiepiloghi(*dati.Database3, cassa, plu);
 
     // The research file is written under a temporary name and takes its own only once the
@@ -641,6 +744,24 @@ PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
                                 .arg(nomeRicerca, fileRicerca->errorString()));
     }
 
+    QString archivio =
+        io::PercorsoLocale(NomeArchivio(impostazioni.archivio, impostazioni.tipo, data, deposito));
+    for (int n = 1; QFileInfo::exists(archivio); ++n)
+        archivio =
+            io::PercorsoLocale(NomeArchivio(impostazioni.archivio, impostazioni.tipo, data, deposito)) +
+            QLatin1Char('-') + QString::number(n);
+    documento.nellaTransazione = [&](db::Database &db, const warehouse::EsitoInventario &posta) {
+        QStringList righe;
+        for (int riga : nonTrovati)
+            righe << QString::number(riga);
+        db.ExecSQL(
+            QStringLiteral("INSERT INTO VENDUTIREGISTRATI (SERIEPRIMA, TIPO, NOMEFILE, DIMENSIONE, "
+                           "IMPRONTA, DATAVENDITE, NUMDOC, ARCHIVIO, NONTROVATI) VALUES (?,?,?,?,?,?,?,?,?)"),
+            {posta.serieprima, NomePeriferica(impostazioni.tipo), impronta.nome.left(1024),
+             impronta.dimensione, impronta.impronta, data, posta.numero, archivio.left(1024),
+             righe.join(QLatin1Char(','))});
+        if (DopoFaseVendite) DopoFaseVendite(FaseVendite::Registrazione);
+    };
     try {
         const warehouse::EsitoInventario posta = warehouse::RegistraDocumento(dati, documento);
         esito.numero = posta.numero;
@@ -649,6 +770,7 @@ PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
         if (fileRicerca) fileRicerca->cancelWriting();
         throw db::Error(warehouse::RegistrazioneAnnullata);
     }
+    if (DopoFaseVendite) DopoFaseVendite(FaseVendite::Commit);
     if (fileRicerca) {
         if (!fileRicerca->commit())
             esito.avvisoArchivio = QStringLiteral("Impossibile scrivere il file %1: %2")
@@ -657,12 +779,12 @@ PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
             esito.ricerca = nomeRicerca;
     }
 
-    // Posted: the sales file must not stay under its name, or the next reception would post it
-    // again. A failed archive leaves it renamed in place.
+    // Posted: the sales file must not stay under its name. Its archive copy takes the marks of the
+    // codes not found and its name only when complete; a failed archive leaves the file renamed in
+    // place (and were even that to fail, the next reception finds it recorded as posted).
     try {
-        esito.archivio = CopiaInArchivio(
-            impostazioni.file,
-            io::PercorsoLocale(NomeArchivio(impostazioni.archivio, impostazioni.tipo, data, deposito)));
+        esito.archivio = ArchiviaConSegni(impostazioni.file, archivio, nonTrovati);
+        if (DopoFaseVendite) DopoFaseVendite(FaseVendite::Archivio);
         if (!QFile::remove(impostazioni.file))
             throw db::Error(QStringLiteral("Impossibile eliminare il file %1.").arg(impostazioni.file));
     } catch (const db::Error &errore) {
@@ -670,7 +792,7 @@ PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
         for (int n = 1; QFileInfo::exists(nome); ++n)
             nome = impostazioni.file + QStringLiteral(".registrato-") + QString::number(n);
         const bool rinominato = QFile::rename(impostazioni.file, nome);
-        if (rinominato) esito.archivio = nome;
+        if (rinominato && esito.archivio.isEmpty()) esito.archivio = nome;
         const QString avviso =
             errore.Message() +
             (rinominato ? QStringLiteral(" Il file venduto registrato è stato rinominato in %1.").arg(nome)

@@ -8,8 +8,13 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class TDati;
+
+namespace db {
+class Database;
+}
 
 // The posting of the day's sales that a till or scale driver leaves in its sales file: one
 // registered document of stock lines, the local summaries cassa and plu, the market-research
@@ -35,7 +40,8 @@ struct RecordVendita {
 // The records of a sales file, in file order: a Paradox table for the extension ".db", a dBase
 // table otherwise. Throws db::Error when the file cannot be read.
 QList<RecordVendita> LeggiFileVendite(const QString &percorso);
-// Writes "?" into Tipo_Vend of the records numbered.
+// Writes "?" into Tipo_Vend of the records numbered; the format follows the extension of
+// `percorso`.
 void SegnaNonTrovati(const QString &percorso, const QList<int> &righe);
 
 // The code looked up for a record: characters 8 to 20 of Cod_Ean, trimmed; an EAN-8 sent as
@@ -79,8 +85,42 @@ struct ImpostazioniVendite {
 };
 ImpostazioniVendite LeggiImpostazioniVendite(TDati &dati, Periferica tipo);
 
-// The date of the sales: the file's last-modified date.
+// The date of the sales: the file's last-modified date. The posting never writes into the sales
+// file (the marks of the codes not found go into its archive copy), so the date stays the day the
+// driver left it, whenever the file is posted.
 QDate DataVendite(const QString &percorso);
+
+// What identifies a sales file: its size and SHA-256 digest (hex).
+struct ImprontaVendite {
+    QString nome;
+    qint64 dimensione = 0;
+    QString impronta;
+};
+// Throws db::Error (the opening message) when the file cannot be read.
+ImprontaVendite Impronta(const QString &percorso);
+
+// A posting of that file recorded with its document.
+struct VenditaRegistrata {
+    QDate data; // the date of the sales
+    int numero = 0;
+    QString archivio;      // where the posting meant to archive the file
+    QList<int> nonTrovati; // the records whose code was not found
+};
+// The posting of a file of that kind with that size and digest whose document is still there.
+std::optional<VenditaRegistrata> CercaRegistrata(db::Database &main, Periferica tipo,
+                                                 const ImprontaVendite &impronta);
+// "Il file venduto … è già stato registrato …".
+QString MessaggioRegistrata(const QString &file, const VenditaRegistrata &registrata);
+// A file found posted: it goes to the archive its posting named, or, when that name is taken by
+// another file, to the next free name; when the archive copy is already there the file is only
+// removed. Returns where it is; throws db::Error when it cannot be moved.
+QString ArchiviaRegistrata(const QString &file, const VenditaRegistrata &registrata);
+
+// The stages of a posting after which a stop leaves a different state behind: inside the
+// posting's transaction before its commit, after the commit, and after the archive copy before
+// the sales file goes. Tests stop a posting there as a crash would.
+enum class FaseVendite { Registrazione, Commit, Archivio };
+inline std::function<void(FaseVendite)> DopoFaseVendite;
 
 // The archive name: the folder, "SC" or "BL", yymmdd, "." and the deposit in three digits.
 QString NomeArchivio(const QString &cartella, Periferica tipo, const QDate &data, int deposito);
@@ -116,9 +156,11 @@ struct EsitoVendite {
 };
 
 // The whole posting; `progresso` is called after each record with the figures so far. Throws
-// db::Error with the message to show: the sales file unreadable, or
-// "Errore durante la registrazione del documento. Operazione Annullata" (nothing posted, no
-// research file, the sales file in place with its "?" marks).
+// db::Error with the message to show: the sales file unreadable or damaged, the file already
+// posted (MessaggioRegistrata), or "Errore durante la registrazione del documento. Operazione
+// Annullata" (nothing posted, no research file, the sales file in place as it came). The
+// posting records the file in its own transaction (VENDUTIREGISTRATI); once committed, the file
+// is archived with the "?" marks of the codes not found, then removed.
 EsitoVendite
 PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
              const std::function<void(int letti, const MonitorChiusura &, const Corrente &)> &progresso = {});

@@ -100,10 +100,11 @@ QString OutboxFile(const QString &pathSmtp, const QString &destinatario, const Q
 QString UploadFile(const QString &gruppoUpload, const QString &title, const QString &descriptionLine,
                    ExportKind kind)
 {
+    Q_UNUSED(descriptionLine);
     const QString folder = Folder(gruppoUpload, "di trasmissione del gruppo");
-    QString name = Trimmed(Replaced(title, false));
-    if (name.trimmed().isEmpty()) name = Trimmed(JobName(descriptionLine));
-    if (name.trimmed().isEmpty()) name = QStringLiteral("Stampa");
+    // The installations of the group find the file by the report's title alone: a report without
+    // one uploads under the extension alone, as it always has.
+    const QString name = Trimmed(Replaced(title, false));
     return Inside(folder, name + Extension(kind));
 }
 

@@ -27,7 +27,8 @@ QString JobName(const QString &descriptionLine);
 QString OutboxFile(const QString &pathSmtp, const QString &destinatario, const QString &descriptionLine,
                    ExportKind kind);
 // GruppoUpload + report title + extension. A title with refused characters has them replaced;
-// an empty title takes the job name of the description line, else "Stampa". Throws as above.
+// an empty title leaves the extension alone as the name. The description line is not used.
+// Throws as above.
 QString UploadFile(const QString &gruppoUpload, const QString &title, const QString &descriptionLine,
                    ExportKind kind);
 

@@ -2,6 +2,7 @@
 
 #include "app/Calcoli.h"
 #include "app/Dati.h"
+#include "app/SaldoDocumento.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
 #include "platform/core/Money.h"
@@ -273,14 +274,17 @@ void TRepPers1::FormCreate(db::Dataset *vuoti)
                            ->SelectValue(QStringLiteral("SELECT FIRST 1 COD_MAS FROM MASTRI WHERE FONTE = ?"),
                                          {m_dialogo.SoggettoDocumento})
                            .toInt();
-    const double saldo = Dati->Database2
-                             ->SelectValue(QStringLiteral("SELECT SALDO FROM SALDOCONTO(?, ?, ?)"),
-                                           {mastro, testata.FieldByName(QStringLiteral("Codice")).AsInteger(),
-                                            QDateTime(QDate::currentDate().addDays(10), QTime(0, 0))})
-                             .toDouble();
-    const double convertito = Dati->Cambia(app::Setting(QStringLiteral("Divisa")), h("Divisa"), saldo);
-    r.Get<rep::Label>(QStringLiteral("Saldo"))
-        .SetText(FormatFloat(kMascheraImporti, -RoundHalfEven(convertito, 4)));
+    // Read through the document form that asked for the print: without one, no balance.
+    const std::optional<double> saldo =
+        app::SaldoDocumento::Leggi
+            ? app::SaldoDocumento::Leggi(mastro, testata.FieldByName(QStringLiteral("Codice")).AsInteger(),
+                                         QDate::currentDate().addDays(10))
+            : std::nullopt;
+    if (saldo) {
+        const double convertito = Dati->Cambia(app::Setting(QStringLiteral("Divisa")), h("Divisa"), *saldo);
+        r.Get<rep::Label>(QStringLiteral("Saldo"))
+            .SetText(FormatFloat(kMascheraImporti, -RoundHalfEven(convertito, 4)));
+    }
 
     ProspettoVuoti(vuoti);
 

@@ -25,6 +25,7 @@
 #include "service/Scelta.h"
 #include "service/Tariffe.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QFormLayout>
@@ -209,10 +210,10 @@ void TFCommesse::BuildUi()
     EditNumero->setReadOnly(true);
     EditData = new QLineEdit(this);
     EditData->setInputMask(QStringLiteral("99/99/0000;_"));
+    // A date that is no date is refused where it was typed: the text stays for the user to mend.
     connect(EditData, &QLineEdit::editingFinished, this, [this] {
         if (!ParseDate(EditData->text()).isValid()) {
             ui::ShowMessage(QStringLiteral("'%1' non è una data valida").arg(EditData->text()));
-            EditData->setText(FormatDate(QDate::currentDate()));
             EditData->setFocus();
         }
     });
@@ -370,6 +371,7 @@ void TFCommesse::BuildUi()
         a->setShortcutContext(Qt::WindowShortcut);
         connect(a, &QAction::triggered, this, voce.azione);
         addAction(a);
+        if (voce.azione == &TFCommesse::Stampa) m_stampa = a;
     }
     auto *registra = new QAction(QStringLiteral("Registra"), this);
     registra->setShortcut(Qt::Key_F10);
@@ -379,6 +381,14 @@ void TFCommesse::BuildUi()
 
     for (ui::DBGrid *grid : {DBGrid2, DBGrid3, DBGrid4})
         grid->installEventFilter(this);
+    // Enter in a material cell being typed closes its editor with this hint (Tab asks for the
+    // next item itself): the line goes on to its next column, as Enter on a closed cell does.
+    connect(DBGrid2->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint == QAbstractItemDelegate::SubmitModelCache &&
+                    DBGrid2->indexWidget(DBGrid2->currentIndex()) == nullptr)
+                    ColonnaSuccessiva();
+            });
     connect(DBGrid3->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 if (previous.isValid() &&
@@ -497,7 +507,7 @@ void TFCommesse::showEvent(QShowEvent *event)
         InitModello(app::Setting(QStringLiteral("MODELLOCOMMESSA")).trimmed());
         if (Serieprima > 0) RecuperaDocumento();
     });
-    BtnStampa->setEnabled(Serieprima > 0);
+    AbilitaStampa(Serieprima > 0);
     EditData->setFocus();
 }
 
@@ -551,6 +561,12 @@ void TFCommesse::VaiAColonna(ui::DBGrid *grid, int colonna)
     if (riga < grid->model()->rowCount())
         grid->selectionModel()->setCurrentIndex(grid->model()->index(riga, colonna),
                                                 QItemSelectionModel::NoUpdate);
+}
+
+void TFCommesse::ColonnaSuccessiva()
+{
+    const int colonna = DBGrid2->currentIndex().column();
+    if (colonna >= 0 && colonna + 1 < int(kMateriale.size())) VaiAColonna(DBGrid2, colonna + 1);
 }
 
 void TFCommesse::Elabora(int codArt)
@@ -677,6 +693,10 @@ bool TFCommesse::eventFilter(QObject *watched, QEvent *event)
             ScegliArticolo();
             return true;
         }
+        if (watched == DBGrid2 && invio) {
+            ColonnaSuccessiva();
+            return true;
+        }
         if (watched == DBGrid2 && kSoloLettura.contains(DBGrid2->currentIndex().column()) &&
             !key->text().isEmpty() && key->text().at(0).isPrint())
             return true;
@@ -711,6 +731,11 @@ void TFCommesse::CalcDoc()
 bool TFCommesse::RegistraDocumento()
 {
     if (!ScriviPendenti()) return false;
+    if (!Data().isValid()) {
+        ui::ShowMessage(QStringLiteral("'%1' non è una data valida").arg(EditData->text()));
+        EditData->setFocus();
+        return false;
+    }
     ui::BusyCursor busy;
     const bool ok = ui::Guarded([this] {
         const service::CopieCantiere copie{m_mov->Nome(), m_pres->Nome(), m_pres0->Nome()};
@@ -737,7 +762,7 @@ bool TFCommesse::RegistraDocumento()
         for (db::Table *t : {Table2, Table3, Table4})
             t->Refresh();
     });
-    BtnStampa->setEnabled(Serieprima > 0);
+    AbilitaStampa(Serieprima > 0);
     if (ok) ui::ShowMessage(QStringLiteral("Registrazione completata con successo."));
     return ok;
 }
@@ -778,12 +803,18 @@ void TFCommesse::Nuovo()
         TDati::RefreshQuery(Dati->Fornitori);
         Serieprima = 0;
         Protocollo = 0;
-        BtnStampa->setEnabled(false);
+        AbilitaStampa(false);
         NuovaTestata();
         ApriTabelle();
         InitModello(app::Setting(QStringLiteral("MODELLOCOMMESSA")).trimmed());
     });
     EditData->setFocus();
+}
+
+void TFCommesse::AbilitaStampa(bool abilita)
+{
+    BtnStampa->setEnabled(abilita);
+    if (m_stampa != nullptr) m_stampa->setEnabled(abilita);
 }
 
 void TFCommesse::Stampa()

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -114,16 +115,21 @@ private:
     QString Divisa() const;
     QDate Data() const;
     void ScegliArticolo();
+    // Enter past the code column of the material grid.
+    void ColonnaSuccessiva();
     void ApriSelettore(const QString &colonna);
     void ColExit(const QString &colonna);
     void EliminaRiga(db::Table *table);
     void VaiAColonna(ui::DBGrid *grid, int colonna);
     bool ScriviPendenti();
+    // "&Stampa" and its menu item, for a registered report only.
+    void AbilitaStampa(bool abilita);
 
     std::unique_ptr<service::CopiaLocale> m_mov, m_pres, m_pres0;
     std::unique_ptr<service::CacheTariffe> m_tariffe;
     std::unique_ptr<service::TestataCantiere> m_testata;
     bool m_shown = false;
+    QAction *m_stampa = nullptr;
 };
 
 namespace service {

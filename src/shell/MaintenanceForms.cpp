@@ -5,9 +5,11 @@
 #include "app/Commands.h"
 #include "app/CopieInUso.h"
 #include "app/Dati.h"
+#include "app/Verifiche.h"
 #include "masterdata/RArticoli.h"
 #include "shell/CMagazzino.h"
 #include "shell/Configurazione.h"
+#include "shell/LinkCheck.h"
 #include "shell/LocalCleanup.h"
 #include "shell/Pulizia.h"
 #include "shell/Puntatori.h"
@@ -44,6 +46,8 @@ void RegisterMaintenanceForms()
     TVMovimenti::ApriScheda = [](QWidget *owner, int scheda) {
         if (app::Assistenza::ApriScheda) app::Assistenza::ApriScheda(owner, scheda);
     };
+    // "Effettua verifica collegamenti" of the update packets: the check with its correction.
+    app::Verifiche::ControlloCollegamenti = [](QWidget *) { VerificaCollegamenti(*Dati, true); };
     RegisterForm<TConfigura>(app::Command::Configurazione);
     RegisterForm<TFVerifica>(app::Command::VerificaCollegamenti);
     RegisterForm<TVPuntatori>(app::Command::VerificaPuntatori);

@@ -1,6 +1,7 @@
 #include "warehouse/InfoArticolo.h"
 
 #include "app/Dati.h"
+#include "platform/db/Database.h"
 #include "warehouse/RegistraInventario.h"
 
 #include <QDate>
@@ -45,13 +46,21 @@ RigaVendite CalcolaVendite(Periodo periodo, int anno, int rif, double qnt, doubl
     return riga;
 }
 
-EsitoAzzeramento AzzeraGiacenza(TDati &dati, int codArt, int deposito, double gia)
+EsitoAzzeramento AzzeraGiacenza(TDati &dati, int codArt, int deposito, double gia, bool tuttiIDepositi)
 {
     if (!HaCodiceFornitore(*dati.Database2, codArt)) return EsitoAzzeramento::SenzaCodice;
+    // Zeroed meanwhile by another workstation: refused before a number is taken.
+    const QVariant giacenza =
+        tuttiIDepositi
+            ? dati.Database2->SelectValue(QStringLiteral("EXECUTE PROCEDURE GIACENZA(?)"), {codArt})
+            : dati.Database2->SelectValue(QStringLiteral("EXECUTE PROCEDURE GIADEP(?, ?)"),
+                                          {codArt, deposito});
+    if (giacenza.toDouble() == 0) throw ErroreInventario(false, GiacenzaGiaAzzerata);
     DocumentoInventario documento;
     documento.data = QDate::currentDate();
     documento.calcola.clear(); // the model's RegistraMagazzino
-    documento.righe = {RigaInventario{codArt, deposito, -gia, QString()}};
+    // The grid's figure may be stale: the posting zeroes the stock it reads itself.
+    documento.righe = {RigaInventario{codArt, deposito, -gia, QString(), true, tuttiIDepositi}};
     RegistraInventario(dati, documento);
     return EsitoAzzeramento::Azzerata;
 }

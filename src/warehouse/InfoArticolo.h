@@ -35,11 +35,16 @@ int NrWeek(const QString &testo);
 // What became of a zeroing request.
 enum class EsitoAzzeramento { Azzerata, SenzaCodice };
 
-// Zeroes the stock `gia` (below 0) of article `codArt` in `deposito` with one inventory document
-// dated today: one line of Colli 1 × -gia on the inventory model's causale, Calcola the model's
-// RegistraMagazzino. An article without a code row is refused before any number is taken.
-// Throws ErroreInventario.
-EsitoAzzeramento AzzeraGiacenza(TDati &dati, int codArt, int deposito, double gia);
+// Zeroes the stock of article `codArt` in `deposito`, shown as `gia` (below 0), with one inventory
+// document dated today: one line of Colli 1 × the opposite of the stock on the inventory model's
+// causale, Calcola the model's RegistraMagazzino. The stock is read again inside the posting's
+// transaction, its row held: a stock another workstation zeroed meanwhile is not zeroed twice
+// (ErroreInventario GiacenzaGiaAzzerata). An article without a code row is refused before any
+// number is taken. `tuttiIDepositi`: the stock zeroed is the article's whole stock, posted to
+// `deposito`, as the windows that show one figure for all deposits mean it. Throws
+// ErroreInventario.
+EsitoAzzeramento AzzeraGiacenza(TDati &dati, int codArt, int deposito, double gia,
+                                bool tuttiIDepositi = false);
 
 inline const QString SenzaCodiceFornitore =
     QStringLiteral("Articolo senza codice fornitore: giacenza non azzerata.");

@@ -33,6 +33,8 @@ bool SelezionaArticoli(QWidget *owner, db::Query *destinazione)
     selezione->PageControl1->setCurrentWidget(selezione->TabSelezione);
     const int esito = ui::ShowModal(selezione);
     delete selezione;
+    // The job window, already on the screen, takes the keyboard back.
+    owner->activateWindow();
     return esito == ui::mrOk;
 }
 
@@ -102,6 +104,13 @@ void TFSottoscorta::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (m_mostrata) return;
     m_mostrata = true;
+    // The selection opens once the window stands laid out on the screen: the show event comes
+    // before the window system shows it.
+    QMetaObject::invokeMethod(this, &TFSottoscorta::Prepara, Qt::QueuedConnection);
+}
+
+void TFSottoscorta::Prepara()
+{
     // A cancelled selection runs no job.
     if (!warehouse::SelezionaArticoli(this, Query1)) {
         Button1->setEnabled(false);
@@ -171,6 +180,11 @@ void TFAzzera::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (m_mostrata) return;
     m_mostrata = true;
+    QMetaObject::invokeMethod(this, &TFAzzera::Prepara, Qt::QueuedConnection);
+}
+
+void TFAzzera::Prepara()
+{
     // A cancelled selection leaves the list empty and the job off.
     const bool scelti = warehouse::SelezionaArticoli(this, Query2);
     if (scelti) ui::Guarded([this] { m_articoli = warehouse::ArticoliSelezionati(*Query2); });

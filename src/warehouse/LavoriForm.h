@@ -52,6 +52,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The article selection and what follows it, after the first showing.
+    void Prepara();
     QList<warehouse::ArticoloSelezionato> m_articoli;
     bool m_mostrata = false;
 };
@@ -78,6 +80,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The article selection and what follows it, after the first showing.
+    void Prepara();
     QList<warehouse::ArticoloSelezionato> m_articoli;
     bool m_mostrata = false;
 };

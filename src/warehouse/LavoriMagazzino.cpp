@@ -7,8 +7,10 @@
 #include "platform/db/Transaction.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <cmath>
 
@@ -28,6 +30,44 @@ int Settimana(db::Database &main, const QDate &data)
 
 const QString kVenduto = QStringLiteral("select sum(quantita)*-1 from settmov(?) "
                                         "where anno>0 and anno*100+rif between ? and ?");
+
+// How long an article's row that another workstation holds is tried again: the other
+// workstation's reorder job or editor holds it only until its own commit, as a posting holds a
+// stock row (the stock procedure AGGIUNGIGIACENZA waits as long).
+constexpr qint64 kAttesaArticoloMs = 2000;
+
+// One article's level in a transaction of its own, run again while another workstation holds
+// the row; after that the job stops with the article named.
+void ImpostaScorta(db::Database &main, int articolo, double somma, const QDateTime &oggi)
+{
+    QElapsedTimer attesa;
+    attesa.start();
+    for (;;) {
+        try {
+            db::Transaction transazione(main);
+            main.ExecSQL(QStringLiteral("UPDATE ARTICOLI SET SCORTAMIN = ?, ULT_VAR = ?, ULT_TX = NULL "
+                                        "WHERE COD_ART = ?"),
+                         {somma, oggi, articolo});
+            transazione.Commit();
+            return;
+        } catch (const db::Error &errore) {
+            if (errore.Fault() != db::ServerFault::Conflict) throw;
+            if (attesa.elapsed() >= kAttesaArticoloMs) {
+                const QString codice =
+                    main.SelectValue(QStringLiteral("SELECT ID_ART FROM ARTICOLI WHERE COD_ART = ?"),
+                                     {articolo})
+                        .toString()
+                        .trimmed();
+                throw db::Error(
+                    QStringLiteral("L'articolo %1 è in corso di modifica da un'altra postazione: il "
+                                   "suo livello sottoscorta non è stato impostato. Riprovare più tardi.")
+                        .arg(codice.isEmpty() ? QString::number(articolo) : codice),
+                    db::ServerFault::Conflict);
+            }
+            QThread::msleep(20);
+        }
+    }
+}
 
 } // namespace
 
@@ -63,11 +103,7 @@ int ImpostaScorte(db::Database &main, const QList<int> &articoli, const Parametr
         const double somma = venduto.next() ? RoundHalfEven(venduto.value(0).toDouble(), 4) : 0;
         venduto.finish();
         if (somma != 0 || parametri.tutti) {
-            db::Transaction transazione(main);
-            main.ExecSQL(QStringLiteral("UPDATE ARTICOLI SET SCORTAMIN = ?, ULT_VAR = ?, ULT_TX = NULL "
-                                        "WHERE COD_ART = ?"),
-                         {somma, oggi, articolo});
-            transazione.Commit();
+            ImpostaScorta(main, articolo, somma, oggi);
             ++aggiornati;
         }
         if (avanzamento) avanzamento(++posizione, articolo);
@@ -95,14 +131,28 @@ EsitoInventario AzzeraGiacenze(TDati &dati, const QList<int> &articoli, int depo
             if (!giacenza.exec()) throw db::ServerError(giacenza.lastError());
             const double q = giacenza.next() ? giacenza.value(0).toDouble() : 0;
             giacenza.finish();
+            // The posting reads the stock again with the deposit's row held: another workstation
+            // may be zeroing the same deposit, and what this read gave may be gone by then.
             if (q != 0 && HaCodiceFornitore(main, articolo))
-                documento.righe << RigaInventario{articolo, deposito, std::abs(q), q > 0 ? scarico : carico};
+                documento.righe << RigaInventario{.articolo = articolo,
+                                                  .deposito = deposito,
+                                                  .quantita = std::abs(q),
+                                                  .causale = scarico,
+                                                  .azzera = true,
+                                                  .allaData = true,
+                                                  .causaleSottoZero = carico};
             if (avanzamento) avanzamento(++posizione, articolo);
         }
     } catch (const db::Error &errore) {
         throw ErroreInventario(false, RegistrazioneAnnullata, errore.Message());
     }
-    return RegistraInventario(dati, documento);
+    try {
+        return RegistraInventario(dati, documento);
+    } catch (const ErroreInventario &errore) {
+        // A deposit's row held past the wait is a failed registration like any other for the job.
+        if (errore.Message() != GiacenzaInModifica) throw;
+        throw ErroreInventario(false, RegistrazioneAnnullata, errore.Message());
+    }
 }
 
 } // namespace warehouse

@@ -44,16 +44,18 @@ double VendutoFinestra(db::Database &main, int articolo, const FinestraSettimane
 
 // Sets ScortaMin to the quantity sold in the window, Ult_Var to today and empties Ult_Tx for
 // every article (or only for the sold ones without `tutti`), each in a transaction of its own on
-// the main connection after giving up the work left open there; the articles are found by key. A
-// failure rolls back that article's change and stops the job with the server's message (db::Error);
-// the articles before it keep their level. Returns the articles updated.
+// the main connection after giving up the work left open there; the articles are found by key. An
+// article's row that another workstation holds is tried again for a moment; still held, or on any
+// other failure, that article's change is rolled back and the job stops with the message
+// (db::Error); the articles before it keep their level. Returns the articles updated.
 int ImpostaScorte(db::Database &main, const QList<int> &articoli, const ParametriScorta &parametri,
                   const Avanzamento &avanzamento = {});
 
 // The stock of each article in `deposito` at `data` (GIADEPSTO) brought to zero by one inventory
 // document: a line of |Q| on CausaleInv2 for stock Q above 0, on CausaleInv below 0, none at 0;
-// articles without a code row are left alone. The document is registered even when no line is
-// left. Throws ErroreInventario.
+// articles without a code row are left alone. Q is read again inside the posting with the
+// deposit's row held, so a second workstation zeroing the deposit meanwhile finds 0 there and
+// writes no line. The document is registered even when no line is left. Throws ErroreInventario.
 EsitoInventario AzzeraGiacenze(TDati &dati, const QList<int> &articoli, int deposito, const QDate &data,
                                const Avanzamento &avanzamento = {});
 

@@ -1,5 +1,7 @@
 #include "warehouse/Magazzino.h"
 
+#include "app/Aggancio.h"
+#include "app/ApertureArticolo.h"
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "masterdata/Articoli.h"
@@ -38,7 +40,21 @@ TRMagazzino *RMagazzino = nullptr;
 
 namespace {
 constexpr int kAltezzaIniziale = 241;
+
+// The movement list, dated by registration or by document.
+QList<ui::GridColumn> ColonneMovimenti(const QString &data)
+{
+    return {{data, QStringLiteral("Data")},
+            {QStringLiteral("DES_MAG"), QStringLiteral("Causale")},
+            {QStringLiteral("Car"), QStringLiteral("Carico")},
+            {QStringLiteral("Sca"), QStringLiteral("Scarico")},
+            {QStringLiteral("ID_FOR"), QStringLiteral("Prodotto")},
+            {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione Movimento")},
+            {QStringLiteral("Nominativo"), QStringLiteral("Ragione Sociale")},
+            {QStringLiteral("IMPORTO"), QStringLiteral("Valore")},
+            {QStringLiteral("MAGAZZINO"), QStringLiteral("Magazzino")}};
 }
+} // namespace
 
 TRMagazzino::TRMagazzino(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint)
 {
@@ -175,15 +191,7 @@ void TRMagazzino::BuildUi()
 
     DBGrid1 = new ui::DBGrid(this);
     DBGrid1->SetDataset(Query1);
-    DBGrid1->SetColumns({{QStringLiteral("DATAREG"), QStringLiteral("Data")},
-                         {QStringLiteral("DES_MAG"), QStringLiteral("Causale")},
-                         {QStringLiteral("Car"), QStringLiteral("Carico")},
-                         {QStringLiteral("Sca"), QStringLiteral("Scarico")},
-                         {QStringLiteral("ID_FOR"), QStringLiteral("Codice")},
-                         {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")},
-                         {QStringLiteral("Nominativo"), QStringLiteral("Nominativo")},
-                         {QStringLiteral("IMPORTO"), QStringLiteral("Valore")},
-                         {QStringLiteral("MAGAZZINO"), QStringLiteral("Magazzino")}});
+    DBGrid1->SetColumns(ColonneMovimenti(QStringLiteral("DATAREG")));
     DBGrid1->setVisible(false);
     DBGrid2 = new ui::DBGrid(this);
     DBGrid2->SetDataset(Query2);
@@ -218,10 +226,12 @@ void TRMagazzino::BuildUi()
     Anagrafica1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     Anagrafica1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(Anagrafica1);
-    // The purchase guide belongs to a window this program does not offer yet.
+    // The purchase guide belongs to the orders folder, reached through its hook.
     Confronta1 = new QAction(QStringLiteral("Confronta"), this);
     Confronta1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    Confronta1->setEnabled(false);
+    Confronta1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(Confronta1);
+    app::Aggancia(Confronta1, bool(app::ApertureArticolo::Confronta), this, [this] { ConfrontaClick(); });
     for (ui::DBGrid *grid : {DBGrid1, DBGrid2}) {
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         grid->addActions({ricerca, dettagli, stampa, Anagrafica1, Confronta1});
@@ -406,15 +416,7 @@ bool TRMagazzino::EseguiQuery()
     ui::Guarded([this, &aperto] {
         const warehouse::FiltriMagazzino filtri = Filtri();
         const QString data = filtri.dataFattura ? QStringLiteral("DATADOC") : QStringLiteral("DATAREG");
-        DBGrid1->SetColumns({{data, QStringLiteral("Data")},
-                             {QStringLiteral("DES_MAG"), QStringLiteral("Causale")},
-                             {QStringLiteral("Car"), QStringLiteral("Carico")},
-                             {QStringLiteral("Sca"), QStringLiteral("Scarico")},
-                             {QStringLiteral("ID_FOR"), QStringLiteral("Codice")},
-                             {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")},
-                             {QStringLiteral("Nominativo"), QStringLiteral("Nominativo")},
-                             {QStringLiteral("IMPORTO"), QStringLiteral("Valore")},
-                             {QStringLiteral("MAGAZZINO"), QStringLiteral("Magazzino")}});
+        DBGrid1->SetColumns(ColonneMovimenti(data));
         if (!Elenco->Prepara(filtri) &&
             ui::MessageDlg(
                 QStringLiteral("Non è stata fatta alcuna selezione. Si è sicuri di voler continuare?"),
@@ -453,6 +455,21 @@ void TRMagazzino::AnagraficaClick()
         query->FieldByName(query == Query1 ? QStringLiteral("CODICEARTICOLO") : QStringLiteral("COD_ART"))
             .AsInteger();
     ui::Guarded([this, codArt] { masterdata::ApriArticolo(this, codArt); });
+}
+
+void TRMagazzino::ConfrontaClick()
+{
+    if (app::CurrentSession().flags.bloccoMag || !app::ApertureArticolo::Confronta) return;
+    db::Query *query = DBGrid1->isVisible() ? Query1 : Query2;
+    if (!query->Active() || query->IsEmpty()) return;
+    const int codArt =
+        query->FieldByName(query == Query1 ? QStringLiteral("CODICEARTICOLO") : QStringLiteral("COD_ART"))
+            .AsInteger();
+    // The quantity of the movement, or of the article over the period.
+    const double quantita = query->FieldByName(QStringLiteral("Car")).AsFloat() +
+                            query->FieldByName(QStringLiteral("Sca")).AsFloat();
+    app::ApertureArticolo::Confronta(this, codArt, query->FieldByName(QStringLiteral("ID_ART")).AsString(),
+                                     query->FieldByName(QStringLiteral("DESCRIZ")).AsString(), quantita);
 }
 
 void TRMagazzino::StampaClick()

@@ -44,6 +44,7 @@ public:
     void RubricaClick();    // F5, "Rubrica", "Ricerca Articoli"
     void DettagliClick();   // "&Dettagli", double click, Enter
     void AnagraficaClick(); // "Anagrafica Articoli"
+    void ConfrontaClick();  // "Confronta": the purchase guide of the current row's article
     void StampaClick();     // "&Stampa"
 
     int CodArt = 0;

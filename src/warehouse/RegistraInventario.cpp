@@ -7,8 +7,10 @@
 #include "platform/db/Transaction.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 #include <cmath>
@@ -52,6 +54,46 @@ bool LeggiArticolo(db::Database &main, int articolo, DatiArticolo &dati)
         dati.codRep = dati.codIva = 0;
     }
     return true;
+}
+
+// How long a zeroing waits for the stock row that another workstation's posting holds: that
+// posting holds it only until its commit, a moment after its stock lines (the stock procedure
+// AGGIUNGIGIACENZA waits as long).
+constexpr qint64 kAttesaGiacenzaMs = 2000;
+
+// The stock of the article in the deposit (or, `tuttiIDepositi`, in all deposits; or, with a
+// valid `data`, in the deposit at that date from the dated documents), the deposit's row held
+// until the end of the transaction.
+double GiacenzaBloccata(db::Database &main, int articolo, int deposito, bool tuttiIDepositi,
+                        const QDate &data = QDate())
+{
+    QElapsedTimer attesa;
+    attesa.start();
+    for (;;) {
+        try {
+            QSqlQuery q = main.Run(QStringLiteral("SELECT GIACENZA FROM GIACENZE WHERE CODICEARTICOLO = ? "
+                                                  "AND DEPOSITO = ? WITH LOCK"),
+                                   {articolo, deposito});
+            // The lock is taken as the row is fetched: a row another workstation holds fails the
+            // fetch, which the driver reports as the end of the rows.
+            const bool trovata = q.next();
+            if (!trovata && q.lastError().isValid()) throw db::ServerError(q.lastError());
+            double giacenza = trovata ? q.value(0).toDouble() : 0;
+            q.finish();
+            if (tuttiIDepositi)
+                giacenza =
+                    main.SelectValue(QStringLiteral("EXECUTE PROCEDURE GIACENZA(?)"), {articolo}).toDouble();
+            else if (data.isValid())
+                giacenza = main.SelectValue(QStringLiteral("EXECUTE PROCEDURE GIADEPSTO(?, ?, ?)"),
+                                            {articolo, deposito, QDateTime(data, QTime(0, 0))})
+                               .toDouble();
+            return giacenza;
+        } catch (const db::Error &errore) {
+            if (errore.Fault() != db::ServerFault::Conflict) throw;
+            if (attesa.elapsed() >= kAttesaGiacenzaMs) throw ErroreInventario(false, GiacenzaInModifica);
+            QThread::msleep(20);
+        }
+    }
 }
 
 } // namespace
@@ -113,6 +155,10 @@ EsitoInventario RegistraInventario(TDati &dati, const DocumentoInventario &docum
         r.codIva = articolo.codIva.toInt();
         r.confezione = riga.quantita;
         r.rigoLibero = articolo.descrizione;
+        r.azzera = riga.azzera;
+        r.tuttiIDepositi = riga.tuttiIDepositi;
+        r.allaData = riga.allaData;
+        r.causaleSottoZero = riga.causaleSottoZero;
         posta.righe << r;
     }
     EsitoInventario esito = RegistraDocumento(dati, posta);
@@ -147,6 +193,21 @@ EsitoInventario RegistraDocumento(TDati &dati, const DocumentoMagazzino &documen
 
     try {
         db::Transaction transazione(main, db::Transaction::Pending::Discard);
+        // The stock to zero first: until it is read nothing is written.
+        QList<RigaMagazzino> righe = documento.righe;
+        for (RigaMagazzino &r : righe) {
+            if (!r.azzera) continue;
+            if (r.allaData) {
+                const double giacenza = GiacenzaBloccata(main, r.articolo, r.deposito, false, documento.data);
+                r.confezione = std::abs(giacenza);
+                if (giacenza < 0) r.causale = r.causaleSottoZero;
+                continue;
+            }
+            const double giacenza = GiacenzaBloccata(main, r.articolo, r.deposito, r.tuttiIDepositi);
+            if (giacenza == 0) throw ErroreInventario(false, GiacenzaGiaAzzerata);
+            r.confezione = -giacenza;
+        }
+        righe.removeIf([](const RigaMagazzino &r) { return r.azzera && r.allaData && r.confezione == 0; });
         QString segno = documento.segno;
         if (segno.isEmpty()) {
             const QVariant tipoMov = main.SelectValue(
@@ -196,7 +257,7 @@ EsitoInventario RegistraDocumento(TDati &dati, const DocumentoMagazzino &documen
                                         "PROVV, EXTRA, RIGOLIBERO, CALCOLA) "
                                         "VALUES (?,?,?,?,?,0,?,?,?,?,1,?,0,0,?,?,0,0,0,0,0,0,0,0,?,?)"));
         int seriemag = presi.seriemag;
-        for (const RigaMagazzino &r : documento.righe) {
+        for (const RigaMagazzino &r : righe) {
             const QVariantList valori{
                 seriemag++,   esito.serieprima, divisa,
                 r.articolo,   r.codiceProdotto, r.causale.isEmpty() ? modello.causale : r.causale,
@@ -209,7 +270,10 @@ EsitoInventario RegistraDocumento(TDati &dati, const DocumentoMagazzino &documen
             ++esito.righe;
         }
         linea.finish();
+        if (documento.nellaTransazione) documento.nellaTransazione(main, esito);
         transazione.Commit();
+    } catch (const ErroreInventario &) {
+        throw;
     } catch (const db::Error &errore) {
         throw ErroreInventario(false, RegistrazioneAnnullata, errore.Message());
     }

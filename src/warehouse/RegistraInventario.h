@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class TDati;
 
 namespace db {
@@ -26,6 +28,11 @@ inline const QString ProgressivoNonAggiornato =
     QStringLiteral("Il progressivo documento non è stato aggiornato!");
 inline const QString RegistrazioneAnnullata =
     QStringLiteral("Errore durante la registrazione del documento. Operazione Annullata");
+inline const QString GiacenzaGiaAzzerata =
+    QStringLiteral("La giacenza dell'articolo nel deposito è già a zero: nessun documento registrato.");
+inline const QString GiacenzaInModifica =
+    QStringLiteral("La giacenza dell'articolo è in corso di modifica da un'altra postazione: riprovare più "
+                   "tardi. Operazione Annullata");
 
 // The document model of inventories: the first model (by code) whose causale is CausaleInv.
 struct ModelloInventario {
@@ -39,6 +46,16 @@ struct RigaInventario {
     int deposito = 0;
     double quantita = 0;
     QString causale;
+    // The line brings the deposit's stock to zero: its quantity is the stock read inside the
+    // posting's transaction (see RigaMagazzino::azzera), `quantita` only says a line is wanted.
+    bool azzera = false;
+    // With `azzera`: the stock to bring to zero is the article's whole stock, all deposits
+    // together, posted to this line's deposit (see RigaMagazzino::tuttiIDepositi).
+    bool tuttiIDepositi = false;
+    // With `azzera`: the zeroing job's line (see RigaMagazzino::allaData), on `causale` for a
+    // stock above 0 and on `causaleSottoZero` for one below 0.
+    bool allaData = false;
+    QString causaleSottoZero = QString();
 };
 
 struct DocumentoInventario {
@@ -87,6 +104,21 @@ struct RigaMagazzino {
     double unitarioIE = 0;
     double unitarioIC = 0;
     QString rigoLibero;
+    // Confezione is the opposite of the stock of the article in the deposit, read inside the
+    // posting's transaction with its row held, so that two workstations zeroing one deposit at
+    // once do not both post the stock they saw: the later one waits for the earlier one and finds
+    // nothing left (GiacenzaGiaAzzerata, all rolled back).
+    bool azzera = false;
+    // With `azzera`: the stock read is the article's whole stock (the windows that show one figure
+    // for all deposits zero that one); the line's deposit row is still the one held.
+    bool tuttiIDepositi = false;
+    // With `azzera`, the zeroing job's line: the stock read is the deposit's stock at the
+    // document's date from the dated documents (GIADEPSTO), the line is its size on `causale` for a
+    // stock above 0 and on `causaleSottoZero` for one below 0, and a stock found at 0 leaves the
+    // line out instead of refusing the document (the job registers its document even without
+    // lines). The deposit's row is held all the same, so a second job waits for the first.
+    bool allaData = false;
+    QString causaleSottoZero = QString();
 };
 
 struct DocumentoMagazzino {
@@ -100,6 +132,9 @@ struct DocumentoMagazzino {
     QDate dataDescrizione;
     QString calcola; // "S", or empty for the model's RegistraMagazzino
     QList<RigaMagazzino> righe;
+    // Runs inside the posting's transaction after every row, before the commit: the caller's own
+    // rows that must stand or fall with the document.
+    std::function<void(db::Database &main, const EsitoInventario &esito)> nellaTransazione;
 };
 
 // Posts the document as RegistraInventario does, lines of quantity 0 included. Throws

@@ -2,6 +2,7 @@
 
 #include "app/Calcoli.h"
 #include "app/Dati.h"
+#include "app/Promozioni.h"
 #include "app/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -74,10 +75,13 @@ TRepArm::TRepArm(QObject *owner, const QDate &inizio, const QDate &fine)
     auto vendita = std::make_shared<QSqlQuery>(main.Prepare(
         QStringLiteral("select (l.prezzoic*d.cambio) as prezzo from listcli l,divise d where l.listino=? and "
                        "l.cod_art=? and l.cod_per=0 and l.divisa=d.div")));
-    auto offerte = std::make_shared<QSqlQuery>(main.Prepare(QStringLiteral(
-        "select (l.prezzoic*d.cambio) as prezzo,c.inizio,c.fine,l.cod_per from listcli l,divise d,"
-        "calendari c where l.listino=? and l.cod_art=? and l.divisa=d.div and c.cod_per=l.cod_per and "
-        "c.fine>=? order by c.inizio")));
+    const app::CondizioneSql inCorso = app::PromozioneInCorso(QStringLiteral("c"), QDate::currentDate());
+    auto offerte = std::make_shared<QSqlQuery>(main.Prepare(
+        QStringLiteral(
+            "select (l.prezzoic*d.cambio) as prezzo,c.inizio,c.fine,l.cod_per from listcli l,divise d,"
+            "calendari c where l.listino=? and l.cod_art=? and l.divisa=d.div and c.cod_per=l.cod_per "
+            "and ") +
+        inCorso.testo + QStringLiteral(" order by c.inizio")));
     for (const char *nome : {"EAN", "PLU", "FORMATOTESTO"})
         Query1->AddCalcField(QString::fromLatin1(nome), db::FieldType::String, 30);
     for (const char *nome : {"VENDITA", "OFFERTA"})
@@ -104,7 +108,7 @@ TRepArm::TRepArm(QObject *owner, const QDate &inizio, const QDate &fine)
         if (vendita->next())
             campo("VENDITA").SetAsFloat(app::RoundHalfAwayFromZero(vendita->value(0).toDouble(), 4));
         vendita->finish();
-        db::Exec(*offerte, {listino, articolo, QDate::currentDate()});
+        db::Exec(*offerte, QVariantList{listino, articolo} + inCorso.parametri);
         if (offerte->next() && offerte->value(3).toInt() > 0) {
             campo("OFFERTA").SetAsFloat(app::RoundHalfAwayFromZero(offerte->value(0).toDouble(), 4));
             campo("INIZIOOFF").SetAsDateTime(offerte->value(1).toDateTime());

@@ -236,7 +236,7 @@ app::ReportJob ListaTesto(const app::ReportContext &context, bool ridotta)
     job.direct = [testata, ridotta] {
         const QString ordine = app::SettingYes(QStringLiteral("UsaLogistica"))
                                    ? QStringLiteral("order by posizione")
-                                   : QStringLiteral("order by cod_rep,descriz");
+                                   : QStringLiteral("order by id_rep,descriz");
         printing::StampaSuStampantePredefinita(
             TestoListaCarico(LeggiBordero(*Dati, ordine), testata, ridotta), QStringLiteral("Lista Carico"));
     };

@@ -2,6 +2,7 @@
 
 #include "app/Calcoli.h"
 #include "app/Dati.h"
+#include "app/Promozioni.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
@@ -110,11 +111,14 @@ void Listino131(db::Dataset &ds, int codArt, int listino)
     const double vendita = prezzo.next() ? prezzo.value(0).toDouble() : 0;
     prezzo.finish();
     imposta("VEND", vendita);
-    QSqlQuery &offerta = Dati->Database2->CachedRead(QStringLiteral(
-        "select first 1 (l.prezzoic*d.cambio) as prezzo,c.inizio,c.fine,l.cod_per from listcli l,"
-        "divise d,calendari c where l.listino=? and l.cod_art=? and l.divisa=d.div and "
-        "l.cod_per=c.cod_per and c.fine>=? order by c.inizio"));
-    db::Exec(offerta, {listino, codArt, QDateTime(QDate::currentDate(), QTime(0, 0))});
+    const app::CondizioneSql inCorso = app::PromozioneInCorso(QStringLiteral("c"), QDate::currentDate());
+    QSqlQuery &offerta = Dati->Database2->CachedRead(
+        QStringLiteral(
+            "select first 1 (l.prezzoic*d.cambio) as prezzo,c.inizio,c.fine,l.cod_per from listcli l,"
+            "divise d,calendari c where l.listino=? and l.cod_art=? and l.divisa=d.div and "
+            "l.cod_per=c.cod_per and ") +
+        inCorso.testo + QStringLiteral(" order by c.inizio"));
+    db::Exec(offerta, QVariantList{listino, codArt} + inCorso.parametri);
     if (offerta.next() && offerta.value(3).toInt() > 0) {
         imposta("OFFER", offerta.value(0));
         ds.FieldByName(QStringLiteral("INIZ")).SetValue(offerta.value(1).toDate());
@@ -289,21 +293,21 @@ TRepOrdC::TRepOrdC(QObject *owner)
             (form.CheckBox2->isChecked() ? QStringLiteral(" (compreso ultima)") : QString()));
     const QString corrente = QString::number(form.AnnoCorrente),
                   precedente = QString::number(form.AnnoPrecedente);
-    SetColumns({{QStringLiteral("Codice"), QStringLiteral("CODICE"), 20},
-                {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZ"), 36},
-                {corrente + QStringLiteral(" Qnt"), QStringLiteral("ACQACQ"), 14, true},
-                {QStringLiteral("Costo"), QStringLiteral("COSTOAC"), 14, true},
-                {precedente + QStringLiteral(" Qnt"), QStringLiteral("ACQAPQ"), 14, true},
-                {QStringLiteral("Periodo Qnt"), QStringLiteral("VENACQ"), 16, true},
-                {QStringLiteral("Prz.M."), QStringLiteral("PREZZOMEDIO"), 14, true},
+    SetColumns({{QStringLiteral("Codice"), QStringLiteral("CODICE"), 16},
+                {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZ"), 32},
+                {corrente + QStringLiteral(" Qnt"), QStringLiteral("ACQACQ"), 12, true},
+                {QStringLiteral("Costo"), QStringLiteral("COSTOAC"), 12, true},
+                {precedente + QStringLiteral(" Qnt"), QStringLiteral("ACQAPQ"), 12, true},
+                {QStringLiteral("Periodo Qnt"), QStringLiteral("VENACQ"), 13, true},
+                {QStringLiteral("Prz.M."), QStringLiteral("PREZZOMEDIO"), 12, true},
                 {QStringLiteral("Data"), QStringLiteral("ULTFDATA"), 16},
-                {QStringLiteral("Qnt"), QStringLiteral("ULTFQNT"), 12, true},
-                {QStringLiteral("Costo"), QStringLiteral("ULTFVAL"), 14, true},
-                {QStringLiteral("Fornit."), QStringLiteral("FORNIT"), 14},
+                {QStringLiteral("Qnt"), QStringLiteral("ULTFQNT"), 11, true},
+                {QStringLiteral("Costo"), QStringLiteral("ULTFVAL"), 12, true},
+                {QStringLiteral("Fornit."), QStringLiteral("FORNIT"), 12},
                 {QStringLiteral("Data"), QStringLiteral("ULTDDATA"), 16},
-                {QStringLiteral("Qnt"), QStringLiteral("ULTDQNT"), 12, true},
-                {QStringLiteral("Costo"), QStringLiteral("ULTDVAL"), 14, true},
-                {QStringLiteral("Fornit."), QStringLiteral("FORNITD"), 14},
+                {QStringLiteral("Qnt"), QStringLiteral("ULTDQNT"), 11, true},
+                {QStringLiteral("Costo"), QStringLiteral("ULTDVAL"), 12, true},
+                {QStringLiteral("Fornit."), QStringLiteral("FORNITD"), 12},
                 {QStringLiteral("Giac."), QStringLiteral("GIACENZA"), 12, true},
                 {QStringLiteral("Resi"), QStringLiteral("RESI"), 10, true}});
     rep::Band &dettaglio = *QuickRep1.Detail();
@@ -312,6 +316,58 @@ TRepOrdC::TRepOrdC(QObject *owner)
         dettaglio.SetFieldMask(QLatin1String(campo), QStringLiteral("#####0.00"));
     dettaglio.SetFieldMask(QStringLiteral("ULTFDATA"), QStringLiteral("dd/mm/yyyy"));
     dettaglio.SetFieldMask(QStringLiteral("ULTDDATA"), QStringLiteral("dd/mm/yyyy"));
+    // A figure that is zero leaves its cells blank, decided anew on every line: the purchases of
+    // each year and the sales with their average prices, the returns, and the last and the
+    // alternative purchase, whose four cells follow their quantity.
+    {
+        const QList<QPair<QString, QStringList>> regole{
+            {QStringLiteral("ACQACQ"), {QStringLiteral("ACQACQ"), QStringLiteral("COSTOAC")}},
+            {QStringLiteral("ACQAPQ"), {QStringLiteral("ACQAPQ")}},
+            {QStringLiteral("VENACQ"), {QStringLiteral("VENACQ"), QStringLiteral("PREZZOMEDIO")}},
+            {QStringLiteral("ULTFQNT"),
+             {QStringLiteral("ULTFDATA"), QStringLiteral("ULTFQNT"), QStringLiteral("ULTFVAL"),
+              QStringLiteral("FORNIT")}},
+            {QStringLiteral("ULTDQNT"),
+             {QStringLiteral("ULTDDATA"), QStringLiteral("ULTDQNT"), QStringLiteral("ULTDVAL"),
+              QStringLiteral("FORNITD")}},
+            {QStringLiteral("RESI"), {QStringLiteral("RESI")}}};
+        QList<QPair<QString, QList<rep::Element *>>> celle;
+        for (const auto &[chiave, campi] : regole) {
+            QList<rep::Element *> elementi;
+            for (const auto &element : dettaglio.Elements())
+                if (auto *campo = dynamic_cast<rep::DataField *>(element.get());
+                    campo && campi.contains(campo->Field()))
+                    elementi << campo;
+            celle << qMakePair(chiave, elementi);
+        }
+        auto *righe = &m_rows->Dataset();
+        dettaglio.BeforePrint = [righe, celle](rep::PrintContext &) {
+            for (const auto &[chiave, elementi] : celle) {
+                const bool stampa = righe->FieldByName(chiave).AsFloat() != 0;
+                for (rep::Element *e : elementi)
+                    e->SetVisible(stampa);
+            }
+        };
+    }
+    // The groups' captions over their columns: the two purchase groups have the same four.
+    rep::Band &didascalie = *QuickRep1.GetBand(rep::BandKind::ColumnHeader);
+    didascalie.SetHeight(didascalie.Height() + 4.5);
+    for (const auto &element : didascalie.Elements())
+        element->SetTop(element->Top() + 4.5);
+    const struct {
+        const char *testo;
+        int prima, dopo; // the group's first column and the one after its last
+    } gruppi[] = {
+        {"Acquisti", 2, 5}, {"Vendite", 5, 7}, {"Ultimo Acquisto", 7, 11}, {"Acquisto Alternativo", 11, 15}};
+    for (const auto &g : gruppi) {
+        const QString testo = QString::fromUtf8(g.testo);
+        auto &gruppo = didascalie.Add<rep::Label>(
+            QStringLiteral("Gruppo") + QString(testo).remove(QLatin1Char(' ')), ColumnLeft(g.prima), 0.5,
+            ColumnLeft(g.dopo) - ColumnLeft(g.prima) - 1, kLine, testo);
+        gruppo.GetFont().bold = true;
+        gruppo.SetAlignment(rep::Align::Center);
+        gruppo.SetFrame(rep::Frame::Bottom());
+    }
     for (rep::Band *banda : {QuickRep1.GetBand(rep::BandKind::ColumnHeader), QuickRep1.Detail()})
         for (const auto &element : banda->Elements())
             if (auto *testo = dynamic_cast<rep::TextElement *>(element.get())) testo->GetFont().size = 7;

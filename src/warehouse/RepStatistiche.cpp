@@ -2,6 +2,7 @@
 
 #include "app/Calcoli.h"
 #include "app/Dati.h"
+#include "app/Promozioni.h"
 #include "app/ReportRegistry.h"
 #include "app/Settings.h"
 #include "platform/db/Database.h"
@@ -145,11 +146,14 @@ TRepVPre::TRepVPre(QObject *owner)
     auto vendita = std::make_shared<QSqlQuery>(main.Prepare(
         QStringLiteral("select (l.prezzoic*d.cambio) as prezzo from listcli l,divise d where l.listino=? and "
                        "l.cod_art=? and l.cod_per=0 and l.divisa=d.div")));
-    auto offerte = std::make_shared<QSqlQuery>(main.Prepare(QStringLiteral(
-        "select (l.prezzoic*d.cambio) as prezzo,c.inizio,c.fine,c.promozione,c.motto,c.sellinizio,c.sellfine,"
-        "l.cod_per,l.nxm,l.qntomaggio,l.valoreic,l.tabella from listcli l,divise d,calendari c where "
-        "l.listino=? and l.cod_art=? and l.divisa=d.div and c.cod_per=l.cod_per and c.fine>=? "
-        "order by c.inizio")));
+    const app::CondizioneSql inCorso = app::PromozioneInCorso(QStringLiteral("c"), QDate::currentDate());
+    auto offerte = std::make_shared<QSqlQuery>(main.Prepare(
+        QStringLiteral(
+            "select (l.prezzoic*d.cambio) as prezzo,c.inizio,c.fine,c.promozione,c.motto,c.sellinizio,"
+            "c.sellfine,l.cod_per,l.nxm,l.qntomaggio,l.valoreic,l.tabella from listcli l,divise d,"
+            "calendari c where l.listino=? and l.cod_art=? and l.divisa=d.div and c.cod_per=l.cod_per "
+            "and ") +
+        inCorso.testo + QStringLiteral(" order by c.inizio")));
     for (const char *nome : {"ACQUISTO", "VENDITA", "RIC1", "OFFERTA", "RIC2"})
         Carrello->AddCalcField(QString::fromLatin1(nome), db::FieldType::Float);
     Carrello->AddCalcField(QStringLiteral("INIZIOOFF"), db::FieldType::Date);
@@ -174,7 +178,7 @@ TRepVPre::TRepVPre(QObject *owner)
         campo("VENDITA").SetAsFloat(prezzo);
         if (acquisto != 0) campo("RIC1").SetAsFloat(ricarico(prezzo));
 
-        db::Exec(*offerte, {listino, articolo, QDate::currentDate()});
+        db::Exec(*offerte, QVariantList{listino, articolo} + inCorso.parametri);
         if (offerte->next() && offerte->value(QStringLiteral("COD_PER")).toInt() > 0) {
             const double offerta = app::RoundHalfAwayFromZero(offerte->value(0).toDouble(), 4);
             campo("OFFERTA").SetAsFloat(offerta);

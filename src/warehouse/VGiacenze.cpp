@@ -103,6 +103,13 @@ void TCGiacenze::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (m_mostrata) return;
     m_mostrata = true;
+    // The selection opens once the window stands laid out on the screen: the show event comes
+    // before the window system shows it.
+    QMetaObject::invokeMethod(this, &TCGiacenze::Prepara, Qt::QueuedConnection);
+}
+
+void TCGiacenze::Prepara()
+{
     // A cancelled selection runs no job: 0 articles and "&Continua" off.
     const bool scelti = warehouse::SelezionaArticoli(this, Query1);
     if (scelti) ui::Guarded([this] { m_articoli = warehouse::ArticoliControllo(*Query1); });

@@ -43,6 +43,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The article selection and what follows it, after the first showing.
+    void Prepara();
     QList<warehouse::ArticoloControllo> m_articoli;
     bool m_mostrata = false;
 };

@@ -54,6 +54,8 @@ bool SelezionaValore(TFValore &form)
     selezione->GroupListino->setVisible(false);
     selezione->PageControl1->setCurrentWidget(selezione->TabGenerale);
     const bool confermata = ui::ShowModal(selezione) == ui::mrOk;
+    // The window, already on the screen, takes the keyboard back.
+    form.activateWindow();
     if (confermata) {
         form.CheckBox1->setChecked(selezione->CheckBox1->isChecked());
         using C = masterdata::SelezioneArticoli::Codice;
@@ -231,6 +233,13 @@ void TFValore::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (m_mostrata) return;
     m_mostrata = true;
+    // The selection opens once the window stands laid out on the screen: the show event comes
+    // before the window system shows it.
+    QMetaObject::invokeMethod(this, &TFValore::Prepara, Qt::QueuedConnection);
+}
+
+void TFValore::Prepara()
+{
     ui::Guarded([] { TDati::RefreshQuery(Dati->Depositi); });
     DBLookupComboBox1->SetKeyValue(0);
     // A cancelled selection leaves no article: only "Ultimo Calcolo" has rows to work on.

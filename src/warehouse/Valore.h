@@ -67,6 +67,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The article selection and what follows it, after the first showing.
+    void Prepara();
     void BuildUi();
     void ModoCambiato();
     void Percentuale(QLineEdit *edit, const QString &maschera);

@@ -383,6 +383,34 @@ TEST_F(EsercizioTest, WarehouseClosingIsAllOrNothing)
     EXPECT_GT(numero, 0);
 }
 
+// The purge's deletion of one registration, as another caller runs it alone: a stock movement has
+// no document header, its stock lines and their logistic details hang on its journal lines, and
+// they go with it, taking back the stock they made.
+TEST_F(EsercizioTest, DeletingARegistrationTakesTheStockLinesOfItsJournalLines)
+{
+    Movimento(QDate(2025, 3, 1), 1, "ACQ", 1, 10, 5); // a document: it stays
+    const int movimento = Registra(QDate(2025, 4, 1), {{"D", 0, 9, 901}, {"A", 0, 2, 20}});
+    for (int articolo : {1, 3}) {
+        Exec(QStringLiteral("INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, MAGAZZINO, "
+                            "COLLI, CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, CALCOLA, DIVISA) "
+                            "VALUES (?, ?, ?, 'CAR', 1, 1, 4, 0, 0, 'S', 'EUR')"),
+             {++m_seriemag, m_serieprima, articolo});
+        Exec(QStringLiteral("INSERT INTO DETTAGLI (SERIEMAG, SERIEPRIMA, DETTAGLIO, QUANTITA) VALUES (?, ?, "
+                            "'L1', 4)"),
+             {m_seriemag, m_serieprima});
+    }
+    EXPECT_EQ(Giacenze(), (QStringList{"1 1 14", "3 1 4"}));
+
+    Exec(QStringLiteral("EXECUTE PROCEDURE ELIMINAREGISTRO(?)"), {movimento});
+    EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("PROTOCOLLO = ?"), {movimento}), 0);
+    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("PROTOCOLLO = ?"), {movimento}), 0);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = ?"), {m_serieprima}), 0);
+    EXPECT_EQ(Count(QStringLiteral("DETTAGLI")), 0);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 1);
+    EXPECT_EQ(Giacenze(), QStringList{"1 1 10"});
+    EXPECT_EQ(Ricalcolate(), Giacenze());
+}
+
 TEST_F(EsercizioTest, AnotherWorkstationKeepsItsStockTriggers)
 {
     AnnoMagazzino();

@@ -1,18 +1,23 @@
 #include "PrimanotaFixture.h"
 
 #include "bookkeeping/PrimanotaForm.h"
+#include "bookkeeping/RicSot.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -274,6 +279,160 @@ TEST_F(FormTest, SubjectOfTheDocumentIsTypedByName)
         EXPECT_EQ(form->RagioneSociale->currentText(), QLatin1String(c.shown));
         p.Table2->Cancel();
     }
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+void TypeAtFocus(const QString &text)
+{
+    for (QChar c : text) {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, c.toLatin1());
+        QApplication::processEvents(); // as the event loop runs between the user's keys
+    }
+}
+
+void Tab(Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+    QApplication::processEvents();
+}
+
+// A cash sale typed into the shown window with Enter on "Conto" and Tab alone: each Tab out of
+// the sign column posts the line and starts the next one on its "Conto", and the progress bar
+// counts the lines as they are written.
+TEST_F(FormTest, LinesTypedWithTabAreRegistered)
+{
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    int barraMassima = 0;
+    QObject::connect(form->ProgressBar1, &QProgressBar::valueChanged,
+                     [&barraMassima](int value) { barraMassima = std::max(barraMassima, value); });
+    ui::DialogScript nessunMessaggio;
+    const struct {
+        int mastro; // position in "Mastro", by name: Banche, Cassa, Crediti, Debiti, Erario, Ricavi
+        const char *descrizione, *importo, *segno;
+    } righe[] = {
+        {1, "Vendita al banco", "122", "D"},
+        {5, "Merci", "100", "A"},
+        {4, "Iva", "22", "A"},
+    };
+    QTest::mouseClick(form->DBGrid1->viewport(), Qt::LeftButton);
+    for (const auto &riga : righe) {
+        SCOPED_TRACE(riga.descrizione);
+        ASSERT_TRUE(form->DBGrid1->hasFocus());
+        {
+            ui::ModalDriver driver;
+            driver.Expect<TRSot>([&riga](TRSot &ricerca) {
+                QTest::keyClick(ricerca.Mastro, Qt::Key_Home);
+                for (int i = 0; i < riga.mastro; ++i)
+                    QTest::keyClick(ricerca.Mastro, Qt::Key_Down);
+                ricerca.Sottoconto->setFocus();
+                QTest::keyClick(ricerca.Sottoconto, Qt::Key_Return);
+            });
+            QTest::keyClick(form->DBGrid1, Qt::Key_Return);
+            EXPECT_EQ(driver.Pending(), 0);
+        }
+        // The search closed: the window system hands the journal its focus back.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QApplication::processEvents();
+        EXPECT_EQ(form->DBGrid1->currentIndex().column(), 2);
+        TypeAtFocus(QString::fromLatin1(riga.descrizione));
+        Tab();
+        EXPECT_EQ(form->DBGrid1->currentIndex().column(), 3);
+        TypeAtFocus(QString::fromLatin1(riga.importo));
+        Tab();
+        TypeAtFocus(QString::fromLatin1(riga.segno));
+        Tab();
+        EXPECT_EQ(form->DBGrid1->currentIndex().column(), 0);
+        EXPECT_EQ(form->Movimento->Table2->State(), db::DataSetState::Insert);
+    }
+    EXPECT_EQ(form->Movimento->SaldoMovimento.ToDouble(), 0);
+    // Leaving the lines drops the new line nobody typed into; coming back with Tab starts on "Conto".
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->currentIndex().siblingAtColumn(3));
+    form->Button2->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(form->Movimento->Table2->State(), db::DataSetState::Browse);
+    EXPECT_EQ(Linee(*form->Movimento).size(), 3);
+    form->DBGrid1->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), 0);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(nessunMessaggio.Shown().empty())
+        << nessunMessaggio.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 1);
+    QSqlQuery q = m_observer.varnetica->Run(QStringLiteral(
+        "SELECT SEGNO, IMPORTO, COD_MAS, COD_SUB, DESCRIZIONE FROM PRIMANOTA ORDER BY SERIEPRIMA"));
+    QList<Linea> scritte;
+    while (q.next())
+        scritte << Linea{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toInt(), q.value(3).toInt(),
+                         q.value(4).toString()};
+    EXPECT_EQ(scritte, (QList<Linea>{{QStringLiteral("D"), 122, 6, 601, QStringLiteral("Vendita al banco")},
+                                     {QStringLiteral("A"), 100, 3, 301, QStringLiteral("Merci")},
+                                     {QStringLiteral("A"), 22, 4, 401, QStringLiteral("Iva")}}));
+    EXPECT_EQ(barraMassima, 3);
+    EXPECT_EQ(form->ProgressBar1->value(), 0);
+    delete form.data();
+
+    // Loading the registration counts its lines too.
+    QPointer<TFPrimanota> ripresa = new TFPrimanota(nullptr);
+    ripresa->Movimento->MovimentoCorrente =
+        Committed(QStringLiteral("SELECT MAX(GENERALE) FROM REGISTRO")).toInt();
+    int lette = 0;
+    QObject::connect(ripresa->ProgressBar1, &QProgressBar::valueChanged,
+                     [&lette](int value) { lette = std::max(lette, value); });
+    ripresa->show();
+    QApplication::processEvents();
+    EXPECT_EQ(Linee(*ripresa->Movimento).size(), 3);
+    EXPECT_EQ(lette, 3);
+    EXPECT_EQ(ripresa->ProgressBar1->value(), 0);
+    delete ripresa.data();
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+// The small due-date grid of a new invoice sits between "Altri Importi" and "Agente": Tab out of
+// a typed instalment writes it and goes on to the agent, Shift+Tab goes back to the amounts.
+TEST_F(FormTest, TabLeavesTheInvoiceDueDatesForTheAgent)
+{
+    QPointer<TFPrimanota> form = FormTest::ShowInvoiceForm();
+    ASSERT_TRUE(form->Movimento->NuovoDocumento());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ui::DialogScript nessunMessaggio;
+    auto *imponibile = qobject_cast<QLineEdit *>(form->LabelImponibile->buddy());
+    auto *altri = qobject_cast<QLineEdit *>(form->LabelAltri->buddy());
+    ASSERT_TRUE(imponibile && altri);
+    imponibile->setFocus();
+    imponibile->selectAll();
+    QTest::keyClicks(imponibile, QStringLiteral("122"));
+    QTest::mouseClick(form->DBGrid4->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), form->DBGrid4);
+    // Down in the empty grid proposes the first instalment; its amount is typed over.
+    QTest::keyClick(form->DBGrid4, Qt::Key_Down);
+    QApplication::processEvents();
+    form->DBGrid4->setCurrentIndex(form->DBGrid4->model()->index(form->DBGrid4->currentIndex().row(), 1));
+    TypeAtFocus(QStringLiteral("100"));
+    Tab();
+    EXPECT_EQ(QApplication::focusWidget(), form->Agente->CodeEdit());
+    EXPECT_DOUBLE_EQ(form->Movimento->Table5->FieldByName(QStringLiteral("Rata")).AsFloat(), 100);
+    form->DBGrid4->setFocus();
+    Tab(Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), altri);
+    EXPECT_TRUE(nessunMessaggio.Shown().empty())
+        << nessunMessaggio.Texts().join(QLatin1Char('|')).toStdString();
+    delete form.data();
 }
 
 } // namespace

@@ -11,11 +11,19 @@
 #include "platform/ui/Modal.h"
 #include "printing/RDialog.h"
 #include "printing/ReportCodes.h"
+#include "warehouse/RepListaCarico.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <cups/cups.h>
 
 namespace {
 
@@ -236,6 +244,102 @@ TEST_F(DocumentiStampaTest, LoadingListTakesThePriceOfTheDocumentKind)
     EXPECT_EQ(Local(QStringLiteral("SELECT GROUP_CONCAT(Descriz) FROM Bordero")).toString(),
               QStringLiteral("Riga 1,Riga 2"));
     EXPECT_TRUE(form->Righe()->Active());
+}
+
+// The raw loading list lists the lines by department code, not by description alone: the lines
+// of department "A" come before those of "B" whatever they are called.
+TEST_F(DocumentiStampaTest, TheRawLoadingListOrdersTheLinesByDepartment)
+{
+    for (const char *sql : {
+             "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP) VALUES (71, 'B', 'Bulloneria')",
+             "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP) VALUES (72, 'A', 'Attrezzi')",
+             "INSERT INTO IMBALLI (COD_IMB, ID_IMB) VALUES (1, 'CT')",
+             "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, ID_SUB, COD_IMB) VALUES (701, "
+             "'QZ701', 'Bullone QZ', 71, '', 1)",
+             "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, ID_SUB, COD_IMB) VALUES (702, "
+             "'QZ702', 'Vite QZ', 72, '2', 1)",
+             "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, ID_SUB, COD_IMB) VALUES (703, "
+             "'QZ703', 'Chiodo QZ', 72, '1', 1)",
+         })
+        Exec(QString::fromUtf8(sql));
+    Setting(QStringLiteral("ListaTesto"), QStringLiteral("S"));
+    // The loading lists belong to a later folder: registered for this test only.
+    struct Registrate {
+        const bool nostre = !app::IsRegistered(120);
+        Registrate()
+        {
+            if (nostre) warehouse::RegisterListaCaricoReports();
+        }
+        ~Registrate()
+        {
+            if (nostre)
+                for (int codice : {117, 119, 120, 132, 162})
+                    app::TakeReport(codice);
+        }
+    } registrate;
+    TFDocumenti *form = Documento({{"MODULO", "Standard"}}, 0);
+    db::Table *mov = form->Righe();
+    for (const auto &[articolo, reparto, descrizione] :
+         {std::tuple{701, 71, "Bullone QZ"}, std::tuple{702, 72, "Vite QZ"},
+          std::tuple{703, 72, "Chiodo QZ"}}) {
+        mov->Append();
+        mov->FieldByName(QStringLiteral("CodiceArticolo")).SetAsInteger(articolo);
+        mov->FieldByName(QStringLiteral("Interno")).SetAsString(QStringLiteral("QZ%1").arg(articolo));
+        mov->FieldByName(QStringLiteral("Descrizione")).SetAsString(QString::fromUtf8(descrizione));
+        mov->FieldByName(QStringLiteral("Cod_Rep")).SetAsInteger(reparto);
+        mov->FieldByName(QStringLiteral("Id_Mag")).SetAsString(QStringLiteral("VEN"));
+        mov->FieldByName(QStringLiteral("Colli")).SetAsInteger(1);
+        mov->FieldByName(QStringLiteral("Confezione")).SetAsFloat(2);
+        mov->Post();
+    }
+
+    // The menu item, as the lines' context menu offers it; OK in the print manager prints the list.
+    const QByteArray server = qgetenv("V2K_CUPS_SERVER");
+    const QString cattura = QString::fromLocal8Bit(qgetenv("V2K_CUPS_CAPTURE"));
+    const bool stampante = !server.isEmpty() && !cattura.isEmpty();
+    const QStringList prima = stampante ? QDir(cattura).entryList(QDir::Files) : QStringList();
+    if (stampante) cupsSetServer(server.constData());
+    ui::ModalDriver driver;
+    driver.Expect<TQRDialog>([&](TQRDialog &dialogo) {
+        EXPECT_EQ(dialogo.CodiceReport, 120);
+        QTest::mouseClick(stampante ? dialogo.BitBtn1 : dialogo.BitBtn3, Qt::LeftButton);
+    });
+    Q_EMIT form->PopupMenu1->aboutToShow();
+    QAction *azione = form->Azione(QStringLiteral("Stampa Lista di Carico"));
+    ASSERT_NE(azione, nullptr);
+    EXPECT_TRUE(azione->isEnabled());
+    {
+        ui::DialogScript script;
+        azione->trigger();
+        EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    if (stampante) cupsSetServer(nullptr);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(Local(QStringLiteral("SELECT GROUP_CONCAT(Id_Rep, ',') FROM (SELECT Id_Rep FROM Bordero "
+                                   "ORDER BY Seriemag)"))
+                  .toString(),
+              QStringLiteral("B,A2,A1"));
+    delete form;
+    if (!stampante) GTEST_SKIP() << "no test print scheduler (V2K_CUPS_SERVER)";
+
+    // The scheduler's backend writes the job a little later; other jobs may land beside it.
+    QByteArray stampato;
+    const auto arrivato = [&] {
+        for (const QString &file : QDir(cattura).entryList({QStringLiteral("*-Lista Carico")}, QDir::Files)) {
+            if (prima.contains(file)) continue;
+            QFile f(QDir(cattura).filePath(file));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            const QByteArray letto = f.readAll();
+            if (letto.contains("QZ703") && letto.endsWith("\f \r\n")) stampato = letto;
+        }
+        return !stampato.isEmpty();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(arrivato, 20000));
+    const qsizetype chiodo = stampato.indexOf("Chiodo QZ"), vite = stampato.indexOf("Vite QZ"),
+                    bullone = stampato.indexOf("Bullone QZ");
+    EXPECT_GE(chiodo, 0);
+    EXPECT_LT(chiodo, vite) << stampato.toStdString();
+    EXPECT_LT(vite, bullone) << stampato.toStdString();
 }
 
 TEST(CodiceListaCarico, TextModeThenSchoolBooks)

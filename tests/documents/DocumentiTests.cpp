@@ -5,6 +5,7 @@
 
 #include "app/Commands.h"
 #include "app/CopieInUso.h"
+#include "app/SaldoDocumento.h"
 #include "documents/DocumentForms.h"
 #include "documents/Documenti.h"
 #include "documents/MovGio.h"
@@ -116,6 +117,26 @@ protected:
 
     QPointer<QWidget> m_main;
 };
+
+// The model-1 layout reads the partner's balance through the open document form: none while no
+// document form is open.
+TEST_F(DocumentiTest, TheBalanceForTheLayoutIsReadOnlyWhileADocumentFormIsOpen)
+{
+    documents::RegisterDocumentForms();
+    Exec(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DIVISA) VALUES (1, ?, 'EUR')"),
+         {QDateTime(QDate(2026, 1, 10), QTime(0, 0))});
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO) "
+                        "VALUES (1, 1, 10, 1, 'D', 1000)"));
+    ASSERT_TRUE(app::SaldoDocumento::Leggi);
+    const QDate fine(2026, 12, 31);
+    EXPECT_FALSE(app::SaldoDocumento::Leggi(10, 1, fine).has_value());
+    QPointer<TFDocumenti> form = Open(m_main);
+    const std::optional<double> saldo = app::SaldoDocumento::Leggi(10, 1, fine);
+    ASSERT_TRUE(saldo.has_value());
+    EXPECT_DOUBLE_EQ(std::abs(*saldo), 1000);
+    delete form.data();
+    EXPECT_FALSE(app::SaldoDocumento::Leggi(10, 1, fine).has_value());
+}
 
 TEST_F(DocumentiTest, EachClickOpensAFormOfItsOwnOnTheWorkstationModel)
 {

@@ -101,8 +101,8 @@ TEST_F(ModelliFormTest, LeavingAnEditedModelAsks)
 }
 
 // The sub-accounts of "Contabilità" are typed by code or name, or picked from the list; an unknown
-// one is refused, Enter confirms on the window's default button and Delete sets the column to 0,
-// as it does in a VAT code of the page.
+// one is refused, Enter takes the account without confirming the model (the editor has no default
+// button) and Delete sets the column to 0, as it does in a VAT code of the page.
 TEST_F(ModelliFormTest, SubAccountsAreTypedOrPickedAndConfirmed)
 {
     Exec(QStringLiteral("INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (100, 30, 'Ricavi')"));
@@ -147,6 +147,9 @@ TEST_F(ModelliFormTest, SubAccountsAreTypedOrPickedAndConfirmed)
         type(imponibile, QStringLiteral("Ric"));
         EXPECT_EQ(script.Texts().size(), 1);
     }
+    EXPECT_EQ(form->Modelli->State(), db::DataSetState::Edit);
+    EXPECT_EQ(form->Modelli->FieldByName(QStringLiteral("IMPONIBILE")).AsInteger(), 100);
+    QTest::mouseClick(form->Button1, Qt::LeftButton); // "&Conferma"
     EXPECT_EQ(form->Modelli->State(), db::DataSetState::Browse);
     EXPECT_EQ(stored("IMPONIBILE"), 100);
     EXPECT_EQ(imponibile->currentText(), QStringLiteral("Ricavi"));
@@ -182,6 +185,58 @@ TEST_F(ModelliFormTest, SubAccountsAreTypedOrPickedAndConfirmed)
     EXPECT_EQ(stored("IMPOSTA"), 101);
     EXPECT_EQ(stored("IVASPESE1"), 0);
     EXPECT_FALSE(Value(QStringLiteral("SELECT IVASPESE1 FROM MODELLI WHERE CODICE = 'AAA'")).isNull());
+}
+
+// A posted model needs both standard sub-accounts: typing the first one and Enter does not
+// confirm a model whose second one is still to come; "&Conferma" without one is refused and
+// keeps what was typed.
+TEST_F(ModelliFormTest, APostedModelIsFilledInBeforeItsAccountsAreChecked)
+{
+    Exec(QStringLiteral("INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (100, 30, 'Ricavi')"));
+    Exec(QStringLiteral(
+        "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (101, 30, 'Iva vendite')"));
+    TDati::RefreshQuery(m_dati->Sottoconti);
+    TFModelli *form = Open();
+    ShowActive(form);
+    ASSERT_TRUE(form->Modelli->Locate(QStringLiteral("CODICE"), QStringLiteral("BBB")));
+    QTest::mouseClick(form->DBNavigator1->Button(ui::NavButton::Edit), Qt::LeftButton);
+    form->PageControl1->setCurrentIndex(1); // "Impostazioni"
+    ui::DBCheckBox *contabili = nullptr;
+    for (ui::DBCheckBox *box : form->findChildren<ui::DBCheckBox *>())
+        if (box->text() == QStringLiteral("Movimenti contabili")) contabili = box;
+    ASSERT_NE(contabili, nullptr);
+    QTest::mouseClick(contabili, Qt::LeftButton, {}, QPoint(5, contabili->height() / 2));
+    ASSERT_EQ(form->Modelli->FieldByName(QStringLiteral("REGISTRACONTABILI")).AsString(),
+              QStringLiteral("S"));
+    form->PageControl1->setCurrentIndex(3); // "Contabilità"
+    ui::DialogScript script;
+    QLineEdit *imponibile = form->ContiContabilita.at(0)->CodeEdit();
+    imponibile->setFocus();
+    QTest::keyClicks(imponibile, QStringLiteral("Ricavi"));
+    QTest::keyClick(imponibile, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->Modelli->State(), db::DataSetState::Edit);
+
+    QTest::mouseClick(form->Button1, Qt::LeftButton); // the second account is missing
+    EXPECT_EQ(script.Texts(),
+              QStringList{QStringLiteral("Completare sottoconti standard per questo modello.")});
+    EXPECT_EQ(form->Modelli->State(), db::DataSetState::Edit);
+    EXPECT_EQ(form->Modelli->FieldByName(QStringLiteral("IMPONIBILE")).AsInteger(), 100);
+
+    QLineEdit *imposta = form->ContiContabilita.at(1)->CodeEdit();
+    imposta->setFocus();
+    QTest::keyClicks(imposta, QStringLiteral("Iva"));
+    QTest::keyClick(imposta, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(script.Texts().size(), 1);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(script.Texts().size(), 1) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->Modelli->State(), db::DataSetState::Browse);
+    EXPECT_EQ(Value(QStringLiteral("SELECT IMPONIBILE || '/' || IMPOSTA || '/' || REGISTRACONTABILI FROM "
+                                   "MODELLI WHERE CODICE = 'BBB'"))
+                  .toString(),
+              QStringLiteral("100/101/S"));
 }
 
 TEST_F(ModelliFormTest, ProfilesThatLockModelsOnlyBrowseAndReservedOnesStayHidden)

@@ -553,6 +553,43 @@ TEST_F(RegistraTest, NonPostingDocumentWritesAMemoLine)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), 0);
 }
 
+// A document that posts nothing still leaves a service amount without a VAT code out of its
+// total: it is refused by name, as a posting document refuses it, and nothing is written.
+TEST_F(RegistraTest, NonPostingDocumentRefusesAServiceAmountItsTotalWouldDrop)
+{
+    Set("Documento", QStringLiteral("DDT"));
+    Set("Tipo", QStringLiteral("Bolla"));
+    m_stato.ivaSospesaVisibile = false;
+    m_stato.pannelloPagamento = false;
+    Riga(1, 100, 1, 22);
+    Set("ImponibilePrestazione", 50);
+    const int prima = RigheDocumento();
+    for (const QVariant &codice : {QVariant(), QVariant(9)}) {
+        Set("AliquotaPrestazione", codice);
+        try {
+            Nuova().Registra();
+            ADD_FAILURE() << "registered with service code " << codice.toInt();
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.Message(),
+                      codice.isNull() ? QStringLiteral("Imponibile prestazione di 50,00: il codice IVA non è "
+                                                       "stato indicato!")
+                                      : QStringLiteral("Imponibile prestazione di 50,00: il codice IVA 9 non "
+                                                       "esiste nella tabella IVA!"));
+        }
+        EXPECT_EQ(RigheDocumento(), prima);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FATTURE")), 0);
+        EXPECT_DOUBLE_EQ(m_tabelle->Int->FieldByName(QStringLiteral("ImponibilePrestazione")).AsFloat(), 50);
+    }
+    // On a known code the service amount is part of the total.
+    Set("AliquotaPrestazione", 1);
+    Registrazione r = Nuova();
+    ASSERT_TRUE(r.Registra()) << m_mostrati.join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(
+        Value(QStringLiteral("SELECT Imponibile FROM FATTURE WHERE serieprima = ?"), {r.Serieprima()})
+            .toDouble(),
+        150);
+}
+
 TEST_F(RegistraTest, AFailureAtEachStageLeavesNoRowAndNamesTheStage)
 {
     // A credit item of another registration, used by every attempt.

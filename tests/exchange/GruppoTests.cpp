@@ -11,6 +11,7 @@
 #include "exchange/InvioGruppo.h"
 #include "exchange/MovimentiNegozio.h"
 #include "exchange/PacchettoDocumento.h"
+#include "exchange/Scarica.h"
 #include "exchange/TabelleGruppo.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
@@ -909,8 +910,8 @@ TEST_F(GruppoTest, DeletedArticleSecondaryPriceAndAgentList)
 }
 
 // A document package as the head office writes it, moved into the shop's download folder as the
-// transfer leaves it: the article, its EAN code and purchase price, and one stock document.
-TEST_F(GruppoTest, APackageFromTheHeadOfficeBecomesArticlesAndAStockDocument)
+// transfer leaves it: one article with its EAN code, and document 12 of two cases of six.
+void PacchettoDellaSede(const QString &download)
 {
     QTemporaryDir upload;
     {
@@ -945,8 +946,15 @@ TEST_F(GruppoTest, APackageFromTheHeadOfficeBecomesArticlesAndAStockDocument)
         o.cartellaUpload = upload.path() + QLatin1Char('/');
         o.oggi = Oggi;
         for (const QString &f : exchange::EsportaPacchetto(*sede.varnetica, 12, o))
-            ASSERT_TRUE(QFile::copy(f, Cartella() + QFileInfo(f).fileName().mid(3)));
+            ASSERT_TRUE(QFile::copy(f, download + QFileInfo(f).fileName().mid(3)));
     }
+}
+
+// A document package as the head office writes it, moved into the shop's download folder as the
+// transfer leaves it: the article, its EAN code and purchase price, and one stock document.
+TEST_F(GruppoTest, APackageFromTheHeadOfficeBecomesArticlesAndAStockDocument)
+{
+    PacchettoDellaSede(Cartella());
     std::unique_ptr<TFGruppo> form(qobject_cast<TFGruppo *>(Comando().create(nullptr)));
     ASSERT_TRUE(Comando().canShow(*form));
     form->show();
@@ -968,4 +976,63 @@ TEST_F(GruppoTest, APackageFromTheHeadOfficeBecomesArticlesAndAStockDocument)
                            "M.CONFEZIONE, M.UNITARIOIE, M.SC1, M.ID_MAG FROM FATTURE F JOIN MAGAZZINO M ON "
                            "M.SERIEPRIMA = F.SERIEPRIMA")),
         QStringList{"DDT|12|50|2024-03-05|2|6|1.25|10|CAR"});
+}
+
+// A package with a damaged sibling registers nothing and waits; once whole it registers its
+// document, and the same package received again does not register it a second time.
+TEST_F(GruppoTest, APackageIsRegisteredWholeAndOnlyOnce)
+{
+    PacchettoDellaSede(Cartella());
+    QHash<QString, QByteArray> copie;
+    for (const QString &f : QDir(m_download.path()).entryList(QDir::Files)) {
+        QFile file(m_download.filePath(f));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        copie.insert(f, file.readAll());
+    }
+    ASSERT_EQ(copie.size(), 3) << Elenco(copie.keys());
+    const auto rimetti = [&](bool eanTagliata) {
+        for (auto it = copie.cbegin(); it != copie.cend(); ++it) {
+            QFile file(m_download.filePath(it.key()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const bool ean = it.key().startsWith(QStringLiteral("Ean"), Qt::CaseInsensitive);
+            file.write(eanTagliata && ean ? it.value().left(it.value().size() - 300) : it.value());
+        }
+    };
+    const auto leggi = [&](const QString &atteso) {
+        std::unique_ptr<TFGruppo> form(qobject_cast<TFGruppo *>(Comando().create(nullptr)));
+        ASSERT_TRUE(Comando().canShow(*form));
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ui::DialogScript script;
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        ASSERT_EQ(script.Texts().size(), 1) << Elenco(script.Texts());
+        EXPECT_TRUE(script.Texts().first().startsWith(atteso)) << Elenco(script.Texts());
+    };
+    const QString fatture = QStringLiteral("SELECT COUNT(*) FROM FATTURE");
+
+    // Another workstation applying what it received: this one is told and applies nothing.
+    rimetti(false);
+    {
+        const exchange::RicezioneEsclusiva altra(*m_dati->Database2);
+        leggi(exchange::kRicezioneInCorso);
+    }
+    EXPECT_EQ(Sql(fatture), QStringList{"0"});
+    EXPECT_EQ(QDir(m_download.path()).entryList(QDir::Files).size(), 3);
+
+    rimetti(true);
+    leggi(exchange::kErrorePacchetto);
+    EXPECT_EQ(Sql(fatture), QStringList{"0"});
+    EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI")), QStringList{"0"}) << "nothing applied";
+    EXPECT_EQ(QDir(m_download.path()).entryList(QDir::Files).size(), 3) << "the package waits";
+
+    rimetti(false);
+    leggi(QStringLiteral("Aggiornamento eseguito correttamente."));
+    EXPECT_EQ(Sql(fatture), QStringList{"1"});
+    EXPECT_TRUE(QDir(m_download.path()).entryList(QDir::Files).isEmpty());
+
+    rimetti(false);
+    leggi(QStringLiteral("Aggiornamento eseguito correttamente."));
+    EXPECT_EQ(Sql(fatture), QStringList{"1"}) << "received again, registered once";
+    EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")), QStringList{"1"});
+    EXPECT_TRUE(QDir(m_download.path()).entryList(QDir::Files).isEmpty());
 }

@@ -13,12 +13,14 @@
 #include "platform/db/Schema.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalResult.h"
+#include "shell/MaintenanceForms.h"
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
 #include "support/TestDatabases.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -94,6 +96,7 @@ TEST_F(InviaFormTest, SendsTheArticlesChangedSinceTheDateWithoutMovements)
     app::Verifiche::ControlloCollegamenti = [&](QWidget *) { ++controlli; };
     TFInvia &form = Apri();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Invio Aggiornamenti nr. 9000"));
+    EXPECT_TRUE(form.UltimaTrasmissione->text().isEmpty());
     EXPECT_EQ(Value(QStringLiteral("SELECT AGGIORNAMENTO FROM PUNTATORI")).toInt(), 9000)
         << "taken on opening";
 
@@ -116,6 +119,8 @@ TEST_F(InviaFormTest, SendsTheArticlesChangedSinceTheDateWithoutMovements)
     EXPECT_TRUE(Value(QStringLiteral("SELECT ULT_TX FROM ARTICOLI WHERE COD_ART = 2")).isNull());
     EXPECT_EQ(Value(QStringLiteral("SELECT DATAAGGIORNAMENTO FROM PUNTATORI")).toDate(),
               QDate::currentDate());
+    EXPECT_EQ(form.UltimaTrasmissione->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")))
+        << "\"Ultima Trasm.\" follows the settings record";
 }
 
 TEST_F(InviaFormTest, AsksAboutOlderUnsentRegistrationsAndLeavesThemOnNo)
@@ -163,6 +168,45 @@ TEST_F(InviaFormTest, ADateThatIsNotOneStopsBeforeAnything)
     EXPECT_FALSE(form.Button1->isEnabled());
     EXPECT_TRUE(Value(QStringLiteral("SELECT ULT_TX FROM ARTICOLI WHERE COD_ART = 1")).isNull());
     EXPECT_TRUE(Value(QStringLiteral("SELECT DATAAGGIORNAMENTO FROM PUNTATORI")).isNull());
+}
+
+// A packet number that cannot be taken is told; the caption and the proposed date are set all
+// the same.
+TEST_F(InviaFormTest, ANumberThatCannotBeTakenIsToldAndTheLastSendIsStillProposed)
+{
+    Exec(QStringLiteral("UPDATE PUNTATORI SET DATAAGGIORNAMENTO = '2024-02-15'"));
+    Exec(QStringLiteral("CREATE EXCEPTION V2K_TEST_NUMERO 'numero non disponibile'"));
+    Exec(QStringLiteral("CREATE TRIGGER TEST_NUMERO FOR PUNTATORI ACTIVE BEFORE UPDATE AS BEGIN IF "
+                        "(NEW.AGGIORNAMENTO IS DISTINCT FROM OLD.AGGIORNAMENTO) THEN EXCEPTION "
+                        "V2K_TEST_NUMERO; END"));
+    m_dati->Puntatori->Refresh();
+    ui::DialogScript script;
+    TFInvia &form = Apri();
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts().first().contains(QStringLiteral("numero non disponibile")))
+        << script.Texts().first().toStdString();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Invio Aggiornamenti nr. 8999"));
+    EXPECT_EQ(form.MaskEdit1->text(), QStringLiteral("15/02/2024"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT AGGIORNAMENTO FROM PUNTATORI")).toInt(), 8999);
+}
+
+// "Effettua verifica collegamenti", ticked as the form opens, runs the shell's link check with its
+// correction before the send: a journal line whose registration is gone is deleted.
+TEST_F(InviaFormTest, TheLinkCheckCorrectsOrphansBeforeTheSend)
+{
+    shell::RegisterMaintenanceForms();
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, IMPORTO) VALUES (70, 99, 5)"));
+    TFInvia &form = Apri();
+    EXPECT_TRUE(form.CheckBox4->isChecked());
+    Scrivi(*form.MaskEdit1, QStringLiteral("01032024"));
+    ui::DialogScript script;
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Procedura completata correttamente.")});
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM PRIMANOTA")).toInt(), 0);
+    for (app::Command c : {app::Command::Configurazione, app::Command::VerificaCollegamenti,
+                           app::Command::VerificaPuntatori, app::Command::VerificaGiacenze,
+                           app::Command::VerificaMovimentiMagazzino, app::Command::PuliziaFiles})
+        app::CommandRegistry::Instance().Unregister(c);
 }
 
 } // namespace

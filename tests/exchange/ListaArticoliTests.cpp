@@ -68,6 +68,11 @@ TEST_F(ListaArticoliTest, WritesTheRowsInOrderAndReplacesTheLastList)
             EXPECT_EQ(righe[i][1].toString(), lista[i].descrizione);
             EXPECT_DOUBLE_EQ(righe[i][2].toDouble(), lista[i].quantita);
         }
+        // The workstation's TxDoc keeps the last list.
+        EXPECT_EQ(m_dati->Database3->SelectValue(QStringLiteral("SELECT COUNT(*) FROM TxDoc")).toInt(),
+                  lista.size());
+        EXPECT_EQ(m_dati->Database3->SelectValue(QStringLiteral("SELECT Descriz FROM TxDoc")).toString(),
+                  lista.first().descrizione);
     }
 }
 

@@ -173,20 +173,40 @@ TEST_F(ModemFormTest, AShopPacksSendsTakesAndUnpacks)
     EXPECT_EQ(Files(m_download.path()), (QStringList{"Art10012.db", "Listino.pdf"}));
 }
 
-TEST_F(ModemFormTest, AWrongFolderIsNotFoundAndNothingIsEnabled)
+// A logon that fails says why in Italian, naming server and folder, and gives no all-clear:
+// nothing could be looked at.
+TEST_F(ModemFormTest, AFailedLogonSaysWhyInItalianAndEnablesNothing)
 {
-    m_observer.varnetica->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET MODEMFOLDER = 'NonCe'"));
-    m_dati->Puntatori->Refresh();
-    ui::DialogScript script;
-    TFModem &form = Apri();
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    ASSERT_EQ(script.Shown().size(), 2u) << script.Texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(script.Shown()[0].type, ui::DialogType::Error) << "the client's error";
-    EXPECT_EQ(script.Texts().last(),
-              QStringLiteral("Nessuna operazione da effettuare. Controlla più tardi."));
-    EXPECT_FALSE(form.Button3->isEnabled());
-    EXPECT_FALSE(form.Button4->isEnabled());
-    EXPECT_EQ(form.StatusPanel0->text(), QStringLiteral("Pronto"));
+    const struct {
+        const char *impostazione;
+        QString motivo;
+    } casi[] = {
+        {"MODEMFOLDER = 'NonCe'",
+         QStringLiteral("la cartella NonCe non esiste sul server o non è accessibile")},
+        {"MODEMPASSWORD = 'sbagliata'", QStringLiteral("nome utente o password non accettati")},
+    };
+    for (const auto &caso : casi) {
+        m_observer.varnetica->ExecSQL(
+            QStringLiteral("UPDATE PUNTATORI SET MODEMFOLDER = ?, MODEMPASSWORD = ?"),
+            {m_cartella, m_server.password});
+        m_observer.varnetica->ExecSQL(
+            QStringLiteral("UPDATE PUNTATORI SET %1").arg(QLatin1String(caso.impostazione)));
+        m_dati->Puntatori->Refresh();
+        ui::DialogScript script;
+        TFModem &form = Apri();
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        EXPECT_EQ(script.Texts().join(QLatin1Char('|')).toStdString(),
+                  QStringLiteral("Collegamento al server %1 non riuscito: %2.")
+                      .arg(m_server.host, caso.motivo)
+                      .toStdString())
+            << caso.impostazione;
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Shown()[0].type, ui::DialogType::Warning);
+        EXPECT_FALSE(form.Button3->isEnabled());
+        EXPECT_FALSE(form.Button4->isEnabled());
+        EXPECT_EQ(form.StatusPanel0->text(), QStringLiteral("Disconnesso"));
+        m_form.reset();
+    }
 }
 
 TEST_F(ModemFormTest, DialsTheChosenEntryFirstWhenTheSettingsAskAndHangsUpOnLeaving)

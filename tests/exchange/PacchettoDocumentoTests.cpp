@@ -135,6 +135,14 @@ TEST_F(PacchettoDocumentoTest, APackageForTheShopInEstremiAndTheMark)
     EXPECT_DOUBLE_EQ(doc[0][4].toDouble(), 10);
     EXPECT_EQ(doc[0][6].toInt(), 9);
     EXPECT_EQ(doc[0][7].toInt(), 1);
+    // The workstation's working tables keep the package.
+    for (const auto &[tabella, righe] :
+         {std::pair{"DocArt", 2}, std::pair{"DocEan", 2}, std::pair{"DocMag", 1}})
+        EXPECT_EQ(m_dati->Database3
+                      ->SelectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella)))
+                      .toInt(),
+                  righe)
+            << tabella;
     EXPECT_EQ(Inoltrato(9), QStringLiteral("T|") + QDate::currentDate().toString(Qt::ISODate));
 
     // Sent already: an operator barred from sent documents is refused.

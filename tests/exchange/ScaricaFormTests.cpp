@@ -6,6 +6,7 @@
 #include "datamodel/SchemaScripts.h"
 #include "exchange/Exchange.h"
 #include "exchange/Invia.h"
+#include "exchange/Scarica.h"
 #include "exchange/ScaricaForm.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,7 +87,11 @@ TEST_F(ScaricaFormTest, NothingWaitingSaysSoAndWaitingPacketsMergeOnContinua)
     ASSERT_TRUE(Comando().canShow(*form));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_EQ(form->PageControl1->count(), 1);
+    EXPECT_EQ(form->PageControl1->tabText(0), QStringLiteral("Monitor"));
+    EXPECT_TRUE(form->ListBox1->isVisible()) << "the packets are listed on the page";
     EXPECT_EQ(form->Label3->text(), QStringLiteral("Ricevuti 2 files."));
+    EXPECT_EQ(form->ProgressBar2->maximum(), 2) << "one step per packet, set as the form shows";
     ASSERT_EQ(form->ListBox1->count(), 2);
     EXPECT_TRUE(form->ListBox1->item(0)->text().startsWith(QStringLiteral("Spedizione nr. 9 del ")));
 
@@ -139,6 +145,34 @@ TEST_F(ScaricaFormTest, AFailureSaysSoAndLeavesThePacketWaiting)
         m_observer.varnetica->SelectValue(QStringLiteral("SELECT LIST(ID_ART) FROM ARTICOLI")).toString(),
         QStringLiteral("BUONO"));
     EXPECT_EQ(form->ListBox1->count(), 1) << "the packet still waits";
+}
+
+// While another workstation holds the company's receiving slot, "&Continua" says so, merges
+// nothing and leaves the packets waiting; once it is free the same window receives them.
+TEST_F(ScaricaFormTest, AnotherWorkstationReceivingIsToldAndNothingIsMerged)
+{
+    Pacchetto(4, QStringLiteral("Quattro"));
+    std::unique_ptr<TFScarica> form(qobject_cast<TFScarica *>(Comando().create(nullptr)));
+    ASSERT_TRUE(Comando().canShow(*form));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    {
+        const exchange::RicezioneEsclusiva altra(*m_observer.varnetica);
+        ui::DialogScript script;
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{exchange::kRicezioneInCorso});
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(m_observer.varnetica->SelectValue(QStringLiteral("SELECT COUNT(*) FROM FORNITORI")).toInt(),
+                  0);
+        EXPECT_EQ(QDir(m_download.path()).entryList(QDir::Files).size(), 5);
+        EXPECT_TRUE(form->Button1->isEnabled());
+    }
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Aggiornamento completato correttamente.")});
+    EXPECT_EQ(
+        m_observer.varnetica->SelectValue(QStringLiteral("SELECT NOMINATIVO FROM FORNITORI")).toString(),
+        QStringLiteral("Quattro"));
 }
 
 } // namespace

@@ -227,4 +227,40 @@ TEST_F(ScaricaTest, AFailingRegistrationLeavesTheEarlierOnesAndTheNextReceiptGiv
     EXPECT_TRUE(exchange::PacchettiInAttesa(Cartella()).isEmpty());
 }
 
+// A registration whose stock lines hang on a journal line without a document header (a stock
+// movement, a till closing) replaces its stock lines when received again, instead of adding to
+// them.
+TEST_F(ScaricaTest, StockLinesWithoutADocumentHeaderAreReplacedWhenTheRegistrationComesAgain)
+{
+    Main().ExecSQL(QStringLiteral("INSERT INTO PUNTATORI (DIVISA) VALUES ('EUR')"));
+    QList<QHash<QString, QVariant>> mag;
+    for (int i = 1; i <= 3; ++i)
+        mag.append(QHash<QString, QVariant>{{"Serieprima", 11 + i % 2},
+                                            {"Colli", i},
+                                            {"Confezione", 1.0},
+                                            {"Id_Mag", "SCA"},
+                                            {"Magazzino", 1},
+                                            {"Calcola", "S"},
+                                            {"Id_For", ">.<"}});
+    for (int volta = 0; volta < 2; ++volta) {
+        Scrivi(QStringLiteral("TxReg"), {{{"Protocollo", 1}, {"DataReg", "2024-03-01"}, {"IdTx", "07-1"}}});
+        Scrivi(QStringLiteral("TxPri"),
+               {{{"Serieprima", 11}, {"Protocollo", 1}, {"Importo", 0.0}, {"Segno", "D"}},
+                {{"Serieprima", 12}, {"Protocollo", 1}, {"Importo", 0.0}, {"Segno", "A"}}});
+        Scrivi(QStringLiteral("TxMag"), mag);
+        for (const char *t :
+             {"TxArt", "TxAcq", "TxVen", "TxFor", "TxCli", "TxSca", "TxPro", "TxFat", "TxDel", "TxChi"})
+            Scrivi(QLatin1String(t), {});
+        exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 5, {});
+        EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM REGISTRO")), QStringList{"1"}) << volta;
+        EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM FATTURE")), QStringList{"0"}) << volta;
+        EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*), SUM(M.COLLI) FROM MAGAZZINO M JOIN PRIMANOTA P ON "
+                                       "P.SERIEPRIMA = M.SERIEPRIMA")),
+                  QStringList{"3|6"})
+            << volta;
+        EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")), QStringList{"3"})
+            << volta << ": no stock line of the first copy is left";
+    }
+}
+
 } // namespace

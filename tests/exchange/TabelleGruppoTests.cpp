@@ -28,10 +28,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -229,6 +231,7 @@ TEST_F(TabelleGruppoTest, TheLabelListExportWritesBothTablesUnderTheNextNumber)
     EXPECT_TRUE(art[4][2].isNull()) << "the label list leaves the department name out";
     EXPECT_EQ(art[5][0], QVariant("A1"));
     EXPECT_EQ(io::LeggiTabellaFile(File(QStringLiteral("Ean19000")), {QStringLiteral("Ean")}).size(), 2);
+    EXPECT_EQ(m_dati->Database3->SelectValue(QStringLiteral("SELECT COUNT(*) FROM DocEan")).toInt(), 2);
 
     // An empty list still writes the calendar rows, under the number after the wrap.
     Main().ExecSQL(QStringLiteral("UPDATE PUNTATORI SET AGGIORNAMENTO = 9000"));
@@ -247,17 +250,56 @@ TEST_F(TabelleGruppoTest, TheLabelListExportWritesBothTablesUnderTheNextNumber)
     EXPECT_EQ(QDir(m_upload.path()).entryList(QDir::Files).size(), 4);
 }
 
+// "Esporta Anagrafica" prices the last purchase up to the list's "Dalla data", not up to today.
+TEST_F(TabelleGruppoTest, TheLabelListExportCostsPurchasesUpToItsDate)
+{
+    for (const char *sql :
+         {"INSERT INTO CODMAG (ID_MAG, CAUSALE, ARK_RIF, MOLTIPLICATORE) VALUES ('CAR', 'Acquisto', "
+          "'Fornitori', 1)",
+          "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, DATADOC, SOGGETTO, CODICE) VALUES (50, 50, "
+          "'2024-03-05', 'Fornitori', 1)",
+          "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, COLLI, CONFEZIONE, "
+          "UNITARIOIE, "
+          "CALCOLA, DIVISA) VALUES (500, 50, 1, 'CAR', 1, 1, 2, 'S', 'EUR')"})
+        Main().ExecSQL(QLatin1String(sql));
+    const auto acquisto = [&](const QDate &dalla) {
+        const QStringList file = exchange::EsportaAnagrafica(
+            Main(), {1}, 7, m_upload.path() + QLatin1Char('/'), 1, dalla, QDate(2024, 3, 20));
+        const QList<QVariantList> art =
+            io::LeggiTabellaFile(file.first(), {QStringLiteral("Codice"), QStringLiteral("Acquisto")});
+        return art.last().value(1).toString();
+    };
+    EXPECT_EQ(acquisto(QDate(2024, 3, 1)), QStringLiteral("0,00")) << "bought after the date";
+    EXPECT_EQ(acquisto(QDate(2024, 3, 10)), QStringLiteral("2,00"));
+}
+
 TEST_F(TabelleGruppoTest, TheStockSendWritesEveryDepositOfEveryArticleWithACode)
 {
     const app::FormCommand *comando = app::CommandRegistry::Instance().Find(app::Command::InvioGiacenze);
     ASSERT_TRUE(comando && comando->run);
     ui::DialogScript script;
-    comando->run(nullptr);
+    // While the articles are walked the main window shows the gauge and "Attendere...".
+    QWidget principale;
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    QString visto;
+    QTimer::singleShot(0, [&] {
+        const auto *label = principale.findChild<QLabel *>(QStringLiteral("Label216"));
+        const auto *gauge = principale.findChild<QProgressBar *>(QStringLiteral("Gauge3"));
+        if (label && gauge && label->isVisible() && gauge->isVisible())
+            visto = label->text() + QStringLiteral(" %1 di %2").arg(gauge->value()).arg(gauge->maximum());
+    });
+    comando->run(&principale);
+    EXPECT_EQ(visto.left(12), QStringLiteral("Attendere..."));
+    EXPECT_TRUE(visto.endsWith(QStringLiteral(" di 4"))) << visto.toStdString();
+    EXPECT_EQ(principale.findChild<QProgressBar *>(QStringLiteral("Gauge3")), nullptr) << "gone after";
     EXPECT_TRUE(script.Texts().isEmpty()) << "no message on success";
     const QList<QVariantList> righe = io::LeggiTabellaFile(
         File(QStringLiteral("Gia19000")),
         {QStringLiteral("Id_Art"), QStringLiteral("Deposito"), QStringLiteral("Giacenza")});
     EXPECT_EQ(righe, (QList<QVariantList>{{"A1", 1, 3.0}, {"A1", 2, 7.0}}));
+    EXPECT_EQ(m_dati->Database3->SelectValue(QStringLiteral("SELECT COUNT(*) FROM DocGia")).toInt(), 2)
+        << "the workstation's DocGia keeps the table";
 }
 
 // "Invio Aggiornamenti" as a user runs it for one shop: the date typed, the recipient entered on
@@ -289,6 +331,9 @@ TEST_F(TabelleGruppoTest, TheUpdateFormSendsTheChangedArticlesToOneShop)
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Procedura completata correttamente.")});
     EXPECT_FALSE(form->Button1->isEnabled()) << "once per opening";
+    EXPECT_EQ(form->UltimaTrasmissione->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")))
+        << "\"Ultima Trasmissione\" follows the settings record";
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("Fatto."));
     const QString fatture = QDir(m_upload.path()).filePath(QStringLiteral("Fatture"));
     EXPECT_EQ(QDir(fatture).entryList(QDir::Files),
               (QStringList{"05.Art10001.db", "05.Ean10001.db", "05.Gar10001.db"}));

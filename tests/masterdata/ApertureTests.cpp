@@ -73,7 +73,7 @@ void Registra()
     A::InfoArticolo = [](QWidget *o, int codArt, const QString &titolo) {
         g_chiamate << QStringLiteral("Info %1 %2 %3").arg(Nome(o)).arg(codArt).arg(titolo);
     };
-    A::Confronta = [](QWidget *o, int codArt, const QString &codice, const QString &descrizione) {
+    A::Confronta = [](QWidget *o, int codArt, const QString &codice, const QString &descrizione, double) {
         g_chiamate
             << QStringLiteral("Confronta %1 %2 %3 %4").arg(Nome(o)).arg(codArt).arg(codice, descrizione);
     };

@@ -64,6 +64,30 @@ protected:
     }
 };
 
+// The code rows mark an eliminated code beside the code and an offer still valid in the fifth
+// column; the locked-prices picture shows over the record.
+TEST_F(ArticoliSatellitiTest, CodeRowsDrawTheirMarksAndTheLockShowsOverTheRecord)
+{
+    Codice(11, 1, QStringLiteral("X-101"), QStringLiteral("<Standard>"), 1);
+    Exec(QStringLiteral("UPDATE LISTFOR SET ELIMINATO = 'S' WHERE COD_ALT = 11"));
+    Exec(QStringLiteral("UPDATE LISTFOR SET DATAVAL = ? WHERE COD_ALT = 10"), {QDate::currentDate()});
+    Exec(QStringLiteral("UPDATE ARTICOLI SET BLINDATO = 'S' WHERE COD_ART = 1"));
+    TFArticoli *form = Form();
+    EXPECT_TRUE(form->ImageLock->isVisible());
+    EXPECT_FALSE(form->ImageLock->pixmap().isNull());
+    EXPECT_FALSE(form->ImageNote->isVisible());
+    form->PageControl1->setCurrentWidget(form->TabAcquisto);
+    QAbstractItemModel *righe = form->DBGrid1->model();
+    ASSERT_EQ(righe->rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        const int codAlt = form->DBGrid1->ValueAt(r, QStringLiteral("COD_ALT")).toInt();
+        EXPECT_EQ(righe->index(r, 0).data(Qt::DecorationRole).isValid(), codAlt == 11) << codAlt;
+        EXPECT_EQ(righe->index(r, 4).data(Qt::DecorationRole).isValid(), codAlt == 10) << codAlt;
+        EXPECT_FALSE(righe->index(r, 1).data(Qt::DecorationRole).isValid()) << codAlt;
+    }
+    form->EsciClick();
+}
+
 TEST_F(ArticoliSatellitiTest, PictureIsScaledAndAFileThatWillNotLoadKeepsItsPath)
 {
     QTemporaryDir dir;

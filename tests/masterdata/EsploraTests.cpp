@@ -3,16 +3,21 @@
 
 #include "CatalogoFixture.h"
 
+#include "app/ApertureArticolo.h"
 #include "masterdata/Esplora.h"
 #include "masterdata/EsploraCatalogo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBGrid.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -279,6 +284,43 @@ TEST_F(EsploraTest, TheFormShowsCaptionsCountAndCardsOfTheSearch)
     EXPECT_EQ(form->Query2->FieldByName(QStringLiteral("PREZZO")).DisplayText(), QStringLiteral("12,20"));
     EXPECT_EQ(form->Query2->FieldByName(QStringLiteral("ID_ART")).AsString(), QStringLiteral("F01"));
     Screenshot(form, QStringLiteral("esplora.png"));
+}
+
+// The card's picture starts a document with its article; the tree shows departments and their
+// sub-families with pictures of their own.
+TEST_F(EsploraTest, ThePictureOfACardStartsADocument)
+{
+    QList<int> avviati;
+    app::ApertureArticolo::NuovoDocumento = [&avviati](QWidget *, const app::ArticoloEsplorato &a) {
+        avviati << a.codArt;
+    };
+    auto *form = new TFEsplora(nullptr);
+    ShowActive(form);
+    const QTreeWidgetItem *reparto = nullptr;
+    for (int i = 0; i < form->TreeView1->topLevelItemCount() && reparto == nullptr; ++i)
+        if (form->TreeView1->topLevelItem(i)->childCount() > 0) reparto = form->TreeView1->topLevelItem(i);
+    ASSERT_NE(reparto, nullptr);
+    EXPECT_FALSE(reparto->icon(0).isNull());
+    EXPECT_FALSE(reparto->child(0)->icon(0).isNull());
+    EXPECT_NE(reparto->icon(0).cacheKey(), reparto->child(0)->icon(0).cacheKey());
+
+    form->EseguiQuery();
+    ASSERT_GE(form->Query2->RecordCount(), 2);
+    QAbstractItemView *schede = form->DBCtrlGrid1;
+    const QRect seconda = schede->visualRect(schede->model()->index(1, 0));
+    ASSERT_TRUE(seconda.isValid());
+    // On the card away from its picture: the card is chosen, nothing started.
+    QTest::mouseClick(schede->viewport(), Qt::LeftButton, {}, seconda.topLeft() + QPoint(10, 10));
+    EXPECT_TRUE(avviati.isEmpty());
+    // On the picture, at the right end of the card's middle line.
+    const QRect r = seconda.adjusted(2, 2, -2, -2);
+    const QPoint immagine(r.right() - 14, r.top() + r.height() / 3 + r.height() / 6);
+    QTest::mouseClick(schede->viewport(), Qt::LeftButton, {}, immagine);
+    EXPECT_EQ(avviati, QList<int>{form->Query2->FieldByName(QStringLiteral("COD_ART")).AsInteger()});
+    EXPECT_EQ(form->CodArtCorrente, avviati.value(0));
+    EXPECT_EQ(form->Query2->RecNo(), 2);
+    delete form;
+    app::ApertureArticolo::NuovoDocumento = {};
 }
 
 } // namespace

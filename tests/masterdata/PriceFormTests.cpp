@@ -12,6 +12,7 @@
 #include "masterdata/AggiornaListino.h"
 #include "masterdata/Calendario.h"
 #include "masterdata/Condizioni.h"
+#include "masterdata/Icone.h"
 #include "masterdata/LFornitori.h"
 #include "masterdata/MListini.h"
 #include "masterdata/Prezzi.h"
@@ -24,9 +25,13 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "printing/RDialog.h"
+#include "warehouse/RepPromozioni.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +44,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -187,6 +193,53 @@ TEST_F(PriceFormTest, CalendarPrintsItsPeriods)
     delete form;
 }
 
+// The promotion lists are offered once report 122 is registered: Ctrl+O for every promotion,
+// Ctrl+A for the current one, each through the print manager.
+TEST_F(PriceFormTest, CalendarPrintsThePromotionListsByTheRegistry)
+{
+    Periodo(QStringLiteral("Natale"), QDate(2026, 12, 1), QDate(2026, 12, 24));
+    const int pasqua = Periodo(QStringLiteral("Pasqua"), QDate(2027, 3, 20), QDate(2027, 4, 5));
+    app::ReportFactory registrato = app::TakeReport(122);
+    {
+        TFCalendario senza(nullptr);
+        EXPECT_FALSE(senza.ListaArticoli1->isEnabled());
+        EXPECT_FALSE(senza.ArticoliPromozione1->isEnabled());
+    }
+    const bool registrati = !registrato;
+    if (registrato)
+        app::RegisterReport(122, registrato);
+    else
+        warehouse::RegisterPromozioniReports();
+
+    auto *form = new TFCalendario(nullptr);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(form->Calendario->Locate(QStringLiteral("COD_PER"), pasqua));
+    EXPECT_TRUE(form->ListaArticoli1->isEnabled());
+    EXPECT_TRUE(form->ArticoliPromozione1->isEnabled());
+    QList<QPair<int, int>> stampe; // report code, promotion
+    ui::ModalDriver driver;
+    for (int i = 0; i < 2; ++i)
+        driver.Expect<TQRDialog>([&](TQRDialog &d) {
+            stampe.append({d.CodiceReport, d.CodicePromozione});
+            d.reject();
+        });
+    form->Button6->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->Button6->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(stampe, (QList<QPair<int, int>>{{122, 0}, {122, pasqua}}));
+    EXPECT_FALSE(form->isMinimized());
+    delete form;
+    if (registrati) {
+        app::TakeReport(121);
+        app::TakeReport(122);
+    }
+}
+
 TEST_F(PriceFormTest, AgreementsSearchPrintsWhatItFoundAndMultiLevelNeedsAgentsDocuments)
 {
     Exec(QStringLiteral(
@@ -289,6 +342,45 @@ TEST_F(PriceFormTest, UpdateFormOutcomesForABatch)
     precedente->Button6Click();
     EXPECT_TRUE(precedente->Precedente);
     EXPECT_EQ(precedente->Esito, QStringLiteral("Aggiorna"));
+}
+
+// The head office's sale list carries its marker in the list column, and the note's picture
+// opens the article's note and closes it again.
+TEST_F(PriceFormTest, UpdateFormMarksTheAffiliatesListAndItsNotePictureTogglesTheNote)
+{
+    Setting(QStringLiteral("AFFILIATOVENDITA"), 2);
+    Exec(QStringLiteral("UPDATE ARTICOLI SET NOTE = 'Solo su ordinazione' WHERE COD_ART = 1"));
+    for (int listino : {1, 2})
+        Exec(QStringLiteral(
+                 "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, DIVISA, PREZZOIE, PREZZOIC) "
+                 "VALUES (1, ?, '', 0, 'EUR', 20, 24.4)"),
+             {listino});
+    auto form = std::make_unique<TFAggiorna>(nullptr);
+    form->Ingressi().codArt = 1;
+    form->Ingressi().aliquotaIva = 22;
+    form->Ingressi().ultimoCosto = Money::FromDouble(10);
+    form->Ingressi().valoreAcquisto = Money::FromDouble(15);
+    form->Ingressi().divisa = QStringLiteral("EUR");
+    form->FiltraArticolo();
+    form->Prepara();
+    form->show();
+    QAbstractItemModel *righe = form->DBGrid1->model();
+    ASSERT_EQ(righe->rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        const bool affiliato = form->DBGrid1->ValueAt(r, QStringLiteral("Listino")).toInt() == 2;
+        const QVariant marker = righe->index(r, 0).data(Qt::DecorationRole);
+        EXPECT_EQ(marker.isValid(), affiliato) << r;
+        if (affiliato)
+            EXPECT_EQ(marker.value<QIcon>().cacheKey(),
+                      masterdata::Icona(masterdata::Figura::Affiliato).cacheKey());
+        EXPECT_FALSE(righe->index(r, 1).data(Qt::DecorationRole).isValid());
+    }
+    ASSERT_TRUE(form->Image4->isVisible());
+    QTest::mouseClick(form->Image4, Qt::LeftButton);
+    EXPECT_TRUE(form->DBMemo1->isVisible());
+    EXPECT_FALSE(form->DBGrid1->isVisible());
+    QTest::mouseClick(form->Image4, Qt::LeftButton);
+    EXPECT_TRUE(form->DBGrid1->isVisible());
 }
 
 TEST_F(PriceFormTest, MaintenanceRunsOnTheArticlesItsSelectionChose)

@@ -117,14 +117,16 @@ TEST_F(PriceListTest, PromotionRowsAreProposedWhileTheirPeriodRuns)
     const int finita = Periodo(QStringLiteral("Finita"), oggi.addDays(-1));
     const int oggiFinisce = Periodo(QStringLiteral("Ultimo giorno"), oggi);
     const int inCorso = Periodo(QStringLiteral("Estate"), oggi.addDays(10));
+    const int senzaFine = Periodo(QStringLiteral("Sempre"), QDate());
     Riga(1, 20, 24.4);
+    Riga(1, 14, 17.08, senzaFine);
     Riga(1, 18, 21.96, finita);
     Riga(1, 17, 20.74, oggiFinisce);
     Riga(1, 16, 19.52, inCorso);
     Riga(1, 15, 18.3, -1);
     auto aggiorna = Prepara();
     db::Table &t = aggiorna->Table1();
-    EXPECT_EQ(t.RecordCount(), 3);
+    EXPECT_EQ(t.RecordCount(), 4);
     EXPECT_FALSE(Vai(t, 1, finita));
     EXPECT_FALSE(Vai(t, 1, -1));
     ASSERT_TRUE(Vai(t, 1, oggiFinisce));
@@ -134,6 +136,10 @@ TEST_F(PriceListTest, PromotionRowsAreProposedWhileTheirPeriodRuns)
     EXPECT_TRUE(t[QStringLiteral("Promozione")].AsString().startsWith(QStringLiteral("Estate dal ")));
     // 19.20 a piece in promotion against 24.00 normally.
     EXPECT_EQ(t[QStringLiteral("Sconto")].AsInteger(), -20);
+    // A period without an end runs on, and the look-up names it.
+    ASSERT_TRUE(Vai(t, 1, senzaFine));
+    EXPECT_EQ(t[QStringLiteral("Promozione")].AsString(),
+              QStringLiteral("Sempre dal ") + oggi.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 TEST_F(PriceListTest, AcceptWritesProposalsDeletesMarkedRowsAndLeavesCodeLinkedRows)

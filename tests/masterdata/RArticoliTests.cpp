@@ -5,12 +5,15 @@
 
 #include "app/ReportRegistry.h"
 #include "masterdata/ArticoliRegole.h"
+#include "masterdata/Icone.h"
+#include "masterdata/RArticoli.h"
 #include "masterdata/RArticoliRicerca.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBGrid.h"
 
 #include <QFile>
 #include <QSet>
@@ -306,6 +309,45 @@ TEST_F(RicercaTest, RowsShowTheStockOverAllDepositsOrTheReferenceOne)
         m_ricerca->Ricerca(criteri);
         EXPECT_DOUBLE_EQ(m_ricerca->Risultato()->FieldByName(QStringLiteral("GIACENZA")).AsFloat(), 7);
     }
+}
+
+// The article grid of the picker draws its marks: an eliminated code in the first column,
+// locked prices in the second, an offer still valid in the sixth; other cells draw nothing.
+TEST_F(RicercaTest, ArticleRowsDrawEliminatedLockedAndOfferMarks)
+{
+    // Article 1 has its prices locked, its EAN code eliminated and an offer on its standard code.
+    Exec(QStringLiteral("UPDATE ARTICOLI SET BLINDATO = 'S' WHERE COD_ART = 1"));
+    Exec(QStringLiteral("UPDATE LISTFOR SET ELIMINATO = 'S' WHERE COD_ALT = 11"));
+    Exec(QStringLiteral("UPDATE LISTFOR SET DATAVAL = ? WHERE COD_ALT = 10"),
+         {QDate::currentDate().addDays(5)});
+    Exec(QStringLiteral("UPDATE LISTFOR SET DATAVAL = ? WHERE COD_ALT = 12"),
+         {QDate::currentDate().addDays(-1)});
+    Preferito(QStringLiteral("CompattaRicerca"), true);
+    TRArticoli form(nullptr);
+    Criteri martelli;
+    martelli.testo = QStringLiteral("MARTELLO");
+    martelli.campo = CampoRicerca::DescrizioneEstesa;
+    form.Logica->Ricerca(martelli);
+    ASSERT_EQ(form.Logica->GrigliaRisultato, 1);
+    QAbstractItemModel *righe = form.DBGrid1->model();
+    const auto figura = [&](int codAlt, int colonna) -> qint64 {
+        for (int r = 0; r < righe->rowCount(); ++r)
+            if (form.DBGrid1->ValueAt(r, QStringLiteral("COD_ALT")).toInt() == codAlt) {
+                const QVariant v = righe->index(r, colonna).data(Qt::DecorationRole);
+                return v.isValid() ? v.value<QIcon>().cacheKey() : 0;
+            }
+        ADD_FAILURE() << "no row for code " << codAlt;
+        return -1;
+    };
+    using masterdata::Figura;
+    using masterdata::Icona;
+    EXPECT_EQ(figura(11, 0), Icona(Figura::Eliminato).cacheKey());
+    EXPECT_EQ(figura(12, 1), Icona(Figura::Bloccato).cacheKey());
+    EXPECT_EQ(figura(10, 5), Icona(Figura::Offerta).cacheKey());
+    // A code in use, an offer ended yesterday, a column without a mark.
+    for (const auto &[codAlt, colonna] :
+         {std::pair{10, 0}, std::pair{12, 5}, std::pair{11, 5}, std::pair{10, 2}})
+        EXPECT_EQ(figura(codAlt, colonna), 0) << codAlt << " " << colonna;
 }
 
 } // namespace

@@ -64,7 +64,8 @@ protected:
         Exec(
             QStringLiteral("INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE) VALUES ('OR', 'Ordine', "
                            "'Ordine', 'ACQ')"));
-        Exec(QStringLiteral("UPDATE MODELLI SET TIPO = 'Fattura', CAUSALE = 'VEN' WHERE CODICE = 'FT'"));
+        Exec(QStringLiteral("UPDATE MODELLI SET TIPO = 'Fattura', CAUSALE = 'VEN', RICHIAMAORDINI = 'S' "
+                            "WHERE CODICE = 'FT'"));
         Exec(QStringLiteral("UPDATE ARTICOLI SET DETTAGLI = 'N'"));
         Setting(QStringLiteral("MODELLOIMP"), QStringLiteral("IM"));
         Setting(QStringLiteral("MODELLOORD"), QStringLiteral("OR"));

@@ -44,7 +44,8 @@ protected:
         Exec(QStringLiteral(
             "INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE, REGISTRADIFFERITA) VALUES "
             "('DT', 'Documento di trasporto', 'DDT', 'VEN', 'S')"));
-        Exec(QStringLiteral("UPDATE MODELLI SET TIPO = 'Fattura', CAUSALE = 'VEN' WHERE CODICE = 'FT'"));
+        Exec(QStringLiteral("UPDATE MODELLI SET TIPO = 'Fattura', CAUSALE = 'VEN', RICHIAMADOCUMENTI = 'S' "
+                            "WHERE CODICE = 'FT'"));
         Exec(QStringLiteral("UPDATE ARTICOLI SET DETTAGLI = 'N'"));
         Setting(QStringLiteral("DIVISA"), QStringLiteral("EUR"));
         Profile(QStringLiteral("Mod_Pref"), QStringLiteral("FT"));

@@ -269,6 +269,34 @@ TEST_F(GenerazioneTest, AFailureLeavesNoRow)
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEMAG > 5")), 0);
 }
 
+// The order number: a model whose numbering key has no row, or whose series cannot be taken,
+// is refused by the numbering's own message before anything is written or any key is taken.
+TEST_F(GenerazioneTest, ANumberThatCannotBeTakenStopsBeforeAnyRow)
+{
+    const struct {
+        const char *prepara;
+        const char *messaggio;
+    } casi[] = {
+        {"UPDATE MODELLI SET PUNTATORE = 'NESSUNO' WHERE CODICE = 'OR'",
+         "Il progressivo documento non è stato trovato!"},
+        {"UPDATE MODELLI SET PUNTATORE = 'ORD', SERIE = 'Q' WHERE CODICE = 'OR'",
+         "Il progressivo documento non è stato aggiornato!"},
+    };
+    const int fatture = Count(QStringLiteral("FATTURE"));
+    for (const auto &c : casi) {
+        Exec(QLatin1String(c.prepara));
+        try {
+            orders::GeneraOrdiniLibri(*m_dati, QDate(2026, 3, 9));
+            ADD_FAILURE() << "generated with " << c.prepara;
+        } catch (const std::exception &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.messaggio)) << c.prepara;
+        }
+        EXPECT_EQ(Count(QStringLiteral("FATTURE")), fatture) << c.prepara;
+        EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'ORD'")).toInt(), 40);
+        EXPECT_EQ(Value(QStringLiteral("SELECT PROTOCOLLO FROM PUNTATORI")).toInt(), 1000) << c.prepara;
+    }
+}
+
 // The reporting customer and the supplier are codes typed in the shown window: a name's start, or
 // F4 for the list; an unknown code is refused. Both narrow "&Aggiorna"; emptying one clears both.
 TEST_F(FabbisognoTest, CustomerAndSupplierAreTypedAndNarrowTheRequirement)

@@ -116,5 +116,27 @@ TEST_F(GuidaTest, EnterOnTheCheapestSupplierOrdersItsMinimumLot)
     EXPECT_TRUE(m_dati->Database2->InTransaction()) << "a fresh transaction is left to the opener";
 }
 
+// Enter in the weekly sales orders from the grid entered before them.
+TEST_F(GuidaTest, EnterInTheWeeklySalesOrdersFromTheSupplierRows)
+{
+    ui::ModalDriver driver;
+    driver.Expect<orders::TFLook>([&](orders::TFLook &g) {
+        g.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+        QApplication::setActiveWindow(&g);
+        g.Query1->Next();
+        g.DBGrid1->setFocus();
+        QTest::mouseClick(g.DBGrid4->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_TRUE(g.DBGrid4->hasFocus());
+        EXPECT_EQ(g.GrigliaAttiva, 1);
+        QTest::keyClick(g.DBGrid4, Qt::Key_Return);
+    });
+    orders::ApriGuida(nullptr, 100, QStringLiteral("A100"), QStringLiteral("Vite"), 1, true);
+    EXPECT_EQ(driver.Errors(), QStringList());
+    ASSERT_EQ(m_ordini.size(), 1);
+    EXPECT_EQ(m_ordini[0].fornitore, 21);
+    EXPECT_EQ(m_ordini[0].quantita, 8);
+}
+
 } // namespace
 } // namespace test

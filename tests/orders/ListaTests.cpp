@@ -5,6 +5,7 @@
 
 #include "app/ApertureArticolo.h"
 #include "app/Cassa.h"
+#include "documents/Documenti.h"
 #include "documents/Richiamo.h"
 #include "masterdata/Clienti.h"
 #include "orders/Acconti.h"
@@ -350,6 +351,61 @@ TEST_F(ListaTest, ACommitmentTypedInTheShownWindowIsPosted)
     app::ApertureArticolo::Segnala(nullptr, richiesta);
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 2);
+}
+
+// F8 and F9 on a line of the document form: the request window as a supplier order, then as a
+// commitment, for the line's article; the order typed there is posted.
+TEST_F(ListaTest, F8AndF9OnADocumentLineOpenTheRequestWindow)
+{
+    ui::DialogScript script;
+    QWidget owner;
+    auto *documento = new TFDocumenti(&owner);
+    documento->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(documento));
+    db::Table *testata = documento->Intestazione();
+    testata->Edit();
+    testata->FieldByName(QStringLiteral("Codice")).SetAsInteger(10);
+    testata->Post();
+    db::Table *righe = documento->Righe();
+    righe->Append();
+    righe->FieldByName(QStringLiteral("CodiceArticolo")).SetAsInteger(100);
+    righe->FieldByName(QStringLiteral("CodiceProdotto")).SetAsInteger(500);
+    righe->FieldByName(QStringLiteral("Interno")).SetAsString(QStringLiteral("A100"));
+    righe->FieldByName(QStringLiteral("Descrizione")).SetAsString(QStringLiteral("Vite"));
+    righe->Post();
+    documento->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(documento));
+
+    bool ordine = false, impegno = true;
+    ui::ModalDriver driver;
+    driver.Expect<orders::TFLista>([&](orders::TFLista &f) {
+        ordine = f.Ordine();
+        f.DBLookupComboBox1->setFocus();
+        QTest::keyClicks(f.DBLookupComboBox1, QStringLiteral("Verd"));
+        EXPECT_EQ(f.DBLookupComboBox1->KeyValue().toInt(), 20);
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ordine);
+    EXPECT_EQ(Value(QStringLiteral("SELECT DOCUMENTO || '|' || CODICE FROM FATTURE")).toString(),
+              QStringLiteral("OR|20"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT CODICEARTICOLO FROM MAGAZZINO")).toInt(), 100);
+
+    // Now that the article is on order, its orders in progress come first, as the gate.
+    driver.Expect<orders::TFSituazione>(
+        [](orders::TFSituazione &s) { QTest::mouseClick(s.Continua, Qt::LeftButton); });
+    driver.Expect<orders::TFLista>([&](orders::TFLista &f) {
+        impegno = !f.Ordine();
+        f.reject();
+    });
+    documento->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(documento));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(impegno);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);
+    documento->close();
 }
 
 // What stops "&Segnala" keeps the window open and posts nothing: a field that is not a number,

@@ -7,6 +7,7 @@
 
 #include "app/ReportRegistry.h"
 #include "documents/Richiamo.h"
+#include "masterdata/Articoli.h"
 #include "orders/Carrello.h"
 #include "orders/CarrelloDati.h"
 #include "orders/Fabbisogno.h"
@@ -96,6 +97,50 @@ TEST_F(RepOrdiniTest, HistoryOfCutLines)
         PreviewThroughManager(nullptr, 72, [](TQRDialog &d) { d.CodiceArticoloSegnalazioni = 100; });
     EXPECT_EQ(anteprima.forms, QStringList{QStringLiteral("TRepSeg")});
     EXPECT_EQ(anteprima.pages, 1);
+
+    // A long history names its article on every page.
+    for (int i = 0; i < 60; ++i)
+        Exec(QStringLiteral("INSERT INTO SEGNALAZIONI (CODICEARTICOLO, CODICEPRODOTTO, DATASEGNALAZIONE, "
+                            "QUANTITA, SEGNALANTE, SERIEMAG) VALUES (100, 500, '2026-03-05', 1, 10, ?)"),
+             {100 + i});
+    const QString lungo = Stampa(72, 100);
+    EXPECT_GE(lungo.count(QStringLiteral("Pagina ")), 2) << lungo.toStdString();
+    EXPECT_EQ(lungo.count(QStringLiteral("A100 Vite\n")), lungo.count(QStringLiteral("Pagina ")))
+        << lungo.toStdString();
+}
+
+// Ctrl+Z on the article form: the history of the requests of the article shown, and of no other.
+TEST_F(RepOrdiniTest, CtrlZOnTheArticleFormPrintsItsRequestHistory)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO SEGNALAZIONI (CODICEARTICOLO, CODICEPRODOTTO, DATASEGNALAZIONE, QUANTITA, SEGNALANTE, "
+        "FORNITORE, STATO, SERIEMAG) VALUES (100, 500, '2026-03-01', 4, 0, 20, 'S', 7)"));
+    Exec(QStringLiteral(
+        "INSERT INTO SEGNALAZIONI (CODICEARTICOLO, CODICEPRODOTTO, DATASEGNALAZIONE, QUANTITA, SEGNALANTE, "
+        "SERIEMAG) VALUES (101, 0, '2026-03-02', 9, 11, 8)"));
+    TFArticoli articoli(nullptr);
+    articoli.show();
+    articoli.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&articoli));
+    articoli.Posiziona(100);
+    ASSERT_TRUE(articoli.ActionStoriaSegnalazioni->isEnabled());
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("72.pdf"));
+    {
+        ui::DialogScript script;
+        script.Type(pdf);
+        ui::ModalDriver driver;
+        driver.Expect<TQRDialog>(StampaSuPdf);
+        articoli.DBGrid1->setFocus();
+        QTest::keyClick(articoli.DBGrid1, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    const QString testo = TestoPdf(pdf);
+    for (const char *atteso :
+         {"Storia Segnalazioni", "A100 Vite", "V'100 ORD 01/03/2026 Verdi O'Neil Srl 4,00"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+    EXPECT_FALSE(testo.contains(QStringLiteral("Rossi Anna"))) << testo.toStdString();
+    EXPECT_FALSE(testo.contains(QStringLiteral("9,00"))) << testo.toStdString();
 }
 
 // The same history from the orders-in-progress window: Ctrl+Z, the print manager set to a PDF

@@ -28,12 +28,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -420,12 +423,22 @@ TEST_F(RicercaDocumentiTest, NotesReplaceTheLinesAndAMissingDocumentSaysSo)
     Exec(QStringLiteral("UPDATE FATTURE SET MEMO = 'Consegnare al mattino' WHERE SERIEPRIMA = 11"));
     auto *form = new TRicDoc(nullptr);
     form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    // The search opens in the middle of the screen.
+    const QPoint centro = form->screen()->availableGeometry().center();
+    EXPECT_LE((form->frameGeometry().center() - centro).manhattanLength(), 2);
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     form->Query1->First();
     QTest::mouseClick(form->Note, Qt::LeftButton);
     EXPECT_EQ(form->DBMemo1->toPlainText(), QStringLiteral("Consegnare al mattino"));
     EXPECT_EQ(form->Note->text(), QStringLiteral("&Lista"));
     EXPECT_FALSE(form->DBGrid2->isVisible());
+    // The notes offer the list's menu too.
+    QWidget *foglio = form->DBMemo1->viewport();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), foglio->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(foglio, &menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->PopupMenu1->isVisible(); }));
+    form->PopupMenu1->close();
     QTest::mouseClick(form->Note, Qt::LeftButton);
     EXPECT_TRUE(form->DBGrid2->isVisible());
     EXPECT_EQ(form->Note->text(), QStringLiteral("&Note"));

@@ -9,6 +9,7 @@
 #include "outside/Commercio.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
 #include "platform/io/FixedWidth.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -18,6 +19,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -94,8 +97,18 @@ TEST_F(CommerceFormTest, AcceptWithSpaceRejectWithDeleteThenProcess)
         form.Ordini->setFocus();
         QTest::mouseClick(form.Ordini->viewport(), Qt::LeftButton, {},
                           form.Ordini->visualItemRect(form.Ordini->item(0, 0)).center());
+        // The current order's buyer and terms beside its items.
+        EXPECT_EQ(form.Campi.value(QStringLiteral("Cognome"))->text(), QStringLiteral("Rossi"));
+        EXPECT_EQ(form.Campi.value(QStringLiteral("Partita Iva"))->text(), QStringLiteral("123456789071"));
+        EXPECT_EQ(form.Campi.value(QStringLiteral("Modalità di Pagamento"))->text(),
+                  QStringLiteral("Bonifico"));
+        EXPECT_EQ(form.Campi.value(QStringLiteral("Importo Ordine"))->text(), QStringLiteral("10,00"));
+        EXPECT_EQ(form.Campi.value(QStringLiteral("Stato Ordine"))->text(), QStringLiteral("Inevaso"));
+        ASSERT_EQ(form.Articoli->rowCount(), 1);
+        EXPECT_EQ(form.Articoli->item(0, 2)->text(), QStringLiteral("2,00"));
         QTest::keyClick(form.Ordini, Qt::Key_Space);
         EXPECT_EQ(form.Ordini->currentRow(), 1);
+        EXPECT_EQ(form.Campi.value(QStringLiteral("Partita Iva"))->text(), QStringLiteral("123456789072"));
         QTest::keyClick(form.Ordini, Qt::Key_Delete);
         EXPECT_EQ(form.Ordini->item(1, 2)->text(), QStringLiteral("×"));
         QTest::mouseClick(form.Button2, Qt::LeftButton);
@@ -119,6 +132,98 @@ TEST_F(CommerceFormTest, AcceptWithSpaceRejectWithDeleteThenProcess)
     ASSERT_EQ(righe.size(), 3);
     EXPECT_TRUE(righe.at(1).startsWith("72\xA6\xA6"
                                        "4"));
+}
+
+TEST_F(CommerceFormTest, ARunRefusedWhileAnotherWorkstationProcessesCanBeRepeatedAndCloseEnds)
+{
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<TFInternet>([&](TFInternet &form) {
+        {
+            // Another workstation's run holds the company's web-processing row.
+            db::Transaction altra(*m_company.varnetica);
+            m_company.varnetica->ExecSQL(
+                QStringLiteral("UPDATE LAVORAZIONEWEB SET INIZIO = CURRENT_TIMESTAMP"));
+            form.Ordini->setFocus();
+            QTest::keyClick(form.Ordini, Qt::Key_Space);
+            QTest::mouseClick(form.Button2, Qt::LeftButton);
+            EXPECT_EQ(
+                script.Last().text,
+                QStringLiteral("Gli ordini web sono in lavorazione su un'altra postazione. Nessun ordine è "
+                               "stato registrato: ripetere la lavorazione quando l'altra postazione avrà "
+                               "terminato."));
+            EXPECT_TRUE(form.Button2->isEnabled());
+            EXPECT_EQ(form.Ordini->item(0, 2)->text(), QString()) << "still accepted, not yet registered";
+        }
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        EXPECT_EQ(script.Last().text, QStringLiteral("Operazione terminata correttamente."));
+        EXPECT_EQ(form.ProgressBar1->value(), 1);
+        EXPECT_EQ(form.Ordini->item(0, 2)->text(), QStringLiteral("•"));
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        EXPECT_FALSE(form.isVisible());
+    });
+    auto *commercio = new TFCommerce;
+    commercio->show();
+    ASSERT_TRUE(commercio->LeggiFile(m_ordini)) << script.Texts().join(u'/').toStdString();
+    EXPECT_EQ(driver.ShownForms(), QStringList({QStringLiteral("TFInternet")}));
+    EXPECT_EQ(m_company.varnetica
+                  ->SelectValue(QStringLiteral("SELECT LIST(NUMDOC) FROM FATTURE WHERE INTERNET = 'S'"))
+                  .toString(),
+              QStringLiteral("71"));
+}
+
+TEST_F(CommerceFormTest, AFileThatDoesNotReadIsNamedWithItsLineAndField)
+{
+    QFile file(m_ordini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Riga(QStringLiteral("Nivora Exchange File#1.0#Ordini#Update#")) + Ordine(71, "") +
+               Riga(QStringLiteral("72|05/03/2024|3|Bonifico|Corriere|||0||dieci|0|0|0|0|[#]") +
+                    QStringLiteral("Rossi|Mario||Via Roma 1|20100|Milano|MI||||m@x.it||||||[#]") +
+                    QStringLiteral("1|A1|Vite|2|0|0|0|12,20|||3|||")));
+    file.close();
+    ui::DialogScript script;
+    auto *commercio = new TFCommerce;
+    commercio->show();
+    EXPECT_FALSE(commercio->LeggiFile(m_ordini));
+    EXPECT_EQ(script.Texts(),
+              QStringList({QStringLiteral("File ") + m_ordini +
+                           QStringLiteral(" non letto. Riga 3 del file ordini: totale dell'ordine (Totale) "
+                                          "\"dieci\" non valido.")}));
+    EXPECT_FALSE(commercio->Button3->isEnabled());
+    EXPECT_EQ(m_dati->Database3->SelectValue(QStringLiteral("SELECT COUNT(*) FROM EComOrd")).toInt(), 0);
+}
+
+TEST_F(CommerceFormTest, ProcessingOnOpeningNamesTheOrdersItCouldNotRegister)
+{
+    m_company.varnetica->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET HOSTIMPORTA = 'S'"));
+    m_dati->Puntatori->Refresh();
+    QFile file(m_ordini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Riga(QStringLiteral("Nivora Exchange File#1.0#Ordini#Update#")) + Ordine(71, "1") +
+               Riga(QStringLiteral("73|05/03/2024|3|Bonifico|Corriere|||0||10,00|0|0|0|0|1[#]") +
+                    QStringLiteral("Bianchi|Anna||Via Roma 1|20100|Milano|MI||||a@x.it||||||[#]") +
+                    QStringLiteral("1|A1|Vite|1,5|0|0|0|12,20|||3|||")));
+    file.close();
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<TFInternet>([&](TFInternet &form) {
+        EXPECT_FALSE(form.Button2->isEnabled()) << "processed as it opened";
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+    });
+    auto *commercio = new TFCommerce;
+    commercio->show();
+    ASSERT_TRUE(commercio->LeggiFile(m_ordini));
+    EXPECT_EQ(script.Texts(), QStringList({QStringLiteral(
+                                  "Operazione terminata correttamente.\nOrdini non registrati per errore: "
+                                  "1.\nOrdine web 73: il campo Qtaord dell'articolo 1 (\"1,5\") non è "
+                                  "un numero intero.")}));
+    EXPECT_EQ(m_company.varnetica->SelectValue(QStringLiteral("SELECT LIST(NUMDOC) FROM FATTURE")).toString(),
+              QStringLiteral("71"));
+    EXPECT_EQ(m_company.varnetica
+                  ->SelectValue(
+                      QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE NOMINATIVO STARTING WITH 'Bianchi'"))
+                  .toInt(),
+              0);
 }
 
 } // namespace

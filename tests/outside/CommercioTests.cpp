@@ -98,12 +98,12 @@ TEST_F(CommercioTest, HeaderOnlyReadsNothingAndABadLineRefusesTheWholeFile)
          "Riga 3 del file ordini: la riga non contiene ordine, cliente e articoli."},
         {Riga(QString(kOrdine1).replace(QStringLiteral("1.234,50"), QStringLiteral("12x")) + "[#]" +
               kCliente1 + "[#]" + kArticolo.arg(1).arg("A1")),
-         "Riga 3 del file ordini: totale \"12x\" non valido."},
+         "Riga 3 del file ordini: totale dell'ordine (Totale) \"12x\" non valido."},
         {Riga(QString(kOrdine1).replace(QStringLiteral("05/03/2024"), QStringLiteral("31/02/2024")) + "[#]" +
               kCliente1 + "[#]" + kArticolo.arg(1).arg("A1")),
-         "Riga 3 del file ordini: data \"31/02/2024\" non valida."},
+         "Riga 3 del file ordini: data dell'ordine (Data) \"31/02/2024\" non valida."},
         {Riga(kOrdine1 + "[#]" + kCliente1 + "[#]" + kArticolo.arg(1).arg("A1") + "|extra"),
-         "Riga 3 del file ordini: un articolo non ha 14 campi."},
+         "Riga 3 del file ordini: l'articolo 1 non ha 14 campi."},
         {"\r\n", "Riga 3 del file ordini: la riga non contiene ordine, cliente e articoli."},
     };
     for (const Case &k : cases) {

@@ -9,6 +9,7 @@
 #include "outside/OrdiniWeb.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "platform/db/Transaction.h"
 #include "platform/io/FixedWidth.h"
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
@@ -153,11 +154,13 @@ TEST_F(OrdiniWebTest, BuyersAreFoundOrCreatedAndAcceptedOrdersBecomeDocuments)
     ASSERT_TRUE(lav.next());
     EXPECT_EQ(lav.value(0).toString(), QStringLiteral("1121113"));
 
-    // A rerun on the same tables registers nothing twice.
+    // A rerun on the same tables registers nothing twice, and creates no buyer again: not even
+    // those without a VAT number or tax code, whom nothing else would find.
     esito = outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
     EXPECT_EQ(esito.registrati, 0);
     EXPECT_EQ(esito.gia, 5);
     EXPECT_EQ(Righe(QStringLiteral("select count(*) from fatture")).at(0).at(0), "6");
+    EXPECT_EQ(Righe(QStringLiteral("select count(*) from clienti")).at(0).at(0), "5");
 }
 
 TEST_F(OrdiniWebTest, PricesIncludeVatWhenTheShopSaysSoAndAFailingOrderIsRolledBackAndCounted)
@@ -168,8 +171,10 @@ TEST_F(OrdiniWebTest, PricesIncludeVatWhenTheShopSaysSoAndAFailingOrderIsRolledB
     const auto esito = outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
     EXPECT_EQ(esito.registrati, 1);
     EXPECT_EQ(esito.falliti, 1);
-    EXPECT_EQ(outside::MessaggioFine(esito),
-              QStringLiteral("Operazione terminata correttamente.\nOrdini non registrati per errore: 1."));
+    EXPECT_EQ(
+        outside::MessaggioFine(esito),
+        QStringLiteral("Operazione terminata correttamente.\nOrdini non registrati per errore: 1.\nOrdine "
+                       "web 2: il campo Qtaord dell'articolo 2 (\"2,5\") non è un numero intero."));
     EXPECT_EQ(Righe(QStringLiteral("select idweb, unitarioie, unitarioic from magazzino")),
               QList<QStringList>({{"1", "10", "12.2"}}));
     EXPECT_EQ(Righe(QStringLiteral("select count(*) from fatture where numdoc = 2")).at(0).at(0), "0");
@@ -178,6 +183,100 @@ TEST_F(OrdiniWebTest, PricesIncludeVatWhenTheShopSaysSoAndAFailingOrderIsRolledB
     QFile risposta(m_opzioni.hostUpload);
     ASSERT_TRUE(risposta.open(QIODevice::ReadOnly));
     EXPECT_EQ(risposta.readAll(), "Nivora Exchange File#1.0#Ordini#Update#07/03/2024#09:00:00\r\n");
+}
+
+TEST_F(OrdiniWebTest, BuyerValuesWiderThanTheirColumnsAreCut)
+{
+    const QString societa = QStringLiteral("Societa' a responsabilita' limitata Lunghissima");
+    const QString email = QStringLiteral("un.indirizzo.di.posta.molto.lungo@dominio-esempio.it");
+    const QString codice = QStringLiteral("RSSMRA80A01F205XYZ99"); // 20 characters
+    QString cliente = QStringLiteral("%1|%2|%3|Via dei Giardini Pubblici Comunali della Citta Vecchia 1|"
+                                     "201000|San Giovanni in Persiceto di Sopra e di Sotto Bologna|BOL|%4|"
+                                     "0039051123456789012||%5||||||");
+    cliente = cliente.arg(QString(60, u'C'), QString(30, u'N'), societa, codice, email);
+    const auto ordine = [&](int id) {
+        return Riga(QStringLiteral("%1|05/03/2024|3|Bonifico|Corriere|||0||10,00|0|0|0|0|1[#]").arg(id) +
+                    cliente + QStringLiteral("[#]1|W1|Vite|1|0|0|0|1,00|Nota||3|||"));
+    };
+    Leggi(ordine(31) + ordine(32));
+    auto esito = outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
+    EXPECT_EQ(esito.registrati, 2) << outside::MessaggioFine(esito).toStdString();
+    EXPECT_EQ(
+        Righe(QStringLiteral("select nominativo, aggiuntiva, indirizzo, cap, citta, prov, telefono, "
+                             "part_iva, cod_fisc, estremi from clienti where cod_cli <> 900")),
+        QList<QStringList>(
+            {{QString(60, u'C') + u' ' + QString(19, u'N'), societa.left(30),
+              QStringLiteral("Via dei Giardini Pubblici Comunali della Citta Vec"), QStringLiteral("20100"),
+              QStringLiteral("San Giovanni in Persiceto di Sopra e di Sotto Bolo"), QStringLiteral("BO"),
+              QStringLiteral("003905112345678"), QString(), codice.left(16), email.left(40)}}))
+        << "one customer: the second order finds it by the code as stored";
+
+    // A rerun finds both orders registered and creates nobody.
+    esito = outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
+    EXPECT_EQ(esito.gia, 2);
+    EXPECT_EQ(Righe(QStringLiteral("select count(*) from clienti")).at(0).at(0), "2");
+}
+
+TEST_F(OrdiniWebTest, AFailedRunLeavesNoRowsAndNoMarksAndTheNextOneNamesWhatItSkipped)
+{
+    Leggi(Ordine(41, "0", "Nuovo", "11111111111", {"1|ZZ|1|1,00"}) +
+          Ordine(42, "1", "Altro", "", {"1|W1|1|1,00"}) + Ordine(43, "1", "Terzo", "", {"1|W1|1,5|1,00"}) +
+          Ordine(44, "3", "Rifiutato", "", {"1|W1|1|1,00"}));
+    const auto segni = [this] {
+        QSqlQuery q = m_local->Run(
+            QStringLiteral("select group_concat(Lav, '') from (select Lav from EComOrd order by Prog)"));
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    // The answer file cannot be written: the run is undone whole, and the marks stay as read.
+    const QString risposta = m_opzioni.hostUpload;
+    m_opzioni.hostUpload = QDir(m_dataFolder.Path()).filePath(QStringLiteral("manca/risposta.nvq"));
+    try {
+        outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
+        ADD_FAILURE() << "the run should fail";
+    } catch (const outside::ElaborazioneFallita &e) {
+        EXPECT_TRUE(e.Messaggio().startsWith(QStringLiteral("Impossibile scrivere il file di risposta ") +
+                                             m_opzioni.hostUpload))
+            << e.Messaggio().toStdString();
+    }
+    EXPECT_EQ(Righe(QStringLiteral("select count(*) from fatture")).at(0).at(0), "0");
+    EXPECT_EQ(Righe(QStringLiteral("select count(*) from clienti")).at(0).at(0), "1");
+    EXPECT_EQ(segni(), QStringLiteral("0113"));
+
+    m_opzioni.hostUpload = risposta;
+    const auto esito = outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
+    EXPECT_EQ(esito.registrati, 2);
+    EXPECT_EQ(esito.anomali, 1);
+    EXPECT_EQ(esito.rifiutati, 1);
+    EXPECT_EQ(
+        outside::MessaggioFine(esito),
+        QStringLiteral("Operazione terminata correttamente. Aggiornare il database del sito per gli "
+                       "ordini respinti.\nAttenzione: Rilevati ordini con anomalie.\nOrdini non registrati "
+                       "per errore: 1.\nOrdine web 43: il campo Qtaord dell'articolo 1 (\"1,5\") non è "
+                       "un numero intero."));
+    // The failed order is still to register, and its buyer was not kept.
+    EXPECT_EQ(segni(), QStringLiteral("2113"));
+    EXPECT_EQ(Righe(QStringLiteral("select count(*) from clienti where nominativo starting with 'Terzo'"))
+                  .at(0)
+                  .at(0),
+              "0");
+}
+
+TEST_F(OrdiniWebTest, ARunWhileAnotherHoldsTheLockIsRefusedBeforeItWritesAnything)
+{
+    Leggi(Ordine(51, "0", "Nuovo", "", {"1|W1|1|1,00"}) + Ordine(52, "3", "Rifiutato", "", {"1|W1|1|1,00"}));
+    {
+        // Another workstation's run, still open.
+        db::Transaction altra(*m_company.system);
+        m_company.system->ExecSQL(QStringLiteral("update lavorazioneweb set inizio = current_timestamp"));
+        EXPECT_THROW(outside::ElaboraOrdini(Main(), *m_local, m_opzioni), outside::OrdiniInLavorazione);
+        EXPECT_EQ(Righe(QStringLiteral("select count(*) from clienti")).at(0).at(0), "1");
+        EXPECT_FALSE(QFile::exists(m_opzioni.hostUpload));
+        QSqlQuery q = m_local->Run(QStringLiteral("select Lav from EComOrd where Prog = 1"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("0"));
+    }
+    // Once it has ended, the run goes through.
+    EXPECT_EQ(outside::ElaboraOrdini(Main(), *m_local, m_opzioni).registrati, 1);
 }
 
 } // namespace

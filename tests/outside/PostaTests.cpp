@@ -248,4 +248,49 @@ TEST_F(PostaTest, FormSendsOneRecipientExactlyThenOneFileAndKeepsFilesWhenTheSer
     EXPECT_EQ(Waiting(), QStringList({B + QStringLiteral("#C#Bolla.rtf")}));
 }
 
+TEST_F(PostaTest, EsciAndEscCloseTheFormAndSaveTheSettingsTyped)
+{
+    struct Caso {
+        const char *come;
+        QString server;
+    };
+    for (const Caso &caso :
+         {Caso{"&Esci", QStringLiteral("posta.esempio.it")}, Caso{"Esc", QStringLiteral("smtp.altro.it")}}) {
+        TFEmail form;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.PageControl1->setCurrentIndex(1);
+        auto *server = form.PageControl1->widget(1)->findChildren<QLineEdit *>().at(0);
+        server->setFocus();
+        server->selectAll();
+        QTest::keyClicks(server, caso.server);
+        if (QLatin1String(caso.come) == QLatin1String("Esc"))
+            QTest::keyClick(server, Qt::Key_Escape);
+        else
+            QTest::mouseClick(form.BtnEsci, Qt::LeftButton);
+        EXPECT_FALSE(form.isVisible()) << caso.come;
+        EXPECT_EQ(m_observer.varnetica->SelectValue(QStringLiteral("SELECT SMTP FROM PUNTATORI")).toString(),
+                  caso.server)
+            << caso.come;
+    }
+}
+
+TEST_F(PostaTest, ARefusedRecipientIsNamedAndItsFilesStay)
+{
+    const QString rifiutato = QStringLiteral("rifiutato@example.it");
+    Write(rifiutato + QStringLiteral("#C#Fattura.pdf"), "fattura");
+    TFEmail form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Clicca(form.TreeView1, form.TreeView1->topLevelItem(0));
+    const size_t before = s_sink->Received().size();
+    ui::DialogScript script;
+    QTest::mouseClick(form.BtnInvia, Qt::LeftButton);
+    EXPECT_EQ(
+        script.Texts(),
+        QStringList({QStringLiteral("Il server di posta ha rifiutato il destinatario ") + rifiutato + u'.'}));
+    EXPECT_EQ(s_sink->Received().size(), before);
+    EXPECT_EQ(Waiting(), QStringList({rifiutato + QStringLiteral("#C#Fattura.pdf")}));
+}
+
 } // namespace

@@ -147,6 +147,12 @@ TEST_F(CassaSerialeTest, ATillThatStopsReadingTimesOutTheSameWay)
     EXPECT_THROW(pos::InviaSeriale(Impostazioni(1), righe, invio), db::Error);
     EXPECT_GT(inviate, 0);
     EXPECT_LT(inviate, righe.size() - 1);
+    // The till, reading again, gets every line that left, once each and in order, and nothing
+    // past the line that could not leave.
+    const QByteArray ricevuto = cassa.Scarica();
+    EXPECT_TRUE(righe.join().startsWith(ricevuto)) << ricevuto.right(200).toStdString();
+    EXPECT_GE(ricevuto.size(), inviate * 64);
+    EXPECT_LE(ricevuto.size(), (inviate + 1) * 64);
 }
 
 TEST_F(CassaSerialeTest, NoDeviceAsksAndAnnullaEndsTheReceiptSilently)

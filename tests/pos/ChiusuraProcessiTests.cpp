@@ -78,8 +78,12 @@ TEST(ChiusuraProcesses, OneOfTwoWorkstationsClosesTheDay)
     };
     for (auto &worker : postazioni)
         ASSERT_TRUE(attendi(*worker, "pronto"));
-    for (auto &worker : postazioni)
+    // Written through at once: a QProcess sends its input only while it is waited on, so the
+    // second workstation would otherwise start only once the first has finished.
+    for (auto &worker : postazioni) {
         worker->write("via\n");
+        ASSERT_TRUE(worker->waitForBytesWritten(10000));
+    }
     int registrate = 0, annullate = 0;
     for (auto &worker : postazioni) {
         ASSERT_TRUE(worker->waitForFinished(120000));

@@ -276,6 +276,43 @@ TEST_F(ChiusuraTest, CashierClosesTheDayAndPrintsItsRegister)
     EXPECT_FALSE(lista.contains(QStringLiteral("Fattura n.1"))) << lista.toStdString();
 }
 
+// The closing is committed before it prints: a printout that fails says the print was cancelled,
+// never that the closing was, and the closing stays booked.
+TEST_F(ChiusuraTest, APrintFailureAfterTheCommitKeepsTheClosing)
+{
+    const QDate oggi = QDate::currentDate();
+    UltimaChiusura(oggi.addDays(-1), 20, 0);
+    Scontrino(1, oggi, 50, {50});
+    pos::RegisterPosForms();
+    QWidget owner;
+    owner.show();
+    QPointer<TFChiusuraG> form(qobject_cast<TFChiusuraG *>(
+        app::CommandRegistry::Instance().Find(app::Command::ChiusuraGiornata)->create(&owner)));
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    Clicca(form->Button4);
+    ASSERT_TRUE(form->Button1->isEnabled());
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes).Answer(ui::mrOk);
+        ui::ModalDriver driver;
+        driver.Expect<TQRDialog>(
+            [](TQRDialog &) { throw db::Error(QStringLiteral("stampante non pronta")); });
+        Clicca(form->Button1);
+        EXPECT_EQ(driver.Pending(), 0);
+        ASSERT_EQ(script.Shown().size(), 2u);
+        EXPECT_EQ(script.Last().text,
+                  QStringLiteral("Errore durante la stampa della chiusura. Stampa Annullata!"));
+    }
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(Value(QStringLiteral("SELECT DATACHIUSURA FROM PUNTATORI")).toDate(), oggi);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT PRELEVAMENTO FROM CHIUSURE")).toDouble(), 70);
+    EXPECT_FALSE(m_dati->Database2->InTransaction());
+}
+
 // The last closing's date missing from CHIUSURE is refused as not later; a closed day whose
 // documents changed warns on review.
 TEST_F(ChiusuraTest, ReviewOfAClosedDayAndTheLastDateMissing)

@@ -7,6 +7,7 @@
 #include "app/Commands.h"
 #include "masterdata/Articoli.h"
 #include "masterdata/RArticoli.h"
+#include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -18,6 +19,7 @@
 #include "pos/Programmi.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -186,6 +188,13 @@ TEST_F(ListaEtichetteTest, CalculatedColumns)
     EXPECT_EQ(c.risparmio, -20);
     EXPECT_EQ(c.promozione, QStringLiteral("Sottocosto"));
     EXPECT_EQ(c.listino, 2);
+    EXPECT_EQ(c.limite, QStringLiteral("Valido fino al 20/12/2026"));
+    // The same promotion without an end date runs on, and its label announces no end.
+    Exec(QStringLiteral("UPDATE CALENDARI SET FINE = NULL WHERE COD_PER = 6"));
+    c = lista.Calcola(righe[4], ean);
+    EXPECT_EQ(c.promozione, QStringLiteral("Sottocosto"));
+    EXPECT_EQ(c.limite, QString());
+    EXPECT_EQ(c.periodo, QStringLiteral("Dal 10/12/2026"));
 
     // The box unticked: nothing calculated.
     c = lista.Calcola(righe[0], vuq, false);
@@ -267,6 +276,66 @@ TEST_F(ListaEtichetteTest, ReaderUnloadedByItsProgramFromThePopup)
     EXPECT_EQ(Codici(), (QList<int>{100}));
     ASSERT_EQ(script.Shown().size(), 1u);
     EXPECT_EQ(script.Last().text, QStringLiteral("Riga troppo corta: 123"));
+    // The waiting panel showed the last line read and the records added, and is gone.
+    EXPECT_FALSE(form->PannelloAttesa->isVisible());
+    EXPECT_EQ(form->CodiceLetto->text(), QStringLiteral("123"));
+    EXPECT_EQ(form->RecordAnalizzati->text(), QStringLiteral("1"));
+    form->close();
+}
+
+// The window's own list carries every column the label reports read: the offer texts, the
+// list the price came from and the eco-contribution, prices in their currency's decimals.
+TEST_F(ListaEtichetteTest, TheShownListCarriesTheOfferColumns)
+{
+    const QDate oggi = QDate::currentDate();
+    Exec(QStringLiteral("INSERT INTO FORMATI (Tipo, FAMIGLIA, Listino1, LISTINO2, TIPOBARRE) VALUES "
+                        "('Scaffale', 'Battente', 1, 2, 'EAN')"));
+    Setting(QStringLiteral("ETICHETTA"), QStringLiteral("Scaffale"));
+    Exec(QStringLiteral("INSERT INTO CALENDARI (Cod_Per, Inizio, Fine, Promozione, Motto) VALUES "
+                        "(7, ?, ?, 'Tre per due', '')"),
+         {oggi.addDays(-1), oggi.addDays(10)});
+    Exec(QStringLiteral("INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, PrezzoIC, NxM, QntOmaggio) VALUES "
+                        "(105, 1, 7, 10, 3, 1)"));
+    Exec(QStringLiteral("INSERT INTO RAEE (COD_ECR, IMPORTOIC) VALUES ('R1', 0.5)"));
+    Exec(QStringLiteral("INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, PrezzoIC) VALUES (104, 2, 0, 2)"));
+
+    QPointer<pos::TFBattenti> form = new pos::TFBattenti(nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    for (int art : {105, 104}) {
+        ui::ModalDriver driver;
+        driver.Expect<TRArticoli>([art](TRArticoli &picker) {
+            picker.SetCodArtScelto(art);
+            picker.accept();
+        });
+        QTest::mouseClick(form->Button11, Qt::LeftButton);
+    }
+    db::Dataset &lista = *form->Lista;
+    ASSERT_EQ(lista.RecordCount(), 2);
+    lista.First();
+    const auto testo = [&lista](const char *campo) {
+        return lista.FieldByName(QLatin1String(campo)).AsString();
+    };
+    EXPECT_EQ(testo("Messaggio2"), QStringLiteral("3 Pezzi E"));
+    EXPECT_EQ(testo("Messaggio"), QStringLiteral("1 Pezzo E"));
+    EXPECT_EQ(testo("TipoLis"), QStringLiteral("L1"));
+    EXPECT_EQ(testo("Promozione"), QStringLiteral("Offerta Speciale"));
+    EXPECT_EQ(testo("Limite"), QStringLiteral("Valido fino al ") + FormatDate(oggi.addDays(10)));
+    EXPECT_EQ(testo("Periodo"), QStringLiteral("Dal ") + FormatDate(oggi.addDays(-1)) +
+                                    QStringLiteral(" al ") + FormatDate(oggi.addDays(10)));
+    EXPECT_EQ(lista.FieldByName(QStringLiteral("Prezzo1")).DisplayText(), QStringLiteral("10,00"));
+    EXPECT_EQ(lista.FieldByName(QStringLiteral("Prezzo3")).AsFloat(), 20);
+    lista.Next();
+    EXPECT_EQ(testo("TipoLis"), QStringLiteral("L2"));
+    EXPECT_TRUE(testo("Messaggio2").isEmpty());
+    EXPECT_DOUBLE_EQ(lista.FieldByName(QStringLiteral("Raee")).AsFloat(), 0.5);
+
+    // "Pulisci quelle vecchie" belongs to the offers' search.
+    QTabBar *pagine = form->PageControl1->tabBar();
+    QTest::mouseClick(pagine, Qt::LeftButton, {}, pagine->tabRect(1).center());
+    EXPECT_FALSE(form->CheckPulisci->isEnabled());
+    QTest::mouseClick(form->RadioOfferta, Qt::LeftButton, {}, QPoint(5, form->RadioOfferta->height() / 2));
+    EXPECT_TRUE(form->CheckPulisci->isEnabled());
     form->close();
 }
 

@@ -15,6 +15,7 @@
 #include "documents/Tabelle.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "pos/EmissioneScontrino.h"
@@ -334,6 +335,41 @@ TEST_F(ScontrinoDocumentoTest, DepositReceiptsOnlyWhenConfirmed)
     Profile(QStringLiteral("ModelloCassa"), QStringLiteral("SID Smart"));
     app::Cassa::ScontrinoAcconto(m_owner, true, false, Money::FromDouble(25));
     EXPECT_FALSE(QFileInfo::exists(fileScontrino));
+}
+
+// The command file is replaced whole: a driver still reading the previous receipt reads it to its
+// end, and a folder that is not there leaves nothing behind.
+TEST(ConsegnaFileScontrino, ReplacesTheCommandFileWholeOrNotAtAll)
+{
+    QTemporaryDir cartella;
+    pos::ImpostazioniCassa impostazioni;
+    impostazioni.fileScontrino = cartella.filePath(QStringLiteral("scontrino.txt"));
+    impostazioni.programma = QStringLiteral("/bin/true");
+    pos::ConsegnaFile(impostazioni, {QStringLiteral("VEND REP=1,QTY=1,PREZZO=100"), QStringLiteral("FINE")});
+    QFile letto(impostazioni.fileScontrino);
+    ASSERT_TRUE(letto.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    EXPECT_EQ(letto.read(5), QByteArray("VEND "));
+
+    ui::DialogScript script;
+    pos::ConsegnaFile(impostazioni, {QStringLiteral("SBT")});
+    EXPECT_EQ(letto.readAll(), QByteArray("REP=1,QTY=1,PREZZO=100\r\nFINE\r\n"));
+    QFile nuovo(impostazioni.fileScontrino);
+    ASSERT_TRUE(nuovo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(nuovo.readAll(), QByteArray("SBT\r\n"));
+    EXPECT_EQ(QDir(cartella.path()).entryList(QDir::Files), QStringList{QStringLiteral("scontrino.txt")});
+    EXPECT_TRUE(script.Shown().empty());
+
+    impostazioni.fileScontrino = cartella.filePath(QStringLiteral("manca/scontrino.txt"));
+    try {
+        pos::ConsegnaFile(impostazioni, {QStringLiteral("SBT")});
+        ADD_FAILURE() << "no error";
+    } catch (const db::Error &errore) {
+        EXPECT_EQ(errore.Message(),
+                  QStringLiteral("Impossibile scrivere il file scontrino \"%1\": il file o il "
+                                 "dispositivo non esiste.")
+                      .arg(impostazioni.fileScontrino));
+    }
+    EXPECT_FALSE(QFileInfo::exists(cartella.filePath(QStringLiteral("manca"))));
 }
 
 } // namespace

@@ -3,9 +3,13 @@
 // market-research file and the archive; a file left from an earlier day is completed or archived.
 
 #include "support/Archivio.h"
+#include "support/DataModule.h"
 #include "support/Pdf.h"
+#include "support/Workstations.h"
 
 #include "app/Commands.h"
+#include "app/Dati.h"
+#include "app/Session.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/DbfReader.h"
@@ -21,7 +25,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -30,6 +36,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace test {
 namespace {
@@ -355,9 +364,10 @@ TEST_F(VenditeTest, AFileLeftFromAnEarlierDayIsCompletedArchivedOrLeftAlone)
     }
 }
 
-TEST_F(VenditeTest, AFailedPostingLeavesTheFileInPlaceWithItsMarksAndNoResearchFile)
+TEST_F(VenditeTest, AFailedPostingLeavesTheFileAsItCameAndNoResearchFile)
 {
     ScriviVendite(m_vendite, kGiornata);
+    const QByteArray ricevuto = Leggi(m_vendite);
     // The first stock line number taken is already used.
     Registra(Mov{.seriemag = 1001, .serieprima = 1});
     pos::TFRapporto form(nullptr, pos::Periferica::Casse);
@@ -373,8 +383,10 @@ TEST_F(VenditeTest, AFailedPostingLeavesTheFileInPlaceWithItsMarksAndNoResearchF
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 1);
     EXPECT_TRUE(QDir(m_cartella.filePath(QStringLiteral("ricerca"))).isEmpty());
-    ASSERT_TRUE(QFile::exists(m_vendite));
-    EXPECT_EQ(TipiVendita(m_vendite).at(4), QStringLiteral("?"));
+    // Unmarked and undated by the attempt: a posting tried again on a later day keeps the day.
+    EXPECT_EQ(Leggi(m_vendite), ricevuto);
+    EXPECT_EQ(QFileInfo(m_vendite).lastModified(), kGiorno);
+    EXPECT_EQ(Count(QStringLiteral("VENDUTIREGISTRATI")), 0);
 }
 
 TEST_F(VenditeTest, ArchivesNeverReplaceAndAFailedArchiveRenamesThePostedFile)
@@ -388,18 +400,20 @@ TEST_F(VenditeTest, ArchivesNeverReplaceAndAFailedArchiveRenamesThePostedFile)
     };
     // Two postings of one day and deposit keep two archives.
     for (int volta = 0; volta < 2; ++volta) {
-        ScriviVendite(m_vendite, kGiornata.mid(0, 2));
+        ScriviVendite(m_vendite, kGiornata.mid(volta, 2));
         ui::DialogScript script;
         posta();
         EXPECT_TRUE(script.Shown().empty());
     }
-    EXPECT_EQ(Leggi(m_cartella.filePath(QStringLiteral("archivio/SC240305.007"))).size(),
-              Leggi(m_cartella.filePath(QStringLiteral("archivio/SC240305.007-1"))).size());
+    EXPECT_EQ(TipiVendita(m_cartella.filePath(QStringLiteral("archivio/SC240305.007"))),
+              (QStringList{"V", "V"}));
+    EXPECT_EQ(TipiVendita(m_cartella.filePath(QStringLiteral("archivio/SC240305.007-1"))),
+              (QStringList{"V", "V"}));
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 2);
 
     // An archive folder that is not there: the posted file is renamed in place, and the user told.
     Profile(QStringLiteral("PathChiusure"), m_cartella.filePath(QStringLiteral("manca/")));
-    ScriviVendite(m_vendite, kGiornata.mid(0, 2));
+    ScriviVendite(m_vendite, kGiornata.mid(2, 2));
     ui::DialogScript script;
     posta();
     ASSERT_EQ(script.Shown().size(), 1u);
@@ -408,6 +422,212 @@ TEST_F(VenditeTest, ArchivesNeverReplaceAndAFailedArchiveRenamesThePostedFile)
     EXPECT_FALSE(QFile::exists(m_vendite));
     EXPECT_TRUE(QFile::exists(m_vendite + QStringLiteral(".registrato")));
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 3);
+}
+
+// A posting stopped at each stage as a crash stops it (the transaction of a dead workstation is
+// rolled back, nothing after the stage runs), then the next reception answered "Sì": the day is
+// posted once, dated the day of its sales, and archived once with its marks.
+TEST_F(VenditeTest, APostingStoppedAtAnyStageIsNeverPostedTwiceNorMisdated)
+{
+    Setting(QStringLiteral("ACNIELSEN"), QStringLiteral("N"));
+    struct Interruzione {};
+    const QString archivio = m_cartella.filePath(QStringLiteral("archivio/SC240305.007"));
+    for (pos::FaseVendite fase :
+         {pos::FaseVendite::Registrazione, pos::FaseVendite::Commit, pos::FaseVendite::Archivio}) {
+        SCOPED_TRACE(int(fase));
+        for (const char *tabella : {"VENDUTIREGISTRATI", "MAGAZZINO", "PRIMANOTA", "FATTURE", "REGISTRO"})
+            Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
+        QDir(m_cartella.filePath(QStringLiteral("archivio"))).removeRecursively();
+        Cartella("archivio");
+        ScriviVendite(m_vendite, kGiornata);
+
+        pos::DopoFaseVendite = [fase](pos::FaseVendite f) {
+            if (f == fase) throw Interruzione{};
+        };
+        EXPECT_THROW(
+            pos::PostaVendite(*m_dati, pos::LeggiImpostazioniVendite(*m_dati, pos::Periferica::Casse)),
+            Interruzione);
+        pos::DopoFaseVendite = {};
+        ASSERT_TRUE(QFile::exists(m_vendite));
+        EXPECT_EQ(QFileInfo(m_vendite).lastModified(), kGiorno);
+        const bool registrato = fase != pos::FaseVendite::Registrazione;
+        EXPECT_EQ(Count(QStringLiteral("FATTURE")), registrato ? 1 : 0);
+
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        ui::ModalDriver driver;
+        if (!registrato) driver.Expect<pos::TFRapporto>([](pos::TFRapporto &form) { Posta(form); });
+        pos::RicezioneDatiVendita(nullptr);
+        EXPECT_TRUE(driver.Errors().empty());
+        EXPECT_EQ(driver.Pending(), 0);
+        if (registrato) {
+            const int numero = Value(QStringLiteral("SELECT NUMDOC FROM FATTURE")).toInt();
+            ASSERT_EQ(script.Shown().size(), 2u);
+            EXPECT_EQ(script.Shown().back().text,
+                      QStringLiteral("Il file venduto %1 è già stato registrato con il documento nr. %2 del "
+                                     "05/03/2024: non viene registrato di nuovo.\nIl file è stato archiviato "
+                                     "in %3.")
+                          .arg(m_vendite)
+                          .arg(numero)
+                          .arg(archivio));
+        }
+        EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("CAST(DATADOC AS DATE) = '2024-03-05'")),
+                  1);
+        EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);
+        EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 4);
+        EXPECT_FALSE(QFile::exists(m_vendite));
+        EXPECT_EQ(QDir(m_cartella.filePath(QStringLiteral("archivio"))).entryList(QDir::Files),
+                  QStringList{QStringLiteral("SC240305.007")});
+        EXPECT_EQ(TipiVendita(archivio), (QStringList{"V", "V", "V", "R", "?", "V", "V", "V"}));
+    }
+}
+
+// A workstation that posts the sales file and dies (SIGKILL) at the stage its parent names.
+TEST(VenditeWorkerProcess, Posta)
+{
+    const QByteArray fase = qgetenv("V2K_VENDITE_WORKER_FASE");
+    if (fase.isEmpty()) GTEST_SKIP() << "runs only as a worker of the test below";
+    // The parent's data folder: its company, its profile and its settings.
+    qputenv("XDG_DATA_HOME", qgetenv("V2K_VENDITE_WORKER_XDG"));
+    app::CurrentSession().Reset();
+    TDati dati;
+    Dati = &dati;
+    test::ConnectDataModule(dati);
+    dati.OpenPreferiti();
+    pos::DopoFaseVendite = [dove = fase.toInt()](pos::FaseVendite f) {
+        if (int(f) == dove) ::kill(::getpid(), SIGKILL);
+    };
+    pos::PostaVendite(dati, pos::LeggiImpostazioniVendite(dati, pos::Periferica::Casse));
+    FAIL() << "the worker was not stopped";
+}
+
+// The same with a workstation really killed at each stage, its database left to the engine.
+class VenditeProcessi : public VenditeTest {};
+
+TEST_F(VenditeProcessi, AWorkstationKilledAtAnyStageOfThePostingLeavesTheDayToBePostedOnce)
+{
+    Setting(QStringLiteral("ACNIELSEN"), QStringLiteral("N"));
+    const QString archivio = m_cartella.filePath(QStringLiteral("archivio/SC240305.007"));
+    for (pos::FaseVendite fase :
+         {pos::FaseVendite::Registrazione, pos::FaseVendite::Commit, pos::FaseVendite::Archivio}) {
+        SCOPED_TRACE(int(fase));
+        for (const char *tabella : {"VENDUTIREGISTRATI", "MAGAZZINO", "PRIMANOTA", "FATTURE", "REGISTRO"})
+            Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
+        QDir(m_cartella.filePath(QStringLiteral("archivio"))).removeRecursively();
+        Cartella("archivio");
+        ScriviVendite(m_vendite, kGiornata);
+
+        // The embedded company opens in one process at a time: this one lets go while the other
+        // workstation runs.
+        m_dati.reset();
+        Dati = nullptr;
+        m_observer.varnetica->Close();
+        m_observer.system->Close();
+        auto worker = test::AvviaPostazione(
+            QStringLiteral("VenditeWorkerProcess.Posta"),
+            {{QStringLiteral("V2K_VENDITE_WORKER_FASE"), QString::number(int(fase))},
+             {QStringLiteral("V2K_VENDITE_WORKER_XDG"), qEnvironmentVariable("XDG_DATA_HOME")}});
+        ASSERT_TRUE(worker->waitForFinished(120000));
+        EXPECT_EQ(worker->exitStatus(), QProcess::CrashExit);
+        m_observer.varnetica->Open();
+        m_observer.system->Open();
+        m_dati = std::make_unique<TDati>();
+        Dati = m_dati.get();
+        test::ConnectDataModule(*m_dati);
+        m_dati->OpenPreferiti();
+
+        ASSERT_TRUE(QFile::exists(m_vendite));
+        EXPECT_EQ(QFileInfo(m_vendite).lastModified(), kGiorno);
+        const bool registrato = fase != pos::FaseVendite::Registrazione;
+        EXPECT_EQ(Count(QStringLiteral("FATTURE")), registrato ? 1 : 0);
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        ui::ModalDriver driver;
+        if (!registrato) driver.Expect<pos::TFRapporto>([](pos::TFRapporto &form) { Posta(form); });
+        pos::RicezioneDatiVendita(nullptr);
+        EXPECT_TRUE(driver.Errors().empty());
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(script.Shown().size(), registrato ? 2u : 1u);
+        EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("CAST(DATADOC AS DATE) = '2024-03-05'")),
+                  1);
+        EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);
+        EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 4);
+        EXPECT_FALSE(QFile::exists(m_vendite));
+        EXPECT_EQ(QDir(m_cartella.filePath(QStringLiteral("archivio"))).entryList(QDir::Files),
+                  QStringList{QStringLiteral("SC240305.007")});
+        EXPECT_EQ(TipiVendita(archivio), (QStringList{"V", "V", "V", "R", "?", "V", "V", "V"}));
+    }
+}
+
+// A damaged sales file is refused whole, naming the file, the record and the field, before
+// anything is taken or posted.
+TEST_F(VenditeTest, ADamagedSalesFileIsRefusedWhole)
+{
+    Setting(QStringLiteral("ACNIELSEN"), QStringLiteral("N"));
+    // Where each field starts in a record (after the deletion flag) and how wide it is.
+    struct Campo {
+        int inizio, larghezza;
+    };
+    const Campo mag{1, 3}, qta{25, 10}, imp{35, 12};
+    struct Caso {
+        int riga;
+        Campo campo;
+        const char *valore;
+        const char *nome; // the field named; empty: the file is cut there
+    };
+    for (const Caso &caso : {
+             Caso{0, qta, "     2,000", "QTA_VEND"},
+             Caso{0, imp, "       24,40", "IMP_VEND"},
+             Caso{1, qta, "       abc", "QTA_VEND"},
+             Caso{2, imp, "            ", "IMP_VEND"},
+             Caso{0, mag, "  x", "MAG_VEND"},
+             Caso{0, mag, "   ", "MAG_VEND"},
+             Caso{3, mag, "7.5", "MAG_VEND"},
+             Caso{5, qta, "", ""},
+         }) {
+        SCOPED_TRACE(caso.riga);
+        ScriviVendite(m_vendite, kGiornata);
+        {
+            QFile file(m_vendite);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            const QByteArray testata = file.read(12);
+            const int inizio = quint8(testata[8]) | quint8(testata[9]) << 8;
+            const int lunghezza = quint8(testata[10]) | quint8(testata[11]) << 8;
+            const qint64 dove = inizio + qint64(caso.riga) * lunghezza + caso.campo.inizio;
+            if (*caso.nome == 0) {
+                ASSERT_TRUE(file.resize(dove));
+            } else {
+                ASSERT_TRUE(file.seek(dove));
+                ASSERT_EQ(file.write(caso.valore), caso.campo.larghezza);
+            }
+        }
+        const QByteArray ricevuto = Leggi(m_vendite);
+        ui::DialogScript script;
+        pos::TFRapporto form(nullptr, pos::Periferica::Casse);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.Button3, Qt::LeftButton);
+        ASSERT_EQ(script.Shown().size(), 2u);
+        // A cut file does not open as a table at all.
+        const QString atteso =
+            *caso.nome == 0
+                ? QStringLiteral(
+                      "Errore durante l'apertura del file %1.Controllare i parametri di comunicazione "
+                      "e le connessioni quindi riprovare.")
+                      .arg(m_vendite)
+                : QStringLiteral("Valore non valido nel campo %1, riga %2, del file %3.")
+                      .arg(QLatin1String(caso.nome))
+                      .arg(caso.riga + 1)
+                      .arg(m_vendite);
+        for (const ui::ShownDialog &shown : script.Shown())
+            EXPECT_EQ(shown.text, atteso);
+        EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
+        EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 0);
+        EXPECT_EQ(
+            Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'Corrispettivi'")).toInt(), 0);
+        EXPECT_EQ(Leggi(m_vendite), ricevuto);
+        EXPECT_TRUE(QDir(m_cartella.filePath(QStringLiteral("archivio"))).isEmpty());
+    }
 }
 
 TEST_F(VenditeTest, ScaleSalesUseWasteAndKitsAndWriteNoResearchFile)

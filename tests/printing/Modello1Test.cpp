@@ -4,6 +4,8 @@
 #include "DocumentFixture.h"
 
 #include "app/ReportRegistry.h"
+#include "app/SaldoDocumento.h"
+#include "platform/db/Database.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
@@ -41,6 +43,19 @@ protected:
         Exec(
             QStringLiteral("INSERT INTO CODMAG (ID_MAG, DES_MAG, MOLTIPLICATORE) VALUES ('RES', 'Reso', 1)"));
         Exec(QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, CODICE) VALUES (1, 1)"));
+        // The document form that prints is open and answers the balance as its procedure does.
+        app::SaldoDocumento::Leggi = [this](int codMas, int codSub,
+                                            const QDate &fine) -> std::optional<double> {
+            return m_dati->Database2
+                ->SelectValue(QStringLiteral("SELECT SALDO FROM SALDOCONTO(?, ?, ?)"),
+                              {codMas, codSub, QDateTime(fine, QTime(0, 0))})
+                .toDouble();
+        };
+    }
+    void TearDown() override
+    {
+        app::SaldoDocumento::Leggi = nullptr;
+        DocumentoTest::TearDown();
     }
 
     // A returnable container article: `consegnati` delivered to customer 1, `resi` returned.
@@ -174,6 +189,12 @@ TEST_F(Modello1Test, TwoPagesWithTheBalanceOnTheCounterfoilWhereTheLinesEnd)
     EXPECT_EQ(seconda.count(QStringLiteral("Rossi Mario")), 2);
     // The transport purpose prints on every page with "Coda".
     EXPECT_TRUE(prima.contains(QStringLiteral("Vendita")));
+
+    // No document form open to read the balance through: the sentence without an amount.
+    app::SaldoDocumento::Leggi = [](int, int, const QDate &) { return std::optional<double>(); };
+    const QString senzaForm = Pagina(Stampa(), 2);
+    EXPECT_TRUE(senzaForm.contains(kSaldo)) << senzaForm.toStdString();
+    EXPECT_FALSE(senzaForm.contains(QStringLiteral("1.000,00"))) << senzaForm.toStdString();
 }
 
 TEST_F(Modello1Test, UnitPricesWithoutCountsAndZeroPriceLines)

@@ -94,10 +94,10 @@ TEST(ExportFilesTest, UploadNamesComeFromTheTitle)
     EXPECT_EQ(UploadFile(upload, "Riepilogo v.2", "x", ExportKind::Rtf), "/srv/upload/Riepilogo v.2.rtf");
     EXPECT_EQ(UploadFile(upload, "../../etc/cron.d/x", "x", ExportKind::Qrp),
               "/srv/upload/.._.._etc_cron.d_x.qrp");
-    EXPECT_EQ(UploadFile(upload, "..", "x", ExportKind::Pdf), "/srv/upload/x.pdf");
-    // An empty title takes the description line, and a name in any case.
-    EXPECT_EQ(UploadFile(upload, "", "Elenco v.2/2006", ExportKind::Pdf), "/srv/upload/Elenco v_2_2006.pdf");
-    EXPECT_EQ(UploadFile(upload, " ", "", ExportKind::Pdf), "/srv/upload/Stampa.pdf");
+    EXPECT_EQ(UploadFile(upload, "..", "x", ExportKind::Pdf), "/srv/upload/.pdf");
+    // An empty title uploads under the extension alone, whatever the description line says.
+    EXPECT_EQ(UploadFile(upload, "", "Elenco v.2/2006", ExportKind::Pdf), "/srv/upload/.pdf");
+    EXPECT_EQ(UploadFile(upload, " ", "", ExportKind::Rtf), "/srv/upload/.rtf");
     EXPECT_THROW(UploadFile(upload, "Lista", "x", ExportKind::None), rep::Error);
 }
 

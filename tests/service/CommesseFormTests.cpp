@@ -4,6 +4,7 @@
 
 #include "app/Assistenza.h"
 #include "app/Commands.h"
+#include "documents/Documenti.h"
 #include "masterdata/RArticoli.h"
 #include "masterdata/RClienti.h"
 #include "platform/db/Dataset.h"
@@ -251,6 +252,97 @@ TEST_F(CommesseFormTest, FormsOfTheMainWindowHaveCopiesOfTheirOwnAndNeedTheModel
     // Closing drops the copies.
     EXPECT_EQ(Loc(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = '%1'").arg(copia)).toInt(),
               0);
+}
+
+TEST_F(CommesseFormTest, AWrongDateStaysAsTypedTheKeypadTypesDecimalsAndPrintOpensTheDocument)
+{
+    ui::DialogScript tutto;
+    auto *form = new TFCommesse(nullptr);
+    ShowActive(form);
+
+    // A date that is no date is refused where it was typed, and the report cannot be registered.
+    form->EditData->setFocus();
+    form->EditData->selectAll();
+    {
+        ui::DialogScript script;
+        Type(QStringLiteral("32132026"));
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("'32/13/2026' non è una data valida")});
+    }
+    EXPECT_EQ(form->EditData->text(), QStringLiteral("32/13/2026"));
+    EXPECT_EQ(QApplication::focusWidget(), form->EditData);
+    {
+        ui::DialogScript script;
+        Key(Qt::Key_F10);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("'32/13/2026' non è una data valida")});
+    }
+    EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
+    form->EditData->selectAll();
+    Type(QStringLiteral("05032026"));
+    form->ComboCliente->CodeEdit()->setFocus();
+    QTest::keyClicks(form->ComboCliente->CodeEdit(), QStringLiteral("10"));
+    QTest::keyClick(form->ComboCliente->CodeEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+
+    // Quantity and price typed with the numeric pad's decimal key.
+    Pagina(form, 2);
+    ui::ModalDriver driver;
+    driver.Expect<TRArticoli>([](TRArticoli &ricerca) {
+        ricerca.SetCodArtScelto(100);
+        ricerca.accept();
+    });
+    form->DBGrid2->setFocus();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(driver.Pending(), 0);
+    Type(QStringLiteral("2"));
+    Key(Qt::Key_Period, Qt::KeypadModifier);
+    Type(QStringLiteral("5"));
+    // Enter past the code column goes on to the next column.
+    Key(Qt::Key_Return);
+    EXPECT_EQ(form->DBGrid2->currentIndex().column(), 3);
+    Type(QStringLiteral("4"));
+    Key(Qt::Key_Comma, Qt::KeypadModifier);
+    Type(QStringLiteral("2"));
+    Key(Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(form->Table2->FieldByName(QStringLiteral("CONFEZIONE")).AsFloat(), 2.5);
+    EXPECT_DOUBLE_EQ(form->Table2->FieldByName(QStringLiteral("UNITARIOIE")).AsFloat(), 4.2);
+    EXPECT_DOUBLE_EQ(form->Table2->FieldByName(QStringLiteral("TOTALEFIE")).AsFloat(), 10.5);
+    EXPECT_TRUE(tutto.Texts().isEmpty()) << tutto.Texts().join(QLatin1Char('|')).toStdString();
+
+    {
+        ui::DialogScript script;
+        Key(Qt::Key_F10);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Registrazione completata con successo.")});
+    }
+    ASSERT_GT(form->Serieprima, 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT CAST(DATADOC AS DATE) FROM FATTURE WHERE SERIEPRIMA = ?"),
+                    {form->Serieprima})
+                  .toDate(),
+              QDate(2026, 3, 5));
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT CAST(CONFEZIONE * 10 AS INTEGER) || '/' || CAST(UNITARIOIE * 10 AS "
+                             "INTEGER) FROM MAGAZZINO WHERE SERIEPRIMA = ?"),
+              {form->Serieprima})
+            .toString(),
+        QStringLiteral("25/42"));
+
+    // "&Stampa": the registered report in the document form, where it prints.
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->BtnStampa, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    const auto documenti = form->findChildren<TFDocumenti *>();
+    ASSERT_EQ(documenti.size(), 1);
+    EXPECT_EQ(documenti.first()->SerieprimaDocumento, form->Serieprima);
+    EXPECT_EQ(documenti.first()->ProtocolloDocumento, form->Protocollo);
+    EXPECT_TRUE(documenti.first()->isVisible());
+    // The report is loaded as a document: its number and customer.
+    EXPECT_EQ(documenti.first()->Intestazione()->FieldByName(QStringLiteral("NUMERO")).AsInteger(), 7);
+    EXPECT_EQ(documenti.first()->Intestazione()->FieldByName(QStringLiteral("CODICE")).AsInteger(), 10);
+    documenti.first()->close();
+    QTest::mouseClick(form->BtnEsci, Qt::LeftButton);
 }
 
 } // namespace

@@ -486,3 +486,102 @@ TEST_F(StaffFormsTest, TheNameSearchPrintsTheWorkersItLists)
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(StaffFormsTest, TheJobPickerOfTheSheetPresetsTheRowsJobAndHandsBackTheChoice)
+{
+    const QDate giorno(2026, 3, 4);
+    Presenza(giorno, 1, QStringLiteral("ORA"), 40, QStringLiteral("EUR"), QStringLiteral("L2"));
+    auto *form = new TFPresenze(nullptr);
+    form->SetData(giorno);
+    ShowActive(form);
+    ASSERT_EQ(form->Table1->RecordCount(), 1);
+    form->DBGrid1->setFocus();
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 6)); // "Lavoro"
+
+    ui::ModalDriver driver;
+    // "&Annulla" leaves the row's job as it was.
+    driver.Expect<TRicLav>([](TRicLav &picker) {
+        EXPECT_EQ(picker.windowTitle(), QStringLiteral("Ricerca Lavori"));
+        EXPECT_EQ(picker.DBLookupComboBox1->currentText(), QStringLiteral("Intonaco"));
+        QTest::keyClick(picker.DBLookupComboBox1, Qt::Key_Down);
+        QTest::mouseClick(picker.BitBtn2, Qt::LeftButton);
+    });
+    // The jobs in description order: Down from "Intonaco" is "Muratura"; "&OK" keeps it.
+    driver.Expect<TRicLav>([](TRicLav &picker) {
+        ASSERT_EQ(picker.DBLookupComboBox1->count(), 2);
+        EXPECT_EQ(picker.DBLookupComboBox1->itemText(0), QStringLiteral("Intonaco"));
+        EXPECT_EQ(picker.focusWidget(), picker.DBLookupComboBox1);
+        QTest::keyClick(picker.DBLookupComboBox1, Qt::Key_Down);
+        QTest::mouseClick(picker.BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(picker.IdLavScelto, QStringLiteral("L1"));
+    });
+    Key(Qt::Key_Return);
+    EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("RIF_OP")).AsString(), QStringLiteral("L2"));
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 6));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("RIF_OP")).AsString(), QStringLiteral("L1"));
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), 7) << "on to the notes";
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("SELECT RIF_OP FROM PRESENZE")).toString(), QStringLiteral("L1"));
+    QTest::mouseClick(form->BitBtnEsci, Qt::LeftButton);
+}
+
+TEST_F(StaffFormsTest, TheSyntheticViewTotalsByRateAndPrintsThoseTotals)
+{
+    const QDate giorno(2019, 3, 5);
+    Presenza(giorno, 1, QStringLiteral("ORA"), 40);
+    Presenza(giorno.addDays(1), 1, QStringLiteral("ORA"), 30);
+    Presenza(giorno.addDays(2), 1, QStringLiteral("PAG"), -50);
+    auto *form = new TRPresenze(nullptr);
+    form->SetDipendente(1);
+    ShowActive(form);
+    form->MaskEdit1->setFocus();
+    form->MaskEdit1->selectAll();
+    Type(QStringLiteral("01032019"));
+    form->MaskEdit2->setFocus();
+    form->MaskEdit2->selectAll();
+    Type(QStringLiteral("31032019"));
+    QTest::mouseClick(form->BitBtnEsegui, Qt::LeftButton);
+    EXPECT_TRUE(form->DBGrid1->isVisible());
+    EXPECT_TRUE(form->BitBtnGiornata->isEnabled());
+
+    // On the button's indicator: a wide button takes clicks only on its indicator and caption.
+    const auto indicatore = [](QRadioButton *b) { return QPoint(6, b->height() / 2); };
+    QTest::mouseClick(form->RadioSintetico, Qt::LeftButton, {}, indicatore(form->RadioSintetico));
+    EXPECT_TRUE(form->RadioSintetico->isChecked());
+    EXPECT_TRUE(form->DBGrid2->isVisible());
+    EXPECT_FALSE(form->DBGrid1->isVisible());
+    EXPECT_FALSE(form->BitBtnGiornata->isEnabled());
+    // One row per rate: the two hourly spans summed.
+    QAbstractItemModel *righe = form->DBGrid2->model();
+    ASSERT_EQ(righe->rowCount(), 2);
+    QStringList viste;
+    for (int r = 0; r < righe->rowCount(); ++r) {
+        QStringList celle;
+        for (int c = 0; c < righe->columnCount(); ++c)
+            celle << righe->index(r, c).data().toString();
+        viste << celle.join(u'/');
+    }
+    viste.sort();
+    EXPECT_EQ(viste, QStringList({QStringLiteral("Acconto/-50,00"), QStringLiteral("Ora ordinaria/70,00")}));
+    // "&Giornata..." does nothing in this view.
+    QTest::mouseClick(form->BitBtnGiornata, Qt::LeftButton);
+    EXPECT_EQ(FPresenze, nullptr);
+
+    const QString stampato = TestoReport(38, form);
+    for (const char *atteso : {"Operazione", "Ora ordinaria\t70,00", "Acconto\t-50,00"})
+        EXPECT_TRUE(stampato.contains(QString::fromUtf8(atteso))) << atteso << "\n" << stampato.toStdString();
+    EXPECT_FALSE(stampato.contains(QStringLiteral("05/03/2019"))) << "no rows one by one";
+
+    QTest::mouseClick(form->RadioAnalitico, Qt::LeftButton, {}, indicatore(form->RadioAnalitico));
+    EXPECT_TRUE(form->DBGrid1->isVisible());
+    EXPECT_TRUE(form->BitBtnGiornata->isEnabled());
+    EXPECT_TRUE(TestoReport(38, form).contains(QStringLiteral("05/03/2019")));
+}
+
+} // namespace
+} // namespace test

@@ -12,6 +12,7 @@ namespace test {
 // A local mail sink (tests/support/smtp_sink.py on Debian's aiosmtpd) for one test suite: a
 // plain listener, and one that requires STARTTLS and the login utente / segreta, its certificate
 // signed by a throw-away authority (CaFile()). OtherCaFile() trusts nothing the sink shows.
+// Both refuse any recipient whose address starts with "rifiutato".
 class SmtpSink {
 public:
     SmtpSink();

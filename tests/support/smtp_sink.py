@@ -4,7 +4,8 @@ Usage: smtp_sink.py FOLDER. Makes a throw-away certificate authority and a serve
 for 127.0.0.1 signed by it (FOLDER/ca.pem), and a second authority that signed nothing
 (FOLDER/other-ca.pem); prints one JSON line with the two ports once both listen; writes every
 accepted message to FOLDER/mail/N.eml with its envelope in FOLDER/mail/N.json. Ends when its
-standard input closes. The login it accepts is utente / segreta.
+standard input closes. The login it accepts is utente / segreta. A recipient whose address
+starts with "rifiutato" is refused (550), as a server refuses an unknown mailbox.
 """
 import asyncio
 import json
@@ -50,6 +51,12 @@ context.load_cert_chain(path("server.pem"), path("server.key"))
 
 class Sink:
     count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower().startswith("rifiutato"):
+            return "550 5.1.1 Mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         Sink.count += 1

@@ -146,6 +146,43 @@ TEST_F(InfoTest, F10ZeroesTheNegativeDepositOfTheCurrentRowOnly)
     EXPECT_FALSE(form->AzzeraGiacenza1->isEnabled());
 }
 
+// What another workstation posts after the grid was read counts: the zeroing posts the stock it
+// reads inside its own transaction, and one already zeroed is not zeroed again.
+TEST_F(InfoTest, F10ZeroesTheStockAsItIsWhenPostedNotAsTheGridShowedIt)
+{
+    Vendita(1, QDate(2026, 2, 3), 3, 1);
+    auto form = Apri(100);
+    Clicca(form->DBGrid1, 0);
+    ASSERT_EQ(Cella(form->DBGrid1, 0, 2), QStringLiteral("-3,00"));
+    ASSERT_TRUE(form->AzzeraGiacenza1->isEnabled());
+    // Meanwhile two more sold elsewhere.
+    Vendita(2, QDate(2026, 2, 4), 2, 1);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        QTest::keyClick(form->DBGrid1, Qt::Key_F10);
+        EXPECT_EQ(script.Texts().size(), 1);
+    }
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("ID_MAG = 'INC' AND CONFEZIONE = 5")), 1);
+    EXPECT_EQ(Cella(form->DBGrid1, 0, 2), QStringLiteral("0,00"));
+
+    // A grid still showing -3 while another workstation zeroed the deposit: nothing is posted.
+    Vendita(3, QDate(2026, 2, 5), 3, 1);
+    form = Apri(100);
+    Clicca(form->DBGrid1, 0);
+    ASSERT_EQ(Cella(form->DBGrid1, 0, 2), QStringLiteral("-3,00"));
+    Exec(QStringLiteral("UPDATE GIACENZE SET GIACENZA = 0 WHERE CODICEARTICOLO = 100 AND DEPOSITO = 1"));
+    ui::DialogScript script;
+    script.Answer(ui::mrYes);
+    QTest::keyClick(form->DBGrid1, Qt::Key_F10);
+    EXPECT_EQ(script.Texts(),
+              (QStringList{QStringLiteral("Vuoi realmente azzerare la giacenza di questo articolo?"),
+                           warehouse::GiacenzaGiaAzzerata}));
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("DOCUMENTO = 'IN'")), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'Inventari'")).toInt(), 1);
+    EXPECT_EQ(Cella(form->DBGrid1, 0, 2), QStringLiteral("0,00"));
+}
+
 TEST_F(InfoTest, ArticleWithoutCodeRowIsRefusedBeforeAnyNumberIsTaken)
 {
     Vendita(1, QDate(2026, 2, 3), 4, 1, 102);

@@ -11,6 +11,7 @@
 #include "warehouse/LavoriForm.h"
 #include "warehouse/LavoriMagazzino.h"
 
+#include "platform/db/Transaction.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -149,6 +151,32 @@ TEST_F(LavoriTest, FailingArticleStopsTheJobAndKeepsTheOnesBefore)
                      9);
 }
 
+// An article another workstation keeps changing is tried again for a moment, then named; the job
+// stops there with nothing of that article written.
+TEST_F(LavoriTest, AnArticleHeldByAnotherWorkstationIsNamedAndStopsTheJob)
+{
+    db::Transaction altra(*m_observer.varnetica);
+    m_observer.varnetica->ExecSQL(
+        QStringLiteral("UPDATE ARTICOLI SET DESCRIZ = 'Dado M6' WHERE COD_ART = 101"));
+    try {
+        warehouse::ImpostaScorte(*m_dati->Database2, {100, 101, 102}, Parametri(2, false, QDate(2026, 1, 7)));
+        ADD_FAILURE();
+    } catch (const db::Error &errore) {
+        EXPECT_EQ(errore.Message(),
+                  QStringLiteral("L'articolo A101 è in corso di modifica da un'altra postazione: il "
+                                 "suo livello sottoscorta non è stato impostato. Riprovare più "
+                                 "tardi."));
+    }
+    EXPECT_FALSE(m_dati->Database2->InTransaction());
+    altra.Commit();
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT SCORTAMIN FROM ARTICOLI WHERE COD_ART = 100")).toDouble(),
+                     0);
+    for (int articolo : {101, 102})
+        EXPECT_DOUBLE_EQ(
+            Value(QStringLiteral("SELECT SCORTAMIN FROM ARTICOLI WHERE COD_ART = ?"), {articolo}).toDouble(),
+            9);
+}
+
 TEST_F(LavoriTest, ZeroingWritesOneLinePerArticleWithStockAndACode)
 {
     Movimento(1, QDate(2026, 3, 1), 5, 100, QStringLiteral("ACQ"));
@@ -223,6 +251,54 @@ TEST_F(LavoriTest, ZeroingWindowChecksTheDepositThenPostsAndReportsTheGeneralNum
               QStringLiteral("CODICEARTICOLO = 101 AND ID_MAG = 'INC' AND CONFEZIONE = 2 AND MAGAZZINO = 1")),
         1);
     EXPECT_FALSE(form->isVisible());
+}
+
+// The stock the job read before posting may be gone when it posts: another workstation zeroed
+// article 100 meanwhile, so the document brings only article 101 to zero.
+TEST_F(LavoriTest, ZeroingPostsTheStockFoundWhenItPosts)
+{
+    Movimento(1, QDate(2026, 3, 1), 5, 100, QStringLiteral("ACQ"));
+    Movimento(2, QDate(2026, 3, 2), 2, 101, QStringLiteral("VEN"));
+    bool altra = false;
+    const warehouse::EsitoInventario esito =
+        warehouse::AzzeraGiacenze(*m_dati, {100, 101}, 1, QDate(2026, 3, 15), [&](int posizione, int) {
+            if (posizione < 2) return;
+            altra = true;
+            Movimento(3, QDate(2026, 3, 10), 5, 100, QStringLiteral("INS"));
+        });
+    EXPECT_TRUE(altra);
+    EXPECT_EQ(esito.righe, 1);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = %1").arg(esito.serieprima)), 1);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"),
+                    QStringLiteral("SERIEPRIMA = %1 AND CODICEARTICOLO = 101 AND ID_MAG = 'INC' AND "
+                                   "CONFEZIONE = 2")
+                        .arg(esito.serieprima)),
+              1);
+    for (int articolo : {100, 101})
+        EXPECT_DOUBLE_EQ(Value(QStringLiteral("EXECUTE PROCEDURE GIADEPSTO(?, 1, ?)"),
+                               {articolo, QDateTime(QDate(2026, 3, 15), QTime(0, 0))})
+                             .toDouble(),
+                         0)
+            << articolo;
+}
+
+// A stock row another workstation keeps changing is waited for a moment; then the window reports
+// the failed registration as it reports any other, and closes with nothing written.
+TEST_F(LavoriTest, ZeroingWindowReportsAStockRowHeldByAnotherWorkstation)
+{
+    Movimento(1, QDate::currentDate(), 2, 101, QStringLiteral("VEN"));
+    Setting(QStringLiteral("MAGRIF"), 1);
+    auto form = Apri<TFAzzera>();
+    db::Transaction altra(*m_observer.varnetica);
+    m_observer.varnetica->ExecSQL(QStringLiteral(
+        "UPDATE GIACENZE SET GIACENZA = GIACENZA WHERE CODICEARTICOLO = 101 AND DEPOSITO = 1"));
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), QStringList{warehouse::RegistrazioneAnnullata});
+    EXPECT_FALSE(form->isVisible());
+    altra.Commit();
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("DOCUMENTO = 'IN'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 1);
 }
 
 TEST_F(LavoriTest, CancelledSelectionRunsNoJob)

@@ -195,6 +195,51 @@ TEST_F(ListaCaricoTest, PageListsPrintTheirRowsAndReference)
 
 // The raw list as the print manager's "OK" sends it: one raw job on the default printer, and a
 // printer that cannot be reached reported.
+// What the test print scheduler received for the job, once its end has arrived; empty when there
+// is no scheduler.
+QByteArray StampaGrezza(const app::ReportJob &job, const QByteArray &fine)
+{
+    const QByteArray server = qgetenv("V2K_CUPS_SERVER");
+    const QString cattura = QString::fromLocal8Bit(qgetenv("V2K_CUPS_CAPTURE"));
+    if (server.isEmpty() || cattura.isEmpty()) return {};
+    cupsSetServer(server.constData());
+    const QStringList prima = QDir(cattura).entryList(QDir::Files);
+    job.direct();
+    cupsSetServer(nullptr);
+    // The scheduler's backend writes the job a little later: read it once it is complete.
+    QByteArray stampato;
+    for (QDeadlineTimer limite(20000); !stampato.endsWith(fine) && !limite.hasExpired(); QThread::msleep(20))
+        for (const QString &file : QDir(cattura).entryList({QStringLiteral("*-Lista Carico")}, QDir::Files))
+            if (!prima.contains(file)) {
+                QFile f(QDir(cattura).filePath(file));
+                if (f.open(QIODevice::ReadOnly)) stampato = f.readAll();
+            }
+    return stampato;
+}
+
+// Articles come by department code, not by the department's internal key.
+TEST_F(ListaCaricoTest, RawListOrdersByDepartmentCode)
+{
+    m_dati->Database3->ExecSQL(QStringLiteral("DELETE FROM Bordero"));
+    m_dati->Database3->ExecSQL(QStringLiteral(
+        "INSERT INTO Bordero (Id_Art, Cod_Art, Descriz, Ordinato, Confezione, Cod_Rep, Id_Rep, UnitarioIE) "
+        "VALUES ('A100', 100, 'Bullone', 1, 1, 1, 'Z', 1)"));
+    m_dati->Database3->ExecSQL(QStringLiteral(
+        "INSERT INTO Bordero (Id_Art, Cod_Art, Descriz, Ordinato, Confezione, Cod_Rep, Id_Rep, UnitarioIE) "
+        "VALUES ('A101', 101, 'Vite', 1, 1, 2, 'A', 1)"));
+    QObject owner;
+    app::ReportContext context;
+    context.owner = &owner;
+    const app::ReportJob job = app::OpenReport(162, context);
+    ASSERT_TRUE(job.direct);
+    const QByteArray stampato = StampaGrezza(job, "\f \r\n"); // one page: its end
+    if (stampato.isEmpty()) GTEST_SKIP() << "no test print scheduler (V2K_CUPS_SERVER)";
+    const qsizetype vite = stampato.indexOf("Vite"), bullone = stampato.indexOf("Bullone");
+    ASSERT_GE(vite, 0);
+    ASSERT_GE(bullone, 0);
+    EXPECT_LT(vite, bullone) << stampato.toStdString();
+}
+
 TEST_F(ListaCaricoTest, RawListGoesToTheDefaultPrinterOrSaysWhyNot)
 {
     QObject owner;
@@ -210,22 +255,9 @@ TEST_F(ListaCaricoTest, RawListGoesToTheDefaultPrinterOrSaysWhyNot)
     EXPECT_THROW(job.direct(), rep::Error);
     cupsSetServer(nullptr);
 
-    const QByteArray server = qgetenv("V2K_CUPS_SERVER");
-    const QString cattura = QString::fromLocal8Bit(qgetenv("V2K_CUPS_CAPTURE"));
-    if (server.isEmpty() || cattura.isEmpty()) GTEST_SKIP() << "no test print scheduler (V2K_CUPS_SERVER)";
-    cupsSetServer(server.constData());
-    const QStringList prima = QDir(cattura).entryList(QDir::Files);
-    job.direct();
-    cupsSetServer(nullptr);
-    // The scheduler's backend writes the job a little later: read it once it is complete.
     const QByteArray fine = "TOTALE VALORE ORDINE:  37,50\r\n\f \r\n";
-    QByteArray stampato;
-    for (QDeadlineTimer limite(20000); !stampato.endsWith(fine) && !limite.hasExpired(); QThread::msleep(20))
-        for (const QString &file : QDir(cattura).entryList({QStringLiteral("*-Lista Carico")}, QDir::Files))
-            if (!prima.contains(file)) {
-                QFile f(QDir(cattura).filePath(file));
-                if (f.open(QIODevice::ReadOnly)) stampato = f.readAll();
-            }
+    const QByteArray stampato = StampaGrezza(job, fine);
+    if (stampato.isEmpty()) GTEST_SKIP() << "no test print scheduler (V2K_CUPS_SERVER)";
     const QList<QByteArray> righe = Righe(stampato);
     ASSERT_GT(righe.size(), 12);
     EXPECT_EQ(righe[2], "Nr.4 Documenti\r");

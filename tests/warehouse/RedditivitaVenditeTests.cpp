@@ -245,5 +245,54 @@ TEST_F(RedditivitaVenditeTest, FormRunsThePeriodAndPrintsTheAnalyticReport)
     form->close();
 }
 
+// "Calcola oneri diversi" with a customer chosen: the charges of the expense departments in the
+// customer's documents of the period, then the margin net of them.
+TEST_F(RedditivitaVenditeTest, OtherChargesOfTheCustomerComeOffTheNetProfitability)
+{
+    Archivio();
+    Riga(6, QDate(2026, 3, 10), 103, 1, 5); // transport charged to Bianchi
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET COD_REP = 3 WHERE SERIEMAG = 6"));
+    Riga(7, QDate(2026, 4, 2), 103, 1, 7); // after the period
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET COD_REP = 3 WHERE SERIEMAG = 7"));
+    warehouse::RegisterWarehouseReports();
+    warehouse::RegisterWarehouseForms();
+    QWidget owner;
+    owner.show();
+    auto *form = qobject_cast<TVClienti *>(
+        app::CommandRegistry::Instance().Find(app::Command::RedditivitaVendite)->create(&owner));
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    for (auto [campo, data] :
+         {std::pair{form->MaskEdit1, "01032026"}, std::pair{form->MaskEdit2, "31032026"}}) {
+        campo->setFocus();
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Home);
+        QTest::keyClicks(campo, QLatin1String(data));
+    }
+    form->DBLookupComboBox1->SetKeyValue(10);
+    form->PageControl1->setCurrentIndex(1);
+    QTest::mouseClick(form->CheckBox4, Qt::LeftButton, {}, QPoint(6, form->CheckBox4->height() / 2));
+    ASSERT_TRUE(form->CheckBox4->isChecked());
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("145.pdf"));
+    {
+        ui::DialogScript script;
+        script.Type(pdf);
+        ui::ModalDriver driver;
+        driver.Expect<TQRDialog>(StampaSuPdf);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    const QString testo = TestoPdf(pdf);
+    for (const QString &atteso :
+         {// the charge is also a sale of its own: 35 earned on a cost of 12
+          QStringLiteral("Totali 35,00 23,00 191,67"), QStringLiteral("Oneri diversi 5,00"),
+          // 23 less the 5 of charges, and 18 over the cost of 12
+          QString::fromUtf8("Redditività Netta 18,00 150,00")})
+        EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
+    form->close();
+}
+
 } // namespace
 } // namespace test

@@ -199,6 +199,14 @@ TEST_F(RicercaMagazzinoTest, UserSearchesByTextAndOpensTheMovementsDocument)
     EXPECT_EQ(form->Query1->FieldByName(QStringLiteral("Nominativo")).AsString(),
               QStringLiteral("Bianchi Mario"));
     EXPECT_EQ(form->Query1->FieldByName(QStringLiteral("ID_ART")).AsString(), QStringLiteral("A101"));
+    QStringList titoli;
+    for (int c = 0; c < form->DBGrid1->model()->columnCount(); ++c)
+        titoli << form->DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titoli,
+              (QStringList{QStringLiteral("Data"), QStringLiteral("Causale"), QStringLiteral("Carico"),
+                           QStringLiteral("Scarico"), QStringLiteral("Prodotto"),
+                           QStringLiteral("Descrizione Movimento"), QStringLiteral("Ragione Sociale"),
+                           QStringLiteral("Valore"), QStringLiteral("Magazzino")}));
     EXPECT_DOUBLE_EQ(form->Query1->FieldByName(QStringLiteral("Sca")).AsFloat(), 1);
     EXPECT_TRUE(form->Query1->FieldByName(QStringLiteral("Car")).IsNull());
 

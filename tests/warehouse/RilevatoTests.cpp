@@ -207,6 +207,8 @@ TEST_F(RilevatoTest, OrderListFileIsWrittenByteForByteUnderACleanName)
 TEST_F(RilevatoTest, SalesStatisticsFormRefusesNoSelectionThenPrints)
 {
     Listino(1, 100, 20, QStringLiteral("V-100"));
+    Exec(QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES "
+                        "(900, 100, '8001234567890', 'EAN')"));
     Riga(1, QDate::currentDate().addDays(-7), 100, 3, 10);
     Setting(QStringLiteral("USER_LOGO"), QStringLiteral("Ferramenta Rossi"));
     warehouse::RegisterWarehouseReports();
@@ -267,10 +269,10 @@ TEST_F(RilevatoTest, SalesStatisticsFormRefusesNoSelectionThenPrints)
     EXPECT_FALSE(form->Button1->isEnabled());
     EXPECT_TRUE(form->Button3->isEnabled());
     const QString testo = TestoPdf(pdf);
-    for (const QString &atteso :
-         {QStringLiteral("Rilevazione Vendite Fornitori"), QStringLiteral("Ultima settimana"),
-          QStringLiteral("Verdi Srl"), QStringLiteral("V-100 Vite 3,00 30,00"),
-          QStringLiteral("Totale periodo 30,00")})
+    for (const QString &atteso : {QStringLiteral("Rilevazione Vendite Fornitori"),
+                                  QStringLiteral("Ultima settimana"), QStringLiteral("Verdi Srl"),
+                                  QStringLiteral("V-100 Vite 3,00 30,00"), QStringLiteral("Reparto EAN\n"),
+                                  QStringLiteral(" 8001234567890\n"), QStringLiteral("Totale periodo 30,00")})
         EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
     form->close();
 }
@@ -291,6 +293,8 @@ TEST_F(RilevatoTest, OrderSheetFormWritesTheListAndPrints)
                         "(100, 1, 'A100', 0, 'EUR', 12.2)"));
     Setting(QStringLiteral("AffiliatoVendita"), 1);
     Setting(QStringLiteral("USER_LOGO"), QStringLiteral("Ferramenta Rossi"));
+    // A deposit of returned goods that holds none of the article.
+    Exec(QStringLiteral("UPDATE DEPOSITI SET RESI = 'S' WHERE NUM_MAG = 2"));
     warehouse::RegisterWarehouseReports();
     warehouse::RegisterWarehouseForms();
     ui::DialogScript nessunMessaggio;
@@ -329,11 +333,19 @@ TEST_F(RilevatoTest, OrderSheetFormWritesTheListAndPrints)
     for (const QString &atteso :
          {QStringLiteral("Statistiche Fornitore"), QStringLiteral("Verdi Srl"),
           QStringLiteral("Periodo: Ultime 2 settimane"),
+          // each column group under its own caption
+          QStringLiteral("Acquisti Vendite Ultimo Acquisto Acquisto Alternativo"),
+          // every column on the page, the returns last
+          QStringLiteral("Fornit. Giac. Resi\n"),
           // the last purchase and the stock, at the right end of the line
           QStringLiteral("V-100 Vite 10,00 4,00"), QStringLiteral("10,00 4,00 Verdi S 8,00"),
           QStringLiteral("Sede 2,00 10,00 8,00"), QStringLiteral("Iva 22 Vend. 12,20"),
           QStringLiteral("Iniz. Fine Ric% 150,00")})
         EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
+    // Nothing bought last year, no alternative purchase and no returns: blank, not "0,00".
+    EXPECT_TRUE(testo.contains(
+        QStringLiteral("V-100 Vite 10,00 4,00 2,00 10,00 02/01/2026 10,00 4,00 Verdi S 8,00\n")))
+        << testo.toStdString();
     form->close();
     io::ImpostaCartellaUnitaC(QString());
 }

@@ -292,6 +292,24 @@ TEST_F(RilevazioneTest, SurveyedStockComesWithTheLastCostAndTheDeposit)
     delete documento;
 }
 
+// "Max" typed over its 99999: the scan stops at that many articles.
+TEST_F(RilevazioneTest, MaxTypedInTheWindowLimitsTheDepositScan)
+{
+    TFDocumenti *documento = Documento();
+    TFInventario *finestra = Finestra(*documento, QStringLiteral("Giacenze"));
+    ASSERT_NE(finestra, nullptr);
+    finestra->DBLookupComboBox1->SetKeyValue(1);
+    finestra->SpinEdit1->setFocus();
+    QTest::keyClick(finestra->SpinEdit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(finestra->SpinEdit1, QStringLiteral("1"));
+    QTest::keyClick(finestra->SpinEdit1, Qt::Key_Tab);
+    EXPECT_EQ(finestra->SpinEdit1->value(), 1);
+    QTest::mouseClick(finestra->Avvia, Qt::LeftButton);
+    EXPECT_EQ(finestra->Contatore->text(), QStringLiteral("1"));
+    EXPECT_EQ(T(Carrello("Id_Art")), T({QStringLiteral("A102")}));
+    delete documento;
+}
+
 TEST_F(RilevazioneTest, FailingLineKeepsTheLinesBeforeItAndRecomputes)
 {
     Movimento(5, 4, 103, QStringLiteral("VEN")); // 103: -2

@@ -9,6 +9,7 @@
 #include "platform/db/Error.h"
 #include "platform/io/DbfReader.h"
 #include "platform/io/DbfWriter.h"
+#include "platform/io/Unita.h"
 #include "platform/report/Export.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -19,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -243,6 +245,29 @@ TEST_F(StatistichePeriodoTest, CommandsPrintTheirReportsThroughThePrintManager)
         EXPECT_TRUE(variazioni.contains(QString::fromUtf8(atteso))) << atteso << "\n"
                                                                     << variazioni.toStdString();
     EXPECT_EQ(m_dati->Database3->SelectValue(QStringLiteral("select count(*) from Carrello")).toInt(), 2);
+}
+
+// A fresh installation has no folder for C: yet: the proposed "c:\meseout.txt" makes it.
+TEST_F(StatistichePeriodoTest, TheProposedFileOnCIsWrittenOnAFreshWorkstation)
+{
+    Acquisto(1, QDate(2026, 3, 2), 5);
+    warehouse::RegisterWarehouseForms();
+    ASSERT_FALSE(QDir(io::CartellaUnitaC()).exists());
+    QWidget owner;
+    owner.show();
+    ui::ModalDriver driver;
+    driver.Expect<TFImposta>([&](TFImposta &dialog) {
+        EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("c:\\meseout.txt"));
+        QTest::mouseClick(dialog.CheckBox3, Qt::LeftButton, {}, QPoint(6, dialog.CheckBox3->height() / 2));
+        QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    });
+    ui::DialogScript script;
+    app::CommandRegistry::Instance().Find(app::Command::MovimentiPeriodo)->run(&owner);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('\n')).toStdString();
+    QFile scritto(QDir(io::CartellaUnitaC()).filePath(QStringLiteral("meseout.txt")));
+    ASSERT_TRUE(scritto.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(scritto.readAll().startsWith("0"));
 }
 
 TEST_F(StatistichePeriodoTest, NoVariationShowsItsMessageAndPrintsNothing)

@@ -471,6 +471,28 @@ TEST_F(ValoreTest, StockCheckWindowPrintsTheDifferences)
                   .toStdString());
 }
 
+// A server error abandons "&Continua" with the standard message: nothing is printed and only
+// "&Esci" is left.
+TEST_F(ValoreTest, StockCheckWindowStopsOnAServerError)
+{
+    Movimento(1, QDate(2026, 1, 10), 2, 100, QStringLiteral("ACQ"), 10);
+    Exec(QStringLiteral("CREATE EXCEPTION T_RIFIUTO 'giacenza storica non disponibile'"));
+    Exec(QStringLiteral("CREATE OR ALTER PROCEDURE GIACENZASTORICA (ARTICOLO INTEGER, LIMITE TIMESTAMP) "
+                        "RETURNS (GIACENZA DOUBLE PRECISION) AS BEGIN EXCEPTION T_RIFIUTO; END"));
+    auto form = Apri<TCGiacenze>();
+    ASSERT_TRUE(form->Button1->isEnabled());
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_TRUE(script.Last().text.contains(QStringLiteral("giacenza storica non disponibile")))
+        << script.Last().text.toStdString();
+    EXPECT_TRUE(driver.ShownForms().isEmpty()) << "no print manager after a failure";
+    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_TRUE(form->Button2->isEnabled());
+    EXPECT_FALSE(m_dati->Database2->InTransaction());
+}
+
 TEST_F(ValoreTest, PercentagesLoseTheirThousandsDots)
 {
     EXPECT_EQ(warehouse::Percentuale(QStringLiteral("1.250,5")), 1250.5);

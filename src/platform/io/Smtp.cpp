@@ -107,6 +107,35 @@ QByteArray MailDate(const QDateTime &when)
            QByteArray::number(magnitude % 60).rightJustified(2, '0');
 }
 
+// What the server answered to the recipients, read from the commands and replies libcurl
+// reports, so that a refusal names the address refused.
+struct Recipients {
+    QByteArray awaiting; // the address of the RCPT command whose reply is due
+    QString refused;     // the first address the server refused
+    QByteArray reply;    // and its reply, for the log
+};
+
+int TraceRecipients(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    auto &r = *static_cast<Recipients *>(user);
+    const QByteArray text(data, static_cast<qsizetype>(size));
+    if (type == CURLINFO_HEADER_OUT) {
+        r.awaiting.clear();
+        if (text.startsWith("RCPT TO:")) {
+            const qsizetype open = text.indexOf('<'), close = text.indexOf('>', open + 1);
+            if (open >= 0 && close > open) r.awaiting = text.mid(open + 1, close - open - 1);
+        }
+    } else if (type == CURLINFO_HEADER_IN && !r.awaiting.isEmpty() && text.size() >= 4) {
+        if ((text.at(0) == '4' || text.at(0) == '5') && r.refused.isEmpty()) {
+            r.refused = QString::fromUtf8(r.awaiting);
+            r.reply = text.trimmed();
+        }
+        // "250-" goes on; the last line of a reply has a blank after its code.
+        if (text.at(3) != '-') r.awaiting.clear();
+    }
+    return 0;
+}
+
 // Wrapped in angle brackets for the envelope commands.
 QByteArray Envelope(const QString &address)
 {
@@ -161,6 +190,10 @@ void SendMail(const SmtpAccount &account, const SmtpMessage &message)
     recipients.Append(Envelope(message.to));
     if (!message.cc.trimmed().isEmpty()) recipients.Append(Envelope(message.cc));
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+    Recipients answered;
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, TraceRecipients);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &answered);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
     List headers;
     headers.Append("From: " + message.from.trimmed().toUtf8());
@@ -193,7 +226,10 @@ void SendMail(const SmtpAccount &account, const SmtpMessage &message)
     if (result != CURLE_OK) {
         // The log gets libcurl's own words; the password is never part of them.
         qCWarning(smtpLog) << "SMTP" << account.host << account.port << curl_easy_strerror(result)
-                           << errorText;
+                           << errorText << answered.reply;
+        if (!answered.refused.isEmpty())
+            throw Refused(QStringLiteral("Il server di posta ha rifiutato il destinatario ") +
+                          answered.refused + u'.');
         throw Refused(Italian(result, account));
     }
 }

@@ -23,11 +23,34 @@ QString Nome(const QString &nome)
            QLatin1Char('"');
 }
 
+QVariant Pragma(QSqlDatabase &db, const QString &percorso, const char *nome)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("pragma %1").arg(QLatin1String(nome))) || !q.next())
+        Errore(QStringLiteral("Il file %1 è danneggiato: %2").arg(percorso, q.lastError().text()));
+    return q.value(0);
+}
+
+// A file cut short by a transfer still opens: the engine reads the missing end of its last page
+// as zeros, so rows vanish or change without an error. A whole file fills its pages exactly.
+void ControllaLunghezza(QSqlDatabase &db, const QString &percorso)
+{
+    const qint64 pagina = Pragma(db, percorso, "page_size").toLongLong();
+    const qint64 pagine = Pragma(db, percorso, "page_count").toLongLong();
+    const qint64 lunghezza = QFileInfo(percorso).size();
+    if (pagina <= 0 || lunghezza != pagina * pagine)
+        Errore(QStringLiteral("Il file %1 è incompleto o danneggiato: %2 byte invece di %3.")
+                   .arg(percorso)
+                   .arg(lunghezza)
+                   .arg(pagina * pagine));
+}
+
 QList<QVariantList> Leggi(QSqlDatabase &db, const QString &percorso, const QStringList &colonne,
                           QStringList *nomi = nullptr)
 {
     if (!db.open())
         Errore(QStringLiteral("Impossibile aprire il file %1: %2").arg(percorso, db.lastError().text()));
+    ControllaLunghezza(db, percorso);
     QSqlQuery tabelle(db);
     if (!tabelle.exec(QStringLiteral("select name from sqlite_master where type='table' and name not like "
                                      "'sqlite_%' order by rowid")) ||
@@ -57,6 +80,21 @@ QList<QVariantList> Leggi(QSqlDatabase &db, const QString &percorso, const QStri
         for (int i = 0; i < colonne.size(); ++i)
             riga << righe.value(i);
         risultato << riga;
+    }
+    // next() ends on a damaged page as it ends on the last row.
+    if (righe.lastError().isValid())
+        Errore(QStringLiteral("Il file %1 è danneggiato (riga %2): %3")
+                   .arg(percorso)
+                   .arg(risultato.size() + 1)
+                   .arg(righe.lastError().text()));
+    righe.finish();
+    if (Pragma(db, percorso, "application_id").toLongLong() == kRigheDichiarate) {
+        const qlonglong dichiarate = Pragma(db, percorso, "user_version").toLongLong();
+        if (dichiarate != risultato.size())
+            Errore(QStringLiteral("Il file %1 è incompleto: dichiara %2 righe e ne contiene %3.")
+                       .arg(percorso)
+                       .arg(dichiarate)
+                       .arg(risultato.size()));
     }
     return risultato;
 }

@@ -1,6 +1,7 @@
 #include "platform/io/TabellaFileScrittura.h"
 
 #include "platform/io/Sostituisci.h"
+#include "platform/io/TabellaFile.h"
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
@@ -112,6 +113,11 @@ void Scrivi(QSqlDatabase &db, const QString &percorso, const QString &tabella,
             Errore(QStringLiteral("Errore di scrittura del file %1: %2").arg(percorso, q.lastError().text()));
     }
     q.finish();
+    // The reader tells a file cut in transit by the rows it declares.
+    for (const QString &pragma : {QStringLiteral("pragma application_id = %1").arg(kRigheDichiarate),
+                                  QStringLiteral("pragma user_version = %1").arg(righe.size())})
+        if (!q.exec(pragma))
+            Errore(QStringLiteral("Errore di scrittura del file %1: %2").arg(percorso, q.lastError().text()));
     if (!db.commit())
         Errore(QStringLiteral("Errore di scrittura del file %1: %2").arg(percorso, db.lastError().text()));
 }

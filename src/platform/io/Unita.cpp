@@ -86,6 +86,11 @@ QString PercorsoLocale(const QString &percorso)
     const QStringList parti =
         testo.mid(2).split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts);
     QDir cartella(CartellaUnitaC());
+    // A fresh workstation has no such folder yet: the first path on C: makes it, as the drive
+    // exists on the system the paths were written for.
+    if (!cartella.exists() && !QDir().mkpath(cartella.path()))
+        throw db::Error(QStringLiteral("Impossibile creare la cartella %1 dell'unità C:.")
+                            .arg(QDir::toNativeSeparators(cartella.path())));
     QStringList locali;
     for (const QString &parte : parti) {
         if (parte == QLatin1String(".")) continue;

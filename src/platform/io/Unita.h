@@ -18,7 +18,7 @@ void ImpostaCartellaUnitaC(const QString &cartella);
 // backslashes turned into separators, each name matched in any case against what exists as
 // Windows would; any other path unchanged. Throws db::Error with an Italian message naming
 // the path for another drive letter, a network path ("\\server\..."), or a path that would
-// leave the folder of C: through "..".
+// leave the folder of C: through "..". The folder of C: is made when it is missing.
 QString PercorsoLocale(const QString &percorso);
 
 // Whether `percorso` starts with a drive letter ("X:").

@@ -95,6 +95,7 @@ public:
     QStringList titles;
     QList<QStringList> pickLists;
     bool editable = false;
+    const std::function<QIcon(int, int)> *picture = nullptr; // the grid's CellPicture
 
     QStringList PickListAt(const QModelIndex &index) const { return pickLists.value(index.column()); }
 
@@ -114,6 +115,10 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
+        if (role == Qt::DecorationRole && index.isValid() && picture != nullptr && *picture) {
+            const QIcon icon = (*picture)(index.row(), index.column());
+            return icon.isNull() ? QVariant() : QVariant(icon);
+        }
         if (role == Qt::EditRole && index.isValid() && GetDataset() &&
             index.row() == GetDataset()->CurrentRow()) {
             if (const db::Field *field = FieldAt(index)) return field->EditText();
@@ -252,6 +257,7 @@ void DBGrid::SetDataset(db::Dataset *dataset)
     if (dataset != nullptr) {
         m_model = new GridModel(dataset, this);
         m_model->editable = m_options.editing;
+        m_model->picture = &CellPicture;
         connect(m_model, &db::DatasetModel::CurrentRowChanged, this, [this] { ShowCurrentRow(); });
         // A cell still being typed is written before the record is posted.
         dataset->AddPendingWriter(this, [this] { return WriteOpenEditor(); });
@@ -387,7 +393,62 @@ void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hin
         return;
     }
     m_refused = false;
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && TabTakesKey(next)) {
+        // Tab typed in the cell: written already, the grid's own Tab rule moves on.
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        TabMove(next);
+        return;
+    }
     QTableView::closeEditor(editor, hint);
+}
+
+QVariant DBGrid::ValueAt(int row, const QString &field) const
+{
+    if (m_dataset == nullptr || !m_dataset->Active()) return {};
+    const db::Field *f = m_dataset->FindField(field);
+    return f != nullptr ? m_dataset->ValueAt(row, f->Index()) : QVariant();
+}
+
+void DBGrid::SetTabNeighbours(QWidget *previous, QWidget *next)
+{
+    m_tabPrevious = previous;
+    m_tabNext = next;
+}
+
+bool DBGrid::TabTakesKey(bool forward) const
+{
+    switch (m_options.tab) {
+    case GridOptions::Tab::Leave:
+        return true;
+    case GridOptions::Tab::Rows:
+        return forward && m_model != nullptr && currentIndex().isValid() &&
+               currentIndex().column() == m_model->columnCount() - 1;
+    case GridOptions::Tab::Cells:
+        break;
+    }
+    return false;
+}
+
+void DBGrid::TabMove(bool forward)
+{
+    // A refused value keeps the cell for the user to correct.
+    if (!WriteOpenEditor()) return;
+    if (m_options.tab == GridOptions::Tab::Leave) {
+        QWidget *neighbour = forward ? m_tabNext : m_tabPrevious;
+        if (neighbour != nullptr && neighbour->isVisible() && neighbour->isEnabled()) {
+            neighbour->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+        // The window's focus chain from the grid (not from the closed cell editor), not the cells.
+        setFocus(Qt::TabFocusReason);
+        QWidget::focusNextPrevChild(forward);
+        return;
+    }
+    setCurrentIndex(m_model->index(currentIndex().row(), 0));
+    // Down from there: the next row, or a new one past the last.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    keyPressEvent(&down);
 }
 
 bool DBGrid::WriteOpenEditor()
@@ -480,6 +541,15 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
         Q_EMIT Chosen();
         event->accept();
         return;
+    }
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        if (TabTakesKey(forward)) {
+            TabMove(forward);
+            event->accept();
+            return;
+        }
     }
     if (usable && m_options.appending && event->modifiers() == Qt::NoModifier) {
         const bool pastEnd = event->key() == Qt::Key_Down && AtLastRow();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
@@ -35,6 +36,14 @@ struct GridOptions {
     bool appending = false;
     // Several rows can be selected (SelectedBookmarks).
     bool multiSelect = false;
+    // What Tab and Shift+Tab do; the cell being typed is written first either way.
+    enum class Tab {
+        Cells, // from cell to cell, row after row (the view's own)
+        Rows,  // as Cells, but Tab in the last column goes on to the first column and then down,
+               // appending a record past the last row when the grid appends
+        Leave, // on to the next (Shift+Tab: the previous) control of the window
+    };
+    Tab tab = Tab::Cells;
 };
 
 // A grid over a dataset that follows its current record and moves it when the user picks a row.
@@ -53,9 +62,17 @@ public:
     const GridOptions &Options() const { return m_options; }
     // The editing option alone (typing never starts an edit, as in the record panels).
     void SetEditable(bool on);
+    // The controls Tab::Leave goes to instead of the window's focus chain (either may be null).
+    void SetTabNeighbours(QWidget *previous, QWidget *next);
 
     // The rows selected, in the order shown (the current row when nothing else is selected).
     QList<db::Bookmark> SelectedBookmarks();
+
+    // A picture drawn in a cell before its text, none when null: the dataset's row and the grid's
+    // column (see FieldAt).
+    std::function<QIcon(int row, int column)> CellPicture;
+    // The value of a field in a row of the dataset, for CellPicture.
+    QVariant ValueAt(int row, const QString &field) const;
 
     // Asked before the grid moves the dataset to another row; false keeps the current row.
     std::function<bool()> BeforeMove;
@@ -84,6 +101,8 @@ private:
     bool AppendRow();
     bool AtLastRow() const;
     bool WriteOpenEditor();
+    bool TabTakesKey(bool forward) const;
+    void TabMove(bool forward);
 
     QPointer<db::Dataset> m_dataset; // the dataset may go before the grid
     GridModel *m_model = nullptr;
@@ -92,6 +111,7 @@ private:
     bool m_following = false;
     bool m_committing = false;
     bool m_refused = false; // the last text written by a cell editor was refused
+    QPointer<QWidget> m_tabPrevious, m_tabNext;
 };
 
 } // namespace ui

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -319,6 +320,74 @@ TEST_F(DBGridTest, TypingStraightIntoCellsKeepsEveryKey)
     QApplication::processEvents();
     m_righe->Post();
     EXPECT_EQ(Stored(27, QStringLiteral("DES")), QStringLiteral("EUR"));
+    EXPECT_EQ(Stored(1, QStringLiteral("DES")), QStringLiteral("Dadi"));
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// The grid between two fields of a window: what Tab typed in a cell does under each option.
+TEST_F(DBGridTest, TabOptionsMoveOnAsTheirGridAsks)
+{
+    DialogScript script;
+    m_grid.hide();
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    auto *grid = new DBGrid(&window);
+    auto *after = new QLineEdit(&window);
+    auto *layout = new QVBoxLayout(&window);
+    for (QWidget *w :
+         {static_cast<QWidget *>(before), static_cast<QWidget *>(grid), static_cast<QWidget *>(after)})
+        layout->addWidget(w);
+    grid->SetDataset(m_righe.get());
+    grid->SetColumns({{QStringLiteral("ID")}, {QStringLiteral("DES")}, {QStringLiteral("QTA")}});
+    window.resize(600, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto at = [&](int row, int column) {
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(row, column));
+    };
+    const auto tab = [](Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        QApplication::processEvents();
+    };
+
+    // The view's own: the last column goes on to the next row's first, never to a new row.
+    grid->SetOptions({.editing = true, .autoEdit = true, .appending = true});
+    at(0, 2);
+    TypeAtFocus(QStringLiteral("7"));
+    tab();
+    EXPECT_EQ(m_righe->FieldByName(QStringLiteral("QTA")).AsInteger(), 7);
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->currentIndex().column(), 0);
+    m_righe->Post();
+
+    // Rows: cell by cell, then from the last column down to a new row's first cell.
+    grid->SetOptions({.editing = true, .autoEdit = true, .appending = true, .tab = GridOptions::Tab::Rows});
+    at(0, 1);
+    TypeAtFocus(QStringLiteral("Viti"));
+    tab();
+    EXPECT_EQ(grid->currentIndex().column(), 2);
+    TypeAtFocus(QStringLiteral("9"));
+    tab();
+    EXPECT_EQ(Stored(1, QStringLiteral("DES")), QStringLiteral("Viti"));
+    EXPECT_EQ(Stored(1, QStringLiteral("QTA")), 9);
+    ASSERT_EQ(m_righe->State(), DataSetState::Insert);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 0));
+    EXPECT_TRUE(grid->hasFocus());
+    m_righe->Cancel();
+
+    // Leave: the typed cell is written and the window's next or previous field takes the focus.
+    grid->SetOptions({.editing = true, .autoEdit = true, .appending = true, .tab = GridOptions::Tab::Leave});
+    at(0, 1);
+    TypeAtFocus(QStringLiteral("Dadi"));
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(m_righe->FieldByName(QStringLiteral("DES")).AsString(), QStringLiteral("Dadi"));
+    at(0, 0);
+    tab(Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    m_righe->Post();
     EXPECT_EQ(Stored(1, QStringLiteral("DES")), QStringLiteral("Dadi"));
     EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
 }

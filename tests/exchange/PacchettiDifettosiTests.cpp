@@ -1,0 +1,195 @@
+// Packets that must not change the company: a table cut in transit, a value wider than its
+// column; and an article without code rows received twice.
+
+#include "datamodel/SchemaScripts.h"
+#include "exchange/Cartelle.h"
+#include "exchange/Invia.h"
+#include "exchange/Scarica.h"
+#include "platform/db/Database.h"
+#include "platform/io/TabellaFileScrittura.h"
+#include "support/DataFolder.h"
+#include "support/TestDatabases.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+namespace {
+
+const QDate Oggi(2024, 3, 20);
+
+QVariantList Riga(const char *tabella, const QHash<QString, QVariant> &valori)
+{
+    QVariantList v;
+    for (const io::CampoTabella &c : exchange::Tracciato(QLatin1String(tabella)).campi)
+        v << valori.value(c.nome);
+    return v;
+}
+
+class PacchettiDifettosiTest : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        m_company = test::MakeCompany(CompanySchemaScripts());
+        Main().ExecSQL(QStringLiteral("INSERT INTO PUNTATORI (DIVISA) VALUES ('EUR')"));
+    }
+    db::Database &Main() { return *m_company.varnetica; }
+    QString Cartella() const { return m_cartella.path() + QLatin1Char('/'); }
+    int Conta(const char *tabella)
+    {
+        return Main()
+            .SelectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabella)))
+            .toInt();
+    }
+    void Scrivi(int numero, const QHash<QString, QList<QVariantList>> &tabelle)
+    {
+        for (const char *nome : {"TxArt", "TxAcq", "TxVen", "TxFor", "TxCli"})
+            io::ScriviTabellaFile(exchange::FilePacchetto(Cartella(), QLatin1String(nome), numero),
+                                  QLatin1String(nome), exchange::Tracciato(QLatin1String(nome)).campi,
+                                  tabelle.value(QLatin1String(nome)));
+    }
+    // Five articles, each with an EAN and a PLU code and three sale prices.
+    void CinqueArticoli(int numero)
+    {
+        QHash<QString, QList<QVariantList>> t;
+        for (int i = 1; i <= 5; ++i) {
+            t[QStringLiteral("TxArt")] << Riga("TxArt", {{"Cod_Art", i},
+                                                         {"Id_Art", QStringLiteral("K%1").arg(i)},
+                                                         {"Descriz", QStringLiteral("Articolo %1").arg(i)},
+                                                         {"Iva", 22}});
+            for (const char *tipo : {"EAN", "PLU"})
+                t[QStringLiteral("TxAcq")]
+                    << Riga("TxAcq", {{"Cod_Art", i},
+                                      {"Id_For", QStringLiteral("%1%2").arg(tipo).arg(i)},
+                                      {"TipoCodice", QLatin1String(tipo)}});
+            for (int listino = 1; listino <= 3; ++listino)
+                t[QStringLiteral("TxVen")]
+                    << Riga("TxVen", {{"Cod_Art", i}, {"Listino", listino}, {"PrezzoIC", i + listino}});
+        }
+        Scrivi(numero, t);
+    }
+
+    test::Company m_company;
+    QTemporaryDir m_cartella;
+};
+
+// A packet whose article, code or price table was cut anywhere inside its last page is refused
+// whole, naming packet and table, and the articles received before keep their codes and prices.
+TEST_F(PacchettiDifettosiTest, APacketWithATableCutInItsLastPageIsRefusedBeforeAnythingIsMerged)
+{
+    CinqueArticoli(8);
+    exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 8, {}, Oggi);
+    ASSERT_EQ(Conta("ARTICOLI"), 5);
+    ASSERT_EQ(Conta("LISTFOR"), 10);
+    ASSERT_EQ(Conta("LISTCLI"), 15);
+    int prove = 0;
+    for (const char *tabella : {"TxArt", "TxAcq", "TxVen"}) {
+        CinqueArticoli(8);
+        const QString file = exchange::FilePacchetto(Cartella(), QLatin1String(tabella), 8);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray intero = f.readAll();
+        f.close();
+        const int ultima = int(intero.size()) - 4096;
+        ASSERT_GT(ultima, 0);
+        for (int taglio = ultima + 256; taglio < intero.size(); taglio += 256) {
+            CinqueArticoli(8);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(intero.left(taglio));
+            f.close();
+            try {
+                exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 8, {}, Oggi);
+                ADD_FAILURE() << tabella << " cut at " << taglio << " was merged";
+            } catch (const std::runtime_error &e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                    QStringLiteral("Aggiornamento nr. 8, tabella %1: ").arg(QLatin1String(tabella))))
+                    << e.what();
+            }
+            EXPECT_EQ(Conta("ARTICOLI"), 5) << tabella << " " << taglio;
+            EXPECT_EQ(Conta("LISTFOR"), 10) << tabella << " " << taglio;
+            EXPECT_EQ(Conta("LISTCLI"), 15) << tabella << " " << taglio;
+            EXPECT_EQ(exchange::PacchettiInAttesa(Cartella()), QList<int>{8}) << "the packet waits";
+            ++prove;
+        }
+    }
+    EXPECT_EQ(prove, 45);
+}
+
+// An article that arrives without code rows (an EAN-only article sent without its EAN) is found
+// again by its own code: the packet received twice leaves one article with its prices.
+TEST_F(PacchettiDifettosiTest, AnArticleWithoutCodeRowsReceivedTwiceStaysOneArticle)
+{
+    const QHash<QString, QList<QVariantList>> pacchetto{
+        {QStringLiteral("TxArt"),
+         {Riga("TxArt", {{"Cod_Art", 7}, {"Id_Art", QStringLiteral("SOLOEAN")}, {"Descriz", "Latte"}})}},
+        {QStringLiteral("TxVen"), {Riga("TxVen", {{"Cod_Art", 7}, {"Listino", 1}, {"PrezzoIC", 1.2}})}}};
+    for (int volta = 0; volta < 2; ++volta) {
+        Scrivi(3, pacchetto);
+        exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 3, {}, Oggi);
+        EXPECT_EQ(Conta("ARTICOLI"), 1) << volta;
+        EXPECT_EQ(Conta("LISTCLI"), 1) << volta;
+    }
+}
+
+// A text wider than its column refuses its row naming packet, table, row and field (of the row
+// that hangs on it too), and what that row's transaction wrote is rolled back.
+TEST_F(PacchettiDifettosiTest, AValueTooWideForItsColumnNamesPacketTableRowAndField)
+{
+    const struct {
+        QHash<QString, QList<QVariantList>> tabelle;
+        bool movimenti;
+        QString messaggio;
+        const char *vuota;
+    } casi[] = {
+        {{{QStringLiteral("TxCli"),
+           {Riga("TxCli", {{"Id_Cli", "C1"}, {"Nominativo", "Buono"}, {"Cap", "20100"}}),
+            Riga("TxCli", {{"Id_Cli", "C2"}, {"Nominativo", "Largo"}, {"Cap", "201000"}})}}},
+         false,
+         QStringLiteral("Aggiornamento nr. 9, tabella TxCli, riga 2: campo Cap: il valore '201000' è troppo "
+                        "lungo (al massimo 5 caratteri)"),
+         "CLIENTI"},
+        {{{QStringLiteral("TxArt"), {Riga("TxArt", {{"Cod_Art", 1}, {"Id_Art", "A1"}, {"Descriz", "Vite"}})}},
+          {QStringLiteral("TxAcq"),
+           {Riga("TxAcq", {{"Cod_Art", 1}, {"Id_For", "8001"}, {"TipoCodice", "EAN"}}),
+            Riga("TxAcq",
+                 {{"Cod_Art", 1}, {"Id_For", QString(21, QLatin1Char('9'))}, {"TipoCodice", "EAN"}})}}},
+         false,
+         QStringLiteral("Aggiornamento nr. 9, tabella TxArt, riga 1: tabella TxAcq, riga 2: campo Id_For: il "
+                        "valore '999999999999999999999' è troppo lungo (al massimo 20 caratteri)"),
+         "ARTICOLI"},
+        {{{QStringLiteral("TxReg"),
+           {Riga("TxReg", {{"Protocollo", 1}, {"DataReg", "2024-03-01"}, {"IdTx", "07-1"}})}},
+          {QStringLiteral("TxPri"), {Riga("TxPri", {{"Serieprima", 11}, {"Protocollo", 1}, {"Segno", "D"}})}},
+          {QStringLiteral("TxMag"),
+           {Riga("TxMag", {{"Serieprima", 11}, {"Id_For", ">.<"}, {"RigoLibero", "Breve"}}),
+            Riga("TxMag",
+                 {{"Serieprima", 11}, {"Id_For", ">.<"}, {"RigoLibero", QString(41, QLatin1Char('x'))}})}}},
+         true,
+         QStringLiteral(
+             "Aggiornamento nr. 9, tabella TxReg, riga 1: tabella TxMag, riga 2: campo RigoLibero: il "
+             "valore '%1' è troppo lungo (al massimo 40 caratteri)")
+             .arg(QString(41, QLatin1Char('x'))),
+         "MAGAZZINO"},
+    };
+    for (const auto &caso : casi) {
+        Scrivi(9, caso.tabelle);
+        if (caso.movimenti)
+            for (const char *nome : {"TxReg", "TxPri", "TxSca", "TxPro", "TxMag", "TxFat", "TxDel", "TxChi"})
+                io::ScriviTabellaFile(exchange::FilePacchetto(Cartella(), QLatin1String(nome), 9),
+                                      QLatin1String(nome), exchange::Tracciato(QLatin1String(nome)).campi,
+                                      caso.tabelle.value(QLatin1String(nome)));
+        try {
+            exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 9, {}, Oggi);
+            ADD_FAILURE() << "merged: " << caso.vuota;
+        } catch (const std::runtime_error &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), caso.messaggio);
+        }
+        EXPECT_EQ(Conta(caso.vuota), 0) << caso.vuota;
+        EXPECT_EQ(exchange::PacchettiInAttesa(Cartella()), QList<int>{9});
+    }
+}
+
+} // namespace

@@ -1,0 +1,285 @@
+// Two workstations on the test server running the stock jobs on the same articles at once: the
+// reorder levels of both runs are set with no article refused, and two zeroings of one deposit
+// (article by article, or the whole selection at a date) leave its stock at zero with one zeroing
+// line, whichever workstation posted it.
+
+#include "support/DataFolder.h"
+#include "support/TestDatabases.h"
+#include "support/Workstations.h"
+
+#include "app/Dati.h"
+#include "app/Session.h"
+#include "datamodel/SchemaScripts.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Schema.h"
+#include "warehouse/InfoArticolo.h"
+#include "warehouse/LavoriMagazzino.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kArticoli = 30;
+constexpr int kDaAzzerare = 20;
+
+// Says "pronto", then waits for "via" on its input, so that both workstations start together.
+void AttendiVia()
+{
+    std::cout << "pronto" << std::endl;
+    std::string via;
+    std::getline(std::cin, via);
+}
+
+TEST(SottoscortaWorkerProcess, Imposta)
+{
+    const QString server = qEnvironmentVariable("V2K_LAVORI_WORKER_SERVER");
+    if (server.isEmpty()) GTEST_SKIP() << "runs only as a worker of the tests below";
+    db::Database main(QStringLiteral("Varnetica"));
+    main.SetAlias(test::ServerAlias(server));
+    main.Open();
+    QList<int> articoli;
+    for (int a = 1; a <= kArticoli; ++a)
+        articoli << a;
+    warehouse::ParametriScorta parametri;
+    parametri.oggi = QDate(2026, 6, 10);
+    AttendiVia();
+    try {
+        std::cout << "impostati " << warehouse::ImpostaScorte(main, articoli, parametri) << std::endl;
+    } catch (const db::Error &errore) {
+        std::cout << "errore " << errore.Message().toStdString() << std::endl;
+    }
+}
+
+TEST(AzzeraWorkerProcess, Azzera)
+{
+    const QString server = qEnvironmentVariable("V2K_LAVORI_WORKER_SERVER");
+    if (server.isEmpty()) GTEST_SKIP() << "runs only as a worker of the tests below";
+    test::TempDataFolder cartella;
+    app::CurrentSession().Reset();
+    TDati dati;
+    Dati = &dati;
+    dati.Database1->SetAlias(test::ServerAlias(server));
+    dati.Database2->SetAlias(test::ServerAlias(server));
+    dati.Database3->SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
+    dati.Database1->Open();
+    dati.Database2->Open();
+    db::EnsureDatabase(*dati.Database3, LocalSchemaScripts());
+    dati.OpenPuntatori();
+    AttendiVia();
+    // Each article as the information window shows it to both workstations: stock -3.
+    for (int articolo = 1; articolo <= kDaAzzerare; ++articolo) {
+        try {
+            warehouse::AzzeraGiacenza(dati, articolo, 1, -3);
+            std::cout << "azzerata" << std::endl;
+        } catch (const warehouse::ErroreInventario &errore) {
+            std::cout << (errore.Message() == warehouse::GiacenzaGiaAzzerata ? "giazero" : "errore ")
+                      << errore.Message().toStdString() << std::endl;
+        }
+    }
+    Dati = nullptr;
+}
+
+// The zeroing job's day, after the stock the test gives the deposit.
+const QDate kGiornoAzzeramento(2026, 6, 10);
+
+TEST(AzzeraLavoroWorkerProcess, Azzera)
+{
+    const QString server = qEnvironmentVariable("V2K_LAVORI_WORKER_SERVER");
+    if (server.isEmpty()) GTEST_SKIP() << "runs only as a worker of the tests below";
+    test::TempDataFolder cartella;
+    app::CurrentSession().Reset();
+    TDati dati;
+    Dati = &dati;
+    dati.Database1->SetAlias(test::ServerAlias(server));
+    dati.Database2->SetAlias(test::ServerAlias(server));
+    dati.Database3->SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
+    dati.Database1->Open();
+    dati.Database2->Open();
+    db::EnsureDatabase(*dati.Database3, LocalSchemaScripts());
+    dati.OpenPuntatori();
+    QList<int> articoli;
+    for (int articolo = 1; articolo <= kDaAzzerare; ++articolo)
+        articoli << articolo;
+    AttendiVia();
+    // Both workstations selected the same articles and read the same stock before posting.
+    try {
+        const warehouse::EsitoInventario esito =
+            warehouse::AzzeraGiacenze(dati, articoli, 1, kGiornoAzzeramento);
+        std::cout << "registrato " << esito.righe << std::endl;
+    } catch (const warehouse::ErroreInventario &errore) {
+        std::cout << "errore " << errore.Message().toStdString() << std::endl;
+    }
+    Dati = nullptr;
+}
+
+class LavoriProcessi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+        m_cartella = std::make_unique<test::TempDataFolder>();
+        const db::Alias alias =
+            test::MakeServerDatabase(QStringLiteral("lavori.fdb"), CompanySchemaScripts());
+        m_main = std::make_unique<db::Database>(QStringLiteral("Varnetica"));
+        m_main->SetAlias(alias);
+        m_main->Open();
+        m_file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+        for (const char *sql : {
+                 "INSERT INTO PUNTATORI (DIVISA) SELECT 'EUR' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 "
+                 "FROM "
+                 "PUNTATORI)",
+                 "UPDATE PUNTATORI SET DIVISA = 'EUR', CAUSALEINV = 'INC', CAUSALEINV2 = 'INS', MAGRIF = 1",
+                 "INSERT INTO DIVISE (DIV, DESCRIZIONE, DECIMALI, CAMBIO) VALUES ('EUR', 'Euro', 2, 1)",
+                 "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE) VALUES (20, 'Fornitori', 'Fornitori')",
+                 "INSERT INTO CODMAG (ID_MAG, DES_MAG, TIPO_MOV, CAUSALE, MOLTIPLICATORE) VALUES ('INC', "
+                 "'Inventario carico', 'Carico', 'Altro', 1)",
+                 "INSERT INTO MODELLI (CODICE, DESCRIZIONE, PUNTATORE, CAUSALE, TIPO, REGISTRAMAGAZZINO) "
+                 "VALUES "
+                 "('IN', 'Inventario', 'Inventari', 'INC', 'Inventario', 'S')",
+                 "INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('Inventari', 0)",
+                 "INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO) VALUES (1, 'Sede')",
+             })
+            m_main->ExecSQL(QString::fromUtf8(sql));
+        for (int a = 1; a <= kArticoli; ++a) {
+            m_main->ExecSQL(
+                QStringLiteral("INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, SCORTAMIN) VALUES "
+                               "(?, ?, ?, 5)"),
+                {a, QStringLiteral("A%1").arg(a), QStringLiteral("Articolo %1").arg(a)});
+            if (a <= kDaAzzerare) {
+                m_main->ExecSQL(QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) "
+                                               "VALUES (?, ?, ?, '<Standard>')"),
+                                {a, a, QStringLiteral("F%1").arg(a)});
+                m_main->ExecSQL(QStringLiteral("INSERT INTO GIACENZE (CODICEARTICOLO, DEPOSITO, GIACENZA) "
+                                               "VALUES (?, 1, -3)"),
+                                {a});
+            }
+        }
+    }
+
+    // Starts both workstations on `filter`, lets them go together and returns what each said.
+    QList<QByteArray> Esegui(const QString &filter)
+    {
+        std::vector<std::unique_ptr<QProcess>> postazioni;
+        for (int p = 0; p < 2; ++p)
+            postazioni.push_back(
+                test::AvviaPostazione(filter,
+                                      {{QStringLiteral("V2K_LAVORI_WORKER_SERVER"), m_file},
+                                       {QStringLiteral("V2K_LAVORI_WORKER_POSTAZIONE"), QString::number(p)}},
+                                      QProcess::ForwardedErrorChannel));
+        QList<QByteArray> letti(2);
+        for (int p = 0; p < 2; ++p) {
+            while (!letti[p].contains("pronto")) {
+                if (!postazioni[p]->waitForReadyRead(120000)) {
+                    ADD_FAILURE() << "workstation not ready";
+                    return letti;
+                }
+                letti[p] += postazioni[p]->readAllStandardOutput();
+            }
+        }
+        // Written through at once: a QProcess sends its input only while it is waited on.
+        for (auto &postazione : postazioni) {
+            postazione->write("via\n");
+            EXPECT_TRUE(postazione->waitForBytesWritten(10000));
+        }
+        for (int p = 0; p < 2; ++p) {
+            EXPECT_TRUE(postazioni[p]->waitForFinished(240000));
+            EXPECT_EQ(postazioni[p]->exitCode(), 0);
+            letti[p] += postazioni[p]->readAllStandardOutput();
+        }
+        return letti;
+    }
+
+    std::unique_ptr<test::TempDataFolder> m_cartella;
+    std::unique_ptr<db::Database> m_main;
+    QString m_file;
+};
+
+TEST_F(LavoriProcessi, TwoWorkstationsSetTheSameReorderLevelsWithoutRefusingAnArticle)
+{
+    // Each level's row held some milliseconds past its write, as over a slower network or a busier
+    // server: two runs started together on the same articles meet on the first of them.
+    m_main->ExecSQL(QStringLiteral("CREATE TRIGGER ARTICOLI_LENTO FOR ARTICOLI ACTIVE AFTER UPDATE AS "
+                                   "DECLARE I INTEGER = 0; BEGIN WHILE (I < 1000000) DO I = I + 1; END"));
+    for (const QByteArray &esito : Esegui(QStringLiteral("SottoscortaWorkerProcess.*")))
+        EXPECT_TRUE(esito.contains(QByteArray::fromStdString("impostati " + std::to_string(kArticoli))))
+            << esito.toStdString();
+    // No sales in the weeks: every level is 0, changed today and waiting to be sent.
+    EXPECT_EQ(m_main
+                  ->SelectValue(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI WHERE SCORTAMIN = 0 AND "
+                                               "CAST(ULT_VAR AS DATE) = '2026-06-10' AND ULT_TX IS NULL"))
+                  .toInt(),
+              kArticoli);
+}
+
+TEST_F(LavoriProcessi, TwoWorkstationsZeroingOneDepositLeaveItAtZero)
+{
+    int azzerate = 0, giaZero = 0;
+    for (const QByteArray &esito : Esegui(QStringLiteral("AzzeraWorkerProcess.*"))) {
+        EXPECT_FALSE(esito.contains("errore")) << esito.toStdString();
+        azzerate += int(esito.count("azzerata"));
+        giaZero += int(esito.count("giazero"));
+    }
+    EXPECT_EQ(azzerate, kDaAzzerare);
+    EXPECT_EQ(giaZero, kDaAzzerare);
+    EXPECT_EQ(m_main->SelectValue(QStringLiteral("SELECT COUNT(*) FROM GIACENZE WHERE GIACENZA = 0")).toInt(),
+              kDaAzzerare);
+    EXPECT_EQ(
+        m_main->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE CONFEZIONE = 3")).toInt(),
+        kDaAzzerare);
+    EXPECT_EQ(m_main->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")).toInt(), kDaAzzerare);
+}
+
+TEST_F(LavoriProcessi, TwoWorkstationsRunningTheZeroingJobOnOneDepositLeaveItAtZero)
+{
+    // The stock the job reads comes from dated documents: articles 1 to 10 at +5, 11 to 20 at -4.
+    for (const char *sql :
+         {"DELETE FROM GIACENZE",
+          "INSERT INTO CODMAG (ID_MAG, DES_MAG, TIPO_MOV, CAUSALE, MOLTIPLICATORE) VALUES ('INS', "
+          "'Inventario scarico', 'Scarico', 'Altro', -1)",
+          "INSERT INTO REGISTRO (PROTOCOLLO, DIVISA, TIPOREG, DATAREG) VALUES (90000, 'EUR', 'Documento', "
+          "'2026-06-01')",
+          "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, SOGGETTO, DOCUMENTO, TIPODOC, NUMDOC, SERIE, "
+          "DATADOC) "
+          "VALUES (90000, 90000, 'Fornitori', 'IN', 'Inventario', 1, 'B', '2026-06-01')"})
+        m_main->ExecSQL(QString::fromUtf8(sql));
+    for (int articolo = 1; articolo <= kDaAzzerare; ++articolo)
+        m_main->ExecSQL(QStringLiteral("INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, "
+                                       "MAGAZZINO, COLLI, CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, "
+                                       "CALCOLA, DIVISA) VALUES (?, 90000, ?, ?, 1, 1, ?, 0, 0, 'S', 'EUR')"),
+                        {90000 + articolo, articolo,
+                         articolo <= kDaAzzerare / 2 ? QStringLiteral("INC") : QStringLiteral("INS"),
+                         articolo <= kDaAzzerare / 2 ? 5 : 4});
+
+    int righe = 0;
+    for (const QByteArray &esito : Esegui(QStringLiteral("AzzeraLavoroWorkerProcess.*"))) {
+        EXPECT_TRUE(esito.contains("registrato")) << esito.toStdString();
+        for (const QByteArray &riga : esito.split('\n'))
+            if (riga.startsWith("registrato ")) righe += riga.mid(11).trimmed().toInt();
+    }
+    // Whichever posted first zeroed every article; the other one found nothing left.
+    EXPECT_EQ(righe, kDaAzzerare);
+    EXPECT_EQ(m_main->SelectValue(QStringLiteral("SELECT COUNT(*) FROM GIACENZE WHERE GIACENZA = 0")).toInt(),
+              kDaAzzerare);
+    EXPECT_EQ(
+        m_main->SelectValue(QStringLiteral("SELECT COUNT(*) FROM GIACENZE WHERE GIACENZA <> 0")).toInt(), 0);
+    EXPECT_EQ(m_main
+                  ->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE SERIEPRIMA <> 90000 AND "
+                                               "ID_MAG = 'INS' AND CONFEZIONE = 5 AND CODICEARTICOLO <= 10"))
+                  .toInt(),
+              kDaAzzerare / 2);
+    EXPECT_EQ(m_main
+                  ->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE SERIEPRIMA <> 90000 AND "
+                                               "ID_MAG = 'INC' AND CONFEZIONE = 4 AND CODICEARTICOLO > 10"))
+                  .toInt(),
+              kDaAzzerare / 2);
+    EXPECT_EQ(m_main->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")).toInt(), 2 * kDaAzzerare);
+}
+
+} // namespace
