@@ -263,6 +263,22 @@ TEST_F(ArticoliFormTest, PickerProtocolsAndItsMessage)
         picker.close();
     }
     {
+        // A search that finds nothing says what it looked for and in which field.
+        TRArticoli picker(&caller);
+        picker.show();
+        picker.ComboBox1->setCurrentIndex(int(masterdata::CampoRicerca::Descrizione));
+        QTest::keyClicks(picker.Edit1, QStringLiteral("ZZZQ"));
+        QTest::mouseClick(picker.BitBtnInizia, Qt::LeftButton);
+        EXPECT_TRUE(picker.SceltaManuale());
+        QStringList shown;
+        for (const QLabel *label : picker.findChildren<QLabel *>())
+            if (label->isVisible() && label->text().startsWith(QStringLiteral("Nessun articolo")))
+                shown << label->text();
+        EXPECT_EQ(shown, QStringList{QStringLiteral(
+                             "Nessun articolo trovato cercando \"ZZZQ\" in \"Descrizione\".")});
+        picker.close();
+    }
+    {
         // "Ricerca Articoli" remembers the field used last for the workstation.
         Preferito(QStringLiteral("ProponiUltimo"), true);
         TRArticoli picker(&caller);
