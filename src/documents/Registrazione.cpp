@@ -36,25 +36,30 @@ const QString kDocumentoModificato = QStringLiteral(
 
 QString VersioneDocumento(db::Database &main, int serieprima)
 {
+    // The server gives every row the number of the transaction that wrote its current version:
+    // whoever rewrites the header, its registration or a stock line, or adds or removes a line,
+    // changes these numbers. One short statement, where reading every column of the rows would
+    // cost a registration a tenth of its time.
+    QSqlQuery q = main.Run(
+        QStringLiteral(
+            "SELECT CAST(NULL AS INTEGER), f.RDB$RECORD_VERSION, r.RDB$RECORD_VERSION FROM FATTURE f "
+            "JOIN REGISTRO r ON r.protocollo = f.protocollo WHERE f.serieprima = ? "
+            "UNION ALL SELECT m.Seriemag, m.RDB$RECORD_VERSION, 0 FROM MAGAZZINO m "
+            "WHERE m.serieprima = ? ORDER BY 1 NULLS FIRST"),
+        {serieprima, serieprima});
     QCryptographicHash digest(QCryptographicHash::Sha1);
     bool trovato = false;
-    const auto aggiungi = [&](const QString &sql) {
-        QSqlQuery q = main.Run(sql, {serieprima});
-        while (q.next()) {
-            trovato = true;
-            const int colonne = q.record().count();
-            for (int i = 0; i < colonne; ++i) {
-                const QVariant v = q.value(i);
-                digest.addData(v.isNull() ? QByteArrayLiteral("\x01") : v.toString().toUtf8());
-                digest.addData(QByteArrayLiteral("\x1f"));
-            }
-            digest.addData(QByteArrayLiteral("\x1e"));
+    while (q.next()) {
+        // The header's row comes first; without it there is no document.
+        if (!trovato && !q.value(0).isNull()) break;
+        trovato = true;
+        for (int i = 0; i < 3; ++i) {
+            digest.addData(q.value(i).toString().toUtf8());
+            digest.addData(QByteArrayLiteral("\x1f"));
         }
-    };
-    aggiungi(QStringLiteral("SELECT f.*, r.* FROM FATTURE f JOIN REGISTRO r ON r.protocollo = f.protocollo "
-                            "WHERE f.serieprima = ?"));
+    }
+    q.finish();
     if (!trovato) return {};
-    aggiungi(QStringLiteral("SELECT * FROM MAGAZZINO WHERE serieprima = ? ORDER BY Seriemag"));
     return QString::fromLatin1(digest.result().toHex());
 }
 
@@ -631,8 +636,12 @@ void Registrazione::Numerazione()
     if (!QStringLiteral("ABCDEZ").contains(lettera) || lettera.size() != 1)
         throw db::Error(QStringLiteral("Serie di numerazione sconosciuta: ") + lettera);
     const QString serie = QStringLiteral("Serie") + lettera;
-    if (m_main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM PROGRESSIVI WHERE TIPO = ?"), {puntatore})
-            .toInt() == 0)
+    // The counter's last number (0 for none yet), read before this transaction writes: it sees
+    // what others committed. The series column is one of the letters checked above.
+    const QVariant ultimoLetto = m_main.SelectValue(
+        QStringLiteral("SELECT COALESCE(%1, 0) FROM PROGRESSIVI WHERE TIPO = ?").arg(serie.toUpper()),
+        {puntatore});
+    if (ultimoLetto.isNull())
         throw db::Error(QStringLiteral("Progressivo del modello mancante: ") + puntatore);
 
     if (Riregistrazione() && !m_numeroPreso) {
@@ -668,9 +677,7 @@ void Registrazione::Numerazione()
         return;
     }
     const int digitato = testa.FieldByName(QStringLiteral("Numero")).AsInteger();
-    // The counter's last number, read in this transaction: it sees what others committed.
-    const int ultimo =
-        Leggi(QStringLiteral("SELECT VALORE FROM PROGRESSIVO(?, ?, 'R')"), {puntatore, serie}).toInt();
+    const int ultimo = ultimoLetto.toInt();
     if (ultimo + 1 >= digitato) {
         m_daPrendere = {puntatore, serie, true};
         return;
