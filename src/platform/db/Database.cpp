@@ -412,7 +412,8 @@ QSqlQuery Database::Browse(const QString &sql, const QVariantList &params, bool 
         return Run(sql, params, true);
     }
     inTransaction = false;
-    return RunOn(BrowseConnection(), sql, params, true);
+    // A dataset opened again runs the statement kept from its last opening.
+    return RunKept(m_browseStatements, BrowseConnection(), sql, params);
 }
 
 QSqlQuery Database::PrepareBrowse(const QString &sql, bool &inTransaction)

@@ -12,7 +12,8 @@ int CassaSeriale::PassiDiTimeout(const QVariant &timeout)
 {
     bool numero = false;
     const int valore = timeout.toString().trimmed().toInt(&numero);
-    return (numero && valore != 0 ? valore : 90) + 1;
+    // A negative value would leave no pause at all after the lines: it counts as no number.
+    return (numero && valore > 0 ? valore : 90) + 1;
 }
 
 bool CassaSeriale::Invia(const QList<QByteArray> &righe)

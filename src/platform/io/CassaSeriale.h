@@ -20,8 +20,8 @@ public:
     int ResponseTime = 2000; // ms a line may take to leave the port
     int Passi = 91;          // steps of 1 ms after each line
 
-    // The steps after each line for the workstation's Timeout: Timeout + 1, with 90 when it is 0
-    // or not a number.
+    // The steps after each line for the workstation's Timeout: Timeout + 1, with 90 when it is 0,
+    // negative or not a number.
     static int PassiDiTimeout(const QVariant &timeout);
 
     // Asked with "Error opening COM<n>: <reason>" when the port cannot be opened: true tries
