@@ -238,8 +238,12 @@ bool ChooseMenuPath()
     if (main == nullptr || QApplication::activeModalWidget() != nullptr) return false;
     QAction *action = MenuAction(main->menuBar()->actions(), MenuPath().split(QLatin1Char('/')));
     if (action == nullptr || !action->isEnabled()) {
-        std::printf("menu path not available: %s\n", qPrintable(MenuPath()));
-        std::fflush(stdout);
+        static int told = -1; // once a path: the step is tried again on every tick
+        if (told != printed) {
+            told = printed;
+            std::printf("menu path not available: %s\n", qPrintable(MenuPath()));
+            std::fflush(stdout);
+        }
         return false;
     }
     QTimer::singleShot(0, action, &QAction::trigger);
