@@ -202,6 +202,7 @@ Registrazione::Registrazione(TabelleDocumento &tabelle, StatoRegistrazione &stat
 
 bool Registrazione::Controlla()
 {
+    m_contropartiteControllate = false;
     db::Table &testa = *m_tabelle.Int;
     const auto f = [&](const char *nome) -> db::Field & { return testa.FieldByName(QLatin1String(nome)); };
     const bool trasferimento = m_stato.causaleMag == QLatin1String("Trasferimento");
@@ -265,6 +266,7 @@ bool Registrazione::Controlla()
         ControllaCodiciIva(m_tabelle, m_local, m_codiciIva, m_stato.aliquotaIvaStandard, m_stato.gestioneRaee,
                            m_stato.opzioni.decimali);
         PreparaContropartite();
+        m_contropartiteControllate = true;
     }
 
     // Subject of the document.
@@ -368,6 +370,7 @@ bool Registrazione::Registra()
         totali.CalcDoc(st);
         m_tabelle.Int->Post();
         letture.Commit();
+        m_contropartiteControllate = false;
     }
     const int righe = m_local
                           .SelectValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE Visualizza")
@@ -515,16 +518,26 @@ void Registrazione::ControllaVersione()
 void Registrazione::Prepara()
 {
     db::Table &t = *m_tabelle.Int;
-    m_piano = Piano{};
+    // The postings the checks prepared, when the totals they stand on are the checks' own (a new
+    // document): preparing them again would give the same lines.
+    const bool controllate = m_contropartiteControllate;
+    Piano piano;
+    if (controllate) {
+        piano.righe = m_piano.righe;
+        piano.righeIva = m_piano.righeIva;
+    }
+    m_piano = std::move(piano);
     const bool agente = m_stato.pannelloAgente && t.FieldByName(QStringLiteral("Agente")).AsInteger() > 0;
     if (!m_stato.ivaSospesaVisibile) {
         m_piano.provvigioni = agente ? 1 : 0;
         return;
     }
     m_piano.contabili = true;
-    m_fase = kFaseContropartite;
-    PreparaContropartite();
-    m_fase = kFaseContabile;
+    if (!controllate) {
+        m_fase = kFaseContropartite;
+        PreparaContropartite();
+        m_fase = kFaseContabile;
+    }
 
     const bool totaleZero = t.FieldByName(QStringLiteral("Totale")).AsMoney().IsZero();
     for (const RigaContropartita &r : m_piano.righe)
