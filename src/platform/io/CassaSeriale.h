@@ -27,7 +27,8 @@ public:
     // Asked with "Error opening COM<n>: <reason>" when the port cannot be opened: true tries
     // again, false gives up. Without it a failed opening gives up at once.
     std::function<bool(const QString &messaggio)> Riprova;
-    // Each step of the pause after a line (1 .. Passi).
+    // Each step of the pause after a line (1 .. Passi), in order; told a few at a time as the
+    // pause goes, the last one when it ends.
     std::function<void(int passo)> Avanzamento;
 
     // Sends the lines in order. Returns false when the user gave up opening the port (nothing
