@@ -18,6 +18,10 @@
 //             shown) was chosen from the menu bar, its parameters confirmed with "&Conferma", the
 //             print manager set to a PDF file and confirmed with "&OK", the file named in the
 //             save dialog as V2K_PDF_DIR/<n>.pdf (n from 1) and written.
+// A step that has not succeeded for 20 seconds prints where the driver stands ("V2K-WAITING", the
+// step and the time, the modal window and the texts it shows, the window with the focus, every
+// window shown), again every 20 seconds, so that a test that gives up tells what the program
+// waited on.
 // With the ready line it prints one line per window shown:
 // "window <class> minimised=<0|1> inside=<0|1> frame=<x>,<y> <w>x<h>", inside when its frame lies within the
 // screen's available area. With V2K_SHOTS set to a folder, each step that shows a window saves a picture of
@@ -28,6 +32,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -245,8 +250,12 @@ bool ChooseMenuPath()
     if (main == nullptr || QApplication::activeModalWidget() != nullptr) return false;
     QAction *action = MenuAction(main->menuBar()->actions(), MenuPath().split(QLatin1Char('/')));
     if (action == nullptr || !action->isEnabled()) {
-        std::printf("menu path not available: %s\n", qPrintable(MenuPath()));
-        std::fflush(stdout);
+        static int told = -1; // once a path: the step is tried again on every tick
+        if (told != printed) {
+            told = printed;
+            std::printf("menu path not available: %s\n", qPrintable(MenuPath()));
+            std::fflush(stdout);
+        }
         return false;
     }
     QTimer::singleShot(0, action, &QAction::trigger);
@@ -318,12 +327,23 @@ bool PdfWritten()
     return true;
 }
 
-QList<bool (*)()> PrintMenuPaths()
+struct Step {
+    const char *name;
+    bool (*run)();
+};
+#define V2K_STEP(function)                                                                                   \
+    Step                                                                                                     \
+    {                                                                                                        \
+#function, function                                                                                  \
+    }
+
+QList<Step> PrintMenuPaths()
 {
-    QList<bool (*)()> steps{ShowsMainWindow, Settled};
+    QList<Step> steps{V2K_STEP(ShowsMainWindow), V2K_STEP(Settled)};
     const qsizetype paths = qEnvironmentVariable("V2K_MENU").split(QLatin1Char(';')).size();
     for (qsizetype i = 0; i < paths; ++i)
-        steps << ChooseMenuPath << ConfirmParameters << PrintOnPdf << NameThePdf << PdfWritten;
+        steps << V2K_STEP(ChooseMenuPath) << V2K_STEP(ConfirmParameters) << V2K_STEP(PrintOnPdf)
+              << V2K_STEP(NameThePdf) << V2K_STEP(PdfWritten);
     return steps;
 }
 
@@ -706,18 +726,26 @@ QList<bool (*)()> Week()
 }
 
 // Each step is tried on every tick until it succeeds, then the next one.
-QList<bool (*)()> Steps(const QByteArray &scenario)
+QList<Step> Steps(const QByteArray &scenario)
 {
-    if (scenario == "idle") return {ShowsMainWindow};
-    if (scenario == "settled") return {ShowsMainWindow, Settled};
-    if (scenario == "insert") return {ShowsMainWindow, OpenPackagingCodes, TypeNewRecord};
+    if (scenario == "idle") return {V2K_STEP(ShowsMainWindow)};
+    if (scenario == "settled") return {V2K_STEP(ShowsMainWindow), V2K_STEP(Settled)};
+    if (scenario == "insert")
+        return {V2K_STEP(ShowsMainWindow), V2K_STEP(OpenPackagingCodes), V2K_STEP(TypeNewRecord)};
     if (scenario == "question")
-        return {ShowsMainWindow, OpenPackagingCodes, TypeNewRecord, AskAboutTheChanges, AsksAQuestion};
+        return {V2K_STEP(ShowsMainWindow), V2K_STEP(OpenPackagingCodes), V2K_STEP(TypeNewRecord),
+                V2K_STEP(AskAboutTheChanges), V2K_STEP(AsksAQuestion)};
     if (scenario == "print")
-        return {ShowsMainWindow, OpenPackagingCodes, PressPrint, ShowsPrintManager, Settled};
+        return {V2K_STEP(ShowsMainWindow), V2K_STEP(OpenPackagingCodes), V2K_STEP(PressPrint),
+                V2K_STEP(ShowsPrintManager), V2K_STEP(Settled)};
     if (scenario == "configure")
-        return {ShowsMainWindow,     Settled, ClickConfiguration, ShowsConfiguration, PressApply,
-                ConfigurationClosed, Settled};
+        return {V2K_STEP(ShowsMainWindow),
+                V2K_STEP(Settled),
+                V2K_STEP(ClickConfiguration),
+                V2K_STEP(ShowsConfiguration),
+                V2K_STEP(PressApply),
+                V2K_STEP(ConfigurationClosed),
+                V2K_STEP(Settled)};
     if (scenario == "pdf") return PrintMenuPaths();
     if (scenario == "windows") return OpenMenuWindows();
     if (scenario == "entries") return {ShowsMainWindow, ListEntries};
@@ -725,18 +753,60 @@ QList<bool (*)()> Steps(const QByteArray &scenario)
     return {};
 }
 
+QString Described(const QWidget *widget)
+{
+    if (widget == nullptr) return QStringLiteral("none");
+    QString text = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->windowTitle().isEmpty()) text += QStringLiteral(" \"%1\"").arg(widget->windowTitle());
+    return text;
+}
+
+// Where the driver stands: the step it waits on and what the program shows meanwhile.
+void Waiting(int index, const char *step, qint64 seconds)
+{
+    std::printf("V2K-WAITING step %d (%s) for %llds; printed %d\n", index + 1, step,
+                static_cast<long long>(seconds), printed);
+    QWidget *modal = QApplication::activeModalWidget();
+    std::printf("modal: %s\n", qPrintable(Described(modal)));
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
+        std::printf("modal text: %s\n", qPrintable(box->text()));
+    else if (modal != nullptr)
+        for (const QLabel *label : modal->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty())
+                std::printf("modal label: %s\n", qPrintable(label->text()));
+    std::printf("focus: %s in %s\n", qPrintable(Described(QApplication::focusWidget())),
+                qPrintable(Described(QApplication::activeWindow())));
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            std::printf("shown: %s minimised=%d\n", qPrintable(Described(window)),
+                        window->isMinimized() ? 1 : 0);
+    std::fflush(stdout);
+}
+
 void Drive()
 {
-    const QList<bool (*)()> steps = Steps(qgetenv("V2K_DRIVE"));
+    const QList<Step> steps = Steps(qgetenv("V2K_DRIVE"));
     if (steps.isEmpty()) return;
     auto *timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(100);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps, next = 0]() mutable {
-        if (!steps.at(next)()) return;
-        if (++next < steps.size()) return;
-        timer->stop();
-        Ready();
-    });
+    auto *since = new QElapsedTimer;
+    since->start();
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, steps, since, next = 0, told = qint64(0)]() mutable {
+                         if (!steps.at(next).run()) {
+                             const qint64 seconds = since->elapsed() / 1000;
+                             if (seconds >= told + 20) {
+                                 told = seconds;
+                                 Waiting(next, steps.at(next).name, seconds);
+                             }
+                             return;
+                         }
+                         since->restart();
+                         told = 0;
+                         if (++next < steps.size()) return;
+                         timer->stop();
+                         Ready();
+                     });
     timer->start();
 }
 
