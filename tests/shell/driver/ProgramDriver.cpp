@@ -435,12 +435,13 @@ bool WindowClosed()
     return opened.isNull() || !opened->isVisible();
 }
 
-QList<bool (*)()> OpenMenuWindows()
+QList<Step> OpenMenuWindows()
 {
-    QList<bool (*)()> steps{ShowsMainWindow, Settled};
+    QList<Step> steps{V2K_STEP(ShowsMainWindow), V2K_STEP(Settled)};
     const qsizetype paths = qEnvironmentVariable("V2K_MENU").split(QLatin1Char(';')).size();
     for (qsizetype i = 0; i < paths; ++i)
-        steps << ChooseWindowPath << NewWindowShown << Settled << ReportWindow << CloseWindow << WindowClosed;
+        steps << V2K_STEP(ChooseWindowPath) << V2K_STEP(NewWindowShown) << V2K_STEP(Settled)
+              << V2K_STEP(ReportWindow) << V2K_STEP(CloseWindow) << V2K_STEP(WindowClosed);
     return steps;
 }
 
@@ -715,13 +716,16 @@ bool ReportWarehouseList()
     return true;
 }
 
-QList<bool (*)()> Week()
+QList<Step> Week()
 {
-    QList<bool (*)()> steps{ShowsMainWindow, Settled};
+    QList<Step> steps{V2K_STEP(ShowsMainWindow), V2K_STEP(Settled)};
     for (size_t i = 0; i < std::size(kSettimana); ++i)
-        steps << OpenDocuments << DocumentActive << TypeHeader << TypeLine << PressRegister << AnswerYes
-              << PrintIfAsked << NameIfPrinted << WrittenIfPrinted << DocumentClosed;
-    steps << OpenSuppliers << OpenWarehouseList << ReturnInWarehouseList << ReportWarehouseList;
+        steps << V2K_STEP(OpenDocuments) << V2K_STEP(DocumentActive) << V2K_STEP(TypeHeader)
+              << V2K_STEP(TypeLine) << V2K_STEP(PressRegister) << V2K_STEP(AnswerYes)
+              << V2K_STEP(PrintIfAsked) << V2K_STEP(NameIfPrinted) << V2K_STEP(WrittenIfPrinted)
+              << V2K_STEP(DocumentClosed);
+    steps << V2K_STEP(OpenSuppliers) << V2K_STEP(OpenWarehouseList) << V2K_STEP(ReturnInWarehouseList)
+          << V2K_STEP(ReportWarehouseList);
     return steps;
 }
 
@@ -748,7 +752,7 @@ QList<Step> Steps(const QByteArray &scenario)
                 V2K_STEP(Settled)};
     if (scenario == "pdf") return PrintMenuPaths();
     if (scenario == "windows") return OpenMenuWindows();
-    if (scenario == "entries") return {ShowsMainWindow, ListEntries};
+    if (scenario == "entries") return {V2K_STEP(ShowsMainWindow), V2K_STEP(ListEntries)};
     if (scenario == "week") return Week();
     return {};
 }
