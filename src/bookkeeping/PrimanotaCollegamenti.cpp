@@ -108,6 +108,8 @@ void TFPrimanota::AgenteEllipsis()
         }
         provvigioni.FieldByName(QStringLiteral("Cod_Sub")).SetAsInteger(scelto);
         provvigioni.Post();
+        // The agent chosen, the base of the commission comes next.
+        DBGrid2->setCurrentIndex(DBGrid2->currentIndex().siblingAtColumn(1));
     });
 }
 
@@ -149,6 +151,20 @@ bool TFPrimanota::eventFilter(QObject *watched, QEvent *event)
         // With a cell editor open the focus is in the editor, and Enter belongs to it.
         if (enter && DBGrid2->hasFocus() && DBGrid2->currentIndex().column() == 0) {
             AgenteEllipsis();
+            return true;
+        }
+    }
+    // Delete in a due date's "Partita" gives up its bank sub-account; with a cell editor open the
+    // key belongs to the editor.
+    if (watched == DBGrid3 && event->type() == QEvent::KeyPress && DBGrid3->hasFocus()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        db::Table &due = *Movimento->Table5;
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier &&
+            DBGrid3->currentIndex().column() == 2 && due.Active() && !due.IsEmpty()) {
+            ui::Guarded([&due] {
+                if (due.State() == db::DataSetState::Browse) due.Edit();
+                due.FieldByName(QStringLiteral("Conto")).Clear();
+            });
             return true;
         }
     }

@@ -110,6 +110,10 @@ TEST_F(FormTest, LayoutFollowsTheKind)
         EXPECT_EQ(PageShown(*form, form->TabDocumento), c.documento);
         EXPECT_EQ(PageShown(*form, form->TabProvvigioni), c.provvigioni);
         EXPECT_EQ(PageShown(*form, form->TabScadenze), c.scadenze);
+        // A new invoice has neither commission base nor cash on delivery of its own.
+        const bool nuovaFattura = !c.movimenti;
+        EXPECT_EQ(form->BaseProvvigionale->isHidden(), nuovaFattura);
+        EXPECT_EQ(form->Contrassegno->isHidden(), nuovaFattura);
     }
 }
 
