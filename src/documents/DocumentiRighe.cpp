@@ -537,6 +537,22 @@ bool TFDocumenti::TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers m
             ApriListino();
             return true;
         }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter goes on to the next column once the cell took what was typed: a refused
+            // value keeps its editor open, and the grid where it is.
+            const QPersistentModelIndex da = DBGrid1->currentIndex();
+            QMetaObject::invokeMethod(
+                this,
+                [this, da] {
+                    QWidget *fuoco = QApplication::focusWidget();
+                    const bool editore = fuoco != nullptr && fuoco != DBGrid1 && DBGrid1->isAncestorOf(fuoco);
+                    if (!da.isValid() || DBGrid1->currentIndex() != da || editore ||
+                        da.column() + 1 >= DBGrid1->model()->columnCount())
+                        return;
+                    DBGrid1->setCurrentIndex(da.sibling(da.row(), da.column() + 1));
+                },
+                Qt::QueuedConnection);
+        }
         return false;
     }
     switch (key) {
