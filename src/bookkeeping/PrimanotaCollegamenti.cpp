@@ -18,6 +18,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/ModalResult.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -125,6 +126,18 @@ bool TFPrimanota::eventFilter(QObject *watched, QEvent *event)
                 SegnoEllipsis();
             else
                 ContoEllipsis();
+            return true;
+        }
+    }
+    // Ctrl+Del deletes the current line, softly, once the user confirmed.
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
+            db::Table &lines = *Movimento->Table2;
+            if (lines.Active() && !lines.IsEmpty() &&
+                ui::MessageDlg(QStringLiteral("Eliminare il record?"), ui::DialogType::Confirmation,
+                               ui::mbOkCancel) == ui::mrOk)
+                ui::Guarded([&lines] { lines.Delete(); });
             return true;
         }
     }

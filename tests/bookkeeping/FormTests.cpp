@@ -117,6 +117,41 @@ TEST_F(FormTest, LayoutFollowsTheKind)
     }
 }
 
+// Ctrl+Del on a line asks first; confirmed, the line goes and the rest is registered without it.
+TEST_F(FormTest, CtrlDelDeletesALineOnceConfirmed)
+{
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    bookkeeping::Primanota &p = *form->Movimento;
+    Riga(p, QStringLiteral("D"), 100, 1, 10, QStringLiteral("Incasso"));
+    Riga(p, QStringLiteral("A"), 100, 6, 601, QStringLiteral("Cassa"));
+    Riga(p, QStringLiteral("A"), 30, 6, 601, QStringLiteral("Sbagliata"));
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ui::DBGrid *grid = form->DBGrid1;
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    const QModelIndex sbagliata = grid->model()->index(2, 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(sbagliata).center());
+    ASSERT_EQ(p.Table2->FieldByName(QStringLiteral("Descrizione")).AsString(), QStringLiteral("Sbagliata"));
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrCancel);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Eliminare il record?")});
+        EXPECT_EQ(Linee(p).size(), 3);
+    }
+    ui::DialogScript script;
+    script.Answer(ui::mrOk);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Linee(p).size(), 2);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_TRUE(p.SaldoMovimento.IsZero());
+    EXPECT_TRUE(form->Button1Click()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA")), 2);
+    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("DESCRIZIONE = 'Sbagliata'")), 0);
+    delete form.data();
+}
+
 TEST_F(FormTest, PendingLineAsksBeforeMoving)
 {
     const int generale = FatturaCliente(5000, 50000, 10, {10}, 500000);
