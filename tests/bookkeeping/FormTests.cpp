@@ -152,6 +152,52 @@ TEST_F(FormTest, CtrlDelDeletesALineOnceConfirmed)
     delete form.data();
 }
 
+// The sub-account search closed with its close box is a cancel: the line keeps its account, and
+// never takes the sub-account chosen for another line before.
+TEST_F(FormTest, ClosingTheSubAccountSearchLeavesTheLine)
+{
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    bookkeeping::Primanota &p = *form->Movimento;
+    Riga(p, QStringLiteral("D"), 100, 1, 10, QStringLiteral("Incasso"));
+    Riga(p, QStringLiteral("A"), 100, 6, 601, QStringLiteral("Ricavo"));
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ui::DBGrid *grid = form->DBGrid1;
+    auto conto = [&](int row) {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        const QModelIndex cell = grid->model()->index(row, 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        ASSERT_EQ(grid->currentIndex(), cell);
+    };
+    conto(1);
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRSot>([](TRSot &ricerca) {
+            QTest::keyClick(ricerca.Mastro, Qt::Key_End); // "Ricavi"
+            ricerca.Sottoconto->setFocus();
+            QTest::keyClick(ricerca.Sottoconto, Qt::Key_Return);
+        });
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    ASSERT_EQ(p.Table2->FieldByName(QStringLiteral("COD_MAS")).AsInteger(), 3);
+    const int ricavo = p.Table2->FieldByName(QStringLiteral("COD_SUB")).AsInteger();
+    ASSERT_NE(ricavo, 10);
+
+    conto(0);
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRSot>([](TRSot &ricerca) { ricerca.close(); });
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    EXPECT_EQ(p.Table2->FieldByName(QStringLiteral("COD_MAS")).AsInteger(), 1);
+    EXPECT_EQ(p.Table2->FieldByName(QStringLiteral("COD_SUB")).AsInteger(), 10);
+    delete form.data();
+}
+
 TEST_F(FormTest, PendingLineAsksBeforeMoving)
 {
     const int generale = FatturaCliente(5000, 50000, 10, {10}, 500000);
