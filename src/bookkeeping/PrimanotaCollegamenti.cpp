@@ -149,14 +149,17 @@ bool TFPrimanota::eventFilter(QObject *watched, QEvent *event)
             current.column() != 0)
             DBGrid1->setCurrentIndex(current.siblingAtColumn(0));
     }
-    // Leaving the lines for another control of the window drops a new line nobody typed into (a
-    // dialog opened from the grid leaves it alone).
+    // Leaving the lines for another control of the window drops a new line nobody typed into and
+    // posts one typed (a dialog opened from the grid leaves it alone).
     if (watched == DBGrid1 && event->type() == QEvent::FocusOut) {
         QWidget *now = QApplication::focusWidget();
         db::Table &lines = *Movimento->Table2;
-        if (now != nullptr && now->window() == this && !DBGrid1->isAncestorOf(now) && lines.Active() &&
-            lines.State() == db::DataSetState::Insert && !lines.Modified())
-            ui::Guarded([&lines] { lines.Cancel(); });
+        if (now != nullptr && now->window() == this && !DBGrid1->isAncestorOf(now) && lines.Active()) {
+            if (lines.State() == db::DataSetState::Insert && !lines.Modified())
+                ui::Guarded([&lines] { lines.Cancel(); });
+            else
+                PostaRiga(); // a line with its ledger is posted, and the balance shown
+        }
     }
     if (watched == DBGrid2 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -198,6 +198,30 @@ TEST_F(FormTest, ClosingTheSubAccountSearchLeavesTheLine)
     delete form.data();
 }
 
+// Leaving the lines for another field posts the line typed and shows the balance with it.
+TEST_F(FormTest, LeavingTheLinesPostsTheTypedLine)
+{
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    bookkeeping::Primanota &p = *form->Movimento;
+    Riga(p, QStringLiteral("D"), 100, 1, 10, QStringLiteral("Incasso"));
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->DBGrid1->setFocus();
+    p.Table2->Append();
+    p.Table2->FieldByName(QStringLiteral("COD_MAS")).SetAsInteger(6);
+    p.Table2->FieldByName(QStringLiteral("COD_SUB")).SetAsInteger(601);
+    p.Table2->FieldByName(QStringLiteral("Importo")).SetAsFloat(100);
+    p.Table2->FieldByName(QStringLiteral("SEGNO")).SetAsString(QStringLiteral("A"));
+    ASSERT_FALSE(p.SaldoMovimento.IsZero());
+    QTest::mouseClick(form->DataRif, Qt::LeftButton);
+    ASSERT_TRUE(form->DataRif->hasFocus());
+    EXPECT_EQ(p.Table2->State(), db::DataSetState::Browse);
+    EXPECT_EQ(Linee(p).size(), 2);
+    EXPECT_TRUE(p.SaldoMovimento.IsZero());
+    delete form.data();
+}
+
 TEST_F(FormTest, PendingLineAsksBeforeMoving)
 {
     const int generale = FatturaCliente(5000, 50000, 10, {10}, 500000);
