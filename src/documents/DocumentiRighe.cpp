@@ -605,6 +605,13 @@ bool TFDocumenti::TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers m
     TastoDecimale = dopoDescrizione && (modifiers & Qt::KeypadModifier) &&
                     (key == Qt::Key_Period || key == Qt::Key_Comma);
     if (colonna != 0) {
+        // Tab on a unit price goes on to the prices beside the lines, when they are shown.
+        if (key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier) && GridPannello && PanelPannello &&
+            !PanelPannello->isHidden() &&
+            CampoColonna(DBGrid1, colonna).startsWith(QLatin1String("Unitario"), Qt::CaseInsensitive)) {
+            GridPannello->setFocus(Qt::TabFocusReason);
+            return true;
+        }
         if (key == Qt::Key_F2 && dopoDescrizione && mov->Active() && !mov->IsEmpty() &&
             mov->FieldByName(QStringLiteral("CodiceArticolo")).AsInteger() > 0) {
             ApriListino();
