@@ -605,10 +605,33 @@ bool TFDocumenti::TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers m
     TastoDecimale = dopoDescrizione && (modifiers & Qt::KeypadModifier) &&
                     (key == Qt::Key_Period || key == Qt::Key_Comma);
     if (colonna != 0) {
+        // Tab on a unit price goes on to the prices beside the lines, when they are shown.
+        if (key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier) && GridPannello && PanelPannello &&
+            !PanelPannello->isHidden() &&
+            CampoColonna(DBGrid1, colonna).startsWith(QLatin1String("Unitario"), Qt::CaseInsensitive)) {
+            GridPannello->setFocus(Qt::TabFocusReason);
+            return true;
+        }
         if (key == Qt::Key_F2 && dopoDescrizione && mov->Active() && !mov->IsEmpty() &&
             mov->FieldByName(QStringLiteral("CodiceArticolo")).AsInteger() > 0) {
             ApriListino();
             return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter goes on to the next column once the cell took what was typed: a refused
+            // value keeps its editor open, and the grid where it is.
+            const QPersistentModelIndex da = DBGrid1->currentIndex();
+            QMetaObject::invokeMethod(
+                this,
+                [this, da] {
+                    QWidget *fuoco = QApplication::focusWidget();
+                    const bool editore = fuoco != nullptr && fuoco != DBGrid1 && DBGrid1->isAncestorOf(fuoco);
+                    if (!da.isValid() || DBGrid1->currentIndex() != da || editore ||
+                        da.column() + 1 >= DBGrid1->model()->columnCount())
+                        return;
+                    DBGrid1->setCurrentIndex(da.sibling(da.row(), da.column() + 1));
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }

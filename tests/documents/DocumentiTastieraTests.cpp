@@ -280,6 +280,42 @@ TEST_F(DocumentiTastieraTest, ALineTypedInTheGridResolvesItsCodeAndReadsItalianN
     form->close();
 }
 
+// Enter in a column after the code goes on to the next column once the cell took its value; a
+// refused value keeps the cell where it is.
+TEST_F(DocumentiTastieraTest, EnterAfterTheCodeGoesOnToTheNextColumn)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    TypeSubject(*form, QStringLiteral("Rossi"));
+    form->PageControl1->setCurrentWidget(form->TabDistinta);
+    ui::DBGrid *grid = form->DBGrid1;
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1001"));
+    ASSERT_EQ(Line(*form, "CodiceArticolo").toInt(), 1);
+
+    const int colli = Cell(*form, QStringLiteral("Colli")).column();
+    TypeCell(*form, QStringLiteral("Colli"), QStringLiteral("3"));
+    EXPECT_EQ(Line(*form, "Colli").toInt(), 3);
+    EXPECT_EQ(grid->currentIndex().column(), colli + 1);
+
+    TypeCell(*form, QStringLiteral("Colli"), QStringLiteral("2,5"));
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("'2,5' non è un numero intero valido")});
+    EXPECT_EQ(grid->currentIndex().column(), colli);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr); // the refused value's editor is still open
+    {
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("4"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Line(*form, "Colli").toInt(), 4);
+    EXPECT_EQ(grid->currentIndex().column(), colli + 1);
+    form->close();
+}
+
 // A code typed in a new line is resolved however the cell is left: Tab, Enter or a click on
 // another cell. Each new line starts in the code column, wherever the cursor stood before.
 TEST_F(DocumentiTastieraTest, ACodeIsResolvedByTabEnterOrTheMouseAndNewLinesStartInTheCodeColumn)
