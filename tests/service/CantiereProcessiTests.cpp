@@ -62,13 +62,7 @@ TEST(CantiereWorkerProcess, Registra)
     app::CurrentSession().Reset();
     TDati dati;
     Dati = &dati;
-    dati.Database1->SetAlias(test::ServerAlias(server));
-    dati.Database2->SetAlias(test::ServerAlias(server));
-    dati.Database3->SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
-    dati.Database1->Open();
-    dati.Database2->Open();
-    db::EnsureDatabase(*dati.Database3, LocalSchemaScripts());
-    dati.OpenPuntatori();
+    test::ApriPostazioneSuServer(dati, server);
     dati.OpenPreferiti();
     TDati::OpenShared(dati.Divise);
     for (int i = 0; i < kRapporti; ++i) {

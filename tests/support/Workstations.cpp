@@ -1,5 +1,12 @@
 #include "Workstations.h"
 
+#include "TestDatabases.h"
+#include "app/Dati.h"
+#include "datamodel/SchemaScripts.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -26,6 +33,17 @@ void AttendiPostazioni(const std::vector<std::unique_ptr<QProcess>> &postazioni)
         EXPECT_EQ(postazione->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(postazione->exitCode(), 0);
     }
+}
+
+void ApriPostazioneSuServer(TDati &dati, const QString &server)
+{
+    dati.Database1->SetAlias(ServerAlias(server));
+    dati.Database2->SetAlias(ServerAlias(server));
+    dati.Database3->SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
+    dati.Database1->Open();
+    dati.Database2->Open();
+    db::EnsureDatabase(*dati.Database3, LocalSchemaScripts());
+    dati.OpenPuntatori();
 }
 
 } // namespace test

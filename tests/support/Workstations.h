@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+class TDati;
+
 namespace test {
 
 // Another workstation: this test program started again to run the tests `filter` names, with
@@ -17,5 +19,10 @@ std::unique_ptr<QProcess> AvviaPostazione(const QString &filter,
 
 // Waits for each workstation to end and expects a clean exit from each.
 void AttendiPostazioni(const std::vector<std::unique_ptr<QProcess>> &postazioni);
+
+// A worker workstation's data module on the test server's company `server` (as the worker's
+// variables name it): both company connections, the workstation's own local tables, the settings
+// record.
+void ApriPostazioneSuServer(TDati &dati, const QString &server);
 
 } // namespace test

@@ -65,13 +65,7 @@ TEST(AzzeraWorkerProcess, Azzera)
     app::CurrentSession().Reset();
     TDati dati;
     Dati = &dati;
-    dati.Database1->SetAlias(test::ServerAlias(server));
-    dati.Database2->SetAlias(test::ServerAlias(server));
-    dati.Database3->SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
-    dati.Database1->Open();
-    dati.Database2->Open();
-    db::EnsureDatabase(*dati.Database3, LocalSchemaScripts());
-    dati.OpenPuntatori();
+    test::ApriPostazioneSuServer(dati, server);
     AttendiVia();
     // Each article as the information window shows it to both workstations: stock -3.
     for (int articolo = 1; articolo <= kDaAzzerare; ++articolo) {
@@ -97,13 +91,7 @@ TEST(AzzeraLavoroWorkerProcess, Azzera)
     app::CurrentSession().Reset();
     TDati dati;
     Dati = &dati;
-    dati.Database1->SetAlias(test::ServerAlias(server));
-    dati.Database2->SetAlias(test::ServerAlias(server));
-    dati.Database3->SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
-    dati.Database1->Open();
-    dati.Database2->Open();
-    db::EnsureDatabase(*dati.Database3, LocalSchemaScripts());
-    dati.OpenPuntatori();
+    test::ApriPostazioneSuServer(dati, server);
     QList<int> articoli;
     for (int articolo = 1; articolo <= kDaAzzerare; ++articolo)
         articoli << articolo;
