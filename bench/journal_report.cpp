@@ -124,6 +124,7 @@ bool ResetPeak()
 struct Run {
     int rows = 0, pages = 0;
     double wallMs = 0, readCpu = 0, prepareCpu = 0, exportCpu = 0;
+    long peakKb[3] = {}; // the process's peak once the rows are read, the pages prepared, exported
     double Cpu() const { return readCpu + prepareCpu + exportCpu; }
 };
 
@@ -139,10 +140,13 @@ Run RunReport(const QDate &inizio, const QDate &fine)
     form->PiediPagina->SetText(QStringLiteral("Piede"));
     run.rows = form->Righe->RowCount();
     const double cpu1 = CpuMs();
+    run.peakKb[0] = StatusKb("VmHWM:");
     const rep::PreparedReport prepared = rep::Prepare(form->QuickRep1);
     const double cpu2 = CpuMs();
+    run.peakKb[1] = StatusKb("VmHWM:");
     rep::ExportPdf(prepared, Shared().dir.filePath(QStringLiteral("giornale.pdf")));
     const double cpu3 = CpuMs();
+    run.peakKb[2] = StatusKb("VmHWM:");
     run.wallMs = double(timer.nsecsElapsed()) / 1e6;
     run.pages = prepared.PageCount();
     run.readCpu = cpu1 - cpu0;
@@ -266,7 +270,14 @@ void Journal(benchmark::State &state)
     bench::RunPairs(state, "report_ms", Goal, &ReportMs, &RawMs);
     // The process's peak, and the report's rise above what the company and the libraries hold.
     state.counters["peak_MB"] = double(StatusKb("VmHWM:")) / 1024;
-    if (reset) state.counters["rise_MB"] = double(StatusKb("VmHWM:") - before) / 1024;
+    if (reset) {
+        // Where the first run's rise comes from: the rows, the prepared pages, the export.
+        state.counters["rise_MB"] = double(StatusKb("VmHWM:") - before) / 1024;
+        const long *peak = g_runs.front().peakKb;
+        state.counters["rows_MB"] = double(peak[0] - before) / 1024;
+        state.counters["pages_MB"] = double(peak[1] - peak[0]) / 1024;
+        state.counters["export_MB"] = double(peak[2] - peak[1]) / 1024;
+    }
 
     std::vector<double> read, prepare, exported, cpu;
     for (const Run &run : g_runs) {

@@ -59,6 +59,22 @@ void RigheGiornale(rep::TableSource &righe, const QDate &inizio, const QDate &fi
         testi.insert(testo);
         return testo;
     };
+    // The partner or account name by the source of the line's group, as rapporti::PartitaPerFonte
+    // picks it, read straight from the row's columns rather than through a map a row.
+    auto partita = [&query]() -> QString {
+        const QString fonte = ValueText(query.value(11)).trimmed();
+        int column = -1;
+        if (fonte == QLatin1String("Clienti"))
+            column = 13;
+        else if (fonte == QLatin1String("Fornitori"))
+            column = 14;
+        else if (fonte == QLatin1String("Sottoconti"))
+            column = 16;
+        else if (fonte == QLatin1String("Agenti"))
+            column = 15;
+        return column < 0 ? QString() : ValueText(query.value(column));
+    };
+    constexpr int kColonne = 9;
     QVariant data, dataTesto;
     while (query.next()) {
         rep::CheckEndRequest();
@@ -66,18 +82,14 @@ void RigheGiornale(rep::TableSource &righe, const QDate &inizio, const QDate &fi
             data = query.value(0);
             dataTesto = DayText(data);
         }
-        QList<QVariant> row{dataTesto,      condiviso(query.value(1)),
-                            query.value(2), condiviso(query.value(3)),
-                            query.value(4), condiviso(query.value(8))};
-        if (!query.value(6).isNull()) {
-            const QVariantMap nomi{{QStringLiteral("FONTE"), query.value(11)},
-                                   {QStringLiteral("NOMECLI"), query.value(13)},
-                                   {QStringLiteral("NOMEFOR"), query.value(14)},
-                                   {QStringLiteral("NOMEAGE"), query.value(15)},
-                                   {QStringLiteral("NOMESOT"), query.value(16)}};
-            row << condiviso(rapporti::PartitaPerFonte(nomi)) << condiviso(query.value(12))
+        // Sized once: a list grown value by value keeps room for half as many again.
+        QList<QVariant> row;
+        row.reserve(kColonne);
+        row << dataTesto << condiviso(query.value(1)) << query.value(2) << condiviso(query.value(3))
+            << query.value(4) << condiviso(query.value(8));
+        if (!query.value(6).isNull())
+            row << condiviso(partita()) << condiviso(query.value(12))
                 << MovimentoConData(ValueText(query.value(5)), DayText(query.value(10)));
-        }
         righe.AddValues(std::move(row));
     }
     if (query.lastError().isValid()) throw db::ServerError(query.lastError());
