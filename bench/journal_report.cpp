@@ -3,11 +3,11 @@
 // QPainter loop on QPdfWriter that draws the same texts (page header, captions, a line per
 // registration and one per journal line, page footer). Both run in pairs, the first side
 // alternating; the medians, their ratio and its goal (1.5) are reported.
-// Besides: the peak memory of the process (VmHWM, goal: within 200 MB at 100,000 lines) and
-// the report's own rise above what the process held before it, and how the report's CPU time
-// grows with the rows: the year against a period holding a tenth of its lines, scaled to
-// exactly ten times the rows (linear: about 10; the fixed costs make it a little less).
-// V2K_BENCH_QUICK=1 shrinks the year so that CI only exercises the code.
+// Besides: the peak memory of the process once the report has run (VmHWM, goal: within 200 MB
+// at 100,000 lines) and the report's own rise above what the process held before it, and how the report's CPU
+// time grows with the rows: the year against a period holding a tenth of its lines, scaled to exactly ten
+// times the rows (linear: about 10; the fixed costs make it a little less). V2K_BENCH_QUICK=1 shrinks the
+// year so that CI only exercises the code.
 
 #include "app/Dati.h"
 #include "bookkeeping/RepGio.h"
@@ -268,12 +268,15 @@ void Journal(benchmark::State &state)
     const long before = StatusKb("VmRSS:");
     const bool reset = ResetPeak();
     bench::RunPairs(state, "report_ms", Goal, &ReportMs, &RawMs);
-    // The process's peak, and the report's rise above what the company and the libraries hold.
-    state.counters["peak_MB"] = double(StatusKb("VmHWM:")) / 1024;
+    // The peak of the process once the first report has run (the first pair runs the report
+    // first), the report's rise above what the company and the libraries held before it, and
+    // where that rise comes from: the rows, the prepared pages, the export. The baseline runs
+    // after it and may add a peak of its own (its server sort): process_peak_MB.
+    state.counters["process_peak_MB"] = double(StatusKb("VmHWM:")) / 1024;
+    const long *peak = g_runs.front().peakKb;
+    state.counters["peak_MB"] = double(peak[2]) / 1024;
     if (reset) {
-        // Where the first run's rise comes from: the rows, the prepared pages, the export.
-        state.counters["rise_MB"] = double(StatusKb("VmHWM:") - before) / 1024;
-        const long *peak = g_runs.front().peakKb;
+        state.counters["rise_MB"] = double(peak[2] - before) / 1024;
         state.counters["rows_MB"] = double(peak[0] - before) / 1024;
         state.counters["pages_MB"] = double(peak[1] - peak[0]) / 1024;
         state.counters["export_MB"] = double(peak[2] - peak[1]) / 1024;
