@@ -4,10 +4,10 @@
 // registration and one per journal line, page footer). Both run in pairs, the first side
 // alternating; the medians, their ratio and its goal (1.5) are reported.
 // Besides: the peak memory of the process once the report has run (VmHWM, goal: within 200 MB
-// at 100,000 lines) and the report's own rise above what the process held before it, and how the report's CPU
-// time grows with the rows: the year against a period holding a tenth of its lines, scaled to exactly ten
-// times the rows (linear: about 10; the fixed costs make it a little less). V2K_BENCH_QUICK=1 shrinks the
-// year so that CI only exercises the code.
+// at 100,000 lines), the report's own rise above what the process held before it, and how the
+// report's CPU time grows with the rows: the year against a period holding a tenth of its lines,
+// scaled to exactly ten times the rows (linear: about 10; the fixed costs make it a little less).
+// V2K_BENCH_QUICK=1 shrinks the year so that CI only exercises the code.
 
 #include "app/Dati.h"
 #include "bookkeeping/RepGio.h"
@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <ctime>
 #include <vector>
 
