@@ -3,6 +3,10 @@
 // QPainter loop on QPdfWriter that draws the same texts (page header, captions, a line per
 // registration and one per journal line, page footer). Both run in pairs, the first side
 // alternating; the medians, their ratio and its goal (1.5) are reported.
+// Besides: the peak memory of the process once the report has run (VmHWM, goal: within 200 MB
+// at 100,000 lines), the report's own rise above what the process held before it, and how the
+// report's CPU time grows with the rows: the year against a period holding a tenth of its lines,
+// scaled to exactly ten times the rows (linear: about 10; the fixed costs make it a little less).
 // V2K_BENCH_QUICK=1 shrinks the year so that CI only exercises the code.
 
 #include "app/Dati.h"
@@ -18,9 +22,12 @@
 #include "support/Pairs.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -86,29 +93,85 @@ Fixture &Shared()
     return bench::Shared<Fixture>();
 }
 
-int g_pages = 0;
-// Where the report's time goes: reading the rows (the form's constructor), preparing the pages,
-// exporting them.
-std::vector<double> g_readMs, g_prepareMs, g_exportMs;
+// The embedded server runs in the process: its CPU time counts with the report's. The machine
+// may be shared, so growth is judged on CPU time rather than on the clock.
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+long StatusKb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(strlen(key))).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// Sets the process's peak (VmHWM) back to what it holds now, so that the next peak is the
+// report's own; false where the kernel does not allow it.
+bool ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// One run of the report over the period: its rows, pages and the CPU milliseconds of each phase
+// (reading the rows, i.e. the form's constructor; preparing the pages; exporting them).
+struct Run {
+    int rows = 0, pages = 0;
+    double wallMs = 0, readCpu = 0, prepareCpu = 0, exportCpu = 0;
+    long peakKb[3] = {}; // the process's peak once the rows are read, the pages prepared, exported
+    double Cpu() const { return readCpu + prepareCpu + exportCpu; }
+};
+
+Run RunReport(const QDate &inizio, const QDate &fine)
+{
+    Run run;
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu0 = CpuMs();
+    QObject owner;
+    auto *form = new bookkeeping::TRepGio(&owner, inizio, fine);
+    form->TestaPagina->SetText(QStringLiteral("Intestazione"));
+    form->PiediPagina->SetText(QStringLiteral("Piede"));
+    run.rows = form->Righe->RowCount();
+    const double cpu1 = CpuMs();
+    run.peakKb[0] = StatusKb("VmHWM:");
+    const rep::PreparedReport prepared = rep::Prepare(form->QuickRep1);
+    const double cpu2 = CpuMs();
+    run.peakKb[1] = StatusKb("VmHWM:");
+    rep::ExportPdf(prepared, Shared().dir.filePath(QStringLiteral("giornale.pdf")));
+    const double cpu3 = CpuMs();
+    run.peakKb[2] = StatusKb("VmHWM:");
+    run.wallMs = double(timer.nsecsElapsed()) / 1e6;
+    run.pages = prepared.PageCount();
+    run.readCpu = cpu1 - cpu0;
+    run.prepareCpu = cpu2 - cpu1;
+    run.exportCpu = cpu3 - cpu2;
+    return run;
+}
+
+std::vector<Run> g_runs;
 
 double ReportMs()
 {
-    QElapsedTimer timer;
-    timer.start();
-    QObject owner;
-    auto *form = new bookkeeping::TRepGio(&owner, Inizio, Fine);
-    form->TestaPagina->SetText(QStringLiteral("Intestazione"));
-    form->PiediPagina->SetText(QStringLiteral("Piede"));
-    const double read = double(timer.nsecsElapsed()) / 1e6;
-    const rep::PreparedReport prepared = rep::Prepare(form->QuickRep1);
-    const double prepare = double(timer.nsecsElapsed()) / 1e6;
-    rep::ExportPdf(prepared, Shared().dir.filePath(QStringLiteral("giornale.pdf")));
-    const double total = double(timer.nsecsElapsed()) / 1e6;
-    g_pages = prepared.PageCount();
-    g_readMs.push_back(read);
-    g_prepareMs.push_back(prepare - read);
-    g_exportMs.push_back(total - prepare);
-    return total;
+    g_runs.push_back(RunReport(Inizio, Fine));
+    return g_runs.back().wallMs;
+}
+
+// The period of the year's first 37 days holds about a tenth of its lines.
+constexpr int TenthDays = 37;
+
+// Growth of CPU time with the rows, scaled to exactly ten times the rows: `full` over `tenth`.
+double Growth(double full, double tenth, const Run &f, const Run &t)
+{
+    if (tenth <= 0 || f.rows <= 0 || t.rows <= 0) return 0;
+    return full / tenth * 10.0 * t.rows / f.rows;
 }
 
 // The journal drawn by hand: the same rows, joins and texts.
@@ -203,11 +266,58 @@ double RawMs()
 void Journal(benchmark::State &state)
 {
     Shared();
+    const long before = StatusKb("VmRSS:");
+    const bool reset = ResetPeak();
     bench::RunPairs(state, "report_ms", Goal, &ReportMs, &RawMs);
-    state.counters["pages"] = g_pages;
-    state.counters["read_ms"] = bench::Median(g_readMs);
-    state.counters["prepare_ms"] = bench::Median(g_prepareMs);
-    state.counters["export_ms"] = bench::Median(g_exportMs);
+    // The peak of the process once the first report has run (the first pair runs the report
+    // first), the report's rise above what the company and the libraries held before it, and
+    // where that rise comes from: the rows, the prepared pages, the export. The baseline runs
+    // after it and may add a peak of its own (its server sort): process_peak_MB.
+    state.counters["process_peak_MB"] = double(StatusKb("VmHWM:")) / 1024;
+    const long *peak = g_runs.front().peakKb;
+    state.counters["peak_MB"] = double(peak[2]) / 1024;
+    if (reset) {
+        state.counters["rise_MB"] = double(peak[2] - before) / 1024;
+        state.counters["rows_MB"] = double(peak[0] - before) / 1024;
+        state.counters["pages_MB"] = double(peak[1] - peak[0]) / 1024;
+        state.counters["export_MB"] = double(peak[2] - peak[1]) / 1024;
+    }
+
+    std::vector<double> read, prepare, exported, cpu;
+    for (const Run &run : g_runs) {
+        read.push_back(run.readCpu);
+        prepare.push_back(run.prepareCpu);
+        exported.push_back(run.exportCpu);
+        cpu.push_back(run.Cpu());
+    }
+    const Run &full = g_runs.back();
+    state.counters["rows"] = full.rows;
+    state.counters["pages"] = full.pages;
+    state.counters["read_cpu_ms"] = bench::Median(read);
+    state.counters["prepare_cpu_ms"] = bench::Median(prepare);
+    state.counters["export_cpu_ms"] = bench::Median(exported);
+    state.counters["report_cpu_ms"] = bench::Median(cpu);
+
+    // The same report over a tenth of the lines, after the year so that it adds no peak of its own.
+    std::vector<Run> tenths;
+    for (int i = 0; i < PairCount(); ++i)
+        tenths.push_back(RunReport(Inizio, Inizio.addDays(TenthDays - 1)));
+    auto median = [&tenths](double (*of)(const Run &)) {
+        std::vector<double> values;
+        for (const Run &run : tenths)
+            values.push_back(of(run));
+        return bench::Median(values);
+    };
+    const Run &tenth = tenths.back();
+    state.counters["tenth_rows"] = tenth.rows;
+    state.counters["growth_10x"] =
+        Growth(bench::Median(cpu), median([](const Run &r) { return r.Cpu(); }), full, tenth);
+    state.counters["read_growth_10x"] =
+        Growth(bench::Median(read), median([](const Run &r) { return r.readCpu; }), full, tenth);
+    state.counters["prepare_growth_10x"] =
+        Growth(bench::Median(prepare), median([](const Run &r) { return r.prepareCpu; }), full, tenth);
+    state.counters["export_growth_10x"] =
+        Growth(bench::Median(exported), median([](const Run &r) { return r.exportCpu; }), full, tenth);
 }
 
 } // namespace

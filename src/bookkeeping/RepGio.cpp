@@ -21,6 +21,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <limits>
+#include <tuple>
+#include <vector>
+
 namespace bookkeeping {
 
 using rapporti::kRiga;
@@ -42,8 +47,7 @@ void RigheGiornale(rep::TableSource &righe, const QDate &inizio, const QDate &fi
             rapporti::JoinNomi(QStringLiteral("p")) +
             QStringLiteral("LEFT JOIN FATTURE f ON f.SERIEPRIMA = p.SERIEPRIMA "
                            "WHERE r.DATAREG >= ? AND r.DATAREG <= ?") +
-            (senzaZeri ? QStringLiteral(" AND p.IMPORTO <> 0") : QString()) +
-            QStringLiteral(" ORDER BY r.DATAREG, r.GENERALE, p.SERIEPRIMA"),
+            (senzaZeri ? QStringLiteral(" AND p.IMPORTO <> 0") : QString()),
         {QDateTime(inizio, QTime(0, 0)), QDateTime(fine, QTime(0, 0))});
     righe.SetColumns({QStringLiteral("DATAREG"), QStringLiteral("DIVISA"), QStringLiteral("GENERALE"),
                       QStringLiteral("TIPOREG"), QStringLiteral("IMPORTO"), QStringLiteral("SEGNO"),
@@ -59,28 +63,61 @@ void RigheGiornale(rep::TableSource &righe, const QDate &inizio, const QDate &fi
         testi.insert(testo);
         return testo;
     };
+    // The partner or account name by the source of the line's group, as rapporti::PartitaPerFonte
+    // picks it, read straight from the row's columns rather than through a map a row.
+    auto partita = [&query]() -> QString {
+        const QString fonte = ValueText(query.value(11)).trimmed();
+        int column = -1;
+        if (fonte == QLatin1String("Clienti"))
+            column = 13;
+        else if (fonte == QLatin1String("Fornitori"))
+            column = 14;
+        else if (fonte == QLatin1String("Sottoconti"))
+            column = 16;
+        else if (fonte == QLatin1String("Agenti"))
+            column = 15;
+        return column < 0 ? QString() : ValueText(query.value(column));
+    };
+    // The lines are put in order here, by date, registration and line (a missing date or number
+    // first, as the server orders them), rather than by the server: it sorts the whole selected
+    // record, names and descriptions included, and a year's sort holds tens of megabytes.
+    struct Riga {
+        qint64 data, generale, serie;
+        QList<QVariant> valori;
+    };
+    auto istante = [](const QVariant &valore) -> qint64 {
+        if (valore.isNull()) return std::numeric_limits<qint64>::min();
+        const QDateTime momento = valore.toDateTime();
+        return momento.date().toJulianDay() * 86400000 + momento.time().msecsSinceStartOfDay();
+    };
+    auto numero = [](const QVariant &valore) -> qint64 {
+        return valore.isNull() ? std::numeric_limits<qint64>::min() : valore.toLongLong();
+    };
+    constexpr int kColonne = 9;
+    std::vector<Riga> lette;
     QVariant data, dataTesto;
     while (query.next()) {
         rep::CheckEndRequest();
         if (query.value(0) != data) {
             data = query.value(0);
-            dataTesto = DayText(data);
+            dataTesto = condiviso(DayText(data));
         }
-        QList<QVariant> row{dataTesto,      condiviso(query.value(1)),
-                            query.value(2), condiviso(query.value(3)),
-                            query.value(4), condiviso(query.value(8))};
-        if (!query.value(6).isNull()) {
-            const QVariantMap nomi{{QStringLiteral("FONTE"), query.value(11)},
-                                   {QStringLiteral("NOMECLI"), query.value(13)},
-                                   {QStringLiteral("NOMEFOR"), query.value(14)},
-                                   {QStringLiteral("NOMEAGE"), query.value(15)},
-                                   {QStringLiteral("NOMESOT"), query.value(16)}};
-            row << condiviso(rapporti::PartitaPerFonte(nomi)) << condiviso(query.value(12))
+        // Sized once: a list grown value by value keeps room for half as many again.
+        QList<QVariant> row;
+        row.reserve(kColonne);
+        row << dataTesto << condiviso(query.value(1)) << query.value(2) << condiviso(query.value(3))
+            << query.value(4) << condiviso(query.value(8));
+        if (!query.value(6).isNull())
+            row << condiviso(partita()) << condiviso(query.value(12))
                 << MovimentoConData(ValueText(query.value(5)), DayText(query.value(10)));
-        }
-        righe.AddValues(std::move(row));
+        lette.push_back({istante(data), numero(query.value(2)), numero(query.value(9)), std::move(row)});
     }
     if (query.lastError().isValid()) throw db::ServerError(query.lastError());
+    std::stable_sort(lette.begin(), lette.end(), [](const Riga &a, const Riga &b) {
+        return std::tie(a.data, a.generale, a.serie) < std::tie(b.data, b.generale, b.serie);
+    });
+    for (Riga &riga : lette)
+        righe.AddValues(std::move(riga.valori));
     righe.First();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/DataSource.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
@@ -465,6 +466,37 @@ TEST_F(RapportiTest, TheJournalNamesThePartnerByTheGroupsSourceAndDatesTheDocume
     Dati->Preferiti->FieldByName(QStringLiteral("DocumentiSospesi")).SetValue(true);
     Dati->Preferiti->Post();
     EXPECT_FALSE(DocumentText(Stampa(30)).contains(QStringLiteral("Riga vuota")));
+}
+
+// The journal puts its lines in order itself: registrations and lines written in another order
+// print by date, then registration number, then line.
+TEST_F(RapportiTest, TheJournalPrintsByDateRegistrationAndLineWhateverTheOrderTheyWereWritten)
+{
+    Registrazione(712, QDate(2026, 3, 5));
+    Linea(7121, 712, 7, 1, QStringLiteral("D"), 1, QStringLiteral("Quinta"));
+    Registrazione(711, QDate(2026, 3, 5));
+    Linea(7112, 711, 7, 1, QStringLiteral("D"), 1, QStringLiteral("Quarta"));
+    Linea(7111, 711, 7, 1, QStringLiteral("D"), 1, QStringLiteral("Terza"));
+    Registrazione(713, QDate(2026, 3, 4));
+    Linea(7131, 713, 7, 1, QStringLiteral("D"), 1, QStringLiteral("Seconda"));
+    Registrazione(714, QDate(2026, 3, 3));
+    Linea(7141, 714, 7, 1, QStringLiteral("D"), 1, QStringLiteral("Prima"));
+    Registrazione(715, QDate(2026, 4, 1)); // outside the period
+    Linea(7151, 715, 7, 1, QStringLiteral("D"), 1, QStringLiteral("Fuori"));
+
+    rep::TableSource righe;
+    bookkeeping::RigheGiornale(righe, QDate(2026, 3, 1), QDate(2026, 3, 31), false);
+    QStringList movimenti, generali;
+    for (righe.First(); !righe.Eof(); righe.Next()) {
+        movimenti << righe.Value(QStringLiteral("MOVIMENTO")).toString();
+        generali << righe.Value(QStringLiteral("GENERALE")).toString();
+    }
+    EXPECT_EQ(movimenti,
+              QStringList({QStringLiteral("Prima"), QStringLiteral("Seconda"), QStringLiteral("Terza"),
+                           QStringLiteral("Quarta"), QStringLiteral("Quinta")}));
+    EXPECT_EQ(generali, QStringList({QStringLiteral("714"), QStringLiteral("713"), QStringLiteral("711"),
+                                     QStringLiteral("711"), QStringLiteral("712")}));
+    EXPECT_EQ(righe.Value(QStringLiteral("DATAREG")).toString(), QStringLiteral("05/03/2026"));
 }
 
 TEST_F(RapportiTest, TheAvailabilityRegisterListsEachCashLineWithTheOtherLinesOfItsRegistration)

@@ -68,7 +68,9 @@ double TextElement::Render(RenderEnv &env)
     if (m_wordWrap) {
         lines = env.measure.Wrap(m_font, text, Width());
     } else {
-        lines = text.split(u'\n');
+        // A text of one line keeps the row's own copy: splitting would copy every value, and a
+        // long report's pages would hold their texts twice.
+        lines = text.contains(u'\n') ? text.split(u'\n') : QStringList{text};
         if (!m_autoSize)
             for (QString &line : lines)
                 line = env.measure.Fit(m_font, line, Width());

@@ -362,6 +362,16 @@ TEST(EngineTest, TextFitsItsBoxUnlessAutoSized)
     EXPECT_LT(cut.size(), 30);
     EXPECT_GT(cut.size(), 5);
     EXPECT_NE(FindText(prepared.pages[0], "etichetta intera"), nullptr);
+
+    // A text of several lines prints one below the other, as many as its box holds.
+    TableSource lines({{{"M", "prima riga\nseconda riga"}}});
+    Report twoLines;
+    Band &band = twoLines.SetDetail(&lines, 30);
+    band.Add<DataField>("Both", 0, 0, 60, 12, "M");
+    band.Add<DataField>("First", 100, 0, 60, 4, "M");
+    const PreparedPage page = Prepare(twoLines).pages[0];
+    EXPECT_EQ(PageText(page), "prima riga\tprima riga\nseconda riga\n");
+    EXPECT_GT(FindText(page, "seconda riga")->y, page.ops.front().y);
 }
 
 TEST(EngineTest, ShapesFramesImagesFontsAndColours)
