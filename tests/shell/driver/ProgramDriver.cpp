@@ -408,13 +408,16 @@ bool ReportWindow()
     QWidget *main = VisibleWindow("TMain");
     const QStringList stack = Stacking();
     const qsizetype self = stack.lastIndexOf(opened->windowTitle());
+    // Until the window manager lists the window it has not finished showing it: asked again on
+    // the next tick.
+    if (self < 0) return false;
     const qsizetype below = main != nullptr ? stack.lastIndexOf(main->windowTitle()) : -1;
     const QRect frame = opened->frameGeometry();
     const QRect screen = opened->screen() != nullptr ? opened->screen()->availableGeometry() : QRect();
-    std::printf("opened %s \"%s\" inside=%d front=%d frame=%d,%d %dx%d screen=%dx%d\n",
+    std::printf("opened %s \"%s\" inside=%d front=%d frame=%d,%d %dx%d screen=%dx%d stack=%s\n",
                 opened->metaObject()->className(), qPrintable(opened->windowTitle()), Inside(opened) ? 1 : 0,
-                self >= 0 && self > below ? 1 : 0, frame.x(), frame.y(), frame.width(), frame.height(),
-                screen.width(), screen.height());
+                self > below ? 1 : 0, frame.x(), frame.y(), frame.width(), frame.height(), screen.width(),
+                screen.height(), qPrintable(stack.join(QLatin1Char('|'))));
     std::fflush(stdout);
     SaveScreen(qPrintable(QStringLiteral("finestra%1").arg(printed + 1)));
     return true;
