@@ -17,6 +17,7 @@
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyLookup.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -176,6 +177,17 @@ void OpenForm(benchmark::State &state)
     }
 }
 
+// The field's check on the server alone (its prepared "= ?" read), so that what the typed code
+// costs beyond it (the edit, the line written, the grid, the description shown) can be told.
+void KeyFinds(benchmark::State &state)
+{
+    ui::KeyLookup lookup(&Shared().database, QStringLiteral("ARTICOLI"), QStringLiteral("COD_ART"),
+                         QStringLiteral("DESCRIZIONE"));
+    for (auto _ : state)
+        for (int i = 0; i < kCodes; ++i)
+            benchmark::DoNotOptimize(lookup.Find(CodeAt(i)));
+}
+
 void PreparedSelects(benchmark::State &state)
 {
     db::Database &database = Shared().database;
@@ -208,6 +220,7 @@ int main(int argc, char **argv)
     bench::Main(argc, argv, bench::App::Gui, [] {
         bench::Register("LookupForm", LookupForm).Unit(benchmark::kMillisecond);
         bench::Register("OpenForm", OpenForm).Unit(benchmark::kMillisecond);
+        bench::Register("KeyFinds", KeyFinds).Unit(benchmark::kMillisecond);
         bench::Register("PreparedSelects", PreparedSelects).Unit(benchmark::kMillisecond);
     });
     if (g_plainMs > 0)
