@@ -6,9 +6,11 @@
 //   read-only transaction as a driver loop runs them.
 // Both start ready: the form open with its statements prepared, the driver loop with its
 // statement prepared, so that the ratio compares a code typed, as the user pays it, with a row
-// read (goal: at most 1.5). Both count the CPU time of their thread. Opening the form (datasets, grid, the
-// look-up's list and statements) is a cost of its own that a driver loop does not have at all: OpenForm
-// measures it apart, with no ratio. V2K_BENCH_QUICK=1 shrinks the table so that CI only exercises the code.
+// read (goal: at most 1.5). Both count the CPU time of their thread. Opening the form
+// (datasets, grid, the look-up's list and statements) is a cost of its own that a driver loop
+// does not have at all: OpenForm measures it apart, with no ratio. KeyFinds measures the
+// field's server check alone. V2K_BENCH_QUICK=1 shrinks the table so that CI only exercises
+// the code.
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
