@@ -3,8 +3,9 @@
 // text through a plain QSqlQuery that reads as many rows (goal: at most 1.5 times):
 // - "Codice Articolo" (code prefix), "Descrizione" (description prefix) and "Descrizione
 //   Estesa" (text anywhere in code, descriptions and supplier code), compact search.
-// The index statistics are brought up to date after the company is filled, as a restore does.
-// V2K_BENCH_QUICK=1 shrinks the company so that CI only exercises the code.
+// Each search brings the program's shared list of the company's 2,000 suppliers up to date, as
+// the picker does. The index statistics are brought up to date after the company is filled, as a restore
+// does. V2K_BENCH_QUICK=1 shrinks the company so that CI only exercises the code.
 
 #include "app/Dati.h"
 #include "masterdata/RArticoliRicerca.h"
@@ -29,6 +30,11 @@ int Articles()
 {
     return Quick() ? 5000 : 1000000;
 }
+// The suppliers of a shop, read by the picker's shared list.
+int Suppliers()
+{
+    return Quick() ? 20 : 2000;
+}
 constexpr int ScreenRows = 30;
 
 struct Fixture {
@@ -50,6 +56,12 @@ struct Fixture {
                 "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) VALUES (:I, :I, "
                 "'F' || :I, '<Standard>', MOD(:I, 100)); I = I + 1; END END")
                 .arg(Articles()));
+        dati.Database2->ExecSQL(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO "
+                           "BEGIN INSERT INTO FORNITORI (ID_CLI, NOMINATIVO, CITTA) VALUES "
+                           "('F' || :I, 'FORNITORE ' || :I, 'CITTA ' || :I); I = I + 1; "
+                           "END END")
+                .arg(Suppliers()));
         // The selectivity of the indexes as a restore or a statistics run leaves it: indexes
         // created on empty tables keep a selectivity that makes the optimiser scan LISTFOR for
         // every search (seconds on a million rows).

@@ -1,14 +1,16 @@
 // A document form's look-ups over 200,000 articles against the plain reads they stand for:
 // - LookupForm: types 100 codes into the code field of an open form whose grid has a lookup
-//   column showing the article's description (each code checked on the server, written to the
-//   line and shown with its description);
+//   column showing the article's description, Enter after each (each code checked on the
+//   server, written to the line and shown with its description);
 // - PreparedSelects: 100 executions of one prepared "SELECT ... WHERE COD_ART = ?", in one
 //   read-only transaction as a driver loop runs them.
 // Both start ready: the form open with its statements prepared, the driver loop with its
-// statement prepared, so that the ratio compares a code typed with a row read (goal: at most
-// 1.5). Opening the form (datasets, grid, the look-up's list and statements) is a cost of its
-// own that a driver loop does not have at all: OpenForm measures it apart, with no ratio.
-// V2K_BENCH_QUICK=1 shrinks the table so that CI only exercises the code.
+// statement prepared, so that the ratio compares a code typed, as the user pays it, with a row
+// read (goal: at most 1.5). Both count the CPU time of their thread. Opening the form
+// (datasets, grid, the look-up's list and statements) is a cost of its own that a driver loop
+// does not have at all: OpenForm measures it apart, with no ratio. KeyFinds measures the
+// field's server check alone. V2K_BENCH_QUICK=1 shrinks the table so that CI only exercises
+// the code.
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -17,9 +19,10 @@
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyLookup.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -30,6 +33,7 @@
 #include "support/Bench.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -82,6 +86,15 @@ Fixture &Shared()
 
 double g_formMs = 0, g_plainMs = 0;
 
+// The CPU time of this thread, in milliseconds: the machine is shared, and wall time counts the
+// waits for a core too. The embedded server works in the thread that asks it.
+double CpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // The form of the look-up: a line with its code field, and a grid with the description.
 struct LookupWindow {
     db::Table articoli{&Shared().database, QStringLiteral("ARTICOLI")};
@@ -110,27 +123,38 @@ struct LookupWindow {
         form.show();
     }
 
-    // Types the codes as a user does, each written when Enter is pressed. The time counted is
-    // the program's, from the code typed to the line showing its description: the keyboard's
-    // own work (the edit laying out each typed text) is not the look-up's and has no
-    // counterpart in the driver loop.
+    // Types the codes as a user does, each written when Enter is pressed. The time counted is the
+    // whole of what the user waits for, from the code put in the edit to the line showing its
+    // description: the edit laying out the text typed, the check on the server, the code shown
+    // again, the Enter key through the field and the edit, and no list left open.
     bool Type(int codes, double *programMs = nullptr)
     {
         righe.Edit();
-        qint64 ns = 0;
-        QElapsedTimer timer;
+        double ms = 0;
+        QLineEdit *edit = code->CodeEdit();
         for (int i = 0; i < codes; ++i) {
-            code->CodeEdit()->setText(CodeAt(i));
-            timer.start();
-            Q_EMIT code->CodeEdit()->textEdited(CodeAt(i));
-            if (!code->Commit()) return false;
+            const QString typed = CodeAt(i);
+            const double start = CpuMs();
+            // The code typed: the edit's text and the signal the keys give, as a scanner or a
+            // paste brings it.
+            edit->setText(typed);
+            Q_EMIT edit->textEdited(typed);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(edit, &enter);
+            if (code->List() != nullptr || edit->text() != typed || GetText(code->GetField()) != typed)
+                return false;
             benchmark::DoNotOptimize(code->DescriptionLabel()->text());
             benchmark::DoNotOptimize(grid->model()->index(0, 1).data());
-            ns += timer.nsecsElapsed();
+            ms += CpuMs() - start;
         }
         righe.Cancel();
-        if (programMs != nullptr) *programMs += double(ns) / 1e6;
+        if (programMs != nullptr) *programMs += ms;
         return true;
+    }
+
+    static QString GetText(const db::Field *field)
+    {
+        return field != nullptr ? field->AsString() : QString();
     }
 };
 
@@ -155,6 +179,17 @@ void OpenForm(benchmark::State &state)
     }
 }
 
+// The field's check on the server alone (its prepared "= ?" read), so that what the typed code
+// costs beyond it (the edit, the line written, the grid, the description shown) can be told.
+void KeyFinds(benchmark::State &state)
+{
+    ui::KeyLookup lookup(&Shared().database, QStringLiteral("ARTICOLI"), QStringLiteral("COD_ART"),
+                         QStringLiteral("DESCRIZIONE"));
+    for (auto _ : state)
+        for (int i = 0; i < kCodes; ++i)
+            benchmark::DoNotOptimize(lookup.Find(CodeAt(i)));
+}
+
 void PreparedSelects(benchmark::State &state)
 {
     db::Database &database = Shared().database;
@@ -165,8 +200,7 @@ void PreparedSelects(benchmark::State &state)
         database.Prepare(QStringLiteral("SELECT COD_ART, DESCRIZIONE FROM ARTICOLI WHERE COD_ART = ?"));
     double totalMs = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        const double start = CpuMs();
         for (int i = 0; i < kCodes; ++i) {
             query.bindValue(0, CodeAt(i));
             query.exec();
@@ -174,7 +208,7 @@ void PreparedSelects(benchmark::State &state)
             benchmark::DoNotOptimize(query.value(1));
         }
         query.finish();
-        totalMs += double(timer.nsecsElapsed()) / 1e6;
+        totalMs += CpuMs() - start;
     }
     query = QSqlQuery();
     reads.Commit();
@@ -188,6 +222,7 @@ int main(int argc, char **argv)
     bench::Main(argc, argv, bench::App::Gui, [] {
         bench::Register("LookupForm", LookupForm).Unit(benchmark::kMillisecond);
         bench::Register("OpenForm", OpenForm).Unit(benchmark::kMillisecond);
+        bench::Register("KeyFinds", KeyFinds).Unit(benchmark::kMillisecond);
         bench::Register("PreparedSelects", PreparedSelects).Unit(benchmark::kMillisecond);
     });
     if (g_plainMs > 0)

@@ -432,7 +432,7 @@ void TRArticoli::DBGrid2DblClick()
         return;
     bool scelto = false;
     if (!ui::Guarded([&] {
-            TDati::RefreshQuery(Dati->Fornitori);
+            masterdata::AggiornaFornitori();
             scelto = Logica->Scegli2();
         }))
         return;

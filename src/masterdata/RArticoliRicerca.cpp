@@ -9,6 +9,7 @@
 #include "platform/db/Dataset.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QSqlQuery>
 
 namespace masterdata {
@@ -17,6 +18,30 @@ const QString kNessunValore = QStringLiteral("Non è stato immesso nessun valore
 const QString kNessunCampo = QStringLiteral("Scegliere il \"Campo di ricerca\" in cui cercare il valore.");
 
 namespace {
+
+// What the suppliers were when the shared list was last read here. The count and the sum of the
+// rows' record versions (the transaction that last wrote each row) change with any insert,
+// delete or update; read as two plain aggregates they cost one pass over a small table, less
+// than the list read again and its look-ups repeated.
+struct StatoFornitori {
+    QPointer<db::Query> lista;
+    QVariant marca;
+};
+
+StatoFornitori &UltimiFornitori()
+{
+    static StatoFornitori stato;
+    return stato;
+}
+
+QVariant MarcaFornitori(db::Database &database)
+{
+    QSqlQuery marca = database.Run(QStringLiteral("SELECT COUNT(*), SUM(RDB$RECORD_VERSION) FROM FORNITORI"));
+    const QVariant valore =
+        marca.next() ? QVariant(QVariantList{marca.value(0), marca.value(1)}) : QVariant();
+    marca.finish();
+    return valore;
+}
 
 const QString kObsoletiA = QStringLiteral("(a.obsoleto='N' or a.obsoleto is null) and ");
 const QString kObsoleti = QStringLiteral("(obsoleto='N' or obsoleto is null) and ");
@@ -121,6 +146,18 @@ QDate DataSetting(const QString &testo)
 
 } // namespace
 
+void AggiornaFornitori()
+{
+    db::Query *fornitori = Dati->Fornitori;
+    StatoFornitori &stato = UltimiFornitori();
+    // Read before the list, so that a change landing in between reads the list again next time.
+    const QVariant marca = MarcaFornitori(*fornitori->GetDatabase());
+    if (fornitori->Active() && stato.lista == fornitori && stato.marca == marca) return;
+    TDati::RefreshQuery(fornitori);
+    stato.lista = fornitori;
+    stato.marca = marca;
+}
+
 RicercaArticoli *RicercaAperta = nullptr;
 
 RicercaArticoli::RicercaArticoli(QObject *parent) : QObject(parent)
@@ -222,7 +259,7 @@ void RicercaArticoli::ApplicaUnaRiga(db::Dataset &lista)
 
 void RicercaArticoli::Ricerca(const Criteri &criteri)
 {
-    TDati::RefreshQuery(Dati->Fornitori);
+    AggiornaFornitori();
     Query1->Close();
     Query3->Close();
     Query1->SetSQLLine(0, kColonneQuery1 + ColonnaGiacenza(QStringLiteral("a.cod_art")));

@@ -13,6 +13,11 @@ namespace masterdata {
 extern const QString kNessunValore; // "Non è stato immesso nessun valore da cercare!"
 extern const QString kNessunCampo;  // no search field chosen: the user is told to choose one
 
+// Brings the program's shared list of suppliers up to date for a search or a choice: it is read
+// again only when the suppliers changed since it was last read here (rows added, removed or
+// rewritten, by this workstation or another), and opened when it is closed.
+void AggiornaFornitori();
+
 // The search fields of the article picker, in the order of its list.
 enum class CampoRicerca {
     CodiceArticolo,

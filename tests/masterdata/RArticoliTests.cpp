@@ -178,6 +178,45 @@ TEST_F(RicercaTest, SearchesByFieldStrategyAndSettings)
     }
 }
 
+TEST_F(RicercaTest, TheSharedSuppliersAreReadAgainOnlyWhenTheyChanged)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (901, 'F901', 'Alfa Srl')"));
+    Exec(QStringLiteral(
+        "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (902, 'F902', 'Beta Spa')"));
+    Criteri criteri;
+    criteri.campo = CampoRicerca::Descrizione;
+    criteri.testo = QStringLiteral("MART");
+    db::Query &fornitori = *Dati->Fornitori;
+    const auto nome = [&](int codice) {
+        return fornitori.Lookup(QStringLiteral("COD_CLI"), QVariant(codice), QStringLiteral("NOMINATIVO"))
+            .toString();
+    };
+    m_ricerca->Ricerca(criteri);
+    ASSERT_TRUE(fornitori.Locate(QStringLiteral("COD_CLI"), QVariant(902)));
+    // Unchanged: not read again, the list stays on its row.
+    m_ricerca->Ricerca(criteri);
+    EXPECT_EQ(fornitori.FieldByName(QStringLiteral("COD_CLI")).AsInteger(), 902);
+    // Any change of the rows, as another workstation makes it, is read by the next search.
+    const struct {
+        const char *modifica;
+        int codice;
+        const char *atteso;
+    } casi[] = {
+        {"UPDATE FORNITORI SET NOMINATIVO = 'Beta Nuova' WHERE COD_CLI = 902", 902, "Beta Nuova"},
+        {"INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (903, 'F903', 'Gamma')", 903, "Gamma"},
+        {"DELETE FROM FORNITORI WHERE COD_CLI = 901", 901, ""},
+        {"UPDATE FORNITORI SET CITTA = 'Roma' WHERE COD_CLI = 903", 903, "Gamma"},
+    };
+    for (const auto &caso : casi) {
+        Exec(QString::fromUtf8(caso.modifica));
+        m_ricerca->Ricerca(criteri);
+        EXPECT_EQ(nome(caso.codice), QString::fromUtf8(caso.atteso)) << caso.modifica;
+    }
+    EXPECT_EQ(fornitori.Lookup(QStringLiteral("COD_CLI"), QVariant(903), QStringLiteral("CITTA")).toString(),
+              QStringLiteral("Roma"));
+}
+
 TEST_F(RicercaTest, ASingleRowIsTakenUnlessTheWorkstationAlwaysShowsTheList)
 {
     Preferito(QStringLiteral("CompattaRicerca"), true);

@@ -130,6 +130,27 @@ TEST_F(CassaSerialeTest, ALostRelayEndsTheReceiptAndNothingIsSentAgain)
     EXPECT_EQ(primaDelGuasto, righe[0] + righe[1]);
 }
 
+TEST_F(CassaSerialeTest, ARelayLostDuringThePauseEndsTheReceiptThere)
+{
+    test::CoppiaTerminali pair;
+    if (!pair.Pronta()) GTEST_SKIP() << "socat is not available";
+    ASSERT_TRUE(test::MappaPorta(m_dataFolder.Path(), 1, pair.A()));
+    const QList<QByteArray> righe = pos::RigheIbm(Documento(6), {}, true, true);
+    QList<int> passi;
+    pos::Invio invio;
+    invio.avanzamento = [&](int passo) {
+        passi << passo;
+        if (passi.size() == 1) pair.Ferma(); // in the first line's pause, long before its end
+    };
+    EXPECT_THROW(pos::InviaSeriale(Impostazioni(200), righe, invio), db::Error);
+    // The pause waited on the port: it ended with it, without its other steps nor another line.
+    // The steps told at the first wake-up, 40 of them.
+    QList<int> primi;
+    for (int passo = 1; passo <= 40; ++passo)
+        primi << passo;
+    EXPECT_EQ(passi, primi);
+}
+
 TEST_F(CassaSerialeTest, ATillThatStopsReadingTimesOutTheSameWay)
 {
     test::CoppiaTerminali pair;

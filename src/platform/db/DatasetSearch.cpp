@@ -305,7 +305,8 @@ bool Dataset::SearchesOnServer(SearchFields &search, LocateOptions options)
 // Whether the table's key is known and the fields lead one of its indexes (in any order).
 bool Dataset::IndexLeads(const QStringList &fields)
 {
-    if (IdentityFields().isEmpty()) return false;
+    const QStringList identity = IdentityFields();
+    if (identity.isEmpty()) return false;
     QString table = UpdateTableName();
     if (table.isEmpty()) table = GuessedTable();
     QSet<QString> wanted;
@@ -314,6 +315,12 @@ bool Dataset::IndexLeads(const QStringList &fields)
         if (!field || field->m_kind != FieldKind::Data) return false;
         wanted.insert(name.toUpper());
     }
+    // The primary key has an index of its own: a search on it needs no reading of the table's
+    // indexes, which the first search of a table in a session would otherwise pay.
+    QSet<QString> key;
+    for (const QString &name : identity)
+        key.insert(name.toUpper());
+    if (key == wanted) return true;
     for (const QStringList &index : m_database->Indexes(table)) {
         if (index.size() < wanted.size()) continue;
         QSet<QString> leading;

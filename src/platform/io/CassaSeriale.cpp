@@ -3,9 +3,9 @@
 #include "platform/db/Error.h"
 #include "platform/io/SerialPort.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace io {
 
@@ -35,16 +35,18 @@ bool CassaSeriale::Invia(const QList<QByteArray> &righe)
     for (const QByteArray &riga : righe) {
         if (!porta.SendText(riga))
             throw db::Error(QStringLiteral("Scontrino interrotto: ") + porta.LastError());
-        // Steps on a fixed schedule, so that the pause does not grow with the time each wake-up
-        // takes; the interface is not served meanwhile, so the user's input waits. The thread
-        // wakes every 40 steps (a counter shown 25 times a second) and tells each step passed
-        // since, in order: a wake-up a millisecond cost the receipt twenty times the CPU of the
-        // bare writes. The last step comes when the pause ends.
+        // The pause waits on the port itself, the thread asleep in the system until the step's
+        // time or an event of the port (the device gone ends the receipt here). Its steps are on
+        // a fixed schedule from the line's end, so that it does not grow with the time each
+        // wake-up takes; the interface is not served meanwhile, so the user's input waits. The
+        // wait ends every 40 steps (a counter shown 25 times a second) to tell each step passed
+        // since, in order; the last step comes when the pause ends.
         constexpr int passiPerRisveglio = 40;
-        const auto inizio = std::chrono::steady_clock::now();
+        const QDeadlineTimer inizio = QDeadlineTimer::current(Qt::PreciseTimer);
         for (int fatti = 0; fatti < Passi;) {
             const int fino = std::min(Passi, fatti + passiPerRisveglio);
-            std::this_thread::sleep_until(inizio + std::chrono::milliseconds(fino));
+            if (!porta.WaitUntil(inizio + fino))
+                throw db::Error(QStringLiteral("Scontrino interrotto: ") + porta.LastError());
             while (fatti < fino) {
                 ++fatti;
                 if (Avanzamento) Avanzamento(fatti);

@@ -9,6 +9,13 @@
 #include <QJsonObject>
 #include <QSerialPort>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <poll.h>
+#include <unistd.h>
+
 namespace io {
 
 QString MappedSerialDevice(int port)
@@ -101,6 +108,37 @@ bool SerialPort::SendText(const QByteArray &bytes)
     while (m_port->bytesToWrite() > 0) {
         if (!m_port->waitForBytesWritten(TimeoutMs))
             return FailPort(QStringLiteral("scrittura non riuscita"));
+    }
+    return true;
+}
+
+bool SerialPort::WaitUntil(const QDeadlineTimer &deadline)
+{
+    m_error.clear();
+    m_systemError.clear();
+    if (!IsOpen()) return Fail(QStringLiteral("la porta non è aperta"));
+    // poll() on the device itself: the port's own wait reports each timeout as an error, with
+    // its signal and its text, a cost on every wake-up of a pause.
+    pollfd port{int(m_port->handle()), POLLIN, 0};
+    while (!deadline.hasExpired()) {
+        const qint64 remaining = deadline.remainingTimeNSecs();
+        // Rounded up, so that the wait does not end a moment early and spin on the remainder.
+        const int ms = int(std::min<qint64>((remaining + 999999) / 1000000, 1000000));
+        port.revents = 0;
+        const int ready = ::poll(&port, 1, ms);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return Fail(QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        if (ready == 0) continue;
+        if (port.revents & (POLLHUP | POLLERR | POLLNVAL))
+            return Fail(QStringLiteral("porta non più disponibile"));
+        if (port.revents & POLLIN) {
+            // What the device says is not read by anyone: dropped, so that the wait goes on.
+            char scarto[256];
+            if (::read(port.fd, scarto, sizeof scarto) <= 0 && errno != EAGAIN && errno != EINTR)
+                return Fail(QStringLiteral("porta non più disponibile"));
+        }
     }
     return true;
 }

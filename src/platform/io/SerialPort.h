@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <memory>
@@ -28,6 +29,10 @@ public:
     bool OpenPort();
     // Writes every byte and waits until they left; false (with LastError) otherwise.
     bool SendText(const QByteArray &bytes);
+    // Waits on the port until the deadline, the thread asleep in the system: bytes the device
+    // sends meanwhile are read and dropped. False (with LastError) when the port fails or the
+    // device goes away before then.
+    bool WaitUntil(const QDeadlineTimer &deadline);
     void ClosePort();
     bool IsOpen() const;
     // Why the last step failed, in Italian, naming the port; empty after a success.
