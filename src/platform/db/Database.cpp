@@ -235,6 +235,7 @@ void Database::Commit()
     if (ok || m_alias.engine == Engine::Firebird) {
         m_inTransaction = false;
         m_transactionWrote = false;
+        m_lastCommitted = ok;
         Q_EMIT TransactionEnded(ok);
     }
     Check(ok, QString());
@@ -249,6 +250,7 @@ void Database::Rollback()
     const bool ok = connection.rollback();
     m_inTransaction = false;
     m_transactionWrote = false;
+    m_lastCommitted = false;
     Q_EMIT TransactionEnded(false);
     Check(ok, QString());
 }
@@ -268,6 +270,12 @@ QVariant Database::SelectValue(const QString &sql, const QVariantList &params)
     const QVariant value = query.next() ? query.value(0) : QVariant();
     query.finish();
     return value;
+}
+
+qint64 Database::ChangeCount()
+{
+    if (GetEngine() != Engine::SQLite) return -1;
+    return SelectValue(QStringLiteral("SELECT total_changes()")).toLongLong();
 }
 
 QSqlQuery Database::Prepare(const QString &sql)
