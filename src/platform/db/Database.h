@@ -163,6 +163,10 @@ Error ServerError(const class QSqlError &error);
 // Runs a statement made by Database::Prepare again with these values bound in order; throws
 // with the server's message on failure.
 void Exec(QSqlQuery &query, const QVariantList &params);
+// Binds values in order to a prepared statement (params.at(order[i]) as the i-th when an order
+// is given). A statement that already holds as many values has them replaced in place: Qt's
+// bindValue formats a placeholder name for every value bound, which costs more than the value.
+void BindInOrder(QSqlQuery &query, const QVariantList &params, const QList<int> *order = nullptr);
 
 } // namespace db
 
