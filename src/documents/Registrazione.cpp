@@ -112,8 +112,7 @@ QSqlQuery &IstruzioniPreparate::Esegui(const QString &sql, const QVariantList &p
     } else {
         query->finish();
     }
-    for (int i = 0; i < params.size(); ++i)
-        query->bindValue(i, params.at(i));
+    db::BindInOrder(*query, params);
     if (!query->exec()) throw db::ServerError(query->lastError());
     return *query;
 }

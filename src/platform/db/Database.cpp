@@ -11,6 +11,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 
 #include <atomic>
 
@@ -235,6 +236,7 @@ void Database::Commit()
     if (ok || m_alias.engine == Engine::Firebird) {
         m_inTransaction = false;
         m_transactionWrote = false;
+        m_lastCommitted = ok;
         Q_EMIT TransactionEnded(ok);
     }
     Check(ok, QString());
@@ -249,6 +251,7 @@ void Database::Rollback()
     const bool ok = connection.rollback();
     m_inTransaction = false;
     m_transactionWrote = false;
+    m_lastCommitted = false;
     Q_EMIT TransactionEnded(false);
     Check(ok, QString());
 }
@@ -268,6 +271,12 @@ QVariant Database::SelectValue(const QString &sql, const QVariantList &params)
     const QVariant value = query.next() ? query.value(0) : QVariant();
     query.finish();
     return value;
+}
+
+qint64 Database::ChangeCount()
+{
+    if (GetEngine() != Engine::SQLite) return -1;
+    return SelectValue(QStringLiteral("SELECT total_changes()")).toLongLong();
 }
 
 QSqlQuery Database::Prepare(const QString &sql)
@@ -358,8 +367,7 @@ QSqlQuery Database::RunKept(Statements &kept, const QSqlDatabase &connection, co
     QSqlQuery &query = statement->query;
     const bool fresh = !statement->ran;
     statement->ran = true;
-    for (int i = 0; i < statement->valueIndex.size(); ++i)
-        query.bindValue(i, params.at(statement->valueIndex.at(i)));
+    BindInOrder(query, params, &statement->valueIndex);
     if (query.exec()) {
         // The caller's handle shares the kept statement's result (as QSqlQuery copies do).
         QT_WARNING_PUSH
@@ -659,10 +667,37 @@ void Database::Check(bool ok, const QString &what) const
                 error.Fault());
 }
 
+namespace {
+
+// The values a prepared statement runs with, as its driver reads them; the list is the result's
+// own (QSqlResult keeps it protected for drivers).
+struct BoundValues : QSqlResult {
+    static QVariantList &Of(const QSqlResult *result) { return (result->*(&BoundValues::boundValues))(); }
+};
+
+} // namespace
+
+void BindInOrder(QSqlQuery &query, const QVariantList &params, const QList<int> *order)
+{
+    const int count = order ? int(order->size()) : int(params.size());
+    const QSqlResult *result = query.result();
+    // Positional values were bound before (a prepare clears them), so the driver knows them by
+    // place: only the values change.
+    if (count > 0 && result) {
+        QVariantList &values = BoundValues::Of(result);
+        if (values.size() == count) {
+            for (int i = 0; i < count; ++i)
+                values[i] = params.at(order ? order->at(i) : i);
+            return;
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        query.bindValue(i, params.at(order ? order->at(i) : i));
+}
+
 void Exec(QSqlQuery &query, const QVariantList &params)
 {
-    for (int i = 0; i < params.size(); ++i)
-        query.bindValue(i, params.at(i));
+    BindInOrder(query, params);
     if (!query.exec()) throw ServerError(query.lastError());
 }
 

@@ -47,6 +47,12 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_inTransaction; }
+    // Whether the last transaction ended with a commit (not a rollback or a failed commit).
+    bool LastTransactionCommitted() const { return m_lastCommitted; }
+    // SQLite: how many rows this connection's statements have changed since it opened, so that a
+    // value read back from a row can be known to still hold when the count has not moved since;
+    // -1 on Firebird, whose rows other attachments change too.
+    qint64 ChangeCount();
     // Releases the statements of this connection's datasets, their open cursors too (each reopens
     // where it was when more rows are wanted): SQLite refuses a DROP TABLE while a statement of
     // the same connection is still reading ("database table is locked").
@@ -130,6 +136,7 @@ private:
     Alias m_alias;
     int m_lockTimeout = 0;
     bool m_inTransaction = false;
+    bool m_lastCommitted = false;
     QList<Dataset *> m_datasets;
     QHash<QString, QStringList> m_primaryKeys;
     // Browse cursors and metadata read for datasets.
@@ -156,6 +163,10 @@ Error ServerError(const class QSqlError &error);
 // Runs a statement made by Database::Prepare again with these values bound in order; throws
 // with the server's message on failure.
 void Exec(QSqlQuery &query, const QVariantList &params);
+// Binds values in order to a prepared statement (params.at(order[i]) as the i-th when an order
+// is given). A statement that already holds as many values has them replaced in place: Qt's
+// bindValue formats a placeholder name for every value bound, which costs more than the value.
+void BindInOrder(QSqlQuery &query, const QVariantList &params, const QList<int> *order = nullptr);
 
 } // namespace db
 

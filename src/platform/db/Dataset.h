@@ -554,11 +554,15 @@ private:
     struct PostedRow {
         QVariantList key;
         int row = -1; // where it stood, for a deleted row that comes back
+        // The connection's change count (Database::ChangeCount) when the row was last read back
+        // as written, or -1: at the transaction's end an unchanged count spares reading it again.
+        qint64 readBackAt = -1;
     };
-    std::vector<PostedRow> m_posted; // rows written in the connection's open transaction
-    QSet<QString> m_postedIndex;     // their keys (KeyText), so a row is remembered once
-    bool m_keyless = false;          // rows found by all their columns (no primary key)
-    void RememberPosted(const QVariantList &key, int row);
+    std::vector<PostedRow> m_posted;   // rows written in the connection's open transaction
+    QHash<QString, int> m_postedIndex; // their places by key (KeyText), so a row is remembered once
+    qint64 m_readBackAt = -1;          // the last update's, for Post to remember
+    bool m_keyless = false;            // rows found by all their columns (no primary key)
+    void RememberPosted(const QVariantList &key, int row, qint64 readBackAt = -1);
     QString RowCondition(const QStringList &fields, const QVector<QVariant> &values,
                          QVariantList &params) const;
     int ExecuteOneRowWrite(const QString &sql, const QVariantList &params, QVector<QVariant> *returned);

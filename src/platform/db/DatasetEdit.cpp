@@ -204,6 +204,7 @@ void Dataset::Post()
     CheckRequired();
     const bool inserting = m_state == DataSetState::Insert;
     const bool writes = inserting || m_modified;
+    m_readBackAt = -1;
     if (inserting) {
         WriteInsert();
         if (m_cursorOpen) m_postedKeys.insert(KeyText(KeyOf(m_editBuffer)));
@@ -214,8 +215,10 @@ void Dataset::Post()
     ComputeCalcFields(m_editBuffer);
     m_rows.Set(m_current, m_editBuffer);
     if (writes) {
-        RememberPosted(KeyOf(m_editBuffer), m_current);
-        if (!inserting) RememberPosted(KeyOf(m_oldValues), m_current); // a changed key
+        const QVariantList key = KeyOf(m_editBuffer);
+        RememberPosted(key, m_current, m_readBackAt);
+        if (!inserting && KeyText(KeyOf(m_oldValues)) != KeyText(key))
+            RememberPosted(KeyOf(m_oldValues), m_current); // a changed key
     }
     m_editBuffer.clear();
     m_modified = false;

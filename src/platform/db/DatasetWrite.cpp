@@ -6,12 +6,15 @@
 #include "platform/db/DatasetInternal.h"
 
 #include <QRegularExpression>
+
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringDecoder>
+#include <algorithm>
 
+#include <algorithm>
 #include <cmath>
 
 namespace db {
@@ -309,7 +312,10 @@ void Dataset::WriteUpdate()
     if (!firebird) {
         try {
             KeyReader reader;
-            if (const auto fresh = ReadByKey(KeyOf(m_editBuffer), ReaderFor(reader))) returned = *fresh;
+            if (const auto fresh = ReadByKey(KeyOf(m_editBuffer), ReaderFor(reader))) {
+                returned = *fresh;
+                m_readBackAt = m_database->ChangeCount();
+            }
         } catch (const Error &error) {
             // A result with columns of its own cannot be read back from the table: the row
             // shows what was posted, and the update itself stands.
@@ -409,12 +415,16 @@ int Dataset::RowOfKey(const QVariantList &key, int hint) const
     return -1;
 }
 
-void Dataset::RememberPosted(const QVariantList &key, int row)
+void Dataset::RememberPosted(const QVariantList &key, int row, qint64 readBackAt)
 {
     if (!m_database->InTransaction() || key.isEmpty()) return;
-    if (!m_postedIndex.contains(KeyText(key))) {
-        m_postedIndex.insert(KeyText(key));
-        m_posted.push_back({key, row});
+    const QString text = KeyText(key);
+    const auto found = m_postedIndex.constFind(text);
+    if (found == m_postedIndex.constEnd()) {
+        m_postedIndex.insert(text, int(m_posted.size()));
+        m_posted.push_back({key, row, readBackAt});
+    } else {
+        m_posted[found.value()].readBackAt = readBackAt;
     }
 }
 
@@ -433,12 +443,21 @@ void Dataset::RereadPosted()
     m_postedIndex.clear();
     const QVariantList currentKey = m_current >= 0 ? KeyOf(m_rows.Values(m_current)) : QVariantList();
     const int currentRow = m_current;
+    // A row read back after its update holds what the table holds when the connection has
+    // changed no row since and the transaction committed: it is taken as read again.
+    const bool readBack = m_database->LastTransactionCommitted() &&
+                          std::any_of(posted.begin(), posted.end(),
+                                      [](const PostedRow &entry) { return entry.readBackAt >= 0; });
     try {
+        const qint64 changes = readBack ? m_database->ChangeCount() : -1;
         KeyReader local;
         KeyReader &reader = ReaderFor(local);
         for (const PostedRow &entry : posted) {
-            const std::optional<QVector<QVariant>> fresh = ReadByKey(entry.key, reader);
             const int row = RowOfKey(entry.key, entry.row);
+            const std::optional<QVector<QVariant>> fresh =
+                row >= 0 && entry.readBackAt >= 0 && entry.readBackAt == changes
+                    ? std::optional<QVector<QVariant>>(m_rows.Values(row))
+                    : ReadByKey(entry.key, reader);
             QVector<QVariant> values = fresh ? *fresh : QVector<QVariant>();
             if (fresh) ComputeCalcFields(values);
             if (fresh && Accepted(values)) {

@@ -66,6 +66,25 @@ TEST_P(KeptStatementTest, AStatementRunsInTheTransactionOpenWhenItRuns)
     EXPECT_EQ(Rows(*other), 5);
 }
 
+// A prepared statement run again takes each run's values in place of the last ones, a null or a
+// value of another type included.
+TEST_P(KeptStatementTest, APreparedStatementRunsWithEachRunsValues)
+{
+    Transaction transaction(*m_db);
+    QSqlQuery insert = m_db->Prepare(QStringLiteral("INSERT INTO RIGHE (ID, NOTE) VALUES (?, ?)"));
+    db::Exec(insert, {1, QStringLiteral("prima")});
+    db::Exec(insert, {2, QVariant()});
+    db::Exec(insert, {QStringLiteral("3"), 33});
+    for (int id = 4; id <= 6; ++id)
+        Insert(*m_db, id);
+    transaction.Commit();
+    EXPECT_EQ(Rows(*m_db), 6);
+    EXPECT_EQ(Note(*m_db, 1), QStringLiteral("prima"));
+    EXPECT_TRUE(m_db->SelectValue(QStringLiteral("SELECT NOTE FROM RIGHE WHERE ID = ?"), {2}).isNull());
+    EXPECT_EQ(Note(*m_db, 3), QStringLiteral("33"));
+    EXPECT_EQ(Note(*m_db, 6), QStringLiteral("riga 6"));
+}
+
 // Two connections on one file: a read of one sees what the other committed since its last run
 // of the same statement, and never what the other has not committed yet.
 TEST_P(KeptStatementTest, TwoConnectionsSeeEachOthersCommitsOnly)

@@ -198,6 +198,27 @@ TEST_P(WriteTest, RowsPostedInATransactionShowTheDatabaseWhenItEnds)
     EXPECT_EQ(articoli.FieldByName(QStringLiteral("QTA")).AsInteger(), 2);
     EXPECT_DOUBLE_EQ(articoli.FieldByName(QStringLiteral("TOTALE")).AsFloat(), 5.0);
     EXPECT_EQ(codes(), (QList<int>{1, 2, 3, 4}));
+
+    // A posted row that a statement of the same transaction changed afterwards shows that change;
+    // one that no statement touched since keeps what it was read back as.
+    {
+        Transaction committed(*m_db);
+        articoli.Locate(QStringLiteral("COD"), 1);
+        articoli.Edit();
+        articoli.FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("dalla scheda"));
+        articoli.Post();
+        articoli.Locate(QStringLiteral("COD"), 3);
+        articoli.Edit();
+        articoli.FieldByName(QStringLiteral("QTA")).SetAsInteger(4);
+        articoli.Post();
+        m_db->ExecSQL(QStringLiteral("UPDATE ARTICOLI SET NOTE = 'dal calcolo' WHERE COD = 1"));
+        committed.Commit();
+    }
+    articoli.Locate(QStringLiteral("COD"), 1);
+    EXPECT_EQ(articoli.FieldByName(QStringLiteral("NOTE")).AsString(), QStringLiteral("dal calcolo"));
+    articoli.Locate(QStringLiteral("COD"), 3);
+    EXPECT_EQ(articoli.FieldByName(QStringLiteral("QTA")).AsInteger(), 4);
+    EXPECT_TRUE(articoli.FieldByName(QStringLiteral("NOTE")).IsNull());
 }
 
 // Values are refused where they enter, with the messages typed text gets; sizes and types are
