@@ -534,6 +534,17 @@ void TFArticoli::BuildUi()
     conferma->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(conferma, &QAction::triggered, this, &TFArticoli::ConfermaClick);
     addAction(conferma);
+
+    // Tab leaves the lists for the field the user types next: the price panels' first edit, and
+    // the order of the articles under "Avanzate".
+    const std::pair<ui::DBGrid *, QWidget *> uscite[] = {
+        {DBGrid1, DBEditIdFor}, {DBGrid2, DBEditListino}, {DBGrid3, ComboOrdina}};
+    for (const auto &[grid, next] : uscite) {
+        ui::GridOptions options = grid->Options();
+        options.tab = ui::GridOptions::Tab::Leave;
+        grid->SetOptions(options);
+        grid->SetTabNeighbours(nullptr, next);
+    }
     BuildComandi();
 }
 

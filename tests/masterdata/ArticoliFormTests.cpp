@@ -309,3 +309,28 @@ TEST_F(ArticoliFormTest, ASalePriceConfirmedWithANewArticleStaysOnScreen)
 }
 
 } // namespace
+
+TEST_F(ArticoliFormTest, TabLeavesEachListForTheFieldTypedNext)
+{
+    auto *form = new TFArticoli(nullptr);
+    form->Posiziona(1);
+    ShowActive(form);
+    struct Case {
+        QWidget *page;
+        ui::DBGrid *grid;
+        QWidget *next;
+    } const cases[] = {
+        {form->TabAcquisto, form->DBGrid1, form->DBEditIdFor},
+        {form->TabVendita, form->DBGrid2, form->DBEditListino},
+        {form->TabAvanzate, form->DBGrid3, form->ComboOrdina},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.next->objectName().toStdString());
+        form->PageControl1->setCurrentWidget(c.page);
+        c.grid->setFocus();
+        ASSERT_TRUE(c.grid->hasFocus());
+        QTest::keyClick(c.grid, Qt::Key_Tab);
+        EXPECT_TRUE(c.next->hasFocus());
+    }
+    form->EsciClick();
+}
