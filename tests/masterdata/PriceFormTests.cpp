@@ -17,6 +17,7 @@
 #include "masterdata/MListini.h"
 #include "masterdata/Prezzi.h"
 #include "masterdata/Promoter.h"
+#include "masterdata/RArticoli.h"
 #include "masterdata/RecordEditor.h"
 #include "masterdata/RepPromozioni.h"
 #include "masterdata/SListini.h"
@@ -301,6 +302,28 @@ TEST_F(PriceFormTest, PromotionActivitiesTakeAnArticleOnceAndExitUndoesWhatWasNo
     }
     EXPECT_FALSE(Dati->Database2->InTransaction());
     EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM PROMOTER")).toInt(), 0);
+}
+
+TEST_F(PriceFormTest, PromotionActivityChosenWithInsLeavesTheShopToTypeAndConfirms)
+{
+    Periodo(QStringLiteral("Natale"), QDate(2026, 12, 1), QDate(2026, 12, 24));
+    auto *form = new TFPromoter(nullptr);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    ShowActive(form);
+    ui::ModalDriver driver;
+    driver.Expect<TRArticoli>([](TRArticoli &picker) {
+        picker.Edit1->setText(QStringLiteral("A00"));
+        picker.IniziaClick();
+    });
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
+    EXPECT_EQ(driver.Pending(), 0);
+    ASSERT_EQ(form->Promoter->RecordCount(), 1);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), 2); // "Punto Vendita"
+    EXPECT_TRUE(form->DBGrid1->hasFocus());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COD_ART FROM PROMOTER")).toInt(), 1);
+    form->close();
 }
 
 TEST_F(PriceFormTest, UpdateFormOutcomesForABatch)
