@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -202,7 +203,19 @@ void TRArticoli::BuildUi()
     QAction *prezzi =
         MenuItem(DBGrid2, QStringLiteral("Visualizza Prezzi"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
     prezzi->setVisible(false);
-    connect(prezzi, &QAction::triggered, this, [this] { MostraPrezzi = true; });
+    // A hidden entry takes no key of its own: the grid's shortcut presses it.
+    auto *tastoPrezzi = new QShortcut(prezzi->shortcut(), DBGrid2, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(tastoPrezzi, &QShortcut::activated, prezzi, &QAction::trigger);
+    connect(prezzi, &QAction::triggered, this, [this] {
+        MostraPrezzi = Logica->MostraPrezzi = true;
+        // The prices are worked out as the rows are read: read them again, on the same row.
+        if (!Query2->Active()) return;
+        ui::Guarded([this] {
+            const int riga = Query2->RecNo();
+            Query2->Refresh();
+            if (riga > 0) Query2->SetRecNo(riga);
+        });
+    });
     connect(MenuItem(DBGrid2, QStringLiteral("Nuovo"), QKeySequence(Qt::Key_Insert)), &QAction::triggered,
             this, &TRArticoli::NuovoClick);
 }

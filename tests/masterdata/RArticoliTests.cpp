@@ -382,6 +382,17 @@ TEST_F(RicercaTest, ShownPickerListsTheWorkedOutCataloguePricesAndTabsToTheCrite
             righe->index(r, 2).data().toString();
     EXPECT_EQ(pubblico.value(QStringLiteral("X-100")), QString()) << "locked prices stay hidden";
     EXPECT_FALSE(pubblico.value(QStringLiteral("Z-900")).isEmpty());
+    // The hidden "Visualizza Prezzi" shows them on the row where it is pressed.
+    int bloccato = -1;
+    for (int r = 0; r < righe->rowCount(); ++r)
+        if (form.DBGrid2->ValueAt(r, QStringLiteral("CODICE")).toString() == QLatin1String("X-100"))
+            bloccato = r;
+    ASSERT_GE(bloccato, 0);
+    form.DBGrid2->setFocus();
+    form.DBGrid2->setCurrentIndex(righe->index(bloccato, 0));
+    QTest::keyClick(form.DBGrid2, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(form.Query2->FieldByName(QStringLiteral("CODICE")).AsString(), QStringLiteral("X-100"));
+    EXPECT_FALSE(righe->index(form.Query2->RecNo() - 1, 2).data().toString().isEmpty());
 
     const auto tab = [&](QWidget *atteso) {
         form.DBGrid2->setFocus();
