@@ -1,8 +1,9 @@
 // Registering a posting invoice (documents::Registrazione::Registra) of 20 and of 200 lines with
-// deferred terms, against the server rows such a registration leaves (REGISTRO, FATTURE, the
-// journal lines, the tax lines and the due dates) inserted through prepared statements in one
-// transaction (goal: at most 1.5x, linear in lines). The working tables are filled outside the
-// timing. V2K_BENCH_QUICK=1 runs each once so that CI only exercises the code.
+// deferred terms, against its floor: the counters taken in one committed transaction and the
+// server rows such a registration leaves (REGISTRO, FATTURE, the journal lines, the tax lines and
+// the due dates) inserted through prepared statements in one transaction (goals: at most 1.5x
+// the wall time and 2x the CPU time, medians of interleaved pairs). The working tables are
+// filled outside the timing. V2K_BENCH_QUICK=1 runs one pair so that CI only exercises the code.
 
 #include "app/Dati.h"
 #include "documents/Registrazione.h"
@@ -52,43 +53,43 @@ Fixture &Shared()
     return bench::Shared<Fixture>();
 }
 
+// A registration against its floor, interleaved: the rows it leaves, each statement prepared once,
+// in one transaction after one committed transaction of the counters (a registration, a header,
+// five journal lines, two tax lines and two due dates).
 void Registra(benchmark::State &state)
 {
     Fixture &fixture = Shared();
     const int righe = int(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto tabelle = fixture.Fattura(righe);
-        documents::StatoRegistrazione stato;
-        stato.arkRif = QStringLiteral("Clienti");
-        stato.tipoMov = QStringLiteral("Scarico");
-        stato.pannelloPagamento = true;
-        stato.ivaSospesaVisibile = true;
-        documents::DialoghiRegistrazione dialoghi;
-        dialoghi.domanda = [](const QString &) { return true; };
-        dialoghi.informazione =
-            dialoghi.avviso = [](const QString &testo) { throw std::runtime_error(testo.toStdString()); };
-        documents::Registrazione registrazione(*tabelle, stato, dialoghi);
-        state.ResumeTiming();
-        if (!registrazione.Registra()) state.SkipWithError("not registered");
-        state.PauseTiming();
-        tabelle.reset();
-        state.ResumeTiming();
-    }
+    bench::TimePairs(
+        state, "Registra/" + std::to_string(righe),
+        [&] {
+            auto tabelle = fixture.Fattura(righe);
+            documents::StatoRegistrazione stato;
+            stato.arkRif = QStringLiteral("Clienti");
+            stato.tipoMov = QStringLiteral("Scarico");
+            stato.pannelloPagamento = true;
+            stato.ivaSospesaVisibile = true;
+            documents::DialoghiRegistrazione dialoghi;
+            dialoghi.domanda = [](const QString &) { return true; };
+            dialoghi.informazione =
+                dialoghi.avviso = [](const QString &testo) { throw std::runtime_error(testo.toStdString()); };
+            documents::Registrazione registrazione(*tabelle, stato, dialoghi);
+            bool registrata = false;
+            const bench::Costo costo = bench::Misura([&] { registrata = registrazione.Registra(); });
+            if (!registrata) throw std::runtime_error("not registered");
+            return costo;
+        },
+        [&] {
+            return bench::Misura(
+                [&] { bench::RigheDirette(fixture, 10, righe, [](db::Database &, int, int) {}); });
+        },
+        1.5, 2.0);
     state.SetItemsProcessed(state.iterations() * righe);
-}
-
-// The rows a registration of that invoice leaves, prepared once each, in one transaction: a
-// registration, a header, five journal lines, two tax lines and two due dates.
-void RigheDirette(benchmark::State &state)
-{
-    bench::TimeDirectRows(state, Shared(), 10, [](db::Database &, int, int) {});
 }
 
 } // namespace
 
-V2K_BENCHMARK(Registra).Arg(20).Arg(200).Unit(benchmark::kMillisecond).Iterations(10);
-V2K_BENCHMARK(RigheDirette).Arg(20).Arg(200).Unit(benchmark::kMillisecond).Iterations(10);
+V2K_BENCHMARK(Registra).Arg(20).Arg(200).Unit(benchmark::kMillisecond).UseManualTime().Iterations(7);
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,7 @@
 // The posting of a day's till sales file of 20,000 records over 500 articles (one document, a
 // stock line per record, the local summaries, the archive), against the same look-ups (code,
-// article, department and rate, list cost, per record, in one read-only transaction), counter
+// article, department and rate, list cost, each read once and kept as the program keeps them, in
+// one read-only transaction), counter
 // takes and inserts (header rows, 20,000 stock lines, the summaries) through plain prepared
 // statements; both read the same dBase file. Goal: at most 1.5 times. The file is written
 // outside the timing. V2K_BENCH_QUICK=1 runs each once over 200 records.
@@ -144,36 +145,65 @@ void PlainStatements(benchmark::State &state)
                 "SELECT R.COD_IVA, I.ALI_IVA FROM REPARTI R LEFT JOIN IVA I ON I.COD_IVA = R.COD_IVA WHERE "
                 "R.COD_REP = ?"));
             QSqlQuery listino = main.Prepare(QStringLiteral("EXECUTE PROCEDURE PREZZOLISTINO(?)"));
+            // Each code, article, department and cost is read once, as the program keeps them.
+            struct Codice {
+                bool trovato = false;
+                int articolo = 0;
+                QVariant codAlt;
+            };
+            struct Articolo {
+                QString idArt, descrizione;
+                double aliquota = 0, costo = 0;
+            };
+            QHash<QString, Codice> codici;
+            QHash<int, Articolo> articoli;
+            QHash<int, double> aliquote;
             io::DbfReader vendite(f.file);
             while (vendite.Next()) {
                 if (vendite.Text(QStringLiteral("TIPO_VEND")).startsWith(QLatin1Char('R'))) continue;
                 const double importo = vendite.Value(QStringLiteral("IMP_VEND")).toDouble();
-                bench::Exec(codice, {vendite.Untrimmed(QStringLiteral("COD_EAN")).mid(7, 13).trimmed()});
-                if (!codice.next()) continue;
-                Riga r{codice.value(0).toInt(),
-                       codice.value(1),
-                       vendite.Value(QStringLiteral("QTA_VEND")).toDouble(),
-                       importo,
-                       0,
-                       0,
-                       {},
-                       {}};
-                codice.finish();
-                bench::Exec(articolo, {r.articolo});
-                articolo.next();
-                r.idArt = articolo.value(0).toString();
-                r.descrizione = articolo.value(1).toString();
-                const int codRep = articolo.value(2).toInt();
-                articolo.finish();
-                bench::Exec(reparto, {codRep});
-                reparto.next();
-                r.netto = importo / ((reparto.value(1).toDouble() + 100) / 100);
-                reparto.finish();
-                bench::Exec(listino, {r.articolo});
-                listino.next();
-                r.costo = listino.value(0).toDouble();
-                listino.finish();
-                righe << r;
+                const QString ean = vendite.Untrimmed(QStringLiteral("COD_EAN")).mid(7, 13).trimmed();
+                auto codiceLetto = codici.find(ean);
+                if (codiceLetto == codici.end()) {
+                    Codice c;
+                    bench::Exec(codice, {ean});
+                    if (codice.next()) c = {true, codice.value(0).toInt(), codice.value(1)};
+                    codice.finish();
+                    codiceLetto = codici.insert(ean, c);
+                }
+                if (!codiceLetto->trovato) continue;
+                const int cod = codiceLetto->articolo;
+                auto articoloLetto = articoli.find(cod);
+                if (articoloLetto == articoli.end()) {
+                    Articolo a;
+                    bench::Exec(articolo, {cod});
+                    articolo.next();
+                    a.idArt = articolo.value(0).toString();
+                    a.descrizione = articolo.value(1).toString();
+                    const int codRep = articolo.value(2).toInt();
+                    articolo.finish();
+                    auto aliquota = aliquote.find(codRep);
+                    if (aliquota == aliquote.end()) {
+                        bench::Exec(reparto, {codRep});
+                        reparto.next();
+                        aliquota = aliquote.insert(codRep, reparto.value(1).toDouble());
+                        reparto.finish();
+                    }
+                    a.aliquota = *aliquota;
+                    bench::Exec(listino, {cod});
+                    listino.next();
+                    a.costo = listino.value(0).toDouble();
+                    listino.finish();
+                    articoloLetto = articoli.insert(cod, a);
+                }
+                righe << Riga{cod,
+                              codiceLetto->codAlt,
+                              vendite.Value(QStringLiteral("QTA_VEND")).toDouble(),
+                              importo,
+                              importo / ((articoloLetto->aliquota + 100) / 100),
+                              articoloLetto->costo,
+                              articoloLetto->idArt,
+                              articoloLetto->descrizione};
             }
             letture.Commit();
         }

@@ -1,8 +1,9 @@
 // A 40-line analytic receipt to the serial till (io::CassaSeriale through pos::InviaSeriale) with
 // Timeout 90, against a bare QSerialPort loop writing the same bytes with QThread::msleep pauses
-// of the same total. The receipt's pause runs in timed 1 ms steps (the counter is repainted at
-// each), so the goal is at most 1.5 times the bare loop, timer granularity included. Both write
-// to one end of a socat pseudo-terminal pair whose other end is drained by `cat`.
+// of the same total. The receipt's pause counts 1 ms steps on a fixed schedule, waking every 40
+// steps to tell those passed; the goal is at most 1.5 times the bare loop, timer granularity
+// included, in wall time and in CPU time (the "CPU" column). Both write to one end of a socat
+// pseudo-terminal pair whose other end is drained by `cat`.
 // V2K_BENCH_QUICK=1 sends 4 lines with Timeout 1, once, so that CI only exercises the code.
 
 #include "platform/db/Alias.h"

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <vector>
 
 namespace {
@@ -106,37 +105,50 @@ void PrepareCompany(const QString &name, bool large)
     bench::RecomputeStatistics(main);
 }
 
-// Median start of each company: the machine's other work makes single starts noisy.
-std::map<std::string, double> g_medianMs;
-
-void StartUp(benchmark::State &state, const char *company)
+// One start of a company's program to its main window shown, in milliseconds (negative when it
+// failed); closing it is left out.
+double StartMs(const char *company)
 {
     UseDataFolder(QLatin1String(company));
-    std::vector<double> times;
+    QElapsedTimer timer;
+    timer.start();
+    shell::Program program;
+    const int status = StartOnce(program);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    program.Close();
+    return status == shell::ExitOk ? ms : -1;
+}
+
+// Median starts of both companies, run in turn (the first of the two alternating), so that the
+// machine's other work, which makes single starts noisy, weighs on both alike.
+double g_emptyMs = 0, g_largeMs = 0;
+
+void StartUp(benchmark::State &state)
+{
+    std::vector<double> empty, large;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        shell::Program program;
-        const int status = StartOnce(program);
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        if (status != shell::ExitOk) {
+        const bool emptyFirst = empty.size() % 2 == 0;
+        double e = 0, l = 0;
+        if (emptyFirst) e = StartMs("empty");
+        l = StartMs("large");
+        if (!emptyFirst) e = StartMs("empty");
+        if (e < 0 || l < 0) {
             state.SkipWithError("start-up failed");
             break;
         }
-        state.PauseTiming();
-        program.Close();
-        state.ResumeTiming();
+        empty.push_back(e);
+        large.push_back(l);
+        state.SetIterationTime(l / 1000.0);
     }
-    if (!times.empty()) {
-        std::sort(times.begin(), times.end());
-        g_medianMs[company] = times[times.size() / 2];
-    }
+    g_emptyMs = bench::Median(empty);
+    g_largeMs = bench::Median(large);
+    state.counters["empty_ms"] = g_emptyMs;
+    state.counters["large_ms"] = g_largeMs;
 }
 
 } // namespace
 
-V2K_BENCHMARK_CAPTURE(StartUp, empty_company, "empty").Unit(benchmark::kMillisecond).Iterations(9);
-V2K_BENCHMARK_CAPTURE(StartUp, large_company, "large").Unit(benchmark::kMillisecond).Iterations(9);
+V2K_BENCHMARK(StartUp).Unit(benchmark::kMillisecond).UseManualTime().Iterations(9);
 
 int main(int argc, char **argv)
 {
@@ -149,11 +161,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_medianMs.count("empty") && g_medianMs.count("large") && g_medianMs["empty"] > 0) {
-        std::printf(
-            "start-up, median: empty company %.1f ms, large company %.1f ms, ratio %.2f (goal: at most "
-            "1.30)\n",
-            g_medianMs["empty"], g_medianMs["large"], g_medianMs["large"] / g_medianMs["empty"]);
+    if (g_emptyMs > 0 && g_largeMs > 0) {
+        std::printf("start-up, median of interleaved runs: empty company %.1f ms, large company %.1f ms, "
+                    "ratio %.2f (goal: at most 1.30)\n",
+                    g_emptyMs, g_largeMs, g_largeMs / g_emptyMs);
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // The stock part of a registration: a posting invoice of 20 and of 200 lines, each line with one
 // detail, registered with its movements (MAGAZZINO, whose triggers keep GIACENZE) and details
-// (DETTAGLI), against the same rows inserted through prepared statements in one transaction
-// (goal: at most 1.5x, linear in lines); the reload of the registered invoice (goal: 200 lines
+// (DETTAGLI), against its floor: the counters taken in one committed transaction and the same
+// rows inserted through prepared statements in one transaction (goals: at most 1.5x the wall time
+// and 2x the CPU time, medians of interleaved pairs); the reload of the registered invoice (goal: 200 lines
 // at most 10x 20 lines); and registering an unchanged reloaded invoice of 200 lines again
 // (goal: at most 1.5x its first registration). The working tables are filled outside the timing.
 // V2K_BENCH_QUICK=1 runs each once so that CI only exercises the code.
@@ -115,36 +116,40 @@ Fixture &Shared()
     return bench::Shared<Fixture>();
 }
 
+// The stock rows of such a registration, each statement prepared once: one movement and one
+// detail a line.
+void RigheMagazzino(db::Database &main, int k, int righe)
+{
+    QSqlQuery movimento = main.Prepare(QStringLiteral(
+        "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, DIVISA, CODICEARTICOLO, CODICEPRODOTTO, COLLI, "
+        "CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, UNITARIOIE, UNITARIOIC, COD_IVA, ID_MAG, MAGAZZINO, "
+        "CORRISPONDENTE, FLAGCAUZIONE, CALCOLA) VALUES "
+        "(?,?,'EUR',?,?,2,1,0,0,12.35,15.07,?,'VEN',1,0,'N','S')"));
+    QSqlQuery dettaglio = main.Prepare(
+        QStringLiteral("INSERT INTO DETTAGLI (COD_ALT, SERIEPRIMA, SERIEMAG, COLLIN, QUANTITA, COLLIO, "
+                       "OMAGGIO, DETTAGLIO, SSCC) VALUES (?,?,?,2,1,0,0,?,1)"));
+    for (int i = 0; i < righe; ++i) {
+        bench::Exec(movimento, {k + i, k, i + 1, i + 1, i % 2 ? 2 : 1});
+        bench::Exec(dettaglio, {i + 1, k, k + i, QStringLiteral("LOTTO-%1").arg(i)});
+    }
+}
+
+// A registration with its stock part against its floor, interleaved: the rows it leaves, each
+// statement prepared once, in one transaction after one committed transaction of the counters
+// (the header rows, journal, tax lines and due dates, then one movement and one detail a line).
 void RegistraConMagazzino(benchmark::State &state)
 {
     Fixture &fixture = Shared();
     const int righe = int(state.range(0));
-    bench::TimeEach(
-        state, [&] { return fixture.Fattura(righe); },
-        [&](documents::TabelleDocumento &tabelle) { fixture.Registra(tabelle); });
+    bench::TimePairs(
+        state, "RegistraConMagazzino/" + std::to_string(righe),
+        [&] {
+            auto tabelle = fixture.Fattura(righe);
+            return bench::Misura([&] { fixture.Registra(*tabelle); });
+        },
+        [&] { return bench::Misura([&] { bench::RigheDirette(fixture, 1000, righe, RigheMagazzino); }); },
+        1.5, 2.0);
     state.SetItemsProcessed(state.iterations() * righe);
-}
-
-// The rows such a registration leaves, prepared once each, in one transaction: the header rows,
-// journal, tax lines and due dates, then one movement and one detail per line.
-void RigheDiretteConMagazzino(benchmark::State &state)
-{
-    bench::TimeDirectRows(state, Shared(), 1000, [](db::Database &main, int k, int righe) {
-        QSqlQuery movimento = main.Prepare(QStringLiteral(
-            "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, DIVISA, CODICEARTICOLO, CODICEPRODOTTO, COLLI, "
-            "CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, UNITARIOIE, UNITARIOIC, COD_IVA, ID_MAG, "
-            "MAGAZZINO, "
-            "CORRISPONDENTE, FLAGCAUZIONE, CALCOLA) VALUES "
-            "(?,?,'EUR',?,?,2,1,0,0,12.35,15.07,?,'VEN',1,0,'N',"
-            "'S')"));
-        QSqlQuery dettaglio = main.Prepare(
-            QStringLiteral("INSERT INTO DETTAGLI (COD_ALT, SERIEPRIMA, SERIEMAG, COLLIN, QUANTITA, COLLIO, "
-                           "OMAGGIO, DETTAGLIO, SSCC) VALUES (?,?,?,2,1,0,0,?,1)"));
-        for (int i = 0; i < righe; ++i) {
-            bench::Exec(movimento, {k + i, k, i + 1, i + 1, i % 2 ? 2 : 1});
-            bench::Exec(dettaglio, {i + 1, k, k + i, QStringLiteral("LOTTO-%1").arg(i)});
-        }
-    });
 }
 
 void Riprendi(benchmark::State &state)
@@ -181,8 +186,12 @@ void Riregistra(benchmark::State &state)
 
 } // namespace
 
-V2K_BENCHMARK(RegistraConMagazzino).Arg(20).Arg(200).Unit(benchmark::kMillisecond).Iterations(5);
-V2K_BENCHMARK(RigheDiretteConMagazzino).Arg(20).Arg(200).Unit(benchmark::kMillisecond).Iterations(5);
+V2K_BENCHMARK(RegistraConMagazzino)
+    .Arg(20)
+    .Arg(200)
+    .Unit(benchmark::kMillisecond)
+    .UseManualTime()
+    .Iterations(7);
 V2K_BENCHMARK(Riprendi).Arg(20).Arg(200).Unit(benchmark::kMillisecond).Iterations(5);
 V2K_BENCHMARK(Riregistra).Arg(200).Unit(benchmark::kMillisecond).Iterations(5);
 

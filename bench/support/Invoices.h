@@ -8,6 +8,12 @@
 #include "documents/Tabelle.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -109,22 +115,95 @@ inline void InserisciRigheContabili(db::Database &main, int k, int righe)
         Exec(scadenza, {k + i, k, k, QDate(2024, 4 + i, 1), 50.0});
 }
 
-// Times the rows a registration of an invoice of state.range(0) lines leaves, inserted directly
-// in one transaction an iteration: the accounting rows, then what `more(main, k, righe)` adds.
-// Keys start from the company's counter times `passo`, so that no two iterations meet.
-template <class More>
-void TimeDirectRows(benchmark::State &state, InvoiceCompany &company, int passo, More more)
+// The counters a registration takes, as a program that prepares its statements would take them:
+// the document number and a block of keys in one committed transaction of the System connection.
+inline void PrendiContatori(TDati &dati)
+{
+    db::Database &system = *dati.Database1;
+    system.StartTransaction();
+    QSqlQuery numero = system.Prepare(QStringLiteral("EXECUTE PROCEDURE PROGRESSIVO(?, ?, 'W')"));
+    Exec(numero, {QStringLiteral("FATTURE"), QStringLiteral("SerieA")});
+    numero.finish();
+    QSqlQuery chiavi = system.Prepare(QStringLiteral("EXECUTE PROCEDURE PRENDIPUNTATORI(?, ?, ?, ?, ?)"));
+    Exec(chiavi, {1, 8, 0, 2, 0});
+    chiavi.finish();
+    system.Commit();
+}
+
+// The rows a registration of an invoice of `righe` lines leaves, inserted directly in one
+// transaction after the counters' own: the accounting rows, then what `more(main, k, righe)`
+// adds. Keys start from the company's counter times `passo`, so that no two runs meet.
+template <class More> void RigheDirette(InvoiceCompany &company, int passo, int righe, More more)
 {
     db::Database &main = *company.dati.Database2;
-    const int righe = int(state.range(0));
+    const int k = ++company.chiave * passo;
+    PrendiContatori(company.dati);
+    main.StartTransaction();
+    InserisciRigheContabili(main, k, righe);
+    more(main, k, righe);
+    main.Commit();
+}
+
+// Wall and CPU time of one run, in milliseconds. The embedded server runs in the process, so
+// its CPU time is the process's.
+struct Costo {
+    double wall = 0;
+    double cpu = 0;
+};
+
+inline double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+template <class Run> Costo Misura(Run run)
+{
+    QElapsedTimer wall;
+    const double cpu = CpuMs();
+    wall.start();
+    run();
+    return {double(wall.nsecsElapsed()) / 1e6, CpuMs() - cpu};
+}
+
+// Runs `subject` and `floor` (each returns its Costo) once an iteration, the first of the two
+// alternating, so that a load that comes and goes weighs on both alike; reports the medians of
+// both times and of both ratios against their goals, with the machine's load.
+template <class Subject, class Floor>
+void TimePairs(benchmark::State &state, const std::string &name, Subject subject, Floor floor,
+               double wallGoal, double cpuGoal)
+{
+    std::vector<double> wallRatios, cpuRatios, subjectWall, subjectCpu, floorWall, floorCpu;
     for (auto _ : state) {
-        const int k = ++company.chiave * passo;
-        main.StartTransaction();
-        InserisciRigheContabili(main, k, righe);
-        more(main, k, righe);
-        main.Commit();
+        const bool subjectFirst = wallRatios.size() % 2 == 0;
+        Costo s, f;
+        if (subjectFirst) s = subject();
+        f = floor();
+        if (!subjectFirst) s = subject();
+        subjectWall.push_back(s.wall);
+        subjectCpu.push_back(s.cpu);
+        floorWall.push_back(f.wall);
+        floorCpu.push_back(f.cpu);
+        wallRatios.push_back(f.wall > 0 ? s.wall / f.wall : 0);
+        cpuRatios.push_back(f.cpu > 0 ? s.cpu / f.cpu : 0);
+        state.SetIterationTime(s.wall / 1000.0);
     }
-    state.SetItemsProcessed(state.iterations() * righe);
+    const double wallRatio = Median(wallRatios);
+    const double cpuRatio = Median(cpuRatios);
+    state.counters["wall_ms"] = Median(subjectWall);
+    state.counters["cpu_ms"] = Median(subjectCpu);
+    state.counters["floor_wall_ms"] = Median(floorWall);
+    state.counters["floor_cpu_ms"] = Median(floorCpu);
+    state.counters["wall_ratio"] = wallRatio;
+    state.counters["cpu_ratio"] = cpuRatio;
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    const QByteArray load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readLine().trimmed() : QByteArray();
+    std::printf("%s: wall %.2fx its floor (goal: at most %.1f) %s, CPU %.2fx (goal: at most %.1f) %s; "
+                "median of %zu interleaved pairs, load %s\n",
+                name.c_str(), wallRatio, wallGoal, wallRatio <= wallGoal ? "met" : "NOT MET", cpuRatio,
+                cpuGoal, cpuRatio <= cpuGoal ? "met" : "NOT MET", wallRatios.size(), load.constData());
+    std::fflush(stdout);
 }
 
 // Times `run` on what `prepare` makes (a unique_ptr) an iteration; making and dropping it are

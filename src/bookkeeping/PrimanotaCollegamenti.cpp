@@ -18,6 +18,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/ModalResult.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -108,6 +109,8 @@ void TFPrimanota::AgenteEllipsis()
         }
         provvigioni.FieldByName(QStringLiteral("Cod_Sub")).SetAsInteger(scelto);
         provvigioni.Post();
+        // The agent chosen, the base of the commission comes next.
+        DBGrid2->setCurrentIndex(DBGrid2->currentIndex().siblingAtColumn(1));
     });
 }
 
@@ -126,6 +129,18 @@ bool TFPrimanota::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // Ctrl+Del deletes the current line, softly, once the user confirmed.
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
+            db::Table &lines = *Movimento->Table2;
+            if (lines.Active() && !lines.IsEmpty() &&
+                ui::MessageDlg(QStringLiteral("Eliminare il record?"), ui::DialogType::Confirmation,
+                               ui::mbOkCancel) == ui::mrOk)
+                ui::Guarded([&lines] { lines.Delete(); });
+            return true;
+        }
+    }
     // Entering the lines from another control starts on the line's "Conto".
     if (watched == DBGrid1 && event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
@@ -134,14 +149,17 @@ bool TFPrimanota::eventFilter(QObject *watched, QEvent *event)
             current.column() != 0)
             DBGrid1->setCurrentIndex(current.siblingAtColumn(0));
     }
-    // Leaving the lines for another control of the window drops a new line nobody typed into (a
-    // dialog opened from the grid leaves it alone).
+    // Leaving the lines for another control of the window drops a new line nobody typed into and
+    // posts one typed (a dialog opened from the grid leaves it alone).
     if (watched == DBGrid1 && event->type() == QEvent::FocusOut) {
         QWidget *now = QApplication::focusWidget();
         db::Table &lines = *Movimento->Table2;
-        if (now != nullptr && now->window() == this && !DBGrid1->isAncestorOf(now) && lines.Active() &&
-            lines.State() == db::DataSetState::Insert && !lines.Modified())
-            ui::Guarded([&lines] { lines.Cancel(); });
+        if (now != nullptr && now->window() == this && !DBGrid1->isAncestorOf(now) && lines.Active()) {
+            if (lines.State() == db::DataSetState::Insert && !lines.Modified())
+                ui::Guarded([&lines] { lines.Cancel(); });
+            else
+                PostaRiga(); // a line with its ledger is posted, and the balance shown
+        }
     }
     if (watched == DBGrid2 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -149,6 +167,20 @@ bool TFPrimanota::eventFilter(QObject *watched, QEvent *event)
         // With a cell editor open the focus is in the editor, and Enter belongs to it.
         if (enter && DBGrid2->hasFocus() && DBGrid2->currentIndex().column() == 0) {
             AgenteEllipsis();
+            return true;
+        }
+    }
+    // Delete in a due date's "Partita" gives up its bank sub-account; with a cell editor open the
+    // key belongs to the editor.
+    if (watched == DBGrid3 && event->type() == QEvent::KeyPress && DBGrid3->hasFocus()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        db::Table &due = *Movimento->Table5;
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier &&
+            DBGrid3->currentIndex().column() == 2 && due.Active() && !due.IsEmpty()) {
+            ui::Guarded([&due] {
+                if (due.State() == db::DataSetState::Browse) due.Edit();
+                due.FieldByName(QStringLiteral("Conto")).Clear();
+            });
             return true;
         }
     }

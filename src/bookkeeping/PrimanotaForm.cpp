@@ -199,6 +199,7 @@ void TFPrimanota::BuildUi()
                          {QStringLiteral("Importo"), QStringLiteral("Importo")},
                          {QStringLiteral("Note"), QStringLiteral("Note")}});
     DBGrid3->SetOptions({true, true, true, false});
+    DBGrid3->installEventFilter(this);
     connect(DBGrid3, &ui::DBGrid::Chosen, this, [this] {
         if (DBGrid3->currentIndex().column() != 2) return;
         ui::Guarded([this] {
@@ -333,8 +334,9 @@ QWidget *TFPrimanota::BuildDocumentPage()
     LabelAltri = ui::AddLabelled(contabili, QStringLiteral("Altri Importi"), esenti);
     BaseProvvigionale = Importo(t3, QStringLiteral("BaseProvv"), page);
     ui::AddLabelled(contabili, QStringLiteral("Base Provvigionale"), BaseProvvigionale);
-    ui::AddLabelled(contabili, QStringLiteral("Contrassegno"),
-                    Importo(t3, QStringLiteral("Contrassegno"), page));
+    Contrassegno = Importo(t3, QStringLiteral("Contrassegno"), page);
+    ui::AddLabelled(contabili, QStringLiteral("Contrassegno"), Contrassegno);
+    m_contabili = contabili;
     ui::AddLabelled(contabili, QStringLiteral("Totale Documento"), totale);
     auto *sospesa = new ui::DBCheckBox(QStringLiteral("sospensione d'imposta"), page);
     sospesa->SetField(t3, QStringLiteral("IVASOSPESA"));
@@ -686,7 +688,9 @@ void TFPrimanota::ApplicaLayout()
         show(TabScadenze, false);
         PageControl1->setCurrentWidget(TabDocumento);
         DBGrid4->setVisible(true);
-        BaseProvvigionale->setVisible(false);
+        // "Totale Documento" takes the place of the two amounts a new invoice does not have.
+        m_contabili->setRowVisible(BaseProvvigionale, false);
+        m_contabili->setRowVisible(Contrassegno, false);
         Registro->setEnabled(true);
         RagioneSociale->setEnabled(true);
         return;
@@ -699,7 +703,8 @@ void TFPrimanota::ApplicaLayout()
     Avanti->setEnabled(posizione > bookkeeping::Generico);
     Indietro->setEnabled(posizione > bookkeeping::Generico);
     DBGrid4->setVisible(false);
-    BaseProvvigionale->setVisible(true);
+    m_contabili->setRowVisible(BaseProvvigionale, true);
+    m_contabili->setRowVisible(Contrassegno, true);
     LabelImponibile->setText(QStringLiteral("Imponibile"));
     LabelIva->setText(QStringLiteral("Iva"));
     LabelAltri->setText(QStringLiteral("Altri Importi"));

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -88,6 +89,7 @@ public:
     QLabel *LabelIva = nullptr;
     QLabel *LabelAltri = nullptr;
     QWidget *BaseProvvigionale = nullptr;
+    QWidget *Contrassegno = nullptr;
     ui::DBComboBox *TipoDoc = nullptr;
     ui::DBMemo *PostIt = nullptr;
     // Buttons.
@@ -119,6 +121,7 @@ private:
     void TogglePostIt();
 
     TRSot *m_ricerca = nullptr;
+    QFormLayout *m_contabili = nullptr; // " Dati Contabili " of the document page
     bool m_caricato = false;
 };
 

@@ -97,7 +97,12 @@ void TRSot::Conferma()
 
 void TRSot::Annulla()
 {
+    reject();
+}
+
+void TRSot::reject()
+{
     MastroScelto = 0;
     SottocontoScelto = 0;
-    reject();
+    QDialog::reject();
 }

@@ -22,6 +22,9 @@ public:
     // Lists the sub-accounts of the group shown.
     void AggWindSott();
 
+    // Any way out but "&OK" (Esc, the close box) is a cancel: nothing chosen.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 

@@ -387,6 +387,7 @@ private:
     void DivisaScelta();
     void IvaCompresaCambiata();
     bool TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers modifiers);
+    void LasciaCellaCodice(); // the code cell is being written by Tab or a click elsewhere
 
     documents::TabelleDocumento *m_tabelle = nullptr;
     Proprietario m_proprietario = Proprietario::Altro;

@@ -33,6 +33,7 @@
 #include "platform/ui/NumericKeys.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 
 #include <QAction>
 #include <QApplication>
@@ -255,6 +256,30 @@ void TFDocumenti::ColleghiTestata()
             QMetaObject::invokeMethod(
                 this, [this] { ui::Guarded([this] { LasciaSoggetto(); }); }, Qt::QueuedConnection);
         return false;
+    }));
+    // Typing in "Documento" picks the model whose description is the text typed so far, before
+    // one that merely starts with it ("Fattura" is not "Fattura acquisto").
+    auto digitato = std::make_shared<std::pair<QString, QElapsedTimer>>();
+    ComboModello->installEventFilter(new Filtro(ComboModello, [this, digitato](QObject *, QEvent *event) {
+        db::Table *t = Intestazione();
+        if (event->type() != QEvent::KeyPress || !t->Active() || t->State() == db::DataSetState::Browse)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString testo = key->text();
+        if (testo.isEmpty() || !testo.at(0).isPrint() ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        auto &[cercato, tempo] = *digitato;
+        if (!tempo.isValid() || tempo.elapsed() > QApplication::keyboardInputInterval()) cercato.clear();
+        tempo.start();
+        cercato += testo;
+        int scelta = ComboModello->findText(cercato, Qt::MatchFixedString);
+        if (scelta < 0) scelta = ComboModello->findText(cercato, Qt::MatchStartsWith);
+        if (scelta >= 0 && scelta != ComboModello->currentIndex()) {
+            ComboModello->setCurrentIndex(scelta);
+            Q_EMIT ComboModello->activated(scelta);
+        }
+        return true;
     }));
     connect(ComboDivisa, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
         QMetaObject::invokeMethod(
@@ -488,6 +513,13 @@ void TFDocumenti::ColleghiGriglia()
         // form's rules come first, so they are put in front once the editor is open.
         if (event->type() == QEvent::FocusIn && watched != DBGrid1 && *tastiRef)
             watched->installEventFilter(*tastiRef);
+        // A click elsewhere writes the open code cell as well: its code is resolved too.
+        if (event->type() == QEvent::FocusOut && qobject_cast<QLineEdit *>(watched) &&
+            DBGrid1->currentIndex().column() == 0) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) LasciaCellaCodice();
+            return false;
+        }
         if (event->type() != QEvent::KeyPress) return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         if (PrezzoBloccato(*this, *key)) return true;
@@ -497,6 +529,26 @@ void TFDocumenti::ColleghiGriglia()
     });
     *tastiRef = tasti;
     DBGrid1->installEventFilter(tasti);
+    // Leaving the grid for another control of the form saves the line being typed, so that the
+    // totals follow it; a list or a dialog opened over the form does not.
+    DBGrid1->installEventFilter(new Filtro(DBGrid1, [this](QObject *, QEvent *event) {
+        if (event->type() != QEvent::FocusOut) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QWidget *focus = QApplication::focusWidget();
+                if (focus == nullptr || focus == DBGrid1 || DBGrid1->isAncestorOf(focus) ||
+                    focus->window() != this)
+                    return;
+                db::Table *mov = Righe();
+                if (mov->Active() && mov->State() != db::DataSetState::Browse)
+                    ui::Guarded([mov] { mov->CheckBrowseMode(); });
+            },
+            Qt::QueuedConnection);
+        return false;
+    }));
     DBGrid1->viewport()->installEventFilter(new Filtro(DBGrid1, [tasti](QObject *, QEvent *event) {
         if (event->type() == QEvent::ChildAdded)
             if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
@@ -519,6 +571,27 @@ void TFDocumenti::ColleghiGriglia()
         Righe()->FieldByName(QStringLiteral("Aliquota")).SetAsInteger(m_righe->AliquotaDi(field.Value()));
     };
     Righe()->AfterScroll.Add([this](db::Dataset &) { m_righe->storia.Termina(); });
+    // A new line starts in the code column, wherever the cursor stood on the line before.
+    Righe()->AfterInsert.Add([this](db::Dataset &) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (DBGrid1->model() && DBGrid1->currentIndex().isValid() &&
+                    DBGrid1->currentIndex().column() != 0 && Righe()->State() == db::DataSetState::Insert)
+                    DBGrid1->setCurrentIndex(DBGrid1->model()->index(DBGrid1->currentIndex().row(), 0));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TFDocumenti::LasciaCellaCodice()
+{
+    m_ricercaSuConvalida = true;
+    m_righe->storia.Termina();
+    // The cell is written while the key or the focus change is handled; a cell left unwritten
+    // must not turn a later change of the code into a search.
+    QMetaObject::invokeMethod(
+        this, [this] { m_ricercaSuConvalida = false; }, Qt::QueuedConnection);
 }
 
 bool TFDocumenti::TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers modifiers)
@@ -532,10 +605,33 @@ bool TFDocumenti::TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers m
     TastoDecimale = dopoDescrizione && (modifiers & Qt::KeypadModifier) &&
                     (key == Qt::Key_Period || key == Qt::Key_Comma);
     if (colonna != 0) {
+        // Tab on a unit price goes on to the prices beside the lines, when they are shown.
+        if (key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier) && GridPannello && PanelPannello &&
+            !PanelPannello->isHidden() &&
+            CampoColonna(DBGrid1, colonna).startsWith(QLatin1String("Unitario"), Qt::CaseInsensitive)) {
+            GridPannello->setFocus(Qt::TabFocusReason);
+            return true;
+        }
         if (key == Qt::Key_F2 && dopoDescrizione && mov->Active() && !mov->IsEmpty() &&
             mov->FieldByName(QStringLiteral("CodiceArticolo")).AsInteger() > 0) {
             ApriListino();
             return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter goes on to the next column once the cell took what was typed: a refused
+            // value keeps its editor open, and the grid where it is.
+            const QPersistentModelIndex da = DBGrid1->currentIndex();
+            QMetaObject::invokeMethod(
+                this,
+                [this, da] {
+                    QWidget *fuoco = QApplication::focusWidget();
+                    const bool editore = fuoco != nullptr && fuoco != DBGrid1 && DBGrid1->isAncestorOf(fuoco);
+                    if (!da.isValid() || DBGrid1->currentIndex() != da || editore ||
+                        da.column() + 1 >= DBGrid1->model()->columnCount())
+                        return;
+                    DBGrid1->setCurrentIndex(da.sibling(da.row(), da.column() + 1));
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -546,6 +642,11 @@ bool TFDocumenti::TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers m
             m_ricercaSuConvalida = true;
             storia.Termina();
         }
+        return false;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab writes the cell at once: the code it writes is resolved as Enter resolves it.
+        if (cella) LasciaCellaCodice();
         return false;
     case Qt::Key_F2: {
         QString errore;

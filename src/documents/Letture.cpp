@@ -45,7 +45,10 @@ std::optional<QVariantHash> LeggiRiga(db::Database &database, const QString &sql
 {
     QSqlQuery query = database.Run(sql, params);
     if (query.record().count() == 0 || !query.next()) return std::nullopt;
-    return Riga(query, Nomi(query));
+    const QVariantHash riga = Riga(query, Nomi(query));
+    // The statement, which the connection may keep prepared, is free for the next read.
+    query.finish();
+    return riga;
 }
 
 } // namespace documents

@@ -52,7 +52,13 @@ struct MovimentiMagazzino::Riga {
     double colli = 0, confezione = 0, colliOmaggio = 0, confezioneOmaggio = 0;
     double quantita = 0, quantitaOmaggio = 0, totaleQuantita = 0, importoIE = 0;
     QString idMag;
-    QVariant V(const char *nome) const { return c.value(QString::fromLatin1(nome).toUpper()); }
+    QVariant V(const char *nome) const
+    {
+        // The names are asked in upper case, as the columns are kept.
+        const QString chiave = QString::fromLatin1(nome);
+        const auto trovato = c.constFind(chiave);
+        return trovato != c.constEnd() ? trovato.value() : c.value(chiave.toUpper());
+    }
     double F(const char *nome) const { return V(nome).toDouble(); }
 };
 

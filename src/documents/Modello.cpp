@@ -36,6 +36,8 @@ std::optional<Modello> Modello::Leggi(const QString &codice)
     const QSqlRecord colonne = riga.record();
     for (int i = 0; i < colonne.count(); ++i)
         modello.m_valori.insert(colonne.fieldName(i).toUpper(), riga.value(i));
+    // The statement stays prepared for the next model read, once this one is done with.
+    riga.finish();
     // Reserved models stay hidden where the shared list hides them.
     if (Dati->Modelli->Filtered() && modello.Testo("RISERVATO") != QLatin1String("N")) return std::nullopt;
     return modello;

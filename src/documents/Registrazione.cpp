@@ -36,25 +36,30 @@ const QString kDocumentoModificato = QStringLiteral(
 
 QString VersioneDocumento(db::Database &main, int serieprima)
 {
+    // The server gives every row the number of the transaction that wrote its current version:
+    // whoever rewrites the header, its registration or a stock line, or adds or removes a line,
+    // changes these numbers. One short statement, where reading every column of the rows would
+    // cost a registration a tenth of its time.
+    QSqlQuery q = main.Run(
+        QStringLiteral(
+            "SELECT CAST(NULL AS INTEGER), f.RDB$RECORD_VERSION, r.RDB$RECORD_VERSION FROM FATTURE f "
+            "JOIN REGISTRO r ON r.protocollo = f.protocollo WHERE f.serieprima = ? "
+            "UNION ALL SELECT m.Seriemag, m.RDB$RECORD_VERSION, 0 FROM MAGAZZINO m "
+            "WHERE m.serieprima = ? ORDER BY 1 NULLS FIRST"),
+        {serieprima, serieprima});
     QCryptographicHash digest(QCryptographicHash::Sha1);
     bool trovato = false;
-    const auto aggiungi = [&](const QString &sql) {
-        QSqlQuery q = main.Run(sql, {serieprima});
-        while (q.next()) {
-            trovato = true;
-            const int colonne = q.record().count();
-            for (int i = 0; i < colonne; ++i) {
-                const QVariant v = q.value(i);
-                digest.addData(v.isNull() ? QByteArrayLiteral("\x01") : v.toString().toUtf8());
-                digest.addData(QByteArrayLiteral("\x1f"));
-            }
-            digest.addData(QByteArrayLiteral("\x1e"));
+    while (q.next()) {
+        // The header's row comes first; without it there is no document.
+        if (!trovato && !q.value(0).isNull()) break;
+        trovato = true;
+        for (int i = 0; i < 3; ++i) {
+            digest.addData(q.value(i).toString().toUtf8());
+            digest.addData(QByteArrayLiteral("\x1f"));
         }
-    };
-    aggiungi(QStringLiteral("SELECT f.*, r.* FROM FATTURE f JOIN REGISTRO r ON r.protocollo = f.protocollo "
-                            "WHERE f.serieprima = ?"));
+    }
+    q.finish();
     if (!trovato) return {};
-    aggiungi(QStringLiteral("SELECT * FROM MAGAZZINO WHERE serieprima = ? ORDER BY Seriemag"));
     return QString::fromLatin1(digest.result().toHex());
 }
 
@@ -197,6 +202,7 @@ Registrazione::Registrazione(TabelleDocumento &tabelle, StatoRegistrazione &stat
 
 bool Registrazione::Controlla()
 {
+    m_contropartiteControllate = false;
     db::Table &testa = *m_tabelle.Int;
     const auto f = [&](const char *nome) -> db::Field & { return testa.FieldByName(QLatin1String(nome)); };
     const bool trasferimento = m_stato.causaleMag == QLatin1String("Trasferimento");
@@ -260,6 +266,7 @@ bool Registrazione::Controlla()
         ControllaCodiciIva(m_tabelle, m_local, m_codiciIva, m_stato.aliquotaIvaStandard, m_stato.gestioneRaee,
                            m_stato.opzioni.decimali);
         PreparaContropartite();
+        m_contropartiteControllate = true;
     } else {
         ControllaPrestazione(m_tabelle, m_codiciIva, m_stato.aliquotaIvaStandard, m_stato.opzioni.decimali);
     }
@@ -365,6 +372,7 @@ bool Registrazione::Registra()
         totali.CalcDoc(st);
         m_tabelle.Int->Post();
         letture.Commit();
+        m_contropartiteControllate = false;
     }
     const int righe = m_local
                           .SelectValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE Visualizza")
@@ -512,16 +520,26 @@ void Registrazione::ControllaVersione()
 void Registrazione::Prepara()
 {
     db::Table &t = *m_tabelle.Int;
-    m_piano = Piano{};
+    // The postings the checks prepared, when the totals they stand on are the checks' own (a new
+    // document): preparing them again would give the same lines.
+    const bool controllate = m_contropartiteControllate;
+    Piano piano;
+    if (controllate) {
+        piano.righe = m_piano.righe;
+        piano.righeIva = m_piano.righeIva;
+    }
+    m_piano = std::move(piano);
     const bool agente = m_stato.pannelloAgente && t.FieldByName(QStringLiteral("Agente")).AsInteger() > 0;
     if (!m_stato.ivaSospesaVisibile) {
         m_piano.provvigioni = agente ? 1 : 0;
         return;
     }
     m_piano.contabili = true;
-    m_fase = kFaseContropartite;
-    PreparaContropartite();
-    m_fase = kFaseContabile;
+    if (!controllate) {
+        m_fase = kFaseContropartite;
+        PreparaContropartite();
+        m_fase = kFaseContabile;
+    }
 
     const bool totaleZero = t.FieldByName(QStringLiteral("Totale")).AsMoney().IsZero();
     for (const RigaContropartita &r : m_piano.righe)
@@ -633,8 +651,12 @@ void Registrazione::Numerazione()
     if (!QStringLiteral("ABCDEZ").contains(lettera) || lettera.size() != 1)
         throw db::Error(QStringLiteral("Serie di numerazione sconosciuta: ") + lettera);
     const QString serie = QStringLiteral("Serie") + lettera;
-    if (m_main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM PROGRESSIVI WHERE TIPO = ?"), {puntatore})
-            .toInt() == 0)
+    // The counter's last number (0 for none yet), read before this transaction writes: it sees
+    // what others committed. The series column is one of the letters checked above.
+    const QVariant ultimoLetto = m_main.SelectValue(
+        QStringLiteral("SELECT COALESCE(%1, 0) FROM PROGRESSIVI WHERE TIPO = ?").arg(serie.toUpper()),
+        {puntatore});
+    if (ultimoLetto.isNull())
         throw db::Error(QStringLiteral("Progressivo del modello mancante: ") + puntatore);
 
     if (Riregistrazione() && !m_numeroPreso) {
@@ -670,9 +692,7 @@ void Registrazione::Numerazione()
         return;
     }
     const int digitato = testa.FieldByName(QStringLiteral("Numero")).AsInteger();
-    // The counter's last number, read in this transaction: it sees what others committed.
-    const int ultimo =
-        Leggi(QStringLiteral("SELECT VALORE FROM PROGRESSIVO(?, ?, 'R')"), {puntatore, serie}).toInt();
+    const int ultimo = ultimoLetto.toInt();
     if (ultimo + 1 >= digitato) {
         m_daPrendere = {puntatore, serie, true};
         return;

@@ -274,6 +274,9 @@ private:
     bool m_conservaScadenze = false; // re-registration: the stored due dates stay
     int m_generale = 0;
     Piano m_piano;
+    // The checks prepared the postings (m_piano.righe, righeIva) on the totals the registration
+    // writes.
+    bool m_contropartiteControllate = false;
     Riserva m_riservaProtocollo, m_riservaSerieprima, m_riservaSeriescad, m_riservaSerieprovv,
         m_riservaSeriemag;
     bool m_riservato = false;

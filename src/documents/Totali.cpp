@@ -160,6 +160,8 @@ TerminiPagamento LeggiPagamento(db::Database &main, int codice)
         t.giorni[j] = q.value(5 + j).toInt();
         t.perc[j] = q.value(9 + j).toInt();
     }
+    // The statement stays prepared for the next read of terms, once this one is done with.
+    q.finish();
     return t;
 }
 

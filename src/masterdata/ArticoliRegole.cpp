@@ -501,8 +501,9 @@ void ArchivioArticoli::CalcolaArticolo(db::Dataset &ds)
         ds.FieldByName(QStringLiteral("IVA"))
             .SetValue(Dati->Iva->Lookup(QStringLiteral("COD_IVA"), iva, QStringLiteral("DES_IVA")));
     }
-    // The stock is read per row; a list walked with its controls off (a report) skips it.
-    if (ds.ControlsDisabled() || ds.FieldByName(QStringLiteral("COD_ART")).IsNull()) return;
+    // Every row read gets its stock, also one read again while the controls are off (a refresh
+    // of the form's record, the list of the "Avanzate" page): a row read then keeps its values.
+    if (ds.FieldByName(QStringLiteral("COD_ART")).IsNull()) return;
     const double giacenza = Dati->Giacenza(ds.FieldByName(QStringLiteral("COD_ART")).AsInteger());
     const double confezione = Valore(ds, "CONFEZIONE");
     const double confezioni = confezione > 0 ? std::trunc(giacenza / confezione) : giacenza;

@@ -86,9 +86,9 @@ void TFFornitori::BuildUi()
     pair(QStringLiteral("Città"), Citta, QStringLiteral("Prov"), edit(QStringLiteral("PROV")));
     pair(QStringLiteral("Codice Fiscale"), edit(QStringLiteral("COD_FISC")), QStringLiteral("Partita Iva"),
          PartitaIva);
-    pair(QStringLiteral("Gruppo"), Gruppo, QStringLiteral("Magazzino Riferimento"),
-         lookup(QStringLiteral("COD_MAG"), Dati->Depositi, QStringLiteral("NUM_MAG"),
-                QStringLiteral("MAGAZZINO")));
+    Magazzino = lookup(QStringLiteral("COD_MAG"), Dati->Depositi, QStringLiteral("NUM_MAG"),
+                       QStringLiteral("MAGAZZINO"));
+    pair(QStringLiteral("Gruppo"), Gruppo, QStringLiteral("Magazzino Riferimento"), Magazzino);
     pair(QStringLiteral("Agente"),
          lookup(QStringLiteral("COD_AGE"), Dati->Agenti, QStringLiteral("COD_CLI"),
                 QStringLiteral("NOMINATIVO")),

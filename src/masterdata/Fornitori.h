@@ -29,6 +29,7 @@ public:
     ui::DBLookupCombo *Circolarita = nullptr;
     ui::DBLookupCombo *Divisa = nullptr;
     ui::DBLookupCombo *Pagamento = nullptr;
+    ui::DBLookupCombo *Magazzino = nullptr; // "Magazzino Riferimento"
     ui::DBComboBox *TipoTracciato = nullptr;
     ui::DBMemo *Informazioni = nullptr;
     QToolButton *Note = nullptr;

@@ -107,9 +107,11 @@ void TRArticoli::BuildUi()
                          {QStringLiteral("GIACENZA"), QStringLiteral("Giacenza")},
                          {QStringLiteral("POSIZIONE"), QStringLiteral("Posizione")}});
     ImpostaFigure();
-    m_nessuna = new QWidget(this);
-    for (QWidget *grid : {m_nessuna, static_cast<QWidget *>(DBGrid1), static_cast<QWidget *>(DBGrid2),
-                          static_cast<QWidget *>(DBGrid3)})
+    m_nessuna = new QLabel(this);
+    m_nessuna->setAlignment(Qt::AlignCenter);
+    m_nessuna->setWordWrap(true);
+    for (QWidget *grid : {static_cast<QWidget *>(m_nessuna), static_cast<QWidget *>(DBGrid1),
+                          static_cast<QWidget *>(DBGrid2), static_cast<QWidget *>(DBGrid3)})
         m_griglie->addWidget(grid);
     layout->addLayout(m_griglie, 1);
     connect(DBGrid1, &ui::DBGrid::Chosen, this, &TRArticoli::DBGrid1DblClick);
@@ -310,6 +312,7 @@ masterdata::Criteri TRArticoli::CriteriCorrenti() const
 
 void TRArticoli::Ricerca()
 {
+    m_cercato = true;
     Posiziona(kAltezzaRisultato);
     {
         ui::BusyCursor busy;
@@ -320,10 +323,18 @@ void TRArticoli::Ricerca()
 
 void TRArticoli::MostraRisultato()
 {
+    // A search that found nothing, not even in the catalogue, says what it looked for and where.
+    db::Query *lista = Logica->Risultato();
+    const bool vuota = lista == nullptr || !lista->Active() || lista->IsEmpty();
+    m_nessuna->setText(m_cercato && vuota
+                           ? QStringLiteral("Nessun articolo trovato cercando \"%1\" in \"%2\".")
+                                 .arg(Edit1->text(), ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText()
+                                                                                    : CampiRicerca().value(0))
+                           : QString());
     QWidget *grids[] = {m_nessuna, DBGrid1, DBGrid2, DBGrid3};
-    QWidget *grid = grids[std::clamp(GrigliaRisultato(), 0, 3)];
+    QWidget *grid = m_cercato && vuota ? m_nessuna : grids[std::clamp(GrigliaRisultato(), 0, 3)];
     m_griglie->setCurrentWidget(grid);
-    if (GrigliaRisultato() > 0) grid->setFocus();
+    if (grid != m_nessuna && GrigliaRisultato() > 0) grid->setFocus();
 }
 
 void TRArticoli::ImpostaFigure()
@@ -404,6 +415,13 @@ void TRArticoli::IniziaClick()
     if ((!estrazione && Edit1->text().isEmpty()) ||
         (estrazione && ComboReparto->currentData().toInt() == 0)) {
         ui::MessageDlg(masterdata::kNessunValore, ui::DialogType::Warning, ui::mbOk);
+        return;
+    }
+    // A workstation whose last field is none of the list starts with no field: searching then
+    // would find nothing without saying why.
+    if (!estrazione && ComboBox1->currentIndex() < 0) {
+        ui::MessageDlg(masterdata::kNessunCampo, ui::DialogType::Warning, ui::mbOk);
+        ComboBox1->setFocus();
         return;
     }
     Ricerca();

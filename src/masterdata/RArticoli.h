@@ -7,6 +7,7 @@
 class QAction;
 class QComboBox;
 class QLineEdit;
+class QLabel;
 class QPushButton;
 class QStackedLayout;
 class QTabWidget;
@@ -99,7 +100,8 @@ private:
     void OrdiniInCorso(ui::DBGrid *grid);       // F8 on the grid's article
 
     QStackedLayout *m_griglie = nullptr;
-    QWidget *m_nessuna = nullptr;
+    QLabel *m_nessuna = nullptr; // in place of the grids when a search found nothing
+    bool m_cercato = false;      // a search has run
 };
 
 extern TRArticoli *RArticoli;

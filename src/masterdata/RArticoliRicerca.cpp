@@ -14,6 +14,7 @@
 namespace masterdata {
 
 const QString kNessunValore = QStringLiteral("Non è stato immesso nessun valore da cercare!");
+const QString kNessunCampo = QStringLiteral("Scegliere il \"Campo di ricerca\" in cui cercare il valore.");
 
 namespace {
 

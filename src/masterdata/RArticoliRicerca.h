@@ -11,6 +11,7 @@ class Query;
 namespace masterdata {
 
 extern const QString kNessunValore; // "Non è stato immesso nessun valore da cercare!"
+extern const QString kNessunCampo;  // no search field chosen: the user is told to choose one
 
 // The search fields of the article picker, in the order of its list.
 enum class CampoRicerca {

@@ -188,6 +188,7 @@ void TFEmail::Stato(const QString &testo)
 {
     Pannello0->setText(testo);
     Pannello0->repaint();
+    emit StatoCambiato(testo);
 }
 
 void TFEmail::Prepara()
@@ -262,9 +263,11 @@ void TFEmail::InviaClick()
     const QList<outside::FilePosta> files =
         file ? QList<outside::FilePosta>{*file} : outside::FileDelDestinatario(m_cartella, email);
     try {
+        // The client tells what it is doing while it blocks the window: greeted, handing over,
+        // accepted.
         Stato(QStringLiteral("Connessione in corso.."));
-        Stato(QStringLiteral("Invio messaggio in corso.."));
-        outside::InviaPosta(outside::AccountPosta(), messaggio, m_cartella, email, files);
+        outside::InviaPosta(outside::AccountPosta(), messaggio, m_cartella, email, files,
+                            [this](const QString &testo) { Stato(testo); });
     } catch (const io::SmtpError &e) {
         m_fallito = true;
         Stato(QStringLiteral("Pronto"));

@@ -39,6 +39,10 @@ public:
     void VisualizzaClick();
     void EliminaClick();
 
+signals:
+    // Each text the status panel shows, as it shows it.
+    void StatoCambiato(const QString &testo);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;

@@ -273,12 +273,16 @@ void Blocca(Istruzioni &sql, const QDateTime &quando)
 EsitoWeb ElaboraOrdini(db::Database &main, db::Database &local, const OpzioniWeb &o)
 {
     EsitoWeb esito;
-    QList<int> daRegistrare, anomali;
+    // Every order in table order, the bar running over all of them; those marked "0" or "1" are
+    // registered.
+    QList<std::pair<int, bool>> ordini;
+    QList<int> anomali;
     {
-        QSqlQuery q =
-            local.Run(QStringLiteral("select Prog from EComOrd where Lav in ('0', '1') order by Prog"));
-        while (q.next())
-            daRegistrare << q.value(0).toInt();
+        QSqlQuery q = local.Run(QStringLiteral("select Prog, Lav from EComOrd order by Prog"));
+        while (q.next()) {
+            const QString lav = q.value(1).toString().trimmed();
+            ordini.append({q.value(0).toInt(), lav == QLatin1String("0") || lav == QLatin1String("1")});
+        }
     }
     try {
         // One transaction for the run, so that every statement is prepared once and the lock is
@@ -286,10 +290,11 @@ EsitoWeb ElaboraOrdini(db::Database &main, db::Database &local, const OpzioniWeb
         db::Transaction t(main, db::Transaction::Pending::Discard);
         Istruzioni sql(main);
         Blocca(sql, o.quando);
-        for (int i = 0; i < daRegistrare.size(); ++i) {
-            if (CreaDocumento(sql, local, daRegistrare.at(i), o, esito) == EsitoOrdine::Anomalo)
-                anomali << daRegistrare.at(i);
-            if (o.avanzamento) o.avanzamento(i + 1, int(daRegistrare.size()));
+        for (int i = 0; i < ordini.size(); ++i) {
+            const auto [prog, registra] = ordini.at(i);
+            if (registra && CreaDocumento(sql, local, prog, o, esito) == EsitoOrdine::Anomalo)
+                anomali << prog;
+            if (o.avanzamento) o.avanzamento(i + 1, int(ordini.size()));
         }
         // Written before the commit: a run that cannot answer registers nothing.
         try {

@@ -147,8 +147,26 @@ void EliminaFile(const QString &cartella, const QList<FilePosta> &files)
     }
 }
 
+QString TestoStatoPosta(io::SmtpEvent evento)
+{
+    switch (evento) {
+    case io::SmtpEvent::Connected:
+        return QStringLiteral("Invio messaggio in corso..");
+    case io::SmtpEvent::Securing:
+        return QStringLiteral("Connessione protetta in corso..");
+    case io::SmtpEvent::LoggingIn:
+        return QStringLiteral("Autenticazione in corso..");
+    case io::SmtpEvent::TransferStarted:
+        return QStringLiteral("Invio di posta in corso....");
+    case io::SmtpEvent::TransferEnded:
+        return QStringLiteral("Messaggio inviato.");
+    }
+    return QString();
+}
+
 void InviaPosta(const io::SmtpAccount &account, const Messaggio &messaggio, const QString &cartella,
-                const QString &email, const QList<FilePosta> &files)
+                const QString &email, const QList<FilePosta> &files,
+                const std::function<void(const QString &)> &stato)
 {
     io::SmtpMessage mail;
     mail.from = messaggio.da;
@@ -162,7 +180,9 @@ void InviaPosta(const io::SmtpAccount &account, const Messaggio &messaggio, cons
         if (messaggio.nomiAllegati) mail.bodyLines.append(file.allegato);
         mail.attachments.append(dir.filePath(file.file));
     }
-    io::SendMail(account, mail);
+    io::SmtpProgress avanzamento;
+    if (stato) avanzamento = [&stato](io::SmtpEvent evento) { stato(TestoStatoPosta(evento)); };
+    io::SendMail(account, mail, avanzamento);
     EliminaFile(cartella, files);
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -10,7 +11,8 @@ class Database;
 }
 namespace io {
 struct SmtpAccount;
-}
+enum class SmtpEvent;
+} // namespace io
 
 // The e-mail outbox: files named address + "#" + type + "#" + attachment name in the folder
 // PathSMTP, listed by recipient and sent one message per recipient or per file.
@@ -54,11 +56,15 @@ struct Messaggio {
     bool nomiAllegati = true; // the attachment names as further lines of the body
 };
 
+// The status line of the outbox for what the mail client is doing.
+QString TestoStatoPosta(io::SmtpEvent evento);
+
 // Sends one message with the files to the address, then deletes the files. Throws
 // io::SmtpError when the server did not accept it (the files stay) and db::Error when a sent
-// file could not be deleted.
+// file could not be deleted. `stato` hears the client's status texts as they come.
 void InviaPosta(const io::SmtpAccount &account, const Messaggio &messaggio, const QString &cartella,
-                const QString &email, const QList<FilePosta> &files);
+                const QString &email, const QList<FilePosta> &files,
+                const std::function<void(const QString &)> &stato = {});
 
 // The outbox files whose address is exactly this one, whatever their type.
 QList<FilePosta> FileDelDestinatario(const QString &cartella, const QString &email);

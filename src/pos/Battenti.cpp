@@ -188,6 +188,9 @@ void TFBattenti::BuildUi()
     Manutenzione1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     Manutenzione1->setShortcutContext(Qt::WindowShortcut);
     addAction(Manutenzione1);
+    Esporta1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    Esporta1->setShortcutContext(Qt::WindowShortcut);
+    addAction(Esporta1);
     // The group exchange, a later folder, writes the listed articles as group files.
     app::Aggancia(Esporta1, bool(app::Esportazioni::EsportaAnagrafica), this, [this] {
         QList<int> articoli;

@@ -341,7 +341,7 @@ rep::PrintOptions TQRDialog::ChosenPrintOptions() const
     const int bin = ComboBox2->currentIndex();
     return {ComboBox1->currentIndex(), SpinEdit1->value(),
             bin >= 0 && bin < int(Alimentazioni.size()) ? Alimentazioni[size_t(bin)] : rep::Bin::Auto,
-            QString()};
+            QString(), ComboBox1->currentText()};
 }
 
 void TQRDialog::TakeRecipientFromBox()

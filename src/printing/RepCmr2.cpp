@@ -3,7 +3,6 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
-#include "platform/core/Mask.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
@@ -266,39 +265,29 @@ void TRepCmr2::BuildBands()
                  0, 6, kMezzo, 22);
     auto &istruzioni = piede.Add<rep::Memo>(QStringLiteral("MessaggioModello"), 2, y, kMezzo - 4, kRiga);
     istruzioni.SetWordWrap(true);
-    // Boxes 15, 19, 20 and 22 to 24 hold what their captions name of the document; the document
-    // knows no successive carrier (17) and no remark of the carrier (18).
-    y = Riquadro(piede,
-                 {19, "Convenzioni particolari", "Conventions particulières", "Besondere Vereinbarungen"},
-                 kMezzo, 6, kMezzo, 22);
-    piede.Add<rep::Memo>(QStringLiteral("Convenzioni"), kMezzo + 2, y, kMezzo - 4, kRiga).SetWordWrap(true);
+    Riquadro(piede, {19, "Convenzioni particolari", "Conventions particulières", "Besondere Vereinbarungen"},
+             kMezzo, 6, kMezzo, 22);
     y = Riquadro(piede,
                  {14, "Istruzioni per il pagamento del nolo", "Prescriptions d'affranchissement",
                   "Frachtzahlungsanweisungen"},
                  0, 28, kMezzo, 14);
     Testo(piede, QStringLiteral("Porto"), 2, y, kMezzo - 4).GetFont().bold = true;
-    y = Riquadro(piede, {20, "Da pagare da", "À payer par", "Zu zahlen vom"}, kMezzo, 28, kMezzo, 26);
-    Testo(piede, QStringLiteral("DaPagareDa"), kMezzo + 2, y, kMezzo - 4);
-    y = Riquadro(piede, {15, "Rimborso", "Remboursement", "Rückerstattung"}, 0, 42, kMezzo, 12);
-    Testo(piede, QStringLiteral("Rimborso"), 2, y, kMezzo - 4);
+    Riquadro(piede, {20, "Da pagare da", "À payer par", "Zu zahlen vom"}, kMezzo, 28, kMezzo, 26);
+    Riquadro(piede, {15, "Rimborso", "Remboursement", "Rückerstattung"}, 0, 42, kMezzo, 12);
     y = Riquadro(piede, {21, "Compilato a", "Établie à", "Ausgefertigt in"}, 0, 54, kLarghezza, 12);
     Testo(piede, QStringLiteral("CompilatoA"), 2, y, 80);
     Testo(piede, QStringLiteral("CaptionIl"), 85, y, 8, QStringLiteral("il"));
     Campo(piede, m_testata, QStringLiteral("Compilato"), QStringLiteral("InizioTrasporto"), 94, y, 30);
     const double terzo = kLarghezza / 3;
-    y = Riquadro(piede,
-                 {22, "Firma e timbro del mittente", "Signature et timbre de l'expéditeur",
-                  "Unterschrift und Stempel des Absenders"},
-                 0, 66, terzo, 30);
-    Testo(piede, QStringLiteral("TimbroMittente"), 2, y, terzo - 4);
-    y = Riquadro(piede,
-                 {23, "Firma e timbro del trasportatore", "Signature et timbre du transporteur",
-                  "Unterschrift und Stempel des Frachtführers"},
-                 terzo, 66, terzo, 30);
-    Testo(piede, QStringLiteral("TimbroVettore"), terzo + 2, y, terzo - 4);
-    y = Riquadro(piede, {24, "Merce ricevuta", "Marchandises reçues", "Gut empfangen"}, 2 * terzo, 66, terzo,
-                 30);
-    Testo(piede, QStringLiteral("Ricevente"), 2 * terzo + 2, y, terzo - 4);
+    Riquadro(piede,
+             {22, "Firma e timbro del mittente", "Signature et timbre de l'expéditeur",
+              "Unterschrift und Stempel des Absenders"},
+             0, 66, terzo, 30);
+    Riquadro(piede,
+             {23, "Firma e timbro del trasportatore", "Signature et timbre du transporteur",
+              "Unterschrift und Stempel des Frachtführers"},
+             terzo, 66, terzo, 30);
+    Riquadro(piede, {24, "Merce ricevuta", "Marchandises reçues", "Gut empfangen"}, 2 * terzo, 66, terzo, 30);
     auto &iru =
         Testo(piede, QStringLiteral("ModelIru"), 0, 98, kLarghezza, QStringLiteral("Model IRU Genève"));
     iru.GetFont().size = 6;
@@ -332,26 +321,9 @@ void TRepCmr2::QuickRep1BeforePrint()
                                  .toString();
     QuickRep1.Get<rep::Label>(QStringLiteral("Deposito")).SetText(deposito);
     QuickRep1.Get<rep::Label>(QStringLiteral("CompilatoA")).SetText(deposito);
-    db::Dataset &testata = *m_dialogo.Buffer().Table1;
-    const bool franco = testata.FieldByName(QStringLiteral("PortoFranco")).AsBoolean();
+    const bool franco = m_dialogo.Buffer().Table1->FieldByName(QStringLiteral("PortoFranco")).AsBoolean();
     QuickRep1.Get<rep::Label>(QStringLiteral("Porto"))
         .SetText(franco ? QStringLiteral("Porto Franco") : QStringLiteral("Porto Assegnato"));
-    // The freight is paid by the sender when carriage is paid, else by the consignee.
-    QuickRep1.Get<rep::Label>(QStringLiteral("DaPagareDa"))
-        .SetText(franco ? QStringLiteral("Mittente") : QStringLiteral("Destinatario"));
-    // Cash on delivery: what the carrier collects for the sender.
-    const double contrassegno = testata.FieldByName(QStringLiteral("Contrassegno")).AsFloat();
-    QuickRep1.Get<rep::Label>(QStringLiteral("Rimborso"))
-        .SetText(contrassegno > 0
-                     ? testata.FieldByName(QStringLiteral("Divisa")).AsString().trimmed() + QLatin1Char(' ') +
-                           FormatFloat(QStringLiteral("###,###,##0.00"), contrassegno)
-                     : QString());
-    QuickRep1.Get<rep::Memo>(QStringLiteral("Convenzioni"))
-        .SetText(testata.FieldByName(QStringLiteral("Note")).AsString());
-    QuickRep1.Get<rep::Label>(QStringLiteral("TimbroMittente"))
-        .SetText(app::Setting(QStringLiteral("User_Name")));
-    QuickRep1.Get<rep::Label>(QStringLiteral("TimbroVettore")).SetText(m_dialogo.NomeVettore);
-    QuickRep1.Get<rep::Label>(QStringLiteral("Ricevente")).SetText(m_dialogo.IntestatarioDocumento);
 }
 
 namespace printing {

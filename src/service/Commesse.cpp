@@ -31,6 +31,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,6 +43,8 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 
@@ -206,8 +209,10 @@ void TFCommesse::BuildUi()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::WindowStaysOnTopHint);
 
+    // A new report takes its number as it registers; a registered one keeps the number shown,
+    // which the user may mend.
     EditNumero = new QLineEdit(this);
-    EditNumero->setReadOnly(true);
+    EditNumero->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), EditNumero));
     EditData = new QLineEdit(this);
     EditData->setInputMask(QStringLiteral("99/99/0000;_"));
     // A date that is no date is refused where it was typed: the text stays for the user to mend.
@@ -363,6 +368,7 @@ void TFCommesse::BuildUi()
         void (TFCommesse::*azione)();
     };
     const Voce voci[] = {{"Nuovo Rapporto", QKeySequence(Qt::Key_Insert), &TFCommesse::Nuovo},
+                         {"Registra", QKeySequence(Qt::Key_F10), &TFCommesse::Registra},
                          {"Richiama Documento", QKeySequence(Qt::Key_F8), &TFCommesse::Importa},
                          {"Stampa Documento", QKeySequence(Qt::CTRL | Qt::Key_D), &TFCommesse::Stampa}};
     for (const Voce &voce : voci) {
@@ -373,10 +379,6 @@ void TFCommesse::BuildUi()
         addAction(a);
         if (voce.azione == &TFCommesse::Stampa) m_stampa = a;
     }
-    auto *registra = new QAction(QStringLiteral("Registra"), this);
-    registra->setShortcut(Qt::Key_F10);
-    connect(registra, &QAction::triggered, this, [this] { RegistraDocumento(); });
-    addAction(registra);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     for (ui::DBGrid *grid : {DBGrid2, DBGrid3, DBGrid4})
@@ -389,6 +391,26 @@ void TFCommesse::BuildUi()
                     DBGrid2->indexWidget(DBGrid2->currentIndex()) == nullptr)
                     ColonnaSuccessiva();
             });
+    // A new material line starts on its code, a new worker span on its worker.
+    DBGrid2->StartAppend = [this] {
+        Table2->Append();
+        VaiAColonna(DBGrid2, 0);
+        return true;
+    };
+    DBGrid3->StartAppend = [this] {
+        Table3->Append();
+        VaiAColonna(DBGrid3, 0);
+        return true;
+    };
+    // Leaving a column of a material line that has its article posts the line.
+    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (!previous.isValid() || current.row() != previous.row() ||
+                    current.column() == previous.column() || Table2->State() == db::DataSetState::Browse ||
+                    Table2->FieldByName(QStringLiteral("CODICEARTICOLO")).AsInteger() == 0)
+                    return;
+                ui::Guarded([this] { Table2->Post(); });
+            });
     connect(DBGrid3->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 if (previous.isValid() &&
@@ -400,7 +422,8 @@ void TFCommesse::BuildUi()
     layout->addLayout(testa);
     layout->addWidget(Pagine, 1);
     layout->addLayout(bottom);
-    resize(820, 600);
+    // A single border: the window keeps its size.
+    setFixedSize(sizeHint().expandedTo(QSize(820, 600)));
 }
 
 TFCommesse::TFCommesse(QWidget *owner)
@@ -472,7 +495,9 @@ void TFCommesse::NuovaTestata()
     ComboDivisa->SetKeyValue(app::SettingValue(QStringLiteral("DIVISA")));
     ComboCliente->SetValue(QVariant());
     ClienteScelto(0);
-    for (QLineEdit *e : {EditPreventivo, EditSpesa1, EditAutomezzo, EditKm, EditNumeroAcquisto})
+    // The number stays empty when there is no model to give one.
+    for (QLineEdit *e : {EditNumero, EditDestIndirizzo, EditDestCitta, EditPreventivo, EditSpesa1,
+                         EditAutomezzo, EditKm, EditNumeroAcquisto})
         e->clear();
     MemoIntervento->clear();
     Pagine->setCurrentIndex(0);
@@ -591,7 +616,8 @@ void TFCommesse::ScegliArticolo()
         if (ui::ShowModal(&ricerca) == QDialog::Accepted) codice = ricerca.CodArtScelto();
     }
     if (codice > 0) Elabora(codice);
-    VaiAColonna(DBGrid2, 2);
+    // On the description, whose Enter goes on to the quantity.
+    VaiAColonna(DBGrid2, 1);
 }
 
 void TFCommesse::Importa()
@@ -743,6 +769,7 @@ bool TFCommesse::RegistraDocumento()
         d.serieprima = Serieprima;
         d.protocollo = Protocollo;
         d.testata = *m_testata;
+        if (Serieprima > 0) d.testata.numero = EditNumero->text().trimmed().toInt();
         d.testata.data = Data();
         d.testata.divisa = Divisa();
         d.testata.cliente = ComboCliente->Value().toInt();

@@ -55,6 +55,8 @@ public:
     void Stampa();
     // "&Registra"; false when the registration failed (the message was shown).
     bool RegistraDocumento();
+    // "Registra" (F10) of the pop-up menu and "&Registra".
+    void Registra() { RegistraDocumento(); }
     void RecuperaDocumento();
 
     // Customer and site choices, as the combos run them.

@@ -157,6 +157,23 @@ void CopyProfileToWorkstation(const db::Dataset &profile, db::Dataset &workstati
         workstation.FieldByName(Name(column)).SetAsBoolean(Yes(profile, column));
 }
 
+void GiveStartingProfile(db::Dataset &workstation)
+{
+    if (workstation.IsEmpty() || !workstation.FieldByName(QStringLiteral("CalcoloAutomatico")).IsNull())
+        return;
+    workstation.Edit();
+    try {
+        workstation.FieldByName(QStringLiteral("CalcoloAutomatico")).SetAsBoolean(true);
+        if (workstation.FieldByName(QStringLiteral("RicercaA")).AsString().isEmpty())
+            workstation.FieldByName(QStringLiteral("RicercaA"))
+                .SetAsString(QStringLiteral("Codice Articolo"));
+        workstation.Post();
+    } catch (...) {
+        workstation.Cancel();
+        throw;
+    }
+}
+
 std::optional<PermissionFlags> LogIn(db::Dataset &profiles, db::Dataset &workstation,
                                      const AskCredentials &ask)
 {

@@ -44,6 +44,11 @@ void CopyProfileToWorkstation(const db::Dataset &profile, db::Dataset &workstati
 // restriction, and the workstation profile is left as it is.
 // On acceptance the profile is copied into the workstation profile (posted) and its flags are
 // returned; a refused user gets no value and nothing is written.
+// A workstation whose profile row is still as the start appended it (never configured, no
+// profile copied in) gets the starting values: documents recalculated as lines are typed, the
+// article search on the article code.
+void GiveStartingProfile(db::Dataset &workstation);
+
 std::optional<PermissionFlags> LogIn(db::Dataset &profiles, db::Dataset &workstation,
                                      const AskCredentials &ask);
 

@@ -429,6 +429,7 @@ bool TMain::Start(TPresent *present)
         // The day the reports and procedures that read SEGNI take for today.
         Dati->Database1->ExecSQL(QStringLiteral("UPDATE SEGNI SET OGGI = ?"), {Oggi()});
         Dati->OpenPreferiti();
+        shell::GiveStartingProfile(*Dati->Preferiti);
         if (!CaricaImpostazioni()) {
             failure = shell::LoginRefusedMessage();
             status = shell::ExitLoginRefused;

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QToolButton>
 
 #include <algorithm>
@@ -34,6 +35,15 @@ QFrame *Line(QWidget *parent, Qt::Orientation orientation, const QColor &colour)
     else
         line->setFixedWidth(1);
     return line;
+}
+
+// The menu bar's caption of a program, with its accelerator ("&Archivi" for "Archivi"); the
+// title itself when the menu bar has no such menu.
+QString MenuCaption(const QString &title)
+{
+    for (const MenuNode &menu : MenuBarTree())
+        if (QString(menu.caption).remove(QLatin1Char('&')) == title) return menu.caption;
+    return title;
 }
 
 QFont SizedFont(const QFont &base, qreal points, bool bold = false)
@@ -626,6 +636,17 @@ ProgramsView::ProgramsView(QWidget *parent) : QWidget(parent)
         });
         m_titles.push_back(title);
         m_rules.push_back(Line(m_bar, Qt::Horizontal, QColor(255, 255, 255, 90)));
+        // Alt and the letter the menu bar gives the program shows its page, while this view is
+        // shown (a hidden view's shortcuts do not fire).
+        const QKeySequence alt = QKeySequence::mnemonic(MenuCaption(page.title));
+        if (!alt.isEmpty()) {
+            auto *shortcut = new QShortcut(alt, this);
+            connect(shortcut, &QShortcut::activated, this, [this, title] {
+                if (!title->isVisible()) return;
+                title->setFocus(Qt::ShortcutFocusReason);
+                emit title->Clicked();
+            });
+        }
 
         auto *pageView = new ProgramPageView(page, this);
         pageView->setGeometry(BarWidth, 0, ViewWidth - BarWidth, ViewHeight);

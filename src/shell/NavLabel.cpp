@@ -1,12 +1,16 @@
 #include "shell/NavLabel.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 
 NavLabel::NavLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
     setTextFormat(Qt::PlainText);
+    setFocusPolicy(Qt::StrongFocus);
     Apply();
 }
 
@@ -30,6 +34,7 @@ void NavLabel::SetAvailable(bool available)
 {
     m_available = available;
     setCursor(available ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(available ? Qt::StrongFocus : Qt::NoFocus);
     Apply();
 }
 
@@ -65,6 +70,59 @@ void NavLabel::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (m_available && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit Clicked();
+}
+
+void NavLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        if (m_available) emit Clicked();
+        return;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        event->accept();
+        focusNextChild();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        event->accept();
+        focusPreviousChild();
+        return;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+// The focus shows as the mouse over the entry does, with the usual focus frame around it.
+void NavLabel::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    if (m_available) emit Entered();
+    update();
+}
+
+void NavLabel::focusOutEvent(QFocusEvent *event)
+{
+    QLabel::focusOutEvent(event);
+    update();
+}
+
+void NavLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = contentsRect().adjusted(-contentsMargins().left() / 2, 0, 0, 0);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 NavPanel::NavPanel(QWidget *parent) : QWidget(parent)

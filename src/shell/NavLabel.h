@@ -4,7 +4,9 @@
 #include <QLabel>
 
 // A label of the main window's navigation: it reports the mouse entering it and clicks, and
-// changes its look (text colour, background, bold, underline) as the hover rules ask.
+// changes its look (text colour, background, bold, underline) as the hover rules ask. The
+// keyboard reaches it too: Tab and the arrows bring the focus, which counts as the mouse
+// entering it, and Enter or the space bar click it.
 class NavLabel : public QLabel {
     Q_OBJECT
 public:
@@ -29,6 +31,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void Apply();

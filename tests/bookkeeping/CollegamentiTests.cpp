@@ -151,6 +151,29 @@ TEST_F(CollegamentiTest, CommissionsOpenTheAgentsEnquiryAndPickTheAgentByName)
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_EQ(m_form->Movimento->Table4->FieldByName(QStringLiteral("Cod_Sub")).AsInteger(), 31);
     EXPECT_EQ(m_form->Movimento->Table4->State(), db::DataSetState::Browse);
+    EXPECT_EQ(grid->currentIndex().column(), 1); // "Base Provvigionale"
+}
+
+// Delete in a due date's "Partita" gives up its bank sub-account, and the registration stores it so.
+TEST_F(CollegamentiTest, DeleteInTheDueDatesPartitaClearsTheBank)
+{
+    Exec(QStringLiteral("UPDATE SCADENZE SET CONTO = 1 WHERE SERIESCAD = 500000"));
+    m_form->Button2Click();
+    ASSERT_TRUE(m_form->Movimento->Table2->Locate(QStringLiteral("SERIEPRIMA"), 50000));
+    m_form->PageControl1->setCurrentWidget(m_form->TabScadenze);
+    ui::DBGrid *grid = m_form->DBGrid3;
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    ASSERT_EQ(m_form->Movimento->Table5->FieldByName(QStringLiteral("Conto")).AsInteger(), 1);
+    const QModelIndex partita = grid->model()->index(0, 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(partita).center());
+    ASSERT_EQ(grid->currentIndex().column(), 2);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(m_form->Movimento->Table5->FieldByName(QStringLiteral("Conto")).AsInteger(), 0);
+    ui::DialogScript script;
+    EXPECT_TRUE(m_form->Button1Click()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(
+        Committed(QStringLiteral("SELECT COALESCE(CONTO, 0) FROM SCADENZE WHERE SERIESCAD = 500000")).toInt(),
+        0);
 }
 
 } // namespace

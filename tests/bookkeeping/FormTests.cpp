@@ -110,7 +110,116 @@ TEST_F(FormTest, LayoutFollowsTheKind)
         EXPECT_EQ(PageShown(*form, form->TabDocumento), c.documento);
         EXPECT_EQ(PageShown(*form, form->TabProvvigioni), c.provvigioni);
         EXPECT_EQ(PageShown(*form, form->TabScadenze), c.scadenze);
+        // A new invoice has neither commission base nor cash on delivery of its own.
+        const bool nuovaFattura = !c.movimenti;
+        EXPECT_EQ(form->BaseProvvigionale->isHidden(), nuovaFattura);
+        EXPECT_EQ(form->Contrassegno->isHidden(), nuovaFattura);
     }
+}
+
+// Ctrl+Del on a line asks first; confirmed, the line goes and the rest is registered without it.
+TEST_F(FormTest, CtrlDelDeletesALineOnceConfirmed)
+{
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    bookkeeping::Primanota &p = *form->Movimento;
+    Riga(p, QStringLiteral("D"), 100, 1, 10, QStringLiteral("Incasso"));
+    Riga(p, QStringLiteral("A"), 100, 6, 601, QStringLiteral("Cassa"));
+    Riga(p, QStringLiteral("A"), 30, 6, 601, QStringLiteral("Sbagliata"));
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ui::DBGrid *grid = form->DBGrid1;
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    const QModelIndex sbagliata = grid->model()->index(2, 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(sbagliata).center());
+    ASSERT_EQ(p.Table2->FieldByName(QStringLiteral("Descrizione")).AsString(), QStringLiteral("Sbagliata"));
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrCancel);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Eliminare il record?")});
+        EXPECT_EQ(Linee(p).size(), 3);
+    }
+    ui::DialogScript script;
+    script.Answer(ui::mrOk);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Linee(p).size(), 2);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_TRUE(p.SaldoMovimento.IsZero());
+    EXPECT_TRUE(form->Button1Click()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA")), 2);
+    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("DESCRIZIONE = 'Sbagliata'")), 0);
+    delete form.data();
+}
+
+// The sub-account search closed with its close box is a cancel: the line keeps its account, and
+// never takes the sub-account chosen for another line before.
+TEST_F(FormTest, ClosingTheSubAccountSearchLeavesTheLine)
+{
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    bookkeeping::Primanota &p = *form->Movimento;
+    Riga(p, QStringLiteral("D"), 100, 1, 10, QStringLiteral("Incasso"));
+    Riga(p, QStringLiteral("A"), 100, 6, 601, QStringLiteral("Ricavo"));
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ui::DBGrid *grid = form->DBGrid1;
+    auto conto = [&](int row) {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        const QModelIndex cell = grid->model()->index(row, 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        ASSERT_EQ(grid->currentIndex(), cell);
+    };
+    conto(1);
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRSot>([](TRSot &ricerca) {
+            QTest::keyClick(ricerca.Mastro, Qt::Key_End); // "Ricavi"
+            ricerca.Sottoconto->setFocus();
+            QTest::keyClick(ricerca.Sottoconto, Qt::Key_Return);
+        });
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    ASSERT_EQ(p.Table2->FieldByName(QStringLiteral("COD_MAS")).AsInteger(), 3);
+    const int ricavo = p.Table2->FieldByName(QStringLiteral("COD_SUB")).AsInteger();
+    ASSERT_NE(ricavo, 10);
+
+    conto(0);
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRSot>([](TRSot &ricerca) { ricerca.close(); });
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    EXPECT_EQ(p.Table2->FieldByName(QStringLiteral("COD_MAS")).AsInteger(), 1);
+    EXPECT_EQ(p.Table2->FieldByName(QStringLiteral("COD_SUB")).AsInteger(), 10);
+    delete form.data();
+}
+
+// Leaving the lines for another field posts the line typed and shows the balance with it.
+TEST_F(FormTest, LeavingTheLinesPostsTheTypedLine)
+{
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    bookkeeping::Primanota &p = *form->Movimento;
+    Riga(p, QStringLiteral("D"), 100, 1, 10, QStringLiteral("Incasso"));
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->DBGrid1->setFocus();
+    p.Table2->Append();
+    p.Table2->FieldByName(QStringLiteral("COD_MAS")).SetAsInteger(6);
+    p.Table2->FieldByName(QStringLiteral("COD_SUB")).SetAsInteger(601);
+    p.Table2->FieldByName(QStringLiteral("Importo")).SetAsFloat(100);
+    p.Table2->FieldByName(QStringLiteral("SEGNO")).SetAsString(QStringLiteral("A"));
+    ASSERT_FALSE(p.SaldoMovimento.IsZero());
+    QTest::mouseClick(form->DataRif, Qt::LeftButton);
+    ASSERT_TRUE(form->DataRif->hasFocus());
+    EXPECT_EQ(p.Table2->State(), db::DataSetState::Browse);
+    EXPECT_EQ(Linee(p).size(), 2);
+    EXPECT_TRUE(p.SaldoMovimento.IsZero());
+    delete form.data();
 }
 
 TEST_F(FormTest, PendingLineAsksBeforeMoving)

@@ -280,6 +280,108 @@ TEST_F(DocumentiTastieraTest, ALineTypedInTheGridResolvesItsCodeAndReadsItalianN
     form->close();
 }
 
+// Enter in a column after the code goes on to the next column once the cell took its value; a
+// refused value keeps the cell where it is.
+TEST_F(DocumentiTastieraTest, EnterAfterTheCodeGoesOnToTheNextColumn)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    TypeSubject(*form, QStringLiteral("Rossi"));
+    form->PageControl1->setCurrentWidget(form->TabDistinta);
+    ui::DBGrid *grid = form->DBGrid1;
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1001"));
+    ASSERT_EQ(Line(*form, "CodiceArticolo").toInt(), 1);
+
+    const int colli = Cell(*form, QStringLiteral("Colli")).column();
+    TypeCell(*form, QStringLiteral("Colli"), QStringLiteral("3"));
+    EXPECT_EQ(Line(*form, "Colli").toInt(), 3);
+    EXPECT_EQ(grid->currentIndex().column(), colli + 1);
+
+    TypeCell(*form, QStringLiteral("Colli"), QStringLiteral("2,5"));
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("'2,5' non è un numero intero valido")});
+    EXPECT_EQ(grid->currentIndex().column(), colli);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr); // the refused value's editor is still open
+    {
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("4"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Line(*form, "Colli").toInt(), 4);
+    EXPECT_EQ(grid->currentIndex().column(), colli + 1);
+    form->close();
+}
+
+// A code typed in a new line is resolved however the cell is left: Tab, Enter or a click on
+// another cell. Each new line starts in the code column, wherever the cursor stood before.
+TEST_F(DocumentiTastieraTest, ACodeIsResolvedByTabEnterOrTheMouseAndNewLinesStartInTheCodeColumn)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    TypeSubject(*form, QStringLiteral("Rossi"));
+    form->PageControl1->setCurrentWidget(form->TabDistinta);
+    ui::DBGrid *grid = form->DBGrid1;
+    enum class Leave { Tab, Enter, Mouse };
+    for (const Leave leave : {Leave::Tab, Leave::Enter, Leave::Mouse}) {
+        SCOPED_TRACE(int(leave));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QApplication::processEvents();
+        ASSERT_EQ(form->Righe()->State(), db::DataSetState::Insert);
+        ASSERT_EQ(grid->currentIndex().column(), 0);
+        for (const QChar c : QStringLiteral("1001"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid) << "typing opened no editor";
+        if (leave == Leave::Mouse) {
+            const QRect other = grid->visualRect(Cell(*form, QStringLiteral("Colli")));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, other.center());
+            grid->setFocus(Qt::MouseFocusReason); // offscreen windows need the focus said
+        } else {
+            QTest::keyClick(editor, leave == Leave::Tab ? Qt::Key_Tab : Qt::Key_Return);
+        }
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(Line(*form, "CodiceArticolo").toInt(), 1);
+        EXPECT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Penna blu"));
+        EXPECT_DOUBLE_EQ(Line(*form, "Confezione").toDouble(), 1);
+        // The quantity, so that the next line starts from another column.
+        TypeCell(*form, QStringLiteral("Colli"), QStringLiteral("2"));
+    }
+    form->Righe()->CheckBrowseMode();
+    int lines = 0;
+    for (form->Righe()->First(); !form->Righe()->Eof(); form->Righe()->Next())
+        if (Line(*form, "CodiceArticolo").toInt() == 1) ++lines;
+    EXPECT_EQ(lines, 3);
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    form->close();
+}
+
+// Typing a model's description in "Documento": the description typed whole wins over a longer
+// one that starts with it; typing on reaches the longer one.
+TEST_F(DocumentiTastieraTest, TheModelTypedWholeWinsOverOneThatStartsWithIt)
+{
+    Model(QStringLiteral("FAA"), QStringLiteral("Fattura acquisto"),
+          {{"TIPO", "Fattura"}, {"CAUSALE", "ACQ"}, {"COLONNACODICE", "Codice Interno"}});
+    TDati::RefreshQuery(m_dati->Modelli);
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    form->ComboModello->setFocus();
+    for (const auto &[typed, model, shown] :
+         {std::tuple{"Fattura", "FAT", "Fattura"}, std::tuple{" a", "FAA", "Fattura acquisto"}}) {
+        SCOPED_TRACE(typed);
+        QTest::keyClicks(form->ComboModello, QLatin1String(typed));
+        QApplication::processEvents();
+        EXPECT_EQ(Header(*form, "Documento").toString(), QLatin1String(model));
+        EXPECT_EQ(form->ComboModello->currentText(), QString::fromUtf8(shown));
+    }
+    form->close();
+}
+
 TEST_F(DocumentiTastieraTest, WithoutAWorkstationModelTheUserChoosesOneAndARefusalKeepsTheLines)
 {
     // A model that numbers nothing: its documents need a number typed.

@@ -592,6 +592,42 @@ TEST_F(PannelloFormTest, AdoptedBooksAreRecalledAndTheClassWrittenToTheCustomer)
     EXPECT_DOUBLE_EQ(righe->FieldByName(QStringLiteral("UnitarioIE")).AsFloat(), 0) << "not priced";
 }
 
+// Tab on a unit price goes into the price history beside the lines, and Tab there comes back;
+// on another column Tab stays in the lines.
+TEST_F(PannelloFormTest, TabOnAUnitPriceGoesIntoThePriceHistory)
+{
+    Movimento(1, "Clienti", 10, QDate(2024, 3, 1), "VEN", 3, 12.5);
+    TFDocumenti *form = Apri(m_main);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    Soggetto(*form, 10);
+    db::Table *mov = form->Righe();
+    mov->Append();
+    mov->FieldByName(QStringLiteral("CodiceArticolo")).SetAsInteger(1);
+    mov->FieldByName(QStringLiteral("Colli")).SetAsInteger(1);
+    mov->FieldByName(QStringLiteral("Confezione")).SetAsFloat(1);
+    mov->Post();
+    form->PageControl1->setCurrentWidget(form->TabDistinta);
+
+    Colonna(*form, "UnitarioIE");
+    form->ControlloPannello();
+    ASSERT_EQ(form->FacciaCorrente(), FacciaPannello::Prezzi);
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Tab);
+    EXPECT_TRUE(form->GridPannello->hasFocus());
+    QTest::keyClick(form->GridPannello, Qt::Key_Tab);
+    EXPECT_TRUE(form->DBGrid1->hasFocus());
+
+    Colonna(*form, "Colli");
+    form->ControlloPannello();
+    ASSERT_FALSE(form->PanelPannello->isHidden());
+    const int colli = form->DBGrid1->currentIndex().column();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Tab);
+    EXPECT_FALSE(form->GridPannello->hasFocus());
+    EXPECT_NE(form->DBGrid1->currentIndex().column(), colli);
+    form->close();
+}
+
 TEST_F(PannelloFormTest, EnterInThePriceHistoryTakesTheRowIntoTheLine)
 {
     Movimento(2, "Clienti", 10, QDate(2024, 3, 1), "VEN", 1, 14);

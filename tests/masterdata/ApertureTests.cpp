@@ -16,6 +16,7 @@
 #include "masterdata/Fornitori.h"
 #include "masterdata/LFornitori.h"
 #include "masterdata/RArticoli.h"
+#include "masterdata/RArticoliRicerca.h"
 #include "masterdata/RClienti.h"
 #include "masterdata/Vuq.h"
 #include "platform/db/Database.h"
@@ -27,6 +28,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -341,6 +343,7 @@ TEST_F(ApertureTest, PriceListViewPickerAndPriceUpdateEntriesCallTheirHooks)
     const auto picker = [this] {
         auto *form = new TRArticoli(nullptr);
         ShowActive(form);
+        form->ComboBox1->setCurrentIndex(int(masterdata::CampoRicerca::CodiceArticolo));
         Type(QStringLiteral("A"));
         QTest::mouseClick(form->BitBtnInizia, Qt::LeftButton);
         EXPECT_TRUE(form->isVisible());

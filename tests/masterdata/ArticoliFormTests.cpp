@@ -72,6 +72,7 @@ TEST_F(ArticoliFormTest, TrovaSettlesTheEditFirstWithEachAnswer)
             // The search chooses the screwdriver.
             driver.Expect<TRArticoli>([](TRArticoli &picker) {
                 picker.Edit1->setText(QStringLiteral("C1"));
+                picker.ComboBox1->setCurrentIndex(int(masterdata::CampoRicerca::CodiceArticolo));
                 picker.IniziaClick();
             });
         }
@@ -237,6 +238,45 @@ TEST_F(ArticoliFormTest, PickerProtocolsAndItsMessage)
         picker.IniziaClick();
         EXPECT_EQ(script.Last().text, masterdata::kNessunValore);
         EXPECT_EQ(picker.GrigliaRisultato(), 0);
+    }
+    {
+        // A workstation with no search field: a typed text is not searched in a field the user
+        // cannot see; the user is told to choose one, and the field chosen by keys is searched.
+        Preferito(QStringLiteral("RicercaA"), QString());
+        TRArticoli picker(&caller);
+        picker.show();
+        picker.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+        ASSERT_EQ(picker.ComboBox1->currentIndex(), -1);
+        ui::DialogScript script;
+        QTest::keyClicks(picker.Edit1, QStringLiteral("MART"));
+        QTest::mouseClick(picker.BitBtnInizia, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{masterdata::kNessunCampo});
+        EXPECT_EQ(QApplication::focusWidget(), picker.ComboBox1);
+        EXPECT_EQ(picker.GrigliaRisultato(), 0);
+        EXPECT_EQ(picker.Edit1->text(), QStringLiteral("MART"));
+        picker.ComboBox1->setCurrentIndex(0);
+        QTest::keyClick(picker.ComboBox1, Qt::Key_Down); // "Descrizione"
+        ASSERT_EQ(picker.ComboBox1->currentText(), QStringLiteral("Descrizione"));
+        QTest::mouseClick(picker.BitBtnInizia, Qt::LeftButton);
+        EXPECT_GT(picker.GrigliaRisultato(), 0);
+        picker.close();
+    }
+    {
+        // A search that finds nothing says what it looked for and in which field.
+        TRArticoli picker(&caller);
+        picker.show();
+        picker.ComboBox1->setCurrentIndex(int(masterdata::CampoRicerca::Descrizione));
+        QTest::keyClicks(picker.Edit1, QStringLiteral("ZZZQ"));
+        QTest::mouseClick(picker.BitBtnInizia, Qt::LeftButton);
+        EXPECT_TRUE(picker.SceltaManuale());
+        QStringList shown;
+        for (const QLabel *label : picker.findChildren<QLabel *>())
+            if (label->isVisible() && label->text().startsWith(QStringLiteral("Nessun articolo")))
+                shown << label->text();
+        EXPECT_EQ(shown, QStringList{QStringLiteral(
+                             "Nessun articolo trovato cercando \"ZZZQ\" in \"Descrizione\".")});
+        picker.close();
     }
     {
         // "Ricerca Articoli" remembers the field used last for the workstation.

@@ -157,7 +157,9 @@ TEST_F(CommerceFormTest, ARunRefusedWhileAnotherWorkstationProcessesCanBeRepeate
         }
         QTest::mouseClick(form.Button2, Qt::LeftButton);
         EXPECT_EQ(script.Last().text, QStringLiteral("Operazione terminata correttamente."));
-        EXPECT_EQ(form.ProgressBar1->value(), 1);
+        // The bar runs over every order, the rejected or untouched ones too.
+        EXPECT_EQ(form.ProgressBar1->maximum(), 2);
+        EXPECT_EQ(form.ProgressBar1->value(), 2);
         EXPECT_EQ(form.Ordini->item(0, 2)->text(), QStringLiteral("•"));
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         EXPECT_FALSE(form.isVisible());

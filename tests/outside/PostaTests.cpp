@@ -182,7 +182,15 @@ TEST_F(PostaTest, FormSendsOneRecipientExactlyThenOneFileAndKeepsFilesWhenTheSer
     QTest::keyClick(form.RichEdit1, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(form.RichEdit1, QStringLiteral(" Saluti"));
     const size_t before = s_sink->Received().size();
+    // The status panel follows the client while the send blocks the window.
+    QStringList stati;
+    QObject::connect(&form, &TFEmail::StatoCambiato, [&](const QString &testo) { stati << testo; });
     QTest::mouseClick(form.BtnInvia, Qt::LeftButton);
+    EXPECT_EQ(stati, QStringList({QStringLiteral("Connessione in corso.."),
+                                  QStringLiteral("Invio messaggio in corso.."),
+                                  QStringLiteral("Invio di posta in corso...."),
+                                  QStringLiteral("Messaggio inviato."), QStringLiteral("Pronto")}));
+    EXPECT_EQ(form.Pannello0->text(), QStringLiteral("Pronto"));
     auto mails = s_sink->Received();
     ASSERT_EQ(mails.size(), before + 1);
     const QByteArray data = mails.back().data;
@@ -225,9 +233,12 @@ TEST_F(PostaTest, FormSendsOneRecipientExactlyThenOneFileAndKeepsFilesWhenTheSer
     QTest::keyClicks(porta, QString::number(chiusa));
     form.TreeView1->setCurrentItem(form.TreeView1->topLevelItem(1));
     ui::DialogScript script;
+    stati.clear();
     QTest::mouseClick(form.BtnInvia, Qt::LeftButton);
     EXPECT_EQ(script.Last().text, QStringLiteral("Impossibile connettersi al server di posta 127.0.0.1:") +
                                       QString::number(chiusa) + u'.');
+    // Never told as sent.
+    EXPECT_EQ(stati, QStringList({QStringLiteral("Connessione in corso.."), QStringLiteral("Pronto")}));
     EXPECT_EQ(s_sink->Received().size(), before + 2);
     EXPECT_EQ(Waiting().size(), 2);
     EXPECT_FALSE(form.BtnInvia->isEnabled());

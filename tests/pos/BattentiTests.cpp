@@ -278,6 +278,14 @@ TEST_F(BattentiTest, ExportHandsTheListedArticlesToTheGroupExchange)
     QTest::mouseClick(form->PopupMenu1, Qt::LeftButton, {},
                       form->PopupMenu1->actionGeometry(form->Esporta1).center());
     EXPECT_EQ(esportati, (QList<int>{101, 100}));
+
+    // Ctrl+E anywhere in the window does the same.
+    esportati.clear();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->DBGrid1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(esportati, (QList<int>{101, 100}));
 }
 
 } // namespace

@@ -72,6 +72,8 @@ TEST(CassaSerialePassi, TimeoutGivesTheStepsAfterEachLine)
     EXPECT_EQ(io::CassaSeriale::PassiDiTimeout(5), 6);
     EXPECT_EQ(io::CassaSeriale::PassiDiTimeout(QVariant()), 91);
     EXPECT_EQ(io::CassaSeriale::PassiDiTimeout(QStringLiteral("abc")), 91);
+    EXPECT_EQ(io::CassaSeriale::PassiDiTimeout(-5), 91); // no pause at all otherwise
+    EXPECT_EQ(io::CassaSeriale::PassiDiTimeout(QStringLiteral("-1")), 91);
 }
 
 TEST_F(CassaSerialeTest, AReceiptArrivesByteForByteWithItsPauses)

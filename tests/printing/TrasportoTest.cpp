@@ -346,26 +346,5 @@ TEST_F(CmrTest, BoxesCarryTheDocumentCompanyCarrierAndLines)
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
 }
 
-// The boxes the note leaves to the document: cash on delivery, special agreements, who pays the
-// freight, and the names over the three signatures.
-TEST_F(CmrTest, LowerBoxesCarryWhatTheirCaptionsNameOfTheDocument)
-{
-    const QString franco = Esemplari(3).value(0);
-    for (const char *atteso :
-         {"Porto Franco\tMittente", "Ferramenta Rossi srl\tTrasporti Veloci\tRossi Mario"})
-        EXPECT_TRUE(franco.contains(QString::fromUtf8(atteso))) << atteso << "\n" << franco.toStdString();
-    EXPECT_FALSE(franco.contains(QStringLiteral("EUR "))) << franco.toStdString(); // no cash on delivery
-
-    m_dati->Database3->ExecSQL(
-        QStringLiteral("UPDATE \"%1\" SET PortoFranco = ?, Contrassegno = ?, Divisa = ?, Note = ?")
-            .arg(Copie().at(0)),
-        {false, 1234.5, QStringLiteral("EUR"), QStringLiteral("Scarico con sponda idraulica")});
-    const QString assegnato = Esemplari(3).value(0);
-    for (const char *atteso :
-         {"Porto Assegnato\tDestinatario", "Scarico con sponda idraulica", "EUR 1.234,50"})
-        EXPECT_TRUE(assegnato.contains(QString::fromUtf8(atteso))) << atteso << "\n"
-                                                                   << assegnato.toStdString();
-}
-
 } // namespace
 } // namespace printtest

@@ -19,6 +19,7 @@
 #include "service/Tariffe.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,6 +132,9 @@ TEST_F(CommesseFormTest, AReportTypedInTheFormIsRegisteredAndReopenedThroughTheH
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_TRUE(tutto.Texts().isEmpty()) << tutto.Texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("INTERNO")).AsString(), QStringLiteral("A100"));
+    // The search leaves the line on its description; Enter goes on to the quantity.
+    EXPECT_EQ(form->DBGrid2->currentIndex().column(), 1);
+    Key(Qt::Key_Return);
     Type(QStringLiteral("4"));
     Key(Qt::Key_Tab);
     Type(QStringLiteral("2,5"));
@@ -295,6 +299,8 @@ TEST_F(CommesseFormTest, AWrongDateStaysAsTypedTheKeypadTypesDecimalsAndPrintOpe
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
     EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(form->DBGrid2->currentIndex().column(), 1);
+    Key(Qt::Key_Return);
     Type(QStringLiteral("2"));
     Key(Qt::Key_Period, Qt::KeypadModifier);
     Type(QStringLiteral("5"));
@@ -342,6 +348,84 @@ TEST_F(CommesseFormTest, AWrongDateStaysAsTypedTheKeypadTypesDecimalsAndPrintOpe
     EXPECT_EQ(documenti.first()->Intestazione()->FieldByName(QStringLiteral("NUMERO")).AsInteger(), 7);
     EXPECT_EQ(documenti.first()->Intestazione()->FieldByName(QStringLiteral("CODICE")).AsInteger(), 10);
     documenti.first()->close();
+    QTest::mouseClick(form->BtnEsci, Qt::LeftButton);
+}
+
+TEST_F(CommesseFormTest, LinesPostAsTheyAreLeftTheNumberOfARegisteredReportIsKeptAsTypedAndNuovoClearsTheSite)
+{
+    ui::DialogScript tutto;
+    auto *form = new TFCommesse(nullptr);
+    ShowActive(form);
+    EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "a single border";
+    QStringList voci;
+    for (QAction *a : form->actions())
+        voci << a->text() + u' ' + a->shortcut().toString();
+    EXPECT_EQ(voci, QStringList({QStringLiteral("Nuovo Rapporto Ins"), QStringLiteral("Registra F10"),
+                                 QStringLiteral("Richiama Documento F8"),
+                                 QStringLiteral("Stampa Documento Ctrl+D")}));
+
+    form->ComboCliente->CodeEdit()->setFocus();
+    QTest::keyClicks(form->ComboCliente->CodeEdit(), QStringLiteral("10"));
+    QTest::keyClick(form->ComboCliente->CodeEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    form->ComboCantiere->setFocus();
+    QTest::keyClick(form->ComboCantiere, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView *lista = form->ComboCantiere->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista->window()));
+    lista->setCurrentIndex(
+        lista->model()->index(form->ComboCantiere->findText(QStringLiteral("Cantiere Nord")), 0));
+    QTest::keyClick(lista, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(form->EditDestCitta->text(), QStringLiteral("Milano"));
+
+    // A new material line starts on its code; its quantity is posted as the column is left.
+    Pagina(form, 2);
+    ui::ModalDriver driver;
+    driver.Expect<TRArticoli>([](TRArticoli &ricerca) {
+        ricerca.SetCodArtScelto(100);
+        ricerca.accept();
+    });
+    form->DBGrid2->setFocus();
+    Key(Qt::Key_Down);
+    EXPECT_EQ(form->DBGrid2->currentIndex().column(), 0);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(form->DBGrid2->currentIndex().column(), 1);
+    Key(Qt::Key_Return);
+    Type(QStringLiteral("3"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(form->Table2->State(), db::DataSetState::Browse);
+    EXPECT_DOUBLE_EQ(form->Table2->FieldByName(QStringLiteral("CONFEZIONE")).AsFloat(), 3);
+
+    {
+        ui::DialogScript script;
+        Key(Qt::Key_F10);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Registrazione completata con successo.")});
+    }
+    const int serieprima = form->Serieprima;
+    ASSERT_GT(serieprima, 0);
+    EXPECT_EQ(form->EditNumero->text(), QStringLiteral("7"));
+    // The registered report's number mended by hand is the number it keeps.
+    form->EditNumero->setFocus();
+    form->EditNumero->selectAll();
+    Type(QStringLiteral("12"));
+    {
+        ui::DialogScript script;
+        Key(Qt::Key_F10);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Registrazione completata con successo.")});
+    }
+    EXPECT_EQ(Value(QStringLiteral("SELECT NUMDOC FROM FATTURE WHERE SERIEPRIMA = ?"), {serieprima}).toInt(),
+              12);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("DOCUMENTO = 'CM'")), 1);
+
+    // "&Nuovo": the next number of the model, and no site left from the report before.
+    QTest::mouseClick(form->BtnNuovo, Qt::LeftButton);
+    EXPECT_EQ(form->EditNumero->text(), QStringLiteral("8"));
+    EXPECT_TRUE(form->EditDestIndirizzo->text().isEmpty());
+    EXPECT_TRUE(form->EditDestCitta->text().isEmpty());
+    EXPECT_TRUE(form->EditIndirizzo->text().isEmpty());
+    EXPECT_EQ(form->Table2->RecordCount(), 0);
+    EXPECT_TRUE(tutto.Texts().isEmpty()) << tutto.Texts().join(QLatin1Char('|')).toStdString();
     QTest::mouseClick(form->BtnEsci, Qt::LeftButton);
 }
 

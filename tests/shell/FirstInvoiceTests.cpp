@@ -14,6 +14,7 @@
 #include "masterdata/Articoli.h"
 #include "masterdata/Clienti.h"
 #include "masterdata/CodeTables.h"
+#include "masterdata/Fornitori.h"
 #include "masterdata/Prezzi.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Alias.h"
@@ -27,10 +28,17 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "pos/ChiusuraG.h"
+#include "pos/Programmi.h"
+#include "pos/RepChiusura.h"
+#include "pos/RepVenduto.h"
 #include "printing/RDialog.h"
 #include "printing/ReportCodes.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
+#include "warehouse/Info.h"
+#include "warehouse/Selezione.h"
+#include "warehouse/Warehouse.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -47,6 +55,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <array>
 
 namespace {
 
@@ -126,6 +135,88 @@ QString PdfText(const QString &path)
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
+// "Documento": the list of models opened with Alt+Down, the model taken with the arrows.
+void ChooseModel(TFDocumenti *documento, const QString &descrizione)
+{
+    ClickInto(documento->ComboModello);
+    Press(Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView *list = documento->ComboModello->view();
+    const QModelIndexList found =
+        list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, descrizione, 1, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << descrizione.toStdString();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int row = 0; row < found.first().row(); ++row)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+void ShowLines(TFDocumenti *documento)
+{
+    QTabBar *pages = documento->PageControl1->tabBar();
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i).remove(QLatin1Char('&')) == QStringLiteral("Distinta"))
+            QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(i).center());
+    ASSERT_TRUE(documento->DBGrid1->isVisible());
+}
+
+// A new line as a user types it: Insert, the code where the cursor stands, Tab to leave the
+// code cell, then the quantity in its column.
+void TypeLine(TFDocumenti *documento, const QString &code, const QString &campo, const QString &quantita)
+{
+    ui::DBGrid *grid = documento->DBGrid1;
+    grid->setFocus();
+    Press(Qt::Key_Insert);
+    ASSERT_EQ(documento->Righe()->State(), db::DataSetState::Insert);
+    Type(code);
+    Press(Qt::Key_Tab);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    TypeCell(grid, campo, quantita);
+}
+
+// The print manager set to a PDF file and confirmed; the file is named in the dialog that follows.
+void PrintToPdf(TQRDialog &dialog)
+{
+    dialog.ComboBox1->setFocus();
+    const int pdfTarget = dialog.ComboBox1->findText(rep::PdfTargetName());
+    ASSERT_GE(pdfTarget, 0);
+    while (dialog.ComboBox1->currentIndex() < pdfTarget)
+        QTest::keyClick(dialog.ComboBox1, Qt::Key_Down);
+    while (dialog.ComboBox1->currentIndex() > pdfTarget)
+        QTest::keyClick(dialog.ComboBox1, Qt::Key_Up);
+    QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+}
+
+// The article form on its first article: the stock as the form shows it, then as the article's
+// information window (F12) shows it per deposit, joined by "|".
+QString ShownStock()
+{
+    ClickEntry(QStringLiteral("Anagrafica Articoli"));
+    auto *articoli = ShownWindow<TFArticoli>();
+    if (articoli == nullptr) return QStringLiteral("<no form>");
+    QString shown;
+    for (QLabel *label : articoli->TabAnagrafica->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("Giacenza"))
+            if (auto *buddy = qobject_cast<QLabel *>(label->buddy())) shown = buddy->text();
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TFInfo>([&shown](TFInfo &info) {
+            const QAbstractItemModel *model = info.DBGrid1->model();
+            for (int row = 0; model && row < model->rowCount(); ++row)
+                shown += QLatin1Char('|') + model->index(row, 2).data().toString();
+            QTest::keyClick(&info, Qt::Key_Escape);
+        });
+        articoli->activateWindow();
+        if (!QTest::qWaitForWindowActive(articoli)) return QStringLiteral("<article form not active>");
+        Press(Qt::Key_F12);
+        if (driver.Pending() != 0) shown += QStringLiteral("|<no information window>");
+    }
+    QTest::mouseClick(articoli->BitBtnEsci, Qt::LeftButton);
+    QApplication::processEvents();
+    return shown;
+}
+
 class FirstInvoiceTest : public StartupTest {
 protected:
     static void SetUpTestSuite()
@@ -141,6 +232,10 @@ protected:
         documents::RegisterDocumentForms();
         bookkeeping::RegisterBookkeepingForms();
         bookkeeping::RegisterVatRegisters();
+        warehouse::RegisterWarehouseForms();
+        pos::RegisterPosForms();
+        pos::RegisterChiusuraReports();
+        pos::RegisterVendutoReports();
         shell::RegisterForms();
     }
 
@@ -161,6 +256,162 @@ protected:
     {
         return Dati->Database2->SelectValue(sql, params);
     }
+
+    // The article 1001 "Vite a legno" with its sale price, typed in the article form.
+    void NewArticle(ui::DialogScript &script)
+    {
+        ClickEntry(QStringLiteral("Attività"));
+        ClickEntry(QStringLiteral("Anagrafica Articoli"));
+        auto *articoli = ShownWindow<TFArticoli>();
+        ASSERT_NE(articoli, nullptr);
+        articoli->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(articoli));
+        QTest::mouseClick(articoli->Editor()->Navigator()->Button(ui::NavButton::Insert), Qt::LeftButton);
+        ASSERT_EQ(articoli->Table1->State(), db::DataSetState::Insert);
+        ClickInto(articoli->DBEditCodice);
+        Type(QStringLiteral("1001"));
+        ClickInto(articoli->DBEditDescrizione);
+        Type(QStringLiteral("Vite a legno"));
+        ClickInto(articoli->DBLookupReparto);
+        Type(QStringLiteral("Gen"));
+        Press(Qt::Key_Return);
+        QTest::mouseClick(articoli->PageControl1->tabBar(), Qt::LeftButton, {},
+                          articoli->PageControl1->tabBar()
+                              ->tabRect(articoli->PageControl1->indexOf(articoli->TabVendita))
+                              .center());
+        ASSERT_EQ(articoli->PageControl1->currentWidget(), articoli->TabVendita);
+        QTest::mouseClick(articoli->Editor()->Navigator()->Button(ui::NavButton::Insert), Qt::LeftButton);
+        ClickInto(articoli->DBEditPrezzoIE);
+        Type(QStringLiteral("12,50"));
+        QTest::mouseClick(articoli->BitBtnConferma, Qt::LeftButton);
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_DOUBLE_EQ(
+            Value(QStringLiteral("SELECT l.PREZZOIE FROM LISTCLI l JOIN ARTICOLI a ON a.COD_ART = "
+                                 "l.COD_ART WHERE a.ID_ART = '1001' AND l.LISTINO = 1"))
+                .toDouble(),
+            12.5);
+        QTest::mouseClick(articoli->BitBtnEsci, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    // The customer C1 "Bianchi Mario", typed in the customer form.
+    void NewCustomer(ui::DialogScript &script)
+    {
+        ClickEntry(QStringLiteral("Anagrafica Clienti"));
+        auto *clienti = ShownWindow<TFClienti>();
+        ASSERT_NE(clienti, nullptr);
+        clienti->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(clienti));
+        QTest::mouseClick(clienti->DBNavigator1->Button(ui::NavButton::Insert), Qt::LeftButton);
+        ClickInto(clienti->DBEdit1);
+        Type(QStringLiteral("C1"));
+        ClickInto(clienti->DBEdit2);
+        Type(QStringLiteral("Bianchi Mario"));
+        ClickInto(clienti->PartitaIva);
+        Type(QStringLiteral("01234567897"));
+        QTest::mouseClick(clienti->Conferma, Qt::LeftButton);
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE ID_CLI = 'C1'")).toInt(), 1);
+        // The saved customer stays on screen with its code.
+        EXPECT_EQ(clienti->DBEdit1->text(), QStringLiteral("C1"));
+        QTest::mouseClick(clienti->Esci, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    // The supplier F1 "Rossi Forniture", its reference warehouse chosen from the list with the
+    // keyboard.
+    void NewSupplier(ui::DialogScript &script)
+    {
+        ClickEntry(QStringLiteral("Anagrafica Fornitori"));
+        auto *fornitori = ShownWindow<TFFornitori>();
+        ASSERT_NE(fornitori, nullptr);
+        fornitori->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fornitori));
+        QTest::mouseClick(fornitori->DBNavigator1->Button(ui::NavButton::Insert), Qt::LeftButton);
+        ClickInto(fornitori->DBEdit1);
+        Type(QStringLiteral("F1"));
+        ClickInto(fornitori->DBEdit2);
+        Type(QStringLiteral("Rossi Forniture"));
+        ClickInto(fornitori->PartitaIva);
+        Type(QStringLiteral("01234567897"));
+        ClickInto(fornitori->Magazzino);
+        Press(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(fornitori->Magazzino->view()->isVisible());
+        QTest::keyClick(fornitori->Magazzino->view(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(fornitori->Magazzino->view()->isVisible()) << "the list stays open on Return";
+        QTest::mouseClick(fornitori->Conferma, Qt::LeftButton);
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Value(QStringLiteral("SELECT COD_MAG FROM FORNITORI WHERE ID_CLI = 'F1'")).toInt(), 1);
+        EXPECT_EQ(fornitori->DBEdit1->text(), QStringLiteral("F1"));
+        QTest::mouseClick(fornitori->Esci, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    // A document typed in the document form and registered: the model, the subject by the
+    // start of its name, the number where the model asks for one, the lines (code, column of
+    // the quantity, quantity). A printed document goes to `pdf`.
+    void RegisterDocument(ui::DialogScript &script, const QString &model, const QString &subject,
+                          const QString &number, const QList<std::array<QString, 3>> &lines,
+                          const QString &pdf = {}, double totale = -1)
+    {
+        ClickEntry(QStringLiteral("Registrazione Documenti"));
+        auto *documento = ShownWindow<TFDocumenti>();
+        ASSERT_NE(documento, nullptr);
+        documento->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(documento));
+        ChooseModel(documento, model);
+        ClickInto(documento->ComboSoggetto->CodeEdit());
+        Type(subject);
+        Press(Qt::Key_Return);
+        ASSERT_GT(documento->Intestazione()->FieldByName(QStringLiteral("Codice")).AsInteger(), 0);
+        if (!number.isEmpty()) {
+            ClickInto(documento->EditNumero);
+            Press(Qt::Key_A, Qt::ControlModifier);
+            Type(number);
+        }
+        ShowLines(documento);
+        for (const auto &[code, campo, quantita] : lines) {
+            SCOPED_TRACE(code.toStdString());
+            TypeLine(documento, code, campo, quantita);
+            EXPECT_EQ(documento->Righe()->FieldByName(QStringLiteral("Descrizione")).AsString(),
+                      QStringLiteral("Vite a legno"));
+        }
+        // A new workstation recalculates the document as its lines are saved: leaving the grid
+        // saves the last one.
+        EXPECT_TRUE(documento->CheckCalcolo->isChecked());
+        ClickInto(documento->ComboSoggetto->CodeEdit());
+        EXPECT_EQ(documento->Righe()->State(), db::DataSetState::Browse);
+        if (totale >= 0)
+            EXPECT_NEAR(documento->Intestazione()->FieldByName(QStringLiteral("Totale")).AsFloat(), totale,
+                        0.001);
+        QPointer<TFDocumenti> chiuso(documento);
+        ui::ModalDriver driver;
+        if (!pdf.isEmpty()) {
+            driver.Expect<TQRDialog>([](TQRDialog &dialog) {
+                dialog.ComboBox1->setFocus();
+                const int pdfTarget = dialog.ComboBox1->findText(rep::PdfTargetName());
+                ASSERT_GE(pdfTarget, 0);
+                while (dialog.ComboBox1->currentIndex() < pdfTarget)
+                    QTest::keyClick(dialog.ComboBox1, Qt::Key_Down);
+                QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+            });
+        }
+        script.Answer(ui::mrYes); // "Confermi la registrazione del documento?"
+        if (!pdf.isEmpty()) script.Type(pdf);
+        QTest::mouseClick(documento->Button1, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(driver.Pending(), 0);
+        if (chiuso && chiuso->isVisible()) QTest::mouseClick(chiuso->Button4, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    double Stock()
+    {
+        return Value(QStringLiteral("SELECT SUM(g.GIACENZA) FROM GIACENZE g JOIN ARTICOLI a ON a.COD_ART = "
+                                    "g.CODICEARTICOLO WHERE a.ID_ART = '1001'"))
+            .toDouble();
+    }
 };
 
 TEST_F(FirstInvoiceTest, ANewUsersFirstInvoiceThroughTheWindows)
@@ -172,57 +423,8 @@ TEST_F(FirstInvoiceTest, ANewUsersFirstInvoiceThroughTheWindows)
     ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
     ui::DialogScript script;
 
-    // --- The article: code, description, department, a sale price -------------------------------
-    ClickEntry(QStringLiteral("Attività"));
-    ClickEntry(QStringLiteral("Anagrafica Articoli"));
-    auto *articoli = ShownWindow<TFArticoli>();
-    ASSERT_NE(articoli, nullptr);
-    articoli->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(articoli));
-    QTest::mouseClick(articoli->Editor()->Navigator()->Button(ui::NavButton::Insert), Qt::LeftButton);
-    ASSERT_EQ(articoli->Table1->State(), db::DataSetState::Insert);
-    ClickInto(articoli->DBEditCodice);
-    Type(QStringLiteral("1001"));
-    ClickInto(articoli->DBEditDescrizione);
-    Type(QStringLiteral("Vite a legno"));
-    ClickInto(articoli->DBLookupReparto);
-    Type(QStringLiteral("Gen"));
-    Press(Qt::Key_Return);
-    QTest::mouseClick(articoli->PageControl1->tabBar(), Qt::LeftButton, {},
-                      articoli->PageControl1->tabBar()
-                          ->tabRect(articoli->PageControl1->indexOf(articoli->TabVendita))
-                          .center());
-    ASSERT_EQ(articoli->PageControl1->currentWidget(), articoli->TabVendita);
-    QTest::mouseClick(articoli->Editor()->Navigator()->Button(ui::NavButton::Insert), Qt::LeftButton);
-    ClickInto(articoli->DBEditPrezzoIE);
-    Type(QStringLiteral("12,50"));
-    QTest::mouseClick(articoli->BitBtnConferma, Qt::LeftButton);
-    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT l.PREZZOIE FROM LISTCLI l JOIN ARTICOLI a ON a.COD_ART = "
-                                          "l.COD_ART WHERE a.ID_ART = '1001' AND l.LISTINO = 1"))
-                         .toDouble(),
-                     12.5);
-    QTest::mouseClick(articoli->BitBtnEsci, Qt::LeftButton);
-    QApplication::processEvents();
-
-    // --- The customer -----------------------------------------------------------------------------
-    ClickEntry(QStringLiteral("Anagrafica Clienti"));
-    auto *clienti = ShownWindow<TFClienti>();
-    ASSERT_NE(clienti, nullptr);
-    clienti->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(clienti));
-    QTest::mouseClick(clienti->DBNavigator1->Button(ui::NavButton::Insert), Qt::LeftButton);
-    ClickInto(clienti->DBEdit1);
-    Type(QStringLiteral("C1"));
-    ClickInto(clienti->DBEdit2);
-    Type(QStringLiteral("Bianchi Mario"));
-    ClickInto(clienti->PartitaIva);
-    Type(QStringLiteral("01234567897"));
-    QTest::mouseClick(clienti->Conferma, Qt::LeftButton);
-    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE ID_CLI = 'C1'")).toInt(), 1);
-    QTest::mouseClick(clienti->Esci, Qt::LeftButton);
-    QApplication::processEvents();
+    NewArticle(script);
+    NewCustomer(script);
 
     // --- The invoice ------------------------------------------------------------------------------
     ClickEntry(QStringLiteral("Registrazione Documenti"));
@@ -338,6 +540,117 @@ TEST_F(FirstInvoiceTest, ANewUsersFirstInvoiceThroughTheWindows)
             if (copy.match(tables.value(0).toString()).hasMatch()) copies << tables.value(0).toString();
     }
     EXPECT_TRUE(copies.isEmpty()) << copies.join(QLatin1Char(' ')).toStdString();
+}
+
+// A shop's first week: goods bought and sold, the stock seen in the article form, the day closed
+// and the week's sales printed, a repair card registered.
+TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
+{
+    ASSERT_EQ(Start(), shell::ExitOk);
+    Main->show();
+    Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+    ui::DialogScript script;
+    NewArticle(script);
+    NewCustomer(script);
+    NewSupplier(script);
+    const size_t before = script.Shown().size();
+
+    // --- Monday: ten pieces come with the supplier's delivery note ------------------------------
+    RegisterDocument(script, QStringLiteral("Ddt fornitore"), QStringLiteral("Rossi"), QStringLiteral("77"),
+                     {{QStringLiteral("1001"), QStringLiteral("Colli"), QStringLiteral("10")}});
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE TIPODOC = 'Documento Trasporto'")).toInt(),
+        1);
+    EXPECT_NEAR(Stock(), 10, 0.001);
+    EXPECT_EQ(ShownStock(), QStringLiteral("10|10,00"));
+
+    // --- Tuesday: four and a half sold on an invoice --------------------------------------------
+    const QString pdf = QDir(db::DataFolder()).filePath(QStringLiteral("vendita.pdf"));
+    RegisterDocument(script, QStringLiteral("Fattura"), QStringLiteral("Bianchi"), {},
+                     {{QStringLiteral("1001"), QStringLiteral("Confezione"), QStringLiteral("4,5")}}, pdf,
+                     68.63);
+    EXPECT_NEAR(Stock(), 5.5, 0.001);
+    EXPECT_EQ(ShownStock(), QStringLiteral("5,5|5,50"));
+    const QString invoice = PdfText(pdf);
+    EXPECT_TRUE(invoice.contains(QStringLiteral("Vite a legno"))) << invoice.toStdString();
+    QStringList messages;
+    for (size_t i = before; i < script.Shown().size(); ++i)
+        if (script.Shown()[i].kind == ui::ShownDialog::Kind::Message) messages << script.Shown()[i].text;
+    EXPECT_EQ(messages, QStringList(2, QStringLiteral("Confermi la registrazione del documento?")));
+
+    // --- Wednesday: a customer order for 5, invoiced through the order link ---------------------
+    // TODO(first week): the order "Ordine cliente" for 5 pieces to Bianchi, then an invoice that
+    // takes its line through the order link; check the order's line evaded, the stock 0,5 and the
+    // invoice's PDF text. Waits for the order link of typed lines.
+
+    // --- Thursday: shelf tags for the article ----------------------------------------------------
+    // TODO(first week): "Frontalini ed Etichette" with the article, printed to PDF on the new
+    // company's tag layout; check the PDF text (code, description, price). Waits for the layout of
+    // a new company.
+
+    // --- Friday: the day's close ------------------------------------------------------------------
+    ClickEntry(QStringLiteral("Programmi"));
+    ClickEntry(QStringLiteral("Primanota"));
+    const QString registro = QDir(db::DataFolder()).filePath(QStringLiteral("registro.pdf"));
+    const QString orari = QDir(db::DataFolder()).filePath(QStringLiteral("orari.pdf"));
+    const QString sbilanciati = QDir(db::DataFolder()).filePath(QStringLiteral("sbilanciati.pdf"));
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TFChiusuraG>([&](TFChiusuraG &chiusura) {
+            EXPECT_EQ(chiusura.MaskEdit1->text(),
+                      QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+            QTest::mouseClick(chiusura.Button4, Qt::LeftButton);
+            ASSERT_TRUE(chiusura.Button1->isEnabled());
+            script.Answer(ui::mrYes).Type(registro).Type(orari).Type(sbilanciati);
+            QTest::mouseClick(chiusura.Button1, Qt::LeftButton);
+        });
+        driver.Expect<TQRDialog>(PrintToPdf).Expect<TQRDialog>(PrintToPdf).Expect<TQRDialog>(PrintToPdf);
+        ClickEntry(QStringLiteral("Chiusura Giornata"));
+        QApplication::processEvents();
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    EXPECT_EQ(Value(QStringLiteral("SELECT DATACHIUSURA FROM PUNTATORI")).toDate(), QDate::currentDate());
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM CHIUSURE")).toInt(), 1);
+    const QString cassa = PdfText(registro);
+    EXPECT_TRUE(cassa.contains(QStringLiteral("Registro Cassa"))) << cassa.toStdString();
+    EXPECT_TRUE(
+        cassa.contains(QStringLiteral("Del ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))))
+        << cassa.toStdString();
+    // The invoice was not taken at the till: it is listed as not balanced by takings.
+    const QString aperti = PdfText(sbilanciati);
+    EXPECT_TRUE(aperti.contains(QStringLiteral("Movimenti Sbilanciati"))) << aperti.toStdString();
+    EXPECT_TRUE(aperti.contains(QStringLiteral("68,63"))) << aperti.toStdString();
+
+    // --- The week's sales, to PDF -----------------------------------------------------------------
+    ClickEntry(QStringLiteral("Magazzino"));
+    ClickEntry(QStringLiteral("Statistiche"));
+    const QString vendite = QDir(db::DataFolder()).filePath(QStringLiteral("vendite.pdf"));
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TFSelezione>([&](TFSelezione &selezione) {
+            QTest::mouseClick(selezione.Button1, Qt::LeftButton); // "&Continua": all movements
+            ASSERT_TRUE(selezione.Button2->isEnabled());
+            script.Type(vendite);
+            QTest::mouseClick(selezione.Button2, Qt::LeftButton); // "&Stampa"
+            QTest::mouseClick(selezione.Button3, Qt::LeftButton);
+        });
+        driver.Expect<TQRDialog>(PrintToPdf);
+        ClickEntry(QStringLiteral("Rapporto Periodico Vendite"));
+        QApplication::processEvents();
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    const QString venduto = PdfText(vendite);
+    EXPECT_TRUE(venduto.contains(QStringLiteral("Vite a legno"))) << venduto.toStdString();
+    EXPECT_TRUE(venduto.contains(QStringLiteral("56,25"))) << venduto.toStdString();
+
+    // --- Saturday: a repair card with one part and one labour line --------------------------------
+    // TODO(first week): "Gestione assistenza tecnica" switched on in "Configurazione Sistema",
+    // then "Gestione Schede" with a model, the customer, one part (1001) and one labour line,
+    // registered; check SCHEDE, the part's stock movement and the card's PDF. A company the
+    // program makes has none of the service code tables the card needs (TIPOINT.DBF,
+    // statolav.dbf, CODGAR.DBF, ...): the card form refuses with "Tabella TIPOINT.DBF non
+    // trovata." until the service folder gives a new company its starting codes.
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "shell/Present.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -251,6 +252,62 @@ TEST_F(StartupTest, RegisteredCommandsOpenTheirForms)
     for (app::Command command :
          {app::Command::Clienti, app::Command::AttivitaPromozionali, app::Command::LetturaAggiornamenti})
         registry.Unregister(command);
+}
+
+// The views by keyboard alone: Tab and the arrows reach every entry, Enter chooses it, and on
+// the programs view Alt and the program's menu letter shows its page.
+TEST_F(StartupTest, TheViewsAreReachedByTabArrowsEnterAndAltKeys)
+{
+    ASSERT_EQ(Start(), shell::ExitOk);
+    app::CommandRegistry &registry = app::CommandRegistry::Instance();
+    registry.Register(app::Command::Clienti, {[](QWidget *owner) {
+                                                  auto *form = new QWidget(owner, Qt::Window);
+                                                  form->setObjectName(QStringLiteral("TFClienti"));
+                                                  return form;
+                                              },
+                                              {},
+                                              {},
+                                              {}});
+    Main->CreaButtonMenu();
+    Main->show();
+    Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+    // Tab (or an arrow) until the focus is on the entry with the caption; false when the whole
+    // round brought it elsewhere.
+    const auto reach = [](const QString &caption, Qt::Key key) {
+        for (int i = 0; i < 200; ++i) {
+            auto *label = qobject_cast<NavLabel *>(QApplication::focusWidget());
+            if (label != nullptr && label->text() == caption) return true;
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Main, key);
+        }
+        return false;
+    };
+    ASSERT_TRUE(reach(QStringLiteral("Attività"), Qt::Key_Tab));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(Main->Activities()->isVisible());
+    ASSERT_TRUE(reach(QStringLiteral("Anagrafica Clienti"), Qt::Key_Down));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Main->findChildren<QWidget *>(QStringLiteral("TFClienti")).size(), 1);
+    for (QWidget *form : Main->findChildren<QWidget *>(QStringLiteral("TFClienti")))
+        form->close();
+    Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+
+    ASSERT_TRUE(reach(QStringLiteral("Programmi"), Qt::Key_Tab));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(Main->Programs()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier); // "&Magazzino"
+    EXPECT_EQ(Main->Programs()->Current(), 3);
+    EXPECT_TRUE(Main->Programs()->Page(3)->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier); // "&Archivi"
+    EXPECT_EQ(Main->Programs()->Current(), 1);
+    // The page's entries follow in the Tab order.
+    ASSERT_TRUE(reach(QStringLiteral("Clienti"), Qt::Key_Tab));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Main->findChildren<QWidget *>(QStringLiteral("TFClienti")).size(), 2);
+    registry.Unregister(app::Command::Clienti);
 }
 
 // Renders the main window offscreen, as a user would see it after the start, and saves one

@@ -1,6 +1,7 @@
 #include "ProgramProcess.h"
 
 #include <QDeadlineTimer>
+#include <QStandardPaths>
 
 #include "support/TestPaths.h"
 #include <csignal>
@@ -52,6 +53,7 @@ ProgramProcess::ProgramProcess(const VirtualDisplay &display, const QString &sce
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(test::ProgramPath(), {});
+    m_display = display.Name();
 }
 
 ProgramProcess::~ProgramProcess()
@@ -68,10 +70,38 @@ bool ProgramProcess::WaitUntilReady()
     while (!deadline.hasExpired()) {
         m_output += QString::fromLocal8Bit(m_process.readAll());
         if (m_output.contains(QStringLiteral("V2K-READY"))) return true;
-        if (m_process.state() == QProcess::NotRunning) return false;
+        if (m_process.state() == QProcess::NotRunning) {
+            m_output += QStringLiteral("\n[the program ended with code %1 before it was ready]\n")
+                            .arg(m_process.exitCode());
+            return false;
+        }
         m_process.waitForReadyRead(200);
     }
+    m_output += QString::fromLocal8Bit(m_process.readAll());
+    DescribeStall();
     return false;
+}
+
+// What a program that never got ready shows and where its threads stand: its driver reports its
+// step only while the program's event loop runs, so a program blocked in a call tells it here.
+void ProgramProcess::DescribeStall()
+{
+    m_output += QStringLiteral("\n[not ready after 120 s; the windows on the display:]\n");
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"),
+                   {QStringLiteral("-root"), QStringLiteral("-tree"), QStringLiteral("-display"), m_display});
+    xwininfo.waitForFinished(30000);
+    m_output += QString::fromUtf8(xwininfo.readAllStandardOutput());
+    const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+    if (gdb.isEmpty()) return;
+    m_output += QStringLiteral("[its threads:]\n");
+    QProcess stacks;
+    stacks.setProcessChannelMode(QProcess::MergedChannels);
+    stacks.start(gdb,
+                 {QStringLiteral("-p"), QString::number(m_process.processId()), QStringLiteral("-batch"),
+                  QStringLiteral("-nx"), QStringLiteral("-ex"), QStringLiteral("thread apply all bt 25")});
+    if (!stacks.waitForFinished(60000)) stacks.kill();
+    m_output += QString::fromLocal8Bit(stacks.readAll());
 }
 
 void ProgramProcess::Signal(int signal)

@@ -35,7 +35,8 @@ public:
     ProgramProcess &operator=(const ProgramProcess &) = delete;
 
     // Waits until the driver reports the state reached; false if the program ended first or
-    // never got there.
+    // never got there, and then Output() ends with where it stands (the windows on the display
+    // and, where gdb is installed, the stacks of its threads).
     bool WaitUntilReady();
     void Signal(int signal);
     // Waits for the end; false if the program is still running after the time given.
@@ -47,8 +48,11 @@ public:
     static QString WindowNames(const VirtualDisplay &display);
 
 private:
+    void DescribeStall();
+
     QProcess m_process;
     QString m_output;
+    QString m_display;
 };
 
 } // namespace test

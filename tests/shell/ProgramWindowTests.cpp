@@ -7,8 +7,10 @@
 
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
+#include "shell/ConfigurazioneCampi.h"
 
 #include <QDir>
+#include <QMap>
 
 #include <csignal>
 
@@ -109,6 +111,159 @@ TEST_F(StartupTest, MenuReportsPrintToPdfFiles)
 
     program.Signal(SIGTERM);
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+}
+
+// The main window stays on top: every window opened from its menus comes up in front of it and
+// inside the screen, also one that asked for no place of its own.
+TEST_F(StartupTest, WindowsOpenedFromTheMenusComeUpInFrontAndInsideTheScreen)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    PrepareCompany();
+    PrepareWorkstation(QStringLiteral("Banco"));
+    {
+        db::Database local(QStringLiteral("Local"));
+        local.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
+        local.Open();
+        local.ExecSQL(QStringLiteral("UPDATE Preferiti SET MenuSx = 1"));
+    }
+    const QStringList paths{QStringLiteral("&Archivi/&Clienti"),
+                            QStringLiteral("&Archivi/&Fornitori"),
+                            QStringLiteral("&Archivi/&Articoli"),
+                            QStringLiteral("&Archivi/A&genti"),
+                            QStringLiteral("&Archivi/&Mastri"),
+                            QStringLiteral("&Archivi/&Sottoconti"),
+                            QStringLiteral("&Documenti/Registrazione Documenti"),
+                            QStringLiteral("&Magazzino/Esplora Catalogo"),
+                            QStringLiteral("&Magazzino/Ricerca &Movimenti"),
+                            QStringLiteral("&Magazzino/&Fabbisogno Magazzino"),
+                            QStringLiteral("&Magazzino/Visualizzazione &Listini"),
+                            QStringLiteral("&Magazzino/&Distinta Base"),
+                            QStringLiteral("&Magazzino/&Stampe/Frontalini ed Etichette")};
+    QProcessEnvironment settings;
+    settings.insert(QStringLiteral("V2K_MENU"), paths.join(QLatin1Char(';')));
+    test::ProgramProcess program(display, QStringLiteral("windows"), settings);
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    const QStringList opened = program.Output().split(QLatin1Char('\n')).filter(QStringLiteral("opened "));
+    EXPECT_EQ(opened.size(), paths.size()) << program.Output().toStdString();
+    for (const QString &line : opened) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_TRUE(line.contains(QStringLiteral(" inside=1")));
+        EXPECT_TRUE(line.contains(QStringLiteral(" front=1")));
+    }
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+}
+
+// A new company in the real program: every entry of the programs shown opens its window, and a
+// program not shown is one whose module switch is off, a switch "Configurazione Sistema" offers.
+TEST_F(StartupTest, EveryProgramShownOpensItsEntriesAndTheOthersFollowTheirModuleSwitch)
+{
+    test::VirtualDisplay display;
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    test::ProgramProcess program(display, QStringLiteral("entries"));
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    const QStringList lines = program.Output().split(QLatin1Char('\n'));
+    QStringList hidden, unavailable;
+    int entries = 0;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("program ")) && line.endsWith(QLatin1String(" shown=0")))
+            hidden << line.mid(8).chopped(8);
+        if (line.startsWith(QLatin1String("entry "))) {
+            ++entries;
+            if (line.endsWith(QLatin1String(" available=0"))) unavailable << line.mid(6).chopped(12);
+        }
+    }
+    EXPECT_GT(entries, 50) << program.Output().toStdString();
+    EXPECT_TRUE(unavailable.isEmpty()) << unavailable.join(QLatin1Char('|')).toStdString();
+    // The programs a new company does not show, each with its switch among the settings' modules.
+    const QMap<QString, QString> switches{
+        {QStringLiteral("Risorse"), QStringLiteral("GestionePersonale")},
+        {QStringLiteral("Assistenza Tecnica"), QStringLiteral("GestioneAssistenza")},
+        {QStringLiteral("Commercio Elettronico"), QStringLiteral("GestioneCommercio")},
+        {QStringLiteral("Libri Scolastici"), QStringLiteral("GESTIONELIBRI")}};
+    hidden.sort();
+    EXPECT_EQ(hidden, QStringList(switches.keyBegin(), switches.keyEnd()));
+    for (const QString &title : hidden) {
+        bool offered = false;
+        for (const shell::ConfigField &field : shell::ConfigFields())
+            offered =
+                offered || (QLatin1String(field.column) == switches.value(title) &&
+                            QLatin1String(field.group) == QLatin1String("Attivazione moduli aggiuntivi"));
+        EXPECT_TRUE(offered) << title.toStdString();
+    }
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+
+    // The four switches on: every program is shown, the service cards' entries among them, and
+    // every entry opens its window.
+    ExecOnCompany(QStringLiteral("UPDATE PUNTATORI SET GestionePersonale = 'S', GestioneAssistenza = 'S', "
+                                 "GestioneCommercio = 'S', GESTIONELIBRI = 'S'"));
+    test::ProgramProcess all(display, QStringLiteral("entries"));
+    ASSERT_TRUE(all.WaitUntilReady()) << all.Output().toStdString();
+    EXPECT_FALSE(all.Output().contains(QStringLiteral(" shown=0"))) << all.Output().toStdString();
+    EXPECT_FALSE(all.Output().contains(QStringLiteral(" available=0"))) << all.Output().toStdString();
+    EXPECT_TRUE(all.Output().contains(QStringLiteral("entry Assistenza Tecnica/Gestione Schede available=1")))
+        << all.Output().toStdString();
+    all.Signal(SIGTERM);
+    EXPECT_TRUE(all.WaitForEnd(20000)) << all.Output().toStdString();
+}
+
+// The first week's documents in the real program, under a window manager: a company the program
+// made, its article, customer and supplier, then the supplier's delivery note of 10 and an
+// invoice of 4,5 typed by keys (the code left with Tab) and registered, the invoice printed.
+TEST_F(StartupTest, TheWeeksDocumentsAreTypedAndRegisteredInTheRealProgram)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    {
+        test::ProgramProcess first(display, QStringLiteral("idle"));
+        ASSERT_TRUE(first.WaitUntilReady()) << first.Output().toStdString();
+        first.Signal(SIGTERM);
+        ASSERT_TRUE(first.WaitForEnd(20000)) << first.Output().toStdString();
+    }
+    ExecOnCompany(
+        QStringLiteral("INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE, ULT_VAR) "
+                       "SELECT 1, '1001', 'Vite a legno', MIN(COD_REP), 1, CURRENT_TIMESTAMP FROM REPARTI"));
+    ExecOnCompany(
+        QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, PREZZOIE, PREZZOIC, DIVISA) "
+                       "VALUES (1, 1, 0, 0, 12.5, 15.25, 'EUR')"));
+    ExecOnCompany(QStringLiteral("INSERT INTO CLIENTI (ID_CLI, NOMINATIVO, PART_IVA, DIVISA) "
+                                 "VALUES ('C1', 'Bianchi Mario', '01234567897', 'EUR')"));
+    ExecOnCompany(QStringLiteral("INSERT INTO FORNITORI (ID_CLI, NOMINATIVO, PART_IVA, DIVISA) "
+                                 "VALUES ('F1', 'Rossi Forniture', '01234567897', 'EUR')"));
+    {
+        db::Database local(QStringLiteral("Local"));
+        local.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
+        local.Open();
+        local.ExecSQL(QStringLiteral("UPDATE Preferiti SET MenuSx = 1")); // the menu bar
+    }
+    QProcessEnvironment settings;
+    settings.insert(QStringLiteral("V2K_PDF_DIR"), m_dataFolder.Path());
+    test::ProgramProcess program(display, QStringLiteral("week"), settings);
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    EXPECT_TRUE(program.Output().contains(QStringLiteral("registered Ddt fornitore")));
+    EXPECT_TRUE(program.Output().contains(QStringLiteral("registered Fattura")));
+    // A new supplier's "Magazzino Riferimento" list, opened and left with Return, closes on the
+    // deposit it showed first.
+    EXPECT_TRUE(program.Output().contains(QStringLiteral("supplier list open=0 chosen=Sede")))
+        << program.Output().toStdString();
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+
+    db::Database company(QStringLiteral("Varnetica"));
+    company.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Varnetica")));
+    company.Open();
+    EXPECT_NEAR(
+        company.SelectValue(QStringLiteral("SELECT SUM(GIACENZA) FROM GIACENZE WHERE CODICEARTICOLO = 1"))
+            .toDouble(),
+        5.5, 0.001);
+    EXPECT_NEAR(company.SelectValue(QStringLiteral("SELECT TOTALE FROM FATTURE WHERE TIPODOC = 'Fattura'"))
+                    .toDouble(),
+                68.63, 0.001);
+    const QString invoice = test::TestoPdf(QDir(m_dataFolder.Path()).filePath(QStringLiteral("1.pdf")));
+    EXPECT_TRUE(invoice.contains(QStringLiteral("Vite a legno"))) << invoice.toStdString();
+    EXPECT_TRUE(invoice.contains(QStringLiteral("Bianchi Mario"))) << invoice.toStdString();
 }
 
 } // namespace

@@ -84,7 +84,31 @@ bool CallsProcedure(const QString &sql)
     return call.match(sql).hasMatch();
 }
 
+// A statement kept prepared past this many texts (working tables come and go with their names
+// in the text) is dropped with the others.
+constexpr int KeptStatements = 256;
+
+Error ParameterCountError(int needed, int given)
+{
+    return Error(QStringLiteral("L'istruzione SQL richiede %1 parametri, ne sono stati forniti %2")
+                     .arg(needed)
+                     .arg(given));
+}
+
+// A result that its caller may still be reading: the statement cannot run again for another.
+bool BeingRead(const QSqlQuery &query)
+{
+    return query.isActive() && query.isSelect() && query.at() != QSql::AfterLastRow;
+}
+
 } // namespace
+
+struct Database::Statement {
+    QSqlQuery query;
+    QList<int> valueIndex;
+    int needed = 0;
+    bool ran = false;
+};
 
 Database::Database(const QString &name, QObject *parent)
     : QObject(parent), m_name(name),
@@ -160,9 +184,11 @@ void Database::Close()
     if (m_inTransaction) {
         // Closing abandons the work of an open transaction.
         FinishCursors();
+        DropStatements();
         connection.rollback();
         m_inTransaction = false;
     }
+    DropStatements();
     m_cached.clear();
     // The client library may give the attachment's handle to a later connection.
     if (m_lockTimeout > 0 && connection.isOpen()) detail::SetLockTimeout(connection.driver()->handle(), 0);
@@ -201,6 +227,7 @@ void Database::Commit()
 {
     if (!m_inTransaction) return;
     FinishCursors();
+    if (GetEngine() == Engine::Firebird) DropStatements();
     QSqlDatabase connection = Connection();
     const bool ok = connection.commit();
     // The Firebird driver forgets its transaction even when the commit fails; SQLite keeps it
@@ -217,6 +244,7 @@ void Database::Rollback()
 {
     if (!m_inTransaction) return;
     FinishCursors();
+    if (GetEngine() == Engine::Firebird) DropStatements();
     QSqlDatabase connection = Connection();
     const bool ok = connection.rollback();
     m_inTransaction = false;
@@ -227,14 +255,19 @@ void Database::Rollback()
 
 int Database::ExecSQL(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery query = Run(sql, params);
-    return IsDefinition(sql) ? 0 : query.numRowsAffected();
+    QSqlQuery query = Execute(sql, params, true, true);
+    const int rows = IsDefinition(sql) ? 0 : query.numRowsAffected();
+    // A kept statement is then free for its next run (and holds no cursor on SQLite).
+    query.finish();
+    return rows;
 }
 
 QVariant Database::SelectValue(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery query = Run(sql, params);
-    return query.next() ? query.value(0) : QVariant();
+    QSqlQuery query = Execute(sql, params, true, true);
+    const QVariant value = query.next() ? query.value(0) : QVariant();
+    query.finish();
+    return value;
 }
 
 QSqlQuery Database::Prepare(const QString &sql)
@@ -248,11 +281,106 @@ QSqlQuery Database::Prepare(const QString &sql)
 
 QSqlQuery Database::Run(const QString &sql, const QVariantList &params, bool forwardOnly)
 {
+    return Execute(sql, params, forwardOnly, false);
+}
+
+QSqlQuery Database::Execute(const QString &sql, const QVariantList &params, bool forwardOnly, bool finished)
+{
     Open();
     if (m_inTransaction && !OnlyReads(sql)) m_transactionWrote = true;
-    QSqlQuery query = RunOn(Connection(), sql, params, forwardOnly);
-    if (ChangesMetadata(sql)) ClearMetadata();
-    return query;
+    if (ChangesMetadata(sql)) {
+        // Firebird refuses to change a table that a prepared statement uses, SQLite one that a
+        // statement still reads; and what was prepared may no longer fit the tables. The browsing
+        // attachment holds on to the tables it read even after its statements are released (a
+        // DROP TABLE then does nothing): it is opened again when next wanted, and the datasets'
+        // cursors open again where they were.
+        DropStatements();
+        if (GetEngine() == Engine::Firebird) {
+            FinishReads();
+            CloseBrowseConnection();
+        }
+        QSqlQuery query = RunOn(Connection(), sql, params, forwardOnly);
+        ClearMetadata();
+        return query;
+    }
+    if (forwardOnly && ReadsOnBrowse(sql))
+        return RunKept(m_browseStatements, BrowseConnection(), sql, params);
+    if (forwardOnly && KeepsStatements(finished)) return RunKept(m_statements, Connection(), sql, params);
+    return RunOn(Connection(), sql, params, forwardOnly);
+}
+
+// A read that takes no lock and no generator value, calls no procedure (which may write), uses
+// nothing of its own attachment or transaction (context variables), and that no write of the open
+// transaction can concern: it sees the same committed rows on the browsing attachment, whose
+// read-only transactions cost nothing to keep.
+bool Database::ReadsOnBrowse(const QString &sql) const
+{
+    static const QRegularExpression writes(
+        QStringLiteral("\\b(WITH\\s+LOCK|FOR\\s+UPDATE|GEN_ID|NEXT\\s+VALUE|RDB\\$[GS]ET_CONTEXT|"
+                       "CURRENT_CONNECTION|CURRENT_TRANSACTION)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return GetEngine() == Engine::Firebird && !(m_inTransaction && m_transactionWrote) && OnlyReads(sql) &&
+           !CallsProcedure(sql) && !writes.match(sql).hasMatch();
+}
+
+// Firebird: a statement prepared outside a transaction would keep the one the driver opens
+// around it, and one prepared inside cannot outlive it. SQLite: a statement is done with its
+// transaction, and lets the connection see later commits, only once reset, so only a statement
+// whose caller here finishes it is kept (a result handed out may be dropped half read).
+bool Database::KeepsStatements(bool finished) const
+{
+    return GetEngine() == Engine::Firebird ? m_inTransaction : finished;
+}
+
+QSqlQuery Database::RunKept(Statements &kept, const QSqlDatabase &connection, const QString &sql,
+                            const QVariantList &params)
+{
+    auto found = kept.find(sql);
+    if (found == kept.end()) {
+        const detail::PositionalSql positional = detail::ToPositional(sql);
+        // Without values ":name" is the statement's own text (procedure bodies), sent as written.
+        if (params.isEmpty() && !positional.names.isEmpty()) return RunOn(connection, sql, params, true);
+        auto statement = std::make_shared<Statement>();
+        statement->needed = ValueIndexes(positional.names, true, statement->valueIndex);
+        if (statement->needed != params.size()) throw ParameterCountError(statement->needed, params.size());
+        statement->query = QSqlQuery(connection);
+        statement->query.setForwardOnly(true);
+        if (!statement->query.prepare(positional.sql)) throw ServerError(statement->query.lastError());
+        if (kept.size() >= KeptStatements) kept.clear();
+        found = kept.insert(sql, statement);
+    } else if (BeingRead(found.value()->query)) {
+        // The same text run again while an earlier result may still be read (a caller that
+        // stops half way leaves it so): that result stays as it is.
+        return RunOn(connection, sql, params, true);
+    }
+    const std::shared_ptr<Statement> statement = found.value();
+    if (statement->needed != params.size()) throw ParameterCountError(statement->needed, params.size());
+    QSqlQuery &query = statement->query;
+    const bool fresh = !statement->ran;
+    statement->ran = true;
+    for (int i = 0; i < statement->valueIndex.size(); ++i)
+        query.bindValue(i, params.at(statement->valueIndex.at(i)));
+    if (query.exec()) {
+        // The caller's handle shares the kept statement's result (as QSqlQuery copies do).
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        return query;
+        QT_WARNING_POP
+    }
+    const Error error = ServerError(query.lastError());
+    kept.remove(sql);
+    // A statement kept from before may have gone stale (a table another connection changed):
+    // prepared again, it runs as it would have the first time. A failure the server tells by
+    // kind (a duplicate, a conflict, a lost connection) is the statement's own.
+    if (fresh || error.Fault() != ServerFault::None) throw error;
+    return RunKept(kept, connection, sql, params);
+}
+
+void Database::DropStatements()
+{
+    // Released, with their cursors, unless a caller still holds a result of one: then it goes
+    // when that result goes, as it would have without being kept.
+    m_statements.clear();
 }
 
 QSqlQuery &Database::Cached(const QString &sql)
@@ -284,7 +412,8 @@ QSqlQuery Database::Browse(const QString &sql, const QVariantList &params, bool 
         return Run(sql, params, true);
     }
     inTransaction = false;
-    return RunOn(BrowseConnection(), sql, params, true);
+    // A dataset opened again runs the statement kept from its last opening.
+    return RunKept(m_browseStatements, BrowseConnection(), sql, params);
 }
 
 QSqlQuery Database::PrepareBrowse(const QString &sql, bool &inTransaction)
@@ -331,6 +460,7 @@ void Database::CloseBrowseConnection()
     QSqlDatabase browse = QSqlDatabase::database(m_browseConnectionName, false);
     if (!browse.isOpen()) return;
     m_cachedBrowse.clear();
+    m_browseStatements.clear();
     detail::SetBrowseAttachment(browse.driver()->handle(), false);
     browse.close();
 }
@@ -353,10 +483,7 @@ QSqlQuery Database::RunOn(const QSqlDatabase &connection, const QString &sql, co
     const detail::PositionalSql positional = detail::ToPositional(sql);
     QList<int> valueIndex;
     const int needed = ValueIndexes(positional.names, !params.isEmpty(), valueIndex);
-    if (needed != params.size())
-        throw Error(QStringLiteral("L'istruzione SQL richiede %1 parametri, ne sono stati forniti %2")
-                        .arg(needed)
-                        .arg(params.size()));
+    if (needed != params.size()) throw ParameterCountError(needed, params.size());
     bool ok;
     if (params.isEmpty()) {
         ok = query.exec(sql);
@@ -510,6 +637,7 @@ void Database::UnregisterDataset(Dataset *dataset)
 
 void Database::FinishReads()
 {
+    DropStatements();
     const QList<Dataset *> datasets = m_datasets;
     for (Dataset *dataset : datasets)
         dataset->ReleaseStatements();

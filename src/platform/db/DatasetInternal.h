@@ -4,6 +4,9 @@
 #include "platform/db/Dataset.h"
 
 #include <QSqlField>
+#include <QSqlQuery>
+
+#include <memory>
 
 namespace db::detail {
 
@@ -25,5 +28,12 @@ bool SameValue(const QVariant &a, const QVariant &b);
 // The type a field takes: the column's, or the declared one where it only says how a value of
 // the column's kind is shown (FixedString for text, Currency for a float, AutoInc for an integer).
 FieldType ShownAs(FieldType declared, FieldType column);
+// Lets a cursor go: its statement may be one the connection keeps prepared (Database::Browse), which
+// runs again for the next reader only once finished.
+inline void LetGo(std::unique_ptr<QSqlQuery> &cursor)
+{
+    if (cursor) cursor->finish();
+    cursor.reset();
+}
 
 } // namespace db::detail

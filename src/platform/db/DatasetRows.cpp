@@ -28,6 +28,7 @@ Dataset::Dataset(Database *database, QObject *parent) : QObject(parent), m_datab
 
 Dataset::~Dataset()
 {
+    detail::LetGo(m_cursor);
     if (m_database) m_database->UnregisterDataset(this);
 }
 
@@ -258,7 +259,7 @@ void Dataset::Close()
 {
     if (!Active()) return;
     if (BeforeClose) BeforeClose(*this);
-    m_cursor.reset();
+    detail::LetGo(m_cursor);
     m_cursorOpen = false;
     ForgetWaitingRows();
     m_searchStatements.clear();
@@ -304,7 +305,7 @@ bool Dataset::FetchRow()
         if (!m_cursor) ReopenCursor();
         if (!m_cursor->next()) {
             if (m_cursor->lastError().isValid()) throw Error(SqlErrorText(m_cursor->lastError()));
-            m_cursor.reset();
+            detail::LetGo(m_cursor);
             m_cursorOpen = false;
             m_postedKeys.clear();
             m_heldRows.Clear();
@@ -361,7 +362,7 @@ void Dataset::FinishCursor()
     m_statements.clear();
     // Its result ends with the transaction; reading the rest now would make every commit pay
     // for rows nobody may look at.
-    if (m_cursorOpen && m_cursorInTransaction) m_cursor.reset();
+    if (m_cursorOpen && m_cursorInTransaction) detail::LetGo(m_cursor);
 }
 
 // The cursor's SELECT runs again, after the end of the transaction it read in, and goes on after
@@ -382,7 +383,7 @@ void Dataset::ReopenCursor()
 
 void Dataset::DropCursor()
 {
-    m_cursor.reset();
+    detail::LetGo(m_cursor);
     m_cursorOpen = false;
     m_postedKeys.clear();
     m_heldRows.Clear();
@@ -400,7 +401,7 @@ void Dataset::ReleaseStatements()
     m_searchByPlan.clear();
     m_storeReader = {};
     // The cursor reopens where it was when more rows are wanted.
-    if (m_cursorOpen) m_cursor.reset();
+    if (m_cursorOpen) detail::LetGo(m_cursor);
 }
 
 void Dataset::ComputeCalcFields(QVector<QVariant> &values)

@@ -544,7 +544,7 @@ bool Dataset::RefreshOnServer(const Bookmark &bookmark, const QVector<QVariant> 
     m_postedKeys.clear();
     m_heldRows.Clear();
     ForgetWaitingRows();
-    m_cursor.reset();
+    detail::LetGo(m_cursor);
     m_cursorOpen = true;
     m_cursorDelivered = 0;
     m_current = -1;

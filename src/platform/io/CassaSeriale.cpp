@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 #include "platform/io/SerialPort.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -12,7 +13,8 @@ int CassaSeriale::PassiDiTimeout(const QVariant &timeout)
 {
     bool numero = false;
     const int valore = timeout.toString().trimmed().toInt(&numero);
-    return (numero && valore != 0 ? valore : 90) + 1;
+    // A negative value would leave no pause at all after the lines: it counts as no number.
+    return (numero && valore > 0 ? valore : 90) + 1;
 }
 
 bool CassaSeriale::Invia(const QList<QByteArray> &righe)
@@ -34,11 +36,19 @@ bool CassaSeriale::Invia(const QList<QByteArray> &righe)
         if (!porta.SendText(riga))
             throw db::Error(QStringLiteral("Scontrino interrotto: ") + porta.LastError());
         // Steps on a fixed schedule, so that the pause does not grow with the time each wake-up
-        // takes; the interface is not served meanwhile, so the user's input waits.
+        // takes; the interface is not served meanwhile, so the user's input waits. The thread
+        // wakes every 40 steps (a counter shown 25 times a second) and tells each step passed
+        // since, in order: a wake-up a millisecond cost the receipt twenty times the CPU of the
+        // bare writes. The last step comes when the pause ends.
+        constexpr int passiPerRisveglio = 40;
         const auto inizio = std::chrono::steady_clock::now();
-        for (int passo = 1; passo <= Passi; ++passo) {
-            std::this_thread::sleep_until(inizio + std::chrono::milliseconds(passo));
-            if (Avanzamento) Avanzamento(passo);
+        for (int fatti = 0; fatti < Passi;) {
+            const int fino = std::min(Passi, fatti + passiPerRisveglio);
+            std::this_thread::sleep_until(inizio + std::chrono::milliseconds(fino));
+            while (fatti < fino) {
+                ++fatti;
+                if (Avanzamento) Avanzamento(fatti);
+            }
         }
     }
     porta.ClosePort();

@@ -20,14 +20,15 @@ public:
     int ResponseTime = 2000; // ms a line may take to leave the port
     int Passi = 91;          // steps of 1 ms after each line
 
-    // The steps after each line for the workstation's Timeout: Timeout + 1, with 90 when it is 0
-    // or not a number.
+    // The steps after each line for the workstation's Timeout: Timeout + 1, with 90 when it is 0,
+    // negative or not a number.
     static int PassiDiTimeout(const QVariant &timeout);
 
     // Asked with "Error opening COM<n>: <reason>" when the port cannot be opened: true tries
     // again, false gives up. Without it a failed opening gives up at once.
     std::function<bool(const QString &messaggio)> Riprova;
-    // Each step of the pause after a line (1 .. Passi).
+    // Each step of the pause after a line (1 .. Passi), in order; told a few at a time as the
+    // pause goes, the last one when it ends.
     std::function<void(int passo)> Avanzamento;
 
     // Sends the lines in order. Returns false when the user gave up opening the port (nothing

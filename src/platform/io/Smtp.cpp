@@ -113,13 +113,33 @@ struct Recipients {
     QByteArray awaiting; // the address of the RCPT command whose reply is due
     QString refused;     // the first address the server refused
     QByteArray reply;    // and its reply, for the log
+    // The caller's progress, and the events already told (each once).
+    const SmtpProgress *progress = nullptr;
+    unsigned told = 0;
 };
+
+void Tell(Recipients &r, SmtpEvent event)
+{
+    const unsigned bit = 1u << static_cast<unsigned>(event);
+    if (r.progress == nullptr || !*r.progress || (r.told & bit) != 0) return;
+    r.told |= bit;
+    // Nothing may unwind through libcurl.
+    try {
+        (*r.progress)(event);
+    } catch (...) {
+        qCWarning(smtpLog) << "SMTP progress callback failed";
+    }
+}
 
 int TraceRecipients(CURL *, curl_infotype type, char *data, size_t size, void *user)
 {
     auto &r = *static_cast<Recipients *>(user);
     const QByteArray text(data, static_cast<qsizetype>(size));
+    if (type == CURLINFO_HEADER_IN && text.startsWith("220")) Tell(r, SmtpEvent::Connected);
     if (type == CURLINFO_HEADER_OUT) {
+        if (text.startsWith("STARTTLS")) Tell(r, SmtpEvent::Securing);
+        if (text.startsWith("AUTH")) Tell(r, SmtpEvent::LoggingIn);
+        if (text.startsWith("MAIL FROM:")) Tell(r, SmtpEvent::TransferStarted);
         r.awaiting.clear();
         if (text.startsWith("RCPT TO:")) {
             const qsizetype open = text.indexOf('<'), close = text.indexOf('>', open + 1);
@@ -148,7 +168,7 @@ SmtpError::SmtpError(const QString &message) : std::runtime_error(message.toStdS
 {
 }
 
-void SendMail(const SmtpAccount &account, const SmtpMessage &message)
+void SendMail(const SmtpAccount &account, const SmtpMessage &message, const SmtpProgress &progress)
 {
     CheckAddress(message.from, true);
     CheckAddress(message.to, true);
@@ -191,6 +211,7 @@ void SendMail(const SmtpAccount &account, const SmtpMessage &message)
     if (!message.cc.trimmed().isEmpty()) recipients.Append(Envelope(message.cc));
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
     Recipients answered;
+    answered.progress = &progress;
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, TraceRecipients);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &answered);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
@@ -232,6 +253,7 @@ void SendMail(const SmtpAccount &account, const SmtpMessage &message)
                           answered.refused + u'.');
         throw Refused(Italian(result, account));
     }
+    Tell(answered, SmtpEvent::TransferEnded);
 }
 
 } // namespace io

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 // Outgoing mail by SMTP. One call sends one message and returns only once the server accepted
@@ -45,8 +46,15 @@ private:
     QString m_message;
 };
 
+// What the client is doing, told as it happens so that a window can show it while the call
+// blocks: the server greeted, the connection is being upgraded, the login is under way, the
+// message is being handed over, and the server accepted it.
+enum class SmtpEvent { Connected, Securing, LoggingIn, TransferStarted, TransferEnded };
+using SmtpProgress = std::function<void(SmtpEvent)>;
+
 // Throws SmtpError for an address holding line breaks or angle brackets, an unreadable
 // attachment, and every failure of the connection, the login, the upgrade or the transfer.
-void SendMail(const SmtpAccount &account, const SmtpMessage &message);
+// `progress`, when given, hears each event once, in order; TransferEnded only on success.
+void SendMail(const SmtpAccount &account, const SmtpMessage &message, const SmtpProgress &progress = {});
 
 } // namespace io

@@ -139,6 +139,19 @@ QString ProposedPdfFile(const QString &title)
 void PrintReport(const PreparedReport &report, const PrintOptions &options)
 {
     if (report.pages.empty()) return;
+    if (!options.target.isEmpty()) {
+        if (options.target == PdfTargetName()) {
+            PrintToPdfFile(report, options);
+            return;
+        }
+        const QPrinterInfo named = QPrinterInfo::printerInfo(options.target);
+        if (named.isNull())
+            throw Error(QStringLiteral("Errore durante la stampa: impossibile avviare la stampa su %1.")
+                            .arg(options.target));
+        QPrinter printer(named, QPrinter::HighResolution);
+        PrintReport(report, printer, options);
+        return;
+    }
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     const bool chosen = options.printerIndex >= 0 && options.printerIndex < printers.size();
     QPrinterInfo info = chosen ? printers[options.printerIndex] : QPrinterInfo::defaultPrinter();

@@ -51,6 +51,9 @@ struct PrintOptions {
     int copies = 1;        // 1 to 99
     Bin bin = Bin::Auto;
     QString title; // job name; the report's title when empty
+    // The chosen target by its name in PrinterNames(); when given it decides, as the printers
+    // installed may have changed since the list was shown (the index would then name another).
+    QString target;
 };
 
 // Prints on the chosen target. The PDF file target first asks for the file name (ui::SaveFileName)

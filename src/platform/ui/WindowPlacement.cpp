@@ -56,6 +56,34 @@ bool IsPlacedWindow(const QWidget *widget)
     return type == Qt::Window || type == Qt::Dialog;
 }
 
+// A window shown while a window of the program stays on top (the main window does) would open
+// behind it: it stays on top as well, and being the newer one it comes up in front.
+void KeepInFront(QWidget &window)
+{
+    if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return;
+    QWindow *handle = window.windowHandle();
+    if (handle == nullptr || handle->flags().testFlag(Qt::WindowStaysOnTopHint)) return;
+    for (const QWidget *other : QApplication::topLevelWidgets())
+        if (other != &window && other->isVisible() &&
+            other->windowFlags().testFlag(Qt::WindowStaysOnTopHint) && other->windowType() == Qt::Window) {
+            handle->setFlags(handle->flags() | Qt::WindowStaysOnTopHint);
+            return;
+        }
+}
+
+void Centre(QWidget &window)
+{
+    const QWidget *owner = window.parentWidget() != nullptr ? window.parentWidget()->window() : nullptr;
+    QScreen *screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect over =
+        owner != nullptr && owner->isVisible() ? owner->frameGeometry() : screen->availableGeometry();
+    const QMargins margins = FrameMargins(window);
+    QRect frame(QPoint(), window.size().grownBy(margins));
+    frame.moveCenter(over.center());
+    window.move(frame.topLeft());
+}
+
 class Placement : public QObject {
 public:
     using QObject::QObject;
@@ -65,8 +93,24 @@ protected:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *widget = static_cast<QWidget *>(watched);
-            if (IsPlacedWindow(widget) && !widget->isMaximized() && !widget->isFullScreen())
-                KeepInsideScreen(*widget);
+            if (IsPlacedWindow(widget)) {
+                KeepInFront(*widget);
+                if (!widget->isMaximized() && !widget->isFullScreen()) {
+                    // A window that asked for no place would be put wherever the window manager
+                    // likes, partly off the screen too: it comes up centred over its owner.
+                    if (!widget->testAttribute(Qt::WA_Moved)) Centre(*widget);
+                    KeepInsideScreen(*widget);
+                    // The window's own show handler may move it after this (the document form
+                    // goes to the left edge): once it has, it is placed again.
+                    QMetaObject::invokeMethod(
+                        widget,
+                        [widget] {
+                            if (widget->isVisible() && !widget->isMaximized() && !widget->isFullScreen())
+                                KeepInsideScreen(*widget);
+                        },
+                        Qt::QueuedConnection);
+                }
+            }
         }
         return false;
     }
@@ -96,8 +140,13 @@ void KeepInsideScreen(QWidget &window)
     QScreen *screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QMargins margins = FrameMargins(window);
-    // pos() is where the frame goes, asked for or already there.
-    const QRect frame(window.pos(), window.size().grownBy(margins));
+    // pos() is where the frame goes, asked for or already there; for a window created and not
+    // framed yet it is where its client area goes (see move() below).
+    const QWindow *handle = window.windowHandle();
+    const bool framed = handle != nullptr && handle->isExposed() && !handle->frameMargins().isNull();
+    const bool clientPos = window.testAttribute(Qt::WA_WState_Created) && !framed;
+    const QRect frame(clientPos ? window.pos() - QPoint(margins.left(), margins.top()) : window.pos(),
+                      window.size().grownBy(margins));
     QList<QRect> mains, bars;
     for (QWidget *other : QApplication::topLevelWidgets()) {
         auto *main = qobject_cast<QMainWindow *>(other);
@@ -115,9 +164,7 @@ void KeepInsideScreen(QWidget &window)
     if (client != window.size()) window.resize(client);
     // move() places the frame of a window not created yet or already framed, but the client area
     // of one created and not framed yet (as it is while it is being shown).
-    const QWindow *handle = window.windowHandle();
-    const bool framed = handle != nullptr && handle->isExposed() && !handle->frameMargins().isNull();
-    if (window.testAttribute(Qt::WA_WState_Created) && !framed)
+    if (clientPos)
         window.move(placed.topLeft() + QPoint(margins.left(), margins.top()));
     else
         window.move(placed.topLeft());

@@ -91,10 +91,15 @@ TEST_F(SmtpTest, PlainMessageCarriesHeadersCopyReceiptBodyAndBinaryAttachments)
 TEST_F(SmtpTest, StartTlsWithLoginDeliversOnlyToAVerifiedServer)
 {
     const size_t before = s_sink->Received().size();
-    io::SendMail(Secure(), Message());
+    std::vector<io::SmtpEvent> events;
+    io::SendMail(Secure(), Message(), [&](io::SmtpEvent e) { events.push_back(e); });
     const auto mails = s_sink->Received();
     ASSERT_EQ(mails.size(), before + 1);
     EXPECT_EQ(mails.back().envelope.value("login").toString(), "utente");
+    // Each step told once, in order, the server's second greeting after STARTTLS included.
+    EXPECT_EQ(events, (std::vector<io::SmtpEvent>{io::SmtpEvent::Connected, io::SmtpEvent::Securing,
+                                                  io::SmtpEvent::LoggingIn, io::SmtpEvent::TransferStarted,
+                                                  io::SmtpEvent::TransferEnded}));
 }
 
 TEST_F(SmtpTest, FailuresAreReportedInItalianAndDeliverNothing)

@@ -337,4 +337,30 @@ TEST_F(OutputTest, WithoutAPrinterThePreviewPrintsToTheFileNamed)
     EXPECT_TRUE(PdfText(Path("stampa.pdf"), 3).contains(QRegularExpression("Totale\\s+387,50")));
 }
 
+// The target goes by the name the print manager showed: printers that came or went since (the
+// printing system answered late or not at all) leave the PDF file the PDF file, and a printer
+// that is gone is a failure rather than another printer.
+TEST_F(OutputTest, TheChosenTargetIsTheOneNamedWhateverPrintersCameOrWent)
+{
+    ui::DialogScript script;
+    script.Type(Path("scelto.pdf"));
+    PrintOptions options;
+    options.printerIndex = int(PrinterNames().size()) + 2; // the PDF entry of a longer list
+    options.target = PdfTargetName();
+    PrintReport(m_prepared, options);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Last().kind, ui::ShownDialog::Kind::SaveFile);
+    EXPECT_EQ(PdfPages(Path("scelto.pdf")), 3);
+
+    options.printerIndex = 0;
+    options.target = QStringLiteral("Stampante rimossa");
+    try {
+        PrintReport(m_prepared, options);
+        ADD_FAILURE() << "printed on another printer";
+    } catch (const Error &error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("Stampante rimossa")))
+            << qPrintable(error.Message());
+    }
+}
+
 } // namespace

@@ -9,19 +9,30 @@
 //   print     "Codici Imballo" is open and its "Stampa" brought up the print manager;
 //   configure "Configurazione Sistema" was opened from the home view with the mouse and closed
 //             with "&Applica".
+//   week      two documents typed and registered in "Registrazione Documenti", then a new
+//             supplier's warehouse list left with Return (see Week);
+//   entries   the main window is shown; its programs and their entries are listed (ListEntries);
+//   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
+//             reported ("opened ..." lines, see ReportWindow) and closed;
 //   pdf       each menu path of V2K_MENU (";" between paths, "/" between levels, the captions as
 //             shown) was chosen from the menu bar, its parameters confirmed with "&Conferma", the
 //             print manager set to a PDF file and confirmed with "&OK", the file named in the
 //             save dialog as V2K_PDF_DIR/<n>.pdf (n from 1) and written.
+// A step that has not succeeded for 20 seconds prints where the driver stands ("V2K-WAITING", the
+// step and the time, the modal window and the texts it shows, the window with the focus, every
+// window shown), again every 20 seconds, so that a test that gives up tells what the program
+// waited on.
 // With the ready line it prints one line per window shown:
 // "window <class> minimised=<0|1> inside=<0|1> frame=<x>,<y> <w>x<h>", inside when its frame lies within the
 // screen's available area. With V2K_SHOTS set to a folder, each step that shows a window saves a picture of
 // the screen there.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -29,11 +40,18 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -232,8 +250,12 @@ bool ChooseMenuPath()
     if (main == nullptr || QApplication::activeModalWidget() != nullptr) return false;
     QAction *action = MenuAction(main->menuBar()->actions(), MenuPath().split(QLatin1Char('/')));
     if (action == nullptr || !action->isEnabled()) {
-        std::printf("menu path not available: %s\n", qPrintable(MenuPath()));
-        std::fflush(stdout);
+        static int told = -1; // once a path: the step is tried again on every tick
+        if (told != printed) {
+            told = printed;
+            std::printf("menu path not available: %s\n", qPrintable(MenuPath()));
+            std::fflush(stdout);
+        }
         return false;
     }
     QTimer::singleShot(0, action, &QAction::trigger);
@@ -305,44 +327,490 @@ bool PdfWritten()
     return true;
 }
 
-QList<bool (*)()> PrintMenuPaths()
+struct Step {
+    const char *name;
+    bool (*run)();
+};
+#define V2K_STEP(function)                                                                                   \
+    Step                                                                                                     \
+    {                                                                                                        \
+#function, function                                                                                  \
+    }
+
+QList<Step> PrintMenuPaths()
 {
-    QList<bool (*)()> steps{ShowsMainWindow, Settled};
+    QList<Step> steps{V2K_STEP(ShowsMainWindow), V2K_STEP(Settled)};
     const qsizetype paths = qEnvironmentVariable("V2K_MENU").split(QLatin1Char(';')).size();
     for (qsizetype i = 0; i < paths; ++i)
-        steps << ChooseMenuPath << ConfirmParameters << PrintOnPdf << NameThePdf << PdfWritten;
+        steps << V2K_STEP(ChooseMenuPath) << V2K_STEP(ConfirmParameters) << V2K_STEP(PrintOnPdf)
+              << V2K_STEP(NameThePdf) << V2K_STEP(PdfWritten);
+    return steps;
+}
+
+// --- The "windows" scenario ---------------------------------------------------------------------
+
+QList<QWidget *> shownBefore; // the windows visible before the menu path was chosen
+QPointer<QWidget> opened;     // the window the menu path opened
+
+QList<QWidget *> VisibleWindows()
+{
+    QList<QWidget *> windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->isWindow() &&
+            (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog))
+            windows << window;
+    return windows;
+}
+
+bool ChooseWindowPath()
+{
+    shownBefore = VisibleWindows();
+    opened = nullptr;
+    return ChooseMenuPath();
+}
+
+bool NewWindowShown()
+{
+    for (QWidget *window : VisibleWindows())
+        if (!shownBefore.contains(window)) {
+            opened = window;
+            return true;
+        }
+    return false;
+}
+
+// The titles of the X windows from the bottom of the stack to its top, as the window manager
+// keeps them.
+QStringList Stacking()
+{
+    const auto run = [](const QStringList &arguments) {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), arguments);
+        xprop.waitForFinished(10000);
+        return QString::fromUtf8(xprop.readAllStandardOutput());
+    };
+    const QString list = run({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QStringList titles;
+    for (const QString &id :
+         list.mid(list.indexOf(QLatin1Char('#')) + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = run({QStringLiteral("-id"), id.trimmed(), QStringLiteral("_NET_WM_NAME")});
+        titles << name.mid(name.indexOf(QLatin1Char('"')) + 1)
+                      .chopped(name.endsWith(QLatin1String("\"\n")) ? 2 : 0);
+    }
+    return titles;
+}
+
+// "opened <class> "<title>" inside=<0|1> front=<0|1> frame=... screen=...": in front when the window stands
+// above the main window in the window manager's stack.
+bool ReportWindow()
+{
+    if (opened.isNull()) return true;
+    QWidget *main = VisibleWindow("TMain");
+    const QStringList stack = Stacking();
+    const qsizetype self = stack.lastIndexOf(opened->windowTitle());
+    const qsizetype below = main != nullptr ? stack.lastIndexOf(main->windowTitle()) : -1;
+    const QRect frame = opened->frameGeometry();
+    const QRect screen = opened->screen() != nullptr ? opened->screen()->availableGeometry() : QRect();
+    std::printf("opened %s \"%s\" inside=%d front=%d frame=%d,%d %dx%d screen=%dx%d\n",
+                opened->metaObject()->className(), qPrintable(opened->windowTitle()), Inside(opened) ? 1 : 0,
+                self >= 0 && self > below ? 1 : 0, frame.x(), frame.y(), frame.width(), frame.height(),
+                screen.width(), screen.height());
+    std::fflush(stdout);
+    SaveScreen(qPrintable(QStringLiteral("finestra%1").arg(printed + 1)));
+    return true;
+}
+
+bool CloseWindow()
+{
+    if (!opened.isNull()) {
+        QWidget *window = opened;
+        QTimer::singleShot(0, window, [window] { window->close(); });
+    }
+    ++printed;
+    return true;
+}
+
+bool WindowClosed()
+{
+    return opened.isNull() || !opened->isVisible();
+}
+
+QList<Step> OpenMenuWindows()
+{
+    QList<Step> steps{V2K_STEP(ShowsMainWindow), V2K_STEP(Settled)};
+    const qsizetype paths = qEnvironmentVariable("V2K_MENU").split(QLatin1Char(';')).size();
+    for (qsizetype i = 0; i < paths; ++i)
+        steps << V2K_STEP(ChooseWindowPath) << V2K_STEP(NewWindowShown) << V2K_STEP(Settled)
+              << V2K_STEP(ReportWindow) << V2K_STEP(CloseWindow) << V2K_STEP(WindowClosed);
+    return steps;
+}
+
+// --- The "entries" scenario ------------------------------------------------------------------------
+
+bool IsEntry(const QObject *object)
+{
+    return object->metaObject()->indexOfSignal("Clicked()") >= 0 && qobject_cast<const QLabel *>(object);
+}
+
+// One line per program of the programs view, "program <title> shown=<0|1>", and one per entry of
+// a program shown, at the top of its page or in a sub-panel, "entry <title>/<caption>
+// available=<0|1>": an entry whose window is not there is drawn grey with the arrow cursor.
+bool ListEntries()
+{
+    QWidget *main = VisibleWindow("TMain");
+    if (main == nullptr) return false;
+    QWidget *programs = nullptr;
+    for (QWidget *child : main->findChildren<QWidget *>())
+        if (child->inherits("shell::ProgramsView")) programs = child;
+    if (programs == nullptr) return false;
+    QList<QLabel *> titles;
+    QList<QWidget *> pages;
+    for (QObject *child : programs->children()) {
+        if (child->inherits("shell::ProgramPageView")) pages << static_cast<QWidget *>(child);
+        if (child->inherits("NavPanel"))
+            for (QObject *label : child->children())
+                if (IsEntry(label)) titles << static_cast<QLabel *>(label);
+    }
+    for (int i = 0; i < titles.size() && i < pages.size(); ++i) {
+        QLabel *title = titles.at(i);
+        const bool shown = !title->isHidden();
+        std::printf("program %s shown=%d\n", qPrintable(title->text()), shown ? 1 : 0);
+        if (!shown) continue;
+        for (QLabel *entry : pages.at(i)->findChildren<QLabel *>())
+            if (IsEntry(entry) && !entry->isHidden())
+                std::printf("entry %s/%s available=%d\n", qPrintable(title->text()),
+                            qPrintable(entry->text()),
+                            entry->cursor().shape() == Qt::PointingHandCursor ? 1 : 0);
+    }
+    std::fflush(stdout);
+    return true;
+}
+
+// --- The "week" scenario ---------------------------------------------------------------------------
+// Two documents typed in "Registrazione Documenti" by keys and registered: the supplier's delivery
+// note of 10 pieces of 1001, then an invoice of 4,5 to Bianchi printed to V2K_PDF_DIR/1.pdf.
+
+struct Documento {
+    const char *modello;
+    const char *soggetto;
+    const char *numero; // empty when the model numbers it
+    const char *colonna;
+    const char *quantita;
+    bool stampa;
+};
+const Documento kSettimana[] = {{"Ddt fornitore", "Rossi", "77", "Colli", "10", false},
+                                {"Fattura", "Bianchi", "", "Confez", "4,5", true}};
+int documento = 0;
+
+QWidget *Buddy(QWidget *window, const QString &caption)
+{
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (label->text() == caption && label->buddy() != nullptr) return label->buddy();
+    return nullptr;
+}
+
+// Keys go to the widget with the focus, as the user's keys do.
+void Keys(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+bool OpenDocuments()
+{
+    auto *main = qobject_cast<QMainWindow *>(VisibleWindow("TMain"));
+    if (main == nullptr || QApplication::activeModalWidget() != nullptr) return false;
+    QAction *action = MenuAction(main->menuBar()->actions(),
+                                 {QStringLiteral("&Documenti"), QStringLiteral("Registrazione Documenti")});
+    if (action == nullptr) return false;
+    QTimer::singleShot(0, action, &QAction::trigger);
+    return true;
+}
+
+bool DocumentActive()
+{
+    QWidget *form = VisibleWindow("TFDocumenti");
+    if (form == nullptr) return false;
+    if (QApplication::activeWindow() != form) {
+        form->activateWindow();
+        return false;
+    }
+    return true;
+}
+
+bool TypeHeader()
+{
+    QWidget *form = VisibleWindow("TFDocumenti");
+    const Documento &d = kSettimana[documento];
+    QWidget *modello = form ? Buddy(form, QStringLiteral("&Documento")) : nullptr;
+    QWidget *soggetto = form ? Buddy(form, QStringLiteral("&Nominativo")) : nullptr;
+    if (modello == nullptr || soggetto == nullptr) return false;
+    modello->setFocus(Qt::TabFocusReason);
+    Keys(QString::fromUtf8(d.modello));
+    QApplication::processEvents();
+    QLineEdit *codice = soggetto->findChild<QLineEdit *>();
+    if (codice == nullptr) return false;
+    QTest::mouseClick(codice, Qt::LeftButton);
+    codice->setFocus(Qt::MouseFocusReason);
+    Keys(QString::fromUtf8(d.soggetto));
+    Key(Qt::Key_Return);
+    if (*d.numero != 0) {
+        QWidget *numero = Buddy(form, QStringLiteral("Numero"));
+        if (numero == nullptr) return false;
+        QTest::mouseClick(numero, Qt::LeftButton);
+        numero->setFocus(Qt::MouseFocusReason);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Keys(QString::fromUtf8(d.numero));
+    }
+    return true;
+}
+
+QTableView *LinesGrid(QWidget *form)
+{
+    for (QTabWidget *pages : form->findChildren<QTabWidget *>())
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i).remove(QLatin1Char('&')) == QStringLiteral("Distinta")) {
+                QTabBar *bar = pages->tabBar();
+                if (pages->currentIndex() != i)
+                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                return pages->widget(i)->findChild<QTableView *>();
+            }
+    return nullptr;
+}
+
+// Insert, the code where the cursor stands, Tab; then the quantity in its column and Enter.
+bool TypeLine()
+{
+    QWidget *form = VisibleWindow("TFDocumenti");
+    QTableView *grid = form ? LinesGrid(form) : nullptr;
+    if (grid == nullptr || !grid->isVisible()) return false;
+    const Documento &d = kSettimana[documento];
+    grid->setFocus(Qt::MouseFocusReason);
+    Key(Qt::Key_Insert);
+    Keys(QStringLiteral("1001"));
+    Key(Qt::Key_Tab);
+    QApplication::processEvents();
+    int colonna = -1;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString().startsWith(QString::fromUtf8(d.colonna)))
+            colonna = c;
+    if (colonna < 0) return false;
+    const QRect cella = grid->visualRect(grid->model()->index(grid->currentIndex().row(), colonna));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cella.center());
+    grid->setFocus(Qt::MouseFocusReason);
+    Keys(QString::fromUtf8(d.quantita));
+    Key(Qt::Key_Return);
+    SaveScreen(qPrintable(QStringLiteral("documento%1").arg(documento + 1)));
+    return true;
+}
+
+bool PressRegister()
+{
+    QWidget *form = VisibleWindow("TFDocumenti");
+    QPushButton *registra = form ? Button(form, QStringLiteral("&Registra")) : nullptr;
+    if (registra == nullptr) return false;
+    ClickLater(registra);
+    return true;
+}
+
+// "Confermi la registrazione del documento?": Yes.
+bool AnswerYes()
+{
+    auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (question == nullptr) return false;
+    for (QAbstractButton *button : question->buttons())
+        if (button->text() == QStringLiteral("&Sì")) {
+            QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+            return true;
+        }
+    return false;
+}
+
+// The print manager takes the click once the window manager has shown it.
+bool PrintIfAsked()
+{
+    if (!kSettimana[documento].stampa) return true;
+    QWidget *manager = VisibleWindow("TQRDialog");
+    if (manager == nullptr || QApplication::activeModalWidget() != manager ||
+        manager->windowHandle() == nullptr || !manager->windowHandle()->isExposed() || !Settled())
+        return false;
+    return PrintOnPdf();
+}
+
+bool NameIfPrinted()
+{
+    return !kSettimana[documento].stampa || NameThePdf();
+}
+
+bool WrittenIfPrinted()
+{
+    return !kSettimana[documento].stampa || PdfWritten();
+}
+
+bool DocumentClosed()
+{
+    if (VisibleWindow("TFDocumenti") != nullptr || QApplication::activeModalWidget() != nullptr) return false;
+    std::printf("registered %s\n", kSettimana[documento].modello);
+    std::fflush(stdout);
+    ++documento;
+    return true;
+}
+
+// Then a new supplier: its "Magazzino Riferimento" list opened with Alt+Down and left with Return;
+// "supplier list open=<0|1>" tells whether the list is still open after the Return.
+bool OpenSuppliers()
+{
+    auto *main = qobject_cast<QMainWindow *>(VisibleWindow("TMain"));
+    if (main == nullptr || QApplication::activeModalWidget() != nullptr) return false;
+    QAction *action =
+        MenuAction(main->menuBar()->actions(), {QStringLiteral("&Archivi"), QStringLiteral("&Fornitori")});
+    if (action == nullptr) return false;
+    QTimer::singleShot(0, action, &QAction::trigger);
+    return true;
+}
+
+QComboBox *SupplierWarehouse()
+{
+    QWidget *form = VisibleWindow("TFFornitori");
+    return form ? qobject_cast<QComboBox *>(Buddy(form, QStringLiteral("Magazzino Riferimento"))) : nullptr;
+}
+
+bool OpenWarehouseList()
+{
+    QWidget *form = VisibleWindow("TFFornitori");
+    QComboBox *box = SupplierWarehouse();
+    if (form == nullptr || box == nullptr) return false;
+    if (QApplication::activeWindow() != form) {
+        form->activateWindow();
+        return false;
+    }
+    Key(Qt::Key_Insert);
+    QTest::mouseClick(box, Qt::LeftButton);
+    if (box->view()->isVisible()) return true; // a click on a box being edited opens its list
+    box->setFocus(Qt::MouseFocusReason);
+    Key(Qt::Key_Down, Qt::AltModifier);
+    return true;
+}
+
+bool ReturnInWarehouseList()
+{
+    QComboBox *box = SupplierWarehouse();
+    if (box == nullptr || !box->view()->isVisible() || !Settled()) return false;
+    SaveScreen("fornitore");
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box->view(), Qt::Key_Return);
+    return true;
+}
+
+bool ReportWarehouseList()
+{
+    QComboBox *box = SupplierWarehouse();
+    if (box == nullptr || !Settled()) return false;
+    std::printf("supplier list open=%d chosen=%s\n", box->view()->isVisible() ? 1 : 0,
+                qPrintable(box->currentText()));
+    std::fflush(stdout);
+    return true;
+}
+
+QList<Step> Week()
+{
+    QList<Step> steps{V2K_STEP(ShowsMainWindow), V2K_STEP(Settled)};
+    for (size_t i = 0; i < std::size(kSettimana); ++i)
+        steps << V2K_STEP(OpenDocuments) << V2K_STEP(DocumentActive) << V2K_STEP(TypeHeader)
+              << V2K_STEP(TypeLine) << V2K_STEP(PressRegister) << V2K_STEP(AnswerYes)
+              << V2K_STEP(PrintIfAsked) << V2K_STEP(NameIfPrinted) << V2K_STEP(WrittenIfPrinted)
+              << V2K_STEP(DocumentClosed);
+    steps << V2K_STEP(OpenSuppliers) << V2K_STEP(OpenWarehouseList) << V2K_STEP(ReturnInWarehouseList)
+          << V2K_STEP(ReportWarehouseList);
     return steps;
 }
 
 // Each step is tried on every tick until it succeeds, then the next one.
-QList<bool (*)()> Steps(const QByteArray &scenario)
+QList<Step> Steps(const QByteArray &scenario)
 {
-    if (scenario == "idle") return {ShowsMainWindow};
-    if (scenario == "settled") return {ShowsMainWindow, Settled};
-    if (scenario == "insert") return {ShowsMainWindow, OpenPackagingCodes, TypeNewRecord};
+    if (scenario == "idle") return {V2K_STEP(ShowsMainWindow)};
+    if (scenario == "settled") return {V2K_STEP(ShowsMainWindow), V2K_STEP(Settled)};
+    if (scenario == "insert")
+        return {V2K_STEP(ShowsMainWindow), V2K_STEP(OpenPackagingCodes), V2K_STEP(TypeNewRecord)};
     if (scenario == "question")
-        return {ShowsMainWindow, OpenPackagingCodes, TypeNewRecord, AskAboutTheChanges, AsksAQuestion};
+        return {V2K_STEP(ShowsMainWindow), V2K_STEP(OpenPackagingCodes), V2K_STEP(TypeNewRecord),
+                V2K_STEP(AskAboutTheChanges), V2K_STEP(AsksAQuestion)};
     if (scenario == "print")
-        return {ShowsMainWindow, OpenPackagingCodes, PressPrint, ShowsPrintManager, Settled};
+        return {V2K_STEP(ShowsMainWindow), V2K_STEP(OpenPackagingCodes), V2K_STEP(PressPrint),
+                V2K_STEP(ShowsPrintManager), V2K_STEP(Settled)};
     if (scenario == "configure")
-        return {ShowsMainWindow,     Settled, ClickConfiguration, ShowsConfiguration, PressApply,
-                ConfigurationClosed, Settled};
+        return {V2K_STEP(ShowsMainWindow),
+                V2K_STEP(Settled),
+                V2K_STEP(ClickConfiguration),
+                V2K_STEP(ShowsConfiguration),
+                V2K_STEP(PressApply),
+                V2K_STEP(ConfigurationClosed),
+                V2K_STEP(Settled)};
     if (scenario == "pdf") return PrintMenuPaths();
+    if (scenario == "windows") return OpenMenuWindows();
+    if (scenario == "entries") return {V2K_STEP(ShowsMainWindow), V2K_STEP(ListEntries)};
+    if (scenario == "week") return Week();
     return {};
+}
+
+QString Described(const QWidget *widget)
+{
+    if (widget == nullptr) return QStringLiteral("none");
+    QString text = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->windowTitle().isEmpty()) text += QStringLiteral(" \"%1\"").arg(widget->windowTitle());
+    return text;
+}
+
+// Where the driver stands: the step it waits on and what the program shows meanwhile.
+void Waiting(int index, const char *step, qint64 seconds)
+{
+    std::printf("V2K-WAITING step %d (%s) for %llds; printed %d\n", index + 1, step,
+                static_cast<long long>(seconds), printed);
+    QWidget *modal = QApplication::activeModalWidget();
+    std::printf("modal: %s\n", qPrintable(Described(modal)));
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
+        std::printf("modal text: %s\n", qPrintable(box->text()));
+    else if (modal != nullptr)
+        for (const QLabel *label : modal->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty())
+                std::printf("modal label: %s\n", qPrintable(label->text()));
+    std::printf("focus: %s in %s\n", qPrintable(Described(QApplication::focusWidget())),
+                qPrintable(Described(QApplication::activeWindow())));
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            std::printf("shown: %s minimised=%d\n", qPrintable(Described(window)),
+                        window->isMinimized() ? 1 : 0);
+    std::fflush(stdout);
 }
 
 void Drive()
 {
-    const QList<bool (*)()> steps = Steps(qgetenv("V2K_DRIVE"));
+    const QList<Step> steps = Steps(qgetenv("V2K_DRIVE"));
     if (steps.isEmpty()) return;
     auto *timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(100);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps, next = 0]() mutable {
-        if (!steps.at(next)()) return;
-        if (++next < steps.size()) return;
-        timer->stop();
-        Ready();
-    });
+    auto *since = new QElapsedTimer;
+    since->start();
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, steps, since, next = 0, told = qint64(0)]() mutable {
+                         if (!steps.at(next).run()) {
+                             const qint64 seconds = since->elapsed() / 1000;
+                             if (seconds >= told + 20) {
+                                 told = seconds;
+                                 Waiting(next, steps.at(next).name, seconds);
+                             }
+                             return;
+                         }
+                         since->restart();
+                         told = 0;
+                         if (++next < steps.size()) return;
+                         timer->stop();
+                         Ready();
+                     });
     timer->start();
 }
 
