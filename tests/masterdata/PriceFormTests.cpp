@@ -312,6 +312,7 @@ TEST_F(PriceFormTest, PromotionActivityChosenWithInsLeavesTheShopToTypeAndConfir
     ShowActive(form);
     ui::ModalDriver driver;
     driver.Expect<TRArticoli>([](TRArticoli &picker) {
+        picker.ComboBox1->setCurrentIndex(0); // "Codice Articolo"
         picker.Edit1->setText(QStringLiteral("A00"));
         picker.IniziaClick();
     });
