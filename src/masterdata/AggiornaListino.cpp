@@ -71,6 +71,17 @@ AggiornaListino::AggiornaListino(QObject *parent) : QObject(parent)
     m_table1->SetIndexFieldNames(QStringLiteral("Riga"));
     DeclareFields();
     DeclareHandlers();
+    connect(m_table1, &db::Dataset::CurrentChanged, this, &AggiornaListino::ProteggiRiga);
+    connect(m_table1, &db::Dataset::DataReset, this, &AggiornaListino::ProteggiRiga);
+}
+
+void AggiornaListino::ProteggiRiga()
+{
+    // A row tied to a supplier code is never written back: its VAT-included proposal is not typed.
+    db::Table &t = *m_table1;
+    const bool legata = !m_riempimento && t.Active() && !t.IsEmpty() &&
+                        !t[QStringLiteral("Id_For")].AsString().trimmed().isEmpty();
+    t.FieldByName(QStringLiteral("Proposto2")).SetReadOnly(legata);
 }
 
 AggiornaListino::~AggiornaListino() = default;
@@ -134,12 +145,16 @@ template <class Work> void AggiornaListino::Silenziato(Work work)
 {
     const bool attivi = m_calcoliAttivi;
     m_calcoliAttivi = false;
+    // The handlers derive the VAT-included proposal of every row, typed or not.
+    m_table1->FieldByName(QStringLiteral("Proposto2")).SetReadOnly(false);
     try {
         work();
     } catch (...) {
+        ProteggiRiga();
         m_calcoliAttivi = attivi;
         throw;
     }
+    ProteggiRiga();
     m_calcoliAttivi = attivi;
 }
 
@@ -265,6 +280,10 @@ void AggiornaListino::SolaLettura(bool on)
     // The current prices, their mark-up and the date of the last change are shown, not typed.
     for (const char *name : {"Prezzo", "ARic", "UltVar"})
         m_table1->FieldByName(QLatin1String(name)).SetReadOnly(on);
+    if (on)
+        ProteggiRiga();
+    else
+        m_table1->FieldByName(QStringLiteral("Proposto2")).SetReadOnly(false);
 }
 
 void AggiornaListino::PassoAffiliato(double netto)

@@ -94,6 +94,8 @@ private:
     void DopoProposto(double netto);
     void PassoAffiliato(double netto);
     void SolaLettura(bool on);
+    // Proposto2 is read-only while the current row is tied to a supplier code.
+    void ProteggiRiga();
     void CalcFields(db::Dataset &ds);
     QString Affiliato(int listino) const;
     Offerta OffertaCorrente() const;

@@ -288,7 +288,7 @@ QWidget *TFArticoli::BuildAcquisto()
     DBLookupFornitore =
         g.Add(QStringLiteral("Fornitore"), Lookup(page, Table2, QStringLiteral("COD_FOR"), Dati->Fornitori,
                                                   QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO")));
-    m_editor->ClearOnDeleteWhileEditing(DBLookupFornitore, {QStringLiteral("COD_FOR")});
+    m_editor->ClearOnDeleteWhileEditing(DBLookupFornitore, {QStringLiteral("COD_FOR")}, Table2);
     g.Add(QStringLiteral("Ordine Min."), new ui::DBEdit(Table2, QStringLiteral("LOTTOMIN"), page));
     g.Add(QStringLiteral("Divisa"), Lookup(page, Table2, QStringLiteral("DIVISA"), Dati->Divise,
                                            QStringLiteral("DIV"), QStringLiteral("DIV")));
@@ -303,7 +303,7 @@ QWidget *TFArticoli::BuildAcquisto()
     g.Add(QStringLiteral("Spese%"), new ui::DBEdit(Table2, QStringLiteral("SPESE"), page));
     auto *dataVal =
         g.Add(QStringLiteral("Vale fino al"), new ui::DBEdit(Table2, QStringLiteral("DATAVAL"), page));
-    m_editor->ClearOnDeleteWhileEditing(dataVal, {QStringLiteral("DATAVAL")});
+    m_editor->ClearOnDeleteWhileEditing(dataVal, {QStringLiteral("DATAVAL")}, Table2);
     g.Add(QStringLiteral("Tipo Vendita"), Scelta(page, Table2, QStringLiteral("PERIFERICA"),
                                                  {QStringLiteral("Manuale"), QStringLiteral("POS")}));
     g.Add(QStringLiteral("Ultima Modifica"), Testo(page, Table2, QStringLiteral("ULTVAR")));
@@ -392,8 +392,10 @@ QWidget *TFArticoli::BuildVendita()
     auto *promozione =
         g.Add(QStringLiteral("Promozione"), Lookup(page, Table3, QStringLiteral("COD_PER"), Dati->Calendario,
                                                    QStringLiteral("COD_PER"), QStringLiteral("PROMOZIONE")));
-    // Delete empties the promotion; the row is posted with promotion 0.
-    Q_UNUSED(promozione);
+    // Delete leaves the sale row without promotion: 0, as a new row has.
+    m_editor->ClearOnDeleteWhileEditing(promozione, {}, Table3, [](db::Dataset &riga) {
+        riga.FieldByName(QStringLiteral("COD_PER")).SetAsInteger(0);
+    });
     g.Add(QStringLiteral("Inizio"), Testo(page, Table3, QStringLiteral("INIZIOOFF")));
     g.Add(QStringLiteral("Fine"), Testo(page, Table3, QStringLiteral("FINEOFF")));
     g.Add(QStringLiteral("Note"), new ui::DBEdit(Table3, QStringLiteral("NOTE"), page));
@@ -534,6 +536,17 @@ void TFArticoli::BuildUi()
     conferma->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(conferma, &QAction::triggered, this, &TFArticoli::ConfermaClick);
     addAction(conferma);
+
+    // Tab leaves the lists for the field the user types next: the price panels' first edit, and
+    // the order of the articles under "Avanzate".
+    const std::pair<ui::DBGrid *, QWidget *> uscite[] = {
+        {DBGrid1, DBEditIdFor}, {DBGrid2, DBEditListino}, {DBGrid3, ComboOrdina}};
+    for (const auto &[grid, next] : uscite) {
+        ui::GridOptions options = grid->Options();
+        options.tab = ui::GridOptions::Tab::Leave;
+        grid->SetOptions(options);
+        grid->SetTabNeighbours(nullptr, next);
+    }
     BuildComandi();
 }
 

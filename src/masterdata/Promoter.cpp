@@ -56,7 +56,9 @@ void TFPromoter::BuildUi()
     connect(Nuovo1, &QAction::triggered, this, [this] {
         int codArt = 0;
         ui::Guarded([&] { codArt = masterdata::ScegliArticolo(this); });
-        if (codArt > 0) AggiungiArticolo(codArt);
+        if (codArt > 0) ui::Guarded([&] { AggiungiArticolo(codArt); });
+        // The shop is what the user types next.
+        DBGrid1->setCurrentIndex(DBGrid1->model()->index(DBGrid1->currentIndex().row(), 2));
         DBGrid1->setFocus();
     });
     connect(Anagrafica1, &QAction::triggered, this, [this] {

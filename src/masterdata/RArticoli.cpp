@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -55,6 +56,29 @@ bool Preferito(const char *colonna)
            Dati->Preferiti->FieldByName(QLatin1String(colonna)).AsBoolean();
 }
 
+// The catalogue list shows the prices worked out for the workstation (with or without VAT, none
+// for a product whose article has locked prices), each price titled with that choice.
+QList<ui::GridColumn> ColonneCatalogo(const QString &vendita, const QString &acquisto)
+{
+    return {{QStringLiteral("CODICE"), QStringLiteral("Codice")},
+            {QStringLiteral("DIVISA"), QStringLiteral("Divisa")},
+            {QStringLiteral("PREZZOP"), QStringLiteral("Pubblico") + vendita},
+            {QStringLiteral("PREZZOT"), QStringLiteral("Tecnico") + vendita},
+            {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")},
+            {QStringLiteral("LOTTOMIN"), QStringLiteral("Lotto Min.")},
+            {QStringLiteral("FORNITRICE"), QStringLiteral("Fornitrice")},
+            {QStringLiteral("COSTO"), QStringLiteral("Acquisto") + acquisto},
+            {QStringLiteral("SC1COS"), QStringLiteral("Sc.1%")},
+            {QStringLiteral("SC2COS"), QStringLiteral("Sc.2%")},
+            {QStringLiteral("DATAVAL"), QStringLiteral("Fino al")},
+            {QStringLiteral("PREZZOL"), QStringLiteral("Listino") + vendita},
+            {QStringLiteral("SC1L"), QStringLiteral("Sc.1%")},
+            {QStringLiteral("SC2L"), QStringLiteral("Sc.2%")},
+            {QStringLiteral("EAN"), QStringLiteral("EAN")},
+            {QStringLiteral("DESC_INTERNA"), QStringLiteral("Desc. Interna")},
+            {QStringLiteral("ULT_VAR"), QStringLiteral("Ult. Var.")}};
+}
+
 } // namespace
 
 void TRArticoli::BuildUi()
@@ -74,18 +98,7 @@ void TRArticoli::BuildUi()
                          {QStringLiteral("DESCRIZ2"), QStringLiteral("Descrizione Interna")}});
     DBGrid2 = new ui::DBGrid(this);
     DBGrid2->SetDataset(Query2);
-    DBGrid2->SetColumns({{QStringLiteral("CODICE"), QStringLiteral("Codice")},
-                         {QStringLiteral("DIVISA"), QStringLiteral("Divisa")},
-                         {QStringLiteral("PUBBLICO"), QStringLiteral("Pubblico")},
-                         {QStringLiteral("TECNICO"), QStringLiteral("Tecnico")},
-                         {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")},
-                         {QStringLiteral("LOTTOMIN"), QStringLiteral("Lotto Min.")},
-                         {QStringLiteral("FORNITRICE"), QStringLiteral("Fornitrice")},
-                         {QStringLiteral("LISTINO"), QStringLiteral("Listino")},
-                         {QStringLiteral("DATAVAL"), QStringLiteral("Fino al")},
-                         {QStringLiteral("EAN"), QStringLiteral("EAN")},
-                         {QStringLiteral("DESC_INTERNA"), QStringLiteral("Desc. Interna")},
-                         {QStringLiteral("ULT_VAR"), QStringLiteral("Ult. Var.")}});
+    DBGrid2->SetColumns(ColonneCatalogo(QString(), QString()));
     DBGrid3 = new ui::DBGrid(this);
     DBGrid3->SetDataset(Query3);
     DBGrid3->SetColumns({{QStringLiteral("ID_ART"), QStringLiteral("Codice")},
@@ -152,6 +165,22 @@ void TRArticoli::BuildUi()
         if (ComboTipo->currentIndex() == 0) ComboBox2->setCurrentIndex(index);
     });
     connect(ComboTipo, &QComboBox::activated, this, &TRArticoli::TipoRicercaChange);
+    // Tab leaves a result list for the criterion in view: the kind of search on "Avanzate", else
+    // what is looked for (the department when extracting, the text otherwise).
+    const auto uscitaTab = [this] {
+        QWidget *next = PageControl1->currentIndex() == 1 ? static_cast<QWidget *>(ComboTipo)
+                        : ComboTipo->currentIndex() == 1  ? static_cast<QWidget *>(ComboReparto)
+                                                          : static_cast<QWidget *>(Edit1);
+        for (ui::DBGrid *grid : {DBGrid1, DBGrid2, DBGrid3}) {
+            ui::GridOptions options = grid->Options();
+            options.tab = ui::GridOptions::Tab::Leave;
+            grid->SetOptions(options);
+            grid->SetTabNeighbours(nullptr, next);
+        }
+    };
+    connect(PageControl1, &QTabWidget::currentChanged, this, uscitaTab);
+    connect(ComboTipo, &QComboBox::currentIndexChanged, this, uscitaTab);
+    uscitaTab();
 
     // Pop-up menus. "Informazioni Interne" and "Ordini in Corso" open the information box of the
     // orders folder, enabled while its hooks are set.
@@ -176,7 +205,19 @@ void TRArticoli::BuildUi()
     QAction *prezzi =
         MenuItem(DBGrid2, QStringLiteral("Visualizza Prezzi"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
     prezzi->setVisible(false);
-    connect(prezzi, &QAction::triggered, this, [this] { MostraPrezzi = true; });
+    // A hidden entry takes no key of its own: the grid's shortcut presses it.
+    auto *tastoPrezzi = new QShortcut(prezzi->shortcut(), DBGrid2, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(tastoPrezzi, &QShortcut::activated, prezzi, &QAction::trigger);
+    connect(prezzi, &QAction::triggered, this, [this] {
+        MostraPrezzi = Logica->MostraPrezzi = true;
+        // The prices are worked out as the rows are read: read them again, on the same row.
+        if (!Query2->Active()) return;
+        ui::Guarded([this] {
+            const int riga = Query2->RecNo();
+            Query2->Refresh();
+            if (riga > 0) Query2->SetRecNo(riga);
+        });
+    });
     connect(MenuItem(DBGrid2, QStringLiteral("Nuovo"), QKeySequence(Qt::Key_Insert)), &QAction::triggered,
             this, &TRArticoli::NuovoClick);
 }
@@ -325,7 +366,7 @@ void TRArticoli::ImpostaFigure()
             return Icona(Figura::PrezzoVecchio);
         if (column == 5 && si(DBGrid2->ValueAt(row, QStringLiteral("BLINDATO"))))
             return Icona(Figura::Bloccato);
-        if (column == 8 && valida(DBGrid2->ValueAt(row, QStringLiteral("DATAVAL"))))
+        if (column == 9 && valida(DBGrid2->ValueAt(row, QStringLiteral("DATAVAL"))))
             return Icona(Figura::Offerta);
         return QIcon();
     };
@@ -340,18 +381,7 @@ void TRArticoli::TitoliCatalogo()
 {
     const QString vendita = Preferito("VendConIva") ? QStringLiteral("I.C.") : QStringLiteral("I.E.");
     const QString acquisto = Preferito("AcqConIva") ? QStringLiteral("I.C.") : QStringLiteral("I.E.");
-    DBGrid2->SetColumns({{QStringLiteral("CODICE"), QStringLiteral("Codice")},
-                         {QStringLiteral("DIVISA"), QStringLiteral("Divisa")},
-                         {QStringLiteral("PUBBLICO"), QStringLiteral("Pubblico ") + vendita},
-                         {QStringLiteral("TECNICO"), QStringLiteral("Tecnico ") + vendita},
-                         {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")},
-                         {QStringLiteral("LOTTOMIN"), QStringLiteral("Lotto Min.")},
-                         {QStringLiteral("FORNITRICE"), QStringLiteral("Fornitrice")},
-                         {QStringLiteral("LISTINO"), QStringLiteral("Acquisto ") + acquisto},
-                         {QStringLiteral("DATAVAL"), QStringLiteral("Fino al")},
-                         {QStringLiteral("EAN"), QStringLiteral("EAN")},
-                         {QStringLiteral("DESC_INTERNA"), QStringLiteral("Desc. Interna")},
-                         {QStringLiteral("ULT_VAR"), QStringLiteral("Ult. Var.")}});
+    DBGrid2->SetColumns(ColonneCatalogo(QLatin1Char(' ') + vendita, QLatin1Char(' ') + acquisto));
 }
 
 void TRArticoli::showEvent(QShowEvent *event)
@@ -371,7 +401,7 @@ void TRArticoli::showEvent(QShowEvent *event)
     Logica->MostraPrezzi = MostraPrezzi;
     // Opened by the article form for an import: several catalogue rows may be imported at once.
     BitBtnImporta->setEnabled(ModoImportazione);
-    ui::GridOptions options;
+    ui::GridOptions options = DBGrid2->Options();
     options.multiSelect = ModoImportazione;
     DBGrid2->SetOptions(options);
     TitoliCatalogo();

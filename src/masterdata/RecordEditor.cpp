@@ -265,22 +265,24 @@ void RecordEditor::ClearOnDelete(QWidget *box, const QStringList &fields,
     box->installEventFilter(this);
 }
 
-void RecordEditor::ClearOnDeleteWhileEditing(QWidget *box, const QStringList &fields)
+void RecordEditor::ClearOnDeleteWhileEditing(QWidget *box, const QStringList &fields, db::Dataset *dataset,
+                                             const std::function<void(db::Dataset &)> &extra)
 {
-    m_deleteBindings.append({box, fields, {}, false});
+    m_deleteBindings.append({box, fields, extra, false, dataset});
     box->installEventFilter(this);
 }
 
 bool RecordEditor::ClearFields(const DeleteBinding &binding)
 {
-    if (!Editing(*m_table)) {
-        if (!binding.startEdit || m_table->IsEmpty()) return false;
-        if (!ui::Guarded([&] { m_table->Edit(); })) return true;
+    db::Dataset &record = binding.dataset != nullptr ? *binding.dataset : *m_table;
+    if (!Editing(record)) {
+        if (!binding.startEdit || record.IsEmpty()) return false;
+        if (!ui::Guarded([&] { record.Edit(); })) return true;
     }
     ui::Guarded([&] {
         for (const QString &field : binding.fields)
-            m_table->FieldByName(field).Clear();
-        if (binding.extra) binding.extra(*m_table);
+            record.FieldByName(field).Clear();
+        if (binding.extra) binding.extra(record);
     });
     return true;
 }

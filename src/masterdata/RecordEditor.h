@@ -124,8 +124,11 @@ public:
     // fields; `extra` then runs on the record. Used by look-ups whose Delete starts an edit.
     void ClearOnDelete(QWidget *box, const QStringList &fields,
                        const std::function<void(db::Dataset &)> &extra = {});
-    // The Delete key in `box` clears the fields while the record is being edited.
-    void ClearOnDeleteWhileEditing(QWidget *box, const QStringList &fields);
+    // The Delete key in `box` clears the fields while the record is being edited (the record of
+    // `dataset` when given, for the detail rows a form edits beside its own table); `extra` then
+    // runs on it.
+    void ClearOnDeleteWhileEditing(QWidget *box, const QStringList &fields, db::Dataset *dataset = nullptr,
+                                   const std::function<void(db::Dataset &)> &extra = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -136,6 +139,7 @@ private:
         QStringList fields;
         std::function<void(db::Dataset &)> extra;
         bool startEdit = true;
+        db::Dataset *dataset = nullptr; // the editor's table when null
     };
     void BuildMenu();
     bool BeforeNavigatorAction(ui::NavButton button);

@@ -349,3 +349,77 @@ TEST_F(ArticoliFormTest, ASalePriceConfirmedWithANewArticleStaysOnScreen)
 }
 
 } // namespace
+
+TEST_F(ArticoliFormTest, TabLeavesEachListForTheFieldTypedNext)
+{
+    auto *form = new TFArticoli(nullptr);
+    form->Posiziona(1);
+    ShowActive(form);
+    struct Case {
+        QWidget *page;
+        ui::DBGrid *grid;
+        QWidget *next;
+    } const cases[] = {
+        {form->TabAcquisto, form->DBGrid1, form->DBEditIdFor},
+        {form->TabVendita, form->DBGrid2, form->DBEditListino},
+        {form->TabAvanzate, form->DBGrid3, form->ComboOrdina},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.next->objectName().toStdString());
+        form->PageControl1->setCurrentWidget(c.page);
+        c.grid->setFocus();
+        ASSERT_TRUE(c.grid->hasFocus());
+        QTest::keyClick(c.grid, Qt::Key_Tab);
+        EXPECT_TRUE(c.next->hasFocus());
+    }
+    form->EsciClick();
+}
+
+// Delete in the code row's supplier and offer date, and in the sale row's promotion, empties
+// those rows' own fields, also while the article itself is being edited.
+TEST_F(ArticoliFormTest, DeleteEmptiesTheSupplierOfferDateAndPromotionOfTheirRows)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO CALENDARI (COD_PER, PROMOZIONE, INIZIO) VALUES (7, 'Estate', '2026-06-01')"));
+    Exec(QStringLiteral("UPDATE LISTFOR SET DATAVAL = '2030-01-31' WHERE COD_ALT = 10"));
+    Exec(QStringLiteral("INSERT INTO LISTCLI (COD_ART, COD_ALT, LISTINO, ID_FOR, COD_PER, DIVISA, PREZZOIE, "
+                        "PREZZOIC) VALUES (1, 10, 1, '', 7, 'EUR', 10, 12.2)"));
+    auto *form = new TFArticoli(nullptr);
+    form->Posiziona(1);
+    ShowActive(form);
+    const auto campo = [form](QWidget *w) -> QString {
+        if (auto *e = qobject_cast<ui::DBEdit *>(w))
+            return e->GetField() ? e->GetField()->FieldName() : QString();
+        if (auto *c = qobject_cast<ui::DBComboBox *>(w))
+            return c->GetField() ? c->GetField()->FieldName() : QString();
+        return {};
+    };
+    const auto controllo = [&](QWidget *pagina, const char *nome) -> QWidget * {
+        for (QWidget *w : pagina->findChildren<QWidget *>())
+            if (campo(w).compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) return w;
+        return nullptr;
+    };
+    form->Table1->Edit();
+    form->PageControl1->setCurrentWidget(form->TabAcquisto);
+    form->Table2->Edit();
+    for (const char *nome : {"COD_FOR", "DATAVAL"}) {
+        SCOPED_TRACE(nome);
+        QWidget *box = controllo(form->TabAcquisto, nome);
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Delete);
+        EXPECT_TRUE(form->Table2->FieldByName(QLatin1String(nome)).IsNull());
+    }
+    form->PageControl1->setCurrentWidget(form->TabVendita);
+    form->Table3->Edit();
+    QWidget *promozione = controllo(form->TabVendita, "COD_PER");
+    ASSERT_NE(promozione, nullptr);
+    promozione->setFocus();
+    QTest::keyClick(promozione, Qt::Key_Delete);
+    EXPECT_EQ(form->Table3->FieldByName(QStringLiteral("COD_PER")).Value(), QVariant(0));
+    QTest::mouseClick(form->BitBtnConferma, Qt::LeftButton);
+    EXPECT_TRUE(Committed(QStringLiteral("SELECT COD_FOR FROM LISTFOR WHERE COD_ALT = 10")).isNull());
+    EXPECT_TRUE(Committed(QStringLiteral("SELECT DATAVAL FROM LISTFOR WHERE COD_ALT = 10")).isNull());
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COD_PER FROM LISTCLI WHERE COD_ART = 1")).toInt(), 0);
+    form->EsciClick();
+}

@@ -17,6 +17,7 @@
 #include "masterdata/MListini.h"
 #include "masterdata/Prezzi.h"
 #include "masterdata/Promoter.h"
+#include "masterdata/RArticoli.h"
 #include "masterdata/RecordEditor.h"
 #include "masterdata/RepPromozioni.h"
 #include "masterdata/SListini.h"
@@ -303,6 +304,29 @@ TEST_F(PriceFormTest, PromotionActivitiesTakeAnArticleOnceAndExitUndoesWhatWasNo
     EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM PROMOTER")).toInt(), 0);
 }
 
+TEST_F(PriceFormTest, PromotionActivityChosenWithInsLeavesTheShopToTypeAndConfirms)
+{
+    Periodo(QStringLiteral("Natale"), QDate(2026, 12, 1), QDate(2026, 12, 24));
+    auto *form = new TFPromoter(nullptr);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    ShowActive(form);
+    ui::ModalDriver driver;
+    driver.Expect<TRArticoli>([](TRArticoli &picker) {
+        picker.ComboBox1->setCurrentIndex(0); // "Codice Articolo"
+        picker.Edit1->setText(QStringLiteral("A00"));
+        picker.IniziaClick();
+    });
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
+    EXPECT_EQ(driver.Pending(), 0);
+    ASSERT_EQ(form->Promoter->RecordCount(), 1);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), 2); // "Punto Vendita"
+    EXPECT_TRUE(form->DBGrid1->hasFocus());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COD_ART FROM PROMOTER")).toInt(), 1);
+    form->close();
+}
+
 TEST_F(PriceFormTest, UpdateFormOutcomesForABatch)
 {
     Exec(QStringLiteral(
@@ -381,6 +405,57 @@ TEST_F(PriceFormTest, UpdateFormMarksTheAffiliatesListAndItsNotePictureTogglesTh
     EXPECT_FALSE(form->DBGrid1->isVisible());
     QTest::mouseClick(form->Image4, Qt::LeftButton);
     EXPECT_TRUE(form->DBGrid1->isVisible());
+}
+
+TEST_F(PriceFormTest, UpdateFormTakesATypedPriceOnlyOnRowsNotTiedToASupplierCode)
+{
+    const std::pair<int, const char *> righe[] = {{1, ""}, {2, "X-1"}};
+    for (const auto &[listino, idFor] : righe)
+        Exec(QStringLiteral(
+                 "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, DIVISA, PREZZOIE, PREZZOIC) "
+                 "VALUES (1, ?, ?, 0, 'EUR', 20, 24.4)"),
+             {listino, QString::fromLatin1(idFor)});
+    auto *form = new TFAggiorna(nullptr);
+    form->Ingressi().codArt = 1;
+    form->Ingressi().aliquotaIva = 22;
+    form->Ingressi().ultimoCosto = Money::FromDouble(10);
+    form->Ingressi().valoreAcquisto = Money::FromDouble(10);
+    form->Ingressi().divisa = QStringLiteral("EUR");
+    form->FiltraArticolo();
+    form->Prepara();
+    ShowActive(form);
+    db::Table &t = form->Logica()->Table1();
+    QAbstractItemModel &celle = *form->DBGrid1->model();
+    // The tied row's "Prezzo Iva C." cannot be typed, its "Prezzo Iva E." can.
+    ASSERT_TRUE(t.Locate(QStringLiteral("Listino"), 2));
+    t.Edit();
+    EXPECT_FALSE(celle.flags(celle.index(t.CurrentRow(), 5)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(celle.flags(celle.index(t.CurrentRow(), 4)) & Qt::ItemIsEditable);
+    t.Cancel();
+    // The general row takes the typed VAT-included price and derives the other.
+    ASSERT_TRUE(t.Locate(QStringLiteral("Listino"), 1));
+    form->DBGrid1->setFocus();
+    form->DBGrid1->setCurrentIndex(celle.index(t.CurrentRow(), 5));
+    // The first key opens the cell's editor, which takes the rest.
+    QTest::keyClick(form->DBGrid1, Qt::Key_3);
+    QApplication::processEvents();
+    QWidget *cella = QApplication::focusWidget();
+    ASSERT_NE(cella, nullptr);
+    QTest::keyClicks(cella, QStringLiteral("6,6"));
+    QTest::keyClick(cella, Qt::Key_Return);
+    QApplication::processEvents();
+    QTest::mouseClick(form->Button1, Qt::LeftButton); // "&Accetta"
+    const auto prezzi = [this](int listino) {
+        return QStringLiteral("%1 %2")
+            .arg(Committed(QStringLiteral("SELECT PREZZOIE FROM LISTCLI WHERE LISTINO = ?"), {listino})
+                     .toDouble(),
+                 0, 'f', 2)
+            .arg(Committed(QStringLiteral("SELECT PREZZOIC FROM LISTCLI WHERE LISTINO = ?"), {listino})
+                     .toDouble(),
+                 0, 'f', 2);
+    };
+    EXPECT_EQ(prezzi(1), QStringLiteral("30.00 36.60"));
+    EXPECT_EQ(prezzi(2), QStringLiteral("20.00 24.40"));
 }
 
 TEST_F(PriceFormTest, MaintenanceRunsOnTheArticlesItsSelectionChose)

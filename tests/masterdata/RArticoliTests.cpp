@@ -15,8 +15,12 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DBGrid.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QSet>
+#include <QTabWidget>
+#include <QTest>
 
 #include "support/TestPaths.h"
 #include <memory>
@@ -387,6 +391,61 @@ TEST_F(RicercaTest, ArticleRowsDrawEliminatedLockedAndOfferMarks)
     for (const auto &[codAlt, colonna] :
          {std::pair{10, 0}, std::pair{12, 5}, std::pair{11, 5}, std::pair{10, 2}})
         EXPECT_EQ(figura(codAlt, colonna), 0) << codAlt << " " << colonna;
+}
+
+// The shown picker lists the catalogue with the prices worked out for the workstation, titled
+// with or without VAT and left blank for a product whose article has locked prices; Tab leaves
+// each list for the criterion in view.
+TEST_F(RicercaTest, ShownPickerListsTheWorkedOutCataloguePricesAndTabsToTheCriterion)
+{
+    Exec(QStringLiteral("UPDATE ARTICOLI SET BLINDATO = 'S' WHERE COD_ART = 1"));
+    Preferito(QStringLiteral("VendConIva"), false);
+    Preferito(QStringLiteral("AcqConIva"), true);
+    TRArticoli form(nullptr);
+    ShowActive(&form);
+    form.ComboBox1->setCurrentIndex(int(CampoRicerca::DescrizioneSupporto));
+    QTest::keyClicks(form.Edit1, QStringLiteral("R"));
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    ASSERT_EQ(form.GrigliaRisultato(), 2);
+    QAbstractItemModel *righe = form.DBGrid2->model();
+    QStringList titoli;
+    for (int c = 0; c < righe->columnCount(); ++c)
+        titoli << righe->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titoli.mid(2, 2),
+              (QStringList{QStringLiteral("Pubblico I.E."), QStringLiteral("Tecnico I.E.")}));
+    EXPECT_EQ(titoli.value(7), QStringLiteral("Acquisto I.C."));
+    EXPECT_EQ(titoli.value(11), QStringLiteral("Listino I.E."));
+    QMap<QString, QString> pubblico;
+    for (int r = 0; r < righe->rowCount(); ++r)
+        pubblico[form.DBGrid2->ValueAt(r, QStringLiteral("CODICE")).toString()] =
+            righe->index(r, 2).data().toString();
+    EXPECT_EQ(pubblico.value(QStringLiteral("X-100")), QString()) << "locked prices stay hidden";
+    EXPECT_FALSE(pubblico.value(QStringLiteral("Z-900")).isEmpty());
+    // The hidden "Visualizza Prezzi" shows them on the row where it is pressed.
+    int bloccato = -1;
+    for (int r = 0; r < righe->rowCount(); ++r)
+        if (form.DBGrid2->ValueAt(r, QStringLiteral("CODICE")).toString() == QLatin1String("X-100"))
+            bloccato = r;
+    ASSERT_GE(bloccato, 0);
+    form.DBGrid2->setFocus();
+    form.DBGrid2->setCurrentIndex(righe->index(bloccato, 0));
+    QTest::keyClick(form.DBGrid2, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(form.Query2->FieldByName(QStringLiteral("CODICE")).AsString(), QStringLiteral("X-100"));
+    EXPECT_FALSE(righe->index(form.Query2->RecNo() - 1, 2).data().toString().isEmpty());
+
+    const auto tab = [&](QWidget *atteso) {
+        form.DBGrid2->setFocus();
+        QTest::keyClick(form.DBGrid2, Qt::Key_Tab);
+        EXPECT_TRUE(atteso->hasFocus()) << qPrintable(
+            QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    };
+    tab(form.Edit1);
+    form.PageControl1->setCurrentIndex(1);
+    tab(form.ComboTipo);
+    form.ComboTipo->setCurrentIndex(1);
+    form.TipoRicercaChange();
+    form.PageControl1->setCurrentIndex(0);
+    tab(form.ComboReparto);
 }
 
 } // namespace
