@@ -17,6 +17,7 @@
 #include "masterdata/Fornitori.h"
 #include "masterdata/Prezzi.h"
 #include "masterdata/RecordEditor.h"
+#include "orders/Orders.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -233,6 +234,7 @@ protected:
         bookkeeping::RegisterBookkeepingForms();
         bookkeeping::RegisterVatRegisters();
         warehouse::RegisterWarehouseForms();
+        orders::RegisterOrdersForms();
         pos::RegisterPosForms();
         pos::RegisterChiusuraReports();
         pos::RegisterVendutoReports();
@@ -580,9 +582,38 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
     EXPECT_EQ(messages, QStringList(2, QStringLiteral("Confermi la registrazione del documento?")));
 
     // --- Wednesday: a customer order for 5, invoiced through the order link ---------------------
-    // TODO(first week): the order "Ordine cliente" for 5 pieces to Bianchi, then an invoice that
-    // takes its line through the order link; check the order's line evaded, the stock 0,5 and the
-    // invoice's PDF text. Waits for the order link of typed lines.
+    RegisterDocument(script, QStringLiteral("Ordine cliente"), QStringLiteral("Bianchi"), {},
+                     {{QStringLiteral("1001"), QStringLiteral("Colli"), QStringLiteral("5")}});
+    const QVariant ordine =
+        Value(QStringLiteral("SELECT SERIEPRIMA FROM FATTURE WHERE TIPODOC = 'Impegnativo'"));
+    ASSERT_FALSE(ordine.isNull()) << "the order is registered";
+    EXPECT_NEAR(Stock(), 5.5, 0.001) << "an order moves no stock";
+    // The customer chosen for the invoice is told of the ordered goods in stock: No, the article is
+    // typed instead, and it asks to keep the order's link: Yes.
+    const size_t primaDellaFattura = script.Shown().size();
+    script.Answer(ui::mrNo).Answer(ui::mrYes);
+    const QString saldo = QDir(db::DataFolder()).filePath(QStringLiteral("ordine.pdf"));
+    RegisterDocument(script, QStringLiteral("Fattura"), QStringLiteral("Bianchi"), {},
+                     {{QStringLiteral("1001"), QStringLiteral("Colli"), QStringLiteral("5")}}, saldo, 76.25);
+    messages.clear();
+    for (size_t i = primaDellaFattura; i < script.Shown().size(); ++i)
+        if (script.Shown()[i].kind == ui::ShownDialog::Kind::Message) messages << script.Shown()[i].text;
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Sono disponibili alcuni articoli ordinati da Bianchi "
+                                                    "Mario. Vuoi vedere la lista ora ?"),
+                                     QStringLiteral("Questo articolo è presente nel carrello ordini di "
+                                                    "Bianchi Mario. Vuoi mantenere questo collegamento?"),
+                                     QStringLiteral("Confermi la registrazione del documento?")}))
+        << messages.join(QLatin1Char('|')).toStdString();
+    // The order is fulfilled in full: it is closed, its rows gone.
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE TIPODOC = 'Fattura'")).toInt(), 2);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA = ?"), {ordine}).toInt(),
+              0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE SERIEPRIMA = ?"), {ordine}).toInt(),
+              0);
+    EXPECT_NEAR(Stock(), 0.5, 0.001);
+    const QString fatturaOrdine = PdfText(saldo);
+    EXPECT_TRUE(fatturaOrdine.contains(QStringLiteral("Vite a legno"))) << fatturaOrdine.toStdString();
+    EXPECT_TRUE(fatturaOrdine.contains(QStringLiteral("76,25"))) << fatturaOrdine.toStdString();
 
     // --- Thursday: shelf tags for the article ----------------------------------------------------
     // TODO(first week): "Frontalini ed Etichette" with the article, printed to PDF on the new
@@ -642,7 +673,8 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
     }
     const QString venduto = PdfText(vendite);
     EXPECT_TRUE(venduto.contains(QStringLiteral("Vite a legno"))) << venduto.toStdString();
-    EXPECT_TRUE(venduto.contains(QStringLiteral("56,25"))) << venduto.toStdString();
+    // Both invoices: 56,25 and 62,50.
+    EXPECT_TRUE(venduto.contains(QStringLiteral("118,75"))) << venduto.toStdString();
 
     // --- Saturday: a repair card with one part and one labour line --------------------------------
     // TODO(first week): "Gestione assistenza tecnica" switched on in "Configurazione Sistema",
