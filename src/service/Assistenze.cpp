@@ -112,7 +112,7 @@ void TFAssistenze::BuildUi()
 
     QStringList tipi;
     for (const service::Codice &c :
-         service::LeggiCodici(service::CartellaCodici(*Dati), QStringLiteral("TIPOINT")))
+         service::LeggiCodici(service::CartellaCodiciPronta(*Dati), QStringLiteral("TIPOINT")))
         tipi << c.cod;
     DBGrid2 = new ui::DBGrid(Panel1);
     DBGrid2->SetDataset(DettAss);

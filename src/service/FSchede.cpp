@@ -133,7 +133,7 @@ TFSchede::TFSchede(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowStays
     setObjectName(QStringLiteral("FSchede"));
     FSchede = this;
     m_schede = std::make_unique<service::Schede>(*Dati);
-    m_cartellaCodici = service::CartellaCodici(*Dati);
+    m_cartellaCodici = service::CartellaCodiciPronta(*Dati);
     Regola = m_schede->RegolaIniziale();
     BuildUi();
     resize(708, 500);

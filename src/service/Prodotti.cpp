@@ -111,7 +111,7 @@ void TFProdotti::BuildUi()
 
     QStringList tipi;
     for (const service::Codice &c :
-         service::LeggiCodici(service::CartellaCodici(*Dati), QStringLiteral("TIPOINT")))
+         service::LeggiCodici(service::CartellaCodiciPronta(*Dati), QStringLiteral("TIPOINT")))
         tipi << c.cod;
     QStringList divise;
     ui::Guarded([&divise] {

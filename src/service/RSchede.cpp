@@ -76,7 +76,7 @@ TRicSche::~TRicSche()
 void TRicSche::BuildUi()
 {
     setWindowTitle(QStringLiteral("Ricerca Schede"));
-    const QString cartella = service::CartellaCodici(*Dati);
+    const QString cartella = service::CartellaCodiciPronta(*Dati);
     QStringList avvisi;
     auto codici = [&](const char *tabella) {
         QString avviso;

@@ -164,6 +164,8 @@ void GiveStartingProfile(db::Dataset &workstation)
     workstation.Edit();
     try {
         workstation.FieldByName(QStringLiteral("CalcoloAutomatico")).SetAsBoolean(true);
+        // A new workstation is told about a customer's open order when it types the article.
+        workstation.FieldByName(QStringLiteral("MostraFinestraOrdine")).SetAsBoolean(true);
         if (workstation.FieldByName(QStringLiteral("RicercaA")).AsString().isEmpty())
             workstation.FieldByName(QStringLiteral("RicercaA"))
                 .SetAsString(QStringLiteral("Codice Articolo"));

@@ -1,5 +1,6 @@
 // The service code tables: dBase files of the installation beside the local store, found under
-// any case of their names, read only, and a missing or broken one reported by name.
+// any case of their names, read only, and a missing or broken one reported by name; a folder
+// with none of them given the starting set, one with any of them left alone.
 
 #include "service/CodiciAssistenza.h"
 
@@ -73,6 +74,46 @@ TEST(CodiciAssistenza, MissingOrBrokenTableGivesAnEmptyListAndItsName)
     avviso.clear();
     EXPECT_TRUE(service::LeggiCodici(cartella.path(), QStringLiteral("CODGAR"), &avviso).isEmpty());
     EXPECT_FALSE(avviso.isEmpty());
+}
+
+TEST(CodiciAssistenza, AFolderWithNoTablesGetsTheStartingSetAndAnyTableKeepsItAsItIs)
+{
+    QTemporaryDir nuova;
+    ASSERT_TRUE(nuova.isValid());
+    service::DaiCodiciIniziali(nuova.path());
+    QString avviso;
+    const QList<service::Codice> stati =
+        service::LeggiCodici(nuova.path(), QStringLiteral("statolav"), &avviso);
+    EXPECT_TRUE(avviso.isEmpty()) << avviso.toStdString();
+    ASSERT_NE(service::Trova(stati, QStringLiteral("AC")), nullptr) << "the state of a new card";
+    const QList<service::Codice> tipi =
+        service::LeggiCodici(nuova.path(), QStringLiteral("TIPOINT"), &avviso);
+    ASSERT_NE(service::Trova(tipi, QStringLiteral("H")), nullptr);
+    EXPECT_FALSE(service::RichiedeGaranzia(tipi, QStringLiteral("H")));
+    EXPECT_NE(service::Trova(service::LeggiCodici(nuova.path(), QStringLiteral("TIPOCLI"), &avviso),
+                             QStringLiteral("P")),
+              nullptr)
+        << "the kind of a new card's customer";
+    for (const char *vuota : {"CODGAR", "TIPOGAR", "CODINT", "CODSPESA"}) {
+        EXPECT_TRUE(service::LeggiCodici(nuova.path(), QLatin1String(vuota), &avviso).isEmpty()) << vuota;
+        EXPECT_TRUE(avviso.isEmpty()) << vuota << ": " << avviso.toStdString();
+    }
+    // A second call changes nothing.
+    service::DaiCodiciIniziali(nuova.path());
+    EXPECT_EQ(QDir(nuova.path()).entryList(QDir::Files).size(), 7);
+
+    // The installation's own table stays as it is and a missing one stays missing, named.
+    QTemporaryDir installata;
+    ASSERT_TRUE(installata.isValid());
+    Scrivi(QDir(installata.path()).filePath(QStringLiteral("tipoint.dbf")),
+           {{QStringLiteral("COD"), 'C', 1}, {QStringLiteral("TIPO"), 'C', 30}},
+           {{{QStringLiteral("COD"), QStringLiteral("G")},
+             {QStringLiteral("TIPO"), QStringLiteral("Garanzia")}}});
+    service::DaiCodiciIniziali(installata.path());
+    EXPECT_EQ(QDir(installata.path()).entryList(QDir::Files), QStringList{QStringLiteral("tipoint.dbf")});
+    avviso.clear();
+    EXPECT_TRUE(service::LeggiCodici(installata.path(), QStringLiteral("STATOLAV"), &avviso).isEmpty());
+    EXPECT_EQ(avviso, QStringLiteral("Tabella STATOLAV.DBF non trovata."));
 }
 
 } // namespace

@@ -139,11 +139,10 @@ TEST_F(RicercaSchedeTest, UserFindsOpensMovesAndDeletesACard)
     ASSERT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA IN (102, %1)").arg(scarico)), 2);
 
     QWidget owner;
-    ui::DialogScript avvisi; // this installation has no code tables
+    ui::DialogScript avvisi; // this installation has no code tables yet: it gets the starting set
     auto *form = new TRicSche(&owner);
-    ASSERT_EQ(avvisi.Shown().size(), 1u);
-    EXPECT_TRUE(avvisi.Texts().first().contains(QStringLiteral("TIPOINT.DBF")));
-    EXPECT_EQ(form->DBLookupComboBox2->count(), 1) << "an empty list";
+    EXPECT_TRUE(avvisi.Shown().empty()) << avvisi.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->DBLookupComboBox2->count(), 2) << "the out-of-warranty type after the empty choice";
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));

@@ -365,7 +365,8 @@ TEST_F(DatiTest, ANewCompanyStartsWithTheItalianBasics)
                   "SELECT r.des_rep, i.ali_iva FROM REPARTI r JOIN IVA i ON i.cod_iva = r.cod_iva")),
               QStringList{QStringLiteral("Generico 22")});
     // Every numbered model names a key that exists; every posted one has its standard accounts.
-    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI")).toInt(), 10);
+    // Ten document models and the repair card's parts unloading.
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI")).toInt(), 11);
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI m WHERE m.NUMERAZIONE = 'S' AND NOT EXISTS "
                                    "(SELECT 1 FROM PROGRESSIVI p WHERE p.TIPO = m.PUNTATORE)"))
                   .toInt(),
@@ -390,7 +391,7 @@ TEST_F(DatiTest, ANewCompanyStartsWithTheItalianBasics)
 
     // Connecting again adds nothing.
     m_dati->Connect(aliases);
-    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI")).toInt(), 10);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI")).toInt(), 11);
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM PUNTATORI")).toInt(), 1);
 }
 

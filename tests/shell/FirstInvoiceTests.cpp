@@ -17,6 +17,7 @@
 #include "masterdata/Fornitori.h"
 #include "masterdata/Prezzi.h"
 #include "masterdata/RecordEditor.h"
+#include "orders/Orders.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -34,14 +35,19 @@
 #include "pos/RepVenduto.h"
 #include "printing/RDialog.h"
 #include "printing/ReportCodes.h"
+#include "service/FSchede.h"
+#include "service/Service.h"
+#include "shell/Configurazione.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
+#include "shell/MaintenanceForms.h"
 #include "warehouse/Info.h"
 #include "warehouse/Selezione.h"
 #include "warehouse/Warehouse.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -233,7 +239,11 @@ protected:
         bookkeeping::RegisterBookkeepingForms();
         bookkeeping::RegisterVatRegisters();
         warehouse::RegisterWarehouseForms();
+        orders::RegisterOrdersForms();
         pos::RegisterPosForms();
+        service::RegisterServiceForms();
+        service::RegisterServiceReports();
+        shell::RegisterMaintenanceForms();
         pos::RegisterChiusuraReports();
         pos::RegisterVendutoReports();
         shell::RegisterForms();
@@ -403,6 +413,36 @@ protected:
         QApplication::processEvents();
         EXPECT_EQ(driver.Pending(), 0);
         if (chiuso && chiuso->isVisible()) QTest::mouseClick(chiuso->Button4, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    // "Gestione Schede" on the new company: the card form opens without a word about missing code
+    // tables, on a new card numbered 1 in state "AC", with the starting intervention types; left
+    // with "&Esci".
+    void RepairCard(ui::DialogScript &script)
+    {
+        ClickEntry(QStringLiteral("Programmi"));
+        ClickEntry(QStringLiteral("Assistenza Tecnica"));
+        const size_t before = script.Shown().size();
+        ClickEntry(QStringLiteral("Gestione Schede"));
+        auto *scheda = ShownWindow<TFSchede>();
+        ASSERT_NE(scheda, nullptr);
+        QStringList shown;
+        for (size_t i = before; i < script.Shown().size(); ++i)
+            shown << script.Shown()[i].text;
+        EXPECT_TRUE(shown.isEmpty()) << "the code tables are there: " << shown.join('|').toStdString();
+        EXPECT_EQ(scheda->DBLookupComboBox3->currentData().toString(), QStringLiteral("AC"));
+        EXPECT_EQ(scheda->DBEditNumero->text(), QStringLiteral("1"));
+        EXPECT_GE(scheda->DBLookupComboBox5->findData(QStringLiteral("H")), 0);
+        // The card's numbering and the model that unloads its fitted parts come with the company.
+        EXPECT_EQ(Value(QStringLiteral("SELECT PROGRESSIVOSCHEDA FROM PUNTATORI")).toString().trimmed(),
+                  QStringLiteral("Schede"));
+        EXPECT_EQ(
+            Value(QStringLiteral("SELECT DESCRIZIONE FROM MODELLI WHERE CODICE = (SELECT MODELLORICAMBI "
+                                 "FROM PUNTATORI)"))
+                .toString(),
+            QStringLiteral("Scarico ricambi"));
+        QTest::mouseClick(scheda->Button1, Qt::LeftButton);
         QApplication::processEvents();
     }
 
@@ -580,9 +620,38 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
     EXPECT_EQ(messages, QStringList(2, QStringLiteral("Confermi la registrazione del documento?")));
 
     // --- Wednesday: a customer order for 5, invoiced through the order link ---------------------
-    // TODO(first week): the order "Ordine cliente" for 5 pieces to Bianchi, then an invoice that
-    // takes its line through the order link; check the order's line evaded, the stock 0,5 and the
-    // invoice's PDF text. Waits for the order link of typed lines.
+    RegisterDocument(script, QStringLiteral("Ordine cliente"), QStringLiteral("Bianchi"), {},
+                     {{QStringLiteral("1001"), QStringLiteral("Colli"), QStringLiteral("5")}});
+    const QVariant ordine =
+        Value(QStringLiteral("SELECT SERIEPRIMA FROM FATTURE WHERE TIPODOC = 'Impegnativo'"));
+    ASSERT_FALSE(ordine.isNull()) << "the order is registered";
+    EXPECT_NEAR(Stock(), 5.5, 0.001) << "an order moves no stock";
+    // The customer chosen for the invoice is told of the ordered goods in stock: No, the article is
+    // typed instead, and it asks to keep the order's link: Yes.
+    const size_t primaDellaFattura = script.Shown().size();
+    script.Answer(ui::mrNo).Answer(ui::mrYes);
+    const QString saldo = QDir(db::DataFolder()).filePath(QStringLiteral("ordine.pdf"));
+    RegisterDocument(script, QStringLiteral("Fattura"), QStringLiteral("Bianchi"), {},
+                     {{QStringLiteral("1001"), QStringLiteral("Colli"), QStringLiteral("5")}}, saldo, 76.25);
+    messages.clear();
+    for (size_t i = primaDellaFattura; i < script.Shown().size(); ++i)
+        if (script.Shown()[i].kind == ui::ShownDialog::Kind::Message) messages << script.Shown()[i].text;
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Sono disponibili alcuni articoli ordinati da Bianchi "
+                                                    "Mario. Vuoi vedere la lista ora ?"),
+                                     QStringLiteral("Questo articolo è presente nel carrello ordini di "
+                                                    "Bianchi Mario. Vuoi mantenere questo collegamento?"),
+                                     QStringLiteral("Confermi la registrazione del documento?")}))
+        << messages.join(QLatin1Char('|')).toStdString();
+    // The order is fulfilled in full: it is closed, its rows gone.
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE TIPODOC = 'Fattura'")).toInt(), 2);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA = ?"), {ordine}).toInt(),
+              0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE SERIEPRIMA = ?"), {ordine}).toInt(),
+              0);
+    EXPECT_NEAR(Stock(), 0.5, 0.001);
+    const QString fatturaOrdine = PdfText(saldo);
+    EXPECT_TRUE(fatturaOrdine.contains(QStringLiteral("Vite a legno"))) << fatturaOrdine.toStdString();
+    EXPECT_TRUE(fatturaOrdine.contains(QStringLiteral("76,25"))) << fatturaOrdine.toStdString();
 
     // --- Thursday: shelf tags for the article ----------------------------------------------------
     // TODO(first week): "Frontalini ed Etichette" with the article, printed to PDF on the new
@@ -642,15 +711,48 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
     }
     const QString venduto = PdfText(vendite);
     EXPECT_TRUE(venduto.contains(QStringLiteral("Vite a legno"))) << venduto.toStdString();
-    EXPECT_TRUE(venduto.contains(QStringLiteral("56,25"))) << venduto.toStdString();
+    // Both invoices: 56,25 and 62,50.
+    EXPECT_TRUE(venduto.contains(QStringLiteral("118,75"))) << venduto.toStdString();
 
-    // --- Saturday: a repair card with one part and one labour line --------------------------------
-    // TODO(first week): "Gestione assistenza tecnica" switched on in "Configurazione Sistema",
-    // then "Gestione Schede" with a model, the customer, one part (1001) and one labour line,
-    // registered; check SCHEDE, the part's stock movement and the card's PDF. A company the
-    // program makes has none of the service code tables the card needs (TIPOINT.DBF,
-    // statolav.dbf, CODGAR.DBF, ...): the card form refuses with "Tabella TIPOINT.DBF non
-    // trovata." until the service folder gives a new company its starting codes.
+    // --- Saturday: the repair cards -----------------------------------------------------------------
+    // "Gestione assistenza tecnica" switched on in "Configurazione Sistema"; its entries come with
+    // the next start.
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TConfigura>([](TConfigura &configura) {
+            auto *modulo =
+                qobject_cast<QCheckBox *>(configura.Controllo(QStringLiteral("GestioneAssistenza")));
+            ASSERT_NE(modulo, nullptr);
+            EXPECT_FALSE(modulo->isChecked());
+            QWidget *pagina = modulo->parentWidget();
+            while (pagina != nullptr && configura.PageControl1->indexOf(pagina) < 0)
+                pagina = pagina->parentWidget();
+            ASSERT_NE(pagina, nullptr);
+            QTabBar *tabs = configura.PageControl1->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {},
+                              tabs->tabRect(configura.PageControl1->indexOf(pagina)).center());
+            QTest::mouseClick(modulo, Qt::LeftButton, {}, QPoint(4, modulo->height() / 2));
+            EXPECT_TRUE(modulo->isChecked());
+            QTest::mouseClick(configura.BitBtn1, Qt::LeftButton); // "&Applica"
+            QTest::mouseClick(configura.BitBtn3, Qt::LeftButton); // "&Chiudi"
+        });
+        ClickEntry(QStringLiteral("Programmi"));
+        ClickEntry(QStringLiteral("Sistema"));
+        ClickEntry(QStringLiteral("Configurazione"));
+        QApplication::processEvents();
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    EXPECT_EQ(Value(QStringLiteral("SELECT GESTIONEASSISTENZA FROM PUNTATORI")).toString(),
+              QStringLiteral("S"));
+    Stop();
+    ASSERT_EQ(Start(), shell::ExitOk);
+    Main->show();
+    Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+    RepairCard(script);
+    // TODO(first week): the card registered with the model made in the picker's "&Nuovo", the
+    // customer, type "H", the part 1001 typed in the parts grid and the labour in "Manodopera";
+    // check SCHEDE, the unloading document "SR" and the part's stock movement.
 }
 
 } // namespace
