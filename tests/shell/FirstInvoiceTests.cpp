@@ -4,6 +4,7 @@
 // the books, the due dates, the stock and the printed text are read back.
 
 #include "StartupFixture.h"
+#include "support/Pdf.h"
 
 #include "app/Dati.h"
 #include "bookkeeping/Registration.h"
@@ -16,6 +17,7 @@
 #include "masterdata/CodeTables.h"
 #include "masterdata/Fornitori.h"
 #include "masterdata/Prezzi.h"
+#include "masterdata/RArticoli.h"
 #include "masterdata/RecordEditor.h"
 #include "orders/Orders.h"
 #include "platform/db/Alias.h"
@@ -29,6 +31,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "pos/Battenti.h"
 #include "pos/ChiusuraG.h"
 #include "pos/Programmi.h"
 #include "pos/RepChiusura.h"
@@ -654,9 +657,56 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
     EXPECT_TRUE(fatturaOrdine.contains(QStringLiteral("76,25"))) << fatturaOrdine.toStdString();
 
     // --- Thursday: shelf tags for the article ----------------------------------------------------
-    // TODO(first week): "Frontalini ed Etichette" with the article, printed to PDF on the new
-    // company's tag layout; check the PDF text (code, description, price). Waits for the layout of
-    // a new company.
+    // "Frontalini ed Etichette" opens on the new company's shelf tag; "&Aggiungi" finds the article
+    // by its code in the article search, and "&Stampa" prints the tag to a PDF file.
+    ClickEntry(QStringLiteral("Attività"));
+    ClickEntry(QStringLiteral("Frontalini ed Etichette"));
+    QPointer<pos::TFBattenti> etichette = ShownWindow<pos::TFBattenti>();
+    ASSERT_FALSE(etichette.isNull());
+    etichette->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(etichette));
+    EXPECT_EQ(etichette->ComboTipo->currentText(), QStringLiteral("Frontalino (Predefinito)"));
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRArticoli>([](TRArticoli &ricerca) {
+            ricerca.ComboBox1->setFocus();
+            QTest::keyClick(ricerca.ComboBox1, Qt::Key_Home); // "Codice Articolo"
+            ASSERT_EQ(ricerca.ComboBox1->currentText(), QStringLiteral("Codice Articolo"));
+            ricerca.Edit1->setFocus();
+            QTest::keyClicks(ricerca.Edit1, QStringLiteral("1001"));
+            QTest::keyClick(ricerca.Edit1, Qt::Key_Return); // "&Inizia "
+            if (!ricerca.isVisible()) return;               // the only article found is taken
+            const std::array<ui::DBGrid *, 3> griglie{ricerca.DBGrid1, ricerca.DBGrid2, ricerca.DBGrid3};
+            ASSERT_GE(ricerca.GrigliaRisultato(), 1);
+            ui::DBGrid *griglia = griglie[size_t(ricerca.GrigliaRisultato() - 1)];
+            QTest::mouseDClick(griglia->viewport(), Qt::LeftButton, {},
+                               griglia->visualRect(griglia->currentIndex()).center());
+        });
+        QTest::mouseClick(etichette->Button11, Qt::LeftButton); // "&Aggiungi"
+        QApplication::processEvents();
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    ASSERT_EQ(etichette->Lista->RecordCount(), 1);
+    ASSERT_TRUE(rep::IsPdfTarget(rep::DefaultPrinterIndex()))
+        << "the test workstation prints to a PDF file when it has no printer";
+    const QString frontalino = QDir(db::DataFolder()).filePath(QStringLiteral("frontalino.pdf"));
+    {
+        const size_t primaDellaStampa = script.Shown().size();
+        script.Type(frontalino);
+        QTest::mouseClick(etichette->ButtonStampa, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(script.Pending(), 0);
+        for (size_t i = primaDellaStampa; i < script.Shown().size(); ++i)
+            EXPECT_NE(script.Shown()[i].kind, ui::ShownDialog::Kind::Message)
+                << script.Shown()[i].text.toStdString();
+    }
+    const QString scaffale = test::TestoPdf(frontalino);
+    for (const QString &atteso :
+         {QStringLiteral("Vite a legno"), QStringLiteral("15,25"), QStringLiteral("1001")})
+        EXPECT_TRUE(scaffale.contains(atteso)) << atteso.toStdString() << "\n" << scaffale.toStdString();
+    QTest::mouseClick(etichette->ButtonEsci, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(etichette.isNull() || !etichette->isVisible());
 
     // --- Friday: the day's close ------------------------------------------------------------------
     ClickEntry(QStringLiteral("Programmi"));
