@@ -5,6 +5,7 @@
 
 #include "StartupFixture.h"
 #include "support/Pdf.h"
+#include "support/Registrations.h"
 
 #include "app/Dati.h"
 #include "bookkeeping/Registration.h"
@@ -65,6 +66,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -230,9 +232,7 @@ class FirstInvoiceTest : public StartupTest {
 protected:
     static void SetUpTestSuite()
     {
-        static bool registered = false;
-        if (registered) return;
-        registered = true;
+        s_before = std::make_unique<test::Registrations>();
         printing::RegisterReports();
         masterdata::RegisterCodeTableForms();
         masterdata::RegisterArticleForms();
@@ -250,6 +250,13 @@ protected:
         pos::RegisterChiusuraReports();
         pos::RegisterVendutoReports();
         shell::RegisterForms();
+    }
+
+    // The suites after this one in the program meet the forms and reports as it found them.
+    static void TearDownTestSuite()
+    {
+        s_before->Restore();
+        s_before.reset();
     }
 
     // A form left open by a failed step goes as the user closes it, before the program ends.
@@ -448,6 +455,8 @@ protected:
         QTest::mouseClick(scheda->Button1, Qt::LeftButton);
         QApplication::processEvents();
     }
+
+    static inline std::unique_ptr<test::Registrations> s_before;
 
     double Stock()
     {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/Commands.h"
+#include "app/ReportRegistry.h"
+
+#include <map>
+#include <set>
+
+namespace test {
+
+// The forms of the command registry and the report openers as they stand when it is made. A
+// fixture that registers a program's forms and reports for its tests takes one first and puts
+// them back when its suite ends, so that the suites after it in the same test program meet the
+// registries as they left them.
+class Registrations {
+public:
+    Registrations();
+    // Back as they were: the commands registered since then unregistered, the ones replaced given
+    // back their earlier form, the report codes registered since then taken away.
+    void Restore();
+
+private:
+    std::map<app::Command, app::FormCommand> m_commands;
+    std::set<int> m_reports;
+};
+
+} // namespace test
