@@ -3,6 +3,7 @@
 // window with its date.
 
 #include "StartupFixture.h"
+#include "support/Registrations.h"
 
 #include "app/Commands.h"
 #include "app/ReportRegistry.h"
@@ -72,6 +73,7 @@ app::ReportJob NoReport(const app::ReportContext &)
 
 TEST_F(StartupTest, ReportCommandsComeAliveWithTheirReportForms)
 {
+    const test::ScopedRegistrations registrations; // the commands and the test's reports go with the test
     shell::RegisterForms();
     PrepareCompany(
         {QStringLiteral("INSERT INTO PUNTATORI (PROTOCOLLO, GESTIONELIBRI) VALUES (0, 'S')"),

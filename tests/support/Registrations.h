@@ -24,4 +24,13 @@ private:
     std::set<int> m_reports;
 };
 
+// Registrations put back when the scope ends, however a test leaves it.
+class ScopedRegistrations : public Registrations {
+public:
+    ScopedRegistrations() = default;
+    ScopedRegistrations(const ScopedRegistrations &) = delete;
+    ScopedRegistrations &operator=(const ScopedRegistrations &) = delete;
+    ~ScopedRegistrations() { Restore(); }
+};
+
 } // namespace test
