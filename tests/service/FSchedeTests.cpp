@@ -205,6 +205,68 @@ TEST_F(FSchedeTest, UserRegistersANewCardWithAPart)
     form->close();
 }
 
+// The way a user fills the card by keys alone: the type taken by typing the start of its name in
+// "Tipo Intervento", the part typed by its article code in a new line and Enter, so that the search
+// of the code takes the only article found with no window of its own.
+TEST_F(FSchedeTest, TypeChosenByKeysAndArticleCodeTypedInTheGridAreRegistered)
+{
+    Profile(QStringLiteral("RicercaA"), QStringLiteral("Codice Articolo"));
+    TFSchede *form = Apri();
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRicProd>([](TRicProd &picker) {
+            QTest::keyClicks(picker.Edit1, QStringLiteral("tv"));
+            QTest::mouseClick(picker.Trova, Qt::LeftButton);
+            ASSERT_EQ(picker.DBGrid1->rowCount(), 1);
+            QTest::keyClick(picker.DBGrid1, Qt::Key_Return);
+        });
+        driver.Expect<TRClienti>([](TRClienti &ricerca) {
+            ricerca.CodCliScelto = 10;
+            ricerca.accept();
+        });
+        QTest::mouseClick(form->SpeedButton5, Qt::LeftButton);
+        QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    form->DBLookupComboBox5->setFocus();
+    QTest::keyClicks(form->DBLookupComboBox5, QStringLiteral("F")); // "Fuori Garanzia"
+    EXPECT_EQ(form->DBLookupComboBox5->currentData().toString(), QStringLiteral("H"));
+
+    form->PageControl1->setCurrentIndex(1);
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
+    ASSERT_EQ(form->DBGrid1->rowCount(), 1);
+    {
+        ui::ModalDriver driver; // nothing expected: the code is unique
+        ui::DialogScript script;
+        // Each key to the widget that has the focus: the first opens the cell's editor.
+        for (const QChar c : QStringLiteral("A100"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(driver.ShownForms(), QStringList());
+        // The model has no place recorded for this part on this type's centre: only that warning.
+        EXPECT_TRUE(script.Shown().size() <= 1) << script.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(form->DBGrid1->item(0, 1)->text(), QStringLiteral("Vite"));
+    EXPECT_EQ(form->DBGrid1->item(0, 2)->text(), QStringLiteral("Sostituito"));
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(Count(QStringLiteral("SCHEDE"),
+                    QStringLiteral("COD_ART = 'TV100' AND COD_CLI = 10 AND TIPO_INT = 'H'")),
+              1);
+    const int scarico = Value(QStringLiteral("SELECT SERIESCARICO FROM SCHEDE")).toInt();
+    EXPECT_EQ(
+        Count(QStringLiteral("MAGAZZINO"),
+              QStringLiteral("SERIEPRIMA = %1 AND CODICEARTICOLO = 100 AND CALCOLA = 'S'").arg(scarico)),
+        1);
+    form->close();
+}
+
 TEST_F(FSchedeTest, FailedRegistrationKeepsTheCardOnTheForm)
 {
     TFSchede *form = Apri();
