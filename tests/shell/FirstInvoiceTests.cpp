@@ -79,6 +79,13 @@ template <class Form> Form *ShownWindow()
     return nullptr;
 }
 
+// The window brought in front and given the keyboard, as a user's click on it does.
+bool Activated(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
 // A click of the user's mouse on one of the main window's entries.
 void ClickEntry(const QString &text)
 {
@@ -284,8 +291,7 @@ protected:
         ClickEntry(QStringLiteral("Anagrafica Articoli"));
         auto *articoli = ShownWindow<TFArticoli>();
         ASSERT_NE(articoli, nullptr);
-        articoli->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(articoli));
+        ASSERT_TRUE(Activated(articoli));
         QTest::mouseClick(articoli->Editor()->Navigator()->Button(ui::NavButton::Insert), Qt::LeftButton);
         ASSERT_EQ(articoli->Table1->State(), db::DataSetState::Insert);
         ClickInto(articoli->DBEditCodice);
@@ -320,8 +326,7 @@ protected:
         ClickEntry(QStringLiteral("Anagrafica Clienti"));
         auto *clienti = ShownWindow<TFClienti>();
         ASSERT_NE(clienti, nullptr);
-        clienti->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(clienti));
+        ASSERT_TRUE(Activated(clienti));
         QTest::mouseClick(clienti->DBNavigator1->Button(ui::NavButton::Insert), Qt::LeftButton);
         ClickInto(clienti->DBEdit1);
         Type(QStringLiteral("C1"));
@@ -345,8 +350,7 @@ protected:
         ClickEntry(QStringLiteral("Anagrafica Fornitori"));
         auto *fornitori = ShownWindow<TFFornitori>();
         ASSERT_NE(fornitori, nullptr);
-        fornitori->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(fornitori));
+        ASSERT_TRUE(Activated(fornitori));
         QTest::mouseClick(fornitori->DBNavigator1->Button(ui::NavButton::Insert), Qt::LeftButton);
         ClickInto(fornitori->DBEdit1);
         Type(QStringLiteral("F1"));
@@ -378,8 +382,7 @@ protected:
         ClickEntry(QStringLiteral("Registrazione Documenti"));
         auto *documento = ShownWindow<TFDocumenti>();
         ASSERT_NE(documento, nullptr);
-        documento->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(documento));
+        ASSERT_TRUE(Activated(documento));
         ChooseModel(documento, model);
         ClickInto(documento->ComboSoggetto->CodeEdit());
         Type(subject);
@@ -471,8 +474,7 @@ TEST_F(FirstInvoiceTest, ANewUsersFirstInvoiceThroughTheWindows)
     // No company yet: the program makes it, with the starting set.
     ASSERT_EQ(Start(), shell::ExitOk);
     Main->show();
-    Main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+    ASSERT_TRUE(Activated(Main));
     ui::DialogScript script;
 
     NewArticle(script);
@@ -482,8 +484,7 @@ TEST_F(FirstInvoiceTest, ANewUsersFirstInvoiceThroughTheWindows)
     ClickEntry(QStringLiteral("Registrazione Documenti"));
     auto *documento = ShownWindow<TFDocumenti>();
     ASSERT_NE(documento, nullptr);
-    documento->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(documento));
+    ASSERT_TRUE(Activated(documento));
     // "Documento": the list of models opened with Alt+Down, "Fattura" taken with the arrows.
     {
         ClickInto(documento->ComboModello);
@@ -600,8 +601,7 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
 {
     ASSERT_EQ(Start(), shell::ExitOk);
     Main->show();
-    Main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+    ASSERT_TRUE(Activated(Main));
     ui::DialogScript script;
     NewArticle(script);
     NewCustomer(script);
@@ -672,8 +672,7 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
     ClickEntry(QStringLiteral("Frontalini ed Etichette"));
     QPointer<pos::TFBattenti> etichette = ShownWindow<pos::TFBattenti>();
     ASSERT_FALSE(etichette.isNull());
-    etichette->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(etichette));
+    ASSERT_TRUE(Activated(etichette));
     EXPECT_EQ(etichette->ComboTipo->currentText(), QStringLiteral("Frontalino (Predefinito)"));
     {
         ui::ModalDriver driver;
@@ -806,8 +805,7 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
     Stop();
     ASSERT_EQ(Start(), shell::ExitOk);
     Main->show();
-    Main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+    ASSERT_TRUE(Activated(Main));
     RepairCard(script);
     // TODO(first week): the card registered with the model made in the picker's "&Nuovo", the
     // customer, type "H", the part 1001 typed in the parts grid and the labour in "Manodopera";
