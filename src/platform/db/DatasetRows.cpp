@@ -446,13 +446,20 @@ QVariant Dataset::LookupValue(const Field &field, const QVector<QVariant> &value
         if (key.isNull()) return QVariant();
         cacheKey += key.toString() + QLatin1Char('\x1f');
     }
+    if (!cacheKey.isEmpty() && cacheKey == field.m_lookupLastKey) return field.m_lookupLastValue;
     const auto it = field.m_lookupCache.constFind(cacheKey);
-    if (it != field.m_lookupCache.constEnd()) return *it;
+    if (it != field.m_lookupCache.constEnd()) {
+        field.m_lookupLastKey = cacheKey;
+        field.m_lookupLastValue = *it;
+        return *it;
+    }
     QVariantList keys;
     for (const int index : std::as_const(field.m_lookupKeyIndexes))
         keys << values.at(index);
     const QVariant result = def.dataset->Lookup(def.lookupKeyFields, keys, def.resultField);
     field.m_lookupCache.insert(cacheKey, result);
+    field.m_lookupLastKey = cacheKey;
+    field.m_lookupLastValue = result;
     return result;
 }
 
@@ -474,20 +481,27 @@ void Dataset::RememberLookup(const QString &keyField, const QVariant &key, const
             !same(def.keyFields, keyField) || !same(def.lookupKeyFields, lookupKeyField) ||
             !same(def.resultField, resultField))
             continue;
-        if (cacheKey.isNull()) {
-            const Field *resultColumn = lookupDataset->FindField(resultField);
-            if (resultColumn == nullptr || resultColumn->m_type != FieldType::String) return;
-            // The key as LookupValue writes it for a field with one key.
-            cacheKey = key.toString() + QLatin1Char('\x1f');
+        if (field->m_lookupResultLayout != lookupDataset->FieldLayout()) {
+            const Field *resultColumn = lookupDataset->FindField(def.resultField);
+            field->m_lookupResultText = resultColumn != nullptr && resultColumn->m_type == FieldType::String;
+            field->m_lookupResultLayout = lookupDataset->FieldLayout();
         }
+        if (!field->m_lookupResultText) continue;
+        // The key as LookupValue writes it for a field with one key.
+        if (cacheKey.isNull()) cacheKey = key.toString() + QLatin1Char('\x1f');
         field->m_lookupCache.insert(cacheKey, result);
+        field->m_lookupLastKey = cacheKey;
+        field->m_lookupLastValue = result;
     }
 }
 
 void Dataset::ClearLookupCaches()
 {
-    for (const auto &field : m_fields)
+    for (const auto &field : m_fields) {
         field->m_lookupCache.clear();
+        field->m_lookupLastKey = QString();
+        field->m_lookupLastValue = QVariant();
+    }
 }
 
 bool Dataset::RowSignalsWanted() const

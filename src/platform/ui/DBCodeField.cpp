@@ -61,6 +61,8 @@ DBCodeField::DBCodeField(QWidget *parent)
     QFont unshaped;
     unshaped.setStyleStrategy(QFont::StyleStrategy(m_edit->font().styleStrategy() | QFont::PreferNoShaping));
     m_edit->setFont(unshaped);
+    // A description is text as written, never markup.
+    m_description->setTextFormat(Qt::PlainText);
     m_button->setText(QStringLiteral("..."));
     m_button->setFocusPolicy(Qt::NoFocus);
     m_edit->setReadOnly(true);
