@@ -532,7 +532,10 @@ QString Dataset::DisplayTextAt(int row, int fieldIndex) const
     if (row == m_current && (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
         return m_fields[fieldIndex]->DisplayText();
     auto *self = const_cast<Dataset *>(this);
-    QVector<QVariant> values = m_rows.Values(row);
+    // A cell's text needs its own value only: the grid asks for each cell it paints, and making
+    // values of the whole row for each of them cost a repaint as many rows as it has cells.
+    QVector<QVariant> values(int(m_fields.size()));
+    values[fieldIndex] = m_rows.Value(row, fieldIndex);
     QVector<QVariant> *saved = self->m_tempValues;
     self->m_tempValues = &values;
     const QString text = m_fields[fieldIndex]->DisplayText();
