@@ -137,7 +137,10 @@ std::optional<QString> LookupList::TextOfKey(const QVariant &key)
 
 void LookupList::Remember(const QVariant &key, const QString &text)
 {
-    if (!key.isNull()) m_found.insert(KeyText(key), text);
+    if (key.isNull()) return;
+    // Codes come back line after line: one already remembered keeps its text when it is the same.
+    std::optional<QString> &known = m_found[KeyText(key)];
+    if (known != text) known = text;
 }
 
 void LookupList::ReadFirstScreen()
