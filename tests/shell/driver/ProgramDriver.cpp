@@ -9,8 +9,9 @@
 //   print     "Codici Imballo" is open and its "Stampa" brought up the print manager;
 //   configure "Configurazione Sistema" was opened from the home view with the mouse and closed
 //             with "&Applica".
-//   week      two documents typed and registered in "Registrazione Documenti", then a new
-//             supplier's warehouse list left with Return (see Week);
+//   week      a shop's first week: four documents typed and registered in "Registrazione
+//             Documenti", the invoices printed, a shelf tag, the day's close and the period's
+//             sales printed, then a new supplier's warehouse list left with Return (see Week);
 //   entries   the main window is shown; its programs and their entries are listed (ListEntries);
 //   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
 //             reported ("opened ..." lines, see ReportWindow) and closed;
@@ -20,12 +21,12 @@
 //             save dialog as V2K_PDF_DIR/<n>.pdf (n from 1) and written.
 // A step that has not succeeded for 20 seconds prints where the driver stands ("V2K-WAITING", the
 // step and the time, the modal window and the texts it shows, the window with the focus, every
-// window shown), again every 20 seconds, so that a test that gives up tells what the program
-// waited on.
+// window shown and the entries of a list shown on its own), again every 20 seconds, so that a test
+// that gives up tells what the program waited on.
 // With the ready line it prints one line per window shown:
 // "window <class> minimised=<0|1> inside=<0|1> frame=<x>,<y> <w>x<h>", inside when its frame lies within the
 // screen's available area. With V2K_SHOTS set to a folder, each step that shows a window saves a picture of
-// the screen there.
+// the screen there, and so does each report of a step waited on.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -33,6 +34,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -314,17 +316,26 @@ bool PrintOnPdf()
     return false;
 }
 
-// The file's name typed, then Return. While the name is typed the name's completer may show the
-// entries of a folder it has not finished reading and keep them shown: a Return then only closes
-// them. They are dismissed first with Escape, which the list takes for itself.
+// The file's name typed, then "Salva" clicked, once the dialog has the keyboard as a user's keys
+// need: the dialog follows the typed text by selecting the entry it names in its list ("/" first),
+// and only a name field with the focus drops the entries selected before; a stale one would be
+// taken instead of the name. The name's completer may show the entries of a folder it has not
+// finished reading and keep them shown over the dialog: they are dismissed first with Escape,
+// which the list takes for itself.
 bool NameThePdf()
 {
     auto *dialog = qobject_cast<QFileDialog *>(VisibleWindow("QFileDialog"));
-    if (dialog == nullptr) return false;
+    if (dialog == nullptr || QApplication::activeModalWidget() != dialog) return false;
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    if (name == nullptr) return false;
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    if (name == nullptr || buttons == nullptr) return false;
+    if (QApplication::activeWindow() != dialog) {
+        dialog->activateWindow();
+        return false;
+    }
     if (name->text() != PdfFile()) {
         name->setFocus();
+        if (!name->hasFocus()) return false;
         name->selectAll();
         QTest::keyClicks(name, PdfFile());
         return false;
@@ -334,8 +345,12 @@ bool NameThePdf()
         QTest::keyClick(suggestions, Qt::Key_Escape);
         return false;
     }
-    QTest::keyClick(name, Qt::Key_Return);
-    return true;
+    for (QAbstractButton *button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole && button->isEnabled()) {
+            QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+            return true;
+        }
+    return false;
 }
 
 bool PdfWritten()
@@ -955,6 +970,7 @@ void Waiting(int index, const char *step, qint64 seconds)
 {
     std::printf("V2K-WAITING step %d (%s) for %llds; printed %d\n", index + 1, step,
                 static_cast<long long>(seconds), printed);
+    SaveScreen(qPrintable(QStringLiteral("waiting%1-%2").arg(index + 1).arg(seconds)));
     QWidget *modal = QApplication::activeModalWidget();
     std::printf("modal: %s\n", qPrintable(Described(modal)));
     if (auto *box = qobject_cast<QMessageBox *>(modal))
@@ -973,15 +989,9 @@ void Waiting(int index, const char *step, qint64 seconds)
                 for (int row = 0; list->model() && row < list->model()->rowCount(); ++row)
                     std::printf("  item: %s\n", qPrintable(list->model()->index(row, 0).data().toString()));
         }
+    // A file dialog takes the entries selected in its list before the typed name.
     if (auto *file = qobject_cast<QFileDialog *>(modal))
-        if (auto *name = file->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            std::printf("file name: %s\n", qPrintable(name->text()));
-    if (auto *file = qobject_cast<QFileDialog *>(modal))
-        for (QPushButton *b : file->findChildren<QPushButton *>())
-            std::printf("file button: %s enabled=%d default=%d visible=%d\n", qPrintable(b->text()), b->isEnabled(),
-                        b->isDefault(), b->isVisible());
-    if (auto *file = qobject_cast<QFileDialog *>(modal))
-        std::printf("file dir: %s selected=%s\n", qPrintable(file->directory().path()),
+        std::printf("file folder: %s selected: %s\n", qPrintable(file->directory().path()),
                     qPrintable(file->selectedFiles().join(QLatin1Char('|'))));
     std::fflush(stdout);
 }
