@@ -261,6 +261,9 @@ TEST_F(StartupTest, TheWeeksDocumentsAreTypedAndRegisteredInTheRealProgram)
     // A new supplier's "Magazzino Riferimento" list, opened and left with Return, closes on the
     // deposit it showed first.
     EXPECT_TRUE(output.contains(QStringLiteral("supplier list open=0 chosen=Sede"))) << output.toStdString();
+    // The windows minimised while the reports printed are back.
+    EXPECT_TRUE(output.contains(QStringLiteral("window TMain minimised=0"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral(" minimised=1"))) << output.toStdString();
     program.Signal(SIGTERM);
     ASSERT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
 
