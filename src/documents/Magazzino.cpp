@@ -789,16 +789,28 @@ void MovimentiMagazzino::Conferma()
     {
         db::Transaction transazione(m_local);
         IstruzioniPreparate locali(m_local);
+        // The texts are made once for all the lines.
+        const QString chiaveRiga =
+            QStringLiteral("UPDATE \"%1\" SET SerieMag = ? WHERE IdRiga = ?").arg(righe);
+        const QString movimentoDettaglio =
+            QStringLiteral("UPDATE \"%1\" SET Seriemag = ?, Serieprima = ? WHERE IdRiga = ?").arg(dettagli);
+        const QString nuovoDettaglio =
+            QStringLiteral("UPDATE \"%1\" SET Seriemag = ?, Serieprima = ?, Seriedet = ? WHERE IdRiga = ?")
+                .arg(dettagli);
+        const QString chiaveDettaglio =
+            QStringLiteral("UPDATE \"%1\" SET Seriedet = ? WHERE IdRiga = ?").arg(dettagli);
         for (auto it = m_chiaviRighe.cbegin(); it != m_chiaviRighe.cend(); ++it)
-            locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieMag = ? WHERE IdRiga = ?").arg(righe),
-                           {-it.value(), it.key()});
-        for (auto it = m_movDettagli.cbegin(); it != m_movDettagli.cend(); ++it)
-            locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriemag = ?, Serieprima = ? WHERE IdRiga = ?")
-                               .arg(dettagli),
-                           {it.value(), m_contesto.serieprima, it.key()});
+            locali.ExecSQL(chiaveRiga, {-it.value(), it.key()});
+        // A new detail takes its movement and its own key in one write.
+        for (auto it = m_movDettagli.cbegin(); it != m_movDettagli.cend(); ++it) {
+            const auto chiave = m_chiaviDettagli.constFind(it.key());
+            if (chiave != m_chiaviDettagli.cend())
+                locali.ExecSQL(nuovoDettaglio, {it.value(), m_contesto.serieprima, chiave.value(), it.key()});
+            else
+                locali.ExecSQL(movimentoDettaglio, {it.value(), m_contesto.serieprima, it.key()});
+        }
         for (auto it = m_chiaviDettagli.cbegin(); it != m_chiaviDettagli.cend(); ++it)
-            locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = ? WHERE IdRiga = ?").arg(dettagli),
-                           {it.value(), it.key()});
+            if (!m_movDettagli.contains(it.key())) locali.ExecSQL(chiaveDettaglio, {it.value(), it.key()});
         // An order line is fulfilled once: a later registration of the same lines leaves it alone.
         for (int idRiga : std::as_const(m_righeEvase))
             locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieOrd = 0 WHERE IdRiga = ?").arg(righe),

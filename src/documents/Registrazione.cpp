@@ -137,9 +137,12 @@ QList<QVariantList> IstruzioniPreparate::SelectRows(const QString &sql, const QV
 {
     QSqlQuery &query = Esegui(sql, params);
     QList<QVariantList> righe;
+    // The driver describes the result anew at each call of record(): once is enough.
+    const int colonne = query.record().count();
     while (query.next()) {
         QVariantList valori;
-        for (int i = 0, n = query.record().count(); i < n; ++i)
+        valori.reserve(colonne);
+        for (int i = 0; i < colonne; ++i)
             valori.append(query.value(i));
         righe.append(valori);
     }
