@@ -26,9 +26,7 @@ namespace db {
 
 class Database;
 class Dataset;
-namespace detail {
 class StoreStatement;
-}
 
 enum class FieldType {
     Unknown,
@@ -573,8 +571,8 @@ private:
     struct KeyReader {
         QString sql;
         std::unique_ptr<QSqlQuery> query;
-        // The same read on the store's own handle (see detail::StoreStatement).
-        std::shared_ptr<detail::StoreStatement> store;
+        // The same read on the store's own handle (see db::StoreStatement).
+        std::shared_ptr<StoreStatement> store;
     };
     // The workstation's store keeps a prepared statement across its transactions: its rows are
     // read back by key through one statement for as long as the dataset stays open.

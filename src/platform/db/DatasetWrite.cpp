@@ -366,15 +366,15 @@ std::optional<QVector<QVariant>> Dataset::ReadByKey(const QVariantList &key, Key
         reader.store.reset();
     }
     if (m_database->GetEngine() == Engine::SQLite) {
-        // The store's own handle, when it can run the read: see detail::StoreStatement.
+        // The store's own handle, when it can run the read: see StoreStatement.
         m_database->Open();
         if (!reader.store && !reader.query) {
-            reader.store = detail::StoreStatement::Prepare(m_database->Connection(), sql);
+            reader.store = StoreStatement::Prepare(m_database->Connection(), sql);
             reader.sql = sql;
         }
         if (reader.store && reader.store->Bind(params)) {
-            detail::StoreStatement &store = *reader.store;
-            if (const std::optional<bool> found = store.First()) {
+            StoreStatement &store = *reader.store;
+            if (const std::optional<bool> found = store.Step()) {
                 if (!*found) return std::nullopt;
                 QVector<QVariant> values(int(m_fields.size()));
                 for (int i = 0; i < m_dataFieldCount; ++i)

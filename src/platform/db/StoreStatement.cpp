@@ -4,7 +4,7 @@
 
 #include <sqlite3.h>
 
-namespace db::detail {
+namespace db {
 
 std::shared_ptr<StoreStatement> StoreStatement::Prepare(const QSqlDatabase &connection, const QString &sql)
 {
@@ -17,6 +17,11 @@ std::shared_ptr<StoreStatement> StoreStatement::Prepare(const QSqlDatabase &conn
     if (sqlite3_prepare16_v2(database, sql.constData(), int(sql.size() * sizeof(QChar)), &statement,
                              nullptr) != SQLITE_OK ||
         !statement) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    // Only reads: a caller runs a failed read again through QtSql, which must not write twice.
+    if (!sqlite3_stmt_readonly(statement)) {
         sqlite3_finalize(statement);
         return nullptr;
     }
@@ -71,7 +76,7 @@ bool StoreStatement::Bind(const QVariantList &params)
     return true;
 }
 
-std::optional<bool> StoreStatement::First()
+std::optional<bool> StoreStatement::Step()
 {
     const int result = sqlite3_step(m_statement);
     if (result == SQLITE_ROW) return true;
@@ -86,6 +91,11 @@ std::optional<bool> StoreStatement::First()
 int StoreStatement::ColumnCount() const
 {
     return sqlite3_column_count(m_statement);
+}
+
+QString StoreStatement::ColumnName(int column) const
+{
+    return QString(static_cast<const QChar *>(sqlite3_column_name16(m_statement, column))).remove(u'"');
 }
 
 QVariant StoreStatement::Value(int column) const
@@ -112,4 +122,4 @@ void StoreStatement::Reset()
     sqlite3_clear_bindings(m_statement);
 }
 
-} // namespace db::detail
+} // namespace db

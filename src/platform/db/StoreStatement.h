@@ -15,12 +15,12 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace db::detail {
+namespace db {
 
 class StoreStatement {
 public:
-    // Null when the connection is not an open SQLite one, or the statement does not prepare
-    // (the caller then runs it through QtSql, which reports the failure in its own terms).
+    // Null when the connection is not an open SQLite one, the statement does not prepare (the
+    // caller then runs it through QtSql, which reports the failure in its own terms) or it writes.
     static std::shared_ptr<StoreStatement> Prepare(const QSqlDatabase &connection, const QString &sql);
     ~StoreStatement();
     StoreStatement(const StoreStatement &) = delete;
@@ -29,10 +29,12 @@ public:
     // Binds the values in order as QtSql's driver would; false (nothing run) for a value whose
     // binding this class does not reproduce.
     bool Bind(const QVariantList &params);
-    // The first row: true with one to read, false for none; nullopt when the run failed (the
-    // statement is reset).
-    std::optional<bool> First();
+    // The next row of the run: true with one to read, false past the last; nullopt when the
+    // run failed (the statement is reset).
+    std::optional<bool> Step();
     int ColumnCount() const;
+    // A column's name as QtSql's driver gives it (without quotes).
+    QString ColumnName(int column) const;
     // A column of the row, as QtSql's SQLite driver hands it over (integers as 64 bits, floats as
     // doubles, text as a string, bytes as a byte array, NULL as a null string).
     QVariant Value(int column) const;
@@ -45,4 +47,4 @@ private:
     sqlite3_stmt *m_statement;
 };
 
-} // namespace db::detail
+} // namespace db

@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace db;
 
@@ -31,7 +32,7 @@ protected:
 TEST_P(StoreStatementTest, ReadsValuesAsQtSqlDoes)
 {
     const QString sql = QStringLiteral("SELECT ID, N, F, S, D, B, L, X FROM T WHERE ID = ?");
-    const auto store = detail::StoreStatement::Prepare(m_db->Connection(), sql);
+    const auto store = StoreStatement::Prepare(m_db->Connection(), sql);
     ASSERT_TRUE(store);
     for (const QVariant &key :
          {QVariant(1), QVariant(2), QVariant(qlonglong(3)), QVariant(QStringLiteral("1"))}) {
@@ -41,7 +42,7 @@ TEST_P(StoreStatementTest, ReadsValuesAsQtSqlDoes)
         ASSERT_TRUE(qt.exec());
         ASSERT_TRUE(qt.next());
         ASSERT_TRUE(store->Bind({key}));
-        ASSERT_EQ(store->First(), std::optional<bool>(true));
+        ASSERT_EQ(store->Step(), std::optional<bool>(true));
         ASSERT_EQ(store->ColumnCount(), 8);
         for (int i = 0; i < 8; ++i) {
             const QVariant expected = qt.value(i), got = store->Value(i);
@@ -52,12 +53,26 @@ TEST_P(StoreStatementTest, ReadsValuesAsQtSqlDoes)
         store->Reset();
     }
     ASSERT_TRUE(store->Bind({99}));
-    EXPECT_EQ(store->First(), std::optional<bool>(false));
+    EXPECT_EQ(store->Step(), std::optional<bool>(false));
     // A null key, and a value of a kind it does not bind, are left to QtSql.
     ASSERT_TRUE(store->Bind({QVariant(QString())}));
-    EXPECT_EQ(store->First(), std::optional<bool>(false));
+    EXPECT_EQ(store->Step(), std::optional<bool>(false));
     EXPECT_FALSE(store->Bind({QDate(2024, 3, 1)}));
     EXPECT_FALSE(store->Bind({1, 2}));
+
+    // Column names as QtSql gives them; a statement that writes is left to QtSql.
+    const QString named = QStringLiteral("SELECT N AS \"Nome\", s, t.F FROM T t WHERE ID = 1");
+    QSqlQuery qt(m_db->Connection());
+    ASSERT_TRUE(qt.exec(named));
+    const auto names = StoreStatement::Prepare(m_db->Connection(), named);
+    ASSERT_TRUE(names);
+    ASSERT_TRUE(names->Bind({}));
+    ASSERT_EQ(names->Step(), std::optional<bool>(true));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(names->ColumnName(i), qt.record().fieldName(i));
+    EXPECT_EQ(names->Step(), std::optional<bool>(false));
+    EXPECT_FALSE(StoreStatement::Prepare(m_db->Connection(), QStringLiteral("DELETE FROM T WHERE ID = 3")));
+    EXPECT_EQ(Count(QStringLiteral("T")), 3);
 }
 
 // A statement kept between reads holds nothing open: the table can be dropped meanwhile, a
@@ -65,24 +80,24 @@ TEST_P(StoreStatementTest, ReadsValuesAsQtSqlDoes)
 // QtSql.
 TEST_P(StoreStatementTest, KeptStatementLeavesTheConnectionFree)
 {
-    EXPECT_FALSE(detail::StoreStatement::Prepare(m_db->Connection(), QStringLiteral("SELECT NIENTE FROM T")));
+    EXPECT_FALSE(StoreStatement::Prepare(m_db->Connection(), QStringLiteral("SELECT NIENTE FROM T")));
     {
-        const auto store = detail::StoreStatement::Prepare(m_db->Connection(),
-                                                           QStringLiteral("SELECT S FROM T WHERE ID = ?"));
+        const auto store =
+            StoreStatement::Prepare(m_db->Connection(), QStringLiteral("SELECT S FROM T WHERE ID = ?"));
         ASSERT_TRUE(store);
         ASSERT_TRUE(store->Bind({1}));
-        ASSERT_EQ(store->First(), std::optional<bool>(true));
+        ASSERT_EQ(store->Step(), std::optional<bool>(true));
         store->Reset();
         m_db->ExecSQL(QStringLiteral("CREATE TABLE U (A INTEGER)"));
         m_db->ExecSQL(QStringLiteral("DROP TABLE U"));
         // A change of the schema prepares it again; a table gone fails the read.
         ASSERT_TRUE(store->Bind({1}));
-        ASSERT_EQ(store->First(), std::optional<bool>(true));
+        ASSERT_EQ(store->Step(), std::optional<bool>(true));
         EXPECT_EQ(store->Value(0).toString(), QStringLiteral("àé€"));
         store->Reset();
         m_db->ExecSQL(QStringLiteral("DROP TABLE T"));
         ASSERT_TRUE(store->Bind({1}));
-        EXPECT_EQ(store->First(), std::nullopt);
+        EXPECT_EQ(store->Step(), std::nullopt);
     }
     m_db->ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, S VARCHAR(20), TOT INTEGER)"));
     m_db->ExecSQL(QStringLiteral("CREATE TRIGGER T_TOT AFTER UPDATE ON T BEGIN "
