@@ -25,7 +25,7 @@ std::shared_ptr<StoreStatement> StoreStatement::Prepare(const QSqlDatabase &conn
         sqlite3_finalize(statement);
         return nullptr;
     }
-    return std::shared_ptr<StoreStatement>(new StoreStatement(database, statement));
+    return std::shared_ptr<StoreStatement>(new StoreStatement(statement));
 }
 
 StoreStatement::~StoreStatement()

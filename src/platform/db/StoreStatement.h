@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-struct sqlite3;
 struct sqlite3_stmt;
 
 namespace db {
@@ -42,8 +41,7 @@ public:
     void Reset();
 
 private:
-    StoreStatement(sqlite3 *handle, sqlite3_stmt *statement) : m_handle(handle), m_statement(statement) {}
-    sqlite3 *m_handle;
+    explicit StoreStatement(sqlite3_stmt *statement) : m_statement(statement) {}
     sqlite3_stmt *m_statement;
 };
 
