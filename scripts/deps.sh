@@ -9,6 +9,7 @@ packages=(
   qt6-charts-dev qt6-serialport-dev qt6-translations-l10n
   firebird3.0-server-core firebird3.0-utils firebird-dev firebird3.0-server
   libzint-dev libcurl4-openssl-dev libzip-dev libshp-dev pxlib-dev libcups2-dev libsodium-dev cups-daemon cups-client
+  libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils socat python3-pyftpdlib python3-aiosmtpd
   xvfb x11-utils openbox

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -54,10 +55,14 @@ struct MovimentiMagazzino::Riga {
     QString idMag;
     QVariant V(const char *nome) const
     {
-        // The names are asked in upper case, as the columns are kept.
-        const QString chiave = QString::fromLatin1(nome);
-        const auto trovato = c.constFind(chiave);
-        return trovato != c.constEnd() ? trovato.value() : c.value(chiave.toUpper());
+        // The columns are kept in upper case; the names asked are ASCII, made upper case in the
+        // one pass that copies them.
+        const qsizetype n = qsizetype(std::strlen(nome));
+        QString chiave(n, Qt::Uninitialized);
+        QChar *d = chiave.data();
+        for (qsizetype i = 0; i < n; ++i)
+            d[i] = QLatin1Char(nome[i] >= 'a' && nome[i] <= 'z' ? char(nome[i] - 'a' + 'A') : nome[i]);
+        return c.value(chiave);
     }
     double F(const char *nome) const { return V(nome).toDouble(); }
 };
@@ -429,54 +434,82 @@ void MovimentiMagazzino::Linea(const Riga &r, const Testa &testa)
     Gruppo(r, testa);
 }
 
+namespace {
+
+// The movement's columns, in the order both of its statements name them: those copied from the
+// line as they are come in two runs, read from the line by their upper-case names.
+const char *const kCopiatePrima[] = {
+    "CodiceArticolo",  "CodiceProdotto",  "Colli", "Confezione", "ColliOmaggio", "ConfezioneOmaggio",
+    "UnitarioIE",      "UnitarioIC",      "Sc1",   "Sc2",        "Sc3",          "Sc4",
+    "ValoreOmaggioIE", "ValoreOmaggioIC", "Provv", "Extra",      "Cod_Iva",      "Cod_Rep",
+    "Id_Mag",          "Magazzino"};
+const char *const kCopiateDopo[] = {"SerieWeb", "IdWeb", "Cauzione", "Incassi", "Spese", "RaeeIE", "RaeeIC"};
+
+// The texts every line's movement is written with, and the line's keys for the copied columns:
+// the same for every line, made once instead of once a line.
+struct TestiMovimento {
+    QStringList chiaviPrima, chiaviDopo;
+    QString chiaveDescrizione = QStringLiteral("DESCRIZIONE");
+    QString chiaveFlagCauzione = QStringLiteral("FLAGCAUZIONE");
+    QString aggiornamento, inserimento;
+};
+
+const TestiMovimento &Movimento()
+{
+    static const TestiMovimento testi = [] {
+        TestiMovimento t;
+        QStringList nomi{QStringLiteral("serieprima"), QStringLiteral("Divisa")};
+        for (const char *nome : kCopiatePrima) {
+            nomi << QString::fromLatin1(nome);
+            t.chiaviPrima << QString::fromLatin1(nome).toUpper();
+        }
+        nomi << QStringLiteral("Corrispondente") << QStringLiteral("RigoLibero");
+        for (const char *nome : kCopiateDopo) {
+            nomi << QString::fromLatin1(nome);
+            t.chiaviDopo << QString::fromLatin1(nome).toUpper();
+        }
+        nomi << QStringLiteral("FlagCauzione") << QStringLiteral("Calcola");
+        QStringList assegnati;
+        for (const QString &nome : std::as_const(nomi))
+            assegnati << nome + QStringLiteral(" = ?");
+        t.aggiornamento = QStringLiteral("UPDATE MAGAZZINO SET %1 WHERE Seriemag = ?")
+                              .arg(assegnati.join(QLatin1Char(',')));
+        t.inserimento = QStringLiteral("INSERT INTO MAGAZZINO (Seriemag,%1) VALUES (%2)")
+                            .arg(nomi.join(QLatin1Char(',')),
+                                 QStringList(nomi.size() + 1, QStringLiteral("?")).join(QLatin1Char(',')));
+        return t;
+    }();
+    return testi;
+}
+
+} // namespace
+
 int MovimentiMagazzino::ScriviMovimento(const Riga &r, const Testa &testa)
 {
+    const TestiMovimento &testi = Movimento();
     const bool trasferimento = m_contesto.causaleMag == QLatin1String("Trasferimento");
-    QList<QPair<QString, QVariant>> c;
-    const auto col = [&](const char *nome, const QVariant &valore) {
-        c.append({QLatin1String(nome), valore});
-    };
-    const auto stesso = [&](const char *nome) { col(nome, r.V(nome)); };
-    col("serieprima", m_contesto.serieprima);
-    col("Divisa", testa.divisa);
-    for (const char *nome :
-         {"CodiceArticolo",  "CodiceProdotto",  "Colli", "Confezione", "ColliOmaggio", "ConfezioneOmaggio",
-          "UnitarioIE",      "UnitarioIC",      "Sc1",   "Sc2",        "Sc3",          "Sc4",
-          "ValoreOmaggioIE", "ValoreOmaggioIC", "Provv", "Extra",      "Cod_Iva",      "Cod_Rep",
-          "Id_Mag",          "Magazzino"})
-        stesso(nome);
-    col("Corrispondente", trasferimento ? testa.codMag : 0);
-    col("RigoLibero", r.V("DESCRIZIONE"));
-    for (const char *nome : {"SerieWeb", "IdWeb", "Cauzione", "Incassi", "Spese", "RaeeIE", "RaeeIC"})
-        stesso(nome);
-    col("FlagCauzione", m_contesto.gestioneCauzioni ? r.V("FLAGCAUZIONE") : QVariant(QStringLiteral("N")));
-    col("Calcola", testa.registraMagazzino ? QStringLiteral("S") : QStringLiteral("N"));
-
-    QStringList nomi;
     QVariantList valori;
-    for (const auto &[nome, valore] : c) {
-        nomi << nome;
-        valori << valore;
-    }
+    valori.reserve(2 + testi.chiaviPrima.size() + 2 + testi.chiaviDopo.size() + 2 + 1);
+    valori << m_contesto.serieprima << testa.divisa;
+    for (const QString &chiave : testi.chiaviPrima)
+        valori << r.c.value(chiave);
+    valori << (trasferimento ? testa.codMag : 0) << r.c.value(testi.chiaveDescrizione);
+    for (const QString &chiave : testi.chiaviDopo)
+        valori << r.c.value(chiave);
+    valori << (m_contesto.gestioneCauzioni ? r.c.value(testi.chiaveFlagCauzione)
+                                           : QVariant(QStringLiteral("N")))
+           << (testa.registraMagazzino ? QStringLiteral("S") : QStringLiteral("N"));
+
     const int stored = std::abs(r.serieMag);
     if (stored != 0) {
-        QStringList assegnati;
-        for (const QString &nome : nomi)
-            assegnati << nome + QStringLiteral(" = ?");
-        QVariantList parametri = valori;
-        parametri << stored;
-        if (Scrivi(QStringLiteral("UPDATE MAGAZZINO SET %1 WHERE Seriemag = ?")
-                       .arg(assegnati.join(QLatin1Char(','))),
-                   parametri) == 1)
-            return stored;
+        valori << stored;
+        if (Scrivi(testi.aggiornamento, valori) == 1) return stored;
+        valori.removeLast();
     }
     // A new line, or one whose stored movement is gone: a new movement with a new key.
     const int chiave = NuovaChiave();
-    QStringList segnaposto(nomi.size() + 1, QStringLiteral("?"));
     valori.prepend(chiave);
-    Scrivi(QStringLiteral("INSERT INTO MAGAZZINO (Seriemag,%1) VALUES (%2)")
-               .arg(nomi.join(QLatin1Char(',')), segnaposto.join(QLatin1Char(','))),
-           valori);
+    Scrivi(testi.inserimento, valori);
     m_chiaviRighe.insert(r.idRiga, chiave);
     return chiave;
 }
@@ -756,16 +789,28 @@ void MovimentiMagazzino::Conferma()
     {
         db::Transaction transazione(m_local);
         IstruzioniPreparate locali(m_local);
+        // The texts are made once for all the lines.
+        const QString chiaveRiga =
+            QStringLiteral("UPDATE \"%1\" SET SerieMag = ? WHERE IdRiga = ?").arg(righe);
+        const QString movimentoDettaglio =
+            QStringLiteral("UPDATE \"%1\" SET Seriemag = ?, Serieprima = ? WHERE IdRiga = ?").arg(dettagli);
+        const QString nuovoDettaglio =
+            QStringLiteral("UPDATE \"%1\" SET Seriemag = ?, Serieprima = ?, Seriedet = ? WHERE IdRiga = ?")
+                .arg(dettagli);
+        const QString chiaveDettaglio =
+            QStringLiteral("UPDATE \"%1\" SET Seriedet = ? WHERE IdRiga = ?").arg(dettagli);
         for (auto it = m_chiaviRighe.cbegin(); it != m_chiaviRighe.cend(); ++it)
-            locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieMag = ? WHERE IdRiga = ?").arg(righe),
-                           {-it.value(), it.key()});
-        for (auto it = m_movDettagli.cbegin(); it != m_movDettagli.cend(); ++it)
-            locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriemag = ?, Serieprima = ? WHERE IdRiga = ?")
-                               .arg(dettagli),
-                           {it.value(), m_contesto.serieprima, it.key()});
+            locali.ExecSQL(chiaveRiga, {-it.value(), it.key()});
+        // A new detail takes its movement and its own key in one write.
+        for (auto it = m_movDettagli.cbegin(); it != m_movDettagli.cend(); ++it) {
+            const auto chiave = m_chiaviDettagli.constFind(it.key());
+            if (chiave != m_chiaviDettagli.cend())
+                locali.ExecSQL(nuovoDettaglio, {it.value(), m_contesto.serieprima, chiave.value(), it.key()});
+            else
+                locali.ExecSQL(movimentoDettaglio, {it.value(), m_contesto.serieprima, it.key()});
+        }
         for (auto it = m_chiaviDettagli.cbegin(); it != m_chiaviDettagli.cend(); ++it)
-            locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = ? WHERE IdRiga = ?").arg(dettagli),
-                           {it.value(), it.key()});
+            if (!m_movDettagli.contains(it.key())) locali.ExecSQL(chiaveDettaglio, {it.value(), it.key()});
         // An order line is fulfilled once: a later registration of the same lines leaves it alone.
         for (int idRiga : std::as_const(m_righeEvase))
             locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieOrd = 0 WHERE IdRiga = ?").arg(righe),

@@ -137,9 +137,12 @@ QList<QVariantList> IstruzioniPreparate::SelectRows(const QString &sql, const QV
 {
     QSqlQuery &query = Esegui(sql, params);
     QList<QVariantList> righe;
+    // The driver describes the result anew at each call of record(): once is enough.
+    const int colonne = query.record().count();
     while (query.next()) {
         QVariantList valori;
-        for (int i = 0, n = query.record().count(); i < n; ++i)
+        valori.reserve(colonne);
+        for (int i = 0; i < colonne; ++i)
             valori.append(query.value(i));
         righe.append(valori);
     }
@@ -325,7 +328,10 @@ bool Registrazione::Controlla()
         throw db::Error(QStringLiteral("Non è stata rilevata la Partita Iva nè il Codice Fiscale!"));
     if (m_stato.referenze == 0 && m_stato.grigliaVisibile)
         throw db::Error(QStringLiteral("Nessun rigo inserito in distinta!"));
-    m_termini = LeggiPagamento(m_main, f("Pagamento").AsInteger());
+    // The terms the totals just read for the same code, in the same transaction, serve again.
+    const int pagamento = f("Pagamento").AsInteger();
+    m_termini =
+        st.termini && st.termini->codice == pagamento ? *st.termini : LeggiPagamento(m_main, pagamento);
     const TerminiPagamento &termini = m_termini;
     if (!termini.immediato && m_stato.pannelloPagamento && f("Codice").AsInteger() == 0 &&
         m_stato.paginaIntestazione)

@@ -387,6 +387,7 @@ TerminiPagamento Totali::AggiornaScadenze(StatoTotali &stato, const QVariant &pa
     const int codice = pagamento.toInt();
     if (codice > 0) {
         termini = LeggiPagamento(m_main, codice);
+        stato.termini = termini;
         if (termini.trovati) {
             testa.FieldByName(QStringLiteral("Indicazioni")).SetAsString(termini.indicazioni);
             if (!termini.contrassegno) {

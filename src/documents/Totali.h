@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace db {
 class Database;
@@ -108,6 +109,8 @@ struct StatoTotali {
     int referenze = 0;
     int colli = 0;
     double confezioni = 0;
+    // The payment terms the due dates were computed on, when they were read.
+    std::optional<TerminiPagamento> termini;
 };
 
 // The footer of a document: totals, VAT summary and due dates, computed from the form's

@@ -26,6 +26,7 @@ namespace db {
 
 class Database;
 class Dataset;
+class StoreStatement;
 
 enum class FieldType {
     Unknown,
@@ -577,6 +578,8 @@ private:
     struct KeyReader {
         QString sql;
         std::unique_ptr<QSqlQuery> query;
+        // The same read on the store's own handle (see db::StoreStatement).
+        std::shared_ptr<StoreStatement> store;
     };
     // The workstation's store keeps a prepared statement across its transactions: its rows are
     // read back by key through one statement for as long as the dataset stays open.

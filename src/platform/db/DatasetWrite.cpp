@@ -4,6 +4,7 @@
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetInternal.h"
+#include "platform/db/StoreStatement.h"
 
 #include <QRegularExpression>
 
@@ -360,6 +361,30 @@ std::optional<QVector<QVariant>> Dataset::ReadByKey(const QVariantList &key, Key
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                             .arg(columns.join(QStringLiteral(", ")), QuotedName(UpdateTableName()),
                                  RowCondition(keys, keyValues, params));
+    if (reader.sql != sql) {
+        reader.query.reset();
+        reader.store.reset();
+    }
+    if (m_database->GetEngine() == Engine::SQLite) {
+        // The store's own handle, when it can run the read: see StoreStatement.
+        m_database->Open();
+        if (!reader.store && !reader.query) {
+            reader.store = StoreStatement::Prepare(m_database->Connection(), sql);
+            reader.sql = sql;
+        }
+        if (reader.store && reader.store->Bind(params)) {
+            StoreStatement &store = *reader.store;
+            if (const std::optional<bool> found = store.Step()) {
+                if (!*found) return std::nullopt;
+                QVector<QVariant> values(int(m_fields.size()));
+                for (int i = 0; i < m_dataFieldCount; ++i)
+                    values[i] = detail::FromSQLite(store.Value(i), m_fields[i]->m_type);
+                store.Reset();
+                return values;
+            }
+            // A failed read runs again through QtSql, which reports it in its own terms.
+        }
+    }
     // Rows of one table are read by the same statement: it is prepared once for all of them.
     if (!reader.query || reader.sql != sql) {
         bool inTransaction = false;
