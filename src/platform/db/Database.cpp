@@ -23,6 +23,8 @@ void UseReadCommittedTransactions();
 void SetLockTimeout(const QVariant &driverHandle, int seconds);
 void SetBrowseAttachment(const QVariant &driverHandle, bool browse);
 void SetNextTransactionReadOnly(const QVariant &driverHandle, bool readOnly);
+void SetNextTransactionExplicit(const QVariant &driverHandle, bool isExplicit);
+void ForgetTransactions(const QVariant &driverHandle);
 } // namespace detail
 
 namespace {
@@ -193,6 +195,8 @@ void Database::Close()
     m_cached.clear();
     // The client library may give the attachment's handle to a later connection.
     if (m_lockTimeout > 0 && connection.isOpen()) detail::SetLockTimeout(connection.driver()->handle(), 0);
+    if (m_alias.engine == Engine::Firebird && connection.isOpen())
+        detail::ForgetTransactions(connection.driver()->handle());
     CloseBrowseConnection();
     connection.close();
     ClearMetadata();
@@ -215,9 +219,12 @@ void Database::StartTransaction(Access access)
     Open();
     if (m_inTransaction)
         throw Error(QStringLiteral("Una transazione è già attiva sulla connessione %1").arg(m_name));
-    const bool readOnly = access == Access::ReadOnly && m_alias.engine == Engine::Firebird;
+    const bool firebird = m_alias.engine == Engine::Firebird;
+    const bool readOnly = access == Access::ReadOnly && firebird;
     if (readOnly) detail::SetNextTransactionReadOnly(Connection().driver()->handle(), true);
+    if (firebird) detail::SetNextTransactionExplicit(Connection().driver()->handle(), true);
     const bool started = Connection().transaction();
+    if (firebird) detail::SetNextTransactionExplicit(QVariant(), false);
     if (readOnly) detail::SetNextTransactionReadOnly(QVariant(), false);
     Check(started, QString());
     m_inTransaction = true;
@@ -228,9 +235,11 @@ void Database::Commit()
 {
     if (!m_inTransaction) return;
     FinishCursors();
-    if (GetEngine() == Engine::Firebird) DropStatements();
+    if (GetEngine() == Engine::Firebird) KeepStatementsPastTransaction();
     QSqlDatabase connection = Connection();
     const bool ok = connection.commit();
+    // A transaction whose end failed may still be open on the server: nothing is to run in it.
+    if (!ok && GetEngine() == Engine::Firebird) DropStatements();
     // The Firebird driver forgets its transaction even when the commit fails; SQLite keeps it
     // open for a rollback.
     if (ok || m_alias.engine == Engine::Firebird) {
@@ -246,9 +255,10 @@ void Database::Rollback()
 {
     if (!m_inTransaction) return;
     FinishCursors();
-    if (GetEngine() == Engine::Firebird) DropStatements();
+    if (GetEngine() == Engine::Firebird) KeepStatementsPastTransaction();
     QSqlDatabase connection = Connection();
     const bool ok = connection.rollback();
+    if (!ok && GetEngine() == Engine::Firebird) DropStatements();
     m_inTransaction = false;
     m_transactionWrote = false;
     m_lastCommitted = false;
@@ -333,8 +343,8 @@ bool Database::ReadsOnBrowse(const QString &sql) const
 }
 
 // Firebird: a statement prepared outside a transaction would keep the one the driver opens
-// around it, and one prepared inside cannot outlive it. SQLite: a statement is done with its
-// transaction, and lets the connection see later commits, only once reset, so only a statement
+// around it; one prepared inside runs in each later transaction of the connection. SQLite: a statement is
+// done with its transaction, and lets the connection see later commits, only once reset, so only a statement
 // whose caller here finishes it is kept (a result handed out may be dropped half read).
 bool Database::KeepsStatements(bool finished) const
 {
@@ -382,6 +392,19 @@ QSqlQuery Database::RunKept(Statements &kept, const QSqlDatabase &connection, co
     // kind (a duplicate, a conflict, a lost connection) is the statement's own.
     if (fresh || error.Fault() != ServerFault::None) throw error;
     return RunKept(kept, connection, sql, params);
+}
+
+// Firebird: the kept statements run in the next transaction of the connection (see
+// FirebirdTransactions.cpp), except one whose result a caller may still be reading: its cursor
+// ends with the transaction, and it goes when that result goes.
+void Database::KeepStatementsPastTransaction()
+{
+    for (auto kept = m_statements.begin(); kept != m_statements.end();) {
+        if (BeingRead(kept.value()->query))
+            kept = m_statements.erase(kept);
+        else
+            ++kept;
+    }
 }
 
 void Database::DropStatements()
