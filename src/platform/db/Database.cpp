@@ -31,6 +31,11 @@ namespace {
 
 std::atomic<int> connectionCounter{0};
 
+// Changes of tables, triggers or procedures made through any connection of the program. A
+// Firebird statement runs on what it compiled when it was prepared (a trigger created since does
+// not fire for it), so statements kept from earlier transactions are prepared again after one.
+std::atomic<quint64> metadataChanges{0};
+
 const QString FirebirdDriver = QStringLiteral("QIBASE");
 const QString SQLiteDriver = QStringLiteral("QSQLITE");
 
@@ -229,6 +234,7 @@ void Database::StartTransaction(Access access)
     Check(started, QString());
     m_inTransaction = true;
     m_transactionWrote = false;
+    m_transactionChangedMetadata = false;
 }
 
 void Database::Commit()
@@ -240,6 +246,8 @@ void Database::Commit()
     const bool ok = connection.commit();
     // A transaction whose end failed may still be open on the server: nothing is to run in it.
     if (!ok && GetEngine() == Engine::Firebird) DropStatements();
+    // What it changed is seen by the other connections from now on.
+    if (ok && m_transactionChangedMetadata) ++metadataChanges;
     // The Firebird driver forgets its transaction even when the commit fails; SQLite keeps it
     // open for a rollback.
     if (ok || m_alias.engine == Engine::Firebird) {
@@ -293,6 +301,7 @@ QSqlQuery Database::Prepare(const QString &sql)
 {
     Open();
     if (m_inTransaction && !OnlyReads(sql)) m_transactionWrote = true;
+    if (ChangesMetadata(sql)) MetadataChanged();
     QSqlQuery query(Connection());
     if (!query.prepare(sql)) throw ServerError(query.lastError());
     return query;
@@ -320,8 +329,10 @@ QSqlQuery Database::Execute(const QString &sql, const QVariantList &params, bool
         }
         QSqlQuery query = RunOn(Connection(), sql, params, forwardOnly);
         ClearMetadata();
+        MetadataChanged();
         return query;
     }
+    DropStaleStatements();
     if (forwardOnly && ReadsOnBrowse(sql))
         return RunKept(m_browseStatements, BrowseConnection(), sql, params);
     if (forwardOnly && KeepsStatements(finished)) return RunKept(m_statements, Connection(), sql, params);
@@ -394,6 +405,24 @@ QSqlQuery Database::RunKept(Statements &kept, const QSqlDatabase &connection, co
     return RunKept(kept, connection, sql, params);
 }
 
+void Database::MetadataChanged()
+{
+    ++metadataChanges;
+    if (m_inTransaction) m_transactionChangedMetadata = true;
+}
+
+// Firebird: after a change of the metadata anywhere in the program the statements kept from
+// before are prepared again (SQLite prepares its own again when the schema changes).
+void Database::DropStaleStatements()
+{
+    const quint64 changes = metadataChanges.load();
+    if (changes == m_seenMetadataChanges) return;
+    m_seenMetadataChanges = changes;
+    if (GetEngine() != Engine::Firebird) return;
+    DropStatements();
+    m_browseStatements.clear();
+}
+
 // Firebird: the kept statements run in the next transaction of the connection (see
 // FirebirdTransactions.cpp), except one whose result a caller may still be reading: its cursor
 // ends with the transaction, and it goes when that result goes.
@@ -444,6 +473,7 @@ QSqlQuery Database::Browse(const QString &sql, const QVariantList &params, bool 
     }
     inTransaction = false;
     // A dataset opened again runs the statement kept from its last opening.
+    DropStaleStatements();
     return RunKept(m_browseStatements, BrowseConnection(), sql, params);
 }
 

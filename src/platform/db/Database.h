@@ -131,6 +131,8 @@ private:
                       const QVariantList &params);
     void DropStatements();
     void KeepStatementsPastTransaction();
+    void MetadataChanged();
+    void DropStaleStatements();
 
     QString m_name;
     QString m_connectionName;
@@ -143,6 +145,10 @@ private:
     // Browse cursors and metadata read for datasets.
     QString m_browseConnectionName;
     bool m_transactionWrote = false;
+    bool m_transactionChangedMetadata = false;
+    // The count of changes of the metadata in the program when the kept statements were last
+    // checked against it.
+    quint64 m_seenMetadataChanges = 0;
     QHash<QString, QSet<QString>> m_binaryColumns;
     QHash<QString, QList<QStringList>> m_indexes;
     QHash<QString, QSqlRecord> m_columns;

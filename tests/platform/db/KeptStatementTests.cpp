@@ -312,7 +312,8 @@ TEST_P(KeptStatementTest, TwoConnectionsKeepTheirOwnStatements)
 }
 
 // Between two transactions that keep their statements: a change of the tables on this
-// connection or another one, and a reconnection. The statements run on the tables as they are.
+// connection or another one, and a reconnection. The statements run on the tables as they are,
+// with the triggers they have.
 TEST_P(KeptStatementTest, KeptStatementsSurviveChangesBetweenTransactions)
 {
     const auto work = [&](int id) {
@@ -344,6 +345,19 @@ TEST_P(KeptStatementTest, KeptStatementsSurviveChangesBetweenTransactions)
         transaction.Commit();
     }
     EXPECT_EQ(Note(*m_db, 5), QStringLiteral("una nota di trenta caratteri!"));
+    // A trigger another connection adds acts on the statements kept from before it.
+    {
+        auto other = Connect(QStringLiteral("System"));
+        other->ExecSQL(IsFirebird()
+                           ? QStringLiteral("CREATE TRIGGER T_RIGHE FOR RIGHE BEFORE INSERT AS "
+                                            "BEGIN NEW.NOTE = UPPER(NEW.NOTE); END")
+                           : QStringLiteral("CREATE TRIGGER T_RIGHE AFTER INSERT ON RIGHE BEGIN "
+                                            "UPDATE RIGHE SET NOTE = UPPER(NOTE) WHERE ID = NEW.ID; END"));
+    }
+    Transaction transaction(*m_db);
+    Insert(*m_db, 6);
+    EXPECT_EQ(Note(*m_db, 6), QStringLiteral("RIGA 6"));
+    transaction.Commit();
 }
 
 // A read left half way when its transaction ended, and the same read finished or read to its end:
