@@ -31,7 +31,7 @@ namespace {
 
 std::atomic<int> connectionCounter{0};
 
-// Changes of tables, triggers or procedures made through any connection of the program. A
+// Changes of tables, triggers or procedures made through any Firebird connection of the program. A
 // Firebird statement runs on what it compiled when it was prepared (a trigger created since does
 // not fire for it), so statements kept from earlier transactions are prepared again after one.
 std::atomic<quint64> metadataChanges{0};
@@ -405,8 +405,10 @@ QSqlQuery Database::RunKept(Statements &kept, const QSqlDatabase &connection, co
     return RunKept(kept, connection, sql, params);
 }
 
+// SQLite's working tables come and go with every document: they concern no Firebird statement.
 void Database::MetadataChanged()
 {
+    if (GetEngine() != Engine::Firebird) return;
     ++metadataChanges;
     if (m_inTransaction) m_transactionChangedMetadata = true;
 }

@@ -240,10 +240,18 @@ TEST_P(KeptStatementTest, AStatementKeptPastItsTransactionRunsInTheNextOne)
     const QString readText = QStringLiteral("SELECT TESTO FROM TESTI WHERE ID = ?");
     const auto text = [](int id) { return QStringLiteral("testo %1 ").arg(id).repeated(50); };
     auto other = Connect(QStringLiteral("System"));
+    // Working tables of a local SQLite file come and go in between: Firebird's statements do
+    // not depend on them.
+    db::Alias localAlias = m_alias;
+    localAlias.engine = db::Engine::SQLite;
+    localAlias.database = m_dir.filePath(QStringLiteral("lavoro.sqlite"));
+    Database local(QStringLiteral("Local"));
+    local.SetAlias(localAlias);
     int committed = 0;
     qint64 prepared = 0;
     for (int round = 1; round <= 3; ++round) {
         const int id = round * 10;
+        local.ExecSQL(QStringLiteral("CREATE TABLE LAVORO%1 (ID INTEGER)").arg(round));
         Insert(*other, id + 1); // committed by another connection before this transaction...
         ++committed;
         Transaction transaction(*m_db);
