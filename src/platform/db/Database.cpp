@@ -31,9 +31,11 @@ namespace {
 
 std::atomic<int> connectionCounter{0};
 
-// Changes of tables, triggers or procedures made through any Firebird connection of the program. A
-// Firebird statement runs on what it compiled when it was prepared (a trigger created since does
-// not fire for it), so statements kept from earlier transactions are prepared again after one.
+// Changes of tables, triggers or procedures made through any Firebird connection of the
+// program. A Firebird statement runs on what it compiled when it was prepared (a trigger created
+// since does not fire for it), so statements kept from earlier transactions are prepared again
+// after one. A change made by another program is not counted: the statements kept from before
+// it are prepared again once the connection is opened again.
 std::atomic<quint64> metadataChanges{0};
 
 const QString FirebirdDriver = QStringLiteral("QIBASE");
@@ -354,9 +356,10 @@ bool Database::ReadsOnBrowse(const QString &sql) const
 }
 
 // Firebird: a statement prepared outside a transaction would keep the one the driver opens
-// around it; one prepared inside runs in each later transaction of the connection. SQLite: a statement is
-// done with its transaction, and lets the connection see later commits, only once reset, so only a statement
-// whose caller here finishes it is kept (a result handed out may be dropped half read).
+// around it; one prepared inside runs in each later transaction of the connection. SQLite: a
+// statement is done with its transaction, and lets the connection see later commits, only once
+// reset, so only a statement whose caller here finishes it is kept (a result handed out may be
+// dropped half read).
 bool Database::KeepsStatements(bool finished) const
 {
     return GetEngine() == Engine::Firebird ? m_inTransaction : finished;

@@ -61,11 +61,11 @@ public:
     // Runs one statement with positional ("?") or named (":name") parameters bound in order.
     // Returns the number of rows affected. ExecSQL, SelectValue and, on Firebird, Run (forward
     // only) prepare a text once and run it again with new values while it stays valid: on SQLite
-    // until a change of the tables; on Firebird, when run inside a transaction, in each later
-    // transaction of the connection too, until a change of the tables or the connection closes
-    // (outside a transaction each runs on its own), except a plain read that the open transaction's writes
-    // cannot concern: it runs on the browsing attachment (see CachedRead) and stays prepared there. A result
-    // of Run still being read is never run again for another caller.
+    // until a change of the tables; on Firebird, once run inside a transaction, in each later
+    // transaction of the connection too, until a change of the metadata or the connection closes
+    // (outside a transaction each runs on its own), except a plain read that the open
+    // transaction's writes cannot concern: it runs on the browsing attachment (see CachedRead) and
+    // stays prepared there. A result of Run still being read is never run again for another caller.
     int ExecSQL(const QString &sql, const QVariantList &params = {});
     // First column of the first row, or a null QVariant when there is none.
     QVariant SelectValue(const QString &sql, const QVariantList &params = {});
