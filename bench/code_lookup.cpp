@@ -198,17 +198,20 @@ void PreparedSelects(benchmark::State &state)
     db::Transaction reads(database, db::Database::Access::ReadOnly);
     QSqlQuery query =
         database.Prepare(QStringLiteral("SELECT COD_ART, DESCRIZIONE FROM ARTICOLI WHERE COD_ART = ?"));
+    // Timed code by code, from the code in hand to its description read, as the form's side is:
+    // both pay the same clock reads.
     double totalMs = 0;
     for (auto _ : state) {
-        const double start = CpuMs();
         for (int i = 0; i < kCodes; ++i) {
-            query.bindValue(0, CodeAt(i));
+            const QString typed = CodeAt(i);
+            const double start = CpuMs();
+            query.bindValue(0, typed);
             query.exec();
             if (!query.next()) state.SkipWithError("code not found");
             benchmark::DoNotOptimize(query.value(1));
+            totalMs += CpuMs() - start;
         }
         query.finish();
-        totalMs += CpuMs() - start;
     }
     query = QSqlQuery();
     reads.Commit();

@@ -19,10 +19,9 @@ const QString kNessunCampo = QStringLiteral("Scegliere il \"Campo di ricerca\" i
 
 namespace {
 
-// What the suppliers were when the shared list was last read here. The count and the sum of the
-// rows' record versions (the transaction that last wrote each row) change with any insert,
-// delete or update; read as two plain aggregates they cost one pass over a small table, less
-// than the list read again and its look-ups repeated.
+// What the suppliers were when the shared list was last read here: the sum of the change
+// counts the company keeps for them (VERSIONEFORNITORI). It grows when a change to a supplier
+// commits, on this workstation or another, and reading it costs a few rows, not the table.
 struct StatoFornitori {
     QPointer<db::Query> lista;
     QVariant marca;
@@ -36,9 +35,8 @@ StatoFornitori &UltimiFornitori()
 
 QVariant MarcaFornitori(db::Database &database)
 {
-    QSqlQuery marca = database.Run(QStringLiteral("SELECT COUNT(*), SUM(RDB$RECORD_VERSION) FROM FORNITORI"));
-    const QVariant valore =
-        marca.next() ? QVariant(QVariantList{marca.value(0), marca.value(1)}) : QVariant();
+    QSqlQuery marca = database.Run(QStringLiteral("SELECT SUM(MODIFICHE) FROM VERSIONEFORNITORI"));
+    const QVariant valore = marca.next() ? marca.value(0) : QVariant();
     marca.finish();
     return valore;
 }
@@ -152,10 +150,15 @@ void AggiornaFornitori()
     StatoFornitori &stato = UltimiFornitori();
     // Read before the list, so that a change landing in between reads the list again next time.
     const QVariant marca = MarcaFornitori(*fornitori->GetDatabase());
-    if (fornitori->Active() && stato.lista == fornitori && stato.marca == marca) return;
-    TDati::RefreshQuery(fornitori);
-    stato.lista = fornitori;
-    stato.marca = marca;
+    if (!fornitori->Active() || stato.lista != fornitori || stato.marca != marca) {
+        TDati::RefreshQuery(fornitori);
+        stato.lista = fornitori;
+        stato.marca = marca;
+    }
+    // Every row in memory: the searches look up each row's supplier by its key, which a list
+    // still partly read would ask the server for, once per supplier and search. Nothing to read
+    // when the list is whole already.
+    fornitori->RecordCount();
 }
 
 RicercaArticoli *RicercaAperta = nullptr;

@@ -15,7 +15,8 @@ extern const QString kNessunCampo;  // no search field chosen: the user is told 
 
 // Brings the program's shared list of suppliers up to date for a search or a choice: it is read
 // again only when the suppliers changed since it was last read here (rows added, removed or
-// rewritten, by this workstation or another), and opened when it is closed.
+// rewritten, by this workstation or another), and opened when it is closed. The list is then
+// read whole, so that looking up a supplier by its key costs the server nothing.
 void AggiornaFornitori();
 
 // The search fields of the article picker, in the order of its list.

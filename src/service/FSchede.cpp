@@ -1032,13 +1032,16 @@ void TFSchede::ControllaCodice(int r, int colonna)
 
 void TFSchede::ScegliCodice()
 {
+    // The keys go back to the line also when the list has nothing to choose (an installation
+    // without that manufacturer's codes); the grid takes them before the list is hidden, so that
+    // the focus does not wander to whatever follows the list.
+    DBGrid1->setFocus();
     PanelCodici->setVisible(false);
     const int r = m_rigaCodice, c = m_colonnaCodice;
     m_rigaCodice = m_colonnaCodice = -1;
+    if (r < 0 || r >= DBGrid1->rowCount()) return;
     const int k = DBGrid2->currentRow();
-    if (r < 0 || r >= DBGrid1->rowCount() || k < 0 || !DBGrid2->item(k, 0)) return;
-    DBGrid1->item(r, c)->setText(DBGrid2->item(k, 0)->text());
-    DBGrid1->setFocus();
+    if (k >= 0 && DBGrid2->item(k, 0) != nullptr) DBGrid1->item(r, c)->setText(DBGrid2->item(k, 0)->text());
     DBGrid1->setCurrentCell(r, std::min(c + 1, int(cColonne) - 1));
 }
 

@@ -616,3 +616,52 @@ TEST_F(ProcedureTest, PromotionWithoutEndRunsFromItsStart)
 }
 
 } // namespace
+
+// Workstations that keep the suppliers in memory read the sum of the change counts to know
+// whether they changed: it must move when a change commits and only then, and writers of
+// suppliers at the same time must not collide on the count.
+TEST_F(ProcedureTest, SupplierChangesCountWhenTheyCommitWithoutCollidingWriters)
+{
+    db::Database reader(QStringLiteral("Lettore"));
+    reader.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Varnetica")));
+    reader.Open();
+    const auto sum = [&] {
+        return reader.SelectValue(QStringLiteral("SELECT SUM(MODIFICHE) FROM VERSIONEFORNITORI"))
+            .toLongLong();
+    };
+    Exec(QStringLiteral("INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (1, 'F1', 'Alfa')"));
+    const qint64 start = sum();
+    EXPECT_GT(start, 0);
+
+    db::Database &main = *m_company.varnetica;
+    db::Database &system = *m_company.system;
+    // Another workstation's open transaction holds every row of the count but one, wherever
+    // this one's attachment would start.
+    system.StartTransaction();
+    system.ExecSQL(QStringLiteral("UPDATE VERSIONEFORNITORI SET MODIFICHE = MODIFICHE WHERE POSTO <> 7"));
+    main.StartTransaction();
+    main.ExecSQL(QStringLiteral("UPDATE FORNITORI SET NOMINATIVO = 'Alfa Nuova' WHERE COD_CLI = 1"));
+    main.ExecSQL(
+        QStringLiteral("INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (2, 'F2', 'Beta')"));
+    EXPECT_EQ(sum(), start) << "a change still open is not counted";
+    // The other workstation writes a supplier too, beside the first one's open changes.
+    system.ExecSQL(
+        QStringLiteral("INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (3, 'F3', 'Gamma')"));
+    // A third writer finds every row held: the conflict reaches it rather than a change left
+    // uncounted.
+    reader.StartTransaction();
+    EXPECT_THROW(reader.ExecSQL(QStringLiteral(
+                     "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (4, 'F4', 'X')")),
+                 db::Error);
+    reader.Rollback();
+    main.Commit();
+    EXPECT_EQ(sum(), start + 2);
+    system.Commit();
+    EXPECT_EQ(sum(), start + 3);
+
+    system.StartTransaction();
+    system.ExecSQL(
+        QStringLiteral("INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (5, 'F5', 'Delta')"));
+    system.Rollback();
+    EXPECT_EQ(sum(), start + 3) << "a change rolled back is not counted";
+}

@@ -251,6 +251,14 @@ TEST_F(FSchedeTest, TypeChosenByKeysAndArticleCodeTypedInTheGridAreRegistered)
     }
     EXPECT_EQ(form->DBGrid1->item(0, 1)->text(), QStringLiteral("Vite"));
     EXPECT_EQ(form->DBGrid1->item(0, 2)->text(), QStringLiteral("Sostituito"));
+    // The fitted part asks its condition code, and this installation has none: Enter in the empty
+    // list gives the keys back to the line, on the column after the code.
+    ASSERT_TRUE(form->PanelCodici->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), form->DBGrid2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(form->PanelCodici->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
+    EXPECT_EQ(form->DBGrid1->currentColumn(), 4) << "\"Sint.\"";
     {
         ui::DialogScript script;
         QTest::mouseClick(form->Button2, Qt::LeftButton);

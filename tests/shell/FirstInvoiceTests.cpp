@@ -19,6 +19,7 @@
 #include "masterdata/Fornitori.h"
 #include "masterdata/Prezzi.h"
 #include "masterdata/RArticoli.h"
+#include "masterdata/RClienti.h"
 #include "masterdata/RecordEditor.h"
 #include "orders/Orders.h"
 #include "platform/db/Alias.h"
@@ -40,6 +41,8 @@
 #include "printing/RDialog.h"
 #include "printing/ReportCodes.h"
 #include "service/FSchede.h"
+#include "service/Prodotti.h"
+#include "service/RProdotti.h"
 #include "service/Service.h"
 #include "shell/Configurazione.h"
 #include "shell/Forms.h"
@@ -63,6 +66,7 @@
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <array>
@@ -79,11 +83,14 @@ template <class Form> Form *ShownWindow()
     return nullptr;
 }
 
-// The window brought in front and given the keyboard, as a user's click on it does.
+// The window brought in front and given the keyboard, as a user's click on it does. A dialog
+// counts as active for qWaitForWindowActive while the window it belongs to has the focus, so the
+// wait goes on until the application names this very window as the active one.
 bool Activated(QWidget *window)
 {
     window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
+    return QTest::qWaitForWindowActive(window) &&
+           QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
 // A click of the user's mouse on one of the main window's entries.
@@ -430,16 +437,16 @@ protected:
     }
 
     // "Gestione Schede" on the new company: the card form opens without a word about missing code
-    // tables, on a new card numbered 1 in state "AC", with the starting intervention types; left
-    // with "&Esci".
-    void RepairCard(ui::DialogScript &script)
+    // tables, on a new card numbered 1 in state "AC", with the starting intervention types.
+    void RepairCard(ui::DialogScript &script, QPointer<TFSchede> &scheda)
     {
         ClickEntry(QStringLiteral("Programmi"));
         ClickEntry(QStringLiteral("Assistenza Tecnica"));
         const size_t before = script.Shown().size();
         ClickEntry(QStringLiteral("Gestione Schede"));
-        auto *scheda = ShownWindow<TFSchede>();
-        ASSERT_NE(scheda, nullptr);
+        scheda = ShownWindow<TFSchede>();
+        ASSERT_FALSE(scheda.isNull());
+        ASSERT_TRUE(Activated(scheda));
         QStringList shown;
         for (size_t i = before; i < script.Shown().size(); ++i)
             shown << script.Shown()[i].text;
@@ -455,8 +462,133 @@ protected:
                                  "FROM PUNTATORI)"))
                 .toString(),
             QStringLiteral("Scarico ricambi"));
-        QTest::mouseClick(scheda->Button1, Qt::LeftButton);
+    }
+
+    // Card 1 filled by keys and mouse: the model made with the picker's "&Nuovo", the customer
+    // found by name, type "H" chosen by typing, the labour in "Manodopera", the part typed by its
+    // article code in the parts grid; "&Conferma" registers it and prints the receipt to `pdf`.
+    void RegisterRepairCard(ui::DialogScript &script, TFSchede *scheda, const QString &pdf)
+    {
+        // "Modello": the picker's "&Nuovo" opens "Prodotti Finiti" on a new model; confirmed and
+        // left with "&Esci", the model is the picker's choice.
+        {
+            ui::ModalDriver driver;
+            driver.Expect<TRicProd>([this](TRicProd &picker) {
+                ASSERT_TRUE(Activated(&picker));
+                QTest::mouseClick(picker.Nuovo, Qt::LeftButton);
+                QPointer<TFProdotti> prodotti = FProdotti;
+                ASSERT_FALSE(prodotti.isNull());
+                ASSERT_TRUE(Activated(prodotti));
+                ASSERT_EQ(prodotti->ProdFiniti->State(), db::DataSetState::Insert);
+                ClickInto(prodotti->DBEdit1);
+                Type(QStringLiteral("TV55"));
+                Press(Qt::Key_Tab);
+                Type(QStringLiteral("Samsung"));
+                QTest::mouseClick(prodotti->Button2, Qt::LeftButton); // "&Conferma"
+                EXPECT_EQ(Value(QStringLiteral("SELECT MARCA FROM PRODFINITI WHERE MODELLO = 'TV55'"))
+                              .toString()
+                              .trimmed(),
+                          QStringLiteral("Samsung"));
+                QTest::mouseClick(prodotti->Button5, Qt::LeftButton); // "&Esci"
+                // The editor hands the model to the picker once it has closed.
+                QCoreApplication::sendPostedEvents();
+                EXPECT_TRUE(picker.Scelto);
+            });
+            ASSERT_TRUE(Activated(scheda));
+            QTest::mouseClick(scheda->SpeedButton5, Qt::LeftButton); // "Rubrica" of the model
+            QApplication::processEvents();
+            EXPECT_EQ(driver.Pending(), 0);
+        }
+        ASSERT_EQ(scheda->DBEditModello->text(), QStringLiteral("TV55"));
+        EXPECT_EQ(scheda->DBEditMarca->text(), QStringLiteral("Samsung"));
+
+        // "Nominativo": the customer by the start of the name, taken from the list with Enter.
+        {
+            ui::ModalDriver driver;
+            driver.Expect<TRClienti>([](TRClienti &ricerca) {
+                ASSERT_TRUE(Activated(&ricerca));
+                ASSERT_EQ(QApplication::focusWidget(), ricerca.Edit1);
+                Type(QStringLiteral("Bianchi"));
+                Press(Qt::Key_Return); // "&Inizia Ricerca"
+                ASSERT_TRUE(ricerca.Espansa());
+                Press(Qt::Key_Return); // the row found
+            });
+            ASSERT_TRUE(Activated(scheda));
+            QTest::mouseClick(scheda->SpeedButton1, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(driver.Pending(), 0);
+        }
+        ASSERT_EQ(scheda->DBEditNominativo->text(), QStringLiteral("Bianchi Mario"));
+
+        // "Tipo Intervento": the list opened by a click, "Fuori Garanzia" found by its first letter
+        // and taken with Enter.
+        ASSERT_TRUE(Activated(scheda));
+        QTest::mouseClick(scheda->DBLookupComboBox5, Qt::LeftButton);
         QApplication::processEvents();
+        ASSERT_TRUE(scheda->DBLookupComboBox5->view()->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), scheda->DBLookupComboBox5->view());
+        Type(QStringLiteral("F"));
+        Press(Qt::Key_Return);
+        EXPECT_FALSE(scheda->DBLookupComboBox5->view()->isVisible());
+        EXPECT_EQ(scheda->DBLookupComboBox5->currentData().toString(), QStringLiteral("H"));
+
+        // "  Intervento  ": the labour, then the part typed by its article code in a new line.
+        QTabBar *pagine = scheda->PageControl1->tabBar();
+        QTest::mouseClick(pagine, Qt::LeftButton, {}, pagine->tabRect(1).center());
+        ASSERT_EQ(scheda->PageControl1->currentIndex(), 1);
+        ClickInto(scheda->DBEdit23);
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Type(QStringLiteral("30"));
+        ClickInto(scheda->DBGrid1);
+        Press(Qt::Key_Insert);
+        ASSERT_EQ(scheda->DBGrid1->rowCount(), 1);
+        const size_t primaDelRicambio = script.Shown().size();
+        {
+            ui::ModalDriver driver; // the code is unique: no search window
+            Type(QStringLiteral("1001"));
+            ASSERT_NE(QApplication::focusWidget(), scheda->DBGrid1) << "typing opened no editor";
+            Press(Qt::Key_Return);
+            // The grid commits the cell in a call it posts, and the search of the typed code
+            // follows in one posted by the commit.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(driver.ShownForms(), QStringList());
+        }
+        ASSERT_EQ(scheda->DBGrid1->rowCount(), 1);
+        EXPECT_EQ(scheda->DBGrid1->item(0, 1)->text(), QStringLiteral("Vite a legno"));
+        EXPECT_EQ(scheda->DBGrid1->item(0, 2)->text(), QStringLiteral("Sostituito"))
+            << "the part is in stock";
+        QStringList avvisi;
+        for (size_t i = primaDelRicambio; i < script.Shown().size(); ++i)
+            avvisi << script.Shown()[i].text;
+        EXPECT_TRUE(avvisi.isEmpty()) << avvisi.join(QLatin1Char('|')).toStdString();
+        // The fitted part asks its condition code; the new company has no manufacturer codes:
+        // Enter in the empty list gives the keys back to the line.
+        ASSERT_TRUE(scheda->PanelCodici->isVisible());
+        EXPECT_EQ(scheda->TitoloCodici->text(), QStringLiteral("Codice Condizione"));
+        ASSERT_EQ(QApplication::focusWidget(), scheda->DBGrid2);
+        Press(Qt::Key_Return);
+        EXPECT_FALSE(scheda->PanelCodici->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), scheda->DBGrid1);
+
+        // "&Conferma": registered, and the receipt printed as the card was opened from the menu.
+        {
+            ui::ModalDriver driver;
+            driver.Expect<TQRDialog>(PrintToPdf);
+            const size_t primaDellaConferma = script.Shown().size();
+            script.Type(pdf);
+            ASSERT_TRUE(Activated(scheda));
+            QTest::mouseClick(scheda->Button2, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(driver.Pending(), 0);
+            EXPECT_EQ(script.Pending(), 0);
+            for (size_t i = primaDellaConferma; i < script.Shown().size(); ++i)
+                EXPECT_NE(script.Shown()[i].kind, ui::ShownDialog::Kind::Message)
+                    << script.Shown()[i].text.toStdString();
+        }
+        EXPECT_EQ(scheda->DBEditNumero->text(), QStringLiteral("2")) << "a new card follows";
+        EXPECT_EQ(scheda->DBGrid1->rowCount(), 0);
     }
 
     static inline std::unique_ptr<test::Registrations> s_before;
@@ -806,10 +938,56 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
     ASSERT_EQ(Start(), shell::ExitOk);
     Main->show();
     ASSERT_TRUE(Activated(Main));
-    RepairCard(script);
-    // TODO(first week): the card registered with the model made in the picker's "&Nuovo", the
-    // customer, type "H", the part 1001 typed in the parts grid and the labour in "Manodopera";
-    // check SCHEDE, the unloading document "SR" and the part's stock movement.
+    QPointer<TFSchede> scheda;
+    RepairCard(script, scheda);
+    ASSERT_FALSE(scheda.isNull());
+    const double primaDellaScheda = Stock();
+    EXPECT_NEAR(primaDellaScheda, 0.5, 0.001) << "the week leaves half a piece";
+    const QString ricevuta = QDir(db::DataFolder()).filePath(QStringLiteral("scheda.pdf"));
+    RegisterRepairCard(script, scheda, ricevuta);
+
+    // The card, its part and the document that unloads the part from stock.
+    const int codCli = Value(QStringLiteral("SELECT COD_CLI FROM CLIENTI WHERE ID_CLI = 'C1'")).toInt();
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM SCHEDE")).toInt(), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM SCHEDE WHERE NUMERO = 1 AND ANNO = ? AND COD_ART = "
+                                   "'TV55' AND COD_CLI = ? AND TIPO_INT = 'H' AND STATO_LAV = 'AC'"),
+                    {QDate::currentDate().year(), codCli})
+                  .toInt(),
+              1);
+    EXPECT_NEAR(Value(QStringLiteral("SELECT COMPENSO FROM SCHEDE")).toDouble(), 30, 0.001);
+    const QVariant seriePrima = Value(QStringLiteral("SELECT SERIEPRIMA FROM SCHEDE"));
+    const QVariant serieScarico = Value(QStringLiteral("SELECT SERIESCARICO FROM SCHEDE"));
+    ASSERT_GT(seriePrima.toInt(), 0);
+    ASSERT_GT(serieScarico.toInt(), 0);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT COUNT(*) FROM DETTSCHEDE WHERE SERIEPRIMA = ?"), {seriePrima}).toInt(),
+        1);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO m JOIN ARTICOLI a ON a.COD_ART = "
+                             "m.CODICEARTICOLO WHERE m.SERIEPRIMA = ? AND a.ID_ART = '1001' AND "
+                             "m.CONFEZIONE = 1 AND m.CALCOLA = 'S' AND m.SERIEMAG = (SELECT SERIEMAG FROM "
+                             "DETTSCHEDE WHERE SERIEPRIMA = ?)"),
+              {serieScarico, seriePrima})
+            .toInt(),
+        1);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA = ? AND DOCUMENTO = 'SR' "
+                             "AND SCHEDA = 'S' AND RIFERIMENTOFATTURA = ? AND NUMDOC = 1 AND CODICE = ?"),
+              {serieScarico, seriePrima, codCli})
+            .toInt(),
+        1);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA = ?"), {seriePrima}).toInt(), 0)
+        << "no part on order: no commitment";
+    EXPECT_NEAR(Stock(), primaDellaScheda - 1, 0.001) << "the fitted part leaves the stock";
+    const QString accettazione = PdfText(ricevuta);
+    for (const QString &atteso : {QStringLiteral("Numero Scheda"), QStringLiteral("Bianchi Mario"),
+                                  QStringLiteral("TV55"), QStringLiteral("Samsung")})
+        EXPECT_TRUE(accettazione.contains(atteso)) << atteso.toStdString() << "\n"
+                                                   << accettazione.toStdString();
+    ASSERT_TRUE(Activated(scheda));
+    QTest::mouseClick(scheda->Button1, Qt::LeftButton); // "&Esci"
+    QApplication::processEvents();
 }
 
 } // namespace

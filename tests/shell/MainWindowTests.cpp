@@ -2,6 +2,7 @@
 // forms are registered, and screenshots of its views for a reviewer.
 
 #include "StartupFixture.h"
+#include "support/Registrations.h"
 
 #include "app/Commands.h"
 #include "app/Dati.h"
@@ -199,6 +200,7 @@ TEST_F(StartupTest, CommandsOfTheShell)
 
 TEST_F(StartupTest, RegisteredCommandsOpenTheirForms)
 {
+    const test::ScopedRegistrations registrations; // the test's commands go with it, however it ends
     ASSERT_EQ(Start(), shell::ExitOk);
     app::CommandRegistry &registry = app::CommandRegistry::Instance();
     int scans = 0;
@@ -249,15 +251,13 @@ TEST_F(StartupTest, RegisteredCommandsOpenTheirForms)
         EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Nessun documento trovato")});
         EXPECT_TRUE(driver.ShownForms().isEmpty());
     }
-    for (app::Command command :
-         {app::Command::Clienti, app::Command::AttivitaPromozionali, app::Command::LetturaAggiornamenti})
-        registry.Unregister(command);
 }
 
 // The views by keyboard alone: Tab and the arrows reach every entry, Enter chooses it, and on
 // the programs view Alt and the program's menu letter shows its page.
 TEST_F(StartupTest, TheViewsAreReachedByTabArrowsEnterAndAltKeys)
 {
+    const test::ScopedRegistrations registrations; // the test's command goes with it, however it ends
     ASSERT_EQ(Start(), shell::ExitOk);
     app::CommandRegistry &registry = app::CommandRegistry::Instance();
     registry.Register(app::Command::Clienti, {[](QWidget *owner) {
@@ -307,7 +307,6 @@ TEST_F(StartupTest, TheViewsAreReachedByTabArrowsEnterAndAltKeys)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(Main->findChildren<QWidget *>(QStringLiteral("TFClienti")).size(), 2);
-    registry.Unregister(app::Command::Clienti);
 }
 
 // Renders the main window offscreen, as a user would see it after the start, and saves one

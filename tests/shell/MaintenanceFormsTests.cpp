@@ -17,6 +17,7 @@
 #include "shell/VerMag.h"
 #include "shell/Verifica.h"
 
+#include "support/Registrations.h"
 #include "support/TestPaths.h"
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -38,6 +39,14 @@ protected:
         DatiTest::SetUp();
         m_dati->OpenPuntatori();
     }
+    // The hooks and reports a test sets go with it: the suites after it meet them as they were.
+    void TearDown() override
+    {
+        m_before.Restore();
+        DatiTest::TearDown();
+    }
+
+    test::Registrations m_before;
 };
 
 TEST_F(MaintenanceFormTest, CounterFormMarksEachRow)
@@ -175,7 +184,6 @@ TEST_F(MaintenanceFormTest, MovementFormAttachesTheLineToTheArticleFound)
         EXPECT_EQ(script.Last().text,
                   QStringLiteral("Vuoi realmente attribuire questo movimento all'articolo selezionato?"));
     }
-    TVMovimenti::CercaArticolo = {};
     EXPECT_EQ(Value(QStringLiteral("SELECT CodiceProdotto FROM MAGAZZINO")).toInt(), 31);
     EXPECT_EQ(form->Numero->text(), QStringLiteral("0")) << "the query runs again";
     {
@@ -198,7 +206,6 @@ TEST_F(MaintenanceFormTest, CleanUpFormCountsTheTablesDropped)
     shell::SetLocalTableInUse([](const QString &name) { return name == QLatin1String("Lotto8"); });
     TFPulizia form(nullptr);
     form.BitBtn1->click();
-    shell::SetLocalTableInUse({});
     EXPECT_EQ(form.Label1->text(), QStringLiteral("Files temporanei eliminati: 1"));
     EXPECT_EQ(form.Label2->text(), QStringLiteral("Terminato."));
     EXPECT_TRUE(local.TableExists(QStringLiteral("Lotto8")));

@@ -9,8 +9,10 @@
 #include "platform/db/Database.h"
 #include "shell/ConfigurazioneCampi.h"
 
+#include <QDate>
 #include <QDir>
 #include <QMap>
+#include <QSqlQuery>
 
 #include <csignal>
 
@@ -209,9 +211,11 @@ TEST_F(StartupTest, EveryProgramShownOpensItsEntriesAndTheOthersFollowTheirModul
     EXPECT_TRUE(all.WaitForEnd(20000)) << all.Output().toStdString();
 }
 
-// The first week's documents in the real program, under a window manager: a company the program
-// made, its article, customer and supplier, then the supplier's delivery note of 10 and an
-// invoice of 4,5 typed by keys (the code left with Tab) and registered, the invoice printed.
+// The first week in the real program, under a window manager: a company the program made, its
+// article, customer and supplier; the supplier's delivery note of 10 and an invoice of 4,5 typed
+// by keys (the code left with Tab) and registered, the invoice printed; a customer order for 5 and
+// the invoice that fulfils it through the order's link; the article's shelf tag, the day's close
+// and the period's sales printed to PDF files.
 TEST_F(StartupTest, TheWeeksDocumentsAreTypedAndRegisteredInTheRealProgram)
 {
     test::VirtualDisplay display(true);
@@ -242,28 +246,86 @@ TEST_F(StartupTest, TheWeeksDocumentsAreTypedAndRegisteredInTheRealProgram)
     settings.insert(QStringLiteral("V2K_PDF_DIR"), m_dataFolder.Path());
     test::ProgramProcess program(display, QStringLiteral("week"), settings);
     ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
-    EXPECT_TRUE(program.Output().contains(QStringLiteral("registered Ddt fornitore")));
-    EXPECT_TRUE(program.Output().contains(QStringLiteral("registered Fattura")));
+    const QString output = program.Output();
+    EXPECT_TRUE(output.contains(QStringLiteral("registered Ddt fornitore"))) << output.toStdString();
+    EXPECT_EQ(output.count(QStringLiteral("registered Fattura")), 2) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("registered Ordine cliente"))) << output.toStdString();
+    // The invoice after the order: the customer's ordered goods offered, then the order's link.
+    EXPECT_TRUE(
+        output.contains(QStringLiteral("answered Sono disponibili alcuni articoli ordinati da Bianchi "
+                                       "Mario. Vuoi vedere la lista ora ?: &No")))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("answered Questo articolo è presente nel carrello ordini di "
+                                               "Bianchi Mario. Vuoi mantenere questo collegamento?: &Sì")))
+        << output.toStdString();
     // A new supplier's "Magazzino Riferimento" list, opened and left with Return, closes on the
     // deposit it showed first.
-    EXPECT_TRUE(program.Output().contains(QStringLiteral("supplier list open=0 chosen=Sede")))
-        << program.Output().toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("supplier list open=0 chosen=Sede"))) << output.toStdString();
+    // The windows minimised while the reports printed are back.
+    EXPECT_TRUE(output.contains(QStringLiteral("window TMain minimised=0"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral(" minimised=1"))) << output.toStdString();
     program.Signal(SIGTERM);
     ASSERT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
 
     db::Database company(QStringLiteral("Varnetica"));
     company.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Varnetica")));
     company.Open();
+    // 10 in, 4,5 and 5 out; the order moved nothing.
     EXPECT_NEAR(
         company.SelectValue(QStringLiteral("SELECT SUM(GIACENZA) FROM GIACENZE WHERE CODICEARTICOLO = 1"))
             .toDouble(),
-        5.5, 0.001);
-    EXPECT_NEAR(company.SelectValue(QStringLiteral("SELECT TOTALE FROM FATTURE WHERE TIPODOC = 'Fattura'"))
-                    .toDouble(),
-                68.63, 0.001);
-    const QString invoice = test::TestoPdf(QDir(m_dataFolder.Path()).filePath(QStringLiteral("1.pdf")));
+        0.5, 0.001);
+    QStringList totals;
+    {
+        QSqlQuery invoices = company.Run(
+            QStringLiteral("SELECT TOTALE FROM FATTURE WHERE TIPODOC = 'Fattura' ORDER BY SERIEPRIMA"));
+        while (invoices.next())
+            totals << QString::number(invoices.value(0).toDouble(), 'f', 2);
+    }
+    EXPECT_EQ(totals, (QStringList{QStringLiteral("68.63"), QStringLiteral("76.25")}));
+    // The order fulfilled in full is closed: its header and its commitment rows are gone, and every
+    // stock row left belongs to a document still there.
+    EXPECT_EQ(
+        company.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE TIPODOC = 'Impegnativo'"))
+            .toInt(),
+        0);
+    EXPECT_EQ(
+        company
+            .SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO m WHERE NOT EXISTS (SELECT 1 FROM "
+                                        "FATTURE f WHERE f.SERIEPRIMA = m.SERIEPRIMA)"))
+            .toInt(),
+        0);
+    EXPECT_EQ(company.SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")).toInt(), 3);
+    const QDir pdf(m_dataFolder.Path());
+    const QString invoice = test::TestoPdf(pdf.filePath(QStringLiteral("1.pdf")));
     EXPECT_TRUE(invoice.contains(QStringLiteral("Vite a legno"))) << invoice.toStdString();
     EXPECT_TRUE(invoice.contains(QStringLiteral("Bianchi Mario"))) << invoice.toStdString();
+    const QString fulfilled = test::TestoPdf(pdf.filePath(QStringLiteral("2.pdf")));
+    EXPECT_TRUE(fulfilled.contains(QStringLiteral("Vite a legno"))) << fulfilled.toStdString();
+    EXPECT_TRUE(fulfilled.contains(QStringLiteral("76,25"))) << fulfilled.toStdString();
+    // The shelf tag: the description, the price with VAT and the code.
+    const QString tag = test::TestoPdf(pdf.filePath(QStringLiteral("3.pdf")));
+    for (const QString &expected :
+         {QStringLiteral("Vite a legno"), QStringLiteral("15,25"), QStringLiteral("1001")})
+        EXPECT_TRUE(tag.contains(expected)) << expected.toStdString() << "\n" << tag.toStdString();
+    // The day's close: booked, its till register dated today, and both invoices among the
+    // movements not balanced by takings.
+    EXPECT_EQ(company.SelectValue(QStringLiteral("SELECT COUNT(*) FROM CHIUSURE")).toInt(), 1);
+    EXPECT_EQ(company.SelectValue(QStringLiteral("SELECT DATACHIUSURA FROM PUNTATORI")).toDate(),
+              QDate::currentDate());
+    const QString till = test::TestoPdf(pdf.filePath(QStringLiteral("4.pdf")));
+    EXPECT_TRUE(till.contains(QStringLiteral("Registro Cassa"))) << till.toStdString();
+    EXPECT_TRUE(
+        till.contains(QStringLiteral("Del ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))))
+        << till.toStdString();
+    const QString unbalanced = test::TestoPdf(pdf.filePath(QStringLiteral("6.pdf")));
+    EXPECT_TRUE(unbalanced.contains(QStringLiteral("Movimenti Sbilanciati"))) << unbalanced.toStdString();
+    EXPECT_TRUE(unbalanced.contains(QStringLiteral("68,63"))) << unbalanced.toStdString();
+    EXPECT_TRUE(unbalanced.contains(QStringLiteral("76,25"))) << unbalanced.toStdString();
+    // The period's sales: the article, and both invoices' taxable 56,25 and 62,50.
+    const QString sales = test::TestoPdf(pdf.filePath(QStringLiteral("7.pdf")));
+    EXPECT_TRUE(sales.contains(QStringLiteral("Vite a legno"))) << sales.toStdString();
+    EXPECT_TRUE(sales.contains(QStringLiteral("118,75"))) << sales.toStdString();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
 #include "shell/ReportLaunch.h"
+#include "support/Registrations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -190,7 +191,7 @@ protected:
 
     void TearDown() override
     {
-        app::CommandRegistry::Instance().Unregister(Command::EsportazioneRegistroVendite);
+        m_before.Restore();
         DatiTest::TearDown();
     }
 
@@ -230,6 +231,7 @@ protected:
         return *found;
     }
 
+    test::Registrations m_before; // the export command a test registers goes with it
     QWidget m_owner;
     QStringList m_designed;
     std::vector<ReportPrint> m_received;

@@ -31,6 +31,7 @@ void Registrations::Restore()
     }
     for (int code = 0; code <= kLastReportCode; ++code)
         if (app::IsRegistered(code) && m_reports.count(code) == 0) app::TakeReport(code);
+    m_hooks.Restore();
 }
 
 } // namespace test

@@ -180,9 +180,16 @@ private:
     QVariant m_min, m_max;
     LookupDef m_lookup;
     mutable QHash<QString, QVariant> m_lookupCache;
+    // The key last found or remembered and its value: a row's lookups are asked for again at each
+    // of its calculations, the one just remembered at once.
+    mutable QString m_lookupLastKey;
+    mutable QVariant m_lookupLastValue;
     // The indexes of a lookup's key fields in its own dataset, for the layout they were found in.
     mutable QList<int> m_lookupKeyIndexes;
     mutable int m_lookupKeyLayout = -1;
+    // Whether the lookup dataset reads the result field as text, for the layout it had then.
+    mutable bool m_lookupResultText = false;
+    mutable int m_lookupResultLayout = -1;
 };
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };

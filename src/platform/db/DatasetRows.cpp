@@ -438,19 +438,28 @@ QVariant Dataset::LookupValue(const Field &field, const QVector<QVariant> &value
         }
         field.m_lookupKeyLayout = m_fieldLayout;
     }
-    QVariantList keys;
+    // Found values are mostly at hand: the key list is made only for a search.
     QString cacheKey;
     for (const int index : std::as_const(field.m_lookupKeyIndexes)) {
         if (index < 0 || index >= values.size()) return QVariant();
-        const QVariant key = values.at(index);
+        const QVariant &key = values.at(index);
         if (key.isNull()) return QVariant();
-        keys << key;
         cacheKey += key.toString() + QLatin1Char('\x1f');
     }
+    if (!cacheKey.isEmpty() && cacheKey == field.m_lookupLastKey) return field.m_lookupLastValue;
     const auto it = field.m_lookupCache.constFind(cacheKey);
-    if (it != field.m_lookupCache.constEnd()) return *it;
+    if (it != field.m_lookupCache.constEnd()) {
+        field.m_lookupLastKey = cacheKey;
+        field.m_lookupLastValue = *it;
+        return *it;
+    }
+    QVariantList keys;
+    for (const int index : std::as_const(field.m_lookupKeyIndexes))
+        keys << values.at(index);
     const QVariant result = def.dataset->Lookup(def.lookupKeyFields, keys, def.resultField);
     field.m_lookupCache.insert(cacheKey, result);
+    field.m_lookupLastKey = cacheKey;
+    field.m_lookupLastValue = result;
     return result;
 }
 
@@ -460,27 +469,39 @@ void Dataset::RememberLookup(const QString &keyField, const QVariant &key, const
 {
     if (key.isNull() || lookupDataset == nullptr) return;
     // Text comes from the server as the dataset would read it; other types it converts.
-    const Field *resultColumn = lookupDataset->FindField(resultField);
-    if (resultColumn == nullptr || resultColumn->m_type != FieldType::String ||
-        (!result.isNull() && result.typeId() != QMetaType::QString))
-        return;
-    // The key as LookupValue writes it for a field with one key.
-    const QString cacheKey = key.toString() + QLatin1Char('\x1f');
+    if (!result.isNull() && result.typeId() != QMetaType::QString) return;
+    // Names are mostly written alike on both sides: equal ones need no case folding.
+    const auto same = [](const QString &a, const QString &b) {
+        return a == b || a.compare(b, Qt::CaseInsensitive) == 0;
+    };
+    QString cacheKey;
     for (const auto &field : m_fields) {
         const Field::LookupDef &def = field->m_lookup;
         if (field->m_kind != FieldKind::Lookup || def.dataset != lookupDataset ||
-            def.keyFields.compare(keyField, Qt::CaseInsensitive) != 0 ||
-            def.lookupKeyFields.compare(lookupKeyField, Qt::CaseInsensitive) != 0 ||
-            def.resultField.compare(resultField, Qt::CaseInsensitive) != 0)
+            !same(def.keyFields, keyField) || !same(def.lookupKeyFields, lookupKeyField) ||
+            !same(def.resultField, resultField))
             continue;
+        if (field->m_lookupResultLayout != lookupDataset->FieldLayout()) {
+            const Field *resultColumn = lookupDataset->FindField(def.resultField);
+            field->m_lookupResultText = resultColumn != nullptr && resultColumn->m_type == FieldType::String;
+            field->m_lookupResultLayout = lookupDataset->FieldLayout();
+        }
+        if (!field->m_lookupResultText) continue;
+        // The key as LookupValue writes it for a field with one key.
+        if (cacheKey.isNull()) cacheKey = key.toString() + QLatin1Char('\x1f');
         field->m_lookupCache.insert(cacheKey, result);
+        field->m_lookupLastKey = cacheKey;
+        field->m_lookupLastValue = result;
     }
 }
 
 void Dataset::ClearLookupCaches()
 {
-    for (const auto &field : m_fields)
+    for (const auto &field : m_fields) {
         field->m_lookupCache.clear();
+        field->m_lookupLastKey = QString();
+        field->m_lookupLastValue = QVariant();
+    }
 }
 
 bool Dataset::RowSignalsWanted() const
@@ -511,7 +532,10 @@ QString Dataset::DisplayTextAt(int row, int fieldIndex) const
     if (row == m_current && (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
         return m_fields[fieldIndex]->DisplayText();
     auto *self = const_cast<Dataset *>(this);
-    QVector<QVariant> values = m_rows.Values(row);
+    // A cell's text needs its own value only: the grid asks for each cell it paints, and making
+    // values of the whole row for each of them cost a repaint as many rows as it has cells.
+    QVector<QVariant> values(int(m_fields.size()));
+    values[fieldIndex] = m_rows.Value(row, fieldIndex);
     QVector<QVariant> *saved = self->m_tempValues;
     self->m_tempValues = &values;
     const QString text = m_fields[fieldIndex]->DisplayText();

@@ -146,10 +146,18 @@ QVariant Dataset::Lookup(const QString &keyFields, const QVariantList &values, c
             list << rowValues.at(index);
         return list;
     };
+    // A row read: only the columns asked for, not the whole row (a look-up per row of a grid).
+    const auto resultOfRow = [&](int row) -> QVariant {
+        if (resultIndexes.size() == 1) return m_rows.Value(row, resultIndexes.first());
+        QVariantList list;
+        for (int index : resultIndexes)
+            list << m_rows.Value(row, index);
+        return list;
+    };
 
     if (SearchesOnServer(fields, {})) {
         const int row = FindRow(fields, values, {}, 0, false);
-        if (row >= 0) return resultOf(m_rows.Values(row));
+        if (row >= 0) return resultOfRow(row);
         const std::shared_ptr<QSqlQuery> found = FindOnServer(fields, values, {});
         if (!found) return QVariant();
         // The row is read but not kept: Lookup does not move, and the cursor will bring it.
@@ -160,7 +168,7 @@ QVariant Dataset::Lookup(const QString &keyFields, const QVariantList &values, c
     }
     const int row = FindRow(fields, values, {}, 0);
     if (row < 0) return QVariant();
-    return resultOf(m_rows.Values(row));
+    return resultOfRow(row);
 }
 
 // The table's primary key, when every field of it is a data field of the dataset: a row found

@@ -55,6 +55,14 @@ DBCodeField::DBCodeField(QWidget *parent)
     layout->addWidget(m_description, 1);
     setFocusProxy(m_edit);
     m_edit->setMaximumWidth(120);
+    // Codes are plain letters and digits, which read the same unshaped: the edit lays its text
+    // out again on every key and on every code written, and shaping was most of that.
+    // Only the strategy is set: the rest of the font still follows the form's.
+    QFont unshaped;
+    unshaped.setStyleStrategy(QFont::StyleStrategy(m_edit->font().styleStrategy() | QFont::PreferNoShaping));
+    m_edit->setFont(unshaped);
+    // A description is text as written, never markup.
+    m_description->setTextFormat(Qt::PlainText);
     m_button->setText(QStringLiteral("..."));
     m_button->setFocusPolicy(Qt::NoFocus);
     m_edit->setReadOnly(true);
@@ -187,7 +195,7 @@ bool DBCodeField::StartEdit()
     return m_link->Editing();
 }
 
-void DBCodeField::ShowField(bool valuesOnly)
+void DBCodeField::ShowField(bool valuesOnly, const Taken *taken)
 {
     const bool editing = Editing();
     const bool editable = CanEdit();
@@ -197,9 +205,7 @@ void DBCodeField::ShowField(bool valuesOnly)
     m_pending = false;
     if (!Bound()) {
         ShowText(m_value.isNull() ? QString() : ValueText(m_value).trimmed());
-        m_description->setText(m_list != nullptr && !m_value.isNull()
-                                   ? m_list->TextOfKey(m_value).value_or(QString())
-                                   : QString());
+        m_description->setText(DescriptionOf(m_value, taken));
         return;
     }
     const db::Field *field = GetField();
@@ -209,9 +215,15 @@ void DBCodeField::ShowField(bool valuesOnly)
         return;
     }
     ShowText(editing ? field->EditText() : field->DisplayText());
-    const QVariant code = field->Value();
-    m_description->setText(m_list != nullptr && !code.isNull() ? m_list->TextOfKey(code).value_or(QString())
-                                                               : QString());
+    m_description->setText(DescriptionOf(field->Value(), taken));
+}
+
+QString DBCodeField::DescriptionOf(const QVariant &code, const Taken *taken) const
+{
+    if (m_list == nullptr || code.isNull()) return QString();
+    // The row just read on the server tells it: nothing to look up again.
+    if (taken != nullptr && LookupList::SameKey(code, taken->key)) return taken->description;
+    return m_list->TextOfKey(code).value_or(QString());
 }
 
 void DBCodeField::ShowText(const QString &text)
@@ -236,7 +248,8 @@ QVariant DBCodeField::CodeValue(const QString &typed) const
 
 bool DBCodeField::Take(const KeyLookup::Row &row)
 {
-    if (m_list != nullptr) m_list->Remember(row.key, ValueText(row.result));
+    const Taken taken{row.key, ValueText(row.result)};
+    if (m_list != nullptr) m_list->Remember(row.key, taken.description);
     // A line that shows the code's description through a lookup field over the same list takes
     // it from here instead of searching the server again.
     if (Bound() && m_listSet != nullptr && GetField() != nullptr)
@@ -244,7 +257,7 @@ bool DBCodeField::Take(const KeyLookup::Row &row)
                                           m_server->ResultField(), row.result);
     if (!Store(row.key)) return false;
     m_pending = false;
-    ShowField(false);
+    ShowField(false, &taken);
     Q_EMIT CodeChosen();
     return true;
 }
@@ -391,6 +404,16 @@ bool DBCodeField::eventFilter(QObject *watched, QEvent *event)
         CloseList();
         m_edit->setFocus();
         return true;
+    }
+    // Before each key the edit weighs it against every key of its own (copy, paste, the word and
+    // line moves...), each one through the platform's key bindings built anew: Enter is none of
+    // them, and it comes after every code typed. Left unaccepted, as the edit leaves it, so the
+    // window's shortcuts still see it first.
+    if (watched == m_edit && event->type() == QEvent::ShortcutOverride) {
+        const auto &key = static_cast<const QKeyEvent &>(*event);
+        if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+            (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            return true;
     }
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         auto &key = static_cast<QKeyEvent &>(*event);

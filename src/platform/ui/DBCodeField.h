@@ -100,7 +100,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void ShowField(bool valuesOnly);
+    // A code just taken from the server, with the description it showed there.
+    struct Taken {
+        const QVariant &key;
+        QString description;
+    };
+    void ShowField(bool valuesOnly, const Taken *taken = nullptr);
+    // The description shown beside a code: the one just taken, else the list's.
+    QString DescriptionOf(const QVariant &code, const Taken *taken) const;
     void ShowText(const QString &text);
     bool CanEdit() const;
     // The record is being edited, or the unbound control accepts the user's typing.

@@ -88,6 +88,11 @@ QVariant LookupList::KeyAt(int row) const
 int LookupList::RowOfKey(const QVariant &key) const
 {
     if (key.isNull() || !Usable()) return -1;
+    return RowOfKeyText(KeyText(key));
+}
+
+int LookupList::RowOfKeyText(const QString &keyText) const
+{
     const db::Dataset *list = GetDataset();
     const int keyIndex = m_keyIndex;
     // Indexed once per row rather than compared row by row for every key asked for. KeyText
@@ -100,7 +105,7 @@ int LookupList::RowOfKey(const QVariant &key) const
         const QString text = KeyText(value);
         if (!m_rowOfKey.contains(text)) m_rowOfKey.insert(text, m_indexedRows);
     }
-    const auto found = m_rowOfKey.constFind(KeyText(key));
+    const auto found = m_rowOfKey.constFind(keyText);
     return found != m_rowOfKey.constEnd() ? *found : -1;
 }
 
@@ -109,9 +114,9 @@ std::optional<QString> LookupList::TextOfKey(const QVariant &key)
     if (key.isNull() || !Usable()) return std::nullopt;
     db::Dataset *list = GetDataset();
     const db::Field &shown = *m_shown;
-    const int row = RowOfKey(key);
-    if (row >= 0) return list->DisplayTextAt(row, shown.Index());
     const QString cacheKey = KeyText(key);
+    const int row = RowOfKeyText(cacheKey);
+    if (row >= 0) return list->DisplayTextAt(row, shown.Index());
     const auto cached = m_found.constFind(cacheKey);
     if (cached != m_found.constEnd()) return *cached;
     std::optional<QString> text;
@@ -132,7 +137,10 @@ std::optional<QString> LookupList::TextOfKey(const QVariant &key)
 
 void LookupList::Remember(const QVariant &key, const QString &text)
 {
-    if (!key.isNull()) m_found.insert(KeyText(key), text);
+    if (key.isNull()) return;
+    // Codes come back line after line: one already remembered keeps its text when it is the same.
+    std::optional<QString> &known = m_found[KeyText(key)];
+    if (known != text) known = text;
 }
 
 void LookupList::ReadFirstScreen()

@@ -57,6 +57,8 @@ private:
     void Forget();
     void ForgetRows() const;
     void ReadFirstScreen();
+    // RowOfKey for a key's text (KeyText), on a usable list.
+    int RowOfKeyText(const QString &keyText) const;
 
     QString m_keyField, m_listField;
     std::unique_ptr<KeyLookup> m_server;

@@ -3,6 +3,7 @@
 #include "platform/db/Schema.h"
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyLookup.h"
 #include "platform/ui/LookupList.h"
@@ -178,6 +179,79 @@ TEST_F(LookupTest, LineLookupFieldsFollowTheChosenCode)
     }
     righe.Post();
     EXPECT_EQ(righe.FieldByName(QStringLiteral("DESCRIZIONE")).AsString(), QStringLiteral("Articolo 7"));
+}
+
+// A line form as the user types in it: each code typed and entered shows at once in the field,
+// beside it and in the grid's lookup column, a code typed again as well; a window's own command
+// on Enter still takes the key first; the code posted is the last one typed.
+TEST_F(LookupTest, TypedCodesShowInTheFieldAndTheGridOfAShownForm)
+{
+    db::Table righe(m_db.get(), QStringLiteral("RIGHE"));
+    righe.AddLookupField(QStringLiteral("DESCRIZIONE"), db::FieldType::String, 40, m_articoli.get(),
+                         QStringLiteral("COD_ART"), QStringLiteral("COD_ART"), QStringLiteral("DESCRIZIONE"));
+    righe.Open();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new DBCodeField(&window);
+    layout->addWidget(field);
+    field->SetField(&righe, QStringLiteral("COD_ART"));
+    field->SetLookup(m_articoli.get(), QStringLiteral("COD_ART"), QStringLiteral("DESCRIZIONE"));
+    field->SetAutoEdit(true);
+    auto *grid = new DBGrid(&window);
+    layout->addWidget(grid);
+    grid->SetDataset(&righe);
+    grid->SetColumns({{QStringLiteral("COD_ART"), {}}, {QStringLiteral("DESCRIZIONE"), {}}});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    field->CodeEdit()->setFocus();
+    DialogScript script;
+    const auto cell = [grid](int column) { return grid->model()->index(0, column).data().toString(); };
+    const auto type = [field](const QString &typed, Qt::Key enter, Qt::KeyboardModifiers modifiers) {
+        field->CodeEdit()->selectAll();
+        QTest::keyClicks(field->CodeEdit(), typed);
+        QTest::keyClick(field->CodeEdit(), enter, modifiers);
+    };
+
+    const struct {
+        const char *typed;
+        Qt::Key enter;
+        Qt::KeyboardModifiers modifiers;
+        const char *code;
+        const char *description;
+    } cases[] = {
+        {"A199998", Qt::Key_Return, Qt::NoModifier, "A199998", "Articolo 199998"},
+        {"A000002", Qt::Key_Return, Qt::NoModifier, "A000002", "Articolo 2"},      // among the list's rows
+        {"B", Qt::Key_Return, Qt::NoModifier, "B-UNICO", "Articolo unico"},        // the one code so starting
+        {"A199998", Qt::Key_Return, Qt::NoModifier, "A199998", "Articolo 199998"}, // typed again
+        {"A000007", Qt::Key_Enter, Qt::KeypadModifier, "A000007", "Articolo 7"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        type(QString::fromLatin1(c.typed), c.enter, c.modifiers);
+        EXPECT_EQ(righe.FieldByName(QStringLiteral("COD_ART")).AsString(), QString::fromLatin1(c.code));
+        EXPECT_EQ(field->CodeEdit()->text(), QString::fromLatin1(c.code));
+        EXPECT_EQ(field->DescriptionLabel()->text(), QString::fromLatin1(c.description));
+        EXPECT_EQ(cell(0), QString::fromLatin1(c.code));
+        EXPECT_EQ(cell(1), QString::fromLatin1(c.description));
+    }
+
+    {
+        int commands = 0;
+        QAction command;
+        command.setShortcut(Qt::Key_Return);
+        window.addAction(&command);
+        QObject::connect(&command, &QAction::triggered, [&commands] { ++commands; });
+        type(QStringLiteral("A000009"), Qt::Key_Return, Qt::NoModifier);
+        EXPECT_EQ(commands, 1);
+        EXPECT_EQ(righe.FieldByName(QStringLiteral("COD_ART")).AsString(), QStringLiteral("A000007"));
+        window.removeAction(&command);
+    }
+    righe.Post(); // writes the code still typed
+    EXPECT_EQ(m_db->SelectValue(QStringLiteral("SELECT COD_ART FROM RIGHE WHERE ID = 1")).toString(),
+              QStringLiteral("A000009"));
+    EXPECT_EQ(field->DescriptionLabel()->text(), QStringLiteral("Articolo 9"));
+    EXPECT_EQ(cell(1), QStringLiteral("Articolo 9"));
+    EXPECT_TRUE(script.Texts().isEmpty());
 }
 
 TEST_F(LookupTest, CodeFieldOpensItsListByKeyAndStartsTheEditOfARecordWaitingForIt)

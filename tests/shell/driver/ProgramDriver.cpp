@@ -9,8 +9,9 @@
 //   print     "Codici Imballo" is open and its "Stampa" brought up the print manager;
 //   configure "Configurazione Sistema" was opened from the home view with the mouse and closed
 //             with "&Applica".
-//   week      two documents typed and registered in "Registrazione Documenti", then a new
-//             supplier's warehouse list left with Return (see Week);
+//   week      a shop's first week: four documents typed and registered in "Registrazione
+//             Documenti", the invoices printed, a shelf tag, the day's close and the period's
+//             sales printed, then a new supplier's warehouse list left with Return (see Week);
 //   entries   the main window is shown; its programs and their entries are listed (ListEntries);
 //   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
 //             reported ("opened ..." lines, see ReportWindow) and closed;
@@ -20,21 +21,25 @@
 //             save dialog as V2K_PDF_DIR/<n>.pdf (n from 1) and written.
 // A step that has not succeeded for 20 seconds prints where the driver stands ("V2K-WAITING", the
 // step and the time, the modal window and the texts it shows, the window with the focus, every
-// window shown), again every 20 seconds, so that a test that gives up tells what the program
-// waited on.
+// window shown and the entries of a list shown on its own), again every 20 seconds, so that a test
+// that gives up tells what the program waited on.
 // With the ready line it prints one line per window shown:
 // "window <class> minimised=<0|1> inside=<0|1> frame=<x>,<y> <w>x<h>", inside when its frame lies within the
 // screen's available area. With V2K_SHOTS set to a folder, each step that shows a window saves a picture of
-// the screen there.
+// the screen there, and so does each report of a step waited on.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -54,6 +59,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -286,6 +292,8 @@ bool ConfirmParameters()
     return true;
 }
 
+QPointer<QWidget> printManager; // the print manager last confirmed
+
 bool PrintOnPdf()
 {
     QWidget *manager = VisibleWindow("TQRDialog");
@@ -301,23 +309,48 @@ bool PrintOnPdf()
         QPushButton *ok = Button(manager, QStringLiteral("&OK"));
         if (ok == nullptr) return false;
         SaveScreen(qPrintable(QStringLiteral("stampa%1").arg(printed + 1)));
+        printManager = manager;
         ClickLater(ok);
         return true;
     }
     return false;
 }
 
+// The file's name typed, then "Salva" clicked, once the dialog has the keyboard as a user's keys
+// need: the dialog follows the typed text by selecting the entry it names in its list ("/" first),
+// and only a name field with the focus drops the entries selected before; a stale one would be
+// taken instead of the name. The name's completer may show the entries of a folder it has not
+// finished reading and keep them shown over the dialog: they are dismissed first with Escape,
+// which the list takes for itself.
 bool NameThePdf()
 {
     auto *dialog = qobject_cast<QFileDialog *>(VisibleWindow("QFileDialog"));
-    if (dialog == nullptr) return false;
+    if (dialog == nullptr || QApplication::activeModalWidget() != dialog) return false;
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    if (name == nullptr) return false;
-    name->setFocus();
-    name->selectAll();
-    QTest::keyClicks(name, PdfFile());
-    QTest::keyClick(name, Qt::Key_Return);
-    return true;
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    if (name == nullptr || buttons == nullptr) return false;
+    if (QApplication::activeWindow() != dialog) {
+        dialog->activateWindow();
+        return false;
+    }
+    if (name->text() != PdfFile()) {
+        name->setFocus();
+        if (!name->hasFocus()) return false;
+        name->selectAll();
+        QTest::keyClicks(name, PdfFile());
+        return false;
+    }
+    QWidget *suggestions = name->completer() != nullptr ? name->completer()->popup() : nullptr;
+    if (suggestions != nullptr && suggestions->isVisible()) {
+        QTest::keyClick(suggestions, Qt::Key_Escape);
+        return false;
+    }
+    for (QAbstractButton *button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole && button->isEnabled()) {
+            QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+            return true;
+        }
+    return false;
 }
 
 bool PdfWritten()
@@ -329,7 +362,7 @@ bool PdfWritten()
 
 struct Step {
     const char *name;
-    bool (*run)();
+    std::function<bool()> run;
 };
 #define V2K_STEP(function)                                                                                   \
     Step                                                                                                     \
@@ -490,8 +523,14 @@ bool ListEntries()
 }
 
 // --- The "week" scenario ---------------------------------------------------------------------------
-// Two documents typed in "Registrazione Documenti" by keys and registered: the supplier's delivery
-// note of 10 pieces of 1001, then an invoice of 4,5 to Bianchi printed to V2K_PDF_DIR/1.pdf.
+// A shop's first week by keys and mouse, from the menu bar. In "Registrazione Documenti": the
+// supplier's delivery note of 10 pieces of 1001, an invoice of 4,5 to Bianchi printed to
+// V2K_PDF_DIR/1.pdf, a customer order for 5, and the invoice that fulfils it, printed to 2.pdf:
+// the ordered goods it offers are declined and the order's link kept. Then the shelf tag of 1001
+// from "Frontalini ed Etichette" to 3.pdf, the day closed with "Chiusura Giornata" and its three
+// reports to 4.pdf-6.pdf, the period sales report to 7.pdf; last a new supplier's warehouse list
+// left with Return (see the supplier's steps). Each question answered is told as "answered <text>:
+// <button>".
 
 struct Documento {
     const char *modello;
@@ -500,9 +539,12 @@ struct Documento {
     const char *colonna;
     const char *quantita;
     bool stampa;
+    bool ordinato; // the customer's order waits for the goods: the form offers them, then the link
 };
-const Documento kSettimana[] = {{"Ddt fornitore", "Rossi", "77", "Colli", "10", false},
-                                {"Fattura", "Bianchi", "", "Confez", "4,5", true}};
+const Documento kSettimana[] = {{"Ddt fornitore", "Rossi", "77", "Colli", "10", false, false},
+                                {"Fattura", "Bianchi", "", "Confez", "4,5", true, false},
+                                {"Ordine cliente", "Bianchi", "", "Colli", "5", false, false},
+                                {"Fattura", "Bianchi", "", "Colli", "5", true, true}};
 int documento = 0;
 
 QWidget *Buddy(QWidget *window, const QString &caption)
@@ -524,25 +566,87 @@ void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
 
-bool OpenDocuments()
+// A menu path chosen from the menu bar while no window is modal; the window it opens may be.
+Step OpenPath(const char *name, const QString &path)
 {
-    auto *main = qobject_cast<QMainWindow *>(VisibleWindow("TMain"));
-    if (main == nullptr || QApplication::activeModalWidget() != nullptr) return false;
-    QAction *action = MenuAction(main->menuBar()->actions(),
-                                 {QStringLiteral("&Documenti"), QStringLiteral("Registrazione Documenti")});
-    if (action == nullptr) return false;
-    QTimer::singleShot(0, action, &QAction::trigger);
-    return true;
+    return {name, [path] {
+                auto *main = qobject_cast<QMainWindow *>(VisibleWindow("TMain"));
+                if (main == nullptr || QApplication::activeModalWidget() != nullptr) return false;
+                QAction *action = MenuAction(main->menuBar()->actions(), path.split(QLatin1Char('/')));
+                if (action == nullptr || !action->isEnabled()) return false;
+                QTimer::singleShot(0, action, &QAction::trigger);
+                return true;
+            }};
 }
 
-bool DocumentActive()
+// The window, once shown, brought in front and given the keyboard as a click on it does.
+Step Active(const char *name, const char *windowClass)
 {
-    QWidget *form = VisibleWindow("TFDocumenti");
-    if (form == nullptr) return false;
-    if (QApplication::activeWindow() != form) {
-        form->activateWindow();
+    return {name, [windowClass] {
+                QWidget *window = VisibleWindow(windowClass);
+                if (window == nullptr) return false;
+                if (QApplication::activeWindow() != window) {
+                    window->activateWindow();
+                    return false;
+                }
+                return true;
+            }};
+}
+
+// A click on a button of the window once it is there and enabled; the click runs outside the
+// step, as it may open a modal window.
+Step Press(const char *name, const char *windowClass, const QString &caption)
+{
+    return {name, [windowClass, caption] {
+                QWidget *window = VisibleWindow(windowClass);
+                QPushButton *button = window ? Button(window, caption) : nullptr;
+                if (button == nullptr || !button->isEnabled()) return false;
+                ClickLater(button);
+                return true;
+            }};
+}
+
+Step Closed(const char *name, const char *windowClass)
+{
+    return {name, [windowClass] { return VisibleWindow(windowClass) == nullptr; }};
+}
+
+// The question whose text holds `words`, answered with the button of that caption.
+Step Answer(const char *name, const QString &words, const QString &caption)
+{
+    return {name, [words, caption] {
+                auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (question == nullptr || !question->text().contains(words)) return false;
+                for (QAbstractButton *button : question->buttons())
+                    if (button->text() == caption) {
+                        std::printf("answered %s: %s\n", qPrintable(question->text()), qPrintable(caption));
+                        std::fflush(stdout);
+                        QTimer::singleShot(0, button,
+                                           [button] { QTest::mouseClick(button, Qt::LeftButton); });
+                        return true;
+                    }
+                return false;
+            }};
+}
+
+// The print manager, once it is the modal window on screen, set to a PDF file and confirmed.
+bool PrintOnShownManager()
+{
+    QWidget *manager = VisibleWindow("TQRDialog");
+    if (manager == nullptr || QApplication::activeModalWidget() != manager ||
+        manager->windowHandle() == nullptr || !manager->windowHandle()->isExposed())
         return false;
-    }
+    return PrintOnPdf();
+}
+
+// The file is written once it is named and the print manager that asked for it has gone; the
+// window that printed it may still be modal.
+bool PdfDone()
+{
+    if (QFileInfo(PdfFile()).size() == 0 || VisibleWindow("QFileDialog") != nullptr ||
+        (!printManager.isNull() && printManager->isVisible()))
+        return false;
+    ++printed;
     return true;
 }
 
@@ -586,24 +690,57 @@ QTableView *LinesGrid(QWidget *form)
     return nullptr;
 }
 
-// Insert, the code where the cursor stands, Tab; then the quantity in its column and Enter.
-bool TypeLine()
+// The form with the keyboard and no question open: the step before has had its answer.
+QTableView *ActiveLines()
 {
     QWidget *form = VisibleWindow("TFDocumenti");
-    QTableView *grid = form ? LinesGrid(form) : nullptr;
-    if (grid == nullptr || !grid->isVisible()) return false;
-    const Documento &d = kSettimana[documento];
+    if (form == nullptr || QApplication::activeModalWidget() != nullptr ||
+        QApplication::activeWindow() != form)
+        return nullptr;
+    QTableView *grid = LinesGrid(form);
+    return grid != nullptr && grid->isVisible() ? grid : nullptr;
+}
+
+// The subject left for the lines: the form looks for goods the customer ordered (a question of
+// its own, run once this step is over).
+bool LeaveSubject()
+{
+    QTableView *grid = ActiveLines();
+    if (grid == nullptr) return false;
+    grid->setFocus(Qt::MouseFocusReason);
+    return true;
+}
+
+// Insert, the code where the cursor stands, Tab: the form looks the code up once this step is
+// over, and may ask about an order's link.
+bool TypeCode()
+{
+    QTableView *grid = ActiveLines();
+    if (grid == nullptr) return false;
     grid->setFocus(Qt::MouseFocusReason);
     Key(Qt::Key_Insert);
     Keys(QStringLiteral("1001"));
     Key(Qt::Key_Tab);
-    QApplication::processEvents();
+    return true;
+}
+
+// Once the line shows the article, the quantity in its column and Enter.
+bool TypeQuantity()
+{
+    QTableView *grid = ActiveLines();
+    if (grid == nullptr) return false;
+    const QAbstractItemModel *model = grid->model();
+    const int row = grid->currentIndex().row();
+    const Documento &d = kSettimana[documento];
     int colonna = -1;
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        if (grid->model()->headerData(c, Qt::Horizontal).toString().startsWith(QString::fromUtf8(d.colonna)))
+    bool trovato = false;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal).toString().startsWith(QString::fromUtf8(d.colonna)))
             colonna = c;
-    if (colonna < 0) return false;
-    const QRect cella = grid->visualRect(grid->model()->index(grid->currentIndex().row(), colonna));
+        trovato = trovato || model->index(row, c).data().toString() == QStringLiteral("Vite a legno");
+    }
+    if (colonna < 0 || !trovato) return false;
+    const QRect cella = grid->visualRect(model->index(row, colonna));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cella.center());
     grid->setFocus(Qt::MouseFocusReason);
     Keys(QString::fromUtf8(d.quantita));
@@ -612,35 +749,13 @@ bool TypeLine()
     return true;
 }
 
-bool PressRegister()
-{
-    QWidget *form = VisibleWindow("TFDocumenti");
-    QPushButton *registra = form ? Button(form, QStringLiteral("&Registra")) : nullptr;
-    if (registra == nullptr) return false;
-    ClickLater(registra);
-    return true;
-}
-
-// "Confermi la registrazione del documento?": Yes.
-bool AnswerYes()
-{
-    auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (question == nullptr) return false;
-    for (QAbstractButton *button : question->buttons())
-        if (button->text() == QStringLiteral("&Sì")) {
-            QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
-            return true;
-        }
-    return false;
-}
-
 // The print manager takes the click once the window manager has shown it.
 bool PrintIfAsked()
 {
     if (!kSettimana[documento].stampa) return true;
-    QWidget *manager = VisibleWindow("TQRDialog");
-    if (manager == nullptr || QApplication::activeModalWidget() != manager ||
-        manager->windowHandle() == nullptr || !manager->windowHandle()->isExposed() || !Settled())
+    QWidget *shown = VisibleWindow("TQRDialog");
+    if (shown == nullptr || QApplication::activeModalWidget() != shown || shown->windowHandle() == nullptr ||
+        !shown->windowHandle()->isExposed() || !Settled())
         return false;
     return PrintOnPdf();
 }
@@ -664,19 +779,103 @@ bool DocumentClosed()
     return true;
 }
 
-// Then a new supplier: its "Magazzino Riferimento" list opened with Alt+Down and left with Return;
-// "supplier list open=<0|1>" tells whether the list is still open after the Return.
-bool OpenSuppliers()
+QList<Step> Document(const Documento &d)
 {
-    auto *main = qobject_cast<QMainWindow *>(VisibleWindow("TMain"));
-    if (main == nullptr || QApplication::activeModalWidget() != nullptr) return false;
-    QAction *action =
-        MenuAction(main->menuBar()->actions(), {QStringLiteral("&Archivi"), QStringLiteral("&Fornitori")});
-    if (action == nullptr) return false;
-    QTimer::singleShot(0, action, &QAction::trigger);
+    QList<Step> steps{OpenPath("OpenDocuments", QStringLiteral("&Documenti/Registrazione Documenti")),
+                      Active("DocumentActive", "TFDocumenti"), V2K_STEP(TypeHeader)};
+    if (d.ordinato)
+        steps << V2K_STEP(LeaveSubject)
+              << Answer("DeclineOrderedGoods", QStringLiteral("Vuoi vedere la lista ora ?"),
+                        QStringLiteral("&No"));
+    steps << V2K_STEP(TypeCode);
+    if (d.ordinato)
+        steps << Answer("KeepOrderLink", QStringLiteral("Vuoi mantenere questo collegamento?"),
+                        QStringLiteral("&Sì"));
+    steps << V2K_STEP(TypeQuantity) << Press("PressRegister", "TFDocumenti", QStringLiteral("&Registra"))
+          << Answer("ConfirmRegistration", QStringLiteral("Confermi la registrazione del documento?"),
+                    QStringLiteral("&Sì"))
+          << V2K_STEP(PrintIfAsked) << V2K_STEP(NameIfPrinted) << V2K_STEP(WrittenIfPrinted)
+          << V2K_STEP(DocumentClosed);
+    return steps;
+}
+
+// "&Aggiungi" finds the article by its code: the search's field set to "Codice Articolo" (the first),
+// the code typed in the value and Return, which takes the only article found.
+bool SearchArticle()
+{
+    QWidget *search = VisibleWindow("TRArticoli");
+    if (search == nullptr || QApplication::activeModalWidget() != search) return false;
+    auto *field = qobject_cast<QComboBox *>(Buddy(search, QStringLiteral("Campo di ricerca")));
+    QLineEdit *value = nullptr;
+    for (QFormLayout *form : search->findChildren<QFormLayout *>())
+        for (int row = 0; row < form->rowCount(); ++row) {
+            auto *label = qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole) != nullptr
+                                                     ? form->itemAt(row, QFormLayout::LabelRole)->widget()
+                                                     : nullptr);
+            QLayoutItem *item = form->itemAt(row, QFormLayout::FieldRole);
+            if (label != nullptr && label->text() == QStringLiteral("Valore da cercare") && item != nullptr &&
+                item->layout() != nullptr && item->layout()->count() > 0)
+                value = qobject_cast<QLineEdit *>(item->layout()->itemAt(0)->widget());
+        }
+    if (field == nullptr || value == nullptr) return false;
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_Home);
+    if (field->currentText() != QStringLiteral("Codice Articolo")) return false;
+    value->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(value, QStringLiteral("1001"));
+    QTimer::singleShot(0, value, [value] { QTest::keyClick(value, Qt::Key_Return); });
     return true;
 }
 
+bool ArticleTaken()
+{
+    return VisibleWindow("TRArticoli") == nullptr && QApplication::activeModalWidget() == nullptr;
+}
+
+// The print manager's PDF file: its name asked for, then written.
+QList<Step> PdfSteps()
+{
+    return {V2K_STEP(PrintOnShownManager), V2K_STEP(NameThePdf), V2K_STEP(PdfDone)};
+}
+
+QList<Step> ShelfTags()
+{
+    return {OpenPath("OpenTags", QStringLiteral("&Magazzino/&Stampe/Frontalini ed Etichette")),
+            Active("TagsActive", "pos::TFBattenti"),
+            Press("PressAdd", "pos::TFBattenti", QStringLiteral("&Aggiungi")), V2K_STEP(SearchArticle),
+            V2K_STEP(ArticleTaken),
+            // Without a printer the tags go straight to a PDF file.
+            Press("PressPrintTags", "pos::TFBattenti", QStringLiteral("&Stampa")), V2K_STEP(NameThePdf),
+            V2K_STEP(PdfDone), Press("LeaveTags", "pos::TFBattenti", QStringLiteral("&Esci")),
+            Closed("TagsClosed", "pos::TFBattenti")};
+}
+
+QList<Step> DayClose()
+{
+    QList<Step> steps{
+        OpenPath("OpenDayClose", QStringLiteral("&Primanota/Chiusura Giornata")),
+        Press("Calculate", "TFChiusuraG", QStringLiteral("Calcola")),
+        Press("ConfirmClose", "TFChiusuraG", QStringLiteral("&Conferma")),
+        Answer("AnswerClose", QStringLiteral("Confermi dati chiusura giornata"), QStringLiteral("&Sì"))};
+    for (int report = 0; report < 3; ++report) // the till's register, the hours, the unbalanced
+        steps << PdfSteps();
+    steps << Closed("DayClosed", "TFChiusuraG");
+    return steps;
+}
+
+QList<Step> PeriodSales()
+{
+    return QList<Step>{
+               OpenPath("OpenSales", QStringLiteral("&Magazzino/Statistic&he/Rapporto Periodico Vendite")),
+               Press("Continue", "TFSelezione", QStringLiteral("&Continua")),
+               Press("PrintSales", "TFSelezione", QStringLiteral("&Stampa"))}
+           << PdfSteps()
+           << QList<Step>{Press("LeaveSales", "TFSelezione", QStringLiteral("&Annulla")),
+                          Closed("SalesClosed", "TFSelezione")};
+}
+
+// Then a new supplier: its "Magazzino Riferimento" list opened with Alt+Down and left with Return;
+// "supplier list open=<0|1>" tells whether the list is still open after the Return.
 QComboBox *SupplierWarehouse()
 {
     QWidget *form = VisibleWindow("TFFornitori");
@@ -722,13 +921,11 @@ bool ReportWarehouseList()
 QList<Step> Week()
 {
     QList<Step> steps{V2K_STEP(ShowsMainWindow), V2K_STEP(Settled)};
-    for (size_t i = 0; i < std::size(kSettimana); ++i)
-        steps << V2K_STEP(OpenDocuments) << V2K_STEP(DocumentActive) << V2K_STEP(TypeHeader)
-              << V2K_STEP(TypeLine) << V2K_STEP(PressRegister) << V2K_STEP(AnswerYes)
-              << V2K_STEP(PrintIfAsked) << V2K_STEP(NameIfPrinted) << V2K_STEP(WrittenIfPrinted)
-              << V2K_STEP(DocumentClosed);
-    steps << V2K_STEP(OpenSuppliers) << V2K_STEP(OpenWarehouseList) << V2K_STEP(ReturnInWarehouseList)
-          << V2K_STEP(ReportWarehouseList);
+    for (const Documento &d : kSettimana)
+        steps << Document(d);
+    steps << ShelfTags() << DayClose() << PeriodSales()
+          << OpenPath("OpenSuppliers", QStringLiteral("&Archivi/&Fornitori")) << V2K_STEP(OpenWarehouseList)
+          << V2K_STEP(ReturnInWarehouseList) << V2K_STEP(ReportWarehouseList);
     return steps;
 }
 
@@ -773,6 +970,7 @@ void Waiting(int index, const char *step, qint64 seconds)
 {
     std::printf("V2K-WAITING step %d (%s) for %llds; printed %d\n", index + 1, step,
                 static_cast<long long>(seconds), printed);
+    SaveScreen(qPrintable(QStringLiteral("waiting%1-%2").arg(index + 1).arg(seconds)));
     QWidget *modal = QApplication::activeModalWidget();
     std::printf("modal: %s\n", qPrintable(Described(modal)));
     if (auto *box = qobject_cast<QMessageBox *>(modal))
@@ -784,9 +982,17 @@ void Waiting(int index, const char *step, qint64 seconds)
     std::printf("focus: %s in %s\n", qPrintable(Described(QApplication::focusWidget())),
                 qPrintable(Described(QApplication::activeWindow())));
     for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->isVisible())
+        if (window->isVisible()) {
             std::printf("shown: %s minimised=%d\n", qPrintable(Described(window)),
                         window->isMinimized() ? 1 : 0);
+            if (auto *list = qobject_cast<QAbstractItemView *>(window))
+                for (int row = 0; list->model() && row < list->model()->rowCount(); ++row)
+                    std::printf("  item: %s\n", qPrintable(list->model()->index(row, 0).data().toString()));
+        }
+    // A file dialog takes the entries selected in its list before the typed name.
+    if (auto *file = qobject_cast<QFileDialog *>(modal))
+        std::printf("file folder: %s selected: %s\n", qPrintable(file->directory().path()),
+                    qPrintable(file->selectedFiles().join(QLatin1Char('|'))));
     std::fflush(stdout);
 }
 
