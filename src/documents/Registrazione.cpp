@@ -117,20 +117,15 @@ QSqlQuery &IstruzioniPreparate::Esegui(const QString &sql, const QVariantList &p
     return *query;
 }
 
+// The connection keeps these statements prepared from one registration to the next.
 int IstruzioniPreparate::ExecSQL(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery &query = Esegui(sql, params);
-    const int righe = query.numRowsAffected();
-    query.finish();
-    return righe;
+    return m_database.ExecSQL(sql, params);
 }
 
 QVariant IstruzioniPreparate::SelectValue(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery &query = Esegui(sql, params);
-    const QVariant valore = query.next() ? query.value(0) : QVariant();
-    query.finish();
-    return valore;
+    return m_database.SelectValue(sql, params);
 }
 
 QList<QVariantList> IstruzioniPreparate::SelectRows(const QString &sql, const QVariantList &params)

@@ -58,9 +58,10 @@ private:
 };
 
 // Statements of one transaction, each prepared once: a registration runs the same few
-// statements for every line of its document. The driver ties a prepared statement to the
-// transaction open when it was prepared, so the set lives inside one transaction and is
-// released (destroyed, or Libera()) before that transaction ends. Positional ("?") parameters.
+// statements for every line of its document. ExecSQL and SelectValue run the connection's kept
+// statements, which stay prepared for later registrations too; the results of SelectRows are
+// prepared here, and released (destroyed, or Libera()) before the transaction ends. Positional
+// ("?") parameters.
 class IstruzioniPreparate {
 public:
     explicit IstruzioniPreparate(db::Database &database);

@@ -23,11 +23,20 @@ void UseReadCommittedTransactions();
 void SetLockTimeout(const QVariant &driverHandle, int seconds);
 void SetBrowseAttachment(const QVariant &driverHandle, bool browse);
 void SetNextTransactionReadOnly(const QVariant &driverHandle, bool readOnly);
+void SetNextTransactionExplicit(const QVariant &driverHandle, bool isExplicit);
+void ForgetTransactions(const QVariant &driverHandle);
 } // namespace detail
 
 namespace {
 
 std::atomic<int> connectionCounter{0};
+
+// Changes of tables, triggers or procedures made through any Firebird connection of the
+// program. A Firebird statement runs on what it compiled when it was prepared (a trigger created
+// since does not fire for it), so statements kept from earlier transactions are prepared again
+// after one. A change made by another program is not counted: the statements kept from before
+// it are prepared again once the connection is opened again.
+std::atomic<quint64> metadataChanges{0};
 
 const QString FirebirdDriver = QStringLiteral("QIBASE");
 const QString SQLiteDriver = QStringLiteral("QSQLITE");
@@ -193,6 +202,8 @@ void Database::Close()
     m_cached.clear();
     // The client library may give the attachment's handle to a later connection.
     if (m_lockTimeout > 0 && connection.isOpen()) detail::SetLockTimeout(connection.driver()->handle(), 0);
+    if (m_alias.engine == Engine::Firebird && connection.isOpen())
+        detail::ForgetTransactions(connection.driver()->handle());
     CloseBrowseConnection();
     connection.close();
     ClearMetadata();
@@ -215,22 +226,30 @@ void Database::StartTransaction(Access access)
     Open();
     if (m_inTransaction)
         throw Error(QStringLiteral("Una transazione è già attiva sulla connessione %1").arg(m_name));
-    const bool readOnly = access == Access::ReadOnly && m_alias.engine == Engine::Firebird;
+    const bool firebird = m_alias.engine == Engine::Firebird;
+    const bool readOnly = access == Access::ReadOnly && firebird;
     if (readOnly) detail::SetNextTransactionReadOnly(Connection().driver()->handle(), true);
+    if (firebird) detail::SetNextTransactionExplicit(Connection().driver()->handle(), true);
     const bool started = Connection().transaction();
+    if (firebird) detail::SetNextTransactionExplicit(QVariant(), false);
     if (readOnly) detail::SetNextTransactionReadOnly(QVariant(), false);
     Check(started, QString());
     m_inTransaction = true;
     m_transactionWrote = false;
+    m_transactionChangedMetadata = false;
 }
 
 void Database::Commit()
 {
     if (!m_inTransaction) return;
     FinishCursors();
-    if (GetEngine() == Engine::Firebird) DropStatements();
+    if (GetEngine() == Engine::Firebird) KeepStatementsPastTransaction();
     QSqlDatabase connection = Connection();
     const bool ok = connection.commit();
+    // A transaction whose end failed may still be open on the server: nothing is to run in it.
+    if (!ok && GetEngine() == Engine::Firebird) DropStatements();
+    // What it changed is seen by the other connections from now on.
+    if (ok && m_transactionChangedMetadata) ++metadataChanges;
     // The Firebird driver forgets its transaction even when the commit fails; SQLite keeps it
     // open for a rollback.
     if (ok || m_alias.engine == Engine::Firebird) {
@@ -246,9 +265,10 @@ void Database::Rollback()
 {
     if (!m_inTransaction) return;
     FinishCursors();
-    if (GetEngine() == Engine::Firebird) DropStatements();
+    if (GetEngine() == Engine::Firebird) KeepStatementsPastTransaction();
     QSqlDatabase connection = Connection();
     const bool ok = connection.rollback();
+    if (!ok && GetEngine() == Engine::Firebird) DropStatements();
     m_inTransaction = false;
     m_transactionWrote = false;
     m_lastCommitted = false;
@@ -283,6 +303,7 @@ QSqlQuery Database::Prepare(const QString &sql)
 {
     Open();
     if (m_inTransaction && !OnlyReads(sql)) m_transactionWrote = true;
+    if (ChangesMetadata(sql)) MetadataChanged();
     QSqlQuery query(Connection());
     if (!query.prepare(sql)) throw ServerError(query.lastError());
     return query;
@@ -310,8 +331,10 @@ QSqlQuery Database::Execute(const QString &sql, const QVariantList &params, bool
         }
         QSqlQuery query = RunOn(Connection(), sql, params, forwardOnly);
         ClearMetadata();
+        MetadataChanged();
         return query;
     }
+    DropStaleStatements();
     if (forwardOnly && ReadsOnBrowse(sql))
         return RunKept(m_browseStatements, BrowseConnection(), sql, params);
     if (forwardOnly && KeepsStatements(finished)) return RunKept(m_statements, Connection(), sql, params);
@@ -333,9 +356,10 @@ bool Database::ReadsOnBrowse(const QString &sql) const
 }
 
 // Firebird: a statement prepared outside a transaction would keep the one the driver opens
-// around it, and one prepared inside cannot outlive it. SQLite: a statement is done with its
-// transaction, and lets the connection see later commits, only once reset, so only a statement
-// whose caller here finishes it is kept (a result handed out may be dropped half read).
+// around it; one prepared inside runs in each later transaction of the connection. SQLite: a
+// statement is done with its transaction, and lets the connection see later commits, only once
+// reset, so only a statement whose caller here finishes it is kept (a result handed out may be
+// dropped half read).
 bool Database::KeepsStatements(bool finished) const
 {
     return GetEngine() == Engine::Firebird ? m_inTransaction : finished;
@@ -384,6 +408,39 @@ QSqlQuery Database::RunKept(Statements &kept, const QSqlDatabase &connection, co
     return RunKept(kept, connection, sql, params);
 }
 
+// SQLite's working tables come and go with every document: they concern no Firebird statement.
+void Database::MetadataChanged()
+{
+    if (GetEngine() != Engine::Firebird) return;
+    ++metadataChanges;
+    if (m_inTransaction) m_transactionChangedMetadata = true;
+}
+
+// Firebird: after a change of the metadata anywhere in the program the statements kept from
+// before are prepared again (SQLite prepares its own again when the schema changes).
+void Database::DropStaleStatements()
+{
+    const quint64 changes = metadataChanges.load();
+    if (changes == m_seenMetadataChanges) return;
+    m_seenMetadataChanges = changes;
+    if (GetEngine() != Engine::Firebird) return;
+    DropStatements();
+    m_browseStatements.clear();
+}
+
+// Firebird: the kept statements run in the next transaction of the connection (see
+// FirebirdTransactions.cpp), except one whose result a caller may still be reading: its cursor
+// ends with the transaction, and it goes when that result goes.
+void Database::KeepStatementsPastTransaction()
+{
+    for (auto kept = m_statements.begin(); kept != m_statements.end();) {
+        if (BeingRead(kept.value()->query))
+            kept = m_statements.erase(kept);
+        else
+            ++kept;
+    }
+}
+
 void Database::DropStatements()
 {
     // Released, with their cursors, unless a caller still holds a result of one: then it goes
@@ -421,6 +478,7 @@ QSqlQuery Database::Browse(const QString &sql, const QVariantList &params, bool 
     }
     inTransaction = false;
     // A dataset opened again runs the statement kept from its last opening.
+    DropStaleStatements();
     return RunKept(m_browseStatements, BrowseConnection(), sql, params);
 }
 

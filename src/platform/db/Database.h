@@ -61,11 +61,11 @@ public:
     // Runs one statement with positional ("?") or named (":name") parameters bound in order.
     // Returns the number of rows affected. ExecSQL, SelectValue and, on Firebird, Run (forward
     // only) prepare a text once and run it again with new values while it stays valid: on SQLite
-    // until a change of the tables; on Firebird, whose driver ties a statement to the transaction
-    // it was prepared in, until the end of the open transaction (outside one each runs on its
-    // own), except a plain read that the open transaction's writes cannot concern: it runs on the
-    // browsing attachment (see CachedRead) and stays prepared there. A result of Run still being
-    // read is never run again for another caller.
+    // until a change of the tables; on Firebird, once run inside a transaction, in each later
+    // transaction of the connection too, until a change of the metadata or the connection closes
+    // (outside a transaction each runs on its own), except a plain read that the open
+    // transaction's writes cannot concern: it runs on the browsing attachment (see CachedRead) and
+    // stays prepared there. A result of Run still being read is never run again for another caller.
     int ExecSQL(const QString &sql, const QVariantList &params = {});
     // First column of the first row, or a null QVariant when there is none.
     QVariant SelectValue(const QString &sql, const QVariantList &params = {});
@@ -130,6 +130,9 @@ private:
     QSqlQuery RunKept(Statements &kept, const QSqlDatabase &connection, const QString &sql,
                       const QVariantList &params);
     void DropStatements();
+    void KeepStatementsPastTransaction();
+    void MetadataChanged();
+    void DropStaleStatements();
 
     QString m_name;
     QString m_connectionName;
@@ -142,12 +145,16 @@ private:
     // Browse cursors and metadata read for datasets.
     QString m_browseConnectionName;
     bool m_transactionWrote = false;
+    bool m_transactionChangedMetadata = false;
+    // The count of changes of the metadata in the program when the kept statements were last
+    // checked against it.
+    quint64 m_seenMetadataChanges = 0;
     QHash<QString, QSet<QString>> m_binaryColumns;
     QHash<QString, QList<QStringList>> m_indexes;
     QHash<QString, QSqlRecord> m_columns;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_cached;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_cachedBrowse;
-    // By connection: the main one (dropped when its transaction ends on Firebird) and, for reads
+    // By connection: the main one (run only inside its transactions on Firebird) and, for reads
     // that need not see the open transaction's writes, the browsing attachment.
     Statements m_statements;
     Statements m_browseStatements;

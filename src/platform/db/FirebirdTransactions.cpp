@@ -16,13 +16,26 @@
 // queue on the row inside the server instead of failing and trying again. Attachments that only browse (the
 // cursors of datasets) are registered here and get read-only read committed transactions instead: those cost
 // the server nothing to keep open and never hold back the collection of old record versions.
+//
+// Statements outlive their transactions. The driver's result copies the transaction handle it is
+// prepared in and runs with that copy ever after, so once the connection's explicit transaction
+// has ended a statement prepared in it would run with a dead handle, and preparing statements
+// again in every transaction costs the server as much as running them. The explicit transaction
+// of each attachment is therefore known here: a statement that runs with the handle of an ended
+// one gets the attachment's open explicit transaction written into the result's own copy. A live
+// handle, or one of a transaction the driver opened around a single statement, is never replaced.
 
 #include <ibase.h>
 
 #include <QVariant>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -79,6 +92,76 @@ struct WaitingOptions {
 std::mutex waitingMutex;
 std::map<isc_db_handle, WaitingOptions> waitingConnections;
 
+// The explicit transactions (the connection's own, not one the driver opens around a statement)
+// that are open, by attachment and by handle, and those that ended, with their attachment. Handles
+// come from a counter of the client library and are not given out again; the oldest ended ones are
+// forgotten, and a statement idle that long fails once on its dead handle and is prepared again.
+std::mutex explicitMutex;
+std::map<isc_db_handle, isc_tr_handle> openExplicit;
+std::map<isc_tr_handle, isc_db_handle> openExplicitAttachment;
+std::map<isc_tr_handle, isc_db_handle> endedExplicit;
+std::deque<isc_tr_handle> endedOrder;
+constexpr std::size_t RememberedEnds = 4096;
+
+// The attachment whose next transaction, started on this thread, is the connection's explicit one.
+thread_local isc_db_handle explicitNext = 0;
+
+void ExplicitStarted(isc_db_handle attachment, isc_tr_handle transaction)
+{
+    const std::lock_guard lock(explicitMutex);
+    const auto previous = openExplicit.find(attachment);
+    if (previous != openExplicit.end()) openExplicitAttachment.erase(previous->second);
+    openExplicit[attachment] = transaction;
+    openExplicitAttachment[transaction] = attachment;
+}
+
+// After a commit or rollback: an explicit transaction that ended is remembered as such; one whose
+// end failed is forgotten (the driver drops its handle either way) but never taken for ended, as
+// the server may still hold it open.
+void TransactionEnded(isc_tr_handle transaction, bool ended)
+{
+    if (transaction == 0) return;
+    const std::lock_guard lock(explicitMutex);
+    const auto open = openExplicitAttachment.find(transaction);
+    if (open == openExplicitAttachment.end()) return;
+    const isc_db_handle attachment = open->second;
+    openExplicitAttachment.erase(open);
+    openExplicit.erase(attachment);
+    if (!ended) return;
+    endedExplicit[transaction] = attachment;
+    endedOrder.push_back(transaction);
+    if (endedOrder.size() > RememberedEnds) {
+        endedExplicit.erase(endedOrder.front());
+        endedOrder.pop_front();
+    }
+}
+
+// Replaces the handle of an ended explicit transaction with the open explicit transaction of its
+// attachment, if there is one. Returns whether it did.
+bool RenewTransaction(isc_tr_handle *transaction)
+{
+    if (transaction == nullptr || *transaction == 0) return false;
+    const std::lock_guard lock(explicitMutex);
+    if (endedExplicit.empty()) return false;
+    const auto ended = endedExplicit.find(*transaction);
+    if (ended == endedExplicit.end()) return false;
+    const auto open = openExplicit.find(ended->second);
+    if (open == openExplicit.end()) return false;
+    *transaction = open->second;
+    return true;
+}
+
+// The client library's own definition of a function that this file defines in its place.
+template <typename Function> Function ClientFunction(const char *name)
+{
+    void *found = dlsym(RTLD_NEXT, name);
+    if (found == nullptr) {
+        std::fprintf(stderr, "Libreria client di Firebird senza %s\n", name);
+        std::abort();
+    }
+    return reinterpret_cast<Function>(found);
+}
+
 isc_db_handle AttachmentOf(const QVariant &driverHandle)
 {
     // The Firebird driver hands out its attachment handle as an isc_db_handle.
@@ -117,7 +200,68 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status
         }
     }
     va_end(args);
-    return isc_start_multiple(status, transaction, count, databases.data());
+    const ISC_STATUS result = isc_start_multiple(status, transaction, count, databases.data());
+    if (result == 0 && count == 1 && explicitNext != 0 && databases[0].database != nullptr &&
+        *databases[0].database == explicitNext)
+        ExplicitStarted(explicitNext, *transaction);
+    return result;
+}
+
+extern "C" ISC_STATUS ISC_EXPORT isc_commit_transaction(ISC_STATUS *status, isc_tr_handle *transaction)
+{
+    static const auto commit = ClientFunction<decltype(&isc_commit_transaction)>("isc_commit_transaction");
+    const isc_tr_handle handle = transaction ? *transaction : 0;
+    const ISC_STATUS result = commit(status, transaction);
+    TransactionEnded(handle, result == 0);
+    return result;
+}
+
+extern "C" ISC_STATUS ISC_EXPORT isc_rollback_transaction(ISC_STATUS *status, isc_tr_handle *transaction)
+{
+    static const auto rollback =
+        ClientFunction<decltype(&isc_rollback_transaction)>("isc_rollback_transaction");
+    const isc_tr_handle handle = transaction ? *transaction : 0;
+    const ISC_STATUS result = rollback(status, transaction);
+    TransactionEnded(handle, result == 0);
+    return result;
+}
+
+extern "C" ISC_STATUS ISC_EXPORT isc_dsql_execute(ISC_STATUS *status, isc_tr_handle *transaction,
+                                                  isc_stmt_handle *statement, unsigned short dialect,
+                                                  const XSQLDA *input)
+{
+    static const auto execute = ClientFunction<decltype(&isc_dsql_execute)>("isc_dsql_execute");
+    RenewTransaction(transaction);
+    return execute(status, transaction, statement, dialect, input);
+}
+
+extern "C" ISC_STATUS ISC_EXPORT isc_dsql_execute2(ISC_STATUS *status, isc_tr_handle *transaction,
+                                                   isc_stmt_handle *statement, unsigned short dialect,
+                                                   const XSQLDA *input, const XSQLDA *output)
+{
+    static const auto execute = ClientFunction<decltype(&isc_dsql_execute2)>("isc_dsql_execute2");
+    RenewTransaction(transaction);
+    return execute(status, transaction, statement, dialect, input, output);
+}
+
+// The driver writes a blob value before it runs the statement, and reads one after, with the
+// same copy of the handle.
+extern "C" ISC_STATUS ISC_EXPORT isc_create_blob2(ISC_STATUS *status, isc_db_handle *database,
+                                                  isc_tr_handle *transaction, isc_blob_handle *blob,
+                                                  ISC_QUAD *id, short length, const ISC_SCHAR *options)
+{
+    static const auto create = ClientFunction<decltype(&isc_create_blob2)>("isc_create_blob2");
+    RenewTransaction(transaction);
+    return create(status, database, transaction, blob, id, length, options);
+}
+
+extern "C" ISC_STATUS ISC_EXPORT isc_open_blob2(ISC_STATUS *status, isc_db_handle *database,
+                                                isc_tr_handle *transaction, isc_blob_handle *blob,
+                                                ISC_QUAD *id, ISC_USHORT length, const ISC_UCHAR *options)
+{
+    static const auto open = ClientFunction<decltype(&isc_open_blob2)>("isc_open_blob2");
+    RenewTransaction(transaction);
+    return open(status, database, transaction, blob, id, length, options);
 }
 
 namespace db::detail {
@@ -139,6 +283,28 @@ void SetLockTimeout(const QVariant &driverHandle, int seconds)
 void SetNextTransactionReadOnly(const QVariant &driverHandle, bool readOnly)
 {
     readOnlyNext = readOnly ? AttachmentOf(driverHandle) : 0;
+}
+
+// The next transaction that this thread starts on the attachment is the connection's explicit one
+// (none: 0 handle), which statements prepared in an earlier one of the attachment then run in.
+void SetNextTransactionExplicit(const QVariant &driverHandle, bool isExplicit)
+{
+    explicitNext = isExplicit ? AttachmentOf(driverHandle) : 0;
+}
+
+// The attachment closes: its transactions are of no more use to any statement.
+void ForgetTransactions(const QVariant &driverHandle)
+{
+    const isc_db_handle attachment = AttachmentOf(driverHandle);
+    if (attachment == 0) return;
+    const std::lock_guard lock(explicitMutex);
+    const auto open = openExplicit.find(attachment);
+    if (open != openExplicit.end()) {
+        openExplicitAttachment.erase(open->second);
+        openExplicit.erase(open);
+    }
+    std::erase_if(endedExplicit, [&](const auto &entry) { return entry.second == attachment; });
+    std::erase_if(endedOrder, [&](isc_tr_handle handle) { return !endedExplicit.contains(handle); });
 }
 
 // The driver's handle (QSqlDriver::handle) of an open attachment that only reads.
