@@ -24,6 +24,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Modal.h"
 #include "printing/RDialog.h"
+#include "support/ActiveWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -196,10 +197,7 @@ protected:
     static void Premi(QWidget &form, QWidget *focus, int key,
                       Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        if (!form.isActiveWindow()) {
-            form.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-        }
+        EXPECT_TRUE(test::Activated(&form));
         (focus ? focus : &form)->setFocus();
         QApplication::processEvents();
         Key(key, modifiers);
