@@ -25,6 +25,7 @@
 #include "platform/ui/Modal.h"
 #include "printing/RDialog.h"
 #include "support/ActiveWindow.h"
+#include "support/Registrations.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -527,7 +528,8 @@ TEST_F(ApertureTest, ReportEntriesWaitForTheirReportsAndPrintThemByCode)
         ShowActive(&search);
         EXPECT_FALSE(search.BitBtn2->isEnabled());
     }
-    // Registered for the rest of this program: no other test prints these codes.
+    // Registered for this test only, so that a repeated run meets the entries disabled again.
+    const test::ScopedRegistrations registrations;
     for (int code : {72, 103, 36})
         app::RegisterReport(code, [](const app::ReportContext &) { return app::ReportJob{}; });
 
