@@ -15,6 +15,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,8 +43,7 @@ protected:
         m_form->Movimento->MovimentoCorrente = m_generale;
         m_form->RiprendiMovimento();
         m_form->show();
-        m_form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(m_form));
+        EXPECT_TRUE(test::Activated(m_form));
         db::Table &lines = *m_form->Movimento->Table2;
         EXPECT_TRUE(lines.Locate(QStringLiteral("SERIEPRIMA"), 50000));
     }
@@ -139,7 +139,7 @@ TEST_F(CollegamentiTest, CommissionsOpenTheAgentsEnquiryAndPickTheAgentByName)
     EXPECT_EQ(provvigioni->DBLookupComboBox1->currentData().toInt(), 30);
     delete provvigioni;
 
-    m_form->activateWindow();
+    ASSERT_TRUE(test::Activated(m_form));
     grid->setFocus();
     ui::ModalDriver driver;
     driver.Expect<TRClienti>([](TRClienti &ricerca) {

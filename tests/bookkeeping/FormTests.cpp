@@ -9,6 +9,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -126,8 +127,7 @@ TEST_F(FormTest, CtrlDelDeletesALineOnceConfirmed)
     Riga(p, QStringLiteral("A"), 100, 6, 601, QStringLiteral("Cassa"));
     Riga(p, QStringLiteral("A"), 30, 6, 601, QStringLiteral("Sbagliata"));
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(test::Activated(form));
     ui::DBGrid *grid = form->DBGrid1;
     ASSERT_EQ(grid->model()->rowCount(), 3);
     const QModelIndex sbagliata = grid->model()->index(2, 2);
@@ -161,12 +161,10 @@ TEST_F(FormTest, ClosingTheSubAccountSearchLeavesTheLine)
     Riga(p, QStringLiteral("D"), 100, 1, 10, QStringLiteral("Incasso"));
     Riga(p, QStringLiteral("A"), 100, 6, 601, QStringLiteral("Ricavo"));
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(test::Activated(form));
     ui::DBGrid *grid = form->DBGrid1;
     auto conto = [&](int row) {
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(test::Activated(form));
         const QModelIndex cell = grid->model()->index(row, 0);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
         ASSERT_EQ(grid->currentIndex(), cell);
@@ -205,8 +203,7 @@ TEST_F(FormTest, LeavingTheLinesPostsTheTypedLine)
     bookkeeping::Primanota &p = *form->Movimento;
     Riga(p, QStringLiteral("D"), 100, 1, 10, QStringLiteral("Incasso"));
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(test::Activated(form));
     form->DBGrid1->setFocus();
     p.Table2->Append();
     p.Table2->FieldByName(QStringLiteral("COD_MAS")).SetAsInteger(6);
@@ -419,8 +416,7 @@ TEST_F(FormTest, LinesTypedWithTabAreRegistered)
 {
     QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(test::Activated(form));
     int barraMassima = 0;
     QObject::connect(form->ProgressBar1, &QProgressBar::valueChanged,
                      [&barraMassima](int value) { barraMassima = std::max(barraMassima, value); });
@@ -450,8 +446,7 @@ TEST_F(FormTest, LinesTypedWithTabAreRegistered)
             EXPECT_EQ(driver.Pending(), 0);
         }
         // The search closed: the window system hands the journal its focus back.
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(test::Activated(form));
         QApplication::processEvents();
         EXPECT_EQ(form->DBGrid1->currentIndex().column(), 2);
         TypeAtFocus(QString::fromLatin1(riga.descrizione));
@@ -517,8 +512,7 @@ TEST_F(FormTest, TabLeavesTheInvoiceDueDatesForTheAgent)
 {
     QPointer<TFPrimanota> form = FormTest::ShowInvoiceForm();
     ASSERT_TRUE(form->Movimento->NuovoDocumento());
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(test::Activated(form));
     ui::DialogScript nessunMessaggio;
     auto *imponibile = qobject_cast<QLineEdit *>(form->LabelImponibile->buddy());
     auto *altri = qobject_cast<QLineEdit *>(form->LabelAltri->buddy());

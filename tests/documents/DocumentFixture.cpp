@@ -5,6 +5,7 @@
 #include "platform/db/Alias.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
+#include "support/ActiveWindow.h"
 #include "support/DataModule.h"
 
 #include <QApplication>
@@ -103,8 +104,7 @@ void DocumentTest::Model(const QString &codice, const QString &descrizione, cons
 void DocumentTest::ShowActive(QWidget *form)
 {
     form->show();
-    form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+    EXPECT_TRUE(test::Activated(form));
     QApplication::processEvents();
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "support/ActiveWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -598,8 +599,7 @@ TEST_F(PannelloFormTest, TabOnAUnitPriceGoesIntoThePriceHistory)
 {
     Movimento(1, "Clienti", 10, QDate(2024, 3, 1), "VEN", 3, 12.5);
     TFDocumenti *form = Apri(m_main);
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(test::Activated(form));
     Soggetto(*form, 10);
     db::Table *mov = form->Righe();
     mov->Append();

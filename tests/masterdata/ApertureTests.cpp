@@ -24,6 +24,8 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Modal.h"
 #include "printing/RDialog.h"
+#include "support/ActiveWindow.h"
+#include "support/Registrations.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -196,10 +198,7 @@ protected:
     static void Premi(QWidget &form, QWidget *focus, int key,
                       Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        if (!form.isActiveWindow()) {
-            form.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-        }
+        EXPECT_TRUE(test::Activated(&form));
         (focus ? focus : &form)->setFocus();
         QApplication::processEvents();
         Key(key, modifiers);
@@ -529,7 +528,8 @@ TEST_F(ApertureTest, ReportEntriesWaitForTheirReportsAndPrintThemByCode)
         ShowActive(&search);
         EXPECT_FALSE(search.BitBtn2->isEnabled());
     }
-    // Registered for the rest of this program: no other test prints these codes.
+    // Registered for this test only, so that a repeated run meets the entries disabled again.
+    const test::ScopedRegistrations registrations;
     for (int code : {72, 103, 36})
         app::RegisterReport(code, [](const app::ReportContext &) { return app::ReportJob{}; });
 

@@ -18,6 +18,7 @@
 #include "printing/Imposta.h"
 #include "printing/RDialog.h"
 #include "shell/Forms.h"
+#include "support/ActiveWindow.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -245,8 +246,7 @@ TEST_F(ArticoliFormTest, PickerProtocolsAndItsMessage)
         Preferito(QStringLiteral("RicercaA"), QString());
         TRArticoli picker(&caller);
         picker.show();
-        picker.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+        ASSERT_TRUE(test::Activated(&picker));
         ASSERT_EQ(picker.ComboBox1->currentIndex(), -1);
         ui::DialogScript script;
         QTest::keyClicks(picker.Edit1, QStringLiteral("MART"));

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
+#include "support/ActiveWindow.h"
 #include "support/DataModule.h"
 
 #include <QApplication>
@@ -131,8 +132,7 @@ QVariant CodeTableTest::Pending(const QString &sql, const QVariantList &params)
 void CodeTableTest::ShowActive(QWidget *form)
 {
     form->show();
-    form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+    EXPECT_TRUE(test::Activated(form));
     QApplication::processEvents();
 }
 

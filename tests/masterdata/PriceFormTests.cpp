@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ActiveWindow.h"
 #include "support/TestPaths.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -214,8 +215,7 @@ TEST_F(PriceFormTest, CalendarPrintsThePromotionListsByTheRegistry)
 
     auto *form = new TFCalendario(nullptr);
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(test::Activated(form));
     ASSERT_TRUE(form->Calendario->Locate(QStringLiteral("COD_PER"), pasqua));
     EXPECT_TRUE(form->ListaArticoli1->isEnabled());
     EXPECT_TRUE(form->ArticoliPromozione1->isEnabled());
@@ -228,8 +228,7 @@ TEST_F(PriceFormTest, CalendarPrintsThePromotionListsByTheRegistry)
         });
     form->Button6->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(test::Activated(form));
     form->Button6->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(stampe, (QList<QPair<int, int>>{{122, 0}, {122, pasqua}}));

@@ -1,6 +1,7 @@
 // The cart of the items a subject has on order: its filling, the delivery into the document
 // form, the catalogue and availability marks and the partner form's view.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
 #include "app/Aperture.h"
@@ -189,8 +190,7 @@ TEST_F(CarrelloTest, TypedQuantityDeliversOnePackOfItAtTheOrdersConditions)
         ASSERT_GE(Colonna(*c.DBGrid1, "Giacenza"), 0);
         ASSERT_TRUE(
             c.Table1->Locate(QStringLiteral("Descriz"), QStringLiteral("Dado"))); // 2 + 1 free, 5 typed
-        c.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+        ASSERT_TRUE(test::Activated(&c));
         c.DBGrid1->setFocus();
         c.DBGrid1->setCurrentIndex(
             c.DBGrid1->model()->index(c.Table1->CurrentRow(), Colonna(*c.DBGrid1, "Consegnato")));
@@ -287,9 +287,7 @@ TEST_F(CarrelloTest, OrderHistoryOfARow)
     TFDocumenti *form = Documento(10);
     ui::ModalDriver driver;
     driver.Expect<orders::TFCarrello>([&](orders::TFCarrello &c) {
-        c.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
-        QApplication::setActiveWindow(&c);
+        ASSERT_TRUE(test::Activated(&c));
         c.EditDescrizione->setFocus();
         QTest::keyClicks(c.EditDescrizione, QStringLiteral("vi")); // the description box finds "Vite"
         ASSERT_EQ(c.Table1->FieldByName(QStringLiteral("Descriz")).AsString(), QStringLiteral("Vite"));

@@ -1,6 +1,7 @@
 // "Invia a" > "Destinatario di Posta" of the document search: the document printed into the
 // e-mail outbox under its subject's address, then marked transmitted.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
 #include "app/ReportRegistry.h"
@@ -45,8 +46,7 @@ protected:
     {
         auto *form = new TRicDoc(nullptr);
         form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        EXPECT_TRUE(test::Activated(form));
         form->ComboBox1->setCurrentText(QStringLiteral("Clienti"));
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
         return form;

@@ -1,6 +1,7 @@
 // Deferred invoicing: delivery documents waiting for their invoice copied into the document
 // form, line by line or summarised.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
 #include "documents/Documenti.h"
@@ -88,7 +89,7 @@ protected:
     {
         auto *form = new TFDocumenti(m_owner.get());
         form->show();
-        Attiva(*form);
+        EXPECT_TRUE(test::Activated(form));
         db::Table *t = form->Intestazione();
         t->Edit();
         t->FieldByName(QStringLiteral("Codice")).SetAsInteger(10);
@@ -108,13 +109,6 @@ protected:
                          .arg(mov.FieldByName(QStringLiteral("SerieFat")).AsString());
         return righe;
     }
-    static void Attiva(QWidget &form)
-    {
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        QApplication::setActiveWindow(&form);
-        ASSERT_TRUE(form.isActiveWindow());
-    }
     std::unique_ptr<QWidget> m_owner;
 };
 
@@ -126,7 +120,7 @@ TEST_F(DifferitaTest, SummaryMergesTwoNotesIntoOneLineOfTheLaterNote)
     ui::ModalDriver driver;
     int elencate = 0;
     driver.Expect<orders::TFDifferita>([&](orders::TFDifferita &d) {
-        Attiva(d);
+        ASSERT_TRUE(test::Activated(&d));
         elencate = d.Query1->RecordCount();
         d.PageControl1->setCurrentIndex(1);
         QTest::mouseClick(d.Sintetico, Qt::LeftButton);
@@ -167,7 +161,7 @@ TEST_F(DifferitaTest, OnlyTheCurrentNoteAndTheCausaleFilter)
 
     ui::ModalDriver driver;
     driver.Expect<orders::TFDifferita>([&](orders::TFDifferita &d) {
-        Attiva(d);
+        ASSERT_TRUE(test::Activated(&d));
         d.DBGrid1->setFocus();
         QTest::keyClick(d.DBGrid1, Qt::Key_Down); // the current row only: note 2
         QTest::keyClick(d.DBGrid1, Qt::Key_Return);
@@ -187,7 +181,7 @@ TEST_F(DifferitaTest, RemovedNotesAndThePeriodChecks)
     script.Answer(ui::mrYes);
     QList<int> visti;
     driver.Expect<orders::TFDifferita>([&](orders::TFDifferita &d) {
-        Attiva(d);
+        ASSERT_TRUE(test::Activated(&d));
         d.DBGrid1->setFocus();
         QTest::keyClick(d.DBGrid1, Qt::Key_Delete, Qt::ControlModifier); // note 1 out of deferred invoicing
         visti << d.Query1->RecordCount();

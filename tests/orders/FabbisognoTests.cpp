@@ -1,6 +1,7 @@
 // The purchase requirement: its computation, the supplier test, the clean-up after an order
 // and the generation of book orders.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
 #include "orders/Dettagli.h"
@@ -314,9 +315,7 @@ TEST_F(FabbisognoTest, CustomerAndSupplierAreTypedAndNarrowTheRequirement)
     Registra(Mov{.seriemag = 6, .serieprima = 5, .colli = 5});
     auto *form = new orders::TFFabbisogno(nullptr);
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(test::Activated(form));
     QTest::mouseClick(form->Clienti, Qt::LeftButton, {}, QPoint(8, form->Clienti->height() / 2));
     QLineEdit *cliente = form->Cliente->CodeEdit();
     QLineEdit *fornitore = form->Fornitore->CodeEdit();
@@ -379,9 +378,7 @@ TEST_F(FabbisognoTest, WindowComputesZeroesAndCutsFromTheDetails)
     m_dati->Modelli->Refresh();
     auto *form = new orders::TFFabbisogno(nullptr);
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(test::Activated(form));
     form->Disponibili->setFocus();
     QTest::keyClick(form->Disponibili, Qt::Key_Space);
     QTest::mouseClick(form->Aggiorna, Qt::LeftButton);
@@ -407,9 +404,7 @@ TEST_F(FabbisognoTest, WindowComputesZeroesAndCutsFromTheDetails)
     ui::ModalDriver driver;
     int righe = -1;
     driver.Expect<orders::TFDettagli>([&](orders::TFDettagli &d) {
-        d.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-        QApplication::setActiveWindow(&d);
+        ASSERT_TRUE(test::Activated(&d));
         righe = d.Query1->RecordCount();
         d.DBGrid1->setFocus();
         QTest::keyClick(d.DBGrid1, Qt::Key_T, Qt::ControlModifier);
@@ -417,8 +412,7 @@ TEST_F(FabbisognoTest, WindowComputesZeroesAndCutsFromTheDetails)
         QTest::mouseClick(d.Chiudi, Qt::LeftButton);
     });
     ASSERT_TRUE(form->Table1->Locate(QStringLiteral("Codice"), 101));
-    form->activateWindow();
-    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(test::Activated(form));
     form->DBGrid1->setFocus();
     QTest::keyClick(form->DBGrid1, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(driver.Errors(), QStringList());

@@ -1,6 +1,7 @@
 // The purchase guide: supplier rows with their net final price, offers, past purchases and the
 // quantity an order request proposes.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
 #include "orders/GuidaDati.h"
@@ -91,9 +92,7 @@ TEST_F(GuidaTest, EnterOnTheCheapestSupplierOrdersItsMinimumLot)
     ui::ModalDriver driver;
     QStringList finiti, offerte;
     driver.Expect<orders::TFLook>([&](orders::TFLook &g) {
-        g.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
-        QApplication::setActiveWindow(&g);
+        ASSERT_TRUE(test::Activated(&g));
         for (g.Query1->First(); !g.Query1->Eof(); g.Query1->Next()) {
             finiti << g.Query1->FieldByName(QStringLiteral("FINITO")).AsString();
             offerte << g.Query1->FieldByName(QStringLiteral("Offerta")).AsString();
@@ -121,9 +120,7 @@ TEST_F(GuidaTest, EnterInTheWeeklySalesOrdersFromTheSupplierRows)
 {
     ui::ModalDriver driver;
     driver.Expect<orders::TFLook>([&](orders::TFLook &g) {
-        g.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
-        QApplication::setActiveWindow(&g);
+        ASSERT_TRUE(test::Activated(&g));
         g.Query1->Next();
         g.DBGrid1->setFocus();
         QTest::mouseClick(g.DBGrid4->viewport(), Qt::LeftButton, {}, QPoint(5, 5));

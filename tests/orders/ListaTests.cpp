@@ -1,6 +1,7 @@
 // The order and commitment requests: prices, postings, failures, and the request window driven
 // from "Segnala..." as a user drives it.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
 #include "app/ApertureArticolo.h"
@@ -373,8 +374,7 @@ TEST_F(ListaTest, F8AndF9OnADocumentLineOpenTheRequestWindow)
     righe->FieldByName(QStringLiteral("Interno")).SetAsString(QStringLiteral("A100"));
     righe->FieldByName(QStringLiteral("Descrizione")).SetAsString(QStringLiteral("Vite"));
     righe->Post();
-    documento->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(documento));
+    ASSERT_TRUE(test::Activated(documento));
 
     bool ordine = false, impegno = true;
     ui::ModalDriver driver;
@@ -399,8 +399,7 @@ TEST_F(ListaTest, F8AndF9OnADocumentLineOpenTheRequestWindow)
         impegno = !f.Ordine();
         f.reject();
     });
-    documento->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(documento));
+    ASSERT_TRUE(test::Activated(documento));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_TRUE(impegno);
@@ -426,8 +425,7 @@ TEST_F(ListaTest, RefusalsKeepTheWindowOpen)
     script.Answer(ui::mrNo);
     ui::ModalDriver driver;
     driver.Expect<orders::TFLista>([&](orders::TFLista &f) {
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(test::Activated(&f));
         digita(f.Edit3, QStringLiteral("due"));
         QTest::mouseClick(f.Button1, Qt::LeftButton);
         EXPECT_TRUE(f.isVisible());
@@ -554,8 +552,7 @@ TEST_F(ListaTest, OrdersInProgressBox)
     QString testo;
     ui::ModalDriver driver;
     driver.Expect<orders::TFLista>([&](orders::TFLista &f) {
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(test::Activated(&f));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     });
@@ -598,8 +595,7 @@ TEST_F(ListaTest, TheCustomerFormHandsItsCustomerBack)
     Exec(QStringLiteral("DELETE FROM MAGAZZINO"));
     ui::ModalDriver driver;
     driver.Expect<orders::TFLista>([&](orders::TFLista &f) {
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(test::Activated(&f));
         EXPECT_FALSE(f.RadioButton2->isEnabled());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
         auto *clienti = f.findChild<TFClienti *>();

@@ -1,6 +1,7 @@
 // "Offerte Listino Acquisto": the list of expired or all offers and their removal, folded into
 // the supplier's standing code row or cleared, driven through the shown window.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
 #include "app/Commands.h"
@@ -67,8 +68,7 @@ protected:
     {
         auto *form = new TFOfferteA(nullptr);
         form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        EXPECT_TRUE(test::Activated(form));
         form->DBGrid1->setFocus();
         return form;
     }

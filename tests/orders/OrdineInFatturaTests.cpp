@@ -18,6 +18,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "support/ActiveWindow.h"
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
 #include "support/TestDatabases.h"
@@ -116,8 +117,7 @@ protected:
     {
         auto *form = new TFDocumenti(m_owner.get());
         form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        EXPECT_TRUE(test::Activated(form));
         QApplication::processEvents();
         return form;
     }
@@ -134,8 +134,7 @@ protected:
         QTest::keyClick(lista, Qt::Key_Return);
         QCoreApplication::sendPostedEvents();
         QApplication::processEvents();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(test::Activated(&form));
     }
     static void Soggetto(TFDocumenti &form, const QString &testo)
     {
@@ -176,8 +175,7 @@ protected:
         QCoreApplication::sendPostedEvents();
         QApplication::processEvents();
         // A window shown meanwhile gave the activation back to the form.
-        form.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_TRUE(test::Activated(&form));
         grid->setFocus();
         grid->setCurrentIndex(Cella(form, Colonna(form, "Colli")));
         for (const QChar c : colli)

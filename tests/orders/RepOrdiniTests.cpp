@@ -21,6 +21,7 @@
 #include "platform/ui/Modal.h"
 #include "printing/RDialog.h"
 
+#include "support/ActiveWindow.h"
 #include "support/TestPaths.h"
 #include <QApplication>
 #include <QFile>
@@ -120,8 +121,7 @@ TEST_F(RepOrdiniTest, CtrlZOnTheArticleFormPrintsItsRequestHistory)
         "SERIEMAG) VALUES (101, 0, '2026-03-02', 9, 11, 8)"));
     TFArticoli articoli(nullptr);
     articoli.show();
-    articoli.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&articoli));
+    ASSERT_TRUE(test::Activated(&articoli));
     articoli.Posiziona(100);
     ASSERT_TRUE(articoli.ActionStoriaSegnalazioni->isEnabled());
     QTemporaryDir cartella;
@@ -157,9 +157,7 @@ TEST_F(RepOrdiniTest, HistoryFromTheOrdersWindowToAPdfFile)
     script.Type(pdf);
     ui::ModalDriver driver;
     driver.Expect<orders::TFSituazione>([&](orders::TFSituazione &f) {
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        QApplication::setActiveWindow(&f);
+        ASSERT_TRUE(test::Activated(&f));
         f.DBGrid1->setFocus();
         QTest::keyClick(f.DBGrid1, Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(f.Rinuncia, Qt::Key_Escape);

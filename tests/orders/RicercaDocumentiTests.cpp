@@ -1,6 +1,7 @@
 // "Ricerca Documenti": the filters and totals of the search, deleting and merging documents, the
 // window driven as a user drives it, and its opening from a partner form.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
 #include "app/Aperture.h"
@@ -484,8 +485,7 @@ TEST_F(RicercaDocumentiTest, ExportHandsTheCurrentDocumentToTheExchangeFolder)
     };
     auto *form = new TRicDoc(nullptr);
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(test::Activated(form));
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     form->Query1->First();
     const int serieprima = form->Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger();

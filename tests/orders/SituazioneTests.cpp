@@ -1,6 +1,7 @@
 // The orders-in-progress window of one article: its counts, the cut of a line, the quantity
 // correction and the gate in front of the request form.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
 #include "orders/Acconti.h"
@@ -30,14 +31,6 @@ static void PrintTo(const QString &text, std::ostream *os)
 
 namespace test {
 namespace {
-
-void Attiva(QWidget &form)
-{
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(form.isActiveWindow());
-}
 
 TEST(Ordinativi, CountsPricesAndTypedQuantities)
 {
@@ -101,7 +94,7 @@ TEST_F(SituazioneTest, ShowsBothListsAndCutsTheOnlyOrderLineKeepingItsHistory)
     ui::ModalDriver driver;
     QStringList visto;
     driver.Expect<orders::TFSituazione>([&](orders::TFSituazione &f) {
-        Attiva(f);
+        ASSERT_TRUE(test::Activated(&f));
         visto << f.ContaImpegnativi->text() << f.TotaleImpegnativi->text() << f.ContaOrdini->text()
               << f.Scorta->text() << f.Query2->FieldByName(QStringLiteral("UnitarioIE")).DisplayText()
               << f.Query2->FieldByName(QStringLiteral("Stato")).AsString();
@@ -137,7 +130,7 @@ TEST_F(SituazioneTest, CuttingOneOfTwoCommitmentLinesKeepsTheDocumentAndNoHistor
     ui::ModalDriver driver;
     QString dopo;
     driver.Expect<orders::TFSituazione>([&](orders::TFSituazione &f) {
-        Attiva(f);
+        ASSERT_TRUE(test::Activated(&f));
         f.DBGrid1->setFocus();
         QTest::keyClick(f.DBGrid1, Qt::Key_T, Qt::ControlModifier); // answered No: nothing cut
         EXPECT_EQ(f.ContaImpegnativi->text(), QStringLiteral("1 Impegnativo"));
@@ -158,7 +151,7 @@ TEST_F(SituazioneTest, QuantityCorrectionReadsThousandsDots)
     ui::DialogScript script;
     ui::ModalDriver driver;
     driver.Expect<orders::TFSituazione>([&](orders::TFSituazione &f) {
-        Attiva(f);
+        ASSERT_TRUE(test::Activated(&f));
         EXPECT_FALSE(f.Edit1->isVisible());
         f.DBGrid2->setFocus();
         f.Rettifica1->setEnabled(true); // as the menu sets it when it opens over the orders
@@ -228,7 +221,7 @@ TEST_F(SituazioneTest, ReceiptAndRefundOfferForACommitmentWithCredit)
     script.Answer(ui::mrYes).Answer(ui::mrNo);
     ui::ModalDriver driver;
     driver.Expect<orders::TFSituazione>([&](orders::TFSituazione &f) {
-        Attiva(f);
+        ASSERT_TRUE(test::Activated(&f));
         f.DBGrid1->setFocus();
         EXPECT_TRUE(f.DBGrid1->toolTip().endsWith(QStringLiteral(": crediti da conteggiare EUR 50,00")))
             << f.DBGrid1->toolTip().toStdString();

@@ -2,6 +2,7 @@
 // its printing, the job-site statement's working tables, the goods-arrival check, the labels of
 // the lines and the costs proposed to the price-list update.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 #include "support/ReportPreview.h"
 
@@ -101,8 +102,7 @@ protected:
     {
         auto *form = new TRicDoc(nullptr);
         form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        EXPECT_TRUE(test::Activated(form));
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
         form->Query1->First();
         form->DBGrid1->setFocus();

@@ -1,6 +1,7 @@
 // Orders and commitments through their states from the document search, the order letter,
 // deposits and refunds of a customer's credit.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
 #include "app/Esportazioni.h"
@@ -167,8 +168,7 @@ protected:
     {
         auto *form = new TRicDoc(nullptr);
         form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        EXPECT_TRUE(test::Activated(form));
         form->ComboBox1->setCurrentText(soggetto);
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
         form->DBGrid1->setFocus();
@@ -456,8 +456,7 @@ TEST_F(OrdiniTest, RefundFormKeepsAZeroAmountOpen)
     form.CodMas = 1;
     form.CodSub = 11;
     form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(test::Activated(&form));
     form.MaskEdit2->setFocus();
     QTest::keyClicks(form.MaskEdit2, QStringLiteral("0"));
     {

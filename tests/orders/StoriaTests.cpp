@@ -1,6 +1,7 @@
 // The order history window: the history of an order line from the document search, re-dating an
 // order, and the article picker's information boxes.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
 #include "app/ApertureArticolo.h"
@@ -141,8 +142,7 @@ TEST_F(StoriaTest, SearchShowsTheHistoryOfTheOrderLine)
 {
     auto *form = new TRicDoc(nullptr);
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(test::Activated(form));
     form->ComboBox1->setCurrentText(QStringLiteral("Fornitori"));
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     form->DBGrid1->setFocus();
@@ -178,8 +178,7 @@ TEST_F(StoriaTest, CompareOpensTheGuideAndDropsTheOldRequest)
     Setting(QStringLiteral("CONSERVASEGNALAZIONI"), QStringLiteral("S"));
     auto *form = new TRicDoc(nullptr);
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(test::Activated(form));
     form->ComboBox1->setCurrentText(QStringLiteral("Fornitori"));
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     form->DBGrid1->setFocus();

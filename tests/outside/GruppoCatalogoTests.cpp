@@ -12,6 +12,7 @@
 #include "platform/io/TabellaFileScrittura.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -111,8 +112,7 @@ TEST_F(GruppoCatalogoTest, TheGroupItemRunsTheTrackAndItsEanSibling)
     ui::ModalDriver driver;
     driver.Expect<TFImporta>([&](TFImporta &form) {
         form.PageControl1->setCurrentWidget(form.PaginaImpostazioni);
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(test::Activated(&form));
         form.ComboBox1->setFocus();
         QTest::keyClick(form.ComboBox1, Qt::Key_Home);
         QTest::keyClick(form.ComboBox1, Qt::Key_Down);

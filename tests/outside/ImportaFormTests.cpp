@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,8 +51,7 @@ protected:
     // Replaces a field's text as typed, then leaves it with Tab.
     static void Scrivi(QLineEdit *campo, const QString &testo)
     {
-        campo->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(campo->window()));
+        ASSERT_TRUE(test::Activated(campo->window()));
         QApplication::processEvents();
         campo->setFocus();
         QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
@@ -67,8 +67,7 @@ TEST_F(ImportaFormTest, StandardCatalogueFromTheSupplierForm)
     auto *fornitori = new TFFornitori(nullptr);
     fornitori->setAttribute(Qt::WA_DeleteOnClose, false);
     fornitori->show();
-    fornitori->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(fornitori));
+    ASSERT_TRUE(test::Activated(fornitori));
     QApplication::processEvents();
     QPushButton *importa = nullptr;
     for (QPushButton *b : fornitori->findChildren<QPushButton *>())
@@ -80,8 +79,7 @@ TEST_F(ImportaFormTest, StandardCatalogueFromTheSupplierForm)
     ui::ModalDriver driver;
     driver.Expect<TFImporta>([&](TFImporta &form) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Aggiornamento Database Articoli"));
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(test::Activated(&form));
         EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("Standard"));
         EXPECT_EQ(form.GroupBox1->title(), QStringLiteral(" File Sorgente Standard "));
         EXPECT_FALSE(form.Button3->isEnabled());

@@ -2,6 +2,7 @@
 // tag on its standard layout; an empty list or an empty archive of layouts says what is missing;
 // the price-list markers and the maintenance counters on the page "Avanzate".
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 #include "support/DataModule.h"
 #include "support/Pdf.h"
@@ -245,8 +246,7 @@ TEST_F(BattentiTest, PriceListMarkersAndMaintenanceCounters)
             visibili = form->PageControl1->currentIndex() == 1 && form->GroupCreazione->isVisible();
             trasmetti.reject();
         });
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(test::Activated(form));
         QTest::keyClick(form, Qt::Key_M, Qt::ControlModifier);
         EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("pos::TFTrasmetti")});
@@ -281,8 +281,7 @@ TEST_F(BattentiTest, ExportHandsTheListedArticlesToTheGroupExchange)
 
     // Ctrl+E anywhere in the window does the same.
     esportati.clear();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(test::Activated(form));
     form->DBGrid1->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(esportati, (QList<int>{101, 100}));

@@ -2,6 +2,7 @@
 // an unbalanced split keeps the dialog open, and a part left on credit books the paid part in one
 // transaction.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
 #include "app/Cassa.h"
@@ -93,7 +94,7 @@ TEST_F(MonitorTest, TheClerkSplitsThePaymentAndAnUnbalancedSplitStaysOpen)
     ui::DialogScript script;
     ui::ModalDriver driver;
     driver.Expect<TFMonitor>([&](TFMonitor &f) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(test::BecameActive(&f));
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Stampa Scontrino"));
         EXPECT_EQ(f.LabelTotale->text(), QStringLiteral("Totale Scontrino 50,00"));
         EXPECT_EQ(f.height(), 410);
@@ -125,7 +126,7 @@ TEST_F(MonitorTest, CreditBooksThePaidPartAndAnnullaStoresItWithoutConfirming)
     ui::DialogScript script;
     ui::ModalDriver driver;
     driver.Expect<TFMonitor>([&](TFMonitor &f) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(test::BecameActive(&f));
         // A caption click puts the whole total on its kind.
         QTest::mouseClick(f.Didascalie[pos::Sospeso], Qt::LeftButton);
         EXPECT_EQ(f.Importi[pos::Contanti]->text(), QStringLiteral("0,00"));
@@ -169,7 +170,7 @@ TEST_F(MonitorTest, AFailingJournalRowLeavesNoPartOfTheBookingAndTheDialogOpen)
     ui::DialogScript script;
     ui::ModalDriver driver;
     driver.Expect<TFMonitor>([&](TFMonitor &f) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(test::BecameActive(&f));
         Scrivi(f.Importi[pos::Contanti], QStringLiteral("60"));
         Scrivi(f.Importi[pos::Sospeso], QStringLiteral("40"));
         QTest::mouseClick(f.ButtonContinua, Qt::LeftButton);
@@ -194,7 +195,7 @@ TEST_F(MonitorTest, ShortFormAndMissingRowStoreNothingAndAskOnlyTheOperator)
     ui::DialogScript script;
     ui::ModalDriver driver;
     driver.Expect<TFMonitor>([&](TFMonitor &f) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(test::BecameActive(&f));
         EXPECT_EQ(f.height(), 195);
         EXPECT_FALSE(f.Pannello->isVisible());
         EXPECT_TRUE(f.EditOperatore->isVisible());
@@ -213,7 +214,7 @@ TEST_F(MonitorTest, ShortFormAndMissingRowStoreNothingAndAskOnlyTheOperator)
 
     // A payment panel for a row that is not there: the warning, then the short form.
     driver.Expect<TFMonitor>([&](TFMonitor &f) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(test::BecameActive(&f));
         EXPECT_EQ(
             script.Last().text,
             QStringLiteral("Documento 99 non trovato. I dati dello scontrino non verranno memorizzati."));
@@ -234,7 +235,7 @@ TEST_F(MonitorTest, AmountsAreEditedPlainAndShownGrouped)
     ui::DialogScript script;
     ui::ModalDriver driver;
     driver.Expect<TFMonitor>([&](TFMonitor &f) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(test::BecameActive(&f));
         EXPECT_EQ(f.LabelTotale->text(), QStringLiteral("Totale Scontrino 1.234,50"));
         EXPECT_EQ(f.Importi[pos::Contanti]->text(), QStringLiteral("1234,50")); // the field being edited
         QTest::keyClick(f.Importi[pos::Contanti], Qt::Key_Tab);

@@ -3,6 +3,7 @@
 // registration.
 
 #include "Terminali.h"
+#include "support/ActiveWindow.h"
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
 #include "support/TestDatabases.h"
@@ -163,7 +164,7 @@ TEST_F(ScontrinoDocumentoTest, ARegisteredSaleIsPaidAndItsReceiptReachesTheSeria
     script.Answer(ui::mrYes);
     ui::ModalDriver driver;
     driver.Expect<pos::TFMonitor>([&](pos::TFMonitor &f) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(test::BecameActive(&f));
         EXPECT_EQ(f.LabelTotale->text(), QStringLiteral("Totale Scontrino 122,00"));
         EXPECT_TRUE(f.CheckAnalitico->isChecked());
         QTest::keyClick(f.Importi[pos::Contanti], Qt::Key_Return);
@@ -210,7 +211,7 @@ TEST_F(ScontrinoDocumentoTest, CommandFilesGoToTheDriverAndAFailingReceiptKeepsT
         script.Answer(ui::mrYes);
         ui::ModalDriver modale;
         modale.Expect<pos::TFMonitor>([&](pos::TFMonitor &f) {
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            ASSERT_TRUE(test::BecameActive(&f));
             QTest::mouseClick(f.ButtonContinua, Qt::LeftButton);
         });
         form->Button1->click();

@@ -140,6 +140,7 @@ TEST_F(DataOpenersTest, QueriesAndDescriptionLines)
 
 TEST_F(DataOpenersTest, LogisticDetailsCheckFreesItsForm)
 {
+    TRepDet::liberate = 0; // counted afresh on each run of the test
     Exec("INSERT INTO FATTURE (SERIEPRIMA, TIPODOC) VALUES (40, 'Documento Trasporto')");
     Exec("INSERT INTO FATTURE (SERIEPRIMA, TIPODOC) VALUES (41, 'Documento Trasporto')");
     Exec("INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, CALCOLA) VALUES (1, 41, 7, 'N')");

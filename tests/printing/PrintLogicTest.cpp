@@ -10,6 +10,7 @@
 #include "printing/PageTexts.h"
 #include "printing/Periodo.h"
 #include "printing/Recipient.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -184,8 +185,7 @@ TEST(PeriodoTest, LeavingAPeriodFieldWarnsOnAReversedPeriod)
             layout->addWidget(campo);
         AvvisiPeriodo(dal, al);
         window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(test::Activated(&window));
         QLineEdit *lasciato = c.campoLasciato == 0 ? dal : al;
         QLineEdit *fermo = lasciato == dal ? al : dal;
         fermo->setText(QString::fromLatin1(lasciato == dal ? c.al : c.dal));

@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "service/Assistenze.h"
 #include "service/Service.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -45,8 +46,7 @@ TEST_F(SchedeTest, UserAddsACentreWithAnInterventionType)
     ui::DialogScript avvisi; // no code tables in this installation
     auto *form = new TFAssistenze(nullptr);
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(test::Activated(form));
 
     Tasto(Qt::Key_Insert);
     ASSERT_EQ(form->Assistenze->State(), db::DataSetState::Insert);

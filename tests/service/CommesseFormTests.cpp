@@ -17,6 +17,7 @@
 #include "service/Commesse.h"
 #include "service/Service.h"
 #include "service/Tariffe.h"
+#include "support/ActiveWindow.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -58,8 +59,7 @@ protected:
     static void Pagina(TFCommesse *form, int pagina)
     {
         // The site list's pop-up took the activation with it.
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        EXPECT_TRUE(test::Activated(form));
         QTabBar *bar = form->Pagine->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pagina).center());
         QApplication::processEvents();

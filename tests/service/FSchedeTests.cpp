@@ -22,6 +22,7 @@
 #include "service/FSchede.h"
 #include "service/RProdotti.h"
 #include "service/Service.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,8 +87,7 @@ protected:
         auto *form = new TFSchede(m_owner.get());
         form->Serieprima = serieprima;
         form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        EXPECT_TRUE(test::Activated(form));
         return form;
     }
     static void Scegli(QComboBox *box, const QString &codice)

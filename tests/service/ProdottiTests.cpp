@@ -12,6 +12,7 @@
 #include "service/Prodotti.h"
 #include "service/RProdotti.h"
 #include "service/Service.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -47,8 +48,7 @@ TEST_F(SchedeTest, ModelEnteredFromThePickerIsItsChoice)
         QTest::mouseClick(dialog.Nuovo, Qt::LeftButton);
         TFProdotti *form = FProdotti;
         ASSERT_NE(form, nullptr);
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(test::Activated(form));
         ASSERT_EQ(form->ProdFiniti->State(), db::DataSetState::Insert);
         form->DBEdit1->setFocus();
         Scrivi(QStringLiteral("XR1000"));

@@ -17,6 +17,7 @@
 #include "service/RSchede.h"
 #include "service/RicercaSchede.h"
 #include "service/Service.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -144,8 +145,7 @@ TEST_F(RicercaSchedeTest, UserFindsOpensMovesAndDeletesACard)
     EXPECT_TRUE(avvisi.Shown().empty()) << avvisi.Texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(form->DBLookupComboBox2->count(), 2) << "the out-of-warranty type after the empty choice";
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(test::Activated(form));
     QTest::keyClicks(form->Edit3, QStringLiteral("AB"));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     ASSERT_EQ(form->DBGrid1->rowCount(), 2);
@@ -164,7 +164,7 @@ TEST_F(RicercaSchedeTest, UserFindsOpensMovesAndDeletesACard)
     scheda->close();
 
     // Deleting asks first; "No" keeps the card.
-    form->activateWindow();
+    ASSERT_TRUE(test::Activated(form));
     form->DBGrid1->setFocus();
     {
         ui::DialogScript script;
@@ -199,8 +199,7 @@ TEST_F(RicercaSchedeTest, CentreClaimFileOfTheMarkedCards)
     ui::DialogScript avvisi;
     auto *form = new TRicSche(&owner);
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(test::Activated(form));
     EXPECT_FALSE(form->CreaFile->isEnabled()) << "no centre chosen";
     form->DBLookupComboBox1->setFocus();
     QTest::keyClick(form->DBLookupComboBox1, Qt::Key_Down);
@@ -388,8 +387,7 @@ TEST_F(RicercaSchedeTest, RepairReportsOfTheMarkedCardsPrintDirectlyInTheirCopie
     ui::DialogScript avvisi;
     auto *form = new TRicSche(&owner);
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(test::Activated(form));
     QTest::keyClicks(form->Edit3, QStringLiteral("AB"));
     QTest::keyClick(form->Edit3, Qt::Key_F10);
     ASSERT_EQ(form->DBGrid1->rowCount(), 2);

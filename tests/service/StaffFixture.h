@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
 #include "platform/db/Database.h"
@@ -70,8 +71,7 @@ protected:
 inline void ShowActive(QWidget *form)
 {
     form->show();
-    form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+    EXPECT_TRUE(test::Activated(form));
     QApplication::processEvents();
 }
 

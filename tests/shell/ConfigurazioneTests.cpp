@@ -13,6 +13,7 @@
 #include "shell/ConfigurazioneRegole.h"
 #include "shell/Password.h"
 #include "shell/PasswordDialog.h"
+#include "support/ActiveWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -428,8 +429,7 @@ TEST_F(ConfigurazioneTest, CurrenciesTypedStraightIntoTheGrid)
 {
     ui::DialogScript script;
     TConfigura &form = Open();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(test::Activated(&form));
     auto *tabs = form.PageControl1;
     for (int i = 0; i < tabs->count(); ++i)
         if (tabs->tabText(i).trimmed() == QStringLiteral("Divise")) tabs->setCurrentIndex(i);
@@ -493,8 +493,7 @@ TEST_F(ConfigurazioneTest, RegistrationTemplatesPickTheirValuesFromLists)
 {
     ui::DialogScript script;
     TConfigura &form = Open();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(test::Activated(&form));
     auto *tabs = form.PageControl1;
     for (int i = 0; i < tabs->count(); ++i)
         if (tabs->tabText(i).trimmed() == QStringLiteral("Predisposizioni")) tabs->setCurrentIndex(i);

@@ -4,6 +4,7 @@
 // the books, the due dates, the stock and the printed text are read back.
 
 #include "StartupFixture.h"
+#include "support/ActiveWindow.h"
 #include "support/Pdf.h"
 #include "support/Registrations.h"
 
@@ -81,16 +82,6 @@ template <class Form> Form *ShownWindow()
     for (QWidget *window : QApplication::topLevelWidgets())
         if (auto *form = qobject_cast<Form *>(window); form != nullptr && form->isVisible()) return form;
     return nullptr;
-}
-
-// The window brought in front and given the keyboard, as a user's click on it does. A dialog
-// counts as active for qWaitForWindowActive while the window it belongs to has the focus, so the
-// wait goes on until the application names this very window as the active one.
-bool Activated(QWidget *window)
-{
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window) &&
-           QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
 // A click of the user's mouse on one of the main window's entries.
@@ -232,8 +223,7 @@ QString ShownStock()
                 shown += QLatin1Char('|') + model->index(row, 2).data().toString();
             QTest::keyClick(&info, Qt::Key_Escape);
         });
-        articoli->activateWindow();
-        if (!QTest::qWaitForWindowActive(articoli)) return QStringLiteral("<article form not active>");
+        if (!test::Activated(articoli)) return QStringLiteral("<article form not active>");
         Press(Qt::Key_F12);
         if (driver.Pending() != 0) shown += QStringLiteral("|<no information window>");
     }
@@ -298,7 +288,7 @@ protected:
         ClickEntry(QStringLiteral("Anagrafica Articoli"));
         auto *articoli = ShownWindow<TFArticoli>();
         ASSERT_NE(articoli, nullptr);
-        ASSERT_TRUE(Activated(articoli));
+        ASSERT_TRUE(test::Activated(articoli));
         QTest::mouseClick(articoli->Editor()->Navigator()->Button(ui::NavButton::Insert), Qt::LeftButton);
         ASSERT_EQ(articoli->Table1->State(), db::DataSetState::Insert);
         ClickInto(articoli->DBEditCodice);
@@ -333,7 +323,7 @@ protected:
         ClickEntry(QStringLiteral("Anagrafica Clienti"));
         auto *clienti = ShownWindow<TFClienti>();
         ASSERT_NE(clienti, nullptr);
-        ASSERT_TRUE(Activated(clienti));
+        ASSERT_TRUE(test::Activated(clienti));
         QTest::mouseClick(clienti->DBNavigator1->Button(ui::NavButton::Insert), Qt::LeftButton);
         ClickInto(clienti->DBEdit1);
         Type(QStringLiteral("C1"));
@@ -357,7 +347,7 @@ protected:
         ClickEntry(QStringLiteral("Anagrafica Fornitori"));
         auto *fornitori = ShownWindow<TFFornitori>();
         ASSERT_NE(fornitori, nullptr);
-        ASSERT_TRUE(Activated(fornitori));
+        ASSERT_TRUE(test::Activated(fornitori));
         QTest::mouseClick(fornitori->DBNavigator1->Button(ui::NavButton::Insert), Qt::LeftButton);
         ClickInto(fornitori->DBEdit1);
         Type(QStringLiteral("F1"));
@@ -389,7 +379,7 @@ protected:
         ClickEntry(QStringLiteral("Registrazione Documenti"));
         auto *documento = ShownWindow<TFDocumenti>();
         ASSERT_NE(documento, nullptr);
-        ASSERT_TRUE(Activated(documento));
+        ASSERT_TRUE(test::Activated(documento));
         ChooseModel(documento, model);
         ClickInto(documento->ComboSoggetto->CodeEdit());
         Type(subject);
@@ -446,7 +436,7 @@ protected:
         ClickEntry(QStringLiteral("Gestione Schede"));
         scheda = ShownWindow<TFSchede>();
         ASSERT_FALSE(scheda.isNull());
-        ASSERT_TRUE(Activated(scheda));
+        ASSERT_TRUE(test::Activated(scheda));
         QStringList shown;
         for (size_t i = before; i < script.Shown().size(); ++i)
             shown << script.Shown()[i].text;
@@ -474,11 +464,11 @@ protected:
         {
             ui::ModalDriver driver;
             driver.Expect<TRicProd>([this](TRicProd &picker) {
-                ASSERT_TRUE(Activated(&picker));
+                ASSERT_TRUE(test::Activated(&picker));
                 QTest::mouseClick(picker.Nuovo, Qt::LeftButton);
                 QPointer<TFProdotti> prodotti = FProdotti;
                 ASSERT_FALSE(prodotti.isNull());
-                ASSERT_TRUE(Activated(prodotti));
+                ASSERT_TRUE(test::Activated(prodotti));
                 ASSERT_EQ(prodotti->ProdFiniti->State(), db::DataSetState::Insert);
                 ClickInto(prodotti->DBEdit1);
                 Type(QStringLiteral("TV55"));
@@ -494,7 +484,7 @@ protected:
                 QCoreApplication::sendPostedEvents();
                 EXPECT_TRUE(picker.Scelto);
             });
-            ASSERT_TRUE(Activated(scheda));
+            ASSERT_TRUE(test::Activated(scheda));
             QTest::mouseClick(scheda->SpeedButton5, Qt::LeftButton); // "Rubrica" of the model
             QApplication::processEvents();
             EXPECT_EQ(driver.Pending(), 0);
@@ -506,14 +496,14 @@ protected:
         {
             ui::ModalDriver driver;
             driver.Expect<TRClienti>([](TRClienti &ricerca) {
-                ASSERT_TRUE(Activated(&ricerca));
+                ASSERT_TRUE(test::Activated(&ricerca));
                 ASSERT_EQ(QApplication::focusWidget(), ricerca.Edit1);
                 Type(QStringLiteral("Bianchi"));
                 Press(Qt::Key_Return); // "&Inizia Ricerca"
                 ASSERT_TRUE(ricerca.Espansa());
                 Press(Qt::Key_Return); // the row found
             });
-            ASSERT_TRUE(Activated(scheda));
+            ASSERT_TRUE(test::Activated(scheda));
             QTest::mouseClick(scheda->SpeedButton1, Qt::LeftButton);
             QApplication::processEvents();
             EXPECT_EQ(driver.Pending(), 0);
@@ -522,7 +512,7 @@ protected:
 
         // "Tipo Intervento": the list opened by a click, "Fuori Garanzia" found by its first letter
         // and taken with Enter.
-        ASSERT_TRUE(Activated(scheda));
+        ASSERT_TRUE(test::Activated(scheda));
         QTest::mouseClick(scheda->DBLookupComboBox5, Qt::LeftButton);
         QApplication::processEvents();
         ASSERT_TRUE(scheda->DBLookupComboBox5->view()->isVisible());
@@ -578,7 +568,7 @@ protected:
             driver.Expect<TQRDialog>(PrintToPdf);
             const size_t primaDellaConferma = script.Shown().size();
             script.Type(pdf);
-            ASSERT_TRUE(Activated(scheda));
+            ASSERT_TRUE(test::Activated(scheda));
             QTest::mouseClick(scheda->Button2, Qt::LeftButton);
             QApplication::processEvents();
             EXPECT_EQ(driver.Pending(), 0);
@@ -606,7 +596,7 @@ TEST_F(FirstInvoiceTest, ANewUsersFirstInvoiceThroughTheWindows)
     // No company yet: the program makes it, with the starting set.
     ASSERT_EQ(Start(), shell::ExitOk);
     Main->show();
-    ASSERT_TRUE(Activated(Main));
+    ASSERT_TRUE(test::Activated(Main));
     ui::DialogScript script;
 
     NewArticle(script);
@@ -616,7 +606,7 @@ TEST_F(FirstInvoiceTest, ANewUsersFirstInvoiceThroughTheWindows)
     ClickEntry(QStringLiteral("Registrazione Documenti"));
     auto *documento = ShownWindow<TFDocumenti>();
     ASSERT_NE(documento, nullptr);
-    ASSERT_TRUE(Activated(documento));
+    ASSERT_TRUE(test::Activated(documento));
     // "Documento": the list of models opened with Alt+Down, "Fattura" taken with the arrows.
     {
         ClickInto(documento->ComboModello);
@@ -733,7 +723,7 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
 {
     ASSERT_EQ(Start(), shell::ExitOk);
     Main->show();
-    ASSERT_TRUE(Activated(Main));
+    ASSERT_TRUE(test::Activated(Main));
     ui::DialogScript script;
     NewArticle(script);
     NewCustomer(script);
@@ -804,7 +794,7 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
     ClickEntry(QStringLiteral("Frontalini ed Etichette"));
     QPointer<pos::TFBattenti> etichette = ShownWindow<pos::TFBattenti>();
     ASSERT_FALSE(etichette.isNull());
-    ASSERT_TRUE(Activated(etichette));
+    ASSERT_TRUE(test::Activated(etichette));
     EXPECT_EQ(etichette->ComboTipo->currentText(), QStringLiteral("Frontalino (Predefinito)"));
     {
         ui::ModalDriver driver;
@@ -937,7 +927,7 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
     Stop();
     ASSERT_EQ(Start(), shell::ExitOk);
     Main->show();
-    ASSERT_TRUE(Activated(Main));
+    ASSERT_TRUE(test::Activated(Main));
     QPointer<TFSchede> scheda;
     RepairCard(script, scheda);
     ASSERT_FALSE(scheda.isNull());
@@ -985,7 +975,7 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
                                   QStringLiteral("TV55"), QStringLiteral("Samsung")})
         EXPECT_TRUE(accettazione.contains(atteso)) << atteso.toStdString() << "\n"
                                                    << accettazione.toStdString();
-    ASSERT_TRUE(Activated(scheda));
+    ASSERT_TRUE(test::Activated(scheda));
     QTest::mouseClick(scheda->Button1, Qt::LeftButton); // "&Esci"
     QApplication::processEvents();
 }

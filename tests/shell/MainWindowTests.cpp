@@ -2,6 +2,7 @@
 // forms are registered, and screenshots of its views for a reviewer.
 
 #include "StartupFixture.h"
+#include "support/ActiveWindow.h"
 #include "support/Registrations.h"
 
 #include "app/Commands.h"
@@ -270,8 +271,7 @@ TEST_F(StartupTest, TheViewsAreReachedByTabArrowsEnterAndAltKeys)
                                               {}});
     Main->CreaButtonMenu();
     Main->show();
-    Main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+    ASSERT_TRUE(test::Activated(Main));
     // Tab (or an arrow) until the focus is on the entry with the caption; false when the whole
     // round brought it elsewhere.
     const auto reach = [](const QString &caption, Qt::Key key) {
@@ -291,8 +291,7 @@ TEST_F(StartupTest, TheViewsAreReachedByTabArrowsEnterAndAltKeys)
     EXPECT_EQ(Main->findChildren<QWidget *>(QStringLiteral("TFClienti")).size(), 1);
     for (QWidget *form : Main->findChildren<QWidget *>(QStringLiteral("TFClienti")))
         form->close();
-    Main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Main));
+    ASSERT_TRUE(test::Activated(Main));
 
     ASSERT_TRUE(reach(QStringLiteral("Programmi"), Qt::Key_Tab));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);

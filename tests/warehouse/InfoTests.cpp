@@ -12,6 +12,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "printing/LookupBox.h"
+#include "support/ActiveWindow.h"
 #include "warehouse/GiacenzeForm.h"
 #include "warehouse/Grafico.h"
 #include "warehouse/Info.h"
@@ -44,8 +45,7 @@ protected:
         form->CodArt = codArt;
         form->setWindowTitle(titolo);
         form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        EXPECT_TRUE(test::Activated(form.get()));
         QApplication::processEvents();
         return form;
     }

@@ -2,6 +2,7 @@
 // registered, the checks that keep it in edit, what "&Annulla", "&Esci" and the close box leave,
 // the opening on a batch the register does not hold; the label and the list of batches printed.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 #include "support/CodeFields.h"
 
@@ -74,8 +75,7 @@ protected:
     {
         auto *form = new TFLotti(nullptr);
         form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        EXPECT_TRUE(test::Activated(form));
         return form;
     }
 

@@ -1,6 +1,7 @@
 // The warehouse reports of deposits, deposit containers and package labels, on a small company,
 // read from their PDF.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
 #include "app/ReportRegistry.h"
@@ -160,8 +161,7 @@ TEST_F(RepMagazzinoTest, DepositContainersPerArticleAndPerCustomer)
         driver.Expect<TQRDialog>([](TQRDialog &dialogo) { dialogo.BitBtn2->click(); });
         driver.Expect<rep::Preview>([&](rep::Preview &anteprima) { pagine = anteprima.PageCount(); });
         // Ctrl+G where the user is: the article form active, its grid focused.
-        articoli->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(articoli));
+        ASSERT_TRUE(test::Activated(articoli));
         articoli->DBGrid1->setFocus();
         QApplication::processEvents();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);

@@ -16,6 +16,7 @@
 #include "platform/ui/Modal.h"
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
+#include "support/ActiveWindow.h"
 #include "support/Pdf.h"
 #include "support/ReportPreview.h"
 #include "warehouse/Inventario.h"
@@ -114,8 +115,7 @@ protected:
     static TFInventario *Finestra(TFDocumenti &documento, const QString &modalita)
     {
         if (modalita == QLatin1String("Documenti")) {
-            documento.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&documento));
+            EXPECT_TRUE(test::Activated(&documento));
             QTest::keyClick(&documento, Qt::Key_R, Qt::ControlModifier);
         } else {
             for (QAction *a : documento.findChildren<QAction *>())
@@ -263,8 +263,7 @@ TEST_F(RilevazioneTest, NothingCountedDeliversNothingAndTheMainWindowsListDelive
         scheda = codArt;
         titolo = didascalia;
     };
-    standard->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(standard));
+    ASSERT_TRUE(test::Activated(standard));
     QTest::keyClick(standard->DBGrid1, Qt::Key_F, Qt::ControlModifier);
     app::ApertureArticolo::InfoArticolo = {};
     EXPECT_EQ(scheda, 101);

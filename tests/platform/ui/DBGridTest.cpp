@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -298,8 +299,7 @@ void TypeAtFocus(const QString &text)
 TEST_F(DBGridTest, TypingStraightIntoCellsKeepsEveryKey)
 {
     DialogScript script;
-    m_grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_grid));
+    ASSERT_TRUE(test::Activated(&m_grid));
     m_grid.setFocus();
     GoTo(0, QStringLiteral("ID"));
     QTest::keyClick(&m_grid, Qt::Key_Insert);
@@ -341,8 +341,7 @@ TEST_F(DBGridTest, TabOptionsMoveOnAsTheirGridAsks)
     grid->SetColumns({{QStringLiteral("ID")}, {QStringLiteral("DES")}, {QStringLiteral("QTA")}});
     window.resize(600, 300);
     window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(test::Activated(&window));
     const auto at = [&](int row, int column) {
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(row, column));

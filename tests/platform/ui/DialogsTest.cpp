@@ -1,6 +1,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Guarded.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -228,8 +229,7 @@ TEST(DialogsTest, BoxesBelongToTheWindowInFrontAndStayAboveIt)
     for (bool activate : {true, false}) {
         SCOPED_TRACE(activate ? "journal active" : "nothing active");
         if (activate) {
-            journal.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&journal));
+            ASSERT_TRUE(test::Activated(&journal));
         } else {
             QApplication::setActiveWindow(nullptr);
             ASSERT_EQ(QApplication::activeWindow(), nullptr);
