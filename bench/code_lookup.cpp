@@ -6,7 +6,9 @@
 //   read-only transaction as a driver loop runs them.
 // Both start ready: the form open with its statements prepared, the driver loop with its
 // statement prepared, so that the ratio compares a code typed, as the user pays it, with a row
-// read (goal: at most 1.5). Both count the CPU time of their thread. Opening the form
+// read (goal: at most 1.5, taken from TypedAgainstSelects, which runs the two in 15 interleaved
+// pairs and prints the ratio of their medians, so that a busy moment of the machine does not fall
+// on one side only). Both count the CPU time of their thread. Opening the form
 // (datasets, grid, the look-up's list and statements) is a cost of its own that a driver loop
 // does not have at all: OpenForm measures it apart, with no ratio. KeyFinds measures the
 // field's server check alone. V2K_BENCH_QUICK=1 shrinks the table so that CI only exercises
@@ -31,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/Bench.h"
+#include "support/Pairs.h"
 
 #include <cstdio>
 #include <ctime>
@@ -84,7 +87,7 @@ Fixture &Shared()
     return fixture;
 }
 
-double g_formMs = 0, g_plainMs = 0;
+double g_formMs = 0, g_plainMs = 0, g_pairsFormMs = 0, g_pairsPlainMs = 0;
 
 // The CPU time of this thread, in milliseconds: the machine is shared, and wall time counts the
 // waits for a core too. The embedded server works in the thread that asks it.
@@ -190,32 +193,57 @@ void KeyFinds(benchmark::State &state)
             benchmark::DoNotOptimize(lookup.Find(CodeAt(i)));
 }
 
-void PreparedSelects(benchmark::State &state)
+// The plain side: the codes read by one prepared "= ?" select in one read-only transaction, as a
+// driver loop runs them, timed code by code from the code in hand to its description read, as
+// the form's side is, so that both pay the same clock reads. Returns the milliseconds.
+double SelectCodes(int codes)
 {
     db::Database &database = Shared().database;
-    // One read-only transaction throughout, as the form's look-up reads in the one where its
-    // datasets browse.
     db::Transaction reads(database, db::Database::Access::ReadOnly);
     QSqlQuery query =
         database.Prepare(QStringLiteral("SELECT COD_ART, DESCRIZIONE FROM ARTICOLI WHERE COD_ART = ?"));
-    // Timed code by code, from the code in hand to its description read, as the form's side is:
-    // both pay the same clock reads.
-    double totalMs = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < kCodes; ++i) {
-            const QString typed = CodeAt(i);
-            const double start = CpuMs();
-            query.bindValue(0, typed);
-            query.exec();
-            if (!query.next()) state.SkipWithError("code not found");
-            benchmark::DoNotOptimize(query.value(1));
-            totalMs += CpuMs() - start;
-        }
-        query.finish();
+    double ms = 0;
+    for (int i = 0; i < codes; ++i) {
+        const QString typed = CodeAt(i);
+        const double start = CpuMs();
+        query.bindValue(0, typed);
+        query.exec();
+        if (!query.next()) return -1;
+        benchmark::DoNotOptimize(query.value(1));
+        ms += CpuMs() - start;
     }
     query = QSqlQuery();
     reads.Commit();
+    return ms;
+}
+
+void PreparedSelects(benchmark::State &state)
+{
+    double totalMs = 0;
+    for (auto _ : state) {
+        const double ms = SelectCodes(kCodes);
+        if (ms < 0) state.SkipWithError("code not found");
+        totalMs += ms;
+    }
     g_plainMs = totalMs / double(state.iterations());
+}
+
+// The goal's ratio: the form and the plain reads in interleaved pairs, the medians of each side.
+void TypedAgainstSelects(benchmark::State &state)
+{
+    ui::DialogScript script;
+    LookupWindow window;
+    if (!window.Type(1) || SelectCodes(1) < 0) state.SkipWithError("code refused"); // prepared
+    bench::RunPairs(
+        state, "form_ms", 1.5,
+        [&] {
+            double ms = 0;
+            if (!window.Type(kCodes, &ms)) state.SkipWithError("code refused");
+            return ms;
+        },
+        [] { return SelectCodes(kCodes); });
+    g_pairsFormMs = state.counters["form_ms"];
+    g_pairsPlainMs = state.counters["raw_ms"];
 }
 
 } // namespace
@@ -227,9 +255,17 @@ int main(int argc, char **argv)
         bench::Register("OpenForm", OpenForm).Unit(benchmark::kMillisecond);
         bench::Register("KeyFinds", KeyFinds).Unit(benchmark::kMillisecond);
         bench::Register("PreparedSelects", PreparedSelects).Unit(benchmark::kMillisecond);
+        bench::Register("TypedAgainstSelects", TypedAgainstSelects)
+            .Iterations(15)
+            .UseManualTime()
+            .Unit(benchmark::kMillisecond);
     });
     if (g_plainMs > 0)
-        std::printf("look-up form / prepared selects: %.2f ms / %.2f ms = %.2f (goal <= 1.5)\n", g_formMs,
+        std::printf("look-up form / prepared selects, run apart: %.2f ms / %.2f ms = %.2f\n", g_formMs,
                     g_plainMs, g_formMs / g_plainMs);
+    if (g_pairsPlainMs > 0)
+        std::printf("look-up form / prepared selects, medians of interleaved pairs: %.2f ms / %.2f ms = %.2f "
+                    "(goal <= 1.5)\n",
+                    g_pairsFormMs, g_pairsPlainMs, g_pairsFormMs / g_pairsPlainMs);
     return 0;
 }
