@@ -710,6 +710,7 @@ void TFSchede::Button2Click()
 
 void TFSchede::Button3Click()
 {
+    m_rigaCodice = m_colonnaCodice = -1; // a list left open chooses nothing for the card that goes
     PanelCodici->setVisible(false);
     if (Serieprima <= 0)
         NuovaScheda();
@@ -1030,15 +1031,19 @@ void TFSchede::ControllaCodice(int r, int colonna)
     DBGrid2->setFocus();
 }
 
-void TFSchede::ScegliCodice()
+// Enter in the list gives the keys back to the line (`allaGriglia`); leaving the list any other way
+// leaves the focus where the user took it. Either way the list closes, its current code goes into
+// the column it was opened for, and the line moves one column right.
+void TFSchede::ScegliCodice(bool allaGriglia)
 {
+    const int r = m_rigaCodice, c = m_colonnaCodice;
+    // Done first, so that the list losing the focus below finds the choice already taken.
+    m_rigaCodice = m_colonnaCodice = -1;
     // The keys go back to the line also when the list has nothing to choose (an installation
     // without that manufacturer's codes); the grid takes them before the list is hidden, so that
     // the focus does not wander to whatever follows the list.
-    DBGrid1->setFocus();
+    if (allaGriglia) DBGrid1->setFocus();
     PanelCodici->setVisible(false);
-    const int r = m_rigaCodice, c = m_colonnaCodice;
-    m_rigaCodice = m_colonnaCodice = -1;
     if (r < 0 || r >= DBGrid1->rowCount()) return;
     const int k = DBGrid2->currentRow();
     if (k >= 0 && DBGrid2->item(k, 0) != nullptr) DBGrid1->item(r, c)->setText(DBGrid2->item(k, 0)->text());
@@ -1049,6 +1054,11 @@ bool TFSchede::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && watched == DBGrid1) EntraGriglia();
     if (event->type() == QEvent::FocusOut && watched == DBGrid1) Aggiorna();
+    if (event->type() == QEvent::FocusOut && watched == DBGrid2 && m_rigaCodice >= 0) {
+        // Another window or a pop-up taking the keys for a while is not leaving the list.
+        const Qt::FocusReason perche = static_cast<QFocusEvent *>(event)->reason();
+        if (perche != Qt::ActiveWindowFocusReason && perche != Qt::PopupFocusReason) ScegliCodice(false);
+    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const bool invio = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -1071,7 +1081,7 @@ bool TFSchede::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (watched == DBGrid2 && invio) {
-        ScegliCodice();
+        ScegliCodice(true);
         return true;
     }
     if (invio && watched == DBEditModello) {

@@ -120,7 +120,7 @@ private:
     void MostraStato();
     void CellaCambiata(QTableWidgetItem *item);
     void ControllaCodice(int riga, int colonna);
-    void ScegliCodice();
+    void ScegliCodice(bool allaGriglia);
     void NumeroCambiato();
     void CompensoDaModello();
     void EntraGriglia();

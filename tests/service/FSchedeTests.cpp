@@ -275,6 +275,34 @@ TEST_F(FSchedeTest, TypeChosenByKeysAndArticleCodeTypedInTheGridAreRegistered)
     form->close();
 }
 
+// Leaving the condition code list without Enter (a click on another field) also closes it: its
+// current code goes into the line, which moves one column right, and the focus stays where the
+// user took it.
+TEST_F(FSchedeTest, LeavingTheCodeListTakesItsCodeAndClosesIt)
+{
+    auto dbf =
+        io::DbfWriter::Create(QDir(service::CartellaCodici(*m_dati)).filePath(QStringLiteral("CONDIZ.DBF")),
+                              {{QStringLiteral("COD"), 'C', 2}, {QStringLiteral("TIPO"), 'C', 30}});
+    dbf->Append(
+        {{QStringLiteral("COD"), QStringLiteral("C1")}, {QStringLiteral("TIPO"), QStringLiteral("Rotto")}});
+    dbf->Append(
+        {{QStringLiteral("COD"), QStringLiteral("C2")}, {QStringLiteral("TIPO"), QStringLiteral("Usurato")}});
+    dbf->Commit();
+    TFSchede *form = Apri();
+    ASSERT_TRUE(test::Activated(form));
+    CompilaScheda(form);
+    AggiungiRicambio(form, QStringLiteral("V-100"));
+    ASSERT_TRUE(form->PanelCodici->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), form->DBGrid2);
+    QTest::keyClick(form->DBGrid2, Qt::Key_Down);
+    QTest::mouseClick(form->DBEdit23, Qt::LeftButton); // "Manodopera"
+    EXPECT_FALSE(form->PanelCodici->isVisible());
+    EXPECT_EQ(form->DBGrid1->item(0, 3)->text(), QStringLiteral("C2"));
+    EXPECT_EQ(form->DBGrid1->currentColumn(), 4) << "\"Sint.\"";
+    EXPECT_EQ(QApplication::focusWidget(), form->DBEdit23);
+    form->close();
+}
+
 TEST_F(FSchedeTest, FailedRegistrationKeepsTheCardOnTheForm)
 {
     TFSchede *form = Apri();
