@@ -818,7 +818,6 @@ void MovimentiMagazzino::Conferma()
         for (int idRiga : std::as_const(m_dettagliEliminati))
             locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = 0 WHERE IdRiga = ?").arg(dettagli),
                            {idRiga});
-        locali.Libera();
         transazione.Commit();
     }
     m_chiaviRighe.clear();

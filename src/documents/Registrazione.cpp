@@ -87,36 +87,6 @@ void ScrittureLocali::Chiudi()
 
 IstruzioniPreparate::IstruzioniPreparate(db::Database &database) : m_database(database) {}
 
-IstruzioniPreparate::~IstruzioniPreparate()
-{
-    Libera();
-}
-
-void IstruzioniPreparate::Libera()
-{
-    qDeleteAll(m_istruzioni);
-    m_istruzioni.clear();
-}
-
-QSqlQuery &IstruzioniPreparate::Esegui(const QString &sql, const QVariantList &params)
-{
-    QSqlQuery *&query = m_istruzioni[sql];
-    if (!query) {
-        try {
-            query = new QSqlQuery(m_database.Prepare(sql));
-        } catch (...) {
-            m_istruzioni.remove(sql);
-            throw;
-        }
-        query->setForwardOnly(true);
-    } else {
-        query->finish();
-    }
-    db::BindInOrder(*query, params);
-    if (!query->exec()) throw db::ServerError(query->lastError());
-    return *query;
-}
-
 // The connection keeps these statements prepared from one registration to the next.
 int IstruzioniPreparate::ExecSQL(const QString &sql, const QVariantList &params)
 {
@@ -130,7 +100,7 @@ QVariant IstruzioniPreparate::SelectValue(const QString &sql, const QVariantList
 
 QList<QVariantList> IstruzioniPreparate::SelectRows(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery &query = Esegui(sql, params);
+    QSqlQuery query = m_database.Run(sql, params, true);
     QList<QVariantList> righe;
     // The driver describes the result anew at each call of record(): once is enough.
     const int colonne = query.record().count();
@@ -488,7 +458,6 @@ void Registrazione::Transazione()
     // What this registration wrote: a re-registration of it from the same form compares with it.
     const QString versione = VersioneDocumento(m_main, m_serieprima);
     Fatto(Fase::Commit);
-    istruzioni.Libera();
     transazione.Commit();
     m_stato.versioneDocumento = versione;
 }
