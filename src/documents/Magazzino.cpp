@@ -227,7 +227,7 @@ void MovimentiMagazzino::Esegui()
     }
     m_prezzi->documento.divisa = testa.divisa;
     m_prezzi->documento.formatoPrezzo = m_contesto.formatoPrezzo;
-    TDati::RefreshQuery(Dati->Depositi);
+    // The deposits' list was read again by the registration's checks just before this stage.
 
     const auto linee = LeggiRighe(
         m_local, QStringLiteral("SELECT * FROM \"%1\" ORDER BY IdRiga").arg(m_tabelle.NomeCopia(Copia::Mov)),
