@@ -170,6 +170,7 @@ Registrazione::Registrazione(TabelleDocumento &tabelle, StatoRegistrazione &stat
 bool Registrazione::Controlla()
 {
     m_contropartiteControllate = false;
+    m_righeIvaCalcolate.reset();
     db::Table &testa = *m_tabelle.Int;
     const auto f = [&](const char *nome) -> db::Field & { return testa.FieldByName(QLatin1String(nome)); };
     const bool trasferimento = m_stato.causaleMag == QLatin1String("Trasferimento");
@@ -222,6 +223,7 @@ bool Registrazione::Controlla()
     totali.CalcDoc(st);
     testa.Post();
     m_codiciIva = totali.CodiciIva();
+    m_righeIvaCalcolate = totali.RigheIvaCalcolate();
     m_stato.referenze = st.referenze;
     m_stato.magazzinoRiferimento = st.magazzinoRiferimento;
     m_stato.righeInternet = m_stato.righeInternet || st.righeInternet;
@@ -340,6 +342,8 @@ bool Registrazione::Registra()
         st.trasportoVisibile = m_stato.trasportoVisibile;
         st.aliquotaIvaStandard = m_stato.aliquotaIvaStandard;
         totali.CalcDoc(st);
+        // Its summary is read again with the codes of the checks, as the postings use them.
+        m_righeIvaCalcolate.reset();
         m_tabelle.Int->Post();
         letture.Commit();
         m_contropartiteControllate = false;
@@ -545,9 +549,14 @@ void Registrazione::PreparaContropartite()
     contesto.letto = ModelloLetto();
     contesto.codiciIva = &m_codiciIva;
     contropartite.DeterminaImponibile(contesto);
-    Totali totali(m_tabelle, m_local, m_main);
-    totali.UsaCodiciIva(m_codiciIva);
-    m_piano.righeIva = totali.RigheIva(m_stato.opzioni);
+    if (m_righeIvaCalcolate) {
+        // The VAT summary as the totals just wrote it with these codes and options: unchanged since.
+        m_piano.righeIva = *m_righeIvaCalcolate;
+    } else {
+        Totali totali(m_tabelle, m_local, m_main);
+        totali.UsaCodiciIva(m_codiciIva);
+        m_piano.righeIva = totali.RigheIva(m_stato.opzioni);
+    }
     m_piano.righe = contropartite.Righe(m_stato.opzioni, m_piano.righeIva);
 }
 

@@ -251,6 +251,8 @@ private:
     // payment terms that were checked.
     std::optional<Modello> m_modelloLetto;
     QHash<int, CodiceIva> m_codiciIva;
+    // The VAT summary as the checks' totals computed it, while nothing has changed it since.
+    std::optional<QList<RigaIva>> m_righeIvaCalcolate;
     TerminiPagamento m_termini;
     QString m_fase;
     int m_protocollo = 0;
