@@ -43,6 +43,10 @@ bool Uguali(double a, double b)
     return std::fabs(a - b) < 0.00005;
 }
 
+// The columns of the lines and details copies that the stage reads.
+const QSet<QString> &ColonneRighe();
+const QSet<QString> &ColonneDettagli();
+
 } // namespace
 
 // A line of the lines copy, as the stage reads it.
@@ -229,12 +233,13 @@ void MovimentiMagazzino::Esegui()
     m_prezzi->documento.formatoPrezzo = m_contesto.formatoPrezzo;
     // The deposits' list was read again by the registration's checks just before this stage.
 
+    // Only what the stage reads of the copies' wide rows.
     const auto linee = LeggiRighe(
         m_local, QStringLiteral("SELECT * FROM \"%1\" ORDER BY IdRiga").arg(m_tabelle.NomeCopia(Copia::Mov)),
-        {});
+        {}, ColonneRighe());
     m_dettagli = LeggiRighe(
         m_local, QStringLiteral("SELECT * FROM \"%1\" ORDER BY IdRiga").arg(m_tabelle.NomeCopia(Copia::Det)),
-        {});
+        {}, ColonneDettagli());
     IndicizzaDettagli();
     LeggiArticoliConDettagli(linee);
     // One committed take of the settings record for the keys of every new line, instead of one
@@ -480,6 +485,63 @@ const TestiMovimento &Movimento()
         return t;
     }();
     return testi;
+}
+
+const QSet<QString> &ColonneRighe()
+{
+    static const QSet<QString> colonne = [] {
+        const TestiMovimento &testi = Movimento();
+        QSet<QString> nomi{testi.chiaveDescrizione, testi.chiaveFlagCauzione};
+        for (const QString &nome : testi.chiaviPrima + testi.chiaviDopo)
+            nomi.insert(nome);
+        for (const char *nome : {"IDRIGA",
+                                 "RIGO",
+                                 "SERIEMAG",
+                                 "CODICEARTICOLO",
+                                 "CODICEPRODOTTO",
+                                 "VISUALIZZA",
+                                 "COLLI",
+                                 "CONFEZIONE",
+                                 "COLLIOMAGGIO",
+                                 "CONFEZIONEOMAGGIO",
+                                 "COD_IVA",
+                                 "TOTALEAIE",
+                                 "TOTALEFIE",
+                                 "ID_MAG",
+                                 "MAGAZZINO",
+                                 "NUOVO",
+                                 "COD_REP",
+                                 "SERIEFAT",
+                                 "SERIEORD",
+                                 "ALIQUOTA",
+                                 "PRODOTTO",
+                                 "SC1",
+                                 "SC2",
+                                 "SC3",
+                                 "SC4",
+                                 "SPESE",
+                                 "ULTIMADATA",
+                                 "ULTIMOPREZZO",
+                                 "UNITARIOIC",
+                                 "UNITARIOIE",
+                                 "VALOREOMAGGIOIC",
+                                 "VALOREOMAGGIOIE"})
+            nomi.insert(QString::fromLatin1(nome));
+        return nomi;
+    }();
+    return colonne;
+}
+
+const QSet<QString> &ColonneDettagli()
+{
+    static const QSet<QString> colonne = [] {
+        QSet<QString> nomi;
+        for (const char *nome : {"IDRIGA", "RIGO", "SERIEMAG", "SERIEDET", "VISUALIZZA", "COD_ALT", "COLLIN",
+                                 "QUANTITA", "COLLIO", "OMAGGIO", "DETTAGLIO", "RIFERIMENTI", "SSCC"})
+            nomi.insert(QString::fromLatin1(nome));
+        return nomi;
+    }();
+    return colonne;
 }
 
 } // namespace
