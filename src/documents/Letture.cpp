@@ -45,41 +45,64 @@ QVariantHash Riga(const QSqlQuery &query, const Colonne &colonne)
     return row;
 }
 
-// The rows of a read of the workstation's store on its own handle (see db::StoreStatement): the
-// same values under the same names as through QtSql. None when that handle cannot run it; the
-// read then runs through QtSql, which reports a failure in its own terms.
-std::optional<QList<QVariantHash>> RigheLocali(db::Database &database, const QString &sql,
-                                               const QVariantList &params, const QSet<QString> *scelte)
+// The rows of a read of the workstation's store on its own handle (see db::StoreStatement), each
+// as its chosen columns' values in order: the same values as through QtSql. None when that handle
+// cannot run it; the read then runs through QtSql, which reports a failure in its own terms.
+std::optional<QList<QVariantList>> RigheLocali(db::Database &database, const QString &sql,
+                                               const QVariantList &params, const QSet<QString> *scelte,
+                                               Colonne &colonne)
 {
     database.Open();
     const std::shared_ptr<db::StoreStatement> statement =
         db::StoreStatement::Prepare(database.Connection(), sql);
     if (!statement || !statement->Bind(params)) return std::nullopt;
-    const Colonne colonne = Scegli(
+    colonne = Scegli(
         statement->ColumnCount(), [&](int i) { return statement->ColumnName(i); }, scelte);
-    QList<QVariantHash> rows;
+    QList<QVariantList> rows;
     for (;;) {
         const std::optional<bool> riga = statement->Step();
         if (!riga) return std::nullopt;
         if (!*riga) return rows;
-        QVariantHash row;
-        row.reserve(colonne.nomi.size());
-        for (int i = 0; i < colonne.nomi.size(); ++i)
-            row.insert(colonne.nomi.at(i), statement->Value(colonne.posizioni.at(i)));
-        rows << row;
+        QVariantList valori;
+        valori.reserve(colonne.posizioni.size());
+        for (int posizione : std::as_const(colonne.posizioni))
+            valori.append(statement->Value(posizione));
+        rows << valori;
     }
+}
+
+QList<QVariantList> Leggi(db::Database &database, const QString &sql, const QVariantList &params,
+                          const QSet<QString> *scelte, Colonne &colonne)
+{
+    if (database.GetEngine() == db::Engine::SQLite)
+        if (auto righe = RigheLocali(database, sql, params, scelte, colonne)) return *std::move(righe);
+    QSqlQuery query = database.Run(sql, params);
+    colonne = Nomi(query, scelte);
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList valori;
+        valori.reserve(colonne.posizioni.size());
+        for (int posizione : std::as_const(colonne.posizioni))
+            valori.append(query.value(posizione));
+        rows << valori;
+    }
+    return rows;
 }
 
 QList<QVariantHash> Righe(db::Database &database, const QString &sql, const QVariantList &params,
                           const QSet<QString> *scelte)
 {
-    if (database.GetEngine() == db::Engine::SQLite)
-        if (auto righe = RigheLocali(database, sql, params, scelte)) return *std::move(righe);
-    QSqlQuery query = database.Run(sql, params);
-    const Colonne colonne = Nomi(query, scelte);
+    Colonne colonne;
+    const QList<QVariantList> valori = Leggi(database, sql, params, scelte, colonne);
     QList<QVariantHash> rows;
-    while (query.next())
-        rows << Riga(query, colonne);
+    rows.reserve(valori.size());
+    for (const QVariantList &riga : valori) {
+        QVariantHash row;
+        row.reserve(colonne.nomi.size());
+        for (int i = 0; i < colonne.nomi.size(); ++i)
+            row.insert(colonne.nomi.at(i), riga.at(i));
+        rows << row;
+    }
     return rows;
 }
 
@@ -94,6 +117,17 @@ QList<QVariantHash> LeggiRighe(db::Database &database, const QString &sql, const
                                const QSet<QString> &colonne)
 {
     return Righe(database, sql, params, &colonne);
+}
+
+RigheLette LeggiValori(db::Database &database, const QString &sql, const QVariantList &params,
+                       const QSet<QString> &scelte)
+{
+    RigheLette lette;
+    Colonne colonne;
+    lette.righe = Leggi(database, sql, params, &scelte, colonne);
+    for (int i = 0; i < colonne.nomi.size(); ++i)
+        lette.colonne.insert(colonne.nomi.at(i), i);
+    return lette;
 }
 
 std::optional<QVariantHash> LeggiRiga(db::Database &database, const QString &sql, const QVariantList &params)

@@ -51,7 +51,8 @@ const QSet<QString> &ColonneDettagli();
 
 // A line of the lines copy, as the stage reads it.
 struct MovimentiMagazzino::Riga {
-    QVariantHash c; // columns, upper case
+    const RigheLette *lette = nullptr;
+    const QVariantList *valori = nullptr; // the line's columns, named upper case in `lette`
     int idRiga = 0, rigo = 0, serieMag = 0, articolo = 0, prodotto = 0;
     bool visibile = false;
     double colli = 0, confezione = 0, colliOmaggio = 0, confezioneOmaggio = 0;
@@ -66,8 +67,9 @@ struct MovimentiMagazzino::Riga {
         QChar *d = chiave.data();
         for (qsizetype i = 0; i < n; ++i)
             d[i] = QLatin1Char(nome[i] >= 'a' && nome[i] <= 'z' ? char(nome[i] - 'a' + 'A') : nome[i]);
-        return c.value(chiave);
+        return Valore(chiave);
     }
+    QVariant Valore(const QString &colonna) const { return lette->Valore(*valori, colonna); }
     double F(const char *nome) const { return V(nome).toDouble(); }
 };
 
@@ -234,14 +236,24 @@ void MovimentiMagazzino::Esegui()
     // The deposits' list was read again by the registration's checks just before this stage.
 
     // Only what the stage reads of the copies' wide rows.
-    const auto linee = LeggiRighe(
+    const RigheLette linee = LeggiValori(
         m_local, QStringLiteral("SELECT * FROM \"%1\" ORDER BY IdRiga").arg(m_tabelle.NomeCopia(Copia::Mov)),
         {}, ColonneRighe());
     m_dettagli = LeggiRighe(
         m_local, QStringLiteral("SELECT * FROM \"%1\" ORDER BY IdRiga").arg(m_tabelle.NomeCopia(Copia::Det)),
         {}, ColonneDettagli());
     IndicizzaDettagli();
-    LeggiArticoliConDettagli(linee);
+    const auto colonna = [&](const QVariantList &riga, const QString &nome) {
+        return linee.Valore(riga, nome);
+    };
+    const QString visualizza = QStringLiteral("VISUALIZZA"), seriemag = QStringLiteral("SERIEMAG"),
+                  codiceArticolo = QStringLiteral("CODICEARTICOLO");
+    {
+        QList<int> articoli;
+        for (const QVariantList &c : linee.righe)
+            articoli.append(colonna(c, codiceArticolo).toInt());
+        LeggiArticoliConDettagli(articoli);
+    }
     // One committed take of the settings record for the keys of every new line, instead of one
     // per line; a line whose stored movement is gone takes one more on its own.
     m_primaChiave = m_chiaviRiservate = m_chiaviUsate = 0;
@@ -251,25 +263,24 @@ void MovimentiMagazzino::Esegui()
         m_chiaviRiservate = m_chiaviDate.second;
     }
     int nuove = 0;
-    for (const QVariantHash &c : linee)
-        if (c.value(QStringLiteral("VISUALIZZA")).toBool() &&
-            c.value(QStringLiteral("SERIEMAG")).toInt() == 0)
-            ++nuove;
+    for (const QVariantList &c : linee.righe)
+        if (colonna(c, visualizza).toBool() && colonna(c, seriemag).toInt() == 0) ++nuove;
     if (nuove > 0 && m_chiaviRiservate == 0) {
         BloccoContatori quanti;
         quanti.seriemag = nuove;
         m_primaChiave = PrendiContatori(*Dati->Database1, quanti).seriemag;
         m_chiaviRiservate = nuove;
     }
-    for (const QVariantHash &c : linee) {
+    for (const QVariantList &c : linee.righe) {
         Riga r;
-        r.c = c;
-        r.idRiga = c.value(QStringLiteral("IDRIGA")).toInt();
-        r.rigo = c.value(QStringLiteral("RIGO")).toInt();
-        r.serieMag = c.value(QStringLiteral("SERIEMAG")).toInt();
-        r.articolo = c.value(QStringLiteral("CODICEARTICOLO")).toInt();
-        r.prodotto = c.value(QStringLiteral("CODICEPRODOTTO")).toInt();
-        r.visibile = c.value(QStringLiteral("VISUALIZZA")).toBool();
+        r.lette = &linee;
+        r.valori = &c;
+        r.idRiga = r.V("IDRIGA").toInt();
+        r.rigo = r.V("RIGO").toInt();
+        r.serieMag = colonna(c, seriemag).toInt();
+        r.articolo = colonna(c, codiceArticolo).toInt();
+        r.prodotto = r.V("CODICEPRODOTTO").toInt();
+        r.visibile = colonna(c, visualizza).toBool();
         r.colli = r.F("COLLI");
         r.confezione = r.F("CONFEZIONE");
         r.colliOmaggio = r.F("COLLIOMAGGIO");
@@ -335,12 +346,11 @@ std::optional<int> Intero(const QVariant &valore)
 
 } // namespace
 
-void MovimentiMagazzino::LeggiArticoliConDettagli(const QList<QVariantHash> &linee)
+void MovimentiMagazzino::LeggiArticoliConDettagli(const QList<int> &codici)
 {
     QList<int> articoli;
     QSet<int> visti;
-    for (const QVariantHash &c : linee) {
-        const int articolo = c.value(QStringLiteral("CODICEARTICOLO")).toInt();
+    for (int articolo : codici) {
         if (articolo != 0 && !visti.contains(articolo)) {
             visti.insert(articolo);
             articoli.append(articolo);
@@ -554,11 +564,11 @@ int MovimentiMagazzino::ScriviMovimento(const Riga &r, const Testa &testa)
     valori.reserve(2 + testi.chiaviPrima.size() + 2 + testi.chiaviDopo.size() + 2 + 1);
     valori << m_contesto.serieprima << testa.divisa;
     for (const QString &chiave : testi.chiaviPrima)
-        valori << r.c.value(chiave);
-    valori << (trasferimento ? testa.codMag : 0) << r.c.value(testi.chiaveDescrizione);
+        valori << r.Valore(chiave);
+    valori << (trasferimento ? testa.codMag : 0) << r.Valore(testi.chiaveDescrizione);
     for (const QString &chiave : testi.chiaviDopo)
-        valori << r.c.value(chiave);
-    valori << (m_contesto.gestioneCauzioni ? r.c.value(testi.chiaveFlagCauzione)
+        valori << r.Valore(chiave);
+    valori << (m_contesto.gestioneCauzioni ? r.Valore(testi.chiaveFlagCauzione)
                                            : QVariant(QStringLiteral("N")))
            << (testa.registraMagazzino ? QStringLiteral("S") : QStringLiteral("N"));
 

@@ -114,7 +114,7 @@ private:
     void Linea(const Riga &riga, const Testa &testa);
     QVariant Codice(const QString &sql, const QVariant &chiave);
     // The detail switch of every article of the lines, read at once into the code cache.
-    void LeggiArticoliConDettagli(const QList<QVariantHash> &linee);
+    void LeggiArticoliConDettagli(const QList<int> &articoli);
     void IndicizzaDettagli();
     // The stage's writes of the main connection, through the attempt's prepared statements.
     int Scrivi(const QString &sql, const QVariantList &params);
