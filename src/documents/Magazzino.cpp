@@ -46,6 +46,8 @@ bool Uguali(double a, double b)
 // The columns of the lines and details copies that the stage reads.
 const QSet<QString> &ColonneRighe();
 const QSet<QString> &ColonneDettagli();
+// Where the columns a movement copies from its line are in the lines read.
+QList<int> ColonneMovimento(const RigheLette &linee);
 
 } // namespace
 
@@ -70,6 +72,7 @@ struct MovimentiMagazzino::Riga {
         return Valore(chiave);
     }
     QVariant Valore(const QString &colonna) const { return lette->Valore(*valori, colonna); }
+    QVariant Alla(int posizione) const { return posizione < 0 ? QVariant() : valori->at(posizione); }
     double F(const char *nome) const { return V(nome).toDouble(); }
 };
 
@@ -243,6 +246,7 @@ void MovimentiMagazzino::Esegui()
         m_local, QStringLiteral("SELECT * FROM \"%1\" ORDER BY IdRiga").arg(m_tabelle.NomeCopia(Copia::Det)),
         {}, ColonneDettagli());
     IndicizzaDettagli();
+    m_colonneMovimento = ColonneMovimento(linee);
     const auto colonna = [&](const QVariantList &riga, const QString &nome) {
         return linee.Valore(riga, nome);
     };
@@ -497,6 +501,16 @@ const TestiMovimento &Movimento()
     return testi;
 }
 
+QList<int> ColonneMovimento(const RigheLette &linee)
+{
+    const TestiMovimento &testi = Movimento();
+    QList<int> posizioni;
+    for (const QString &nome : testi.chiaviPrima + QStringList{testi.chiaveDescrizione} + testi.chiaviDopo +
+                                   QStringList{testi.chiaveFlagCauzione})
+        posizioni.append(linee.colonne.value(nome, -1));
+    return posizioni;
+}
+
 const QSet<QString> &ColonneRighe()
 {
     static const QSet<QString> colonne = [] {
@@ -562,14 +576,16 @@ int MovimentiMagazzino::ScriviMovimento(const Riga &r, const Testa &testa)
     const bool trasferimento = m_contesto.causaleMag == QLatin1String("Trasferimento");
     QVariantList valori;
     valori.reserve(2 + testi.chiaviPrima.size() + 2 + testi.chiaviDopo.size() + 2 + 1);
+    // The line's columns in the order of the statements (see Movimento()), found where Esegui()
+    // resolved them.
+    auto colonna = m_colonneMovimento.cbegin();
     valori << m_contesto.serieprima << testa.divisa;
-    for (const QString &chiave : testi.chiaviPrima)
-        valori << r.Valore(chiave);
-    valori << (trasferimento ? testa.codMag : 0) << r.Valore(testi.chiaveDescrizione);
-    for (const QString &chiave : testi.chiaviDopo)
-        valori << r.Valore(chiave);
-    valori << (m_contesto.gestioneCauzioni ? r.Valore(testi.chiaveFlagCauzione)
-                                           : QVariant(QStringLiteral("N")))
+    for (qsizetype i = 0; i < testi.chiaviPrima.size(); ++i)
+        valori << r.Alla(*colonna++);
+    valori << (trasferimento ? testa.codMag : 0) << r.Alla(*colonna++);
+    for (qsizetype i = 0; i < testi.chiaviDopo.size(); ++i)
+        valori << r.Alla(*colonna++);
+    valori << (m_contesto.gestioneCauzioni ? r.Alla(*colonna) : QVariant(QStringLiteral("N")))
            << (testa.registraMagazzino ? QStringLiteral("S") : QStringLiteral("N"));
 
     const int stored = std::abs(r.serieMag);
