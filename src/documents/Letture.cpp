@@ -10,66 +10,124 @@ namespace documents {
 
 namespace {
 
-// The result's column names in upper case, read once for all its rows.
-QStringList Nomi(const QSqlQuery &query)
-{
-    const QSqlRecord record = query.record();
+// The result's columns a row keeps, by position, with their names in upper case: read once for
+// all its rows. Every column when no choice is given.
+struct Colonne {
+    QList<int> posizioni;
     QStringList nomi;
-    nomi.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i)
-        nomi.append(record.fieldName(i).toUpper());
-    return nomi;
+};
+
+template <typename Nome> Colonne Scegli(int quante, Nome nome, const QSet<QString> *scelte)
+{
+    Colonne colonne;
+    for (int i = 0; i < quante; ++i) {
+        QString maiuscolo = nome(i).toUpper();
+        if (scelte && !scelte->contains(maiuscolo)) continue;
+        colonne.posizioni.append(i);
+        colonne.nomi.append(std::move(maiuscolo));
+    }
+    return colonne;
 }
 
-QVariantHash Riga(const QSqlQuery &query, const QStringList &nomi)
+Colonne Nomi(const QSqlQuery &query, const QSet<QString> *scelte = nullptr)
+{
+    const QSqlRecord record = query.record();
+    return Scegli(
+        record.count(), [&](int i) { return record.fieldName(i); }, scelte);
+}
+
+QVariantHash Riga(const QSqlQuery &query, const Colonne &colonne)
 {
     QVariantHash row;
-    row.reserve(nomi.size());
-    for (int i = 0; i < nomi.size(); ++i)
-        row.insert(nomi.at(i), query.value(i));
+    row.reserve(colonne.nomi.size());
+    for (int i = 0; i < colonne.nomi.size(); ++i)
+        row.insert(colonne.nomi.at(i), query.value(colonne.posizioni.at(i)));
     return row;
 }
 
-// The rows of a read of the workstation's store on its own handle (see db::StoreStatement): the
-// same values under the same names as through QtSql. None when that handle cannot run it; the
-// read then runs through QtSql, which reports a failure in its own terms.
-std::optional<QList<QVariantHash>> RigheLocali(db::Database &database, const QString &sql,
-                                               const QVariantList &params)
+// The rows of a read of the workstation's store on its own handle (see db::StoreStatement), each
+// as its chosen columns' values in order: the same values as through QtSql. None when that handle
+// cannot run it; the read then runs through QtSql, which reports a failure in its own terms.
+std::optional<QList<QVariantList>> RigheLocali(db::Database &database, const QString &sql,
+                                               const QVariantList &params, const QSet<QString> *scelte,
+                                               Colonne &colonne)
 {
     database.Open();
     const std::shared_ptr<db::StoreStatement> statement =
         db::StoreStatement::Prepare(database.Connection(), sql);
     if (!statement || !statement->Bind(params)) return std::nullopt;
-    QStringList nomi;
-    const int colonne = statement->ColumnCount();
-    nomi.reserve(colonne);
-    for (int i = 0; i < colonne; ++i)
-        nomi.append(statement->ColumnName(i).toUpper());
-    QList<QVariantHash> rows;
+    colonne = Scegli(
+        statement->ColumnCount(), [&](int i) { return statement->ColumnName(i); }, scelte);
+    QList<QVariantList> rows;
     for (;;) {
         const std::optional<bool> riga = statement->Step();
         if (!riga) return std::nullopt;
         if (!*riga) return rows;
+        QVariantList valori;
+        valori.reserve(colonne.posizioni.size());
+        for (int posizione : std::as_const(colonne.posizioni))
+            valori.append(statement->Value(posizione));
+        rows << valori;
+    }
+}
+
+QList<QVariantList> Leggi(db::Database &database, const QString &sql, const QVariantList &params,
+                          const QSet<QString> *scelte, Colonne &colonne)
+{
+    if (database.GetEngine() == db::Engine::SQLite)
+        if (auto righe = RigheLocali(database, sql, params, scelte, colonne)) return *std::move(righe);
+    QSqlQuery query = database.Run(sql, params);
+    colonne = Nomi(query, scelte);
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList valori;
+        valori.reserve(colonne.posizioni.size());
+        for (int posizione : std::as_const(colonne.posizioni))
+            valori.append(query.value(posizione));
+        rows << valori;
+    }
+    return rows;
+}
+
+QList<QVariantHash> Righe(db::Database &database, const QString &sql, const QVariantList &params,
+                          const QSet<QString> *scelte)
+{
+    Colonne colonne;
+    const QList<QVariantList> valori = Leggi(database, sql, params, scelte, colonne);
+    QList<QVariantHash> rows;
+    rows.reserve(valori.size());
+    for (const QVariantList &riga : valori) {
         QVariantHash row;
-        row.reserve(colonne);
-        for (int i = 0; i < colonne; ++i)
-            row.insert(nomi.at(i), statement->Value(i));
+        row.reserve(colonne.nomi.size());
+        for (int i = 0; i < colonne.nomi.size(); ++i)
+            row.insert(colonne.nomi.at(i), riga.at(i));
         rows << row;
     }
+    return rows;
 }
 
 } // namespace
 
 QList<QVariantHash> LeggiRighe(db::Database &database, const QString &sql, const QVariantList &params)
 {
-    if (database.GetEngine() == db::Engine::SQLite)
-        if (auto righe = RigheLocali(database, sql, params)) return *std::move(righe);
-    QSqlQuery query = database.Run(sql, params);
-    const QStringList nomi = Nomi(query);
-    QList<QVariantHash> rows;
-    while (query.next())
-        rows << Riga(query, nomi);
-    return rows;
+    return Righe(database, sql, params, nullptr);
+}
+
+QList<QVariantHash> LeggiRighe(db::Database &database, const QString &sql, const QVariantList &params,
+                               const QSet<QString> &colonne)
+{
+    return Righe(database, sql, params, &colonne);
+}
+
+RigheLette LeggiValori(db::Database &database, const QString &sql, const QVariantList &params,
+                       const QSet<QString> &scelte)
+{
+    RigheLette lette;
+    Colonne colonne;
+    lette.righe = Leggi(database, sql, params, &scelte, colonne);
+    for (int i = 0; i < colonne.nomi.size(); ++i)
+        lette.colonne.insert(colonne.nomi.at(i), i);
+    return lette;
 }
 
 std::optional<QVariantHash> LeggiRiga(db::Database &database, const QString &sql, const QVariantList &params)

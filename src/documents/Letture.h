@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QVariantHash>
 
 #include <optional>
@@ -13,6 +15,25 @@ namespace documents {
 
 // Rows of a statement as column → value, the column names upper-case.
 QList<QVariantHash> LeggiRighe(db::Database &database, const QString &sql, const QVariantList &params);
+// The same with only the columns named in `colonne` (upper case): a row of a wide table costs
+// only what its reader uses.
+QList<QVariantHash> LeggiRighe(db::Database &database, const QString &sql, const QVariantList &params,
+                               const QSet<QString> &colonne);
+// Rows as values by position, with the positions of their columns by upper-case name: the names
+// are resolved once for all the rows instead of stored with each.
+struct RigheLette {
+    QHash<QString, int> colonne;
+    QList<QVariantList> righe;
+    // The value of a column of a row; null for a column that is not read.
+    QVariant Valore(const QVariantList &riga, const QString &colonna) const
+    {
+        const auto trovata = colonne.constFind(colonna);
+        return trovata == colonne.cend() ? QVariant() : riga.at(*trovata);
+    }
+};
+// Only the columns named in `scelte` (upper case).
+RigheLette LeggiValori(db::Database &database, const QString &sql, const QVariantList &params,
+                       const QSet<QString> &scelte);
 // The first row only: an executed procedure gives its one row again and again to a reader
 // that keeps asking. None when the statement gives no row.
 std::optional<QVariantHash> LeggiRiga(db::Database &database, const QString &sql, const QVariantList &params);

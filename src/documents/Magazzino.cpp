@@ -43,11 +43,18 @@ bool Uguali(double a, double b)
     return std::fabs(a - b) < 0.00005;
 }
 
+// The columns of the lines and details copies that the stage reads.
+const QSet<QString> &ColonneRighe();
+const QSet<QString> &ColonneDettagli();
+// Where the columns a movement copies from its line are in the lines read.
+QList<int> ColonneMovimento(const RigheLette &linee);
+
 } // namespace
 
 // A line of the lines copy, as the stage reads it.
 struct MovimentiMagazzino::Riga {
-    QVariantHash c; // columns, upper case
+    const RigheLette *lette = nullptr;
+    const QVariantList *valori = nullptr; // the line's columns, named upper case in `lette`
     int idRiga = 0, rigo = 0, serieMag = 0, articolo = 0, prodotto = 0;
     bool visibile = false;
     double colli = 0, confezione = 0, colliOmaggio = 0, confezioneOmaggio = 0;
@@ -62,8 +69,10 @@ struct MovimentiMagazzino::Riga {
         QChar *d = chiave.data();
         for (qsizetype i = 0; i < n; ++i)
             d[i] = QLatin1Char(nome[i] >= 'a' && nome[i] <= 'z' ? char(nome[i] - 'a' + 'A') : nome[i]);
-        return c.value(chiave);
+        return Valore(chiave);
     }
+    QVariant Valore(const QString &colonna) const { return lette->Valore(*valori, colonna); }
+    QVariant Alla(int posizione) const { return posizione < 0 ? QVariant() : valori->at(posizione); }
     double F(const char *nome) const { return V(nome).toDouble(); }
 };
 
@@ -227,16 +236,28 @@ void MovimentiMagazzino::Esegui()
     }
     m_prezzi->documento.divisa = testa.divisa;
     m_prezzi->documento.formatoPrezzo = m_contesto.formatoPrezzo;
-    TDati::RefreshQuery(Dati->Depositi);
+    // The deposits' list was read again by the registration's checks just before this stage.
 
-    const auto linee = LeggiRighe(
+    // Only what the stage reads of the copies' wide rows.
+    const RigheLette linee = LeggiValori(
         m_local, QStringLiteral("SELECT * FROM \"%1\" ORDER BY IdRiga").arg(m_tabelle.NomeCopia(Copia::Mov)),
-        {});
+        {}, ColonneRighe());
     m_dettagli = LeggiRighe(
         m_local, QStringLiteral("SELECT * FROM \"%1\" ORDER BY IdRiga").arg(m_tabelle.NomeCopia(Copia::Det)),
-        {});
+        {}, ColonneDettagli());
     IndicizzaDettagli();
-    LeggiArticoliConDettagli(linee);
+    m_colonneMovimento = ColonneMovimento(linee);
+    const auto colonna = [&](const QVariantList &riga, const QString &nome) {
+        return linee.Valore(riga, nome);
+    };
+    const QString visualizza = QStringLiteral("VISUALIZZA"), seriemag = QStringLiteral("SERIEMAG"),
+                  codiceArticolo = QStringLiteral("CODICEARTICOLO");
+    {
+        QList<int> articoli;
+        for (const QVariantList &c : linee.righe)
+            articoli.append(colonna(c, codiceArticolo).toInt());
+        LeggiArticoliConDettagli(articoli);
+    }
     // One committed take of the settings record for the keys of every new line, instead of one
     // per line; a line whose stored movement is gone takes one more on its own.
     m_primaChiave = m_chiaviRiservate = m_chiaviUsate = 0;
@@ -246,25 +267,24 @@ void MovimentiMagazzino::Esegui()
         m_chiaviRiservate = m_chiaviDate.second;
     }
     int nuove = 0;
-    for (const QVariantHash &c : linee)
-        if (c.value(QStringLiteral("VISUALIZZA")).toBool() &&
-            c.value(QStringLiteral("SERIEMAG")).toInt() == 0)
-            ++nuove;
+    for (const QVariantList &c : linee.righe)
+        if (colonna(c, visualizza).toBool() && colonna(c, seriemag).toInt() == 0) ++nuove;
     if (nuove > 0 && m_chiaviRiservate == 0) {
         BloccoContatori quanti;
         quanti.seriemag = nuove;
         m_primaChiave = PrendiContatori(*Dati->Database1, quanti).seriemag;
         m_chiaviRiservate = nuove;
     }
-    for (const QVariantHash &c : linee) {
+    for (const QVariantList &c : linee.righe) {
         Riga r;
-        r.c = c;
-        r.idRiga = c.value(QStringLiteral("IDRIGA")).toInt();
-        r.rigo = c.value(QStringLiteral("RIGO")).toInt();
-        r.serieMag = c.value(QStringLiteral("SERIEMAG")).toInt();
-        r.articolo = c.value(QStringLiteral("CODICEARTICOLO")).toInt();
-        r.prodotto = c.value(QStringLiteral("CODICEPRODOTTO")).toInt();
-        r.visibile = c.value(QStringLiteral("VISUALIZZA")).toBool();
+        r.lette = &linee;
+        r.valori = &c;
+        r.idRiga = r.V("IDRIGA").toInt();
+        r.rigo = r.V("RIGO").toInt();
+        r.serieMag = colonna(c, seriemag).toInt();
+        r.articolo = colonna(c, codiceArticolo).toInt();
+        r.prodotto = r.V("CODICEPRODOTTO").toInt();
+        r.visibile = colonna(c, visualizza).toBool();
         r.colli = r.F("COLLI");
         r.confezione = r.F("CONFEZIONE");
         r.colliOmaggio = r.F("COLLIOMAGGIO");
@@ -330,12 +350,11 @@ std::optional<int> Intero(const QVariant &valore)
 
 } // namespace
 
-void MovimentiMagazzino::LeggiArticoliConDettagli(const QList<QVariantHash> &linee)
+void MovimentiMagazzino::LeggiArticoliConDettagli(const QList<int> &codici)
 {
     QList<int> articoli;
     QSet<int> visti;
-    for (const QVariantHash &c : linee) {
-        const int articolo = c.value(QStringLiteral("CODICEARTICOLO")).toInt();
+    for (int articolo : codici) {
         if (articolo != 0 && !visti.contains(articolo)) {
             visti.insert(articolo);
             articoli.append(articolo);
@@ -482,6 +501,73 @@ const TestiMovimento &Movimento()
     return testi;
 }
 
+QList<int> ColonneMovimento(const RigheLette &linee)
+{
+    const TestiMovimento &testi = Movimento();
+    QList<int> posizioni;
+    for (const QString &nome : testi.chiaviPrima + QStringList{testi.chiaveDescrizione} + testi.chiaviDopo +
+                                   QStringList{testi.chiaveFlagCauzione})
+        posizioni.append(linee.colonne.value(nome, -1));
+    return posizioni;
+}
+
+const QSet<QString> &ColonneRighe()
+{
+    static const QSet<QString> colonne = [] {
+        const TestiMovimento &testi = Movimento();
+        QSet<QString> nomi{testi.chiaveDescrizione, testi.chiaveFlagCauzione};
+        for (const QString &nome : testi.chiaviPrima + testi.chiaviDopo)
+            nomi.insert(nome);
+        for (const char *nome : {"IDRIGA",
+                                 "RIGO",
+                                 "SERIEMAG",
+                                 "CODICEARTICOLO",
+                                 "CODICEPRODOTTO",
+                                 "VISUALIZZA",
+                                 "COLLI",
+                                 "CONFEZIONE",
+                                 "COLLIOMAGGIO",
+                                 "CONFEZIONEOMAGGIO",
+                                 "COD_IVA",
+                                 "TOTALEAIE",
+                                 "TOTALEFIE",
+                                 "ID_MAG",
+                                 "MAGAZZINO",
+                                 "NUOVO",
+                                 "COD_REP",
+                                 "SERIEFAT",
+                                 "SERIEORD",
+                                 "ALIQUOTA",
+                                 "PRODOTTO",
+                                 "SC1",
+                                 "SC2",
+                                 "SC3",
+                                 "SC4",
+                                 "SPESE",
+                                 "ULTIMADATA",
+                                 "ULTIMOPREZZO",
+                                 "UNITARIOIC",
+                                 "UNITARIOIE",
+                                 "VALOREOMAGGIOIC",
+                                 "VALOREOMAGGIOIE"})
+            nomi.insert(QString::fromLatin1(nome));
+        return nomi;
+    }();
+    return colonne;
+}
+
+const QSet<QString> &ColonneDettagli()
+{
+    static const QSet<QString> colonne = [] {
+        QSet<QString> nomi;
+        for (const char *nome : {"IDRIGA", "RIGO", "SERIEMAG", "SERIEDET", "VISUALIZZA", "COD_ALT", "COLLIN",
+                                 "QUANTITA", "COLLIO", "OMAGGIO", "DETTAGLIO", "RIFERIMENTI", "SSCC"})
+            nomi.insert(QString::fromLatin1(nome));
+        return nomi;
+    }();
+    return colonne;
+}
+
 } // namespace
 
 int MovimentiMagazzino::ScriviMovimento(const Riga &r, const Testa &testa)
@@ -490,14 +576,16 @@ int MovimentiMagazzino::ScriviMovimento(const Riga &r, const Testa &testa)
     const bool trasferimento = m_contesto.causaleMag == QLatin1String("Trasferimento");
     QVariantList valori;
     valori.reserve(2 + testi.chiaviPrima.size() + 2 + testi.chiaviDopo.size() + 2 + 1);
+    // The line's columns in the order of the statements (see Movimento()), found where Esegui()
+    // resolved them.
+    auto colonna = m_colonneMovimento.cbegin();
     valori << m_contesto.serieprima << testa.divisa;
-    for (const QString &chiave : testi.chiaviPrima)
-        valori << r.c.value(chiave);
-    valori << (trasferimento ? testa.codMag : 0) << r.c.value(testi.chiaveDescrizione);
-    for (const QString &chiave : testi.chiaviDopo)
-        valori << r.c.value(chiave);
-    valori << (m_contesto.gestioneCauzioni ? r.c.value(testi.chiaveFlagCauzione)
-                                           : QVariant(QStringLiteral("N")))
+    for (qsizetype i = 0; i < testi.chiaviPrima.size(); ++i)
+        valori << r.Alla(*colonna++);
+    valori << (trasferimento ? testa.codMag : 0) << r.Alla(*colonna++);
+    for (qsizetype i = 0; i < testi.chiaviDopo.size(); ++i)
+        valori << r.Alla(*colonna++);
+    valori << (m_contesto.gestioneCauzioni ? r.Alla(*colonna) : QVariant(QStringLiteral("N")))
            << (testa.registraMagazzino ? QStringLiteral("S") : QStringLiteral("N"));
 
     const int stored = std::abs(r.serieMag);
@@ -818,7 +906,6 @@ void MovimentiMagazzino::Conferma()
         for (int idRiga : std::as_const(m_dettagliEliminati))
             locali.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Seriedet = 0 WHERE IdRiga = ?").arg(dettagli),
                            {idRiga});
-        locali.Libera();
         transazione.Commit();
     }
     m_chiaviRighe.clear();

@@ -114,7 +114,7 @@ private:
     void Linea(const Riga &riga, const Testa &testa);
     QVariant Codice(const QString &sql, const QVariant &chiave);
     // The detail switch of every article of the lines, read at once into the code cache.
-    void LeggiArticoliConDettagli(const QList<QVariantHash> &linee);
+    void LeggiArticoliConDettagli(const QList<int> &articoli);
     void IndicizzaDettagli();
     // The stage's writes of the main connection, through the attempt's prepared statements.
     int Scrivi(const QString &sql, const QVariantList &params);
@@ -157,6 +157,8 @@ private:
     QList<int> m_righeEvase;                           // IdRiga of lines that fulfilled an order line
     std::unique_ptr<IstruzioniPreparate> m_istruzioni; // live while Esegui() runs
     QList<QVariantHash> m_dettagli;                    // the details copy, read once per attempt
+    // Where the columns a movement copies from its line are in the lines read (-1: not there).
+    QList<int> m_colonneMovimento;
     // Indexes into m_dettagli by the line number (Rigo) and by the stored movement (Seriemag).
     QMultiHash<int, int> m_dettagliPerRigo, m_dettagliPerMovimento;
     QHash<QString, QVariant> m_codici; // code-table values read by this attempt

@@ -87,36 +87,6 @@ void ScrittureLocali::Chiudi()
 
 IstruzioniPreparate::IstruzioniPreparate(db::Database &database) : m_database(database) {}
 
-IstruzioniPreparate::~IstruzioniPreparate()
-{
-    Libera();
-}
-
-void IstruzioniPreparate::Libera()
-{
-    qDeleteAll(m_istruzioni);
-    m_istruzioni.clear();
-}
-
-QSqlQuery &IstruzioniPreparate::Esegui(const QString &sql, const QVariantList &params)
-{
-    QSqlQuery *&query = m_istruzioni[sql];
-    if (!query) {
-        try {
-            query = new QSqlQuery(m_database.Prepare(sql));
-        } catch (...) {
-            m_istruzioni.remove(sql);
-            throw;
-        }
-        query->setForwardOnly(true);
-    } else {
-        query->finish();
-    }
-    db::BindInOrder(*query, params);
-    if (!query->exec()) throw db::ServerError(query->lastError());
-    return *query;
-}
-
 // The connection keeps these statements prepared from one registration to the next.
 int IstruzioniPreparate::ExecSQL(const QString &sql, const QVariantList &params)
 {
@@ -130,7 +100,7 @@ QVariant IstruzioniPreparate::SelectValue(const QString &sql, const QVariantList
 
 QList<QVariantList> IstruzioniPreparate::SelectRows(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery &query = Esegui(sql, params);
+    QSqlQuery query = m_database.Run(sql, params, true);
     QList<QVariantList> righe;
     // The driver describes the result anew at each call of record(): once is enough.
     const int colonne = query.record().count();
@@ -200,6 +170,7 @@ Registrazione::Registrazione(TabelleDocumento &tabelle, StatoRegistrazione &stat
 bool Registrazione::Controlla()
 {
     m_contropartiteControllate = false;
+    m_righeIvaCalcolate.reset();
     db::Table &testa = *m_tabelle.Int;
     const auto f = [&](const char *nome) -> db::Field & { return testa.FieldByName(QLatin1String(nome)); };
     const bool trasferimento = m_stato.causaleMag == QLatin1String("Trasferimento");
@@ -252,6 +223,7 @@ bool Registrazione::Controlla()
     totali.CalcDoc(st);
     testa.Post();
     m_codiciIva = totali.CodiciIva();
+    m_righeIvaCalcolate = totali.RigheIvaCalcolate();
     m_stato.referenze = st.referenze;
     m_stato.magazzinoRiferimento = st.magazzinoRiferimento;
     m_stato.righeInternet = m_stato.righeInternet || st.righeInternet;
@@ -370,6 +342,8 @@ bool Registrazione::Registra()
         st.trasportoVisibile = m_stato.trasportoVisibile;
         st.aliquotaIvaStandard = m_stato.aliquotaIvaStandard;
         totali.CalcDoc(st);
+        // Its summary is read again with the codes of the checks, as the postings use them.
+        m_righeIvaCalcolate.reset();
         m_tabelle.Int->Post();
         letture.Commit();
         m_contropartiteControllate = false;
@@ -488,7 +462,6 @@ void Registrazione::Transazione()
     // What this registration wrote: a re-registration of it from the same form compares with it.
     const QString versione = VersioneDocumento(m_main, m_serieprima);
     Fatto(Fase::Commit);
-    istruzioni.Libera();
     transazione.Commit();
     m_stato.versioneDocumento = versione;
 }
@@ -576,9 +549,14 @@ void Registrazione::PreparaContropartite()
     contesto.letto = ModelloLetto();
     contesto.codiciIva = &m_codiciIva;
     contropartite.DeterminaImponibile(contesto);
-    Totali totali(m_tabelle, m_local, m_main);
-    totali.UsaCodiciIva(m_codiciIva);
-    m_piano.righeIva = totali.RigheIva(m_stato.opzioni);
+    if (m_righeIvaCalcolate) {
+        // The VAT summary as the totals just wrote it with these codes and options: unchanged since.
+        m_piano.righeIva = *m_righeIvaCalcolate;
+    } else {
+        Totali totali(m_tabelle, m_local, m_main);
+        totali.UsaCodiciIva(m_codiciIva);
+        m_piano.righeIva = totali.RigheIva(m_stato.opzioni);
+    }
     m_piano.righe = contropartite.Righe(m_stato.opzioni, m_piano.righeIva);
 }
 

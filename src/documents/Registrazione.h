@@ -58,14 +58,12 @@ private:
 };
 
 // Statements of one transaction, each prepared once: a registration runs the same few
-// statements for every line of its document. ExecSQL and SelectValue run the connection's kept
-// statements, which stay prepared for later registrations too; the results of SelectRows are
-// prepared here, and released (destroyed, or Libera()) before the transaction ends. Positional
-// ("?") parameters.
+// statements for every line of its document. They are the connection's kept statements, which
+// stay prepared for later registrations too (SelectRows reads its result to the end, so that
+// the statement is free again at once). Positional ("?") parameters.
 class IstruzioniPreparate {
 public:
     explicit IstruzioniPreparate(db::Database &database);
-    ~IstruzioniPreparate();
     IstruzioniPreparate(const IstruzioniPreparate &) = delete;
     IstruzioniPreparate &operator=(const IstruzioniPreparate &) = delete;
 
@@ -75,13 +73,9 @@ public:
     QVariant SelectValue(const QString &sql, const QVariantList &params);
     // Every row of the result, each as its column values.
     QList<QVariantList> SelectRows(const QString &sql, const QVariantList &params);
-    void Libera();
 
 private:
-    QSqlQuery &Esegui(const QString &sql, const QVariantList &params);
-
     db::Database &m_database;
-    QHash<QString, QSqlQuery *> m_istruzioni;
 };
 
 // The stage names that the failure message gives.
@@ -257,6 +251,8 @@ private:
     // payment terms that were checked.
     std::optional<Modello> m_modelloLetto;
     QHash<int, CodiceIva> m_codiciIva;
+    // The VAT summary as the checks' totals computed it, while nothing has changed it since.
+    std::optional<QList<RigaIva>> m_righeIvaCalcolate;
     TerminiPagamento m_termini;
     QString m_fase;
     int m_protocollo = 0;

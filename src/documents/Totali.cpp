@@ -337,7 +337,8 @@ void Totali::CalcDoc(StatoTotali &stato)
     documents::Rileggi(m_tabelle.Iva);
 
     Money N, T;
-    for (const RigaIva &riga : RigheIva(o)) {
+    m_righeIva = RigheIva(o);
+    for (const RigaIva &riga : std::as_const(*m_righeIva)) {
         N += M(riga.calcolo.imponibileNetto);
         T += M(riga.calcolo.imposta);
     }

@@ -134,6 +134,8 @@ public:
     QList<RigaIva> RigheIva(const OpzioniTotali &opzioni);
     // The VAT codes the last CalcDoc read, or that RigheIva will use instead of reading them.
     const QHash<int, CodiceIva> &CodiciIva() const { return m_codici; }
+    // The VAT summary the last CalcDoc wrote and read back; none before one ran.
+    const std::optional<QList<RigaIva>> &RigheIvaCalcolate() const { return m_righeIva; }
     void UsaCodiciIva(const QHash<int, CodiceIva> &codici) { m_codici = codici; }
     // Installs the calculated fields of the VAT summary copy; they compute only while
     // `calcoloAttivo` is true and read the options at each row.
@@ -147,6 +149,7 @@ private:
     db::Database &m_local;
     db::Database &m_main;
     QHash<int, CodiceIva> m_codici;
+    std::optional<QList<RigaIva>> m_righeIva;
 };
 
 } // namespace documents

@@ -385,16 +385,23 @@ std::optional<QVector<QVariant>> Dataset::ReadByKey(const QVariantList &key, Key
             // A failed read runs again through QtSql, which reports it in its own terms.
         }
     }
-    // Rows of one table are read by the same statement: it is prepared once for all of them.
-    if (!reader.query || reader.sql != sql) {
+    // Rows of one table are read by the same statement: it is prepared once for all of them. On
+    // Firebird the connection keeps it, so that the next editing of the table runs it too.
+    std::optional<QSqlQuery> kept;
+    if (m_database->GetEngine() == Engine::Firebird) {
         bool inTransaction = false;
-        reader.query = std::make_unique<QSqlQuery>(m_database->PrepareBrowse(sql, inTransaction));
-        reader.sql = sql;
+        kept.emplace(m_database->Browse(sql, params, inTransaction));
+    } else {
+        if (!reader.query || reader.sql != sql) {
+            bool inTransaction = false;
+            reader.query = std::make_unique<QSqlQuery>(m_database->PrepareBrowse(sql, inTransaction));
+            reader.sql = sql;
+        }
+        for (int i = 0; i < params.size(); ++i)
+            reader.query->bindValue(i, params.at(i));
+        if (!reader.query->exec()) throw ServerError(reader.query->lastError());
     }
-    QSqlQuery &query = *reader.query;
-    for (int i = 0; i < params.size(); ++i)
-        query.bindValue(i, params.at(i));
-    if (!query.exec()) throw ServerError(query.lastError());
+    QSqlQuery &query = kept ? *kept : *reader.query;
     if (!query.next()) {
         if (query.lastError().isValid()) throw ServerError(query.lastError());
         query.finish();
