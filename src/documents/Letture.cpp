@@ -1,6 +1,7 @@
 #include "documents/Letture.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/StoreStatement.h"
 
 #include <QSqlQuery>
@@ -119,10 +120,16 @@ QList<QVariantHash> LeggiRighe(db::Database &database, const QString &sql, const
     return Righe(database, sql, params, &colonne);
 }
 
+void RigheLette::NonScelta(const QString &colonna)
+{
+    throw db::Error(QStringLiteral("Colonna %1 non compresa nella lettura delle righe").arg(colonna));
+}
+
 RigheLette LeggiValori(db::Database &database, const QString &sql, const QVariantList &params,
                        const QSet<QString> &scelte)
 {
     RigheLette lette;
+    lette.scelte = scelte;
     Colonne colonne;
     lette.righe = Leggi(database, sql, params, &scelte, colonne);
     for (int i = 0; i < colonne.nomi.size(); ++i)

@@ -24,12 +24,19 @@ QList<QVariantHash> LeggiRighe(db::Database &database, const QString &sql, const
 struct RigheLette {
     QHash<QString, int> colonne;
     QList<QVariantList> righe;
-    // The value of a column of a row; null for a column that is not read.
+    QSet<QString> scelte; // the columns asked for (shared with the caller's set)
+    // The value of a column of a row; null for a column asked for that the table does not have.
+    // A column never asked for is a reader's slip, which would read as an empty value: refused.
     QVariant Valore(const QVariantList &riga, const QString &colonna) const
     {
         const auto trovata = colonne.constFind(colonna);
-        return trovata == colonne.cend() ? QVariant() : riga.at(*trovata);
+        if (trovata != colonne.cend()) return riga.at(*trovata);
+        if (!scelte.contains(colonna)) NonScelta(colonna);
+        return {};
     }
+
+private:
+    [[noreturn]] static void NonScelta(const QString &colonna);
 };
 // Only the columns named in `scelte` (upper case).
 RigheLette LeggiValori(db::Database &database, const QString &sql, const QVariantList &params,
