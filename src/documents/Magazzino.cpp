@@ -48,6 +48,8 @@ const QSet<QString> &ColonneRighe();
 const QSet<QString> &ColonneDettagli();
 // Where the columns a movement copies from its line are in the lines read.
 QList<int> ColonneMovimento(const RigheLette &linee);
+// The rows of a copy with, by name, only those of `scelte` it has: its wide rows cost only them.
+QString LetturaCopia(db::Database &local, const QString &copia, const QSet<QString> &scelte);
 
 } // namespace
 
@@ -200,7 +202,7 @@ void MovimentiMagazzino::Esegui()
     m_istruzioni = std::make_unique<IstruzioniPreparate>(m_main);
     const auto libera = qScopeGuard([this] {
         m_istruzioni.reset();
-        m_dettagli.clear();
+        m_dettagli = {};
         m_dettagliPerRigo.clear();
         m_dettagliPerMovimento.clear();
     });
@@ -240,11 +242,10 @@ void MovimentiMagazzino::Esegui()
 
     // Only what the stage reads of the copies' wide rows.
     const RigheLette linee = LeggiValori(
-        m_local, QStringLiteral("SELECT * FROM \"%1\" ORDER BY IdRiga").arg(m_tabelle.NomeCopia(Copia::Mov)),
-        {}, ColonneRighe());
-    m_dettagli = LeggiRighe(
-        m_local, QStringLiteral("SELECT * FROM \"%1\" ORDER BY IdRiga").arg(m_tabelle.NomeCopia(Copia::Det)),
-        {}, ColonneDettagli());
+        m_local, LetturaCopia(m_local, m_tabelle.NomeCopia(Copia::Mov), ColonneRighe()), {}, ColonneRighe());
+    m_dettagli =
+        LeggiValori(m_local, LetturaCopia(m_local, m_tabelle.NomeCopia(Copia::Det), ColonneDettagli()), {},
+                    ColonneDettagli());
     IndicizzaDettagli();
     m_colonneMovimento = ColonneMovimento(linee);
     const auto colonna = [&](const QVariantList &riga, const QString &nome) {
@@ -382,10 +383,11 @@ void MovimentiMagazzino::IndicizzaDettagli()
 {
     m_dettagliPerRigo.clear();
     m_dettagliPerMovimento.clear();
-    for (int i = 0; i < m_dettagli.size(); ++i) {
-        if (const auto rigo = Intero(m_dettagli.at(i).value(QStringLiteral("RIGO"))))
-            m_dettagliPerRigo.insert(*rigo, i);
-        if (const auto movimento = Intero(m_dettagli.at(i).value(QStringLiteral("SERIEMAG"))))
+    const QString rigo = QStringLiteral("RIGO"), seriemag = QStringLiteral("SERIEMAG");
+    for (int i = 0; i < m_dettagli.righe.size(); ++i) {
+        const QVariantList &d = m_dettagli.righe.at(i);
+        if (const auto numero = Intero(m_dettagli.Valore(d, rigo))) m_dettagliPerRigo.insert(*numero, i);
+        if (const auto movimento = Intero(m_dettagli.Valore(d, seriemag)))
             m_dettagliPerMovimento.insert(*movimento, i);
     }
 }
@@ -556,6 +558,21 @@ const QSet<QString> &ColonneRighe()
     return colonne;
 }
 
+QString LetturaCopia(db::Database &local, const QString &copia, const QSet<QString> &scelte)
+{
+    const QString nome = QStringLiteral("NAME");
+    const RigheLette colonne =
+        LeggiValori(local, QStringLiteral("PRAGMA table_info(\"%1\")").arg(copia), {}, {nome});
+    QStringList lette;
+    for (const QVariantList &riga : colonne.righe) {
+        const QString colonna = colonne.Valore(riga, nome).toString();
+        if (scelte.contains(colonna.toUpper())) lette << QLatin1Char('"') + colonna + QLatin1Char('"');
+    }
+    // A copy without any of them still gives its rows, as many as it has.
+    return QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY IdRiga")
+        .arg(lette.isEmpty() ? QStringLiteral("*") : lette.join(QLatin1Char(',')), copia);
+}
+
 const QSet<QString> &ColonneDettagli()
 {
     static const QSet<QString> colonne = [] {
@@ -696,8 +713,8 @@ void MovimentiMagazzino::Dettagli(const Riga &r, int seriemag)
     std::sort(propri.begin(), propri.end());
     propri.erase(std::unique(propri.begin(), propri.end()), propri.end());
     for (int indice : std::as_const(propri)) {
-        const QVariantHash &d = m_dettagli.at(indice);
-        const auto v = [&](const char *nome) { return d.value(QLatin1String(nome)); };
+        const QVariantList &d = m_dettagli.righe.at(indice);
+        const auto v = [&](const char *nome) { return m_dettagli.Valore(d, QString::fromLatin1(nome)); };
         const int idRiga = v("IDRIGA").toInt();
         const int seriedet = v("SERIEDET").toInt();
         if (!v("VISUALIZZA").toBool() || !conDettagli) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/Letture.h"
 #include "documents/Registrazione.h"
 #include "masterdata/AggiornaListino.h"
 
@@ -156,7 +157,7 @@ private:
     QSet<int> m_dettagliEliminati;                     // IdRiga of details whose stored row was deleted
     QList<int> m_righeEvase;                           // IdRiga of lines that fulfilled an order line
     std::unique_ptr<IstruzioniPreparate> m_istruzioni; // live while Esegui() runs
-    QList<QVariantHash> m_dettagli;                    // the details copy, read once per attempt
+    RigheLette m_dettagli;                             // the details copy, read once per attempt
     // Where the columns a movement copies from its line are in the lines read (-1: not there).
     QList<int> m_colonneMovimento;
     // Indexes into m_dettagli by the line number (Rigo) and by the stored movement (Seriemag).
