@@ -147,6 +147,19 @@ protected:
         ASSERT_TRUE(f.setFileTime(data, QFileDevice::FileModificationTime));
     }
 
+    // The day's file posted once, with its date, and archived with every sale marked.
+    void PostataUnaVolta(const QString &archivio)
+    {
+        EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("CAST(DATADOC AS DATE) = '2024-03-05'")),
+                  1);
+        EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);
+        EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 4);
+        EXPECT_FALSE(QFile::exists(m_vendite));
+        EXPECT_EQ(QDir(m_cartella.filePath(QStringLiteral("archivio"))).entryList(QDir::Files),
+                  QStringList{QStringLiteral("SC240305.007")});
+        EXPECT_EQ(TipiVendita(archivio), (QStringList{"V", "V", "V", "R", "?", "V", "V", "V"}));
+    }
+
     // The kinds of the records; an archive is read through a copy under a dBase name.
     QStringList TipiVendita(const QString &percorso)
     {
@@ -471,14 +484,7 @@ TEST_F(VenditeTest, APostingStoppedAtAnyStageIsNeverPostedTwiceNorMisdated)
                           .arg(numero)
                           .arg(archivio));
         }
-        EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("CAST(DATADOC AS DATE) = '2024-03-05'")),
-                  1);
-        EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);
-        EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 4);
-        EXPECT_FALSE(QFile::exists(m_vendite));
-        EXPECT_EQ(QDir(m_cartella.filePath(QStringLiteral("archivio"))).entryList(QDir::Files),
-                  QStringList{QStringLiteral("SC240305.007")});
-        EXPECT_EQ(TipiVendita(archivio), (QStringList{"V", "V", "V", "R", "?", "V", "V", "V"}));
+        PostataUnaVolta(archivio);
     }
 }
 
@@ -548,14 +554,7 @@ TEST_F(VenditeProcessi, AWorkstationKilledAtAnyStageOfThePostingLeavesTheDayToBe
         EXPECT_TRUE(driver.Errors().empty());
         EXPECT_EQ(driver.Pending(), 0);
         EXPECT_EQ(script.Shown().size(), registrato ? 2u : 1u);
-        EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("CAST(DATADOC AS DATE) = '2024-03-05'")),
-                  1);
-        EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);
-        EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 4);
-        EXPECT_FALSE(QFile::exists(m_vendite));
-        EXPECT_EQ(QDir(m_cartella.filePath(QStringLiteral("archivio"))).entryList(QDir::Files),
-                  QStringList{QStringLiteral("SC240305.007")});
-        EXPECT_EQ(TipiVendita(archivio), (QStringList{"V", "V", "V", "R", "?", "V", "V", "V"}));
+        PostataUnaVolta(archivio);
     }
 }
 

@@ -64,6 +64,26 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pagina).center());
         QApplication::processEvents();
     }
+    // Customer 10 typed by its code and confirmed with Enter.
+    static void Cliente10(TFCommesse *form)
+    {
+        form->ComboCliente->CodeEdit()->setFocus();
+        QTest::keyClicks(form->ComboCliente->CodeEdit(), QStringLiteral("10"));
+        QTest::keyClick(form->ComboCliente->CodeEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // The site "Cantiere Nord" taken from the opened site list with Enter.
+    static void CantiereNord(TFCommesse *form)
+    {
+        form->ComboCantiere->setFocus();
+        QTest::keyClick(form->ComboCantiere, Qt::Key_Down, Qt::AltModifier);
+        QAbstractItemView *lista = form->ComboCantiere->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(lista->window()));
+        lista->setCurrentIndex(
+            lista->model()->index(form->ComboCantiere->findText(QStringLiteral("Cantiere Nord")), 0));
+        QTest::keyClick(lista, Qt::Key_Return);
+        QApplication::processEvents();
+    }
     static void Scrivi(QWidget *campo, const QString &testo)
     {
         campo->setFocus();
@@ -81,20 +101,10 @@ TEST_F(CommesseFormTest, AReportTypedInTheFormIsRegisteredAndReopenedThroughTheH
     EXPECT_FALSE(form->BtnStampa->isEnabled());
 
     // The customer by its code; its first site comes with it, and the site list offers it.
-    form->ComboCliente->CodeEdit()->setFocus();
-    QTest::keyClicks(form->ComboCliente->CodeEdit(), QStringLiteral("10"));
-    QTest::keyClick(form->ComboCliente->CodeEdit(), Qt::Key_Return);
-    QApplication::processEvents();
+    Cliente10(form);
     EXPECT_EQ(form->ComboCliente->Value().toInt(), 10);
     EXPECT_FALSE(form->EditIndirizzo->text().isEmpty());
-    form->ComboCantiere->setFocus();
-    QTest::keyClick(form->ComboCantiere, Qt::Key_Down, Qt::AltModifier);
-    QAbstractItemView *lista = form->ComboCantiere->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista->window()));
-    lista->setCurrentIndex(
-        lista->model()->index(form->ComboCantiere->findText(QStringLiteral("Cantiere Nord")), 0));
-    QTest::keyClick(lista, Qt::Key_Return);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(CantiereNord(form));
     EXPECT_EQ(form->EditDestIndirizzo->text(), QStringLiteral("Via dei Pini 3"));
 
     // A worker from 08.00 to 12.30 at the hourly rate of 20.
@@ -283,10 +293,7 @@ TEST_F(CommesseFormTest, AWrongDateStaysAsTypedTheKeypadTypesDecimalsAndPrintOpe
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
     form->EditData->selectAll();
     Type(QStringLiteral("05032026"));
-    form->ComboCliente->CodeEdit()->setFocus();
-    QTest::keyClicks(form->ComboCliente->CodeEdit(), QStringLiteral("10"));
-    QTest::keyClick(form->ComboCliente->CodeEdit(), Qt::Key_Return);
-    QApplication::processEvents();
+    Cliente10(form);
 
     // Quantity and price typed with the numeric pad's decimal key.
     Pagina(form, 2);
@@ -364,18 +371,8 @@ TEST_F(CommesseFormTest, LinesPostAsTheyAreLeftTheNumberOfARegisteredReportIsKep
                                  QStringLiteral("Richiama Documento F8"),
                                  QStringLiteral("Stampa Documento Ctrl+D")}));
 
-    form->ComboCliente->CodeEdit()->setFocus();
-    QTest::keyClicks(form->ComboCliente->CodeEdit(), QStringLiteral("10"));
-    QTest::keyClick(form->ComboCliente->CodeEdit(), Qt::Key_Return);
-    QApplication::processEvents();
-    form->ComboCantiere->setFocus();
-    QTest::keyClick(form->ComboCantiere, Qt::Key_Down, Qt::AltModifier);
-    QAbstractItemView *lista = form->ComboCantiere->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista->window()));
-    lista->setCurrentIndex(
-        lista->model()->index(form->ComboCantiere->findText(QStringLiteral("Cantiere Nord")), 0));
-    QTest::keyClick(lista, Qt::Key_Return);
-    QApplication::processEvents();
+    Cliente10(form);
+    ASSERT_NO_FATAL_FAILURE(CantiereNord(form));
     ASSERT_EQ(form->EditDestCitta->text(), QStringLiteral("Milano"));
 
     // A new material line starts on its code; its quantity is posted as the column is left.
