@@ -9,9 +9,12 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
+#include "platform/db/Transaction.h"
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
+#include "support/Workstations.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +137,43 @@ TEST_F(RicercaFornitoriServer, TwoWorkstationsChangeSuppliersAtOnce)
     EXPECT_EQ(Fornitore(), QStringLiteral("Alfa Due"));
     m_altra->ExecSQL(QStringLiteral("UPDATE LISTFOR SET COD_FOR = 903 WHERE COD_ALT = 10"));
     EXPECT_EQ(Fornitore(), QStringLiteral("Gamma"));
+}
+
+// The other workstation as a process of its own: renames supplier 901 of the company named by
+// V2K_FORNITORI_WORKER_DB in a committed transaction while its parent holds a supplier change
+// open, and fails if the server refuses it.
+TEST(FornitoriWorkerProcess, Rinomina)
+{
+    const QString server = qEnvironmentVariable("V2K_FORNITORI_WORKER_DB");
+    if (server.isEmpty()) GTEST_SKIP() << "runs only as a worker of the test below";
+    db::Database altra(QStringLiteral("AltraPostazione"));
+    altra.SetAlias(test::ServerAlias(server));
+    db::Transaction transazione(altra);
+    ASSERT_EQ(altra.ExecSQL(
+                  QStringLiteral("UPDATE FORNITORI SET NOMINATIVO = 'Alfa Processo' WHERE COD_CLI = 901")),
+              1);
+    transazione.Commit();
+}
+
+// The same with the other workstation a process of its own, committing while this one's change
+// is open.
+TEST_F(RicercaFornitoriServer, AnotherProcessChangesASupplierWhileThisWorkstationHoldsItsChangeOpen)
+{
+    EXPECT_EQ(Fornitore(), QStringLiteral("Alfa Srl"));
+    db::Database &propria = *m_dati->Database1;
+    propria.StartTransaction();
+    propria.ExecSQL(
+        QStringLiteral("INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (904, 'F904', 'Delta')"));
+    // The file on the server, as the worker reaches it.
+    const QString file = m_alias.database.mid(m_alias.database.indexOf(QLatin1Char(':')) + 1);
+    std::vector<std::unique_ptr<QProcess>> postazioni;
+    postazioni.push_back(test::AvviaPostazione(QStringLiteral("FornitoriWorkerProcess.Rinomina"),
+                                               {{QStringLiteral("V2K_FORNITORI_WORKER_DB"), file}}));
+    test::AttendiPostazioni(postazioni);
+    EXPECT_EQ(Fornitore(), QStringLiteral("Alfa Processo"));
+    propria.Commit();
+    m_altra->ExecSQL(QStringLiteral("UPDATE LISTFOR SET COD_FOR = 904 WHERE COD_ALT = 10"));
+    EXPECT_EQ(Fornitore(), QStringLiteral("Delta"));
 }
 
 } // namespace
