@@ -120,6 +120,21 @@ QList<QVariantHash> LeggiRighe(db::Database &database, const QString &sql, const
     return Righe(database, sql, params, &colonne);
 }
 
+int RigheLette::Posizione(const QString &colonna) const
+{
+    const auto trovata = colonne.constFind(colonna);
+    if (trovata != colonne.cend()) return *trovata;
+    if (!scelte.contains(colonna)) NonScelta(colonna);
+    return -1;
+}
+
+int RigheLette::Posizione(NomeColonna colonna) const
+{
+    const int posizione = Posizione(QString::fromLatin1(colonna.testo).toUpper());
+    m_perNome.insert(colonna.testo, posizione);
+    return posizione;
+}
+
 void RigheLette::NonScelta(const QString &colonna)
 {
     throw db::Error(QStringLiteral("Colonna %1 non compresa nella lettura delle righe").arg(colonna));

@@ -62,20 +62,9 @@ struct MovimentiMagazzino::Riga {
     double colli = 0, confezione = 0, colliOmaggio = 0, confezioneOmaggio = 0;
     double quantita = 0, quantitaOmaggio = 0, totaleQuantita = 0, importoIE = 0;
     QString idMag;
-    QVariant V(const char *nome) const
-    {
-        // The columns are kept in upper case; the names asked are ASCII, made upper case in the
-        // one pass that copies them.
-        const qsizetype n = qsizetype(std::strlen(nome));
-        QString chiave(n, Qt::Uninitialized);
-        QChar *d = chiave.data();
-        for (qsizetype i = 0; i < n; ++i)
-            d[i] = QLatin1Char(nome[i] >= 'a' && nome[i] <= 'z' ? char(nome[i] - 'a' + 'A') : nome[i]);
-        return Valore(chiave);
-    }
-    QVariant Valore(const QString &colonna) const { return lette->Valore(*valori, colonna); }
+    QVariant V(NomeColonna nome) const { return lette->Valore(*valori, nome); }
     QVariant Alla(int posizione) const { return posizione < 0 ? QVariant() : valori->at(posizione); }
-    double F(const char *nome) const { return V(nome).toDouble(); }
+    double F(NomeColonna nome) const { return V(nome).toDouble(); }
 };
 
 // The header values the stage reads.
@@ -248,15 +237,11 @@ void MovimentiMagazzino::Esegui()
                     ColonneDettagli());
     IndicizzaDettagli();
     m_colonneMovimento = ColonneMovimento(linee);
-    const auto colonna = [&](const QVariantList &riga, const QString &nome) {
-        return linee.Valore(riga, nome);
-    };
-    const QString visualizza = QStringLiteral("VISUALIZZA"), seriemag = QStringLiteral("SERIEMAG"),
-                  codiceArticolo = QStringLiteral("CODICEARTICOLO");
+    const auto colonna = [&](const QVariantList &riga, NomeColonna nome) { return linee.Valore(riga, nome); };
     {
         QList<int> articoli;
         for (const QVariantList &c : linee.righe)
-            articoli.append(colonna(c, codiceArticolo).toInt());
+            articoli.append(colonna(c, "CODICEARTICOLO").toInt());
         LeggiArticoliConDettagli(articoli);
     }
     // One committed take of the settings record for the keys of every new line, instead of one
@@ -269,7 +254,7 @@ void MovimentiMagazzino::Esegui()
     }
     int nuove = 0;
     for (const QVariantList &c : linee.righe)
-        if (colonna(c, visualizza).toBool() && colonna(c, seriemag).toInt() == 0) ++nuove;
+        if (colonna(c, "VISUALIZZA").toBool() && colonna(c, "SERIEMAG").toInt() == 0) ++nuove;
     if (nuove > 0 && m_chiaviRiservate == 0) {
         BloccoContatori quanti;
         quanti.seriemag = nuove;
@@ -282,10 +267,10 @@ void MovimentiMagazzino::Esegui()
         r.valori = &c;
         r.idRiga = r.V("IDRIGA").toInt();
         r.rigo = r.V("RIGO").toInt();
-        r.serieMag = colonna(c, seriemag).toInt();
-        r.articolo = colonna(c, codiceArticolo).toInt();
+        r.serieMag = colonna(c, "SERIEMAG").toInt();
+        r.articolo = colonna(c, "CODICEARTICOLO").toInt();
         r.prodotto = r.V("CODICEPRODOTTO").toInt();
-        r.visibile = colonna(c, visualizza).toBool();
+        r.visibile = colonna(c, "VISUALIZZA").toBool();
         r.colli = r.F("COLLI");
         r.confezione = r.F("CONFEZIONE");
         r.colliOmaggio = r.F("COLLIOMAGGIO");
@@ -472,7 +457,8 @@ struct TestiMovimento {
     QStringList chiaviPrima, chiaviDopo;
     QString chiaveDescrizione = QStringLiteral("DESCRIZIONE");
     QString chiaveFlagCauzione = QStringLiteral("FLAGCAUZIONE");
-    QString aggiornamento, inserimento;
+    QString aggiornamento;
+    QStringList colonneInserite; // the key first, then the columns in the statements' order
 };
 
 const TestiMovimento &Movimento()
@@ -495,9 +481,7 @@ const TestiMovimento &Movimento()
             assegnati << nome + QStringLiteral(" = ?");
         t.aggiornamento = QStringLiteral("UPDATE MAGAZZINO SET %1 WHERE Seriemag = ?")
                               .arg(assegnati.join(QLatin1Char(',')));
-        t.inserimento = QStringLiteral("INSERT INTO MAGAZZINO (Seriemag,%1) VALUES (%2)")
-                            .arg(nomi.join(QLatin1Char(',')),
-                                 QStringList(nomi.size() + 1, QStringLiteral("?")).join(QLatin1Char(',')));
+        t.colonneInserite = QStringList{QStringLiteral("Seriemag")} + nomi;
         return t;
     }();
     return testi;
@@ -614,9 +598,62 @@ int MovimentiMagazzino::ScriviMovimento(const Riga &r, const Testa &testa)
     // A new line, or one whose stored movement is gone: a new movement with a new key.
     const int chiave = NuovaChiave();
     valori.prepend(chiave);
-    Scrivi(testi.inserimento, valori);
+    InserisciMovimento(valori);
     m_chiaviRighe.insert(r.idRiga, chiave);
     return chiave;
+}
+
+namespace {
+
+// Null as the driver writes it: no value, or an empty text, bytes or date that was never set.
+bool Nullo(const QVariant &valore)
+{
+    if (valore.isNull()) return true;
+    switch (valore.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(valore.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(valore.constData())->isNull();
+    case QMetaType::QDate:
+        return static_cast<const QDate *>(valore.constData())->isNull();
+    case QMetaType::QTime:
+        return static_cast<const QTime *>(valore.constData())->isNull();
+    case QMetaType::QDateTime:
+        return static_cast<const QDateTime *>(valore.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void MovimentiMagazzino::InserisciMovimento(const QVariantList &valori)
+{
+    // A new movement names only the columns given a value. MAGAZZINO gives no column a default
+    // (a test of the schema holds it so), so one left out is null just as if it were written, and
+    // every value sent costs the server time: a sale line leaves about half of them empty.
+    const QStringList &colonne = Movimento().colonneInserite;
+    static_assert(sizeof(quint64) * 8 >= std::size(kCopiatePrima) + std::size(kCopiateDopo) + 7);
+    Q_ASSERT(valori.size() == colonne.size());
+    quint64 presenti = 0;
+    QVariantList dati;
+    dati.reserve(valori.size());
+    for (qsizetype i = 0; i < valori.size(); ++i) {
+        if (Nullo(valori.at(i))) continue;
+        presenti |= quint64(1) << i;
+        dati.append(valori.at(i));
+    }
+    auto testo = m_inserimenti.constFind(presenti);
+    if (testo == m_inserimenti.cend()) {
+        QStringList nomi;
+        for (qsizetype i = 0; i < colonne.size(); ++i)
+            if (presenti & (quint64(1) << i)) nomi << colonne.at(i);
+        testo = m_inserimenti.insert(
+            presenti, QStringLiteral("INSERT INTO MAGAZZINO (%1) VALUES (%2)")
+                          .arg(nomi.join(QLatin1Char(',')),
+                               QStringList(nomi.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+    }
+    Scrivi(*testo, dati);
 }
 
 void MovimentiMagazzino::PrezzoAcquisto(const Riga &r, const Testa &testa)
@@ -714,7 +751,7 @@ void MovimentiMagazzino::Dettagli(const Riga &r, int seriemag)
     propri.erase(std::unique(propri.begin(), propri.end()), propri.end());
     for (int indice : std::as_const(propri)) {
         const QVariantList &d = m_dettagli.righe.at(indice);
-        const auto v = [&](const char *nome) { return m_dettagli.Valore(d, QString::fromLatin1(nome)); };
+        const auto v = [&](NomeColonna nome) { return m_dettagli.Valore(d, nome); };
         const int idRiga = v("IDRIGA").toInt();
         const int seriedet = v("SERIEDET").toInt();
         if (!v("VISUALIZZA").toBool() || !conDettagli) {

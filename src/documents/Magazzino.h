@@ -122,6 +122,7 @@ private:
     QVariant Valore(const QString &sql, const QVariantList &params);
     void EliminaMovimento(int seriemag);
     int ScriviMovimento(const Riga &riga, const Testa &testa);
+    void InserisciMovimento(const QVariantList &valori);
     void PrezzoAcquisto(const Riga &riga, const Testa &testa);
     void ListinoVendita(const Riga &riga, const Testa &testa);
     void Dettagli(const Riga &riga, int seriemag);
@@ -160,6 +161,8 @@ private:
     RigheLette m_dettagli;                             // the details copy, read once per attempt
     // Where the columns a movement copies from its line are in the lines read (-1: not there).
     QList<int> m_colonneMovimento;
+    // A new movement's statement by the columns it names (bit i: the i-th column given a value).
+    QHash<quint64, QString> m_inserimenti;
     // Indexes into m_dettagli by the line number (Rigo) and by the stored movement (Seriemag).
     QMultiHash<int, int> m_dettagliPerRigo, m_dettagliPerMovimento;
     QHash<QString, QVariant> m_codici; // code-table values read by this attempt

@@ -57,6 +57,53 @@ TEST_F(MagazzinoTest, MovementsAndDetailsAreWrittenOnceAndTheirKeysComeBackAfter
     EXPECT_EQ(Giacenza(2, 1), -12);
 }
 
+TEST_F(MagazzinoTest, EachMovementKeepsTheValuesOfItsOwnLineWhateverTheOthersLeaveEmpty)
+{
+    // A movement is written with only the columns its line fills: lines that fill different
+    // columns, and two that fill the same ones, each keep exactly their own values.
+    const QString sc1 = QStringLiteral("Sc1"), sc2 = QStringLiteral("Sc2"), raee = QStringLiteral("RaeeIE"),
+                  web = QStringLiteral("SerieWeb"), descrizione = QStringLiteral("Descrizione");
+    Riga(1, 1, 1, 10, {{sc1, 10}, {raee, 1.5}});
+    Riga(2, 1, 2, 10, {{descrizione, QVariant()}});
+    Riga(3, 1, 3, 10, {{sc2, 5}, {web, 7}});
+    Riga(4, 1, 4, 10, {{sc1, 20}, {raee, 2.5}});
+    ASSERT_TRUE(Registra()) << m_mostrati.join(QLatin1Char('|')).toStdString();
+
+    const QVariant vuoto;
+    const struct {
+        int articolo;
+        QVariant sc1, sc2, raee, web, rigoLibero;
+    } attesi[] = {
+        {1, 10.0, vuoto, 1.5, vuoto, QStringLiteral("Articolo 1")},
+        {2, vuoto, vuoto, vuoto, vuoto, vuoto},
+        {3, vuoto, 5.0, vuoto, 7, QStringLiteral("Articolo 3")},
+        {4, 20.0, vuoto, 2.5, vuoto, QStringLiteral("Articolo 4")},
+    };
+    for (const auto &atteso : attesi) {
+        QSqlQuery riga = m_observer.varnetica->Run(
+            QStringLiteral("SELECT Sc1, Sc2, RaeeIE, SerieWeb, TRIM(RigoLibero), Confezione FROM MAGAZZINO "
+                           "WHERE serieprima = ? AND CodiceArticolo = ?"),
+            {m_serieprima, atteso.articolo});
+        ASSERT_TRUE(riga.next()) << atteso.articolo;
+        const QVariant voluti[] = {atteso.sc1, atteso.sc2, atteso.raee, atteso.web, atteso.rigoLibero};
+        const char *const nomi[] = {"Sc1", "Sc2", "RaeeIE", "SerieWeb", "RigoLibero"};
+        for (int i = 0; i < 5; ++i) {
+            const QVariant letto = riga.value(i);
+            if (voluti[i].isNull())
+                EXPECT_TRUE(letto.isNull()) << atteso.articolo << ' ' << nomi[i];
+            else
+                EXPECT_EQ(letto.toString(), voluti[i].toString()) << atteso.articolo << ' ' << nomi[i];
+        }
+        EXPECT_EQ(riga.value(5).toDouble(), atteso.articolo) << "Confezione";
+    }
+    // A column left out of the statement is null only while MAGAZZINO gives no column a default.
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON "
+                                   "f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = "
+                                   "'MAGAZZINO' AND (rf.RDB$DEFAULT_SOURCE IS NOT NULL OR "
+                                   "f.RDB$DEFAULT_SOURCE IS NOT NULL)")),
+              0);
+}
+
 TEST_F(MagazzinoTest, DetailsFollowTheirArticlesSwitchOverManyArticles)
 {
     // Articles 10..69: those with an even code keep details. More articles than one read of the

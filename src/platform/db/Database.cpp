@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 
+#include <algorithm>
 #include <atomic>
 
 namespace db {
@@ -60,29 +61,43 @@ int ValueIndexes(const QStringList &names, bool named, QList<int> &valueIndex)
     return count;
 }
 
+// Whether the statement's first word (after any white space) is one of `words`, in any case.
+// Every statement passes here, so the word is compared in place instead of matched by a pattern.
+bool StartsWithWord(const QString &sql, std::initializer_list<QLatin1String> words)
+{
+    const auto wordChar = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+    };
+    qsizetype start = 0;
+    while (start < sql.size() && sql.at(start).isSpace())
+        ++start;
+    qsizetype end = start;
+    while (end < sql.size() && wordChar(sql.at(end)))
+        ++end;
+    const QStringView word = QStringView(sql).sliced(start, end - start);
+    return std::any_of(words.begin(), words.end(),
+                       [&](QLatin1String w) { return word.compare(w, Qt::CaseInsensitive) == 0; });
+}
+
 // Statements that change the metadata make the cached keys stale.
 bool ChangesMetadata(const QString &sql)
 {
-    static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE)\\b"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    return ddl.match(sql).hasMatch();
+    return StartsWithWord(sql, {QLatin1String("CREATE"), QLatin1String("ALTER"), QLatin1String("DROP"),
+                                QLatin1String("RECREATE")});
 }
 
 // Statements that affect no rows (the Firebird driver warns when asked for their count).
 bool IsDefinition(const QString &sql)
 {
-    static const QRegularExpression ddl(
-        QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE|SET|GRANT|REVOKE|COMMENT|DECLARE)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return ddl.match(sql).hasMatch();
+    return StartsWithWord(sql, {QLatin1String("CREATE"), QLatin1String("ALTER"), QLatin1String("DROP"),
+                                QLatin1String("RECREATE"), QLatin1String("SET"), QLatin1String("GRANT"),
+                                QLatin1String("REVOKE"), QLatin1String("COMMENT"), QLatin1String("DECLARE")});
 }
 
 // Statements that only read: they leave the editing transaction as clean as they found it.
 bool OnlyReads(const QString &sql)
 {
-    static const QRegularExpression read(QStringLiteral("^\\s*(SELECT|WITH)\\b"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return read.match(sql).hasMatch();
+    return StartsWithWord(sql, {QLatin1String("SELECT"), QLatin1String("WITH")});
 }
 
 // A SELECT from a selectable procedure may write (counters do), so it cannot browse read-only.
