@@ -117,20 +117,23 @@ Fixture &Shared()
 }
 
 // The stock rows of such a registration, each statement prepared once: one movement and one
-// detail a line.
+// detail a line, every value a line or its document gives bound as such (a document's lines
+// differ in all of them).
 void RigheMagazzino(db::Database &main, int k, int righe)
 {
     QSqlQuery movimento = main.Prepare(QStringLiteral(
         "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, DIVISA, CODICEARTICOLO, CODICEPRODOTTO, COLLI, "
         "CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, UNITARIOIE, UNITARIOIC, COD_IVA, ID_MAG, MAGAZZINO, "
-        "CORRISPONDENTE, FLAGCAUZIONE, CALCOLA) VALUES "
-        "(?,?,'EUR',?,?,2,1,0,0,12.35,15.07,?,'VEN',1,0,'N','S')"));
+        "CORRISPONDENTE, FLAGCAUZIONE, CALCOLA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
     QSqlQuery dettaglio = main.Prepare(
         QStringLiteral("INSERT INTO DETTAGLI (COD_ALT, SERIEPRIMA, SERIEMAG, COLLIN, QUANTITA, COLLIO, "
-                       "OMAGGIO, DETTAGLIO, SSCC) VALUES (?,?,?,2,1,0,0,?,1)"));
+                       "OMAGGIO, DETTAGLIO, SSCC) VALUES (?,?,?,?,?,?,?,?,?)"));
+    const QString divisa = QStringLiteral("EUR"), deposito = QStringLiteral("VEN"), no = QStringLiteral("N"),
+                  si = QStringLiteral("S");
     for (int i = 0; i < righe; ++i) {
-        bench::Exec(movimento, {k + i, k, i + 1, i + 1, i % 2 ? 2 : 1});
-        bench::Exec(dettaglio, {i + 1, k, k + i, QStringLiteral("LOTTO-%1").arg(i)});
+        bench::Exec(movimento, {k + i, k, divisa, i + 1, i + 1, 2, 1.0, 0, 0.0, 12.35, 15.07, i % 2 ? 2 : 1,
+                                deposito, 1, 0, no, si});
+        bench::Exec(dettaglio, {i + 1, k, k + i, 2, 1.0, 0, 0.0, QStringLiteral("LOTTO-%1").arg(i), 1});
     }
 }
 

@@ -84,8 +84,8 @@ struct InvoiceCompany {
 };
 
 // The accounting rows a registration of an invoice of `righe` lines leaves, each statement
-// prepared once, keyed from `k`: a registration, a header, five journal lines, two tax lines and
-// two due dates. The caller holds the transaction.
+// prepared once and every value the document gives bound, keyed from `k`: a registration, a
+// header, five journal lines, two tax lines and two due dates. The caller holds the transaction.
 inline void InserisciRigheContabili(db::Database &main, int k, int righe)
 {
     QSqlQuery registro = main.Prepare(QStringLiteral(
@@ -95,15 +95,18 @@ inline void InserisciRigheContabili(db::Database &main, int k, int righe)
     QSqlQuery fattura = main.Prepare(QStringLiteral(
         "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, DOCUMENTO, DATADOC, NUMDOC, TIPODOC, CODICE, "
         "PAGAMENTO, SOGGETTO, IMPONIBILE, IMPOSTA, ESENTI, TOTALE, IVACOMPRESA) "
-        "VALUES (?,?,'FAT',?,?,'Fattura',1,1,'Clienti',?,?,0,?,'N')"));
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
     const double imponibile = 24.70 * righe;
-    Exec(fattura, {k, k, QDate(2024, 3, 1), k, imponibile, imponibile * 0.16, imponibile * 1.16});
+    Exec(fattura, {k, k, QStringLiteral("FAT"), QDate(2024, 3, 1), k, QStringLiteral("Fattura"), 1, 1,
+                   QStringLiteral("Clienti"), imponibile, imponibile * 0.16, 0.0, imponibile * 1.16,
+                   QStringLiteral("N")});
     QSqlQuery riga = main.Prepare(
         QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO, "
-                       "DESCRIZIONE, DARE, AVERE) VALUES (?,?,?,?,?,?,'Fattura nr. 1A',?,?)"));
+                       "DESCRIZIONE, DARE, AVERE) VALUES (?,?,?,?,?,?,?,?,?)"));
+    const QString descrizione = QStringLiteral("Fattura nr. 1A");
     for (int i = 0; i < 5; ++i)
         Exec(riga, {k + i, k, i ? 30 : 10, i ? 100 : 1, i ? QStringLiteral("A") : QStringLiteral("D"), 10.0,
-                    i ? 0.0 : 10.0, i ? 10.0 : 0.0});
+                    descrizione, i ? 0.0 : 10.0, i ? 10.0 : 0.0});
     QSqlQuery erario = main.Prepare(
         QStringLiteral("INSERT INTO ERARIO (SERIEPRIMA, COD_IVA, IMPONIBILE, IMPOSTA) VALUES (?,?,?,?)"));
     for (int i = 1; i <= 2; ++i)
