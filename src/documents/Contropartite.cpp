@@ -106,26 +106,36 @@ void ControllaCodiciIva(TabelleDocumento &tabelle, db::Database &local, const QH
                         MotivoCodice(codice));
     };
 
-    // Lines are named by their place among the shown lines, as the grid shows them.
-    QSqlQuery righe =
-        local.Run(QStringLiteral("SELECT Cod_Iva, Descrizione, CodiceArticolo, "
-                                 "COALESCE(Colli,0)*COALESCE(Confezione,0)*COALESCE(UnitarioIE,0), "
-                                 "COALESCE(TotaleFIE,0), COALESCE(TotaleFIC,0), COALESCE(UnitarioIC,0) "
-                                 "FROM \"%1\" WHERE Visualizza ORDER BY Rigo, IdRiga")
-                      .arg(tabelle.NomeCopia(Copia::Mov)));
-    int posizione = 0;
-    while (righe.next()) {
-        ++posizione;
-        const bool importo = righe.value(3).toDouble() != 0 || righe.value(4).toDouble() != 0 ||
-                             righe.value(5).toDouble() != 0 || righe.value(6).toDouble() != 0;
-        const int codice = righe.value(0).isNull() ? 0 : righe.value(0).toInt();
-        if (!importo || (!righe.value(0).isNull() && codici.contains(codice))) continue;
-        QString descrizione = righe.value(1).toString().trimmed();
-        if (descrizione.isEmpty()) descrizione = QStringLiteral("articolo %1").arg(righe.value(2).toInt());
-        throw db::Error(QStringLiteral("Rigo %1 (%2): ").arg(posizione).arg(descrizione) +
-                        MotivoCodice(righe.value(0).isNull() ? 0 : codice));
+    // Most documents use only known codes: then no line needs a look of its own.
+    bool tuttiNoti = true;
+    {
+        QSqlQuery usati = local.Run(QStringLiteral("SELECT DISTINCT Cod_Iva FROM \"%1\" WHERE Visualizza")
+                                        .arg(tabelle.NomeCopia(Copia::Mov)));
+        while (tuttiNoti && usati.next())
+            tuttiNoti = !usati.value(0).isNull() && codici.contains(usati.value(0).toInt());
     }
-    righe.finish();
+    if (!tuttiNoti) {
+        // Lines are named by their place among the shown lines, as the grid shows them.
+        QSqlQuery righe =
+            local.Run(QStringLiteral("SELECT Cod_Iva, Descrizione, CodiceArticolo, "
+                                     "COALESCE(Colli,0)*COALESCE(Confezione,0)*COALESCE(UnitarioIE,0), "
+                                     "COALESCE(TotaleFIE,0), COALESCE(TotaleFIC,0), COALESCE(UnitarioIC,0) "
+                                     "FROM \"%1\" WHERE Visualizza ORDER BY Rigo, IdRiga")
+                          .arg(tabelle.NomeCopia(Copia::Mov)));
+        int posizione = 0;
+        while (righe.next()) {
+            ++posizione;
+            const bool importo = righe.value(3).toDouble() != 0 || righe.value(4).toDouble() != 0 ||
+                                 righe.value(5).toDouble() != 0 || righe.value(6).toDouble() != 0;
+            const int codice = righe.value(0).isNull() ? 0 : righe.value(0).toInt();
+            if (!importo || (!righe.value(0).isNull() && codici.contains(codice))) continue;
+            QString descrizione = righe.value(1).toString().trimmed();
+            if (descrizione.isEmpty())
+                descrizione = QStringLiteral("articolo %1").arg(righe.value(2).toInt());
+            throw db::Error(QStringLiteral("Rigo %1 (%2): ").arg(posizione).arg(descrizione) +
+                            MotivoCodice(righe.value(0).isNull() ? 0 : codice));
+        }
+    }
 
     db::Table &testa = *tabelle.Int;
     const auto valore = [&](const QString &nome) { return testa.FieldByName(nome).AsFloat(); };
@@ -188,13 +198,18 @@ void Contropartite::DeterminaImponibile(const ContestoContropartite &c)
         return o.arrotonda ? ArrotondaUnita(r) : r;
     };
 
+    // The ledger of each account the postings use, read when first needed: a handful of the
+    // chart's accounts, however many it holds.
     QHash<int, int> mastroDi;
-    {
-        QSqlQuery q = m_main.Run(QStringLiteral("SELECT Cod_Sub, cod_mas FROM SOTTOCONTI"));
-        while (q.next())
-            mastroDi.insert(q.value(0).toInt(), q.value(1).toInt());
-    }
-    const auto mastro = [&](int sub) { return mastroDi.value(sub, 0); };
+    const auto mastro = [&](int sub) {
+        auto trovato = mastroDi.constFind(sub);
+        if (trovato == mastroDi.cend())
+            trovato = mastroDi.insert(
+                sub,
+                m_main.SelectValue(QStringLiteral("SELECT cod_mas FROM SOTTOCONTI WHERE Cod_Sub = ?"), {sub})
+                    .toInt());
+        return *trovato;
+    };
     const QHash<int, CodiceIva> codici = c.codiciIva ? *c.codiciIva : LeggiCodiciIva(m_main);
     const auto aliquotaDi = [&](int cod) { return int(codici.value(cod).aliquota); };
     const auto omaggio = [&](int cod) { return codici.value(cod).omaggio; };

@@ -235,14 +235,8 @@ void Totali::CalcDoc(StatoTotali &stato)
     }
 
     const QString righe = Copia(int(documents::Copia::Mov));
-    const QVariant colli = m_local.SelectValue(
-        QStringLiteral("SELECT COALESCE(SUM(CASE WHEN Confezione <> 0 THEN Colli ELSE 0 END), 0) + "
-                       "COALESCE(SUM(CASE WHEN ConfezioneOmaggio <> 0 THEN ColliOmaggio ELSE 0 END), 0) "
-                       "FROM %1 WHERE Visualizza AND (Escludi = 'N' OR Escludi IS NULL)")
-            .arg(righe));
-    stato.colli = colli.toInt();
-
-    // Groups in a fixed order: the reference deposit is the one of the last group.
+    // Groups in a fixed order: the reference deposit is the one of the last group. The parcels
+    // of the lines not left out of the count come in the same pass over the lines.
     QSqlQuery gruppi = m_local.Run(
         QStringLiteral(
             "SELECT Magazzino, IdWeb, Cod_Iva, "
@@ -256,14 +250,19 @@ void Totali::CalcDoc(StatoTotali &stato)
             "COALESCE(ColliOmaggio,0)*COALESCE(ConfezioneOmaggio,0))*COALESCE(Cauzione,0)), "
             "SUM(COALESCE(Incassi,0)), "
             "SUM((COALESCE(Colli,0)*COALESCE(Confezione,0) + "
-            "COALESCE(ColliOmaggio,0)*COALESCE(ConfezioneOmaggio,0))*COALESCE(RaeeIE,0)) "
+            "COALESCE(ColliOmaggio,0)*COALESCE(ConfezioneOmaggio,0))*COALESCE(RaeeIE,0)), "
+            "COALESCE(SUM(CASE WHEN Confezione <> 0 AND (Escludi = 'N' OR Escludi IS NULL) THEN Colli "
+            "ELSE 0 END), 0) + COALESCE(SUM(CASE WHEN ConfezioneOmaggio <> 0 AND (Escludi = 'N' OR Escludi "
+            "IS NULL) THEN ColliOmaggio ELSE 0 END), 0) "
             "FROM %1 WHERE Visualizza GROUP BY Magazzino, IdWeb, Cod_Iva ORDER BY Magazzino, IdWeb, Cod_Iva")
             .arg(righe));
     SommarioIva iva;
     Money merce, eco, base, provvigione, bonus, cauzioni;
     double quantita = 0;
     int referenze = 0;
+    stato.colli = 0;
     while (gruppi.next()) {
+        stato.colli += gruppi.value(14).toInt();
         quantita += gruppi.value(3).toDouble();
         const int colonna = o.ivaCompresa ? (o.arrotonda ? 7 : 6) : (o.arrotonda ? 5 : 4);
         const Money A = M(gruppi.value(colonna).toDouble());

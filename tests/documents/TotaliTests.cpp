@@ -195,6 +195,36 @@ TEST_F(CalcDocTest, IncludedVatFreeGoodsServiceAndExpenses)
         2);
 }
 
+TEST_F(CalcDocTest, ParcelsCountTheLinesNotLeftOutOverEveryVatCode)
+{
+    // Parcels count where a pack is given, gift parcels too, on every VAT code; a line left out
+    // of the count, a hidden line and a parcel without a pack do not count.
+    const struct {
+        int colli;
+        double confezione;
+        int colliOmaggio;
+        double confezioneOmaggio;
+        int codIva;
+        const char *escludi;
+        int visualizza;
+    } righe[] = {
+        {3, 1, 0, 0, 1, "N", 1}, {2, 6, 1, 6, 2, nullptr, 1}, {5, 1, 0, 0, 1, "S", 1},
+        {4, 0, 2, 0, 2, "N", 1}, {7, 1, 0, 0, 1, "N", 0},
+    };
+    for (const auto &r : righe)
+        m_dati->Database3->ExecSQL(
+            QStringLiteral(
+                "INSERT INTO \"%1\" (CodiceArticolo, Colli, Confezione, ColliOmaggio, "
+                "ConfezioneOmaggio, Cod_Iva, Escludi, Visualizza, TotaleFIE, TotaleAIE, TotaleFIC, "
+                "TotaleAIC, Rigo) VALUES (1, ?, ?, ?, ?, ?, ?, ?, 10, 10, 10, 10, 1)")
+                .arg(m_tabelle->NomeCopia(documents::Copia::Mov)),
+            {r.colli, r.confezione, r.colliOmaggio, r.confezioneOmaggio, r.codIva,
+             r.escludi ? QVariant(QString::fromLatin1(r.escludi)) : QVariant(), r.visualizza});
+    const StatoTotali stato = Calcola();
+    EXPECT_EQ(stato.colli, 3 + 2 + 1);
+    EXPECT_EQ(m_tabelle->Int->FieldByName(QStringLiteral("Colli")).AsInteger(), 6);
+}
+
 TEST_F(CalcDocTest, FrozenDueDatesStayWhenLinesChange)
 {
     Riga(100.00, 1);
