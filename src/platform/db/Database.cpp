@@ -691,9 +691,9 @@ bool Database::TableExists(const QString &table)
         GetEngine() == Engine::Firebird
             ? SelectValue(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"),
                           {table.toUpper()})
-            : SelectValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_master "
-                                         "WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE"),
-                          {table});
+            // The schema SQLite holds in memory, found by name as any statement finds a table,
+            // instead of a scan of every table's stored definition.
+            : SelectValue(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?, 'main')"), {table});
     return found.toInt() > 0;
 }
 

@@ -159,7 +159,12 @@ TEST_F(ConnectionTest, MetadataOfBothEngines)
         EXPECT_EQ(database->IndexFields("coppie", "coppie_cb"), QStringList({"C", "B"}));
         EXPECT_THROW(database->IndexFields("coppie", "manca"), db::Error);
         EXPECT_TRUE(database->TableExists("righe"));
+        EXPECT_TRUE(database->TableExists("Righe"));
         EXPECT_FALSE(database->TableExists("manca"));
+        database->ExecSQL("CREATE VIEW VISTA AS SELECT A FROM COPPIE");
+        EXPECT_TRUE(database->TableExists("vista"));
+        database->ExecSQL("DROP VIEW VISTA");
+        EXPECT_FALSE(database->TableExists("vista"));
         EXPECT_GE(database->Columns("coppie").indexOf("C"), 0);
         EXPECT_TRUE(database->Columns("manca").isEmpty());
 
