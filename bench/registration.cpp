@@ -89,7 +89,7 @@ void Registra(benchmark::State &state)
 
 } // namespace
 
-V2K_BENCHMARK(Registra).Arg(20).Arg(200).Unit(benchmark::kMillisecond).UseManualTime().Iterations(7);
+V2K_BENCHMARK(Registra).Arg(20).Arg(200).Unit(benchmark::kMillisecond).UseManualTime().Iterations(21);
 
 int main(int argc, char **argv)
 {

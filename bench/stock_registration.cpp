@@ -194,7 +194,7 @@ V2K_BENCHMARK(RegistraConMagazzino)
     .Arg(200)
     .Unit(benchmark::kMillisecond)
     .UseManualTime()
-    .Iterations(7);
+    .Iterations(21);
 V2K_BENCHMARK(Riprendi).Arg(20).Arg(200).Unit(benchmark::kMillisecond).Iterations(5);
 V2K_BENCHMARK(Riregistra).Arg(200).Unit(benchmark::kMillisecond).Iterations(5);
 
