@@ -119,31 +119,43 @@ inline void InserisciRigheContabili(db::Database &main, int k, int righe)
 }
 
 // The counters a registration takes, as a program that prepares its statements would take them:
-// the document number and a block of keys in one committed transaction of the System connection.
-inline void PrendiContatori(TDati &dati)
+// the document number, with the record of its take that the registration deletes when it uses
+// the number, and a block of keys, in one committed transaction of the System connection.
+// Returns the number taken.
+inline int PrendiContatori(TDati &dati)
 {
     db::Database &system = *dati.Database1;
     system.StartTransaction();
     QSqlQuery numero = system.Prepare(QStringLiteral("EXECUTE PROCEDURE PROGRESSIVO(?, ?, 'W')"));
     Exec(numero, {QStringLiteral("FATTURE"), QStringLiteral("SerieA")});
+    if (!numero.next()) throw std::runtime_error("no number");
+    const int preso = numero.value(0).toInt();
     numero.finish();
+    QSqlQuery traccia = system.Prepare(
+        QStringLiteral("UPDATE OR INSERT INTO NUMERIPRESI (TIPO, SERIE, NUMERO, PRESO) VALUES (?, ?, ?, "
+                       "CURRENT_TIMESTAMP) MATCHING (TIPO, SERIE, NUMERO)"));
+    Exec(traccia, {QStringLiteral("FATTURE"), QStringLiteral("SERIEA"), preso});
     QSqlQuery chiavi = system.Prepare(QStringLiteral("EXECUTE PROCEDURE PRENDIPUNTATORI(?, ?, ?, ?, ?)"));
     Exec(chiavi, {1, 8, 0, 2, 0});
     chiavi.finish();
     system.Commit();
+    return preso;
 }
 
 // The rows a registration of an invoice of `righe` lines leaves, inserted directly in one
 // transaction after the counters' own: the accounting rows, then what `more(main, k, righe)`
-// adds. Keys start from the company's counter times `passo`, so that no two runs meet.
+// adds, and the record of the number's take deleted. Keys start from the company's counter times `passo`, so that no two runs meet.
 template <class More> void RigheDirette(InvoiceCompany &company, int passo, int righe, More more)
 {
     db::Database &main = *company.dati.Database2;
     const int k = ++company.chiave * passo;
-    PrendiContatori(company.dati);
+    const int numero = PrendiContatori(company.dati);
     main.StartTransaction();
     InserisciRigheContabili(main, k, righe);
     more(main, k, righe);
+    QSqlQuery usato = main.Prepare(
+        QStringLiteral("DELETE FROM NUMERIPRESI WHERE TIPO = ? AND SERIE = ? AND NUMERO = ?"));
+    Exec(usato, {QStringLiteral("FATTURE"), QStringLiteral("SERIEA"), numero});
     main.Commit();
 }
 
