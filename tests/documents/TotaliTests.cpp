@@ -108,15 +108,31 @@ protected:
         m_tabelle.reset();
         DocumentTest::TearDown();
     }
-    void Riga(double importo, int codIva, int magazzino = 0)
+    // A shown line of article 1, one parcel of one, worth `importo`; `colonne` sets others.
+    void Riga(double importo, int codIva, int magazzino = 0, const QVariantHash &colonne = {})
     {
-        m_dati->Database3->ExecSQL(
-            QStringLiteral(
-                "INSERT INTO \"%1\" (CodiceArticolo, Colli, Confezione, Cod_Iva, Visualizza, Magazzino, "
-                "TotaleFIE, TotaleAIE, TotaleFIC, TotaleAIC, Rigo) VALUES (1, 1, 1, ?, 1, ?, ?, ?, ?, ?, "
-                "1)")
-                .arg(m_tabelle->NomeCopia(documents::Copia::Mov)),
-            {codIva, magazzino, importo, importo, importo, importo});
+        QVariantHash c{{QStringLiteral("CodiceArticolo"), 1},
+                       {QStringLiteral("Colli"), 1},
+                       {QStringLiteral("Confezione"), 1},
+                       {QStringLiteral("Cod_Iva"), codIva},
+                       {QStringLiteral("Visualizza"), 1},
+                       {QStringLiteral("Magazzino"), magazzino},
+                       {QStringLiteral("TotaleFIE"), importo},
+                       {QStringLiteral("TotaleAIE"), importo},
+                       {QStringLiteral("TotaleFIC"), importo},
+                       {QStringLiteral("TotaleAIC"), importo},
+                       {QStringLiteral("Rigo"), 1}};
+        c.insert(colonne);
+        QStringList nomi;
+        QVariantList valori;
+        for (auto it = c.cbegin(); it != c.cend(); ++it) {
+            nomi << it.key();
+            valori << it.value();
+        }
+        m_dati->Database3->ExecSQL(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                       .arg(m_tabelle->NomeCopia(documents::Copia::Mov), nomi.join(u','),
+                                            QStringList(nomi.size(), QStringLiteral("?")).join(u',')),
+                                   valori);
     }
     void Testa(const char *campo, const QVariant &valore)
     {
@@ -212,14 +228,13 @@ TEST_F(CalcDocTest, ParcelsCountTheLinesNotLeftOutOverEveryVatCode)
         {4, 0, 2, 0, 2, "N", 1}, {7, 1, 0, 0, 1, "N", 0},
     };
     for (const auto &r : righe)
-        m_dati->Database3->ExecSQL(
-            QStringLiteral(
-                "INSERT INTO \"%1\" (CodiceArticolo, Colli, Confezione, ColliOmaggio, "
-                "ConfezioneOmaggio, Cod_Iva, Escludi, Visualizza, TotaleFIE, TotaleAIE, TotaleFIC, "
-                "TotaleAIC, Rigo) VALUES (1, ?, ?, ?, ?, ?, ?, ?, 10, 10, 10, 10, 1)")
-                .arg(m_tabelle->NomeCopia(documents::Copia::Mov)),
-            {r.colli, r.confezione, r.colliOmaggio, r.confezioneOmaggio, r.codIva,
-             r.escludi ? QVariant(QString::fromLatin1(r.escludi)) : QVariant(), r.visualizza});
+        Riga(10, r.codIva, 0,
+             {{QStringLiteral("Colli"), r.colli},
+              {QStringLiteral("Confezione"), r.confezione},
+              {QStringLiteral("ColliOmaggio"), r.colliOmaggio},
+              {QStringLiteral("ConfezioneOmaggio"), r.confezioneOmaggio},
+              {QStringLiteral("Escludi"), r.escludi ? QVariant(QString::fromLatin1(r.escludi)) : QVariant()},
+              {QStringLiteral("Visualizza"), r.visualizza}});
     const StatoTotali stato = Calcola();
     EXPECT_EQ(stato.colli, 3 + 2 + 1);
     EXPECT_EQ(m_tabelle->Int->FieldByName(QStringLiteral("Colli")).AsInteger(), 6);
