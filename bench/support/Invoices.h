@@ -144,7 +144,8 @@ inline int PrendiContatori(TDati &dati)
 
 // The rows a registration of an invoice of `righe` lines leaves, inserted directly in one
 // transaction after the counters' own: the accounting rows, then what `more(main, k, righe)`
-// adds, and the record of the number's take deleted. Keys start from the company's counter times `passo`, so that no two runs meet.
+// adds, and the record of the number's take deleted. Keys start from the company's counter times `passo`, so
+// that no two runs meet.
 template <class More> void RigheDirette(InvoiceCompany &company, int passo, int righe, More more)
 {
     db::Database &main = *company.dati.Database2;
@@ -153,8 +154,8 @@ template <class More> void RigheDirette(InvoiceCompany &company, int passo, int 
     main.StartTransaction();
     InserisciRigheContabili(main, k, righe);
     more(main, k, righe);
-    QSqlQuery usato = main.Prepare(
-        QStringLiteral("DELETE FROM NUMERIPRESI WHERE TIPO = ? AND SERIE = ? AND NUMERO = ?"));
+    QSqlQuery usato =
+        main.Prepare(QStringLiteral("DELETE FROM NUMERIPRESI WHERE TIPO = ? AND SERIE = ? AND NUMERO = ?"));
     Exec(usato, {QStringLiteral("FATTURE"), QStringLiteral("SERIEA"), numero});
     main.Commit();
 }
