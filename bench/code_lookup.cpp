@@ -89,15 +89,6 @@ Fixture &Shared()
 
 double g_formMs = 0, g_plainMs = 0, g_pairsFormMs = 0, g_pairsPlainMs = 0;
 
-// The CPU time of this thread, in milliseconds: the machine is shared, and wall time counts the
-// waits for a core too. The embedded server works in the thread that asks it.
-double CpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // The form of the look-up: a line with its code field, and a grid with the description.
 struct LookupWindow {
     db::Table articoli{&Shared().database, QStringLiteral("ARTICOLI")};
@@ -137,7 +128,7 @@ struct LookupWindow {
         QLineEdit *edit = code->CodeEdit();
         for (int i = 0; i < codes; ++i) {
             const QString typed = CodeAt(i);
-            const double start = CpuMs();
+            const double start = bench::ThreadCpuMs();
             // The code typed: the edit's text and the signal the keys give, as a scanner or a
             // paste brings it.
             edit->setText(typed);
@@ -148,7 +139,7 @@ struct LookupWindow {
                 return false;
             benchmark::DoNotOptimize(code->DescriptionLabel()->text());
             benchmark::DoNotOptimize(grid->model()->index(0, 1).data());
-            ms += CpuMs() - start;
+            ms += bench::ThreadCpuMs() - start;
         }
         righe.Cancel();
         if (programMs != nullptr) *programMs += ms;
@@ -205,12 +196,12 @@ double SelectCodes(int codes)
     double ms = 0;
     for (int i = 0; i < codes; ++i) {
         const QString typed = CodeAt(i);
-        const double start = CpuMs();
+        const double start = bench::ThreadCpuMs();
         query.bindValue(0, typed);
         query.exec();
         if (!query.next()) return -1;
         benchmark::DoNotOptimize(query.value(1));
-        ms += CpuMs() - start;
+        ms += bench::ThreadCpuMs() - start;
     }
     query = QSqlQuery();
     reads.Commit();

@@ -83,15 +83,6 @@ int RepetitionCount()
     return Quick() ? 1 : 15;
 }
 
-// The CPU time of the process (the embedded server's work included), in milliseconds: the
-// machine is shared, and wall time counts the waits for a core too.
-double CpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // Each repetition runs a batch of the case and a batch of its baseline, the first side
 // alternating, so that both meet the same load; the ratio of every repetition is kept and the
 // median and the worst are reported with the goal (by CPU time).
@@ -106,14 +97,14 @@ struct Paired {
             prepare();
             double c = 0, b = 0;
             const auto timeCase = [&] {
-                const double start = CpuMs();
+                const double start = bench::ThreadCpuMs();
                 measured();
-                c = CpuMs() - start;
+                c = bench::ThreadCpuMs() - start;
             };
             const auto timeBaseline = [&] {
-                const double start = CpuMs();
+                const double start = bench::ThreadCpuMs();
                 baseline();
-                b = CpuMs() - start;
+                b = bench::ThreadCpuMs() - start;
             };
             if (caseMs.size() % 2 == 0) {
                 timeCase();

@@ -35,6 +35,10 @@ namespace {
 constexpr double Goal = 1.5;
 
 using bench::Quick;
+using bench::StatusKb;
+// The embedded server runs in the process: its CPU time counts with the report's. The machine
+// may be shared, so growth is judged on CPU time rather than on the clock.
+using bench::CpuMs;
 
 // V2K_BENCH_REGISTRATIONS sets another size, for profiling.
 int Registrations()
@@ -91,25 +95,6 @@ struct Fixture : bench::ReportCompany {
 Fixture &Shared()
 {
     return bench::Shared<Fixture>();
-}
-
-// The embedded server runs in the process: its CPU time counts with the report's. The machine
-// may be shared, so growth is judged on CPU time rather than on the clock.
-double CpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-long StatusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(strlen(key))).trimmed().split(' ').first().toLong();
-    return 0;
 }
 
 // Sets the process's peak (VmHWM) back to what it holds now, so that the next peak is the

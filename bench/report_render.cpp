@@ -26,6 +26,7 @@ using namespace rep;
 namespace {
 
 using bench::Quick;
+using bench::StatusKb;
 
 constexpr int LinesPerPage = 60;
 constexpr int RowsPerGroup = 100;
@@ -44,16 +45,6 @@ int Pages()
 int Rows()
 {
     return Pages() * LinesPerPage * RowsPerGroup / (RowsPerGroup + 2);
-}
-
-long StatusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(strlen(key))).trimmed().split(' ').first().toLong();
-    return 0;
 }
 
 struct Row {

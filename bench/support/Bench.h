@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -113,6 +115,35 @@ inline void Exec(QSqlQuery &query, const QVariantList &values)
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec()) throw db::ServerError(query.lastError());
+}
+
+// CPU time of the process, in milliseconds. The embedded server runs in the process, so its CPU
+// time is the process's.
+inline double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// CPU time of the calling thread, in milliseconds: what a step costs the thread it runs on,
+// whatever the machine's other work.
+inline double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A figure of the process's memory from /proc/self/status ("VmHWM:", "VmRSS:"), in kB.
+inline long StatusKb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(strlen(key))).trimmed().split(' ').first().toLong();
+    return 0;
 }
 
 inline void ExecAll(db::Database &database, std::initializer_list<const char *> statements)

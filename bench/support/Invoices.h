@@ -167,13 +167,6 @@ struct Costo {
     double cpu = 0;
 };
 
-inline double CpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 template <class Run> Costo Misura(Run run)
 {
     QElapsedTimer wall;

@@ -95,6 +95,22 @@ protected:
         QTest::keyClick(edit, Qt::Key_Return);
         QApplication::processEvents();
     }
+    // The customer "Rossi" typed, and the lines' page shown: its grid.
+    static ui::DBGrid *LinesOfRossi(TFDocumenti &form)
+    {
+        TypeSubject(form, QStringLiteral("Rossi"));
+        form.PageControl1->setCurrentWidget(form.TabDistinta);
+        return form.DBGrid1;
+    }
+    // Types `text` over the open cell editor's value and leaves it with Enter.
+    static void Retype(QLineEdit &editor, const QString &text)
+    {
+        editor.selectAll();
+        QTest::keyClicks(&editor, text);
+        QTest::keyClick(&editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
     // The grid cell of a field on the current row.
     static QModelIndex Cell(const TFDocumenti &form, const QString &campo)
     {
@@ -247,9 +263,7 @@ TEST_F(DocumentiTastieraTest, ALineTypedInTheGridResolvesItsCodeAndReadsItalianN
 {
     TFDocumenti *form = Open();
     ui::DialogScript script;
-    TypeSubject(*form, QStringLiteral("Rossi"));
-    form->PageControl1->setCurrentWidget(form->TabDistinta);
-    ui::DBGrid *grid = form->DBGrid1;
+    ui::DBGrid *grid = LinesOfRossi(*form);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Insert);
     ASSERT_EQ(form->Righe()->State(), db::DataSetState::Insert);
@@ -268,10 +282,7 @@ TEST_F(DocumentiTastieraTest, ALineTypedInTheGridResolvesItsCodeAndReadsItalianN
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("2,5"));
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("2"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
+    Retype(*editor, QStringLiteral("2"));
     EXPECT_EQ(Line(*form, "Colli").toInt(), 2);
     form->Righe()->CheckBrowseMode();
     form->CalcolaTotali();
@@ -286,9 +297,7 @@ TEST_F(DocumentiTastieraTest, EnterAfterTheCodeGoesOnToTheNextColumn)
 {
     TFDocumenti *form = Open();
     ui::DialogScript script;
-    TypeSubject(*form, QStringLiteral("Rossi"));
-    form->PageControl1->setCurrentWidget(form->TabDistinta);
-    ui::DBGrid *grid = form->DBGrid1;
+    ui::DBGrid *grid = LinesOfRossi(*form);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Insert);
     TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1001"));
@@ -304,13 +313,7 @@ TEST_F(DocumentiTastieraTest, EnterAfterTheCodeGoesOnToTheNextColumn)
     EXPECT_EQ(grid->currentIndex().column(), colli);
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr); // the refused value's editor is still open
-    {
-        editor->selectAll();
-        QTest::keyClicks(editor, QStringLiteral("4"));
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::sendPostedEvents();
-        QApplication::processEvents();
-    }
+    Retype(*editor, QStringLiteral("4"));
     EXPECT_EQ(Line(*form, "Colli").toInt(), 4);
     EXPECT_EQ(grid->currentIndex().column(), colli + 1);
     form->close();
@@ -322,9 +325,7 @@ TEST_F(DocumentiTastieraTest, ACodeIsResolvedByTabEnterOrTheMouseAndNewLinesStar
 {
     TFDocumenti *form = Open();
     ui::DialogScript script;
-    TypeSubject(*form, QStringLiteral("Rossi"));
-    form->PageControl1->setCurrentWidget(form->TabDistinta);
-    ui::DBGrid *grid = form->DBGrid1;
+    ui::DBGrid *grid = LinesOfRossi(*form);
     enum class Leave { Tab, Enter, Mouse };
     for (const Leave leave : {Leave::Tab, Leave::Enter, Leave::Mouse}) {
         SCOPED_TRACE(int(leave));
@@ -422,9 +423,7 @@ TEST_F(DocumentiTastieraTest, WithoutAWorkstationModelTheUserChoosesOneAndARefus
     EXPECT_TRUE(Header(*form, "Numero").isNull());
     EXPECT_TRUE(form->ComboSerie->isHidden());
     ShowActive(form);
-    TypeSubject(*form, QStringLiteral("Rossi"));
-    form->PageControl1->setCurrentWidget(form->TabDistinta);
-    form->DBGrid1->setFocus();
+    LinesOfRossi(*form)->setFocus();
     QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
     TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1001"));
     ASSERT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Penna blu"));

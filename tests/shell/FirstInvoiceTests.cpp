@@ -71,6 +71,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -317,56 +318,64 @@ protected:
         QApplication::processEvents();
     }
 
+    // Opens a subject form from the menu, and types a new subject's code, name and VAT number;
+    // null when the form did not come up in front.
+    template <class Form> Form *TypeNewSubject(const QString &entry, const QString &code, const QString &name)
+    {
+        ClickEntry(entry);
+        auto *form = ShownWindow<Form>();
+        if (!form || !test::Activated(form)) return nullptr;
+        QTest::mouseClick(form->DBNavigator1->Button(ui::NavButton::Insert), Qt::LeftButton);
+        ClickInto(form->DBEdit1);
+        Type(code);
+        ClickInto(form->DBEdit2);
+        Type(name);
+        ClickInto(form->PartitaIva);
+        Type(QStringLiteral("01234567897"));
+        return form;
+    }
+
+    // Confirms the subject typed, with no message shown; `saved` checks what was written. The
+    // saved subject stays on screen with its code; then the form is closed.
+    template <class Form>
+    void ConfirmSubject(ui::DialogScript &script, Form *form, const QString &code,
+                        const std::function<void()> &saved)
+    {
+        QTest::mouseClick(form->Conferma, Qt::LeftButton);
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        saved();
+        EXPECT_EQ(form->DBEdit1->text(), code);
+        QTest::mouseClick(form->Esci, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
     // The customer C1 "Bianchi Mario", typed in the customer form.
     void NewCustomer(ui::DialogScript &script)
     {
-        ClickEntry(QStringLiteral("Anagrafica Clienti"));
-        auto *clienti = ShownWindow<TFClienti>();
+        auto *clienti = TypeNewSubject<TFClienti>(QStringLiteral("Anagrafica Clienti"), QStringLiteral("C1"),
+                                                  QStringLiteral("Bianchi Mario"));
         ASSERT_NE(clienti, nullptr);
-        ASSERT_TRUE(test::Activated(clienti));
-        QTest::mouseClick(clienti->DBNavigator1->Button(ui::NavButton::Insert), Qt::LeftButton);
-        ClickInto(clienti->DBEdit1);
-        Type(QStringLiteral("C1"));
-        ClickInto(clienti->DBEdit2);
-        Type(QStringLiteral("Bianchi Mario"));
-        ClickInto(clienti->PartitaIva);
-        Type(QStringLiteral("01234567897"));
-        QTest::mouseClick(clienti->Conferma, Qt::LeftButton);
-        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE ID_CLI = 'C1'")).toInt(), 1);
-        // The saved customer stays on screen with its code.
-        EXPECT_EQ(clienti->DBEdit1->text(), QStringLiteral("C1"));
-        QTest::mouseClick(clienti->Esci, Qt::LeftButton);
-        QApplication::processEvents();
+        ConfirmSubject(script, clienti, QStringLiteral("C1"), [&] {
+            EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE ID_CLI = 'C1'")).toInt(), 1);
+        });
     }
 
     // The supplier F1 "Rossi Forniture", its reference warehouse chosen from the list with the
     // keyboard.
     void NewSupplier(ui::DialogScript &script)
     {
-        ClickEntry(QStringLiteral("Anagrafica Fornitori"));
-        auto *fornitori = ShownWindow<TFFornitori>();
+        auto *fornitori = TypeNewSubject<TFFornitori>(
+            QStringLiteral("Anagrafica Fornitori"), QStringLiteral("F1"), QStringLiteral("Rossi Forniture"));
         ASSERT_NE(fornitori, nullptr);
-        ASSERT_TRUE(test::Activated(fornitori));
-        QTest::mouseClick(fornitori->DBNavigator1->Button(ui::NavButton::Insert), Qt::LeftButton);
-        ClickInto(fornitori->DBEdit1);
-        Type(QStringLiteral("F1"));
-        ClickInto(fornitori->DBEdit2);
-        Type(QStringLiteral("Rossi Forniture"));
-        ClickInto(fornitori->PartitaIva);
-        Type(QStringLiteral("01234567897"));
         ClickInto(fornitori->Magazzino);
         Press(Qt::Key_Down, Qt::AltModifier);
         ASSERT_TRUE(fornitori->Magazzino->view()->isVisible());
         QTest::keyClick(fornitori->Magazzino->view(), Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_FALSE(fornitori->Magazzino->view()->isVisible()) << "the list stays open on Return";
-        QTest::mouseClick(fornitori->Conferma, Qt::LeftButton);
-        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(Value(QStringLiteral("SELECT COD_MAG FROM FORNITORI WHERE ID_CLI = 'F1'")).toInt(), 1);
-        EXPECT_EQ(fornitori->DBEdit1->text(), QStringLiteral("F1"));
-        QTest::mouseClick(fornitori->Esci, Qt::LeftButton);
-        QApplication::processEvents();
+        ConfirmSubject(script, fornitori, QStringLiteral("F1"), [&] {
+            EXPECT_EQ(Value(QStringLiteral("SELECT COD_MAG FROM FORNITORI WHERE ID_CLI = 'F1'")).toInt(), 1);
+        });
     }
 
     // A document typed in the document form and registered: the model, the subject by the
@@ -402,9 +411,10 @@ protected:
         EXPECT_TRUE(documento->CheckCalcolo->isChecked());
         ClickInto(documento->ComboSoggetto->CodeEdit());
         EXPECT_EQ(documento->Righe()->State(), db::DataSetState::Browse);
-        if (totale >= 0)
+        if (totale >= 0) {
             EXPECT_NEAR(documento->Intestazione()->FieldByName(QStringLiteral("Totale")).AsFloat(), totale,
                         0.001);
+        }
         QPointer<TFDocumenti> chiuso(documento);
         ui::ModalDriver driver;
         if (!pdf.isEmpty()) {

@@ -66,12 +66,7 @@ TEST_F(StartupTest, TheClassicLayoutOpensInsideTheScreen)
     ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
     PrepareCompany();
     PrepareWorkstation(QStringLiteral("Banco"));
-    {
-        db::Database local(QStringLiteral("Local"));
-        local.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
-        local.Open();
-        local.ExecSQL(QStringLiteral("UPDATE Preferiti SET MenuSx = 1, StartRow = -40, StartCol = -10"));
-    }
+    ExecOnWorkstation(QStringLiteral("UPDATE Preferiti SET MenuSx = 1, StartRow = -40, StartCol = -10"));
     test::ProgramProcess program(display, QStringLiteral("settled"));
     ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
     EXPECT_TRUE(program.Output().contains(QStringLiteral("window TMain minimised=0 inside=1")))
@@ -89,13 +84,8 @@ TEST_F(StartupTest, MenuReportsPrintToPdfFiles)
     PrepareCompany({QStringLiteral("INSERT INTO ARTICOLI (ID_ART, COD_ART, DESCRIZ, ULT_VAR) "
                                    "VALUES ('PDF-1', 1, 'Vite stampata', CURRENT_TIMESTAMP)")});
     PrepareWorkstation(QStringLiteral("Banco"));
-    {
-        db::Database local(QStringLiteral("Local"));
-        local.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
-        local.Open();
-        local.ExecSQL(
-            QStringLiteral("UPDATE Preferiti SET MenuSx = 1")); // the classic layout has the menu bar
-    }
+    ExecOnWorkstation(
+        QStringLiteral("UPDATE Preferiti SET MenuSx = 1")); // the classic layout has the menu bar
     QProcessEnvironment settings;
     settings.insert(
         QStringLiteral("V2K_MENU"),
@@ -123,12 +113,7 @@ TEST_F(StartupTest, WindowsOpenedFromTheMenusComeUpInFrontAndInsideTheScreen)
     ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
     PrepareCompany();
     PrepareWorkstation(QStringLiteral("Banco"));
-    {
-        db::Database local(QStringLiteral("Local"));
-        local.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
-        local.Open();
-        local.ExecSQL(QStringLiteral("UPDATE Preferiti SET MenuSx = 1"));
-    }
+    ExecOnWorkstation(QStringLiteral("UPDATE Preferiti SET MenuSx = 1"));
     const QStringList paths{QStringLiteral("&Archivi/&Clienti"),
                             QStringLiteral("&Archivi/&Fornitori"),
                             QStringLiteral("&Archivi/&Articoli"),
@@ -236,12 +221,7 @@ TEST_F(StartupTest, TheWeeksDocumentsAreTypedAndRegisteredInTheRealProgram)
                                  "VALUES ('C1', 'Bianchi Mario', '01234567897', 'EUR')"));
     ExecOnCompany(QStringLiteral("INSERT INTO FORNITORI (ID_CLI, NOMINATIVO, PART_IVA, DIVISA) "
                                  "VALUES ('F1', 'Rossi Forniture', '01234567897', 'EUR')"));
-    {
-        db::Database local(QStringLiteral("Local"));
-        local.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
-        local.Open();
-        local.ExecSQL(QStringLiteral("UPDATE Preferiti SET MenuSx = 1")); // the menu bar
-    }
+    ExecOnWorkstation(QStringLiteral("UPDATE Preferiti SET MenuSx = 1")); // the menu bar
     QProcessEnvironment settings;
     settings.insert(QStringLiteral("V2K_PDF_DIR"), m_dataFolder.Path());
     test::ProgramProcess program(display, QStringLiteral("week"), settings);

@@ -64,6 +64,14 @@ void StartupTest::ExecOnCompany(const QString &sql, const QVariantList &params)
     database.ExecSQL(sql, params);
 }
 
+void StartupTest::ExecOnWorkstation(const QString &sql)
+{
+    db::Database local(QStringLiteral("Local"));
+    local.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Local")));
+    local.Open();
+    local.ExecSQL(sql);
+}
+
 void StartupTest::PrepareWorkstation(const QString &lastProfile)
 {
     db::Database local(QStringLiteral("Local"));

@@ -28,6 +28,8 @@ public: // the helpers are also used by the lambdas of table-driven cases
     void PrepareCompany(const QStringList &statements = {}, const QList<QVariantList> &params = {});
     // Runs one statement on the company database while the program is not running.
     void ExecOnCompany(const QString &sql, const QVariantList &params = {});
+    // Runs one statement on the workstation's store while the program is not running.
+    void ExecOnWorkstation(const QString &sql);
     // Gives the workstation profile (Preferiti.DB) one row with the given last profile name.
     void PrepareWorkstation(const QString &lastProfile);
     // A second company, db/<name>.fdb: a copy of the prepared default company reached through
