@@ -397,6 +397,15 @@ protected:
         t->FieldByName(QStringLiteral("Codice")).SetAsInteger(codice);
         t->Post();
     }
+    // Appends a line to the form's lines with the fields set in the order given.
+    static void Riga(TFDocumenti &form, std::initializer_list<std::pair<const char *, QVariant>> campi)
+    {
+        db::Table *mov = form.Righe();
+        mov->Append();
+        for (const auto &[campo, valore] : campi)
+            mov->FieldByName(QLatin1String(campo)).SetValue(valore);
+        mov->Post();
+    }
     static void Colonna(TFDocumenti &form, const char *campo)
     {
         auto *model = qobject_cast<db::DatasetModel *>(form.DBGrid1->model());
@@ -416,12 +425,8 @@ TEST_F(PannelloFormTest, PanelShowsStockOrHistoryAndCtrlUTakesTheRow)
     Movimento(1, "Clienti", 10, QDate(2024, 3, 1), "VEN", 3, 12.5);
     TFDocumenti *form = Apri(m_main);
     Soggetto(*form, 10);
+    Riga(*form, {{"CodiceArticolo", 1}, {"Colli", 1}, {"Confezione", 1.0}});
     db::Table *mov = form->Righe();
-    mov->Append();
-    mov->FieldByName(QStringLiteral("CodiceArticolo")).SetAsInteger(1);
-    mov->FieldByName(QStringLiteral("Colli")).SetAsInteger(1);
-    mov->FieldByName(QStringLiteral("Confezione")).SetAsFloat(1);
-    mov->Post();
 
     Colonna(*form, "Colli");
     form->ControlloPannello();
@@ -461,15 +466,13 @@ TEST_F(PannelloFormTest, SalesLineLookUpsOpenOnTheLinesArticle)
     t->Edit();
     t->FieldByName(QStringLiteral("Sc1")).SetAsFloat(10);
     t->Post();
+    Riga(*form, {{"CodiceArticolo", 1},
+                 {"Prodotto", QStringLiteral("PEN")},
+                 {"Descrizione", QStringLiteral("Penna")},
+                 {"Colli", 2},
+                 {"Confezione", 1.0},
+                 {"UnitarioIE", 15.0}});
     db::Table *mov = form->Righe();
-    mov->Append();
-    mov->FieldByName(QStringLiteral("CodiceArticolo")).SetAsInteger(1);
-    mov->FieldByName(QStringLiteral("Prodotto")).SetAsString(QStringLiteral("PEN"));
-    mov->FieldByName(QStringLiteral("Descrizione")).SetAsString(QStringLiteral("Penna"));
-    mov->FieldByName(QStringLiteral("Colli")).SetAsInteger(2);
-    mov->FieldByName(QStringLiteral("Confezione")).SetAsFloat(1);
-    mov->FieldByName(QStringLiteral("UnitarioIE")).SetAsFloat(15);
-    mov->Post();
 
     ui::ModalDriver driver;
     driver.Expect<TRedMov>([](TRedMov &redditivita) {
@@ -601,12 +604,7 @@ TEST_F(PannelloFormTest, TabOnAUnitPriceGoesIntoThePriceHistory)
     TFDocumenti *form = Apri(m_main);
     ASSERT_TRUE(test::Activated(form));
     Soggetto(*form, 10);
-    db::Table *mov = form->Righe();
-    mov->Append();
-    mov->FieldByName(QStringLiteral("CodiceArticolo")).SetAsInteger(1);
-    mov->FieldByName(QStringLiteral("Colli")).SetAsInteger(1);
-    mov->FieldByName(QStringLiteral("Confezione")).SetAsFloat(1);
-    mov->Post();
+    Riga(*form, {{"CodiceArticolo", 1}, {"Colli", 1}, {"Confezione", 1.0}});
     form->PageControl1->setCurrentWidget(form->TabDistinta);
 
     Colonna(*form, "UnitarioIE");
@@ -635,14 +633,12 @@ TEST_F(PannelloFormTest, EnterInThePriceHistoryTakesTheRowIntoTheLine)
         "UPDATE MAGAZZINO SET SC1 = 5, SC2 = 2, UNITARIOIC = 17.08, DIVISA = 'EUR' WHERE SERIEPRIMA = 2"));
     TFDocumenti *form = Apri(m_main);
     Soggetto(*form, 10);
+    Riga(*form, {{"CodiceArticolo", 1},
+                 {"Prodotto", QStringLiteral("PEN")},
+                 {"Colli", 1},
+                 {"Confezione", 1.0},
+                 {"UnitarioIE", 20.0}});
     db::Table *mov = form->Righe();
-    mov->Append();
-    mov->FieldByName(QStringLiteral("CodiceArticolo")).SetAsInteger(1);
-    mov->FieldByName(QStringLiteral("Prodotto")).SetAsString(QStringLiteral("PEN"));
-    mov->FieldByName(QStringLiteral("Colli")).SetAsInteger(1);
-    mov->FieldByName(QStringLiteral("Confezione")).SetAsFloat(1);
-    mov->FieldByName(QStringLiteral("UnitarioIE")).SetAsFloat(20);
-    mov->Post();
 
     ui::ModalDriver driver;
     driver.Expect<TFVariazioni>([](TFVariazioni &storia) {
