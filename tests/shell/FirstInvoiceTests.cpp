@@ -418,14 +418,7 @@ protected:
         QPointer<TFDocumenti> chiuso(documento);
         ui::ModalDriver driver;
         if (!pdf.isEmpty()) {
-            driver.Expect<TQRDialog>([](TQRDialog &dialog) {
-                dialog.ComboBox1->setFocus();
-                const int pdfTarget = dialog.ComboBox1->findText(rep::PdfTargetName());
-                ASSERT_GE(pdfTarget, 0);
-                while (dialog.ComboBox1->currentIndex() < pdfTarget)
-                    QTest::keyClick(dialog.ComboBox1, Qt::Key_Down);
-                QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
-            });
+            driver.Expect<TQRDialog>(PrintToPdf);
         }
         script.Answer(ui::mrYes); // "Confermi la registrazione del documento?"
         if (!pdf.isEmpty()) script.Type(pdf);
@@ -666,16 +659,7 @@ TEST_F(FirstInvoiceTest, ANewUsersFirstInvoiceThroughTheWindows)
     QPointer<TFDocumenti> chiuso(documento);
     {
         ui::ModalDriver driver;
-        driver.Expect<TQRDialog>([](TQRDialog &dialog) {
-            dialog.ComboBox1->setFocus();
-            const int pdfTarget = dialog.ComboBox1->findText(rep::PdfTargetName());
-            ASSERT_GE(pdfTarget, 0);
-            while (dialog.ComboBox1->currentIndex() < pdfTarget)
-                QTest::keyClick(dialog.ComboBox1, Qt::Key_Down);
-            while (dialog.ComboBox1->currentIndex() > pdfTarget)
-                QTest::keyClick(dialog.ComboBox1, Qt::Key_Up);
-            QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
-        });
+        driver.Expect<TQRDialog>(PrintToPdf);
         script.Answer(ui::mrYes); // "Confermi la registrazione del documento?"
         script.Type(pdf);         // the PDF file's name
         QTest::mouseClick(documento->Button1, Qt::LeftButton);
