@@ -200,11 +200,12 @@ void RicezioneDatiVendita(QWidget *owner)
         if (file.isEmpty() || !QFileInfo::exists(file)) return true;
         const int risposta = ui::MessageDlg(domanda, ui::DialogType::Warning, ui::mbYesNoCancel);
         if (risposta == ui::mrCancel) return false;
+        // A posting that stopped after its commit left the file behind: it is never posted again,
+        // and whatever the answer, its research file is written and its archive gets the marks of
+        // its codes not found.
+        const std::optional<VenditaRegistrata> registrata =
+            CercaRegistrata(*Dati->Database2, tipo, Impronta(file));
         if (risposta == ui::mrYes) {
-            // A posting that stopped after its commit left the file behind: it is archived, never
-            // posted again.
-            const std::optional<VenditaRegistrata> registrata =
-                CercaRegistrata(*Dati->Database2, tipo, Impronta(file));
             if (!registrata) {
                 completa = true;
                 return true;
@@ -212,14 +213,17 @@ void RicezioneDatiVendita(QWidget *owner)
             QString testo = MessaggioRegistrata(file, *registrata);
             try {
                 testo += QStringLiteral("\nIl file è stato archiviato in %1.")
-                             .arg(ArchiviaRegistrata(file, *registrata));
+                             .arg(ArchiviaRegistrata(*Dati->Database2, file, *registrata));
             } catch (const db::Error &errore) {
                 testo += QLatin1Char('\n') + errore.Message();
             }
             ui::MessageDlg(testo, ui::DialogType::Warning, ui::mbOk);
             return false;
         }
-        ArchiviaPendente(file, Preferito(cartella), tipo, magRif);
+        if (registrata)
+            ArchiviaRegistrata(*Dati->Database2, file, *registrata);
+        else
+            ArchiviaPendente(file, Preferito(cartella), tipo, magRif);
         return true;
     };
     if (!pendente(

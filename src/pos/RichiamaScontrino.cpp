@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QStringDecoder>
+#include <cmath>
 
 namespace pos {
 
@@ -34,7 +35,7 @@ std::optional<double> Numero(const QString &testo)
 {
     bool ok = false;
     const double valore = testo.trimmed().toDouble(&ok);
-    if (!ok) return std::nullopt;
+    if (!ok || !std::isfinite(valore)) return std::nullopt;
     return valore;
 }
 

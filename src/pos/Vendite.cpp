@@ -63,7 +63,11 @@ RecordVendita DaValori(const QString &percorso, int riga, bool primo,
     const auto numero = [&](const char *campo, bool richiesto, bool intero) {
         const QVariant v = valore(campo);
         bool ok = !v.isNull();
-        const double n = ok ? v.toDouble(&ok) : 0;
+        double n = ok ? v.toDouble(&ok) : 0;
+        if (!std::isfinite(n)) {
+            ok = false;
+            n = 0;
+        }
         if (ok && intero) ok = n == std::floor(n) && std::abs(n) <= 999999999;
         if (!ok && (richiesto || !testo(campo).trimmed().isEmpty()))
             throw RecordNonValido(QStringLiteral("Valore non valido nel campo %1, riga %2, del file %3.")
@@ -309,6 +313,25 @@ QString ArchiviaConSegni(const QString &file, const QString &archivio, const QLi
     return archivio;
 }
 
+// The research file under its name, written whole or not at all. Throws db::Error.
+void ScriviRicerca(const QString &nome, const QByteArray &dati)
+{
+    QSaveFile file(nome);
+    if (!file.open(QIODevice::WriteOnly) || file.write(dati) != dati.size() || !file.commit())
+        throw db::Error(QStringLiteral("Impossibile scrivere il file %1: %2").arg(nome, file.errorString()));
+}
+
+// The posting's research file is written: it is no longer due, so that a later completion of the
+// same sales file does not write it (and have it sent) again.
+void RicercaScritta(db::Database &main, int serieprima)
+{
+    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    main.ExecSQL(QStringLiteral("UPDATE VENDUTIREGISTRATI SET RICERCA = NULL, RICERCADATI = NULL WHERE "
+                                "SERIEPRIMA = ?"),
+                 {serieprima});
+    transazione.Commit();
+}
+
 } // namespace
 
 QString NomePeriferica(Periferica tipo)
@@ -463,17 +486,23 @@ std::optional<VenditaRegistrata> CercaRegistrata(db::Database &main, Periferica 
                                                  const ImprontaVendite &impronta)
 {
     QSqlQuery q = main.Run(
-        QStringLiteral(
-            "SELECT FIRST 1 V.DATAVENDITE, V.NUMDOC, V.ARCHIVIO, V.NONTROVATI FROM VENDUTIREGISTRATI V "
-            "WHERE V.TIPO = ? AND V.DIMENSIONE = ? AND V.IMPRONTA = ? "
-            "AND EXISTS (SELECT 1 FROM FATTURE F WHERE F.SERIEPRIMA = V.SERIEPRIMA) "
-            "ORDER BY V.REGISTRATO"),
+        QStringLiteral("SELECT FIRST 1 V.SERIEPRIMA, V.DATAVENDITE, V.NUMDOC, V.ARCHIVIO, V.NONTROVATI, "
+                       "V.RICERCA, V.RICERCADATI FROM VENDUTIREGISTRATI V "
+                       "WHERE V.TIPO = ? AND V.DIMENSIONE = ? AND V.IMPRONTA = ? "
+                       "AND EXISTS (SELECT 1 FROM FATTURE F WHERE F.SERIEPRIMA = V.SERIEPRIMA) "
+                       "ORDER BY V.REGISTRATO"),
         {NomePeriferica(tipo), impronta.dimensione, impronta.impronta});
     if (!q.next()) return std::nullopt;
-    VenditaRegistrata r{q.value(0).toDate(), q.value(1).toInt(), Testo(q.value(2)), {}};
-    const QString righe = QString::fromUtf8(q.value(3).toByteArray());
+    VenditaRegistrata r;
+    r.serieprima = q.value(0).toInt();
+    r.data = q.value(1).toDate();
+    r.numero = q.value(2).toInt();
+    r.archivio = Testo(q.value(3));
+    const QString righe = QString::fromUtf8(q.value(4).toByteArray());
     for (const QString &riga : righe.split(QLatin1Char(','), Qt::SkipEmptyParts))
         r.nonTrovati << riga.toInt();
+    r.ricerca = Testo(q.value(5));
+    r.datiRicerca = q.value(6).toByteArray();
     return r;
 }
 
@@ -486,8 +515,12 @@ QString MessaggioRegistrata(const QString &file, const VenditaRegistrata &regist
         .arg(registrata.data.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-QString ArchiviaRegistrata(const QString &file, const VenditaRegistrata &registrata)
+QString ArchiviaRegistrata(db::Database &main, const QString &file, const VenditaRegistrata &registrata)
 {
+    if (!registrata.ricerca.isEmpty()) {
+        ScriviRicerca(registrata.ricerca, registrata.datiRicerca);
+        RicercaScritta(main, registrata.serieprima);
+    }
     const QString previsto =
         registrata.archivio.isEmpty() ? file + QStringLiteral(".registrato") : registrata.archivio;
     QString archivio = previsto;
@@ -734,15 +767,9 @@ PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
     // touched before the commit, so that its date and digest stay those it came with.
     ScriviRiepiloghi(*dati.Database3, cassa, plu);
 
-    // The research file is written under a temporary name and takes its own only once the
-    // document is committed, so that a failed posting leaves none for the upload to send.
-    std::optional<QSaveFile> fileRicerca;
-    if (!nomeRicerca.isEmpty()) {
-        fileRicerca.emplace(nomeRicerca);
-        if (!fileRicerca->open(QIODevice::WriteOnly) || fileRicerca->write(ricerca) != ricerca.size())
-            throw db::Error(QStringLiteral("Impossibile scrivere il file %1: %2")
-                                .arg(nomeRicerca, fileRicerca->errorString()));
-    }
+    // The research file is written only once the document is committed, so that a failed posting
+    // leaves none for the upload to send; the posting's row keeps it until then, so that a posting
+    // stopped after its commit has it written when the sales file is found again.
 
     QString archivio =
         io::PercorsoLocale(NomeArchivio(impostazioni.archivio, impostazioni.tipo, data, deposito));
@@ -756,27 +783,32 @@ PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
             righe << QString::number(riga);
         db.ExecSQL(
             QStringLiteral("INSERT INTO VENDUTIREGISTRATI (SERIEPRIMA, TIPO, NOMEFILE, DIMENSIONE, "
-                           "IMPRONTA, DATAVENDITE, NUMDOC, ARCHIVIO, NONTROVATI) VALUES (?,?,?,?,?,?,?,?,?)"),
+                           "IMPRONTA, DATAVENDITE, NUMDOC, ARCHIVIO, NONTROVATI, RICERCA, RICERCADATI) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
             {posta.serieprima, NomePeriferica(impostazioni.tipo), impronta.nome.left(1024),
              impronta.dimensione, impronta.impronta, data, posta.numero, archivio.left(1024),
-             righe.join(QLatin1Char(','))});
+             righe.join(QLatin1Char(',')), nomeRicerca.isEmpty() ? QVariant() : QVariant(nomeRicerca),
+             nomeRicerca.isEmpty() ? QVariant() : QVariant(ricerca)});
         if (DopoFaseVendite) DopoFaseVendite(FaseVendite::Registrazione);
     };
+    int serieprima = 0;
     try {
         const warehouse::EsitoInventario posta = warehouse::RegistraDocumento(dati, documento);
         esito.numero = posta.numero;
         esito.righe = posta.righe;
+        serieprima = posta.serieprima;
     } catch (const warehouse::ErroreInventario &) {
-        if (fileRicerca) fileRicerca->cancelWriting();
         throw db::Error(warehouse::RegistrazioneAnnullata);
     }
     if (DopoFaseVendite) DopoFaseVendite(FaseVendite::Commit);
-    if (fileRicerca) {
-        if (!fileRicerca->commit())
-            esito.avvisoArchivio = QStringLiteral("Impossibile scrivere il file %1: %2")
-                                       .arg(nomeRicerca, fileRicerca->errorString());
-        else
+    if (!nomeRicerca.isEmpty()) {
+        try {
+            ScriviRicerca(nomeRicerca, ricerca);
             esito.ricerca = nomeRicerca;
+            RicercaScritta(main, serieprima);
+        } catch (const db::Error &errore) {
+            esito.avvisoArchivio = errore.Message();
+        }
     }
 
     // Posted: the sales file must not stay under its name. Its archive copy takes the marks of the

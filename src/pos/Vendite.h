@@ -101,20 +101,25 @@ ImprontaVendite Impronta(const QString &percorso);
 
 // A posting of that file recorded with its document.
 struct VenditaRegistrata {
+    int serieprima = 0;
     QDate data; // the date of the sales
     int numero = 0;
-    QString archivio;      // where the posting meant to archive the file
-    QList<int> nonTrovati; // the records whose code was not found
+    QString archivio;       // where the posting meant to archive the file
+    QList<int> nonTrovati;  // the records whose code was not found
+    QString ricerca;        // the research file still to be written, if any
+    QByteArray datiRicerca; // and its content
 };
 // The posting of a file of that kind with that size and digest whose document is still there.
 std::optional<VenditaRegistrata> CercaRegistrata(db::Database &main, Periferica tipo,
                                                  const ImprontaVendite &impronta);
 // "Il file venduto … è già stato registrato …".
 QString MessaggioRegistrata(const QString &file, const VenditaRegistrata &registrata);
-// A file found posted: it goes to the archive its posting named, or, when that name is taken by
-// another file, to the next free name; when the archive copy is already there the file is only
-// removed. Returns where it is; throws db::Error when it cannot be moved.
-QString ArchiviaRegistrata(const QString &file, const VenditaRegistrata &registrata);
+// A file found posted: the research file its posting did not get to write is written first;
+// then the file goes, with the marks of its codes not found, to the archive its posting named,
+// or, when that name is taken by another file, to the next free name; when the archive copy is
+// already there the file is only removed. Returns where it is; throws db::Error when the
+// research file cannot be written or the file cannot be moved.
+QString ArchiviaRegistrata(db::Database &main, const QString &file, const VenditaRegistrata &registrata);
 
 // The stages of a posting after which a stop leaves a different state behind: inside the
 // posting's transaction before its commit, after the commit, and after the archive copy before
@@ -159,8 +164,9 @@ struct EsitoVendite {
 // db::Error with the message to show: the sales file unreadable or damaged, the file already
 // posted (MessaggioRegistrata), or "Errore durante la registrazione del documento. Operazione
 // Annullata" (nothing posted, no research file, the sales file in place as it came). The
-// posting records the file in its own transaction (VENDUTIREGISTRATI); once committed, the file
-// is archived with the "?" marks of the codes not found, then removed.
+// posting records the file, and the research file it is to write, in its own transaction
+// (VENDUTIREGISTRATI); once committed, the research file is written, and the sales file is
+// archived with the "?" marks of the codes not found, then removed.
 EsitoVendite
 PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
              const std::function<void(int letti, const MonitorChiusura &, const Corrente &)> &progresso = {});

@@ -216,6 +216,18 @@ QByteArray RigaRicerca(const char *codice, const char *descrizione, const char *
            QByteArray(descrizione).leftJustified(50, ' ') + numeri + QByteArray(15, ' ') + "\r\n";
 }
 
+// The research file of kGiornata.
+QByteArray RicercaGiornata()
+{
+    return QByteArray("1V1050324050324Ferramenta Rossi    Via Roma 1                    Siena         "
+                      "53100SIAFF01      012\r\n") +
+           RigaRicerca("8001234567890", "Vite", "0000002000000002440TP") +
+           RigaRicerca("8001234567890", "Vite", "0000001000000001220TP") +
+           RigaRicerca("12345670", "Dado", "0000003000000000366  ") +
+           RigaRicerca("2000001000010", "Escluso", "0000001000000000150  ") +
+           RigaRicerca("8001234567890", "Vite", "0000000000000000122TP");
+}
+
 TEST_F(VenditeTest, ReceivesThroughTheDriverAndPostsTheDaysSales)
 {
     ScriviVendite(m_preparato, kGiornata);
@@ -301,15 +313,7 @@ TEST_F(VenditeTest, ReceivesThroughTheDriverAndPostsTheDaysSales)
                                    {"A102", "Escluso", 1.0, 1.5, 0.0, 0.0}}));
 
     // The market-research file of the point of sale, the sales file archived with its mark.
-    const QByteArray ricerca = Leggi(m_cartella.filePath(QStringLiteral("ricerca/20240305.012")));
-    EXPECT_EQ(ricerca,
-              QByteArray("1V1050324050324Ferramenta Rossi    Via Roma 1                    Siena         "
-                         "53100SIAFF01      012\r\n") +
-                  RigaRicerca("8001234567890", "Vite", "0000002000000002440TP") +
-                  RigaRicerca("8001234567890", "Vite", "0000001000000001220TP") +
-                  RigaRicerca("12345670", "Dado", "0000003000000000366  ") +
-                  RigaRicerca("2000001000010", "Escluso", "0000001000000000150  ") +
-                  RigaRicerca("8001234567890", "Vite", "0000000000000000122TP"));
+    EXPECT_EQ(Leggi(m_cartella.filePath(QStringLiteral("ricerca/20240305.012"))), RicercaGiornata());
     EXPECT_FALSE(QFile::exists(m_vendite));
     const QString archivio = m_cartella.filePath(QStringLiteral("archivio/SC240305.007"));
     ASSERT_TRUE(QFile::exists(archivio));
@@ -488,6 +492,57 @@ TEST_F(VenditeTest, APostingStoppedAtAnyStageIsNeverPostedTwiceNorMisdated)
     }
 }
 
+// A till posting stopped after its commit, then the next reception answered "Sì" or "No": the
+// day's research file is written once (not again when the posting had written it and the upload
+// has taken it since), and the archive gets the marks of the codes not found either way.
+TEST_F(VenditeTest, APostingStoppedAfterItsCommitGetsItsResearchFileAndMarksWhateverTheAnswer)
+{
+    struct Interruzione {};
+    const QString archivio = m_cartella.filePath(QStringLiteral("archivio/SC240305.007"));
+    const QString ricerca = m_cartella.filePath(QStringLiteral("ricerca/20240305.012"));
+    for (int risposta : {ui::mrYes, ui::mrNo}) {
+        for (pos::FaseVendite fase : {pos::FaseVendite::Commit, pos::FaseVendite::Archivio}) {
+            SCOPED_TRACE(testing::Message() << risposta << " " << int(fase));
+            for (const char *tabella : {"VENDUTIREGISTRATI", "MAGAZZINO", "PRIMANOTA", "FATTURE", "REGISTRO"})
+                Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
+            for (const char *cartella : {"archivio", "ricerca"}) {
+                QDir(m_cartella.filePath(QLatin1String(cartella))).removeRecursively();
+                Cartella(cartella);
+            }
+            ScriviVendite(m_vendite, kGiornata);
+            pos::DopoFaseVendite = [fase](pos::FaseVendite f) {
+                if (f == fase) throw Interruzione{};
+            };
+            EXPECT_THROW(
+                pos::PostaVendite(*m_dati, pos::LeggiImpostazioniVendite(*m_dati, pos::Periferica::Casse)),
+                Interruzione);
+            pos::DopoFaseVendite = {};
+            const bool scritta = fase == pos::FaseVendite::Archivio;
+            EXPECT_EQ(QFile::exists(ricerca), scritta);
+            // The upload takes the file it finds.
+            QFile::remove(ricerca);
+
+            ui::DialogScript script;
+            script.Answer(risposta);
+            ui::ModalDriver driver;
+            if (risposta == ui::mrNo) {
+                Profile(QStringLiteral("PosRxDati"), QString());
+                driver.Expect<pos::TFRicevi>(
+                    [](pos::TFRicevi &form) { QTest::mouseClick(form.Button1, Qt::LeftButton); });
+            }
+            pos::RicezioneDatiVendita(nullptr);
+            EXPECT_TRUE(driver.Errors().empty());
+            EXPECT_EQ(driver.Pending(), 0);
+            EXPECT_EQ(script.Shown().size(), 2u) << script.Texts().join(QLatin1Char('|')).toStdString();
+            if (scritta)
+                EXPECT_FALSE(QFile::exists(ricerca)) << "written once";
+            else
+                EXPECT_EQ(Leggi(ricerca), RicercaGiornata());
+            PostataUnaVolta(archivio);
+        }
+    }
+}
+
 // A workstation that posts the sales file and dies (SIGKILL) at the stage its parent names.
 TEST(VenditeWorkerProcess, Posta)
 {
@@ -582,6 +637,11 @@ TEST_F(VenditeTest, ADamagedSalesFileIsRefusedWhole)
              Caso{0, mag, "  x", "MAG_VEND"},
              Caso{0, mag, "   ", "MAG_VEND"},
              Caso{3, mag, "7.5", "MAG_VEND"},
+             // What a number reader takes for not-a-number and infinity, in an article sale, a
+             // department sale and an unknown code.
+             Caso{0, imp, "         nan", "IMP_VEND"},
+             Caso{3, imp, "         inf", "IMP_VEND"},
+             Caso{4, qta, "      -inf", "QTA_VEND"},
              Caso{5, qta, "", ""},
          }) {
         SCOPED_TRACE(caso.riga);
