@@ -11,6 +11,8 @@
 
 #include <shapefil.h>
 
+#include <cmath>
+
 namespace io {
 
 namespace {
@@ -146,7 +148,9 @@ QVariant DbfReader::Value(const QString &name) const
     case 'F': {
         bool ok = false;
         const double value = bytes.toDouble(&ok);
-        return ok ? QVariant(value) : QVariant();
+        // "nan" and "inf" read as numbers, but no dBase writer stores them: they are as unreadable
+        // as any other text in a number field.
+        return ok && std::isfinite(value) ? QVariant(value) : QVariant();
     }
     case 'D': {
         const QDate date = QDate::fromString(QString::fromLatin1(bytes), QStringLiteral("yyyyMMdd"));

@@ -509,9 +509,12 @@ QVariantHash ParadoxTable::Record(int record) const
                 valore = QTime::fromMSecsSinceStartOfDay(int(Intero(p, 4) % 86400000));
                 break;
             case 'N':
-            case '$':
-                valore = Reale(p);
+            case '$': {
+                // A number no writer stores (not-a-number, infinity) is as unreadable as garbage.
+                const double d = Reale(p);
+                if (std::isfinite(d)) valore = d;
                 break;
+            }
             case '@': {
                 const double ms = Reale(p);
                 if (std::isfinite(ms) && ms >= 0 && ms < 4e14) {
