@@ -45,15 +45,16 @@ QVariant Istante(const QDate &d)
 double Numero(const QVariant &v)
 {
     if (v.isNull()) return 0;
+    // Not-a-number and infinity count as any other value that is no number.
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        return v.toDouble();
+        return std::isfinite(v.toDouble()) ? v.toDouble() : 0;
     QString t = v.toString().trimmed();
     // The writers use the Italian comma; a point alone is a decimal point too.
     if (t.contains(QLatin1Char(',')))
         t = t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double n = t.toDouble(&ok);
-    return ok ? n : 0;
+    return ok && std::isfinite(n) ? n : 0;
 }
 
 int Intero(const QVariant &v)

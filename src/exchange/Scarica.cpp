@@ -16,8 +16,10 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 
 namespace exchange {
 
@@ -55,10 +57,36 @@ QHash<qlonglong, QList<int>> PerCampo(const TabellaLetta &t, const QString &camp
 }
 
 // Reads a whole packet table, naming packet and table when it is missing, cut or damaged.
+// Not-a-number and infinity read as numbers (a text "nan", a real the file engine stores as
+// infinity) but no installation sends them: refused as any value that is no number.
+void ControllaNumeri(const QString &percorso, const TracciatoTabella &tracciato,
+                     const QList<QVariantList> &righe)
+{
+    for (int r = 0; r < righe.size(); ++r)
+        for (int c = 0; c < tracciato.campi.size() && c < righe.at(r).size(); ++c) {
+            const io::TipoCampo tipo = tracciato.campi.at(c).tipo;
+            const QVariant &valore = righe.at(r).at(c);
+            if ((tipo != io::TipoCampo::Numero && tipo != io::TipoCampo::Intero) || valore.isNull()) continue;
+            bool ok = false;
+            const double n = valore.toDouble(&ok);
+            if (ok && !std::isfinite(n))
+                throw std::runtime_error(
+                    QStringLiteral("Valore non valido nel campo %1, riga %2, del file %3.")
+                        .arg(tracciato.campi.at(c).nome)
+                        .arg(r + 1)
+                        .arg(percorso)
+                        .toStdString());
+        }
+}
+
 QList<QVariantList> LeggiTabella(const QString &cartella, const QString &nome, int numero)
 {
     try {
-        return io::LeggiTabellaFile(Percorso(cartella, nome, numero), Nomi(Tracciato(nome)));
+        const QString percorso = Percorso(cartella, nome, numero);
+        const TracciatoTabella &tracciato = Tracciato(nome);
+        QList<QVariantList> righe = io::LeggiTabellaFile(percorso, Nomi(tracciato));
+        ControllaNumeri(percorso, tracciato, righe);
+        return righe;
     } catch (const std::exception &e) {
         throw std::runtime_error(QStringLiteral("Aggiornamento nr. %1, tabella %2: %3")
                                      .arg(numero)
@@ -130,23 +158,27 @@ const QHash<QString, int> &Larghezze(db::Database &database, const QString &tabe
     return letta.value();
 }
 
-// A received text wider than its column is refused naming the field, before the server cuts
-// it short or fails without saying which one.
+// A received text wider than the column it is written to or looked up in is refused naming the
+// packet's field, before the server cuts it short or fails without saying which one.
+void ControllaCampo(db::Database &database, const char *tabella, const char *colonna, const QString &campo,
+                    const QString &testo)
+{
+    const int massimo =
+        Larghezze(database, QLatin1String(tabella)).value(QString::fromLatin1(colonna).toUpper(), -1);
+    if (massimo >= 0 && testo.size() > massimo)
+        throw std::runtime_error(
+            QStringLiteral("campo %1: il valore '%2' è troppo lungo (al massimo %3 caratteri)")
+                .arg(campo, testo)
+                .arg(massimo)
+                .toStdString());
+}
+
 void ControllaLarghezze(db::Database &database, const char *tabella,
                         const QList<std::pair<const char *, QVariant>> &valori)
 {
-    const QHash<QString, int> &larghezze = Larghezze(database, QLatin1String(tabella));
-    for (const auto &[colonna, valore] : valori) {
-        if (valore.typeId() != QMetaType::QString) continue;
-        const int massimo = larghezze.value(QString::fromLatin1(colonna).toUpper(), -1);
-        const QString testo = valore.toString();
-        if (massimo >= 0 && testo.size() > massimo)
-            throw std::runtime_error(QStringLiteral("campo %1: il valore '%2' è troppo lungo (al massimo %3 "
-                                                    "caratteri)")
-                                         .arg(NomeCampo(QLatin1String(colonna)), testo)
-                                         .arg(massimo)
-                                         .toStdString());
-    }
+    for (const auto &[colonna, valore] : valori)
+        if (valore.typeId() == QMetaType::QString)
+            ControllaCampo(database, tabella, colonna, NomeCampo(QLatin1String(colonna)), valore.toString());
 }
 
 // The same for a statement whose columns are listed as text ("a, b, c") with their values.
@@ -627,6 +659,12 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
     const Riga a(t.art.nomi, t.art.righe.at(riga));
     const QString idArt = a.Testo("Id_Art");
     if (!o.completo && !idArt.startsWith(o.prefissoCodice)) return;
+    // The codes the article and its code tables are looked up by.
+    for (const auto &[tabella, colonna, campo] :
+         {std::tuple{"articoli", "id_art", "Id_Art"}, std::tuple{"misure", "id_mis", "Cod_Mis"},
+          std::tuple{"imballi", "id_imb", "Cod_Imb"}, std::tuple{"reparti", "id_rep", "Cod_Rep"},
+          std::tuple{"reparti", "des_rep", "Reparto"}})
+        ControllaCampo(m_main, tabella, colonna, QLatin1String(campo), a.Testo(campo));
     // The look-ups read inside the article's transaction; new code-table rows are
     // committed on the settings connection, which this read committed transaction sees.
     db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
@@ -839,6 +877,8 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
         InRiga("TxVen", k, [&] {
             const Riga r(t.ven.nomi, t.ven.righe.at(k));
             QVariant periodo = 0;
+            ControllaCampo(m_main, "calendari", "promozione", QStringLiteral("Promozione"),
+                           r.Testo("Promozione"));
             if (!r.Testo("Promozione").isEmpty()) {
                 db::Transaction t(system);
                 periodo = system.SelectValue(

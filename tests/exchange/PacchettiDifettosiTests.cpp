@@ -12,10 +12,13 @@
 
 #include <QDate>
 #include <QFile>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -95,7 +98,8 @@ TEST_F(PacchettiDifettosiTest, APacketWithATableCutInItsLastPageIsRefusedBeforeA
         f.close();
         const int ultima = int(intero.size()) - 4096;
         ASSERT_GT(ultima, 0);
-        for (int taglio = ultima + 256; taglio < intero.size(); taglio += 256) {
+        // From the page boundary on: a file cut there still holds whole pages.
+        for (int taglio = ultima; taglio < intero.size(); taglio += 256) {
             CinqueArticoli(8);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(intero.left(taglio));
@@ -104,9 +108,13 @@ TEST_F(PacchettiDifettosiTest, APacketWithATableCutInItsLastPageIsRefusedBeforeA
                 exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 8, {}, Oggi);
                 ADD_FAILURE() << tabella << " cut at " << taglio << " was merged";
             } catch (const std::runtime_error &e) {
-                EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                const QString messaggio = QString::fromUtf8(e.what());
+                EXPECT_TRUE(messaggio.startsWith(
                     QStringLiteral("Aggiornamento nr. 8, tabella %1: ").arg(QLatin1String(tabella))))
                     << e.what();
+                // The file engine's own words go to the log, not to the user.
+                for (const char *inglese : {"database", "disk", "malformed", "Unable", "not a"})
+                    EXPECT_FALSE(messaggio.contains(QLatin1String(inglese))) << e.what();
             }
             EXPECT_EQ(Conta("ARTICOLI"), 5) << tabella << " " << taglio;
             EXPECT_EQ(Conta("LISTFOR"), 10) << tabella << " " << taglio;
@@ -115,7 +123,45 @@ TEST_F(PacchettiDifettosiTest, APacketWithATableCutInItsLastPageIsRefusedBeforeA
             ++prove;
         }
     }
-    EXPECT_EQ(prove, 45);
+    EXPECT_EQ(prove, 48);
+}
+
+// Not-a-number and infinity in a number field (as text, or as a real the file engine keeps as
+// infinity) refuse the packet naming table, field, row and file, as any value that is no number.
+TEST_F(PacchettiDifettosiTest, NotANumberOrInfinityInANumberFieldRefusesThePacket)
+{
+    for (const auto &[tabella, campo, valore] :
+         {std::tuple{"TxVen", "PrezzoIC", QVariant(QStringLiteral("nan"))},
+          std::tuple{"TxAcq", "PrezzoIE", QVariant(QStringLiteral("-inf"))},
+          std::tuple{"TxArt", "Confezione", QVariant(std::numeric_limits<double>::infinity())}}) {
+        SCOPED_TRACE(tabella);
+        CinqueArticoli(9);
+        const QString file = exchange::FilePacchetto(Cartella(), QLatin1String(tabella), 9);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("guasto"));
+            db.setDatabaseName(file);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = 2")
+                                      .arg(QLatin1String(tabella), QLatin1String(campo))));
+            q.addBindValue(valore);
+            ASSERT_TRUE(q.exec());
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("guasto"));
+        try {
+            exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 9, {}, Oggi);
+            ADD_FAILURE() << "merged";
+        } catch (const std::runtime_error &e) {
+            EXPECT_EQ(
+                QString::fromUtf8(e.what()),
+                QStringLiteral("Aggiornamento nr. 9, tabella %1: Valore non valido nel campo %2, riga 2, "
+                               "del file %3.")
+                    .arg(QLatin1String(tabella), QLatin1String(campo), file));
+        }
+        EXPECT_EQ(Conta("ARTICOLI"), 0);
+    }
 }
 
 // An article that arrives without code rows (an EAN-only article sent without its EAN) is found
@@ -173,6 +219,38 @@ TEST_F(PacchettiDifettosiTest, AValueTooWideForItsColumnNamesPacketTableRowAndFi
              "valore '%1' è troppo lungo (al massimo 40 caratteri)")
              .arg(QString(41, QLatin1Char('x'))),
          "MAGAZZINO"},
+        // The codes an article and its code tables are looked up by.
+        {{{QStringLiteral("TxArt"), {Riga("TxArt", {{"Cod_Art", 1}, {"Id_Art", QString(21, u'A')}})}}},
+         false,
+         QStringLiteral("Aggiornamento nr. 9, tabella TxArt, riga 1: campo Id_Art: il valore '%1' è troppo "
+                        "lungo (al massimo 20 caratteri)")
+             .arg(QString(21, u'A')),
+         "ARTICOLI"},
+        {{{QStringLiteral("TxArt"), {Riga("TxArt", {{"Cod_Art", 1}, {"Id_Art", "A1"}, {"Cod_Mis", "PZZ"}})}}},
+         false,
+         QStringLiteral("Aggiornamento nr. 9, tabella TxArt, riga 1: campo Cod_Mis: il valore 'PZZ' è troppo "
+                        "lungo (al massimo 2 caratteri)"),
+         "ARTICOLI"},
+        {{{QStringLiteral("TxArt"), {Riga("TxArt", {{"Cod_Art", 1}, {"Id_Art", "A1"}, {"Cod_Imb", "SCA"}})}}},
+         false,
+         QStringLiteral("Aggiornamento nr. 9, tabella TxArt, riga 1: campo Cod_Imb: il valore 'SCA' è troppo "
+                        "lungo (al massimo 2 caratteri)"),
+         "ARTICOLI"},
+        {{{QStringLiteral("TxArt"),
+           {Riga("TxArt", {{"Cod_Art", 1}, {"Id_Art", "A1"}, {"Cod_Rep", "FERRAMENTA"}})}}},
+         false,
+         QStringLiteral("Aggiornamento nr. 9, tabella TxArt, riga 1: campo Cod_Rep: il valore 'FERRAMENTA' è "
+                        "troppo lungo (al massimo 8 caratteri)"),
+         "ARTICOLI"},
+        {{{QStringLiteral("TxArt"), {Riga("TxArt", {{"Cod_Art", 1}, {"Id_Art", "A1"}})}},
+          {QStringLiteral("TxVen"),
+           {Riga("TxVen", {{"Cod_Art", 1}, {"Listino", 1}, {"Promozione", QString(31, u'P')}})}}},
+         false,
+         QStringLiteral(
+             "Aggiornamento nr. 9, tabella TxArt, riga 1: tabella TxVen, riga 1: campo Promozione: il "
+             "valore '%1' è troppo lungo (al massimo 30 caratteri)")
+             .arg(QString(31, u'P')),
+         "ARTICOLI"},
     };
     for (const auto &caso : casi) {
         Scrivi(9, caso.tabelle);

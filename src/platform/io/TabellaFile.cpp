@@ -1,6 +1,7 @@
 #include "platform/io/TabellaFile.h"
 
 #include <QAtomicInt>
+#include <QDebug>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -17,6 +18,13 @@ namespace {
     throw std::runtime_error(testo.toStdString());
 }
 
+// The same, with the engine's own (English) words for the log only.
+[[noreturn]] void Errore(const QString &testo, const QSqlError &motivo)
+{
+    qWarning().noquote() << testo << motivo.text();
+    Errore(testo);
+}
+
 QString Nome(const QString &nome)
 {
     return QLatin1Char('"') + QString(nome).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
@@ -27,7 +35,7 @@ QVariant Pragma(QSqlDatabase &db, const QString &percorso, const char *nome)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("pragma %1").arg(QLatin1String(nome))) || !q.next())
-        Errore(QStringLiteral("Il file %1 è danneggiato: %2").arg(percorso, q.lastError().text()));
+        Errore(QStringLiteral("Il file %1 è danneggiato.").arg(percorso), q.lastError());
     return q.value(0);
 }
 
@@ -48,8 +56,7 @@ void ControllaLunghezza(QSqlDatabase &db, const QString &percorso)
 QList<QVariantList> Leggi(QSqlDatabase &db, const QString &percorso, const QStringList &colonne,
                           QStringList *nomi = nullptr)
 {
-    if (!db.open())
-        Errore(QStringLiteral("Impossibile aprire il file %1: %2").arg(percorso, db.lastError().text()));
+    if (!db.open()) Errore(QStringLiteral("Impossibile aprire il file %1.").arg(percorso), db.lastError());
     ControllaLunghezza(db, percorso);
     QSqlQuery tabelle(db);
     if (!tabelle.exec(QStringLiteral("select name from sqlite_master where type='table' and name not like "
@@ -60,8 +67,7 @@ QList<QVariantList> Leggi(QSqlDatabase &db, const QString &percorso, const QStri
     if (nomi) {
         QSqlQuery info(db);
         if (!info.exec(QStringLiteral("pragma table_info(%1)").arg(Nome(tabella))))
-            Errore(
-                QStringLiteral("Errore di lettura del file %1: %2").arg(percorso, info.lastError().text()));
+            Errore(QStringLiteral("Errore di lettura del file %1.").arg(percorso), info.lastError());
         while (info.next())
             *nomi << info.value(1).toString();
         return {};
@@ -73,7 +79,7 @@ QList<QVariantList> Leggi(QSqlDatabase &db, const QString &percorso, const QStri
     righe.setForwardOnly(true);
     if (!righe.exec(QStringLiteral("select %1 from %2 order by rowid")
                         .arg(campi.join(QLatin1Char(',')), Nome(tabella))))
-        Errore(QStringLiteral("Errore di lettura del file %1: %2").arg(percorso, righe.lastError().text()));
+        Errore(QStringLiteral("Errore di lettura del file %1.").arg(percorso), righe.lastError());
     QList<QVariantList> risultato;
     while (righe.next()) {
         QVariantList riga;
@@ -83,10 +89,8 @@ QList<QVariantList> Leggi(QSqlDatabase &db, const QString &percorso, const QStri
     }
     // next() ends on a damaged page as it ends on the last row.
     if (righe.lastError().isValid())
-        Errore(QStringLiteral("Il file %1 è danneggiato (riga %2): %3")
-                   .arg(percorso)
-                   .arg(risultato.size() + 1)
-                   .arg(righe.lastError().text()));
+        Errore(QStringLiteral("Il file %1 è danneggiato (riga %2).").arg(percorso).arg(risultato.size() + 1),
+               righe.lastError());
     righe.finish();
     if (Pragma(db, percorso, "application_id").toLongLong() == kRigheDichiarate) {
         const qlonglong dichiarate = Pragma(db, percorso, "user_version").toLongLong();

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -60,6 +61,7 @@ QVariant Valore(const QVariant &valore, const CampoTabella &campo, const QString
         break;
     case TipoCampo::Numero:
         risultato = valore.toDouble(&ok);
+        ok = ok && std::isfinite(risultato.toDouble());
         break;
     case TipoCampo::Data: {
         const QDate data =
