@@ -29,6 +29,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 TFCommerce::TFCommerce(QWidget *owner) : QDialog(owner)
 {
@@ -249,7 +250,8 @@ void TFInternet::MostraOrdine()
                     // "Qnt.": the quantity as a number, empty when the file gives none.
                     bool numero = false;
                     const double quantita = italiano.toDouble(testo.trimmed(), &numero);
-                    testo = numero ? italiano.toString(quantita, 'f', 2) : QString();
+                    testo =
+                        numero && std::isfinite(quantita) ? italiano.toString(quantita, 'f', 2) : QString();
                 }
                 Articoli->setItem(r, c, new QTableWidgetItem(testo));
             }

@@ -99,7 +99,7 @@ LetturaOrdini LeggiFileOrdini(db::Database &local, const QByteArray &contenuto,
             throw FileOrdiniErrato(Errore(
                 numero, QStringLiteral("data dell'ordine (Data) \"%1\" non valida.").arg(ordine.at(1))));
         const double totale = italiano.toDouble(ordine.at(9).trimmed(), &ok);
-        if (!ok)
+        if (!ok || !std::isfinite(totale))
             throw FileOrdiniErrato(Errore(
                 numero, QStringLiteral("totale dell'ordine (Totale) \"%1\" non valido.").arg(ordine.at(9))));
         Inserisci(local, QStringLiteral("EComOrd"), n, ordine);
@@ -111,8 +111,8 @@ LetturaOrdini LeggiFileOrdini(db::Database &local, const QByteArray &contenuto,
             if (articolo.size() != kCampiArticolo)
                 throw FileOrdiniErrato(Errore(
                     numero, QStringLiteral("l'articolo %1 non ha %2 campi.").arg(a + 1).arg(kCampiArticolo)));
-            italiano.toDouble(articolo.at(3).trimmed(), &ok);
-            if (!ok && !articolo.at(3).trimmed().isEmpty())
+            const double quantita = italiano.toDouble(articolo.at(3).trimmed(), &ok);
+            if ((!ok || !std::isfinite(quantita)) && !articolo.at(3).trimmed().isEmpty())
                 throw FileOrdiniErrato(
                     Errore(numero, QStringLiteral("quantità dell'articolo %1 (Qtaord) \"%2\" non valida.")
                                        .arg(a + 1)

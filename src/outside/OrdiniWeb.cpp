@@ -45,6 +45,10 @@ double Quattro(double valore)
 // the customer form cut what is typed.
 constexpr int kNominativo = 80, kAggiuntiva = 30, kIndirizzo = 50, kCap = 5, kCitta = 50, kProv = 2,
               kTelefono = 15, kFax = 15, kPartIva = 11, kCodFisc = 16, kEstremi = 40;
+// The same for the MAGAZZINO columns an item fills: its note and its own description.
+constexpr int kNote = 25, kRigoLibero = 40;
+// And the journal line's description.
+constexpr int kDescrizione = 40;
 
 // The customer of the buyer: by VAT number, then by tax code (as a new customer would store
 // it); a new one otherwise. An empty code never matches.
@@ -173,7 +177,8 @@ EsitoOrdine CreaDocumento(Istruzioni &sql, db::Database &local, int prog, const 
             QStringLiteral("insert into primanota (serieprima, protocollo, cod_mas, cod_sub, descrizione, "
                            "segno) values (?, ?, ?, ?, ?, ?)"),
             {serieprima, protocollo, codMas, codCli,
-             QString(QStringLiteral("Ordine Web nr. ") + idOrdTesto + QStringLiteral(" del ") + dataTesto),
+             Taglia(QStringLiteral("Ordine Web nr. ") + idOrdTesto + QStringLiteral(" del ") + dataTesto,
+                    kDescrizione),
              segno});
 
         QSqlQuery &articoli = local.Cached(QStringLiteral(
@@ -221,7 +226,7 @@ EsitoOrdine CreaDocumento(Istruzioni &sql, db::Database &local, int prog, const 
             }
             bool ok = false;
             const double prezzo = Quattro(italiano.toDouble(r.at(4), &ok));
-            if (!ok)
+            if (!ok || !std::isfinite(prezzo))
                 throw db::Error(
                     QStringLiteral("il campo %1 (\"%2\") non è un importo").arg(campo("Prezzo"), r.at(4)));
             const double fattore = (aliquota + 100) / 100.0;
@@ -237,7 +242,8 @@ EsitoOrdine CreaDocumento(Istruzioni &sql, db::Database &local, int prog, const 
                     "0, "
                     "'N', ?, ?, ?, ?, ?, ?, 1, ?, 0, 0, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?, ?)"),
                 {o.contatore(QStringLiteral("seriemag")), serieprima, o.hostDivisa, codArt, codAlt, causale,
-                 o.magRif, codRep, codIva, r.at(5), colli, anomalo ? r.at(2) : descriz, ie, ic, idOrd, id});
+                 o.magRif, codRep, codIva, Taglia(r.at(5), kNote), colli,
+                 Taglia(anomalo ? r.at(2) : descriz, kRigoLibero), ie, ic, idOrd, id});
         }
         sql.Esegui(QStringLiteral("release savepoint ordine_web"), {});
     } catch (const std::exception &e) {
@@ -333,9 +339,12 @@ QString MessaggioFine(const EsitoWeb &esito)
             QStringLiteral("\nOrdini non registrati per errore: ") + QString::number(esito.falliti) + u'.';
         // A long list would not fit the message: the first ones, and how many more.
         constexpr int kMostrati = 10;
-        for (int i = 0; i < esito.nonRegistrati.size() && i < kMostrati; ++i)
-            testo += QStringLiteral("\nOrdine web ") + esito.nonRegistrati.at(i).idOrd +
-                     QStringLiteral(": ") + esito.nonRegistrati.at(i).motivo + u'.';
+        for (int i = 0; i < esito.nonRegistrati.size() && i < kMostrati; ++i) {
+            // Server messages end with their own full stop.
+            const QString &motivo = esito.nonRegistrati.at(i).motivo;
+            testo += QStringLiteral("\nOrdine web ") + esito.nonRegistrati.at(i).idOrd + QStringLiteral(": ") +
+                     motivo + (motivo.endsWith(u'.') ? QString() : QStringLiteral("."));
+        }
         if (esito.nonRegistrati.size() > kMostrati)
             testo += QStringLiteral("\n... e altri ") +
                      QString::number(esito.nonRegistrati.size() - kMostrati) + u'.';

@@ -185,7 +185,10 @@ TEST_F(OrdiniWebTest, PricesIncludeVatWhenTheShopSaysSoAndAFailingOrderIsRolledB
     EXPECT_EQ(risposta.readAll(), "Nivora Exchange File#1.0#Ordini#Update#07/03/2024#09:00:00\r\n");
 }
 
-TEST_F(OrdiniWebTest, BuyerValuesWiderThanTheirColumnsAreCut)
+// What the stored columns cannot hold is cut: the buyer's data, an item's note (25) and an
+// unknown item's own description (40), and the journal line naming an order number written
+// with leading zeros.
+TEST_F(OrdiniWebTest, BuyerAndItemValuesWiderThanTheirColumnsAreCut)
 {
     const QString societa = QStringLiteral("Societa' a responsabilita' limitata Lunghissima");
     const QString email = QStringLiteral("un.indirizzo.di.posta.molto.lungo@dominio-esempio.it");
@@ -194,11 +197,16 @@ TEST_F(OrdiniWebTest, BuyerValuesWiderThanTheirColumnsAreCut)
                                      "201000|San Giovanni in Persiceto di Sopra e di Sotto Bologna|BOL|%4|"
                                      "0039051123456789012||%5||||||");
     cliente = cliente.arg(QString(60, u'C'), QString(30, u'N'), societa, codice, email);
-    const auto ordine = [&](int id) {
+    const QString nota = QStringLiteral("Consegna al mattino, citofonare Rossi");
+    const QString descrizione = QStringLiteral("Cacciavite a stella con impugnatura ergonomica");
+    const auto ordine = [&](const QString &id, const QString &articolo) {
         return Riga(QStringLiteral("%1|05/03/2024|3|Bonifico|Corriere|||0||10,00|0|0|0|0|1[#]").arg(id) +
-                    cliente + QStringLiteral("[#]1|W1|Vite|1|0|0|0|1,00|Nota||3|||"));
+                    cliente + QStringLiteral("[#]") + articolo);
     };
-    Leggi(ordine(31) + ordine(32));
+    Leggi(ordine(QStringLiteral("31"), QStringLiteral("1|W1|Vite|1|0|0|0|1,00|%1||3|||<#>"
+                                                      "2|ZZ|%2|1|0|0|0|1,00|Nota||3|||")
+                                           .arg(nota, descrizione)) +
+          ordine(QStringLiteral("0000000000032"), QStringLiteral("1|W1|Vite|1|0|0|0|1,00|Nota||3|||")));
     auto esito = outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
     EXPECT_EQ(esito.registrati, 2) << outside::MessaggioFine(esito).toStdString();
     EXPECT_EQ(
@@ -210,10 +218,19 @@ TEST_F(OrdiniWebTest, BuyerValuesWiderThanTheirColumnsAreCut)
               QStringLiteral("San Giovanni in Persiceto di Sopra e di Sotto Bolo"), QStringLiteral("BO"),
               QStringLiteral("003905112345678"), QString(), codice.left(16), email.left(40)}}))
         << "one customer: the second order finds it by the code as stored";
+    EXPECT_EQ(
+        Righe(QStringLiteral("select m.idweb, m.serieweb, m.note, m.rigolibero, p.descrizione from "
+                             "magazzino m join primanota p on p.serieprima = m.serieprima order by "
+                             "m.idweb, m.serieweb")),
+        QList<QStringList>({{"31", "1", nota.left(25), "Vite", "Ordine Web nr. 31 del 05/03/2024"},
+                            {"31", "2", "Nota", descrizione.left(40), "Ordine Web nr. 31 del 05/03/2024"},
+                            {"32", "1", "Nota", "Vite",
+                             QStringLiteral("Ordine Web nr. 0000000000032 del 05/03/2024").left(40)}}));
 
-    // A rerun finds both orders registered and creates nobody.
+    // A rerun finds the order still "to register" registered (the other, with its unknown item, is
+    // "2") and creates nobody.
     esito = outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
-    EXPECT_EQ(esito.gia, 2);
+    EXPECT_EQ(esito.gia, 1);
     EXPECT_EQ(Righe(QStringLiteral("select count(*) from clienti")).at(0).at(0), "2");
 }
 
