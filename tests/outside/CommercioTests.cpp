@@ -99,6 +99,16 @@ TEST_F(CommercioTest, HeaderOnlyReadsNothingAndABadLineRefusesTheWholeFile)
         {Riga(QString(kOrdine1).replace(QStringLiteral("1.234,50"), QStringLiteral("12x")) + "[#]" +
               kCliente1 + "[#]" + kArticolo.arg(1).arg("A1")),
          "Riga 3 del file ordini: totale dell'ordine (Totale) \"12x\" non valido."},
+        {Riga(QString(kOrdine1).replace(QStringLiteral("1.234,50"), QStringLiteral("nan")) + "[#]" +
+              kCliente1 + "[#]" + kArticolo.arg(1).arg("A1")),
+         "Riga 3 del file ordini: totale dell'ordine (Totale) \"nan\" non valido."},
+        {Riga(QString(kOrdine1).replace(QStringLiteral("1.234,50"), QStringLiteral("inf")) + "[#]" +
+              kCliente1 + "[#]" + kArticolo.arg(1).arg("A1")),
+         "Riga 3 del file ordini: totale dell'ordine (Totale) \"inf\" non valido."},
+        {Riga(
+             kOrdine1 + "[#]" + kCliente1 + "[#]" +
+             QString(kArticolo).replace(QStringLiteral("|2|0|"), QStringLiteral("|nan|0|")).arg(1).arg("A1")),
+         "Riga 3 del file ordini: quantità dell'articolo 1 (Qtaord) \"nan\" non valida."},
         {Riga(QString(kOrdine1).replace(QStringLiteral("05/03/2024"), QStringLiteral("31/02/2024")) + "[#]" +
               kCliente1 + "[#]" + kArticolo.arg(1).arg("A1")),
          "Riga 3 del file ordini: data dell'ordine (Data) \"31/02/2024\" non valida."},
