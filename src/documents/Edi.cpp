@@ -233,14 +233,20 @@ void LettoreEuritmo::Nai()
         testata.Append();
     else
         testata.Edit();
+    // The header's destination fields are narrower than the destination's own: they take what fits.
+    const auto copia = [&](const char *campo, const char *colonna) {
+        db::Field &field = F(testata, campo);
+        const QString testo = valore(colonna).toString();
+        field.SetAsString(field.Size() > 0 ? testo.left(field.Size()) : testo);
+    };
     F(testata, "DestinazioneDiversa").SetAsBoolean(true);
     F(testata, "Codice").SetAsInteger(valore("COD_CLI").toInt());
-    F(testata, "DestinazioneMerce").SetAsString(valore("NOMINATIVO").toString());
-    F(testata, "DestinazioneIndirizzo").SetAsString(valore("INDIRIZZO").toString());
-    F(testata, "DestinazioneCap").SetAsString(valore("CAP").toString());
-    F(testata, "DestinazioneCitta").SetAsString(valore("CITTA").toString());
-    F(testata, "DestinazioneProv").SetAsString(valore("PROV").toString());
-    F(testata, "PuntoVendita").SetAsString(valore("ID_CLI").toString());
+    copia("DestinazioneMerce", "NOMINATIVO");
+    copia("DestinazioneIndirizzo", "INDIRIZZO");
+    copia("DestinazioneCap", "CAP");
+    copia("DestinazioneCitta", "CITTA");
+    copia("DestinazioneProv", "PROV");
+    copia("PuntoVendita", "ID_CLI");
     if (valore("COD_AGE").toInt() > 0) F(testata, "Agente").SetAsInteger(valore("COD_AGE").toInt());
     testata.Post();
 }

@@ -71,6 +71,15 @@ void TestataDocumento::Set(const char *campo, const QVariant &valore)
     m_testata.FieldByName(QLatin1String(campo)).SetValue(valore);
 }
 
+// The header keeps a working copy of the subject's, destination's and carrier's texts, some in
+// narrower fields than their sources (the customer's e-mail in Zona): what does not fit is cut,
+// as the header's fields always did, and the source keeps the whole text.
+void TestataDocumento::Copia(const char *campo, const QString &testo)
+{
+    db::Field &field = m_testata.FieldByName(QLatin1String(campo));
+    field.SetValue(field.Size() > 0 ? testo.left(field.Size()) : testo);
+}
+
 void TestataDocumento::Modifica()
 {
     if (m_testata.State() == db::DataSetState::Browse) m_testata.Edit();
@@ -150,7 +159,7 @@ TestataDocumento::Soggetto TestataDocumento::ValidaSoggetto()
         return esito;
     }
     esito.trovato = true;
-    Set("RagioneSociale", Testo(*s, "RAGIONESOCIALE"));
+    Copia("RagioneSociale", Testo(*s, "RAGIONESOCIALE"));
     QString aggiuntiva = Testo(*s, "AGGIUNTIVA");
     const QString classe = Testo(*s, "CLASSE");
     if (!classe.isEmpty() && app::SettingYes(QStringLiteral("GESTIONELIBRI"))) {
@@ -162,34 +171,34 @@ TestataDocumento::Soggetto TestataDocumento::ValidaSoggetto()
                 .trimmed();
         aggiuntiva = istituto + QStringLiteral(" Classe: ") + classe;
     }
-    Set("Aggiuntiva", aggiuntiva.left(30));
-    Set("Indirizzo", Testo(*s, "INDIRIZZO"));
-    Set("Cap", Testo(*s, "CAP"));
-    Set("Citta", Testo(*s, "CITTA"));
-    Set("Prov", Testo(*s, "PROV"));
-    Set("PartitaIva", Testo(*s, "PART_IVA"));
+    Copia("Aggiuntiva", aggiuntiva);
+    Copia("Indirizzo", Testo(*s, "INDIRIZZO"));
+    Copia("Cap", Testo(*s, "CAP"));
+    Copia("Citta", Testo(*s, "CITTA"));
+    Copia("Prov", Testo(*s, "PROV"));
+    Copia("PartitaIva", Testo(*s, "PART_IVA"));
     Set("Cod_Pag", s->value(QStringLiteral("COD_PAG")));
     Set("Pagamento", s->value(QStringLiteral("COD_PAG")));
     const auto pagamento =
         LeggiRiga(m_main, QStringLiteral("select indicazioni, sconto from pagamenti where cod_pag=?"),
                   {s->value(QStringLiteral("COD_PAG")).toInt()});
-    Set("Indicazioni", pagamento ? Testo(*pagamento, "INDICAZIONI") : QString());
+    Copia("Indicazioni", pagamento ? Testo(*pagamento, "INDICAZIONI") : QString());
     Set("Sc2", pagamento ? pagamento->value(QStringLiteral("SCONTO")) : QVariant());
     Set("Agente", s->value(QStringLiteral("COD_AGE")));
     Set("CodMag", s->value(QStringLiteral("COD_MAG")));
-    Set("IdNome", Testo(*s, "ID_CLI"));
+    Copia("IdNome", Testo(*s, "ID_CLI"));
     bool numero = false;
     const int listino = Testo(*s, "LISTINO").toInt(&numero);
     listinoCorrente = numero ? listino : listinoModello;
-    Set("Ordine", Testo(*s, "MANTIENIORDINE"));
+    Copia("Ordine", Testo(*s, "MANTIENIORDINE"));
     Set("Vettore", s->value(QStringLiteral("VETTORE")));
     Set("PortoFranco", Testo(*s, "PORTOFRANCO") == QLatin1String("S"));
-    Set("CodiceFiscale", Testo(*s, "COD_FISC"));
+    Copia("CodiceFiscale", Testo(*s, "COD_FISC"));
     if (s->value(QStringLiteral("VETTORE")).toInt() > 0) Set("TrasportoMezzo", QStringLiteral("Vettore"));
     Set("Crediti", 0);
-    Set("Telefono", Testo(*s, "TELEFONO"));
-    Set("Zona", Testo(*s, "ESTREMI"));
-    Set("Cellulare", Testo(*s, "CELLULARE"));
+    Copia("Telefono", Testo(*s, "TELEFONO"));
+    Copia("Zona", Testo(*s, "ESTREMI"));
+    Copia("Cellulare", Testo(*s, "CELLULARE"));
     senzaVendiUltimo = Testo(*s, "VENDIULTIMO") != QLatin1String("S");
     esito.informazioni = !Testo(*s, "INFORMAZIONI").isEmpty();
     esito.saldoVisibile = Vendita() && !classe.isEmpty();
@@ -214,9 +223,9 @@ QString TestataDocumento::SoggettoScelto()
     if (AggiornaScadenze) AggiornaScadenze();
     if (Vendita() && app::SettingYes(QStringLiteral("DESTINAZIONE")) && nuovoDocumento) {
         Modifica();
-        Set("PuntoVendita", QString());
+        Copia("PuntoVendita", QString());
         Set("DestinazioneDiversa", false);
-        Set("DestinazioneMerce", QStringLiteral("Lo stesso"));
+        Copia("DestinazioneMerce", QStringLiteral("Lo stesso"));
         for (const char *campo :
              {"DestinazioneIndirizzo", "DestinazioneCap", "DestinazioneCitta", "DestinazioneProv"})
             Set(campo, QString());
@@ -224,13 +233,13 @@ QString TestataDocumento::SoggettoScelto()
             const QList<QVariantHash> destinazioni = Destinazioni();
             if (!destinazioni.isEmpty()) {
                 const QVariantHash &d = destinazioni.first();
-                Set("PuntoVendita", Testo(d, "ID_CLI"));
+                Copia("PuntoVendita", Testo(d, "ID_CLI"));
                 Set("DestinazioneDiversa", true);
-                Set("DestinazioneMerce", Testo(d, "NOMINATIVO"));
-                Set("DestinazioneIndirizzo", Testo(d, "INDIRIZZO"));
-                Set("DestinazioneCap", Testo(d, "CAP"));
-                Set("DestinazioneCitta", Testo(d, "CITTA"));
-                Set("DestinazioneProv", Testo(d, "PROV"));
+                Copia("DestinazioneMerce", Testo(d, "NOMINATIVO"));
+                Copia("DestinazioneIndirizzo", Testo(d, "INDIRIZZO"));
+                Copia("DestinazioneCap", Testo(d, "CAP"));
+                Copia("DestinazioneCitta", Testo(d, "CITTA"));
+                Copia("DestinazioneProv", Testo(d, "PROV"));
                 if (d.value(QStringLiteral("COD_AGE")).toInt() > 0) {
                     Set("Agente", d.value(QStringLiteral("COD_AGE")));
                     AgenteCambiato();
@@ -308,13 +317,13 @@ bool TestataDocumento::DestinazioneScelta(int codCli, const QString &idCli)
 void TestataDocumento::ApplicaDestinazione(const QVariantHash &d)
 {
     Modifica();
-    Set("PuntoVendita", Testo(d, "ID_CLI"));
+    Copia("PuntoVendita", Testo(d, "ID_CLI"));
     Set("DestinazioneDiversa", true);
-    Set("DestinazioneMerce", Testo(d, "NOMINATIVO"));
-    Set("DestinazioneIndirizzo", Testo(d, "INDIRIZZO"));
-    Set("DestinazioneCap", Testo(d, "CAP"));
-    Set("DestinazioneCitta", Testo(d, "CITTA"));
-    Set("DestinazioneProv", Testo(d, "PROV"));
+    Copia("DestinazioneMerce", Testo(d, "NOMINATIVO"));
+    Copia("DestinazioneIndirizzo", Testo(d, "INDIRIZZO"));
+    Copia("DestinazioneCap", Testo(d, "CAP"));
+    Copia("DestinazioneCitta", Testo(d, "CITTA"));
+    Copia("DestinazioneProv", Testo(d, "PROV"));
     if (d.value(QStringLiteral("COD_AGE")).toInt() > 0) {
         Set("Agente", d.value(QStringLiteral("COD_AGE")));
         AgenteCambiato();
@@ -344,8 +353,8 @@ void TestataDocumento::VettoreCambiato()
     const auto v = LeggiRiga(m_main, QStringLiteral("select indirizzo, citta from fornitori where cod_cli=?"),
                              {V("Vettore").toInt()});
     Modifica();
-    Set("IndirizzoVettore", v ? Testo(*v, "INDIRIZZO") : QString());
-    Set("CittaVettore", v ? Testo(*v, "CITTA") : QString());
+    Copia("IndirizzoVettore", v ? Testo(*v, "INDIRIZZO") : QString());
+    Copia("CittaVettore", v ? Testo(*v, "CITTA") : QString());
 }
 
 void TestataDocumento::AssicuratoCliccato()

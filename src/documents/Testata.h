@@ -116,6 +116,7 @@ public:
 private:
     QVariant V(const char *campo) const;
     void Set(const char *campo, const QVariant &valore);
+    void Copia(const char *campo, const QString &testo);
     void Modifica();
 
     db::Table &m_testata;

@@ -145,6 +145,51 @@ TEST_F(TestataTest, DestinationSearchChangesTheSubject)
     EXPECT_FALSE(Campo("DestinazioneDiversa").toBool());
 }
 
+// Texts as wide as their columns at the source: the subject's e-mail (40) goes into Zona (15),
+// a destination's and a carrier's address and town (50) into fields of 30 and 40. The header
+// takes what fits, fills the fields that follow, and posts.
+TEST_F(TestataTest, SourceTextsWiderThanTheHeaderFieldsAreCutToThem)
+{
+    const auto pieno = [](const QString &inizio, int larghezza) {
+        return inizio + QString(larghezza - inizio.size(), QLatin1Char('x'));
+    };
+    const QString email = pieno(QStringLiteral("mario.rossi.fornitore@"), 40);
+    const QString indirizzo = pieno(QStringLiteral("Via "), 50), citta = pieno(QStringLiteral("San "), 50);
+    const QString nome = pieno(QStringLiteral("Deposito "), 50);
+    Exec(QStringLiteral("INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO, INDIRIZZO, CITTA, ESTREMI) "
+                        "VALUES (30, 'V30', 'Vettore', ?, ?, ?)"),
+         {indirizzo, citta, email.left(20)});
+    Exec(QStringLiteral("INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO, ESTREMI, INDIRIZZO, CITTA, "
+                        "CELLULARE, VENDIULTIMO, VETTORE) VALUES (20, 'C20', 'Largo', ?, ?, ?, '3331234567', "
+                        "'S', 30)"),
+         {email, indirizzo, citta});
+    Exec(
+        QStringLiteral("INSERT INTO DESTINAZIONI (COD_CLI, ID_CLI, NOMINATIVO, INDIRIZZO, CITTA) VALUES (20, "
+                       "'D20', ?, ?, ?)"),
+        {nome, indirizzo, citta});
+    Setting(QStringLiteral("DESTINAZIONE"), QStringLiteral("S"));
+
+    Soggetto(20);
+    EXPECT_EQ(Campo("Zona").toString(), email.left(15));
+    EXPECT_EQ(Campo("Indirizzo").toString(), indirizzo);
+    EXPECT_EQ(Campo("Cellulare").toString(), QStringLiteral("3331234567")) << "the fields after Zona";
+    EXPECT_FALSE(m_testata->senzaVendiUltimo);
+    EXPECT_EQ(Campo("IndirizzoVettore").toString(), indirizzo.left(30));
+    EXPECT_EQ(Campo("CittaVettore").toString(), citta.left(30));
+    EXPECT_EQ(m_testata->SoggettoScelto(), QStringLiteral("Largo"));
+    EXPECT_EQ(Campo("DestinazioneMerce").toString(), nome.left(40));
+    EXPECT_EQ(Campo("DestinazioneIndirizzo").toString(), indirizzo.left(40));
+    EXPECT_EQ(Campo("DestinazioneCitta").toString(), citta.left(30));
+    Int().Post();
+
+    // A supplier's particulars (20) in a purchase.
+    m_testata->arkRif = QStringLiteral("Fornitori");
+    Soggetto(30);
+    EXPECT_EQ(Campo("Zona").toString(), email.left(15));
+    Int().Post();
+    EXPECT_EQ(Campo("Zona").toString(), email.left(15));
+}
+
 TEST_F(TestataTest, ADuplicateIsRefusedOnDateNumberAndModel)
 {
     Exec(QStringLiteral(
