@@ -481,8 +481,10 @@ QWidget *TFDocumenti::PannelloInferiore()
     acconto->addWidget(new QLabel(QStringLiteral("Acconto"), CampiAcconto));
     acconto->addWidget(Edit(t, "Acconto", CampiAcconto, 110));
     totali->addWidget(CampiAcconto, 1, 0, 1, 2);
+    // The credits this document uses, as its registration keeps them (FATTURE.UtilizzoCrediti):
+    // the header's UtilizzoCrediti is the amount left to pay, which the till takes.
     ui::AddLabelled(totali, 1, 2, QStringLiteral("Utilizzo Crediti"),
-                    new ui::DBText(t, QStringLiteral("UtilizzoCrediti"), panel));
+                    new ui::DBText(t, QStringLiteral("Crediti"), panel));
     CheckCalcolo = new QCheckBox(QStringLiteral("Calcolo automatico (F7)"), panel);
     totali->addWidget(CheckCalcolo, 2, 0, 1, 4);
     layout->addLayout(totali, 2, 1);
@@ -692,7 +694,7 @@ void TFDocumenti::FormShow()
     // Amounts take the company's formats, unit prices the price formats.
     for (const char *name :
          {"Lordo", "Spesa1", "Spesa2", "Spesa3", "ScMerce", "ScCassa", "BaseProvv", "Provvigione", "Esenti",
-          "Imponibile", "Imposta", "Totale", "Acconto", "DaPagare", "Bonifico", "UtilizzoCrediti",
+          "Imponibile", "Imposta", "Totale", "Acconto", "DaPagare", "Bonifico", "UtilizzoCrediti", "Crediti",
           "Contrassegno", "ImponibilePrestazione"})
         Dati->Display(Intestazione()->FieldByName(QLatin1String(name)));
     for (const char *name : {"Extra", "Cauzione", "ValoreOmaggioIC", "ValoreOmaggioIE", "ImportoIC",

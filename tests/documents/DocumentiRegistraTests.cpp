@@ -5,6 +5,7 @@
 
 #include "documents/Documenti.h"
 #include "documents/Tabelle.h"
+#include "platform/core/Mask.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/Dialogs.h"
@@ -110,6 +111,29 @@ TEST_F(DocumentiRegistraTest, AutomaticTotalsFollowTheSwitchAndTheHeader)
     EXPECT_DOUBLE_EQ(Header(*form, "Totale"), 0);
     Set(*form, "Sc1", 0); // no recount while it is off
     EXPECT_DOUBLE_EQ(Header(*form, "Totale"), 0);
+}
+
+// "Utilizzo Crediti" shows the credits the document uses, the figure its registration keeps, and
+// never its total.
+TEST_F(DocumentiRegistraTest, UtilizzoCreditiShowsTheCreditsTheDocumentUses)
+{
+    TFDocumenti *form = Open();
+    QLabel *caption = nullptr;
+    for (QLabel *label : form->findChildren<QLabel *>())
+        if (label->text() == QLatin1String("Utilizzo Crediti")) caption = label;
+    ASSERT_NE(caption, nullptr);
+    auto *cifra = qobject_cast<QLabel *>(caption->buddy());
+    ASSERT_NE(cifra, nullptr);
+    Line(*form, 100);
+    form->CheckCalcolo->setChecked(false);
+    form->CheckCalcolo->setChecked(true);
+    ASSERT_DOUBLE_EQ(Header(*form, "Totale"), 122.00);
+    // The figure as shown, in whatever amount format the workstation has.
+    const auto mostrata = [cifra] { return ParseFloat(cifra->text()).value_or(-1); };
+    EXPECT_DOUBLE_EQ(mostrata(), 0);
+    Set(*form, "Crediti", 20);
+    EXPECT_DOUBLE_EQ(Header(*form, "DaPagare"), 102.00);
+    EXPECT_DOUBLE_EQ(mostrata(), 20);
 }
 
 TEST_F(DocumentiRegistraTest, RegistraWritesTheDocumentConfirmsAndStartsANewOne)
