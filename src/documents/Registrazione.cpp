@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/UncertainCommit.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -384,6 +385,14 @@ bool Registrazione::Registra()
                 if (Avanzamento) Avanzamento(0, m_massimo);
                 return false;
             }
+            if (dynamic_cast<const db::UncertainCommit *>(&error)) {
+                qWarning().noquote() << "Registrazione: esito della conferma ignoto:" << error.what();
+                m_progresso = 0;
+                if (Avanzamento) Avanzamento(0, m_massimo);
+                blocco.Chiudi();
+                VerificaEsito();
+                return false;
+            }
             if (dbError && Conflitto(*dbError) && !m_mostrato && tentativo < Tentativi) {
                 qInfo().noquote() << "Registrazione: conflitto, nuovo tentativo" << tentativo << error.what();
                 QThread::msleep(100 * tentativo);
@@ -461,9 +470,75 @@ void Registrazione::Transazione()
     if (m_numeroContatore) UsaNumero(m_main, *m_numeroContatore);
     // What this registration wrote: a re-registration of it from the same form compares with it.
     const QString versione = VersioneDocumento(m_main, m_serieprima);
+    m_versioneScritta = versione;
     Fatto(Fase::Commit);
     transazione.Commit();
     m_stato.versioneDocumento = versione;
+}
+
+// The commit's reply was lost with the connection, so the document may be registered or not:
+// telling the user it was not would have them register it twice. Whether it was is read on a
+// connection of its own (the main one stays broken until the company is opened again): the
+// document's rows are the ones this registration wrote, and the trace of its number, which only
+// its own transaction deletes, is gone. The user may try again once the server is back; the
+// number is given back only when the document is known not to be registered.
+void Registrazione::VerificaEsito()
+{
+    const QString numero = QString::number(m_numero);
+    const QString interrotta = QStringLiteral(
+        "\nLa connessione resta interrotta fino a quando l'azienda non viene aperta di nuovo.");
+    for (;;) {
+        std::optional<bool> registrato;
+        try {
+            db::Database verifica(QStringLiteral("Verifica"));
+            verifica.SetAlias(m_main.GetAlias());
+            verifica.Open();
+            registrato = VersioneDocumento(verifica, m_serieprima) == m_versioneScritta;
+            if (m_numeroContatore)
+                registrato =
+                    *registrato &&
+                    verifica.SelectValue(QStringLiteral("SELECT COUNT(*) FROM NUMERIPRESI WHERE TIPO = ? "
+                                                        "AND SERIE = ? AND NUMERO = ?"),
+                                         {m_numeroContatore->tipo, m_numeroContatore->serie.toUpper(),
+                                          m_numeroContatore->preso})
+                            .toInt() == 0;
+            if (!*registrato && m_numeroContatore) {
+                const ProssimoNumero preso = *m_numeroContatore;
+                m_numeroContatore.reset();
+                try {
+                    documents::RestituisciNumero(verifica, preso);
+                } catch (const std::exception &error) {
+                    qWarning().noquote()
+                        << "Registrazione: numero" << preso.preso << "non restituito:" << error.what();
+                }
+            }
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "Registrazione: verifica dell'esito non riuscita:" << error.what();
+        }
+        if (registrato) {
+            m_dialoghi.avviso(
+                (*registrato
+                     ? QStringLiteral("La connessione al database si è interrotta durante la conferma, ma "
+                                      "il documento nr. %1 risulta registrato.")
+                     : QStringLiteral("La connessione al database si è interrotta durante la conferma: il "
+                                      "documento nr. %1 non è stato registrato."))
+                    .arg(numero) +
+                interrotta);
+            return;
+        }
+        if (m_dialoghi.domanda(
+                QStringLiteral("La connessione al database si è interrotta durante la conferma e "
+                               "il database non risponde: non è noto se il documento nr. %1 sia "
+                               "stato registrato.\nRiprovare la verifica?")
+                    .arg(numero)))
+            continue;
+        m_dialoghi.avviso(
+            QStringLiteral("Non è noto se il documento nr. %1 sia stato registrato: verificarlo "
+                           "prima di registrarlo di nuovo.")
+                .arg(numero) +
+            interrotta);
+        return;
+    }
 }
 
 void Registrazione::RestituisciNumero()

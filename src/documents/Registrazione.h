@@ -264,6 +264,11 @@ private:
     // failure when no later number was taken.
     std::optional<ProssimoNumero> m_numeroContatore;
     void RestituisciNumero();
+    // After a commit whose outcome the server's lost reply left unknown: finds out whether the
+    // document was registered and tells the user.
+    void VerificaEsito();
+    // VersioneDocumento() of what the transaction wrote, read just before its commit.
+    QString m_versioneScritta;
     NumeroDaPrendere m_daPrendere;
     IstruzioniPreparate *m_istruzioni = nullptr; // while the transaction runs
     bool m_spostaAvanti = false;

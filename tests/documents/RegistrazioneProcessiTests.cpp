@@ -12,6 +12,7 @@
 #include "platform/db/Alias.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
+#include "support/ServerPrivato.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -64,7 +65,7 @@ struct Postazione : test::Postazione {
     // Registers an invoice of one line of 100 at 22 % with deferred terms, an agent and a use of
     // 10 of the customer's credits.
     bool Registra(const std::function<void(documents::Fase)> &dopoFase = {}, int numero = 1,
-                  const std::function<bool(const QString &)> &domanda = {})
+                  const std::function<bool(const QString &)> &domanda = {}, QStringList *avvisi = nullptr)
     {
         documents::TabelleDocumento tabelle(dati.Database3);
         tabelle.CreaTabelle(dati.Puntatore(QStringLiteral("distinta"), QStringLiteral("W")));
@@ -98,8 +99,9 @@ struct Postazione : test::Postazione {
         stato.pannelloPagamento = stato.pannelloAgente = stato.ivaSospesaVisibile = true;
         documents::DialoghiRegistrazione dialoghi;
         dialoghi.domanda = [domanda](const QString &testo) { return domanda ? domanda(testo) : true; };
-        dialoghi.informazione = dialoghi.avviso = [](const QString &testo) {
+        dialoghi.informazione = dialoghi.avviso = [avvisi](const QString &testo) {
             fprintf(stderr, "dialog: %s\n", qPrintable(testo));
+            if (avvisi) *avvisi << testo;
         };
         documents::Registrazione registrazione(tabelle, stato, dialoghi);
         registrazione.DopoFase = dopoFase;
@@ -352,6 +354,69 @@ TEST(RegistraProcessi, AWorkstationOfTheServerKilledAfterAnyWriteLeavesNoRowOfTh
         EXPECT_EQ(worker->exitStatus(), QProcess::CrashExit) << int(fase);
         EXPECT_EQ(Conteggi(main), prima) << "stopped after step " << int(fase);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The server dies while a registration commits, so its reply never comes: the user is not told
+// that nothing was done, but that the outcome is unknown; once the server is back the check,
+// asked for again, reads whether the document was registered, and only a document known not to
+// be registered gives its number back.
+TEST(RegistraProcessi, ACommitWhoseReplyIsLostIsCheckedBeforeTheUserIsTold)
+{
+    test::ServerPrivato server;
+    ASSERT_TRUE(server.Avviato()) << server.Errore().toStdString();
+    test::TempDataFolder cartella;
+    const db::Alias alias =
+        test::MakeServerDatabase(QStringLiteral("registra_persa.fdb"), CompanySchemaScripts());
+    const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+    {
+        db::Database main(QStringLiteral("Varnetica"));
+        main.SetAlias(alias);
+        main.Open();
+        Anagrafiche(main);
+    }
+    QStringList domande, avvisi;
+    {
+        Postazione postazione(file);
+        const bool registrato = postazione.Registra(
+            [&](documents::Fase fase) {
+                if (fase == documents::Fase::Commit) server.Uccidi();
+            },
+            1,
+            [&](const QString &testo) {
+                if (!testo.contains(QLatin1String("Riprovare la verifica"))) return true;
+                domande << testo;
+                // The user waits for the server to be back, then asks again.
+                return domande.size() == 1 && server.Avvia();
+            },
+            &avvisi);
+        EXPECT_FALSE(registrato);
+    }
+    ASSERT_EQ(domande.size(), 1) << avvisi.join(u'|').toStdString();
+    EXPECT_TRUE(domande[0].contains(QStringLiteral("non è noto se il documento nr. 1 sia stato registrato")))
+        << domande[0].toStdString();
+    ASSERT_EQ(avvisi.size(), 1);
+    EXPECT_EQ(avvisi[0], QStringLiteral("La connessione al database si è interrotta durante la conferma: il "
+                                        "documento nr. 1 non è stato registrato.\nLa connessione resta "
+                                        "interrotta fino a quando l'azienda non viene aperta di nuovo."));
+    db::Database main(QStringLiteral("Varnetica"));
+    main.SetAlias(alias);
+    main.Open();
+    EXPECT_EQ(
+        main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM REGISTRO WHERE protocollo <> 900000")).toInt(),
+        0);
+    EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM NUMERIPRESI")).toInt(), 0);
+    EXPECT_EQ(
+        main.SelectValue(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(), 0);
+    // The company opened again: the document registers with the number given back.
+    {
+        Postazione postazione(file);
+        EXPECT_TRUE(postazione.Registra());
+    }
+    EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT MAX(NumDoc) FROM FATTURE")).toInt(), 1);
 }
 
 } // namespace

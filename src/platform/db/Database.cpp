@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/db/SqlParams.h"
+#include "platform/db/UncertainCommit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <unordered_map>
 
 namespace db {
 
@@ -135,6 +138,111 @@ struct Database::Statement {
     bool ran = false;
 };
 
+namespace {
+
+// What a connection knows of the statements it prepared besides its members. It lives beside the
+// class, so that the header that nearly every unit of the program includes stays as it is.
+struct Prepared {
+    // Bumped when everything prepared so far is to be prepared again.
+    quint64 generation = 0;
+    // The statements of Cached and CachedRead. Callers hold on to a query by reference, so it is
+    // prepared again in place, never replaced.
+    struct Entry {
+        bool prepared = false;
+        quint64 generation = 0;
+        // Firebird: prepared inside a transaction (see Cached).
+        bool inTransaction = false;
+    };
+    QHash<const QSqlQuery *, Entry> cached;
+    // Firebird: the read of the schema's change count, kept across transactions; whether the
+    // database has the count (unknown until first asked), the program's count of metadata
+    // changes when it was found without it, and its value at the last look (-1: none yet).
+    enum class Stamp { Unknown, Absent, Present };
+    Stamp stamp = Stamp::Unknown;
+    std::shared_ptr<QSqlQuery> stampQuery;
+    quint64 absentAt = 0;
+    qint64 seen = -1;
+    // Set when everything prepared on the connection, its datasets' statements and what it read
+    // of the metadata included, is to be dropped at the next look.
+    bool stale = false;
+};
+
+// By connection. A connection is used on one thread at a time; the map itself is shared.
+std::mutex preparedMutex;
+std::unordered_map<const Database *, Prepared> preparedByConnection;
+
+Prepared &PreparedOf(const Database *database)
+{
+    const std::lock_guard lock(preparedMutex);
+    return preparedByConnection[database];
+}
+
+// Releases what the queries hold while keeping them where callers' references point.
+void Release(Prepared &prepared, const QHash<QString, std::shared_ptr<QSqlQuery>> &cached)
+{
+    for (const std::shared_ptr<QSqlQuery> &query : cached) {
+        *query = QSqlQuery();
+        prepared.cached[query.get()].prepared = false;
+    }
+}
+
+// Every Firebird database the schema runner keeps holds a count of the changes of its schema,
+// which a trigger on any DDL statement of any attachment moves in that statement's transaction
+// (see Schema.cpp): it moves for everyone exactly when the change is committed. A statement
+// runs on what it compiled (a trigger created since does not fire for it, a dropped column is
+// still written, an altered procedure runs its old body), so once the count has moved every
+// statement kept on the connection is prepared again. Read at the start of each transaction, in
+// it, that is one fetch of one row per transaction; an event would cost nothing there, but it
+// arrives whenever the server sends it, possibly after the next transaction has begun.
+bool SchemaChanged(const QSqlDatabase &connection, Prepared &prepared)
+{
+    if (prepared.stamp == Prepared::Stamp::Absent) {
+        if (prepared.absentAt == metadataChanges.load()) return false;
+        prepared.stamp = Prepared::Stamp::Unknown;
+    }
+    if (!prepared.stampQuery) {
+        auto query = std::make_shared<QSqlQuery>(connection);
+        query->setForwardOnly(true);
+        if (!query->prepare(QStringLiteral("SELECT CHANGES FROM SCHEMA_CHANGES"))) {
+            // No schema of ours, or one the runner has not brought up to date yet: asked again
+            // after the next change of the metadata in this program.
+            prepared.stamp = Prepared::Stamp::Absent;
+            prepared.absentAt = metadataChanges.load();
+            return false;
+        }
+        prepared.stampQuery = query;
+        prepared.stamp = Prepared::Stamp::Present;
+    }
+    QSqlQuery &query = *prepared.stampQuery;
+    qint64 changes = -1;
+    if (query.exec() && query.next()) changes = query.value(0).toLongLong();
+    query.finish();
+    if (changes >= 0 && changes == prepared.seen) return false;
+    // A count that cannot be read: the table itself changed, or the connection broke, which the
+    // transaction's first statement will tell.
+    prepared.seen = changes;
+    if (changes < 0) prepared.stampQuery.reset();
+    return true;
+}
+
+// A commit that failed: refused by the server (the client's stand-in rolled the transaction back,
+// see FirebirdTransactions.cpp), or without a reply, when nobody can tell whether it was done.
+[[noreturn]] void ThrowCommitFailure(const QSqlError &sqlError)
+{
+    const Error error = ServerError(sqlError);
+    if (error.Fault() == ServerFault::ConnectionLost)
+        throw UncertainCommit(QStringLiteral(
+            "La connessione al database si è interrotta durante la conferma delle modifiche: non "
+            "è noto se siano state registrate. Verificarlo prima di ripetere l'operazione. La "
+            "connessione resta interrotta fino a quando l'azienda non viene aperta di nuovo."));
+    throw Error(QStringLiteral("Il database ha rifiutato la conferma delle modifiche, che sono state "
+                               "annullate: ") +
+                    error.Message(),
+                error.Fault());
+}
+
+} // namespace
+
 Database::Database(const QString &name, QObject *parent)
     : QObject(parent), m_name(name),
       m_connectionName(QStringLiteral("v2k_%1_%2").arg(name).arg(++connectionCounter)),
@@ -151,6 +259,8 @@ Database::~Database()
     }
     QSqlDatabase::removeDatabase(m_connectionName);
     QSqlDatabase::removeDatabase(m_browseConnectionName);
+    const std::lock_guard lock(preparedMutex);
+    preparedByConnection.erase(this);
 }
 
 void Database::SetAlias(const Alias &alias)
@@ -199,6 +309,18 @@ void Database::Open()
     }
     if (m_lockTimeout > 0 && m_alias.engine == Engine::Firebird)
         detail::SetLockTimeout(connection.driver()->handle(), m_lockTimeout);
+    if (m_alias.engine == Engine::Firebird) {
+        // What the statements prepared from now on are compiled against.
+        Prepared &prepared = PreparedOf(this);
+        QSqlQuery stamp(connection);
+        stamp.setForwardOnly(true);
+        if (stamp.exec(QStringLiteral("SELECT CHANGES FROM SCHEMA_CHANGES")) && stamp.next()) {
+            prepared.seen = stamp.value(0).toLongLong();
+        } else {
+            prepared.stamp = Prepared::Stamp::Absent;
+            prepared.absentAt = metadataChanges.load();
+        }
+    }
 }
 
 void Database::Close()
@@ -214,7 +336,13 @@ void Database::Close()
         m_inTransaction = false;
     }
     DropStatements();
-    m_cached.clear();
+    {
+        Prepared &prepared = PreparedOf(this);
+        Release(prepared, m_cached);
+        prepared.stampQuery.reset();
+        prepared.stamp = Prepared::Stamp::Unknown;
+        prepared.seen = -1;
+    }
     // The client library may give the attachment's handle to a later connection.
     if (m_lockTimeout > 0 && connection.isOpen()) detail::SetLockTimeout(connection.driver()->handle(), 0);
     if (m_alias.engine == Engine::Firebird && connection.isOpen())
@@ -252,6 +380,14 @@ void Database::StartTransaction(Access access)
     m_inTransaction = true;
     m_transactionWrote = false;
     m_transactionChangedMetadata = false;
+    if (firebird) {
+        Prepared &prepared = PreparedOf(this);
+        if (SchemaChanged(Connection(), prepared)) {
+            prepared.stale = true;
+            m_seenMetadataChanges = ~quint64(0); // so that the look below drops them
+            DropStaleStatements();
+        }
+    }
 }
 
 void Database::Commit()
@@ -261,8 +397,14 @@ void Database::Commit()
     if (GetEngine() == Engine::Firebird) KeepStatementsPastTransaction();
     QSqlDatabase connection = Connection();
     const bool ok = connection.commit();
-    // A transaction whose end failed may still be open on the server: nothing is to run in it.
-    if (!ok && GetEngine() == Engine::Firebird) DropStatements();
+    // The client's stand-in rolled back a transaction whose commit the server refused (see
+    // FirebirdTransactions.cpp). What was prepared for it is prepared afresh, in case a reply lost
+    // with the connection left it open after all.
+    if (!ok && GetEngine() == Engine::Firebird) {
+        PreparedOf(this).stale = true;
+        m_seenMetadataChanges = ~quint64(0);
+        DropStaleStatements();
+    }
     // What it changed is seen by the other connections from now on.
     if (ok && m_transactionChangedMetadata) ++metadataChanges;
     // The Firebird driver forgets its transaction even when the commit fails; SQLite keeps it
@@ -273,6 +415,7 @@ void Database::Commit()
         m_lastCommitted = ok;
         Q_EMIT TransactionEnded(ok);
     }
+    if (!ok && GetEngine() == Engine::Firebird) ThrowCommitFailure(connection.lastError());
     Check(ok, QString());
 }
 
@@ -441,6 +584,14 @@ void Database::DropStaleStatements()
     if (GetEngine() != Engine::Firebird) return;
     DropStatements();
     m_browseStatements.clear();
+    Prepared &prepared = PreparedOf(this);
+    ++prepared.generation;
+    if (!prepared.stale) return;
+    // A change of the schema that another attachment committed, or a failed commit: the
+    // datasets' statements and what was read of the metadata go too.
+    prepared.stale = false;
+    ClearMetadata();
+    FinishReads();
 }
 
 // Firebird: the kept statements run in the next transaction of the connection (see
@@ -463,10 +614,26 @@ void Database::DropStatements()
     m_statements.clear();
 }
 
+// Prepared again (in the same object) when the schema has changed since, when a commit failed,
+// and, on Firebird, when it is asked for outside a transaction after being handed out in one, or
+// the other way round: the driver runs a statement prepared in a transaction with that
+// transaction's handle, which outside any transaction is a dead one, and a read prepared outside
+// one in a transaction of its own, which does not see the open transaction's writes.
 QSqlQuery &Database::Cached(const QString &sql)
 {
+    const bool firebird = GetEngine() == Engine::Firebird;
+    if (firebird) DropStaleStatements();
+    Prepared &prepared = PreparedOf(this);
     std::shared_ptr<QSqlQuery> &query = m_cached[sql];
-    if (!query || !Connected()) query = std::make_shared<QSqlQuery>(Prepare(sql));
+    if (!query) query = std::make_shared<QSqlQuery>();
+    Prepared::Entry &entry = prepared.cached[query.get()];
+    if (!entry.prepared || entry.generation != prepared.generation || !Connected() ||
+        (firebird && entry.inTransaction != m_inTransaction)) {
+        entry.prepared = false;
+        *query = QSqlQuery();
+        *query = Prepare(sql);
+        entry = {true, prepared.generation, m_inTransaction};
+    }
     return *query;
 }
 
@@ -474,12 +641,19 @@ QSqlQuery &Database::CachedRead(const QString &sql)
 {
     Open();
     if (GetEngine() != Engine::Firebird || (m_inTransaction && m_transactionWrote)) return Cached(sql);
+    DropStaleStatements();
+    Prepared &prepared = PreparedOf(this);
     std::shared_ptr<QSqlQuery> &query = m_cachedBrowse[sql];
-    if (!query) {
-        auto prepared = std::make_shared<QSqlQuery>(BrowseConnection());
-        prepared->setForwardOnly(true);
-        if (!prepared->prepare(sql)) throw ServerError(prepared->lastError());
-        query = prepared;
+    if (!query) query = std::make_shared<QSqlQuery>();
+    Prepared::Entry &entry = prepared.cached[query.get()];
+    if (!entry.prepared || entry.generation != prepared.generation) {
+        entry.prepared = false;
+        *query = QSqlQuery();
+        QSqlQuery browse(BrowseConnection());
+        browse.setForwardOnly(true);
+        if (!browse.prepare(sql)) throw ServerError(browse.lastError());
+        *query = std::move(browse);
+        entry = {true, prepared.generation, false};
     }
     return *query;
 }
@@ -540,7 +714,7 @@ void Database::CloseBrowseConnection()
     if (!QSqlDatabase::contains(m_browseConnectionName)) return;
     QSqlDatabase browse = QSqlDatabase::database(m_browseConnectionName, false);
     if (!browse.isOpen()) return;
-    m_cachedBrowse.clear();
+    Release(PreparedOf(this), m_cachedBrowse);
     m_browseStatements.clear();
     detail::SetBrowseAttachment(browse.driver()->handle(), false);
     browse.close();

@@ -207,12 +207,28 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status
     return result;
 }
 
+// A commit the server refuses (a trigger on commit raising an error, a change of the metadata
+// that another attachment's statement blocks) leaves the transaction open on the server, with its
+// row and metadata locks, and the driver forgets its handle all the same: it is rolled back here,
+// where the handle is still known, and the caller gets the commit's own failure. A commit whose
+// reply never came (the connection broke) may have been done or not: the rollback then fails on
+// the dead attachment, and nothing runs in that transaction again.
 extern "C" ISC_STATUS ISC_EXPORT isc_commit_transaction(ISC_STATUS *status, isc_tr_handle *transaction)
 {
     static const auto commit = ClientFunction<decltype(&isc_commit_transaction)>("isc_commit_transaction");
+    static const auto rollback =
+        ClientFunction<decltype(&isc_rollback_transaction)>("isc_rollback_transaction");
     const isc_tr_handle handle = transaction ? *transaction : 0;
     const ISC_STATUS result = commit(status, transaction);
-    TransactionEnded(handle, result == 0);
+    if (result == 0 || handle == 0) {
+        TransactionEnded(handle, result == 0);
+        return result;
+    }
+    ISC_STATUS_ARRAY rollbackStatus;
+    isc_tr_handle open = handle;
+    const bool rolledBack = rollback(rollbackStatus, &open) == 0;
+    TransactionEnded(handle, rolledBack);
+    if (rolledBack) *transaction = 0;
     return result;
 }
 

@@ -76,6 +76,22 @@ void SetForcedWrites(const Alias &alias, bool on)
     isc_detach_database(status, &database);
 }
 
+// Firebird: the count of the schema's changes that each connection reads at the start of its
+// transactions, so that it prepares its kept statements again after a change that any client of
+// the server committed (Database::CheckSchemaChanges). A trigger on every DDL statement moves it
+// in that statement's own transaction: the new count is seen exactly when the change is.
+void EnsureSchemaChangeCount(Database &database)
+{
+    if (database.GetEngine() != Engine::Firebird || database.TableExists(QStringLiteral("SCHEMA_CHANGES")))
+        return;
+    database.ExecSQL(QStringLiteral("CREATE TABLE SCHEMA_CHANGES (CHANGES BIGINT NOT NULL)"));
+    Transaction transaction(database);
+    database.ExecSQL(QStringLiteral("INSERT INTO SCHEMA_CHANGES (CHANGES) VALUES (0)"));
+    database.ExecSQL(QStringLiteral("CREATE TRIGGER SCHEMA_CHANGED ACTIVE AFTER ANY DDL STATEMENT AS "
+                                    "BEGIN UPDATE SCHEMA_CHANGES SET CHANGES = CHANGES + 1; END"));
+    transaction.Commit();
+}
+
 QString Excerpt(const QString &statement)
 {
     const int limit = 300;
@@ -181,6 +197,7 @@ int ApplySchema(Database &database, const QList<SchemaScript> &scripts)
         database.ExecSQL(
             QStringLiteral("CREATE TABLE SCHEMA_VERSION (SCRIPT VARCHAR(100) NOT NULL PRIMARY KEY, "
                            "APPLIED TIMESTAMP NOT NULL)"));
+    EnsureSchemaChangeCount(database);
     QSet<QString> applied;
     {
         QSqlQuery query = database.Run(QStringLiteral("SELECT SCRIPT FROM SCHEMA_VERSION"));

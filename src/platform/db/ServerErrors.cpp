@@ -59,7 +59,14 @@ Translation Translate(const QString &text)
         Pattern("connection shutdown|connection lost|Error (reading|writing) data (from|to) the connection|"
                 "Unable to complete network request|connection rejected|network error");
 
+    static const QRegularExpression inUse = Pattern("object (\\w+ )?\"?([^\"\\s]+)\"? is in use");
+
     QRegularExpressionMatch m;
+    // Firebird reports it as a lock conflict too: it is not a record being edited.
+    if ((m = inUse.match(text)).hasMatch())
+        return {ServerFault::None, QStringLiteral("La struttura del database non è stata modificata: "
+                                                  "%1 è in uso da un'altra postazione.")
+                                       .arg(m.captured(2))};
     if ((m = firebirdDuplicate.match(text)).hasMatch()) {
         QString columns, values;
         KeyValues(problematicKey.match(text).captured(1), columns, values);
@@ -119,7 +126,7 @@ Error ServerError(const QSqlError &error)
     const QString text = ServerText(error);
     if (text.isEmpty()) return Error(QStringLiteral("Errore sconosciuto del database"));
     const Translation translation = Translate(text);
-    if (translation.fault == ServerFault::None) return Error(text);
+    if (translation.message.isEmpty()) return Error(text);
     qWarning("Errore del server: %s", qPrintable(text));
     return Error(translation.message, translation.fault);
 }

@@ -409,6 +409,36 @@ TEST_P(KeptStatementTest, AReadLeftOpenAtTheEndOfATransactionRunsAgainInTheNext)
     }
 }
 
+// A cached statement that ran in a transaction runs again outside any once that transaction has
+// ended: a read sees what is committed, a write commits on its own.
+TEST_P(KeptStatementTest, ACachedStatementRunsOutsideATransactionAfterRunningInOne)
+{
+    const QString read = QStringLiteral("SELECT NOTE FROM RIGHE WHERE ID = ?");
+    const QString write = QStringLiteral("INSERT INTO RIGHE (ID, NOTE) VALUES (?, ?)");
+    const auto note = [&](int id) {
+        QSqlQuery &query = m_db->Cached(read);
+        db::Exec(query, {id});
+        const QString found = query.next() ? query.value(0).toString() : QString();
+        query.finish();
+        return found;
+    };
+    auto other = Connect(QStringLiteral("System"));
+    for (int round = 1; round <= 2; ++round) {
+        {
+            Transaction transaction(*m_db);
+            db::Exec(m_db->Cached(write), {round * 10, QStringLiteral("dentro")});
+            EXPECT_EQ(note(round * 10), QStringLiteral("dentro"));
+            if (round == 1) transaction.Commit();
+        }
+        db::Exec(m_db->Cached(write), {round * 10 + 1, QStringLiteral("fuori")});
+        EXPECT_EQ(note(round * 10 + 1), QStringLiteral("fuori"));
+        EXPECT_EQ(Note(*other, round * 10 + 1), QStringLiteral("fuori"));
+    }
+    EXPECT_EQ(note(10), QStringLiteral("dentro"));
+    EXPECT_EQ(note(20), QString());
+    EXPECT_EQ(Rows(*other), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, KeptStatementTest,
                          ::testing::Values(db::Engine::Firebird, db::Engine::SQLite), test::EngineName);
 

@@ -1,0 +1,238 @@
+// Workstations on the test server: a change of the schema that another client commits, and a
+// commit that the server refuses. What a workstation runs next must behave as the database now
+// is, and nothing it writes afterwards may land in a transaction that never ends.
+
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "support/DataFolder.h"
+#include "support/TestDatabases.h"
+
+#include <QProcess>
+#include <QSqlQuery>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using db::Database;
+using db::Transaction;
+
+namespace {
+
+const db::SchemaScript kSchema{
+    QStringLiteral("001_prova.sql"),
+    QStringLiteral("CREATE TABLE MOVIMENTI (ID INTEGER NOT NULL PRIMARY KEY, QUANTITA INTEGER, "
+                   "NOTE VARCHAR(20));\n"
+                   "CREATE TABLE REGISTRATI (ID INTEGER NOT NULL);\n"
+                   "CREATE TABLE RIGHE (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(20));\n"
+                   "CREATE TABLE TESTI (ID INTEGER NOT NULL PRIMARY KEY);\n"
+                   "CREATE EXCEPTION E_RIFIUTO 'conferma rifiutata';\n"
+                   "SET TERM ^ ;\n"
+                   "CREATE PROCEDURE PREZZO (ARTICOLO INTEGER) RETURNS (VALORE INTEGER) AS\n"
+                   "BEGIN VALORE = 1; END^\n"
+                   "SET TERM ; ^\n"
+                   "COMMIT;\n"
+                   "INSERT INTO RIGHE (ID, NOTE) VALUES (1, 'uno');\n")};
+
+class ServerWorkstations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+        const QString file =
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_alias = test::MakeServerDatabase(file + QStringLiteral(".fdb"), {kSchema});
+    }
+
+    std::unique_ptr<Database> Workstation(const QString &name) const
+    {
+        auto database = std::make_unique<Database>(name);
+        database->SetAlias(m_alias);
+        database->Open();
+        return database;
+    }
+
+    // Another client of the server, not this program: Firebird's own isql.
+    void Isql(const QString &sql) const
+    {
+        QProcess isql;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ISC_USER"), m_alias.user);
+        env.insert(QStringLiteral("ISC_PASSWORD"), m_alias.password);
+        isql.setProcessEnvironment(env);
+        isql.setProcessChannelMode(QProcess::MergedChannels);
+        isql.start(QStringLiteral("isql-fb"),
+                   {QStringLiteral("-q"), QStringLiteral("-bail"), m_alias.database});
+        ASSERT_TRUE(isql.waitForStarted());
+        isql.write((sql + QStringLiteral("\nCOMMIT;\n")).toUtf8());
+        isql.closeWriteChannel();
+        ASSERT_TRUE(isql.waitForFinished(60000));
+        ASSERT_EQ(isql.exitCode(), 0) << isql.readAll().toStdString();
+    }
+
+    test::TempDataFolder m_folder;
+    db::Alias m_alias;
+};
+
+// One registration of a workstation: a stock movement and the price the procedure gives, read
+// through a kept statement and through a cached one, in one transaction.
+struct Registrazione {
+    int prezzo = 0;
+    int prezzoCached = 0;
+};
+
+Registrazione Registra(Database &database, int id)
+{
+    Registrazione fatta;
+    Transaction transaction(database);
+    database.ExecSQL(QStringLiteral("INSERT INTO MOVIMENTI (ID, QUANTITA, NOTE) VALUES (?, ?, ?)"),
+                     {id, 1, QStringLiteral("nota")});
+    fatta.prezzo = database.SelectValue(QStringLiteral("EXECUTE PROCEDURE PREZZO(?)"), {id}).toInt();
+    QSqlQuery &prezzo = database.Cached(QStringLiteral("EXECUTE PROCEDURE PREZZO(?)"));
+    db::Exec(prezzo, {id});
+    fatta.prezzoCached = prezzo.next() ? prezzo.value(0).toInt() : -1;
+    prezzo.finish();
+    transaction.Commit();
+    return fatta;
+}
+
+// Another client creates a trigger, alters a procedure and drops a column while this workstation
+// keeps registering: its next transaction fires the trigger, runs the new body, and no longer
+// writes the column.
+TEST_F(ServerWorkstations, ASchemaChangeOfAnotherClientIsObeyedFromTheNextTransaction)
+{
+    auto workstation = Workstation(QStringLiteral("Varnetica"));
+    auto counters = Workstation(QStringLiteral("System"));
+    const auto registrati = [&](int id) {
+        return counters->SelectValue(QStringLiteral("SELECT COUNT(*) FROM REGISTRATI WHERE ID = ?"), {id})
+            .toInt();
+    };
+    int id = 0;
+    Registrazione prima = Registra(*workstation, ++id);
+    EXPECT_EQ(prima.prezzo, 1);
+    EXPECT_EQ(prima.prezzoCached, 1);
+    Registra(*workstation, ++id);
+
+    Isql(QStringLiteral("SET TERM ^ ;\nCREATE TRIGGER T_MOVIMENTI FOR MOVIMENTI AFTER INSERT AS "
+                        "BEGIN INSERT INTO REGISTRATI (ID) VALUES (NEW.ID); END^\nSET TERM ; ^"));
+    Registra(*workstation, ++id);
+    EXPECT_EQ(registrati(id), 1) << "the new trigger did not fire";
+
+    Isql(QStringLiteral("SET TERM ^ ;\nALTER PROCEDURE PREZZO (ARTICOLO INTEGER) RETURNS (VALORE INTEGER) AS "
+                        "BEGIN VALORE = 2; END^\nSET TERM ; ^"));
+    const Registrazione dopo = Registra(*workstation, ++id);
+    EXPECT_EQ(dopo.prezzo, 2);
+    EXPECT_EQ(dopo.prezzoCached, 2);
+    EXPECT_EQ(registrati(id), 1);
+
+    Isql(QStringLiteral("ALTER TABLE MOVIMENTI DROP NOTE;"));
+    ++id;
+    try {
+        Registra(*workstation, id);
+        ADD_FAILURE() << "a dropped column was written";
+    } catch (const db::Error &error) {
+        EXPECT_TRUE(error.Message().contains(QLatin1String("NOTE"))) << error.Message().toStdString();
+    }
+    EXPECT_EQ(
+        counters->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTI WHERE ID = ?"), {id}).toInt(),
+        0);
+    // The workstation goes on with the table as it is now.
+    {
+        Transaction transaction(*workstation);
+        workstation->ExecSQL(QStringLiteral("INSERT INTO MOVIMENTI (ID, QUANTITA) VALUES (?, ?)"), {id, 1});
+        transaction.Commit();
+    }
+    EXPECT_EQ(registrati(id), 1);
+}
+
+// A commit the server refuses, for each of two causes: the transaction is rolled back (another
+// workstation can update its rows at once), the refusal is told in Italian, and what the
+// workstation writes next, through a cached statement and a statement prepared in the refused
+// transaction too, is committed with its next transaction.
+TEST_F(ServerWorkstations, ARefusedCommitRollsBackAndLosesNoLaterWrite)
+{
+    struct Causa {
+        const char *name;
+        std::function<void()> prima;           // before the workstations connect
+        std::function<void(Database &)> nella; // inside it, after its writes
+        const char *messaggio;                 // part of the message
+        std::function<void()> dopo;            // takes the cause away
+    };
+    std::unique_ptr<Database> tiene; // a workstation that keeps a statement on TESTI
+    const std::vector<Causa> cause{
+        {"a trigger on commit",
+         [this] {
+             Isql(QStringLiteral("SET TERM ^ ;\nCREATE TRIGGER RIFIUTA ACTIVE ON TRANSACTION COMMIT AS BEGIN "
+                                 "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'RIFIUTA') = '1') THEN "
+                                 "EXCEPTION E_RIFIUTO; END^\nSET TERM ; ^"));
+         },
+         [](Database &database) {
+             database.SelectValue(QStringLiteral(
+                 "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'RIFIUTA', '1') FROM RDB$DATABASE"));
+         },
+         "conferma rifiutata", [this] { Isql(QStringLiteral("DROP TRIGGER RIFIUTA;")); }},
+        {"a table another workstation uses",
+         [&, this] {
+             tiene = Workstation(QStringLiteral("Tiene"));
+             tiene->SelectValue(QStringLiteral("SELECT COUNT(*) FROM TESTI WHERE ID > ?"), {0});
+         },
+         [](Database &database) { database.ExecSQL(QStringLiteral("DROP TABLE TESTI")); },
+         "TESTI è in uso da un'altra postazione", [&] { tiene.reset(); }},
+    };
+    const QString insert = QStringLiteral("INSERT INTO RIGHE (ID, NOTE) VALUES (?, ?)");
+    int round = 0;
+    for (const Causa &causa : cause) {
+        SCOPED_TRACE(causa.name);
+        ++round;
+        causa.prima();
+        auto workstation = Workstation(QStringLiteral("Varnetica"));
+        auto other = Workstation(QStringLiteral("Altra"));
+        std::optional<QSqlQuery> prepared;
+        {
+            Transaction transaction(*workstation);
+            workstation->ExecSQL(QStringLiteral("UPDATE RIGHE SET NOTE = ? WHERE ID = 1"),
+                                 {QStringLiteral("rifiutata")});
+            db::Exec(workstation->Cached(insert), {round * 100 + 1, QStringLiteral("rifiutata")});
+            prepared = workstation->Prepare(insert);
+            db::Exec(*prepared, {round * 100 + 2, QStringLiteral("rifiutata")});
+            causa.nella(*workstation);
+            try {
+                transaction.Commit();
+                ADD_FAILURE() << "the commit was not refused";
+            } catch (const db::Error &error) {
+                const QString message = error.Message();
+                EXPECT_TRUE(message.startsWith(QLatin1String("Il database ha rifiutato la conferma")))
+                    << message.toStdString();
+                EXPECT_TRUE(message.contains(QString::fromUtf8(causa.messaggio))) << message.toStdString();
+                EXPECT_FALSE(message.contains(QLatin1String("in corso di modifica")))
+                    << message.toStdString();
+            }
+        }
+        EXPECT_FALSE(workstation->InTransaction());
+        // The refused transaction holds no lock: another workstation updates its row at once.
+        EXPECT_EQ(other->ExecSQL(QStringLiteral("UPDATE RIGHE SET NOTE = ? WHERE ID = 1"),
+                                 {QStringLiteral("altra")}),
+                  1);
+        // The next transaction's writes, through the statements kept from the refused one, are
+        // committed with it.
+        {
+            Transaction transaction(*workstation);
+            db::Exec(workstation->Cached(insert), {round * 100 + 3, QStringLiteral("dopo")});
+            db::Exec(*prepared, {round * 100 + 4, QStringLiteral("dopo")});
+            workstation->ExecSQL(insert, {round * 100 + 5, QStringLiteral("dopo")});
+            transaction.Commit();
+        }
+        prepared.reset();
+        const QString ids =
+            QStringLiteral("SELECT LIST(ID, ',') FROM (SELECT ID FROM RIGHE WHERE ID BETWEEN ? "
+                           "AND ? ORDER BY ID)");
+        EXPECT_EQ(other->SelectValue(ids, {round * 100, round * 100 + 99}).toString(),
+                  QStringLiteral("%1,%2,%3").arg(round * 100 + 3).arg(round * 100 + 4).arg(round * 100 + 5));
+        EXPECT_EQ(other->SelectValue(QStringLiteral("SELECT NOTE FROM RIGHE WHERE ID = 1")).toString(),
+                  QStringLiteral("altra"));
+        causa.dopo();
+    }
+}
+
+} // namespace
