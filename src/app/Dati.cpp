@@ -1,5 +1,6 @@
 #include "app/Dati.h"
 
+#include "app/Contesa.h"
 #include "app/Settings.h"
 
 #include "datamodel/SchemaScripts.h"
@@ -10,7 +11,6 @@
 #include "platform/db/Schema.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 
 TDati *Dati = nullptr;
 
@@ -20,48 +20,6 @@ using db::FieldType;
 
 const QString kLivelloTroppoAlto =
     QStringLiteral("Livello superiore limiti massimi stabiliti in configurazione.");
-
-// How long a transaction of the System connection waits for a row another connection is
-// changing. Counter takes hold their row for a moment; a longer hold is an editing transaction
-// that will not end soon, and the take fails rather than hang the program.
-constexpr int kCounterLockTimeoutSeconds = 3;
-// How long a counter take keeps trying while it meets the takes of other workstations.
-constexpr qint64 kCounterTakeLimitMs = 30000;
-
-// A Firebird refusal caused by a concurrent writer of the same row: the statement can be run
-// again in a new transaction.
-bool IsConcurrencyConflict(const db::Error &error)
-{
-    return error.Fault() == db::ServerFault::Conflict ||
-           error.Message().contains(QLatin1String("V2K_CONTATORE_CONTESO"));
-}
-
-// Decides whether a failed counter take runs again. The System connection waits on locks, so a
-// conflict means that the take it waited for has just committed: the row is free and the take
-// runs again at once. Firebird reports a lock time-out with the same words as a conflict; an
-// attempt that waited that long (the server counts whole seconds) met a transaction holding the
-// row, and the take fails.
-class CounterRetry {
-public:
-    CounterRetry()
-    {
-        m_take.start();
-        m_attempt.start();
-    }
-
-    bool Again(const db::Error &error)
-    {
-        const bool again = IsConcurrencyConflict(error) &&
-                           m_attempt.elapsed() < (kCounterLockTimeoutSeconds - 1) * 1000 &&
-                           m_take.elapsed() < kCounterTakeLimitMs;
-        m_attempt.restart();
-        return again;
-    }
-
-private:
-    QElapsedTimer m_take;
-    QElapsedTimer m_attempt;
-};
 
 db::Query *NewQuery(db::Database *database, const QString &select, const QString &order, QObject *owner)
 {
@@ -98,8 +56,9 @@ TDati::~TDati()
 void TDati::CreateConnections()
 {
     Database1 = new db::Database(QStringLiteral("System"), this);
-    // Counters are taken here: workstations taking the same one queue on its row in the server.
-    Database1->SetLockTimeout(kCounterLockTimeoutSeconds);
+    // Counters are taken here: workstations taking the same one queue on its row in the server,
+    // and a take that waited the whole time runs again (app::Contesa).
+    Database1->SetLockTimeout(app::kAttesaBloccoSecondi);
     Database2 = new db::Database(QStringLiteral("Varnetica"), this);
     Database3 = new db::Database(QStringLiteral("Local"), this);
     Database4 = new db::Database(QStringLiteral("Supporto"), this);
@@ -483,7 +442,7 @@ void TDati::InSystemTransaction(const std::function<void()> &work)
 int TDati::Puntatore(const QString &tipo, const QString &modo)
 {
     if (modo != QLatin1String("W")) return -1;
-    CounterRetry retry;
+    app::Contesa contesa(QStringLiteral("il contatore '%1'").arg(tipo));
     for (;;) {
         try {
             int value = 0;
@@ -497,7 +456,7 @@ int TDati::Puntatore(const QString &tipo, const QString &modo)
             return value;
         } catch (const db::Error &error) {
             StoredProc1->Unprepare();
-            if (!retry.Again(error)) throw;
+            if (!contesa.Ancora(error)) throw;
         }
     }
 }
@@ -509,7 +468,7 @@ int TDati::Progressivo(const QString &documento, const QString &serie, const QSt
             ->SelectValue(QStringLiteral("select distinct valore from progressivo(?, ?, ?)"),
                           {documento, serie, modo})
             .toInt();
-    CounterRetry retry;
+    app::Contesa contesa(QStringLiteral("il progressivo '%1'").arg(documento));
     for (;;) {
         try {
             StoredProc5->Input(0).SetAsString(documento);
@@ -524,7 +483,7 @@ int TDati::Progressivo(const QString &documento, const QString &serie, const QSt
             StoredProc5->Unprepare();
             // Outside a transaction the statement committed or failed alone, so it can run again;
             // inside a caller's transaction the caller decides.
-            if (Database1->InTransaction() || !retry.Again(error)) throw;
+            if (!contesa.Ancora(error, !Database1->InTransaction())) throw;
         }
     }
 }

@@ -1,28 +1,13 @@
 #include "documents/Contatori.h"
 
+#include "app/Contesa.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace documents {
-
-namespace {
-
-// The limits of the single takes: an attempt that waited as long as the connection's lock
-// time-out met a transaction holding the row; takes that keep meeting others give up in the end.
-constexpr qint64 kAttemptLimitMs = 2000;
-constexpr qint64 kTakeLimitMs = 30000;
-
-bool Conflitto(const db::Error &error)
-{
-    return error.Fault() == db::ServerFault::Conflict ||
-           error.Message().contains(QLatin1String("V2K_CONTATORE_CONTESO"));
-}
-
-} // namespace
 
 BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &quanti, ProssimoNumero *numero)
 {
@@ -30,10 +15,9 @@ BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &qua
     const bool blocco =
         quanti.protocollo + quanti.serieprima + quanti.seriemag + quanti.seriescad + quanti.serieprovv != 0;
     if (!blocco && !numero) return primi;
-    QElapsedTimer presa, tentativo;
-    presa.start();
+    app::Contesa contesa(numero ? QStringLiteral("il progressivo '%1'").arg(numero->tipo)
+                                : QStringLiteral("un contatore del documento"));
     for (;;) {
-        tentativo.start();
         try {
             db::Transaction transazione(system);
             if (numero) {
@@ -61,9 +45,7 @@ BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &qua
             transazione.Commit();
             return primi;
         } catch (const db::Error &error) {
-            if (!Conflitto(error) || tentativo.elapsed() >= kAttemptLimitMs ||
-                presa.elapsed() >= kTakeLimitMs)
-                throw;
+            if (!contesa.Ancora(error)) throw;
         }
     }
 }

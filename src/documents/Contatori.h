@@ -27,8 +27,8 @@ struct ProssimoNumero {
 // Several counters at once, in one committed transaction of the settings connection `system`:
 // a block of n values is the n consecutive values that n single takes in a row would give
 // (TDati::Puntatore). With `numero`, the document number is taken in the same transaction. A
-// take that meets another workstation's runs again, within the limits of the single takes; any
-// other failure throws db::Error and takes nothing.
+// take that meets another workstation's runs again until it succeeds or the bound of
+// app::Contesa passes; any other failure throws db::Error and takes nothing.
 // The take of a document number leaves a trace (NUMERIPRESI) until a registration uses it.
 BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &quanti,
                                 ProssimoNumero *numero = nullptr);

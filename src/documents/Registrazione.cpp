@@ -1,5 +1,6 @@
 #include "documents/Registrazione.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "documents/Contatori.h"
@@ -20,7 +21,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
 #include <QtDebug>
 
 #include <stdexcept>
@@ -134,12 +134,13 @@ public:
     DocumentoModificato() : db::Error(kDocumentoModificato) {}
 };
 
-// A failure that a concurrent writer caused: the whole transaction can run again.
-bool Conflitto(const db::Error &error)
+// A failure that a concurrent writer caused: the whole transaction can run again, `tentativi`
+// being the runs again so far.
+bool Conflitto(const db::Error &error, int tentativi)
 {
-    // A duplicate is a conflict too: two workstations moving an article into a deposit that has
-    // no stock row yet both insert it, and the later one finds the row only when it runs again.
-    return error.Fault() == db::ServerFault::Conflict || error.Fault() == db::ServerFault::Duplicate;
+    // A duplicate can be a conflict too: two workstations inserting the same new row, the later
+    // one finding it only when it runs again. One that stays through a few runs is no race.
+    return app::Conteso(error) || (error.Fault() == db::ServerFault::Duplicate && tentativi < 4);
 }
 
 // A credit item changed or used by another workstation since it was read: the transaction
@@ -369,7 +370,8 @@ bool Registrazione::Registra()
         m_serieprima = m_stato.serieprimaDocumento;
         ChiediScadenze();
     }
-    for (int tentativo = 1;; ++tentativo) {
+    app::Contesa contesa(QStringLiteral("un dato che la registrazione aggiorna"));
+    for (;;) {
         m_mostrato = false;
         m_fase = kFaseProgressivo;
         try {
@@ -393,10 +395,20 @@ bool Registrazione::Registra()
                 VerificaEsito();
                 return false;
             }
-            if (dbError && Conflitto(*dbError) && !m_mostrato && tentativo < Tentativi) {
-                qInfo().noquote() << "Registrazione: conflitto, nuovo tentativo" << tentativo << error.what();
-                QThread::msleep(100 * tentativo);
-                continue;
+            // Why the stage failed, when other workstations kept its rows past the bound.
+            QString motivo;
+            if (const auto *scaduta = dynamic_cast<const app::ContesaScaduta *>(&error))
+                motivo = scaduta->Message();
+            // An attempt that showed the user something is not run again behind the user's back.
+            if (dbError && motivo.isEmpty() && !m_mostrato && Conflitto(*dbError, contesa.Tentativi())) {
+                try {
+                    contesa.Ancora();
+                    qInfo().noquote()
+                        << "Registrazione: conflitto, nuovo tentativo" << contesa.Tentativi() << error.what();
+                    continue;
+                } catch (const app::ContesaScaduta &scaduta) {
+                    motivo = scaduta.Message();
+                }
             }
             qWarning().noquote() << "Registrazione fallita" << m_fase << ":" << error.what();
             RestituisciNumero();
@@ -404,7 +416,9 @@ bool Registrazione::Registra()
             if (Avanzamento) Avanzamento(0, m_massimo);
             blocco.Chiudi();
             const auto *modificato = dynamic_cast<const DocumentoModificato *>(&error);
-            m_dialoghi.avviso(modificato ? modificato->Message() : MessaggioFase(m_fase));
+            m_dialoghi.avviso(modificato         ? modificato->Message()
+                              : motivo.isEmpty() ? MessaggioFase(m_fase)
+                                                 : MessaggioFase(m_fase) + QLatin1Char('\n') + motivo);
             return false;
         }
     }
@@ -427,7 +441,8 @@ void Registrazione::ChiediScadenze()
 
 void Registrazione::Transazione()
 {
-    db::Transaction transazione(m_main);
+    // Registrations that move the same stock row queue on it instead of failing at once.
+    app::TransazioneInAttesa transazione(m_main);
     // Declared after the transaction, so that its statements are freed before a rollback.
     IstruzioniPreparate istruzioni(m_main);
     m_istruzioni = &istruzioni;

@@ -175,8 +175,6 @@ public:
     std::function<void()> DopoAnnullamento;
     // Progress of the footer bar.
     std::function<void(int valore, int massimo)> Avanzamento;
-    // How many times a transaction that met a concurrent writer runs again.
-    int Tentativi = 5;
 
 private:
     // Values of one counter taken as a block before the first write. A rerun of the transaction

@@ -1,5 +1,6 @@
 #include "warehouse/Giacenze.h"
 
+#include "app/Contesa.h"
 #include "platform/core/DecimalText.h"
 #include "platform/core/Mask.h"
 #include "platform/core/Money.h"
@@ -172,7 +173,8 @@ QString FormatoQuantita(double quantita)
 
 void RettificaQuantita(db::Database &main, int serieMag, double quantita)
 {
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    // The stock row the line moves is waited for while another posting holds it.
+    app::TransazioneInAttesa transazione(main, db::Transaction::Pending::Discard);
     const int righe =
         main.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET COLLI = 1, CONFEZIONE = ?, COLLIOMAGGIO = 0, "
                                     "CONFEZIONEOMAGGIO = 0 WHERE SERIEMAG = ?"),

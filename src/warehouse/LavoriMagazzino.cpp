@@ -1,5 +1,6 @@
 #include "warehouse/LavoriMagazzino.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Money.h"
@@ -7,10 +8,8 @@
 #include "platform/db/Transaction.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 
 #include <cmath>
 
@@ -31,40 +30,36 @@ int Settimana(db::Database &main, const QDate &data)
 const QString kVenduto = QStringLiteral("select sum(quantita)*-1 from settmov(?) "
                                         "where anno>0 and anno*100+rif between ? and ?");
 
-// How long an article's row that another workstation holds is tried again: the other
-// workstation's reorder job or editor holds it only until its own commit, as a posting holds a
-// stock row (the stock procedure AGGIUNGIGIACENZA waits as long).
-constexpr qint64 kAttesaArticoloMs = 2000;
-
-// One article's level in a transaction of its own, run again while another workstation holds
-// the row; after that the job stops with the article named.
+// One article's level in a transaction of its own, which waits for the row another workstation
+// holds and runs again after a conflict (app::Contesa); past the bound the job stops with the
+// article named.
 void ImpostaScorta(db::Database &main, int articolo, double somma, const QDateTime &oggi)
 {
-    QElapsedTimer attesa;
-    attesa.start();
+    app::Contesa contesa(QStringLiteral("l'articolo %1").arg(articolo));
     for (;;) {
         try {
-            db::Transaction transazione(main);
+            app::TransazioneInAttesa transazione(main);
             main.ExecSQL(QStringLiteral("UPDATE ARTICOLI SET SCORTAMIN = ?, ULT_VAR = ?, ULT_TX = NULL "
                                         "WHERE COD_ART = ?"),
                          {somma, oggi, articolo});
             transazione.Commit();
             return;
         } catch (const db::Error &errore) {
-            if (errore.Fault() != db::ServerFault::Conflict) throw;
-            if (attesa.elapsed() >= kAttesaArticoloMs) {
+            bool ancora = false;
+            try {
+                ancora = contesa.Ancora(errore);
+            } catch (const app::ContesaScaduta &) {
                 const QString codice =
                     main.SelectValue(QStringLiteral("SELECT ID_ART FROM ARTICOLI WHERE COD_ART = ?"),
                                      {articolo})
                         .toString()
                         .trimmed();
-                throw db::Error(
+                throw app::ContesaScaduta(
                     QStringLiteral("L'articolo %1 è in corso di modifica da un'altra postazione: il "
                                    "suo livello sottoscorta non è stato impostato. Riprovare più tardi.")
-                        .arg(codice.isEmpty() ? QString::number(articolo) : codice),
-                    db::ServerFault::Conflict);
+                        .arg(codice.isEmpty() ? QString::number(articolo) : codice));
             }
-            QThread::msleep(20);
+            if (!ancora) throw;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "warehouse/RegistraInventario.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "documents/Contatori.h"
@@ -7,10 +8,8 @@
 #include "platform/db/Transaction.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <QVariant>
 
 #include <cmath>
@@ -56,42 +55,49 @@ bool LeggiArticolo(db::Database &main, int articolo, DatiArticolo &dati)
     return true;
 }
 
-// How long a zeroing waits for the stock row that another workstation's posting holds: that
-// posting holds it only until its commit, a moment after its stock lines (the stock procedure
-// AGGIUNGIGIACENZA waits as long).
-constexpr qint64 kAttesaGiacenzaMs = 2000;
-
 // The stock of the article in the deposit (or, `tuttiIDepositi`, in all deposits; or, with a
-// valid `data`, in the deposit at that date from the dated documents), the deposit's row held
-// until the end of the transaction.
+// valid `data`, in the deposit at that date from the dated documents), the rows it stands on held
+// until the end of the transaction. The whole stock holds every deposit's row of the article: the
+// line's own deposit row may not exist until this posting writes it, and two zeroings holding
+// only that would both post the stock of the other deposits. A row another workstation's posting
+// holds is waited for (the posting's transaction waits on locks) and read again once committed.
 double GiacenzaBloccata(db::Database &main, int articolo, int deposito, bool tuttiIDepositi,
                         const QDate &data = QDate())
 {
-    QElapsedTimer attesa;
-    attesa.start();
+    const QString blocco =
+        tuttiIDepositi ? QStringLiteral("SELECT GIACENZA FROM GIACENZE WHERE CODICEARTICOLO = ? WITH LOCK")
+                       : QStringLiteral("SELECT GIACENZA FROM GIACENZE WHERE CODICEARTICOLO = ? "
+                                        "AND DEPOSITO = ? WITH LOCK");
+    const QVariantList parametri = tuttiIDepositi ? QVariantList{articolo} : QVariantList{articolo, deposito};
+    app::Contesa contesa(QStringLiteral("la giacenza dell'articolo"));
     for (;;) {
         try {
-            QSqlQuery q = main.Run(QStringLiteral("SELECT GIACENZA FROM GIACENZE WHERE CODICEARTICOLO = ? "
-                                                  "AND DEPOSITO = ? WITH LOCK"),
-                                   {articolo, deposito});
-            // The lock is taken as the row is fetched: a row another workstation holds fails the
+            QSqlQuery q = main.Run(blocco, parametri);
+            // The lock is taken as each row is fetched: a row another workstation holds fails the
             // fetch, which the driver reports as the end of the rows.
-            const bool trovata = q.next();
-            if (!trovata && q.lastError().isValid()) throw db::ServerError(q.lastError());
-            double giacenza = trovata ? q.value(0).toDouble() : 0;
+            while (q.next()) {}
+            if (q.lastError().isValid()) throw db::ServerError(q.lastError());
             q.finish();
+            // The stock is read once the rows are held, by a statement of its own: the locking
+            // one passed over the rows the other posting inserted while it waited for its lock.
+            if (data.isValid())
+                return main
+                    .SelectValue(QStringLiteral("EXECUTE PROCEDURE GIADEPSTO(?, ?, ?)"),
+                                 {articolo, deposito, QDateTime(data, QTime(0, 0))})
+                    .toDouble();
             if (tuttiIDepositi)
-                giacenza =
-                    main.SelectValue(QStringLiteral("EXECUTE PROCEDURE GIACENZA(?)"), {articolo}).toDouble();
-            else if (data.isValid())
-                giacenza = main.SelectValue(QStringLiteral("EXECUTE PROCEDURE GIADEPSTO(?, ?, ?)"),
-                                            {articolo, deposito, QDateTime(data, QTime(0, 0))})
-                               .toDouble();
-            return giacenza;
+                return main.SelectValue(QStringLiteral("EXECUTE PROCEDURE GIACENZA(?)"), {articolo})
+                    .toDouble();
+            return main.SelectValue(QStringLiteral("EXECUTE PROCEDURE GIADEP(?, ?)"), {articolo, deposito})
+                .toDouble();
         } catch (const db::Error &errore) {
-            if (errore.Fault() != db::ServerFault::Conflict) throw;
-            if (attesa.elapsed() >= kAttesaGiacenzaMs) throw ErroreInventario(false, GiacenzaInModifica);
-            QThread::msleep(20);
+            bool ancora = false;
+            try {
+                ancora = contesa.Ancora(errore);
+            } catch (const app::ContesaScaduta &scaduta) {
+                throw ErroreInventario(false, GiacenzaInModifica, scaduta.Message());
+            }
+            if (!ancora) throw;
         }
     }
 }
@@ -192,7 +198,8 @@ EsitoInventario RegistraDocumento(TDati &dati, const DocumentoMagazzino &documen
     esito.serieprima = presi.serieprima;
 
     try {
-        db::Transaction transazione(main, db::Transaction::Pending::Discard);
+        // Postings that move the same stock rows queue on them instead of failing at once.
+        app::TransazioneInAttesa transazione(main, db::Transaction::Pending::Discard);
         // The stock to zero first: until it is read nothing is written.
         QList<RigaMagazzino> righe = documento.righe;
         for (RigaMagazzino &r : righe) {

@@ -110,7 +110,7 @@ struct RigaMagazzino {
     // nothing left (GiacenzaGiaAzzerata, all rolled back).
     bool azzera = false;
     // With `azzera`: the stock read is the article's whole stock (the windows that show one figure
-    // for all deposits zero that one); the line's deposit row is still the one held.
+    // for all deposits zero that one), with every deposit's row of the article held.
     bool tuttiIDepositi = false;
     // With `azzera`, the zeroing job's line: the stock read is the deposit's stock at the
     // document's date from the dated documents (GIADEPSTO), the line is its size on `causale` for a

@@ -2,6 +2,7 @@
 // keys, the balance of the journal, the checks, the numbering and the failure of each stage.
 
 #include "DocumentFixture.h"
+#include "support/LimiteContesa.h"
 
 #include "documents/Contropartite.h"
 #include "documents/Registrazione.h"
@@ -702,7 +703,10 @@ TEST_F(RegistraTest, AForwardMoveNeverLowersANumberTakenMeanwhile)
 TEST_F(RegistraTest, ACmrTakeOnTheNumberingRowThisTransactionHoldsFailsItsStage)
 {
     // The CMR numbering key is the model's own: after a forward move the registration holds that
-    // row, and the CMR take on the settings connection gives up instead of waiting for ever.
+    // row, and the CMR take on the settings connection gives up at the bound instead of waiting
+    // for ever, saying why.
+    const std::chrono::milliseconds limite(500);
+    const test::LimiteContesa breve(limite);
     Exec(QStringLiteral("UPDATE MODELLI SET CMR = 'S' WHERE CODICE = 'FAT'"));
     Setting(QStringLiteral("PROGRESSIVOCMR"), QStringLiteral("FATTURE"));
     Setting(QStringLiteral("SPOSTAPUNTATORE"), QStringLiteral("S"));
@@ -710,7 +714,9 @@ TEST_F(RegistraTest, ACmrTakeOnTheNumberingRowThisTransactionHoldsFailsItsStage)
     Set("Numero", 120);
     Registrazione r = Nuova();
     EXPECT_FALSE(r.Registra());
-    EXPECT_EQ(m_mostrati.last(), documents::MessaggioFase(documents::kFaseContabile));
+    EXPECT_EQ(m_mostrati.last(),
+              documents::MessaggioFase(documents::kFaseContabile) + QLatin1Char('\n') +
+                  app::Contesa::Messaggio(QStringLiteral("il progressivo 'FATTURE'"), limite));
     EXPECT_EQ(RigheDocumento(), 0);
     EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(), 100);
 }

@@ -3,11 +3,13 @@
 
 #include "DatiFixture.h"
 
+#include "app/Contesa.h"
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "support/LimiteContesa.h"
 #include "support/TestDatabases.h"
 
 #include <QCoreApplication>
@@ -146,9 +148,12 @@ TEST_F(CounterTest, ConnectionsInThreadsNeverShareAValue)
 }
 
 // Another workstation holds the counter row in a transaction of its own (a connection in a
-// thread of its own), for `holdMs`; it commits when `commit` is set, else rolls back.
+// thread of its own), for `holdMs` or, with kUntilReleased, until Release(); it commits when
+// `commit` is set, else rolls back.
 class RowHolder {
 public:
+    static constexpr int kUntilReleased = -1;
+
     RowHolder(const db::Alias &alias, int holdMs, bool commit)
         : m_thread([this, alias, holdMs, commit] {
               db::Database other(QStringLiteral("Altra"));
@@ -156,41 +161,65 @@ public:
               other.StartTransaction();
               other.ExecSQL(QStringLiteral("UPDATE PUNTATORI SET SERIEPRIMA = 41"));
               m_holding.release();
-              std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+              if (holdMs == kUntilReleased)
+                  m_release.acquire();
+              else
+                  std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
               if (commit)
                   other.Commit();
               else
                   other.Rollback();
-          })
+          }),
+          m_untilReleased(holdMs == kUntilReleased)
     {
         m_holding.acquire();
     }
-    ~RowHolder() { m_thread.join(); }
+    ~RowHolder()
+    {
+        Release();
+        m_thread.join();
+    }
+    void Release()
+    {
+        if (m_untilReleased && !m_released) m_release.release();
+        m_released = true;
+    }
 
 private:
     std::binary_semaphore m_holding{0};
+    std::binary_semaphore m_release{0};
     std::thread m_thread;
+    bool m_untilReleased = false;
+    bool m_released = false;
 };
 
 TEST_F(CounterTest, TakeWaitsForTheRowAndCountsOnFromWhatWasCommitted)
 {
     m_dati->OpenPuntatori();
-    RowHolder holder(m_dati->Database1->GetAlias(), 300, true);
-    EXPECT_EQ(m_dati->Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")), 42);
+    // A holder quicker than one lock wait, and one slower than a lock wait (a busy server): the
+    // take goes on until the holder commits.
+    for (const int holdMs : {300, (app::kAttesaBloccoSecondi + 1) * 1000 + 500}) {
+        m_dati->Database1->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET SERIEPRIMA = 0"));
+        RowHolder holder(m_dati->Database1->GetAlias(), holdMs, true);
+        EXPECT_EQ(m_dati->Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")), 42) << holdMs;
+    }
 }
 
-TEST_F(CounterTest, TakeFailsOnceWhenTheRowStaysHeld)
+TEST_F(CounterTest, TakeGivesUpAtTheBoundWhenTheRowStaysHeldAndSaysWhy)
 {
-    // The holder outlasts one lock time-out of the take, not the retries a conflict would get.
     m_dati->OpenPuntatori();
+    const std::chrono::milliseconds limite(2000);
     {
-        RowHolder holder(m_dati->Database1->GetAlias(), 6000, false);
+        const test::LimiteContesa breve(limite);
+        RowHolder holder(m_dati->Database1->GetAlias(), RowHolder::kUntilReleased, false);
         try {
             m_dati->Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
             ADD_FAILURE() << "the take outlasted the holder";
-        } catch (const db::Error &) {
-            // Firebird words the lock time-out as an update conflict.
+        } catch (const db::Error &error) {
+            EXPECT_EQ(error.Message(),
+                      app::Contesa::Messaggio(QStringLiteral("il contatore 'serieprima'"), limite));
         }
+        holder.Release();
     }
     EXPECT_FALSE(m_dati->Database1->InTransaction());
     EXPECT_EQ(m_dati->Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")), 1);

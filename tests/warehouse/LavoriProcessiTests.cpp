@@ -1,7 +1,7 @@
 // Two workstations on the test server running the stock jobs on the same articles at once: the
 // reorder levels of both runs are set with no article refused, and two zeroings of one deposit
-// (article by article, or the whole selection at a date) leave its stock at zero with one zeroing
-// line, whichever workstation posted it.
+// (article by article, or the whole selection at a date) or of an article's whole stock leave it
+// at zero with one zeroing line, whichever workstation posted it.
 
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
@@ -66,11 +66,14 @@ TEST(AzzeraWorkerProcess, Azzera)
     TDati dati;
     Dati = &dati;
     test::ApriPostazioneSuServer(dati, server);
+    // With V2K_LAVORI_WORKER_TUTTI, the article's whole stock, as the purchase requirements window
+    // zeroes it: posted to the reference deposit 1, whatever deposits hold it.
+    const bool tutti = qEnvironmentVariableIsSet("V2K_LAVORI_WORKER_TUTTI");
     AttendiVia();
     // Each article as the information window shows it to both workstations: stock -3.
     for (int articolo = 1; articolo <= kDaAzzerare; ++articolo) {
         try {
-            warehouse::AzzeraGiacenza(dati, articolo, 1, -3);
+            warehouse::AzzeraGiacenza(dati, articolo, 1, -3, tutti);
             std::cout << "azzerata" << std::endl;
         } catch (const warehouse::ErroreInventario &errore) {
             std::cout << (errore.Message() == warehouse::GiacenzaGiaAzzerata ? "giazero" : "errore ")
@@ -152,15 +155,16 @@ protected:
     }
 
     // Starts both workstations on `filter`, lets them go together and returns what each said.
-    QList<QByteArray> Esegui(const QString &filter)
+    QList<QByteArray> Esegui(const QString &filter,
+                             const std::vector<std::pair<QString, QString>> &variabili = {})
     {
         std::vector<std::unique_ptr<QProcess>> postazioni;
-        for (int p = 0; p < 2; ++p)
-            postazioni.push_back(
-                test::AvviaPostazione(filter,
-                                      {{QStringLiteral("V2K_LAVORI_WORKER_SERVER"), m_file},
-                                       {QStringLiteral("V2K_LAVORI_WORKER_POSTAZIONE"), QString::number(p)}},
-                                      QProcess::ForwardedErrorChannel));
+        for (int p = 0; p < 2; ++p) {
+            std::vector<std::pair<QString, QString>> ambiente = variabili;
+            ambiente.emplace_back(QStringLiteral("V2K_LAVORI_WORKER_SERVER"), m_file);
+            ambiente.emplace_back(QStringLiteral("V2K_LAVORI_WORKER_POSTAZIONE"), QString::number(p));
+            postazioni.push_back(test::AvviaPostazione(filter, ambiente, QProcess::ForwardedErrorChannel));
+        }
         QList<QByteArray> letti(2);
         for (int p = 0; p < 2; ++p) {
             while (!letti[p].contains("pronto")) {
@@ -221,6 +225,39 @@ TEST_F(LavoriProcessi, TwoWorkstationsZeroingOneDepositLeaveItAtZero)
     EXPECT_EQ(
         m_main->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE CONFEZIONE = 3")).toInt(),
         kDaAzzerare);
+    EXPECT_EQ(m_main->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")).toInt(), kDaAzzerare);
+}
+
+TEST_F(LavoriProcessi, TwoWorkstationsZeroingTheWholeStockOfAnotherDepositLeaveItAtZero)
+{
+    // The stock is in deposit 2 only, and the zeroing posts to the reference deposit 1, which has
+    // no row yet. Each stock line is written some milliseconds after the stock was read, as on a
+    // busier server, so that the second workstation reads while the first one posts.
+    m_main->ExecSQL(QStringLiteral("INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO) VALUES (2, 'Magazzino')"));
+    m_main->ExecSQL(QStringLiteral("UPDATE GIACENZE SET DEPOSITO = 2"));
+    m_main->ExecSQL(QStringLiteral("CREATE TRIGGER MAGAZZINO_LENTO FOR MAGAZZINO ACTIVE BEFORE INSERT AS "
+                                   "DECLARE I INTEGER = 0; BEGIN WHILE (I < 300000) DO I = I + 1; END"));
+    int azzerate = 0, giaZero = 0;
+    for (const QByteArray &esito :
+         Esegui(QStringLiteral("AzzeraWorkerProcess.*"),
+                {{QStringLiteral("V2K_LAVORI_WORKER_TUTTI"), QStringLiteral("1")}})) {
+        EXPECT_FALSE(esito.contains("errore")) << esito.toStdString();
+        azzerate += int(esito.count("azzerata"));
+        giaZero += int(esito.count("giazero"));
+    }
+    // One zeroing line per article, whichever workstation posted it; the other found nothing.
+    EXPECT_EQ(azzerate, kDaAzzerare);
+    EXPECT_EQ(giaZero, kDaAzzerare);
+    EXPECT_EQ(m_main
+                  ->SelectValue(QStringLiteral("SELECT COUNT(*) FROM (SELECT CODICEARTICOLO FROM GIACENZE "
+                                               "GROUP BY CODICEARTICOLO HAVING SUM(GIACENZA) <> 0)"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(m_main
+                  ->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE CONFEZIONE = 3 AND "
+                                               "MAGAZZINO = 1"))
+                  .toInt(),
+              kDaAzzerare);
     EXPECT_EQ(m_main->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")).toInt(), kDaAzzerare);
 }
 

@@ -1,6 +1,7 @@
 // The stock jobs: the weeks of the reorder levels, the levels they set, and the zeroing of a
 // deposit's stock, through their logic and through their windows with the selection dialog.
 
+#include "support/LimiteContesa.h"
 #include "warehouse/InventarioFixture.h"
 
 #include "masterdata/SListini.h"
@@ -151,10 +152,11 @@ TEST_F(LavoriTest, FailingArticleStopsTheJobAndKeepsTheOnesBefore)
                      9);
 }
 
-// An article another workstation keeps changing is tried again for a moment, then named; the job
-// stops there with nothing of that article written.
+// An article another workstation keeps changing is tried again until the bound passes, then
+// named; the job stops there with nothing of that article written.
 TEST_F(LavoriTest, AnArticleHeldByAnotherWorkstationIsNamedAndStopsTheJob)
 {
+    const test::LimiteContesa limite(std::chrono::milliseconds(500));
     db::Transaction altra(*m_observer.varnetica);
     m_observer.varnetica->ExecSQL(
         QStringLiteral("UPDATE ARTICOLI SET DESCRIZ = 'Dado M6' WHERE COD_ART = 101"));
@@ -286,6 +288,7 @@ TEST_F(LavoriTest, ZeroingPostsTheStockFoundWhenItPosts)
 // the failed registration as it reports any other, and closes with nothing written.
 TEST_F(LavoriTest, ZeroingWindowReportsAStockRowHeldByAnotherWorkstation)
 {
+    const test::LimiteContesa limite(std::chrono::milliseconds(500));
     Movimento(1, QDate::currentDate(), 2, 101, QStringLiteral("VEN"));
     Setting(QStringLiteral("MAGRIF"), 1);
     auto form = Apri<TFAzzera>();
