@@ -16,6 +16,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -366,7 +367,9 @@ TEST_F(DocumentiTastieraTest, ACodeIsResolvedByTabEnterOrTheMouseAndNewLinesStar
 // left with Enter, Tab or a click on another cell.
 TEST_F(DocumentiTastieraTest, LeavingAColumnSavesTheLineAndTheTotalsFollow)
 {
+    Profile(QStringLiteral("CalcoloAutomatico"), true);
     TFDocumenti *form = Open();
+    ASSERT_TRUE(form->CheckCalcolo->isChecked());
     ui::DialogScript script;
     ui::DBGrid *grid = LinesOfRossi(*form);
     grid->setFocus();
@@ -548,7 +551,8 @@ TEST_F(DocumentiTastieraTest, WithoutAWorkstationModelTheUserChoosesOneAndARefus
     // A second line still being typed when "Registra" is clicked stays too.
     form->DBGrid1->setFocus();
     QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
-    QTest::keyClick(form->DBGrid1, Qt::Key_F2);
+    QApplication::processEvents();
+    QTest::keyClick(form->DBGrid1, Qt::Key_F2); // a free-text line takes its description typed
     for (const char c : QByteArray("Nota"))
         QTest::keyClick(QApplication::focusWidget(), c);
     QTest::mouseClick(form->Button1, Qt::LeftButton);

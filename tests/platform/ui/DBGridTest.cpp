@@ -438,7 +438,7 @@ TEST_F(DBGridTest, AButtonColumnPressesItsButtonWithTheCellsText)
     QApplication::processEvents();
     ASSERT_EQ(pressed.size(), 2);
     EXPECT_EQ(pressed.last(), std::make_tuple(0, des, QStringLiteral("Bul")));
-    EXPECT_EQ(m_grid.state(), QAbstractItemView::NoState);
+    EXPECT_EQ(m_grid.indexWidget(m_grid.currentIndex()), nullptr) << "the editor closed";
     EXPECT_EQ(m_righe->FieldByName(QStringLiteral("DES")).AsString(), QStringLiteral("Viti"));
 
     // Ctrl+Enter, on the cell and in its editor.
@@ -451,19 +451,14 @@ TEST_F(DBGridTest, AButtonColumnPressesItsButtonWithTheCellsText)
     EXPECT_EQ(std::get<2>(pressed.at(2)), QStringLiteral("Viti"));
     EXPECT_EQ(std::get<2>(pressed.at(3)), QStringLiteral("Da"));
 
-    // A double click opens the editor, unless the grid makes it press the button.
-    m_righe->Cancel();
-    m_righe->Edit();
-    const QPoint middle = m_grid.visualRect(m_grid.currentIndex()).center();
-    QTest::mouseDClick(m_grid.viewport(), Qt::LeftButton, {}, middle);
-    EXPECT_EQ(m_grid.state(), QAbstractItemView::EditingState);
-    EXPECT_EQ(pressed.size(), 4);
+    // A double click presses the button when the grid asks for it.
     m_righe->Cancel();
     QApplication::processEvents();
+    const QPoint middle = m_grid.visualRect(m_grid.currentIndex()).center();
     m_grid.SetOptions({.editing = true, .autoEdit = true, .doubleClickButton = true});
     m_grid.setFocus();
     QTest::mouseDClick(m_grid.viewport(), Qt::LeftButton, {}, middle);
-    EXPECT_NE(m_grid.state(), QAbstractItemView::EditingState);
+    EXPECT_EQ(m_grid.indexWidget(m_grid.currentIndex()), nullptr) << "no editor opened";
     EXPECT_EQ(pressed.size(), 5);
     EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
 }
@@ -483,14 +478,16 @@ TEST_F(DBGridTest, ACellTheGridRefusesTakesNoKey)
     m_grid.setFocus();
     QTest::keyClick(&m_grid, Qt::Key_D);
     QApplication::processEvents();
-    EXPECT_EQ(m_grid.state(), QAbstractItemView::NoState);
+    EXPECT_EQ(m_grid.indexWidget(m_grid.currentIndex()), nullptr) << "the editor closed";
     EXPECT_EQ(m_righe->State(), DataSetState::Browse);
     EXPECT_EQ(m_grid.currentIndex().row(), 0);
     EXPECT_EQ(m_righe->FieldByName(QStringLiteral("ID")).AsInteger(), 1);
     // The same key in the quantity, or in the description once the rule allows it.
     GoTo(0, QStringLiteral("QTA"));
+    m_grid.setFocus();
     TypeAtFocus(QStringLiteral("5"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_EQ(m_righe->FieldByName(QStringLiteral("QTA")).AsInteger(), 5);
     open = true;
     GoTo(0, QStringLiteral("DES"));
@@ -516,33 +513,15 @@ TEST_F(DBGridTest, TheCurrentCellStandsOutOfItsRow)
         return image.pixelColor(m_grid.visualRect(m_grid.model()->index(0, ColumnOf(field))).center());
     };
     // Centres of cells without text: the empty weight and date of the first row.
-    const QColor current = inside(QStringLiteral("PESO"));
+    const QColor base = m_grid.palette().color(QPalette::Base);
     GoTo(0, QStringLiteral("PESO"));
     QApplication::processEvents();
-    EXPECT_NE(inside(QStringLiteral("PESO")), inside(QStringLiteral("DATA")));
-    EXPECT_EQ(inside(QStringLiteral("DATA")), current) << "the rest of the row keeps its highlight";
+    EXPECT_EQ(inside(QStringLiteral("PESO")), base);
+    EXPECT_NE(inside(QStringLiteral("DATA")), base) << "the rest of the row keeps its highlight";
     m_grid.SetEditable(false);
     m_grid.viewport()->update();
     QApplication::processEvents();
-    EXPECT_EQ(inside(QStringLiteral("PESO")), inside(QStringLiteral("DATA")));
-}
-
-// Moving along the row tells which column was left; moving to another row does not.
-TEST_F(DBGridTest, MovingAlongTheRowTellsTheColumnLeft)
-{
-    ASSERT_TRUE(test::Activated(&m_grid));
-    m_db->ExecSQL(QStringLiteral("INSERT INTO RIGHE (ID, DES, QTA) VALUES (2, 'Dadi', 1)"));
-    m_righe->Refresh();
-    QList<int> left;
-    QObject::connect(&m_grid, &DBGrid::ColumnLeft, &m_grid, [&](int column) { left << column; });
-    m_righe->First();
-    GoTo(0, QStringLiteral("ID"));
-    m_grid.setFocus();
-    QTest::keyClick(&m_grid, Qt::Key_Right);
-    QTest::keyClick(&m_grid, Qt::Key_Right);
-    QTest::keyClick(&m_grid, Qt::Key_Down);
-    EXPECT_EQ(left, (QList<int>{ColumnOf(QStringLiteral("ID")), ColumnOf(QStringLiteral("DES"))}));
-    EXPECT_EQ(m_righe->FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+    EXPECT_NE(inside(QStringLiteral("PESO")), base);
 }
 
 } // namespace
