@@ -253,7 +253,7 @@ QWidget *TFDocumenti::PaginaDistinta()
     QList<ui::GridColumn> colonne;
     for (const documents::ColonnaGriglia &c : documents::ColonneModello())
         colonne.append({c.campo, c.titolo});
-    DBGrid1->SetColumns(colonne);
+    ColonneRighe(colonne);
     layout->addWidget(DBGrid1, 1);
 
     PanelPrestazione = new QWidget(page);
@@ -895,7 +895,7 @@ void TFDocumenti::ApplicaAspetto(const documents::AspettoDocumento &a)
     QList<ui::GridColumn> columns;
     for (const documents::ColonnaGriglia &c : a.colonne)
         columns.append({c.campo, c.titolo});
-    DBGrid1->SetColumns(columns);
+    ColonneRighe(columns);
     RepartoModificabile = a.repartoModificabile;
     SenzaOmaggio = a.senzaOmaggio;
     SoloTotaleQuantita = a.soloTotaleQuantita;

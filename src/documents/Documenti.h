@@ -35,6 +35,7 @@ class DBCheckBox;
 class DBCodeField;
 class DBEdit;
 class DBGrid;
+struct GridColumn;
 class DBLookupCombo;
 class DBMemo;
 class DBText;
@@ -388,6 +389,9 @@ private:
     void IvaCompresaCambiata();
     bool TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers modifiers);
     void LasciaCellaCodice(); // the code cell is being written by Tab or a click elsewhere
+    // The line grid's columns: the first, the code, has the article search's button.
+    void ColonneRighe(QList<ui::GridColumn> colonne);
+    void ColonnaLasciata(int colonna);
 
     documents::TabelleDocumento *m_tabelle = nullptr;
     Proprietario m_proprietario = Proprietario::Altro;
@@ -404,6 +408,8 @@ private:
     std::shared_ptr<documents::TestataDocumento> m_testata;
     bool m_ricercaSuConvalida = false;
     bool m_cercando = false;
+    // The description of a free-text line can be typed, from F2 until a column is left.
+    bool m_descrizioneLibera = false;
     QString m_suffissoPrezzi = QStringLiteral("IE");
 };
 

@@ -346,7 +346,7 @@ void TFDocumenti::DivisaScelta()
             columns.append(
                 {campo, campo.compare(QLatin1String("Divisa2"), Qt::CaseInsensitive) == 0 ? titolo : header});
         }
-        DBGrid1->SetColumns(columns);
+        ColonneRighe(columns);
     }
     CalcDoc();
 }
@@ -570,7 +570,23 @@ void TFDocumenti::ColleghiGriglia()
     Righe()->FieldByName(QStringLiteral("Cod_Iva")).OnChange = [this](db::Field &field) {
         Righe()->FieldByName(QStringLiteral("Aliquota")).SetAsInteger(m_righe->AliquotaDi(field.Value()));
     };
-    Righe()->AfterScroll.Add([this](db::Dataset &) { m_righe->storia.Termina(); });
+    Righe()->AfterScroll.Add([this](db::Dataset &) {
+        m_righe->storia.Termina();
+        m_descrizioneLibera = false;
+    });
+    // An article's description is its own: only a free-text line's is typed, after F2.
+    DBGrid1->CellEditable = [this](int, int colonna) {
+        return m_descrizioneLibera ||
+               CampoColonna(DBGrid1, colonna).compare(QLatin1String("Descrizione"), Qt::CaseInsensitive) != 0;
+    };
+    connect(DBGrid1, &ui::DBGrid::ColumnLeft, this, [this](int colonna) { ColonnaLasciata(colonna); });
+    // The code column's button searches the article on what the cell holds, as Enter does.
+    connect(DBGrid1, &ui::DBGrid::ButtonClicked, this, [this](int, int colonna, const QString &testo) {
+        if (colonna != 0) return;
+        QMetaObject::invokeMethod(
+            this, [this, testo] { ui::Guarded([this, testo] { CercaArticolo(testo); }); },
+            Qt::QueuedConnection);
+    });
     // A new line starts in the code column, wherever the cursor stood on the line before.
     Righe()->AfterInsert.Add([this](db::Dataset &) {
         QMetaObject::invokeMethod(
@@ -582,6 +598,26 @@ void TFDocumenti::ColleghiGriglia()
             },
             Qt::QueuedConnection);
     });
+}
+
+void TFDocumenti::ColonneRighe(QList<ui::GridColumn> colonne)
+{
+    if (!colonne.isEmpty()) colonne.first().button = true;
+    DBGrid1->SetColumns(colonne);
+}
+
+// Leaving a column saves the line, so that the totals follow what was typed. The code column
+// resolves its typed code through the article search instead, which fills the line; a new line
+// with nothing in it yet stays for its code.
+void TFDocumenti::ColonnaLasciata(int colonna)
+{
+    m_descrizioneLibera = false;
+    db::Table *mov = Righe();
+    if (colonna == 0 || !mov->Active() || mov->State() == db::DataSetState::Browse) return;
+    if (mov->FieldByName(QStringLiteral("CodiceArticolo")).AsInteger() == 0 &&
+        mov->FieldByName(QStringLiteral("Descrizione")).AsString().trimmed().isEmpty())
+        return;
+    ui::Guarded([mov] { mov->Post(); });
 }
 
 void TFDocumenti::LasciaCellaCodice()
@@ -650,10 +686,13 @@ bool TFDocumenti::TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers m
         return false;
     case Qt::Key_F2: {
         QString errore;
-        if (!m_righe->RigaLibera(&errore))
+        if (!m_righe->RigaLibera(&errore)) {
             ui::MessageDlg(errore, ui::DialogType::Warning, ui::mbOk);
-        else
-            DBGrid1->setCurrentIndex(DBGrid1->model()->index(DBGrid1->currentIndex().row(), 1));
+        } else {
+            DBGrid1->setCurrentIndex(
+                DBGrid1->model()->index(DBGrid1->currentIndex().row(), ColonnaDescrizione(DBGrid1)));
+            m_descrizioneLibera = true;
+        }
         return true;
     }
     case Qt::Key_F3:
@@ -727,7 +766,7 @@ void TFDocumenti::IvaCompresaCambiata()
                 }
             columns.append({campo, model->headerData(c, Qt::Horizontal).toString()});
         }
-        if (cambiate) DBGrid1->SetColumns(columns);
+        if (cambiate) ColonneRighe(columns);
     }
     ContestoRegole();
     CalcDoc();

@@ -278,7 +278,8 @@ std::optional<OrdinativoAperto> CercaOrdinativoAperto(db::Database &main, bool a
     auto trovato = primo(QStringLiteral("f.codice=? AND f.soggetto=?"),
                          {tipo, QStringLiteral("Preventivo"), codArt, soggetto, archivio});
     if (trovato || !acquisto) return trovato;
-    trovato = primo(QStringLiteral("f.inoltrato=''"), {tipo, tipo, codArt});
+    // A registered order not yet sent holds no state at all (older rows hold an empty one).
+    trovato = primo(QStringLiteral("(f.inoltrato='' OR f.inoltrato IS NULL)"), {tipo, tipo, codArt});
     if (trovato) trovato->altriFornitori = true;
     return trovato;
 }

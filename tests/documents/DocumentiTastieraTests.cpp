@@ -16,6 +16,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -362,6 +363,116 @@ TEST_F(DocumentiTastieraTest, ACodeIsResolvedByTabEnterOrTheMouseAndNewLinesStar
     form->close();
 }
 
+// Leaving a column saves the line: the totals follow each quantity typed, whether the cell is
+// left with Enter, Tab or a click on another cell.
+TEST_F(DocumentiTastieraTest, LeavingAColumnSavesTheLineAndTheTotalsFollow)
+{
+    Profile(QStringLiteral("CalcoloAutomatico"), true);
+    TFDocumenti *form = Open();
+    ASSERT_TRUE(form->CheckCalcolo->isChecked());
+    ui::DialogScript script;
+    ui::DBGrid *grid = LinesOfRossi(*form);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1001"));
+    ASSERT_EQ(Line(*form, "CodiceArticolo").toInt(), 1);
+    enum class Leave { Enter, Tab, Mouse };
+    // Each quantity at 2.00 plus VAT at 22%.
+    for (const auto &[leave, colli, totale] :
+         {std::tuple{Leave::Enter, "3", 7.32}, std::tuple{Leave::Tab, "4", 9.76},
+          std::tuple{Leave::Mouse, "5", 12.20}}) {
+        SCOPED_TRACE(colli);
+        if (leave == Leave::Mouse) {
+            grid->setCurrentIndex(Cell(*form, QStringLiteral("Colli")));
+            grid->setFocus();
+            QTest::keyClick(grid, colli[0]);
+            const QRect other = grid->visualRect(Cell(*form, QStringLiteral("Confezione")));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, other.center());
+            QApplication::processEvents();
+        } else {
+            TypeCell(*form, QStringLiteral("Colli"), QLatin1String(colli),
+                     leave == Leave::Tab ? Qt::Key_Tab : Qt::Key_Return);
+        }
+        EXPECT_EQ(form->Righe()->State(), db::DataSetState::Browse);
+        EXPECT_EQ(Line(*form, "Colli").toInt(), QByteArray(colli).toInt());
+        EXPECT_DOUBLE_EQ(Header(*form, "Totale").toDouble(), totale);
+    }
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    form->close();
+}
+
+// An article's description is not typed over: keys on its cell change nothing. A free-text line
+// (F2 in the code column) takes its description straight from the keyboard, and once the cell is
+// left it is read-only again. F2 on an article line is refused.
+TEST_F(DocumentiTastieraTest, OnlyAFreeTextLineTakesADescriptionTyped)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = LinesOfRossi(*form);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1001"));
+    ASSERT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Penna blu"));
+    const auto typeOnDescription = [&](const QString &text) {
+        grid->setCurrentIndex(Cell(*form, QStringLiteral("Descrizione")));
+        grid->setFocus();
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    };
+    typeOnDescription(QStringLiteral("Xy"));
+    EXPECT_EQ(QApplication::focusWidget(), grid) << "no editor opened";
+    EXPECT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Penna blu"));
+    grid->setCurrentIndex(Cell(*form, QStringLiteral("Interno")));
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_EQ(script.Texts(),
+              QStringList{QStringLiteral("Non è possibile digitare il rigo libero in questa posizione.")});
+
+    // A new free-text line: F2 goes to its description, typed at once.
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QApplication::processEvents();
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_EQ(grid->currentIndex().column(), Cell(*form, QStringLiteral("Descrizione")).column());
+    for (const QChar c : QStringLiteral("Trasporto"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(form->Righe()->State(), db::DataSetState::Browse);
+    EXPECT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Trasporto"));
+    EXPECT_EQ(Line(*form, "CodiceArticolo").toInt(), 0);
+    // Back on it later, the description is read-only again.
+    typeOnDescription(QStringLiteral("Z"));
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Trasporto"));
+    EXPECT_EQ(form->Righe()->RecordCount(), 2);
+    EXPECT_EQ(script.Texts().size(), 1) << script.Texts().join(QLatin1Char('|')).toStdString();
+    form->close();
+}
+
+// The code column's button searches the article on the text typed in the cell, as Enter does.
+TEST_F(DocumentiTastieraTest, TheCodeColumnsButtonSearchesTheTypedCode)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = LinesOfRossi(*form);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QApplication::processEvents();
+    ASSERT_EQ(grid->currentIndex().column(), 0);
+    for (const QChar c : QStringLiteral("1001"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    auto *button = QApplication::focusWidget()->findChild<QToolButton *>();
+    ASSERT_NE(button, nullptr) << "the code cell's editor shows its button";
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(Line(*form, "CodiceArticolo").toInt(), 1);
+    EXPECT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Penna blu"));
+    EXPECT_EQ(form->Righe()->RecordCount(), 1);
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    form->close();
+}
+
 // Typing a model's description in "Documento": the description typed whole wins over a longer
 // one that starts with it; typing on reaches the longer one.
 TEST_F(DocumentiTastieraTest, TheModelTypedWholeWinsOverOneThatStartsWithIt)
@@ -440,7 +551,8 @@ TEST_F(DocumentiTastieraTest, WithoutAWorkstationModelTheUserChoosesOneAndARefus
     // A second line still being typed when "Registra" is clicked stays too.
     form->DBGrid1->setFocus();
     QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
-    form->DBGrid1->setCurrentIndex(Cell(*form, QStringLiteral("Descrizione")));
+    QApplication::processEvents();
+    QTest::keyClick(form->DBGrid1, Qt::Key_F2); // a free-text line takes its description typed
     for (const char c : QByteArray("Nota"))
         QTest::keyClick(QApplication::focusWidget(), c);
     QTest::mouseClick(form->Button1, Qt::LeftButton);

@@ -11,6 +11,7 @@
 #include "documents/MovGio.h"
 #include "documents/Tabelle.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -19,6 +20,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -438,18 +440,28 @@ TEST_F(DocumentiTest, AFormOfTheCatalogueExplorerStartsWithItsArticle)
     EXPECT_EQ(explorer.chiusoSu, 31);
 }
 
-TEST_F(DocumentiTest, Screenshots)
+// The labels' shortcuts: each focuses its field, from wherever the cursor stands on the page.
+TEST_F(DocumentiTest, EachLabelledShortcutFocusesItsField)
 {
     TFDocumenti *form = Open(m_main);
-    form->resize(form->LarghezzaForm, 560);
-    Line(*form, QStringLiteral("Viti a legno 4x30"));
-    form->PageControl1->setCurrentWidget(form->TabDistinta);
-    Screenshot(form, QStringLiteral("documenti_fattura.png"));
-    ui::DialogScript script;
-    script.Answer(ui::mrNo);
-    ChooseModel(*form, QStringLiteral("PRE"));
-    form->PageControl1->setCurrentWidget(form->TabDistinta);
-    Screenshot(form, QStringLiteral("documenti_prestazione.png"));
+    ShowActive(form);
+    form->PageControl1->setCurrentWidget(form->TabIntestazione);
+    QApplication::processEvents();
+    const std::pair<Qt::Key, QWidget *> shortcuts[] = {
+        {Qt::Key_N, form->ComboSoggetto->CodeEdit()},
+        {Qt::Key_G, form->ComboAgente->CodeEdit()},
+        {Qt::Key_D, form->ComboModello},
+    };
+    for (const auto &[key, field] : shortcuts) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        form->EditNumero->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), form->EditNumero);
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), field);
+    }
+    form->close();
 }
 
 } // namespace

@@ -279,16 +279,29 @@ TEST_F(OrdineInFatturaTest, ACustomerOrderTypedThenInvoicedIsFulfilledThroughThe
 namespace {
 
 // A purchase from a supplier who has no order of the article: the unsent orders of any supplier
-// are shown first, then the link to the first of them is offered by that supplier's name. A
-// refusal leaves the line unlinked; a sale of the same article to a customer without orders asks
-// nothing.
+// (an order registered and not sent) are shown first, then the link to the first of them is offered by that
+// supplier's name. A refusal leaves the line unlinked; a sale of the same article to a customer without
+// orders asks nothing.
 TEST_F(OrdineInFatturaTest, APurchaseShowsOtherSuppliersUnsentOrdersAndARefusalKeepsTheLineFree)
 {
-    Exec(QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, SOGGETTO, CODICE, DOCUMENTO, TIPODOC, "
-                        "NUMDOC, SERIE, DATADOC, INOLTRATO) VALUES (900, 900, 'Fornitori', 21, 'OF', "
-                        "'Ordine', 4, 'A', '2026-03-02', '')"));
-    Exec(QStringLiteral("INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, MAGAZZINO, "
-                        "COLLI, CONFEZIONE, CALCOLA) VALUES (901, 900, 1, 'ACQ', 1, 1, 12, 'N')"));
+    // The other supplier's order, typed and registered as the user does: not sent yet.
+    {
+        ui::DialogScript apertura;
+        QPointer<TFDocumenti> ordine = Apri();
+        Modello(*ordine, QStringLiteral("Ordine fornitore"));
+        Soggetto(*ordine, QStringLiteral("Neri"));
+        Riga(*ordine, QStringLiteral("1001"), QStringLiteral("12"));
+        apertura.Answer(ui::mrYes);
+        Registra(*ordine);
+        ASSERT_TRUE(apertura.Errors().isEmpty()) << apertura.Errors().join('|').toStdString();
+        if (ordine) ordine->close();
+    }
+    const QVariant ordine = Value(QStringLiteral("SELECT SERIEPRIMA FROM FATTURE WHERE TIPODOC = 'Ordine'"));
+    ASSERT_FALSE(ordine.isNull()) << "the order is registered";
+    EXPECT_EQ(Value(QStringLiteral("SELECT COALESCE(INOLTRATO, 'null') FROM FATTURE WHERE SERIEPRIMA = ?"),
+                    {ordine})
+                  .toString(),
+              QStringLiteral("null"));
     // A quote of the customer whose code is the supplier's: the purchase never links to it.
     Exec(
         QStringLiteral("INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (20, 'C20', 'Gialli Ugo')"));
@@ -321,7 +334,7 @@ TEST_F(OrdineInFatturaTest, APurchaseShowsOtherSuppliersUnsentOrdersAndARefusalK
     form->close();
 
     // Once the order is sent, nothing is shown or asked; nor on a sale without orders.
-    Exec(QStringLiteral("UPDATE FATTURE SET INOLTRATO = 'S' WHERE SERIEPRIMA = 900"));
+    Exec(QStringLiteral("UPDATE FATTURE SET INOLTRATO = 'S' WHERE SERIEPRIMA = ?"), {ordine});
     form = Apri();
     Soggetto(*form, QStringLiteral("Verdi"));
     Riga(*form, QStringLiteral("1001"), QStringLiteral("4"));

@@ -53,6 +53,9 @@ DBCodeField::DBCodeField(QWidget *parent)
     layout->addWidget(m_edit);
     layout->addWidget(m_button);
     layout->addWidget(m_description, 1);
+    // A label's shortcut focuses its buddy only when the buddy takes the focus: the field does,
+    // and hands it to its edit (the tab chain still stops at the edit alone).
+    setFocusPolicy(m_edit->focusPolicy());
     setFocusProxy(m_edit);
     m_edit->setMaximumWidth(120);
     // Codes are plain letters and digits, which read the same unshaped: the edit lays its text

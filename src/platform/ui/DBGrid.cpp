@@ -10,8 +10,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -39,7 +41,16 @@ db::Field *WrittenField(db::Field &field)
     return field.Kind() == db::FieldKind::Data ? &field : nullptr;
 }
 
-// A cell's line edit: the keys of its field, as in DBEdit.
+const QString kEllipsis = QStringLiteral("...");
+
+// The width of a button column's button in a cell of the given height.
+int ButtonWidth(const QWidget &widget, int height)
+{
+    return std::max(widget.fontMetrics().horizontalAdvance(kEllipsis) + 8, std::min(height, 20));
+}
+
+// A cell's line edit: the keys of its field, as in DBEdit. In a button column the button stays
+// beside the text, a child that takes no focus, so that pressing it leaves the editor as it is.
 class CellEdit : public QLineEdit {
 public:
     CellEdit(db::Field &field, QWidget *parent) : QLineEdit(parent), m_field(field)
@@ -47,12 +58,29 @@ public:
         setFrame(false);
         PrepareFieldEditor(*this, field);
     }
+    void AddButton(const std::function<void()> &press)
+    {
+        button = new QToolButton(this);
+        button->setText(kEllipsis);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCursor(Qt::ArrowCursor);
+        QObject::connect(button, &QToolButton::clicked, this, press);
+    }
     bool filled = false;
+    QToolButton *button = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         if (!HandleFieldKey(*this, m_field, *event)) QLineEdit::keyPressEvent(event);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLineEdit::resizeEvent(event);
+        if (button == nullptr) return;
+        const int width = ButtonWidth(*this, height());
+        button->setGeometry(this->width() - width, 0, width, height());
+        setTextMargins(0, 0, width, 0);
     }
 
 private:
@@ -94,8 +122,12 @@ public:
 
     QStringList titles;
     QList<QStringList> pickLists;
+    QList<bool> buttons;
     bool editable = false;
-    const std::function<QIcon(int, int)> *picture = nullptr; // the grid's CellPicture
+    const std::function<QIcon(int, int)> *picture = nullptr;     // the grid's CellPicture
+    const std::function<bool(int, int)> *cellEditable = nullptr; // the grid's CellEditable
+
+    bool ButtonAt(int column) const { return buttons.value(column); }
 
     QStringList PickListAt(const QModelIndex &index) const { return pickLists.value(index.column()); }
 
@@ -139,23 +171,30 @@ public:
         if (!editable || !index.isValid() || !dataset || !dataset->Active() || !IsEditing(*dataset))
             return false;
         if (index.row() != dataset->CurrentRow()) return false;
+        return CanType(index);
+    }
+
+    // The cell's field can be written and the grid's rule lets it be typed, whatever the
+    // dataset's state.
+    bool CanType(const QModelIndex &index) const
+    {
         db::Field *field = FieldAt(index);
         if (field == nullptr) return false;
         const db::Field *written = WrittenField(*field);
-        return written != nullptr && written->Kind() == db::FieldKind::Data && !written->ReadOnly();
+        if (written == nullptr || written->Kind() != db::FieldKind::Data || written->ReadOnly()) return false;
+        return cellEditable == nullptr || !*cellEditable || (*cellEditable)(index.row(), index.column());
     }
 };
-
-namespace {
 
 // Edits every field type as DBEdit does: the editor starts with the field's edit text, takes
 // the field's keys and mask, and writes with the field's own setter; a lookup field's cell
 // writes the key of the row chosen. A refused value shows the field's message and sets
-// `refused`, so that the grid keeps the editor open.
-class FieldDelegate : public QStyledItemDelegate {
+// `refused`, so that the grid keeps the editor open. It also draws the current cell's frame and
+// the button of a button column.
+class GridDelegate : public QStyledItemDelegate {
 public:
-    FieldDelegate(GridModel *&model, bool &refused, QObject *parent)
-        : QStyledItemDelegate(parent), m_model(model), m_refused(refused)
+    GridDelegate(DBGrid *grid, GridModel *&model, bool &refused)
+        : QStyledItemDelegate(grid), m_grid(grid), m_model(model), m_refused(refused)
     {
     }
 
@@ -167,7 +206,14 @@ public:
         if (field->Kind() == db::FieldKind::Lookup) return new CellLookup(*field, parent);
         if (const QStringList texts = m_model->PickListAt(index); !texts.isEmpty())
             return new CellPick(texts, parent);
-        return new CellEdit(*field, parent);
+        auto *edit = new CellEdit(*field, parent);
+        if (m_model->ButtonAt(index.column())) {
+            QPointer<DBGrid> grid = m_grid;
+            edit->AddButton([grid] {
+                if (grid != nullptr) grid->PressButton();
+            });
+        }
+        return edit;
     }
 
     // Once, when the editor opens: later changes of the row must not overwrite what is typed.
@@ -214,16 +260,67 @@ public:
         }
     }
 
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const bool frame = m_grid->m_options.editing && m_grid->IsCurrentCell(index);
+        const bool button = m_grid->HasButton(index);
+        if (!frame && !button) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell = option;
+        const QRect buttonRect = m_grid->ButtonRect(index);
+        if (button) cell.rect.setRight(buttonRect.left() - 1);
+        if (frame) {
+            // The current cell stands out of its highlighted row: plain, framed in the highlight.
+            cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
+        }
+        QStyledItemDelegate::paint(painter, cell, index);
+        if (frame) {
+            painter->save();
+            QPen pen(option.palette.color(QPalette::Highlight), 2);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter->setPen(pen);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+            painter->restore();
+        }
+        if (button) {
+            QStyleOptionButton look;
+            look.initFrom(m_grid);
+            look.rect = buttonRect;
+            look.text = kEllipsis;
+            look.state =
+                QStyle::State_Enabled | (m_grid->m_buttonDown ? QStyle::State_Sunken : QStyle::State_Raised);
+            m_grid->style()->drawControl(QStyle::CE_PushButton, &look, painter, m_grid);
+        }
+    }
+
+    // Ctrl+Enter in a button column's editor presses the button instead of writing the cell.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const auto *edit = dynamic_cast<CellEdit *>(object);
+            if (edit != nullptr && edit->button != nullptr && key->modifiers() == Qt::ControlModifier &&
+                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                m_grid->PressButton();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
+    DBGrid *m_grid;
     GridModel *&m_model;
     bool &m_refused;
 };
 
-} // namespace
-
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
 {
-    setItemDelegate(new FieldDelegate(m_model, m_refused, this));
+    setItemDelegate(new GridDelegate(this, m_model, m_refused));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -258,6 +355,7 @@ void DBGrid::SetDataset(db::Dataset *dataset)
         m_model = new GridModel(dataset, this);
         m_model->editable = m_options.editing;
         m_model->picture = &CellPicture;
+        m_model->cellEditable = &CellEditable;
         connect(m_model, &db::DatasetModel::CurrentRowChanged, this, [this] { ShowCurrentRow(); });
         // A cell still being typed is written before the record is posted.
         dataset->AddPendingWriter(this, [this] { return WriteOpenEditor(); });
@@ -280,13 +378,16 @@ void DBGrid::SetColumns(const QList<GridColumn> &columns)
     if (m_model == nullptr) return;
     QStringList fields, titles;
     QList<QStringList> pickLists;
+    QList<bool> buttons;
     for (const GridColumn &column : columns) {
         fields << column.field;
         titles << column.title;
         pickLists << column.pickList;
+        buttons << column.button;
     }
     m_model->titles = titles;
     m_model->pickLists = pickLists;
+    m_model->buttons = buttons;
     m_model->SetColumns(fields);
     ShowCurrentRow();
 }
@@ -353,7 +454,11 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
 {
     QTableView::currentChanged(current, previous);
     if (m_following || m_dataset == nullptr || !current.isValid() || !m_dataset->Active()) return;
-    if (current.row() == m_dataset->CurrentRow()) return;
+    if (current.row() == m_dataset->CurrentRow()) {
+        if (previous.isValid() && previous.row() == current.row() && previous.column() != current.column())
+            Q_EMIT ColumnLeft(previous.column());
+        return;
+    }
     bool moved = false;
     if (!m_refused) {
         try {
@@ -371,6 +476,87 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
         QMetaObject::invokeMethod(
             this, [this] { ShowCurrentRow(); }, Qt::QueuedConnection);
     }
+}
+
+bool DBGrid::IsCurrentCell(const QModelIndex &index) const
+{
+    return index.isValid() && index == currentIndex() && m_dataset != nullptr && m_dataset->Active() &&
+           index.row() == m_dataset->CurrentRow();
+}
+
+bool DBGrid::HasButton(const QModelIndex &index) const
+{
+    return IsCurrentCell(index) && m_model != nullptr && m_model->ButtonAt(index.column());
+}
+
+QRect DBGrid::ButtonRect(const QModelIndex &index) const
+{
+    const QRect cell = visualRect(index);
+    const int width = std::min(ButtonWidth(*this, cell.height()), cell.width());
+    return QRect(cell.right() - width + 1, cell.top(), width, cell.height());
+}
+
+void DBGrid::PressButton()
+{
+    const QModelIndex index = currentIndex();
+    if (!HasButton(index)) return;
+    QString text = index.data(Qt::EditRole).toString();
+    if (QWidget *editor = indexWidget(index);
+        editor != nullptr && state() == QAbstractItemView::EditingState) {
+        if (auto *edit = qobject_cast<QLineEdit *>(editor))
+            text = edit->text();
+        else if (auto *box = qobject_cast<QComboBox *>(editor))
+            text = box->currentText();
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    Q_EMIT ButtonClicked(m_dataset->CurrentRow(), index.column(), text);
+}
+
+void DBGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && HasButton(index) &&
+        ButtonRect(index).contains(event->position().toPoint())) {
+        m_buttonDown = true;
+        viewport()->update(visualRect(index));
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void DBGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_buttonDown) {
+        QTableView::mouseReleaseEvent(event);
+        return;
+    }
+    m_buttonDown = false;
+    const QModelIndex index = currentIndex();
+    viewport()->update(visualRect(index));
+    event->accept();
+    if (HasButton(index) && ButtonRect(index).contains(event->position().toPoint())) PressButton();
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && HasButton(index) &&
+        (m_options.doubleClickButton || ButtonRect(index).contains(event->position().toPoint()))) {
+        // A double click on the button is two clicks on it, and the first one pressed it.
+        if (m_options.doubleClickButton && !ButtonRect(index).contains(event->position().toPoint()))
+            PressButton();
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+// An editing grid never moves to another row because a letter was typed on a cell that cannot
+// be typed.
+void DBGrid::keyboardSearch(const QString &search)
+{
+    if (!m_options.editing) QTableView::keyboardSearch(search);
 }
 
 void DBGrid::commitData(QWidget *editor)
@@ -559,11 +745,16 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    if (enter && event->modifiers() == Qt::ControlModifier && HasButton(currentIndex())) {
+        PressButton();
+        event->accept();
+        return;
+    }
     const QString text = event->text();
     const bool typing = !text.isEmpty() && text.at(0).isPrint() &&
                         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (usable && typing && !editorOpen && m_options.editing && m_options.autoEdit && !Editing() &&
-        !m_dataset->IsEmpty()) {
+        !m_dataset->IsEmpty() && m_model->CanType(currentIndex())) {
         if (!RunStep(StartEdit, [](db::Dataset &dataset) { dataset.Edit(); })) {
             event->accept();
             return;

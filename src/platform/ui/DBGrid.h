@@ -15,6 +15,7 @@ struct Bookmark;
 namespace ui {
 
 class GridModel;
+class GridDelegate;
 
 // A grid column: the field shown and its title (the field's label when empty).
 struct GridColumn {
@@ -22,6 +23,10 @@ struct GridColumn {
     QString title;
     // Texts the cell's editor proposes in a drop-down; any other text can still be typed.
     QStringList pickList = {};
+    // A button column: its current cell shows an ellipsis button ("...") at its right edge, beside
+    // the cell's editor while one is open. A click on it, or Ctrl+Enter in the cell, emits
+    // DBGrid::ButtonClicked; a grid names its button columns by setting this in SetColumns.
+    bool button = false;
 };
 
 // What a grid allows beyond showing rows and following the dataset's current record.
@@ -44,10 +49,13 @@ struct GridOptions {
         Leave, // on to the next (Shift+Tab: the previous) control of the window
     };
     Tab tab = Tab::Cells;
+    // A double click on a button column's cell presses its button instead of opening the editor.
+    bool doubleClickButton = false;
 };
 
 // A grid over a dataset that follows its current record and moves it when the user picks a row.
 // Columns are as wide as their fields' display widths. Read-only unless its options say so.
+// An editing grid marks its current cell (the cell a key goes to) with a frame of its own.
 class DBGrid : public QTableView {
     Q_OBJECT
 public:
@@ -80,10 +88,23 @@ public:
     // Append when not set. They return false when the record was not put in edit.
     std::function<bool()> StartEdit;
     std::function<bool()> StartAppend;
+    // Whether a cell can be typed, on top of the grid's own rules (its options, the dataset in
+    // Edit or Insert, a writable field): the dataset's row and the grid's column. Every cell the
+    // grid's rules allow can be typed when not set. Typing on a cell it refuses does nothing.
+    std::function<bool(int row, int column)> CellEditable;
+
+    // Presses the button of the current cell when its column is a button column.
+    void PressButton();
 
 Q_SIGNALS:
     // A double click or Enter on a row (not while the grid edits).
     void Chosen();
+    // The button of a button column was pressed on the dataset's row (the current one). `text`
+    // is what the cell's open editor held, or the cell's edit text when none was open; an open
+    // editor is closed without writing it, so that the handler decides what the row takes.
+    void ButtonClicked(int row, int column, const QString &text);
+    // The current cell moved to another column of the same row (the column left).
+    void ColumnLeft(int column);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -91,8 +112,16 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void keyboardSearch(const QString &search) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    friend class GridDelegate;
+    bool HasButton(const QModelIndex &index) const;
+    bool IsCurrentCell(const QModelIndex &index) const;
+    QRect ButtonRect(const QModelIndex &index) const;
     void ShowCurrentRow();
     void FetchFirstRows();
     void SizeColumns();
@@ -112,6 +141,7 @@ private:
     bool m_committing = false;
     bool m_refused = false; // the last text written by a cell editor was refused
     QPointer<QWidget> m_tabPrevious, m_tabNext;
+    bool m_buttonDown = false; // the mouse pressed the current cell's button
 };
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -390,3 +391,137 @@ TEST_F(DBGridTest, TabOptionsMoveOnAsTheirGridAsks)
     EXPECT_EQ(Stored(1, QStringLiteral("DES")), QStringLiteral("Dadi"));
     EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
 }
+
+namespace {
+
+// A button column: the current cell shows its button; a click, Ctrl+Enter or (when the grid asks)
+// a double click presses it, with the text the cell held; an editor open on the cell closes
+// without writing what was typed.
+TEST_F(DBGridTest, AButtonColumnPressesItsButtonWithTheCellsText)
+{
+    DialogScript script;
+    ASSERT_TRUE(test::Activated(&m_grid));
+    QList<GridColumn> columns;
+    for (const char *name : {"ID", "DES", "QTA", "PESO", "PREZZO", "DATA", "OMAGGIO", "IVA"})
+        columns.append({QString::fromLatin1(name), {}, {}, QLatin1String(name) == QLatin1String("DES")});
+    m_grid.SetColumns(columns);
+    QList<std::tuple<int, int, QString>> pressed;
+    QObject::connect(&m_grid, &DBGrid::ButtonClicked, &m_grid, [&](int row, int column, const QString &text) {
+        pressed.append({row, column, text});
+    });
+    const int des = ColumnOf(QStringLiteral("DES"));
+    const auto button = [&] {
+        const QRect cell = m_grid.visualRect(m_grid.currentIndex());
+        return QPoint(cell.right() - 4, cell.center().y());
+    };
+
+    // Only the current cell of the button column has it: a click on a plain cell opens nothing.
+    GoTo(0, QStringLiteral("QTA"));
+    m_grid.setFocus();
+    QTest::mouseClick(m_grid.viewport(), Qt::LeftButton, {}, button());
+    EXPECT_TRUE(pressed.isEmpty());
+
+    GoTo(0, QStringLiteral("DES"));
+    QTest::mouseClick(m_grid.viewport(), Qt::LeftButton, {}, button());
+    ASSERT_EQ(pressed.size(), 1);
+    EXPECT_EQ(pressed.last(), std::make_tuple(0, des, QStringLiteral("Viti")));
+    EXPECT_EQ(m_righe->State(), DataSetState::Browse);
+
+    // Typed text goes to the handler, not to the field; the editor's own button presses it.
+    TypeAtFocus(QStringLiteral("Bul"));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    auto *own = editor->findChild<QToolButton *>();
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(own->isVisible());
+    QTest::mouseClick(own, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(pressed.size(), 2);
+    EXPECT_EQ(pressed.last(), std::make_tuple(0, des, QStringLiteral("Bul")));
+    EXPECT_EQ(m_grid.indexWidget(m_grid.currentIndex()), nullptr) << "the editor closed";
+    EXPECT_EQ(m_righe->FieldByName(QStringLiteral("DES")).AsString(), QStringLiteral("Viti"));
+
+    // Ctrl+Enter, on the cell and in its editor.
+    m_grid.setFocus();
+    QTest::keyClick(&m_grid, Qt::Key_Return, Qt::ControlModifier);
+    TypeAtFocus(QStringLiteral("Da"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(pressed.size(), 4);
+    EXPECT_EQ(std::get<2>(pressed.at(2)), QStringLiteral("Viti"));
+    EXPECT_EQ(std::get<2>(pressed.at(3)), QStringLiteral("Da"));
+
+    // A double click presses the button when the grid asks for it.
+    m_righe->Cancel();
+    QApplication::processEvents();
+    const QPoint middle = m_grid.visualRect(m_grid.currentIndex()).center();
+    m_grid.SetOptions({.editing = true, .autoEdit = true, .doubleClickButton = true});
+    m_grid.setFocus();
+    QTest::mouseDClick(m_grid.viewport(), Qt::LeftButton, {}, middle);
+    EXPECT_EQ(m_grid.indexWidget(m_grid.currentIndex()), nullptr) << "no editor opened";
+    EXPECT_EQ(pressed.size(), 5);
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// The grid's rule for each cell: a cell it refuses takes no key (the row does not start an edit,
+// nor does the grid jump to a row that starts with the letter typed), the other cells do.
+TEST_F(DBGridTest, ACellTheGridRefusesTakesNoKey)
+{
+    DialogScript script;
+    ASSERT_TRUE(test::Activated(&m_grid));
+    m_db->ExecSQL(QStringLiteral("INSERT INTO RIGHE (ID, DES, QTA) VALUES (2, 'Dadi', 1)"));
+    m_righe->Refresh();
+    bool open = false;
+    m_grid.CellEditable = [&](int, int column) { return open || column != ColumnOf(QStringLiteral("DES")); };
+    m_righe->First();
+    GoTo(0, QStringLiteral("DES"));
+    m_grid.setFocus();
+    QTest::keyClick(&m_grid, Qt::Key_D);
+    QApplication::processEvents();
+    EXPECT_EQ(m_grid.indexWidget(m_grid.currentIndex()), nullptr) << "the editor closed";
+    EXPECT_EQ(m_righe->State(), DataSetState::Browse);
+    EXPECT_EQ(m_grid.currentIndex().row(), 0);
+    EXPECT_EQ(m_righe->FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+    // The same key in the quantity, or in the description once the rule allows it.
+    GoTo(0, QStringLiteral("QTA"));
+    m_grid.setFocus();
+    TypeAtFocus(QStringLiteral("5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(m_righe->FieldByName(QStringLiteral("QTA")).AsInteger(), 5);
+    open = true;
+    GoTo(0, QStringLiteral("DES"));
+    m_grid.setFocus();
+    TypeAtFocus(QStringLiteral("Bulloni"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    m_righe->Post();
+    EXPECT_EQ(Stored(1, QStringLiteral("DES")), QStringLiteral("Bulloni"));
+    EXPECT_EQ(Stored(1, QStringLiteral("QTA")), 5);
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// An editing grid shows which cell a key goes to: the current cell is drawn apart from the rest
+// of its highlighted row. A grid that only lists rows highlights the row alone.
+TEST_F(DBGridTest, TheCurrentCellStandsOutOfItsRow)
+{
+    ASSERT_TRUE(test::Activated(&m_grid));
+    m_grid.setFocus();
+    GoTo(0, QStringLiteral("QTA"));
+    QApplication::processEvents();
+    const auto inside = [&](const QString &field) {
+        const QImage image = m_grid.viewport()->grab().toImage();
+        return image.pixelColor(m_grid.visualRect(m_grid.model()->index(0, ColumnOf(field))).center());
+    };
+    // Centres of cells without text: the empty weight and date of the first row.
+    const QColor base = m_grid.palette().color(QPalette::Base);
+    GoTo(0, QStringLiteral("PESO"));
+    QApplication::processEvents();
+    EXPECT_EQ(inside(QStringLiteral("PESO")), base);
+    EXPECT_NE(inside(QStringLiteral("DATA")), base) << "the rest of the row keeps its highlight";
+    m_grid.SetEditable(false);
+    m_grid.viewport()->update();
+    QApplication::processEvents();
+    EXPECT_NE(inside(QStringLiteral("PESO")), base);
+}
+
+} // namespace
