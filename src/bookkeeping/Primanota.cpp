@@ -51,12 +51,14 @@ struct Riga {
 };
 struct Provvigione {
     int serieprovv = 0;
+    int serieprima = 0;  // of its line
     QVariantList values; // the columns of the SELECT below, in order
     bool visibile = true;
     bool scalata = false;
 };
 struct RigaScadenza {
     int seriescad = 0;
+    int serieprima = 0; // of its line
     QVariantList values;
     bool visibile = true;
 };
@@ -764,12 +766,22 @@ void Primanota::Registra()
 {
     db::Database &main = *m_dati.Database2;
     QStringList prima; // messages shown before the general one
+    RigaRifiutata = -1;
+    ProvvigioneRifiutata = false;
     try {
         // What the editors had pending is not the journal's to register.
         db::Transaction transazione(main, db::Transaction::Pending::Discard);
-        // A header or line still holding only its defaults is posted too (to the work tables).
+        // A new line nobody typed into (the one Tab out of the last line starts) is dropped, never
+        // stored; a header or a line typed into is posted (to the work tables) as it stands.
+        if (Table2->Active() && Table2->State() == db::DataSetState::Insert && !Table2->Modified() &&
+            IntOf(Table2->FieldByName(QStringLiteral("COD_MAS")).Value()) == 0)
+            Table2->Cancel();
         for (db::Table *table : {Table1, Table2, Table3, Table4, Table5})
-            if (table->Active() && table->State() != db::DataSetState::Browse) table->Post();
+            if (table->Active() && table->State() != db::DataSetState::Browse) {
+                ProvvigioneRifiutata = table == Table4;
+                table->Post();
+                ProvvigioneRifiutata = false;
+            }
         if (NuovoDocumento()) {
             try {
                 GeneraMovimentoDaModello();
@@ -807,8 +819,18 @@ void Primanota::ControllaSaldo()
     Table2->CheckBrowseMode();
     CalcolaSaldo();
     if (!SaldoMovimento.IsZero()) throw db::Error(testi::SaldoNonBilanciato);
-    if (Table2->IsEmpty() || IntOf(Table2->FieldByName(QStringLiteral("COD_MAS")).Value()) == 0)
-        throw db::Error(testi::NessunMovimento);
+    if (Table2->IsEmpty()) throw db::Error(testi::NessunMovimento);
+    // Every line is posted to an account: one without its ledger is named, and the window takes
+    // the user to it.
+    const int codMas = Table2->FieldByName(QStringLiteral("COD_MAS")).Index();
+    const int descrizione = Table2->FieldByName(QStringLiteral("Descrizione")).Index();
+    const int count = Table2->RecordCount();
+    for (int row = 0; row < count; ++row)
+        if (IntOf(Table2->ValueAt(row, codMas)) == 0) {
+            RigaRifiutata = row;
+            throw db::Error(
+                testi::RigaSenzaConto.arg(row + 1).arg(Table2->ValueAt(row, descrizione).toString()));
+        }
 }
 
 // The lines of a new invoice or cash entry from its posting template (MODREG by subject kind and
@@ -964,6 +986,7 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
     while (Next(q)) {
         Provvigione p;
         p.serieprovv = q.value(0).toInt();
+        p.serieprima = q.value(2).toInt();
         for (int i = 0; i < 8; ++i)
             p.values << q.value(i);
         p.visibile = q.value(8).toInt() == 1;
@@ -978,6 +1001,7 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
     while (Next(q)) {
         RigaScadenza s;
         s.seriescad = q.value(0).toInt();
+        s.serieprima = q.value(2).toInt();
         for (int i = 0; i < 10; ++i)
             s.values << q.value(i);
         s.values << (q.value(10).isNull() ? QVariant(QMetaType(QMetaType::QString))
@@ -987,35 +1011,48 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
         scadenze << s;
     }
 
-    // What the kind does not use is dropped; a payment's commissions follow the amount paid.
+    // What the kind does not use is dropped; a payment's commissions follow the amount paid. The
+    // rows of each line are found through an index by Serieprima, in key order: a payment of
+    // thousands of lines must not compare every line with every row.
+    QHash<int, QList<int>> docsDi, provvigioniDi, scadenzeDi;
+    for (int i = 0; i < docs.size(); ++i)
+        docsDi[docs.at(i).serieprima] << i;
+    for (int i = 0; i < provvigioni.size(); ++i)
+        provvigioniDi[provvigioni.at(i).serieprima] << i;
+    for (int i = 0; i < scadenze.size(); ++i)
+        scadenzeDi[scadenze.at(i).serieprima] << i;
     for (const Riga &riga : righe) {
         if (!riga.visibile) continue;
+        const QList<int> docsRiga = docsDi.value(riga.serieprima);
+        const QList<int> provvigioniRiga = provvigioniDi.value(riga.serieprima);
+        const QList<int> scadenzeRiga = scadenzeDi.value(riga.serieprima);
         if (posizione == Pagamento || posizione == Generico)
-            for (Doc &doc : docs)
-                if (doc.serieprima == riga.serieprima && doc.visibile)
-                    doc.visibile = false, doc.nascosto = true;
+            for (int i : docsRiga)
+                if (docs[i].visibile) docs[i].visibile = false, docs[i].nascosto = true;
         if (posizione == Generico) {
-            for (Provvigione &p : provvigioni)
-                if (p.values[2].toInt() == riga.serieprima) p.visibile = false, p.scalata = true;
-            for (RigaScadenza &s : scadenze)
-                if (s.values[2].toInt() == riga.serieprima) s.visibile = false;
+            for (int i : provvigioniRiga)
+                provvigioni[i].visibile = false, provvigioni[i].scalata = true;
+            for (int i : scadenzeRiga)
+                scadenze[i].visibile = false;
         } else if (posizione == Pagamento) {
             double fattore = 1;
-            for (const RigaScadenza &s : scadenze)
-                if (s.visibile && s.values[2].toInt() == riga.serieprima) {
-                    // A first instalment of 0 gives nothing to scale by: the commissions go to 0.
-                    if (!Empty(s.values[3])) {
-                        const double rata = s.values[3].toDouble();
-                        fattore = rata == 0 ? 0 : riga.importo.toDouble() / rata;
-                    }
-                    break;
+            for (int i : scadenzeRiga) {
+                const RigaScadenza &s = scadenze.at(i);
+                if (!s.visibile) continue;
+                // A first instalment of 0 gives nothing to scale by: the commissions go to 0.
+                if (!Empty(s.values[3])) {
+                    const double rata = s.values[3].toDouble();
+                    fattore = rata == 0 ? 0 : riga.importo.toDouble() / rata;
                 }
-            for (Provvigione &p : provvigioni)
-                if (p.visibile && p.values[2].toInt() == riga.serieprima) {
-                    for (int i : {3, 5, 6})
-                        p.values[i] = p.values[i].toDouble() * fattore;
-                    p.scalata = true;
-                }
+                break;
+            }
+            for (int i : provvigioniRiga) {
+                Provvigione &p = provvigioni[i];
+                if (!p.visibile) continue;
+                for (int v : {3, 5, 6})
+                    p.values[v] = p.values[v].toDouble() * fattore;
+                p.scalata = true;
+            }
         }
     }
 
@@ -1111,6 +1148,7 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
             main.Prepare(QStringLiteral("SELECT RATA, PROTOCOLLO FROM SCADENZE WHERE SERIESCAD = ? "
                                         "WITH LOCK"));
         QSqlQuery currency = main.Prepare(QStringLiteral("SELECT DIVISA FROM REGISTRO WHERE PROTOCOLLO = ?"));
+        QHash<int, QString> divisaDi; // of the settled due dates' registrations, read once each
         QSqlQuery lower = main.Prepare(QStringLiteral("UPDATE SCADENZE SET RATA = ? WHERE SERIESCAD = ?"));
         for (const RigaScadenza &s : scadenze) {
             if (!s.visibile) {
@@ -1129,10 +1167,15 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
             const double rata = settled.value(0).toDouble();
             const int protocolloScadenza = settled.value(1).toInt();
             settled.finish();
-            Run(currency, {protocolloScadenza});
-            const QString divisaScadenza = Next(currency) ? currency.value(0).toString() : QString();
-            currency.finish();
-            const auto riga = rigaDi.constFind(s.values[2].toInt());
+            auto letta = divisaDi.constFind(protocolloScadenza);
+            if (letta == divisaDi.constEnd()) {
+                Run(currency, {protocolloScadenza});
+                letta = divisaDi.insert(protocolloScadenza,
+                                        Next(currency) ? currency.value(0).toString() : QString());
+                currency.finish();
+            }
+            const QString divisaScadenza = *letta;
+            const auto riga = rigaDi.constFind(s.serieprima);
             if (riga == rigaDi.constEnd() || righe.at(*riga).protocollo != s.values[1].toInt()) continue;
             const double nuova = m_dati.Cambia(divisaScadenza, divisaScadenza, rata) -
                                  m_dati.Cambia(divisa, divisaScadenza, righe.at(*riga).importo.toDouble());

@@ -40,6 +40,8 @@ inline const QString ErroreRegistrazione = QStringLiteral("Errore nella registra
 inline const QString ErroreGenerazione = QStringLiteral("Errore nella generazione del movimento");
 inline const QString SaldoNonBilanciato = QStringLiteral("Movimento contabile con saldo non bilanciato");
 inline const QString NessunMovimento = QStringLiteral("Nessun movimento inserito in distinta");
+// %1 the line's position (from 1), %2 its description.
+inline const QString RigaSenzaConto = QStringLiteral("Conto mancante nella riga %1 (\"%2\")");
 inline const QString ErroreCancellazione = QStringLiteral("Errore nella cancellazione del movimento");
 inline const QString NonAutorizzato =
     QStringLiteral("Non si dispone delle necessarie autorizzazioni per effettuare questa operazione.");
@@ -92,6 +94,10 @@ public:
     QString DescrizioneCorrente; // description proposed for a new line
     Money TotaleRate;            // visible due dates of the current line
     QString Registro = QStringLiteral("Clienti"); // subject kind of the document page
+    // What refused the last "&Registra", for the window to take the user there: the visible
+    // line (from 0) without its ledger, -1 when none; a commission that could not be posted.
+    int RigaRifiutata = -1;
+    bool ProvvigioneRifiutata = false;
     // Told (done, total) as the lines are loaded and as they are written back; (0, 0) once loaded.
     std::function<void(int fatte, int totale)> Avanzamento;
 

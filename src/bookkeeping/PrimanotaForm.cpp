@@ -526,6 +526,7 @@ void TFPrimanota::MostraErrore(const bookkeeping::PrimanotaError &error)
 bool TFPrimanota::Button1Click()
 {
     bool registrato = false;
+    bool rifiutato = false;
     try {
         ui::BusyCursor busy;
         Movimento->Registra();
@@ -533,14 +534,38 @@ bool TFPrimanota::Button1Click()
     } catch (const bookkeeping::PrimanotaError &error) {
         if (!Movimento->Table2->IsEmpty()) PageControl1->setCurrentWidget(TabMovimenti);
         MostraErrore(error);
+        rifiutato = true;
     } catch (const db::Abort &) {
     }
     ProgressBar1->setValue(0);
     ApplicaLayout();
+    if (rifiutato) TornaAlRifiuto();
     // A payment handed over by another window is done only once it is stored: after a failure
     // the window stays, with what was typed.
     if (registrato && ChiudiDopoRegistrazione) close();
     return registrato;
+}
+
+void TFPrimanota::TornaAlRifiuto()
+{
+    // The messages are gone: the journal is the window the user goes on typing in.
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+    if (Movimento->ProvvigioneRifiutata &&
+        PageControl1->isTabVisible(PageControl1->indexOf(TabProvvigioni))) {
+        PageControl1->setCurrentWidget(TabProvvigioni);
+        const int row = std::max(Movimento->Table4->CurrentRow(), 0);
+        DBGrid2->setFocus(Qt::OtherFocusReason);
+        DBGrid2->setCurrentIndex(DBGrid2->model()->index(row, 0));
+        return;
+    }
+    if (!PageControl1->isTabVisible(PageControl1->indexOf(TabMovimenti))) return;
+    PageControl1->setCurrentWidget(TabMovimenti);
+    const int row = Movimento->RigaRifiutata >= 0 ? Movimento->RigaRifiutata
+                                                  : std::max(Movimento->Table2->CurrentRow(), 0);
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+    DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, 0));
 }
 
 void TFPrimanota::Button2Click()

@@ -116,6 +116,9 @@ private:
     // BloccoTx, or for a till document on or before the closing date under BloccoChiusura.
     bool DocumentoAutorizzato();
     void MostraErrore(const bookkeeping::PrimanotaError &error);
+    // After a refused "&Registra": the journal in front with the keyboard, on the "Conto" of the
+    // line refused (or the current one), or on the "Agente" of a commission that was refused.
+    void TornaAlRifiuto();
     void AggiornaDidascalie();
     void CambiaPagina(int step);
     void TogglePostIt();

@@ -106,6 +106,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The report has no cancel key: Esc would close it and lose what was typed.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void BuildUi();

@@ -540,3 +540,137 @@ TEST_F(FormTest, TabLeavesTheInvoiceDueDatesForTheAgent)
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+// One journal line as the user types it: the ledger by its position in the search's "Mastro"
+// (Banche, Cassa, Crediti, Debiti, Erario, Ricavi; -1 leaves "Conto" alone), then description,
+// amount and sign, each followed by Tab.
+struct Battuta {
+    int mastro;
+    const char *descrizione, *importo, *segno;
+};
+
+void ScriviRiga(TFPrimanota &form, const Battuta &riga)
+{
+    SCOPED_TRACE(riga.descrizione);
+    ASSERT_TRUE(form.DBGrid1->hasFocus());
+    ASSERT_LE(form.DBGrid1->currentIndex().column(), 0); // none yet in an empty grid
+    if (riga.mastro >= 0) {
+        ui::ModalDriver driver;
+        driver.Expect<TRSot>([&riga](TRSot &ricerca) {
+            QTest::keyClick(ricerca.Mastro, Qt::Key_Home);
+            for (int i = 0; i < riga.mastro; ++i)
+                QTest::keyClick(ricerca.Mastro, Qt::Key_Down);
+            ricerca.Sottoconto->setFocus();
+            QTest::keyClick(ricerca.Sottoconto, Qt::Key_Return);
+        });
+        QTest::keyClick(form.DBGrid1, Qt::Key_Return);
+        ASSERT_EQ(driver.Pending(), 0);
+        ASSERT_TRUE(test::Activated(&form));
+        QApplication::processEvents();
+    } else {
+        for (int i = 0; i < 2; ++i)
+            Tab();
+    }
+    ASSERT_EQ(form.DBGrid1->currentIndex().column(), 2);
+    for (const char *text : {riga.descrizione, riga.importo, riga.segno}) {
+        TypeAtFocus(QString::fromLatin1(text));
+        Tab();
+    }
+    ASSERT_EQ(form.DBGrid1->currentIndex().column(), 0);
+}
+
+QList<Linea> Registrate(db::Database &db)
+{
+    QSqlQuery q = db.Run(QStringLiteral(
+        "SELECT SEGNO, IMPORTO, COD_MAS, COD_SUB, DESCRIZIONE FROM PRIMANOTA ORDER BY SERIEPRIMA"));
+    QList<Linea> scritte;
+    while (q.next())
+        scritte << Linea{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toInt(), q.value(3).toInt(),
+                         q.value(4).toString()};
+    return scritte;
+}
+
+// Tab out of the last line starts a new one; F10 then stores the lines typed and never that empty
+// line, also when F10 is pressed again.
+TEST_F(FormTest, TheEmptyLineAfterTheLastIsNeverStored)
+{
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    QTest::mouseClick(form->DBGrid1->viewport(), Qt::LeftButton);
+    for (const Battuta &riga : {Battuta{1, "Vendita al banco", "122", "D"}, Battuta{5, "Merci", "100", "A"},
+                                Battuta{4, "Iva", "22", "A"}})
+        ASSERT_NO_FATAL_FAILURE(ScriviRiga(*form, riga));
+    ASSERT_EQ(form->Movimento->Table2->State(), db::DataSetState::Insert);
+    ASSERT_TRUE(form->Movimento->SaldoMovimento.IsZero());
+    const QList<Linea> attese = {{QStringLiteral("D"), 122, 6, 601, QStringLiteral("Vendita al banco")},
+                                 {QStringLiteral("A"), 100, 3, 301, QStringLiteral("Merci")},
+                                 {QStringLiteral("A"), 22, 4, 401, QStringLiteral("Iva")}};
+    for (int volta = 1; volta <= 2; ++volta) {
+        SCOPED_TRACE(volta);
+        ui::DialogScript script;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        QApplication::processEvents();
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 1);
+        EXPECT_EQ(Registrate(*m_observer.varnetica), attese);
+        EXPECT_EQ(Linee(*form->Movimento), attese);
+    }
+    delete form.data();
+}
+
+// A line typed without its ledger is refused by name, nothing is stored, and the journal keeps
+// the keyboard on that line's "Conto"; once the ledger is chosen the entry is stored.
+TEST_F(FormTest, ALineWithoutLedgerIsRefusedByNameAndTheCursorGoesToIt)
+{
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    QTest::mouseClick(form->DBGrid1->viewport(), Qt::LeftButton);
+    for (const Battuta &riga : {Battuta{1, "Vendita al banco", "122", "D"}, Battuta{-1, "Merci", "100", "A"},
+                                Battuta{4, "Iva", "22", "A"}})
+        ASSERT_NO_FATAL_FAILURE(ScriviRiga(*form, riga));
+    {
+        ui::DialogScript script;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        QApplication::processEvents();
+        EXPECT_EQ(script.Texts(), (QStringList{testi::ErroreRegistrazione,
+                                               testi::RigaSenzaConto.arg(2).arg(QStringLiteral("Merci"))}));
+    }
+    EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 0);
+    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA")), 0);
+    EXPECT_EQ(Linee(*form->Movimento).size(), 3);
+    EXPECT_EQ(QApplication::activeWindow(), form.data());
+    EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
+    EXPECT_EQ(form->DBGrid1->currentIndex(), form->DBGrid1->model()->index(1, 0));
+    EXPECT_EQ(form->Movimento->Table2->FieldByName(QStringLiteral("Descrizione")).AsString(),
+              QStringLiteral("Merci"));
+
+    // Enter on "Conto" gives the line its ledger; F10 stores the three lines.
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRSot>([](TRSot &ricerca) {
+            QTest::keyClick(ricerca.Mastro, Qt::Key_End); // "Ricavi"
+            ricerca.Sottoconto->setFocus();
+            QTest::keyClick(ricerca.Sottoconto, Qt::Key_Return);
+        });
+        QTest::keyClick(form->DBGrid1, Qt::Key_Return);
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    ASSERT_TRUE(test::Activated(form));
+    ui::DialogScript script;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Registrate(*m_observer.varnetica),
+              (QList<Linea>{{QStringLiteral("D"), 122, 6, 601, QStringLiteral("Vendita al banco")},
+                            {QStringLiteral("A"), 100, 3, 301, QStringLiteral("Merci")},
+                            {QStringLiteral("A"), 22, 4, 401, QStringLiteral("Iva")}}));
+    delete form.data();
+}
+
+} // namespace
+} // namespace test

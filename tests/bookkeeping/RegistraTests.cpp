@@ -26,7 +26,11 @@ TEST_F(RegistraTest, BalanceDecidesWhetherAnEntryIsStored)
         {"balanced", 100, 100, 3, {}},
         {"0.004 rounds to nothing", 100.004, 100, 3, {}},
         {"one cent short", 100, 99.99, 3, {testi::ErroreRegistrazione, testi::SaldoNonBilanciato}},
-        {"current line without ledger", 50, 50, 0, {testi::ErroreRegistrazione, testi::NessunMovimento}},
+        {"current line without ledger",
+         50,
+         50,
+         0,
+         {testi::ErroreRegistrazione, testi::RigaSenzaConto.arg(2).arg(QStringLiteral("Incasso"))}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

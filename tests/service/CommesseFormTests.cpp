@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -424,6 +425,44 @@ TEST_F(CommesseFormTest, LinesPostAsTheyAreLeftTheNumberOfARegisteredReportIsKep
     EXPECT_EQ(form->Table2->RecordCount(), 0);
     EXPECT_TRUE(tutto.Texts().isEmpty()) << tutto.Texts().join(QLatin1Char('|')).toStdString();
     QTest::mouseClick(form->BtnEsci, Qt::LeftButton);
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+// The report has no cancel key: Esc from a header field, a page field or the workers' grid leaves
+// the form open with what was typed; "&Esci" still closes it.
+TEST_F(CommesseFormTest, EscNeitherClosesTheReportNorLosesWhatWasTyped)
+{
+    ui::DialogScript tutto;
+    QPointer<TFCommesse> form = new TFCommesse(nullptr);
+    ShowActive(form);
+    Cliente10(form);
+    form->EditPreventivo->setFocus();
+    QTest::keyClicks(form->EditPreventivo, QStringLiteral("Pratica 12"));
+    for (QWidget *campo : std::initializer_list<QWidget *>{form->EditData, form->EditPreventivo,
+                                                           form->ComboCliente->CodeEdit()}) {
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_FALSE(form.isNull());
+        EXPECT_TRUE(form->isVisible());
+    }
+    Pagina(form, 1);
+    form->DBGrid3->setFocus();
+    QTest::keyClick(form->DBGrid3, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_FALSE(form.isNull());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->EditPreventivo->text(), QStringLiteral("Pratica 12"));
+    EXPECT_EQ(form->ComboCliente->Value().toInt(), 10);
+    // "&Esci" still closes it.
+    QTest::mouseClick(form->BtnEsci, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
 }
 
 } // namespace
