@@ -2,6 +2,7 @@
 // reactions of its slots and lookups that callers re-point.
 
 #include "PrintFixture.h"
+#include "support/ActiveWindow.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -124,6 +125,7 @@ TEST_F(ImpostaTest, TheDatesAreCheckedOnConfirmingNeverOnLeavingThem)
     SetProfile("Inizio_Ric", QVariant());
     SetProfile("Fine_Ric", QVariant());
     auto soloPeriodo = [](TFImposta &d) {
+        ASSERT_TRUE(test::Activated(&d));
         QTest::mouseClick(d.RadioButton2, Qt::LeftButton, {}, QPoint(6, d.RadioButton2->height() / 2));
         EXPECT_TRUE(d.MaskEdit1->hasFocus());
     };
@@ -147,16 +149,17 @@ TEST_F(ImpostaTest, TheDatesAreCheckedOnConfirmingNeverOnLeavingThem)
         ASSERT_TRUE(d.isVisible());
         ASSERT_EQ(script.Shown().size(), 1u);
         EXPECT_EQ(script.Last().text, "'//' non è una data valida");
-        EXPECT_TRUE(d.MaskEdit2->hasFocus());
-        QTest::keyClicks(QApplication::focusWidget(), "29/02/2024");
+        // The dialog's focus (the window itself gives the focus back to the message box's owner).
+        EXPECT_EQ(d.focusWidget(), d.MaskEdit2);
+        QTest::keyClicks(d.MaskEdit2, "29/02/2024");
         QTest::mouseClick(d.Button1, Qt::LeftButton);
         ASSERT_TRUE(d.isVisible());
         ASSERT_EQ(script.Shown().size(), 2u);
         EXPECT_EQ(script.Last().text, "Data maggiore di fine periodo.");
         EXPECT_EQ(script.Last().type, ui::DialogType::Warning);
-        EXPECT_TRUE(d.MaskEdit1->hasFocus());
+        EXPECT_EQ(d.focusWidget(), d.MaskEdit1);
         d.MaskEdit1->selectAll();
-        QTest::keyClicks(QApplication::focusWidget(), "01/02/2024");
+        QTest::keyClicks(d.MaskEdit1, "01/02/2024");
         QTest::mouseClick(d.Button1, Qt::LeftButton);
     });
     ASSERT_TRUE(confermato);

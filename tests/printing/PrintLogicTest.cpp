@@ -160,7 +160,7 @@ TEST(PeriodoTest, APeriodIsCheckedOnConfirmingNeverOnLeavingAField)
         {"10/03/2024", "09/03/2024", "Data maggiore di fine periodo.", 0},
         {"09/03/2024", "10/03/2024", "", 0},
         {"10/03/2024", "10/03/2024", "", 0},
-        {"10/03/20", "09/03/2024", "'10/03/20' non è una data valida", 0},
+        {"31/02/2024", "09/03/2024", "'31/02/2024' non è una data valida", 0},
         {"10/03/2024", "", "'' non è una data valida", 1},
         {"", "", "'' non è una data valida", 0},
     };
@@ -192,7 +192,7 @@ TEST(PeriodoTest, APeriodIsCheckedOnConfirmingNeverOnLeavingAField)
         }
         ASSERT_EQ(script.Shown().size(), 1u) << c.dal << " " << c.al;
         EXPECT_EQ(script.Last().text, QString::fromUtf8(c.messaggio));
-        EXPECT_TRUE((c.campo == 0 ? dal : al)->hasFocus()) << c.dal << " " << c.al;
+        EXPECT_EQ(window.focusWidget(), c.campo == 0 ? dal : al) << c.dal << " " << c.al;
     }
 }
 
