@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -193,6 +194,18 @@ void TFInternet::Carica()
                                                                          : QString()));
     }
     if (Ordini->rowCount() > 0 && Ordini->currentRow() < 0) Ordini->setCurrentCell(0, 0);
+    MostraColonne();
+}
+
+// The order grid is as wide as its three columns: the state column is seen without scrolling.
+void TFInternet::MostraColonne()
+{
+    Ordini->resizeColumnsToContents();
+    int larghezza = 2 * Ordini->frameWidth() + Ordini->verticalHeader()->sizeHint().width() +
+                    Ordini->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < Ordini->columnCount(); ++c)
+        larghezza += Ordini->columnWidth(c);
+    Ordini->setMinimumWidth(larghezza);
 }
 
 void TFInternet::MostraOrdine()

@@ -54,6 +54,7 @@ protected:
 
 private:
     void Carica();
+    void MostraColonne();
     void MostraOrdine();
     bool m_mostrata = false;
 };

@@ -309,6 +309,13 @@ void TFConfronta::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (m_mostrata) return;
     m_mostrata = true;
+    // The selection opens once the window stands laid out on the screen: the show event comes
+    // before the window system shows it.
+    QMetaObject::invokeMethod(this, &TFConfronta::Prepara, Qt::QueuedConnection);
+}
+
+void TFConfronta::Prepara()
+{
     SpinEdit1->setValue(QDate::currentDate().year());
     // A cancelled selection runs no job.
     if (!warehouse::SelezionaArticoli(this, Query1)) {

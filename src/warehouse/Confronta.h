@@ -63,6 +63,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void Prepara(); // the year and the article selection, once the window stands on the screen
+
     QList<warehouse::ArticoloConfronto> m_articoli;
     bool m_mostrata = false;
 };

@@ -310,6 +310,7 @@ void TRMagazzino::BuildUi()
 void TRMagazzino::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (m_altezzaMostrata == 0) m_altezzaMostrata = height();
     CambiaModo();
     if (!RadioButton2->isChecked()) {
         MaskEdit1->setEnabled(false);
@@ -432,12 +433,21 @@ bool TRMagazzino::EseguiQuery()
 void TRMagazzino::Button1Click()
 {
     EseguiQuery();
+    // Read before a list is shown: showing it grows the window to the list's least height.
+    const bool iniziale = m_altezzaMostrata == 0 || height() == m_altezzaMostrata;
     const bool analitica = Analitica->isChecked();
     DBGrid1->setVisible(analitica);
     DBGrid2->setVisible(!analitica);
-    if (height() == kAltezzaIniziale) {
+    if (iniziale) {
+        // The whole width of the screen and nearly its height, with the frame inside it.
         const QRect schermo = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-        setGeometry(0, 10, schermo.width(), schermo.height() - 30);
+        const QRect cornice = frameGeometry();
+        const QRect cliente = geometry();
+        const QMargins bordi(cliente.left() - cornice.left(), cliente.top() - cornice.top(),
+                             cornice.right() - cliente.right(), cornice.bottom() - cliente.bottom());
+        setGeometry(QRect(schermo.left(), schermo.top() + 10, schermo.width(), schermo.height() - 30) -
+                    bordi);
+        m_altezzaMostrata = -1; // enlarged once
     }
 }
 

@@ -98,6 +98,10 @@ private:
     void ChiudiElenco();
     void SvuotaArticolo();
     warehouse::FiltriMagazzino Filtri() const;
+
+    // The height the window first stood at on the screen (its layout may ask more than it was
+    // given); 0 until then. The first search enlarges a window still that high.
+    int m_altezzaMostrata = 0;
 };
 
 // The open "Ricerca Magazzino" that reports 77 and 87 print (the last one created).

@@ -111,6 +111,10 @@ TEST_F(CommerceFormTest, AcceptWithSpaceRejectWithDeleteThenProcess)
         EXPECT_EQ(form.Campi.value(QStringLiteral("Partita Iva"))->text(), QStringLiteral("123456789072"));
         QTest::keyClick(form.Ordini, Qt::Key_Delete);
         EXPECT_EQ(form.Ordini->item(1, 2)->text(), QStringLiteral("×"));
+        // The state column is in view without scrolling the grid sideways.
+        EXPECT_TRUE(
+            form.Ordini->viewport()->rect().contains(form.Ordini->visualItemRect(form.Ordini->item(1, 2))))
+            << form.Ordini->viewport()->width();
         QTest::mouseClick(form.Button2, Qt::LeftButton);
         EXPECT_FALSE(form.Button2->isEnabled());
         QTest::mouseClick(form.Button1, Qt::LeftButton);

@@ -142,6 +142,25 @@ TEST_F(StartupTest, WindowsOpenedFromTheMenusComeUpInFrontAndInsideTheScreen)
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
 }
 
+// Under a window manager, beside the main window that stays on top: a message box, a drop-down
+// list and the model picker show their content on the screen, as the X server holds it.
+TEST_F(StartupTest, MessageBoxesListsAndPickersPaintOnTheScreen)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    PrepareCompany({QStringLiteral("UPDATE PUNTATORI SET GestioneAssistenza = 'S'")});
+    PrepareWorkstation(QStringLiteral("Banco"));
+    ExecOnWorkstation(QStringLiteral("UPDATE Preferiti SET MenuSx = 1"));
+    test::ProgramProcess program(display, QStringLiteral("paint"));
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    for (const char *what : {"message", "list", "picker"})
+        EXPECT_TRUE(program.Output().contains(QStringLiteral("painted %1=1 ").arg(QLatin1String(what))))
+            << what << "\n"
+            << program.Output().toStdString();
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+}
+
 // A new company in the real program: every entry of the programs shown opens its window, and a
 // program not shown is one whose module switch is off, a switch "Configurazione Sistema" offers.
 TEST_F(StartupTest, EveryProgramShownOpensItsEntriesAndTheOthersFollowTheirModuleSwitch)

@@ -7,6 +7,7 @@
 
 #include "masterdata/SListini.h"
 #include "platform/ui/Modal.h"
+#include "warehouse/Confronta.h"
 #include "warehouse/LavoriForm.h"
 #include "warehouse/VGiacenze.h"
 #include "warehouse/Valore.h"
@@ -57,6 +58,7 @@ TEST_F(FinestreLavoriTest, TheSelectionOpensOverTheShownWindow)
         {"Controllo Giacenze Articoli", [] { return ApriEAnnulla<TCGiacenze>(); }},
         {"Impostazione Livelli Sottoscorta", [] { return ApriEAnnulla<TFSottoscorta>(); }},
         {"Azzeramento giacenze", [] { return ApriEAnnulla<TFAzzera>(); }},
+        {"Confronto Venduto Mensile", [] { return ApriEAnnulla<TFConfronta>(); }},
     };
     for (const auto &caso : casi) {
         const Mostrata m = caso.apri();

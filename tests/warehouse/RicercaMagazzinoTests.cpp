@@ -25,6 +25,8 @@
 #include "warehouse/Warehouse.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -196,6 +198,10 @@ TEST_F(RicercaMagazzinoTest, UserSearchesByTextAndOpensTheMovementsDocument)
     ASSERT_EQ(form->Query1->RecordCount(), 1);
     EXPECT_TRUE(form->DBGrid1->isVisible());
     EXPECT_NE(form->height(), altezza);
+    // The list stands over most of the screen: many movements in view, not one.
+    form->layout()->activate();
+    EXPECT_GE(form->DBGrid1->viewport()->height(),
+              10 * form->DBGrid1->verticalHeader()->defaultSectionSize());
     EXPECT_EQ(form->Query1->FieldByName(QStringLiteral("Nominativo")).AsString(),
               QStringLiteral("Bianchi Mario"));
     EXPECT_EQ(form->Query1->FieldByName(QStringLiteral("ID_ART")).AsString(), QStringLiteral("A101"));

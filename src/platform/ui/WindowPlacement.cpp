@@ -52,8 +52,9 @@ QMargins FrameMargins(const QWidget &window)
 bool IsPlacedWindow(const QWidget *widget)
 {
     if (widget == nullptr || !widget->isWindow()) return false;
+    // A tool window (a gauge over its owner) is placed as a dialog is.
     const Qt::WindowType type = widget->windowType();
-    return type == Qt::Window || type == Qt::Dialog;
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
 }
 
 // A window shown while a window of the program stays on top (the main window does) would open

@@ -1,5 +1,6 @@
 #include "platform/ui/WindowPlacement.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using ui::PlacedFrame;
@@ -31,4 +32,19 @@ TEST(WindowPlacementTest, FramesStayInsideTheScreenAndOffTheMainMenu)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(PlacedFrame(c.frame, available, c.onTop, {main}, {menu}), c.placed);
     }
+}
+
+// A gauge shown in a tool window of its own over the main window comes up centred over it, not at
+// the top of the screen.
+TEST(WindowPlacementTest, AToolWindowComesUpCentredOverItsOwner)
+{
+    ui::KeepWindowsInsideScreen();
+    QWidget owner;
+    owner.setGeometry(200, 150, 600, 400);
+    owner.show();
+    QWidget gauge(&owner, Qt::Tool | Qt::FramelessWindowHint);
+    gauge.resize(300, 60);
+    gauge.show();
+    const QPoint offset = gauge.frameGeometry().center() - owner.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << gauge.frameGeometry().x() << "," << gauge.frameGeometry().y();
 }

@@ -13,6 +13,8 @@
 //             Documenti", the invoices printed, a shelf tag, the day's close and the period's
 //             sales printed, then a new supplier's warehouse list left with Return (see Week);
 //   entries   the main window is shown; its programs and their entries are listed (ListEntries);
+//   paint     a message box, a drop-down list and the model picker were shown and read back from
+//             the X server ("painted ..." lines, see PaintedWindows);
 //   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
 //             reported ("opened ..." lines, see ReportWindow) and closed;
 //   pdf       each menu path of V2K_MENU (";" between paths, "/" between levels, the captions as
@@ -50,6 +52,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -929,6 +932,133 @@ QList<Step> Week()
     return steps;
 }
 
+// --- The "paint" scenario --------------------------------------------------------------------------
+// In "Anagrafica Articoli": Insert and Alt+C, whose refusal is a message box; then one of its
+// drop-down lists opened; then "Prodotti Finiti" and its "&Trova", the model picker "Ricerca
+// Prodotti Finiti". Each window, once the window system shows it, is read back from the X server
+// and told as "painted <what>=<0|1> colours=<n>": painted when its pixels there are more than a
+// plain fill. A window that shows nothing after 5 seconds is told unpainted.
+
+// The number of colours of the image, counted up to 16.
+int Colours(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height() && colours.size() < 16; ++y)
+        for (int x = 0; x < image.width() && colours.size() < 16; ++x)
+            colours.insert(image.pixel(x, y) & 0xFFFFFFu);
+    return int(colours.size());
+}
+
+Step Painted(const char *what, const std::function<QWidget *()> &find)
+{
+    return {what, [what, find, ticks = 0]() mutable {
+                QWidget *window = find();
+                if (window == nullptr || window->windowHandle() == nullptr ||
+                    !window->windowHandle()->isExposed())
+                    return false;
+                // The pixels the screen shows where the window stands, read from the X server (a
+                // plain image of the root window), whatever the widget would paint for itself.
+                QScreen *screen = window->screen();
+                const QRect area = window->geometry();
+                const QImage pixels =
+                    screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage()
+                           : QImage();
+                const int colours = Colours(pixels);
+                const bool painted = colours > 2;
+                if (!painted && ++ticks < 50) return false;
+                std::printf("painted %s=%d colours=%d\n", what, painted ? 1 : 0, colours);
+                std::fflush(stdout);
+                const QString folder = qEnvironmentVariable("V2K_SHOTS");
+                if (!folder.isEmpty())
+                    pixels.save(QDir(folder).filePath(QString::fromLatin1(what) + QStringLiteral(".png")),
+                                "PNG");
+                return true;
+            }};
+}
+
+// Keys to the widget with the focus, sent once the step is over: they may open a modal window.
+Step KeysLater(const char *name, const char *windowClass, const QList<QKeyCombination> &keys)
+{
+    return {name, [windowClass, keys] {
+                QWidget *window = VisibleWindow(windowClass);
+                if (window == nullptr || QApplication::activeWindow() != window) return false;
+                QTimer::singleShot(0, window, [keys] {
+                    for (const QKeyCombination key : keys)
+                        if (QWidget *focus = QApplication::focusWidget())
+                            QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+                });
+                return true;
+            }};
+}
+
+QWidget *ModalMessage()
+{
+    return qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+}
+
+bool CloseMessage()
+{
+    QWidget *box = ModalMessage();
+    if (box == nullptr) return false;
+    QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Escape); });
+    return true;
+}
+
+bool NothingModal()
+{
+    return QApplication::activeModalWidget() == nullptr;
+}
+
+// A drop-down list of the article form with entries to show.
+QPointer<QComboBox> dropDown;
+
+bool OpenDropDown()
+{
+    QWidget *form = VisibleWindow("TFArticoli");
+    if (form == nullptr) return false;
+    for (QComboBox *box : form->findChildren<QComboBox *>())
+        if (box->isVisible() && box->isEnabled() && box->count() > 1) {
+            dropDown = box;
+            QTest::mouseClick(box, Qt::LeftButton);
+            return true;
+        }
+    return false;
+}
+
+QWidget *DropDownList()
+{
+    return !dropDown.isNull() && dropDown->view()->isVisible() ? dropDown->view()->window() : nullptr;
+}
+
+bool CloseDropDown()
+{
+    if (DropDownList() == nullptr) return false;
+    dropDown->hidePopup();
+    return true;
+}
+
+QList<Step> PaintedWindows()
+{
+    return {
+        V2K_STEP(ShowsMainWindow),
+        V2K_STEP(Settled),
+        OpenPath("OpenArticles", QStringLiteral("&Archivi/&Articoli")),
+        Active("ArticlesActive", "TFArticoli"),
+        KeysLater("InsertAndConfirm", "TFArticoli", {QKeyCombination(Qt::Key_Insert), Qt::ALT | Qt::Key_C}),
+        Painted("message", ModalMessage),
+        V2K_STEP(CloseMessage),
+        V2K_STEP(NothingModal),
+        V2K_STEP(OpenDropDown),
+        Painted("list", DropDownList),
+        V2K_STEP(CloseDropDown),
+        OpenPath("OpenProducts", QStringLiteral("Assisten&za Tecnica/Prodotti Finiti")),
+        Active("ProductsActive", "TFProdotti"),
+        Press("PressFind", "TFProdotti", QStringLiteral("&Trova")),
+        Painted("picker", [] { return VisibleWindow("TRicProd"); }),
+        Press("LeavePicker", "TRicProd", QStringLiteral("&Esci")),
+        Closed("PickerClosed", "TRicProd")};
+}
+
 // Each step is tried on every tick until it succeeds, then the next one.
 QList<Step> Steps(const QByteArray &scenario)
 {
@@ -954,6 +1084,7 @@ QList<Step> Steps(const QByteArray &scenario)
     if (scenario == "windows") return OpenMenuWindows();
     if (scenario == "entries") return {V2K_STEP(ShowsMainWindow), V2K_STEP(ListEntries)};
     if (scenario == "week") return Week();
+    if (scenario == "paint") return PaintedWindows();
     return {};
 }
 
