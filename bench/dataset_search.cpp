@@ -33,10 +33,7 @@ using namespace db;
 
 namespace {
 
-bool Quick()
-{
-    return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
-}
+using bench::Quick;
 int TableRows()
 {
     return Quick() ? 2000 : 200000;
@@ -78,10 +75,7 @@ int KeyFor(std::int64_t iteration)
 constexpr int LocatesPerOpen = 256;
 constexpr int RefreshesPerRepetition = 200;
 
-int RepetitionCount()
-{
-    return Quick() ? 1 : 15;
-}
+constexpr int Repetitions = 15;
 
 // Each repetition runs a batch of the case and a batch of its baseline, the first side
 // alternating, so that both meet the same load; the ratio of every repetition is kept and the
@@ -279,10 +273,10 @@ void ConfirmWithNoGrid(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(LocateKey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(RepetitionCount());
-BENCHMARK(RefreshFarKey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(RepetitionCount());
-BENCHMARK(ConfirmWithGridOpen)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 3 : 30);
-BENCHMARK(ConfirmWithNoGrid)->Unit(benchmark::kMillisecond)->Iterations(Quick() ? 3 : 30);
+V2K_BENCHMARK(LocateKey).Unit(benchmark::kMillisecond).UseManualTime().Iterations(Repetitions);
+V2K_BENCHMARK(RefreshFarKey).Unit(benchmark::kMillisecond).UseManualTime().Iterations(Repetitions);
+V2K_BENCHMARK(ConfirmWithGridOpen).Unit(benchmark::kMillisecond).Iterations(30);
+V2K_BENCHMARK(ConfirmWithNoGrid).Unit(benchmark::kMillisecond).Iterations(30);
 
 int main(int argc, char **argv)
 {

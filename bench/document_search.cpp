@@ -1,8 +1,8 @@
 // The document search without filters (orders::ElencoDocumenti: the list of every customer
 // document with its calculated fields, its first screen of 40 rows, and "Totale Selezione")
 // against the same two SELECTs through a plain QSqlQuery, with the names of the shown rows from
-// a QHash (goal: at most 1.5x). 50,000 documents with 500,000 stock lines, 20,000 customers,
-// 5,000 of the documents commitments; V2K_BENCH_QUICK=1 shrinks the sizes so that CI only
+// a QHash (goal: at most 1.5x, the median of interleaved pairs). 50,000 documents with 500,000 stock lines,
+// 20,000 customers, 5,000 of the documents commitments; V2K_BENCH_QUICK=1 shrinks the sizes so that CI only
 // exercises the code.
 
 #include "app/Dati.h"
@@ -84,47 +84,60 @@ Fixture &Shared()
     return fixture;
 }
 
-void Ricerca(benchmark::State &state)
-{
-    Fixture &fixture = Shared();
-    db::Query lista(fixture.dati.Database2), totale(fixture.dati.Database2), righe(fixture.dati.Database2);
-    orders::ElencoDocumenti elenco(fixture.dati, lista, totale, righe);
-    elenco.divisa = QStringLiteral("EUR");
-    for (auto _ : state) {
+// The program's search, its first screen and its total, on one list kept by the form.
+struct Ricerca {
+    db::Query lista, totale, righe;
+    orders::ElencoDocumenti elenco;
+
+    explicit Ricerca(Fixture &fixture)
+        : lista(fixture.dati.Database2), totale(fixture.dati.Database2), righe(fixture.dati.Database2),
+          elenco(fixture.dati, lista, totale, righe)
+    {
+        elenco.divisa = QStringLiteral("EUR");
+    }
+
+    void operator()()
+    {
         elenco.Cerca(orders::FiltriDocumenti{});
         int mostrate = 0;
         for (lista.First(); !lista.Eof() && mostrate < kScreen; lista.Next(), ++mostrate)
             benchmark::DoNotOptimize(lista.FieldByName(QStringLiteral("Nominativo")).AsString());
         benchmark::DoNotOptimize(elenco.TotaleSelezione());
     }
-}
+};
 
-void QueryDiretta(benchmark::State &state)
+void QueryDiretta(Fixture &fixture, const orders::ComandiRicerca &comandi)
 {
-    Fixture &fixture = Shared();
     db::Database &main = *fixture.dati.Database2;
-    const orders::ComandiRicerca comandi = orders::ComponiRicerca(orders::FiltriDocumenti{}, 0);
     auto testo = [](QStringList righe) {
         return righe.join(QLatin1Char(' ')).replace(QStringLiteral(":SOGG"), QStringLiteral("?"));
     };
-    for (auto _ : state) {
-        db::Transaction reads(main, db::Database::Access::ReadOnly);
-        QHash<int, QString> nomi;
-        QSqlQuery c = main.Run(QStringLiteral("SELECT COD_CLI, NOMINATIVO FROM CLIENTI"));
-        while (c.next())
-            nomi.insert(c.value(0).toInt(), c.value(1).toString());
-        QSqlQuery q = main.Run(testo(comandi.lista), {QStringLiteral("Clienti")}, false);
-        for (int i = 0; i < kScreen && q.next(); ++i)
-            benchmark::DoNotOptimize(nomi.value(q.value(12).toInt()));
-        QSqlQuery t = main.Run(testo(comandi.totale), {QStringLiteral("Clienti")});
-        if (t.next()) benchmark::DoNotOptimize(t.value(0).toDouble());
-    }
+    db::Transaction reads(main, db::Database::Access::ReadOnly);
+    QHash<int, QString> nomi;
+    QSqlQuery c = main.Run(QStringLiteral("SELECT COD_CLI, NOMINATIVO FROM CLIENTI"));
+    while (c.next())
+        nomi.insert(c.value(0).toInt(), c.value(1).toString());
+    QSqlQuery q = main.Run(testo(comandi.lista), {QStringLiteral("Clienti")}, false);
+    for (int i = 0; i < kScreen && q.next(); ++i)
+        benchmark::DoNotOptimize(nomi.value(q.value(12).toInt()));
+    QSqlQuery t = main.Run(testo(comandi.totale), {QStringLiteral("Clienti")});
+    if (t.next()) benchmark::DoNotOptimize(t.value(0).toDouble());
+}
+
+// The two sides interleaved.
+void RicercaDocumenti(benchmark::State &state)
+{
+    Fixture &fixture = Shared();
+    Ricerca ricerca(fixture);
+    const orders::ComandiRicerca comandi = orders::ComponiRicerca(orders::FiltriDocumenti{}, 0);
+    bench::TimePairs(
+        state, "Document search", [&] { return bench::Misura([&] { ricerca(); }); },
+        [&] { return bench::Misura([&] { QueryDiretta(fixture, comandi); }); }, 1.5);
 }
 
 } // namespace
 
-V2K_BENCHMARK(Ricerca).Unit(benchmark::kMillisecond).Iterations(10);
-V2K_BENCHMARK(QueryDiretta).Unit(benchmark::kMillisecond).Iterations(10);
+V2K_BENCHMARK(RicercaDocumenti).Unit(benchmark::kMillisecond).UseManualTime().Iterations(11);
 
 int main(int argc, char **argv)
 {

@@ -4,7 +4,7 @@
 // one read-only transaction), counter
 // takes and inserts (header rows, 20,000 stock lines, the summaries) through plain prepared
 // statements; both read the same dBase file. Goal: at most 1.5 times. The file is written
-// outside the timing. V2K_BENCH_QUICK=1 runs each once over 200 records.
+// outside the timing, a new one each iteration. V2K_BENCH_QUICK=1 shrinks it to 200 records.
 
 #include "platform/io/DbfReader.h"
 #include "platform/io/DbfWriter.h"
@@ -35,6 +35,7 @@ struct Fixture {
     QTemporaryDir cartella;
     QString file, archivio;
     int chiave = 0;
+    int giro = 0; // the files written so far
 
     Fixture()
     {
@@ -76,8 +77,11 @@ struct Fixture {
     }
 
     // The day's sales file: record i sells article i mod 500, one in fifty a department sale.
+    // The program refuses a file it has already posted (same size and digest), so each file
+    // differs from the one before in a cent of its last sale: the same work, a new file.
     void ScriviVendite()
     {
+        ++giro;
         auto vendite = io::DbfWriter::Create(file, {{QStringLiteral("MAG_VEND"), 'N', 3, 0},
                                                     {QStringLiteral("TIPO_VEND"), 'C', 1, 0},
                                                     {QStringLiteral("COD_EAN"), 'C', 20, 0},
@@ -89,7 +93,7 @@ struct Fixture {
                  {QStringLiteral("TIPO_VEND"), i % 50 == 0 ? QStringLiteral("R") : QStringLiteral("V")},
                  {QStringLiteral("COD_EAN"), QString(QStringLiteral("       ") + Ean(i % kArticoli + 1))},
                  {QStringLiteral("QTA_VEND"), 1 + i % 3},
-                 {QStringLiteral("IMP_VEND"), 3.66 * (1 + i % 3)}});
+                 {QStringLiteral("IMP_VEND"), 3.66 * (1 + i % 3) + (i == Record() - 1 ? giro / 100.0 : 0)}});
         vendite->Commit();
     }
 };

@@ -3,8 +3,8 @@
 // line appended) on a document that already has 500 lines, against the first line of an empty
 // document (goal: at most 2 times). The repeat check is on, so the scan also looks for the
 // article among the lines. Every dialog and modal window is scripted: one that appears fails the
-// run instead of waiting for a user. V2K_BENCH_QUICK=1 runs each once so that CI only exercises
-// the code.
+// run instead of waiting for a user. The two run in interleaved pairs, the ratio being the median
+// of the pairs'. V2K_BENCH_QUICK=1 runs two pairs so that CI only exercises the code.
 
 #include "app/Dati.h"
 #include "documents/Documenti.h"
@@ -129,77 +129,47 @@ Fixture &Shared()
     return fixture;
 }
 
-std::map<int, double> g_medianMs;
-
-// The library keeps only the pointer of an error message: it lives here.
-void Fallisce(benchmark::State &state, const QString &motivo)
+// One scan into a document of `righe` lines, prepared and closed outside the measure. A dialog
+// or a modal window that appears, or a scan that adds no line, ends the run.
+bench::Costo Scansione(Fixture &fixture, int righe)
 {
-    static std::string messaggio;
-    messaggio = motivo.toStdString();
-    state.SkipWithError(messaggio.c_str());
+    std::unique_ptr<TFDocumenti> form = fixture.Documento(righe);
+    if (!form->CheckCalcolo->isChecked()) throw std::runtime_error("automatic totals are off");
+    const QString codice = QStringLiteral("ART%1").arg(fixture.prossimo);
+    fixture.prossimo = fixture.prossimo % kArticoli + 1;
+    if (fixture.prossimo <= kRighe) fixture.prossimo = kRighe + 1;
+    // No dialog and no modal window may wait for a user: the scripts fail the run instead.
+    ui::DialogScript dialoghi;
+    ui::ModalDriver finestre;
+    const int prima = form->Righe()->RecordCount();
+    const bench::Costo costo = bench::Misura([&] {
+        form->CercaArticolo(codice);
+        QCoreApplication::processEvents();
+    });
+    if (!dialoghi.Shown().empty())
+        throw std::runtime_error(
+            (QStringLiteral("a dialog appeared: ") + dialoghi.Texts().join(QLatin1Char('|'))).toStdString());
+    // The scanned line is posted and the next one appended for the next scan.
+    if (form->Righe()->RecordCount() < prima + 1) throw std::runtime_error("the scan added no line");
+    form->close();
+    QCoreApplication::processEvents();
+    return costo;
 }
 
-void Scansione(benchmark::State &state)
+// A scan on the long document against one on the empty document, interleaved.
+void ScansioneRiga(benchmark::State &state)
 {
     Fixture &fixture = Shared();
-    const int righe = int(state.range(0));
-    std::vector<double> tempi;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<TFDocumenti> form = fixture.Documento(righe);
-        if (!form->CheckCalcolo->isChecked()) state.SkipWithError("automatic totals are off");
-        const QString codice = QStringLiteral("ART%1").arg(fixture.prossimo);
-        fixture.prossimo = fixture.prossimo % kArticoli + 1;
-        if (fixture.prossimo <= kRighe) fixture.prossimo = kRighe + 1;
-        // No dialog and no modal window may wait for a user: the scripts fail the run instead.
-        ui::DialogScript dialoghi;
-        ui::ModalDriver finestre;
-        const int prima = form->Righe()->RecordCount();
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        try {
-            form->CercaArticolo(codice);
-            QCoreApplication::processEvents();
-        } catch (const ui::ScriptError &error) {
-            Fallisce(state, QString::fromStdString(error.what()));
-        }
-        tempi.push_back(timer.nsecsElapsed() / 1e6);
-        state.PauseTiming();
-        if (!dialoghi.Shown().empty())
-            Fallisce(state, QStringLiteral("a dialog appeared: ") + dialoghi.Texts().join(QLatin1Char('|')));
-        // The scanned line is posted and the next one appended for the next scan.
-        if (form->Righe()->RecordCount() < prima + 1) state.SkipWithError("the scan added no line");
-        try {
-            form->close();
-            QCoreApplication::processEvents();
-        } catch (const ui::ScriptError &error) {
-            Fallisce(state, QString::fromStdString(error.what()));
-        }
-        form.reset();
-        state.ResumeTiming();
-    }
-    std::sort(tempi.begin(), tempi.end());
-    if (!tempi.empty()) g_medianMs[righe] = tempi[tempi.size() / 2];
+    bench::TimePairs(
+        state, "Scanned line 501 against the first line", [&] { return Scansione(fixture, kRighe); },
+        [&] { return Scansione(fixture, 0); }, 2.0);
 }
 
 } // namespace
 
-V2K_BENCHMARK(Scansione).Arg(0).Arg(kRighe).Unit(benchmark::kMillisecond).Iterations(15);
+V2K_BENCHMARK(ScansioneRiga).Unit(benchmark::kMillisecond).UseManualTime().Iterations(15);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Varnetica2000"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_medianMs[0] > 0)
-        std::printf(
-            "scanned line, median: first line %.1f ms, line 501 %.1f ms (ratio %.2f, goal at most 2)\n",
-            g_medianMs[0], g_medianMs[kRighe], g_medianMs[kRighe] / g_medianMs[0]);
-    return 0;
+    return bench::Main(argc, argv, bench::App::Gui);
 }

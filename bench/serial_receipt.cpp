@@ -2,9 +2,10 @@
 // Timeout 90, against a bare QSerialPort loop writing the same bytes with QThread::msleep pauses
 // of the same total. The receipt's pause waits on the port (poll) on a fixed schedule, woken every
 // 40 steps to tell those passed; the goal is at most 1.5 times the bare loop, timer granularity
-// included, in wall time and in CPU time (the "CPU" column). Both write to one end of a socat
+// included, in wall time and in the process's CPU time. Both write to one end of a socat
 // pseudo-terminal pair whose other end is drained by `cat`.
-// V2K_BENCH_QUICK=1 sends 4 lines with Timeout 1, once, so that CI only exercises the code.
+// The two run in interleaved pairs and the medians of the pairs' ratios are printed.
+// V2K_BENCH_QUICK=1 sends 4 lines with Timeout 1, twice, so that CI only exercises the code.
 
 #include "platform/db/Alias.h"
 #include "pos/EmissioneScontrino.h"
@@ -80,51 +81,51 @@ QList<QByteArray> Scontrino()
     return pos::RigheIbm(doc, opzioni, true, true);
 }
 
-void Ricevuta(benchmark::State &state)
+// The receipt through the program's sending.
+void Ricevuta(const QList<QByteArray> &righe, int &passi)
 {
-    if (!g_coppia) {
-        state.SkipWithError("socat is not available");
-        return;
-    }
-    const QList<QByteArray> righe = Scontrino();
     pos::ImpostazioniCassa impostazioni;
     impostazioni.porta = 1;
     impostazioni.baud = 9600;
     impostazioni.timeout = Timeout();
     pos::Invio invio;
-    int passi = 0;
     invio.avanzamento = [&passi](int) { ++passi; };
-    for (auto _ : state) {
-        if (!pos::InviaSeriale(impostazioni, righe, invio)) state.SkipWithError("port not opened");
-    }
-    state.counters["passi"] = double(passi) / double(state.iterations());
+    if (!pos::InviaSeriale(impostazioni, righe, invio)) throw std::runtime_error("port not opened");
 }
 
-void CicloNudo(benchmark::State &state)
+// The same bytes through a bare port loop with pauses of the same length.
+void CicloNudo(const QList<QByteArray> &righe)
+{
+    QSerialPort porta(g_coppia->A());
+    if (!porta.open(QIODevice::ReadWrite)) throw std::runtime_error("port not opened");
+    porta.setBaudRate(9600);
+    for (const QByteArray &riga : righe) {
+        porta.write(riga);
+        while (porta.bytesToWrite() > 0)
+            porta.waitForBytesWritten(2000);
+        QThread::msleep(Timeout() + 1);
+    }
+    porta.close();
+}
+
+// The two interleaved: wall and CPU time each against its goal.
+void RicevutaSeriale(benchmark::State &state)
 {
     if (!g_coppia) {
         state.SkipWithError("socat is not available");
         return;
     }
     const QList<QByteArray> righe = Scontrino();
-    for (auto _ : state) {
-        QSerialPort porta(g_coppia->A());
-        if (!porta.open(QIODevice::ReadWrite)) state.SkipWithError("port not opened");
-        porta.setBaudRate(9600);
-        for (const QByteArray &riga : righe) {
-            porta.write(riga);
-            while (porta.bytesToWrite() > 0)
-                porta.waitForBytesWritten(2000);
-            QThread::msleep(Timeout() + 1);
-        }
-        porta.close();
-    }
+    int passi = 0;
+    bench::TimePairs(
+        state, "Serial receipt", [&] { return bench::Misura([&] { Ricevuta(righe, passi); }); },
+        [&] { return bench::Misura([&] { CicloNudo(righe); }); }, 1.5, 1.5);
+    state.counters["passi"] = double(passi) / double(state.iterations());
 }
 
 } // namespace
 
-V2K_BENCHMARK(Ricevuta).Unit(benchmark::kMillisecond).Iterations(5);
-V2K_BENCHMARK(CicloNudo).Unit(benchmark::kMillisecond).Iterations(5);
+V2K_BENCHMARK(RicevutaSeriale).Unit(benchmark::kMillisecond).UseManualTime().Iterations(7);
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,7 @@
 // A web-shop order file of 5,000 orders × 5 items read and registered (half the buyers known by
 // their VAT number, half new), against prepared QSqlQuery statements doing the same look-ups and
-// writing the same rows in one transaction (goal: at most 1.5 times). Both take their document
+// writing the same rows in one transaction (goal: at most 1.5 times, the median of interleaved
+// pairs). Both take their document
 // numbers from a counter in memory: the counters' own cost is measured by counters.cpp. Every run
 // starts from no documents and only the known buyers. V2K_BENCH_QUICK=1 shrinks the file so that
 // CI only exercises the code.
@@ -104,153 +105,143 @@ struct Fixture {
     }
 };
 
-void Lavorazione(benchmark::State &state)
+// The program's reading and registration of the file.
+void Lavorazione(Fixture &f, const outside::OpzioniWeb &o)
 {
-    Fixture &f = bench::Shared<Fixture>();
-    int contatore = 0;
-    const outside::OpzioniWeb o = f.Opzioni(contatore);
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.Pulisci();
-        state.ResumeTiming();
-        outside::LeggiFileOrdini(*f.dati.Database3, f.file, [](double v) { return v; });
-        const outside::EsitoWeb esito = outside::ElaboraOrdini(*f.dati.Database2, *f.dati.Database3, o);
-        if (esito.registrati != Ordini()) state.SkipWithError("ordini non registrati");
-    }
+    outside::LeggiFileOrdini(*f.dati.Database3, f.file, [](double v) { return v; });
+    const outside::EsitoWeb esito = outside::ElaboraOrdini(*f.dati.Database2, *f.dati.Database3, o);
+    if (esito.registrati != Ordini()) throw std::runtime_error("ordini non registrati");
 }
 
 // The same rows through statements prepared once, in one transaction of each connection.
-void Preparate(benchmark::State &state)
+void Preparate(Fixture &f, int &contatore)
 {
-    Fixture &f = bench::Shared<Fixture>();
     db::Database &main = *f.dati.Database2;
     db::Database &local = *f.dati.Database3;
-    int contatore = 0;
     const QDateTime giorno = QDate(2024, 3, 5).startOfDay();
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.Pulisci();
-        state.ResumeTiming();
-        {
-            db::Transaction staging(local);
-            for (const char *tabella : {"EComOrd", "EComCli", "EComDet"})
-                local.ExecSQL(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
-            QSqlQuery ordine =
-                local.Prepare(QStringLiteral("INSERT INTO EComOrd VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                                             "?, ?, ?, ?, ?, ?, ?, ?)"));
-            QSqlQuery cliente = local.Prepare(QStringLiteral(
-                "INSERT INTO EComCli VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            QSqlQuery articolo = local.Prepare(
-                QStringLiteral("INSERT INTO EComDet VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            for (int i = 0; i < Ordini(); ++i) {
-                const int prog = i + 1;
-                bench::Exec(ordine,
-                            {prog, QString::number(prog), QStringLiteral("05/03/2024"), "3", "Bonifico",
-                             "Corriere", "", "", "0", "", "61,00", "0", "0", "0", "0", "1"});
-                bench::Exec(cliente,
-                            {prog, QStringLiteral("Cognome %1").arg(i), "Nome", "", "Via Roma 1", "20100",
-                             "Milano", "MI", Piva(i), "021234", "", "m@x.it", "", "", "", "", "", ""});
-                for (int a = 1; a <= kArticoli; ++a)
-                    bench::Exec(articolo,
-                                {prog, QString::number(a),
-                                 QStringLiteral("W%1").arg(1 + (i * kArticoli + a) % 200), "Descrizione web",
-                                 QString::number(a), "0", "0", "0", "12,20", "Nota", "", "3", "", "", ""});
-            }
-            for (QSqlQuery *q : {&ordine, &cliente, &articolo})
-                *q = QSqlQuery();
-            staging.Commit();
-        }
-        db::Transaction scritture(main);
-        QSqlQuery perPiva =
-            main.Prepare(QStringLiteral("SELECT FIRST 1 COD_CLI FROM CLIENTI WHERE PART_IVA = ?"));
-        QSqlQuery perCf =
-            main.Prepare(QStringLiteral("SELECT FIRST 1 COD_CLI FROM CLIENTI WHERE COD_FISC = ?"));
-        QSqlQuery nuovo = main.Prepare(QStringLiteral(
-            "INSERT INTO CLIENTI (DATA_INS, DIVISA, NOMINATIVO, INDIRIZZO, CAP, CITTA, PART_IVA, ESTREMI) "
-            "VALUES (?, 'EUR', ?, 'Via Roma 1', '20100', 'Milano', ?, 'm@x.it') RETURNING COD_CLI"));
-        QSqlQuery gia =
-            main.Prepare(QStringLiteral("SELECT FIRST 1 SERIEPRIMA FROM FATTURE WHERE DOCUMENTO "
-                                        "= 'IMP' AND SERIE = 'A' AND NUMDOC = ? AND INTERNET = 'S'"));
-        QSqlQuery modello =
-            main.Prepare(QStringLiteral("SELECT CAUSALE, TIPO, SERIE FROM MODELLI WHERE CODICE = ?"));
-        QSqlQuery registro =
-            main.Prepare(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DATARIF, "
-                                        "DIVISA, TIPOREG) VALUES (?, ?, ?, 'EUR', 'Documento')"));
-        QSqlQuery fattura = main.Prepare(QStringLiteral(
-            "INSERT INTO FATTURE (PROTOCOLLO, SERIEPRIMA, DOCUMENTO, DATADOC, NUMDOC, SERIE, TIPODOC, "
-            "CODICE, "
-            "SOGGETTO, INTERNET) VALUES (?, ?, 'IMP', ?, ?, 'A', 'Impegnativo', ?, 'Clienti', 'S')"));
-        QSqlQuery nota =
-            main.Prepare(QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, "
-                                        "COD_SUB, DESCRIZIONE, SEGNO) VALUES (?, ?, 5, ?, ?, 'D')"));
-        QSqlQuery codice = main.Prepare(QStringLiteral(
-            "SELECT FIRST 1 COD_ART, COD_ALT FROM LISTFOR WHERE ID_FOR = CAST(? AS VARCHAR(60))"));
-        QSqlQuery pubblica = main.Prepare(QStringLiteral(
-            "UPDATE ARTICOLI SET INTERNET = 'S' WHERE COD_ART = ? AND INTERNET IS DISTINCT FROM 'S'"));
-        QSqlQuery dati = main.Prepare(
-            QStringLiteral("SELECT A.COD_REP, R.COD_IVA, I.ALI_IVA, A.DESCRIZ FROM ARTICOLI A LEFT JOIN "
-                           "REPARTI R ON R.COD_REP "
-                           "= A.COD_REP LEFT JOIN IVA I ON I.COD_IVA = R.COD_IVA WHERE A.COD_ART = ?"));
-        QSqlQuery riga = main.Prepare(QStringLiteral(
-            "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, DIVISA, CODICEARTICOLO, CODICEPRODOTTO, ID_MAG, "
-            "MAGAZZINO, COD_REP, COD_IVA, NOTE, COLLI, CONFEZIONE, RIGOLIBERO, UNITARIOIE, UNITARIOIC, "
-            "IDWEB, "
-            "SERIEWEB) VALUES (?, ?, 'EUR', ?, ?, 'IMP', 1, ?, ?, 'Nota', ?, 1, ?, 12.2, 14.884, ?, ?)"));
+    {
+        db::Transaction staging(local);
+        for (const char *tabella : {"EComOrd", "EComCli", "EComDet"})
+            local.ExecSQL(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
+        QSqlQuery ordine = local.Prepare(QStringLiteral("INSERT INTO EComOrd VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                                                        "?, ?, ?, ?, ?, ?, ?, ?)"));
+        QSqlQuery cliente = local.Prepare(QStringLiteral(
+            "INSERT INTO EComCli VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        QSqlQuery articolo = local.Prepare(
+            QStringLiteral("INSERT INTO EComDet VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (int i = 0; i < Ordini(); ++i) {
             const int prog = i + 1;
-            int codCli = 0;
-            bench::Exec(perPiva, {Piva(i)});
-            if (perPiva.next()) {
-                codCli = perPiva.value(0).toInt();
-            } else {
-                bench::Exec(perCf, {Piva(i)});
-                perCf.next();
-                bench::Exec(nuovo, {giorno, QStringLiteral("Cognome %1 Nome").arg(i), Piva(i)});
-                nuovo.next();
-                codCli = nuovo.value(0).toInt();
-            }
-            bench::Exec(modello, {QStringLiteral("IMP")});
-            modello.next();
-            bench::Exec(gia, {prog});
-            if (gia.next()) continue;
-            const int protocollo = ++contatore, serieprima = ++contatore;
-            bench::Exec(registro, {protocollo, giorno, giorno});
-            bench::Exec(fattura, {protocollo, serieprima, giorno, prog, codCli});
-            bench::Exec(nota, {serieprima, protocollo, codCli,
-                               QStringLiteral("Ordine Web nr. %1 del 05/03/2024").arg(prog)});
-            for (int a = 1; a <= kArticoli; ++a) {
-                bench::Exec(codice, {QStringLiteral("W%1").arg(1 + (i * kArticoli + a) % 200)});
-                codice.next();
-                const int codArt = codice.value(0).toInt(), codAlt = codice.value(1).toInt();
-                bench::Exec(pubblica, {codArt});
-                bench::Exec(dati, {codArt});
-                dati.next();
-                bench::Exec(riga, {++contatore, serieprima, codArt, codAlt, dati.value(0), dati.value(1), a,
-                                   dati.value(3), prog, a});
-            }
+            bench::Exec(ordine, {prog, QString::number(prog), QStringLiteral("05/03/2024"), "3", "Bonifico",
+                                 "Corriere", "", "", "0", "", "61,00", "0", "0", "0", "0", "1"});
+            bench::Exec(cliente,
+                        {prog, QStringLiteral("Cognome %1").arg(i), "Nome", "", "Via Roma 1", "20100",
+                         "Milano", "MI", Piva(i), "021234", "", "m@x.it", "", "", "", "", "", ""});
+            for (int a = 1; a <= kArticoli; ++a)
+                bench::Exec(articolo,
+                            {prog, QString::number(a),
+                             QStringLiteral("W%1").arg(1 + (i * kArticoli + a) % 200), "Descrizione web",
+                             QString::number(a), "0", "0", "0", "12,20", "Nota", "", "3", "", "", ""});
         }
-        for (QSqlQuery *q : {&perPiva, &perCf, &nuovo, &gia, &modello, &registro, &fattura, &nota, &codice,
-                             &pubblica, &dati, &riga})
+        for (QSqlQuery *q : {&ordine, &cliente, &articolo})
             *q = QSqlQuery();
-        scritture.Commit();
+        staging.Commit();
     }
+    db::Transaction scritture(main);
+    QSqlQuery perPiva =
+        main.Prepare(QStringLiteral("SELECT FIRST 1 COD_CLI FROM CLIENTI WHERE PART_IVA = ?"));
+    QSqlQuery perCf = main.Prepare(QStringLiteral("SELECT FIRST 1 COD_CLI FROM CLIENTI WHERE COD_FISC = ?"));
+    QSqlQuery nuovo = main.Prepare(QStringLiteral(
+        "INSERT INTO CLIENTI (DATA_INS, DIVISA, NOMINATIVO, INDIRIZZO, CAP, CITTA, PART_IVA, ESTREMI) "
+        "VALUES (?, 'EUR', ?, 'Via Roma 1', '20100', 'Milano', ?, 'm@x.it') RETURNING COD_CLI"));
+    QSqlQuery gia = main.Prepare(QStringLiteral("SELECT FIRST 1 SERIEPRIMA FROM FATTURE WHERE DOCUMENTO "
+                                                "= 'IMP' AND SERIE = 'A' AND NUMDOC = ? AND INTERNET = 'S'"));
+    QSqlQuery modello =
+        main.Prepare(QStringLiteral("SELECT CAUSALE, TIPO, SERIE FROM MODELLI WHERE CODICE = ?"));
+    QSqlQuery registro =
+        main.Prepare(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DATARIF, "
+                                    "DIVISA, TIPOREG) VALUES (?, ?, ?, 'EUR', 'Documento')"));
+    QSqlQuery fattura = main.Prepare(QStringLiteral(
+        "INSERT INTO FATTURE (PROTOCOLLO, SERIEPRIMA, DOCUMENTO, DATADOC, NUMDOC, SERIE, TIPODOC, "
+        "CODICE, "
+        "SOGGETTO, INTERNET) VALUES (?, ?, 'IMP', ?, ?, 'A', 'Impegnativo', ?, 'Clienti', 'S')"));
+    QSqlQuery nota = main.Prepare(QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, "
+                                                 "COD_SUB, DESCRIZIONE, SEGNO) VALUES (?, ?, 5, ?, ?, 'D')"));
+    QSqlQuery codice = main.Prepare(
+        QStringLiteral("SELECT FIRST 1 COD_ART, COD_ALT FROM LISTFOR WHERE ID_FOR = CAST(? AS VARCHAR(60))"));
+    QSqlQuery pubblica = main.Prepare(QStringLiteral(
+        "UPDATE ARTICOLI SET INTERNET = 'S' WHERE COD_ART = ? AND INTERNET IS DISTINCT FROM 'S'"));
+    QSqlQuery dati = main.Prepare(
+        QStringLiteral("SELECT A.COD_REP, R.COD_IVA, I.ALI_IVA, A.DESCRIZ FROM ARTICOLI A LEFT JOIN "
+                       "REPARTI R ON R.COD_REP "
+                       "= A.COD_REP LEFT JOIN IVA I ON I.COD_IVA = R.COD_IVA WHERE A.COD_ART = ?"));
+    QSqlQuery riga = main.Prepare(QStringLiteral(
+        "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, DIVISA, CODICEARTICOLO, CODICEPRODOTTO, ID_MAG, "
+        "MAGAZZINO, COD_REP, COD_IVA, NOTE, COLLI, CONFEZIONE, RIGOLIBERO, UNITARIOIE, UNITARIOIC, "
+        "IDWEB, "
+        "SERIEWEB) VALUES (?, ?, 'EUR', ?, ?, 'IMP', 1, ?, ?, 'Nota', ?, 1, ?, 12.2, 14.884, ?, ?)"));
+    for (int i = 0; i < Ordini(); ++i) {
+        const int prog = i + 1;
+        int codCli = 0;
+        bench::Exec(perPiva, {Piva(i)});
+        if (perPiva.next()) {
+            codCli = perPiva.value(0).toInt();
+        } else {
+            bench::Exec(perCf, {Piva(i)});
+            perCf.next();
+            bench::Exec(nuovo, {giorno, QStringLiteral("Cognome %1 Nome").arg(i), Piva(i)});
+            nuovo.next();
+            codCli = nuovo.value(0).toInt();
+        }
+        bench::Exec(modello, {QStringLiteral("IMP")});
+        modello.next();
+        bench::Exec(gia, {prog});
+        if (gia.next()) continue;
+        const int protocollo = ++contatore, serieprima = ++contatore;
+        bench::Exec(registro, {protocollo, giorno, giorno});
+        bench::Exec(fattura, {protocollo, serieprima, giorno, prog, codCli});
+        bench::Exec(nota, {serieprima, protocollo, codCli,
+                           QStringLiteral("Ordine Web nr. %1 del 05/03/2024").arg(prog)});
+        for (int a = 1; a <= kArticoli; ++a) {
+            bench::Exec(codice, {QStringLiteral("W%1").arg(1 + (i * kArticoli + a) % 200)});
+            codice.next();
+            const int codArt = codice.value(0).toInt(), codAlt = codice.value(1).toInt();
+            bench::Exec(pubblica, {codArt});
+            bench::Exec(dati, {codArt});
+            dati.next();
+            bench::Exec(riga, {++contatore, serieprima, codArt, codAlt, dati.value(0), dati.value(1), a,
+                               dati.value(3), prog, a});
+        }
+    }
+    for (QSqlQuery *q : {&perPiva, &perCf, &nuovo, &gia, &modello, &registro, &fattura, &nota, &codice,
+                         &pubblica, &dati, &riga})
+        *q = QSqlQuery();
+    scritture.Commit();
+}
+
+// The two sides interleaved, each on a company cleared of the documents outside the timing.
+void OrdiniWeb(benchmark::State &state)
+{
+    Fixture &f = bench::Shared<Fixture>();
+    int contatoreProgramma = 0, contatorePreparate = 0;
+    const outside::OpzioniWeb o = f.Opzioni(contatoreProgramma);
+    bench::TimePairs(
+        state, "Web orders",
+        [&] {
+            f.Pulisci();
+            return bench::Misura([&] { Lavorazione(f, o); });
+        },
+        [&] {
+            f.Pulisci();
+            return bench::Misura([&] { Preparate(f, contatorePreparate); });
+        },
+        1.5);
 }
 
 } // namespace
 
-V2K_BENCHMARK(Lavorazione).Unit(benchmark::kMillisecond).Iterations(3);
-V2K_BENCHMARK(Preparate).Unit(benchmark::kMillisecond).Iterations(3);
+V2K_BENCHMARK(OrdiniWeb).Unit(benchmark::kMillisecond).UseManualTime().Iterations(5);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Varnetica2000"));
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Web orders", "Lavorazione", "Preparate", 1.5);
-    benchmark::Shutdown();
-    return 0;
+    return bench::Main(argc, argv, bench::App::Console);
 }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,23 +34,27 @@
 
 namespace bench {
 
-// V2K_BENCH_QUICK=1: each benchmark runs once at minimal size, so that CI only exercises the code.
+// V2K_BENCH_QUICK=1: each benchmark runs twice at minimal size, so that CI only exercises the code
+// and a benchmark that cannot run a second time (a file or a row its first run left) fails there.
 inline bool Quick()
 {
     return qEnvironmentVariableIntValue("V2K_BENCH_QUICK") == 1;
 }
 
-// Registers every benchmark of these programs. Under the quick switch a case runs a single
-// iteration whatever its full run asks for (Iterations, MinTime), so that CI only exercises the
-// code; otherwise it forwards to Google Benchmark. Use it through V2K_BENCHMARK(function) and
-// V2K_BENCHMARK_CAPTURE(function, label, arguments...), or Register() once the application
-// exists.
+// The iterations of every case under the quick switch.
+constexpr benchmark::IterationCount QuickIterations = 2;
+
+// Registers every benchmark of these programs. Under the quick switch a case runs QuickIterations
+// whatever its full run asks for (Iterations, MinTime), so that CI only exercises the code and
+// meets what a repetition leaves behind; otherwise it forwards to Google Benchmark. Use it through
+// V2K_BENCHMARK(function) and V2K_BENCHMARK_CAPTURE(function, label, arguments...), or Register() once the
+// application exists.
 class Case {
 public:
     Case(const std::string &name, std::function<void(benchmark::State &)> function)
         : m_case(benchmark::RegisterBenchmark(name.c_str(), std::move(function)))
     {
-        if (Quick()) m_case->Iterations(1);
+        if (Quick()) m_case->Iterations(QuickIterations);
     }
 
     Case &Iterations(benchmark::IterationCount count)
@@ -156,6 +161,73 @@ inline double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Wall and CPU time of one run, in milliseconds. The embedded server runs in the process, so
+// its CPU time is the process's.
+struct Costo {
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <class Run> Costo Misura(Run run)
+{
+    QElapsedTimer wall;
+    const double cpu = CpuMs();
+    wall.start();
+    run();
+    return {double(wall.nsecsElapsed()) / 1e6, CpuMs() - cpu};
+}
+
+// A figure TimePairs reports without holding it to a goal.
+constexpr double NoGoal = 0;
+
+// Runs `subject` and `floor` (each returns its Costo) once an iteration, the first of the two
+// alternating, so that a load that comes and goes weighs on both alike and each pair is one
+// comparison; reports the medians of both times and of both ratios against their goals, with
+// the machine's load.
+template <class Subject, class Floor>
+void TimePairs(benchmark::State &state, const std::string &name, Subject subject, Floor floor,
+               double wallGoal, double cpuGoal = NoGoal)
+{
+    std::vector<double> wallRatios, cpuRatios, subjectWall, subjectCpu, floorWall, floorCpu;
+    for (auto _ : state) {
+        const bool subjectFirst = wallRatios.size() % 2 == 0;
+        Costo s, f;
+        if (subjectFirst) s = subject();
+        f = floor();
+        if (!subjectFirst) s = subject();
+        subjectWall.push_back(s.wall);
+        subjectCpu.push_back(s.cpu);
+        floorWall.push_back(f.wall);
+        floorCpu.push_back(f.cpu);
+        wallRatios.push_back(f.wall > 0 ? s.wall / f.wall : 0);
+        cpuRatios.push_back(f.cpu > 0 ? s.cpu / f.cpu : 0);
+        state.SetIterationTime(s.wall / 1000.0);
+    }
+    const double wallRatio = Median(wallRatios);
+    const double cpuRatio = Median(cpuRatios);
+    state.counters["wall_ms"] = Median(subjectWall);
+    state.counters["cpu_ms"] = Median(subjectCpu);
+    state.counters["floor_wall_ms"] = Median(floorWall);
+    state.counters["floor_cpu_ms"] = Median(floorCpu);
+    state.counters["wall_ratio"] = wallRatio;
+    state.counters["cpu_ratio"] = cpuRatio;
+    const auto verdict = [](double ratio, double goal) {
+        char text[48];
+        if (goal > 0)
+            std::snprintf(text, sizeof text, "(goal: at most %.1f) %s", goal,
+                          ratio <= goal ? "met" : "NOT MET");
+        else
+            std::snprintf(text, sizeof text, "(no goal)");
+        return std::string(text);
+    };
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    const QByteArray load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readLine().trimmed() : QByteArray();
+    std::printf("%s: wall %.2fx its floor %s, CPU %.2fx %s; median of %zu interleaved pairs, load %s\n",
+                name.c_str(), wallRatio, verdict(wallRatio, wallGoal).c_str(), cpuRatio,
+                verdict(cpuRatio, cpuGoal).c_str(), wallRatios.size(), load.constData());
+    std::fflush(stdout);
 }
 
 // One fixture a program, built on first use so that a filtered-out benchmark costs nothing.

@@ -160,61 +160,6 @@ template <class More> void RigheDirette(InvoiceCompany &company, int passo, int 
     main.Commit();
 }
 
-// Wall and CPU time of one run, in milliseconds. The embedded server runs in the process, so
-// its CPU time is the process's.
-struct Costo {
-    double wall = 0;
-    double cpu = 0;
-};
-
-template <class Run> Costo Misura(Run run)
-{
-    QElapsedTimer wall;
-    const double cpu = CpuMs();
-    wall.start();
-    run();
-    return {double(wall.nsecsElapsed()) / 1e6, CpuMs() - cpu};
-}
-
-// Runs `subject` and `floor` (each returns its Costo) once an iteration, the first of the two
-// alternating, so that a load that comes and goes weighs on both alike; reports the medians of
-// both times and of both ratios against their goals, with the machine's load.
-template <class Subject, class Floor>
-void TimePairs(benchmark::State &state, const std::string &name, Subject subject, Floor floor,
-               double wallGoal, double cpuGoal)
-{
-    std::vector<double> wallRatios, cpuRatios, subjectWall, subjectCpu, floorWall, floorCpu;
-    for (auto _ : state) {
-        const bool subjectFirst = wallRatios.size() % 2 == 0;
-        Costo s, f;
-        if (subjectFirst) s = subject();
-        f = floor();
-        if (!subjectFirst) s = subject();
-        subjectWall.push_back(s.wall);
-        subjectCpu.push_back(s.cpu);
-        floorWall.push_back(f.wall);
-        floorCpu.push_back(f.cpu);
-        wallRatios.push_back(f.wall > 0 ? s.wall / f.wall : 0);
-        cpuRatios.push_back(f.cpu > 0 ? s.cpu / f.cpu : 0);
-        state.SetIterationTime(s.wall / 1000.0);
-    }
-    const double wallRatio = Median(wallRatios);
-    const double cpuRatio = Median(cpuRatios);
-    state.counters["wall_ms"] = Median(subjectWall);
-    state.counters["cpu_ms"] = Median(subjectCpu);
-    state.counters["floor_wall_ms"] = Median(floorWall);
-    state.counters["floor_cpu_ms"] = Median(floorCpu);
-    state.counters["wall_ratio"] = wallRatio;
-    state.counters["cpu_ratio"] = cpuRatio;
-    QFile loadavg(QStringLiteral("/proc/loadavg"));
-    const QByteArray load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readLine().trimmed() : QByteArray();
-    std::printf("%s: wall %.2fx its floor (goal: at most %.1f) %s, CPU %.2fx (goal: at most %.1f) %s; "
-                "median of %zu interleaved pairs, load %s\n",
-                name.c_str(), wallRatio, wallGoal, wallRatio <= wallGoal ? "met" : "NOT MET", cpuRatio,
-                cpuGoal, cpuRatio <= cpuGoal ? "met" : "NOT MET", wallRatios.size(), load.constData());
-    std::fflush(stdout);
-}
-
 // Times `run` on what `prepare` makes (a unique_ptr) an iteration; making and dropping it are
 // left out of the timing.
 template <class Prepare, class Run> void TimeEach(benchmark::State &state, Prepare prepare, Run run)

@@ -144,9 +144,9 @@ TEST_F(CassaSerialeTest, ARelayLostDuringThePauseEndsTheReceiptThere)
     };
     EXPECT_THROW(pos::InviaSeriale(Impostazioni(200), righe, invio), db::Error);
     // The pause waited on the port: it ended with it, without its other steps nor another line.
-    // The steps told at the first wake-up, 40 of them.
+    // The steps told at the first wake-up.
     QList<int> primi;
-    for (int passo = 1; passo <= 40; ++passo)
+    for (int passo = 1; passo <= io::CassaSeriale::PassiPerRisveglio; ++passo)
         primi << passo;
     EXPECT_EQ(passi, primi);
 }

@@ -39,12 +39,11 @@ bool CassaSeriale::Invia(const QList<QByteArray> &righe)
         // time or an event of the port (the device gone ends the receipt here). Its steps are on
         // a fixed schedule from the line's end, so that it does not grow with the time each
         // wake-up takes; the interface is not served meanwhile, so the user's input waits. The
-        // wait ends every 40 steps (a counter shown 25 times a second) to tell each step passed
-        // since, in order; the last step comes when the pause ends.
-        constexpr int passiPerRisveglio = 40;
+        // wait ends every PassiPerRisveglio steps to tell each step passed since, in order; the
+        // last step comes when the pause ends.
         const QDeadlineTimer inizio = QDeadlineTimer::current(Qt::PreciseTimer);
         for (int fatti = 0; fatti < Passi;) {
-            const int fino = std::min(Passi, fatti + passiPerRisveglio);
+            const int fino = std::min(Passi, fatti + PassiPerRisveglio);
             if (!porta.WaitUntil(inizio + fino))
                 throw db::Error(QStringLiteral("Scontrino interrotto: ") + porta.LastError());
             while (fatti < fino) {

@@ -30,6 +30,10 @@ public:
     // Each step of the pause after a line (1 .. Passi), in order; told a few at a time as the
     // pause goes, the last one when it ends.
     std::function<void(int passo)> Avanzamento;
+    // The steps of a pause told at each wake-up: a counter shown ten times a second, as often
+    // as the eye follows it. Each wake-up costs the thread about what a line's writing costs, so
+    // that a pause of the usual Timeout (91 steps) wakes only at its end.
+    static constexpr int PassiPerRisveglio = 100;
 
     // Sends the lines in order. Returns false when the user gave up opening the port (nothing
     // was sent); throws db::Error naming the port when a line could not be written or the
