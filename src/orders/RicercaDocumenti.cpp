@@ -113,6 +113,9 @@ ComandiRicerca ComponiRicerca(const FiltriDocumenti &f, int mastro)
     return c;
 }
 
+// The widths of the list's columns that show the subject.
+constexpr int kNominativo = 40, kCodice = 10, kLocalita = 80, kAggiuntiva = 40, kDestinazione = 40;
+
 ElencoDocumenti::ElencoDocumenti(TDati &dati, db::Query &lista, db::Query &totale, db::Query &righe)
     : m_dati(dati), m_lista(lista), m_totale(totale), m_righe(righe)
 {
@@ -123,13 +126,13 @@ ElencoDocumenti::ElencoDocumenti(TDati &dati, db::Query &lista, db::Query &total
     m_lista.AddCalcField(QStringLiteral("Descrizione"), db::FieldType::String, 40);
     m_lista.AddCalcField(QStringLiteral("Numero"), db::FieldType::String, 12);
     m_lista.AddCalcField(QStringLiteral("Estremi"), db::FieldType::String, 100);
-    m_lista.AddCalcField(QStringLiteral("Nominativo"), db::FieldType::String, 40);
-    m_lista.AddCalcField(QStringLiteral("Codice"), db::FieldType::String, 10);
+    m_lista.AddCalcField(QStringLiteral("Nominativo"), db::FieldType::String, kNominativo);
+    m_lista.AddCalcField(QStringLiteral("Codice"), db::FieldType::String, kCodice);
     m_lista.AddCalcField(QStringLiteral("Posizione"), db::FieldType::String, 3);
-    m_lista.AddCalcField(QStringLiteral("Localita"), db::FieldType::String, 80);
-    m_lista.AddCalcField(QStringLiteral("Aggiuntiva"), db::FieldType::String, 40);
+    m_lista.AddCalcField(QStringLiteral("Localita"), db::FieldType::String, kLocalita);
+    m_lista.AddCalcField(QStringLiteral("Aggiuntiva"), db::FieldType::String, kAggiuntiva);
     m_lista.AddCalcField(QStringLiteral("Affiliato"), db::FieldType::SmallInt);
-    m_lista.AddCalcField(QStringLiteral("Destinazione"), db::FieldType::String, 40);
+    m_lista.AddCalcField(QStringLiteral("Destinazione"), db::FieldType::String, kDestinazione);
     m_dati.Display(m_lista.AddCalcField(QStringLiteral("Saldo"), db::FieldType::Float));
     m_lista.AddCalcField(QStringLiteral("Icone0"), db::FieldType::String, 9);
     m_lista.AddCalcField(QStringLiteral("Icone1"), db::FieldType::String, 9);
@@ -182,11 +185,12 @@ void ElencoDocumenti::CaricaSoggetti()
     const QVariant affiliatoVendita = app::SettingValue(QStringLiteral("AffiliatoVendita"));
     while (q.next()) {
         Soggetto s;
-        s.nominativo = Testo(q.value(1));
-        s.codice = Testo(q.value(2));
+        // The list's columns are narrower than the subject's own: they show what fits.
+        s.nominativo = Testo(q.value(1)).left(kNominativo);
+        s.codice = Testo(q.value(2)).left(kCodice);
         s.estremi = Testo(q.value(3)).left(3);
-        s.localita = Testo(q.value(4)) + QLatin1Char(' ') + Testo(q.value(5));
-        s.aggiuntiva = Testo(q.value(6));
+        s.localita = QString(Testo(q.value(4)) + QLatin1Char(' ') + Testo(q.value(5))).left(kLocalita);
+        s.aggiuntiva = Testo(q.value(6)).left(kAggiuntiva);
         s.affiliato = q.value(7).isNull() ? affiliatoVendita : q.value(7);
         m_soggetti.insert(q.value(0).toInt(), s);
     }
@@ -196,7 +200,7 @@ void ElencoDocumenti::CaricaSoggetti()
         m_dati.Database2->Run(QStringLiteral("SELECT COD_CLI, ID_CLI, NOMINATIVO FROM DESTINAZIONI"));
     while (d.next())
         m_destinazioni.insert(d.value(0).toString() + QLatin1Char('|') + Testo(d.value(1)),
-                              Testo(d.value(2)));
+                              Testo(d.value(2)).left(kDestinazione));
 }
 
 void ElencoDocumenti::CaricaCodici()

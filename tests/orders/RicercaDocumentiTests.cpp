@@ -176,6 +176,25 @@ TEST_F(RicercaDocumentiTest, SelectionTotalIsInTheDisplayCurrencyAndByKind)
               QStringLiteral("Fattura n. 1A del 02/03/2026"));
 }
 
+// The list's own columns are narrower than the subject's name and address: a customer whose
+// data fill their columns is listed with what fits.
+TEST_F(RicercaDocumentiTest, ASubjectWiderThanTheListColumnsIsListedWithWhatFits)
+{
+    const QString nome = QStringLiteral("Bianchi Mario ") + QString(66, u'n');
+    const QString indirizzo = QStringLiteral("Via ") + QString(46, u'i');
+    const QString citta = QStringLiteral("San ") + QString(46, u'c');
+    Exec(QStringLiteral("UPDATE CLIENTI SET NOMINATIVO = ?, INDIRIZZO = ?, CITTA = ? WHERE COD_CLI = 10"),
+         {nome, indirizzo, citta});
+    db::Query lista(m_dati->Database2), totale(m_dati->Database2), righe(m_dati->Database2);
+    orders::ElencoDocumenti elenco(*m_dati, lista, totale, righe);
+    elenco.divisa = QStringLiteral("EUR");
+    elenco.Cerca(orders::FiltriDocumenti{});
+    ASSERT_TRUE(lista.Locate(QStringLiteral("SERIEPRIMA"), 11));
+    EXPECT_EQ(lista.FieldByName(QStringLiteral("Nominativo")).AsString(), nome.left(40));
+    EXPECT_EQ(lista.FieldByName(QStringLiteral("Localita")).AsString(),
+              (indirizzo + QLatin1Char(' ') + citta).left(80));
+}
+
 TEST_F(RicercaDocumentiTest, DeleteAndMergeRollBackEverythingOnAFault)
 {
     Exec(QStringLiteral("CREATE EXCEPTION V2K_TEST_GUASTO 'Guasto di prova'"));

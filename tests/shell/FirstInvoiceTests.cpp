@@ -352,14 +352,23 @@ protected:
         QApplication::processEvents();
     }
 
-    // The customer C1 "Bianchi Mario", typed in the customer form.
+    // The customer C1 "Bianchi Mario" with an ordinary e-mail of 30 characters, typed in the
+    // customer form.
+    static inline const QString kEmail = QStringLiteral("mario.bianchi.casa@example.com");
     void NewCustomer(ui::DialogScript &script)
     {
         auto *clienti = TypeNewSubject<TFClienti>(QStringLiteral("Anagrafica Clienti"), QStringLiteral("C1"),
                                                   QStringLiteral("Bianchi Mario"));
         ASSERT_NE(clienti, nullptr);
+        QWidget *posta = nullptr;
+        for (QLabel *label : clienti->findChildren<QLabel *>())
+            if (label->text() == QLatin1String("Posta Elettronica")) posta = label->buddy();
+        ASSERT_NE(posta, nullptr);
+        ClickInto(posta);
+        Type(kEmail);
         ConfirmSubject(script, clienti, QStringLiteral("C1"), [&] {
-            EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE ID_CLI = 'C1'")).toInt(), 1);
+            EXPECT_EQ(Value(QStringLiteral("SELECT ESTREMI FROM CLIENTI WHERE ID_CLI = 'C1'")).toString(),
+                      kEmail);
         });
     }
 
@@ -635,6 +644,8 @@ TEST_F(FirstInvoiceTest, ANewUsersFirstInvoiceThroughTheWindows)
     Press(Qt::Key_Return);
     const int codCli = Value(QStringLiteral("SELECT COD_CLI FROM CLIENTI WHERE ID_CLI = 'C1'")).toInt();
     ASSERT_EQ(documento->Intestazione()->FieldByName(QStringLiteral("Codice")).AsInteger(), codCli);
+    // The header keeps what its field holds of the customer's e-mail.
+    EXPECT_EQ(documento->Intestazione()->FieldByName(QStringLiteral("Zona")).AsString(), kEmail.left(15));
 
     // "Distinta": two lines typed in the grid, the code then the quantity.
     QTabBar *pages = documento->PageControl1->tabBar();
