@@ -111,12 +111,7 @@ ModelloInventario TrovaModelloInventario(db::Database &main)
         main.Run(QStringLiteral("SELECT FIRST 1 CODICE, PUNTATORE, SERIE, CAUSALE, TIPO, "
                                 "REGISTRAMAGAZZINO FROM MODELLI WHERE CAUSALE = ? ORDER BY CODICE"),
                  {causale});
-    // Say what is missing: without it the user has no way to tell which model to add.
-    if (causale.isEmpty())
-        throw ErroreInventario(true, ProgressivoNonAggiornato + QLatin1Char('\n') + NessunaCausaleInventario);
-    if (!query.next())
-        throw ErroreInventario(true, ProgressivoNonAggiornato + QLatin1Char('\n') +
-                                         ModelloInventarioMancante.arg(causale));
+    if (causale.isEmpty() || !query.next()) throw ErroreInventario(true, ProgressivoNonAggiornato);
     ModelloInventario modello;
     modello.codice = Testo(query.value(0));
     modello.puntatore = Testo(query.value(1));
