@@ -148,7 +148,8 @@ bench::Costo Scansione(Fixture &fixture, int righe)
     });
     if (!dialoghi.Shown().empty())
         throw std::runtime_error(
-            (QStringLiteral("a dialog appeared: ") + dialoghi.Texts().join(QLatin1Char('|'))).toStdString());
+            QString(QStringLiteral("a dialog appeared: ") + dialoghi.Texts().join(QLatin1Char('|')))
+                .toStdString());
     // The scanned line is posted and the next one appended for the next scan.
     if (form->Righe()->RecordCount() < prima + 1) throw std::runtime_error("the scan added no line");
     form->close();

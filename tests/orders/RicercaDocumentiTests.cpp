@@ -192,7 +192,7 @@ TEST_F(RicercaDocumentiTest, ASubjectWiderThanTheListColumnsIsListedWithWhatFits
     ASSERT_TRUE(lista.Locate(QStringLiteral("SERIEPRIMA"), 11));
     EXPECT_EQ(lista.FieldByName(QStringLiteral("Nominativo")).AsString(), nome.left(40));
     EXPECT_EQ(lista.FieldByName(QStringLiteral("Localita")).AsString(),
-              (indirizzo + QLatin1Char(' ') + citta).left(80));
+              QString(indirizzo + QLatin1Char(' ') + citta).left(80));
 }
 
 TEST_F(RicercaDocumentiTest, DeleteAndMergeRollBackEverythingOnAFault)
