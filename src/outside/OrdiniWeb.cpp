@@ -342,8 +342,9 @@ QString MessaggioFine(const EsitoWeb &esito)
         for (int i = 0; i < esito.nonRegistrati.size() && i < kMostrati; ++i) {
             // Server messages end with their own full stop.
             const QString &motivo = esito.nonRegistrati.at(i).motivo;
-            testo += QStringLiteral("\nOrdine web ") + esito.nonRegistrati.at(i).idOrd + QStringLiteral(": ") +
-                     motivo + (motivo.endsWith(u'.') ? QString() : QStringLiteral("."));
+            testo += QStringLiteral("\nOrdine web ") + esito.nonRegistrati.at(i).idOrd +
+                     QStringLiteral(": ") + motivo +
+                     (motivo.endsWith(u'.') ? QString() : QStringLiteral("."));
         }
         if (esito.nonRegistrati.size() > kMostrati)
             testo += QStringLiteral("\n... e altri ") +
