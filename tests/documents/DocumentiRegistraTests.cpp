@@ -247,4 +247,35 @@ TEST_F(DocumentiRegistraTest, DocumentoEsenteGivesEveryLineTheExemptCodeAndRecom
     EXPECT_TRUE(chiusura.Texts().isEmpty()) << chiusura.Texts().join(QLatin1Char('|')).toStdString();
 }
 
+// Parcels that add up past what the header's "Colli" holds: "&Registra" refuses with a message,
+// writes nothing, and the user keeps the document in the form to correct it.
+TEST_F(DocumentiRegistraTest, PackagesBeyondTheHeadersRangeAreRefusedAndTheDocumentStays)
+{
+    TFDocumenti *form = Open();
+    Set(*form, "Codice", 1);
+    Set(*form, "Pagamento", 1);
+    Set(*form, "DataRiferimento", QDate(2024, 1, 15));
+    form->CheckCalcolo->setChecked(false);
+    for (int rigo = 1; rigo <= 2; ++rigo)
+        m_dati->Database3->ExecSQL(
+            QStringLiteral(
+                "INSERT INTO \"%1\" (CodiceArticolo, Colli, Confezione, UnitarioIE, Cod_Iva, Aliquota, "
+                "Visualizza, TotaleFIE, TotaleAIE, TotaleFIC, TotaleAIC, Rigo, Id_Mag) "
+                "VALUES (1, 21491, 1, 1, 1, 22, 1, 21491, 21491, 21491, 21491, ?, 'VEN')")
+                .arg(form->Tabelle()->NomeCopia(documents::Copia::Mov)),
+            {rigo});
+    form->Righe()->Refresh();
+    ui::DialogScript script;
+    script.Answer(ui::mrYes);
+    script.Answer(ui::mrOk);
+    form->Button1->click();
+    ASSERT_EQ(script.Texts().size(), 1) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(script.Texts()[0].contains(QLatin1String("Colli"))) << script.Texts()[0].toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE")).toInt(), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM REGISTRO")).toInt(), 0);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_EQ(form->Righe()->RecordCount(), 2);
+}
+
 } // namespace
