@@ -14,7 +14,7 @@ VirtualDisplay::VirtualDisplay(bool windowManager)
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                     QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("1280x1024x24")});
+                    QStringLiteral("1280x1024x24"), QStringLiteral("-fbdir"), m_screenMemory.path()});
     QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired() && !m_server.canReadLine() && m_server.state() != QProcess::NotRunning)
         m_server.waitForReadyRead(int(deadline.remainingTime()));
@@ -27,6 +27,11 @@ VirtualDisplay::VirtualDisplay(bool windowManager)
         m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         m_windowManager.waitForStarted();
     }
+}
+
+QString VirtualDisplay::ScreenMemory() const
+{
+    return m_screenMemory.filePath(QStringLiteral("Xvfb_screen0"));
 }
 
 VirtualDisplay::~VirtualDisplay()
@@ -50,6 +55,7 @@ ProgramProcess::ProgramProcess(const VirtualDisplay &display, const QString &sce
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("LD_PRELOAD"), test::ProgramDriverPath());
     environment.insert(QStringLiteral("V2K_DRIVE"), scenario);
+    environment.insert(QStringLiteral("V2K_SCREEN_MEMORY"), display.ScreenMemory());
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(test::ProgramPath(), {});

@@ -2,11 +2,13 @@
 
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace test {
 
 // A private X server (Xvfb) on a display number it picks itself, for the life of the object,
-// with a window manager (openbox) when asked.
+// with a window manager (openbox) when asked. The server keeps its screen's memory in a file
+// (an X window dump the server writes into as it draws): what a monitor would show.
 class VirtualDisplay {
 public:
     explicit VirtualDisplay(bool windowManager = false);
@@ -15,8 +17,10 @@ public:
     VirtualDisplay &operator=(const VirtualDisplay &) = delete;
 
     QString Name() const { return m_name; } // ":<number>", empty when the server did not start
+    QString ScreenMemory() const;           // the file of the screen's memory
 
 private:
+    QTemporaryDir m_screenMemory;
     QProcess m_server;
     QProcess m_windowManager;
     QString m_name;

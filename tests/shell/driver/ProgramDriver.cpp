@@ -39,6 +39,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -60,7 +61,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <QtEndian>
 
+#include <bit>
 #include <cstdio>
 #include <functional>
 
@@ -935,9 +938,9 @@ QList<Step> Week()
 // --- The "paint" scenario --------------------------------------------------------------------------
 // In "Anagrafica Articoli": Insert and Alt+C, whose refusal is a message box; then one of its
 // drop-down lists opened; then "Prodotti Finiti" and its "&Trova", the model picker "Ricerca
-// Prodotti Finiti". Each window, once the window system shows it, is read back from the X server
-// and told as "painted <what>=<0|1> colours=<n>": painted when its pixels there are more than a
-// plain fill. A window that shows nothing after 5 seconds is told unpainted.
+// Prodotti Finiti". Each window, once the window system shows it, is read back from the X server's
+// screen memory and told as "painted <what>=<0|1> colours=<n>": painted when its pixels there are
+// more than a plain fill. A window that shows nothing after 5 seconds is told unpainted.
 
 // The number of colours of the image, counted up to 16.
 int Colours(const QImage &image)
@@ -949,6 +952,44 @@ int Colours(const QImage &image)
     return int(colours.size());
 }
 
+// The pixels of `area` as the X server's screen memory holds them (the file V2K_SCREEN_MEMORY,
+// an X window dump the server draws into): what a monitor shows, read without asking any X
+// client, this program included. A null image when the file cannot be read.
+QImage ScreenMemory(const QRect &area)
+{
+    QFile file(qEnvironmentVariable("V2K_SCREEN_MEMORY"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray data = file.readAll();
+    constexpr int fields = 25;
+    if (data.size() < fields * 4) return {};
+    auto field = [&data](int index) { return qFromBigEndian<quint32>(data.constData() + index * 4); };
+    const quint32 headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7);
+    const quint32 bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
+    const quint32 masks[3] = {field(14), field(15), field(16)};
+    const int bytes = int(bitsPerPixel / 8);
+    const QRect shown = area.intersected(QRect(0, 0, int(width), int(height)));
+    const qint64 pixels = qint64(headerSize) + qint64(colours) * 12;
+    if (bytes < 3 || bytes > 4 || shown.isEmpty() || pixels + qint64(bytesPerLine) * height > data.size())
+        return {};
+    auto component = [](quint32 value, quint32 mask) {
+        return mask == 0 ? 0 : int((value & mask) >> std::countr_zero(mask)) & 0xFF;
+    };
+    QImage image(shown.size(), QImage::Format_RGB32);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const auto *p = reinterpret_cast<const uchar *>(data.constData() + pixels +
+                                                            qint64(shown.y() + y) * bytesPerLine +
+                                                            qint64(shown.x() + x) * bytes);
+            quint32 value = 0;
+            for (int b = 0; b < bytes; ++b)
+                value |= quint32(p[byteOrder == 0 ? b : bytes - 1 - b]) << (8 * b);
+            image.setPixel(
+                x, y,
+                qRgb(component(value, masks[0]), component(value, masks[1]), component(value, masks[2])));
+        }
+    return image;
+}
+
 Step Painted(const char *what, const std::function<QWidget *()> &find)
 {
     return {what, [what, find, ticks = 0]() mutable {
@@ -956,13 +997,9 @@ Step Painted(const char *what, const std::function<QWidget *()> &find)
                 if (window == nullptr || window->windowHandle() == nullptr ||
                     !window->windowHandle()->isExposed())
                     return false;
-                // The pixels the screen shows where the window stands, read from the X server (a
-                // plain image of the root window), whatever the widget would paint for itself.
-                QScreen *screen = window->screen();
-                const QRect area = window->geometry();
-                const QImage pixels =
-                    screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage()
-                           : QImage();
+                // What the screen shows where the window stands, whatever the widget would paint
+                // for itself and whatever an X client reading the window back would be told.
+                const QImage pixels = ScreenMemory(window->geometry());
                 const int colours = Colours(pixels);
                 const bool painted = colours > 2;
                 if (!painted && ++ticks < 50) return false;
