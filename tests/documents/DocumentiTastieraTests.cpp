@@ -147,6 +147,16 @@ protected:
     {
         return form.Intestazione()->FieldByName(QLatin1String(field)).Value();
     }
+    // A new line in the lines of "Rossi" with the blue pen (1001) typed in its code column.
+    static ui::DBGrid *NewPenLine(TFDocumenti &form)
+    {
+        ui::DBGrid *grid = LinesOfRossi(form);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        TypeCell(form, QStringLiteral("Interno"), QStringLiteral("1001"));
+        EXPECT_EQ(Line(form, "CodiceArticolo").toInt(), 1);
+        return grid;
+    }
 
     QPointer<QWidget> m_main;
 };
@@ -298,11 +308,7 @@ TEST_F(DocumentiTastieraTest, EnterAfterTheCodeGoesOnToTheNextColumn)
 {
     TFDocumenti *form = Open();
     ui::DialogScript script;
-    ui::DBGrid *grid = LinesOfRossi(*form);
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Insert);
-    TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1001"));
-    ASSERT_EQ(Line(*form, "CodiceArticolo").toInt(), 1);
+    ui::DBGrid *grid = NewPenLine(*form);
 
     const int colli = Cell(*form, QStringLiteral("Colli")).column();
     TypeCell(*form, QStringLiteral("Colli"), QStringLiteral("3"));
@@ -371,11 +377,7 @@ TEST_F(DocumentiTastieraTest, LeavingAColumnSavesTheLineAndTheTotalsFollow)
     TFDocumenti *form = Open();
     ASSERT_TRUE(form->CheckCalcolo->isChecked());
     ui::DialogScript script;
-    ui::DBGrid *grid = LinesOfRossi(*form);
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Insert);
-    TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1001"));
-    ASSERT_EQ(Line(*form, "CodiceArticolo").toInt(), 1);
+    ui::DBGrid *grid = NewPenLine(*form);
     enum class Leave { Enter, Tab, Mouse };
     // Each quantity at 2.00 plus VAT at 22%.
     for (const auto &[leave, colli, totale] :
@@ -408,10 +410,7 @@ TEST_F(DocumentiTastieraTest, OnlyAFreeTextLineTakesADescriptionTyped)
 {
     TFDocumenti *form = Open();
     ui::DialogScript script;
-    ui::DBGrid *grid = LinesOfRossi(*form);
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Insert);
-    TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1001"));
+    ui::DBGrid *grid = NewPenLine(*form);
     ASSERT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Penna blu"));
     const auto typeOnDescription = [&](const QString &text) {
         grid->setCurrentIndex(Cell(*form, QStringLiteral("Descrizione")));

@@ -147,6 +147,27 @@ protected:
         ASSERT_TRUE(f.setFileTime(data, QFileDevice::FileModificationTime));
     }
 
+    // A day's posting from a fresh start (no postings, empty folders), stopped as a crash stops
+    // it after `fase`: the transaction of a dead workstation is rolled back, nothing after runs.
+    void PostaInterrotta(pos::FaseVendite fase, std::initializer_list<const char *> cartelle)
+    {
+        struct Interruzione {};
+        for (const char *tabella : {"VENDUTIREGISTRATI", "MAGAZZINO", "PRIMANOTA", "FATTURE", "REGISTRO"})
+            Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
+        for (const char *cartella : cartelle) {
+            QDir(m_cartella.filePath(QLatin1String(cartella))).removeRecursively();
+            Cartella(cartella);
+        }
+        ScriviVendite(m_vendite, kGiornata);
+        pos::DopoFaseVendite = [fase](pos::FaseVendite f) {
+            if (f == fase) throw Interruzione{};
+        };
+        EXPECT_THROW(
+            pos::PostaVendite(*m_dati, pos::LeggiImpostazioniVendite(*m_dati, pos::Periferica::Casse)),
+            Interruzione);
+        pos::DopoFaseVendite = {};
+    }
+
     // The day's file posted once, with its date, and archived with every sale marked.
     void PostataUnaVolta(const QString &archivio)
     {
@@ -447,24 +468,11 @@ TEST_F(VenditeTest, ArchivesNeverReplaceAndAFailedArchiveRenamesThePostedFile)
 TEST_F(VenditeTest, APostingStoppedAtAnyStageIsNeverPostedTwiceNorMisdated)
 {
     Setting(QStringLiteral("ACNIELSEN"), QStringLiteral("N"));
-    struct Interruzione {};
     const QString archivio = m_cartella.filePath(QStringLiteral("archivio/SC240305.007"));
     for (pos::FaseVendite fase :
          {pos::FaseVendite::Registrazione, pos::FaseVendite::Commit, pos::FaseVendite::Archivio}) {
         SCOPED_TRACE(int(fase));
-        for (const char *tabella : {"VENDUTIREGISTRATI", "MAGAZZINO", "PRIMANOTA", "FATTURE", "REGISTRO"})
-            Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
-        QDir(m_cartella.filePath(QStringLiteral("archivio"))).removeRecursively();
-        Cartella("archivio");
-        ScriviVendite(m_vendite, kGiornata);
-
-        pos::DopoFaseVendite = [fase](pos::FaseVendite f) {
-            if (f == fase) throw Interruzione{};
-        };
-        EXPECT_THROW(
-            pos::PostaVendite(*m_dati, pos::LeggiImpostazioniVendite(*m_dati, pos::Periferica::Casse)),
-            Interruzione);
-        pos::DopoFaseVendite = {};
+        PostaInterrotta(fase, {"archivio"});
         ASSERT_TRUE(QFile::exists(m_vendite));
         EXPECT_EQ(QFileInfo(m_vendite).lastModified(), kGiorno);
         const bool registrato = fase != pos::FaseVendite::Registrazione;
@@ -497,26 +505,12 @@ TEST_F(VenditeTest, APostingStoppedAtAnyStageIsNeverPostedTwiceNorMisdated)
 // has taken it since), and the archive gets the marks of the codes not found either way.
 TEST_F(VenditeTest, APostingStoppedAfterItsCommitGetsItsResearchFileAndMarksWhateverTheAnswer)
 {
-    struct Interruzione {};
     const QString archivio = m_cartella.filePath(QStringLiteral("archivio/SC240305.007"));
     const QString ricerca = m_cartella.filePath(QStringLiteral("ricerca/20240305.012"));
     for (int risposta : {ui::mrYes, ui::mrNo}) {
         for (pos::FaseVendite fase : {pos::FaseVendite::Commit, pos::FaseVendite::Archivio}) {
             SCOPED_TRACE(testing::Message() << risposta << " " << int(fase));
-            for (const char *tabella : {"VENDUTIREGISTRATI", "MAGAZZINO", "PRIMANOTA", "FATTURE", "REGISTRO"})
-                Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
-            for (const char *cartella : {"archivio", "ricerca"}) {
-                QDir(m_cartella.filePath(QLatin1String(cartella))).removeRecursively();
-                Cartella(cartella);
-            }
-            ScriviVendite(m_vendite, kGiornata);
-            pos::DopoFaseVendite = [fase](pos::FaseVendite f) {
-                if (f == fase) throw Interruzione{};
-            };
-            EXPECT_THROW(
-                pos::PostaVendite(*m_dati, pos::LeggiImpostazioniVendite(*m_dati, pos::Periferica::Casse)),
-                Interruzione);
-            pos::DopoFaseVendite = {};
+            PostaInterrotta(fase, {"archivio", "ricerca"});
             const bool scritta = fase == pos::FaseVendite::Archivio;
             EXPECT_EQ(QFile::exists(ricerca), scritta);
             // The upload takes the file it finds.
