@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace db {
 
@@ -342,6 +343,43 @@ void Dataset::WriteDelete()
 
 // Re-reading posted rows
 
+namespace {
+
+// The rows of a table keyed by one integer column whose keys are `wanted`, read by `sql` (its
+// condition "key IN" with KeysPerRead parameters) in chunks, each chunk one statement: a long run
+// of posts is read again at the transaction's end without a statement a row. Every chunk has the
+// same number of keys, the last one repeated, so that one kept statement serves them all. Every
+// key wanted is in the result, with no values when its row is gone.
+constexpr int KeysPerRead = 64;
+using RowsByKey = QHash<qint64, QVector<QVariant>>;
+
+RowsByKey ReadRowsByKeys(Database &database, const QString &sql, const QList<qint64> &wanted, int keyIndex,
+                         const std::function<void(const QSqlQuery &, QVector<QVariant> &)> &readColumns)
+{
+    RowsByKey rows;
+    rows.reserve(wanted.size());
+    for (const qint64 key : wanted)
+        rows.insert(key, {});
+    for (qsizetype first = 0; first < wanted.size(); first += KeysPerRead) {
+        QVariantList params;
+        params.reserve(KeysPerRead);
+        for (qsizetype k = first; k < first + KeysPerRead; ++k)
+            params << wanted.at(std::min(k, wanted.size() - 1));
+        bool inTransaction = false;
+        QSqlQuery query = database.Browse(sql, params, inTransaction);
+        while (query.next()) {
+            QVector<QVariant> values;
+            readColumns(query, values);
+            rows.insert(values.at(keyIndex).toLongLong(), values);
+        }
+        if (query.lastError().isValid()) throw ServerError(query.lastError());
+        query.finish();
+    }
+    return rows;
+}
+
+} // namespace
+
 Dataset::KeyReader &Dataset::ReaderFor(KeyReader &local)
 {
     return m_database->GetEngine() == Engine::SQLite ? m_storeReader : local;
@@ -484,12 +522,52 @@ void Dataset::RereadPosted()
         const qint64 changes = readBack ? m_database->ChangeCount() : -1;
         KeyReader local;
         KeyReader &reader = ReaderFor(local);
+        // A row read back since the connection's last change is not read again. The others
+        // are read together on Firebird where the table is keyed by one integer column, one by
+        // one otherwise.
+        const auto readBackStands = [&](const PostedRow &entry, int row) {
+            return row >= 0 && entry.readBackAt >= 0 && entry.readBackAt == changes;
+        };
+        std::optional<RowsByKey> read;
+        const QStringList keyFields = KeyFieldsForUpdate();
+        if (m_database->GetEngine() == Engine::Firebird && !m_keyless && keyFields.size() == 1 &&
+            IsIntegerType(FieldByName(keyFields.constFirst()).m_type)) {
+            QList<qint64> wanted;
+            bool numbers = true;
+            for (const PostedRow &entry : posted) {
+                if (readBackStands(entry, RowOfKey(entry.key, entry.row))) continue;
+                bool number = false;
+                wanted << (entry.key.size() == 1 ? entry.key.constFirst().toLongLong(&number) : 0);
+                numbers = numbers && number;
+            }
+            if (numbers && wanted.size() > 1) {
+                const Field &keyField = FieldByName(keyFields.constFirst());
+                QStringList columns;
+                for (int i = 0; i < m_dataFieldCount; ++i)
+                    columns << QuotedName(m_fields[i]->m_name);
+                const QString sql =
+                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                        .arg(columns.join(QStringLiteral(", ")), QuotedName(UpdateTableName()),
+                             QuotedName(keyField.m_name),
+                             QStringList(KeysPerRead, QStringLiteral("?")).join(QStringLiteral(", ")));
+                read = ReadRowsByKeys(*m_database, sql, wanted, keyField.m_index,
+                                      [this](const QSqlQuery &query, QVector<QVariant> &values) {
+                                          ReadColumns(query, values);
+                                      });
+            }
+        }
+        const auto readAgain = [&](const QVariantList &key) -> std::optional<QVector<QVariant>> {
+            const auto found =
+                read ? read->constFind(key.constFirst().toLongLong()) : RowsByKey::const_iterator();
+            if (!read || found == read->constEnd()) return ReadByKey(key, reader);
+            if (found->isEmpty()) return std::nullopt;
+            return *found;
+        };
         for (const PostedRow &entry : posted) {
             const int row = RowOfKey(entry.key, entry.row);
             const std::optional<QVector<QVariant>> fresh =
-                row >= 0 && entry.readBackAt >= 0 && entry.readBackAt == changes
-                    ? std::optional<QVector<QVariant>>(m_rows.Values(row))
-                    : ReadByKey(entry.key, reader);
+                readBackStands(entry, row) ? std::optional<QVector<QVariant>>(m_rows.Values(row))
+                                           : readAgain(entry.key);
             QVector<QVariant> values = fresh ? *fresh : QVector<QVariant>();
             if (fresh) ComputeCalcFields(values);
             if (fresh && Accepted(values)) {

@@ -221,6 +221,48 @@ TEST_P(WriteTest, RowsPostedInATransactionShowTheDatabaseWhenItEnds)
     EXPECT_TRUE(articoli.FieldByName(QStringLiteral("NOTE")).IsNull());
 }
 
+// A long run of rows appended in one transaction (more than one read's worth of keys, the last
+// read not full) shows what the database holds when the transaction ends: the rows a later
+// statement changed with that change, a row it deleted gone, the others as posted.
+TEST_P(WriteTest, ALongRunOfPostedRowsShowsTheDatabaseWhenTheTransactionEnds)
+{
+    Table articoli(m_db.get(), QStringLiteral("ARTICOLI"));
+    articoli.Open();
+    articoli.RecordCount();
+    QList<int> expected{1, 2, 3, 4};
+    {
+        Transaction committed(*m_db);
+        for (int cod = 100; cod < 250; ++cod) {
+            articoli.Append();
+            articoli.FieldByName(QStringLiteral("COD")).SetAsInteger(cod);
+            articoli.FieldByName(QStringLiteral("QTA")).SetAsInteger(cod % 7);
+            articoli.FieldByName(QStringLiteral("PREZZO")).SetAsFloat(2);
+            articoli.Post();
+            if (cod != 200) expected << cod;
+        }
+        m_db->ExecSQL(
+            QStringLiteral("UPDATE ARTICOLI SET NOTE = 'ricalcolata' WHERE COD IN (100, 163, 164, 249)"));
+        m_db->ExecSQL(QStringLiteral("DELETE FROM ARTICOLI WHERE COD = 200"));
+        committed.Commit();
+    }
+    QList<int> codes;
+    for (articoli.First(); !articoli.Eof(); articoli.Next()) {
+        const int cod = articoli.FieldByName(QStringLiteral("COD")).AsInteger();
+        codes << cod;
+        if (cod < 100) continue;
+        const bool changed = cod == 100 || cod == 163 || cod == 164 || cod == 249;
+        EXPECT_EQ(articoli.FieldByName(QStringLiteral("NOTE")).AsString(),
+                  changed ? QStringLiteral("ricalcolata") : QString())
+            << cod;
+        EXPECT_EQ(articoli.FieldByName(QStringLiteral("QTA")).AsInteger(), cod % 7) << cod;
+        if (IsFirebird()) { // its trigger also runs on an insert
+            EXPECT_DOUBLE_EQ(articoli.FieldByName(QStringLiteral("TOTALE")).AsFloat(), 2.0 * (cod % 7))
+                << cod;
+        }
+    }
+    EXPECT_EQ(codes, expected);
+}
+
 // Values are refused where they enter, with the messages typed text gets; sizes and types are
 // the database's, whatever a form declared.
 TEST_P(WriteTest, BadValuesAreRefusedWhereTheyEnter)
