@@ -12,6 +12,7 @@
 #include "documents/Richiamo.h"
 #include "documents/RigheDocumento.h"
 #include "documents/Tabelle.h"
+#include "documents/Testata.h"
 #include "masterdata/Articoli.h"
 #include "masterdata/RLibri.h"
 #include "masterdata/Variazioni.h"
@@ -663,8 +664,6 @@ void TFDocumenti::LetturaLibri(TRLibri &libri)
     const QString istituto =
         libri.Istituti->Lookup(QStringLiteral("COD_IST"), libri.IstitutoScelto, QStringLiteral("ISTITUTO"))
             .toString();
-    if (t->State() == db::DataSetState::Browse) t->Edit();
-    t->FieldByName(QStringLiteral("Aggiuntiva"))
-        .SetAsString(documents::AggiuntivaClasse(istituto, libri.ClasseScelta));
+    RegoleTestata()->ClasseScelta(istituto, libri.ClasseScelta);
     t->Post();
 }

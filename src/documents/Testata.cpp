@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "documents/Letture.h"
+#include "documents/Richiamo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -346,6 +347,12 @@ void TestataDocumento::AgenteCambiato()
         const QVariant valore = a->value(QLatin1String(colonna));
         if (!valore.isNull()) Set(campo, valore);
     }
+}
+
+void TestataDocumento::ClasseScelta(const QString &istituto, const QString &classe)
+{
+    Modifica();
+    Copia("Aggiuntiva", AggiuntivaClasse(istituto, classe));
 }
 
 void TestataDocumento::VettoreCambiato()

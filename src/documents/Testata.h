@@ -101,6 +101,10 @@ public:
     // Cap, Citta, Prov, Cod_Cli, Id_Cli, Cod_Age).
     QList<QVariantHash> Destinazioni();
 
+    // A school class chosen for the customer's adopted books: "Aggiuntiva" names the school and
+    // the class.
+    void ClasseScelta(const QString &istituto, const QString &classe);
+
     void AgenteCambiato();
     void VettoreCambiato();
     // "Assicurato" (also BloccaColli, BloccaPeso) clicked while the header is being inserted.

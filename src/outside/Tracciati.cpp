@@ -3,9 +3,11 @@
 #include "outside/Aggiornamento.h"
 #include "outside/Lavoro.h"
 #include "outside/Sorgente.h"
+#include "outside/Valori.h"
 
 #include "app/Dati.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
 
 #include <cmath>
@@ -23,6 +25,9 @@ const QStringList kColonneStandard{
     QStringLiteral("TEC"),     QStringLiteral("MINIMO_ACQ"), QStringLiteral("MINIMO_VEN")};
 
 const QStringList kColonneEan{QStringLiteral("FORNITORE"), QStringLiteral("CODICE"), QStringLiteral("EAN")};
+// An EAN becomes a code row (LISTFOR.ID_FOR) and a catalogue key (EANCODE.EAN): a code must be
+// exact, so a longer one is refused with its row and field rather than cut to another code.
+constexpr int kEan = 20;
 
 void Avvisa(const QString &testo)
 {
@@ -220,6 +225,7 @@ Esito FormatoEan(const OpzioniImporta &opzioni, const Interazione &interazione)
     do {
         ++stato.referenze;
         const QString ean = file->Testo(QStringLiteral("EAN"));
+        if (ean.size() > kEan) throw db::Error(ValoreNonValido(QStringLiteral("EAN"), file->Riga()));
         stato.codice = ean;
         if (file->Testo(QStringLiteral("FORNITORE")) != idFornitore) {
             Avvisa(kFornitoreDiverso);

@@ -596,6 +596,30 @@ TEST_F(PannelloFormTest, AdoptedBooksAreRecalledAndTheClassWrittenToTheCustomer)
     EXPECT_DOUBLE_EQ(righe->FieldByName(QStringLiteral("UnitarioIE")).AsFloat(), 0) << "not priced";
 }
 
+// The header's "Aggiuntiva" holds 30 characters: a school with an ordinary long name still has
+// its books recalled and its class written, the header showing what fits.
+TEST_F(PannelloFormTest, ASchoolWiderThanTheHeaderIsShownWithWhatFits)
+{
+    const QString scuola = QStringLiteral("Istituto Comprensivo Statale Dante Alighieri");
+    Exec(QStringLiteral("INSERT INTO ISTITUTI (COD_IST, ISTITUTO) VALUES ('ICS', ?)"), {scuola});
+    Exec(QStringLiteral("INSERT INTO ADOZIONI (COD_IST, COD_ART, CLASSE) VALUES ('ICS', 2, '1B')"));
+    TFDocumenti *form = Apri(m_main);
+    Soggetto(*form, 10);
+    TRLibri libri(form);
+    masterdata::PreparaClasse(*libri.Query1, QStringLiteral("ICS"), QStringLiteral("1B"));
+    libri.Query1->Open();
+    libri.IstitutoScelto = QStringLiteral("ICS");
+    libri.ClasseScelta = QStringLiteral("1B");
+    form->LetturaLibri(libri);
+    EXPECT_EQ(form->Righe()->RecordCount(), 1);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT COD_IST || '/' || CLASSE FROM CLIENTI WHERE COD_CLI = 10")).toString(),
+        QStringLiteral("ICS/1B"));
+    EXPECT_EQ(form->Intestazione()->FieldByName(QStringLiteral("Aggiuntiva")).AsString(),
+              QString(scuola + QStringLiteral(" Classe: 1B")).left(30));
+    form->close();
+}
+
 // Tab on a unit price goes into the price history beside the lines, and Tab there comes back;
 // on another column Tab stays in the lines.
 TEST_F(PannelloFormTest, TabOnAUnitPriceGoesIntoThePriceHistory)

@@ -100,6 +100,22 @@ TEST_F(OfferteTest, ExpiredOffersAreThoseBeforeToday)
     delete form;
 }
 
+// The list's supplier column holds 40 characters of the supplier's 50: a longer name is shown
+// with what fits instead of leaving the list empty.
+TEST_F(OfferteTest, ASupplierNameWiderThanTheListShowsWhatFits)
+{
+    const QString nome = QStringLiteral("Verdi Forniture Industriali e Commerciali S.r.l.");
+    Exec(QStringLiteral("UPDATE FORNITORI SET NOMINATIVO = ? WHERE COD_CLI = 20"), {nome});
+    if (Dati->Fornitori->Active()) Dati->Fornitori->Refresh();
+    Codice(2, 101, QStringLiteral("IERI"), QDate::currentDate().addDays(-1));
+    ui::DialogScript script;
+    TFOfferteA *form = Finestra();
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Prodotti(*form), QStringList{QStringLiteral("IERI")});
+    EXPECT_EQ(form->Query1->FieldByName(QStringLiteral("Fornitori")).AsString(), nome.left(40));
+    delete form;
+}
+
 TEST_F(OfferteTest, RemovalFoldsOrClears)
 {
     const QDate ieri = oggi.addDays(-1);

@@ -5,6 +5,7 @@
 #include "outside/Aggiornamento.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/io/DbfWriter.h"
 #include "platform/io/TabellaFileScrittura.h"
 #include "platform/ui/Dialogs.h"
 
@@ -119,6 +120,51 @@ TEST_F(EanTest, AFailureRollsBackTheArticlesAndKeepsTheCatalogue)
               Esito::Completato);
     EXPECT_EQ(script.Texts(), QStringList{outside::FornitoreNonPresente(QStringLiteral("F999"))});
     EXPECT_EQ(Codici(), dopo);
+}
+
+// An EAN longer than a code row holds is refused naming its row and field, whether it would be a
+// new code of an article (from a supplier's dBase table declaring a wider field) or a catalogue
+// key (from a group table), and nothing of the file is written.
+TEST_F(EanTest, AnEanWiderThanTheCodeIsRefusedByRowAndField)
+{
+    const QString lungo = QStringLiteral("800000000001900000001");
+    const QList<QStringList> righe{
+        {QStringLiteral("F001"), QStringLiteral("P2"), QStringLiteral("8000000000019")},
+        {QStringLiteral("F001"), QStringLiteral("P2"), lungo},
+    };
+    const QString dbf = m_files.filePath(QStringLiteral("largo.dbf"));
+    {
+        std::unique_ptr<io::DbfWriter> file =
+            io::DbfWriter::Create(dbf, {io::DbfCampo{QStringLiteral("FORNITORE"), 'C', 10, 0},
+                                        io::DbfCampo{QStringLiteral("CODICE"), 'C', 20, 0},
+                                        io::DbfCampo{QStringLiteral("EAN"), 'C', 30, 0}});
+        for (const QStringList &riga : righe)
+            file->Append({{QStringLiteral("FORNITORE"), riga.at(0)},
+                          {QStringLiteral("CODICE"), riga.at(1)},
+                          {QStringLiteral("EAN"), riga.at(2)}});
+        file->Commit();
+    }
+    const QString gruppo = m_files.filePath(QStringLiteral("DocEan.db"));
+    io::ScriviTabellaFile(
+        gruppo, QStringLiteral("DocEan"),
+        {{QStringLiteral("FORNITORE")}, {QStringLiteral("CODICE")}, {QStringLiteral("EAN")}},
+        {QVariantList{QStringLiteral("F001"), QStringLiteral("P2"), QStringLiteral("8000000000019")},
+         QVariantList{QStringLiteral("F001"), QStringLiteral("P9"), lungo}});
+    for (const QString &percorso : {dbf, gruppo}) {
+        const QString prima = Codici();
+        const int catalogo = Catalogo(QStringLiteral("SELECT COUNT(*) FROM EANCODE")).toInt();
+        try {
+            Importa(percorso);
+            ADD_FAILURE() << percorso.toStdString();
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.Message().toStdString(),
+                      "Valore non valido nel campo EAN alla riga 2. Operazione interrotta.")
+                << percorso.toStdString();
+        }
+        EXPECT_EQ(Codici(), prima) << percorso.toStdString();
+        EXPECT_EQ(Catalogo(QStringLiteral("SELECT COUNT(*) FROM EANCODE")).toInt(), catalogo);
+        EXPECT_FALSE(Dati->Database2->InTransaction());
+    }
 }
 
 } // namespace

@@ -153,6 +153,29 @@ TEST_F(LogisticaTest, UserFindsAPalletBySsccAndPrintsIt)
     form->close();
 }
 
+// The window shows the customer in 40 characters, fewer than the customer's own columns: a
+// customer whose name, address or town is longer is shown with what fits.
+TEST_F(LogisticaTest, ACustomerWiderThanTheWindowIsShownWithWhatFits)
+{
+    const QString nome = QStringLiteral("Ferramenta e Colorificio Bianchi Mario & Figli S.n.c.");
+    const QString indirizzo = QStringLiteral("Via Giuseppe Garibaldi, 123 - Zona Industriale");
+    const QString citta = QStringLiteral("San Giovanni in Persiceto di Sopra e Sotto");
+    Exec(QStringLiteral("UPDATE CLIENTI SET NOMINATIVO = ?, INDIRIZZO = ?, CITTA = ? WHERE COD_CLI = 10"),
+         {nome, indirizzo, citta});
+    auto *form = new TFLogistica(nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ui::DialogScript script;
+    QTest::keyClicks(form->Edit1, Pallet(1));
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(form->Nominativo->text(), nome.left(40));
+    EXPECT_EQ(form->Citta->text(), citta.left(40));
+    EXPECT_EQ(form->Query1->FieldByName(QStringLiteral("Indirizzo")).AsString(), indirizzo.left(40));
+    EXPECT_TRUE(form->Stampa->isEnabled());
+    form->close();
+}
+
 TEST_F(LogisticaTest, CodesTheLookUpRefuses)
 {
     auto *form = new TFLogistica(nullptr);

@@ -29,7 +29,14 @@ void Dataset::StoreValue(Field &field, const QVariant &value)
     if (field.m_kind != FieldKind::Data) {
         if (!m_calculating || !m_tempValues)
             throw Error(QStringLiteral("Il campo '%1' non può essere modificato").arg(field.DisplayLabel()));
-        (*m_tempValues)[field.m_index] = field.Converted(value);
+        // A calculated field only shows a copy of other columns (a customer's name beside a
+        // movement, a supplier's beside an offer), often in fewer characters than its source,
+        // and is never stored: it shows what fits instead of refusing the row it belongs to.
+        const bool tooLong = IsTextType(field.m_type) && field.m_size > 0 &&
+                             value.metaType().id() == QMetaType::QString &&
+                             value.toString().size() > field.m_size;
+        (*m_tempValues)[field.m_index] =
+            field.Converted(tooLong ? value.toString().left(field.m_size) : value);
         return;
     }
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)

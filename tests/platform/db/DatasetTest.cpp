@@ -253,6 +253,40 @@ TEST_P(DatasetTest, MasterDetailLookupAndCalculatedFields)
     EXPECT_EQ(unordered.FieldByName(QStringLiteral("NUM")).AsInteger(), 13);
 }
 
+// A calculated text field narrower than the column it copies shows what fits, while browsing
+// and while the row is edited; a data field still refuses a text longer than its column.
+TEST_P(DatasetTest, CalculatedTextFieldsShowWhatFits)
+{
+    m_db->ExecSQL(QStringLiteral("UPDATE CLIENTI SET NOME = 'Ferramenta Bianchi e Figli' WHERE COD = 2"));
+    Table clients(m_db.get(), QStringLiteral("CLIENTI"));
+    clients.SetIndexFieldNames(QStringLiteral("COD"));
+    clients.AddCalcField(QStringLiteral("BREVE"), FieldType::String, 10);
+    clients.AddCalcField(QStringLiteral("LUOGO"), FieldType::String, 12);
+    clients.OnCalcFields = [](Dataset &ds) {
+        ds.FieldByName(QStringLiteral("BREVE")).SetValue(ds.FieldByName(QStringLiteral("NOME")).Value());
+        ds.FieldByName(QStringLiteral("LUOGO"))
+            .SetAsString(ds.FieldByName(QStringLiteral("NOME")).AsString() + QStringLiteral(", ") +
+                         ds.FieldByName(QStringLiteral("CITTA")).AsString());
+    };
+    clients.Open();
+    const struct {
+        int cod;
+        const char *breve, *luogo;
+    } cases[] = {
+        {1, "Rossi", "Rossi, Milan"}, {2, "Ferramenta", "Ferramenta B"}, {4, "rossetti", "rossetti, To"}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(clients.Locate(QStringLiteral("COD"), c.cod)) << c.cod;
+        EXPECT_EQ(clients.FieldByName(QStringLiteral("BREVE")).AsString(), c.breve) << c.cod;
+        EXPECT_EQ(clients.FieldByName(QStringLiteral("LUOGO")).AsString(), c.luogo) << c.cod;
+    }
+    clients.Edit();
+    clients.FieldByName(QStringLiteral("CITTA")).SetAsString(QStringLiteral("Roma"));
+    EXPECT_EQ(clients.FieldByName(QStringLiteral("LUOGO")).AsString(), "rossetti, Ro");
+    EXPECT_THROW(clients.FieldByName(QStringLiteral("CITTA")).SetAsString(QString(21, QLatin1Char('x'))),
+                 Error);
+    clients.Cancel();
+}
+
 TEST_P(DatasetTest, QueryParametersLinesAndExecSQL)
 {
     Query query(m_db.get());
