@@ -88,8 +88,11 @@ TFAgenti::TFAgenti(QWidget *owner)
       Agenti(Tabella())
 {
     TDati::OpenShared(Dati->Agenti);
-    for (const char *field : {"ID_CLI", "NOMINATIVO"})
-        Agenti->AddField(QLatin1String(field)).SetRequired(true);
+    // A required field left empty is named by its caption, as the user sees it.
+    Agenti->AddField(QStringLiteral("ID_CLI")).SetRequired(true).SetDisplayLabel(QStringLiteral("Codice"));
+    Agenti->AddField(QStringLiteral("NOMINATIVO"))
+        .SetRequired(true)
+        .SetDisplayLabel(QStringLiteral("Nominativo"));
     for (const char *field : {"PROV1", "PROV2"})
         Agenti->AddField(QLatin1String(field)).SetDisplayFormat(QStringLiteral("##0.00"));
     Agenti->AddField(QStringLiteral("PROVEXTRA"))

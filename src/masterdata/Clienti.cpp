@@ -143,6 +143,7 @@ void TFClienti::BuildUi()
                                        QStringLiteral("STAMPAPREZZI"), page),
                     row++, 0, 1, 4);
     grid->setRowStretch(row, 1);
+    TabAsLaidOut();
 
     // "Informazioni"
     PaginaInformazioni = new QWidget(PageControl1);

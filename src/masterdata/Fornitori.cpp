@@ -116,6 +116,7 @@ void TFFornitori::BuildUi()
         grid->addWidget(new ui::DBCheckBox(QString::fromUtf8(caption), Fornitori, QLatin1String(field), page),
                         row++, 0, 1, 4);
     grid->setRowStretch(row, 1);
+    TabAsLaidOut();
 
     // The notes panel.
     PaginaNote = new QWidget(PageControl1);
@@ -162,8 +163,11 @@ TFFornitori::TFFornitori(QWidget *owner)
           static_cast<db::Dataset *>(Dati->Divise)})
         TDati::OpenShared(shared);
     Fornitori->SetIndexFieldNames(QStringLiteral("NOMINATIVO"));
-    for (const char *field : {"ID_CLI", "NOMINATIVO"})
-        Fornitori->AddField(QLatin1String(field)).SetRequired(true);
+    // A required field left empty is named by its caption, as the user sees it.
+    Fornitori->AddField(QStringLiteral("ID_CLI")).SetRequired(true).SetDisplayLabel(QStringLiteral("Codice"));
+    Fornitori->AddField(QStringLiteral("NOMINATIVO"))
+        .SetRequired(true)
+        .SetDisplayLabel(QStringLiteral("Nominativo"));
     Fornitori->AddField(QStringLiteral("ORDINEMINIMO"))
         .SetDisplayFormat(QStringLiteral("###,###,##0.00"))
         .SetEditFormat(QStringLiteral("#######0.00"));

@@ -40,9 +40,13 @@ QuerySelezione PreparaQuery(const SelezioneArticoli &s, const QString &ordinePre
         "i.id_iva,i.ali_iva,i.des_iva,a.subimballo,a.descriz2,r.des_rep,a.estesa,a.id_sub,a.marca,a.foto,n."
         "id_imb,"
         "a.ctstrato,a.nrstrati,a.altezza,m.rap_mis,m.rif_mis");
-    QString from = QStringLiteral("from articoli a,misure m,reparti r,iva i,imballi n");
-    QString where = QStringLiteral(
-        "where a.cod_mis=m.cod_mis and a.cod_rep=r.cod_rep and a.cod_imb=n.cod_imb and r.cod_iva=i.cod_iva");
+    // The unit of measure and the packaging are optional on an article (the article form
+    // requires neither): an article without them is still selected, with an empty unit and
+    // packaging. The department gives the VAT rate, which every job here needs.
+    QString from =
+        QStringLiteral("from articoli a left join misure m on m.cod_mis=a.cod_mis left join imballi n "
+                       "on n.cod_imb=a.cod_imb,reparti r,iva i");
+    QString where = QStringLiteral("where a.cod_rep=r.cod_rep and r.cod_iva=i.cod_iva");
     QString order = s.ordine == S::Ordine::CodicePlu ? ordinePrecedente : RigaOrdine(s.ordine);
 
     if (!s.dalProdotto.isEmpty() || !s.alProdotto.isEmpty() || s.fornitore > 0 ||

@@ -16,6 +16,7 @@
 #include "platform/ui/ModalResult.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -254,6 +255,10 @@ bool TFDifferita::eventFilter(QObject *watched, QEvent *event)
     // While the focus goes back to a refused date, the other date is only passed through.
     if ((watched == Dal || watched == Al) && event->type() == QEvent::FocusOut && m_rientro == nullptr) {
         auto *campo = static_cast<QLineEdit *>(watched);
+        // Going to the other date, or to "&Esci", is never held: the user may be about to set the
+        // other end of the period, or to leave. The period is checked when it is left otherwise.
+        QWidget *verso = QApplication::focusWidget();
+        if (verso == Dal || verso == Al || verso == Esci) return QDialog::eventFilter(watched, event);
         if (!LasciaData(campo)) {
             m_rientro = campo;
             QMetaObject::invokeMethod(campo, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);

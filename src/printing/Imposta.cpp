@@ -12,7 +12,6 @@
 #include "printing/Periodo.h"
 
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -238,8 +237,6 @@ void TFImposta::BuildUi()
     connect(DBLookupComboBox3, &printing::LookupBox::DeletePressed, this, &TFImposta::ClearMastro);
     connect(DBLookupComboBox4, &printing::LookupBox::DeletePressed, this,
             [this] { DBLookupComboBox4->SetKeyValue(0); });
-    MaskEdit1->installEventFilter(this);
-    MaskEdit2->installEventFilter(this);
 }
 
 void TFImposta::FormCreate()
@@ -290,10 +287,15 @@ void TFImposta::showEvent(QShowEvent *event)
 
 void TFImposta::Button1Click()
 {
+    // Only the shown state of "Solo periodo" counts: a caller that hid it asks for no period.
+    const bool soloPeriodo = RadioButton2->isChecked() && !RadioButton2->isHidden();
+    if (soloPeriodo && !printing::ControllaPeriodo(MaskEdit1, MaskEdit2)) {
+        Confermato = false;
+        return;
+    }
     try {
-        // Only the shown state of "Solo periodo" counts: a caller that hid it asks for no period.
-        const printing::Periodo periodo = printing::CalcolaPeriodo(
-            RadioButton2->isChecked() && !RadioButton2->isHidden(), MaskEdit1->text(), MaskEdit2->text());
+        const printing::Periodo periodo =
+            printing::CalcolaPeriodo(soloPeriodo, MaskEdit1->text(), MaskEdit2->text());
         DataInizio = periodo.inizio;
         DataFine = periodo.fine;
     } catch (const std::exception &error) {
@@ -363,45 +365,4 @@ void TFImposta::ClearMastro()
     const bool editori =
         DBLookupComboBox1->ListField().compare(QLatin1String("Editore"), Qt::CaseInsensitive) == 0;
     DBLookupComboBox1->SetKeyValue(editori ? QVariant(QString()) : QVariant(0));
-}
-
-void TFImposta::MaskEdit1Exit()
-{
-    DateCheck(MaskEdit1, true);
-}
-
-void TFImposta::MaskEdit2Exit()
-{
-    DateCheck(MaskEdit2, false);
-}
-
-void TFImposta::DateCheck(QLineEdit *field, bool start)
-{
-    if (m_checking) return;
-    m_checking = true;
-    try {
-        const QString warning = start ? printing::ControlloInizio(MaskEdit1->text(), MaskEdit2->text())
-                                      : printing::ControlloFine(MaskEdit1->text(), MaskEdit2->text());
-        if (!warning.isEmpty()) {
-            ui::MessageDlg(warning, ui::DialogType::Warning, ui::mbOk);
-            field->setFocus();
-        }
-    } catch (const std::exception &error) {
-        ui::ShowError(error);
-        field->setFocus();
-    }
-    m_checking = false;
-}
-
-bool TFImposta::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // Leaving the field, not the window (a message box, another application).
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == MaskEdit1) MaskEdit1Exit();
-            if (watched == MaskEdit2) MaskEdit2Exit();
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -107,19 +107,16 @@ public:
     bool TabVisible(QWidget *sheet) const;
 
     // --- Handlers --------------------------------------------------------------------------------
-    // "&Conferma": Confermato and the period. A date that does not read shows its message and
-    // leaves the dialog open, unconfirmed.
+    // "&Conferma": Confermato and the period. With "Solo periodo" the two dates are checked here,
+    // not when a field is left: a date that does not read, or a start after the end, shows its
+    // message and leaves the dialog open, unconfirmed, with the focus on that date.
     void Button1Click();
     void Button2Click();
-    // The checks on leaving the date fields: a warning, and the focus back on the field.
-    void MaskEdit1Exit();
-    void MaskEdit2Exit();
 
     void reject() override; // "&Annulla", Esc and the close box
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildUi();
@@ -130,9 +127,6 @@ private:
     void SoggettoClicked(bool clienti);
     void CheckBox3Click(bool checked);
     void ClearMastro();
-    void DateCheck(QLineEdit *field, bool start);
-
-    bool m_checking = false; // a date check is showing its message or moving the focus
 };
 
 extern TFImposta *FImposta;

@@ -5,9 +5,6 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QLineEdit>
-#include <QScopeGuard>
-
-#include <memory>
 
 namespace printing {
 
@@ -37,38 +34,21 @@ Periodo CalcolaPeriodo(bool soloPeriodo, const QString &dal, const QString &al)
     return {QDateTime(inizio, QTime(0, 0)), QDateTime(fine, QTime(0, 0))};
 }
 
-QString ControlloInizio(const QString &dal, const QString &al)
+bool ControllaData(QLineEdit *data)
 {
-    const QDate inizio = DataDelCampo(dal);
-    return DataDelCampo(al) >= inizio ? QString() : QStringLiteral("Data maggiore di fine periodo.");
+    if (ParseDate(data->text()).isValid()) return true;
+    ui::ShowError(db::Error(QStringLiteral("'%1' non è una data valida").arg(data->text().trimmed())));
+    data->setFocus();
+    return false;
 }
 
-QString ControlloFine(const QString &dal, const QString &al)
+bool ControllaPeriodo(QLineEdit *dal, QLineEdit *al)
 {
-    const QDate inizio = DataDelCampo(dal);
-    return inizio > DataDelCampo(al) ? QStringLiteral("Data minore di inizio periodo.") : QString();
-}
-
-void AvvisiPeriodo(QLineEdit *dal, QLineEdit *al)
-{
-    // While one warning is shown and the focus goes back, the other field loses the focus in
-    // turn: it must not answer with its own warning.
-    auto avvisando = std::make_shared<bool>(false);
-    const auto avvisa = [dal, al, avvisando](QLineEdit *lasciato, const QString &messaggio) {
-        if (*avvisando) return;
-        const QDate inizio = ParseDate(dal->text()), fine = ParseDate(al->text());
-        if (!inizio.isValid() || !fine.isValid() || inizio <= fine) return;
-        *avvisando = true;
-        const auto finito = qScopeGuard([avvisando] { *avvisando = false; });
-        ui::MessageDlg(messaggio, ui::DialogType::Warning, ui::mbOk);
-        lasciato->setFocus();
-    };
-    // Each check lives as long as the other field: a field that loses the focus while its
-    // window is being destroyed must not read a sibling already gone.
-    QObject::connect(dal, &QLineEdit::editingFinished, al,
-                     [dal, avvisa] { avvisa(dal, QStringLiteral("Data maggiore di fine periodo.")); });
-    QObject::connect(al, &QLineEdit::editingFinished, dal,
-                     [al, avvisa] { avvisa(al, QStringLiteral("Data minore di inizio periodo.")); });
+    if (!ControllaData(dal) || !ControllaData(al)) return false;
+    if (ParseDate(dal->text()) <= ParseDate(al->text())) return true;
+    ui::MessageDlg(QStringLiteral("Data maggiore di fine periodo."), ui::DialogType::Warning, ui::mbOk);
+    dal->setFocus();
+    return false;
 }
 
 } // namespace printing

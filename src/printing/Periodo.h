@@ -23,14 +23,13 @@ struct Periodo {
 // every movement. Throws as DataDelCampo.
 Periodo CalcolaPeriodo(bool soloPeriodo, const QString &dal, const QString &al);
 
-// The warnings on leaving the start or the end field; empty when the start is not after the
-// end. Both fields are compared whatever they hold; throws as DataDelCampo.
-QString ControlloInizio(const QString &dal, const QString &al);
-QString ControlloFine(const QString &dal, const QString &al);
-
-// The same warnings, shown when the user leaves either field of a period while both hold dates
-// and the start falls after the end; the focus goes back to the field left. They only warn: a
-// text that is not a date yet is left to the check made when the period is used.
-void AvvisiPeriodo(QLineEdit *dal, QLineEdit *al);
+// The check of a period's two fields, made when the user confirms it and never when a field is
+// left, so that the user can always go from one date to the other, or cancel, with a date still
+// half typed. A field that holds no date shows "'<text>' non è una data valida", a start after
+// the end "Data maggiore di fine periodo."; the focus goes to the field at fault and false is
+// returned.
+bool ControllaPeriodo(QLineEdit *dal, QLineEdit *al);
+// The same for a single date field.
+bool ControllaData(QLineEdit *data);
 
 } // namespace printing

@@ -365,12 +365,16 @@ QWidget *TFSchede::BuildAccettazione()
         QLineEdit *e = Testo(c, 50, pagina);
         e->setEnabled(false);
     }
+    // Every address line has its place: one left out of the grid would sit over "Modello".
+    ui::AddLabelled(g, ++r, 0, QStringLiteral("Aggiuntiva"), m_campi.value(QStringLiteral("AGGIUNTIVA")));
+    ui::AddLabelled(g, r, 3, QStringLiteral("Cellulare"), Testo(QStringLiteral("CELLULARE"), 20, pagina));
     ui::AddLabelled(g, ++r, 0, QStringLiteral("Indirizzo"), m_campi.value(QStringLiteral("INDIRIZZO")));
-    ui::AddLabelled(g, r, 3, QStringLiteral("Città"), m_campi.value(QStringLiteral("CITTA")));
-    ui::AddLabelled(g, ++r, 0, QStringLiteral("Cellulare"), Testo(QStringLiteral("CELLULARE"), 20, pagina));
+    ui::AddLabelled(g, r, 3, QStringLiteral("Cap"), m_campi.value(QStringLiteral("CAP")));
+    ui::AddLabelled(g, ++r, 0, QStringLiteral("Città"), m_campi.value(QStringLiteral("CITTA")));
+    ui::AddLabelled(g, r, 3, QStringLiteral("Prov"), m_campi.value(QStringLiteral("PROV")));
     for (const QString &c : {QStringLiteral("TELEFONO"), QStringLiteral("CELLULARE")})
         m_campi.value(c)->setReadOnly(true);
-    g->addWidget(CheckFuoriSede, r, 3);
+    g->addWidget(CheckFuoriSede, ++r, 1);
     g->addWidget(CheckPreventivo, r, 4);
     ui::AddLabelled(g, ++r, 0, QStringLiteral("Importo Prev."), Testo(QStringLiteral("PREV_VAL"), 0, pagina));
     ui::AddLabelled(g, r, 3, QStringLiteral("Costo Intervento"), DBEditDaPagare);

@@ -270,7 +270,16 @@ void TConfigura::BuildFieldPages()
         switch (field.control) {
         case shell::ConfigControl::Edit:
             control = new ui::DBEdit(dataset, column, page);
-            form->addRow(caption, control);
+            if (column == QLatin1String("ProceduraBackup")) {
+                // The program is chosen with the button beside its field.
+                auto *row = new QHBoxLayout;
+                row->addWidget(control, 1);
+                SfogliaBackup = new QPushButton(QStringLiteral("&Sfoglia..."), page);
+                row->addWidget(SfogliaBackup);
+                form->addRow(caption, row);
+            } else {
+                form->addRow(caption, control);
+            }
             break;
         case shell::ConfigControl::Secret: {
             // Never shows the stored value: the edit only takes a new one.
@@ -372,9 +381,7 @@ void TConfigura::BuildSpecialControls()
     }
     {
         QWidget *page = Page(QStringLiteral("Preferenze"));
-        auto *browse = new QPushButton(QStringLiteral("&Sfoglia..."), page);
-        page->layout()->addWidget(browse);
-        connect(browse, &QPushButton::clicked, this, [this] {
+        connect(SfogliaBackup, &QPushButton::clicked, this, [this] {
             const QString file = FileChosen(ProgramFilter);
             if (file.isEmpty()) return;
             if (!Editing(Dati->Preferiti)) Dati->Preferiti->Edit();

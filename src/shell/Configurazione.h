@@ -57,8 +57,9 @@ public:
     };
     ProfileGroup Profili[2];
 
-    QLineEdit *NuovaPassword = nullptr;  // "Nuova Password", write-only
-    QPushButton *SpeedButton1 = nullptr; // the caption-less button of "Installazione Moduli"
+    QLineEdit *NuovaPassword = nullptr;   // "Nuova Password", write-only
+    QPushButton *SpeedButton1 = nullptr;  // the caption-less button of "Installazione Moduli"
+    QPushButton *SfogliaBackup = nullptr; // "&Sfoglia..." beside "Procedura Backup"
     QSpinBox *SpinLarghezza = nullptr, *SpinAltezza = nullptr;
     QSpinBox *SpinDecimali = nullptr, *SpinDecimaliPrezzo = nullptr;
     QLineEdit *Valore = nullptr;         // ValoreTolleranza, "##0.00"

@@ -1,6 +1,7 @@
 #include "shell/Login.h"
 
 #include "platform/db/Dataset.h"
+#include "shell/CopiaSicurezza.h"
 #include "shell/Password.h"
 
 namespace shell {
@@ -169,6 +170,16 @@ void GiveStartingProfile(db::Dataset &workstation)
         if (workstation.FieldByName(QStringLiteral("RicercaA")).AsString().isEmpty())
             workstation.FieldByName(QStringLiteral("RicercaA"))
                 .SetAsString(QStringLiteral("Codice Articolo"));
+        // "Sicurezza Dati" works from the first day, with the procedure that comes with the program.
+        if (workstation.FieldByName(QStringLiteral("ProceduraBackup")).AsString().isEmpty())
+            workstation.FieldByName(QStringLiteral("ProceduraBackup")).SetAsString(ComandoCopiaSicurezza());
+        // The search period every period field starts from: the current year, so that "Solo
+        // periodo" opens on two dates instead of two empty fields.
+        const int anno = QDate::currentDate().year();
+        if (workstation.FieldByName(QStringLiteral("Inizio_Ric")).IsNull())
+            workstation.FieldByName(QStringLiteral("Inizio_Ric")).SetAsDate(QDate(anno, 1, 1));
+        if (workstation.FieldByName(QStringLiteral("Fine_Ric")).IsNull())
+            workstation.FieldByName(QStringLiteral("Fine_Ric")).SetAsDate(QDate(anno, 12, 31));
         workstation.Post();
     } catch (...) {
         workstation.Cancel();

@@ -46,7 +46,8 @@ void CopyProfileToWorkstation(const db::Dataset &profile, db::Dataset &workstati
 // returned; a refused user gets no value and nothing is written.
 // A workstation whose profile row is still as the start appended it (never configured, no
 // profile copied in) gets the starting values: documents recalculated as lines are typed, the
-// article search on the article code, a customer's open order told when its article is typed.
+// article search on the article code, a customer's open order told when its article is typed,
+// the current year as search period, the program's own backup procedure.
 void GiveStartingProfile(db::Dataset &workstation);
 
 std::optional<PermissionFlags> LogIn(db::Dataset &profiles, db::Dataset &workstation,

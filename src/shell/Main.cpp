@@ -13,6 +13,7 @@
 #include "platform/ui/WindowPlacement.h"
 #include "shell/About.h"
 #include "shell/CompanyDialog.h"
+#include "shell/CopiaSicurezza.h"
 #include "shell/Login.h"
 #include "shell/MainViews.h"
 #include "shell/MenuTree.h"
@@ -736,6 +737,25 @@ void TMain::Label160Click()
         ui::MessageDlg(QStringLiteral("Nessuna procedura di backup impostata: indicarla in \"Configurazione "
                                       "Sistema\", pagina \"Preferenze\", alla voce \"Procedura Backup\"."),
                        ui::DialogType::Warning, ui::mbOk);
+        return;
+    }
+    if (shell::ECopiaSicurezzaInterna(program)) {
+        // The program's own procedure runs here: only this process can read an embedded company
+        // while it is open.
+        try {
+            QString cartella;
+            {
+                ui::BusyCursor busy;
+                cartella = shell::CopiaSicurezza(
+                    {Dati->Database2->GetAlias(), Dati->Database1->GetAlias(), Dati->Database4->GetAlias()},
+                    Dati->Database2->GetAlias().name, shell::CartellaCopieSicurezza(),
+                    QDateTime::currentDateTime());
+            }
+            ui::MessageDlg(QStringLiteral("Copia di sicurezza completata nella cartella:\n%1").arg(cartella),
+                           ui::DialogType::Information, ui::mbOk);
+        } catch (const db::Error &error) {
+            ui::MessageDlg(error.Message(), ui::DialogType::Error, ui::mbOk);
+        }
         return;
     }
     // The program is started directly, with no shell in between to read its line as a command.

@@ -124,7 +124,6 @@ void TFGiacenze::BuildUi()
         MaskEdit1->setEnabled(on);
         MaskEdit2->setEnabled(on);
     });
-    printing::AvvisiPeriodo(MaskEdit1, MaskEdit2);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         ui::Guarded([&] { SeguiCodice(); });
         Periodo->setVisible(PageControl1->currentWidget() == TabMovimenti);
@@ -243,6 +242,7 @@ void TFGiacenze::ScegliGiacenza()
 
 void TFGiacenze::AggiornaClick()
 {
+    if (RadioButton2->isChecked() && !printing::ControllaPeriodo(MaskEdit1, MaskEdit2)) return;
     ui::Guarded([&] { ApriMovimentiCausali(); });
 }
 

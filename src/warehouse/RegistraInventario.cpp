@@ -111,7 +111,12 @@ ModelloInventario TrovaModelloInventario(db::Database &main)
         main.Run(QStringLiteral("SELECT FIRST 1 CODICE, PUNTATORE, SERIE, CAUSALE, TIPO, "
                                 "REGISTRAMAGAZZINO FROM MODELLI WHERE CAUSALE = ? ORDER BY CODICE"),
                  {causale});
-    if (causale.isEmpty() || !query.next()) throw ErroreInventario(true, ProgressivoNonAggiornato);
+    // Say what is missing: without it the user has no way to tell which model to add.
+    if (causale.isEmpty())
+        throw ErroreInventario(true, ProgressivoNonAggiornato + QLatin1Char('\n') + NessunaCausaleInventario);
+    if (!query.next())
+        throw ErroreInventario(true, ProgressivoNonAggiornato + QLatin1Char('\n') +
+                                         ModelloInventarioMancante.arg(causale));
     ModelloInventario modello;
     modello.codice = Testo(query.value(0));
     modello.puntatore = Testo(query.value(1));

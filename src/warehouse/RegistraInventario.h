@@ -26,6 +26,11 @@ namespace warehouse {
 inline const QString ProgressivoNonTrovato = QStringLiteral("Il progressivo documento non è stato trovato!");
 inline const QString ProgressivoNonAggiornato =
     QStringLiteral("Il progressivo documento non è stato aggiornato!");
+inline const QString NessunaCausaleInventario =
+    QStringLiteral("Manca la causale inventario carico in \"Configurazione Sistema\".");
+inline const QString ModelloInventarioMancante =
+    QStringLiteral("Manca il modello documento dell'inventario: nessun modello ha la causale di magazzino "
+                   "'%1' (causale inventario carico).");
 inline const QString RegistrazioneAnnullata =
     QStringLiteral("Errore durante la registrazione del documento. Operazione Annullata");
 inline const QString GiacenzaGiaAzzerata =

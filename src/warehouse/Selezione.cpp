@@ -158,7 +158,6 @@ void TFSelezione::BuildUi()
         MaskEdit2->setEnabled(periodo);
         if (periodo) MaskEdit1->setFocus();
     });
-    printing::AvvisiPeriodo(MaskEdit1, MaskEdit2);
     connect(DBLookupComboBox1, &printing::LookupBox::DeletePressed, this,
             [this] { DBLookupComboBox1->SetKeyValue(QVariant()); });
     connect(DBLookupComboBox2, &printing::LookupBox::DeletePressed, this,
@@ -241,14 +240,7 @@ int TFSelezione::Articoli() const
 
 bool TFSelezione::DateValide()
 {
-    if (!SoloPeriodo()) return true;
-    for (QLineEdit *data : {MaskEdit1, MaskEdit2})
-        if (!ParseDate(data->text()).isValid()) {
-            ui::ShowError(db::Error(QStringLiteral("'%1' non è una data valida").arg(data->text())));
-            data->setFocus();
-            return false;
-        }
-    return true;
+    return !SoloPeriodo() || printing::ControllaPeriodo(MaskEdit1, MaskEdit2);
 }
 
 void TFSelezione::Button1Click()

@@ -90,9 +90,10 @@ db::Query *StatisticaPeriodo(db::Database &main, const PeriodoStatistica &period
     query->SetSQL(QStringList{
         QStringLiteral("select a.cod_art,a.id_art,a.descriz,u.id_mis,i.ali_iva,r.id_rep,r.des_rep,a.id_sub,"
                        "sum(m.carico) as carico,sum(m.scarico) as scarico,sum(m.valore) as valore"),
-        QStringLiteral("from movimentato(:Inizio,:Fine) m,articoli a,misure u,iva i,reparti r"),
-        QStringLiteral("where m.cod_art=a.cod_art and u.cod_mis=a.cod_mis and r.cod_rep=a.cod_rep and "
-                       "r.cod_iva=i.cod_iva"),
+        // The unit of measure is optional on an article: one without it is still in the file.
+        QStringLiteral("from movimentato(:Inizio,:Fine) m join articoli a on m.cod_art=a.cod_art left join "
+                       "misure u on u.cod_mis=a.cod_mis,iva i,reparti r"),
+        QStringLiteral("where r.cod_rep=a.cod_rep and r.cod_iva=i.cod_iva"),
         QStringLiteral("group by cod_art,id_art,descriz,id_mis,ali_iva,id_rep,des_rep,id_sub"),
         QStringLiteral("order by id_rep,id_sub,descriz")});
     query->ParamByName(QStringLiteral("Inizio")).SetValue(periodo.inizio);

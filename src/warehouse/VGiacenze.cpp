@@ -9,6 +9,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 #include "warehouse/LavoriForm.h"
 
@@ -52,13 +53,6 @@ TCGiacenze::TCGiacenze(QWidget *owner) : QDialog(owner)
     for (QLineEdit *e : {MaskEdit1, MaskEdit2}) {
         e->setInputMask(QStringLiteral("99/99/9999;_"));
         e->setText(FormatDate(QDate::currentDate()));
-        // A date that is not one is refused when the field is left.
-        connect(e, &QLineEdit::editingFinished, this, [e] {
-            if (ParseDate(e->text()).isValid()) return;
-            ui::MessageDlg(QStringLiteral("'%1' non è una data valida").arg(e->text()), ui::DialogType::Error,
-                           ui::mbOk);
-            e->setFocus();
-        });
     }
     DBLookupComboBox1 = new printing::LookupBox(this);
     DBLookupComboBox1->SetList(Dati->Depositi, QStringLiteral("NUM_MAG"), QStringLiteral("MAGAZZINO"));
@@ -122,7 +116,10 @@ void TCGiacenze::Prepara()
 
 void TCGiacenze::Button1Click()
 {
-    if (!Button1->isEnabled()) return;
+    // The dates are checked here, not when a field is left: the user can go from one to the
+    // other, or leave, with a date half typed.
+    if (!Button1->isEnabled() || !printing::ControllaData(MaskEdit1) || !printing::ControllaData(MaskEdit2))
+        return;
     Button1->setEnabled(false);
     Label1->setText(QStringLiteral("Articoli esaminati"));
     Label2->setText(Posizione(0, m_articoli.size()));

@@ -134,7 +134,6 @@ void TVClienti::BuildUi()
     ui::SetCancelButton(this, Button2);
     connect(Button1, &QPushButton::clicked, this, &TVClienti::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    printing::AvvisiPeriodo(MaskEdit1, MaskEdit2);
 
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addWidget(Label8, 1);
@@ -175,12 +174,7 @@ warehouse::SceltaRedditivita TVClienti::Scelta() const
 
 void TVClienti::Button1Click()
 {
-    for (QLineEdit *data : {MaskEdit1, MaskEdit2})
-        if (!ParseDate(data->text()).isValid()) {
-            ui::ShowError(db::Error(QStringLiteral("'%1' non è una data valida").arg(data->text())));
-            data->setFocus();
-            return;
-        }
+    if (!printing::ControllaPeriodo(MaskEdit1, MaskEdit2)) return;
     PageControl1->setCurrentIndex(0);
     ui::Guarded([this] {
         {

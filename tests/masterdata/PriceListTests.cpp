@@ -406,9 +406,21 @@ TEST_F(PriceListTest, SelectionFiltersAreBoundAndJoinAsChosen)
 
     SelezioneArticoli tutti;
     auto [base, codes] = run(tutti);
-    EXPECT_EQ(base.righe.at(1), "from articoli a,misure m,reparti r,iva i,imballi n");
     EXPECT_EQ(codes, (QStringList{"B'02", "A001"})); // by description
     EXPECT_TRUE(base.parametri.isEmpty());
+
+    // Unit of measure and packaging are optional on an article: one typed without them (as on a
+    // company whose code tables are still empty) is selected all the same, also with the joins
+    // the filters add.
+    Exec(QStringLiteral(
+        "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (5, 'C05', 'Chiodi', 1)"));
+    Exec(QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR) VALUES (8, 5, 3, 'P-5')"));
+    EXPECT_EQ(run(tutti).second, (QStringList{"C05", "B'02", "A001"}));
+    SelezioneArticoli fornitore;
+    fornitore.fornitore = 3;
+    EXPECT_EQ(run(fornitore).second, (QStringList{"C05", "A001"}));
+    Exec(QStringLiteral("DELETE FROM LISTFOR WHERE COD_ART = 5"));
+    Exec(QStringLiteral("DELETE FROM ARTICOLI WHERE COD_ART = 5"));
 
     SelezioneArticoli apice;
     apice.dalCodice = QStringLiteral("B'");

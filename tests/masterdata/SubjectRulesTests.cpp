@@ -603,4 +603,42 @@ TEST_F(SubjectTest, TheCustomerFormShowsWhatItStoredAndAsksBeforeEscDropsTyping)
     delete alive.data();
 }
 
+// Tab goes through the customer and supplier forms as they are laid out: a street typed after
+// the name with Tab lands in "Indirizzo". A new supplier without "Codice" is refused by that
+// caption.
+TEST_F(SubjectTest, TabFollowsTheLayoutAndAMissingSupplierCodeIsNamedByItsCaption)
+{
+    for (bool fornitore : {false, true}) {
+        SCOPED_TRACE(fornitore);
+        masterdata::TFSoggetto *form = fornitore ? static_cast<masterdata::TFSoggetto *>(new TFFornitori(nullptr))
+                                                 : new TFClienti(nullptr);
+        ShowActive(form);
+        QTest::mouseClick(form->DBNavigator1->Button(NavButton::Insert), Qt::LeftButton);
+        ui::DBEdit *nominativo = fornitore ? static_cast<TFFornitori *>(form)->DBEdit2
+                                           : static_cast<TFClienti *>(form)->DBEdit2;
+        TypeInto(nominativo, QStringLiteral("Rossi Forniture"));
+        QStringList campi;
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            auto *campo = qobject_cast<ui::DBEdit *>(QApplication::focusWidget());
+            campi << (campo && campo->GetField() ? campo->GetField()->FieldName().toUpper() : QStringLiteral("?"));
+        }
+        EXPECT_EQ(campi, (QStringList{QStringLiteral("AGGIUNTIVA"), QStringLiteral("INDIRIZZO"),
+                                      QStringLiteral("CAP"), QStringLiteral("CITTA"), QStringLiteral("PROV"),
+                                      QStringLiteral("COD_FISC"), QStringLiteral("PART_IVA")}));
+        if (fornitore) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("01234567897"));
+            ui::DialogScript script;
+            QTest::mouseClick(form->Conferma, Qt::LeftButton);
+            EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Il campo 'Codice' deve avere un valore.")});
+            EXPECT_EQ(Pending(QStringLiteral("SELECT COUNT(*) FROM FORNITORI WHERE NOMINATIVO = 'Rossi "
+                                             "Forniture'"))
+                          .toInt(),
+                      0);
+        }
+        form->Tabella()->Cancel();
+        delete form;
+    }
+}
+
 } // namespace

@@ -190,16 +190,22 @@ TEST_F(DifferitaTest, RemovedNotesAndThePeriodChecks)
         visti << d.Query1->RecordCount(); // also the invoiced and the removed ones
         ASSERT_TRUE(d.Query1->Locate(QStringLiteral("SERIEPRIMA"), 31));
         d.Ripristina1->trigger();
+        // Going from one date to the other says nothing, whatever they hold; leaving the period
+        // elsewhere with its start after its end warns and goes back.
         d.Dal->setFocus();
         d.Dal->selectAll();
         QTest::keyClicks(d.Dal, QStringLiteral("01012027"));
         d.Al->setFocus();
         QApplication::processEvents();
+        EXPECT_EQ(script.Shown().size(), 1u);
+        d.DBGrid1->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(d.Al->hasFocus());
         d.Dal->setText(QStringLiteral("01/03/2026"));
         d.Al->setFocus();
         d.Al->selectAll();
         QTest::keyClicks(d.Al, QStringLiteral("05032026"));
-        d.Dal->setFocus();
+        d.DBGrid1->setFocus();
         QApplication::processEvents();
         visti << d.Query1->RecordCount();
         QTest::mouseClick(d.Esci, Qt::LeftButton);
@@ -209,7 +215,7 @@ TEST_F(DifferitaTest, RemovedNotesAndThePeriodChecks)
     EXPECT_EQ(visti, (QList<int>{1, 3, 1}));
     EXPECT_EQ(script.Texts(),
               (QStringList{QStringLiteral("Sei sicuro di volere ripristinare questo documento?"),
-                           QStringLiteral("Data maggiore di fine periodo.")}))
+                           QStringLiteral("Data minore di inizio periodo.")}))
         << script.Texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Value(QStringLiteral("SELECT RIFERIMENTOFATTURA FROM FATTURE WHERE SERIEPRIMA = 31")).toInt(),
               0);

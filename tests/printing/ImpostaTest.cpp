@@ -2,6 +2,7 @@
 // reactions of its slots and lookups that callers re-point.
 
 #include "PrintFixture.h"
+#include "support/ActiveWindow.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -14,8 +15,8 @@
 #include "printing/LookupBox.h"
 #include "printing/Stampa.h"
 
+#include <QApplication>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,26 +117,54 @@ TEST_F(ImpostaTest, AnUnreadableDateKeepsTheDialogOpenAndUnconfirmed)
     EXPECT_FALSE(dialog);
 }
 
-TEST_F(ImpostaTest, LeavingADateFieldWarnsWhenTheStartFollowsTheEnd)
+// A new workstation's empty search period: "Solo periodo" by the mouse, a date typed and Tab to
+// the other date, "&Annulla" by the mouse, none held by a message. The dates are checked on
+// "&Conferma", which keeps the dialog open on the date at fault until the period reads.
+TEST_F(ImpostaTest, TheDatesAreCheckedOnConfirmingNeverOnLeavingThem)
 {
+    SetProfile("Inizio_Ric", QVariant());
+    SetProfile("Fine_Ric", QVariant());
+    auto soloPeriodo = [](TFImposta &d) {
+        ASSERT_TRUE(test::Activated(&d));
+        QTest::mouseClick(d.RadioButton2, Qt::LeftButton, {}, QPoint(6, d.RadioButton2->height() / 2));
+        EXPECT_TRUE(d.MaskEdit1->hasFocus());
+    };
     ui::DialogScript script;
-    TFImposta dialog(nullptr);
-    dialog.RadioButton2->setChecked(true);
-    dialog.MaskEdit1->setText("10/03/2024");
-    dialog.MaskEdit2->setText("09/03/2024");
-    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(dialog.MaskEdit1, &leave);
-    ASSERT_EQ(script.Shown().size(), 1u);
-    EXPECT_EQ(script.Last().text, "Data maggiore di fine periodo.");
-    EXPECT_EQ(script.Last().type, ui::DialogType::Warning);
-    dialog.MaskEdit2Exit();
-    EXPECT_EQ(script.Last().text, "Data minore di inizio periodo.");
-    // Leaving the window is not leaving the field; a good order says nothing.
-    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QCoreApplication::sendEvent(dialog.MaskEdit1, &away);
-    dialog.MaskEdit2->setText("10/03/2024");
-    dialog.MaskEdit1Exit();
-    dialog.MaskEdit2Exit();
+    auto annullato = Run([&](TFImposta &d) {
+        soloPeriodo(d);
+        QTest::keyClicks(QApplication::focusWidget(), "01/03/2024");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(d.MaskEdit2->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_TRUE(d.MaskEdit1->hasFocus());
+        QTest::mouseClick(d.Button2, Qt::LeftButton);
+    });
+    EXPECT_FALSE(annullato);
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join('|').toStdString();
+
+    auto confermato = Run([&](TFImposta &d) {
+        soloPeriodo(d);
+        QTest::keyClicks(QApplication::focusWidget(), "01/03/2024");
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+        ASSERT_TRUE(d.isVisible());
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Last().text, "'//' non è una data valida");
+        // The dialog's focus (the window itself gives the focus back to the message box's owner).
+        EXPECT_EQ(d.focusWidget(), d.MaskEdit2);
+        QTest::keyClicks(d.MaskEdit2, "29/02/2024");
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+        ASSERT_TRUE(d.isVisible());
+        ASSERT_EQ(script.Shown().size(), 2u);
+        EXPECT_EQ(script.Last().text, "Data maggiore di fine periodo.");
+        EXPECT_EQ(script.Last().type, ui::DialogType::Warning);
+        EXPECT_EQ(d.focusWidget(), d.MaskEdit1);
+        d.MaskEdit1->selectAll();
+        QTest::keyClicks(d.MaskEdit1, "01/02/2024");
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+    });
+    ASSERT_TRUE(confermato);
+    EXPECT_EQ(confermato->DataInizio.date(), QDate(2024, 2, 1));
+    EXPECT_EQ(confermato->DataFine.date(), QDate(2024, 2, 29));
     EXPECT_EQ(script.Shown().size(), 2u);
 }
 

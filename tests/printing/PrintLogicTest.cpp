@@ -147,56 +147,52 @@ TEST(PeriodoTest, AllMovementsEndOpenAndPeriodsReadTheFields)
     EXPECT_THROW(CalcolaPeriodo(true, "01/03/2024", "//"), db::Error);
 }
 
-TEST(PeriodoTest, ExitChecksWarnWhenTheStartFollowsTheEnd)
-{
-    EXPECT_EQ(ControlloInizio("10/03/2024", "09/03/2024"), "Data maggiore di fine periodo.");
-    EXPECT_EQ(ControlloFine("10/03/2024", "09/03/2024"), "Data minore di inizio periodo.");
-    for (const char *end : {"10/03/2024", "11/03/2024"}) {
-        EXPECT_EQ(ControlloInizio("10/03/2024", end), "");
-        EXPECT_EQ(ControlloFine("10/03/2024", end), "");
-    }
-    EXPECT_THROW(ControlloInizio("10/03/2024", "//"), db::Error);
-}
-
-// The fields of a shown window: leaving one with the start after the end warns and keeps the
-// focus there; a text that is not a date yet says nothing.
-TEST(PeriodoTest, LeavingAPeriodFieldWarnsOnAReversedPeriod)
+// The fields of a shown window: leaving either for the other says nothing, whatever they hold
+// (a new workstation's empty dates, a half-typed one, a reversed period); the check made on
+// confirming names the field at fault and puts the focus there.
+TEST(PeriodoTest, APeriodIsCheckedOnConfirmingNeverOnLeavingAField)
 {
     const struct {
         const char *dal, *al;
-        int campoLasciato; // 0 the start, 1 the end
-        const char *avviso;
+        const char *messaggio; // empty: the period is good
+        int campo;             // the field the focus goes to: 0 the start, 1 the end
     } cases[] = {
-        {"10/03/2024", "09/03/2024", 0, "Data maggiore di fine periodo."},
-        {"10/03/2024", "09/03/2024", 1, "Data minore di inizio periodo."},
-        {"09/03/2024", "10/03/2024", 0, ""},
-        {"10/03/2024", "10/03/2024", 1, ""},
-        {"10/03/20", "09/03/2024", 0, ""},
-        {"10/03/2024", "", 1, ""},
+        {"10/03/2024", "09/03/2024", "Data maggiore di fine periodo.", 0},
+        {"09/03/2024", "10/03/2024", "", 0},
+        {"10/03/2024", "10/03/2024", "", 0},
+        {"31/02/2024", "09/03/2024", "'31/02/2024' non è una data valida", 0},
+        {"10/03/2024", "", "'' non è una data valida", 1},
+        {"", "", "'' non è una data valida", 0},
     };
     for (const auto &c : cases) {
-        ui::DialogScript script; // outlives the window, whose fields may warn as they close
+        ui::DialogScript script;
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         auto *dal = new QLineEdit;
         auto *al = new QLineEdit;
-        auto *altro = new QLineEdit;
-        for (QLineEdit *campo : {dal, al, altro})
+        for (QLineEdit *campo : {dal, al})
             layout->addWidget(campo);
-        AvvisiPeriodo(dal, al);
         window.show();
         ASSERT_TRUE(test::Activated(&window));
-        QLineEdit *lasciato = c.campoLasciato == 0 ? dal : al;
-        QLineEdit *fermo = lasciato == dal ? al : dal;
-        fermo->setText(QString::fromLatin1(lasciato == dal ? c.al : c.dal));
-        lasciato->setFocus();
-        QTest::keyClicks(lasciato, QString::fromLatin1(lasciato == dal ? c.dal : c.al));
-        QTest::keyClick(lasciato, Qt::Key_Tab);
-        const QString avviso = script.Shown().empty() ? QString() : script.Last().text;
-        EXPECT_EQ(avviso, QString::fromLatin1(c.avviso)) << c.dal << " " << c.al;
-        if (*c.avviso != 0) {
-            EXPECT_TRUE(lasciato->hasFocus()) << c.dal << " " << c.al;
+        dal->setFocus();
+        QTest::keyClicks(dal, QString::fromLatin1(c.dal));
+        QTest::keyClick(dal, Qt::Key_Tab);
+        EXPECT_TRUE(al->hasFocus()) << c.dal << " " << c.al;
+        QTest::keyClicks(al, QString::fromLatin1(c.al));
+        QTest::keyClick(al, Qt::Key_Backtab);
+        EXPECT_TRUE(dal->hasFocus()) << c.dal << " " << c.al;
+        EXPECT_TRUE(script.Shown().empty()) << c.dal << " " << c.al;
+
+        al->setFocus();
+        const bool buono = *c.messaggio == 0;
+        EXPECT_EQ(ControllaPeriodo(dal, al), buono) << c.dal << " " << c.al;
+        if (buono) {
+            EXPECT_TRUE(script.Shown().empty());
+            continue;
         }
+        ASSERT_EQ(script.Shown().size(), 1u) << c.dal << " " << c.al;
+        EXPECT_EQ(script.Last().text, QString::fromUtf8(c.messaggio));
+        EXPECT_EQ(window.focusWidget(), c.campo == 0 ? dal : al) << c.dal << " " << c.al;
     }
 }
 

@@ -208,6 +208,34 @@ TEST_F(FSchedeTest, UserRegistersANewCardWithAPart)
 // The way a user fills the card by keys alone: the type taken by typing the start of its name in
 // "Tipo Intervento", the part typed by its article code in a new line and Enter, so that the search
 // of the code takes the only article found with no window of its own.
+// The acceptance page as the user sees it: every field in the page's layout (one left out sits
+// at the page's corner, over "Modello"), the caption "Modello" and both "Rubrica" buttons where
+// the mouse finds them, and the chosen customer's address in its boxes.
+TEST_F(FSchedeTest, AcceptancePageShowsEveryFieldWhereItIsLaidOut)
+{
+    TFSchede *form = Apri();
+    QWidget *pagina = form->PageControl1->widget(0);
+    ASSERT_EQ(form->PageControl1->currentWidget(), pagina);
+    for (QWidget *w : pagina->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        EXPECT_GE(pagina->layout()->indexOf(w), 0)
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
+    QLabel *modello = nullptr;
+    for (QLabel *label : pagina->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("Modello")) modello = label;
+    ASSERT_NE(modello, nullptr);
+    for (QWidget *w :
+         {static_cast<QWidget *>(modello), static_cast<QWidget *>(form->SpeedButton5),
+          static_cast<QWidget *>(form->SpeedButton1), static_cast<QWidget *>(form->DBEditModello)}) {
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_EQ(pagina->childAt(w->geometry().center()), w) << w->metaObject()->className();
+    }
+    CompilaScheda(form);
+    EXPECT_EQ(form->Campo(QStringLiteral("CITTA"))->text(),
+              Value(QStringLiteral("SELECT CITTA FROM CLIENTI WHERE COD_CLI = 10")).toString());
+    EXPECT_EQ(form->Campo(QStringLiteral("PROV"))->text(),
+              Value(QStringLiteral("SELECT PROV FROM CLIENTI WHERE COD_CLI = 10")).toString());
+}
+
 TEST_F(FSchedeTest, TypeChosenByKeysAndArticleCodeTypedInTheGridAreRegistered)
 {
     Profile(QStringLiteral("RicercaA"), QStringLiteral("Codice Articolo"));

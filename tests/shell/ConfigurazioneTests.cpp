@@ -325,6 +325,33 @@ TEST_F(ConfigurazioneTest, ApplyPostsTheSettingsCommitsAndRebuildsTheFormats)
               shell::DefaultPageItems().join(QStringLiteral("\r\n")));
 }
 
+// "&Sfoglia..." of "Procedura Backup" stands beside its field, on the page "Preferenze"; the
+// program chosen with it is the workstation's backup procedure once applied.
+TEST_F(ConfigurazioneTest, TheBackupProgramIsChosenWithTheButtonBesideItsField)
+{
+    TConfigura &form = Open();
+    QWidget *campo = form.Controllo(QStringLiteral("ProceduraBackup"));
+    ASSERT_NE(campo, nullptr);
+    ASSERT_NE(form.SfogliaBackup, nullptr);
+    EXPECT_EQ(form.SfogliaBackup->text(), QStringLiteral("&Sfoglia..."));
+    EXPECT_EQ(form.SfogliaBackup->parentWidget(), form.Pagina(QStringLiteral("Preferenze")));
+    form.PageControl1->setCurrentIndex(form.PageControl1->indexOf(
+        form.Pagina(QStringLiteral("Preferenze"))->parentWidget()->parentWidget()));
+    QApplication::processEvents();
+    // On the field's line, right after it.
+    const QRect riga = campo->geometry();
+    const QRect pulsante = form.SfogliaBackup->geometry();
+    EXPECT_TRUE(pulsante.top() < riga.bottom() && riga.top() < pulsante.bottom());
+    EXPECT_GE(pulsante.left(), riga.right());
+
+    ui::DialogScript script;
+    script.Type(QStringLiteral("/usr/local/bin/copia-negozio"));
+    QTest::mouseClick(form.SfogliaBackup, Qt::LeftButton);
+    form.BitBtn1->click();
+    EXPECT_EQ(Workstation(QStringLiteral("ProceduraBackup")).AsString(),
+              QStringLiteral("/usr/local/bin/copia-negozio"));
+}
+
 TEST_F(ConfigurazioneTest, RestoreRollsBackTheEditorTransaction)
 {
     Profile(QStringLiteral("Banco"), QStringLiteral("N"), QString());

@@ -18,10 +18,12 @@
 #include "masterdata/Clienti.h"
 #include "masterdata/CodeTables.h"
 #include "masterdata/Fornitori.h"
+#include "masterdata/MListini.h"
 #include "masterdata/Prezzi.h"
 #include "masterdata/RArticoli.h"
 #include "masterdata/RClienti.h"
 #include "masterdata/RecordEditor.h"
+#include "masterdata/SListini.h"
 #include "orders/Orders.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
@@ -39,6 +41,7 @@
 #include "pos/Programmi.h"
 #include "pos/RepChiusura.h"
 #include "pos/RepVenduto.h"
+#include "printing/Imposta.h"
 #include "printing/RDialog.h"
 #include "printing/ReportCodes.h"
 #include "service/FSchede.h"
@@ -898,6 +901,69 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
     EXPECT_TRUE(venduto.contains(QStringLiteral("Vite a legno"))) << venduto.toStdString();
     // Both invoices: 56,25 and 62,50.
     EXPECT_TRUE(venduto.contains(QStringLiteral("118,75"))) << venduto.toStdString();
+
+    // --- Friday evening: next week's prices and the week's arrivals -------------------------------
+    // "Manutenzione Listini Vendita" selects the week's article with the selection as it opens,
+    // and list 1 raised by 10% is written into list 2.
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TSListini>(
+            [](TSListini &selezione) { QTest::mouseClick(selezione.Button1, Qt::LeftButton); });
+        ClickEntry(QStringLiteral("Magazzino"));
+        ClickEntry(QStringLiteral("Manutenzione Listini Vendita"));
+        QApplication::processEvents();
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    QPointer<TMListini> listini = ShownWindow<TMListini>();
+    ASSERT_FALSE(listini.isNull());
+    EXPECT_EQ(listini->LabelSelezionati->text(), QStringLiteral("1"));
+    ClickInto(listini->Edit2);
+    listini->Edit2->selectAll();
+    Type(QStringLiteral("10"));
+    ClickInto(listini->Edit3);
+    listini->Edit3->selectAll();
+    Type(QStringLiteral("2"));
+    QTest::mouseClick(listini->Button1, Qt::LeftButton);
+    EXPECT_EQ(listini->LabelStato->text(), QStringLiteral("Operazione completata correttamente."));
+    EXPECT_DOUBLE_EQ(
+        Value(QStringLiteral("SELECT l.PREZZOIE FROM LISTCLI l JOIN ARTICOLI a ON a.COD_ART = l.COD_ART "
+                             "WHERE a.ID_ART = '1001' AND l.LISTINO = 2"))
+            .toDouble(),
+        13.75);
+    QTest::mouseClick(listini->Button2, Qt::LeftButton);
+    QApplication::processEvents();
+
+    // "Arrivi di Magazzino" for today only: "Solo periodo" and both dates typed in the report
+    // dialog, Tab from one to the other.
+    const QString arrivi = QDir(db::DataFolder()).filePath(QStringLiteral("arrivi.pdf"));
+    {
+        const QString oggi = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        ui::ModalDriver driver;
+        driver.Expect<TFImposta>([&](TFImposta &dialog) {
+            QTest::mouseClick(dialog.RadioButton2, Qt::LeftButton, {},
+                              QPoint(6, dialog.RadioButton2->height() / 2));
+            ASSERT_TRUE(dialog.MaskEdit1->hasFocus());
+            dialog.MaskEdit1->selectAll();
+            Type(oggi);
+            Press(Qt::Key_Tab);
+            ASSERT_TRUE(dialog.MaskEdit2->hasFocus());
+            dialog.MaskEdit2->selectAll();
+            Type(oggi);
+            QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+        });
+        driver.Expect<TQRDialog>(PrintToPdf);
+        script.Type(arrivi);
+        ClickEntry(QStringLiteral("Documenti"));
+        ClickEntry(QStringLiteral("Stampe"));
+        ClickEntry(QStringLiteral("Arrivi di Magazzino"));
+        QApplication::processEvents();
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    const QString arrivato = PdfText(arrivi);
+    EXPECT_TRUE(arrivato.contains(QStringLiteral("Vite a legno"))) << arrivato.toStdString();
+    EXPECT_TRUE(arrivato.contains(QStringLiteral("Dal ") +
+                                  QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))))
+        << arrivato.toStdString();
 
     // --- Saturday: the repair cards -----------------------------------------------------------------
     // "Gestione assistenza tecnica" switched on in "Configurazione Sistema"; its entries come with

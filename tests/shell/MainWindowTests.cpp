@@ -25,10 +25,12 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -154,7 +156,35 @@ TEST_F(StartupTest, CommandsOfTheShell)
     EXPECT_EQ(script.Last().text, QStringLiteral("Guida Utente non disponibile."));
     EXPECT_EQ(script.Last().type, ui::DialogType::Information);
 
+    // A new workstation backs up with the procedure that comes with the program: the company's
+    // databases copied into a dated folder among the user's documents, which the message names.
+    {
+        QTemporaryDir casa;
+        QFile cartelle(casa.filePath(QStringLiteral("user-dirs.dirs")));
+        ASSERT_TRUE(cartelle.open(QIODevice::WriteOnly));
+        cartelle.write("XDG_DOCUMENTS_DIR=\"" +
+                       QFile::encodeName(casa.filePath(QStringLiteral("Documenti"))) + "\"\n");
+        cartelle.close();
+        const QByteArray precedente = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(casa.path()));
+        Main->Execute(app::Command::SicurezzaDati);
+        qputenv("XDG_CONFIG_HOME", precedente);
+        const QDir copie(casa.filePath(QStringLiteral("Documenti/Varnetica2000 Copie di Sicurezza")));
+        const QStringList cartellaCopia = copie.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(cartellaCopia.size(), 1);
+        EXPECT_TRUE(cartellaCopia.first().startsWith(
+            QStringLiteral("Varnetica ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+        EXPECT_EQ(script.Last().text, QStringLiteral("Copia di sicurezza completata nella cartella:\n") +
+                                          copie.filePath(cartellaCopia.first()));
+        EXPECT_EQ(script.Last().type, ui::DialogType::Information);
+        EXPECT_EQ(QDir(copie.filePath(cartellaCopia.first())).entryList(QDir::Files),
+                  (QStringList{QStringLiteral("Supporto.fbk"), QStringLiteral("Varnetica.fbk")}));
+    }
+
     // Without a backup program the user is told where to set one.
+    Dati->Preferiti->Edit();
+    Dati->Preferiti->FieldByName(QStringLiteral("ProceduraBackup")).SetAsString(QString());
+    Dati->Preferiti->Post();
     Main->Execute(app::Command::SicurezzaDati);
     EXPECT_EQ(script.Last().text, QStringLiteral("Nessuna procedura di backup impostata: indicarla in "
                                                  "\"Configurazione Sistema\", pagina \"Preferenze\", alla "

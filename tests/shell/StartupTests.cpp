@@ -87,6 +87,22 @@ TEST_F(StartupTest, EmptyDataFolderStartsAndASecondStartAddsNothing)
         EXPECT_FALSE(app::CurrentSession().flags.bloccoMag);
         // The company made here has the starting set: amounts with two decimals.
         EXPECT_EQ(app::CurrentSession().formats.display, QStringLiteral("###,###,##0.00"));
+        // ... the euro's own symbol, the usual units and packaging (the first is a new article's),
+        // and the model of the inventory causale with its numbering key, which the stock zeroings
+        // need.
+        auto value = [](const char *sql) { return Dati->Database2->SelectValue(QString::fromUtf8(sql)); };
+        EXPECT_EQ(value("SELECT SIMBOLO FROM DIVISE WHERE DIV = 'EUR'").toString(), QStringLiteral("€"));
+        EXPECT_EQ(value("SELECT FIRST 1 ID_MIS FROM MISURE ORDER BY COD_MIS").toString(),
+                  QStringLiteral("PZ"));
+        EXPECT_GT(value("SELECT COUNT(*) FROM IMBALLI").toInt(), 0);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM MODELLI m JOIN PUNTATORI p ON m.CAUSALE = p.CAUSALEINV JOIN "
+                        "PROGRESSIVI g ON g.TIPO = m.PUNTATORE")
+                      .toInt(),
+                  1);
+        // A new workstation searches the current year.
+        const int anno = QDate::currentDate().year();
+        EXPECT_EQ(Dati->Preferiti->FieldByName(QStringLiteral("Inizio_Ric")).AsDate(), QDate(anno, 1, 1));
+        EXPECT_EQ(Dati->Preferiti->FieldByName(QStringLiteral("Fine_Ric")).AsDate(), QDate(anno, 12, 31));
         Main->show();
         EXPECT_TRUE(Main->isVisible());
         EXPECT_EQ(Main->windowTitle(), QStringLiteral("Varnetica2000 (Varnetica)"));

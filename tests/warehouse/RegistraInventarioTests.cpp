@@ -95,7 +95,11 @@ TEST_F(RegistraInventarioTest, MissingModelOrNumberingRowTakesNothing)
         const char *sql;
         QString messaggio;
     } casi[] = {
-        {"UPDATE MODELLI SET CAUSALE = 'ACQ' WHERE CODICE = 'IN'", warehouse::ProgressivoNonAggiornato},
+        // The message names the model that is missing.
+        {"UPDATE MODELLI SET CAUSALE = 'ACQ' WHERE CODICE = 'IN'",
+         warehouse::ProgressivoNonAggiornato + QStringLiteral("\nManca il modello documento dell'inventario: "
+                                                              "nessun modello ha la causale di magazzino "
+                                                              "'INC' (causale inventario carico).")},
         {"UPDATE MODELLI SET PUNTATORE = 'Nessuno' WHERE CODICE = 'IN'", warehouse::ProgressivoNonTrovato},
     };
     for (const Caso &caso : casi) {

@@ -128,6 +128,22 @@ TEST_F(StatistichePeriodoTest, PeriodFileAndStatmovTableHoldTheArticlesMoved)
     EXPECT_FALSE(tabella.Next());
 }
 
+TEST_F(StatistichePeriodoTest, AnArticleWithoutUnitOfMeasureIsInThePeriodFile)
+{
+    // The unit is optional on an article, as on one typed before any unit existed.
+    Exec(QStringLiteral("UPDATE ARTICOLI SET COD_MIS = NULL"));
+    Vendita(2, QDate(2026, 3, 5), 3, 10.05);
+    QTemporaryDir cartella;
+    const QString file = cartella.filePath(QStringLiteral("meseout.txt"));
+    warehouse::ScriviStatisticaPeriodo(*m_dati, {QDate(2026, 3, 1), QDate(2026, 3, 31)}, file,
+                                       cartella.filePath(QStringLiteral("STATMOV.dbf")));
+    QFile letto(file);
+    ASSERT_TRUE(letto.open(QIODevice::ReadOnly));
+    const QList<QByteArray> righe = letto.readAll().split('\n');
+    ASSERT_EQ(righe.size(), 3);
+    EXPECT_EQ(righe[1].left(7), "2A100  ");
+}
+
 TEST_F(StatistichePeriodoTest, AStatmovTableWithoutAColumnOrAWideValueLeavesNoFile)
 {
     Acquisto(1, QDate(2026, 3, 2), 5);

@@ -5,7 +5,7 @@
 -- the generators stay ahead of the rows.
 
 -- The euro, two decimals.
-INSERT INTO DIVISE (div, Descrizione, SIMBOLO, cambio, DECIMALI) VALUES ('EUR', 'Euro', 'E', 1, 2);
+INSERT INTO DIVISE (div, Descrizione, SIMBOLO, cambio, DECIMALI) VALUES ('EUR', 'Euro', '€', 1, 2);
 
 -- VAT: the rates in force and the common exemptions, with their nature in the description.
 INSERT INTO IVA (ID_IVA, DES_IVA, ali_iva, CONTABILE, omaggio, FLAGOMAGGIO, riepilogo, COMMENTO)

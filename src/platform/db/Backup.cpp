@@ -1,0 +1,144 @@
+#include "platform/db/Backup.h"
+
+#include "platform/db/Error.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <ibase.h>
+
+namespace db {
+
+namespace {
+
+QString StatusText(const ISC_STATUS *status)
+{
+    QStringList parts;
+    char buffer[1024];
+    const ISC_STATUS *cursor = status;
+    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
+        parts << QString::fromLocal8Bit(buffer);
+    return parts.join(QStringLiteral(" - "));
+}
+
+void AddText(QByteArray &buffer, char item, const QByteArray &value, bool wide)
+{
+    buffer.append(item);
+    if (wide) {
+        buffer.append(char(value.size() & 0xff));
+        buffer.append(char((value.size() >> 8) & 0xff));
+    } else {
+        buffer.append(char(value.size()));
+    }
+    buffer.append(value);
+}
+
+// The services manager that holds the database, and the database's name as that manager knows
+// it: an embedded file is served by this process's engine, a server's by the server.
+struct Servizio {
+    QByteArray manager, database;
+};
+
+Servizio ServizioDi(const Alias &alias)
+{
+    if (alias.IsEmbedded()) return {"service_mgr", alias.ResolvedDatabase().toUtf8()};
+    const QString database = alias.ResolvedDatabase();
+    const qsizetype colon = database.indexOf(QLatin1Char(':'));
+    return {(database.left(colon) + QStringLiteral(":service_mgr")).toUtf8(),
+            database.mid(colon + 1).toUtf8()};
+}
+
+class Collegamento {
+public:
+    Collegamento(const Alias &alias, const QString &nome) : m_nome(nome)
+    {
+        const Servizio servizio = ServizioDi(alias);
+        m_database = servizio.database;
+        QByteArray options;
+        options.append(char(isc_spb_version));
+        options.append(char(isc_spb_current_version));
+        AddText(options, isc_spb_user_name,
+                (alias.user.isEmpty() ? QStringLiteral("SYSDBA") : alias.user).toUtf8(), false);
+        if (!alias.password.isEmpty()) AddText(options, isc_spb_password, alias.password.toUtf8(), false);
+        ISC_STATUS_ARRAY status;
+        if (isc_service_attach(status, 0, servizio.manager.constData(), &m_handle, ushort(options.size()),
+                               options.constData()))
+            Fallita(status);
+    }
+    ~Collegamento()
+    {
+        ISC_STATUS_ARRAY status;
+        if (m_handle) isc_service_detach(status, &m_handle);
+    }
+    Collegamento(const Collegamento &) = delete;
+    Collegamento &operator=(const Collegamento &) = delete;
+
+    [[noreturn]] void Fallita(const ISC_STATUS *status) const
+    {
+        throw Error(QStringLiteral("Copia di sicurezza del database %1 non riuscita: %2")
+                        .arg(m_nome, StatusText(status)));
+    }
+
+    // The backup, written to this side as the server produces it.
+    void Copia(QIODevice &uscita)
+    {
+        QByteArray richiesta;
+        richiesta.append(char(isc_action_svc_backup));
+        AddText(richiesta, isc_spb_dbname, m_database, true);
+        AddText(richiesta, isc_spb_bkp_file, "stdout", true);
+        ISC_STATUS_ARRAY status;
+        if (isc_service_start(status, &m_handle, nullptr, ushort(richiesta.size()), richiesta.constData()))
+            Fallita(status);
+        const char daLeggere[] = {isc_info_svc_to_eof};
+        const char inCorso[] = {isc_info_svc_running};
+        QByteArray risposta(32000, Qt::Uninitialized);
+        for (;;) {
+            if (isc_service_query(status, &m_handle, nullptr, 0, nullptr, sizeof daLeggere, daLeggere,
+                                  ushort(risposta.size()), risposta.data()))
+                Fallita(status);
+            qsizetype letti = 0;
+            const char *p = risposta.constData();
+            const char *fine = p + risposta.size();
+            while (p < fine && *p != isc_info_end) {
+                const char voce = *p++;
+                if (voce != isc_info_svc_to_eof) break;
+                const int n = int(isc_vax_integer(p, 2));
+                p += 2;
+                if (n > 0 && uscita.write(p, n) != n)
+                    throw Error(QStringLiteral("Copia di sicurezza del database %1 non riuscita: %2")
+                                    .arg(m_nome, uscita.errorString()));
+                letti += n;
+                p += n;
+            }
+            if (letti > 0) continue;
+            // Nothing came: either the server is still preparing, or the backup is over.
+            char stato[16] = {};
+            if (isc_service_query(status, &m_handle, nullptr, 0, nullptr, sizeof inCorso, inCorso,
+                                  sizeof stato, stato))
+                Fallita(status);
+            if (stato[0] == isc_info_svc_running && isc_vax_integer(stato + 1, 4) == 0) break;
+        }
+    }
+
+private:
+    QString m_nome;
+    QByteArray m_database;
+    isc_svc_handle m_handle = 0;
+};
+
+} // namespace
+
+void BackupDatabase(const Alias &alias, const QString &file)
+{
+    if (alias.engine != Engine::Firebird)
+        throw Error(QStringLiteral("L'alias %1 non è un database Firebird").arg(alias.name));
+    QSaveFile uscita(file);
+    if (!uscita.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Impossibile scrivere il file %1: %2").arg(file, uscita.errorString()));
+    Collegamento collegamento(alias, alias.name);
+    collegamento.Copia(uscita);
+    if (!uscita.commit())
+        throw Error(QStringLiteral("Impossibile scrivere il file %1: %2").arg(file, uscita.errorString()));
+}
+
+} // namespace db
