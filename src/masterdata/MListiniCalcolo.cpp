@@ -206,6 +206,7 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
             ++posizione;
             Money costo, vendita;
             int codAlt = 0;
+            bool rigaBase = false; // the article has a normal row in the base list
 
             switch (p.base) {
             case BaseCalcolo::CostoUltimo:
@@ -250,13 +251,16 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
                     vendita = M(cambi.Cambia(DivisaRiga(listBase.value(6), divisaAzienda), divisaAzienda,
                                              netto.ToDouble()));
                 codAlt = listBase.value(7).toInt();
+                rigaBase = true;
             }
             listBase.finish();
 
             const PrezzoCalcolato prezzo = CalcolaPrezzo(costo, vendita, aliquota, p);
             if (prezzo.correzioneMinimo) ++riepilogo.correzioniMinimo;
             if (prezzo.correzioneMassimo) ++riepilogo.correzioniMassimo;
-            if (prezzo.ie > Money() && codAlt > 0) {
+            // An article typed with its sale price and no supplier code has its base row under
+            // code 0: its new row follows that row, as an article with a code follows its code.
+            if (prezzo.ie > Money() && (codAlt > 0 || rigaBase)) {
                 Esegui(listTarget, {codArt, p.scriviSu});
                 const QVariant catalogo = listTarget.next() ? listTarget.value(0) : QVariant();
                 listTarget.finish();

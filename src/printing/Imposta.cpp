@@ -323,7 +323,7 @@ void TFImposta::PeriodoClicked(bool soloPeriodo)
     for (QWidget *w : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2),
                        static_cast<QWidget *>(MaskEdit1), static_cast<QWidget *>(MaskEdit2)})
         w->setEnabled(soloPeriodo);
-    if (soloPeriodo) (MaskEdit1->isHidden() ? MaskEdit2 : MaskEdit1)->setFocus();
+    if (soloPeriodo) printing::EntraInData(MaskEdit1->isHidden() ? MaskEdit2 : MaskEdit1);
 }
 
 void TFImposta::OrarioClicked(bool tutti)

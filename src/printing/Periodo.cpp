@@ -34,11 +34,17 @@ Periodo CalcolaPeriodo(bool soloPeriodo, const QString &dal, const QString &al)
     return {QDateTime(inizio, QTime(0, 0)), QDateTime(fine, QTime(0, 0))};
 }
 
+void EntraInData(QLineEdit *data)
+{
+    data->setFocus();
+    data->selectAll();
+}
+
 bool ControllaData(QLineEdit *data)
 {
     if (ParseDate(data->text()).isValid()) return true;
     ui::ShowError(db::Error(QStringLiteral("'%1' non è una data valida").arg(data->text().trimmed())));
-    data->setFocus();
+    EntraInData(data);
     return false;
 }
 
@@ -47,7 +53,7 @@ bool ControllaPeriodo(QLineEdit *dal, QLineEdit *al)
     if (!ControllaData(dal) || !ControllaData(al)) return false;
     if (ParseDate(dal->text()) <= ParseDate(al->text())) return true;
     ui::MessageDlg(QStringLiteral("Data maggiore di fine periodo."), ui::DialogType::Warning, ui::mbOk);
-    dal->setFocus();
+    EntraInData(dal);
     return false;
 }
 

@@ -31,5 +31,9 @@ Periodo CalcolaPeriodo(bool soloPeriodo, const QString &dal, const QString &al);
 bool ControllaPeriodo(QLineEdit *dal, QLineEdit *al);
 // The same for a single date field.
 bool ControllaData(QLineEdit *data);
+// Puts the focus on a date field with its date selected, so that what the user types replaces
+// it: a masked date field given the focus by the program keeps its cursor after the last digit,
+// where no key is taken.
+void EntraInData(QLineEdit *data);
 
 } // namespace printing

@@ -347,14 +347,19 @@ TEST_F(PriceListRunTest, RaisesTheBaseListIntoAnotherAndCountsTheNullOnes)
     Riga(1, 100, 122);
     Riga(1, 10, 12.2, promo, QString(), 1, 0, 3);
     Riga(2, 50, 61); // the list written already has a normal row: it is edited
+    // An article typed with its price and no supplier code: its row is under code 0.
+    Articolo(4, QStringLiteral("A004"), QStringLiteral("Senza codice fornitore"));
+    Exec(QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, COD_ALT, DIVISA, PREZZOIE, "
+                        "PREZZOIC, NXM) VALUES (4, 1, '', 0, 0, 'EUR', 20, 24.4, 1)"));
     masterdata::ParametriListino p;
     p.valore = 10;
     p.scriviSu = 2;
     const masterdata::RiepilogoListino r = Run(p);
     EXPECT_DOUBLE_EQ(Prezzo(1, 2), 110);
-    EXPECT_EQ(r.elaborati, 3);
+    EXPECT_DOUBLE_EQ(Prezzo(4, 2), 22);
+    EXPECT_EQ(r.elaborati, 4);
     EXPECT_EQ(r.nulle, 2);
-    EXPECT_EQ(r.Effettuate(), 1);
+    EXPECT_EQ(r.Effettuate(), 2);
     EXPECT_FALSE(Dati->Database2->InTransaction());
 
     // With a promotion chosen, the row is written with it; a later run appends a normal one.

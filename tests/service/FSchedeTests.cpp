@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -205,9 +206,6 @@ TEST_F(FSchedeTest, UserRegistersANewCardWithAPart)
     form->close();
 }
 
-// The way a user fills the card by keys alone: the type taken by typing the start of its name in
-// "Tipo Intervento", the part typed by its article code in a new line and Enter, so that the search
-// of the code takes the only article found with no window of its own.
 // The acceptance page as the user sees it: every field in the page's layout (one left out sits
 // at the page's corner, over "Modello"), the caption "Modello" and both "Rubrica" buttons where
 // the mouse finds them, and the chosen customer's address in its boxes.
@@ -236,6 +234,9 @@ TEST_F(FSchedeTest, AcceptancePageShowsEveryFieldWhereItIsLaidOut)
               Value(QStringLiteral("SELECT PROV FROM CLIENTI WHERE COD_CLI = 10")).toString());
 }
 
+// The way a user fills the card by keys alone: the type taken by typing the start of its name in
+// "Tipo Intervento", the part typed by its article code in a new line and Enter, so that the search
+// of the code takes the only article found with no window of its own.
 TEST_F(FSchedeTest, TypeChosenByKeysAndArticleCodeTypedInTheGridAreRegistered)
 {
     Profile(QStringLiteral("RicercaA"), QStringLiteral("Codice Articolo"));

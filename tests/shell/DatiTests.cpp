@@ -365,8 +365,18 @@ TEST_F(DatiTest, ANewCompanyStartsWithTheItalianBasics)
                   "SELECT r.des_rep, i.ali_iva FROM REPARTI r JOIN IVA i ON i.cod_iva = r.cod_iva")),
               QStringList{QStringLiteral("Generico 22")});
     // Every numbered model names a key that exists; every posted one has its standard accounts.
-    // Ten document models and the repair card's parts unloading.
-    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI")).toInt(), 11);
+    // Ten document models, the repair card's parts unloading and the inventory model of the
+    // settings' inventory causale, numbered, so that a stock zeroing can register its document.
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI")).toInt(), 12);
+    EXPECT_EQ(rows(QStringLiteral("SELECT m.CODICE, m.NUMERAZIONE, m.REGISTRAMAGAZZINO FROM MODELLI m JOIN "
+                                  "PUNTATORI p ON m.CAUSALE = p.CAUSALEINV JOIN PROGRESSIVI g ON g.TIPO = "
+                                  "m.PUNTATORE")),
+              QStringList{QStringLiteral("INV S S")});
+    // An article typed on the first day finds a unit and a packaging to take; the euro reads "€".
+    EXPECT_EQ(rows(QStringLiteral("SELECT FIRST 1 ID_MIS FROM MISURE ORDER BY COD_MIS")),
+              QStringList{QStringLiteral("PZ")});
+    EXPECT_GE(Value(QStringLiteral("SELECT COUNT(*) FROM IMBALLI")).toInt(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT SIMBOLO FROM DIVISE")), QStringList{QStringLiteral("€")});
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI m WHERE m.NUMERAZIONE = 'S' AND NOT EXISTS "
                                    "(SELECT 1 FROM PROGRESSIVI p WHERE p.TIPO = m.PUNTATORE)"))
                   .toInt(),
@@ -391,7 +401,7 @@ TEST_F(DatiTest, ANewCompanyStartsWithTheItalianBasics)
 
     // Connecting again adds nothing.
     m_dati->Connect(aliases);
-    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI")).toInt(), 11);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI")).toInt(), 12);
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM PUNTATORI")).toInt(), 1);
 }
 
