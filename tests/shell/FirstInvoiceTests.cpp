@@ -32,6 +32,7 @@
 #include "platform/report/Printing.h"
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -129,6 +130,7 @@ void ClickInto(QWidget *control)
 
 // Types into a cell of the current row as the user does: a click on the cell, the keys to the
 // widget with the focus, Enter to leave.
+void TypeCell(ui::DBGrid *grid, const QString &campo, const QString &text)
 {
     const auto *model = qobject_cast<const db::DatasetModel *>(grid->model());
     ASSERT_NE(model, nullptr);
@@ -176,12 +178,14 @@ void ShowLines(TFDocumenti *documento)
     for (int i = 0; i < pages->count(); ++i)
         if (pages->tabText(i).remove(QLatin1Char('&')) == QStringLiteral("Distinta"))
             QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(i).center());
+    ASSERT_TRUE(documento->DBGrid1->isVisible());
 }
 
 // A new line as a user types it: Insert, the code where the cursor stands, Tab to leave the
 // code cell, then the quantity in its column.
 void TypeLine(TFDocumenti *documento, const QString &code, const QString &campo, const QString &quantita)
 {
+    ui::DBGrid *grid = documento->DBGrid1;
     grid->setFocus();
     Press(Qt::Key_Insert);
     ASSERT_EQ(documento->Righe()->State(), db::DataSetState::Insert);
@@ -219,6 +223,7 @@ QString ShownStock()
     {
         ui::ModalDriver driver;
         driver.Expect<TFInfo>([&shown](TFInfo &info) {
+            const QAbstractItemModel *model = info.DBGrid1->model();
             for (int row = 0; model && row < model->rowCount(); ++row)
                 shown += QLatin1Char('|') + model->index(row, 2).data().toString();
             QTest::keyClick(&info, Qt::Key_Escape);
@@ -541,11 +546,14 @@ protected:
         ClickInto(scheda->DBEdit23);
         Press(Qt::Key_A, Qt::ControlModifier);
         Type(QStringLiteral("30"));
+        ClickInto(scheda->DBGrid1);
         Press(Qt::Key_Insert);
+        ASSERT_EQ(scheda->DBGrid1->rowCount(), 1);
         const size_t primaDelRicambio = script.Shown().size();
         {
             ui::ModalDriver driver; // the code is unique: no search window
             Type(QStringLiteral("1001"));
+            ASSERT_NE(QApplication::focusWidget(), scheda->DBGrid1) << "typing opened no editor";
             Press(Qt::Key_Return);
             // The grid commits the cell in a call it posts, and the search of the typed code
             // follows in one posted by the commit.
@@ -554,7 +562,10 @@ protected:
             QApplication::processEvents();
             EXPECT_EQ(driver.ShownForms(), QStringList());
         }
-        << "the part is in stock";
+        ASSERT_EQ(scheda->DBGrid1->rowCount(), 1);
+        EXPECT_EQ(scheda->DBGrid1->item(0, 1)->text(), QStringLiteral("Vite a legno"));
+        EXPECT_EQ(scheda->DBGrid1->item(0, 2)->text(), QStringLiteral("Sostituito"))
+            << "the part is in stock";
         QStringList avvisi;
         for (size_t i = primaDelRicambio; i < script.Shown().size(); ++i)
             avvisi << script.Shown()[i].text;
@@ -563,8 +574,10 @@ protected:
         // Enter in the empty list gives the keys back to the line.
         ASSERT_TRUE(scheda->PanelCodici->isVisible());
         EXPECT_EQ(scheda->TitoloCodici->text(), QStringLiteral("Codice Condizione"));
+        ASSERT_EQ(QApplication::focusWidget(), scheda->DBGrid2);
         Press(Qt::Key_Return);
         EXPECT_FALSE(scheda->PanelCodici->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), scheda->DBGrid1);
 
         // "&Conferma": registered, and the receipt printed as the card was opened from the menu.
         {
@@ -582,6 +595,7 @@ protected:
                     << script.Shown()[i].text.toStdString();
         }
         EXPECT_EQ(scheda->DBEditNumero->text(), QStringLiteral("2")) << "a new card follows";
+        EXPECT_EQ(scheda->DBGrid1->rowCount(), 0);
     }
 
     static inline std::unique_ptr<test::Registrations> s_before;
@@ -640,6 +654,7 @@ TEST_F(FirstInvoiceTest, ANewUsersFirstInvoiceThroughTheWindows)
     for (int i = 0; i < pages->count(); ++i)
         if (pages->tabText(i).remove(QLatin1Char('&')) == QStringLiteral("Distinta"))
             QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(i).center());
+    ui::DBGrid *grid = documento->DBGrid1;
     ASSERT_TRUE(grid->isVisible());
     // Two packages of one, then one package of two and a half.
     for (const auto &[campo, quantita] : {std::pair{"Colli", "2"}, std::pair{"Confezione", "2,5"}}) {
@@ -801,7 +816,9 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
             QTest::keyClicks(ricerca.Edit1, QStringLiteral("1001"));
             QTest::keyClick(ricerca.Edit1, Qt::Key_Return); // "&Inizia "
             if (!ricerca.isVisible()) return;               // the only article found is taken
+            const std::array<ui::DBGrid *, 3> griglie{ricerca.DBGrid1, ricerca.DBGrid2, ricerca.DBGrid3};
             ASSERT_GE(ricerca.GrigliaRisultato(), 1);
+            ui::DBGrid *griglia = griglie[size_t(ricerca.GrigliaRisultato() - 1)];
             QTest::mouseDClick(griglia->viewport(), Qt::LeftButton, {},
                                griglia->visualRect(griglia->currentIndex()).center());
         });
