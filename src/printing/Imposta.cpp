@@ -323,7 +323,18 @@ void TFImposta::PeriodoClicked(bool soloPeriodo)
     for (QWidget *w : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2),
                        static_cast<QWidget *>(MaskEdit1), static_cast<QWidget *>(MaskEdit2)})
         w->setEnabled(soloPeriodo);
-    if (soloPeriodo) printing::EntraInData(MaskEdit1->isHidden() ? MaskEdit2 : MaskEdit1);
+    if (!soloPeriodo) return;
+    QLineEdit *data = MaskEdit1->isHidden() ? MaskEdit2 : MaskEdit1;
+    printing::EntraInData(data);
+    // Chosen with the arrow keys, the radio button takes the focus back once this reaction is
+    // over: the date gets it after that. Anywhere else the user went meanwhile is left alone.
+    QMetaObject::invokeMethod(
+        data,
+        [this, data] {
+            if (RadioButton2->isChecked() && RadioButton2->hasFocus() && data->isEnabled())
+                printing::EntraInData(data);
+        },
+        Qt::QueuedConnection);
 }
 
 void TFImposta::OrarioClicked(bool tutti)

@@ -117,6 +117,29 @@ TEST_F(ImpostaTest, AnUnreadableDateKeepsTheDialogOpenAndUnconfirmed)
     EXPECT_FALSE(dialog);
 }
 
+// "Solo periodo" chosen with the arrow keys, as with the mouse, leaves the user in the start date
+// with its text selected: the keys typed next give the period.
+TEST_F(ImpostaTest, SoloPeriodoChosenByKeysLeavesTheUserInTheStartDate)
+{
+    SetProfile("Inizio_Ric", QDate(2026, 1, 1));
+    SetProfile("Fine_Ric", QDate(2026, 12, 31));
+    auto confermato = Run([](TFImposta &d) {
+        ASSERT_TRUE(test::Activated(&d));
+        d.RadioButton1->setFocus();
+        QTest::keyClick(d.RadioButton1, Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_TRUE(d.RadioButton2->isChecked());
+        ASSERT_TRUE(d.MaskEdit1->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "01/02/2024");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "29/02/2024");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(confermato);
+    EXPECT_EQ(confermato->DataInizio.date(), QDate(2024, 2, 1));
+    EXPECT_EQ(confermato->DataFine.date(), QDate(2024, 2, 29));
+}
+
 // A new workstation's empty search period: "Solo periodo" by the mouse, a date typed and Tab to
 // the other date, "&Annulla" by the mouse, none held by a message. The dates are checked on
 // "&Conferma", which keeps the dialog open on the date at fault until the period reads.
