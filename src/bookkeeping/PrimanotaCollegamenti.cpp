@@ -91,6 +91,8 @@ void TFPrimanota::ProvvigioniClick()
 
 void TFPrimanota::AgenteEllipsis()
 {
+    // The commissions of a payment are read-only.
+    if (!DBGrid2->Options().editing) return;
     ui::Guarded([this] {
         int scelto = 0;
         {
@@ -170,11 +172,16 @@ bool TFPrimanota::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    // Delete in a due date's "Partita" gives up its bank sub-account; with a cell editor open the
-    // key belongs to the editor.
+    // Enter in a due date's "Partita" works as its button; Delete gives up its bank sub-account.
+    // With a cell editor open the keys belong to the editor.
     if (watched == DBGrid3 && event->type() == QEvent::KeyPress && DBGrid3->hasFocus()) {
         const auto *key = static_cast<QKeyEvent *>(event);
         db::Table &due = *Movimento->Table5;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() == Qt::NoModifier && DBGrid3->currentIndex().column() == 2) {
+            PartitaEllipsis();
+            return true;
+        }
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier &&
             DBGrid3->currentIndex().column() == 2 && due.Active() && !due.IsEmpty()) {
             ui::Guarded([&due] {

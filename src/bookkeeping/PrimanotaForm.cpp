@@ -60,6 +60,27 @@ ui::DBEdit *Importo(db::Table *table, const QString &field, QWidget *parent)
     return edit;
 }
 
+// The lines' columns: "Conto" always has its button, the sign only while the document page is
+// there (`segno`).
+void ColonneRighe(ui::DBGrid *grid, bool segno)
+{
+    grid->SetColumns({{QStringLiteral("Conto"), QStringLiteral("Conto"), {}, true},
+                      {QStringLiteral("Partita"), QStringLiteral("Partita")},
+                      {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
+                      {QStringLiteral("Importo"), QStringLiteral("Importo")},
+                      {QStringLiteral("SEGNO"), QStringLiteral("AD"), {}, segno}});
+}
+
+// The commissions' columns: "Agente" has its button while the commissions can be changed.
+void ColonneProvvigioni(ui::DBGrid *grid, bool agente)
+{
+    grid->SetColumns({{QStringLiteral("Agente"), QStringLiteral("Agente"), {}, agente},
+                      {QStringLiteral("Base_Provv"), QStringLiteral("Base Provvigionale")},
+                      {QStringLiteral("Perc_Provv"), QStringLiteral("% Provvig.")},
+                      {QStringLiteral("Provvig"), QStringLiteral("Provvigioni")},
+                      {QStringLiteral("Extra"), QStringLiteral("Extra")}});
+}
+
 // "&Modelli": the templates window; the lines page is shown afterwards, also after a failure.
 void ApriModelli(TFPrimanota &journal)
 {
@@ -128,13 +149,13 @@ void TFPrimanota::BuildUi()
     // Lines.
     DBGrid1 = new ui::DBGrid(this);
     DBGrid1->SetDataset(Movimento->Table2);
-    DBGrid1->SetColumns({{QStringLiteral("Conto"), QStringLiteral("Conto")},
-                         {QStringLiteral("Partita"), QStringLiteral("Partita")},
-                         {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
-                         {QStringLiteral("Importo"), QStringLiteral("Importo")},
-                         {QStringLiteral("SEGNO"), QStringLiteral("AD")}});
+    ColonneRighe(DBGrid1, false);
     // Tab leaving the sign column posts the line and goes on to the next line's "Conto".
-    DBGrid1->SetOptions({true, true, true, false, ui::GridOptions::Tab::Rows});
+    DBGrid1->SetOptions({.editing = true,
+                         .autoEdit = true,
+                         .appending = true,
+                         .tab = ui::GridOptions::Tab::Rows,
+                         .doubleClickButton = true});
     DBGrid1->installEventFilter(this);
     // Leaving a column posts the line typed so far once it has its ledger.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -142,14 +163,20 @@ void TFPrimanota::BuildUi()
                 if (before.isValid() && now.row() == before.row() && now.column() != before.column())
                     PostaRiga();
             });
-    connect(DBGrid1, &ui::DBGrid::Chosen, this, [this] {
-        const int column = DBGrid1->currentIndex().column();
-        if (column == 0)
-            ContoEllipsis();
-        else if (column == 4)
-            SegnoEllipsis();
+    // The buttons open their dialogs once the click that pressed them is over.
+    connect(DBGrid1, &ui::DBGrid::ButtonClicked, this, [this](int, int column) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, column] {
+                if (column == 0)
+                    ContoEllipsis();
+                else if (column == 4)
+                    SegnoEllipsis();
+            },
+            Qt::QueuedConnection);
     });
-    // A double-click on a line (away from its two pick-list columns) opens the line's ledger.
+    // A double-click on a line (away from "Conto" and the sign, which press their buttons) opens
+    // the line's ledger.
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.column() == 0 || index.column() == 4) return;
         ui::Guarded([this] {
@@ -169,19 +196,19 @@ void TFPrimanota::BuildUi()
     // Commissions.
     DBGrid2 = new ui::DBGrid(this);
     DBGrid2->SetDataset(Movimento->Table4);
-    DBGrid2->SetColumns({{QStringLiteral("Agente"), QStringLiteral("Agente")},
-                         {QStringLiteral("Base_Provv"), QStringLiteral("Base Provvigionale")},
-                         {QStringLiteral("Perc_Provv"), QStringLiteral("% Provvig.")},
-                         {QStringLiteral("Provvig"), QStringLiteral("Provvigioni")},
-                         {QStringLiteral("Extra"), QStringLiteral("Extra")}});
-    DBGrid2->SetOptions({true, true, true, false});
+    ColonneProvvigioni(DBGrid2, true);
+    DBGrid2->SetOptions({.editing = true, .autoEdit = true, .appending = true, .doubleClickButton = true});
+    connect(DBGrid2, &ui::DBGrid::ButtonClicked, this, [this](int, int column) {
+        if (column == 0) QMetaObject::invokeMethod(this, &TFPrimanota::AgenteEllipsis, Qt::QueuedConnection);
+    });
     auto *provvRipristina = new QPushButton(QStringLiteral("Ripristi&na"), this);
     auto *provvCancella = new QPushButton(QStringLiteral("&Cancella"), this);
     connect(provvRipristina, &QPushButton::clicked, this,
             [this] { ui::Guarded([this] { Movimento->Table4->Cancel(); }); });
     connect(provvCancella, &QPushButton::clicked, this,
             [this] { ui::Guarded([this] { Movimento->EliminaDettaglio(*Movimento->Table4); }); });
-    // A double-click opens the agent's commissions; Enter on "Agente" picks the agent by name.
+    // A double-click opens the agent's commissions (on "Agente" it presses the button); Enter on
+    // "Agente" picks the agent by name.
     connect(DBGrid2, &QAbstractItemView::doubleClicked, this, &TFPrimanota::ProvvigioniClick);
     DBGrid2->installEventFilter(this);
     auto *provvigioni = new QVBoxLayout;
@@ -194,26 +221,17 @@ void TFPrimanota::BuildUi()
     DBGrid3->SetDataset(Movimento->Table5);
     DBGrid3->SetColumns({{QStringLiteral("Scadenza"), QStringLiteral("Scadenza")},
                          {QStringLiteral("Rata"), QStringLiteral("Rata")},
-                         {QStringLiteral("Partita"), QStringLiteral("Partita")},
+                         {QStringLiteral("Partita"), QStringLiteral("Partita"), {}, true},
                          {QStringLiteral("Appunto"), QStringLiteral("Appunto")},
                          {QStringLiteral("Importo"), QStringLiteral("Importo")},
                          {QStringLiteral("Note"), QStringLiteral("Note")}});
-    DBGrid3->SetOptions({true, true, true, false});
+    DBGrid3->SetOptions({.editing = true, .autoEdit = true, .appending = true, .doubleClickButton = true});
     DBGrid3->installEventFilter(this);
-    connect(DBGrid3, &ui::DBGrid::Chosen, this, [this] {
-        if (DBGrid3->currentIndex().column() != 2) return;
-        ui::Guarded([this] {
-            m_ricerca->MastroScelto = app::SettingInteger(QStringLiteral("Conto_Corrente"));
-            m_ricerca->Mastro->setEnabled(false);
-            ui::ShowModal(m_ricerca);
-            m_ricerca->Mastro->setEnabled(true);
-            if (m_ricerca->MastroScelto <= 0) return;
-            db::Table &due = *Movimento->Table5;
-            if (due.State() == db::DataSetState::Browse) due.Edit();
-            due.FieldByName(QStringLiteral("Conto")).SetAsInteger(m_ricerca->SottocontoScelto);
-        });
+    connect(DBGrid3, &ui::DBGrid::ButtonClicked, this, [this](int, int column) {
+        if (column == 2) QMetaObject::invokeMethod(this, &TFPrimanota::PartitaEllipsis, Qt::QueuedConnection);
     });
-    // A double-click lists the open due dates of the current line's account.
+    // A double-click lists the open due dates of the current line's account (on "Partita" it
+    // presses the button).
     connect(DBGrid3, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.column() == 2) return;
         ui::Guarded([this] {
@@ -649,6 +667,21 @@ void TFPrimanota::ContoEllipsis()
     DBGrid1->setFocus();
 }
 
+void TFPrimanota::PartitaEllipsis()
+{
+    ui::Guarded([this] {
+        m_ricerca->MastroScelto = app::SettingInteger(QStringLiteral("Conto_Corrente"));
+        m_ricerca->Mastro->setEnabled(false);
+        ui::ShowModal(m_ricerca);
+        m_ricerca->Mastro->setEnabled(true);
+        if (m_ricerca->MastroScelto <= 0) return;
+        db::Table &due = *Movimento->Table5;
+        if (due.IsEmpty()) return;
+        if (due.State() == db::DataSetState::Browse) due.Edit();
+        due.FieldByName(QStringLiteral("Conto")).SetAsInteger(m_ricerca->SottocontoScelto);
+    });
+}
+
 void TFPrimanota::PostaRiga()
 {
     db::Table &lines = *Movimento->Table2;
@@ -725,6 +758,17 @@ void TFPrimanota::ApplicaLayout()
     show(TabScadenze, posizione == bookkeeping::Documento || posizione == bookkeeping::Fattura);
     show(TabProvvigioni, provvigioni && posizione >= bookkeeping::Documento);
     DBGrid2->SetEditable(posizione != bookkeeping::Pagamento);
+    // A read-only commission keeps its agent: no button to change it. The columns are set again
+    // only when a button comes or goes, since that puts the grid back on its first column.
+    if (const bool agente = posizione != bookkeeping::Pagamento; agente != m_pulsanteAgente) {
+        m_pulsanteAgente = agente;
+        ColonneProvvigioni(DBGrid2, agente);
+    }
+    if (const bool segno = posizione == bookkeeping::Documento || posizione == bookkeeping::Fattura;
+        segno != m_pulsanteSegno) {
+        m_pulsanteSegno = segno;
+        ColonneRighe(DBGrid1, segno);
+    }
     Avanti->setEnabled(posizione > bookkeeping::Generico);
     Indietro->setEnabled(posizione > bookkeeping::Generico);
     DBGrid4->setVisible(false);

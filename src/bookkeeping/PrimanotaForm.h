@@ -54,6 +54,8 @@ public:
     void PostaRiga();
     void SaldaScadenze();
     void ContoEllipsis();
+    // A due date's "Partita": its bank sub-account, picked under the current-account ledger.
+    void PartitaEllipsis();
     // The document page: "Rubrica" (the subject's form) and "&Dettagli ..." (the document or the
     // service card of the line).
     void RubricaClick();
@@ -126,6 +128,8 @@ private:
     TRSot *m_ricerca = nullptr;
     QFormLayout *m_contabili = nullptr; // " Dati Contabili " of the document page
     bool m_caricato = false;
+    bool m_pulsanteSegno = false; // the sign column shows its button
+    bool m_pulsanteAgente = true; // the commissions' "Agente" shows its button
 };
 
 namespace bookkeeping {

@@ -1,12 +1,13 @@
-// The journal window's links: "Rubrica" and "&Dettagli ..." of the document page, and on the
-// commissions page the double-click to the agent's commissions and Enter on "Agente" to the
-// name search.
+// The journal window's links: "Rubrica" and "&Dettagli ..." of the document page, on the
+// commissions page the double-click to the agent's commissions and Enter on "Agente" to the name
+// search, and the buttons of the grids' cells.
 #include "PrimanotaFixture.h"
 
 #include "app/Assistenza.h"
 #include "app/Session.h"
 #include "bookkeeping/PrimanotaForm.h"
 #include "bookkeeping/RProvvigioni.h"
+#include "bookkeeping/RicSot.h"
 #include "documents/Documenti.h"
 #include "masterdata/Clienti.h"
 #include "masterdata/RClienti.h"
@@ -19,11 +20,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace test {
 namespace {
@@ -132,8 +137,10 @@ TEST_F(CollegamentiTest, CommissionsOpenTheAgentsEnquiryAndPickTheAgentByName)
     ASSERT_TRUE(grid->isVisible());
     ASSERT_FALSE(grid->visualRect(agente).isEmpty());
     // A double click is a press, a release and the double-click event of the second press.
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(agente).center());
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(agente).center());
+    // A double click on "Agente" presses its button: the enquiry opens from the other columns.
+    const QModelIndex base = agente.siblingAtColumn(1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(base).center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(base).center());
     auto *provvigioni = Aperta<TRProvvigioni>();
     ASSERT_NE(provvigioni, nullptr);
     EXPECT_EQ(provvigioni->DBLookupComboBox1->currentData().toInt(), 30);
@@ -141,6 +148,7 @@ TEST_F(CollegamentiTest, CommissionsOpenTheAgentsEnquiryAndPickTheAgentByName)
 
     ASSERT_TRUE(test::Activated(m_form));
     grid->setFocus();
+    grid->setCurrentIndex(agente);
     ui::ModalDriver driver;
     driver.Expect<TRClienti>([](TRClienti &ricerca) {
         EXPECT_EQ(ricerca.Archivio, QStringLiteral("Agenti"));
@@ -174,6 +182,171 @@ TEST_F(CollegamentiTest, DeleteInTheDueDatesPartitaClearsTheBank)
     EXPECT_EQ(
         Committed(QStringLiteral("SELECT COALESCE(CONTO, 0) FROM SCADENZE WHERE SERIESCAD = 500000")).toInt(),
         0);
+}
+
+// The buttons of the grids' cells: "Conto" of a line, its sign, the "Agente" of a commission and
+// the "Partita" of a due date. Each is pressed by a click on the current cell's button, by a double
+// click on the cell and by Enter; each opens its choice, and what is picked is registered.
+TEST_F(CollegamentiTest, GridButtonsOpenTheirChoiceAndWhatIsPickedIsRegistered)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (502, 5, 'Banca Verdi')"));
+    TDati::RefreshQuery(m_dati->Sottoconti);
+    TFPrimanota &form = *m_form;
+    // The sub-account search: the ledger shown (and whether it can change), then the `riga`-th
+    // sub-account of the list taken with Enter.
+    const auto sottoconto = [](ui::ModalDriver &driver, const QString &mastro, bool mastroLibero, int riga) {
+        driver.Expect<TRSot>([=](TRSot &ricerca) {
+            if (mastroLibero) {
+                ricerca.Mastro->setFocus();
+                ricerca.Mastro->setCurrentIndex(ricerca.Mastro->findText(mastro));
+                ricerca.AggWindSott();
+            }
+            EXPECT_EQ(ricerca.Mastro->currentText(), mastro);
+            EXPECT_EQ(ricerca.Mastro->isEnabled(), mastroLibero);
+            ricerca.Sottoconto->setFocus();
+            ricerca.Sottoconto->setCurrentRow(riga);
+            QTest::keyClick(ricerca.Sottoconto, Qt::Key_Return);
+        });
+    };
+    struct Caso {
+        const char *nome;
+        QWidget *pagina;
+        ui::DBGrid *griglia;
+        int colonna;
+        int riga; // the journal line (SERIEPRIMA) made current
+        // The choice expected for the `volta`-th press, and what the registration stores after it.
+        std::function<void(ui::ModalDriver &, int volta)> scelta;
+        std::function<void(int volta)> registrato;
+    };
+    const Caso casi[] = {
+        {"Conto", form.TabMovimenti, form.DBGrid1, 0, 50001,
+         [&](ui::ModalDriver &driver, int volta) {
+             sottoconto(driver, QStringLiteral("Ricavi"), true, volta % 2 == 0 ? 1 : 0);
+         },
+         [&](int volta) {
+             EXPECT_EQ(Committed(QStringLiteral("SELECT COD_MAS * 1000 + COD_SUB FROM PRIMANOTA "
+                                                "WHERE SERIEPRIMA = 50001"))
+                           .toInt(),
+                       volta % 2 == 0 ? 3303 : 3301);
+         }},
+        // A document's sign opens its document page.
+        {"AD", form.TabMovimenti, form.DBGrid1, 4, 50000, [](ui::ModalDriver &, int) {},
+         [&](int) { EXPECT_EQ(form.PageControl1->currentWidget(), form.TabDocumento); }},
+        {"Agente", form.TabProvvigioni, form.DBGrid2, 0, 50000,
+         [](ui::ModalDriver &driver, int volta) {
+             driver.Expect<TRClienti>([volta](TRClienti &ricerca) {
+                 EXPECT_EQ(ricerca.Archivio, QStringLiteral("Agenti"));
+                 ricerca.Edit1->setFocus();
+                 QTest::keyClicks(ricerca.Edit1,
+                                  volta % 2 == 0 ? QStringLiteral("Bianchi") : QStringLiteral("Neri"));
+                 QTest::keyClick(ricerca.Edit1, Qt::Key_Return); // "&Inizia Ricerca"
+                 ASSERT_TRUE(ricerca.Espansa());
+                 QTest::keyClick(ricerca.DBGrid1, Qt::Key_Return); // the agent found
+             });
+         },
+         [&](int volta) {
+             EXPECT_EQ(Committed(QStringLiteral("SELECT COD_SUB FROM PROVVIGIONI WHERE SERIEPRIMA = 50000"))
+                           .toInt(),
+                       volta % 2 == 0 ? 31 : 30);
+         }},
+        {"Partita", form.TabScadenze, form.DBGrid3, 2, 50000,
+         [&](ui::ModalDriver &driver, int volta) {
+             sottoconto(driver, QStringLiteral("Banche"), false, volta % 2);
+         },
+         [&](int volta) {
+             EXPECT_EQ(
+                 Committed(QStringLiteral("SELECT CONTO FROM SCADENZE WHERE SERIESCAD = 500000")).toInt(),
+                 volta % 2 == 0 ? 501 : 502);
+         }},
+    };
+    enum class Modo { Pulsante, DoppioClic, Invio };
+    const std::pair<Modo, const char *> modi[] = {
+        {Modo::Pulsante, "button"}, {Modo::DoppioClic, "double click"}, {Modo::Invio, "Enter"}};
+    for (const Caso &caso : casi) {
+        for (int volta = 0; volta < 3; ++volta) {
+            const auto [modo, nomeModo] = modi[volta];
+            SCOPED_TRACE(std::string(caso.nome) + ", " + nomeModo);
+            form.Movimento->MovimentoCorrente = m_generale;
+            form.Button2Click();
+            ASSERT_TRUE(test::Activated(m_form));
+            ASSERT_TRUE(form.Movimento->Table2->Locate(QStringLiteral("SERIEPRIMA"), caso.riga));
+            form.PageControl1->setCurrentWidget(caso.pagina);
+            ui::DBGrid *grid = caso.griglia;
+            grid->setFocus();
+            const int row = caso.griglia == form.DBGrid1 ? form.Movimento->Table2->CurrentRow() : 0;
+            const QModelIndex cell = grid->model()->index(row, caso.colonna);
+            const QRect rect = grid->visualRect(cell);
+            ASSERT_FALSE(rect.isEmpty());
+            const QPoint inside(rect.left() + 4, rect.center().y());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, inside);
+            ASSERT_EQ(grid->currentIndex(), cell);
+            ui::DialogScript script;
+            {
+                ui::ModalDriver driver;
+                caso.scelta(driver, volta);
+                switch (modo) {
+                case Modo::Pulsante:
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                      QPoint(rect.right() - 4, rect.center().y()));
+                    break;
+                case Modo::DoppioClic:
+                    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, inside);
+                    break;
+                case Modo::Invio:
+                    QTest::keyClick(grid, Qt::Key_Return);
+                    break;
+                }
+                QApplication::processEvents();
+                EXPECT_EQ(driver.Pending(), 0);
+                EXPECT_TRUE(driver.Errors().isEmpty())
+                    << driver.Errors().join(QLatin1Char('|')).toStdString();
+            }
+            EXPECT_EQ(grid->indexWidget(cell), nullptr) << "no cell editor opened";
+            if (caso.griglia != form.DBGrid1 || caso.colonna != 4) {
+                ASSERT_TRUE(form.Button1Click()) << script.Texts().join(QLatin1Char('|')).toStdString();
+            }
+            caso.registrato(volta);
+            EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        }
+    }
+}
+
+// The sign has its button only while the document page is there, and the agent of a payment's
+// commission (read-only) has none: a click where the button would be, or Enter on the agent,
+// opens nothing and changes nothing.
+TEST_F(CollegamentiTest, NoButtonWhereThereIsNothingToPick)
+{
+    TFPrimanota &form = *m_form;
+    ASSERT_TRUE(form.Movimento->Table2->Locate(QStringLiteral("SERIEPRIMA"), 50000));
+    db::Table &testata = *form.Movimento->Table1;
+    testata.Edit();
+    testata.FieldByName(QStringLiteral("TipoReg")).SetAsString(QStringLiteral("Pagamento"));
+    testata.Post();
+    QApplication::processEvents();
+    ASSERT_EQ(form.Movimento->Posizione(), bookkeeping::Pagamento);
+    const auto clickOnTheButton = [](ui::DBGrid *grid, const QModelIndex &cell) {
+        const QRect rect = grid->visualRect(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 4, rect.center().y()));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 4, rect.center().y()));
+        QApplication::processEvents();
+    };
+    ui::DialogScript script;
+    ui::ModalDriver nothing;
+    form.DBGrid1->setFocus();
+    clickOnTheButton(form.DBGrid1, form.DBGrid1->model()->index(form.Movimento->Table2->CurrentRow(), 4));
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabMovimenti);
+
+    form.PageControl1->setCurrentWidget(form.TabProvvigioni);
+    ui::DBGrid *grid = form.DBGrid2;
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    grid->setFocus();
+    clickOnTheButton(grid, grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(nothing.ShownForms().isEmpty()) << nothing.ShownForms().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form.Movimento->Table4->FieldByName(QStringLiteral("Cod_Sub")).AsInteger(), 30);
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

@@ -409,6 +409,34 @@ void Tab(Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QApplication::processEvents();
 }
 
+// Enter on the current line's "Conto": in the search, the ledger at `mastro` in "Mastro" (by name:
+// Banche, Cassa, Crediti, Debiti, Erario, Ricavi) and its first sub-account, taken with Enter.
+void ScegliConto(TFPrimanota &form, int mastro)
+{
+    ui::ModalDriver driver;
+    driver.Expect<TRSot>([mastro](TRSot &ricerca) {
+        QTest::keyClick(ricerca.Mastro, Qt::Key_Home);
+        for (int i = 0; i < mastro; ++i)
+            QTest::keyClick(ricerca.Mastro, Qt::Key_Down);
+        ricerca.Sottoconto->setFocus();
+        QTest::keyClick(ricerca.Sottoconto, Qt::Key_Return);
+    });
+    QTest::keyClick(form.DBGrid1, Qt::Key_Return);
+    ASSERT_EQ(driver.Pending(), 0);
+}
+
+// The journal lines stored, in their order.
+QList<Linea> Registrate(db::Database &db)
+{
+    QSqlQuery q = db.Run(QStringLiteral(
+        "SELECT SEGNO, IMPORTO, COD_MAS, COD_SUB, DESCRIZIONE FROM PRIMANOTA ORDER BY SERIEPRIMA"));
+    QList<Linea> scritte;
+    while (q.next())
+        scritte << Linea{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toInt(), q.value(3).toInt(),
+                         q.value(4).toString()};
+    return scritte;
+}
+
 // A cash sale typed into the shown window with Enter on "Conto" and Tab alone: each Tab out of
 // the sign column posts the line and starts the next one on its "Conto", and the progress bar
 // counts the lines as they are written.
@@ -433,18 +461,7 @@ TEST_F(FormTest, LinesTypedWithTabAreRegistered)
     for (const auto &riga : righe) {
         SCOPED_TRACE(riga.descrizione);
         ASSERT_TRUE(form->DBGrid1->hasFocus());
-        {
-            ui::ModalDriver driver;
-            driver.Expect<TRSot>([&riga](TRSot &ricerca) {
-                QTest::keyClick(ricerca.Mastro, Qt::Key_Home);
-                for (int i = 0; i < riga.mastro; ++i)
-                    QTest::keyClick(ricerca.Mastro, Qt::Key_Down);
-                ricerca.Sottoconto->setFocus();
-                QTest::keyClick(ricerca.Sottoconto, Qt::Key_Return);
-            });
-            QTest::keyClick(form->DBGrid1, Qt::Key_Return);
-            EXPECT_EQ(driver.Pending(), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(ScegliConto(*form, riga.mastro));
         // The search closed: the window system hands the journal its focus back.
         ASSERT_TRUE(test::Activated(form));
         QApplication::processEvents();
@@ -472,15 +489,10 @@ TEST_F(FormTest, LinesTypedWithTabAreRegistered)
     EXPECT_TRUE(nessunMessaggio.Shown().empty())
         << nessunMessaggio.Texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 1);
-    QSqlQuery q = m_observer.varnetica->Run(QStringLiteral(
-        "SELECT SEGNO, IMPORTO, COD_MAS, COD_SUB, DESCRIZIONE FROM PRIMANOTA ORDER BY SERIEPRIMA"));
-    QList<Linea> scritte;
-    while (q.next())
-        scritte << Linea{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toInt(), q.value(3).toInt(),
-                         q.value(4).toString()};
-    EXPECT_EQ(scritte, (QList<Linea>{{QStringLiteral("D"), 122, 6, 601, QStringLiteral("Vendita al banco")},
-                                     {QStringLiteral("A"), 100, 3, 301, QStringLiteral("Merci")},
-                                     {QStringLiteral("A"), 22, 4, 401, QStringLiteral("Iva")}}));
+    EXPECT_EQ(Registrate(*m_observer.varnetica),
+              (QList<Linea>{{QStringLiteral("D"), 122, 6, 601, QStringLiteral("Vendita al banco")},
+                            {QStringLiteral("A"), 100, 3, 301, QStringLiteral("Merci")},
+                            {QStringLiteral("A"), 22, 4, 401, QStringLiteral("Iva")}}));
     EXPECT_EQ(barraMassima, 3);
     EXPECT_EQ(form->ProgressBar1->value(), 0);
     delete form.data();
@@ -558,16 +570,7 @@ void ScriviRiga(TFPrimanota &form, const Battuta &riga)
     ASSERT_TRUE(form.DBGrid1->hasFocus());
     ASSERT_LE(form.DBGrid1->currentIndex().column(), 0); // none yet in an empty grid
     if (riga.mastro >= 0) {
-        ui::ModalDriver driver;
-        driver.Expect<TRSot>([&riga](TRSot &ricerca) {
-            QTest::keyClick(ricerca.Mastro, Qt::Key_Home);
-            for (int i = 0; i < riga.mastro; ++i)
-                QTest::keyClick(ricerca.Mastro, Qt::Key_Down);
-            ricerca.Sottoconto->setFocus();
-            QTest::keyClick(ricerca.Sottoconto, Qt::Key_Return);
-        });
-        QTest::keyClick(form.DBGrid1, Qt::Key_Return);
-        ASSERT_EQ(driver.Pending(), 0);
+        ASSERT_NO_FATAL_FAILURE(ScegliConto(form, riga.mastro));
         ASSERT_TRUE(test::Activated(&form));
         QApplication::processEvents();
     } else {
@@ -580,17 +583,6 @@ void ScriviRiga(TFPrimanota &form, const Battuta &riga)
         Tab();
     }
     ASSERT_EQ(form.DBGrid1->currentIndex().column(), 0);
-}
-
-QList<Linea> Registrate(db::Database &db)
-{
-    QSqlQuery q = db.Run(QStringLiteral(
-        "SELECT SEGNO, IMPORTO, COD_MAS, COD_SUB, DESCRIZIONE FROM PRIMANOTA ORDER BY SERIEPRIMA"));
-    QList<Linea> scritte;
-    while (q.next())
-        scritte << Linea{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toInt(), q.value(3).toInt(),
-                         q.value(4).toString()};
-    return scritte;
 }
 
 // Tab out of the last line starts a new one; F10 then stores the lines typed and never that empty
