@@ -11,6 +11,7 @@
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTranslator>
@@ -111,13 +112,25 @@ bool StaysOnTop(const QWidget *widget)
 
 QWidget *DialogOwner()
 {
-    if (QWidget *modal = QApplication::activeModalWidget(); IsOrdinaryWindow(modal)) return modal;
-    if (QWidget *active = QApplication::activeWindow(); IsOrdinaryWindow(active)) return active;
-    if (QWidget *focus = QApplication::focusWidget(); focus != nullptr && IsOrdinaryWindow(focus->window()))
-        return focus->window();
-    // Nothing is active while the window manager hands the focus back after another box: the
-    // window the user sees in front is one that stays on top, if any.
+    // The window the last box went to. While the window manager hands the focus back after a box
+    // nothing is active, and a second box asked right after the first belongs to the same window:
+    // closing it gives that window the keyboard again, never another one that stays on top.
+    static QPointer<QWidget> last;
     QWidget *owner = nullptr;
+    if (QWidget *modal = QApplication::activeModalWidget(); IsOrdinaryWindow(modal))
+        owner = modal;
+    else if (QWidget *active = QApplication::activeWindow(); IsOrdinaryWindow(active))
+        owner = active;
+    else if (QWidget *focus = QApplication::focusWidget();
+             focus != nullptr && IsOrdinaryWindow(focus->window()))
+        owner = focus->window();
+    else if (IsOrdinaryWindow(last))
+        owner = last;
+    if (owner != nullptr) {
+        last = owner;
+        return owner;
+    }
+    // Otherwise the window the user sees in front is one that stays on top, if any.
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (!IsOrdinaryWindow(window)) continue;
         if (owner == nullptr || (StaysOnTop(window) && !StaysOnTop(owner))) owner = window;

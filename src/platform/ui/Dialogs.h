@@ -76,7 +76,8 @@ void ShowError(const std::exception &error);
 // Italian. Returns false when the translation file is missing.
 bool InstallItalianTranslations(QApplication &app);
 // The window a box belongs to: the modal dialog in front, else the active window, else the
-// window that has the focus, else a visible window that stays on top, else any visible window.
+// window that has the focus, else the window the previous box belonged to while it is still
+// shown, else a visible window that stays on top, else any visible window.
 QWidget *DialogOwner();
 // Puts a box that is about to be shown above every window that stays on top, so that a box
 // raised by one of them (or while one is open) is never drawn behind it.

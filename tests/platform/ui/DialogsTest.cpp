@@ -248,3 +248,32 @@ TEST(DialogsTest, BoxesBelongToTheWindowInFrontAndStayAboveIt)
         EXPECT_TRUE(onTop);
     }
 }
+
+// A refused registration shows two boxes in a row, and between them the window manager has given
+// the focus back to no window yet: the second box belongs to the form of the first, not to a main
+// window that stays on top (whose activation, once the box is closed, would bring it in front).
+TEST(DialogsTest, ASecondBoxBelongsToTheFormOfTheFirst)
+{
+    QWidget principale;
+    principale.setWindowTitle(QStringLiteral("Principale"));
+    principale.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QWidget form;
+    form.setWindowTitle(QStringLiteral("Primanota"));
+    principale.show();
+    form.show();
+    ASSERT_TRUE(test::Activated(&form));
+    QList<QWidget *> owners;
+    const auto closeTheBox = [&owners] {
+        QWidget *box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        owners << box->parentWidget();
+        static_cast<QDialog *>(box)->reject();
+    };
+    QTimer::singleShot(0, closeTheBox);
+    ui::MessageDlg(QStringLiteral("Registrazione non riuscita."), ui::DialogType::Error, ui::mbOk);
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    QTimer::singleShot(0, closeTheBox);
+    ui::MessageDlg(QStringLiteral("Nessun movimento inserito in distinta"), ui::DialogType::Error, ui::mbOk);
+    EXPECT_EQ(owners, (QList<QWidget *>{&form, &form}));
+}
