@@ -1,25 +1,14 @@
 #include "platform/db/Backup.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/FirebirdStatus.h"
 
 #include <QFile>
 #include <QSaveFile>
 
-#include <ibase.h>
-
 namespace db {
 
 namespace {
-
-QString StatusText(const ISC_STATUS *status)
-{
-    QStringList parts;
-    char buffer[1024];
-    const ISC_STATUS *cursor = status;
-    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
-        parts << QString::fromLocal8Bit(buffer);
-    return parts.join(QStringLiteral(" - "));
-}
 
 void AddText(QByteArray &buffer, char item, const QByteArray &value, bool wide)
 {
@@ -76,7 +65,7 @@ public:
     [[noreturn]] void Fallita(const ISC_STATUS *status) const
     {
         throw Error(QStringLiteral("Copia di sicurezza del database %1 non riuscita: %2")
-                        .arg(m_nome, StatusText(status)));
+                        .arg(m_nome, FirebirdStatusText(status)));
     }
 
     // The backup, written to this side as the server produces it.

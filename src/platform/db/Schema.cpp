@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/FirebirdStatus.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <QSqlQuery>
 
 #include <optional>
-
-#include <ibase.h>
 
 #include <algorithm>
 
@@ -25,16 +24,6 @@ QString Quoted(const QString &text)
     QString doubled = text;
     doubled.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');
-}
-
-QString StatusText(const ISC_STATUS *status)
-{
-    QStringList parts;
-    char buffer[1024];
-    const ISC_STATUS *cursor = status;
-    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
-        parts << QString::fromLocal8Bit(buffer);
-    return parts.join(QStringLiteral(" - "));
 }
 
 // isql commands that set up its own session rather than the database.
@@ -72,7 +61,7 @@ void SetForcedWrites(const Alias &alias, bool on)
     if (isc_attach_database(status, 0, path.constData(), &database, short(options.size()),
                             options.constData()))
         throw Error(QStringLiteral("Impossibile aprire il database %1: %2")
-                        .arg(alias.ResolvedDatabase(), StatusText(status)));
+                        .arg(alias.ResolvedDatabase(), FirebirdStatusText(status)));
     isc_detach_database(status, &database);
 }
 
@@ -123,7 +112,8 @@ void CreateFirebirdDatabase(const Alias &alias)
     const QByteArray statement = sql.toUtf8();
     if (isc_dsql_execute_immediate(status, &database, &transaction, 0, statement.constData(), SQL_DIALECT_V6,
                                    nullptr))
-        throw Error(QStringLiteral("Impossibile creare il database %1: %2").arg(path, StatusText(status)));
+        throw Error(
+            QStringLiteral("Impossibile creare il database %1: %2").arg(path, FirebirdStatusText(status)));
     isc_detach_database(status, &database);
 }
 
