@@ -610,18 +610,20 @@ TEST_F(SubjectTest, TabFollowsTheLayoutAndAMissingSupplierCodeIsNamedByItsCaptio
 {
     for (bool fornitore : {false, true}) {
         SCOPED_TRACE(fornitore);
-        masterdata::TFSoggetto *form = fornitore ? static_cast<masterdata::TFSoggetto *>(new TFFornitori(nullptr))
-                                                 : new TFClienti(nullptr);
+        masterdata::TFSoggetto *form = fornitore
+                                           ? static_cast<masterdata::TFSoggetto *>(new TFFornitori(nullptr))
+                                           : new TFClienti(nullptr);
         ShowActive(form);
         QTest::mouseClick(form->DBNavigator1->Button(NavButton::Insert), Qt::LeftButton);
-        ui::DBEdit *nominativo = fornitore ? static_cast<TFFornitori *>(form)->DBEdit2
-                                           : static_cast<TFClienti *>(form)->DBEdit2;
+        ui::DBEdit *nominativo =
+            fornitore ? static_cast<TFFornitori *>(form)->DBEdit2 : static_cast<TFClienti *>(form)->DBEdit2;
         TypeInto(nominativo, QStringLiteral("Rossi Forniture"));
         QStringList campi;
         for (int i = 0; i < 7; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             auto *campo = qobject_cast<ui::DBEdit *>(QApplication::focusWidget());
-            campi << (campo && campo->GetField() ? campo->GetField()->FieldName().toUpper() : QStringLiteral("?"));
+            campi << (campo && campo->GetField() ? campo->GetField()->FieldName().toUpper()
+                                                 : QStringLiteral("?"));
         }
         EXPECT_EQ(campi, (QStringList{QStringLiteral("AGGIUNTIVA"), QStringLiteral("INDIRIZZO"),
                                       QStringLiteral("CAP"), QStringLiteral("CITTA"), QStringLiteral("PROV"),
