@@ -113,9 +113,11 @@ void Primanota::DeclareFields()
     db::Field &importo = Table2->AddField(QStringLiteral("Importo"));
     m_dati.Display(importo);
     importo.OnValidate = [this](db::Field &field, const QVariant &value) { ControllaImporto(field, value); };
-    Table2->AddField(QStringLiteral("SEGNO")).OnValidate = [](db::Field &, const QVariant &value) {
-        const QString segno = value.toString();
-        if (segno != QLatin1String("A") && segno != QLatin1String("D"))
+    db::Field &segno = Table2->AddField(QStringLiteral("SEGNO"));
+    segno.SetEditMask(QStringLiteral(">L;1;_"));
+    segno.OnValidate = [](db::Field &, const QVariant &value) {
+        const QString testo = value.toString();
+        if (testo != QLatin1String("A") && testo != QLatin1String("D"))
             throw db::Error(testi::ValoreNonCorretto);
     };
     Table2->AddCalcField(QStringLiteral("Conto"), db::FieldType::String, 30);

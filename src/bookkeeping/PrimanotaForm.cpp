@@ -61,14 +61,15 @@ ui::DBEdit *Importo(db::Table *table, const QString &field, QWidget *parent)
 }
 
 // The lines' columns: "Conto" always has its button, the sign only while the document page is
-// there (`segno`).
+// there (`segno`); otherwise the sign proposes "A" and "D".
 void ColonneRighe(ui::DBGrid *grid, bool segno)
 {
-    grid->SetColumns({{QStringLiteral("Conto"), QStringLiteral("Conto"), {}, true},
-                      {QStringLiteral("Partita"), QStringLiteral("Partita")},
-                      {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
-                      {QStringLiteral("Importo"), QStringLiteral("Importo")},
-                      {QStringLiteral("SEGNO"), QStringLiteral("AD"), {}, segno}});
+    grid->SetColumns(
+        {{QStringLiteral("Conto"), QStringLiteral("Conto"), {}, true},
+         {QStringLiteral("Partita"), QStringLiteral("Partita")},
+         {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
+         {QStringLiteral("Importo"), QStringLiteral("Importo")},
+         {QStringLiteral("SEGNO"), QStringLiteral("AD"), {QStringLiteral("A"), QStringLiteral("D")}, segno}});
 }
 
 // The commissions' columns: "Agente" has its button while the commissions can be changed.

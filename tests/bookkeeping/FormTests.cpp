@@ -12,6 +12,7 @@
 #include "support/ActiveWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -653,6 +654,59 @@ TEST_F(FormTest, ALineWithoutLedgerIsRefusedByNameAndTheCursorGoesToIt)
         EXPECT_EQ(driver.Pending(), 0);
     }
     ASSERT_TRUE(test::Activated(form));
+    ui::DialogScript script;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Registrate(*m_observer.varnetica),
+              (QList<Linea>{{QStringLiteral("D"), 122, 6, 601, QStringLiteral("Vendita al banco")},
+                            {QStringLiteral("A"), 100, 3, 301, QStringLiteral("Merci")},
+                            {QStringLiteral("A"), 22, 4, 401, QStringLiteral("Iva")}}));
+    delete form.data();
+}
+
+// The sign is proposed in a drop-down ("A", "D") and typed through its mask: a sign picked with
+// the mouse from the list is the one stored, and a lower-case letter lands in upper case.
+TEST_F(FormTest, TheSignIsPickedFromItsListOrTypedInLowerCase)
+{
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    QTest::mouseClick(form->DBGrid1->viewport(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(ScegliConto(*form, 1));
+    ASSERT_TRUE(test::Activated(form));
+    QApplication::processEvents();
+    for (const char *text : {"Vendita al banco", "122"}) {
+        TypeAtFocus(QString::fromLatin1(text));
+        Tab();
+    }
+    // The first line proposes "A"; a double click on its sign opens the list, where "D" is chosen.
+    const QModelIndex segno = form->DBGrid1->currentIndex();
+    ASSERT_EQ(segno.column(), 4);
+    QTest::mouseDClick(form->DBGrid1->viewport(), Qt::LeftButton, {},
+                       form->DBGrid1->visualRect(segno).center());
+    QApplication::processEvents();
+    auto *lista = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    ASSERT_NE(lista, nullptr) << "the sign opens no drop-down";
+    EXPECT_EQ(lista->currentText(), QStringLiteral("A"));
+    ASSERT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->itemText(0), QStringLiteral("A"));
+    EXPECT_EQ(lista->itemText(1), QStringLiteral("D"));
+    QTest::mouseClick(lista, Qt::LeftButton, {}, QPoint(lista->width() - 4, lista->height() / 2));
+    QApplication::processEvents();
+    QAbstractItemView *proposte = lista->view();
+    ASSERT_TRUE(proposte->isVisible());
+    // The pointer travels to the item, as a hand does: a release at once where the list opened
+    // is taken for the end of the click that opened it.
+    const QPoint voceD = proposte->visualRect(proposte->model()->index(1, 0)).center();
+    QTest::mouseMove(proposte->viewport(), voceD);
+    QTest::mouseClick(proposte->viewport(), Qt::LeftButton, {}, voceD);
+    QApplication::processEvents();
+    EXPECT_FALSE(proposte->isVisible());
+    Tab();
+    for (const Battuta &riga : {Battuta{5, "Merci", "100", "a"}, Battuta{4, "Iva", "22", "a"}})
+        ASSERT_NO_FATAL_FAILURE(ScriviRiga(*form, riga));
+
     ui::DialogScript script;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
     QApplication::processEvents();

@@ -100,16 +100,27 @@ public:
     bool filled = false;
 };
 
-// A cell with a pick list: its texts in a drop-down above a text the user may type freely.
+// A cell with a pick list: its texts in a drop-down above a text typed with the field's keys
+// and mask, as in CellEdit.
 class CellPick : public QComboBox {
 public:
-    CellPick(const QStringList &texts, QWidget *parent) : QComboBox(parent)
+    CellPick(db::Field &field, const QStringList &texts, QWidget *parent) : QComboBox(parent), m_field(field)
     {
         setEditable(true);
         setInsertPolicy(QComboBox::NoInsert);
         addItems(texts);
+        PrepareFieldEditor(*lineEdit(), field);
     }
     bool filled = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!HandleFieldKey(*lineEdit(), m_field, *event)) QComboBox::keyPressEvent(event);
+    }
+
+private:
+    db::Field &m_field;
 };
 
 } // namespace
@@ -129,7 +140,12 @@ public:
 
     bool ButtonAt(int column) const { return buttons.value(column); }
 
-    QStringList PickListAt(const QModelIndex &index) const { return pickLists.value(index.column()); }
+    // The texts a cell proposes in its drop-down: none in a button column, whose button takes the
+    // drop-down's place.
+    QStringList PickListAt(const QModelIndex &index) const
+    {
+        return ButtonAt(index.column()) ? QStringList() : pickLists.value(index.column());
+    }
 
     db::Field *FieldAt(const QModelIndex &index) const
     {
@@ -205,7 +221,7 @@ public:
         if (field == nullptr) return nullptr;
         if (field->Kind() == db::FieldKind::Lookup) return new CellLookup(*field, parent);
         if (const QStringList texts = m_model->PickListAt(index); !texts.isEmpty())
-            return new CellPick(texts, parent);
+            return new CellPick(*field, texts, parent);
         auto *edit = new CellEdit(*field, parent);
         if (m_model->ButtonAt(index.column())) {
             QPointer<DBGrid> grid = m_grid;
@@ -549,7 +565,22 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    // A pick list is chosen from with the mouse: a double click on its cell starts the edit, as
+    // typing does, and opens its editor. The press before it made the cell current.
+    bool started = false;
+    if (event->button() == Qt::LeftButton && index.isValid() && index == currentIndex() &&
+        m_options.editing && m_options.autoEdit && m_dataset != nullptr && m_dataset->Active() &&
+        !m_dataset->IsEmpty() && !Editing() && !m_model->PickListAt(index).isEmpty() &&
+        m_model->CanType(index)) {
+        if (!RunStep(StartEdit, [](db::Dataset &dataset) { dataset.Edit(); })) {
+            event->accept();
+            return;
+        }
+        started = true;
+    }
     QTableView::mouseDoubleClickEvent(event);
+    if (started && state() != QAbstractItemView::EditingState && m_model->CanEdit(currentIndex()))
+        edit(currentIndex());
 }
 
 // An editing grid never moves to another row because a letter was typed on a cell that cannot

@@ -21,7 +21,8 @@ class GridDelegate;
 struct GridColumn {
     QString field;
     QString title;
-    // Texts the cell's editor proposes in a drop-down; any other text can still be typed.
+    // Texts the cell's editor proposes in a drop-down; any other text the field's mask allows can
+    // still be typed. A button column shows its button instead of the drop-down.
     QStringList pickList = {};
     // A button column: its current cell shows an ellipsis button ("...") at its right edge, beside
     // the cell's editor while one is open. A click on it, or Ctrl+Enter in the cell, emits
@@ -35,7 +36,8 @@ struct GridOptions {
     // edits its field as DBEdit does; a lookup field's cell is a drop-down of its lookup list
     // and writes the key.
     bool editing = false;
-    // Typing in a cell while the dataset is browsing starts the edit (StartEdit) first.
+    // Typing in a cell while the dataset is browsing starts the edit (StartEdit) first; so does a
+    // double click on a pick-list cell.
     bool autoEdit = false;
     // Ins, or moving down past the last row, appends a record (StartAppend).
     bool appending = false;

@@ -463,6 +463,53 @@ TEST_F(DBGridTest, AButtonColumnPressesItsButtonWithTheCellsText)
     EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
 }
 
+// A pick-list cell proposes its texts and types through its field's mask; a double click on it
+// starts the edit. In a button column the button takes the drop-down's place.
+TEST_F(DBGridTest, APickListCellTypesThroughTheMaskAndGivesWayToAButton)
+{
+    DialogScript script;
+    ASSERT_TRUE(test::Activated(&m_grid));
+    m_righe->FieldByName(QStringLiteral("DES")).SetEditMask(QStringLiteral(">LLLL;1;_"));
+    const auto columns = [](bool button) {
+        QList<GridColumn> list;
+        for (const char *name : {"ID", "DES", "QTA", "PESO", "PREZZO", "DATA", "OMAGGIO", "IVA"}) {
+            const bool des = QLatin1String(name) == QLatin1String("DES");
+            list.append({QString::fromLatin1(name),
+                         {},
+                         des ? QStringList{QStringLiteral("VITI"), QStringLiteral("DADI")} : QStringList(),
+                         des && button});
+        }
+        return list;
+    };
+    m_grid.SetColumns(columns(false));
+    GoTo(0, QStringLiteral("DES"));
+    m_grid.setFocus();
+    QTest::mouseDClick(m_grid.viewport(), Qt::LeftButton, {},
+                       m_grid.visualRect(m_grid.currentIndex()).center());
+    QApplication::processEvents();
+    EXPECT_EQ(m_righe->State(), DataSetState::Edit);
+    auto *pick = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->count(), 2);
+    EXPECT_EQ(pick->findChild<QToolButton *>(), nullptr);
+    TypeAtFocus(QStringLiteral("dadi"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    m_righe->Post();
+    EXPECT_EQ(Stored(1, QStringLiteral("DES")), QStringLiteral("DADI"));
+
+    m_grid.SetColumns(columns(true));
+    GoTo(0, QStringLiteral("DES"));
+    m_grid.setFocus();
+    TypeAtFocus(QStringLiteral("bull"));
+    auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(qobject_cast<QComboBox *>(edit->parentWidget()), nullptr);
+    EXPECT_NE(edit->findChild<QToolButton *>(), nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("BULL"));
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+}
+
 // The grid's rule for each cell: a cell it refuses takes no key (the row does not start an edit,
 // nor does the grid jump to a row that starts with the letter typed), the other cells do.
 TEST_F(DBGridTest, ACellTheGridRefusesTakesNoKey)
