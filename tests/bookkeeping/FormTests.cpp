@@ -438,6 +438,14 @@ QList<Linea> Registrate(db::Database &db)
     return scritte;
 }
 
+// The cash sale the typing tests register: cash in, goods and VAT out.
+QList<Linea> VenditaAlBanco()
+{
+    return {{QStringLiteral("D"), 122, 6, 601, QStringLiteral("Vendita al banco")},
+            {QStringLiteral("A"), 100, 3, 301, QStringLiteral("Merci")},
+            {QStringLiteral("A"), 22, 4, 401, QStringLiteral("Iva")}};
+}
+
 // A cash sale typed into the shown window with Enter on "Conto" and Tab alone: each Tab out of
 // the sign column posts the line and starts the next one on its "Conto", and the progress bar
 // counts the lines as they are written.
@@ -490,10 +498,7 @@ TEST_F(FormTest, LinesTypedWithTabAreRegistered)
     EXPECT_TRUE(nessunMessaggio.Shown().empty())
         << nessunMessaggio.Texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 1);
-    EXPECT_EQ(Registrate(*m_observer.varnetica),
-              (QList<Linea>{{QStringLiteral("D"), 122, 6, 601, QStringLiteral("Vendita al banco")},
-                            {QStringLiteral("A"), 100, 3, 301, QStringLiteral("Merci")},
-                            {QStringLiteral("A"), 22, 4, 401, QStringLiteral("Iva")}}));
+    EXPECT_EQ(Registrate(*m_observer.varnetica), VenditaAlBanco());
     EXPECT_EQ(barraMassima, 3);
     EXPECT_EQ(form->ProgressBar1->value(), 0);
     delete form.data();
@@ -599,9 +604,7 @@ TEST_F(FormTest, TheEmptyLineAfterTheLastIsNeverStored)
         ASSERT_NO_FATAL_FAILURE(ScriviRiga(*form, riga));
     ASSERT_EQ(form->Movimento->Table2->State(), db::DataSetState::Insert);
     ASSERT_TRUE(form->Movimento->SaldoMovimento.IsZero());
-    const QList<Linea> attese = {{QStringLiteral("D"), 122, 6, 601, QStringLiteral("Vendita al banco")},
-                                 {QStringLiteral("A"), 100, 3, 301, QStringLiteral("Merci")},
-                                 {QStringLiteral("A"), 22, 4, 401, QStringLiteral("Iva")}};
+    const QList<Linea> attese = VenditaAlBanco();
     for (int volta = 1; volta <= 2; ++volta) {
         SCOPED_TRACE(volta);
         ui::DialogScript script;
@@ -658,10 +661,7 @@ TEST_F(FormTest, ALineWithoutLedgerIsRefusedByNameAndTheCursorGoesToIt)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
     QApplication::processEvents();
     EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Registrate(*m_observer.varnetica),
-              (QList<Linea>{{QStringLiteral("D"), 122, 6, 601, QStringLiteral("Vendita al banco")},
-                            {QStringLiteral("A"), 100, 3, 301, QStringLiteral("Merci")},
-                            {QStringLiteral("A"), 22, 4, 401, QStringLiteral("Iva")}}));
+    EXPECT_EQ(Registrate(*m_observer.varnetica), VenditaAlBanco());
     delete form.data();
 }
 
@@ -711,10 +711,7 @@ TEST_F(FormTest, TheSignIsPickedFromItsListOrTypedInLowerCase)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
     QApplication::processEvents();
     EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Registrate(*m_observer.varnetica),
-              (QList<Linea>{{QStringLiteral("D"), 122, 6, 601, QStringLiteral("Vendita al banco")},
-                            {QStringLiteral("A"), 100, 3, 301, QStringLiteral("Merci")},
-                            {QStringLiteral("A"), 22, 4, 401, QStringLiteral("Iva")}}));
+    EXPECT_EQ(Registrate(*m_observer.varnetica), VenditaAlBanco());
     delete form.data();
 }
 
