@@ -325,16 +325,7 @@ void TFImposta::PeriodoClicked(bool soloPeriodo)
         w->setEnabled(soloPeriodo);
     if (!soloPeriodo) return;
     QLineEdit *data = MaskEdit1->isHidden() ? MaskEdit2 : MaskEdit1;
-    printing::EntraInData(data);
-    // Chosen with the arrow keys, the radio button takes the focus back once this reaction is
-    // over: the date gets it after that. Anywhere else the user went meanwhile is left alone.
-    QMetaObject::invokeMethod(
-        data,
-        [this, data] {
-            if (RadioButton2->isChecked() && RadioButton2->hasFocus() && data->isEnabled())
-                printing::EntraInData(data);
-        },
-        Qt::QueuedConnection);
+    printing::EntraInDataScelta(RadioButton2, data);
 }
 
 void TFImposta::OrarioClicked(bool tutti)

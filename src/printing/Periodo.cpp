@@ -4,7 +4,9 @@
 #include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace printing {
 
@@ -38,6 +40,18 @@ void EntraInData(QLineEdit *data)
 {
     data->setFocus();
     data->selectAll();
+}
+
+void EntraInDataScelta(QAbstractButton *scelta, QLineEdit *data)
+{
+    EntraInData(data);
+    QMetaObject::invokeMethod(
+        data,
+        [scelta = QPointer<QAbstractButton>(scelta), data] {
+            if (scelta != nullptr && scelta->isChecked() && scelta->hasFocus() && data->isEnabled())
+                EntraInData(data);
+        },
+        Qt::QueuedConnection);
 }
 
 bool ControllaData(QLineEdit *data)

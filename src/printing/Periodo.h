@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+class QAbstractButton;
 class QLineEdit;
 
 // The period of the report-parameter dialog and the checks of its two date fields.
@@ -35,5 +36,9 @@ bool ControllaData(QLineEdit *data);
 // it: a masked date field given the focus by the program keeps its cursor after the last digit,
 // where no key is taken.
 void EntraInData(QLineEdit *data);
+// EntraInData for the date a choice enables ("Solo periodo"). A radio button chosen with the arrow
+// keys takes the focus back once its reaction is over: the date gets it after that, unless the
+// user went elsewhere meanwhile or the choice was undone.
+void EntraInDataScelta(QAbstractButton *scelta, QLineEdit *data);
 
 } // namespace printing

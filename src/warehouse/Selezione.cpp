@@ -156,7 +156,7 @@ void TFSelezione::BuildUi()
     connect(RadioButton2, &QRadioButton::toggled, this, [this](bool periodo) {
         MaskEdit1->setEnabled(periodo);
         MaskEdit2->setEnabled(periodo);
-        if (periodo) printing::EntraInData(MaskEdit1);
+        if (periodo) printing::EntraInDataScelta(RadioButton2, MaskEdit1);
     });
     connect(DBLookupComboBox1, &printing::LookupBox::DeletePressed, this,
             [this] { DBLookupComboBox1->SetKeyValue(QVariant()); });

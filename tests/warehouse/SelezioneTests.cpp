@@ -262,6 +262,13 @@ TEST_F(SelezioneTest, FormRunsThePeriodTypedAndShowsItsTotals)
     EXPECT_EQ(FSelezione, form);
     EXPECT_FALSE(form->Button2->isEnabled());
 
+    // "Solo periodo" chosen with the arrow keys leaves the user in the start date, as the mouse does.
+    form->RadioButton1->setFocus();
+    QTest::keyClick(form->RadioButton1, Qt::Key_Right);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->RadioButton2->isChecked());
+    EXPECT_TRUE(form->MaskEdit1->hasFocus());
+    Clicca(form->RadioButton1);
     Clicca(form->RadioButton2);
     ASSERT_TRUE(form->MaskEdit1->isEnabled());
     EXPECT_TRUE(form->MaskEdit1->hasFocus());
