@@ -10,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "support/ActiveWindow.h"
+#include "support/Mouse.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -683,8 +684,7 @@ TEST_F(FormTest, TheSignIsPickedFromItsListOrTypedInLowerCase)
     // The first line proposes "A"; a double click on its sign opens the list, where "D" is chosen.
     const QModelIndex segno = form->DBGrid1->currentIndex();
     ASSERT_EQ(segno.column(), 4);
-    QTest::mouseDClick(form->DBGrid1->viewport(), Qt::LeftButton, {},
-                       form->DBGrid1->visualRect(segno).center());
+    test::DoubleClick(form->DBGrid1->viewport(), form->DBGrid1->visualRect(segno).center());
     QApplication::processEvents();
     auto *lista = qobject_cast<QComboBox *>(QApplication::focusWidget());
     ASSERT_NE(lista, nullptr) << "the sign opens no drop-down";

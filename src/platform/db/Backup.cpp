@@ -62,10 +62,11 @@ public:
     Collegamento(const Collegamento &) = delete;
     Collegamento &operator=(const Collegamento &) = delete;
 
-    [[noreturn]] void Fallita(const ISC_STATUS *status) const
+    [[noreturn]] void Fallita(const ISC_STATUS *status) const { Fallita(FirebirdStatusText(status)); }
+    [[noreturn]] void Fallita(const QString &motivo) const
     {
-        throw Error(QStringLiteral("Copia di sicurezza del database %1 non riuscita: %2")
-                        .arg(m_nome, FirebirdStatusText(status)));
+        throw Error(
+            QStringLiteral("Copia di sicurezza del database %1 non riuscita: %2").arg(m_nome, motivo));
     }
 
     // The backup, written to this side as the server produces it.
@@ -93,9 +94,7 @@ public:
                 if (voce != isc_info_svc_to_eof) break;
                 const int n = int(isc_vax_integer(p, 2));
                 p += 2;
-                if (n > 0 && uscita.write(p, n) != n)
-                    throw Error(QStringLiteral("Copia di sicurezza del database %1 non riuscita: %2")
-                                    .arg(m_nome, uscita.errorString()));
+                if (n > 0 && uscita.write(p, n) != n) Fallita(uscita.errorString());
                 letti += n;
                 p += n;
             }

@@ -566,21 +566,15 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     // A pick list is chosen from with the mouse: a double click on its cell starts the edit, as
-    // typing does, and opens its editor. The press before it made the cell current.
-    bool started = false;
+    // typing does, so that the view opens its editor. The press before it made the cell current.
     if (event->button() == Qt::LeftButton && index.isValid() && index == currentIndex() &&
         m_options.editing && m_options.autoEdit && m_dataset != nullptr && m_dataset->Active() &&
         !m_dataset->IsEmpty() && !Editing() && !m_model->PickListAt(index).isEmpty() &&
-        m_model->CanType(index)) {
-        if (!RunStep(StartEdit, [](db::Dataset &dataset) { dataset.Edit(); })) {
-            event->accept();
-            return;
-        }
-        started = true;
+        m_model->CanType(index) && !RunStep(StartEdit, [](db::Dataset &dataset) { dataset.Edit(); })) {
+        event->accept();
+        return;
     }
     QTableView::mouseDoubleClickEvent(event);
-    if (started && state() != QAbstractItemView::EditingState && m_model->CanEdit(currentIndex()))
-        edit(currentIndex());
 }
 
 // An editing grid never moves to another row because a letter was typed on a cell that cannot

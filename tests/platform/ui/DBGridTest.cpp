@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "support/ActiveWindow.h"
+#include "support/Mouse.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -484,8 +485,7 @@ TEST_F(DBGridTest, APickListCellTypesThroughTheMaskAndGivesWayToAButton)
     m_grid.SetColumns(columns(false));
     GoTo(0, QStringLiteral("DES"));
     m_grid.setFocus();
-    QTest::mouseDClick(m_grid.viewport(), Qt::LeftButton, {},
-                       m_grid.visualRect(m_grid.currentIndex()).center());
+    test::DoubleClick(m_grid.viewport(), m_grid.visualRect(m_grid.currentIndex()).center());
     QApplication::processEvents();
     EXPECT_EQ(m_righe->State(), DataSetState::Edit);
     auto *pick = qobject_cast<QComboBox *>(QApplication::focusWidget());
