@@ -7,9 +7,9 @@
 #include "documents/Prezzi.h"
 #include "documents/RigheDocumento.h"
 #include "documents/Tabelle.h"
+#include "platform/core/Motivo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
-#include "platform/io/Motivo.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -748,11 +748,9 @@ void TMain::Label160Click()
                 ui::BusyCursor busy;
                 cartella = shell::CopiaSicurezza(
                     {Dati->Database2->GetAlias(), Dati->Database1->GetAlias(), Dati->Database4->GetAlias()},
-                    Dati->Database2->GetAlias().name, shell::CartellaCopieSicurezza(),
-                    QDateTime::currentDateTime());
+                    m_companyName, shell::CartellaCopieSicurezza(), QDateTime::currentDateTime());
             }
-            ui::MessageDlg(QStringLiteral("Copia di sicurezza completata nella cartella:\n%1").arg(cartella),
-                           ui::DialogType::Information, ui::mbOk);
+            ui::MessageDlg(shell::CopiaCompletata(cartella), ui::DialogType::Information, ui::mbOk);
         } catch (const db::Error &error) {
             ui::MessageDlg(error.Message(), ui::DialogType::Error, ui::mbOk);
         }

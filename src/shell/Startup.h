@@ -16,6 +16,7 @@ enum ExitStatus : int {
     ExitStartFailed = 1,   // the company list, a connection or the opening of the data failed
     ExitLoginRefused = 2,  // the user was not recognised
     ExitPrivateFolder = 3, // the private scratch folder could not be made
+    ExitBackupFailed = 4,  // "--backup": the copy could not be made
 };
 
 QString FilesUnavailableMessage();

@@ -1,14 +1,20 @@
 // The backup procedure that comes with the program: the company's databases copied while they
-// are open and in use, embedded and on a server, into a new dated folder; each copy read back
-// with Firebird's own restore.
+// are open and in use, embedded and on a server, into a new dated folder named after the company;
+// each copy read back with Firebird's own restore. Also the procedure started on its own, and a
+// disk that fills up.
 
+#include "StartupFixture.h"
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
+#include "support/TestPaths.h"
 
 #include "platform/db/Alias.h"
+#include "platform/db/Backup.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/Schema.h"
 #include "shell/CopiaSicurezza.h"
+#include "shell/Startup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +23,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -105,6 +113,132 @@ TEST_F(CopiaSicurezzaTest, AFailedCopyNamesTheDatabaseAndLeavesNoFolder)
             << errore.Message().toStdString();
     }
     EXPECT_EQ(QDir(m_copie.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// The folder is named after the company as the company list shows it; no name leads outside the
+// copies' folder or hides the copy.
+TEST_F(CopiaSicurezzaTest, TheFolderIsNamedAfterTheCompanyAndStaysInside)
+{
+    test::Company azienda = test::MakeCompany(kSchema);
+    const QDateTime quando(QDate(2026, 12, 16), QTime(10, 39, 8));
+    const struct {
+        QString nome, cartella;
+    } casi[] = {
+        {QStringLiteral("Ferramenta Rossi S.r.l."), QStringLiteral("Ferramenta Rossi S.r.l.")},
+        {QStringLiteral("../../etc"), QStringLiteral("_.._etc")},
+        {QStringLiteral("Rossi/Bianchi: \\soci\""), QStringLiteral("Rossi_Bianchi_ _soci_")},
+        {QStringLiteral("..."), QStringLiteral("Azienda")},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.nome.toStdString());
+        const QString cartella =
+            shell::CopiaSicurezza({azienda.varnetica->GetAlias()}, caso.nome, m_copie.path(), quando);
+        EXPECT_EQ(QFileInfo(cartella).fileName().toStdString(),
+                  caso.cartella.toStdString() + " 2026-12-16 10.39.08");
+        EXPECT_EQ(QFileInfo(cartella).absolutePath(), QFileInfo(m_copie.path()).absoluteFilePath());
+        EXPECT_TRUE(QFileInfo::exists(QDir(cartella).filePath(QStringLiteral("Varnetica.fbk"))));
+    }
+}
+
+// A disk that fills up during the copy is named as such, not as an unknown error.
+TEST_F(CopiaSicurezzaTest, AFullDiskIsSaidSo)
+{
+    test::Company azienda = test::MakeCompany(kSchema);
+    QFile pieno(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(pieno.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    try {
+        db::BackupDatabase(azienda.varnetica->GetAlias(), pieno);
+        ADD_FAILURE() << "copied";
+    } catch (const db::Error &errore) {
+        EXPECT_EQ(errore.Message(),
+                  QStringLiteral("Copia di sicurezza del database Varnetica non riuscita: "
+                                 "impossibile scrivere il file /dev/full: il disco è pieno."));
+    }
+}
+
+// The program started with "--backup" alone, as a scheduler or a terminal starts the profile's
+// line: no window and no display, the company the program opens at start copied into the user's
+// documents, the folder written out; a copy that fails says why and ends with a failure status.
+class CopiaDaRigaComandoTest : public test::DataFolderTest {
+protected:
+    // Starts the program with "--backup" and waits for its end.
+    void Avvia()
+    {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        for (const char *nome : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            ambiente.remove(QLatin1String(nome));
+        ambiente.insert(QStringLiteral("HOME"), m_casa.path());
+        ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), m_casa.filePath(QStringLiteral(".config")));
+        m_programma.setProcessEnvironment(ambiente);
+        m_programma.start(test::ProgramPath(), {QStringLiteral("--backup")});
+        ASSERT_TRUE(m_programma.waitForFinished(120000));
+        m_uscita = QString::fromLocal8Bit(m_programma.readAllStandardOutput());
+        m_errori = QString::fromLocal8Bit(m_programma.readAllStandardError());
+    }
+    QString Copie() const
+    {
+        return m_casa.filePath(QStringLiteral("Documents/Varnetica2000 Copie di Sicurezza"));
+    }
+
+    QTemporaryDir m_casa;
+    QProcess m_programma;
+    QString m_uscita, m_errori;
+};
+
+TEST_F(CopiaDaRigaComandoTest, CopiesTheCompanyOpenedAtStart)
+{
+    {
+        test::Company azienda = test::MakeCompany(kSchema);
+        azienda.varnetica->ExecSQL(QStringLiteral("INSERT INTO ARTICOLI VALUES (1, 'Vite a legno')"));
+    }
+    db::Database supporto(QStringLiteral("Supporto"));
+    supporto.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Supporto")));
+    db::EnsureDatabase(supporto, kSchema);
+    supporto.Close();
+    test::AddCompanyToList(QStringLiteral("Negozio in centro"), QStringLiteral("Altrove"), false);
+    test::AddCompanyToList(QStringLiteral("Ferramenta Rossi/Bianchi"), QString(), true);
+
+    Avvia();
+    EXPECT_EQ(m_programma.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_programma.exitCode(), shell::ExitOk) << m_errori.toStdString();
+    const QStringList cartelle = QDir(Copie()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(cartelle.size(), 1) << m_uscita.toStdString() << m_errori.toStdString();
+    EXPECT_TRUE(cartelle.first().startsWith(QStringLiteral("Ferramenta Rossi_Bianchi 2")))
+        << cartelle.first().toStdString();
+    const QString cartella = QDir(Copie()).filePath(cartelle.first());
+    EXPECT_EQ(m_uscita, shell::CopiaCompletata(cartella) + QLatin1Char('\n'));
+    EXPECT_EQ(QDir(cartella).entryList(QDir::Files),
+              (QStringList{QStringLiteral("Supporto.fbk"), QStringLiteral("Varnetica.fbk")}));
+    EXPECT_EQ(Ripristinato(QDir(cartella).filePath(QStringLiteral("Varnetica.fbk"))),
+              QStringList{QStringLiteral("Vite a legno")});
+}
+
+TEST_F(CopiaDaRigaComandoTest, AFailedCopySaysWhyAndEndsWithAFailureStatus)
+{
+    test::AddCompanyToList(QStringLiteral("Varnetica"), QString(), true);
+    const struct {
+        const char *caso;
+        bool aperta;
+        QString motivo; // empty: the server's own words
+    } casi[] = {
+        {"the company was never made on this workstation", false, QString()},
+        {"the company is open in another program", true,
+         QStringLiteral("il database è aperto da un altro programma su questo computer: fare la copia con "
+                        "\"Sicurezza Dati\" dal programma aperto, oppure chiuderlo e ripetere la copia.\n")},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        std::optional<test::Company> azienda;
+        if (caso.aperta) azienda = test::MakeCompany(kSchema); // this process's engine holds it
+        Avvia();
+        EXPECT_EQ(m_programma.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_programma.exitCode(), shell::ExitBackupFailed);
+        const QString inizio =
+            QStringLiteral("Varnetica2000: Copia di sicurezza del database Varnetica non riuscita: ");
+        EXPECT_TRUE(m_errori.contains(inizio + caso.motivo)) << m_errori.toStdString();
+        EXPECT_EQ(m_uscita, QString());
+        EXPECT_TRUE(QDir(Copie()).isEmpty());
+    }
 }
 
 // The procedure's own command, as a new workstation's profile names it, is recognised wherever the

@@ -142,6 +142,7 @@ TEST_F(StartupTest, PagesAndMenusFollowSwitchesAndFlags)
 
 TEST_F(StartupTest, CommandsOfTheShell)
 {
+    test::AddCompanyToList(QStringLiteral("Ferramenta Rossi/Bianchi"), QString(), true);
     ASSERT_EQ(Start(), shell::ExitOk);
     Main->show();
 
@@ -157,7 +158,8 @@ TEST_F(StartupTest, CommandsOfTheShell)
     EXPECT_EQ(script.Last().type, ui::DialogType::Information);
 
     // A new workstation backs up with the procedure that comes with the program: the company's
-    // databases copied into a dated folder among the user's documents, which the message names.
+    // databases copied into a dated folder among the user's documents, named after the company as
+    // the company list names it, which the message names.
     {
         QTemporaryDir casa;
         QFile cartelle(casa.filePath(QStringLiteral("user-dirs.dirs")));
@@ -172,8 +174,9 @@ TEST_F(StartupTest, CommandsOfTheShell)
         const QDir copie(casa.filePath(QStringLiteral("Documenti/Varnetica2000 Copie di Sicurezza")));
         const QStringList cartellaCopia = copie.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         ASSERT_EQ(cartellaCopia.size(), 1);
-        EXPECT_TRUE(cartellaCopia.first().startsWith(
-            QStringLiteral("Varnetica ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+        EXPECT_TRUE(
+            cartellaCopia.first().startsWith(QStringLiteral("Ferramenta Rossi_Bianchi ") +
+                                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
         EXPECT_EQ(script.Last().text, QStringLiteral("Copia di sicurezza completata nella cartella:\n") +
                                           copie.filePath(cartellaCopia.first()));
         EXPECT_EQ(script.Last().type, ui::DialogType::Information);

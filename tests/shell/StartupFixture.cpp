@@ -31,6 +31,21 @@ void SaveScreenshot(QWidget &widget, const QString &name)
     std::cout << "screenshot: " << path.toStdString() << std::endl;
 }
 
+void AddCompanyToList(const QString &name, const QString &aliasPrefix, bool opensAtStart)
+{
+    db::Alias alias;
+    alias.name = QStringLiteral("Elenco");
+    alias.engine = db::Engine::SQLite;
+    alias.database = QStringLiteral("Database.DB");
+    db::Database list(alias.name);
+    list.SetAlias(alias);
+    db::EnsureDatabase(list, CompanyListSchemaScripts());
+    list.ExecSQL(QStringLiteral("INSERT INTO \"Database\" (\"Database\", Varnetica, System, Supporto, Local, "
+                                "Attivo, Predefinito) VALUES (?, ?, ?, 'Supporto', 'Local', ?, ?)"),
+                 {name, QString(aliasPrefix + QStringLiteral("Varnetica")),
+                  QString(aliasPrefix + QStringLiteral("System")), opensAtStart, opensAtStart});
+}
+
 void ExpectWelcome(ui::ModalDriver &driver, const std::function<void(TPresent &)> &after)
 {
     driver.Expect<TPresent>([after](TPresent &present) {

@@ -50,6 +50,11 @@ public: // the helpers are also used by the lambdas of table-driven cases
     shell::Program m_program;
 };
 
+// Adds a company to the workstation's company list (made when missing) while the program is not
+// running: its name, the aliases "<prefix>Varnetica" and "<prefix>System" (no prefix: the default
+// company's), and whether the program opens it at start.
+void AddCompanyToList(const QString &name, const QString &aliasPrefix, bool opensAtStart);
+
 // Saves a picture of the widget, rendered offscreen, in the "screenshots" folder beside the test
 // program for a reviewer, and prints its path.
 void SaveScreenshot(QWidget &widget, const QString &name);

@@ -1,10 +1,13 @@
 #include "platform/db/Backup.h"
 
+#include "platform/core/Motivo.h"
 #include "platform/db/Error.h"
 #include "platform/db/FirebirdStatus.h"
 
-#include <QFile>
+#include <QFileDevice>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace db {
 
@@ -20,6 +23,26 @@ void AddText(QByteArray &buffer, char item, const QByteArray &value, bool wide)
         buffer.append(char(value.size()));
     }
     buffer.append(value);
+}
+
+// Why the copy could not be written, in Italian ("il disco è pieno"). A write cut short by a full
+// disk sets no error on the device, so the system's code, read right after the call, says why.
+QString MotivoScrittura(const QFileDevice &file, int codice)
+{
+    const QString messaggio = QStringLiteral("impossibile scrivere il file %1").arg(file.fileName());
+    if (codice != 0) return io::ConMotivo(messaggio, qt_error_string(codice), io::CausaDiErrno(codice));
+    return io::ConMotivo(messaggio, file.errorString());
+}
+
+// Whether the status vector holds the given error code among its messages.
+bool Contiene(const ISC_STATUS *status, ISC_STATUS codice)
+{
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        const ISC_STATUS tipo = *p++;
+        if (tipo == isc_arg_gds && *p == codice) return true;
+        p += tipo == isc_arg_cstring ? 2 : 1; // a counted string takes its length and its text
+    }
+    return false;
 }
 
 // The services manager that holds the database, and the database's name as that manager knows
@@ -62,7 +85,18 @@ public:
     Collegamento(const Collegamento &) = delete;
     Collegamento &operator=(const Collegamento &) = delete;
 
-    [[noreturn]] void Fallita(const ISC_STATUS *status) const { Fallita(FirebirdStatusText(status)); }
+    [[noreturn]] void Fallita(const ISC_STATUS *status) const
+    {
+        // The embedded engine holds a database for one program at a time: the copy of a company
+        // open in another program is made from that program.
+        if (Contiene(status, isc_already_opened)) {
+            qWarning("%s", qPrintable(FirebirdStatusText(status)));
+            Fallita(QStringLiteral("il database è aperto da un altro programma su questo computer: fare la "
+                                   "copia con \"Sicurezza Dati\" dal programma aperto, oppure chiuderlo e "
+                                   "ripetere la copia."));
+        }
+        Fallita(FirebirdStatusText(status));
+    }
     [[noreturn]] void Fallita(const QString &motivo) const
     {
         throw Error(
@@ -70,7 +104,7 @@ public:
     }
 
     // The backup, written to this side as the server produces it.
-    void Copia(QIODevice &uscita)
+    void Copia(QFileDevice &uscita)
     {
         QByteArray richiesta;
         richiesta.append(char(isc_action_svc_backup));
@@ -94,7 +128,10 @@ public:
                 if (voce != isc_info_svc_to_eof) break;
                 const int n = int(isc_vax_integer(p, 2));
                 p += 2;
-                if (n > 0 && uscita.write(p, n) != n) Fallita(uscita.errorString());
+                if (n > 0) {
+                    errno = 0;
+                    if (uscita.write(p, n) != n) Fallita(MotivoScrittura(uscita, errno));
+                }
                 letti += n;
                 p += n;
             }
@@ -116,17 +153,26 @@ private:
 
 } // namespace
 
-void BackupDatabase(const Alias &alias, const QString &file)
+void BackupDatabase(const Alias &alias, QFileDevice &uscita)
 {
     if (alias.engine != Engine::Firebird)
         throw Error(QStringLiteral("L'alias %1 non è un database Firebird").arg(alias.name));
-    QSaveFile uscita(file);
-    if (!uscita.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Impossibile scrivere il file %1: %2").arg(file, uscita.errorString()));
     Collegamento collegamento(alias, alias.name);
     collegamento.Copia(uscita);
+}
+
+void BackupDatabase(const Alias &alias, const QString &file)
+{
+    QSaveFile uscita(file);
+    // Unbuffered: a failed write is seen, with its cause, on the call that made it.
+    if (!uscita.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw Error(QStringLiteral("Copia di sicurezza del database %1 non riuscita: %2")
+                        .arg(alias.name, MotivoScrittura(uscita, 0)));
+    BackupDatabase(alias, uscita);
+    errno = 0;
     if (!uscita.commit())
-        throw Error(QStringLiteral("Impossibile scrivere il file %1: %2").arg(file, uscita.errorString()));
+        throw Error(QStringLiteral("Copia di sicurezza del database %1 non riuscita: %2")
+                        .arg(alias.name, MotivoScrittura(uscita, errno)));
 }
 
 } // namespace db

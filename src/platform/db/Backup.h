@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QFileDevice;
+
 namespace db {
 
 // A consistent copy of a Firebird database while it is open and in use: the server's own backup
@@ -13,5 +15,8 @@ namespace db {
 // written under a temporary name and renamed when complete, so an interrupted one leaves no file
 // that looks whole. Throws db::Error with the server's reason.
 void BackupDatabase(const Alias &alias, const QString &file);
+// The same copy written into a file already open for writing; a write it refuses ends the copy
+// with the system's reason in Italian ("il disco è pieno").
+void BackupDatabase(const Alias &alias, QFileDevice &uscita);
 
 } // namespace db

@@ -1,7 +1,7 @@
 #include "platform/io/DbfHeader.h"
 
+#include "platform/core/Motivo.h"
 #include "platform/db/Error.h"
-#include "platform/io/Motivo.h"
 
 #include <QDir>
 #include <QFile>

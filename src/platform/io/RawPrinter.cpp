@@ -1,7 +1,7 @@
 #include "platform/io/RawPrinter.h"
 
+#include "platform/core/Motivo.h"
 #include "platform/io/FixedWidth.h"
-#include "platform/io/Motivo.h"
 
 #include <QDir>
 #include <QFile>

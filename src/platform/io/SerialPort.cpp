@@ -1,7 +1,7 @@
 #include "platform/io/SerialPort.h"
 
+#include "platform/core/Motivo.h"
 #include "platform/db/Alias.h"
-#include "platform/io/Motivo.h"
 
 #include <QDir>
 #include <QFile>

@@ -32,6 +32,7 @@
 #include "pos/Programmi.h"
 #include "printing/ReportCodes.h"
 #include "service/Service.h"
+#include "shell/CopiaSicurezza.h"
 #include "shell/Forms.h"
 #include "shell/MaintenanceForms.h"
 #include "shell/QRConcatena.h"
@@ -43,6 +44,14 @@
 
 int main(int argc, char *argv[])
 {
+    // The backup procedure alone (a scheduler, the profile's line typed in a terminal): no window,
+    // so it needs no display, and the system's requests to end it are not held back.
+    if (shell::ChiedeCopiaSicurezza(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Varnetica2000"));
+        InstallItalianLocale();
+        return shell::CopiaSicurezzaDaRigaComando();
+    }
     shell::BlockTerminationSignals(); // before the first thread starts
     QApplication app(argc, argv);
     // No display name: under X11 Qt would append it to every window title.

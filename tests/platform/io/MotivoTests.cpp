@@ -1,4 +1,4 @@
-#include "platform/io/Motivo.h"
+#include "platform/core/Motivo.h"
 #include "platform/io/RawPrinter.h"
 
 #include <QTemporaryDir>
