@@ -19,7 +19,6 @@ namespace pos {
 
 namespace {
 
-const QString kProgrammi = QStringLiteral("Programmi (*.exe *.com *.bat);;Tutti (*.*)");
 const QString kFileDati = QStringLiteral("File Dati (*.txt *.dat);;Tutti (*.*)");
 
 bool Editing(const db::Dataset &dataset)
@@ -111,8 +110,9 @@ QWidget *PaginaLettore(QWidget *parent)
                  Scelta(pagina, p, QStringLiteral("LettoreOttico"),
                         {QStringLiteral("Generico"), QStringLiteral("ASAC Tiddy"),
                          QStringLiteral("Formula73x"), QStringLiteral("Formula734")}));
-    form->addRow(QStringLiteral("Nome Procedura"), ConSfoglia(pagina, s, QStringLiteral("PENNAPROCEDURA"),
-                                                              kProgrammi, QStringLiteral("&Sfoglia...")));
+    form->addRow(QStringLiteral("Nome Procedura"),
+                 ConSfoglia(pagina, s, QStringLiteral("PENNAPROCEDURA"), ui::ProgramFilter(),
+                            QStringLiteral("&Sfoglia...")));
     form->addRow(Casella(pagina, QStringLiteral("Esegui programma prima della lettura dati"), s,
                          QStringLiteral("PENNAESEGUI")));
     form->addRow(
@@ -161,13 +161,13 @@ QWidget *PaginaCasse(QWidget *parent)
                  Scelta(pagina, p, QStringLiteral("InformazioniScontrino"),
                         {QStringLiteral("Codice"), QStringLiteral("Descrizione")}));
     form->addRow(QStringLiteral("Procedura  di trasmissione dati"),
-                 ConSfoglia(pagina, p, QStringLiteral("PosTxDati"), kProgrammi));
+                 ConSfoglia(pagina, p, QStringLiteral("PosTxDati"), ui::ProgramFilter()));
     form->addRow(QStringLiteral("Parametri"), Campo(pagina, p, QStringLiteral("PosParamTx")));
     form->addRow(QStringLiteral("Procedura  di ricezione dati"),
-                 ConSfoglia(pagina, p, QStringLiteral("PosRxDati"), kProgrammi));
+                 ConSfoglia(pagina, p, QStringLiteral("PosRxDati"), ui::ProgramFilter()));
     form->addRow(QStringLiteral("Parametri"), Campo(pagina, p, QStringLiteral("PosParamRx")));
     form->addRow(QStringLiteral("Procedura  di ricezione scontrino"),
-                 ConSfoglia(pagina, p, QStringLiteral("PosRxScontrino"), kProgrammi));
+                 ConSfoglia(pagina, p, QStringLiteral("PosRxScontrino"), ui::ProgramFilter()));
     form->addRow(QStringLiteral("Parametri"), Campo(pagina, p, QStringLiteral("PosParamScontrino")));
     form->addRow(QStringLiteral("Nome file variazioni"), Campo(pagina, p, QStringLiteral("PosInput")));
     form->addRow(QStringLiteral("Nome file venduto"), Campo(pagina, p, QStringLiteral("PosOutput")));
@@ -201,10 +201,10 @@ QWidget *PaginaBilance(QWidget *parent)
     form->addRow(QStringLiteral("Modello/Interfaccia"),
                  Scelta(pagina, p, QStringLiteral("ModelloBilancia"), modelli));
     form->addRow(QStringLiteral("Procedura  di trasmissione dati"),
-                 ConSfoglia(pagina, p, QStringLiteral("BilTxDati"), kProgrammi));
+                 ConSfoglia(pagina, p, QStringLiteral("BilTxDati"), ui::ProgramFilter()));
     form->addRow(QStringLiteral("Parametri"), Campo(pagina, p, QStringLiteral("BilParamTx")));
     form->addRow(QStringLiteral("Procedura  di ricezione dati"),
-                 ConSfoglia(pagina, p, QStringLiteral("BilRxDati"), kProgrammi));
+                 ConSfoglia(pagina, p, QStringLiteral("BilRxDati"), ui::ProgramFilter()));
     form->addRow(QStringLiteral("Parametri"), Campo(pagina, p, QStringLiteral("BilParamRx")));
     form->addRow(QStringLiteral("Nome file variazioni"), Campo(pagina, p, QStringLiteral("BilInput")));
     form->addRow(QStringLiteral("Nome file venduto"), Campo(pagina, p, QStringLiteral("BilOutput")));

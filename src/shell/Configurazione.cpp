@@ -45,7 +45,6 @@
 
 namespace {
 
-const QString ProgramFilter = QStringLiteral("Programmi (*.exe *.com *.bat);;Tutti (*.*)");
 const QString PictureFilter =
     QStringLiteral("File Grafici (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;Tutti (*.*)");
 
@@ -382,7 +381,7 @@ void TConfigura::BuildSpecialControls()
     {
         QWidget *page = Page(QStringLiteral("Preferenze"));
         connect(SfogliaBackup, &QPushButton::clicked, this, [this] {
-            const QString file = FileChosen(ProgramFilter);
+            const QString file = FileChosen(ui::ProgramFilter());
             if (file.isEmpty()) return;
             if (!Editing(Dati->Preferiti)) Dati->Preferiti->Edit();
             Dati->Preferiti->FieldByName(QStringLiteral("ProceduraBackup")).SetValue(file);

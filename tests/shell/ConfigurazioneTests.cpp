@@ -347,6 +347,8 @@ TEST_F(ConfigurazioneTest, TheBackupProgramIsChosenWithTheButtonBesideItsField)
     ui::DialogScript script;
     script.Type(QStringLiteral("/usr/local/bin/copia-negozio"));
     QTest::mouseClick(form.SfogliaBackup, Qt::LeftButton);
+    // Programs first: the files that run here, which carry no extension.
+    EXPECT_EQ(script.Last().text, ui::ProgramFilter());
     form.BitBtn1->click();
     EXPECT_EQ(Workstation(QStringLiteral("ProceduraBackup")).AsString(),
               QStringLiteral("/usr/local/bin/copia-negozio"));

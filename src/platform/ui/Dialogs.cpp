@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHash>
 #include <QInputDialog>
 #include <QLibraryInfo>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSortFilterProxyModel>
 #include <QTranslator>
 
 namespace ui {
@@ -291,6 +293,64 @@ QString FilterMatching(const QString &filters, const QString &path)
 
 } // namespace
 
+namespace {
+
+const QString kProgrammi = QStringLiteral("Programmi (*)");
+
+// The files a program filter lists: those the user may run, and every folder to walk through.
+class RunnableFiles : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void SetActive(bool active)
+    {
+        m_active = active;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (!m_active || files == nullptr) return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool m_active = false;
+};
+
+// The filter of the list that a dialog reports as chosen: with the patterns hidden it reports the
+// filter's name alone.
+QString FilterNamed(const QString &filters, const QString &chosen)
+{
+    for (const QString &filter : filters.split(QStringLiteral(";;"), Qt::SkipEmptyParts))
+        if (filter == chosen || filter.section(QStringLiteral(" ("), 0, 0) == chosen) return filter;
+    return chosen;
+}
+
+// A name filter cannot tell a program from another file here: the dialog's list does. The
+// patterns are hidden, as "(*)" would read as every file.
+void ListRunnableFiles(QFileDialog &dialog, const QString &filters)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    auto *runnable = new RunnableFiles(&dialog);
+    dialog.setProxyModel(runnable);
+    const auto follow = [runnable, filters](const QString &filter) {
+        runnable->SetActive(FilterNamed(filters, filter) == kProgrammi);
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, runnable, follow);
+    follow(dialog.selectedNameFilter());
+}
+
+} // namespace
+
+QString ProgramFilter()
+{
+    return kProgrammi + QStringLiteral(";;Tutti (*)");
+}
+
 bool OpenFileName(const QString &caption, const QString &filter, QString &path, QString *chosenFilter)
 {
     if (DialogScript *script = DialogScript::Current()) {
@@ -308,11 +368,12 @@ bool OpenFileName(const QString &caption, const QString &filter, QString &path, 
     QFileDialog dialog(QApplication::activeWindow(), caption, path, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    if (filter.split(QStringLiteral(";;")).contains(kProgrammi)) ListRunnableFiles(dialog, filter);
     if (QFileInfo(path).isFile()) dialog.selectFile(path);
     SuspendBusyCursor normalCursor;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     path = dialog.selectedFiles().constFirst();
-    if (chosenFilter != nullptr) *chosenFilter = dialog.selectedNameFilter();
+    if (chosenFilter != nullptr) *chosenFilter = FilterNamed(filter, dialog.selectedNameFilter());
     return true;
 }
 
@@ -324,6 +385,28 @@ void ShowError(const std::exception &error)
     MessageDlg(text, DialogType::Error, Button::Ok);
 }
 
+namespace {
+
+// Qt 6 asks for the file dialog's kinds of entry ("Folder", "Drive", "Shortcut") under a context
+// its Italian catalogue does not have yet; the catalogue holds the same words under the file
+// dialog's own context, where Qt 5 asked for them.
+class MovedFileDialogWords : public QTranslator {
+public:
+    MovedFileDialogWords(const QTranslator &qt, QObject *parent) : QTranslator(parent), m_qt(&qt) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int n) const override
+    {
+        if (m_qt == nullptr || qstrcmp(context, "QAbstractFileIconProvider") != 0) return QString();
+        return m_qt->translate("QFileDialog", sourceText, disambiguation, n);
+    }
+
+private:
+    QPointer<const QTranslator> m_qt;
+};
+
+} // namespace
+
 bool InstallItalianTranslations(QApplication &app)
 {
     const QString name = QStringLiteral("qtbase_it");
@@ -332,7 +415,10 @@ bool InstallItalianTranslations(QApplication &app)
     if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
     translator->setObjectName(name);
     translator->setParent(&app);
-    app.installTranslator(translator.release());
+    QTranslator *qt = translator.release();
+    app.installTranslator(qt);
+    // Installed after Qt's catalogue, so asked first.
+    app.installTranslator(new MovedFileDialogWords(*qt, &app));
     return true;
 }
 

@@ -69,11 +69,17 @@ bool SaveFileName(const QString &caption, const QString &filter, QString &path);
 // script, the first whose patterns match the file typed).
 bool OpenFileName(const QString &caption, const QString &filter, QString &path,
                   QString *chosenFilter = nullptr);
+// The filters of a file dialog that chooses a program to run: "Programmi", the files the user
+// may run (on this system programs carry no extension), then "Tutti". OpenFileName shows every
+// folder with either.
+QString ProgramFilter();
+
 // Shows the message of a failure as an error box; a silent abort (db::Abort) shows nothing.
 void ShowError(const std::exception &error);
 
 // Loads Qt's Italian translation (qtbase_it) so that standard texts of Qt's own widgets are
-// Italian. Returns false when the translation file is missing.
+// Italian, and after it the program's own words for the few texts that catalogue lacks (the
+// file dialog's "Folder"). Returns false when Qt's translation file is missing.
 bool InstallItalianTranslations(QApplication &app);
 // The window a box belongs to: the modal dialog in front, else the active window, else the
 // window that has the focus, else the window the previous box belonged to while it is still

@@ -4,8 +4,15 @@
 #include "support/ActiveWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -26,6 +33,43 @@ QStringList ButtonTexts(const QMessageBox &box)
         texts << Plain(button->text());
     texts.sort();
     return texts;
+}
+
+// A folder with two programs (one a script), a document and a subfolder.
+class ProgramsFolder {
+public:
+    ProgramsFolder()
+    {
+        for (const char *name : {"copia-negozio", "avvia.sh", "note.txt"}) {
+            QFile file(m_dir.filePath(QLatin1String(name)));
+            file.open(QIODevice::WriteOnly);
+            const bool program = QLatin1String(name) != QLatin1String("note.txt");
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner |
+                                (program ? QFile::ExeOwner : QFile::Permissions()));
+        }
+        QDir(m_dir.path()).mkdir(QStringLiteral("script"));
+    }
+    QString Path() const { return m_dir.path(); }
+    QString FilePath(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The names the file dialog lists in its folder once the folder is read, sorted.
+QStringList ListedNames(QFileDialog &dialog)
+{
+    auto *list = dialog.findChild<QListView *>(QStringLiteral("listView"));
+    auto *files = dialog.findChild<QFileSystemModel *>();
+    if (list == nullptr || files == nullptr) return {QStringLiteral("<no list>")};
+    const QModelIndex folder = files->index(dialog.directory().absolutePath());
+    if (!QTest::qWaitFor([&] { return !files->canFetchMore(folder) && files->rowCount(folder) == 4; }))
+        return {QStringLiteral("<folder not read>")};
+    QStringList names;
+    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+        names << list->model()->index(row, 0, list->rootIndex()).data().toString();
+    names.sort();
+    return names;
 }
 
 } // namespace
@@ -136,6 +180,51 @@ TEST(DialogScriptTest, OpenFileNameIsScriptedAndTellsTheFilterOfTheFileTyped)
     QString path = QStringLiteral("/tmp/invariato.txt");
     EXPECT_FALSE(ui::OpenFileName(QString(), filters, path));
     EXPECT_EQ(path, QStringLiteral("/tmp/invariato.txt"));
+}
+
+// Programs carry no extension here: the program filter lists the files the user may run, and
+// "Tutti" every file; the user switches with the keyboard and types the name.
+TEST(DialogsTest, TheProgramFilterListsTheFilesThatRun)
+{
+    const ProgramsFolder folder;
+    QStringList programs, all;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        programs = ListedNames(*dialog);
+        auto *kinds = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (kinds == nullptr || name == nullptr) return dialog->reject();
+        QTest::keyClick(kinds, Qt::Key_Down);
+        all = ListedNames(*dialog);
+        QTest::keyClicks(name, QStringLiteral("copia-negozio"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QString path = folder.Path();
+    QString filter;
+    ASSERT_TRUE(OpenFileName(QStringLiteral("Procedura Backup"), ProgramFilter(), path, &filter));
+    EXPECT_EQ(programs, (QStringList{"avvia.sh", "copia-negozio", "script"}));
+    EXPECT_EQ(all, (QStringList{"avvia.sh", "copia-negozio", "note.txt", "script"}));
+    EXPECT_EQ(path, folder.FilePath(QStringLiteral("copia-negozio")));
+    EXPECT_EQ(filter, QStringLiteral("Tutti (*)"));
+}
+
+// Qt's Italian catalogue lacks the file dialog's kinds of entry where Qt 6 asks for them.
+TEST(DialogsTest, TheFileDialogNamesItsEntriesInItalian)
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(InstallItalianTranslations(*app));
+    const ProgramsFolder folder;
+    QFileDialog dialog(nullptr, QString(), folder.Path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    ASSERT_EQ(ListedNames(dialog).size(), 4);
+    auto *files = dialog.findChild<QFileSystemModel *>();
+    const QModelIndex subfolder = files->index(folder.FilePath(QStringLiteral("script")));
+    EXPECT_EQ(files->type(subfolder), QStringLiteral("Cartella"));
+    EXPECT_EQ(files->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Tipo"));
 }
 
 TEST(DialogsTest, ShowErrorShowsTheMessageAndNothingForAnAbort)
