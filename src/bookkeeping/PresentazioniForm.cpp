@@ -288,6 +288,7 @@ void TFPresentazioni::CancellaDistinta1Click()
 void TFPresentazioni::Button1Click()
 {
     try {
+        DistintaSelezionata(); // the print manager opens only for a batch to print
         printing::StampaReport(this, 99);
     } catch (const std::exception &error) {
         ui::ShowError(error);

@@ -11,14 +11,17 @@
 #include "platform/report/Report.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
 #include "printing/LookupBox.h"
 
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "support/TestPaths.h"
 #include <gtest/gtest.h>
@@ -182,6 +185,25 @@ TEST_F(PresentazioniTest, WindowRegistersTheSelectionAndRefusesBeforeWriting)
     ASSERT_EQ(form->Distinte->RecordCount(), 1);
     EXPECT_EQ(DistintaCorrente().numero, 8);
     EXPECT_EQ(DistintaCorrente().data, QDate(2026, 5, 4));
+    form->close();
+}
+
+// "&Stampa" with no batch in the list says so and opens no print manager.
+TEST_F(PresentazioniTest, PrintingWithNoBatchSaysSoAndOpensNothing)
+{
+    ui::DialogScript script;
+    ui::ModalDriver finestre;
+    auto *form = new TFPresentazioni(nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    // On its round mark: the button's width runs past its caption.
+    QTest::mouseClick(form->RadioButton2, Qt::LeftButton, {}, QPoint(8, form->RadioButton2->height() / 2));
+    ASSERT_TRUE(form->Stampa->isVisible());
+    ASSERT_EQ(form->Distinte->RecordCount(), 0);
+    QTest::mouseClick(form->Stampa, Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Nessuna distinta selezionata.")});
+    EXPECT_EQ(finestre.ShownForms(), QStringList());
+    EXPECT_EQ(finestre.Errors(), QStringList());
     form->close();
 }
 
