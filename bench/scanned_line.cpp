@@ -134,6 +134,9 @@ Fixture &Shared()
 bench::Costo Scansione(Fixture &fixture, int righe)
 {
     std::unique_ptr<TFDocumenti> form = fixture.Documento(righe);
+    // The repaint and relayout of the lines the fixture wrote are its own, not the scan's: they are
+    // handled before the clock starts, until none is left.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10000);
     if (!form->CheckCalcolo->isChecked()) throw std::runtime_error("automatic totals are off");
     const QString codice = QStringLiteral("ART%1").arg(fixture.prossimo);
     fixture.prossimo = fixture.prossimo % kArticoli + 1;
