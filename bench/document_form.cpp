@@ -1,7 +1,9 @@
 // Opening "Registrazione Documenti" to a ready form: the working copies made, the model applied,
 // the form shown. Against an empty company, a company with many articles and customers (the
-// subject and article lists fetch lazily: at most 1.3 times the empty one) and a workstation
-// with many kept lists in its local store (at most 1.1 times).
+// subject and article lists fetch lazily: at most 1.3 times the empty one), and on the empty
+// company with 200 kept lists in the workstation's local store against none (at most 1.1 times).
+// The kept lists are made and dropped between openings, so that the two run in interleaved pairs
+// and a load that comes and goes on a shared machine weighs on both alike.
 // V2K_BENCH_QUICK=1 shrinks the sizes so that CI only exercises the code.
 
 #include "app/Dati.h"
@@ -17,11 +19,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -87,72 +87,122 @@ void PrepareCompany(const QString &name)
                                   "I = I + 1; END END")
                        .arg(customers));
         bench::RecomputeStatistics(main);
-    } else if (name == QLatin1String("kept")) {
-        // Kept lists as closed document forms leave them: a lines and a details table each.
-        db::Database &local = *Dati->Database3;
-        local.StartTransaction();
-        for (int n = 1000; n < 1200; ++n) {
-            local.ExecSQL(QStringLiteral("CREATE TABLE Mov%1 AS SELECT * FROM DocMov").arg(n));
-            local.ExecSQL(QStringLiteral("CREATE TABLE Det%1 AS SELECT * FROM DocDet").arg(n));
-        }
-        local.Commit();
     }
     program->Close();
 }
 
-std::map<std::string, double> g_medianMs;
+// Medians of one opening, wall and CPU time.
+std::map<std::string, bench::Costo> g_median;
+
+// The program started on the company, on the invoice model and with nothing left pending.
+std::unique_ptr<shell::Program> Ready(const char *company)
+{
+    std::unique_ptr<shell::Program> program = Start(QLatin1String(company));
+    // Every new document starts on the invoice model.
+    Dati->Database3->ExecSQL(QStringLiteral("UPDATE Preferiti SET Mod_Pref = 'FAT'"));
+    Dati->Preferiti->Refresh();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10000);
+    return program;
+}
+
+// One opening of the form to ready, then closed outside the clock.
+bench::Costo Opening(shell::Program &program)
+{
+    TFDocumenti *form = nullptr;
+    const bench::Costo costo = bench::Misura([&] {
+        form = new TFDocumenti(program.main.get());
+        form->show();
+        QCoreApplication::processEvents();
+    });
+    form->close();
+    QCoreApplication::processEvents();
+    return costo;
+}
 
 void OpenForm(benchmark::State &state, const char *company)
 {
     // A message during the run is a failure of the case, never a window waiting for a user.
     ui::DialogScript dialogs;
-    std::unique_ptr<shell::Program> program = Start(QLatin1String(company));
-    // Every new document starts on the invoice model.
-    Dati->Database3->ExecSQL(QStringLiteral("UPDATE Preferiti SET Mod_Pref = 'FAT'"));
-    Dati->Preferiti->Refresh();
-    std::vector<double> times;
+    std::unique_ptr<shell::Program> program = Ready(company);
+    std::vector<double> wall, cpu;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        auto *form = new TFDocumenti(program->main.get());
-        form->show();
-        QCoreApplication::processEvents();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        state.PauseTiming();
-        form->close();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        const bench::Costo costo = Opening(*program);
+        wall.push_back(costo.wall);
+        cpu.push_back(costo.cpu);
+        state.SetIterationTime(costo.wall / 1000.0);
     }
     program->Close();
     if (!dialogs.Shown().empty()) {
         state.SkipWithError(dialogs.Texts().join(QLatin1Char('\n')).toStdString().c_str());
         return;
     }
-    std::sort(times.begin(), times.end());
-    g_medianMs[company] = times[times.size() / 2];
+    g_median[company] = {bench::Median(wall), bench::Median(cpu)};
+}
+
+// Kept lists as closed document forms leave them: a lines and a details table each.
+void KeepLists(db::Database &local, bool keep)
+{
+    local.StartTransaction();
+    for (int n = 1000; n < 1200; ++n) {
+        for (const char *table : {"Mov", "Det"}) {
+            const QString name = QLatin1String(table) + QString::number(n);
+            local.ExecSQL(
+                keep
+                    ? QStringLiteral("CREATE TABLE %1 AS SELECT * FROM Doc%2").arg(name, QLatin1String(table))
+                    : QStringLiteral("DROP TABLE %1").arg(name));
+        }
+    }
+    local.Commit();
+}
+
+void OpenFormWithKeptLists(benchmark::State &state)
+{
+    ui::DialogScript dialogs;
+    std::unique_ptr<shell::Program> program = Ready("empty");
+    db::Database &local = *Dati->Database3;
+    const auto kept = [&] {
+        KeepLists(local, true);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10000);
+        const bench::Costo costo = Opening(*program);
+        KeepLists(local, false);
+        return costo;
+    };
+    bench::TimePairs(
+        state, "Document form with 200 kept lists against none", kept, [&] { return Opening(*program); },
+        1.1);
+    program->Close();
+    if (!dialogs.Shown().empty())
+        state.SkipWithError(dialogs.Texts().join(QLatin1Char('\n')).toStdString().c_str());
 }
 
 } // namespace
 
-V2K_BENCHMARK_CAPTURE(OpenForm, empty_company, "empty").Unit(benchmark::kMillisecond).Iterations(9);
-V2K_BENCHMARK_CAPTURE(OpenForm, large_company, "large").Unit(benchmark::kMillisecond).Iterations(9);
-V2K_BENCHMARK_CAPTURE(OpenForm, kept_lists, "kept").Unit(benchmark::kMillisecond).Iterations(9);
+V2K_BENCHMARK_CAPTURE(OpenForm, empty_company, "empty")
+    .Unit(benchmark::kMillisecond)
+    .UseManualTime()
+    .Iterations(9);
+V2K_BENCHMARK_CAPTURE(OpenForm, large_company, "large")
+    .Unit(benchmark::kMillisecond)
+    .UseManualTime()
+    .Iterations(9);
+V2K_BENCHMARK(OpenFormWithKeptLists).Unit(benchmark::kMillisecond).UseManualTime().Iterations(9);
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnetica2000"));
-    for (const char *company : {"empty", "large", "kept"})
+    for (const char *company : {"empty", "large"})
         PrepareCompany(QLatin1String(company));
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_medianMs["empty"] > 0)
-        std::printf("document form, median: empty %.1f ms, large company %.1f ms (ratio %.2f, goal at most "
-                    "1.30), 200 kept lists %.1f ms (ratio %.2f, goal at most 1.10)\n",
-                    g_medianMs["empty"], g_medianMs["large"], g_medianMs["large"] / g_medianMs["empty"],
-                    g_medianMs["kept"], g_medianMs["kept"] / g_medianMs["empty"]);
+    const bench::Costo empty = g_median["empty"], large = g_median["large"];
+    if (empty.wall > 0 && empty.cpu > 0)
+        std::printf("document form, median wall (CPU): empty %.1f ms (%.1f), large company %.1f ms (%.1f), "
+                    "ratio %.2f (%.2f), goal at most 1.30\n",
+                    empty.wall, empty.cpu, large.wall, large.cpu, large.wall / empty.wall,
+                    large.cpu / empty.cpu);
     return 0;
 }
