@@ -63,7 +63,7 @@ void TFBilancio::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     MaskEdit1->setText(FormatDate(QDate::currentDate()));
-    MaskEdit1->setFocus();
+    printing::EntraInData(MaskEdit1);
 }
 
 void TFBilancio::Button1Click()

@@ -107,7 +107,7 @@ void TFEsercizio::showEvent(QShowEvent *event)
     MaskEdit1->setText(FormatDate(QDate::currentDate()));
     DBLookupComboBox3->SetKeyValue(0);
     DBLookupComboBox4->SetKeyValue(0);
-    MaskEdit1->setFocus();
+    printing::EntraInData(MaskEdit1);
 }
 
 void TFEsercizio::Stato(const QString &testo)
@@ -144,7 +144,7 @@ void TFEsercizio::Button1Click()
         data = printing::DataDelCampo(MaskEdit1->text());
     } catch (const std::exception &error) {
         ui::ShowError(error);
-        MaskEdit1->setFocus();
+        printing::EntraInData(MaskEdit1);
         return;
     }
     // A complete closing stops when the accounts could not be closed: the warehouse purge

@@ -21,6 +21,7 @@
 #include "platform/ui/Modal.h"
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 
 #include <QContextMenuEvent>
@@ -270,7 +271,7 @@ void TFPartitari::showEvent(QShowEvent *event)
     });
     Panel3->setVisible(false);
     if (DBLookupComboBox1->Value().toInt() != 0)
-        MaskEdit1->setFocus();
+        printing::EntraInData(MaskEdit1);
     else
         DBLookupComboBox3->setFocus();
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/NumericKeys.h"
+#include "printing/Periodo.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -620,7 +621,7 @@ void TFPrimanota::Naviga(Verso verso)
     }
     if (verso == Verso::Inserisci) {
         PageControl1->setCurrentWidget(TabMovimenti);
-        DataReg->setFocus();
+        printing::EntraInData(DataReg);
     }
     ApplicaLayout();
 }

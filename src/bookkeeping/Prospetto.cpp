@@ -8,6 +8,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 
 #include <QAction>
@@ -183,7 +184,7 @@ void TFProspetto::showEvent(QShowEvent *event)
     const QString oggi = FormatDate(QDate::currentDate());
     MaskEdit1->setText(oggi);
     MaskEdit2->setText(oggi);
-    MaskEdit1->setFocus();
+    printing::EntraInData(MaskEdit1);
 }
 
 bool TFProspetto::eventFilter(QObject *watched, QEvent *event)

@@ -19,6 +19,7 @@
 #include "platform/ui/ModalResult.h"
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 
 #include <QCheckBox>
@@ -248,7 +249,7 @@ void TRScadenze::showEvent(QShowEvent *event)
     CheckBox2->setChecked(app::Setting(QStringLiteral("PartiteChiuse")) != QLatin1String("N"));
     CheckBox2->blockSignals(false);
     if (DBLookupComboBox1->Value().toInt() != 0)
-        MaskEdit2->setFocus();
+        printing::EntraInData(MaskEdit2);
     else
         DBLookupComboBox3->setFocus();
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 
 #include <QCheckBox>
@@ -144,7 +145,7 @@ void TFBrumena::FormShow()
     }
     const QDate ultima = app::SettingValue(QStringLiteral("DATAAGGIORNAMENTO")).toDate();
     if (ultima.isValid()) MaskEdit1->setText(ultima.toString(QStringLiteral("dd/MM/yyyy")));
-    MaskEdit1->setFocus();
+    printing::EntraInData(MaskEdit1);
 }
 
 void TFBrumena::Edit1Exit()

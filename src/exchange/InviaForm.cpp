@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/Periodo.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -108,7 +109,7 @@ void TFInvia::FormShow()
         ui::MessageDlg(errore, ui::DialogType::Error, ui::mbOk);
         return;
     }
-    MaskEdit1->setFocus();
+    printing::EntraInData(MaskEdit1);
 }
 
 void TFInvia::Button1Click()

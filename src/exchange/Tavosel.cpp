@@ -7,6 +7,7 @@
 #include "platform/core/Italian.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "printing/Periodo.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -70,7 +71,7 @@ TFTavosel::TFTavosel(QWidget *parent) : QDialog(parent)
     MaskEdit1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     connect(CheckBox3, &QCheckBox::toggled, this, [this](bool spuntata) {
         GroupBox1->setEnabled(spuntata);
-        if (spuntata) MaskEdit1->setFocus();
+        if (spuntata) printing::EntraInData(MaskEdit1);
     });
     connect(Button1, &QPushButton::clicked, this, &TFTavosel::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -91,7 +92,7 @@ void TFTavosel::FormShow()
         PageControl1->setTabVisible(0, false);
         CheckBox3->hide();
         GroupBox1->setEnabled(true);
-        MaskEdit1->setFocus();
+        printing::EntraInData(MaskEdit1);
         return;
     }
     PageControl1->setCurrentIndex(0);

@@ -14,6 +14,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/Periodo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -261,7 +262,8 @@ bool TFDifferita::eventFilter(QObject *watched, QEvent *event)
         if (verso == Dal || verso == Al || verso == Esci) return QDialog::eventFilter(watched, event);
         if (!LasciaData(campo)) {
             m_rientro = campo;
-            QMetaObject::invokeMethod(campo, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                campo, [campo] { printing::EntraInData(campo); }, Qt::QueuedConnection);
         }
     }
     if ((watched == ComboDocumento || watched == ComboPuntoVendita) && event->type() == QEvent::KeyPress &&

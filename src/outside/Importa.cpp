@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "printing/Periodo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -230,7 +231,7 @@ void TFImporta::CheckBox2Click()
     if (!CheckBox2->isChecked()) return;
     CheckBox1->setChecked(false);
     MaskEdit1->setText(FormatDate(QDate::currentDate()));
-    MaskEdit1->setFocus();
+    printing::EntraInData(MaskEdit1);
 }
 
 bool TFImporta::LeggiRicarica(QLineEdit *campo, double &valore)

@@ -13,6 +13,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "pos/RepChiusura.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 
 #include <QCheckBox>
@@ -146,7 +147,7 @@ void TFChiusuraG::showEvent(QShowEvent *event)
         m_ultima = pos::LeggiUltimaChiusura(*Dati->Database2);
         DBEdit1->setText(FormatDate(m_ultima.data));
     });
-    MaskEdit1->setFocus();
+    printing::EntraInData(MaskEdit1);
 }
 
 bool TFChiusuraG::eventFilter(QObject *watched, QEvent *event)
@@ -183,7 +184,7 @@ void TFChiusuraG::Button4Click()
     const QDate data = ParseDate(MaskEdit1->text());
     if (!data.isValid()) {
         ui::ShowError(db::Error(QStringLiteral("'%1' non è una data valida").arg(MaskEdit1->text())));
-        MaskEdit1->setFocus();
+        printing::EntraInData(MaskEdit1);
         return;
     }
     ui::Guarded([&] {

@@ -18,6 +18,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Modal.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 #include "service/Cantiere.h"
 #include "service/CommesseDati.h"
 #include "service/PresenzeDati.h"
@@ -219,7 +220,7 @@ void TFCommesse::BuildUi()
     connect(EditData, &QLineEdit::editingFinished, this, [this] {
         if (!ParseDate(EditData->text()).isValid()) {
             ui::ShowMessage(QStringLiteral("'%1' non è una data valida").arg(EditData->text()));
-            EditData->setFocus();
+            printing::EntraInData(EditData);
         }
     });
     ComboCliente = new ui::DBCodeField(this);
@@ -533,7 +534,7 @@ void TFCommesse::showEvent(QShowEvent *event)
         if (Serieprima > 0) RecuperaDocumento();
     });
     AbilitaStampa(Serieprima > 0);
-    EditData->setFocus();
+    printing::EntraInData(EditData);
 }
 
 void TFCommesse::ClienteScelto(int codice)
@@ -768,7 +769,7 @@ bool TFCommesse::RegistraDocumento()
     if (!ScriviPendenti()) return false;
     if (!Data().isValid()) {
         ui::ShowMessage(QStringLiteral("'%1' non è una data valida").arg(EditData->text()));
-        EditData->setFocus();
+        printing::EntraInData(EditData);
         return false;
     }
     ui::BusyCursor busy;
@@ -844,7 +845,7 @@ void TFCommesse::Nuovo()
         ApriTabelle();
         InitModello(app::Setting(QStringLiteral("MODELLOCOMMESSA")).trimmed());
     });
-    EditData->setFocus();
+    printing::EntraInData(EditData);
 }
 
 void TFCommesse::AbilitaStampa(bool abilita)

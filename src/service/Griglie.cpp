@@ -15,6 +15,7 @@
 #include "platform/ui/Modal.h"
 #include "printing/LookupBox.h"
 #include "printing/Openers.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 #include "service/PresenzeDati.h"
 #include "service/PresenzeRegole.h"
@@ -154,7 +155,7 @@ bool TRSettimanale::Esegui()
     const QDate data = ParseDate(MaskEdit1->text());
     if (!data.isValid()) {
         ui::ShowMessage(QStringLiteral("'%1' non è una data valida").arg(MaskEdit1->text()));
-        MaskEdit1->setFocus();
+        printing::EntraInData(MaskEdit1);
         return false;
     }
     return ui::Guarded([&] {

@@ -22,6 +22,7 @@
 #include "platform/ui/ModalResult.h"
 #include "printing/LookupBox.h"
 #include "printing/Openers.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 #include "service/Lavori.h"
 #include "service/PresenzeDati.h"
@@ -357,7 +358,7 @@ void TFPresenze::CambiaData()
     if (!data.isValid()) {
         ui::ShowMessage(QStringLiteral("'%1' non è una data valida").arg(MaskEdit1->text()));
         MaskEdit1->setText(FormatDate(m_data));
-        MaskEdit1->setFocus();
+        printing::EntraInData(MaskEdit1);
         return;
     }
     if (data == m_data) return;

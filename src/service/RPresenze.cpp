@@ -17,6 +17,7 @@
 #include "platform/ui/Modal.h"
 #include "printing/LookupBox.h"
 #include "printing/Openers.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 #include "service/Presenze.h"
 #include "service/PresenzeDati.h"
@@ -245,7 +246,7 @@ void TRPresenze::showEvent(QShowEvent *event)
         {{QStringLiteral("OPERAZIONE"), QStringLiteral("Operazione")}, {importo, QStringLiteral("Totale")}});
     if (m_paga) {
         setWindowTitle(QStringLiteral(" Riepilogo Competenze Personale"));
-        MaskEdit1->setFocus();
+        printing::EntraInData(MaskEdit1);
     } else {
         setWindowTitle(QStringLiteral(" Riepilogo Costo Personale"));
         DBLookupComboBox1->hide();

@@ -10,6 +10,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/Periodo.h"
 #include "warehouse/LavoriMagazzino.h"
 
 #include <QApplication>
@@ -198,7 +199,7 @@ void TFAzzera::Prepara()
     Gauge1->setMaximum(int(m_articoli.size()));
     MaskEdit1->setText(FormatDate(QDate::currentDate()));
     Edit1->setText(app::Setting(QStringLiteral("MagRif")));
-    MaskEdit1->setFocus();
+    printing::EntraInData(MaskEdit1);
 }
 
 void TFAzzera::Button1Click()
@@ -215,7 +216,7 @@ void TFAzzera::Button1Click()
     if (!data.isValid()) {
         ui::MessageDlg(QStringLiteral("'%1' non è una data valida").arg(MaskEdit1->text()),
                        ui::DialogType::Error, ui::mbOk);
-        MaskEdit1->setFocus();
+        printing::EntraInData(MaskEdit1);
         return;
     }
     Button1->setEnabled(false);

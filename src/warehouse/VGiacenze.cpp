@@ -111,7 +111,7 @@ void TCGiacenze::Prepara()
     ProgressBar1->setMaximum(int(m_articoli.size()));
     ProgressBar1->setValue(0);
     Label2->setText(QString::number(m_articoli.size()));
-    MaskEdit1->setFocus();
+    printing::EntraInData(MaskEdit1);
 }
 
 void TCGiacenze::Button1Click()

@@ -15,6 +15,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 
 #include <QAbstractButton>
@@ -167,7 +168,7 @@ void TFValore::BuildUi()
         if (!ParseDate(MaskEdit1->text()).isValid()) {
             ui::MessageDlg(QStringLiteral("'%1' non è una data valida").arg(MaskEdit1->text()),
                            ui::DialogType::Error, ui::mbOk);
-            MaskEdit1->setFocus();
+            printing::EntraInData(MaskEdit1);
         }
     });
     connect(Edit1, &QLineEdit::editingFinished, this,
@@ -258,7 +259,7 @@ void TFValore::ModoCambiato()
     LabelData->setEnabled(data);
     MaskEdit1->setEnabled(data);
     CheckBox5->setEnabled(RadioButton8->isChecked());
-    if (data && isVisible()) MaskEdit1->setFocus();
+    if (data && isVisible()) printing::EntraInData(MaskEdit1);
 }
 
 void TFValore::Percentuale(QLineEdit *edit, const QString &maschera)

@@ -1,6 +1,7 @@
 // The stock jobs: the weeks of the reorder levels, the levels they set, and the zeroing of a
 // deposit's stock, through their logic and through their windows with the selection dialog.
 
+#include "support/ActiveWindow.h"
 #include "support/LimiteContesa.h"
 #include "warehouse/InventarioFixture.h"
 
@@ -11,6 +12,7 @@
 #include "platform/ui/ModalResult.h"
 #include "warehouse/LavoriForm.h"
 #include "warehouse/LavoriMagazzino.h"
+#include "warehouse/VGiacenze.h"
 
 #include "platform/db/Transaction.h"
 #include <QApplication>
@@ -317,6 +319,22 @@ TEST_F(LavoriTest, CancelledSelectionRunsNoJob)
     EXPECT_TRUE(script.Texts().isEmpty());
     EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 0);
     EXPECT_EQ(Count(QStringLiteral("ARTICOLI"), QStringLiteral("SCORTAMIN = 9")), 4);
+}
+
+// The windows that put the user in their date take the digits typed next, with no Home first.
+TEST_F(LavoriTest, TheDateTheWindowFocusesTakesTheDigitsTyped)
+{
+    const auto digita = [](QWidget *form, QLineEdit *data) {
+        EXPECT_TRUE(Activated(form));
+        EXPECT_EQ(QApplication::focusWidget(), data);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("01022026"));
+        return data->text();
+    };
+    auto azzera = Apri<TFAzzera>();
+    EXPECT_EQ(digita(azzera.get(), azzera->MaskEdit1), QStringLiteral("01/02/2026"));
+    azzera->close();
+    auto controllo = Apri<TCGiacenze>();
+    EXPECT_EQ(digita(controllo.get(), controllo->MaskEdit1), QStringLiteral("01/02/2026"));
 }
 
 TEST_F(LavoriTest, ReorderWindowRunsOnceOverTheSelection)
