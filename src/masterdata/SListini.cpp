@@ -9,6 +9,7 @@
 #include "printing/Stampa.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,9 +26,13 @@ namespace {
 
 using S = masterdata::SelezioneArticoli;
 
-QRadioButton *Radio(const QString &text, QWidget *parent, QVBoxLayout *layout, bool checked = false)
+// Each choice of the page has a group of its own: radio buttons that share only their parent
+// would uncheck each other's defaults as they are made.
+QRadioButton *Radio(const QString &text, QWidget *parent, QVBoxLayout *layout, QButtonGroup *group,
+                    bool checked = false)
 {
     auto *radio = new QRadioButton(text, parent);
+    group->addButton(radio);
     radio->setChecked(checked);
     layout->addWidget(radio);
     return radio;
@@ -53,19 +58,21 @@ QWidget *TSListini::BuildGenerale()
 {
     auto *page = new QWidget(this);
     auto *tipo = new QVBoxLayout;
-    RadioButton8 = Radio(QStringLiteral("Anagrafica"), page, tipo, true);
-    RadioButton2 = Radio(QStringLiteral("Listino acquisto"), page, tipo);
-    RadioButton3 = Radio(QStringLiteral("Listino vendita"), page, tipo);
-    RadioButton1 = Radio(QStringLiteral("Listino acquisto e vendita"), page, tipo);
-    RadioButton22 = Radio(QStringLiteral("Giacenza Rete Depositi"), page, tipo);
+    auto *stampa = new QButtonGroup(page);
+    RadioButton8 = Radio(QStringLiteral("Anagrafica"), page, tipo, stampa, true);
+    RadioButton2 = Radio(QStringLiteral("Listino acquisto"), page, tipo, stampa);
+    RadioButton3 = Radio(QStringLiteral("Listino vendita"), page, tipo, stampa);
+    RadioButton1 = Radio(QStringLiteral("Listino acquisto e vendita"), page, tipo, stampa);
+    RadioButton22 = Radio(QStringLiteral("Giacenza Rete Depositi"), page, tipo, stampa);
     auto *ordine = new QVBoxLayout;
-    RadioButton7 = Radio(QStringLiteral("Descrizione"), page, ordine, true);
-    RadioButton6 = Radio(QStringLiteral("Codice interno"), page, ordine);
-    RadioButton11 = Radio(QStringLiteral("Codice prodotto"), page, ordine);
-    RadioButton9 = Radio(QStringLiteral("Reparto, Descrizione"), page, ordine);
-    RadioButton20 = Radio(QStringLiteral("Reparto, Codice Interno"), page, ordine);
-    RadioButton19 = Radio(QStringLiteral("Reparto, Famiglia, Descrizione"), page, ordine);
-    RadioButton23 = Radio(QStringLiteral("Codice Plu"), page, ordine);
+    auto *ordinamento = new QButtonGroup(page);
+    RadioButton7 = Radio(QStringLiteral("Descrizione"), page, ordine, ordinamento, true);
+    RadioButton6 = Radio(QStringLiteral("Codice interno"), page, ordine, ordinamento);
+    RadioButton11 = Radio(QStringLiteral("Codice prodotto"), page, ordine, ordinamento);
+    RadioButton9 = Radio(QStringLiteral("Reparto, Descrizione"), page, ordine, ordinamento);
+    RadioButton20 = Radio(QStringLiteral("Reparto, Codice Interno"), page, ordine, ordinamento);
+    RadioButton19 = Radio(QStringLiteral("Reparto, Famiglia, Descrizione"), page, ordine, ordinamento);
+    RadioButton23 = Radio(QStringLiteral("Codice Plu"), page, ordine, ordinamento);
     auto *layout = new QHBoxLayout(page);
     layout->addWidget(ui::Group(QStringLiteral(" Stampa "), tipo, page));
     layout->addWidget(ui::Group(QStringLiteral(" Ordinamento "), ordine, page));
@@ -93,7 +100,9 @@ QWidget *TSListini::BuildAvanzate()
     opzioni->addStretch();
 
     auto *listino = new QGridLayout;
+    auto *listini = new QButtonGroup(page);
     RadioButton4 = new QRadioButton(QStringLiteral("Completo"), page);
+    listini->addButton(RadioButton4);
     RadioButton4->setChecked(true);
     RadioButton5 = new QRadioButton(QStringLiteral("Vendita Parziale"), page);
     LabelListino = new QLabel(QStringLiteral("Listino"), page);
@@ -138,15 +147,18 @@ QWidget *TSListini::BuildAvanzate()
     listino->addWidget(MaskEdit4, 7, 2);
     GroupListino = ui::Group(QStringLiteral(" Listino  "), listino, page);
     for (QRadioButton *radio :
-         {RadioButton4, RadioButton5, RadioButton16, RadioButton17, RadioButton18, RadioButton21})
+         {RadioButton4, RadioButton5, RadioButton16, RadioButton17, RadioButton18, RadioButton21}) {
+        listini->addButton(radio);
         connect(radio, &QRadioButton::clicked, this, &TSListini::SceltaListino);
+    }
 
     auto *codice = new QVBoxLayout;
-    RadioButton10 = Radio(QStringLiteral("Interno"), page, codice, true);
-    RadioButton12 = Radio(QStringLiteral("Prodotto"), page, codice);
-    RadioButton13 = Radio(QStringLiteral("EAN"), page, codice);
-    RadioButton14 = Radio(QStringLiteral("Gruppo"), page, codice);
-    RadioButton15 = Radio(QStringLiteral("PLU"), page, codice);
+    auto *codici = new QButtonGroup(page);
+    RadioButton10 = Radio(QStringLiteral("Interno"), page, codice, codici, true);
+    RadioButton12 = Radio(QStringLiteral("Prodotto"), page, codice, codici);
+    RadioButton13 = Radio(QStringLiteral("EAN"), page, codice, codici);
+    RadioButton14 = Radio(QStringLiteral("Gruppo"), page, codice, codici);
+    RadioButton15 = Radio(QStringLiteral("PLU"), page, codice, codici);
 
     auto *right = new QVBoxLayout;
     right->addWidget(GroupListino);

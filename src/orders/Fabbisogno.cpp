@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -107,17 +108,25 @@ TFFabbisogno::TFFabbisogno(QWidget *owner) : QWidget(owner, Qt::Window | Qt::Win
 void TFFabbisogno::BuildUi()
 {
     setWindowTitle(QStringLiteral("Fabbisogno aziendale"));
+    // The period and the reporting subject are two choices: each has a group of its own, or
+    // checking one's default would uncheck the other's.
+    auto *periodi = new QButtonGroup(this);
     TuttiMovimenti = new QRadioButton(QStringLiteral("Tutti i movimenti"), this);
-    TuttiMovimenti->setChecked(true);
     SoloPeriodo = new QRadioButton(QStringLiteral("Solo periodo"), this);
+    periodi->addButton(TuttiMovimenti);
+    periodi->addButton(SoloPeriodo);
+    TuttiMovimenti->setChecked(true);
     Dal = new QLineEdit(FormatDate(DataPreferita("Inizio_Ric")), this);
     Al = new QLineEdit(FormatDate(DataPreferita("Fine_Ric")), this);
     Dal->setEnabled(false);
     Al->setEnabled(false);
+    auto *soggetti = new QButtonGroup(this);
     Tutti = new QRadioButton(QStringLiteral("Tutti"), this);
-    Tutti->setChecked(true);
     Clienti = new QRadioButton(QStringLiteral("Clienti"), this);
     Dipendenti = new QRadioButton(QStringLiteral("Dipendenti"), this);
+    for (QRadioButton *r : {Tutti, Clienti, Dipendenti})
+        soggetti->addButton(r);
+    Tutti->setChecked(true);
     Cliente = new printing::CodeBox(this);
     Cliente->SetList(Dati->Clienti, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));
     Cliente->setEnabled(false);
@@ -508,13 +517,6 @@ void TFFabbisogno::OrdiniClick()
 void TFFabbisogno::StampaClick()
 {
     if (!app::IsRegistered(75)) return;
-    const Qt::WindowStates stato = windowState();
-    showMinimized();
-    struct Ripristina {
-        QWidget *w;
-        Qt::WindowStates s;
-        ~Ripristina() { w->setWindowState(s); }
-    } ripristina{this, stato};
     printing::StampaReport(this, 75);
 }
 

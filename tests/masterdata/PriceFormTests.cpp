@@ -457,6 +457,19 @@ TEST_F(PriceFormTest, UpdateFormTakesATypedPriceOnlyOnRowsNotTiedToASupplierCode
     EXPECT_EQ(prezzi(2), QStringLiteral("20.00 24.40"));
 }
 
+// Each group of choices starts with its own default: the kind of print, the order, the price list
+// and the code are chosen apart, and none unchecks another's.
+TEST_F(PriceFormTest, TheArticleSelectionStartsWithTheDefaultOfEveryGroup)
+{
+    TSListini selezione(nullptr, TSListini::Proprietario::Main);
+    for (QRadioButton *scelta :
+         {selezione.RadioButton8, selezione.RadioButton7, selezione.RadioButton4, selezione.RadioButton10})
+        EXPECT_TRUE(scelta->isChecked()) << scelta->text().toStdString();
+    QTest::mouseClick(selezione.RadioButton6, Qt::LeftButton);
+    EXPECT_TRUE(selezione.RadioButton8->isChecked());
+    EXPECT_FALSE(selezione.RadioButton7->isChecked());
+}
+
 TEST_F(PriceFormTest, MaintenanceRunsOnTheArticlesItsSelectionChose)
 {
     Exec(QStringLiteral(

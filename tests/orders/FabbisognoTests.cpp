@@ -316,6 +316,9 @@ TEST_F(FabbisognoTest, CustomerAndSupplierAreTypedAndNarrowTheRequirement)
     auto *form = new orders::TFFabbisogno(nullptr);
     form->show();
     ASSERT_TRUE(test::Activated(form));
+    // The period and the subject each start with their own default.
+    EXPECT_TRUE(form->TuttiMovimenti->isChecked());
+    EXPECT_TRUE(form->Tutti->isChecked());
     QTest::mouseClick(form->Clienti, Qt::LeftButton, {}, QPoint(8, form->Clienti->height() / 2));
     QLineEdit *cliente = form->Cliente->CodeEdit();
     QLineEdit *fornitore = form->Fornitore->CodeEdit();
