@@ -123,11 +123,9 @@ void TFArticoli::EtichetteClick()
 void TFArticoli::StampaMinimizzata(int codice)
 {
     const int codArt = Table1->IsEmpty() ? 0 : Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger();
-    showMinimized();
     ui::Guarded([&] {
         printing::StampaReport(this, codice, [&](TQRDialog &dialogo) {
             if (codice == 72) dialogo.CodiceArticoloSegnalazioni = codArt;
         });
     });
-    showNormal();
 }

@@ -26,6 +26,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Minimised.h"
 #include "platform/ui/Modal.h"
 
 #include <QAction>
@@ -592,7 +593,7 @@ void TFArticoli::StampaLocandina()
     locandina.note = Table1->FieldByName(QStringLiteral("NOTE")).AsString();
     locandina.prezzo = Table3->IsEmpty() ? 0.0 : Table3->FieldByName(QStringLiteral("PREZZOIC")).AsFloat();
     locandina.mostraPrezzo = CheckPrezzo->isChecked();
-    showMinimized();
+    ui::Minimised via(this);
     ui::Guarded([&] {
         masterdata::LeggiFormato(ComboFormato->currentText(), locandina);
         // The poster lives as long as the form.
@@ -602,5 +603,4 @@ void TFArticoli::StampaLocandina()
                          Dati->Preferiti != nullptr && Dati->Preferiti->Active() &&
                              Dati->Preferiti->FieldByName(QStringLiteral("MenuDx")).AsBoolean());
     });
-    showNormal();
 }

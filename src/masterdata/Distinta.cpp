@@ -277,9 +277,7 @@ void TFDistinta::EsciClick()
 
 void TFDistinta::StampaClick()
 {
-    showMinimized();
     ui::Guarded([this] { printing::StampaReport(this, 49); });
-    showNormal();
 }
 
 void TFDistinta::AnagraficaClick()

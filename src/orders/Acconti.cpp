@@ -14,6 +14,7 @@
 #include "platform/report/Preview.h"
 #include "platform/report/Printing.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Minimised.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 
@@ -154,17 +155,7 @@ void StampaRicevuta(QWidget *owner, const EsitoAcconto &e, const Acconto &a, con
 {
     ui::BusyCursor attesa;
     // The request form steps aside while the receipt is out, and comes back as it was.
-    QWidget *finestra = owner != nullptr && owner->isVisible() ? owner->window() : nullptr;
-    const Qt::WindowStates stato = finestra != nullptr ? finestra->windowState() : Qt::WindowNoState;
-    if (finestra != nullptr) finestra->showMinimized();
-    struct Ripristina {
-        QWidget *finestra;
-        Qt::WindowStates stato;
-        ~Ripristina()
-        {
-            if (finestra != nullptr) finestra->setWindowState(stato);
-        }
-    } ripristina{finestra, stato};
+    ui::Minimised via(owner);
     TRepRic ricevuta(nullptr);
     ricevuta.Compila(RigheRicevuta(e, a.importo, r), r.annotazioni, a.oggi);
     const bool anteprima = app::Setting(QStringLiteral("AnteprimaAcconti")) == QLatin1String("S");

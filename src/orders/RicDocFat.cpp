@@ -26,6 +26,7 @@
 #include "platform/ui/Modal.h"
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 #include "printing/RepDocFat.h"
 #include "printing/Stampa.h"
 #include "warehouse/ApriDocumento.h"
@@ -260,7 +261,7 @@ void TRicDoc::BuildUi()
     connect(RadioButton2, &QRadioButton::clicked, this, [this] {
         MaskEdit1->setEnabled(true);
         MaskEdit2->setEnabled(true);
-        MaskEdit1->setFocus();
+        printing::EntraInData(MaskEdit1);
         ChiudiTutto();
     });
     connect(ComboBox4, &QComboBox::activated, this, &TRicDoc::ChiudiTutto);
@@ -774,9 +775,7 @@ void TRicDoc::CollegamentiClick()
 void TRicDoc::StampaClick()
 {
     PubblicaElenco();
-    showMinimized();
     ui::Guarded([this] { printing::StampaReport(this, 19); });
-    showNormal();
 }
 
 void TRicDoc::AnagraficaClick()

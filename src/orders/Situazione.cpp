@@ -21,6 +21,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Minimised.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "printing/RDialog.h"
@@ -57,20 +58,6 @@ bool Preferito(const QString &name)
 }
 
 const QString kQuantita = QStringLiteral("#####0.00");
-
-// The window steps aside while something prints, and comes back as it was.
-class Minimizzata {
-public:
-    explicit Minimizzata(QWidget *finestra) : m_finestra(finestra), m_stato(finestra->windowState())
-    {
-        m_finestra->showMinimized();
-    }
-    ~Minimizzata() { m_finestra->setWindowState(m_stato); }
-
-private:
-    QWidget *m_finestra;
-    Qt::WindowStates m_stato;
-};
 
 } // namespace
 
@@ -400,7 +387,7 @@ void TFSituazione::StampaRicevutaClick()
     const double saldo = q.FieldByName(QStringLiteral("Saldo")).AsFloat();
     if (!(saldo > 0)) return;
     ui::BusyCursor attesa;
-    Minimizzata via(this);
+    ui::Minimised via(this);
     TRepRic ricevuta(nullptr);
     const QString data = FormatDate(q.FieldByName(QStringLiteral("DATADOC")).AsDate());
     ricevuta.Compila(
@@ -488,7 +475,6 @@ void TFSituazione::StoriaClick()
 {
     if (!app::IsRegistered(72)) return;
     ui::BusyCursor attesa;
-    Minimizzata via(this);
     printing::StampaReport(this, 72,
                            [&](TQRDialog &dialogo) { dialogo.CodiceArticoloSegnalazioni = m_codArt; });
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/Minimised.h"
 #include "platform/ui/Modal.h"
 #include "pos/ListaEtichette.h"
 #include "pos/Manutenzione.h"
@@ -47,6 +48,8 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace pos {
 
@@ -646,12 +649,14 @@ void TFBattenti::Stampa(bool stampa)
                                        "aggiungerli con \"Aggiungi\" o \"Cerca...\"."));
         return;
     }
-    QWidget *principale = parentWidget() ? parentWidget()->window() : nullptr;
     {
         ui::BusyCursor busy;
+        // The tags and the main window step aside while the preview is up, and come back as they
+        // were, also after a failure.
+        std::optional<ui::Minimised> viaTag, viaPrincipale;
         if (!stampa) {
-            showMinimized();
-            if (principale) principale->showMinimized();
+            viaTag.emplace(this);
+            viaPrincipale.emplace(parentWidget());
         }
         PageControl1->setCurrentIndex(0);
         AggiornaLista();
@@ -683,11 +688,6 @@ void TFBattenti::Stampa(bool stampa)
             ui::SuspendBusyCursor libero;
             rep::ShowPreview(pagine, this, miniature);
         });
-    }
-    // Also after a failure: the windows come back as they were.
-    if (!stampa) {
-        if (principale) principale->showNormal();
-        showNormal();
     }
     AggiornaLista();
 }

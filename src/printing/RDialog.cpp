@@ -12,6 +12,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Minimised.h"
 #include "platform/ui/Modal.h"
 #include "printing/ExportFiles.h"
 #include "printing/LookupBox.h"
@@ -47,24 +48,6 @@ public:
 
 private:
     db::Dataset &m_dataset;
-};
-
-// The dialog minimised while its preview is up, and put back afterwards whatever happens.
-class MinimisedWhile {
-public:
-    explicit MinimisedWhile(QWidget *window) : m_window(window->isVisible() ? window : nullptr)
-    {
-        if (m_window) m_window->setWindowState(m_window->windowState() | Qt::WindowMinimized);
-    }
-    ~MinimisedWhile()
-    {
-        if (m_window) m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
-    }
-    MinimisedWhile(const MinimisedWhile &) = delete;
-    MinimisedWhile &operator=(const MinimisedWhile &) = delete;
-
-private:
-    QWidget *m_window;
 };
 
 } // namespace
@@ -319,7 +302,7 @@ void TQRDialog::BitBtn1Click()
 void TQRDialog::BitBtn2Click()
 {
     if (NotesRefused()) return;
-    MinimisedWhile minimised(this);
+    ui::Minimised minimised(this);
     OutputByCode(true);
 }
 

@@ -11,8 +11,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Minimised.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/Periodo.h"
 #include "printing/RDialog.h"
 #include "printing/Stampa.h"
 #include "service/CodiciAssistenza.h"
@@ -185,7 +187,7 @@ void TRicSche::BuildUi()
         for (QWidget *w : {static_cast<QWidget *>(MaskEdit1), static_cast<QWidget *>(MaskEdit2),
                            static_cast<QWidget *>(ComboBox1)})
             w->setEnabled(on);
-        if (on) MaskEdit1->setFocus();
+        if (on) printing::EntraInData(MaskEdit1);
         ChiudiRisultato();
     };
     connect(RadioButton2, &QRadioButton::toggled, this, periodo);
@@ -372,17 +374,18 @@ void TRicSche::StampaReferti1Click()
     bool ok = false;
     int copie = app::Setting(QStringLiteral("CopieReferti")).trimmed().toInt(&ok);
     if (!ok) copie = 2;
-    showMinimized();
-    ui::Guarded([&] {
-        for (int r : RigheMarcate()) {
-            if (Risultato[r].value(QStringLiteral("NUMERO")).toInt() <= 0) continue;
-            m_rigaReferto = r;
-            printing::StampaDiretta(this, 97,
-                                    [copie](TQRDialog &dialogo) { dialogo.SpinEdit1->setValue(copie); });
-        }
-    });
+    {
+        ui::Minimised via(this);
+        ui::Guarded([&] {
+            for (int r : RigheMarcate()) {
+                if (Risultato[r].value(QStringLiteral("NUMERO")).toInt() <= 0) continue;
+                m_rigaReferto = r;
+                printing::StampaDiretta(this, 97,
+                                        [copie](TQRDialog &dialogo) { dialogo.SpinEdit1->setValue(copie); });
+            }
+        });
+    }
     m_rigaReferto = -1;
-    showNormal();
     Button1Click();
 }
 

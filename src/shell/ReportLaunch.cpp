@@ -8,6 +8,7 @@
 #include "platform/db/Error.h"
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Minimised.h"
 #include "platform/ui/Modal.h"
 #include "printing/CodeBox.h"
 #include "printing/Imposta.h"
@@ -31,28 +32,6 @@ namespace {
 
 using app::Command;
 using Prepare = std::function<void(TFImposta &, const QDate &)>;
-
-// The owner's window stays minimised from the first print manager to the last one, and gets
-// its state back afterwards whatever happens.
-class WindowMinimised {
-public:
-    explicit WindowMinimised(QWidget *owner) : m_window(owner ? owner->window() : nullptr)
-    {
-        if (!m_window) return;
-        m_state = m_window->windowState();
-        m_window->setWindowState(m_state | Qt::WindowMinimized);
-    }
-    ~WindowMinimised()
-    {
-        if (m_window) m_window->setWindowState(m_state);
-    }
-    WindowMinimised(const WindowMinimised &) = delete;
-    WindowMinimised &operator=(const WindowMinimised &) = delete;
-
-private:
-    QWidget *m_window;
-    Qt::WindowStates m_state;
-};
 
 // --- Pieces of the dialog set-ups ----------------------------------------------------------------
 
@@ -469,7 +448,7 @@ void LaunchReport(QWidget *owner, const ReportCommand &command, const QDate &tod
             return;
         }
         {
-            WindowMinimised minimised(owner);
+            ui::Minimised minimised(owner);
             for (const ReportPrint &print : prints.prints) {
                 printing::StampaReport(owner, print.code, [&print](TQRDialog &manager) {
                     if (print.copies > 0) manager.SpinEdit1->setValue(print.copies);
@@ -487,7 +466,7 @@ void RunWithParameters(QWidget *owner, const std::function<void(TFImposta &)> &p
                        const std::function<void(TFImposta &)> &action)
 {
     try {
-        WindowMinimised minimised(owner);
+        ui::Minimised minimised(owner);
         const std::unique_ptr<TFImposta> dialog = printing::MostraImpostazioni(owner, prepare);
         if (dialog) action(*dialog);
     } catch (const std::exception &error) {

@@ -353,7 +353,5 @@ void TFConfronta::Button1Click()
                                     });
     });
     if (!fatto) return;
-    showMinimized();
     printing::StampaReport(this, 139);
-    showNormal();
 }

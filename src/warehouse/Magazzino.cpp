@@ -485,7 +485,5 @@ void TRMagazzino::ConfrontaClick()
 void TRMagazzino::StampaClick()
 {
     const int codice = DBGrid1->isVisible() ? 77 : 87;
-    showMinimized();
     ui::Guarded([this, codice] { printing::StampaReport(this, codice); });
-    showNormal();
 }

@@ -58,6 +58,26 @@ TEST_F(StartupTest, TheMainWindowComesBackAfterTheConfigurationIsApplied)
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
 }
 
+// A window that prints with a preview steps aside while the print manager and the preview are up,
+// and comes back afterwards, with the main window: none is left minimised.
+TEST_F(StartupTest, AWindowThatPrintedWithAPreviewComesBackWithTheMainWindow)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    PrepareCompany({QStringLiteral("INSERT INTO ARTICOLI (ID_ART, COD_ART, DESCRIZ, ULT_VAR) "
+                                   "VALUES ('CMP-1', 1, 'Vite confrontata', CURRENT_TIMESTAMP)")});
+    PrepareWorkstation(QStringLiteral("Banco"));
+    ExecOnWorkstation(QStringLiteral("UPDATE Preferiti SET MenuSx = 1")); // the menu bar
+    test::ProgramProcess program(display, QStringLiteral("comparison"));
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    EXPECT_TRUE(program.Output().contains(QStringLiteral("window TMain minimised=0")))
+        << program.Output().toStdString();
+    EXPECT_TRUE(program.Output().contains(QStringLiteral("window TFConfronta minimised=0")))
+        << program.Output().toStdString();
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+}
+
 // The classic layout with a position saved above and left of the screen (a panel since removed,
 // another screen): the window opens with its title bar inside the screen.
 TEST_F(StartupTest, TheClassicLayoutOpensInsideTheScreen)

@@ -15,6 +15,8 @@
 //   entries   the main window is shown; its programs and their entries are listed (ListEntries);
 //   paint     a message box, a drop-down list and the model picker were shown and read back from
 //             the X server ("painted ..." lines, see PaintedWindows);
+//   comparison "Confronto Venduto Mensile" computed over every article and printed with a preview,
+//             the preview and the print manager closed again;
 //   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
 //             reported ("opened ..." lines, see ReportWindow) and closed;
 //   pdf       each menu path of V2K_MENU (";" between paths, "/" between levels, the captions as
@@ -1096,6 +1098,31 @@ QList<Step> PaintedWindows()
         Closed("PickerClosed", "TRicProd")};
 }
 
+// --- The "comparison" scenario ---------------------------------------------------------------------
+
+bool ClosePreview()
+{
+    QWidget *preview = VisibleWindow("rep::Preview");
+    if (preview == nullptr || preview->windowHandle() == nullptr || !preview->windowHandle()->isExposed())
+        return false;
+    QTimer::singleShot(0, preview, [preview] { preview->close(); });
+    return true;
+}
+
+QList<Step> PrintedComparison()
+{
+    return {V2K_STEP(ShowsMainWindow),
+            V2K_STEP(Settled),
+            OpenPath("OpenComparison", QStringLiteral("&Magazzino/Statistic&he/Confronto Venduto Mensile")),
+            Press("ConfirmSelection", "TSListini", QStringLiteral("&Conferma")),
+            Press("Compute", "TFConfronta", QStringLiteral("&Continua")),
+            Press("Preview", "TQRDialog", QStringLiteral("Ante&prima")),
+            V2K_STEP(ClosePreview),
+            Press("CloseManager", "TQRDialog", QStringLiteral("&Annulla")),
+            Closed("ManagerClosed", "TQRDialog"),
+            V2K_STEP(Settled)};
+}
+
 // Each step is tried on every tick until it succeeds, then the next one.
 QList<Step> Steps(const QByteArray &scenario)
 {
@@ -1122,6 +1149,7 @@ QList<Step> Steps(const QByteArray &scenario)
     if (scenario == "entries") return {V2K_STEP(ShowsMainWindow), V2K_STEP(ListEntries)};
     if (scenario == "week") return Week();
     if (scenario == "paint") return PaintedWindows();
+    if (scenario == "comparison") return PrintedComparison();
     return {};
 }
 
