@@ -210,6 +210,7 @@ void TConfigura::BuildUi()
         m_pages.insert(title.trimmed(), page);
         m_titles << title;
     }
+    ui::CtrlTabWalksPages(PageControl1);
     BuildFieldPages();
     BuildSpecialControls();
     for (QWidget *page : std::as_const(m_pages))
@@ -784,7 +785,7 @@ void TConfigura::showEvent(QShowEvent *event)
     if (m_shown) return;
     MostraValori();
     PageControl1->setCurrentIndex(0);
-    if (QWidget *heading = Controllo(QStringLiteral("User_Logo"))) heading->setFocus();
+    ui::FocusFirstField(PageControl1);
     m_shown = true;
 }
 

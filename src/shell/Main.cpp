@@ -277,9 +277,13 @@ void TMain::FullLayout(bool butt1, bool butt2, bool butt3)
     m_views->show();
     m_home->SetLinksVisible(true);
     ResizeContent(FullContentHeight, ContentWidth);
-    const QRect screen = ScreenArea();
-    move(screen.left() + app::CentredOrigin(screen.width(), FrameWidth),
-         screen.top() + app::CentredOrigin(screen.height(), FrameHeight));
+    // Centred when it first comes up; a window already on the screen stays where the user sees
+    // it (the configuration's "&Applica" lays it out again).
+    if (!isVisible()) {
+        const QRect screen = ScreenArea();
+        move(screen.left() + app::CentredOrigin(screen.width(), FrameWidth),
+             screen.top() + app::CentredOrigin(screen.height(), FrameHeight));
+    }
     // When several are set the last one wins; with none, the home view.
     View view = View::Home;
     if (butt1) view = View::Programmi;

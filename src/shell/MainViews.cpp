@@ -79,6 +79,8 @@ NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent)
                                           QStringLiteral("Programmi"), QStringLiteral("?"),
                                           QStringLiteral("Chiudi")};
     const int widths[EntryCount] = {90, 90, 100, 40, 90};
+    // Letters that no program page takes (the programs view answers Alt and its menu letters).
+    const Qt::Key letters[] = {Qt::Key_H, Qt::Key_V, Qt::Key_G};
     int x = 0;
     for (int i = 0; i < EntryCount; ++i) {
         auto *label = new NavLabel(captions[i], m_panel);
@@ -89,6 +91,13 @@ NavigationBar::NavigationBar(QWidget *parent) : QWidget(parent)
         m_entries[i] = label;
         connect(label, &NavLabel::Entered, this, [this, i] { Hover(Entry(i)); });
         connect(label, &NavLabel::Clicked, this, [this, i] { emit EntryClicked(i); });
+        // The pages answer Alt and a letter of theirs ("&Home", "Atti&vità", "Pro&grammi").
+        if (i <= Programmi) {
+            const QKeySequence keys(Qt::ALT | letters[i]);
+            auto *shortcut = new QShortcut(keys, this);
+            connect(shortcut, &QShortcut::activated, this, [this, i] { emit EntryClicked(i); });
+            label->setToolTip(keys.toString(QKeySequence::NativeText));
+        }
         x += widths[i] + 1;
         // separators right of the left-hand entries and left of "Chiudi"
         auto *separator = Line(m_panel, Qt::Vertical, QColor(0x6C, 0x84, 0xB8));
@@ -306,6 +315,7 @@ ActivitiesView::ActivitiesView(QWidget *parent) : QWidget(parent)
         auto *icon = new NavLabel(QString(), area);
         icon->setPixmap(CommandIcon(activities[i].badge, 44));
         icon->setGeometry(x, top, 44, 44);
+        icon->setFocusPolicy(Qt::NoFocus); // Tab stops once an entry, on its caption
         auto *label = new NavLabel(activities[i].caption, area);
         label->setGeometry(x + 56, top + 12, 210, 22);
         const Command command = activities[i].command;
@@ -330,6 +340,7 @@ void ActivitiesView::SetAvailability(const Availability &available)
         m_activityLabels[i]->SetAvailable(available(activities[i].command));
         m_activityIcons[i]->SetAvailable(available(activities[i].command));
         m_activityIcons[i]->setEnabled(available(activities[i].command)); // a greyed icon
+        m_activityIcons[i]->setFocusPolicy(Qt::NoFocus); // the caption is the entry's one stop
     }
     const std::vector<Shortcut> &control = ControlPanel();
     for (size_t i = 0; i < control.size(); ++i)

@@ -300,6 +300,7 @@ TFConfronta::TFConfronta(QWidget *owner) : QDialog(owner)
     layout->addWidget(Label3);
     layout->addWidget(Label4);
     layout->addLayout(ui::ButtonRow({Button1, Button2}));
+    ui::WideEnoughForCaption(this);
 }
 
 TFConfronta::~TFConfronta() = default;

@@ -171,6 +171,8 @@ void TFSelezione::BuildUi()
     auto *tutto = new QVBoxLayout(this);
     tutto->addWidget(PageControl1);
     tutto->addLayout(pulsanti);
+    // The user starts in the first choice, not on the tab bar, where an arrow would switch page.
+    RadioButton1->setFocus();
 
     ui::Guarded([this] {
         m_causali->Open();

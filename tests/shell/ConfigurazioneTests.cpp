@@ -135,6 +135,32 @@ TEST_F(ConfigurazioneTest, TabsFollowTheModuleSwitchesAndTheProfilePassword)
     EXPECT_TRUE(form.SpeedButton1->isHidden());
 }
 
+// By keys: the user starts in the first field of the first page, and Ctrl+Tab walks every page
+// shown, from the first to the last and round again.
+TEST_F(ConfigurazioneTest, TheKeysStartInTheFirstFieldAndCtrlTabWalksEveryPage)
+{
+    TConfigura &form = Open();
+    ASSERT_TRUE(test::Activated(&form));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(form.PageControl1->currentIndex(), 0);
+    EXPECT_TRUE(form.PageControl1->widget(0)->isAncestorOf(focus));
+    for (QWidget *w = form.PageControl1->widget(0)->nextInFocusChain(); w != focus; w = w->nextInFocusChain())
+        EXPECT_FALSE(form.PageControl1->widget(0)->isAncestorOf(w) && w->isVisibleTo(&form) &&
+                     w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            << "before the focus: " << w->metaObject()->className();
+    QList<int> visited;
+    for (int i = 0; i < form.PageControl1->count(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        visited << form.PageControl1->currentIndex();
+    }
+    QList<int> shown;
+    for (int i = 1; i < form.PageControl1->count(); ++i)
+        if (form.PageControl1->isTabVisible(i)) shown << i;
+    shown << 0;
+    EXPECT_EQ(visited.mid(0, shown.size()), shown);
+}
+
 TEST_F(ConfigurazioneTest, ProfileSavedAndLoadedRoundTrip)
 {
     m_dati->Preferiti->Edit();

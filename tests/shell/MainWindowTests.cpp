@@ -302,6 +302,8 @@ TEST_F(StartupTest, TheViewsAreReachedByTabArrowsEnterAndAltKeys)
                                               {},
                                               {},
                                               {}});
+    registry.Register(app::Command::Fornitori,
+                      {[](QWidget *owner) { return new QWidget(owner, Qt::Window); }, {}, {}, {}});
     Main->CreaButtonMenu();
     Main->show();
     ASSERT_TRUE(test::Activated(Main));
@@ -318,6 +320,12 @@ TEST_F(StartupTest, TheViewsAreReachedByTabArrowsEnterAndAltKeys)
     ASSERT_TRUE(reach(QStringLiteral("Attività"), Qt::Key_Tab));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(Main->Activities()->isVisible());
+    // One Tab stop an activity: from one entry's caption to the next one's, not to its icon.
+    ASSERT_TRUE(reach(QStringLiteral("Anagrafica Clienti"), Qt::Key_Tab));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto *next = qobject_cast<NavLabel *>(QApplication::focusWidget());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->text(), QStringLiteral("Anagrafica Fornitori"));
     ASSERT_TRUE(reach(QStringLiteral("Anagrafica Clienti"), Qt::Key_Down));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
@@ -334,6 +342,13 @@ TEST_F(StartupTest, TheViewsAreReachedByTabArrowsEnterAndAltKeys)
     EXPECT_TRUE(Main->Programs()->Page(3)->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier); // "&Archivi"
     EXPECT_EQ(Main->Programs()->Current(), 1);
+    // The top bar's pages answer their Alt keys.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+    EXPECT_TRUE(Main->Activities()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(Main->CurrentView(), TMain::View::Home);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(Main->Programs()->isVisible());
     // The page's entries follow in the Tab order.
     ASSERT_TRUE(reach(QStringLiteral("Clienti"), Qt::Key_Tab));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

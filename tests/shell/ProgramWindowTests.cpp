@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <csignal>
@@ -48,6 +49,13 @@ TEST_F(StartupTest, TheMainWindowComesBackAfterTheConfigurationIsApplied)
     ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
 
     EXPECT_TRUE(program.Output().contains(QStringLiteral("window TMain minimised=0 inside=1")))
+        << program.Output().toStdString();
+    // It stays where it stood.
+    const QRegularExpression before(QStringLiteral("main before frame=(\\d+,\\d+)"));
+    const QRegularExpressionMatch where = before.match(program.Output());
+    ASSERT_TRUE(where.hasMatch()) << program.Output().toStdString();
+    EXPECT_TRUE(program.Output().contains(QStringLiteral("window TMain minimised=0 inside=1 frame=") +
+                                          where.captured(1) + QLatin1Char(' ')))
         << program.Output().toStdString();
     EXPECT_FALSE(program.Output().contains(QStringLiteral("window TConfigura")))
         << program.Output().toStdString();

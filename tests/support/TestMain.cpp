@@ -1,3 +1,5 @@
+#include "platform/ui/ButtonKeys.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@ int main(int argc, char **argv)
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dataHome.path()));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnetica2000"));
+    // The keys behave in the tests' windows as they do in the program's.
+    ui::FocusedButtonsTakeReturn();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 // how articles are costed, what lands in the local cassa and plu, and the form run as a user
 // runs it from the main window.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
 #include "app/Commands.h"
@@ -262,9 +263,12 @@ TEST_F(SelezioneTest, FormRunsThePeriodTypedAndShowsItsTotals)
     EXPECT_EQ(FSelezione, form);
     EXPECT_FALSE(form->Button2->isEnabled());
 
-    // "Solo periodo" chosen with the arrow keys leaves the user in the start date, as the mouse does.
-    form->RadioButton1->setFocus();
-    QTest::keyClick(form->RadioButton1, Qt::Key_Right);
+    // The user starts in the first choice; "Solo periodo" chosen with the arrow keys leaves the
+    // user in the start date, as the mouse does.
+    ASSERT_TRUE(test::Activated(form));
+    EXPECT_EQ(QApplication::focusWidget(), form->RadioButton1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabImpostazioni);
     QApplication::processEvents();
     ASSERT_TRUE(form->RadioButton2->isChecked());
     EXPECT_TRUE(form->MaskEdit1->hasFocus());
@@ -315,7 +319,10 @@ TEST_F(SelezioneTest, FormRunsThePeriodTypedAndShowsItsTotals)
     EXPECT_EQ(esportate[0].idArt, QStringLiteral("A101"));
     EXPECT_EQ(esportate[0].descrizione, QStringLiteral("Dado"));
     EXPECT_EQ(esportate[0].quantita, 3);
-    form->close();
+    // A focused "&Annulla" takes Return.
+    form->Button3->setFocus();
+    QTest::keyClick(form->Button3, Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
 }
 
 // The document search's run: no "Impostazioni", the document's lines, run once shown.

@@ -2,13 +2,17 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QShortcut>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -70,11 +74,54 @@ void SetCancelButton(QWidget *form, QAbstractButton *button)
     form->installEventFilter(new CancelKeyFilter(button));
 }
 
+void WideEnoughForCaption(QWidget *window)
+{
+    QFont bold = window->font();
+    bold.setBold(true);
+    const int frameButtons = 120;
+    const int needed = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + frameButtons;
+    window->setMinimumWidth(std::max(window->minimumWidth(), needed));
+}
+
 QGroupBox *Group(const QString &title, QLayout *content, QWidget *parent)
 {
     auto *group = new QGroupBox(title, parent);
     group->setLayout(content);
     return group;
+}
+
+void CtrlTabWalksPages(QTabWidget *tabs)
+{
+    const auto walk = [tabs](int step) {
+        const int count = tabs->count();
+        for (int i = 1; i < count; ++i) {
+            const int page = (tabs->currentIndex() + step * i + count) % count;
+            if (tabs->isTabVisible(page) && tabs->isTabEnabled(page)) {
+                tabs->setCurrentIndex(page);
+                FocusFirstField(tabs);
+                return;
+            }
+        }
+    };
+    auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), tabs);
+    next->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(next, &QShortcut::activated, tabs, [walk] { walk(1); });
+    auto *previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), tabs);
+    previous->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(previous, &QShortcut::activated, tabs, [walk] { walk(-1); });
+}
+
+void FocusFirstField(QTabWidget *tabs)
+{
+    QWidget *page = tabs->currentWidget();
+    if (page == nullptr) return;
+    // The chain runs through the whole window, in the order Tab follows.
+    for (QWidget *w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) != 0) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 QWidget *AddPage(QTabWidget *tabs, const QString &title, QLayout *content)

@@ -30,8 +30,19 @@ QHBoxLayout *ButtonRow(const QList<QAbstractButton *> &buttons, Qt::Alignment al
 // cancel button of a form does; a QDialog would otherwise just reject.
 void SetCancelButton(QWidget *form, QAbstractButton *button);
 
+// At least as wide as its caption needs in the window manager's title bar (the caption a little
+// bolder than the form's font, and room for the frame's buttons), for a small window whose
+// contents alone would cut its caption.
+void WideEnoughForCaption(QWidget *window);
+
 // A titled group holding the layout.
 QGroupBox *Group(const QString &title, QLayout *content, QWidget *parent = nullptr);
+// Ctrl+Tab and Ctrl+Shift+Tab walk the tabs shown, round from the last to the first, whatever field
+// holds the focus (a drop-down in edit would keep the keys from the tab widget).
+void CtrlTabWalksPages(QTabWidget *tabs);
+// The first field the user can type in on the current page gets the focus.
+void FocusFirstField(QTabWidget *tabs);
+
 // A new tab page holding the layout; returns the page.
 QWidget *AddPage(QTabWidget *tabs, const QString &title, QLayout *content);
 

@@ -28,6 +28,7 @@
 #include "outside/Outside.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
+#include "platform/ui/ButtonKeys.h"
 #include "platform/ui/Dialogs.h"
 #include "pos/Programmi.h"
 #include "printing/ReportCodes.h"
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Varnetica2000"));
     InstallItalianLocale();
     ui::InstallItalianTranslations(app);
+    ui::FocusedButtonsTakeReturn();
     // Every subsystem's forms and reports, registered here and nowhere else.
     printing::RegisterReports();
     masterdata::RegisterCodeTableForms();

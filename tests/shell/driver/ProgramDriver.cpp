@@ -8,7 +8,7 @@
 //             changes is open;
 //   print     "Codici Imballo" is open and its "Stampa" brought up the print manager;
 //   configure "Configurazione Sistema" was opened from the home view with the mouse and closed
-//             with "&Applica".
+//             with "&Applica" ("main before frame=<x>,<y>" tells where the main window stood).
 //   week      a shop's first week: four documents typed and registered in "Registrazione
 //             Documenti", the invoices printed, a shelf tag, the day's close and the period's
 //             sales printed, then a new supplier's warehouse list left with Return (see Week);
@@ -187,6 +187,16 @@ QLabel *VisibleLabel(QWidget *window, const QString &text)
             label->metaObject()->indexOfSignal("Clicked()") >= 0)
             return label;
     return nullptr;
+}
+
+// Where the main window stands before the configuration is applied: "main before frame=<x>,<y>".
+bool NoteMainFrame()
+{
+    QWidget *main = VisibleWindow("TMain");
+    if (main == nullptr) return false;
+    std::printf("main before frame=%d,%d\n", main->frameGeometry().x(), main->frameGeometry().y());
+    std::fflush(stdout);
+    return true;
 }
 
 // The user's clicks: "Attività" on the navigation bar, then the control panel's entry. The
@@ -1137,13 +1147,10 @@ QList<Step> Steps(const QByteArray &scenario)
         return {V2K_STEP(ShowsMainWindow), V2K_STEP(OpenPackagingCodes), V2K_STEP(PressPrint),
                 V2K_STEP(ShowsPrintManager), V2K_STEP(Settled)};
     if (scenario == "configure")
-        return {V2K_STEP(ShowsMainWindow),
-                V2K_STEP(Settled),
-                V2K_STEP(ClickConfiguration),
-                V2K_STEP(ShowsConfiguration),
-                V2K_STEP(PressApply),
-                V2K_STEP(ConfigurationClosed),
-                V2K_STEP(Settled)};
+        return {V2K_STEP(ShowsMainWindow),     V2K_STEP(Settled),
+                V2K_STEP(NoteMainFrame),       V2K_STEP(ClickConfiguration),
+                V2K_STEP(ShowsConfiguration),  V2K_STEP(PressApply),
+                V2K_STEP(ConfigurationClosed), V2K_STEP(Settled)};
     if (scenario == "pdf") return PrintMenuPaths();
     if (scenario == "windows") return OpenMenuWindows();
     if (scenario == "entries") return {V2K_STEP(ShowsMainWindow), V2K_STEP(ListEntries)};
