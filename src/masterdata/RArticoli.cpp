@@ -15,6 +15,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/WindowPlacement.h"
 #include "printing/Stampa.h"
 
 #include <QAction>
@@ -294,6 +295,8 @@ void TRArticoli::Posiziona(int altezza)
     const int larghezza = Preferito("EspandiRicerca") ? area.width() : std::max(width(), 640);
     resize(larghezza, altezza);
     move(area.left(), area.bottom() - kMargineBasso - altezza);
+    // Its frame too stays inside the screen, whatever border the window manager gives it.
+    ui::KeepInsideScreen(*this);
 }
 
 masterdata::Criteri TRArticoli::CriteriCorrenti() const
@@ -332,7 +335,9 @@ void TRArticoli::MostraRisultato()
                                                                                     : CampiRicerca().value(0))
                            : QString());
     QWidget *grids[] = {m_nessuna, DBGrid1, DBGrid2, DBGrid3};
-    QWidget *grid = m_cercato && vuota ? m_nessuna : grids[std::clamp(GrigliaRisultato(), 0, 3)];
+    // Before the first search the articles' list stands empty, with its titles, where the rows
+    // will come (not a blank band).
+    QWidget *grid = !m_cercato ? DBGrid1 : vuota ? m_nessuna : grids[std::clamp(GrigliaRisultato(), 0, 3)];
     m_griglie->setCurrentWidget(grid);
     if (grid != m_nessuna && GrigliaRisultato() > 0) grid->setFocus();
 }

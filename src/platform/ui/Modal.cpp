@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
+#include <QSet>
 
 namespace ui {
 
@@ -9,9 +11,42 @@ namespace {
 ModalDriver *g_currentDriver = nullptr;
 }
 
+namespace {
+
+// The window the user was in gets the keyboard back when a modal form closes: left to the window
+// manager it may go to any other window of the program (the main window). A window the modal
+// form opened meanwhile keeps it.
+class KeyboardGivenBack {
+public:
+    explicit KeyboardGivenBack(const QDialog *form) : m_form(form), m_window(QApplication::activeWindow())
+    {
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        m_before = QSet<QWidget *>(windows.begin(), windows.end());
+    }
+    ~KeyboardGivenBack()
+    {
+        if (m_window.isNull() || m_window == m_form || !m_window->isVisible() || m_window->isMinimized() ||
+            QApplication::activeWindow() == m_window)
+            return;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && !m_before.contains(window)) return;
+        m_window->activateWindow();
+    }
+    KeyboardGivenBack(const KeyboardGivenBack &) = delete;
+    KeyboardGivenBack &operator=(const KeyboardGivenBack &) = delete;
+
+private:
+    const QDialog *m_form;
+    QPointer<QWidget> m_window;
+    QSet<QWidget *> m_before;
+};
+
+} // namespace
+
 int ShowModal(QDialog *form)
 {
     SuspendBusyCursor normalCursor;
+    const KeyboardGivenBack givenBack(form);
     const int result =
         ModalDriver::Current() != nullptr ? ModalDriver::Current()->Drive(*form) : form->exec();
     return result == QDialog::Rejected ? mrCancel : result;

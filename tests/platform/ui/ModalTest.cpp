@@ -1,11 +1,14 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/Layout.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -87,6 +90,25 @@ TEST(ModalDriverTest, FailsLoudlyForAnUnexpectedForm)
     EXPECT_THROW(ShowModal(&form), ScriptError);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(driver.Errors().size(), 2);
+}
+
+// The window the user was in has the keyboard again once a modal form closes, even when meanwhile
+// another window of the program was activated (as a window manager does when the form goes).
+TEST(ModalTest, TheKeyboardGoesBackToTheWindowTheUserWasIn)
+{
+    QWidget main, owner;
+    main.show();
+    owner.show();
+    ASSERT_TRUE(test::Activated(&owner));
+    QDialog picker(&main);
+    QTimer::singleShot(0, &picker, [&] {
+        picker.accept();
+        main.activateWindow();
+    });
+    ShowModal(&picker);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &owner; }));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &owner);
 }
 
 TEST(BusyCursorTest, ModalFormGetsTheNormalCursorAndTheBusyOneReturns)
