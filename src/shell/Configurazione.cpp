@@ -17,6 +17,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/SideTabs.h"
 #include "printing/Imposta.h"
 #include "printing/Stampa.h"
 #include "shell/ConfigurazioneCampi.h"
@@ -197,7 +198,8 @@ QWidget *TConfigura::Controllo(const QString &column) const
 void TConfigura::BuildUi()
 {
     setWindowTitle(QStringLiteral("Configurazione Sistema "));
-    PageControl1 = new QTabWidget(this);
+    // The 25 pages' tabs all in sight, down the left side.
+    PageControl1 = new ui::SideTabs(this);
     for (const QString &title : shell::ConfigTabTitles()) {
         auto *page = new QWidget;
         new QVBoxLayout(page);
@@ -225,7 +227,7 @@ void TConfigura::BuildUi()
     connect(BitBtn1, &QPushButton::clicked, this, &TConfigura::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TConfigura::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TConfigura::BitBtn3Click);
-    resize(820, 600);
+    resize(980, 640);
 }
 
 void TConfigura::BuildFieldPages()

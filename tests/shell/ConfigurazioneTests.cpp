@@ -135,8 +135,8 @@ TEST_F(ConfigurazioneTest, TabsFollowTheModuleSwitchesAndTheProfilePassword)
     EXPECT_TRUE(form.SpeedButton1->isHidden());
 }
 
-// By keys: the user starts in the first field of the first page, and Ctrl+Tab walks every page
-// shown, from the first to the last and round again.
+// Every page is in sight and reached by keys: the user starts in the first field of the first
+// page, and Ctrl+Tab walks every page shown, from the first to the last and round again.
 TEST_F(ConfigurazioneTest, TheKeysStartInTheFirstFieldAndCtrlTabWalksEveryPage)
 {
     TConfigura &form = Open();
@@ -149,6 +149,11 @@ TEST_F(ConfigurazioneTest, TheKeysStartInTheFirstFieldAndCtrlTabWalksEveryPage)
         EXPECT_FALSE(form.PageControl1->widget(0)->isAncestorOf(w) && w->isVisibleTo(&form) &&
                      w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
             << "before the focus: " << w->metaObject()->className();
+    // Every tab shown is in sight, with no scroll arrow to press.
+    QTabBar *bar = form.PageControl1->tabBar();
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->isTabVisible(i))
+            EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
     QList<int> visited;
     for (int i = 0; i < form.PageControl1->count(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
@@ -509,26 +514,20 @@ TEST_F(ConfigurazioneTest, CurrenciesTypedStraightIntoTheGrid)
     EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
 }
 
-// Whatever tab is selected and whichever modules hide theirs, the scroll arrows reach every tab
-// of the bar, and the price decimals have their caption.
-TEST_F(ConfigurazioneTest, EveryTabIsReachableWithTheScrollArrows)
+// Whatever tab is selected and whichever modules hide theirs, every tab of the bar is in sight at
+// the form's own size and takes a click, and the price decimals have their caption.
+TEST_F(ConfigurazioneTest, EveryTabIsInSightAndTakesAClick)
 {
     TConfigura &form = Open();
-    form.resize(820, 600);
     QTabBar *bar = form.PageControl1->tabBar();
     for (int i = 0; i < bar->count(); ++i)
         if (bar->tabText(i).trimmed() == QStringLiteral("Divise")) bar->setCurrentIndex(i);
     QApplication::processEvents();
-    ASSERT_GT(bar->sizeHint().width(), bar->width()) << "the bar must need its arrows here";
-    QList<QToolButton *> arrows = bar->findChildren<QToolButton *>();
-    ASSERT_EQ(arrows.size(), 2);
-    QToolButton *right = arrows.at(0)->arrowType() == Qt::RightArrow ? arrows.at(0) : arrows.at(1);
-    EXPECT_TRUE(right->isEnabled());
-    for (int click = 0; click < 50 && right->isEnabled(); ++click)
-        QTest::mouseClick(right, Qt::LeftButton);
+    EXPECT_TRUE(bar->findChildren<QToolButton *>().isEmpty() ||
+                !bar->findChildren<QToolButton *>().first()->isVisible())
+        << "no scroll arrows";
     const QRect last = bar->tabRect(bar->count() - 1);
-    EXPECT_TRUE(last.isValid());
-    EXPECT_LE(last.right(), right->geometry().left()) << "the last tab is shown beside the arrows";
+    EXPECT_TRUE(bar->rect().contains(last));
     QTest::mouseClick(bar, Qt::LeftButton, {}, last.center());
     EXPECT_EQ(bar->currentIndex(), bar->count() - 1);
 
