@@ -294,7 +294,7 @@ TRepGDep::TRepGDep(QObject *owner)
 
     Titolo->SetText(giacenza ? QStringLiteral("Anagrafica Articoli") : QStringLiteral("Listino Prezzi"));
     QList<Column> colonne{{QStringLiteral("Codice"), QStringLiteral("ANAGRAFICO"), 24},
-                          {QStringLiteral("Descrizione articolo"), QStringLiteral("DESCRIZIONE"), 52},
+                          {QStringLiteral("Descrizione articolo"), QStringLiteral("DESCRIZIONE"), 49},
                           {QStringLiteral("Imballo"), QStringLiteral("ID_IMB"), 8},
                           {QString(), QStringLiteral("CONFEZIONE"), 8, true},
                           {QStringLiteral("Marca"), QStringLiteral("MARCA"), 18}};
@@ -306,7 +306,7 @@ TRepGDep::TRepGDep(QObject *owner)
             colonne << Column{inArrivo ? QStringLiteral("In Arrivo") : QStringLiteral("confez. "),
                               inArrivo ? QStringLiteral("INARRIVO") : QStringLiteral("CARTONI"), 14, true};
             if (!parziale)
-                colonne << Column{QStringLiteral("+ s/imb."), QStringLiteral("CASSETTA"), 12, true};
+                colonne << Column{QStringLiteral("+ s/imb."), QStringLiteral("CASSETTA"), 15, true};
         } else {
             colonne << Column{QStringLiteral("   Qnt. Inventario"), QString(), 20};
         }
