@@ -206,7 +206,7 @@ TRepLis::TRepLis(QObject *owner)
                           QStringLiteral("PREZZO2"), 22, true};
     columns << Column{QStringLiteral("Imballo"), QStringLiteral("ID_IMB"), 12}
             << Column{QString(), QStringLiteral("CONFEZIONE"), 10, true};
-    if (inventario) columns << Column{QStringLiteral("   Qnt. Inventario"), QString(), 20};
+    if (inventario) columns << Column{QStringLiteral("   Qnt. Inventario"), QString(), 32};
     SetColumns(columns);
     for (const auto &element : QuickRep1.Detail()->Elements()) {
         auto *field = dynamic_cast<rep::DataField *>(element.get());
