@@ -50,9 +50,10 @@ protected:
         Scadenza(QDate(2026, 4, 30), 123.12 * righe);
     }
 
-    QString Stampa(int codice, int *pagine = nullptr, const std::function<void(TQRDialog &)> &contesto = {})
+    // The print context of the invoice, as the document form sets it, changed by `contesto`.
+    std::unique_ptr<TQRDialog> DialogoFattura(const std::function<void(TQRDialog &)> &contesto = {})
     {
-        auto dialogo = Dialogo([&](TQRDialog &d) {
+        return Dialogo([&](TQRDialog &d) {
             d.IntestatarioDocumento = QStringLiteral("Rossi Mario");
             d.SoggettoDocumento = QStringLiteral("Clienti");
             d.DescrizionePagamento = QStringLiteral("Rimessa diretta");
@@ -62,7 +63,11 @@ protected:
             d.Edit2->setText(QStringLiteral("Consegna mattino"));
             if (contesto) contesto(d);
         });
-        return Pagine(*dialogo, codice, pagine);
+    }
+
+    QString Stampa(int codice, int *pagine = nullptr, const std::function<void(TQRDialog &)> &contesto = {})
+    {
+        return Pagine(*DialogoFattura(contesto), codice, pagine);
     }
 };
 
@@ -378,13 +383,7 @@ TEST_F(DocumentLayoutTest, CaptionsAndBoxesKeepApartWithEverythingPrinted)
     SetSetting(QStringLiteral("User_Logo"), QStringLiteral("Ferramenta Verdi"));
     SetProfile(QStringLiteral("PrezzoDivisa2"), true);
     for (int codice : {63, 64}) {
-        auto dialogo = Dialogo([](TQRDialog &d) {
-            d.IntestatarioDocumento = QStringLiteral("Rossi Mario");
-            d.SoggettoDocumento = QStringLiteral("Clienti");
-            d.DescrizionePagamento = QStringLiteral("Rimessa diretta");
-            d.DescrizioneDivisa = QStringLiteral("Euro");
-            d.NomeVettore = QStringLiteral("Bianchi Forniture");
-            d.SerieVisibile = true;
+        auto dialogo = DialogoFattura([](TQRDialog &d) {
             d.ProForma = true;
             d.GestioneRaee = true;
             d.IvaSospesa = true;
@@ -395,7 +394,6 @@ TEST_F(DocumentLayoutTest, CaptionsAndBoxesKeepApartWithEverythingPrinted)
             d.DescrizioneSpesa3 = QStringLiteral("Spese imballo");
             d.CollegamentiVisibili = true;
             d.ListBox2->addItems({QStringLiteral("DDT nr. 4 del 01/03/2026")});
-            d.Edit2->setText(QStringLiteral("Consegna mattino"));
         });
         dialogo->CodiceReport = codice;
         dialogo->Inizializzazione();

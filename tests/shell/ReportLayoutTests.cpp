@@ -5,7 +5,6 @@
 #include "app/Dati.h"
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Database.h"
-#include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/report/Error.h"
 #include "platform/report/Report.h"
@@ -13,6 +12,7 @@
 #include "printing/Imposta.h"
 #include "shell/Subsystems.h"
 #include "support/DataFolder.h"
+#include "support/DataModule.h"
 #include "support/LayoutCheck.h"
 #include "support/Registrations.h"
 #include "support/TestDatabases.h"
@@ -35,13 +35,7 @@ protected:
         m_dati = std::make_unique<TDati>();
         Dati = m_dati.get();
         m_dati->Connect(TDati::CompanyAliases{});
-        m_dati->OpenPuntatori();
-        m_dati->OpenPreferiti();
-        for (db::Dataset *list :
-             {static_cast<db::Dataset *>(m_dati->Clienti), static_cast<db::Dataset *>(m_dati->Fornitori),
-              static_cast<db::Dataset *>(m_dati->Mastri), static_cast<db::Dataset *>(m_dati->Divise),
-              static_cast<db::Dataset *>(m_dati->Depositi), static_cast<db::Dataset *>(m_dati->Agenti)})
-            TDati::OpenShared(list);
+        OpenSettingsAndLists(*m_dati);
     }
     void TearDown() override { m_dati.reset(); }
 
