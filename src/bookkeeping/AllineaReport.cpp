@@ -60,10 +60,10 @@ TRepAll::TRepAll(QObject *owner)
     Carico->setParent(this);
     QuickRep1.SetPrintIfEmpty(false);
     const QString mask = QStringLiteral("###,###,##0.00");
-    SetColumns({{QStringLiteral("Nominativo"), QStringLiteral("Nominativo"), 90},
-                {QStringLiteral("Saldo Primanota"), QStringLiteral("PREZZOIE"), 30, true},
-                {QStringLiteral("Saldo Scadenzario"), QStringLiteral("PREZZOIC"), 30, true},
-                {QStringLiteral("Differenza"), QStringLiteral("Differenza"), 30, true}});
+    SetColumns({{QStringLiteral("Nominativo"), QStringLiteral("Nominativo"), 84},
+                {QStringLiteral("Saldo Primanota"), QStringLiteral("PREZZOIE"), 33, true},
+                {QStringLiteral("Saldo Scadenzario"), QStringLiteral("PREZZOIC"), 34, true},
+                {QStringLiteral("Differenza"), QStringLiteral("Differenza"), 33, true}});
     for (const auto &element : QuickRep1.Detail()->Elements())
         if (auto *field = dynamic_cast<rep::DataField *>(element.get());
             field && field->Field() != QLatin1String("Nominativo"))

@@ -33,7 +33,8 @@ struct Lato {
 };
 const Lato kLati[] = {{"Attivita", "TotaleA", "SubTotaleA", 0}, {"Passivita", "TotaleP", "SubTotaleP", 96}};
 
-constexpr double kTesto = 50, kImporto = 22;
+// Each side's text and two amounts, a blank apart.
+constexpr double kTesto = 48, kImporto = 21, kSpazio = 1;
 
 } // namespace
 
@@ -106,10 +107,11 @@ void TRepBil::BuildReport()
         Elementi e;
         e.testo = &detail.Add<rep::DataField>(QLatin1String(lato.testo), lato.left, 0, kTesto, kRiga,
                                               QLatin1String(lato.testo));
-        e.totale = &detail.Add<rep::DataField>(QLatin1String(lato.totale), lato.left + kTesto, 0, kImporto,
-                                               kRiga, QLatin1String(lato.totale));
-        e.parziale = &detail.Add<rep::DataField>(QLatin1String(lato.parziale), lato.left + kTesto + kImporto,
-                                                 0, kImporto, kRiga, QLatin1String(lato.parziale));
+        e.totale = &detail.Add<rep::DataField>(QLatin1String(lato.totale), lato.left + kTesto + kSpazio, 0,
+                                               kImporto, kRiga, QLatin1String(lato.totale));
+        e.parziale = &detail.Add<rep::DataField>(QLatin1String(lato.parziale),
+                                                 lato.left + kTesto + kImporto + 2 * kSpazio, 0, kImporto,
+                                                 kRiga, QLatin1String(lato.parziale));
         e.totale->SetAlignment(rep::Align::Right);
         e.parziale->SetAlignment(rep::Align::Right);
         elementi << e;
@@ -153,8 +155,8 @@ void TRepBil::BuildReport()
     sopra.top = true;
     piede.SetFrame(sopra);
     auto &differenza = piede.Add<rep::Label>(QStringLiteral("Differenza"), 0, 1, kTesto, kRiga);
-    auto &sommaA = piede.Add<rep::Label>(QStringLiteral("SommaA"), kTesto, 1, kImporto, kRiga);
-    auto &sommaP = piede.Add<rep::Label>(QStringLiteral("SommaP"), 96 + kTesto, 1, kImporto, kRiga);
+    auto &sommaA = piede.Add<rep::Label>(QStringLiteral("SommaA"), kTesto + kSpazio, 1, kImporto, kRiga);
+    auto &sommaP = piede.Add<rep::Label>(QStringLiteral("SommaP"), 96 + kTesto + kSpazio, 1, kImporto, kRiga);
     for (rep::Label *l : {&sommaA, &sommaP}) {
         l->SetAlignment(rep::Align::Right);
         l->GetFont().bold = true;
@@ -168,7 +170,7 @@ void TRepBil::BuildReport()
 
     rep::Band &footer = r.AddBand(BandKind::PageFooter, kRiga + 1);
     footer.Add<rep::Label>(QStringLiteral("PiediPagina"), 0, 1, 120, kRiga);
-    footer.Add<rep::SystemData>(QStringLiteral("Data"), 120, 1, 40, kRiga, rep::SystemKind::Date,
+    footer.Add<rep::SystemData>(QStringLiteral("Data"), 120, 1, 38, kRiga, rep::SystemKind::Date,
                                 QStringLiteral("Data "));
     footer.Add<rep::SystemData>(QStringLiteral("Pagina"), 160, 1, 30, kRiga, rep::SystemKind::PageNumber,
                                 QStringLiteral("Pag. "));

@@ -65,8 +65,8 @@ TRepFidi::TRepFidi(QObject *owner)
         bool amount;
     };
     const Colonna colonne[] = {
-        {"Nominativo", "NOMINATIVO", 55, false}, {"Cod.Cliente", "ID_CLI", 20, false},
-        {"Fido Accordato", "FIDO", 26, true},    {"Esposizione", "RATE", 26, true},
+        {"Nominativo", "NOMINATIVO", 55, false}, {"Cod.Cliente", "ID_CLI", 21, false},
+        {"Fido Accordato", "FIDO", 27.5, true},  {"Esposizione", "RATE", 26, true},
         {"Sospesi", "SOSPESI", 26, true},        {"Disponibilità", "DISPONIBILE", 26, true}};
     rep::Band &captions = QuickRep1.AddBand(rep::BandKind::ColumnHeader, 7);
     captions.SetFrame(rep::Frame::Bottom());

@@ -122,11 +122,11 @@ TRepProg::TRepProg(QObject *owner, const SceltaProgramma &scelta, const QDate &o
                                {"Appunto", "APPUNTO", 24, false},
                                {"Dare", "NDARE", 26, true},
                                {"Avere", "NAVERE", 26, true},
-                               {"Tipo Documento", "TIPODOC", 28, false},
+                               {"Tipo Documento", "TIPODOC", 30, false},
                                {"Numero", "NUMDOC", 14, false},
                                {"Data", "DATADOC", 22, false},
                                {"Contropartita", "SCADNOME", 55, false},
-                               {"Annotazioni", "ANNOTAZIONI", 46, false}};
+                               {"Annotazioni", "ANNOTAZIONI", 44, false}};
     rep::Band &captions = QuickRep1.AddBand(rep::BandKind::ColumnHeader, 7);
     captions.SetFrame(rep::Frame::Bottom());
     rep::Band &detail = *QuickRep1.Detail();

@@ -89,7 +89,7 @@ TRepSAge::TRepSAge(QObject *owner, const SceltaScadenze &scelta, int agente, con
     };
     const Colonna colonne[] = {{"Scadenza", "SCADENZA", 21, false}, {"Dare", "NDARE", 24, true},
                                {"Avere", "NAVERE", 24, true},       {"Tipo Documento", "TIPODOC", 30, false},
-                               {"Numero", "NUMDOC", 13, false},     {"Data", "DATADOC", 21, false},
+                               {"Numero", "NUMDOC", 15, false},     {"Data", "DATADOC", 21, false},
                                {"Appunto", "APPUNTO", 22, false},   {"Importo", "NVERSA", 24, true},
                                {"Partita", "PARTITA", 32, false}};
 
@@ -111,7 +111,8 @@ TRepSAge::TRepSAge(QObject *owner, const SceltaScadenze &scelta, int agente, con
     }
     // The second line: the partner, its town and the Post-it or the note.
     Campo(detail, QStringLiteral("SCADNOME"), lefts.value(QStringLiteral("NDARE")), 0.5 + kRiga, 75);
-    Campo(detail, QStringLiteral("SCADCITTA"), lefts.value(QStringLiteral("NUMDOC")), 0.5 + kRiga, 75);
+    Campo(detail, QStringLiteral("SCADCITTA"), lefts.value(QStringLiteral("NUMDOC")), 0.5 + kRiga,
+          lefts.value(QStringLiteral("NVERSA")) - 1.5 - lefts.value(QStringLiteral("NUMDOC")));
     Campo(detail, QStringLiteral("ANNOTAZIONI"), lefts.value(QStringLiteral("NVERSA")), 0.5 + kRiga, 70)
         .GetFont()
         .size = 7;

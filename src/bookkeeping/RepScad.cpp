@@ -157,7 +157,7 @@ TRepScad::TRepScad(QObject *owner, int codice, const SceltaScadenze &scelta, con
     };
     const Colonna colonne[] = {{"Scadenza", "SCADENZA", 21, false}, {"Appunto", "APPUNTO", 20, false},
                                {"Dare", "NDARE", 24, true},         {"Avere", "NAVERE", 24, true},
-                               {"Documento", "TIPODOC", 24, false}, {"Numero", "NUMDOC", 13, false},
+                               {"Documento", "TIPODOC", 24, false}, {"Numero", "NUMDOC", 15, false},
                                {"Data", "DATADOC", 21, false},      {"Nominativo", "SCADNOME", 42, false},
                                {"Codice Id.", "SCADID", 18, false}, {"Partita", "PARTITA", 28, false},
                                {"Importo", "NVERSA", 24, true}};
@@ -181,9 +181,10 @@ TRepScad::TRepScad(QObject *owner, int codice, const SceltaScadenze &scelta, con
     }
     // The second line: phones and address under the partner, then the Post-it or the note.
     Campo(detail, QStringLiteral("SCADTEL"), lefts.value(QStringLiteral("APPUNTO")), 0.5 + kRiga, 90);
-    Campo(detail, QStringLiteral("SCADCITTA"), nominativo, 0.5 + kRiga, 80);
+    Campo(detail, QStringLiteral("SCADCITTA"), nominativo, 0.5 + kRiga,
+          lefts.value(QStringLiteral("PARTITA")) - 1.5 - nominativo);
     auto &note = Campo(detail, QStringLiteral("ANNOTAZIONI"), lefts.value(QStringLiteral("PARTITA")),
-                       0.5 + kRiga, left - lefts.value(QStringLiteral("PARTITA")));
+                       0.5 + kRiga, left - 1.5 - lefts.value(QStringLiteral("PARTITA")));
     note.GetFont().size = 7;
     rep::TableSource *righe = Righe;
     detail.BeforePrint = [righe, grassetto](rep::PrintContext &) {

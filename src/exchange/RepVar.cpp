@@ -13,18 +13,18 @@ TRepVar::TRepVar(QObject *owner, db::Query &articoli)
     QuickRep1.Description() = QStringList{QStringLiteral("Lista Articoli Trasmessi"),
                                           QStringLiteral("Data Trasmissione ") + validita};
     SetColumns({{QStringLiteral("Codice"), QStringLiteral("CODICE"), 26},
-                {QStringLiteral("Descrizione Articolo"), QStringLiteral("DESCRIZION"), 70},
+                {QStringLiteral("Descrizione Articolo"), QStringLiteral("DESCRIZION"), 52},
                 {QStringLiteral("Imballo"), QStringLiteral("IMBALLO"), 14},
-                {QStringLiteral("Misura"), QStringLiteral("MISURA"), 12},
-                {QStringLiteral("Formato"), QStringLiteral("FORMATO"), 14, true},
+                {QStringLiteral("Misura"), QStringLiteral("MISURA"), 13},
+                {QStringLiteral("Formato"), QStringLiteral("FORMATO"), 16, true},
                 {QStringLiteral("Conf."), QStringLiteral("CONFEZIONE"), 16, true},
                 {QStringLiteral("Vendita"), QStringLiteral("VENDITA"), 20, true},
                 {QStringLiteral("Offerta"), QStringLiteral("OFFERTA"), 20, true},
                 {QStringLiteral("Inizio"), QStringLiteral("INIZIO"), 20},
                 {QStringLiteral("Fine"), QStringLiteral("FINE"), 20},
-                {QStringLiteral("PLU"), QStringLiteral("PLU"), 14},
+                {QStringLiteral("PLU"), QStringLiteral("PLU"), 12},
                 {QStringLiteral("Iva"), QStringLiteral("IVA"), 8, true},
-                {QStringLiteral("Note"), QStringLiteral("NOTE"), 20}});
+                {QStringLiteral("Note"), QStringLiteral("NOTE"), 16}});
 }
 
 namespace exchange {

@@ -85,18 +85,19 @@ TRepArt::TRepArt(QObject *owner, Elenco elenco, const QDate &inizio)
     }
     QuickRep1.SetPrintIfEmpty(false);
     const bool prodotto = elenco == Elenco::Anagrafica;
-    QList<Column> columns{{QStringLiteral("Codice"), QStringLiteral("ID_ART"), 28}};
+    // The columns fill the page's 190 mm.
+    QList<Column> columns{{QStringLiteral("Codice"), QStringLiteral("ID_ART"), 22}};
     // 15 and 52 print no supplier code: the description takes its place.
-    if (prodotto) columns << Column{QStringLiteral("Prodotto"), QString(), 28};
-    columns << Column{QStringLiteral("Descrizione Articolo"), QStringLiteral("DESCRIZ"), 62}
+    if (prodotto) columns << Column{QStringLiteral("Prodotto"), QString(), 22};
+    columns << Column{QStringLiteral("Descrizione Articolo"), QStringLiteral("DESCRIZ"), 36}
             << Column{QStringLiteral("Imballo Articolo"), QStringLiteral("IMBALLO"), 12}
             << Column{QString(), QStringLiteral("UNITA"), 8}
             << Column{QString(), QStringLiteral("FORMATO"), 8, true}
             << Column{QStringLiteral("Conf."), QStringLiteral("CONFEZIONE"), 14, true}
-            << Column{QStringLiteral("Iva"), QStringLiteral("IVA"), 20}
+            << Column{QStringLiteral("Iva"), QStringLiteral("IVA"), 16}
             << Column{QStringLiteral("Scorta"), QStringLiteral("SCORTAMIN"), 14, true}
-            << Column{QStringLiteral("Ult.Var."), QStringLiteral("ULT_VAR"), 22};
-    if (!prodotto) columns[3].width += 28 + 2;
+            << Column{QStringLiteral("Ult.Var."), QStringLiteral("ULT_VAR"), 20};
+    if (!prodotto) columns[1].width += 22 + 2;
     SetColumns(columns);
     for (const auto &element : QuickRep1.Detail()->Elements()) {
         auto *field = dynamic_cast<rep::DataField *>(element.get());

@@ -18,6 +18,7 @@
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Report.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,7 @@ namespace {
 constexpr double kGap = 2;    // mm between columns
 constexpr double kLine = 4.5; // height of a text line
 constexpr double kDetail = 5; // height of a detail line
+constexpr double kSmall = 7;  // points of the columns that had to narrow to fit the page
 
 // The colour of the company heading: a colour number of the settings, black when there is none.
 QColor ColoreLogo()
@@ -122,21 +124,31 @@ void TRepElenco::SetColumns(const QList<Column> &columns)
 {
     rep::Band &captions = *QuickRep1.GetBand(BandKind::ColumnHeader);
     rep::Band &detail = *QuickRep1.Detail();
+    // Options that add columns may ask for more than the page holds: then every column narrows
+    // in proportion and its title and values print smaller, so that the last one stays on the page.
+    double widths = 0;
+    for (const Column &column : columns)
+        widths += column.width;
+    const double room = QuickRep1.Page().BodyWidth() - kGap * std::max<qsizetype>(0, columns.size() - 1);
+    const double scale = widths > room ? room / widths : 1;
     double left = 0;
     m_lefts.clear();
     for (int i = 0; i < columns.size(); ++i) {
         const Column &column = columns.at(i);
+        const double width = column.width * scale;
         m_lefts << left;
-        auto &caption = captions.Add<rep::Label>(QStringLiteral("Col%1").arg(i), left, 1.5, column.width,
-                                                 kLine, column.caption);
+        auto &caption =
+            captions.Add<rep::Label>(QStringLiteral("Col%1").arg(i), left, 1.5, width, kLine, column.caption);
         caption.GetFont().bold = true;
+        if (scale < 1) caption.GetFont().size = kSmall;
         if (column.right) caption.SetAlignment(Align::Right);
         if (!column.field.isEmpty()) {
-            auto &value = detail.Add<rep::DataField>(QStringLiteral("Val%1").arg(i), left, 0.5, column.width,
-                                                     kLine, column.field);
+            auto &value = detail.Add<rep::DataField>(QStringLiteral("Val%1").arg(i), left, 0.5, width, kLine,
+                                                     column.field);
+            if (scale < 1) value.GetFont().size = kSmall;
             if (column.right) value.SetAlignment(Align::Right);
         }
-        left += column.width + kGap;
+        left += width + kGap;
     }
 }
 

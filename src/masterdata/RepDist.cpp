@@ -26,7 +26,7 @@ TRepDist::TRepDist(QObject *owner)
 {
     SetColumns({{QStringLiteral("Codice Prodotto"), QStringLiteral("CODICE"), 30},
                 {QStringLiteral("Codice Articolo"), QStringLiteral("ID_ART"), 28},
-                {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZIONE"), 60},
+                {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZIONE"), 58},
                 {QStringLiteral("Quantità"), QStringLiteral("PEZZI"), 18, true},
                 {QStringLiteral("Costo"), QStringLiteral("COSTO"), 22, true},
                 {QStringLiteral("Importo"), QString(), 24, true}});

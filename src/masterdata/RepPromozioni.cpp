@@ -29,24 +29,28 @@ TRepCond::TRepCond(QObject *owner)
 {
     QuickRep1.Description() =
         QStringList{QStringLiteral("Condizioni di Vendita"), QStringLiteral("(Canvass Clienti e Agenti) ")};
-    SetColumns({{QStringLiteral("Convenzione"), QStringLiteral("CONVENZIONE"), 16},
+    // Sixteen columns across the landscape page: titles and values in 7 points.
+    SetColumns({{QStringLiteral("Convenzione"), QStringLiteral("CONVENZIONE"), 18},
                 {QStringLiteral("Soggetto"), QStringLiteral("SOGGETTO"), 17},
-                {QStringLiteral("Applica"), QStringLiteral("APPLICA"), 17},
-                {QStringLiteral("Posizione"), QStringLiteral("POSIZIONE"), 25},
+                {QStringLiteral("Applica"), QStringLiteral("APPLICA"), 12},
+                {QStringLiteral("Posizione"), QStringLiteral("POSIZIONE"), 20},
                 {QStringLiteral("Divisa"), QStringLiteral("DIVISA"), 10},
                 {QStringLiteral("Listino"), QStringLiteral("LISTINO"), 10, true},
-                {QStringLiteral("Cumula"), QStringLiteral("CUMULA"), 10},
-                {QStringLiteral("% 1"), QStringLiteral("PERC1"), 11, true},
-                {QStringLiteral("% 2"), QStringLiteral("PERC2"), 11, true},
-                {QStringLiteral("Premio"), QStringLiteral("PREMIO"), 18, true},
-                {QStringLiteral("Fornitore"), QStringLiteral("FORNITORE"), 25},
-                {QStringLiteral("Reparto"), QStringLiteral("REPARTO"), 20},
-                {QStringLiteral("Val.Minimo % 1"), QStringLiteral("VALOREMINIMO"), 20, true},
-                {QStringLiteral("Pagamento % 2"), QStringLiteral("PAGAMENTO"), 20},
-                {QStringLiteral("Inizio"), QStringLiteral("INIZIO"), 18},
-                {QStringLiteral("Fine"), QStringLiteral("FINE"), 18}});
+                {QStringLiteral("Cumula"), QStringLiteral("CUMULA"), 11},
+                {QStringLiteral("% 1"), QStringLiteral("PERC1"), 10, true},
+                {QStringLiteral("% 2"), QStringLiteral("PERC2"), 10, true},
+                {QStringLiteral("Premio"), QStringLiteral("PREMIO"), 14, true},
+                {QStringLiteral("Fornitore"), QStringLiteral("FORNITORE"), 20},
+                {QStringLiteral("Reparto"), QStringLiteral("REPARTO"), 16},
+                {QStringLiteral("Val.Minimo % 1"), QStringLiteral("VALOREMINIMO"), 22, true},
+                {QStringLiteral("Pagamento % 2"), QStringLiteral("PAGAMENTO"), 22},
+                {QStringLiteral("Inizio"), QStringLiteral("INIZIO"), 15},
+                {QStringLiteral("Fine"), QStringLiteral("FINE"), 15}});
+    for (rep::Band *band : {QuickRep1.GetBand(rep::BandKind::ColumnHeader), QuickRep1.Detail()})
+        for (const auto &element : band->Elements())
+            if (auto *testo = dynamic_cast<rep::TextElement *>(element.get())) testo->GetFont().size = 7;
     // A line of headings above the captions, each over its group of columns.
-    constexpr double riga = 4.5, ultimaLarghezza = 18, spazio = 2;
+    constexpr double riga = 4.5, ultimaLarghezza = 15, spazio = 2;
     rep::Band &captions = *QuickRep1.GetBand(rep::BandKind::ColumnHeader);
     for (const auto &element : captions.Elements())
         element->SetTop(element->Top() + riga);

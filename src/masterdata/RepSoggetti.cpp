@@ -80,11 +80,11 @@ TRepCli::TRepCli(QObject *owner, db::Dataset &rows)
                 {QStringLiteral("Telefono"), QStringLiteral("TELEFONO"), 22},
                 {QStringLiteral("Fido"), QStringLiteral("DARE"), 18, true},
                 {QStringLiteral("Fax/Iban"), QStringLiteral("FAX"), 25},
-                {QStringLiteral("Codice Id."), QStringLiteral("ID_CLI"), 14},
+                {QStringLiteral("Codice Id."), QStringLiteral("ID_CLI"), 18},
                 {QStringLiteral("Part.Iva/Cod.Fisc."), QStringLiteral("PART_IVA"), 34}});
     SecondLine(QuickRep1, {{ColumnLeft(0), 52, QStringLiteral("AGGIUNTIVA")},
                            {ColumnLeft(5), 22, QStringLiteral("CELLULARE")},
-                           {ColumnLeft(7), 43, QStringLiteral("IBAN")},
+                           {ColumnLeft(7), ColumnLeft(9) - 2 - ColumnLeft(7), QStringLiteral("IBAN")},
                            {ColumnLeft(9), 34, QStringLiteral("COD_FISC")}});
     SaltaEsclusi(QuickRep1, rows);
 }

@@ -110,7 +110,7 @@ TRepSeg::TRepSeg(QObject *owner)
     SetColumns({{QStringLiteral("Prodotto"), QStringLiteral("ID_FOR"), 40},
                 {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 12},
                 {QStringLiteral("Segnalato il"), QStringLiteral("DATASEGNALAZIONE"), 25},
-                {QStringLiteral("Da"), QStringLiteral("Da"), 70},
+                {QStringLiteral("Da"), QStringLiteral("Da"), 69},
                 {QStringLiteral("Quantità"), QStringLiteral("QUANTITA"), 22, true},
                 {QStringLiteral("Lavorato il"), QStringLiteral("DATALAVORAZIONE"), 25},
                 {QStringLiteral("Tagliato il"), QStringLiteral("DATATAGLIO"), 25},

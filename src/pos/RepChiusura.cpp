@@ -34,6 +34,11 @@ QString NomeOperatore(int operatore)
 namespace {
 
 constexpr double kLine = 4.5;
+constexpr double kSpazio = 2; // between two columns, as the lists have it
+// The amount columns of the registers: the eight payment kinds after the day's document and name,
+// the nine amounts after the period's day or operator, across the page's 190 mm.
+constexpr double kImporto = 15;
+constexpr double kImportoPeriodo = 16;
 const QString kImporti = QStringLiteral("###,###,##0.00");
 const QString kPercentuali = QStringLiteral("##0.00");
 const QString kPagamenti =
@@ -148,6 +153,9 @@ rep::Band &Totali(rep::Report &report, double alto, const QString &titolo, doubl
                                                     kLine, QStringLiteral("SUM(%1)").arg(campo));
         somma.SetAlignment(rep::Align::Right);
         somma.SetMask(kImporti);
+        // At the size of the amounts above it, so that a sum as wide as the column still fits.
+        somma.GetFont().size = 7;
+        somma.GetFont().bold = true;
     }
     return sommario;
 }
@@ -199,14 +207,14 @@ TRepGiorn::TRepGiorn(QObject *owner)
                  analitica ? QStringLiteral("CAUSALE") : QString(), 22},
                 {analitica ? QStringLiteral("Nominativo") : QString(),
                  analitica ? QStringLiteral("NOMINATIVO") : QString(), 30},
-                {QStringLiteral("Contante"), QStringLiteral("CONTANTI"), 17, true},
-                {QStringLiteral("Assegni"), QStringLiteral("ASSEGNI"), 17, true},
-                {QStringLiteral("Bancomat"), QStringLiteral("BANCOMAT"), 17, true},
-                {QStringLiteral("Carte Cred"), QStringLiteral("CARTECREDITO"), 17, true},
-                {QStringLiteral("Finanziam."), QStringLiteral("FINANZIAMENTI"), 17, true},
-                {QStringLiteral("Uti.Buoni"), QStringLiteral("UTILIZZOBUONI"), 17, true},
-                {QStringLiteral("U.Crediti"), QStringLiteral("UTILIZZOCREDITI"), 17, true},
-                {QStringLiteral("Sospesi"), QStringLiteral("SOSPESO"), 17, true}});
+                {QStringLiteral("Contante"), QStringLiteral("CONTANTI"), kImporto, true},
+                {QStringLiteral("Assegni"), QStringLiteral("ASSEGNI"), kImporto, true},
+                {QStringLiteral("Bancomat"), QStringLiteral("BANCOMAT"), kImporto, true},
+                {QStringLiteral("Carte Cred"), QStringLiteral("CARTECREDITO"), kImporto, true},
+                {QStringLiteral("Finanziam."), QStringLiteral("FINANZIAMENTI"), kImporto, true},
+                {QStringLiteral("Uti.Buoni"), QStringLiteral("UTILIZZOBUONI"), kImporto, true},
+                {QStringLiteral("U.Crediti"), QStringLiteral("UTILIZZOCREDITI"), kImporto, true},
+                {QStringLiteral("Sospesi"), QStringLiteral("SOSPESO"), kImporto, true}});
     for (const QString &campo : kColonnePagamenti)
         QuickRep1.Detail()->SetFieldMask(campo, kImporti);
     Piccolo(QuickRep1);
@@ -216,33 +224,49 @@ TRepGiorn::TRepGiorn(QObject *owner)
     // What the last closing left, before the documents.
     rep::Band &titolo = QuickRep1.AddBand(rep::BandKind::Title, 7);
     Riga(titolo, QStringLiteral("RestaPrecedente"), 0, 1, 50, QStringLiteral("Resta precedente"));
-    Riga(titolo, QStringLiteral("PrecContanti"), ColumnLeft(2), 1, 16,
+    Riga(titolo, QStringLiteral("PrecContanti"), ColumnLeft(2), 1, kImporto,
          FormatFloat(kImporti, chiusura.RestaPrecedenteContanti.ToDouble()), true);
-    Riga(titolo, QStringLiteral("PrecAssegni"), ColumnLeft(3), 1, 16,
+    Riga(titolo, QStringLiteral("PrecAssegni"), ColumnLeft(3), 1, kImporto,
          FormatFloat(kImporti, chiusura.RestaPrecedenteAssegni.ToDouble()), true);
 
     QList<std::pair<QString, double>> somme;
     for (int i = 0; i < kColonnePagamenti.size(); ++i)
         somme.append({kColonnePagamenti[i], ColumnLeft(i + 2)});
-    rep::Band &sommario = Totali(QuickRep1, 26, QStringLiteral("Totali Giornata"), 30, somme, 16);
-    // The total of the eight and the count of lines, under the first two columns (captioned
-    // "Venduto" and "Movimenti" in the summary register).
-    if (!analitica) {
-        Riga(*QuickRep1.GetBand(rep::BandKind::ColumnHeader), QStringLiteral("Venduto"), ColumnLeft(0), 1, 28,
-             QStringLiteral("Venduto"), true);
-        Riga(*QuickRep1.GetBand(rep::BandKind::ColumnHeader), QStringLiteral("Movimenti"), ColumnLeft(1) + 6,
-             1, 20, QStringLiteral("Movimenti"), true);
+    rep::Band &sommario = Totali(QuickRep1, 26, QStringLiteral("Totali Giornata"), 30, somme, kImporto);
+    // The total of the eight and the count of lines. The summary register prints them under the
+    // first two columns, captioned "Venduto" and "Movimenti" there; the analytic one, whose first
+    // columns are the documents', on a line of their own with those words beside them.
+    struct {
+        double left, width;
+    } venduto{ColumnLeft(0), 28}, movimenti{ColumnLeft(1) + 6, 20};
+    if (analitica) {
+        Riga(sommario, QStringLiteral("TitoloPagato"), 0, 7, ColumnLeft(1) - kSpazio,
+             QStringLiteral("Venduto"));
+        venduto = {ColumnLeft(1), ColumnLeft(2) - kSpazio - ColumnLeft(1)};
+        const double etichetta = 18; // "Movimenti" at the summary's size
+        Riga(sommario, QStringLiteral("TitoloRighe"), ColumnLeft(2), 7, etichetta,
+             QStringLiteral("Movimenti"));
+        const double conta = ColumnLeft(2) + etichetta + kSpazio;
+        movimenti = {conta, ColumnLeft(4) - kSpazio - conta};
+    } else {
+        rep::Band &titoli = *QuickRep1.GetBand(rep::BandKind::ColumnHeader);
+        Riga(titoli, QStringLiteral("Venduto"), venduto.left, 1, venduto.width, QStringLiteral("Venduto"),
+             true);
+        Riga(titoli, QStringLiteral("Movimenti"), movimenti.left, 1, movimenti.width,
+             QStringLiteral("Movimenti"), true);
     }
-    auto &pagato = sommario.Add<rep::Expression>(QStringLiteral("SommaPagato"), ColumnLeft(0), 7, 28, kLine,
-                                                 QStringLiteral("SUM(PAGATO)"));
+    auto &pagato = sommario.Add<rep::Expression>(QStringLiteral("SommaPagato"), venduto.left, 7,
+                                                 venduto.width, kLine, QStringLiteral("SUM(PAGATO)"));
     pagato.SetAlignment(rep::Align::Right);
     pagato.SetMask(kImporti);
-    auto &righe = sommario.Add<rep::Expression>(QStringLiteral("SommaRighe"), ColumnLeft(1) + 6, 7, 20, kLine,
-                                                QStringLiteral("COUNT"));
+    auto &righe = sommario.Add<rep::Expression>(QStringLiteral("SommaRighe"), movimenti.left, 7,
+                                                movimenti.width, kLine, QStringLiteral("COUNT"));
     righe.SetAlignment(rep::Align::Right);
     Riga(sommario, QStringLiteral("RestaFinale"), 0, 13, 50, QStringLiteral("Resta finale"));
-    Riga(sommario, QStringLiteral("RestaContanti"), ColumnLeft(2), 13, 16, chiusura.DBEdit10->text(), true);
-    Riga(sommario, QStringLiteral("RestaAssegni"), ColumnLeft(3), 13, 16, chiusura.DBEdit11->text(), true);
+    Riga(sommario, QStringLiteral("RestaContanti"), ColumnLeft(2), 13, kImporto, chiusura.DBEdit10->text(),
+         true);
+    Riga(sommario, QStringLiteral("RestaAssegni"), ColumnLeft(3), 13, kImporto, chiusura.DBEdit11->text(),
+         true);
     Riga(sommario, QStringLiteral("Prelevamento"), 0, 19, 60, QStringLiteral("IMPORTO PRELEVAMENTO"))
         .GetFont()
         .bold = true;
@@ -422,15 +446,15 @@ TRepPer::TRepPer(QObject *owner, const app::ReportContext &context)
     Riga(*QuickRep1.GetBand(rep::BandKind::PageHeader), QStringLiteral("Periodo"), 0, 16, 80, periodo);
     SetColumns(
         {{operatore ? QStringLiteral("Operatore") : QStringLiteral("Data"), QStringLiteral("VOCE"), 28},
-         {QStringLiteral("Venduto"), QStringLiteral("TOTALE"), 18, true},
-         {QStringLiteral("Contante"), QStringLiteral("CONTANTI"), 18, true},
-         {QStringLiteral("Assegni"), QStringLiteral("ASSEGNI"), 18, true},
-         {QStringLiteral("Bancomat"), QStringLiteral("BANCOMAT"), 18, true},
-         {QStringLiteral("Carte Cred."), QStringLiteral("CARTECREDITO"), 18, true},
-         {QStringLiteral("Finanziam."), QStringLiteral("FINANZIAMENTI"), 18, true},
-         {QStringLiteral("Util.Buoni"), QStringLiteral("UTILIZZOBUONI"), 18, true},
-         {QStringLiteral("Util.Crediti"), QStringLiteral("UTILIZZOCREDITI"), 18, true},
-         {QStringLiteral("Sospesi"), QStringLiteral("SOSPESO"), 18, true}});
+         {QStringLiteral("Venduto"), QStringLiteral("TOTALE"), kImportoPeriodo, true},
+         {QStringLiteral("Contante"), QStringLiteral("CONTANTI"), kImportoPeriodo, true},
+         {QStringLiteral("Assegni"), QStringLiteral("ASSEGNI"), kImportoPeriodo, true},
+         {QStringLiteral("Bancomat"), QStringLiteral("BANCOMAT"), kImportoPeriodo, true},
+         {QStringLiteral("Carte Cred."), QStringLiteral("CARTECREDITO"), kImportoPeriodo, true},
+         {QStringLiteral("Finanziam."), QStringLiteral("FINANZIAMENTI"), kImportoPeriodo, true},
+         {QStringLiteral("Util.Buoni"), QStringLiteral("UTILIZZOBUONI"), kImportoPeriodo, true},
+         {QStringLiteral("Util.Crediti"), QStringLiteral("UTILIZZOCREDITI"), kImportoPeriodo, true},
+         {QStringLiteral("Sospesi"), QStringLiteral("SOSPESO"), kImportoPeriodo, true}});
     QList<std::pair<QString, double>> somme;
     const QStringList campi{
         QStringLiteral("TOTALE"),        QStringLiteral("CONTANTI"),        QStringLiteral("ASSEGNI"),
@@ -441,7 +465,7 @@ TRepPer::TRepPer(QObject *owner, const app::ReportContext &context)
         somme.append({campi[i], ColumnLeft(i + 1)});
     }
     Piccolo(QuickRep1);
-    Totali(QuickRep1, 8, QStringLiteral("Totali Periodo"), 28, somme, 17);
+    Totali(QuickRep1, 8, QStringLiteral("Totali Periodo"), 28, somme, kImportoPeriodo);
 }
 
 TRepPer::~TRepPer() = default;

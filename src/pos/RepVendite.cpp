@@ -187,8 +187,8 @@ TRepVRep::TRepVRep(QObject *owner, const app::ReportContext &context)
     : TRepVRiepilogo(owner, context, QStringLiteral("Riepilogo Reparti"), Raggruppati("reparto"), false)
 {
     SetColumns({{QStringLiteral("Descrizione Reparto"), QStringLiteral("reparto"), 60},
-                {QStringLiteral("% su Tot."), QStringLiteral("perc"), 20, true},
-                {QStringLiteral("Imponibile Vendite"), QStringLiteral("venduto"), 30, true},
+                {QStringLiteral("% su Tot."), QStringLiteral("perc"), 16, true},
+                {QStringLiteral("Imponibile Vendite"), QStringLiteral("venduto"), 34, true},
                 {QStringLiteral("Ricavi"), QStringLiteral("ricavi"), 30, true},
                 {QStringLiteral("% Ric."), QStringLiteral("percric"), 20, true},
                 {QStringLiteral("Referenze"), QStringLiteral("referenze"), 20, true}});
@@ -200,8 +200,8 @@ TRepVFam::TRepVFam(QObject *owner, const app::ReportContext &context)
     : TRepVRiepilogo(owner, context, QStringLiteral("Riepilogo Famiglie"), Raggruppati("famiglia"), true)
 {
     SetColumns({{QStringLiteral("Descrizione Famiglia"), QStringLiteral("famiglia"), 60},
-                {QStringLiteral("% su Tot."), QStringLiteral("perc"), 20, true},
-                {QStringLiteral("Imponibile Vendite"), QStringLiteral("venduto"), 30, true},
+                {QStringLiteral("% su Tot."), QStringLiteral("perc"), 16, true},
+                {QStringLiteral("Imponibile Vendite"), QStringLiteral("venduto"), 34, true},
                 {QStringLiteral("Ricavi"), QStringLiteral("ricavi"), 30, true},
                 {QStringLiteral("% Ric."), QStringLiteral("percric"), 20, true},
                 {QStringLiteral("Referenze"), QStringLiteral("referenze"), 20, true}});

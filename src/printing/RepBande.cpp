@@ -4,6 +4,9 @@
 #include "platform/report/Elements.h"
 #include "printing/RepVertDati.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace printing {
 
 namespace {
@@ -25,8 +28,11 @@ void NumeroPagine(rep::Band &band, double left, double top, double larghezzaPagi
                               rep::SystemKind::PageNumber)
         .GetFont()
         .size = 8;
-    band.Add<rep::SystemData>(QStringLiteral("Pagine"), left + larghezzaPagina, top, larghezzaPagine, 3.6,
-                              rep::SystemKind::PageCount, QStringLiteral("di "))
+    // A blank apart, so that the number and "di" never run together.
+    constexpr double kSpazio = 1;
+    band.Add<rep::SystemData>(QStringLiteral("Pagine"), left + larghezzaPagina + kSpazio, top,
+                              larghezzaPagine - kSpazio, 3.6, rep::SystemKind::PageCount,
+                              QStringLiteral("di "))
         .GetFont()
         .size = 8;
 }
@@ -39,37 +45,48 @@ void EstremiDocumento(rep::Band &band, double top, rep::DataSource *testata)
     Didascalia(band, QStringLiteral("CaptionData"), 42, top, 22, QStringLiteral("Data"));
     Campo(band, QStringLiteral("Data"), 42, valore, 22, QStringLiteral("Data"), testata);
     Didascalia(band, QStringLiteral("CaptionNumero"), 66, top, 22, QStringLiteral("Numero"));
-    Campo(band, QStringLiteral("Numero"), 66, valore, 12, QStringLiteral("Numero"), testata);
+    Campo(band, QStringLiteral("Numero"), 66, valore, 11, QStringLiteral("Numero"), testata);
     Campo(band, QStringLiteral("Serie"), 78, valore, 10, QStringLiteral("Serie"), testata);
     Didascalia(band, QStringLiteral("CaptionPagina"), 90, top, 22, QStringLiteral("Pag."));
     NumeroPagine(band, 90, valore, 8, 14);
 }
 
-void CelleTotali(rep::Band &band, int celle, double passo, double larghezza, double top,
-                 rep::DataSource *testata, const QString &didascaliaSpese)
+void CelleTotali(rep::Band &band, int celle, double larghezzaRiga, double top, rep::DataSource *testata,
+                 const QString &didascaliaSpese)
 {
+    // The percentages take less room than the amounts; "Contributo RAEE" is the longest caption.
     static const struct {
         const char *caption, *nome, *campo;
-    } kCelle[] = {{"Totale", "Lordo", "Lordo"},
-                  {"% Canale", "ScTestata1", "Sc1"},
-                  {"Valore Sconto", "ScMerce", "ScMerce"},
-                  {"% Cassa", "ScTestata2", "Sc2"},
-                  {"Valore Sconto", "ScCassa", "ScCassa"},
-                  {"", "Spesa1", "Spesa1"},
-                  {"", "Spesa2", "Spesa2"},
-                  {"", "Spesa3", "Spesa3"},
-                  {"Contributo RAEE", "Contributo", "Contributo"},
-                  {"Bonifico", "Bonifico", "Bonifico"},
-                  {"Arrotondamento", "Arrotondamento", "Arrotondamento"}};
+        double peso;
+    } kCelle[] = {{"Totale", "Lordo", "Lordo", 1},
+                  {"% Canale", "ScTestata1", "Sc1", 0.65},
+                  {"Valore Sconto", "ScMerce", "ScMerce", 1},
+                  {"% Cassa", "ScTestata2", "Sc2", 0.65},
+                  {"Valore Sconto", "ScCassa", "ScCassa", 1},
+                  {"", "Spesa1", "Spesa1", 1},
+                  {"", "Spesa2", "Spesa2", 1},
+                  {"", "Spesa3", "Spesa3", 1},
+                  {"Contributo RAEE", "Contributo", "Contributo", 1.1},
+                  {"Bonifico", "Bonifico", "Bonifico", 1},
+                  {"Arrotondamento", "Arrotondamento", "Arrotondamento", 1.05}};
     constexpr int kPrimaSpesa = 5;
-    for (int i = 0; i < celle && i < int(std::size(kCelle)); ++i) {
+    constexpr double kSpazio = 1.3; // between two cells
+    const int n = std::min(celle, int(std::size(kCelle)));
+    double pesi = 0;
+    for (int i = 0; i < n; ++i)
+        pesi += kCelle[i].peso;
+    const double unita = (larghezzaRiga + kSpazio) / pesi;
+    double left = 0;
+    for (int i = 0; i < n; ++i) {
+        const double larghezza = unita * kCelle[i].peso - kSpazio;
         const bool spesa = i >= kPrimaSpesa && i < kPrimaSpesa + 3;
         const QString caption = spesa && !didascaliaSpese.isEmpty()
                                     ? QString(didascaliaSpese + QString::number(i - kPrimaSpesa + 1))
                                     : QString(QStringLiteral("Caption") + QLatin1String(kCelle[i].nome));
-        Didascalia(band, caption, passo * i, top, larghezza, QString::fromUtf8(kCelle[i].caption));
-        Campo(band, QLatin1String(kCelle[i].nome), passo * i, top + kSotto, larghezza,
+        Didascalia(band, caption, left, top, larghezza, QString::fromUtf8(kCelle[i].caption));
+        Campo(band, QLatin1String(kCelle[i].nome), left, top + kSotto, larghezza,
               QLatin1String(kCelle[i].campo), testata, true);
+        left += larghezza + kSpazio;
     }
 }
 

@@ -30,10 +30,11 @@ void NumeroPagine(rep::Band &band, double left, double top, double larghezzaPagi
 void EstremiDocumento(rep::Band &band, double top, rep::DataSource *testata);
 
 // The first `celle` cells of the row of totals, discounts, expenses, RAEE contribution, transfer
-// and rounding: a caption at `top` over the header's value, `passo` apart. The expense captions
-// are named `didascaliaSpese` 1 to 3 when given, else after their field as the others.
-void CelleTotali(rep::Band &band, int celle, double passo, double larghezza, double top,
-                 rep::DataSource *testata, const QString &didascaliaSpese = {});
+// and rounding, across `larghezzaRiga` from the band's left edge: a caption at `top` over the
+// header's value. The expense captions are named `didascaliaSpese` 1 to 3 when given, else after
+// their field as the others.
+void CelleTotali(rep::Band &band, int celle, double larghezzaRiga, double top, rep::DataSource *testata,
+                 const QString &didascaliaSpese = {});
 
 // The footer's VAT summary: captions and five slots (Ci, Im, Al, Iv), hidden until filled.
 void RiepilogoIva(rep::Band &band);

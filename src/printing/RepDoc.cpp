@@ -57,16 +57,16 @@ TRepDoc::TRepDoc(QObject *owner) : ReportForm(owner)
                 {"Partita Iva", 144, 40, 46}});
     Didascalie(colonne, QStringLiteral("Colonna"),
                {{"Codice Articolo", 0, 55, 20},
-                {"Descrizione Prodotto", 21, 55, 52},
-                {"U.M.", 74, 55, 8},
-                {"Colli", 83, 55, 9},
-                {"Confezione", 93, 55, 13},
-                {"Quantità Totale", 107, 55, 16},
-                {"Prezzo Unitario", 124, 55, 17},
-                {"Sc.1%", 142, 55, 8},
-                {"Sc.2%", 151, 55, 8},
-                {"Importo Totale", 160, 55, 20},
-                {"C.Iva", 181, 55, 9}});
+                {"Descrizione Prodotto", 21, 55, 48},
+                {"U.M.", 70, 55, 8},
+                {"Colli", 79, 55, 9},
+                {"Confezione", 89, 55, 14},
+                {"Quantità Totale", 104, 55, 19},
+                {"Prezzo Unitario", 124, 55, 19},
+                {"Sc.1%", 144, 55, 8},
+                {"Sc.2%", 153, 55, 8},
+                {"Importo Totale", 162, 55, 19},
+                {"C.Iva", 182, 55, 8}});
 
     rep::Band &piede = QuickRep1.AddBand(rep::BandKind::PageFooter, 70);
     piede.SetName(QStringLiteral("PageFooterBand1"));

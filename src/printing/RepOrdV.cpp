@@ -143,7 +143,7 @@ void TRepOrdV::PiedePagina()
 
     // Totals, discounts and expenses: eight cells of a row.
     // The expense captions are VSpe1..VSpe3.
-    printing::CelleTotali(band, 8, 23.75, 23, 11, m_testata, QStringLiteral("VSpe"));
+    printing::CelleTotali(band, 8, 189.25, 11, m_testata, QStringLiteral("VSpe"));
 
     Didascalia(band, QStringLiteral("CaptionAgente"), 0, 19, 60, QStringLiteral("Agente"));
     Testo(band, QStringLiteral("Agente"), 0, 22.5, 60);

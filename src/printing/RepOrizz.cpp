@@ -16,6 +16,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <stdexcept>
 
 QPointer<TRepOrizz> RepOrizz;
 
@@ -33,24 +34,33 @@ constexpr double kColonne = 42;
 constexpr double kPiede = 62;
 constexpr double kPasso = 3.6;
 
+// The line's columns: each title stands over its values, a blank at least between two titles at
+// their font.
 const printing::Colonna kTitoli[] = {{"TitoloCodice", "Codice Articolo", 0, 22},
-                                     {"TitoloDescrizione", "Descrizione Prodotto", 23, 60},
-                                     {"TitoloUm", "U.M.", 84, 8},
-                                     {"TitoloColli", "Colli", 93, 9},
-                                     {"TitoloConfezione", "Confezione", 103, 13},
-                                     {"TitoloOmaggio", "Omaggio", 117, 9},
-                                     {"TitoloConfezioneOmaggio", "Confezione", 127, 13},
-                                     {"TitoloQuantita", "Quantità Totale", 141, 16},
-                                     {"TitoloPrezzo", "Prezzo Unitario", 158, 18},
-                                     {"TitoloRaee", "Contrib.", 177, 10},
-                                     {"TitoloSc1", "Sc.1%", 188, 8},
-                                     {"TitoloSc2", "Sc.2%", 197, 8},
-                                     {"TitoloSc3", "Sc.3%", 206, 8},
-                                     {"TitoloSc4", "Sc.4%", 215, 8},
-                                     {"TitoloValore", "Sconto Val.", 224, 14},
-                                     {"TitoloFinito", "Finito", 239, 14},
-                                     {"TitoloImporto", "Importo Totale", 254, 16},
+                                     {"TitoloDescrizione", "Descrizione Prodotto", 23, 50},
+                                     {"TitoloUm", "U.M.", 74, 8},
+                                     {"TitoloColli", "Colli", 83, 9},
+                                     {"TitoloConfezione", "Confezione", 93, 14},
+                                     {"TitoloOmaggio", "Omaggio", 108, 11.5},
+                                     {"TitoloConfezioneOmaggio", "Confezione", 120.5, 14},
+                                     {"TitoloQuantita", "Quantità Totale", 135.5, 19},
+                                     {"TitoloPrezzo", "Prezzo Unitario", 155.5, 19},
+                                     {"TitoloRaee", "Contrib.", 175.5, 10.5},
+                                     {"TitoloSc1", "Sc.1%", 187, 8},
+                                     {"TitoloSc2", "Sc.2%", 196, 8},
+                                     {"TitoloSc3", "Sc.3%", 205, 8},
+                                     {"TitoloSc4", "Sc.4%", 214, 8},
+                                     {"TitoloValore", "Sconto Val.", 223, 14},
+                                     {"TitoloFinito", "Finito", 238, 13},
+                                     {"TitoloImporto", "Importo Totale", 252, 18},
                                      {"TitoloIva", "C.Iva", 271, 6}};
+
+const printing::Colonna &Titolo(const char *nome)
+{
+    for (const printing::Colonna &colonna : kTitoli)
+        if (qstrcmp(colonna.nome, nome) == 0) return colonna;
+    throw std::logic_error(nome);
+}
 
 } // namespace
 
@@ -119,7 +129,7 @@ void TRepOrizz::Colonne()
     Testo(band, QStringLiteral("Pagamento"), 116, 24.5, 70);
     Campo(band, QStringLiteral("Tipo"), 188, 24.5, 35, QStringLiteral("Tipo"), m_testata);
     Campo(band, QStringLiteral("Data"), 225, 24.5, 18, QStringLiteral("Data"), m_testata);
-    Campo(band, QStringLiteral("Numero"), 245, 24.5, 10, QStringLiteral("Numero"), m_testata);
+    Campo(band, QStringLiteral("Numero"), 245, 24.5, 9, QStringLiteral("Numero"), m_testata);
     Campo(band, QStringLiteral("Serie"), 255, 24.5, 6, QStringLiteral("Serie"), m_testata);
     printing::NumeroPagine(band, 263, 24.5, 4, 10);
 
@@ -131,46 +141,55 @@ void TRepOrizz::Riga()
     rep::Band &band = QuickRep1.SetDetail(m_righe, kRiga);
     band.SetName(QStringLiteral("DetailBand1"));
     const double punti = 7;
-    auto numero = [&band, punti](const char *nome, double left, double width, const char *campo,
+    // Values under their column's title.
+    auto numero = [&band, punti](const char *titolo, const char *nome, const char *campo,
                                  const QString &maschera = {}) {
+        const printing::Colonna &c = Titolo(titolo);
         auto &field =
-            Campo(band, QLatin1String(nome), left, 0, width, QLatin1String(campo), nullptr, true, punti);
+            Campo(band, QLatin1String(nome), c.left, 0, c.width, QLatin1String(campo), nullptr, true, punti);
         if (!maschera.isEmpty()) field.SetMask(maschera);
     };
-    auto espressione = [&band, punti](const char *nome, double left, double width, const QString &testo) {
-        auto &e = band.Add<rep::Expression>(QLatin1String(nome), left, 0, width, 3.2, testo);
+    auto espressione = [&band, punti](const char *titolo, const char *nome, const QString &testo) {
+        const printing::Colonna &c = Titolo(titolo);
+        auto &e = band.Add<rep::Expression>(QLatin1String(nome), c.left, 0, c.width, 3.2, testo);
         e.GetFont().size = punti;
         e.SetAlignment(rep::Align::Right);
         e.SetMask(QStringLiteral("####0.00"));
     };
+    auto testo = [&band, punti](const char *titolo, const char *nome, const char *campo) {
+        const printing::Colonna &c = Titolo(titolo);
+        Campo(band, QLatin1String(nome), c.left, 0, c.width, QLatin1String(campo), nullptr, false, punti);
+    };
     const QString quantita = QStringLiteral("####0.00");
-    Campo(band, QStringLiteral("Codice"), 0, 0, 22, QStringLiteral("Interno"), nullptr, false, punti);
-    Campo(band, QStringLiteral("Descrizione"), 23, 0, 60, QStringLiteral("DescrizioneEstesa"), nullptr, false,
-          punti);
-    Campo(band, QStringLiteral("Um"), 84, 0, 8, QStringLiteral("Um"), nullptr, false, punti);
-    numero("Colli", 93, 9, "Colli");
-    numero("Confezione", 103, 13, "Confezione", quantita);
-    espressione("Pagata", 103, 13, QStringLiteral("Colli*Confezione"));
-    numero("ColliOmaggio", 117, 9, "ColliOmaggio");
-    numero("ConfezioneOmaggio", 127, 13, "ConfezioneOmaggio", quantita);
-    espressione("QuantitaOmaggio", 127, 13, QStringLiteral("ColliOmaggio*ConfezioneOmaggio"));
-    numero("TotaleQuantita", 141, 16, "TotaleQuantita", quantita);
-    numero("Unitario", 158, 18, "UnitarioIE");
-    auto &netto =
-        band.Add<rep::Expression>(QStringLiteral("PrezzoNetto"), 158, 0, 18, 3.2, QStringLiteral("0"));
+    testo("TitoloCodice", "Codice", "Interno");
+    testo("TitoloDescrizione", "Descrizione", "DescrizioneEstesa");
+    testo("TitoloUm", "Um", "Um");
+    numero("TitoloColli", "Colli", "Colli");
+    numero("TitoloConfezione", "Confezione", "Confezione", quantita);
+    espressione("TitoloConfezione", "Pagata", QStringLiteral("Colli*Confezione"));
+    numero("TitoloOmaggio", "ColliOmaggio", "ColliOmaggio");
+    numero("TitoloConfezioneOmaggio", "ConfezioneOmaggio", "ConfezioneOmaggio", quantita);
+    espressione("TitoloConfezioneOmaggio", "QuantitaOmaggio",
+                QStringLiteral("ColliOmaggio*ConfezioneOmaggio"));
+    numero("TitoloQuantita", "TotaleQuantita", "TotaleQuantita", quantita);
+    numero("TitoloPrezzo", "Unitario", "UnitarioIE");
+    const printing::Colonna &prezzo = Titolo("TitoloPrezzo");
+    auto &netto = band.Add<rep::Expression>(QStringLiteral("PrezzoNetto"), prezzo.left, 0, prezzo.width, 3.2,
+                                            QStringLiteral("0"));
     netto.GetFont().size = punti;
     netto.SetAlignment(rep::Align::Right);
-    numero("Raee", 177, 10, "RaeeIE");
-    numero("Sc1", 188, 8, "Sc1", QStringLiteral("##0.00"));
-    numero("Sc2", 197, 8, "Sc2", QStringLiteral("##0.00"));
-    numero("Sc3", 206, 8, "Sc3", QStringLiteral("##0.00"));
-    numero("Sc4", 215, 8, "Sc4", QStringLiteral("##0.00"));
-    numero("ValoreOmaggio", 224, 14, "ValoreOmaggioIE");
-    numero("Finito", 239, 14, "Finito");
-    numero("Importo", 254, 16, "ImportoIE");
-    Testo(band, QStringLiteral("Omaggio"), 254, 0, 16, QStringLiteral("OMAGGIO"), punti)
+    numero("TitoloRaee", "Raee", "RaeeIE");
+    numero("TitoloSc1", "Sc1", "Sc1", QStringLiteral("##0.00"));
+    numero("TitoloSc2", "Sc2", "Sc2", QStringLiteral("##0.00"));
+    numero("TitoloSc3", "Sc3", "Sc3", QStringLiteral("##0.00"));
+    numero("TitoloSc4", "Sc4", "Sc4", QStringLiteral("##0.00"));
+    numero("TitoloValore", "ValoreOmaggio", "ValoreOmaggioIE");
+    numero("TitoloFinito", "Finito", "Finito");
+    numero("TitoloImporto", "Importo", "ImportoIE");
+    const printing::Colonna &importo = Titolo("TitoloImporto");
+    Testo(band, QStringLiteral("Omaggio"), importo.left, 0, importo.width, QStringLiteral("OMAGGIO"), punti)
         .SetAlignment(rep::Align::Right);
-    Campo(band, QStringLiteral("CIva"), 271, 0, 6, QStringLiteral("CIva"), nullptr, false, punti);
+    testo("TitoloIva", "CIva", "CIva");
     band.BeforePrint = [this](rep::PrintContext &context) { DetailBand1BeforePrint(context); };
 }
 
@@ -181,7 +200,7 @@ void TRepOrizz::PiedePagina()
     Testo(band, QStringLiteral("Messaggio"), 0, 0, 178, QString(), 7);
     Testo(band, QStringLiteral("NotaPrezzi"), 180, 0, 97, QString(), 7).SetAlignment(rep::Align::Right);
 
-    printing::CelleTotali(band, 11, 25, 24.5, 5, m_testata);
+    printing::CelleTotali(band, 11, 274.5, 5, m_testata);
 
     printing::RiepilogoIva(band);
 
@@ -222,8 +241,8 @@ void TRepOrizz::PiedePagina()
                      {"Colli", "ColliTestata", "Colli", 67, 12},
                      {"Causale del trasporto", "CausaleTrasporto", "CausaleTrasporto", 80, 50},
                      {"Peso", "Peso", "Peso", 131, 15},
-                     {"Ora inizio trasporto", "OraTrasporto", "OraTrasporto", 147, 22},
-                     {"Data inizio trasporto", "InizioTrasporto", "InizioTrasporto", 170, 22}};
+                     {"Ora inizio trasporto", "OraTrasporto", "OraTrasporto", 147, 24},
+                     {"Data inizio trasporto", "InizioTrasporto", "InizioTrasporto", 172, 26}};
     for (const auto &t : trasporto) {
         Didascalia(band, QStringLiteral("Caption") + QLatin1String(t.nome), t.left, 38, t.width,
                    QString::fromUtf8(t.caption));
@@ -348,10 +367,12 @@ void TRepOrizz::FormCreate()
         Mostra(r, QStringLiteral("TitoloOmaggio"), false);
         r.Get<rep::Label>(QStringLiteral("TitoloConfezione")).SetText(QStringLiteral("Quantità"));
         r.Get<rep::Label>(QStringLiteral("TitoloConfezioneOmaggio")).SetText(QStringLiteral("Omaggio"));
+        // The unit of measure takes the packages' place, the description the room left before it.
+        const printing::Colonna &colli = Titolo("TitoloColli");
         for (const char *name : {"TitoloDescrizione", "Descrizione"})
-            r.Get(QLatin1String(name)).SetWidth(69);
-        r.Get(QStringLiteral("TitoloUm")).SetLeft(93);
-        r.Get(QStringLiteral("Um")).SetLeft(93);
+            r.Get(QLatin1String(name)).SetWidth(colli.left - 1 - Titolo("TitoloDescrizione").left);
+        r.Get(QStringLiteral("TitoloUm")).SetLeft(colli.left);
+        r.Get(QStringLiteral("Um")).SetLeft(colli.left);
     }
 
     printing::ScriviSlotsIva(r, printing::SlotsIva(*m_buffer.Table3, false));

@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QSqlQuery>
 
+#include <stdexcept>
+
 QPointer<TRepVert> RepVert;
 
 using printing::Campo;
@@ -44,18 +46,27 @@ const QString kPrivacy = QStringLiteral("Ai sensi dell'art.13 del T.U. sulla pri
                                         "e per adempiere agli obblighi fiscali e di "
                                         "legge, è");
 
-const printing::Colonna kTitoli[] = {{"TitoloCodice", "Codice Articolo", 0, 20},
-                                     {"TitoloDescrizione", "Descrizione Prodotto", 21, 46},
-                                     {"TitoloColli", "Colli", 68, 9},
-                                     {"TitoloConfezione", "Confezione", 78, 12},
-                                     {"TitoloQuantita", "Tot.Quantità", 91, 14},
-                                     {"TitoloUm", "UM", 106, 8},
-                                     {"TitoloPrezzo", "Prezzo Unitario", 115, 18},
-                                     {"TitoloRaee", "Contrib.", 134, 10},
-                                     {"TitoloSc1", "Sc.1%", 145, 8},
-                                     {"TitoloSc2", "Sc.2%", 154, 8},
-                                     {"TitoloImporto", "Importo Totale", 163, 19},
+// The line's columns: each title stands over its values, a blank at least between two titles at
+// their font.
+const printing::Colonna kTitoli[] = {{"TitoloCodice", "Codice Articolo", 0, 19},
+                                     {"TitoloDescrizione", "Descrizione Prodotto", 20, 45},
+                                     {"TitoloColli", "Colli", 66, 7},
+                                     {"TitoloConfezione", "Confezione", 74, 14},
+                                     {"TitoloQuantita", "Tot.Quantità", 89, 15.5},
+                                     {"TitoloUm", "UM", 105.5, 6},
+                                     {"TitoloPrezzo", "Prezzo Unitario", 112.5, 19},
+                                     {"TitoloRaee", "Contrib.", 132.5, 10.5},
+                                     {"TitoloSc1", "Sc.1%", 144, 8},
+                                     {"TitoloSc2", "Sc.2%", 153, 8},
+                                     {"TitoloImporto", "Importo Totale", 162, 20},
                                      {"TitoloIva", "C.Iva", 183, 7}};
+
+const printing::Colonna &Titolo(const char *nome)
+{
+    for (const printing::Colonna &colonna : kTitoli)
+        if (qstrcmp(colonna.nome, nome) == 0) return colonna;
+    throw std::logic_error(nome);
+}
 
 } // namespace
 
@@ -131,32 +142,35 @@ void TRepVert::Riga()
     rep::Band &band = QuickRep1.SetDetail(m_righe, kRiga);
     band.SetName(QStringLiteral("DetailBand1"));
     const double punti = 7;
-    Campo(band, QStringLiteral("Codice"), 0, 0, 20, QStringLiteral("Interno"), nullptr, false, punti);
-    Campo(band, QStringLiteral("Descrizione"), 21, 0, 46, QStringLiteral("Descrizione"), nullptr, false,
-          punti);
-    Campo(band, QStringLiteral("Descrizione2"), 21, 3.4, 46, QStringLiteral("Descrizione2"), nullptr, false,
-          punti);
-    Campo(band, QStringLiteral("Colli"), 68, 0, 9, QStringLiteral("Colli"), nullptr, true, punti);
-    Campo(band, QStringLiteral("Confezione"), 78, 0, 12, QStringLiteral("Confezione"), nullptr, true, punti)
-        .SetMask(QStringLiteral("####0.00"));
-    Campo(band, QStringLiteral("TotaleQuantita"), 91, 0, 14, QStringLiteral("TotaleQuantita"), nullptr, true,
-          punti)
-        .SetMask(QStringLiteral("####0.00"));
-    Campo(band, QStringLiteral("Um"), 106, 0, 8, QStringLiteral("Um"), nullptr, false, punti);
-    Campo(band, QStringLiteral("Unitario"), 115, 0, 18, QStringLiteral("UnitarioIE"), nullptr, true, punti);
-    auto &netto =
-        band.Add<rep::Expression>(QStringLiteral("PrezzoNetto"), 115, 0, 18, 3.2, QStringLiteral("0"));
+    // A value under its column's title.
+    const auto valore = [&](const char *titolo, const char *nome, const char *campo, bool numero,
+                            double top = 0) -> rep::DataField & {
+        const printing::Colonna &c = Titolo(titolo);
+        return Campo(band, QLatin1String(nome), c.left, top, c.width, QLatin1String(campo), nullptr, numero,
+                     punti);
+    };
+    valore("TitoloCodice", "Codice", "Interno", false);
+    valore("TitoloDescrizione", "Descrizione", "Descrizione", false);
+    valore("TitoloDescrizione", "Descrizione2", "Descrizione2", false, 3.4);
+    valore("TitoloColli", "Colli", "Colli", true);
+    valore("TitoloConfezione", "Confezione", "Confezione", true).SetMask(QStringLiteral("####0.00"));
+    valore("TitoloQuantita", "TotaleQuantita", "TotaleQuantita", true).SetMask(QStringLiteral("####0.00"));
+    valore("TitoloUm", "Um", "Um", false);
+    valore("TitoloPrezzo", "Unitario", "UnitarioIE", true);
+    const printing::Colonna &prezzo = Titolo("TitoloPrezzo");
+    auto &netto = band.Add<rep::Expression>(QStringLiteral("PrezzoNetto"), prezzo.left, 0, prezzo.width, 3.2,
+                                            QStringLiteral("0"));
     netto.GetFont().size = punti;
     netto.SetAlignment(rep::Align::Right);
-    Campo(band, QStringLiteral("Raee"), 134, 0, 10, QStringLiteral("RaeeIE"), nullptr, true, punti);
-    Campo(band, QStringLiteral("Sc1"), 145, 0, 8, QStringLiteral("Sc1"), nullptr, true, punti)
-        .SetMask(QStringLiteral("##0.00"));
-    Campo(band, QStringLiteral("Sc2"), 154, 0, 8, QStringLiteral("Sc2"), nullptr, true, punti)
-        .SetMask(QStringLiteral("##0.00"));
-    Campo(band, QStringLiteral("Importo"), 163, 0, 19, QStringLiteral("ImportoIE"), nullptr, true, punti);
-    auto &omaggio = Testo(band, QStringLiteral("Omaggio"), 163, 0, 19, QStringLiteral("OMAGGIO"), punti);
+    valore("TitoloRaee", "Raee", "RaeeIE", true);
+    valore("TitoloSc1", "Sc1", "Sc1", true).SetMask(QStringLiteral("##0.00"));
+    valore("TitoloSc2", "Sc2", "Sc2", true).SetMask(QStringLiteral("##0.00"));
+    valore("TitoloImporto", "Importo", "ImportoIE", true);
+    const printing::Colonna &importo = Titolo("TitoloImporto");
+    auto &omaggio = Testo(band, QStringLiteral("Omaggio"), importo.left, 0, importo.width,
+                          QStringLiteral("OMAGGIO"), punti);
     omaggio.SetAlignment(rep::Align::Right);
-    Campo(band, QStringLiteral("CIva"), 183, 0, 7, QStringLiteral("CIva"), nullptr, false, punti);
+    valore("TitoloIva", "CIva", "CIva", false);
     band.BeforePrint = [this](rep::PrintContext &context) { DetailBand1BeforePrint(context); };
 }
 
@@ -168,7 +182,7 @@ void TRepVert::PiedePagina()
     Testo(band, QStringLiteral("NotaPrezzi"), 120, 0, 70, QString(), 7).SetAlignment(rep::Align::Right);
 
     // Totals and discounts: ten cells of a row.
-    printing::CelleTotali(band, 10, 19, 18.5, 5, m_testata);
+    printing::CelleTotali(band, 10, 190, 5, m_testata);
 
     printing::RiepilogoIva(band);
 
@@ -209,28 +223,29 @@ void TRepVert::PiedePagina()
     auto &esenzione = band.Add<rep::Memo>(QStringLiteral("TestoIva"), 100, 58, 90, 8);
     esenzione.GetFont().size = 6;
 
-    Didascalia(band, QStringLiteral("CaptionTrasportoMezzo"), 100, 67, 30,
+    Didascalia(band, QStringLiteral("CaptionTrasportoMezzo"), 100, 67, 24,
                QStringLiteral("Trasporto a cura"));
-    Campo(band, QStringLiteral("TrasportoMezzo"), 100, 70.5, 30, QStringLiteral("TrasportoMezzo"), m_testata);
-    Didascalia(band, QStringLiteral("CaptionAspetto"), 131, 67, 30,
+    Campo(band, QStringLiteral("TrasportoMezzo"), 100, 70.5, 24, QStringLiteral("TrasportoMezzo"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionAspetto"), 125, 67, 33,
                QStringLiteral("Aspetto esteriore dei beni"));
-    Campo(band, QStringLiteral("Aspetto"), 131, 70.5, 30, QStringLiteral("Aspetto"), m_testata);
-    Didascalia(band, QStringLiteral("CaptionColli"), 162, 67, 12, QStringLiteral("Colli"));
-    Campo(band, QStringLiteral("ColliTestata"), 162, 70.5, 12, QStringLiteral("Colli"), m_testata, true);
-    Didascalia(band, QStringLiteral("CaptionPeso"), 175, 67, 15, QStringLiteral("Peso"));
-    Campo(band, QStringLiteral("Peso"), 175, 70.5, 15, QStringLiteral("Peso"), m_testata, true);
-    Didascalia(band, QStringLiteral("CaptionVettore"), 100, 75, 45, QStringLiteral("Vettore"));
-    Testo(band, QStringLiteral("NomeVettore"), 100, 78.5, 45);
-    Campo(band, QStringLiteral("IndirizzoVettore"), 100, 82, 45, QStringLiteral("IndirizzoVettore"),
+    Campo(band, QStringLiteral("Aspetto"), 125, 70.5, 33, QStringLiteral("Aspetto"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionColli"), 159, 67, 14, QStringLiteral("Colli"));
+    Campo(band, QStringLiteral("ColliTestata"), 159, 70.5, 14, QStringLiteral("Colli"), m_testata, true);
+    Didascalia(band, QStringLiteral("CaptionPeso"), 174, 67, 16, QStringLiteral("Peso"));
+    Campo(band, QStringLiteral("Peso"), 174, 70.5, 16, QStringLiteral("Peso"), m_testata, true);
+    // The carrier's three rows end above the signature boxes.
+    Didascalia(band, QStringLiteral("CaptionVettore"), 100, 74.5, 38, QStringLiteral("Vettore"));
+    Testo(band, QStringLiteral("NomeVettore"), 100, 78, 38);
+    Campo(band, QStringLiteral("IndirizzoVettore"), 100, 81.5, 38, QStringLiteral("IndirizzoVettore"),
           m_testata);
-    Campo(band, QStringLiteral("CittaVettore"), 100, 85.5, 45, QStringLiteral("CittaVettore"), m_testata);
-    Didascalia(band, QStringLiteral("CaptionInizioTrasporto"), 146, 75, 22,
+    Campo(band, QStringLiteral("CittaVettore"), 100, 85, 38, QStringLiteral("CittaVettore"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionInizioTrasporto"), 139, 74.5, 25.5,
                QStringLiteral("Data inizio trasporto"));
-    Campo(band, QStringLiteral("InizioTrasporto"), 146, 78.5, 22, QStringLiteral("InizioTrasporto"),
+    Campo(band, QStringLiteral("InizioTrasporto"), 139, 78, 25.5, QStringLiteral("InizioTrasporto"),
           m_testata);
-    Didascalia(band, QStringLiteral("CaptionOraTrasporto"), 169, 75, 21,
+    Didascalia(band, QStringLiteral("CaptionOraTrasporto"), 166, 74.5, 24,
                QStringLiteral("Ora inizio trasporto"));
-    Campo(band, QStringLiteral("OraTrasporto"), 169, 78.5, 21, QStringLiteral("OraTrasporto"), m_testata);
+    Campo(band, QStringLiteral("OraTrasporto"), 166, 78, 24, QStringLiteral("OraTrasporto"), m_testata);
 
     Didascalia(band, QStringLiteral("CaptionNote"), 0, 86, 60, QStringLiteral("Annotazioni - Variazioni"));
     Testo(band, QStringLiteral("Note"), 0, 89.5, 60);
@@ -244,7 +259,7 @@ void TRepVert::PiedePagina()
     band.Add<rep::Shape>(QStringLiteral("BoxFirmaAccettazione"), 146, 89, 44, 6, rep::ShapeKind::Rectangle);
 
     Testo(band, QStringLiteral("Saldo"), 0, 95.5, 130, QString(), 7);
-    auto &proForma = Testo(band, QStringLiteral("ProForma"), 135, 94.5, 55, QStringLiteral("Pro Forma"), 14);
+    auto &proForma = Testo(band, QStringLiteral("ProForma"), 135, 95.5, 55, QStringLiteral("Pro Forma"), 14);
     proForma.GetFont().color = Qt::gray;
     proForma.GetFont().bold = true;
     proForma.SetAlignment(rep::Align::Right);
@@ -275,14 +290,14 @@ void TRepVert::Ricevuta()
                QStringLiteral("Intestazione Documento"));
     for (int i = 0; i < 4; ++i)
         Testo(band, QStringLiteral("Ricevuta%1").arg(i), 0, 11.5 + kPasso * i, 90);
-    Didascalia(band, QStringLiteral("CaptionTipoRicevuta"), 95, 8, 35, QStringLiteral("Tipo Documento"));
-    Campo(band, QStringLiteral("TipoRicevuta"), 95, 11.5, 35, QStringLiteral("Tipo"), m_testata);
-    Didascalia(band, QStringLiteral("CaptionDataRicevuta"), 131, 8, 20, QStringLiteral("Data"));
-    Campo(band, QStringLiteral("DataRicevuta"), 131, 11.5, 20, QStringLiteral("Data"), m_testata);
-    Didascalia(band, QStringLiteral("CaptionNumeroRicevuta"), 152, 8, 18, QStringLiteral("Numero"));
-    Testo(band, QStringLiteral("NumeroRicevuta"), 152, 11.5, 18);
-    Didascalia(band, QStringLiteral("CaptionTotaleRicevuta"), 171, 8, 19, QStringLiteral("Totale Documento"));
-    Campo(band, QStringLiteral("TotaleRicevuta"), 171, 11.5, 19, QStringLiteral("Totale"), m_testata, true);
+    Didascalia(band, QStringLiteral("CaptionTipoRicevuta"), 95, 8, 30, QStringLiteral("Tipo Documento"));
+    Campo(band, QStringLiteral("TipoRicevuta"), 95, 11.5, 30, QStringLiteral("Tipo"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionDataRicevuta"), 126, 8, 20, QStringLiteral("Data"));
+    Campo(band, QStringLiteral("DataRicevuta"), 126, 11.5, 20, QStringLiteral("Data"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionNumeroRicevuta"), 147, 8, 20, QStringLiteral("Numero"));
+    Testo(band, QStringLiteral("NumeroRicevuta"), 147, 11.5, 20);
+    Didascalia(band, QStringLiteral("CaptionTotaleRicevuta"), 168, 8, 22, QStringLiteral("Totale Documento"));
+    Campo(band, QStringLiteral("TotaleRicevuta"), 168, 11.5, 22, QStringLiteral("Totale"), m_testata, true);
     Didascalia(band, QStringLiteral("CaptionFirmaRicevuta"), 95, 18, 95,
                QStringLiteral("Firma per Accettazione"));
     band.Add<rep::Shape>(QStringLiteral("BoxFirmaRicevuta"), 95, 18, 95, 10, rep::ShapeKind::Rectangle);
@@ -302,11 +317,15 @@ void TRepVert::FormCreate()
     TrasportoNonDestinatario = h("TrasportoMezzo") != QLatin1String("Destinatario");
     TrasportoFacoltativo = TrasportoNonDestinatario;
     r.Get<rep::Label>(QStringLiteral("Note")).SetText(h("Note"));
+    // The notice names the company as the holder of the data; until the company's name is filled
+    // in, the sentence that would end on nothing is left out.
+    const QString titolare = app::Setting(QStringLiteral("User_Name")).trimmed();
+    const QString dichiarazione = QStringLiteral("(1) Con questa firma, si dichiara altresì di conoscere i "
+                                                 "diritti di cui all'art. 7 del D.LGS. 196/2003.");
     r.Get<rep::Memo>(QStringLiteral("Privacy"))
-        .SetText(kPrivacy + QLatin1Char(' ') + app::Setting(QStringLiteral("User_Name")) +
-                 QStringLiteral(
-                     ". (1) Con questa firma, si dichiara altresì di conoscere i diritti di cui all'art. "
-                     "7 del D.LGS. 196/2003."));
+        .SetText(titolare.isEmpty()
+                     ? dichiarazione
+                     : kPrivacy + QLatin1Char(' ') + titolare + QStringLiteral(". ") + dichiarazione);
 
     const printing::ModelloDocumento modello = printing::ModelloDocumento::Leggi(h("Documento"));
     StampaConteggi = modello.Si(QStringLiteral("StampaConteggi"));
@@ -411,14 +430,19 @@ void TRepVert::FormCreate()
            modello.Testo(QStringLiteral("RichiamaDocumenti")) == QLatin1String("N"));
     Mostra(r, QStringLiteral("Serie"), m_dialogo.SerieVisibile);
     if (SoloTotaleQuantita) {
+        // The unit of measure takes the packages' place, the description the room left before it.
         Mostra(r, QStringLiteral("TitoloColli"), false);
         Mostra(r, QStringLiteral("TitoloConfezione"), false);
+        const printing::Colonna &colli = Titolo("TitoloColli");
+        const printing::Colonna &confezione = Titolo("TitoloConfezione");
+        const printing::Colonna &descrizione = Titolo("TitoloDescrizione");
         for (const char *name : {"TitoloDescrizione", "Descrizione", "Descrizione2"})
-            r.Get(QLatin1String(name)).SetWidth(56);
-        r.Get(QStringLiteral("TitoloUm")).Move(78, r.Get(QStringLiteral("TitoloUm")).Top());
-        r.Get(QStringLiteral("Um")).Move(78, 0);
-        r.Get(QStringLiteral("TitoloUm")).SetWidth(12);
-        r.Get(QStringLiteral("Um")).SetWidth(12);
+            r.Get(QLatin1String(name)).SetWidth(colli.left + colli.width - descrizione.left);
+        for (const char *name : {"TitoloUm", "Um"}) {
+            rep::Element &um = r.Get(QLatin1String(name));
+            um.Move(confezione.left, um.Top());
+            um.SetWidth(confezione.width);
+        }
     }
 
     printing::ScriviSlotsIva(r, printing::SlotsIva(*m_buffer.Table3, true));

@@ -124,35 +124,50 @@ int ModelloDocumento::CifreDecimali() const
 
 // --- Company lines ------------------------------------------------------------------------------
 
+namespace {
+
+// One company line: its parts, each a caption and a value, joined by " - "; a part whose value is
+// empty is left out, caption and all, so that a company whose heading is not filled yet prints
+// no bare captions or separators.
+QString RigaAzienda(std::initializer_list<std::pair<const char *, const char *>> parti)
+{
+    QStringList testi;
+    for (const auto &[didascalia, colonna] : parti) {
+        const QString valore = app::Setting(QLatin1String(colonna)).trimmed();
+        if (!valore.isEmpty()) testi << QString::fromUtf8(didascalia) + valore;
+    }
+    return testi.join(QStringLiteral(" - "));
+}
+
+// The lines that hold something, in their order.
+QStringList Piene(const QStringList &righe)
+{
+    QStringList piene;
+    for (const QString &riga : righe)
+        if (!riga.isEmpty()) piene << riga;
+    return piene;
+}
+
+} // namespace
+
 QStringList RigheAziendaVerticale(const QString &luogoRitiro)
 {
-    using app::Setting;
-    QString riga4 = Setting(QStringLiteral("User_Trib"));
-    if (!Setting(QStringLiteral("User_Capit")).isEmpty())
-        riga4 += QStringLiteral(" - Capitale Sociale ") + Setting(QStringLiteral("User_Capit"));
-    return {Setting(QStringLiteral("User_Name")) + QStringLiteral(" - ") +
-                Setting(QStringLiteral("User_Ind")),
-            Setting(QStringLiteral("User_Citta")) + QStringLiteral(" - Partita Iva ") +
-                Setting(QStringLiteral("User_Iva")),
-            QStringLiteral("Iscrizione C.C.I.A.A. ") + Setting(QStringLiteral("User_CCIAA")),
-            riga4,
-            QStringLiteral("Telefono ") + Setting(QStringLiteral("User_Telefono")) +
-                QStringLiteral(" - Fax ") + Setting(QStringLiteral("User_Fax")) +
-                QStringLiteral(" - Email ") + Setting(QStringLiteral("User_Mail")),
-            luogoRitiro.isEmpty() ? QStringLiteral("Luogo di ritiro:") : luogoRitiro};
+    return Piene(
+        {RigaAzienda({{"", "User_Name"}, {"", "User_Ind"}}),
+         RigaAzienda({{"", "User_Citta"}, {"Partita Iva ", "User_Iva"}}),
+         RigaAzienda({{"Iscrizione C.C.I.A.A. ", "User_CCIAA"}}),
+         RigaAzienda({{"", "User_Trib"}, {"Capitale Sociale ", "User_Capit"}}),
+         RigaAzienda({{"Telefono ", "User_Telefono"}, {"Fax ", "User_Fax"}, {"Email ", "User_Mail"}}),
+         luogoRitiro.isEmpty() ? QStringLiteral("Luogo di ritiro:") : luogoRitiro});
 }
 
 QStringList RigheAziendaOrizzontale(const QString &luogoRitiro)
 {
-    using app::Setting;
-    return {Setting(QStringLiteral("User_Name")) + QStringLiteral(" - ") +
-                Setting(QStringLiteral("User_Ind")),
-            Setting(QStringLiteral("User_Citta")) + QStringLiteral(" - Partita Iva ") +
-                Setting(QStringLiteral("User_Iva")),
-            QStringLiteral("Iscrizione C.C.I.A.A. ") + Setting(QStringLiteral("User_CCIAA")),
-            QStringLiteral("Telefono ") + Setting(QStringLiteral("User_Telefono")) +
-                QStringLiteral(" - Fax ") + Setting(QStringLiteral("User_Fax")),
-            luogoRitiro.isEmpty() ? QStringLiteral("Luogo di ritiro:") : luogoRitiro};
+    return Piene({RigaAzienda({{"", "User_Name"}, {"", "User_Ind"}}),
+                  RigaAzienda({{"", "User_Citta"}, {"Partita Iva ", "User_Iva"}}),
+                  RigaAzienda({{"Iscrizione C.C.I.A.A. ", "User_CCIAA"}}),
+                  RigaAzienda({{"Telefono ", "User_Telefono"}, {"Fax ", "User_Fax"}}),
+                  luogoRitiro.isEmpty() ? QStringLiteral("Luogo di ritiro:") : luogoRitiro});
 }
 
 Deposito DepositoRiferimento()
@@ -409,6 +424,8 @@ void DidascalieSpese(rep::Report &report, const TQRDialog &dialogo, const QStrin
     for (int i = 0; i < 3; ++i) {
         auto &caption = report.Get<rep::Label>(prefisso + QString::number(i + 1));
         caption.SetText(spese[i]);
+        // The user's description: cut to its cell rather than run into the next caption.
+        caption.SetAutoSize(false);
         caption.SetVisible(visibili[i]);
     }
 }

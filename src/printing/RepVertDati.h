@@ -60,7 +60,8 @@ private:
     bool m_trovato = false;
 };
 
-// The company lines of the page header (the settings record), as each layout lists them.
+// The company lines of the page header (the settings record), as each layout lists them; a line
+// whose values are all empty is left out and the lines after it move up.
 QStringList RigheAziendaVerticale(const QString &luogoRitiro);
 QStringList RigheAziendaOrizzontale(const QString &luogoRitiro);
 

@@ -220,10 +220,12 @@ public:
         const QStringList giorni{QStringLiteral("Lunedì"),    QStringLiteral("Martedì"),
                                  QStringLiteral("Mercoledì"), QStringLiteral("Giovedì"),
                                  QStringLiteral("Venerdì"),   QStringLiteral("Sabato")};
+        // The hour, six days and the department fill the landscape page's 277 mm.
+        constexpr double giorno = 39.5;
         QList<Column> colonne{{QStringLiteral("Ora"), QStringLiteral("ORA"), 12}};
         for (int n = 0; n < 6; ++n)
             colonne.append({giorni.at(n) + QLatin1Char(' ') + FormatDate(lunedi.addDays(n)).left(2),
-                            QStringLiteral("LAV%1").arg(n + 1), 40});
+                            QStringLiteral("LAV%1").arg(n + 1), giorno});
         // The department column only when no department is chosen.
         if (f.Reparto() == 0) colonne.append({QStringLiteral("Rep."), QStringLiteral("IDREP"), 14});
         SetColumns(colonne);
@@ -231,7 +233,7 @@ public:
         detail.SetHeight(10);
         for (int n = 0; n < 6; ++n)
             detail
-                .Add<rep::DataField>(QStringLiteral("Note%1").arg(n + 1), ColumnLeft(n + 1), 5, 40, 4.5,
+                .Add<rep::DataField>(QStringLiteral("Note%1").arg(n + 1), ColumnLeft(n + 1), 5, giorno, 4.5,
                                      QStringLiteral("NOTE%1").arg(n + 1))
                 .GetFont()
                 .size = 7;

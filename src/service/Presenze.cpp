@@ -671,7 +671,7 @@ public:
                     {QStringLiteral("Fine"), QStringLiteral("FINE"), 12},
                     {QStringLiteral("Importo"), QStringLiteral("IMPORTO"), 22, true},
                     {QStringLiteral("Lavoro"), QStringLiteral("RIF_OP"), 14},
-                    {QStringLiteral("Annotazioni"), QStringLiteral("NOTE"), 40},
+                    {QStringLiteral("Annotazioni"), QStringLiteral("NOTE"), 37},
                     {QString(), QStringLiteral("SEGNOMEMO"), 5}});
         rep::Band &sommario = QuickRep1.AddBand(rep::BandKind::Summary, 8);
         sommario

@@ -206,13 +206,14 @@ TRepSMese::TRepSMese(QObject *owner)
     rep::Band &detail = report.SetDetail(m_righe.get(), 5);
     detail.Add<rep::DataField>(QStringLiteral("Anno"), kAnno, 0.5, 18, kRiga, QStringLiteral("ANNO"));
     for (int m = 0; m < 12; ++m) {
-        const double left = kMese + m * kLarghezzaMese;
-        auto &f = detail.Add<rep::DataField>(QStringLiteral("Mese%1").arg(m + 1), left, 0.5, kLarghezzaMese,
-                                             kRiga, QStringLiteral("MESE_%1").arg(m + 1));
+        // A millimetre from the month before, right edges under the captions'.
+        const double left = kMese + m * kLarghezzaMese + 1;
+        auto &f = detail.Add<rep::DataField>(QStringLiteral("Mese%1").arg(m + 1), left, 0.5,
+                                             kLarghezzaMese - 1, kRiga, QStringLiteral("MESE_%1").arg(m + 1));
         f.SetMask(QStringLiteral("######"));
         f.SetAlignment(rep::Align::Right);
     }
-    auto &totale = detail.Add<rep::DataField>(QStringLiteral("Totale"), kTotale, 0.5, 24, kRiga,
+    auto &totale = detail.Add<rep::DataField>(QStringLiteral("Totale"), kTotale + 1, 0.5, 23, kRiga,
                                               QStringLiteral("TOTALE"));
     totale.SetMask(QStringLiteral("#########"));
     totale.SetAlignment(rep::Align::Right);

@@ -152,7 +152,7 @@ TRepSos::TRepSos(QObject *owner) : printing::ReportForm(owner)
     rep::Band &piede = QuickRep1.AddBand(rep::BandKind::PageFooter, 8);
     PiediPagina = &piede.Add<rep::Label>(QStringLiteral("PiediPagina"), 0, 2, larghezza - 70, kLine);
     PiediPagina->GetFont().size = 8;
-    auto &data = piede.Add<rep::SystemData>(QStringLiteral("Data"), larghezza - 68, 2, 30, kLine,
+    auto &data = piede.Add<rep::SystemData>(QStringLiteral("Data"), larghezza - 68, 2, 28, kLine,
                                             rep::SystemKind::Date);
     data.GetFont().size = 8;
     auto &pagina = piede.Add<rep::SystemData>(QStringLiteral("Pagina"), larghezza - 38, 2, 38, kLine,

@@ -126,7 +126,7 @@ TRepCre::TRepCre(QObject *owner) : TRepElenco(owner, QStringLiteral("Clienti Lis
     Titolo->SetText(QStringLiteral("Elenco Crediti Clienti"));
     Query1->Open();
     SetColumns({{QStringLiteral("Nominativo"), QStringLiteral("NOMINATIVO"), 55},
-                {QStringLiteral("Indirizzo"), QStringLiteral("INDIRIZZO"), 45},
+                {QStringLiteral("Indirizzo"), QStringLiteral("INDIRIZZO"), 43},
                 {QStringLiteral("Località"), QStringLiteral("CITTA"), 35},
                 {QStringLiteral("Recapito"), QStringLiteral("TELEFONO"), 25},
                 {QStringLiteral("Saldo"), QStringLiteral("IMPORTO"), 24, true}});

@@ -136,10 +136,12 @@ void PerArticolo(masterdata::TRepElenco &form, rep::Report &report, const QStrin
     rep::Band &didascalie = *report.GetBand(rep::BandKind::ColumnHeader);
     const QStringList intestazioni{QStringLiteral("Codice"), QStringLiteral("Descrizione Articolo"),
                                    titoli.value(0), titoli.value(1), titoli.value(2)};
+    // Each title over its values, the last one ending at the page's right edge as they do.
     const double posizioni[] = {0, 27, colonne[3], colonne[4], colonne[5]};
+    const double larghezze[] = {60, 60, 23, 23, 20};
     for (int i = 0; i < intestazioni.size(); ++i) {
-        auto &l = didascalie.Add<rep::Label>(QStringLiteral("Col%1").arg(i), posizioni[i], 1.5,
-                                             i < 2 ? 60 : 23, kLine, intestazioni[i]);
+        auto &l = didascalie.Add<rep::Label>(QStringLiteral("Col%1").arg(i), posizioni[i], 1.5, larghezze[i],
+                                             kLine, intestazioni[i]);
         l.GetFont().bold = true;
         if (i >= 2) l.SetAlignment(rep::Align::Right);
     }

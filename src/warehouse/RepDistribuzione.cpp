@@ -152,7 +152,7 @@ TRepALis::TRepALis(QObject *owner)
                           {QStringLiteral("Descrizione articolo"), QStringLiteral("DESCRIZIONE"), 56},
                           {QStringLiteral("Codice"), QStringLiteral("ANAGRAFICO"), 26},
                           {QStringLiteral("Iva%"), QStringLiteral("ALI_IVA"), 8, true},
-                          {QStringLiteral("Imballo"), QStringLiteral("CONFEZIONE"), 12, true},
+                          {QStringLiteral("Imballo"), QStringLiteral("CONFEZIONE"), 14, true},
                           {QStringLiteral("Um"), QStringLiteral("ID_MIS"), 8},
                           {QStringLiteral("Acquisto ") + divisa, QStringLiteral("PREZZI"), 24, true}};
     if (giacenza) colonne << Column{QStringLiteral("Giacenza"), QStringLiteral("GIACENZA"), 18, true};
@@ -219,8 +219,8 @@ TRepLDis::TRepLDis(QObject *owner)
 
     Sottotitolo(QuickRep1, QStringLiteral("Divisa: ") + app::Setting(QStringLiteral("DIVISA")));
     SetColumns({{QStringLiteral("Codice"), QStringLiteral("ANAGRAFICO"), 22},
-                {QStringLiteral("Descrizione prodotto"), QStringLiteral("DESCRIZ"), 32},
-                {QStringLiteral("Formato"), QStringLiteral("FORMATO"), 10, true},
+                {QStringLiteral("Descrizione prodotto"), QStringLiteral("DESCRIZ"), 31},
+                {QStringLiteral("Formato"), QStringLiteral("FORMATO"), 12, true},
                 {QString(), QStringLiteral("ID_MIS"), 6},
                 {QStringLiteral("Listino"), QStringLiteral("PREZZO"), 16, true},
                 {QStringLiteral("Prz.U.m."), QStringLiteral("RIF_MIS"), 6},
@@ -235,11 +235,13 @@ TRepLDis::TRepLDis(QObject *owner)
     QuickRep1.Detail()->SetFieldMask(QStringLiteral("PREZZO"), QStringLiteral("###,##0.00"));
     QuickRep1.Detail()->SetFieldMask(QStringLiteral("PREZZO2"), QStringLiteral("###,##0.00"));
     QuickRep1.Detail()->SetFieldMask(QStringLiteral("CONFEZIONE"), QStringLiteral("####0.##"));
-    // "Pallet" over its four columns.
+    // "Pallet" over its four columns; the fourteen titles in 7 points, so that each fits its column.
     rep::Band &colonne = *QuickRep1.GetBand(rep::BandKind::ColumnHeader);
     colonne.SetHeight(11);
-    for (const auto &element : colonne.Elements())
+    for (const auto &element : colonne.Elements()) {
         element->SetTop(element->Top() + 5);
+        if (auto *titolo = dynamic_cast<rep::TextElement *>(element.get())) titolo->GetFont().size = 7;
+    }
     colonne
         .Add<rep::Label>(QStringLiteral("Pallet"), ColumnLeft(10), 0.5, ColumnLeft(13) + 8 - ColumnLeft(10),
                          kLine, QStringLiteral("Pallet"))
@@ -294,7 +296,7 @@ TRepGDep::TRepGDep(QObject *owner)
 
     Titolo->SetText(giacenza ? QStringLiteral("Anagrafica Articoli") : QStringLiteral("Listino Prezzi"));
     QList<Column> colonne{{QStringLiteral("Codice"), QStringLiteral("ANAGRAFICO"), 24},
-                          {QStringLiteral("Descrizione articolo"), QStringLiteral("DESCRIZIONE"), 52},
+                          {QStringLiteral("Descrizione articolo"), QStringLiteral("DESCRIZIONE"), 49},
                           {QStringLiteral("Imballo"), QStringLiteral("ID_IMB"), 8},
                           {QString(), QStringLiteral("CONFEZIONE"), 8, true},
                           {QStringLiteral("Marca"), QStringLiteral("MARCA"), 18}};
@@ -306,7 +308,7 @@ TRepGDep::TRepGDep(QObject *owner)
             colonne << Column{inArrivo ? QStringLiteral("In Arrivo") : QStringLiteral("confez. "),
                               inArrivo ? QStringLiteral("INARRIVO") : QStringLiteral("CARTONI"), 14, true};
             if (!parziale)
-                colonne << Column{QStringLiteral("+ s/imb."), QStringLiteral("CASSETTA"), 12, true};
+                colonne << Column{QStringLiteral("+ s/imb."), QStringLiteral("CASSETTA"), 15, true};
         } else {
             colonne << Column{QStringLiteral("   Qnt. Inventario"), QString(), 20};
         }

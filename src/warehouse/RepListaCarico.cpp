@@ -116,14 +116,14 @@ TRepLCar::TRepLCar(QObject *owner, const QString &riferimento)
                 {QStringLiteral("Ean"), QString(), 10},
                 {QStringLiteral("Descrizione Articolo"), QStringLiteral("DESCRIZ"), 62},
                 {QStringLiteral("Posizione"), QStringLiteral("POSIZIONE"), 18},
-                {QStringLiteral("Confezione"), QStringLiteral("CONFEZIONE"), 16, true},
-                {QStringLiteral("Impegnati"), QStringLiteral("IMPEGNATO"), 16, true},
-                {QStringLiteral("In Ordine"), QStringLiteral("ORDINATO"), 16, true},
-                {QStringLiteral("Cartoni"), QStringLiteral("CARTONI"), 12, true},
+                {QStringLiteral("Confezione"), QStringLiteral("CONFEZIONE"), 20, true},
+                {QStringLiteral("Impegnati"), QStringLiteral("IMPEGNATO"), 19, true},
+                {QStringLiteral("In Ordine"), QStringLiteral("ORDINATO"), 17, true},
+                {QStringLiteral("Cartoni"), QStringLiteral("CARTONI"), 14, true},
                 {QStringLiteral("Pezzi"), QStringLiteral("PEZZI"), 12, true},
                 {QStringLiteral("Caricato"), QString(), 18},
-                {QStringLiteral("Giacenza"), QStringLiteral("GIACENZA"), 16, true},
-                {QStringLiteral("Unitario IE"), QStringLiteral("UNITARIOIE"), 18, true}});
+                {QStringLiteral("Giacenza"), QStringLiteral("GIACENZA"), 17, true},
+                {QStringLiteral("Unitario IE"), QStringLiteral("UNITARIOIE"), 19, true}});
     for (const char *campo : {"CONFEZIONE", "IMPEGNATO", "ORDINATO", "GIACENZA"})
         QuickRep1.Detail()->SetFieldMask(QString::fromLatin1(campo), QStringLiteral("######0.00"));
     QuickRep1.Detail()->SetFieldMask(QStringLiteral("UNITARIOIE"), QStringLiteral("###,###,##0.00"));
@@ -175,8 +175,8 @@ TRepOLib::TRepOLib(QObject *owner, const QString &riferimento)
 
     Riferimento(QuickRep1, riferimento);
     SetColumns({{QStringLiteral("Codice"), QStringLiteral("ID_ART"), 22},
-                {QStringLiteral("Ean/Isbn"), QString(), 10},
-                {QStringLiteral("Titolo"), QStringLiteral("DESCRIZ"), 66},
+                {QStringLiteral("Ean/Isbn"), QString(), 16},
+                {QStringLiteral("Titolo"), QStringLiteral("DESCRIZ"), 60},
                 {QStringLiteral("Autore"), QStringLiteral("DESCRIZ2"), 40},
                 {QStringLiteral("Prezzo"), QString(), 20, true},
                 {QStringLiteral("Quantità"), QStringLiteral("ORDINATO"), 18, true}});
@@ -206,7 +206,7 @@ TRepLCli::TRepLCli(QObject *owner)
                 {QStringLiteral("Nominativo"), QStringLiteral("NOMINATIVO"), 56},
                 {QString(), QStringLiteral("VALIDITA"), 20},
                 {QStringLiteral("Estremi Documento"), QStringLiteral("ESTREMI"), 44},
-                {QString(), QStringLiteral("INDIRIZZO"), 46}});
+                {QString(), QStringLiteral("INDIRIZZO"), 44}});
     QuickRep1.Detail()->SetFieldMask(QStringLiteral("VALIDITA"), QStringLiteral("dd/mm/yyyy"));
 }
 

@@ -186,16 +186,17 @@ TRepLis::TRepLis(QObject *owner)
     const QString divisa = app::Setting(QStringLiteral("DIVISA"));
     QList<Column> columns;
     if (prezzi) columns << Column{QStringLiteral("Listino ") + divisa, QStringLiteral("PREZZO"), 22, true};
-    columns << Column{QStringLiteral("Descrizione articolo"), QStringLiteral("DESCRIZIONE"), 46}
+    // Widths that keep every title a blank from the next one at the titles' font.
+    columns << Column{QStringLiteral("Descrizione articolo"), QStringLiteral("DESCRIZIONE"), 45}
             << Column{QStringLiteral("Codice"), QStringLiteral("ANAGRAFICO"), 28}
             << Column{QStringLiteral("Iva"), QStringLiteral("ALI_IVA"), 8, true};
     if (giacenza) {
-        columns << Column{QStringLiteral("Giacenza "), QStringLiteral("GIACENZA"), 16, true};
+        columns << Column{QStringLiteral("Giacenza "), QStringLiteral("GIACENZA"), 18, true};
         if (!inventario) {
             columns << Column{inArrivo ? QStringLiteral("In Arrivo") : QStringLiteral("confez. "),
                               inArrivo ? QStringLiteral("INARRIVO") : QStringLiteral("CARTONI"), 14, true};
             if (!parziale)
-                columns << Column{QStringLiteral("+ s/imb."), QStringLiteral("CASSETTA"), 12, true};
+                columns << Column{QStringLiteral("+ s/imb."), QStringLiteral("CASSETTA"), 15, true};
         }
     }
     columns << Column{QStringLiteral("Marca"), QStringLiteral("MARCA"), 18}
@@ -205,7 +206,7 @@ TRepLis::TRepLis(QObject *owner)
                           QStringLiteral("PREZZO2"), 22, true};
     columns << Column{QStringLiteral("Imballo"), QStringLiteral("ID_IMB"), 12}
             << Column{QString(), QStringLiteral("CONFEZIONE"), 10, true};
-    if (inventario) columns << Column{QStringLiteral("   Qnt. Inventario"), QString(), 20};
+    if (inventario) columns << Column{QStringLiteral("   Qnt. Inventario"), QString(), 32};
     SetColumns(columns);
     for (const auto &element : QuickRep1.Detail()->Elements()) {
         auto *field = dynamic_cast<rep::DataField *>(element.get());

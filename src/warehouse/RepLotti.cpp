@@ -108,13 +108,13 @@ TRepCLot::TRepCLot(QObject *owner, db::Query &lotti)
     QuickRep1.Description() = QStringList{QStringLiteral("Elenco Lotti"), QStringLiteral("Magazzino ")};
     QuickRep1.SetPrintIfEmpty(false);
     SetColumns({{QStringLiteral("Codice"), QStringLiteral("ID_ART"), 22},
-                {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZ"), 40},
-                {QStringLiteral("Lotto"), QStringLiteral("NUMEROLOTTO"), 18},
+                {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZ"), 34},
+                {QStringLiteral("Lotto"), QStringLiteral("NUMEROLOTTO"), 16},
                 {QStringLiteral("Colli"), QStringLiteral("COLLI"), 10, true},
-                {QStringLiteral("Imballo"), QStringLiteral("CONFEZIONE"), 16, true},
-                {QStringLiteral("Fornitore"), QStringLiteral("Fornitore"), 30},
-                {QStringLiteral("Zona"), QStringLiteral("ZONA"), 22},
-                {QStringLiteral("Produzione"), QStringLiteral("PRODUZIONE"), 18},
+                {QStringLiteral("Imballo"), QStringLiteral("CONFEZIONE"), 14, true},
+                {QStringLiteral("Fornitore"), QStringLiteral("Fornitore"), 24},
+                {QStringLiteral("Zona"), QStringLiteral("ZONA"), 16},
+                {QStringLiteral("Produzione"), QStringLiteral("PRODUZIONE"), 20},
                 {QStringLiteral("Scadenza"), QStringLiteral("SCADENZA"), 18}});
 }
 

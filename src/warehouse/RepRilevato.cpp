@@ -187,7 +187,7 @@ TRepRil::TRepRil(QObject *owner)
         ->Add<rep::Label>(QStringLiteral("Settimane"), 0, 16, 80, kLine,
                           warehouse::TestoSettimane(form.SpinEdit1->value()));
     SetColumns({{QStringLiteral("Codice"), QStringLiteral("CODICE"), 22},
-                {QStringLiteral("Descrizione Articolo"), QStringLiteral("DESCRIZ"), 56},
+                {QStringLiteral("Descrizione Articolo"), QStringLiteral("DESCRIZ"), 46},
                 {QString::fromUtf8("Quantità"), QStringLiteral("VENACQ"), 18, true},
                 {QStringLiteral("Valore"), QStringLiteral("VENACV"), 20, true},
                 {QStringLiteral("Conf."), QStringLiteral("VENACS"), 12, true},
@@ -203,20 +203,22 @@ TRepRil::TRepRil(QObject *owner)
         .bold = true;
     // A promotion under its article.
     rep::Band &promozione = QuickRep1.Detail()->AddChild(kLine + 1);
-    promozione.Add<rep::DataField>(QStringLiteral("Promozione"), ColumnLeft(1), 0, 60, kLine,
+    // The promotion's name, then its two periods, each date a blank from the next text.
+    const double sinistra = ColumnLeft(1);
+    promozione.Add<rep::DataField>(QStringLiteral("Promozione"), sinistra, 0, 50, kLine,
                                    QStringLiteral("PROMOZIONE"));
-    const auto data = [&](const QString &nome, double sinistra, const QString &campo) {
-        promozione.Add<rep::DataField>(nome, sinistra, 0, 20, kLine, campo);
+    const auto data = [&](const QString &nome, double da, const QString &campo) {
+        promozione.Add<rep::DataField>(nome, da, 0, 19, kLine, campo);
         promozione.SetFieldMask(campo, QStringLiteral("dd/mm/yyyy"));
     };
-    promozione.Add<rep::Label>(QStringLiteral("SellIn"), ColumnLeft(1) + 62, 0, 14, kLine,
+    promozione.Add<rep::Label>(QStringLiteral("SellIn"), sinistra + 51.5, 0, 13, kLine,
                                QStringLiteral("Sell In:"));
-    data(QStringLiteral("SellInizio"), ColumnLeft(1) + 76, QStringLiteral("SELLINIZIO"));
-    data(QStringLiteral("SellFine"), ColumnLeft(1) + 96, QStringLiteral("SELLFINE"));
-    promozione.Add<rep::Label>(QStringLiteral("SellOut"), ColumnLeft(1) + 116, 0, 16, kLine,
+    data(QStringLiteral("SellInizio"), sinistra + 65.5, QStringLiteral("SELLINIZIO"));
+    data(QStringLiteral("SellFine"), sinistra + 86, QStringLiteral("SELLFINE"));
+    promozione.Add<rep::Label>(QStringLiteral("SellOut"), sinistra + 106.5, 0, 15, kLine,
                                QStringLiteral("Sell Out:"));
-    data(QStringLiteral("Inizio"), ColumnLeft(1) + 132, QStringLiteral("INIZIO"));
-    data(QStringLiteral("Fine"), ColumnLeft(1) + 152, QStringLiteral("FINE"));
+    data(QStringLiteral("Inizio"), sinistra + 123, QStringLiteral("INIZIO"));
+    data(QStringLiteral("Fine"), sinistra + 143.5, QStringLiteral("FINE"));
     for (const auto &element : promozione.Elements())
         if (auto *testo = dynamic_cast<rep::TextElement *>(element.get()))
             testo->GetFont().color = Logo->GetFont().color;
@@ -286,19 +288,20 @@ TRepOrdC::TRepOrdC(QObject *owner)
                             : QStringLiteral("Categoria: ") + form.DBLookupComboBox2->Text();
     rep::Band &testata = *QuickRep1.GetBand(rep::BandKind::PageHeader);
     testata.Add<rep::Label>(QStringLiteral("Fornitore"), 0, 16, 120, kLine, chi);
-    testata.Add<rep::Label>(
-        QStringLiteral("Periodo"), 150, 16, 120, kLine,
-        QStringLiteral("Periodo: Ultime ") + QString::number(form.SpinEdit1->value()) +
-            QStringLiteral(" settimane") +
-            (form.CheckBox2->isChecked() ? QStringLiteral(" (compreso ultima)") : QString()));
+    testata
+        .Add<rep::Label>(QStringLiteral("Periodo"), 170, 16, QuickRep1.Page().BodyWidth() - 170, kLine,
+                         QStringLiteral("Periodo: Ultime ") + QString::number(form.SpinEdit1->value()) +
+                             QStringLiteral(" settimane") +
+                             (form.CheckBox2->isChecked() ? QStringLiteral(" (compreso ultima)") : QString()))
+        .SetAlignment(rep::Align::Right);
     const QString corrente = QString::number(form.AnnoCorrente),
                   precedente = QString::number(form.AnnoPrecedente);
     SetColumns({{QStringLiteral("Codice"), QStringLiteral("CODICE"), 16},
                 {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZ"), 32},
                 {corrente + QStringLiteral(" Qnt"), QStringLiteral("ACQACQ"), 12, true},
                 {QStringLiteral("Costo"), QStringLiteral("COSTOAC"), 12, true},
-                {precedente + QStringLiteral(" Qnt"), QStringLiteral("ACQAPQ"), 12, true},
-                {QStringLiteral("Periodo Qnt"), QStringLiteral("VENACQ"), 13, true},
+                {precedente + QStringLiteral(" Qnt"), QStringLiteral("ACQAPQ"), 15, true},
+                {QStringLiteral("Periodo Qnt"), QStringLiteral("VENACQ"), 20, true},
                 {QStringLiteral("Prz.M."), QStringLiteral("PREZZOMEDIO"), 12, true},
                 {QStringLiteral("Data"), QStringLiteral("ULTFDATA"), 16},
                 {QStringLiteral("Qnt"), QStringLiteral("ULTFQNT"), 11, true},

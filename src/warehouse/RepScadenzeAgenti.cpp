@@ -108,8 +108,8 @@ TRepAgGru::TRepAgGru(QObject *owner, const bookkeeping::SceltaScadenze &scelta, 
         bool amount;
     };
     const Colonna colonne[] = {{"Scadenza", "SCADENZA", 20, false}, {"Dare", "NDARE", 22, true},
-                               {"Avere", "NAVERE", 22, true},       {"Tipo Documento", "TIPODOC", 28, false},
-                               {"Numero", "NUMDOC", 13, false},     {"Data", "DATADOC", 20, false},
+                               {"Avere", "NAVERE", 22, true},       {"Tipo Documento", "TIPODOC", 30, false},
+                               {"Numero", "NUMDOC", 15, false},     {"Data", "DATADOC", 20, false},
                                {"Appunto", "APPUNTO", 28, false},   {"Importo", "NVERSA", 22, true}};
 
     rep::Group &cliente = QuickRep1.AddGroup(QStringLiteral("GRUPPO"), 3 * kRiga + 9);

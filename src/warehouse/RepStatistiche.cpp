@@ -112,8 +112,9 @@ TRepMov::TRepMov(QObject *owner)
     const QList<std::pair<QString, int>> somme{
         {QStringLiteral("CARICO"), 4}, {QStringLiteral("SCARICO"), 5}, {QStringLiteral("VALORE"), 6}};
     for (const auto &[campo, colonna] : somme) {
-        auto &somma = sommario.Add<rep::Expression>(QStringLiteral("Somma") + campo, ColumnLeft(colonna) - 6,
-                                                    2, colonna == 6 ? 32 : 28, kLine,
+        // Each sum in its own column, so that two wide sums never run together.
+        auto &somma = sommario.Add<rep::Expression>(QStringLiteral("Somma") + campo, ColumnLeft(colonna), 2,
+                                                    colonna == 6 ? 26 : 22, kLine,
                                                     QStringLiteral("SUM(%1)").arg(campo));
         somma.SetAlignment(rep::Align::Right);
         somma.SetMask(colonna == 6 ? importo : QStringLiteral("######0.00"));

@@ -100,7 +100,7 @@ TRepVCli::TRepVCli(QObject *owner)
     const bool nascondi = form.CheckBox5->isChecked();
     Testata(QuickRep1, form.CheckBox1->isChecked() ? QStringLiteral("Articoli sottocosto ") : QString());
     QList<Column> colonne{{QStringLiteral("Codice"), QStringLiteral("ID_ART"), 24},
-                          {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZ"), 46},
+                          {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZ"), 42},
                           {QStringLiteral("Valore"), QStringLiteral("VALORE"), 22, true},
                           {QString::fromUtf8("Quantità"), QStringLiteral("QUANTITA"), 18, true},
                           {QStringLiteral("Pr. Medio"), QStringLiteral("PRMEDIO"), 18, true}};
@@ -195,7 +195,7 @@ TRepSCli::TRepSCli(QObject *owner)
         QStringList{QString::fromUtf8("Redditività Vendite"), QStringLiteral("Sintetica")};
     Testata(QuickRep1, QString());
     SetColumns({{QStringLiteral("Reparto"), QStringLiteral("REPARTO"), 40},
-                {QStringLiteral("Sub-Famiglia"), QStringLiteral("VOCE"), 50},
+                {QStringLiteral("Sub-Famiglia"), QStringLiteral("VOCE"), 48},
                 {QStringLiteral("Valore"), QStringLiteral("VALORE"), 26, true},
                 {QStringLiteral("Margine"), QStringLiteral("MARGINE"), 26, true},
                 {QStringLiteral("% Ric."), QStringLiteral("RICARICA"), 20, true},
@@ -220,11 +220,14 @@ TRepSCli::TRepSCli(QObject *owner)
                                                {4, Ricarica(valore, costo)},
                                                // every department together is the whole
                                                {5, FormatFloat(kImporti, 100)}};
-    for (const auto &[colonna, testo] : cifre)
+    // Each total under its column, right edges together.
+    for (const auto &[colonna, testo] : cifre) {
+        const double fine = colonna < 5 ? ColumnLeft(colonna + 1) - 2 : QuickRep1.Page().BodyWidth();
         sommario
-            .Add<rep::Label>(QStringLiteral("Totale%1").arg(colonna), ColumnLeft(colonna), 1, 25, kLine,
-                             testo)
+            .Add<rep::Label>(QStringLiteral("Totale%1").arg(colonna), ColumnLeft(colonna), 1,
+                             fine - ColumnLeft(colonna), kLine, testo)
             .SetAlignment(rep::Align::Right);
+    }
 }
 
 TRepSCli::~TRepSCli() = default;

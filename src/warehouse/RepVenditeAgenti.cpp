@@ -176,7 +176,8 @@ TRepVAge::TRepVAge(QObject *owner, const warehouse::SceltaVenditeAgenti &scelta,
         label(testa, QStringLiteral("LCod"), xa, 25, 24, QStringLiteral("Cod."), true);
 
     rep::Band &riga = QuickRep1.SetDetail(m_vendite.righe.get(), 5);
-    auto &a = riga.Add<rep::DataField>(QStringLiteral("A"), xa, 0.5, 100, kLine, QStringLiteral("A"));
+    // The first text ends before the second one starts; alone on its row it takes the room of both.
+    auto &a = riga.Add<rep::DataField>(QStringLiteral("A"), xa, 0.5, xb - 1 - xa, kLine, QStringLiteral("A"));
     auto &b = riga.Add<rep::DataField>(QStringLiteral("B"), xb, 0.5, 78, kLine, QStringLiteral("B"));
     auto &c = riga.Add<rep::DataField>(QStringLiteral("C"), xc, 0.5, 24, kLine, QStringLiteral("C"));
     c.SetAlignment(rep::Align::Right);
@@ -184,12 +185,14 @@ TRepVAge::TRepVAge(QObject *owner, const warehouse::SceltaVenditeAgenti &scelta,
     d.SetAlignment(rep::Align::Right);
     auto &e = riga.Add<rep::DataField>(QStringLiteral("E"), xe, 0.5, 26, kLine, QStringLiteral("E"));
     e.SetAlignment(rep::Align::Right);
-    riga.BeforePrint = [a = &a, b = &b, c = &c, d = &d](rep::PrintContext &ctx) {
+    riga.BeforePrint = [a = &a, b = &b, c = &c, d = &d, xa, xb](rep::PrintContext &ctx) {
         const QString tipo = ctx.rows->Value(QStringLiteral("TIPO")).toString();
         const bool maestro = tipo == QLatin1String("M");
         // A customer (or agent) heads its blocks, its city beside its name.
-        a->SetLeft(maestro ? 0 : 4);
-        b->SetLeft(maestro ? 110 : 30);
+        a->SetLeft(maestro ? 0 : xa);
+        b->SetLeft(maestro ? 110 : xb);
+        const bool secondo = !ctx.rows->Value(QStringLiteral("B")).toString().isEmpty();
+        a->SetWidth(secondo ? b->Left() - 1 - a->Left() : 100);
         for (rep::DataField *f : {a, b, c, d})
             f->GetFont().bold = maestro || tipo == QLatin1String("T");
         // Counts of documents are whole; quantities keep their decimals.
@@ -209,7 +212,7 @@ TRepVAge::TRepVAge(QObject *owner, const warehouse::SceltaVenditeAgenti &scelta,
 
     rep::Band &piede = QuickRep1.AddBand(rep::BandKind::PageFooter, 8);
     label(piede, QStringLiteral("PiediPagina"), 0, 2, w - 70, QString()).GetFont().size = 8;
-    piede.Add<rep::SystemData>(QStringLiteral("Data"), w - 68, 2, 30, kLine, rep::SystemKind::Date)
+    piede.Add<rep::SystemData>(QStringLiteral("Data"), w - 68, 2, 28, kLine, rep::SystemKind::Date)
         .GetFont()
         .size = 8;
     auto &pagina = piede.Add<rep::SystemData>(QStringLiteral("Pagina"), w - 38, 2, 38, kLine,

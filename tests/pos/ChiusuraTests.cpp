@@ -256,9 +256,9 @@ TEST_F(ChiusuraTest, CashierClosesTheDayAndPrintsItsRegister)
     for (const QString &atteso :
          {QStringLiteral("Registro Cassa"), QString(QStringLiteral("Del ") + FormatDate(oggi)),
           QStringLiteral("Resta precedente 20,00 5,00"),
-          QStringLiteral("FT n. 1 Bianchi Mario 60,00 0,00 40,00"),
-          QStringLiteral("Totali Giornata 110,00 0,00 40,00"), QStringLiteral("Resta finale 30,50 0,00"),
-          QStringLiteral("IMPORTO PRELEVAMENTO 144,50")})
+          QStringLiteral("FT n. 1 Bianchi Mario 60,00 0,00 40,00"), QStringLiteral("U.Crediti Sospesi"),
+          QStringLiteral("Totali Giornata 110,00 0,00 40,00"), QStringLiteral("Venduto 150,00 Movimenti 2"),
+          QStringLiteral("Resta finale 30,50 0,00"), QStringLiteral("IMPORTO PRELEVAMENTO 144,50")})
         EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
     EXPECT_FALSE(testo.contains(QStringLiteral("Pro Forma"))) << testo.toStdString();
 

@@ -8,6 +8,7 @@
 #include "platform/report/Prepared.h"
 #include "printing/RDialog.h"
 #include "printing/RepVertDati.h"
+#include "support/LayoutCheck.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,9 +50,10 @@ protected:
         Scadenza(QDate(2026, 4, 30), 123.12 * righe);
     }
 
-    QString Stampa(int codice, int *pagine = nullptr, const std::function<void(TQRDialog &)> &contesto = {})
+    // The print context of the invoice, as the document form sets it, changed by `contesto`.
+    std::unique_ptr<TQRDialog> DialogoFattura(const std::function<void(TQRDialog &)> &contesto = {})
     {
-        auto dialogo = Dialogo([&](TQRDialog &d) {
+        return Dialogo([&](TQRDialog &d) {
             d.IntestatarioDocumento = QStringLiteral("Rossi Mario");
             d.SoggettoDocumento = QStringLiteral("Clienti");
             d.DescrizionePagamento = QStringLiteral("Rimessa diretta");
@@ -61,7 +63,11 @@ protected:
             d.Edit2->setText(QStringLiteral("Consegna mattino"));
             if (contesto) contesto(d);
         });
-        return Pagine(*dialogo, codice, pagine);
+    }
+
+    QString Stampa(int codice, int *pagine = nullptr, const std::function<void(TQRDialog &)> &contesto = {})
+    {
+        return Pagine(*DialogoFattura(contesto), codice, pagine);
     }
 };
 
@@ -314,6 +320,88 @@ TEST_F(DocumentLayoutTest, LinkedDocumentsPrintOnEveryPage)
                               QStringLiteral("DDT nr. 6 del 02/03/2026")});
     });
     EXPECT_EQ(testo.count(QStringLiteral("DDT nr. 5 del 01/03/2026")), pagine);
+}
+
+// A company whose heading is not filled in yet, or only in part: the heading prints what is filled
+// in, without bare captions or separators, and the privacy notice names no empty holder.
+TEST_F(DocumentLayoutTest, HeadingLeavesOutWhatIsNotFilledIn)
+{
+    const QStringList colonne = {"User_Name", "User_Ind",   "User_Citta",    "User_Iva", "User_CCIAA",
+                                 "User_Trib", "User_Capit", "User_Telefono", "User_Fax", "User_Mail"};
+    const struct {
+        const char *nome;
+        QStringList valori; // in the order of the columns
+        QStringList verticale, orizzontale;
+    } casi[] = {
+        {"nothing filled in", {}, {"Luogo di ritiro:"}, {"Luogo di ritiro:"}},
+        {"some values",
+         {"Ferramenta Verdi", "", "Torino", "", "", "", "", "", "011 222", ""},
+         {"Ferramenta Verdi", "Torino", "Fax 011 222", "Luogo di ritiro:"},
+         {"Ferramenta Verdi", "Torino", "Fax 011 222", "Luogo di ritiro:"}},
+        {"everything",
+         {"Verdi srl", "Via Roma 1", "Torino", "0987", "TO-1", "Trib. Torino", "10.000", "011 1", "011 2",
+          "a@b.it"},
+         {"Verdi srl - Via Roma 1", "Torino - Partita Iva 0987", "Iscrizione C.C.I.A.A. TO-1",
+          "Trib. Torino - Capitale Sociale 10.000", "Telefono 011 1 - Fax 011 2 - Email a@b.it",
+          "Luogo di ritiro:"},
+         {"Verdi srl - Via Roma 1", "Torino - Partita Iva 0987", "Iscrizione C.C.I.A.A. TO-1",
+          "Telefono 011 1 - Fax 011 2", "Luogo di ritiro:"}},
+    };
+    for (const auto &caso : casi) {
+        for (int i = 0; i < colonne.size(); ++i)
+            SetSetting(colonne[i], caso.valori.value(i));
+        EXPECT_EQ(printing::RigheAziendaVerticale({}), caso.verticale) << caso.nome;
+        EXPECT_EQ(printing::RigheAziendaOrizzontale({}), caso.orizzontale) << caso.nome;
+    }
+
+    for (const QString &colonna : colonne)
+        SetSetting(colonna, QString());
+    Modello(QStringLiteral("FAT"), kModelloFattura);
+    Fattura(1);
+    const QString testo = Stampa(63);
+    EXPECT_FALSE(testo.contains(QStringLiteral("Partita Iva \n"))) << testo.toStdString();
+    EXPECT_FALSE(testo.contains(QStringLiteral(" - Fax"))) << testo.toStdString();
+    EXPECT_FALSE(testo.contains(QStringLiteral("legge, è"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("(1) Con questa firma, si dichiara altresì")))
+        << testo.toStdString();
+}
+
+// Both layouts with every caption, box and notice they can print, over a first page of lines
+// and a last page of totals, transport and due dates: no caption touches another, no box covers
+// part of another, nothing leaves the page.
+TEST_F(DocumentLayoutTest, CaptionsAndBoxesKeepApartWithEverythingPrinted)
+{
+    Modello(QStringLiteral("FAT"), Unione(kModelloFattura, {{"RECAPITO", "S"},
+                                                            {"STAMPA_CEE", "S"},
+                                                            {"STAMPA_DEP", "S"},
+                                                            {"STAMPA_RIC", "S"},
+                                                            {"RICHIAMADOCUMENTI", "N"},
+                                                            {"SOSPESI", "S"}}));
+    Fattura(30, QStringLiteral("FAT"),
+            {{"Telefono", "011 1234567"}, {"DestinazioneMerce", "Magazzino Rossi"}});
+    SetSetting(QStringLiteral("EvidenziaIntestazione"), QStringLiteral("S"));
+    SetSetting(QStringLiteral("User_Logo"), QStringLiteral("Ferramenta Verdi"));
+    SetProfile(QStringLiteral("PrezzoDivisa2"), true);
+    for (int codice : {63, 64}) {
+        auto dialogo = DialogoFattura([](TQRDialog &d) {
+            d.ProForma = true;
+            d.GestioneRaee = true;
+            d.IvaSospesa = true;
+            d.IvaSospesaVisibile = true;
+            d.Spesa1Visibile = d.Spesa2Visibile = d.Spesa3Visibile = true;
+            d.DescrizioneSpesa1 = QStringLiteral("Spese trasporto");
+            d.DescrizioneSpesa2 = QStringLiteral("Spese incasso");
+            d.DescrizioneSpesa3 = QStringLiteral("Spese imballo");
+            d.CollegamentiVisibili = true;
+            d.ListBox2->addItems({QStringLiteral("DDT nr. 4 del 01/03/2026")});
+        });
+        dialogo->CodiceReport = codice;
+        dialogo->Inizializzazione();
+        rep::Report &report = *dialogo->Job().report;
+        const rep::PreparedReport pagine = rep::Prepare(report);
+        ASSERT_GE(pagine.PageCount(), 2) << codice;
+        EXPECT_EQ(test::LayoutFaults(report) + test::LayoutFaults(pagine), QStringList()) << codice;
+    }
 }
 
 TEST_F(DocumentLayoutTest, ExportedPdfReadsBack)

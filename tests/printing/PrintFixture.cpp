@@ -9,6 +9,7 @@
 #include "platform/report/Printing.h"
 #include "printing/RDialog.h"
 #include "printing/ReportForm.h"
+#include "support/DataModule.h"
 #include "support/TestDatabases.h"
 
 #include <QDir>
@@ -106,13 +107,7 @@ void PrintTest::SetUp()
     m_dati = std::make_unique<TDati>();
     Dati = m_dati.get();
     m_dati->Connect(TDati::CompanyAliases{});
-    m_dati->OpenPuntatori();
-    m_dati->OpenPreferiti();
-    for (db::Dataset *list :
-         {static_cast<db::Dataset *>(m_dati->Clienti), static_cast<db::Dataset *>(m_dati->Fornitori),
-          static_cast<db::Dataset *>(m_dati->Mastri), static_cast<db::Dataset *>(m_dati->Divise),
-          static_cast<db::Dataset *>(m_dati->Depositi), static_cast<db::Dataset *>(m_dati->Agenti)})
-        TDati::OpenShared(list);
+    test::OpenSettingsAndLists(*m_dati);
     ASSERT_TRUE(m_folders.isValid());
     m_outbox = m_folders.filePath(QStringLiteral("posta")) + QLatin1Char('/');
     m_upload = m_folders.filePath(QStringLiteral("upload")) + QLatin1Char('/');

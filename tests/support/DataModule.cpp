@@ -4,6 +4,7 @@
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
 
 #include <QApplication>
@@ -22,6 +23,17 @@ void ConnectDataModule(TDati &dati)
     dati.Database2->Open();
     db::EnsureDatabase(*dati.Database3, LocalSchemaScripts());
     dati.OpenPuntatori();
+}
+
+void OpenSettingsAndLists(TDati &dati)
+{
+    dati.OpenPuntatori();
+    dati.OpenPreferiti();
+    for (db::Dataset *list :
+         {static_cast<db::Dataset *>(dati.Clienti), static_cast<db::Dataset *>(dati.Fornitori),
+          static_cast<db::Dataset *>(dati.Mastri), static_cast<db::Dataset *>(dati.Divise),
+          static_cast<db::Dataset *>(dati.Depositi), static_cast<db::Dataset *>(dati.Agenti)})
+        TDati::OpenShared(list);
 }
 
 void CloseTopLevelWindows()

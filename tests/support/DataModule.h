@@ -9,6 +9,10 @@ namespace test {
 // applied and the settings row open.
 void ConnectDataModule(TDati &dati);
 
+// Opens the settings row, the workstation profile and the shared lists the dialogs read
+// (customers, suppliers, ledger groups, currencies, deposits, agents) of a connected data module.
+void OpenSettingsAndLists(TDati &dati);
+
 // Deletes the top-level windows a test left open, before the data module they read goes (their
 // pop-ups go with them).
 void CloseTopLevelWindows();

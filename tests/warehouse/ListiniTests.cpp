@@ -1,6 +1,7 @@
 // The price lists printed from the article-selection dialog, on a small company.
 
 #include "support/Archivio.h"
+#include "support/LayoutCheck.h"
 #include "support/Pdf.h"
 
 #include "app/ReportRegistry.h"
@@ -144,6 +145,28 @@ TEST_F(ListiniTest, ArticoliMagazzinoPrintsStockPackagesAndTheChosenListPrice)
           "10,00 Vite inox 8001234567890 22 Acme CT 4", "0,00 Dado A101 22 CT 4"})
         EXPECT_TRUE(listino.contains(QString::fromUtf8(atteso))) << atteso << "\n" << listino.toStdString();
     EXPECT_FALSE(listino.contains(QStringLiteral("Giacenza")));
+}
+
+// With every column the options add (both prices, goods on order, the inventory box or the
+// packages), the register still fits its page and keeps its titles apart.
+TEST_F(ListiniTest, ArticoliMagazzinoFitsThePageWithEveryColumn)
+{
+    TSListini &s = *m_selezione;
+    s.RadioButton17->setChecked(true);
+    s.MaskEdit1->setText(QStringLiteral("1"));
+    s.CheckBox9->setChecked(true);
+    s.CheckBox13->setChecked(true);
+    for (const bool inventario : {false, true}) {
+        s.CheckBox6->setChecked(inventario);
+        s.PreparaQuery();
+        app::ReportContext context;
+        context.owner = m_selezione.get();
+        const app::ReportJob job = app::OpenReport(79, context);
+        ASSERT_NE(job.report, nullptr);
+        const QStringList faults = LayoutFaults(*job.report);
+        EXPECT_TRUE(faults.isEmpty()) << inventario << "\n" << faults.join(u'\n').toStdString();
+        EXPECT_TRUE(TestoStampato(rep::Prepare(*job.report)).contains(QStringLiteral("Vite inox")));
+    }
 }
 
 TEST(NettiListino, PurchaseAndSalesNetPrices)

@@ -1,0 +1,189 @@
+#include "support/LayoutCheck.h"
+
+#include "platform/report/Band.h"
+#include "platform/report/Elements.h"
+#include "platform/report/Prepared.h"
+#include "platform/report/Report.h"
+#include "platform/report/TextMeasure.h"
+
+#include <QRectF>
+
+#include <algorithm>
+#include <vector>
+
+namespace test {
+namespace {
+
+constexpr double kMinGap = 0.3;     // mm that keep two texts of a row apart
+constexpr double kRowOverlap = 0.5; // mm two rows of text may share (leading, not ink)
+constexpr double kSlack = 0.05;     // mm of rounding in positions
+
+// Something printed that takes room: a text as drawn, or the outline of a box.
+struct Piece {
+    QString name;
+    QRectF extent;
+    QRectF design; // the element's own box (alternatives share it)
+    bool box = false;
+    double space = 0; // a blank at the text's font: what keeps two words apart
+};
+
+// Where the ink of a line lies: the line placed by its whole width, the blanks at its ends
+// left out.
+QRectF Drawn(const QRectF &box, const QString &line, const rep::Font &font, rep::Align align,
+             rep::TextMeasure &measure)
+{
+    const double width = measure.Width(font, line);
+    double left = box.left();
+    if (align == rep::Align::Right) left = box.right() - width;
+    if (align == rep::Align::Center) left = box.left() + (box.width() - width) / 2;
+    qsizetype blanks = 0;
+    while (blanks < line.size() && line.at(blanks).isSpace())
+        ++blanks;
+    left += measure.Width(font, line.left(blanks));
+    return QRectF(left, box.top(), measure.Width(font, line.trimmed()), box.height());
+}
+
+double Overlap(double from1, double to1, double from2, double to2)
+{
+    return std::min(to1, to2) - std::max(from1, from2);
+}
+
+bool Contains(const QRectF &outer, const QRectF &inner)
+{
+    return inner.left() >= outer.left() - kSlack && inner.right() <= outer.right() + kSlack &&
+           inner.top() >= outer.top() - kSlack && inner.bottom() <= outer.bottom() + kSlack;
+}
+
+QString Quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// `sharedBoxes`: texts of one box are alternatives (a design, not a printed page).
+void CheckPieces(const std::vector<Piece> &pieces, double printableLeft, double printableRight,
+                 const QString &where, bool sharedBoxes, QStringList &faults)
+{
+    for (const Piece &piece : pieces)
+        if (piece.extent.left() < printableLeft - kSlack || piece.extent.right() > printableRight + kSlack)
+            faults << QStringLiteral("%1: %2 lies at %3-%4 mm, outside the printable %5-%6 mm")
+                          .arg(where, piece.name)
+                          .arg(piece.extent.left(), 0, 'f', 1)
+                          .arg(piece.extent.right(), 0, 'f', 1)
+                          .arg(printableLeft, 0, 'f', 1)
+                          .arg(printableRight, 0, 'f', 1);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        for (size_t j = i + 1; j < pieces.size(); ++j) {
+            const Piece &a = pieces[i];
+            const Piece &b = pieces[j];
+            const QRectF &r = a.extent;
+            const QRectF &s = b.extent;
+            const double across = Overlap(r.left(), r.right(), s.left(), s.right());
+            const double down = Overlap(r.top(), r.bottom(), s.top(), s.bottom());
+            if (!a.box && !b.box) {
+                if (sharedBoxes && a.design == b.design) continue;
+                if (down > kRowOverlap && across > -std::max({kMinGap, a.space, b.space}))
+                    faults << QStringLiteral("%1: %2 touches %3").arg(where, a.name, b.name);
+            } else if (a.box && b.box) {
+                if (across > kSlack && down > kSlack && !Contains(r, s) && !Contains(s, r))
+                    faults << QStringLiteral("%1: box %2 overlaps box %3").arg(where, a.name, b.name);
+            } else {
+                const Piece &text = a.box ? b : a;
+                const Piece &box = a.box ? a : b;
+                if (across > kSlack && down > kSlack && !Contains(box.extent, text.extent))
+                    faults << QStringLiteral("%1: %2 crosses the edge of box %3")
+                                  .arg(where, text.name, box.name);
+            }
+        }
+    }
+}
+
+// A label prints its caption whole; other texts print what fits their box.
+Piece TextPiece(const rep::TextElement &element, rep::TextMeasure &measure)
+{
+    const QRectF box(element.Left(), element.Top(), element.Width(), element.Height());
+    Piece piece{element.Name(), box, box};
+    const auto *label = dynamic_cast<const rep::Label *>(&element);
+    if (label == nullptr || element.WordWrap() || !element.AutoSize()) return piece;
+    const rep::Font &font = element.GetFont();
+    QRectF ink;
+    for (const QString &line : label->Text().split(QLatin1Char('\n')))
+        ink |= Drawn(box, line, font, element.Alignment(), measure);
+    piece.extent = ink;
+    piece.extent.setHeight(std::max(box.height(), measure.LineHeight(font)));
+    piece.space = measure.Width(font, QStringLiteral(" "));
+    piece.name += QLatin1Char(' ') + Quoted(label->Text());
+    return piece;
+}
+
+bool Blank(const rep::Element &element)
+{
+    if (const auto *label = dynamic_cast<const rep::Label *>(&element))
+        return label->Text().trimmed().isEmpty();
+    if (const auto *memo = dynamic_cast<const rep::Memo *>(&element)) return memo->Text().trimmed().isEmpty();
+    return false;
+}
+
+QString BandName(const rep::Band &band)
+{
+    static const char *const kinds[] = {"page header", "title",      "column header", "group header",
+                                        "detail",      "sub-detail", "group footer",  "summary",
+                                        "page footer", "child"};
+    return band.Name().isEmpty() ? QString::fromLatin1(kinds[int(band.Kind())]) : band.Name();
+}
+
+} // namespace
+
+QStringList LayoutFaults(const rep::Report &report)
+{
+    rep::TextMeasure measure;
+    QStringList faults;
+    const double width = report.Page().BodyWidth();
+    for (const rep::Band *band : report.AllBands()) {
+        if (!band->Enabled() || band->Height() <= 0) continue;
+        std::vector<Piece> pieces;
+        for (const auto &element : band->Elements()) {
+            if (!element->Visible() || Blank(*element)) continue;
+            const QRectF box(element->Left(), element->Top(), element->Width(), element->Height());
+            if (const auto *text = dynamic_cast<const rep::TextElement *>(element.get()))
+                pieces.push_back(TextPiece(*text, measure));
+            else if (const auto *shape = dynamic_cast<const rep::Shape *>(element.get());
+                     shape && shape->Kind() == rep::ShapeKind::Rectangle)
+                pieces.push_back({element->Name(), box, box, true});
+            else if (box.left() < -kSlack || box.right() > width + kSlack)
+                pieces.push_back({element->Name(), box, box, true}); // only its place is checked
+        }
+        CheckPieces(pieces, 0, width, BandName(*band), true, faults);
+    }
+    return faults;
+}
+
+QStringList LayoutFaults(const rep::PreparedReport &prepared)
+{
+    rep::TextMeasure measure;
+    QStringList faults;
+    for (const rep::PreparedPage &page : prepared.pages) {
+        std::vector<Piece> pieces;
+        for (const rep::DrawOp &op : page.ops) {
+            const QRectF box(op.x, op.y, op.w, op.h);
+            if (op.kind == rep::OpKind::Rect) {
+                pieces.push_back(
+                    {QStringLiteral("at %1,%2").arg(op.x, 0, 'f', 1).arg(op.y, 0, 'f', 1), box, box, true});
+            } else if (op.kind == rep::OpKind::Text) {
+                const rep::DrawStyle &style = prepared.styles.at(size_t(op.style));
+                rep::Font font;
+                font.family = style.family;
+                font.size = style.size;
+                font.bold = style.fontFlags & rep::DrawStyle::Bold;
+                font.italic = style.fontFlags & rep::DrawStyle::Italic;
+                const QRectF drawn = Drawn(box, op.text, font, rep::Align(op.align), measure);
+                pieces.push_back(
+                    {Quoted(op.text), drawn, box, false, measure.Width(font, QStringLiteral(" "))});
+            }
+        }
+        CheckPieces(pieces, page.marginLeft, page.width - page.marginRight,
+                    QStringLiteral("page %1").arg(page.number), false, faults);
+    }
+    return faults;
+}
+
+} // namespace test

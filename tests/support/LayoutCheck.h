@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+namespace rep {
+class Report;
+struct PreparedPage;
+class PreparedReport;
+} // namespace rep
+
+namespace test {
+
+// What a reader of a printout sees as a fault of its layout, one line each: two texts of a band
+// less than a blank apart (they read as one word) or over each other, a text across the edge of a
+// box, two boxes that partly cover each other, anything past the printable width. A caption is
+// measured at its font, since it prints whole however narrow its box is; other texts are cut to
+// their boxes. Elements of one band that share one box are alternatives that print one at a time.
+QStringList LayoutFaults(const rep::Report &report);
+
+// The same rules over what the pages of a run draw.
+QStringList LayoutFaults(const rep::PreparedReport &prepared);
+
+} // namespace test
