@@ -938,6 +938,7 @@ void TFDocumenti::ModelloScelto()
     }
     resize(LarghezzaForm, height());
     if (x() > 50) move(50, y());
+    RiesaminaSoggetto();
 }
 
 void TFDocumenti::Riavvio(const QString &modello)

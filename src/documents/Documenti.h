@@ -385,6 +385,7 @@ private:
     void ColleghiGriglia();
     void ColleghiMenu();
     void LasciaSoggetto();
+    void RiesaminaSoggetto();
     void DivisaScelta();
     void IvaCompresaCambiata();
     bool TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers modifiers);

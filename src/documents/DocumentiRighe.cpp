@@ -318,6 +318,19 @@ void TFDocumenti::LasciaSoggetto()
     ControllaMerce();
 }
 
+// The subject is read again from the list of the model's side: a subject that side does not hold
+// brings nothing (its name, address and terms are cleared), and the price list in use is the
+// subject's again, not the model's that applying the model left.
+void TFDocumenti::RiesaminaSoggetto()
+{
+    ContestoRegole();
+    m_testata->soggetto = m_testata->ValidaSoggetto();
+    Intestazione()->CheckBrowseMode();
+    ListinoCorrente = m_testata->listinoCorrente;
+    GroupSaldo->setVisible(m_testata->soggetto.saldoVisibile);
+    LasciaSoggetto();
+}
+
 bool TFDocumenti::DocumentoEsiste()
 {
     ContestoRegole();

@@ -493,6 +493,82 @@ TEST_F(DocumentiTastieraTest, TheModelTypedWholeWinsOverOneThatStartsWithIt)
     form->close();
 }
 
+// Another model chosen in "Documento" looks the subject up again on the model's side: a sale
+// keeps the customer and the customer's price list for the lines typed next; a purchase takes the
+// supplier of that code, or clears what the customer brought when no supplier has it.
+TEST_F(DocumentiTastieraTest, AnotherModelLooksTheSubjectUpAgainOnItsSide)
+{
+    for (const char *sql : {
+             "INSERT INTO PAGAMENTI (COD_PAG, PAGAMENTO, IMMEDIATO) VALUES (1, 'Rimessa diretta', 'S')",
+             "INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (7, 'A7', 'Neri Carlo')",
+             "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO, RAGIONESOCIALE, INDIRIZZO, PART_IVA, COD_PAG, "
+             "COD_AGE, LISTINO, DIVISA) VALUES (4, 'Bianchi Listino', 'Bianchi Srl', 'Via Po 4', "
+             "'01234567897', 1, 7, '2', 'EUR')",
+             "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, PREZZOIE, PREZZOIC, DIVISA) "
+             "VALUES (1, 2, 0, 0, 3, 3.66, 'EUR')",
+         })
+        Exec(QLatin1String(sql));
+    for (const auto &[codice, descrizione, causale] :
+         {std::tuple{"DDT", "Documento di trasporto", "VEN"}, std::tuple{"FAA", "Fattura acquisto", "ACQ"}})
+        Model(QLatin1String(codice), QLatin1String(descrizione),
+              {{"TIPO", "Fattura"},
+               {"CAUSALE", causale},
+               {"INTESTAZIONE", {}},
+               {"TOTALI", {}},
+               {"SCADENZE", {}},
+               {"COLONNACOLLI", {}},
+               {"COLONNACODICE", "Codice Interno"}});
+    TDati::RefreshQuery(m_dati->Clienti);
+    TDati::RefreshQuery(m_dati->Modelli);
+
+    struct Caso {
+        const char *cliente;
+        const char *modello;
+        const char *indirizzo;  // what the header holds after the change
+        const char *ragione;    // RagioneSociale
+        int pagamento;          // Cod_Pag, 0 for none
+        double prezzoNuovaRiga; // of a line typed afterwards, 0 when none is typed
+    };
+    for (const Caso &c : {Caso{"Bianchi Listino", "Documento di trasporto", "Via Po 4", "Bianchi Srl", 1, 3},
+                          Caso{"Bianchi Listino", "Fattura acquisto", "", "", 0, 0},
+                          Caso{"Rossi", "Fattura acquisto", "Via Adige 4", "", 0, 0}}) {
+        SCOPED_TRACE(std::string(c.cliente) + " -> " + c.modello);
+        TFDocumenti *form = Open();
+        ui::DialogScript script;
+        TypeSubject(*form, QLatin1String(c.cliente));
+        ASSERT_FALSE(Header(*form, "Indirizzo").toString().isEmpty());
+
+        QTest::mouseClick(form->ComboModello, Qt::LeftButton);
+        QAbstractItemView *lista = form->ComboModello->view();
+        ASSERT_TRUE(lista->isVisible());
+        const QModelIndexList trovati =
+            lista->model()->match(lista->model()->index(0, 0), Qt::DisplayRole, QString::fromUtf8(c.modello));
+        ASSERT_EQ(trovati.size(), 1);
+        lista->setCurrentIndex(trovati.first());
+        QTest::keyClick(lista, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        ShowActive(form);
+
+        EXPECT_EQ(Header(*form, "Indirizzo").toString(), QLatin1String(c.indirizzo));
+        EXPECT_EQ(Header(*form, "RagioneSociale").toString(), QLatin1String(c.ragione));
+        EXPECT_EQ(Header(*form, "Cod_Pag").toInt(), c.pagamento);
+        if (c.pagamento == 0) {
+            EXPECT_TRUE(Header(*form, "PartitaIva").toString().isEmpty());
+            EXPECT_EQ(Header(*form, "Agente").toInt(), 0);
+        }
+        if (c.prezzoNuovaRiga > 0) {
+            form->PageControl1->setCurrentWidget(form->TabDistinta);
+            form->DBGrid1->setFocus();
+            QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
+            TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1001"));
+            EXPECT_DOUBLE_EQ(Line(*form, "UnitarioIE").toDouble(), c.prezzoNuovaRiga);
+        }
+        EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        form->close();
+    }
+}
+
 TEST_F(DocumentiTastieraTest, WithoutAWorkstationModelTheUserChoosesOneAndARefusalKeepsTheLines)
 {
     // A model that numbers nothing: its documents need a number typed.
