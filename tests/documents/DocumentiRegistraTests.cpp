@@ -159,6 +159,42 @@ TEST_F(DocumentiRegistraTest, RegistraWritesTheDocumentConfirmsAndStartsANewOne)
     EXPECT_TRUE(form->Button1->isEnabled());
 }
 
+// A registered document opened again comes back with its totals computed, whatever the
+// workstation chose for the documents it types; a new document follows that choice.
+TEST_F(DocumentiRegistraTest, AReloadedDocumentIsComputedWhateverTheWorkstationChose)
+{
+    TFDocumenti *form = Open();
+    Set(*form, "Codice", 1);
+    Set(*form, "Pagamento", 1);
+    Set(*form, "DataRiferimento", QDate(2024, 1, 15));
+    Line(*form, 100);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        ASSERT_TRUE(script.Errors().isEmpty()) << script.Errors().join(QLatin1Char('|')).toStdString();
+    }
+    form->close();
+    const int serieprima = Value(QStringLiteral("SELECT SERIEPRIMA FROM FATTURE")).toInt();
+    ASSERT_GT(serieprima, 0);
+    Profile(QStringLiteral("CalcoloAutomatico"), false);
+
+    test::TFAltro ricerca;
+    auto *ripreso = new TFDocumenti(&ricerca);
+    ripreso->SerieprimaDocumento = serieprima;
+    ripreso->ProtocolloDocumento = Value(QStringLiteral("SELECT PROTOCOLLO FROM FATTURE")).toInt();
+    ui::DialogScript script;
+    ShowActive(ripreso);
+    EXPECT_TRUE(ripreso->CheckCalcolo->isChecked());
+    EXPECT_DOUBLE_EQ(Header(*ripreso, "Totale"), 122.00);
+    ripreso->close();
+
+    TFDocumenti *nuovo = Open();
+    EXPECT_FALSE(nuovo->CheckCalcolo->isChecked());
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    nuovo->close();
+}
+
 // The agent is typed by code or name (an unknown one refused), cleared with Delete, picked from
 // the list, and registered with the document and its commission.
 TEST_F(DocumentiRegistraTest, TheAgentIsTypedOrPickedAndRegisteredWithItsCommission)
