@@ -448,6 +448,80 @@ TEST_F(DocumentiTastieraTest, OnlyAFreeTextLineTakesADescriptionTyped)
     form->close();
 }
 
+// F3 in the code cell of a new line, before anything is typed, puts the last code searched in it;
+// Enter searches it again.
+TEST_F(DocumentiTastieraTest, F3PutsTheLastCodeSearchedInTheCodeCellOfANewLine)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = NewPenLine(*form);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QApplication::processEvents();
+    ASSERT_EQ(grid->currentIndex().column(), 0);
+    ASSERT_EQ(QApplication::focusWidget(), grid) << "no editor open yet";
+    QTest::keyClick(grid, Qt::Key_F3);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "F3 opened the code cell";
+    EXPECT_EQ(editor->text(), QStringLiteral("1001"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(form->Righe()->RecordCount(), 2);
+    EXPECT_EQ(Line(*form, "CodiceArticolo").toInt(), 1);
+    EXPECT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Penna blu"));
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    form->close();
+}
+
+// Moving onto a line without an article, by keys or by the mouse, puts the grid on its code
+// column; an article line keeps the column the user was in.
+TEST_F(DocumentiTastieraTest, MovingOntoAFreeTextLineGoesToTheCodeColumn)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = NewPenLine(*form);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QApplication::processEvents();
+    QTest::keyClick(grid, Qt::Key_F2);
+    for (const QChar c : QStringLiteral("Trasporto"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(form->Righe()->RecordCount(), 2);
+    ASSERT_EQ(form->Righe()->State(), db::DataSetState::Browse);
+
+    const int colli = Cell(*form, QStringLiteral("Colli")).column();
+    const auto vai = [&](int riga, bool mouse) {
+        if (mouse) {
+            const QRect rect = grid->visualRect(grid->model()->index(riga, colli));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+        } else {
+            QTest::keyClick(grid, riga < grid->currentIndex().row() ? Qt::Key_Up : Qt::Key_Down);
+        }
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    };
+    for (const bool mouse : {false, true}) {
+        SCOPED_TRACE(mouse ? "mouse" : "keys");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, colli));
+        QApplication::processEvents();
+        ASSERT_EQ(Line(*form, "CodiceArticolo").toInt(), 1);
+        vai(1, mouse);
+        EXPECT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Trasporto"));
+        EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 0));
+        grid->setCurrentIndex(grid->model()->index(1, colli));
+        vai(0, mouse);
+        EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, colli))
+            << "the article line keeps the column";
+    }
+    EXPECT_EQ(form->Righe()->RecordCount(), 2);
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    form->close();
+}
+
 // The code column's button searches the article on the text typed in the cell, as Enter does.
 TEST_F(DocumentiTastieraTest, TheCodeColumnsButtonSearchesTheTypedCode)
 {
