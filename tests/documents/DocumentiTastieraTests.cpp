@@ -228,6 +228,34 @@ TEST_F(DocumentiTastieraTest, TheCustomerIsChosenByCodeOrNameTypedOrFromTheList)
     form->close();
 }
 
+// A pupil chosen as the customer, with school books managed: the header's additional line (30
+// characters) names the school and the class, the school's name cut when both do not fit.
+TEST_F(DocumentiTastieraTest, APupilsClassStaysInTheHeaderBesideItsSchool)
+{
+    Setting(QStringLiteral("GESTIONELIBRI"), QStringLiteral("S"));
+    for (const char *sql : {
+             "INSERT INTO ISTITUTI (COD_IST, ISTITUTO) VALUES ('LIC', 'Liceo Volta')",
+             "INSERT INTO ISTITUTI (COD_IST, ISTITUTO) VALUES ('ICS', "
+             "'Istituto Comprensivo Statale Dante Alighieri')",
+             "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO, COD_IST, CLASSE, DIVISA) "
+             "VALUES (5, 'Neri Lucia', 'LIC', '3A', 'EUR')",
+             "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO, COD_IST, CLASSE, DIVISA) "
+             "VALUES (6, 'Gialli Paolo', 'ICS', '1A', 'EUR')",
+         })
+        Exec(QLatin1String(sql));
+    TDati::RefreshQuery(m_dati->Clienti);
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    for (const auto &[cliente, aggiuntiva] : {std::pair{"Neri", "Liceo Volta Classe: 3A"},
+                                              std::pair{"Gialli", "Istituto Comprensiv Classe: 1A"}}) {
+        SCOPED_TRACE(cliente);
+        TypeSubject(*form, QLatin1String(cliente));
+        EXPECT_EQ(Header(*form, "Aggiuntiva").toString(), QLatin1String(aggiuntiva));
+    }
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    form->close();
+}
+
 TEST_F(DocumentiTastieraTest, EsciDropsEveryCopyWhileTheWorkstationStillReadsItsStore)
 {
     // The main window keeps readers open on the store: a list read a screen at a time.
