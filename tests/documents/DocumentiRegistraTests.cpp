@@ -8,6 +8,7 @@
 #include "platform/core/Mask.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBCodeField.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -260,6 +261,40 @@ TEST_F(DocumentiRegistraTest, TheAgentIsTypedOrPickedAndRegisteredWithItsCommiss
     EXPECT_EQ(Value(QStringLiteral("SELECT Agente FROM FATTURE")).toInt(), 8);
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT Perc_Provv FROM PROVVIGIONI WHERE Cod_Sub = 8")).toDouble(),
                      3);
+}
+
+// "Provv. 1 %" shows two decimals whether the header is being typed or not, and takes what the
+// user types into the registered document.
+TEST_F(DocumentiRegistraTest, TheCommissionPercentKeepsItsDecimalsWhileTyped)
+{
+    Exec(QStringLiteral("UPDATE MODELLI SET CALCOLAPROVVIGIONI = 'S'"));
+    TFDocumenti *form = Open();
+    ShowActive(form);
+    form->PageControl1->setCurrentWidget(form->TabIntestazione);
+    ui::DBEdit *prov1 = nullptr;
+    for (QLabel *label : form->findChildren<QLabel *>())
+        if (label->text() == QLatin1String("Provv. 1 %")) prov1 = qobject_cast<ui::DBEdit *>(label->buddy());
+    ASSERT_NE(prov1, nullptr);
+    ASSERT_TRUE(prov1->isVisible());
+    Set(*form, "Codice", 1);
+    Set(*form, "Pagamento", 1);
+    Set(*form, "DataRiferimento", QDate(2024, 1, 15));
+    Line(*form, 100);
+    ASSERT_EQ(form->Intestazione()->State(), db::DataSetState::Browse);
+    EXPECT_EQ(prov1->text(), QStringLiteral("0,00"));
+    QTest::mouseClick(prov1, Qt::LeftButton);
+    ASSERT_NE(form->Intestazione()->State(), db::DataSetState::Browse);
+    EXPECT_EQ(prov1->text(), QStringLiteral("0,00"));
+    prov1->selectAll();
+    QTest::keyClicks(prov1, QStringLiteral("2,5"));
+    QTest::keyClick(prov1, Qt::Key_Tab);
+    EXPECT_EQ(prov1->text(), QStringLiteral("2,50"));
+
+    ui::DialogScript script;
+    script.Answer(ui::mrYes);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_TRUE(script.Errors().isEmpty()) << script.Errors().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT PROV1 FROM FATTURE")).toDouble(), 2.5);
 }
 
 TEST_F(DocumentiRegistraTest, DocumentoEsenteGivesEveryLineTheExemptCodeAndRecomputes)
