@@ -87,6 +87,14 @@ protected:
             {importo, importo, importo, importo, importo});
         form.Righe()->Refresh();
     }
+    // An invoice to Rossi, with its terms and one line of 100, ready to register.
+    void Pronta(TFDocumenti &form)
+    {
+        Set(form, "Codice", 1);
+        Set(form, "Pagamento", 1);
+        Set(form, "DataRiferimento", QDate(2024, 1, 15));
+        Line(form, 100);
+    }
     static double Header(TFDocumenti &form, const char *campo)
     {
         return form.Intestazione()->FieldByName(QLatin1String(campo)).AsFloat();
@@ -141,10 +149,7 @@ TEST_F(DocumentiRegistraTest, RegistraWritesTheDocumentConfirmsAndStartsANewOne)
 {
     TFDocumenti *form = Open();
     ASSERT_TRUE(form->Button1->isEnabled());
-    Set(*form, "Codice", 1);
-    Set(*form, "Pagamento", 1);
-    Set(*form, "DataRiferimento", QDate(2024, 1, 15));
-    Line(*form, 100);
+    Pronta(*form);
     ui::DialogScript script;
     script.Answer(ui::mrYes);
     form->Button1->click();
@@ -165,10 +170,7 @@ TEST_F(DocumentiRegistraTest, RegistraWritesTheDocumentConfirmsAndStartsANewOne)
 TEST_F(DocumentiRegistraTest, AReloadedDocumentIsComputedWhateverTheWorkstationChose)
 {
     TFDocumenti *form = Open();
-    Set(*form, "Codice", 1);
-    Set(*form, "Pagamento", 1);
-    Set(*form, "DataRiferimento", QDate(2024, 1, 15));
-    Line(*form, 100);
+    Pronta(*form);
     {
         ui::DialogScript script;
         script.Answer(ui::mrYes);
@@ -276,10 +278,7 @@ TEST_F(DocumentiRegistraTest, TheCommissionPercentKeepsItsDecimalsWhileTyped)
         if (label->text() == QLatin1String("Provv. 1 %")) prov1 = qobject_cast<ui::DBEdit *>(label->buddy());
     ASSERT_NE(prov1, nullptr);
     ASSERT_TRUE(prov1->isVisible());
-    Set(*form, "Codice", 1);
-    Set(*form, "Pagamento", 1);
-    Set(*form, "DataRiferimento", QDate(2024, 1, 15));
-    Line(*form, 100);
+    Pronta(*form);
     ASSERT_EQ(form->Intestazione()->State(), db::DataSetState::Browse);
     EXPECT_EQ(prov1->text(), QStringLiteral("0,00"));
     QTest::mouseClick(prov1, Qt::LeftButton);
