@@ -145,7 +145,10 @@ void Primanota::DeclareFields()
 
     for (const char *name : {"Base_Provv", "Perc_Provv", "Provvig"}) {
         db::Field &field = Table4->AddField(QLatin1String(name));
-        if (field.FieldName() != QLatin1String("Perc_Provv")) m_dati.Display(field);
+        if (field.FieldName() != QLatin1String("Perc_Provv"))
+            m_dati.Display(field);
+        else
+            field.SetDisplayFormat(QStringLiteral("##0.00"));
         field.OnChange = [this](db::Field &changed) { RicalcolaProvvigione(changed.FieldName()); };
     }
     m_dati.Display(Table4->AddField(QStringLiteral("Extra")));

@@ -715,8 +715,12 @@ void TFDocumenti::FormShow()
     MagazzinoRiferimento = app::SettingInteger(QStringLiteral("MAGRIF"));
     ListinoCorrente = 1;
     InitModello(Intestazione()->FieldByName(QStringLiteral("Documento")).AsString());
-    if (registrato) RiprendiDocumento();
-    CheckCalcolo->setChecked(PreferitiSi("CalcoloAutomatico"));
+    // A reloaded document comes back with its totals computed; the workstation's choice is for
+    // the documents it types.
+    if (registrato)
+        RiprendiDocumento();
+    else
+        CheckCalcolo->setChecked(PreferitiSi("CalcoloAutomatico"));
     MettiFuoco();
     resize(LarghezzaForm, height());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -938,6 +942,7 @@ void TFDocumenti::ModelloScelto()
     }
     resize(LarghezzaForm, height());
     if (x() > 50) move(50, y());
+    RiesaminaSoggetto();
 }
 
 void TFDocumenti::Riavvio(const QString &modello)

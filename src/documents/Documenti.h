@@ -385,10 +385,12 @@ private:
     void ColleghiGriglia();
     void ColleghiMenu();
     void LasciaSoggetto();
+    void RiesaminaSoggetto();
     void DivisaScelta();
     void IvaCompresaCambiata();
     bool TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers modifiers);
     void LasciaCellaCodice(); // the code cell is being written by Tab or a click elsewhere
+    QLineEdit *ApriCellaCodice();
     // The line grid's columns: the first, the code, has the article search's button.
     void ColonneRighe(QList<ui::GridColumn> colonne);
     void ColonnaLasciata(int colonna);

@@ -318,6 +318,19 @@ void TFDocumenti::LasciaSoggetto()
     ControllaMerce();
 }
 
+// The subject is read again from the list of the model's side: a subject that side does not hold
+// brings nothing (its name, address and terms are cleared), and the price list in use is the
+// subject's again, not the model's that applying the model left.
+void TFDocumenti::RiesaminaSoggetto()
+{
+    ContestoRegole();
+    m_testata->soggetto = m_testata->ValidaSoggetto();
+    Intestazione()->CheckBrowseMode();
+    ListinoCorrente = m_testata->listinoCorrente;
+    GroupSaldo->setVisible(m_testata->soggetto.saldoVisibile);
+    LasciaSoggetto();
+}
+
 bool TFDocumenti::DocumentoEsiste()
 {
     ContestoRegole();
@@ -580,6 +593,20 @@ void TFDocumenti::ColleghiGriglia()
                CampoColonna(DBGrid1, colonna).compare(QLatin1String("Descrizione"), Qt::CaseInsensitive) != 0;
     };
     connect(DBGrid1, &ui::DBGrid::ColumnLeft, this, [this](int colonna) { ColonnaLasciata(colonna); });
+    // A line without an article is typed from its code: moving onto one goes to the code column.
+    connect(DBGrid1, &ui::DBGrid::RowEntered, this, [this](int riga) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, riga] {
+                const QModelIndex cella = DBGrid1->currentIndex();
+                if (!cella.isValid() || cella.row() != riga || cella.column() == 0 || !Righe()->Active() ||
+                    Righe()->IsEmpty() ||
+                    Righe()->FieldByName(QStringLiteral("CodiceArticolo")).AsInteger() >= 1)
+                    return;
+                DBGrid1->setCurrentIndex(cella.sibling(riga, 0));
+            },
+            Qt::QueuedConnection);
+    });
     // The code column's button searches the article on what the cell holds, as Enter does.
     connect(DBGrid1, &ui::DBGrid::ButtonClicked, this, [this](int, int colonna, const QString &testo) {
         if (colonna != 0) return;
@@ -695,10 +722,13 @@ bool TFDocumenti::TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers m
         }
         return true;
     }
-    case Qt::Key_F3:
+    case Qt::Key_F3: {
         m_ricercaSuConvalida = false;
-        if (cella) cella->setText(storia.Inizia());
+        const QString codice = storia.Inizia();
+        if (!cella) cella = ApriCellaCodice();
+        if (cella) cella->setText(codice);
         return true;
+    }
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (storia.Scorre()) {
@@ -720,6 +750,19 @@ bool TFDocumenti::TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers m
     default:
         return false;
     }
+}
+
+// The code cell's editor, opened on the current line (put in edit) when the grid shows none.
+QLineEdit *TFDocumenti::ApriCellaCodice()
+{
+    const QModelIndex cella = DBGrid1->currentIndex();
+    db::Table *mov = Righe();
+    if (!cella.isValid() || cella.column() != 0 || !mov->Active() || mov->IsEmpty()) return nullptr;
+    if (mov->State() == db::DataSetState::Browse) mov->Edit();
+    DBGrid1->setFocus();
+    DBGrid1->edit(cella);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    return editor != nullptr && DBGrid1->isAncestorOf(editor) ? editor : nullptr;
 }
 
 void TFDocumenti::CercaArticolo(const QString &testo)

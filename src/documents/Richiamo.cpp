@@ -13,6 +13,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace documents {
 
 namespace {
@@ -364,9 +366,12 @@ void SegnaClasse(db::Database &main, int cliente, const QString &istituto, const
     transaction.Commit();
 }
 
-QString AggiuntivaClasse(const QString &istituto, const QString &classe)
+QString AggiuntivaClasse(const QString &istituto, const QString &classe, int larghezza)
 {
-    return istituto + QStringLiteral(" Classe: ") + classe;
+    const QString classeTesto = QStringLiteral(" Classe: ") + classe;
+    if (larghezza <= 0 || istituto.size() + classeTesto.size() <= larghezza) return istituto + classeTesto;
+    // The class must stay whole: the school's name gives way.
+    return istituto.left(std::max<qsizetype>(0, larghezza - classeTesto.size())).trimmed() + classeTesto;
 }
 
 } // namespace documents

@@ -121,7 +121,8 @@ EsitoLibri AccodaLibri(TabelleDocumento &tabelle, db::Database &main, const QLis
 
 // The customer's school and class, in one committed write.
 void SegnaClasse(db::Database &main, int cliente, const QString &istituto, const QString &classe);
-// The header's additional line for the class.
-QString AggiuntivaClasse(const QString &istituto, const QString &classe);
+// The header's additional line for the class, the school's name cut so that the class fits in
+// `larghezza` characters (no limit when 0).
+QString AggiuntivaClasse(const QString &istituto, const QString &classe, int larghezza = 0);
 
 } // namespace documents

@@ -170,7 +170,8 @@ TestataDocumento::Soggetto TestataDocumento::ValidaSoggetto()
                              {Testo(*s, "COD_IST")})
                 .toString()
                 .trimmed();
-        aggiuntiva = istituto + QStringLiteral(" Classe: ") + classe;
+        aggiuntiva =
+            AggiuntivaClasse(istituto, classe, m_testata.FieldByName(QStringLiteral("Aggiuntiva")).Size());
     }
     Copia("Aggiuntiva", aggiuntiva);
     Copia("Indirizzo", Testo(*s, "INDIRIZZO"));
@@ -352,7 +353,8 @@ void TestataDocumento::AgenteCambiato()
 void TestataDocumento::ClasseScelta(const QString &istituto, const QString &classe)
 {
     Modifica();
-    Copia("Aggiuntiva", AggiuntivaClasse(istituto, classe));
+    Copia("Aggiuntiva",
+          AggiuntivaClasse(istituto, classe, m_testata.FieldByName(QStringLiteral("Aggiuntiva")).Size()));
 }
 
 void TestataDocumento::VettoreCambiato()

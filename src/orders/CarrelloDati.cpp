@@ -84,20 +84,22 @@ db::Field &F(db::Dataset &ds, const char *nome)
 
 QStringList SqlCarrello(const QString &condizione)
 {
-    return {
-        QStringLiteral(
-            "SELECT a.cod_art,f.numdoc,m.seriemag,m.codicearticolo,(m.colli*m.confezione+m.colliomaggio*"
-            "m.confezioneomaggio) as quantita,a.id_art,a.descriz,f.datadoc,f.tipodoc,f.documento,"
-            "f.serieprima,m.divisa,m.codiceprodotto,m.colli,m.confezione,m.colliomaggio,"
-            "m.confezioneomaggio,m.unitarioie,m.unitarioic,m.sc1,m.sc2,m.sc3,m.sc4,m.valoreomaggioie,"
-            "m.valoreomaggioic,m.provv,m.extra,m.cod_iva,m.cod_rep,m.magazzino,m.corrispondente,l.id_for,"
-            "a.cod_mis,m.note,l.eliminato,f.internet,m.idweb,m.serieweb,m.disponibile,a.id_sub,r.id_rep"),
-        QStringLiteral("FROM fatture f,magazzino m,articoli a,listfor l,reparti r"),
-        QStringLiteral("WHERE f.soggetto=:SOGG AND f.Codice=:NOME AND f.documento=:TIPO1 AND "
-                       "m.serieprima=f.serieprima AND m.codicearticolo=a.cod_art AND "
-                       "m.codicearticolo=l.cod_art AND m.codiceprodotto=l.cod_alt AND a.cod_rep=r.cod_rep") +
-            condizione,
-        QStringLiteral("ORDER BY f.datadoc,f.numdoc,r.id_rep,a.id_sub,a.descriz")};
+    return {QStringLiteral(
+                "SELECT a.cod_art,f.numdoc,m.seriemag,m.codicearticolo,(m.colli*m.confezione+m.colliomaggio*"
+                "m.confezioneomaggio) as quantita,a.id_art,a.descriz,f.datadoc,f.tipodoc,f.documento,"
+                "f.serieprima,m.divisa,m.codiceprodotto,m.colli,m.confezione,m.colliomaggio,"
+                "m.confezioneomaggio,m.unitarioie,m.unitarioic,m.sc1,m.sc2,m.sc3,m.sc4,m.valoreomaggioie,"
+                "m.valoreomaggioic,m.provv,m.extra,m.cod_iva,m.cod_rep,m.magazzino,m.corrispondente,l.id_for,"
+                "a.cod_mis,m.note,l.eliminato,f.internet,m.idweb,m.serieweb,m.disponibile,a.id_sub,r.id_rep"),
+            // Every ordered line of an existing article is listed, as the document form's question
+            // about ordered goods counts them: an article without a supplier code or department (one
+            // typed in the article form) is listed too.
+            QStringLiteral("FROM fatture f JOIN magazzino m ON m.serieprima=f.serieprima "
+                           "JOIN articoli a ON a.cod_art=m.codicearticolo "
+                           "LEFT JOIN listfor l ON l.cod_art=m.codicearticolo AND l.cod_alt=m.codiceprodotto "
+                           "LEFT JOIN reparti r ON r.cod_rep=a.cod_rep"),
+            QStringLiteral("WHERE f.soggetto=:SOGG AND f.Codice=:NOME AND f.documento=:TIPO1") + condizione,
+            QStringLiteral("ORDER BY f.datadoc,f.numdoc,r.id_rep,a.id_sub,a.descriz")};
 }
 
 int RiempiCarrello(TDati &dati, const documents::ConsegnaCarrello &carrello)

@@ -349,5 +349,36 @@ TEST_F(CollegamentiTest, NoButtonWhereThereIsNothingToPick)
     EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
 }
 
+// "% Provvig." shows its percentage with two decimals, its cell editor the same way, and takes
+// a percentage typed.
+TEST_F(CollegamentiTest, TheCommissionPercentShowsTwoDecimalsAlsoWhileTyped)
+{
+    m_form->PageControl1->setCurrentWidget(m_form->TabProvvigioni);
+    ui::DBGrid *grid = m_form->DBGrid2;
+    ui::DialogScript script;
+    ui::ModalDriver nothing;
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    ASSERT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("% Provvig."));
+    db::Table &provvigioni = *m_form->Movimento->Table4;
+    provvigioni.Edit();
+    provvigioni.FieldByName(QStringLiteral("Perc_Provv")).SetAsFloat(0);
+    provvigioni.Post();
+    const QModelIndex percentuale = grid->model()->index(0, 2);
+    EXPECT_EQ(percentuale.data().toString(), QStringLiteral("0,00"));
+    // What the cell's editor opens with.
+    EXPECT_EQ(percentuale.data(Qt::EditRole).toString(), QStringLiteral("0,00"));
+    grid->setFocus();
+    grid->setCurrentIndex(percentuale);
+    QTest::keyClick(grid, '3');
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid) << "typing opened the cell";
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(provvigioni.FieldByName(QStringLiteral("Perc_Provv")).AsFloat(), 3);
+    EXPECT_EQ(grid->model()->index(0, 2).data().toString(), QStringLiteral("3,00"));
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(nothing.ShownForms().isEmpty()) << nothing.ShownForms().join(QLatin1Char('|')).toStdString();
+}
+
 } // namespace
 } // namespace test

@@ -8,6 +8,7 @@
 #include "platform/core/Mask.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBCodeField.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -86,6 +87,14 @@ protected:
             {importo, importo, importo, importo, importo});
         form.Righe()->Refresh();
     }
+    // An invoice to Rossi, with its terms and one line of 100, ready to register.
+    void Pronta(TFDocumenti &form)
+    {
+        Set(form, "Codice", 1);
+        Set(form, "Pagamento", 1);
+        Set(form, "DataRiferimento", QDate(2024, 1, 15));
+        Line(form, 100);
+    }
     static double Header(TFDocumenti &form, const char *campo)
     {
         return form.Intestazione()->FieldByName(QLatin1String(campo)).AsFloat();
@@ -140,10 +149,7 @@ TEST_F(DocumentiRegistraTest, RegistraWritesTheDocumentConfirmsAndStartsANewOne)
 {
     TFDocumenti *form = Open();
     ASSERT_TRUE(form->Button1->isEnabled());
-    Set(*form, "Codice", 1);
-    Set(*form, "Pagamento", 1);
-    Set(*form, "DataRiferimento", QDate(2024, 1, 15));
-    Line(*form, 100);
+    Pronta(*form);
     ui::DialogScript script;
     script.Answer(ui::mrYes);
     form->Button1->click();
@@ -157,6 +163,39 @@ TEST_F(DocumentiRegistraTest, RegistraWritesTheDocumentConfirmsAndStartsANewOne)
     EXPECT_EQ(form->SerieprimaDocumento, 0);
     EXPECT_EQ(form->Intestazione()->FieldByName(QStringLiteral("Numero")).AsInteger(), 9);
     EXPECT_TRUE(form->Button1->isEnabled());
+}
+
+// A registered document opened again comes back with its totals computed, whatever the
+// workstation chose for the documents it types; a new document follows that choice.
+TEST_F(DocumentiRegistraTest, AReloadedDocumentIsComputedWhateverTheWorkstationChose)
+{
+    TFDocumenti *form = Open();
+    Pronta(*form);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        ASSERT_TRUE(script.Errors().isEmpty()) << script.Errors().join(QLatin1Char('|')).toStdString();
+    }
+    form->close();
+    const int serieprima = Value(QStringLiteral("SELECT SERIEPRIMA FROM FATTURE")).toInt();
+    ASSERT_GT(serieprima, 0);
+    Profile(QStringLiteral("CalcoloAutomatico"), false);
+
+    test::TFAltro ricerca;
+    auto *ripreso = new TFDocumenti(&ricerca);
+    ripreso->SerieprimaDocumento = serieprima;
+    ripreso->ProtocolloDocumento = Value(QStringLiteral("SELECT PROTOCOLLO FROM FATTURE")).toInt();
+    ui::DialogScript script;
+    ShowActive(ripreso);
+    EXPECT_TRUE(ripreso->CheckCalcolo->isChecked());
+    EXPECT_DOUBLE_EQ(Header(*ripreso, "Totale"), 122.00);
+    ripreso->close();
+
+    TFDocumenti *nuovo = Open();
+    EXPECT_FALSE(nuovo->CheckCalcolo->isChecked());
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    nuovo->close();
 }
 
 // The agent is typed by code or name (an unknown one refused), cleared with Delete, picked from
@@ -224,6 +263,37 @@ TEST_F(DocumentiRegistraTest, TheAgentIsTypedOrPickedAndRegisteredWithItsCommiss
     EXPECT_EQ(Value(QStringLiteral("SELECT Agente FROM FATTURE")).toInt(), 8);
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT Perc_Provv FROM PROVVIGIONI WHERE Cod_Sub = 8")).toDouble(),
                      3);
+}
+
+// "Provv. 1 %" shows two decimals whether the header is being typed or not, and takes what the
+// user types into the registered document.
+TEST_F(DocumentiRegistraTest, TheCommissionPercentKeepsItsDecimalsWhileTyped)
+{
+    Exec(QStringLiteral("UPDATE MODELLI SET CALCOLAPROVVIGIONI = 'S'"));
+    TFDocumenti *form = Open();
+    ShowActive(form);
+    form->PageControl1->setCurrentWidget(form->TabIntestazione);
+    ui::DBEdit *prov1 = nullptr;
+    for (QLabel *label : form->findChildren<QLabel *>())
+        if (label->text() == QLatin1String("Provv. 1 %")) prov1 = qobject_cast<ui::DBEdit *>(label->buddy());
+    ASSERT_NE(prov1, nullptr);
+    ASSERT_TRUE(prov1->isVisible());
+    Pronta(*form);
+    ASSERT_EQ(form->Intestazione()->State(), db::DataSetState::Browse);
+    EXPECT_EQ(prov1->text(), QStringLiteral("0,00"));
+    QTest::mouseClick(prov1, Qt::LeftButton);
+    ASSERT_NE(form->Intestazione()->State(), db::DataSetState::Browse);
+    EXPECT_EQ(prov1->text(), QStringLiteral("0,00"));
+    prov1->selectAll();
+    QTest::keyClicks(prov1, QStringLiteral("2,5"));
+    QTest::keyClick(prov1, Qt::Key_Tab);
+    EXPECT_EQ(prov1->text(), QStringLiteral("2,50"));
+
+    ui::DialogScript script;
+    script.Answer(ui::mrYes);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_TRUE(script.Errors().isEmpty()) << script.Errors().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT PROV1 FROM FATTURE")).toDouble(), 2.5);
 }
 
 TEST_F(DocumentiRegistraTest, DocumentoEsenteGivesEveryLineTheExemptCodeAndRecomputes)

@@ -228,6 +228,34 @@ TEST_F(DocumentiTastieraTest, TheCustomerIsChosenByCodeOrNameTypedOrFromTheList)
     form->close();
 }
 
+// A pupil chosen as the customer, with school books managed: the header's additional line (30
+// characters) names the school and the class, the school's name cut when both do not fit.
+TEST_F(DocumentiTastieraTest, APupilsClassStaysInTheHeaderBesideItsSchool)
+{
+    Setting(QStringLiteral("GESTIONELIBRI"), QStringLiteral("S"));
+    for (const char *sql : {
+             "INSERT INTO ISTITUTI (COD_IST, ISTITUTO) VALUES ('LIC', 'Liceo Volta')",
+             "INSERT INTO ISTITUTI (COD_IST, ISTITUTO) VALUES ('ICS', "
+             "'Istituto Comprensivo Statale Dante Alighieri')",
+             "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO, COD_IST, CLASSE, DIVISA) "
+             "VALUES (5, 'Neri Lucia', 'LIC', '3A', 'EUR')",
+             "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO, COD_IST, CLASSE, DIVISA) "
+             "VALUES (6, 'Gialli Paolo', 'ICS', '1A', 'EUR')",
+         })
+        Exec(QLatin1String(sql));
+    TDati::RefreshQuery(m_dati->Clienti);
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    for (const auto &[cliente, aggiuntiva] : {std::pair{"Neri", "Liceo Volta Classe: 3A"},
+                                              std::pair{"Gialli", "Istituto Comprensiv Classe: 1A"}}) {
+        SCOPED_TRACE(cliente);
+        TypeSubject(*form, QLatin1String(cliente));
+        EXPECT_EQ(Header(*form, "Aggiuntiva").toString(), QLatin1String(aggiuntiva));
+    }
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    form->close();
+}
+
 TEST_F(DocumentiTastieraTest, EsciDropsEveryCopyWhileTheWorkstationStillReadsItsStore)
 {
     // The main window keeps readers open on the store: a list read a screen at a time.
@@ -448,6 +476,80 @@ TEST_F(DocumentiTastieraTest, OnlyAFreeTextLineTakesADescriptionTyped)
     form->close();
 }
 
+// F3 in the code cell of a new line, before anything is typed, puts the last code searched in it;
+// Enter searches it again.
+TEST_F(DocumentiTastieraTest, F3PutsTheLastCodeSearchedInTheCodeCellOfANewLine)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = NewPenLine(*form);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QApplication::processEvents();
+    ASSERT_EQ(grid->currentIndex().column(), 0);
+    ASSERT_EQ(QApplication::focusWidget(), grid) << "no editor open yet";
+    QTest::keyClick(grid, Qt::Key_F3);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "F3 opened the code cell";
+    EXPECT_EQ(editor->text(), QStringLiteral("1001"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(form->Righe()->RecordCount(), 2);
+    EXPECT_EQ(Line(*form, "CodiceArticolo").toInt(), 1);
+    EXPECT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Penna blu"));
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    form->close();
+}
+
+// Moving onto a line without an article, by keys or by the mouse, puts the grid on its code
+// column; an article line keeps the column the user was in.
+TEST_F(DocumentiTastieraTest, MovingOntoAFreeTextLineGoesToTheCodeColumn)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = NewPenLine(*form);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QApplication::processEvents();
+    QTest::keyClick(grid, Qt::Key_F2);
+    for (const QChar c : QStringLiteral("Trasporto"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(form->Righe()->RecordCount(), 2);
+    ASSERT_EQ(form->Righe()->State(), db::DataSetState::Browse);
+
+    const int colli = Cell(*form, QStringLiteral("Colli")).column();
+    const auto vai = [&](int riga, bool mouse) {
+        if (mouse) {
+            const QRect rect = grid->visualRect(grid->model()->index(riga, colli));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+        } else {
+            QTest::keyClick(grid, riga < grid->currentIndex().row() ? Qt::Key_Up : Qt::Key_Down);
+        }
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    };
+    for (const bool mouse : {false, true}) {
+        SCOPED_TRACE(mouse ? "mouse" : "keys");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, colli));
+        QApplication::processEvents();
+        ASSERT_EQ(Line(*form, "CodiceArticolo").toInt(), 1);
+        vai(1, mouse);
+        EXPECT_EQ(Line(*form, "Descrizione").toString(), QStringLiteral("Trasporto"));
+        EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 0));
+        grid->setCurrentIndex(grid->model()->index(1, colli));
+        vai(0, mouse);
+        EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, colli))
+            << "the article line keeps the column";
+    }
+    EXPECT_EQ(form->Righe()->RecordCount(), 2);
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    form->close();
+}
+
 // The code column's button searches the article on the text typed in the cell, as Enter does.
 TEST_F(DocumentiTastieraTest, TheCodeColumnsButtonSearchesTheTypedCode)
 {
@@ -491,6 +593,82 @@ TEST_F(DocumentiTastieraTest, TheModelTypedWholeWinsOverOneThatStartsWithIt)
         EXPECT_EQ(form->ComboModello->currentText(), QString::fromUtf8(shown));
     }
     form->close();
+}
+
+// Another model chosen in "Documento" looks the subject up again on the model's side: a sale
+// keeps the customer and the customer's price list for the lines typed next; a purchase takes the
+// supplier of that code, or clears what the customer brought when no supplier has it.
+TEST_F(DocumentiTastieraTest, AnotherModelLooksTheSubjectUpAgainOnItsSide)
+{
+    for (const char *sql : {
+             "INSERT INTO PAGAMENTI (COD_PAG, PAGAMENTO, IMMEDIATO) VALUES (1, 'Rimessa diretta', 'S')",
+             "INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (7, 'A7', 'Neri Carlo')",
+             "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO, RAGIONESOCIALE, INDIRIZZO, PART_IVA, COD_PAG, "
+             "COD_AGE, LISTINO, DIVISA) VALUES (4, 'Bianchi Listino', 'Bianchi Srl', 'Via Po 4', "
+             "'01234567897', 1, 7, '2', 'EUR')",
+             "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, PREZZOIE, PREZZOIC, DIVISA) "
+             "VALUES (1, 2, 0, 0, 3, 3.66, 'EUR')",
+         })
+        Exec(QLatin1String(sql));
+    for (const auto &[codice, descrizione, causale] :
+         {std::tuple{"DDT", "Documento di trasporto", "VEN"}, std::tuple{"FAA", "Fattura acquisto", "ACQ"}})
+        Model(QLatin1String(codice), QLatin1String(descrizione),
+              {{"TIPO", "Fattura"},
+               {"CAUSALE", causale},
+               {"INTESTAZIONE", {}},
+               {"TOTALI", {}},
+               {"SCADENZE", {}},
+               {"COLONNACOLLI", {}},
+               {"COLONNACODICE", "Codice Interno"}});
+    TDati::RefreshQuery(m_dati->Clienti);
+    TDati::RefreshQuery(m_dati->Modelli);
+
+    struct Caso {
+        const char *cliente;
+        const char *modello;
+        const char *indirizzo;  // what the header holds after the change
+        const char *ragione;    // RagioneSociale
+        int pagamento;          // Cod_Pag, 0 for none
+        double prezzoNuovaRiga; // of a line typed afterwards, 0 when none is typed
+    };
+    for (const Caso &c : {Caso{"Bianchi Listino", "Documento di trasporto", "Via Po 4", "Bianchi Srl", 1, 3},
+                          Caso{"Bianchi Listino", "Fattura acquisto", "", "", 0, 0},
+                          Caso{"Rossi", "Fattura acquisto", "Via Adige 4", "", 0, 0}}) {
+        SCOPED_TRACE(std::string(c.cliente) + " -> " + c.modello);
+        TFDocumenti *form = Open();
+        ui::DialogScript script;
+        TypeSubject(*form, QLatin1String(c.cliente));
+        ASSERT_FALSE(Header(*form, "Indirizzo").toString().isEmpty());
+
+        QTest::mouseClick(form->ComboModello, Qt::LeftButton);
+        QAbstractItemView *lista = form->ComboModello->view();
+        ASSERT_TRUE(lista->isVisible());
+        const QModelIndexList trovati =
+            lista->model()->match(lista->model()->index(0, 0), Qt::DisplayRole, QString::fromUtf8(c.modello));
+        ASSERT_EQ(trovati.size(), 1);
+        lista->setCurrentIndex(trovati.first());
+        QTest::keyClick(lista, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        ShowActive(form);
+
+        EXPECT_EQ(Header(*form, "Indirizzo").toString(), QLatin1String(c.indirizzo));
+        EXPECT_EQ(Header(*form, "RagioneSociale").toString(), QLatin1String(c.ragione));
+        EXPECT_EQ(Header(*form, "Cod_Pag").toInt(), c.pagamento);
+        if (c.pagamento == 0) {
+            EXPECT_TRUE(Header(*form, "PartitaIva").toString().isEmpty());
+            EXPECT_EQ(Header(*form, "Agente").toInt(), 0);
+        }
+        if (c.prezzoNuovaRiga > 0) {
+            form->PageControl1->setCurrentWidget(form->TabDistinta);
+            form->DBGrid1->setFocus();
+            QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
+            TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1001"));
+            EXPECT_DOUBLE_EQ(Line(*form, "UnitarioIE").toDouble(), c.prezzoNuovaRiga);
+        }
+        EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        form->close();
+    }
 }
 
 TEST_F(DocumentiTastieraTest, WithoutAWorkstationModelTheUserChoosesOneAndARefusalKeepsTheLines)

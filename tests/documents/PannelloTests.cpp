@@ -597,7 +597,8 @@ TEST_F(PannelloFormTest, AdoptedBooksAreRecalledAndTheClassWrittenToTheCustomer)
 }
 
 // The header's "Aggiuntiva" holds 30 characters: a school with an ordinary long name still has
-// its books recalled and its class written, the header showing what fits.
+// its books recalled and its class written, the header showing the class after what fits of the
+// school's name.
 TEST_F(PannelloFormTest, ASchoolWiderThanTheHeaderIsShownWithWhatFits)
 {
     const QString scuola = QStringLiteral("Istituto Comprensivo Statale Dante Alighieri");
@@ -616,7 +617,7 @@ TEST_F(PannelloFormTest, ASchoolWiderThanTheHeaderIsShownWithWhatFits)
         Value(QStringLiteral("SELECT COD_IST || '/' || CLASSE FROM CLIENTI WHERE COD_CLI = 10")).toString(),
         QStringLiteral("ICS/1B"));
     EXPECT_EQ(form->Intestazione()->FieldByName(QStringLiteral("Aggiuntiva")).AsString(),
-              QString(scuola + QStringLiteral(" Classe: 1B")).left(30));
+              QStringLiteral("Istituto Comprensiv Classe: 1B"));
     form->close();
 }
 

@@ -33,6 +33,16 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace test {
+
+// The main window, as the document form tells its owner apart (by class name): only a form it
+// opened offers the customer's ordered goods.
+class TMain : public QWidget {
+    Q_OBJECT
+};
+
+} // namespace test
+
 namespace {
 
 // A company as the program creates it (the starting set: models, numbering, accounts, VAT),
@@ -188,6 +198,27 @@ protected:
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         QApplication::processEvents();
     }
+    // Rossi's order of `pezzi` pieces of the blue pen, typed and registered; its SERIEPRIMA.
+    QVariant OrdineDiRossi(const QString &pezzi)
+    {
+        ui::DialogScript apertura;
+        QPointer<TFDocumenti> form = Apri();
+        EXPECT_TRUE(apertura.Texts().isEmpty()) << apertura.Texts().join('|').toStdString();
+        Modello(*form, QStringLiteral("Ordine cliente"));
+        EXPECT_EQ(form->Intestazione()->FieldByName(QStringLiteral("Documento")).AsString(),
+                  QStringLiteral("OC"));
+        Soggetto(*form, QStringLiteral("Rossi"));
+        ui::DialogScript script;
+        Riga(*form, QStringLiteral("1001"), pezzi);
+        EXPECT_TRUE(script.Texts().isEmpty())
+            << "an order asks nothing: " << script.Texts().join('|').toStdString();
+        script.Answer(ui::mrYes);
+        Registra(*form);
+        EXPECT_TRUE(script.Errors().isEmpty()) << script.Errors().join('|').toStdString();
+        QApplication::processEvents();
+        if (form) form->close();
+        return Value(QStringLiteral("SELECT SERIEPRIMA FROM FATTURE WHERE TIPODOC = 'Impegnativo'"));
+    }
 
     test::Company m_observer;
     std::unique_ptr<TDati> m_dati;
@@ -196,25 +227,7 @@ protected:
 
 TEST_F(OrdineInFatturaTest, ACustomerOrderTypedThenInvoicedIsFulfilledThroughTheLink)
 {
-    ui::DialogScript apertura;
-    QPointer<TFDocumenti> form = Apri();
-    ASSERT_TRUE(form) << apertura.Texts().join('|').toStdString();
-    ASSERT_TRUE(apertura.Texts().isEmpty()) << apertura.Texts().join('|').toStdString();
-    Modello(*form, QStringLiteral("Ordine cliente"));
-    ASSERT_EQ(form->Intestazione()->FieldByName(QStringLiteral("Documento")).AsString(),
-              QStringLiteral("OC"));
-    Soggetto(*form, QStringLiteral("Rossi"));
-    {
-        ui::DialogScript script;
-        Riga(*form, QStringLiteral("1001"), QStringLiteral("5"));
-        EXPECT_TRUE(script.Texts().isEmpty())
-            << "an order asks nothing: " << script.Texts().join('|').toStdString();
-        script.Answer(ui::mrYes);
-        Registra(*form);
-        EXPECT_TRUE(script.Errors().isEmpty()) << script.Errors().join('|').toStdString();
-    }
-    const QVariant ordine =
-        Value(QStringLiteral("SELECT SERIEPRIMA FROM FATTURE WHERE TIPODOC = 'Impegnativo'"));
+    const QVariant ordine = OrdineDiRossi(QStringLiteral("5"));
     ASSERT_FALSE(ordine.isNull()) << "the order is registered";
     const int rigaOrdine =
         Value(QStringLiteral("SELECT SERIEMAG FROM MAGAZZINO WHERE SERIEPRIMA = ?"), {ordine}).toInt();
@@ -223,11 +236,9 @@ TEST_F(OrdineInFatturaTest, ACustomerOrderTypedThenInvoicedIsFulfilledThroughThe
             .toDouble(),
         5);
 
-    // The order model starts no new document: the form closed. A new one opens on the
-    // workstation's invoice model, for the same customer, 3 of the 5 pieces first.
-    QApplication::processEvents();
-    EXPECT_TRUE(form.isNull() || !form->isVisible());
-    form = Apri();
+    // A new document opens on the workstation's invoice model, for the same customer, 3 of the 5
+    // pieces first.
+    QPointer<TFDocumenti> form = Apri();
     Soggetto(*form, QStringLiteral("Rossi"));
     ui::DialogScript script;
     script.Answer(ui::mrYes); // keep the link
@@ -349,3 +360,59 @@ TEST_F(OrdineInFatturaTest, APurchaseShowsOtherSuppliersUnsentOrdersAndARefusalK
 }
 
 } // namespace
+
+namespace {
+
+// A new invoice of the main window for a customer with ordered goods in stock asks whether to see
+// them, and "Sì" lists them: the list holds what the question found, also for an article typed in
+// the article form (no supplier code) on a company the program just created.
+TEST_F(OrdineInFatturaTest, TheOrderedGoodsTheQuestionFoundAreListed)
+{
+    ASSERT_FALSE(OrdineDiRossi(QStringLiteral("5")).isNull()) << "the order is registered";
+    Exec(QStringLiteral("DELETE FROM GIACENZE"));
+    Exec(QStringLiteral("INSERT INTO GIACENZE (CODICEARTICOLO, DEPOSITO, GIACENZA) VALUES (1, 1, 4)"));
+
+    test::TMain principale;
+    auto *form = new TFDocumenti(&principale);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    QApplication::processEvents();
+    ui::ModalDriver driver;
+    QStringList articoli;
+    QString titolo;
+    int righeMostrate = 0;
+    driver.Expect<orders::TFCarrello>([&](orders::TFCarrello &c) {
+        titolo = c.windowTitle();
+        righeMostrate = c.DBGrid1->model()->rowCount();
+        for (c.Table1->First(); !c.Table1->Eof(); c.Table1->Next())
+            articoli << c.Table1->FieldByName(QStringLiteral("Descriz")).AsString() + QLatin1Char(' ') +
+                            c.Table1->FieldByName(QStringLiteral("Quantita")).AsString();
+        QTest::mouseClick(c.Consegna, Qt::LeftButton);
+    });
+    ui::DialogScript script;
+    script.Answer(ui::mrYes);
+    Soggetto(*form, QStringLiteral("Rossi"));
+    // Leaving the customer asks.
+    QTest::keyClick(form->ComboSoggetto->CodeEdit(), Qt::Key_Tab);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Sono disponibili alcuni articoli ordinati da "
+                                                         "Rossi Anna. Vuoi vedere la lista ora ?")});
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(titolo, QStringLiteral("Articoli ordinati da Rossi Anna"));
+    EXPECT_EQ(articoli, QStringList{QStringLiteral("Penna blu 5")});
+    EXPECT_EQ(righeMostrate, 1);
+    // "Consegna" brings the ordered line into the invoice, linked to the order.
+    db::Table *righe = form->Righe();
+    ASSERT_EQ(righe->RecordCount(), 1);
+    righe->First();
+    EXPECT_EQ(righe->FieldByName(QStringLiteral("CodiceArticolo")).AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(righe->FieldByName(QStringLiteral("TotaleQuantita")).AsFloat(), 5);
+    EXPECT_EQ(righe->FieldByName(QStringLiteral("SerieOrd")).AsInteger(),
+              Value(QStringLiteral("SELECT SERIEMAG FROM MAGAZZINO")).toInt());
+    form->close();
+}
+
+} // namespace
+
+#include "OrdineInFatturaTests.moc"

@@ -172,8 +172,10 @@ QString Field::DisplayText() const
 
 QString Field::EditText() const
 {
-    // Dates are edited in the form they are typed, whatever mask shows them.
-    return ValueText(TypedValue(*this), IsNumeric() ? m_editFormat : QString());
+    // Dates are edited in the form they are typed, whatever mask shows them. A number without an
+    // edit format is edited as it is shown, so that entering a field does not change its look.
+    if (!IsNumeric()) return ValueText(TypedValue(*this), QString());
+    return ValueText(TypedValue(*this), m_editFormat.isEmpty() ? m_displayFormat : m_editFormat);
 }
 
 namespace {

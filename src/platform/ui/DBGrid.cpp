@@ -491,7 +491,9 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
         // Back to the dataset's row, once the view has finished its own move.
         QMetaObject::invokeMethod(
             this, [this] { ShowCurrentRow(); }, Qt::QueuedConnection);
+        return;
     }
+    Q_EMIT RowEntered(current.row());
 }
 
 bool DBGrid::IsCurrentCell(const QModelIndex &index) const

@@ -107,6 +107,8 @@ Q_SIGNALS:
     void ButtonClicked(int row, int column, const QString &text);
     // The current cell moved to another column of the same row (the column left).
     void ColumnLeft(int column);
+    // The user moved the current cell to another row and the dataset followed it there.
+    void RowEntered(int row);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

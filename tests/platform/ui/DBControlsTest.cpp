@@ -135,6 +135,25 @@ TEST_F(DBControlsTest, TypingOrClickingInBrowseNeverStartsAnEdit)
     EXPECT_EQ(m_table->State(), DataSetState::Browse);
 }
 
+// A number with a display format and no edit format of its own keeps its look in edit, in an
+// edit box as in a grid's cell, and still takes what is typed.
+TEST_F(DBControlsTest, ANumberWithoutAnEditFormatIsEditedAsItIsShown)
+{
+    FieldOf(QStringLiteral("IMPORTO")).SetDisplayFormat(QStringLiteral("##0.00")).SetEditFormat(QString());
+    m_table->Locate(QStringLiteral("COD"), 2);
+    DBEdit importo(m_table.get(), QStringLiteral("IMPORTO"));
+    m_table->Edit();
+    FieldOf(QStringLiteral("IMPORTO")).SetAsFloat(0);
+    EXPECT_EQ(importo.text(), QStringLiteral("0,00"));
+    EXPECT_EQ(FieldOf(QStringLiteral("IMPORTO")).EditText(), QStringLiteral("0,00"));
+    importo.selectAll();
+    Type(&importo, QStringLiteral("7,5"));
+    Key(&importo, Qt::Key_Return);
+    EXPECT_EQ(importo.text(), QStringLiteral("7,50"));
+    m_table->Post();
+    EXPECT_DOUBLE_EQ(Stored(QStringLiteral("IMPORTO"), 2).toDouble(), 7.5);
+}
+
 TEST_F(DBControlsTest, EditorsWriteIntoTheEditBufferWhileEditing)
 {
     DBEdit des(m_table.get(), QStringLiteral("DES"));
