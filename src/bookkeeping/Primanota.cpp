@@ -264,7 +264,14 @@ void Primanota::EliminaTabelle()
         bool template_ = false;
         for (const QString &name : kTemplates)
             template_ = template_ || copy.toUpper() == name.toUpper();
-        if (!template_) local.ExecSQL(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(copy));
+        if (template_) continue;
+        // A copy that cannot go now is no reason to stop the window closing: released, it is
+        // removed by the clean-up of the local store at the next start.
+        try {
+            local.ExecSQL(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(copy));
+        } catch (const db::Error &error) {
+            qWarning("Tabella di lavoro %s non eliminata: %s", qPrintable(copy), qPrintable(error.Message()));
+        }
     }
 }
 

@@ -114,7 +114,8 @@ public:
     // Copies the five templates into tables named with n. A copy that fails leaves the tables
     // copied so far; the failure is passed on.
     void CreaTabelle(int n);
-    // Drops the copies made by CreaTabelle, never a template.
+    // Drops the copies made by CreaTabelle, never a template; one that cannot be dropped is left
+    // to the start-up clean-up of the local store.
     void EliminaTabelle();
     // Empties the work tables.
     void Riavvia();

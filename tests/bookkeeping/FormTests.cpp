@@ -1,5 +1,6 @@
 #include "PrimanotaFixture.h"
 
+#include "app/CopieInUso.h"
 #include "bookkeeping/PrimanotaForm.h"
 #include "bookkeeping/RicSot.h"
 #include "platform/db/Database.h"
@@ -769,6 +770,60 @@ TEST_F(FormTest, ASignTypedBeforeItsButtonIsKept)
     EXPECT_EQ(Registrate(*m_observer.varnetica),
               (QList<Linea>{{QStringLiteral("D"), 122, 6, 601, QStringLiteral("Incasso")},
                             {QStringLiteral("A"), 122, 3, 301, QStringLiteral("Merci")}}));
+    delete form.data();
+}
+
+// "Esci" at once on a journal nobody typed in closes it without a word and takes its work tables
+// with it, also while another window of the workstation is half way through reading the local
+// store (the main window's lists do so).
+TEST_F(FormTest, EsciAtOnceLeavesNoWorkTables)
+{
+    const auto copie = [this] {
+        return m_dati->Database3
+            ->SelectValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                                         "(name GLOB 'Reg[0-9]*' OR name GLOB 'Pri[0-9]*' OR name GLOB "
+                                         "'Fat[0-9]*' OR name GLOB 'Pro[0-9]*' OR name GLOB 'Sca[0-9]*')"))
+            .toInt();
+    };
+    for (int i = 0; i < 3; ++i)
+        m_dati->Database3->ExecSQL(QStringLiteral("INSERT INTO COMUNI (CITTA) VALUES (?)"),
+                                   {QStringLiteral("Comune %1").arg(i)});
+    db::Table comuni(m_dati->Database3, QStringLiteral("COMUNI"));
+    comuni.Open();
+    ASSERT_FALSE(comuni.IsEmpty());
+    for (bool tipoFattura : {false, true}) {
+        SCOPED_TRACE(tipoFattura ? "new invoice" : "generic entry");
+        ui::DialogScript script;
+        QPointer<TFPrimanota> form =
+            tipoFattura ? ShowInvoiceForm() : QPointer<TFPrimanota>(new TFPrimanota(nullptr));
+        form->show();
+        ASSERT_TRUE(test::Activated(form));
+        EXPECT_EQ(copie(), 5);
+        QTest::mouseClick(form->Button5, Qt::LeftButton); // "&Esci"
+        QApplication::processEvents();
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(form.isNull() || !form->isVisible());
+        EXPECT_EQ(copie(), 0);
+        delete form.data();
+    }
+    EXPECT_EQ(comuni.FieldByName(QStringLiteral("CITTA")).AsString(), QStringLiteral("Comune 0"));
+    comuni.Next();
+    EXPECT_EQ(comuni.FieldByName(QStringLiteral("CITTA")).AsString(), QStringLiteral("Comune 1"));
+
+    // A copy that cannot be dropped now (a result of the store still being read) is left, without
+    // a word, to the clean-up of the next start, which may take it.
+    QSqlQuery lettura = m_dati->Database3->Run(QStringLiteral("SELECT CITTA FROM COMUNI"));
+    ASSERT_TRUE(lettura.next());
+    ui::DialogScript script;
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    const QString copia = form->Movimento->Table2->TableName();
+    QTest::mouseClick(form->Button5, Qt::LeftButton); // "&Esci"
+    QApplication::processEvents();
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(copie(), 5);
+    EXPECT_FALSE(app::CopiaInUso(copia));
     delete form.data();
 }
 
