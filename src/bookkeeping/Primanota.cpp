@@ -1,5 +1,6 @@
 #include "bookkeeping/Primanota.h"
 #include "bookkeeping/PrimanotaScadenze.h"
+#include "bookkeeping/PrimanotaStato.h"
 
 #include "app/Calcoli.h"
 #include "app/CopieInUso.h"
@@ -266,7 +267,14 @@ void Primanota::EliminaTabelle()
         bool template_ = false;
         for (const QString &name : kTemplates)
             template_ = template_ || copy.toUpper() == name.toUpper();
-        if (!template_) local.ExecSQL(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(copy));
+        if (template_) continue;
+        // A copy that cannot go now is no reason to stop the window closing: released, it is
+        // removed by the clean-up of the local store at the next start.
+        try {
+            local.ExecSQL(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(copy));
+        } catch (const db::Error &error) {
+            qWarning("Tabella di lavoro %s non eliminata: %s", qPrintable(copy), qPrintable(error.Message()));
+        }
     }
 }
 
@@ -600,6 +608,7 @@ void Primanota::RiprendiMovimento()
             generale = server.SelectValue(QStringLiteral("select max(generale) from registro"));
         ChiudiTabelle();
         SvuotaTabelle();
+        m_letto.clear();
         if (generale.isNull()) {
             // No registration at all: a new one.
             MovimentoCorrente = 0;
@@ -610,6 +619,9 @@ void Primanota::RiprendiMovimento()
             return;
         }
         MovimentoCorrente = generale.toInt();
+        // Read before the rows it stands for: a change committed in between makes the registration
+        // refused as changed, never stored over.
+        m_letto = StatoRegistrazione(server, MovimentoCorrente);
         QSqlQuery header =
             server.Run(QStringLiteral("SELECT PROTOCOLLO, DIVISA, TIPOREG, GENERALE, DATAREG, DATARIF, "
                                       "DATATX, NUM_MAG FROM REGISTRO WHERE GENERALE = ?"),
@@ -1061,9 +1073,13 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
         }
     }
 
-    // REGISTRO: the registration shown is updated, a new one inserted.
+    // REGISTRO: the registration shown is updated, a new one inserted. One stored is written only
+    // as it was read: another form (the document registered again from its form) or workstation
+    // may have changed it since.
     int aggiornate = 0;
     if (MovimentoCorrente > 0) {
+        const QStringList stato = StatoRegistrazione(main, MovimentoCorrente, true);
+        if (stato != m_letto) throw db::Error(stato.isEmpty() ? db::DeletedByOther : db::ChangedByOther);
         QSqlQuery update = main.Prepare(QStringLiteral(
             "UPDATE REGISTRO SET PROTOCOLLO = ?, DIVISA = ?, TIPOREG = ?, DATAREG = ?, NUM_MAG = ?, "
             "DATARIF = COALESCE(CAST(? AS TIMESTAMP), DATARIF) WHERE GENERALE = ?"));
@@ -1190,7 +1206,11 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
                 Run(remove, {rifscad});
         }
     }
+    const QVariant generale =
+        main.SelectValue(QStringLiteral("SELECT GENERALE FROM REGISTRO WHERE PROTOCOLLO = ?"), {protocollo});
+    QStringList scritto = StatoRegistrazione(main, generale.toInt());
     transazione.Commit();
+    m_letto = std::move(scritto);
 
     // The work tables follow what was stored.
     ChiudiTabelle();
@@ -1213,8 +1233,6 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
             local.Prepare(QStringLiteral("DELETE FROM \"%1\" WHERE SERIESCAD = ?").arg(Nome(4)));
         for (int seriescad : scadenzeTolte)
             Run(dropDue, {seriescad});
-        const QVariant generale = main.SelectValue(
-            QStringLiteral("SELECT GENERALE FROM REGISTRO WHERE PROTOCOLLO = ?"), {protocollo});
         local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Generale = ?").arg(Nome(0)), {generale});
         MovimentoCorrente = generale.toInt();
     }
@@ -1287,6 +1305,12 @@ void Primanota::EliminaMovimento(bool followNext)
 
 void Primanota::Naviga(Verso verso)
 {
+    if (verso == Verso::Aggiorna) {
+        if (MovimentoCorrente <= 0) return;
+        Riavvia();
+        RiprendiMovimento();
+        return;
+    }
     db::Database &main = *m_dati.Database2;
     // Previous and next follow the registrations in key order from the one last shown, as a
     // cursor over REGISTRO would; before any was shown the cursor stands on the first.
@@ -1315,6 +1339,8 @@ void Primanota::Naviga(Verso verso)
     case Verso::Inserisci:
         found = 0;
         DescrizioneCorrente = testi::InserisciDescrizione;
+        break;
+    case Verso::Aggiorna:
         break;
     }
     if (!found.isNull())

@@ -114,7 +114,8 @@ public:
     // Copies the five templates into tables named with n. A copy that fails leaves the tables
     // copied so far; the failure is passed on.
     void CreaTabelle(int n);
-    // Drops the copies made by CreaTabelle, never a template.
+    // Drops the copies made by CreaTabelle, never a template; one that cannot be dropped is left
+    // to the start-up clean-up of the local store.
     void EliminaTabelle();
     // Empties the work tables.
     void Riavvia();
@@ -136,7 +137,8 @@ public:
     void EliminaMovimento(bool followNext);
 
     // Navigation between registrations.
-    enum class Verso { Primo, Precedente, Successivo, Ultimo, Inserisci };
+    // Aggiorna reads the registration shown again (a new one, not yet stored, stays as it is).
+    enum class Verso { Primo, Precedente, Successivo, Ultimo, Inserisci, Aggiorna };
     void Naviga(Verso verso);
     // The lines hold an edit not yet posted.
     bool ModifichePendenti() const;
@@ -214,6 +216,7 @@ private:
     QStringList m_copie;   // copies made so far
     int m_serieFiltro = 0; // Serieprima the detail tables show
     int m_cursore = 0;     // PROTOCOLLO of the registration last shown
+    QStringList m_letto;   // its server rows as read (StatoRegistrazione), to compare before writing
     bool m_ricalcolo = false;
     QHash<int, QVariantList> m_mastri;  // ledger names and sources by COD_MAS
     QHash<QString, QVariant> m_partite; // sub-account names by source and code // guards the commission

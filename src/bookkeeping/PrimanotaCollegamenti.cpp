@@ -44,6 +44,11 @@ bool TFPrimanota::DocumentoAutorizzato()
     return true;
 }
 
+void TFPrimanota::DocumentoChiuso(int)
+{
+    Naviga(bookkeeping::Primanota::Verso::Aggiorna);
+}
+
 void TFPrimanota::RubricaClick()
 {
     masterdata::TFSoggetto *form = nullptr;

@@ -62,15 +62,19 @@ ui::DBEdit *Importo(db::Table *table, const QString &field, QWidget *parent)
 }
 
 // The lines' columns: "Conto" always has its button, the sign only while the document page is
-// there (`segno`); otherwise the sign proposes "A" and "D".
+// there (`segno`); otherwise the sign proposes "A" and "D". A sign typed and then left through its
+// button is the line's: the button writes it first.
 void ColonneRighe(ui::DBGrid *grid, bool segno)
 {
-    grid->SetColumns(
-        {{QStringLiteral("Conto"), QStringLiteral("Conto"), {}, true},
-         {QStringLiteral("Partita"), QStringLiteral("Partita")},
-         {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
-         {QStringLiteral("Importo"), QStringLiteral("Importo")},
-         {QStringLiteral("SEGNO"), QStringLiteral("AD"), {QStringLiteral("A"), QStringLiteral("D")}, segno}});
+    grid->SetColumns({{QStringLiteral("Conto"), QStringLiteral("Conto"), {}, true},
+                      {QStringLiteral("Partita"), QStringLiteral("Partita")},
+                      {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
+                      {QStringLiteral("Importo"), QStringLiteral("Importo")},
+                      {.field = QStringLiteral("SEGNO"),
+                       .title = QStringLiteral("AD"),
+                       .pickList = {QStringLiteral("A"), QStringLiteral("D")},
+                       .button = segno,
+                       .buttonWritesText = true}});
 }
 
 // The commissions' columns: "Agente" has its button while the commissions can be changed.

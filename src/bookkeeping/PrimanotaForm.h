@@ -64,6 +64,10 @@ public:
     void ProvvigioniClick();
     void AgenteEllipsis();
     void ApplicaLayout();
+    // A document form opened from the journal ("&Dettagli ...") has closed, perhaps after
+    // registering the document again: the registration shown is read anew, as the navigator's
+    // refresh does (a pending line is asked about first).
+    Q_INVOKABLE void DocumentoChiuso(int codiceArticolo);
 
     // Header.
     ui::DBEdit *DataReg = nullptr;

@@ -575,8 +575,7 @@ void TFDocumenti::AggiornaMenu()
     Azione(QStringLiteral("Ricerca Adozioni"))
         ->setVisible(app::SettingYes(QStringLiteral("GESTIONELIBRI")) && vendita);
     Azione(QStringLiteral("Ultimo Prezzo Praticato"))->setVisible(StoriaVisibile());
-    // "Imposta Listino Vendita" stays disabled, for profiles with BloccaDistinta too, until its
-    // action is built.
+    Azione(QStringLiteral("Imposta Listino Vendita"))->setEnabled(ListinoVenditaConsentito());
 }
 
 void TFDocumenti::contextMenuEvent(QContextMenuEvent *event)

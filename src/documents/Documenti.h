@@ -223,6 +223,8 @@ public:
     void ImpostaListinoVendita1Click();    // "Imposta Listino Vendita"
     void TrovaArticolo1Click();            // "Trova Articolo"
     void AnagraficaSoggetti1Click();       // "Anagrafica Soggetti"
+    // A profile whose line prices are restricted (BloccaDistinta) never sets the sale list here.
+    bool ListinoVenditaConsentito() const;
     void RiceviSoggetto(const QString &archivio, int codCli) override;
     documents::RigheDocumento *RegoleRighe() const { return m_righe; }
     documents::Prezzi *RegolePrezzi() const { return m_prezzi.get(); }

@@ -464,9 +464,14 @@ void TFDocumenti::AdeguaQuantitaConfezione1Click()
     CalcDoc();
 }
 
+bool TFDocumenti::ListinoVenditaConsentito() const
+{
+    return !app::CurrentSession().flags.bloccaDistinta;
+}
+
 void TFDocumenti::ImpostaListinoVendita1Click()
 {
-    if (app::CurrentSession().flags.bloccoListiniArticoli) return;
+    if (app::CurrentSession().flags.bloccoListiniArticoli || !ListinoVenditaConsentito()) return;
     db::Table *mov = Righe();
     if (!mov->Active() || mov->IsEmpty()) return;
     const int codiceArticolo = mov->FieldByName(QStringLiteral("CodiceArticolo")).AsInteger();
@@ -837,7 +842,7 @@ void TFDocumenti::ColleghiMenu()
     for (const auto &[testo, azione] : voci) {
         QAction *action = Azione(QString::fromUtf8(testo));
         if (!action) continue;
-        action->setEnabled(true);
+        action->setEnabled(azione != &TFDocumenti::ImpostaListinoVendita1Click || ListinoVenditaConsentito());
         connect(action, &QAction::triggered, this,
                 [this, azione] { ui::Guarded([&] { (this->*azione)(); }); });
     }

@@ -1,5 +1,6 @@
 #include "PrimanotaFixture.h"
 
+#include "app/CopieInUso.h"
 #include "bookkeeping/PrimanotaForm.h"
 #include "bookkeeping/RicSot.h"
 #include "platform/db/Database.h"
@@ -21,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -712,6 +714,116 @@ TEST_F(FormTest, TheSignIsPickedFromItsListOrTypedInLowerCase)
     QApplication::processEvents();
     EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Registrate(*m_observer.varnetica), VenditaAlBanco());
+    delete form.data();
+}
+
+// A sign typed in "AD" stays the line's when the cell's button is pressed next: in a document
+// entry the button shows the document page, and the line goes on with the "D" typed, not the "A"
+// it proposed.
+TEST_F(FormTest, ASignTypedBeforeItsButtonIsKept)
+{
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    form->TipoReg->setFocus();
+    QTest::keyClick(form->TipoReg, Qt::Key_Down); // "Documento"
+    QApplication::processEvents();
+    ASSERT_EQ(form->Movimento->Posizione(), bookkeeping::Documento);
+    ui::DBGrid *grid = form->DBGrid1;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(ScegliConto(*form, 1));
+    ASSERT_TRUE(test::Activated(form));
+    QApplication::processEvents();
+    for (const char *text : {"Incasso", "122"}) {
+        TypeAtFocus(QString::fromLatin1(text));
+        Tab();
+    }
+    const QModelIndex segno = grid->currentIndex();
+    ASSERT_EQ(segno.column(), 4);
+    ASSERT_EQ(form->Movimento->Table2->FieldByName(QStringLiteral("SEGNO")).AsString(), QStringLiteral("A"));
+    TypeAtFocus(QStringLiteral("d"));
+    // The click lands on what is there: the button of the cell's open editor.
+    const QRect cella = grid->visualRect(segno);
+    const QPoint punto(cella.right() - 2, cella.center().y());
+    QWidget *bersaglio = grid->viewport()->childAt(punto);
+    ASSERT_NE(bersaglio, nullptr) << "no editor open on the sign";
+    QTest::mouseClick(bersaglio, Qt::LeftButton, {}, bersaglio->mapFrom(grid->viewport(), punto));
+    QApplication::processEvents();
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabDocumento);
+    EXPECT_EQ(form->Movimento->Table2->FieldByName(QStringLiteral("SEGNO")).AsString(), QStringLiteral("D"));
+
+    // Back on the lines, the entry is balanced by the goods and stored with the sign typed.
+    QTabBar *pagine = form->PageControl1->tabBar();
+    QTest::mouseClick(pagine, Qt::LeftButton, {},
+                      pagine->tabRect(form->PageControl1->indexOf(form->TabMovimenti)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 1)).center());
+    QTest::keyClick(grid, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(grid->currentIndex().row(), 1);
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    ASSERT_NO_FATAL_FAILURE(ScriviRiga(*form, Battuta{5, "Merci", "122", "a"}));
+    ui::DialogScript script;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Registrate(*m_observer.varnetica),
+              (QList<Linea>{{QStringLiteral("D"), 122, 6, 601, QStringLiteral("Incasso")},
+                            {QStringLiteral("A"), 122, 3, 301, QStringLiteral("Merci")}}));
+    delete form.data();
+}
+
+// "Esci" at once on a journal nobody typed in closes it without a word and takes its work tables
+// with it, also while another window of the workstation is half way through reading the local
+// store (the main window's lists do so).
+TEST_F(FormTest, EsciAtOnceLeavesNoWorkTables)
+{
+    const auto copie = [this] {
+        return m_dati->Database3
+            ->SelectValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                                         "(name GLOB 'Reg[0-9]*' OR name GLOB 'Pri[0-9]*' OR name GLOB "
+                                         "'Fat[0-9]*' OR name GLOB 'Pro[0-9]*' OR name GLOB 'Sca[0-9]*')"))
+            .toInt();
+    };
+    for (int i = 0; i < 3; ++i)
+        m_dati->Database3->ExecSQL(QStringLiteral("INSERT INTO COMUNI (CITTA) VALUES (?)"),
+                                   {QStringLiteral("Comune %1").arg(i)});
+    db::Table comuni(m_dati->Database3, QStringLiteral("COMUNI"));
+    comuni.Open();
+    ASSERT_FALSE(comuni.IsEmpty());
+    for (bool tipoFattura : {false, true}) {
+        SCOPED_TRACE(tipoFattura ? "new invoice" : "generic entry");
+        ui::DialogScript script;
+        QPointer<TFPrimanota> form =
+            tipoFattura ? ShowInvoiceForm() : QPointer<TFPrimanota>(new TFPrimanota(nullptr));
+        form->show();
+        ASSERT_TRUE(test::Activated(form));
+        EXPECT_EQ(copie(), 5);
+        QTest::mouseClick(form->Button5, Qt::LeftButton); // "&Esci"
+        QApplication::processEvents();
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(form.isNull() || !form->isVisible());
+        EXPECT_EQ(copie(), 0);
+        delete form.data();
+    }
+    EXPECT_EQ(comuni.FieldByName(QStringLiteral("CITTA")).AsString(), QStringLiteral("Comune 0"));
+    comuni.Next();
+    EXPECT_EQ(comuni.FieldByName(QStringLiteral("CITTA")).AsString(), QStringLiteral("Comune 1"));
+
+    // A copy that cannot be dropped now (a result of the store still being read) is left, without
+    // a word, to the clean-up of the next start, which may take it.
+    QSqlQuery lettura = m_dati->Database3->Run(QStringLiteral("SELECT CITTA FROM COMUNI"));
+    ASSERT_TRUE(lettura.next());
+    ui::DialogScript script;
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    const QString copia = form->Movimento->Table2->TableName();
+    QTest::mouseClick(form->Button5, Qt::LeftButton); // "&Esci"
+    QApplication::processEvents();
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(copie(), 5);
+    EXPECT_FALSE(app::CopiaInUso(copia));
     delete form.data();
 }
 

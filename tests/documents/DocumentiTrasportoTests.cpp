@@ -8,6 +8,7 @@
 #include "documents/Documenti.h"
 #include "documents/Listino.h"
 #include "documents/Tabelle.h"
+#include "masterdata/Aggiorna.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/ui/DBControls.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -267,6 +269,33 @@ TEST_F(DocumentiTrasportoTest, ListinoVenditaGivesTheLineTheChosenPriceAndDiscou
     esci.Expect<TFListino>([](TFListino &listino) { listino.Button2->click(); });
     form->ApriListino();
     EXPECT_DOUBLE_EQ(mov->FieldByName(QStringLiteral("UnitarioIE")).AsFloat(), 8.00);
+}
+
+// "Imposta Listino Vendita" (F6) opens the price update of the line's article, except for a profile
+// whose line prices are restricted: its pop-up item is disabled and F6 opens nothing.
+TEST_F(DocumentiTrasportoTest, ARestrictedProfileCannotSetTheSaleListFromALine)
+{
+    for (bool blocca : {false, true}) {
+        SCOPED_TRACE(blocca ? "restricted profile" : "free profile");
+        app::CurrentSession().flags.bloccaDistinta = blocca;
+        QPointer<TFDocumenti> form = Open();
+        LineaPenna(*form);
+        form->Righe()->First();
+        form->PageControl1->setCurrentWidget(form->TabDistinta);
+        ShowActive(form);
+        form->PopupMenu1->popup(form->mapToGlobal(QPoint(20, 20)));
+        QApplication::processEvents();
+        EXPECT_EQ(form->Azione(QStringLiteral("Imposta Listino Vendita"))->isEnabled(), !blocca);
+        form->PopupMenu1->hide();
+        form->DBGrid1->setFocus();
+        ui::ModalDriver driver;
+        if (!blocca) driver.Expect<TFAggiorna>([](TFAggiorna &aggiorna) { aggiorna.reject(); });
+        QTest::keyClick(form->DBGrid1, Qt::Key_F6);
+        QApplication::processEvents();
+        EXPECT_EQ(driver.ShownForms().size(), blocca ? 0 : 1);
+        EXPECT_EQ(driver.Pending(), 0);
+        delete form.data();
+    }
 }
 
 TEST_F(DocumentiTrasportoTest, ARestrictedProfileCannotTypeOverALinePrice)

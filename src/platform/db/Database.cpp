@@ -486,6 +486,10 @@ QSqlQuery Database::Execute(const QString &sql, const QVariantList &params, bool
         if (GetEngine() == Engine::Firebird) {
             FinishReads();
             CloseBrowseConnection();
+        } else if (StartsWithWord(sql, {QLatin1String("DROP")})) {
+            // Any statement of the connection still reading (a list half read by another window)
+            // makes SQLite refuse a DROP ("database table is locked").
+            FinishReads();
         }
         QSqlQuery query = RunOn(Connection(), sql, params, forwardOnly);
         ClearMetadata();

@@ -178,11 +178,6 @@ void Dataset::WriteInsert()
 
 namespace {
 
-const QString ChangedByOther =
-    QStringLiteral("Il record è stato modificato da un altro utente: rileggere i dati "
-                   "e ripetere la modifica.");
-const QString DeletedByOther =
-    QStringLiteral("Il record non esiste più: è stato eliminato da un altro utente.");
 const QString MoreThanOneRow = QStringLiteral("Il record non si distingue da altri uguali della tabella: la "
                                               "modifica toccherebbe più righe ed è stata annullata.");
 

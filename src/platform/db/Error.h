@@ -33,6 +33,12 @@ private:
     ServerFault m_fault;
 };
 
+// The refusals of a write that finds its row changed, or gone, since it was read.
+inline const QString ChangedByOther = QStringLiteral("Il record è stato modificato da un altro utente: "
+                                                     "rileggere i dati e ripetere la modifica.");
+inline const QString DeletedByOther =
+    QStringLiteral("Il record non esiste più: è stato eliminato da un altro utente.");
+
 // Thrown from an event handler to abandon the current operation without a message,
 // as the old engine's silent abort did.
 class Abort : public std::exception {

@@ -38,6 +38,65 @@ void KeyValues(const QString &list, QString &columns, QString &values)
     values = shown.join(QStringLiteral(", "));
 }
 
+// SQLite's own texts (the local store, the exchange files) that the cases above leave: none of
+// them reaches the user in English.
+Translation TranslateSQLite(const QString &text)
+{
+    static const QRegularExpression tableLocked = Pattern("database table is locked");
+    static const QRegularExpression readOnly = Pattern("attempt to write a readonly database");
+    static const QRegularExpression full = Pattern("database or disk is full");
+    static const QRegularExpression ioError = Pattern("disk I/O error");
+    static const QRegularExpression damaged =
+        Pattern("database disk image is malformed|file is not a database");
+    static const QRegularExpression cannotOpen = Pattern("unable to open database file");
+    static const QRegularExpression tooBig = Pattern("string or blob too big");
+    static const QRegularExpression noTable = Pattern("no such table: ([^\\s]+)");
+    static const QRegularExpression noColumn =
+        Pattern("no such column: ([^\\s]+)|has no column named ([^\\s]+)");
+    static const QRegularExpression mismatch = Pattern("datatype mismatch");
+    static const QRegularExpression check = Pattern("CHECK constraint failed");
+    static const QRegularExpression internal =
+        Pattern("SQL logic error|syntax error|out of memory|interrupted|query aborted|API misuse|"
+                "column index out of range|constraint failed|authorization denied|access permission denied|"
+                "locking protocol|auxiliary database format error|unknown error|not an error|"
+                "another row available|no more rows available|abort due to ROLLBACK");
+
+    QRegularExpressionMatch m;
+    if (tableLocked.match(text).hasMatch())
+        return {ServerFault::None,
+                QStringLiteral("Una tabella di lavoro è ancora in uso in questa postazione: "
+                               "l'operazione non è stata eseguita.")};
+    if (readOnly.match(text).hasMatch())
+        return {ServerFault::None,
+                QStringLiteral("L'archivio è in sola lettura: l'operazione non è stata eseguita.")};
+    if (full.match(text).hasMatch())
+        return {ServerFault::None, QStringLiteral("Il disco è pieno: l'operazione non è stata eseguita.")};
+    if (ioError.match(text).hasMatch())
+        return {ServerFault::None, QStringLiteral("Errore di lettura o scrittura sul disco: "
+                                                  "l'operazione non è stata eseguita.")};
+    if (damaged.match(text).hasMatch())
+        return {ServerFault::None,
+                QStringLiteral("L'archivio è danneggiato: l'operazione non è stata eseguita.")};
+    if (cannotOpen.match(text).hasMatch())
+        return {ServerFault::None, QStringLiteral("Impossibile aprire l'archivio: l'operazione non è stata "
+                                                  "eseguita.")};
+    if (tooBig.match(text).hasMatch())
+        return {ServerFault::TooLong, QStringLiteral("Un testo è troppo lungo per il suo campo.")};
+    if ((m = noTable.match(text)).hasMatch())
+        return {ServerFault::None, QStringLiteral("La tabella %1 non esiste.").arg(m.captured(1))};
+    if ((m = noColumn.match(text)).hasMatch())
+        return {ServerFault::None, QStringLiteral("Il campo %1 non esiste.")
+                                       .arg(m.captured(1).isEmpty() ? m.captured(2) : m.captured(1))};
+    if (mismatch.match(text).hasMatch())
+        return {ServerFault::None, QStringLiteral("Un valore non è del tipo richiesto dal suo campo.")};
+    if (check.match(text).hasMatch())
+        return {ServerFault::None, QStringLiteral("Un valore non è ammesso dal suo campo.")};
+    if (internal.match(text).hasMatch())
+        return {ServerFault::None, QStringLiteral("Errore interno del database: l'operazione non è stata "
+                                                  "eseguita.")};
+    return {};
+}
+
 Translation Translate(const QString &text)
 {
     static const QRegularExpression firebirdDuplicate =
@@ -109,7 +168,7 @@ Translation Translate(const QString &text)
     if (connectionLost.match(text).hasMatch())
         return {ServerFault::ConnectionLost, QStringLiteral("La connessione al database si è interrotta: "
                                                             "l'operazione non è stata eseguita.")};
-    return {};
+    return TranslateSQLite(text);
 }
 
 QString ServerText(const QSqlError &error)

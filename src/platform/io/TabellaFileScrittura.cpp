@@ -1,5 +1,6 @@
 #include "platform/io/TabellaFileScrittura.h"
 
+#include "platform/db/Database.h"
 #include "platform/io/Sostituisci.h"
 #include "platform/io/TabellaFile.h"
 #include <QAtomicInt>
@@ -87,7 +88,8 @@ void Scrivi(QSqlDatabase &db, const QString &percorso, const QString &tabella,
             const QList<CampoTabella> &campi, const QList<QVariantList> &righe)
 {
     if (!db.open())
-        Errore(QStringLiteral("Impossibile creare il file %1: %2").arg(percorso, db.lastError().text()));
+        Errore(QStringLiteral("Impossibile creare il file %1: %2")
+                   .arg(percorso, db::SqlErrorText(db.lastError())));
     QStringList colonne;
     QStringList segni;
     for (const CampoTabella &c : campi) {
@@ -96,12 +98,15 @@ void Scrivi(QSqlDatabase &db, const QString &percorso, const QString &tabella,
     }
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("create table %1 (%2)").arg(Nome(tabella), colonne.join(QLatin1Char(',')))))
-        Errore(QStringLiteral("Errore di scrittura del file %1: %2").arg(percorso, q.lastError().text()));
+        Errore(QStringLiteral("Errore di scrittura del file %1: %2")
+                   .arg(percorso, db::SqlErrorText(q.lastError())));
     if (!db.transaction())
-        Errore(QStringLiteral("Errore di scrittura del file %1: %2").arg(percorso, db.lastError().text()));
+        Errore(QStringLiteral("Errore di scrittura del file %1: %2")
+                   .arg(percorso, db::SqlErrorText(db.lastError())));
     if (!q.prepare(
             QStringLiteral("insert into %1 values (%2)").arg(Nome(tabella), segni.join(QLatin1Char(',')))))
-        Errore(QStringLiteral("Errore di scrittura del file %1: %2").arg(percorso, q.lastError().text()));
+        Errore(QStringLiteral("Errore di scrittura del file %1: %2")
+                   .arg(percorso, db::SqlErrorText(q.lastError())));
     for (int r = 0; r < righe.size(); ++r) {
         const QVariantList &riga = righe.at(r);
         if (riga.size() != campi.size())
@@ -112,16 +117,19 @@ void Scrivi(QSqlDatabase &db, const QString &percorso, const QString &tabella,
         for (int i = 0; i < campi.size(); ++i)
             q.bindValue(i, Valore(riga.at(i), campi.at(i), percorso, r));
         if (!q.exec())
-            Errore(QStringLiteral("Errore di scrittura del file %1: %2").arg(percorso, q.lastError().text()));
+            Errore(QStringLiteral("Errore di scrittura del file %1: %2")
+                       .arg(percorso, db::SqlErrorText(q.lastError())));
     }
     q.finish();
     // The reader tells a file cut in transit by the rows it declares.
     for (const QString &pragma : {QStringLiteral("pragma application_id = %1").arg(kRigheDichiarate),
                                   QStringLiteral("pragma user_version = %1").arg(righe.size())})
         if (!q.exec(pragma))
-            Errore(QStringLiteral("Errore di scrittura del file %1: %2").arg(percorso, q.lastError().text()));
+            Errore(QStringLiteral("Errore di scrittura del file %1: %2")
+                       .arg(percorso, db::SqlErrorText(q.lastError())));
     if (!db.commit())
-        Errore(QStringLiteral("Errore di scrittura del file %1: %2").arg(percorso, db.lastError().text()));
+        Errore(QStringLiteral("Errore di scrittura del file %1: %2")
+                   .arg(percorso, db::SqlErrorText(db.lastError())));
 }
 
 } // namespace

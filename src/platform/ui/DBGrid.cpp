@@ -518,6 +518,7 @@ void DBGrid::PressButton()
 {
     const QModelIndex index = currentIndex();
     if (!HasButton(index)) return;
+    if (m_columns.value(index.column()).buttonWritesText && !WriteOpenEditor()) return;
     QString text = index.data(Qt::EditRole).toString();
     if (QWidget *editor = indexWidget(index);
         editor != nullptr && state() == QAbstractItemView::EditingState) {

@@ -28,6 +28,10 @@ struct GridColumn {
     // the cell's editor while one is open. A click on it, or Ctrl+Enter in the cell, emits
     // DBGrid::ButtonClicked; a grid names its button columns by setting this in SetColumns.
     bool button = false;
+    // The button first writes what the cell's open editor holds into the field, as leaving the
+    // cell would (a text the field refuses keeps the editor open and the button unpressed). By
+    // default the editor is closed unwritten and its text handed to the button's handler.
+    bool buttonWritesText = false;
 };
 
 // What a grid allows beyond showing rows and following the dataset's current record.
@@ -103,7 +107,8 @@ Q_SIGNALS:
     void Chosen();
     // The button of a button column was pressed on the dataset's row (the current one). `text`
     // is what the cell's open editor held, or the cell's edit text when none was open; an open
-    // editor is closed without writing it, so that the handler decides what the row takes.
+    // editor is closed without writing it, so that the handler decides what the row takes, unless
+    // the column writes it first (GridColumn::buttonWritesText).
     void ButtonClicked(int row, int column, const QString &text);
     // The current cell moved to another column of the same row (the column left).
     void ColumnLeft(int column);

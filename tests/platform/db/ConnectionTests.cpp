@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
@@ -108,7 +109,7 @@ TEST_F(ConnectionTest, ErrorsCarryTheServerMessage)
         {company.varnetica.get(), "SELECT * FROM NON_ESISTE", "Table unknown"},
         {company.varnetica.get(), "INSERT INTO RIGHE (ID) VALUES (NULL)", "ID"},
         {company.varnetica.get(), "SELEC 1 FROM RDB$DATABASE", "Token unknown"},
-        {local.get(), "SELECT * FROM NON_ESISTE", "no such table: NON_ESISTE"},
+        {local.get(), "SELECT * FROM NON_ESISTE", "La tabella NON_ESISTE non esiste."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(qPrintable(c.sql));
@@ -117,6 +118,52 @@ TEST_F(ConnectionTest, ErrorsCarryTheServerMessage)
     }
     company.varnetica->StartTransaction();
     EXPECT_THROW(company.varnetica->StartTransaction(), db::Error);
+}
+
+// SQLite speaks English: what it says reaches the user in Italian, whatever the statement.
+TEST_F(ConnectionTest, LocalStoreErrorsReadInItalian)
+{
+    auto local = test::MakeLocal();
+    CreateLocalTables(*local);
+    local->ExecSQL("INSERT INTO RIGHE (ID, NOTE) VALUES (1, 'a')");
+    local->ExecSQL("INSERT INTO RIGHE (ID, NOTE) VALUES (2, 'b')");
+    const struct {
+        QString sql;
+        QString expected;
+    } cases[] = {
+        {"SELECT NESSUNO FROM RIGHE", "Il campo NESSUNO non esiste."},
+        {"INSERT INTO RIGHE (ID, NOTE) VALUES ('x', 'c')",
+         "Un valore non è del tipo richiesto dal suo campo."},
+        {"SELEC 1", "Errore interno del database: l'operazione non è stata eseguita."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.sql));
+        EXPECT_EQ(ErrorOf([&] { local->ExecSQL(c.sql); }), c.expected);
+    }
+    // A result still being read holds its table: dropping it is refused, in Italian.
+    QSqlQuery reading = local->Run("SELECT ID FROM RIGHE ORDER BY ID");
+    ASSERT_TRUE(reading.next());
+    EXPECT_EQ(
+        ErrorOf([&] { local->ExecSQL("DROP TABLE COPPIE"); }),
+        "Una tabella di lavoro è ancora in uso in questa postazione: l'operazione non è stata eseguita.");
+}
+
+// A dataset half way through its rows is no reason for SQLite to refuse dropping a table: its
+// cursor lets go and reads on where it was.
+TEST_F(ConnectionTest, ALocalDropWaitsForNoHalfReadDataset)
+{
+    auto local = test::MakeLocal();
+    CreateLocalTables(*local);
+    for (int id = 1; id <= 3; ++id)
+        local->ExecSQL("INSERT INTO RIGHE (ID, NOTE) VALUES (?, ?)", {id, QStringLiteral("n%1").arg(id)});
+    db::Table righe(local.get(), "RIGHE");
+    righe.Open();
+    ASSERT_EQ(righe.FieldByName("ID").AsInteger(), 1);
+    EXPECT_EQ(ErrorOf([&] { local->ExecSQL("DROP TABLE COPPIE"); }), QStringLiteral("<no error>"));
+    QList<int> ids;
+    for (; !righe.Eof(); righe.Next())
+        ids << righe.FieldByName("ID").AsInteger();
+    EXPECT_EQ(ids, (QList<int>{1, 2, 3}));
 }
 
 TEST_F(ConnectionTest, ParametersBindByPositionAndByName)
