@@ -6,6 +6,7 @@
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/LookupList.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QPointer>
@@ -359,6 +360,36 @@ void DBLookupCombo::ShowField()
 {
     const db::Field *field = GetField();
     ShowLookupKey(*this, m_list, field != nullptr ? field->Value() : QVariant());
+}
+
+// The list calls this before it reports the row chosen, which it reads from its highlighted row
+// afterwards. Closing gives the focus back to the box, and a form that reads its list again when
+// the box takes the focus (or any reading of the list meanwhile) clears that row: without it
+// highlighted again the choice would never be stored.
+void DBLookupCombo::hidePopup()
+{
+    const QVariant chosen = HighlightedKey();
+    DBComboBox::hidePopup();
+    if (!chosen.isNull() && !LookupList::SameKey(HighlightedKey(), chosen)) Highlight(chosen);
+}
+
+QVariant DBLookupCombo::HighlightedKey() const
+{
+    const QModelIndex current = view()->currentIndex();
+    return m_list != nullptr && current.isValid() ? m_list->KeyAt(current.row()) : QVariant();
+}
+
+void DBLookupCombo::Highlight(const QVariant &key)
+{
+    if (m_list == nullptr) return;
+    int row = m_list->RowOfKey(key);
+    while (row < 0 && m_list->canFetchMore({})) {
+        const int before = m_list->rowCount();
+        m_list->fetchMore({});
+        if (m_list->rowCount() == before) break;
+        row = m_list->RowOfKey(key);
+    }
+    if (row >= 0) view()->setCurrentIndex(m_list->index(row, modelColumn()));
 }
 
 void DBLookupCombo::keyPressEvent(QKeyEvent *event)

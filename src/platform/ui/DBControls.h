@@ -120,6 +120,7 @@ public:
     void SetList(db::Dataset *list, const QString &keyField, const QString &listField);
     // Clears the field (while editing); returns whether it was written.
     bool ClearValue() { return WriteNull(); }
+    void hidePopup() override;
 
 Q_SIGNALS:
     void DeletePressed();
@@ -129,6 +130,11 @@ protected:
     void ShowField() override;
 
 private:
+    // The key of the row highlighted in the open list; null when none.
+    QVariant HighlightedKey() const;
+    // Highlights the key's row in the list, reading rows until it is found.
+    void Highlight(const QVariant &key);
+
     LookupList *m_list = nullptr;
 };
 
