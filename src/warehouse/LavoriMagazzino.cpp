@@ -3,6 +3,7 @@
 #include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/core/Italian.h"
 #include "platform/core/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -116,6 +117,8 @@ EsitoInventario AzzeraGiacenze(TDati &dati, const QList<int> &articoli, int depo
     const QString scarico = app::Setting(QStringLiteral("CausaleInv2"));
     DocumentoInventario documento;
     documento.data = data;
+    // The user asked for these articles' stock to be zeroed, code row or not.
+    documento.ancheSenzaCodice = true;
     QSqlQuery giacenza = main.Prepare(QStringLiteral("EXECUTE PROCEDURE GIADEPSTO(?, ?, ?)"));
     int posizione = 0;
     try {
@@ -128,7 +131,7 @@ EsitoInventario AzzeraGiacenze(TDati &dati, const QList<int> &articoli, int depo
             giacenza.finish();
             // The posting reads the stock again with the deposit's row held: another workstation
             // may be zeroing the same deposit, and what this read gave may be gone by then.
-            if (q != 0 && HaCodiceFornitore(main, articolo))
+            if (q != 0)
                 documento.righe << RigaInventario{.articolo = articolo,
                                                   .deposito = deposito,
                                                   .quantita = std::abs(q),
@@ -141,13 +144,36 @@ EsitoInventario AzzeraGiacenze(TDati &dati, const QList<int> &articoli, int depo
     } catch (const db::Error &errore) {
         throw ErroreInventario(false, RegistrazioneAnnullata, errore.Message());
     }
+    // Nothing to zero: no document, no number taken.
+    if (documento.righe.isEmpty()) return EsitoInventario{.articoli = int(articoli.size())};
     try {
-        return RegistraInventario(dati, documento);
+        EsitoInventario esito = RegistraInventario(dati, documento);
+        esito.articoli = int(articoli.size());
+        return esito;
     } catch (const ErroreInventario &errore) {
         // A deposit's row held past the wait is a failed registration like any other for the job.
         if (errore.Message() != GiacenzaInModifica) throw;
         throw ErroreInventario(false, RegistrazioneAnnullata, errore.Message());
     }
+}
+
+QString MessaggioAzzeramento(const EsitoInventario &esito, int deposito, const QDate &data)
+{
+    const QString dove = QStringLiteral("nel deposito %1 al %2").arg(deposito).arg(FormatDate(data));
+    if (esito.numero == 0)
+        return QStringLiteral(
+                   "Nessun documento generato: gli articoli selezionati (%1) non hanno giacenza da "
+                   "azzerare %2.")
+            .arg(esito.articoli)
+            .arg(dove);
+    QString testo = QStringLiteral("Procedura completata. Il documento generato ha il protocollo numero %1. ")
+                        .arg(esito.generale);
+    if (esito.righe == esito.articoli)
+        return testo + QStringLiteral("Articoli azzerati: %1.").arg(esito.righe);
+    return testo + QStringLiteral("Articoli azzerati: %1 su %2; gli altri non avevano giacenza %3.")
+                       .arg(esito.righe)
+                       .arg(esito.articoli)
+                       .arg(dove);
 }
 
 } // namespace warehouse

@@ -34,12 +34,16 @@ struct DatiArticolo {
     QString descrizione;
 };
 
-bool LeggiArticolo(db::Database &main, int articolo, DatiArticolo &dati)
+bool LeggiArticolo(db::Database &main, int articolo, bool ancheSenzaCodice, DatiArticolo &dati)
 {
     QSqlQuery codice = main.Run(
         QStringLiteral("SELECT FIRST 1 COD_ALT FROM LISTFOR WHERE COD_ART = ? ORDER BY COD_ALT"), {articolo});
-    if (!codice.next()) return false;
-    dati.codAlt = codice.value(0);
+    if (codice.next())
+        dati.codAlt = codice.value(0);
+    else if (ancheSenzaCodice)
+        dati.codAlt = 0;
+    else
+        return false;
     codice.finish();
     QSqlQuery anagrafica = main.Run(QStringLiteral("SELECT A.COD_REP, A.DESCRIZ, R.COD_IVA FROM ARTICOLI A "
                                                    "LEFT JOIN REPARTI R ON R.COD_REP = A.COD_REP "
@@ -153,7 +157,7 @@ EsitoInventario RegistraInventario(TDati &dati, const DocumentoInventario &docum
     for (const RigaInventario &riga : documento.righe) {
         if (riga.quantita == 0) continue;
         DatiArticolo articolo;
-        if (!LeggiArticolo(main, riga.articolo, articolo)) {
+        if (!LeggiArticolo(main, riga.articolo, documento.ancheSenzaCodice, articolo)) {
             ++saltate;
             continue;
         }
