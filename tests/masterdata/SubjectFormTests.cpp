@@ -6,6 +6,7 @@
 
 #include "masterdata/Clienti.h"
 #include "masterdata/Fornitori.h"
+#include "masterdata/Soggetto.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBNavigator.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -97,6 +99,78 @@ TEST_F(PagamentiTest, APaymentTermChosenFromTheOpenListIsStored)
                            })
                   .toInt(),
               140);
+}
+
+// "+" on the navigator starts the new record in the form's first field whatever had the focus:
+// "Codice" for a supplier, "Nominativo" for a customer; what is typed next lands there.
+TEST_F(SubjectTest, TheNavigatorsInsertPutsTheFocusInTheFirstFieldOfTheNewRecord)
+{
+    for (bool fornitore : {false, true}) {
+        SCOPED_TRACE(fornitore);
+        masterdata::TFSoggetto *form = fornitore
+                                           ? static_cast<masterdata::TFSoggetto *>(new TFFornitori(nullptr))
+                                           : new TFClienti(nullptr);
+        ShowActive(form);
+        ui::DBEdit *primo =
+            fornitore ? static_cast<TFFornitori *>(form)->DBEdit1 : static_cast<TFClienti *>(form)->DBEdit2;
+        ui::DBEdit *altrove =
+            fornitore ? static_cast<TFFornitori *>(form)->Citta : static_cast<TFClienti *>(form)->Citta;
+        altrove->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(form->DBNavigator1->Button(NavButton::Insert), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), primo);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Z9"));
+        EXPECT_EQ(primo->text(), QStringLiteral("Z9"));
+        EXPECT_TRUE(altrove->text().isEmpty());
+        form->Tabella()->Cancel();
+        delete form;
+    }
+}
+
+// A supplier confirmed without "Partita Iva" is refused naming the field as the form shows it, with
+// the focus put there; the typed limits of "Nominativo" (30) and "Estremi" (15) hold, while a longer
+// name already stored is shown whole.
+TEST_F(SubjectTest, ARequiredFieldIsNamedByItsCaptionAndTypedLimitsHold)
+{
+    auto *form = new TFFornitori(nullptr);
+    ShowActive(form);
+    QTest::mouseClick(form->DBNavigator1->Button(NavButton::Insert), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("F77"));
+    form->DBEdit2->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBEdit2, QString(48, QLatin1Char('N')));
+    auto *estremi =
+        qobject_cast<QLineEdit *>(ui::BoundControl(*form, *form->Fornitori, QStringLiteral("ESTREMI")));
+    ASSERT_NE(estremi, nullptr);
+    estremi->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(estremi, QString(20, QLatin1Char('E')));
+    EXPECT_EQ(form->DBEdit2->text(), QString(30, QLatin1Char('N')));
+    EXPECT_EQ(estremi->text(), QString(15, QLatin1Char('E')));
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->Conferma, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(),
+                  QStringList{QStringLiteral("Il campo 'Partita Iva' deve avere un valore.")});
+    }
+    EXPECT_EQ(QApplication::focusWidget(), form->PartitaIva);
+    QTest::keyClicks(form->PartitaIva, QStringLiteral("01234567897"));
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->Conferma, Qt::LeftButton);
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(
+        Committed(QStringLiteral("SELECT NOMINATIVO || '/' || ESTREMI FROM FORNITORI WHERE ID_CLI = 'F77'"))
+            .toString(),
+        QString(30, QLatin1Char('N')) + QLatin1Char('/') + QString(15, QLatin1Char('E')));
+    delete form;
+
+    const QString lungo = QStringLiteral("Forniture Industriali Riunite del Nord Italia Spa");
+    Exec(QStringLiteral("UPDATE FORNITORI SET NOMINATIVO = ? WHERE ID_CLI = 'F01'"), {lungo});
+    form = new TFFornitori(nullptr);
+    ShowActive(form);
+    ASSERT_TRUE(form->Fornitori->Locate(QStringLiteral("ID_CLI"), QStringLiteral("F01")));
+    EXPECT_EQ(form->DBEdit2->text(), lungo);
+    delete form;
 }
 
 } // namespace

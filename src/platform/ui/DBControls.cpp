@@ -9,8 +9,10 @@
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -131,6 +133,33 @@ bool UpdateRecord(db::Dataset &dataset)
     return true;
 }
 
+QString CaptionOf(const QWidget &control)
+{
+    for (const QLabel *label : control.window()->findChildren<QLabel *>()) {
+        if (label->buddy() != &control) continue;
+        QString caption = label->text();
+        caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        caption = caption.trimmed();
+        if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+        return caption.trimmed();
+    }
+    return {};
+}
+
+QWidget *BoundControl(const QWidget &within, const db::Dataset &dataset, const QString &fieldName)
+{
+    QWidget *found = nullptr;
+    for (const FieldLink *link : AllLinks()) {
+        QWidget *control = link->Control();
+        if (link->DataSet() != &dataset || link->FieldName().compare(fieldName, Qt::CaseInsensitive) != 0 ||
+            !within.isAncestorOf(control))
+            continue;
+        if (!CaptionOf(*control).isEmpty()) return control;
+        if (found == nullptr) found = control;
+    }
+    return found;
+}
+
 // --- DBEdit ---
 
 DBEdit::DBEdit(QWidget *parent)
@@ -175,6 +204,22 @@ void DBEdit::ShowField(bool valuesOnly)
     }
     PrepareFieldEditor(*this, *field);
     setText(editing ? field->EditText() : field->DisplayText());
+    ApplyTypedLimit();
+}
+
+void DBEdit::setMaxLength(int length)
+{
+    m_typedLimit = length;
+    if (const db::Field *field = GetField()) PrepareFieldEditor(*this, *field);
+    ApplyTypedLimit();
+}
+
+// After PrepareFieldEditor, which bounds the editor by the column.
+void DBEdit::ApplyTypedLimit()
+{
+    if (m_typedLimit <= 0) return;
+    const int typed = std::max(m_typedLimit, int(text().size()));
+    QLineEdit::setMaxLength(GetField() != nullptr ? std::min(maxLength(), typed) : typed);
 }
 
 bool DBEdit::Commit()
