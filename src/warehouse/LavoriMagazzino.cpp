@@ -117,10 +117,9 @@ EsitoInventario AzzeraGiacenze(TDati &dati, const QList<int> &articoli, int depo
     const QString scarico = app::Setting(QStringLiteral("CausaleInv2"));
     DocumentoInventario documento;
     documento.data = data;
-    // The user asked for these articles' stock to be zeroed, code row or not.
-    documento.ancheSenzaCodice = true;
     QSqlQuery giacenza = main.Prepare(QStringLiteral("EXECUTE PROCEDURE GIADEPSTO(?, ?, ?)"));
     int posizione = 0;
+    int senzaCodice = 0;
     try {
         for (int articolo : articoli) {
             giacenza.bindValue(0, articolo);
@@ -131,7 +130,11 @@ EsitoInventario AzzeraGiacenze(TDati &dati, const QList<int> &articoli, int depo
             giacenza.finish();
             // The posting reads the stock again with the deposit's row held: another workstation
             // may be zeroing the same deposit, and what this read gave may be gone by then.
-            if (q != 0)
+            // Articles without a code row are left alone, as the registration leaves their lines
+            // out; they are counted so that the user is told why they still have stock.
+            if (q != 0 && !HaCodiceFornitore(main, articolo))
+                ++senzaCodice;
+            else if (q != 0)
                 documento.righe << RigaInventario{.articolo = articolo,
                                                   .deposito = deposito,
                                                   .quantita = std::abs(q),
@@ -145,10 +148,12 @@ EsitoInventario AzzeraGiacenze(TDati &dati, const QList<int> &articoli, int depo
         throw ErroreInventario(false, RegistrazioneAnnullata, errore.Message());
     }
     // Nothing to zero: no document, no number taken.
-    if (documento.righe.isEmpty()) return EsitoInventario{.articoli = int(articoli.size())};
+    if (documento.righe.isEmpty())
+        return EsitoInventario{.articoli = int(articoli.size()), .senzaCodice = senzaCodice};
     try {
         EsitoInventario esito = RegistraInventario(dati, documento);
         esito.articoli = int(articoli.size());
+        esito.senzaCodice = senzaCodice;
         return esito;
     } catch (const ErroreInventario &errore) {
         // A deposit's row held past the wait is a failed registration like any other for the job.
@@ -159,21 +164,29 @@ EsitoInventario AzzeraGiacenze(TDati &dati, const QList<int> &articoli, int depo
 
 QString MessaggioAzzeramento(const EsitoInventario &esito, int deposito, const QDate &data)
 {
-    const QString dove = QStringLiteral("nel deposito %1 al %2").arg(deposito).arg(FormatDate(data));
+    // Why the articles not zeroed were left: no stock there at the date, or no supplier code.
+    QStringList lasciati;
+    const int senzaGiacenza = std::max(0, esito.articoli - esito.righe - esito.senzaCodice);
+    if (senzaGiacenza > 0)
+        lasciati << QStringLiteral("%1 senza giacenza nel deposito %2 al %3")
+                        .arg(senzaGiacenza)
+                        .arg(deposito)
+                        .arg(FormatDate(data));
+    if (esito.senzaCodice > 0) lasciati << QStringLiteral("%1 senza codice fornitore").arg(esito.senzaCodice);
+    const QString perche = lasciati.isEmpty() ? QString()
+                                              : QStringLiteral(" Articoli non azzerati: ") +
+                                                    lasciati.join(QStringLiteral("; ")) + QLatin1Char('.');
     if (esito.numero == 0)
         return QStringLiteral(
-                   "Nessun documento generato: gli articoli selezionati (%1) non hanno giacenza da "
-                   "azzerare %2.")
-            .arg(esito.articoli)
-            .arg(dove);
-    QString testo = QStringLiteral("Procedura completata. Il documento generato ha il protocollo numero %1. ")
-                        .arg(esito.generale);
-    if (esito.righe == esito.articoli)
-        return testo + QStringLiteral("Articoli azzerati: %1.").arg(esito.righe);
-    return testo + QStringLiteral("Articoli azzerati: %1 su %2; gli altri non avevano giacenza %3.")
-                       .arg(esito.righe)
-                       .arg(esito.articoli)
-                       .arg(dove);
+                   "Nessun documento generato: nessuno dei %1 articoli selezionati è stato azzerato.")
+                   .arg(esito.articoli) +
+               perche;
+    return QStringLiteral("Procedura completata. Il documento generato ha il protocollo numero %1. Articoli "
+                          "azzerati: %2 su %3.")
+               .arg(esito.generale)
+               .arg(esito.righe)
+               .arg(esito.articoli) +
+           perche;
 }
 
 } // namespace warehouse

@@ -34,16 +34,12 @@ struct DatiArticolo {
     QString descrizione;
 };
 
-bool LeggiArticolo(db::Database &main, int articolo, bool ancheSenzaCodice, DatiArticolo &dati)
+bool LeggiArticolo(db::Database &main, int articolo, DatiArticolo &dati)
 {
     QSqlQuery codice = main.Run(
         QStringLiteral("SELECT FIRST 1 COD_ALT FROM LISTFOR WHERE COD_ART = ? ORDER BY COD_ALT"), {articolo});
-    if (codice.next())
-        dati.codAlt = codice.value(0);
-    else if (ancheSenzaCodice)
-        dati.codAlt = 0;
-    else
-        return false;
+    if (!codice.next()) return false;
+    dati.codAlt = codice.value(0);
     codice.finish();
     QSqlQuery anagrafica = main.Run(QStringLiteral("SELECT A.COD_REP, A.DESCRIZ, R.COD_IVA FROM ARTICOLI A "
                                                    "LEFT JOIN REPARTI R ON R.COD_REP = A.COD_REP "
@@ -157,7 +153,7 @@ EsitoInventario RegistraInventario(TDati &dati, const DocumentoInventario &docum
     for (const RigaInventario &riga : documento.righe) {
         if (riga.quantita == 0) continue;
         DatiArticolo articolo;
-        if (!LeggiArticolo(main, riga.articolo, documento.ancheSenzaCodice, articolo)) {
+        if (!LeggiArticolo(main, riga.articolo, articolo)) {
             ++saltate;
             continue;
         }

@@ -68,19 +68,17 @@ struct DocumentoInventario {
     // Calcola of the stock lines: "S", or empty for the model's RegistraMagazzino.
     QString calcola = QStringLiteral("S");
     QList<RigaInventario> righe;
-    // Lines of articles without a code row are written too, with CodiceProdotto 0 (an article
-    // typed in the article form has none); otherwise they are left out.
-    bool ancheSenzaCodice = false;
 };
 
 struct EsitoInventario {
     int numero = 0;     // the document number NumDoc
     int protocollo = 0; // REGISTRO.Protocollo
     int serieprima = 0;
-    int generale = 0; // REGISTRO.Generale, numbered by the server
-    int righe = 0;    // stock lines written
-    int saltate = 0;  // lines left out: the article has no code row (LISTFOR)
-    int articoli = 0; // articles the job went through (AzzeraGiacenze)
+    int generale = 0;    // REGISTRO.Generale, numbered by the server
+    int righe = 0;       // stock lines written
+    int saltate = 0;     // lines left out: the article has no code row (LISTFOR)
+    int articoli = 0;    // articles the zeroing job went through (AzzeraGiacenze)
+    int senzaCodice = 0; // of those, articles with stock left alone: they have no code row
 };
 
 // A posting that failed. `numero`: while the model, the document number or the counters were
@@ -159,9 +157,8 @@ bool HaCodiceFornitore(db::Database &main, int articolo);
 // Posts the document: the model, then the document number and the counters (protocollo,
 // serieprima, one seriemag per line) in one committed transaction of the settings connection,
 // then every row in one transaction of the main connection, after giving up any work left open
-// there. Lines of quantity 0 are left out, and so are lines of articles without a code row
-// unless `ancheSenzaCodice`. Each line takes its CodiceProdotto from the article's first code row
-// (0 without one), its department, VAT code and
+// there. Lines of articles without a code row and lines of quantity 0 are left out. Each line
+// takes its CodiceProdotto from the article's first code row, its department, VAT code and
 // description (RigoLibero) from the article. Throws ErroreInventario.
 EsitoInventario RegistraInventario(TDati &dati, const DocumentoInventario &documento);
 

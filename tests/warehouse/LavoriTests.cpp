@@ -179,9 +179,9 @@ TEST_F(LavoriTest, AnArticleHeldByAnotherWorkstationIsNamedAndStopsTheJob)
             9);
 }
 
-// Every article with stock in the deposit at the date gets its line, also one typed without a
-// supplier code (its line has code 0).
-TEST_F(LavoriTest, ZeroingWritesOneLinePerArticleWithStock)
+// Every article with stock in the deposit at the date and a supplier code gets its line; one
+// without a code is left alone and counted.
+TEST_F(LavoriTest, ZeroingWritesOneLinePerArticleWithStockAndACode)
 {
     Movimento(1, QDate(2026, 3, 1), 5, 100, QStringLiteral("ACQ"));
     Movimento(2, QDate(2026, 3, 2), 2, 101, QStringLiteral("VEN"));
@@ -193,14 +193,10 @@ TEST_F(LavoriTest, ZeroingWritesOneLinePerArticleWithStock)
         warehouse::AzzeraGiacenze(*m_dati, {100, 101, 102, 103}, 1, QDate(2026, 3, 15),
                                   [&](int posizione, int) { visti << posizione; });
     EXPECT_EQ(visti, (QList<int>{1, 2, 3, 4}));
-    EXPECT_EQ(esito.righe, 3);
+    EXPECT_EQ(esito.righe, 2);
     EXPECT_EQ(esito.articoli, 4);
-    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = %1").arg(esito.serieprima)), 3);
-    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"),
-                    QStringLiteral("SERIEPRIMA = %1 AND CODICEARTICOLO = 102 AND CODICEPRODOTTO = 0 AND "
-                                   "ID_MAG = 'INC' AND CONFEZIONE = 1")
-                        .arg(esito.serieprima)),
-              1);
+    EXPECT_EQ(esito.senzaCodice, 1);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = %1").arg(esito.serieprima)), 2);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"),
                     QStringLiteral("SERIEPRIMA = %1 AND CODICEARTICOLO = 100 AND "
                                    "ID_MAG = 'INS' AND CONFEZIONE = 5 AND MAGAZZINO = 1 "
@@ -256,8 +252,8 @@ TEST_F(LavoriTest, ZeroingWindowChecksTheDepositThenPostsAndReportsTheGeneralNum
     EXPECT_EQ(
         script.Texts(),
         QStringList{QStringLiteral("Procedura completata. Il documento generato ha il protocollo numero "
-                                   "%1. Articoli azzerati: 1 su 2; gli altri non avevano giacenza nel "
-                                   "deposito 1 al %2.")
+                                   "%1. Articoli azzerati: 1 su 2. Articoli non azzerati: 1 senza "
+                                   "giacenza nel deposito 1 al %2.")
                         .arg(generale)
                         .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")))});
     EXPECT_EQ(
@@ -268,8 +264,8 @@ TEST_F(LavoriTest, ZeroingWindowChecksTheDepositThenPostsAndReportsTheGeneralNum
 }
 
 // Through the window: a selection whose articles have no stock in the deposit registers nothing
-// and says so; an article typed without a supplier code is zeroed like the others.
-TEST_F(LavoriTest, ZeroingWindowRegistersNothingWithoutStockAndZeroesArticlesWithoutACode)
+// and says so; an article typed without a supplier code is left alone, and the user is told why.
+TEST_F(LavoriTest, ZeroingWindowRegistersNothingWithoutALineAndSaysWhy)
 {
     Setting(QStringLiteral("MAGRIF"), 1);
     const QString oggi = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -278,35 +274,33 @@ TEST_F(LavoriTest, ZeroingWindowRegistersNothingWithoutStockAndZeroesArticlesWit
         ui::DialogScript script;
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         EXPECT_EQ(script.Texts(),
-                  QStringList{QStringLiteral("Nessun documento generato: gli articoli selezionati "
-                                             "(2) non hanno giacenza da azzerare nel deposito 1 "
-                                             "al %1.")
+                  QStringList{QStringLiteral("Nessun documento generato: nessuno dei 2 articoli "
+                                             "selezionati è stato azzerato. Articoli non azzerati: 2 "
+                                             "senza giacenza nel deposito 1 al %1.")
                                   .arg(oggi)});
         EXPECT_FALSE(form->isVisible());
     }
     EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("DOCUMENTO = 'IN'")), 0);
     EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'Inventari'")).toInt(), 0);
 
-    // Article 101 as the article form leaves it: without a supplier code row.
+    // Article 101 as the article form leaves it, without a supplier code row, now has stock: it is
+    // left alone, nothing is registered, and the message says why.
     Exec(QStringLiteral("DELETE FROM LISTFOR WHERE COD_ART = 101"));
     Movimento(1, QDate::currentDate(), 4, 101, QStringLiteral("ACQ"));
     auto form = Apri<TFAzzera>();
     ui::DialogScript script;
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    ASSERT_EQ(script.Texts().size(), 1);
-    EXPECT_TRUE(
-        script.Texts().first().endsWith(QStringLiteral("Articoli azzerati: 1 su 2; gli altri non avevano "
-                                                       "giacenza nel deposito 1 al %1.")
-                                            .arg(oggi)))
-        << script.Texts().first().toStdString();
-    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"),
-                    QStringLiteral("CODICEARTICOLO = 101 AND CODICEPRODOTTO = 0 AND ID_MAG = 'INS' AND "
-                                   "CONFEZIONE = 4")),
-              1);
+    EXPECT_EQ(
+        script.Texts(),
+        QStringList{QStringLiteral("Nessun documento generato: nessuno dei 2 articoli selezionati è "
+                                   "stato azzerato. Articoli non azzerati: 1 senza giacenza nel deposito "
+                                   "1 al %1; 1 senza codice fornitore.")
+                        .arg(oggi)});
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("DOCUMENTO = 'IN'")), 0);
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("EXECUTE PROCEDURE GIADEPSTO(101, 1, ?)"),
                            {QDateTime(QDate::currentDate(), QTime(0, 0))})
                          .toDouble(),
-                     0);
+                     4);
 }
 
 // The stock the job read before posting may be gone when it posts: another workstation zeroed
