@@ -432,10 +432,13 @@ void MovimentiMagazzino::Linea(const Riga &r, const Testa &testa)
     PrezzoAcquisto(r, testa);
     ListinoVendita(r, testa);
     Dettagli(r, seriemag);
-    const int serieFat = r.V("SERIEFAT").toInt();
-    if (serieFat > 0)
-        m_main.ExecSQL(QStringLiteral("UPDATE FATTURE SET RiferimentoFattura = ? WHERE serieprima = ?"),
-                       {m_contesto.serieprima, serieFat});
+    QList<int> fatturate = m_contesto.bolleUnite.value(r.idRiga);
+    fatturate.prepend(r.V("SERIEFAT").toInt());
+    for (int serieFat : std::as_const(fatturate)) {
+        if (serieFat > 0)
+            m_main.ExecSQL(QStringLiteral("UPDATE FATTURE SET RiferimentoFattura = ? WHERE serieprima = ?"),
+                           {m_contesto.serieprima, serieFat});
+    }
     Ordine(r, testa);
     Gruppo(r, testa);
 }

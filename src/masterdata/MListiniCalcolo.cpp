@@ -189,9 +189,10 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
         QSqlQuery listTarget =
             main.Prepare(QStringLiteral("select first 1 catalogo from listcli where cod_art=? and listino=? "
                                         "and id_for='' and cod_per=0"));
+        // A base row without a supplier code (0) leaves the target row's own code as it is.
         QSqlQuery aggiorna = main.Prepare(QStringLiteral(
-            "update listcli set listino=?, cod_art=?, cod_alt=?, divisa=?, ultvar=?, prezzoie=?, "
-            "prezzoic=?, cod_per=? where catalogo=?"));
+            "update listcli set listino=?, cod_art=?, cod_alt=coalesce(nullif(cast(? as integer), 0), "
+            "cod_alt), divisa=?, ultvar=?, prezzoie=?, prezzoic=?, cod_per=? where catalogo=?"));
         QSqlQuery aggiungi =
             main.Prepare(QStringLiteral("insert into listcli (listino, cod_art, cod_alt, divisa, ultvar, "
                                         "prezzoie, prezzoic, cod_per, id_for, nxm, "

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace masterdata {
@@ -51,6 +53,11 @@ RecordEditor::RecordEditor(QWidget *form, db::Dataset *table) : QObject(form), m
                                           ui::NavButton::Delete | ui::NavButton::Edit,
                                       form);
     m_navigator->BeforeAction = [this](ui::NavButton button) { return BeforeNavigatorAction(button); };
+    // A new record is typed from its first field, however the insert was asked for ("+", Ins, the
+    // menu); a detail page's own rows keep the focus where they are typed.
+    connect(m_navigator, &ui::DBNavigator::Clicked, this, [this](ui::NavButton button) {
+        if (button == ui::NavButton::Insert && m_navigator->DataSet() == m_table) Focus();
+    });
     BuildMenu();
     SetMenuOwner(form);
 }
@@ -176,6 +183,27 @@ void RecordEditor::Focus()
     if (m_focusField != nullptr && m_focusField->isEnabled()) m_focusField->setFocus(Qt::OtherFocusReason);
 }
 
+bool RecordEditor::CampoMancante(const QString &fieldName)
+{
+    QWidget *control = fieldName.isEmpty() ? nullptr : ui::BoundControl(*m_form, *m_table, fieldName);
+    if (control == nullptr) return false;
+    const QString caption = ui::CaptionOf(*control);
+    ui::MessageDlg(QStringLiteral("Il campo '%1' deve avere un valore.")
+                       .arg(caption.isEmpty() ? m_table->FieldByName(fieldName).DisplayLabel() : caption),
+                   ui::DialogType::Warning, ui::mbOk);
+    // The field may sit on a page or panel not shown.
+    for (QWidget *w = control->parentWidget(); w != nullptr && w != m_form; w = w->parentWidget()) {
+        auto *pages = qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (pages == nullptr) continue;
+        if (auto *tabs = qobject_cast<QTabWidget *>(pages->parentWidget()))
+            tabs->setCurrentWidget(w);
+        else
+            pages->setCurrentWidget(w);
+    }
+    if (control->isEnabled()) control->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 bool RecordEditor::Conferma()
 {
     EditingSession session(*Connection());
@@ -185,11 +213,17 @@ bool RecordEditor::Conferma()
         if (CheckRecord && !CheckRecord()) return false;
     }
     const bool committed = ui::Guarded([&] {
-        if (PostRecord) {
-            PostRecord();
-            session.Conferma();
-        } else {
-            session.Conferma(QList<db::Dataset *>{m_table} + m_details);
+        try {
+            if (PostRecord) {
+                PostRecord();
+                session.Conferma();
+            } else {
+                session.Conferma(QList<db::Dataset *>{m_table} + m_details);
+            }
+        } catch (const db::Error &error) {
+            if (error.Fault() == db::ServerFault::Required && CampoMancante(error.FieldName()))
+                throw db::Abort();
+            throw;
         }
     });
     if (!committed && !finishFailedConfirm) return false;

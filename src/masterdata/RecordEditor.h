@@ -146,6 +146,10 @@ private:
     void Press(ui::NavButton button);
     void Focus();
     void StartTransaction();
+    // A required field left empty: names it by the caption the form shows and puts the focus in
+    // it. False when no control of the form shows the field (the message is then the data
+    // layer's own).
+    bool CampoMancante(const QString &fieldName);
     bool ClearFields(const DeleteBinding &binding);
 
     QWidget *m_form;

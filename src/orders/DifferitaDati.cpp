@@ -216,10 +216,16 @@ void Contabilizza(TFDocumenti &documento, const QList<int> &serieprime, const Op
                                                    v("CONFEZIONEOMAGGIO").toDouble(), unitarioIE);
             // A new line starts from no packs: the form's own defaults for a typed line do not apply.
             const bool unita = !o.analitico && trovaSintetica(chiave);
-            if (unita)
+            if (unita) {
+                // The line will name this document only: the one it named so far is invoiced with it.
+                const int precedente = F(mov, "SerieFat").AsInteger();
+                QList<int> &unite = documento.BolleUnite[F(mov, "IdRiga").AsInteger()];
+                if (precedente > 0 && precedente != serieprima && !unite.contains(precedente))
+                    unite << precedente;
                 mov.Edit();
-            else
+            } else {
                 mov.Append();
+            }
             const double colli = unita ? F(mov, "Colli").AsFloat() : 0;
             const double colliOmaggio = unita ? F(mov, "ColliOmaggio").AsFloat() : 0;
             QSqlQuery art =

@@ -234,10 +234,8 @@ void TFAzzera::Button1Click()
             });
         }
         Gauge1->setVisible(false);
-        ui::MessageDlg(
-            QStringLiteral("Procedura completata. Il documento generato ha il protocollo numero ") +
-                QString::number(esito.generale) + QLatin1Char('.'),
-            ui::DialogType::Information, ui::mbOk);
+        ui::MessageDlg(warehouse::MessaggioAzzeramento(esito, deposito, data), ui::DialogType::Information,
+                       ui::mbOk);
         accept();
     } catch (const warehouse::ErroreInventario &errore) {
         Gauge1->setVisible(false);

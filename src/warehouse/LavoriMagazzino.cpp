@@ -3,6 +3,7 @@
 #include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/core/Italian.h"
 #include "platform/core/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -118,6 +119,7 @@ EsitoInventario AzzeraGiacenze(TDati &dati, const QList<int> &articoli, int depo
     documento.data = data;
     QSqlQuery giacenza = main.Prepare(QStringLiteral("EXECUTE PROCEDURE GIADEPSTO(?, ?, ?)"));
     int posizione = 0;
+    int senzaCodice = 0;
     try {
         for (int articolo : articoli) {
             giacenza.bindValue(0, articolo);
@@ -128,7 +130,11 @@ EsitoInventario AzzeraGiacenze(TDati &dati, const QList<int> &articoli, int depo
             giacenza.finish();
             // The posting reads the stock again with the deposit's row held: another workstation
             // may be zeroing the same deposit, and what this read gave may be gone by then.
-            if (q != 0 && HaCodiceFornitore(main, articolo))
+            // Articles without a code row are left alone, as the registration leaves their lines
+            // out; they are counted so that the user is told why they still have stock.
+            if (q != 0 && !HaCodiceFornitore(main, articolo))
+                ++senzaCodice;
+            else if (q != 0)
                 documento.righe << RigaInventario{.articolo = articolo,
                                                   .deposito = deposito,
                                                   .quantita = std::abs(q),
@@ -141,13 +147,46 @@ EsitoInventario AzzeraGiacenze(TDati &dati, const QList<int> &articoli, int depo
     } catch (const db::Error &errore) {
         throw ErroreInventario(false, RegistrazioneAnnullata, errore.Message());
     }
+    // Nothing to zero: no document, no number taken.
+    if (documento.righe.isEmpty())
+        return EsitoInventario{.articoli = int(articoli.size()), .senzaCodice = senzaCodice};
     try {
-        return RegistraInventario(dati, documento);
+        EsitoInventario esito = RegistraInventario(dati, documento);
+        esito.articoli = int(articoli.size());
+        esito.senzaCodice = senzaCodice;
+        return esito;
     } catch (const ErroreInventario &errore) {
         // A deposit's row held past the wait is a failed registration like any other for the job.
         if (errore.Message() != GiacenzaInModifica) throw;
         throw ErroreInventario(false, RegistrazioneAnnullata, errore.Message());
     }
+}
+
+QString MessaggioAzzeramento(const EsitoInventario &esito, int deposito, const QDate &data)
+{
+    // Why the articles not zeroed were left: no stock there at the date, or no supplier code.
+    QStringList lasciati;
+    const int senzaGiacenza = std::max(0, esito.articoli - esito.righe - esito.senzaCodice);
+    if (senzaGiacenza > 0)
+        lasciati << QStringLiteral("%1 senza giacenza nel deposito %2 al %3")
+                        .arg(senzaGiacenza)
+                        .arg(deposito)
+                        .arg(FormatDate(data));
+    if (esito.senzaCodice > 0) lasciati << QStringLiteral("%1 senza codice fornitore").arg(esito.senzaCodice);
+    const QString perche = lasciati.isEmpty() ? QString()
+                                              : QStringLiteral(" Articoli non azzerati: ") +
+                                                    lasciati.join(QStringLiteral("; ")) + QLatin1Char('.');
+    if (esito.numero == 0)
+        return QStringLiteral(
+                   "Nessun documento generato: nessuno dei %1 articoli selezionati è stato azzerato.")
+                   .arg(esito.articoli) +
+               perche;
+    return QStringLiteral("Procedura completata. Il documento generato ha il protocollo numero %1. Articoli "
+                          "azzerati: %2 su %3.")
+               .arg(esito.generale)
+               .arg(esito.righe)
+               .arg(esito.articoli) +
+           perche;
 }
 
 } // namespace warehouse

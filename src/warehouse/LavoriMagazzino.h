@@ -53,10 +53,15 @@ int ImpostaScorte(db::Database &main, const QList<int> &articoli, const Parametr
 
 // The stock of each article in `deposito` at `data` (GIADEPSTO) brought to zero by one inventory
 // document: a line of |Q| on CausaleInv2 for stock Q above 0, on CausaleInv below 0, none at 0;
-// articles without a code row are left alone. Q is read again inside the posting with the
-// deposit's row held, so a second workstation zeroing the deposit meanwhile finds 0 there and
-// writes no line. The document is registered even when no line is left. Throws ErroreInventario.
+// articles without a code row are left alone (and counted). Q is read again inside the posting
+// with the deposit's row held, so a second workstation zeroing the deposit meanwhile finds 0 there
+// and writes no line. When no line is left nothing is registered and no number is taken (the
+// result's `numero` is 0). Throws ErroreInventario.
 EsitoInventario AzzeraGiacenze(TDati &dati, const QList<int> &articoli, int deposito, const QDate &data,
                                const Avanzamento &avanzamento = {});
+
+// What the zeroing job tells the user: the document registered, or that nothing was, how many of
+// the articles it zeroed, and why the others were not (no stock there at the date, no code row).
+QString MessaggioAzzeramento(const EsitoInventario &esito, int deposito, const QDate &data);
 
 } // namespace warehouse

@@ -74,9 +74,11 @@ struct EsitoInventario {
     int numero = 0;     // the document number NumDoc
     int protocollo = 0; // REGISTRO.Protocollo
     int serieprima = 0;
-    int generale = 0; // REGISTRO.Generale, numbered by the server
-    int righe = 0;    // stock lines written
-    int saltate = 0;  // lines left out: the article has no code row (LISTFOR)
+    int generale = 0;    // REGISTRO.Generale, numbered by the server
+    int righe = 0;       // stock lines written
+    int saltate = 0;     // lines left out: the article has no code row (LISTFOR)
+    int articoli = 0;    // articles the zeroing job went through (AzzeraGiacenze)
+    int senzaCodice = 0; // of those, articles with stock left alone: they have no code row
 };
 
 // A posting that failed. `numero`: while the model, the document number or the counters were

@@ -372,6 +372,30 @@ TEST_F(PriceListRunTest, RaisesTheBaseListIntoAnotherAndCountsTheNullOnes)
     EXPECT_DOUBLE_EQ(Prezzo(1, 3), 110);
 }
 
+// An article whose base row has no supplier code (0): the row it already has in the list written
+// keeps its own code, a new row takes 0.
+TEST_F(PriceListRunTest, AnEditedRowKeepsItsSupplierCodeWhenTheBaseRowHasNone)
+{
+    Articolo(4, QStringLiteral("A004"), QStringLiteral("Senza codice nel listino base"));
+    for (const char *sql :
+         {"INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, COD_ALT, DIVISA, PREZZOIE, "
+          "PREZZOIC, NXM) VALUES (4, 1, '', 0, 0, 'EUR', 20, 24.4, 1)",
+          "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, COD_ALT, DIVISA, PREZZOIE, "
+          "PREZZOIC, NXM) VALUES (4, 2, '', 0, 4, 'EUR', 5, 6.1, 1)"})
+        Exec(QLatin1String(sql));
+    masterdata::ParametriListino p;
+    p.valore = 10;
+    for (int listino : {2, 3}) {
+        p.scriviSu = listino;
+        Run(p);
+    }
+    const QString codice = QStringLiteral("SELECT COD_ALT FROM LISTCLI WHERE COD_ART=4 AND LISTINO=?");
+    EXPECT_DOUBLE_EQ(Prezzo(4, 2), 22);
+    EXPECT_EQ(Committed(codice, {2}).toInt(), 4);
+    EXPECT_DOUBLE_EQ(Prezzo(4, 3), 22);
+    EXPECT_EQ(Committed(codice, {3}).toInt(), 0);
+}
+
 TEST_F(PriceListRunTest, AFailureRollsEveryPriceBack)
 {
     Articolo(2, QStringLiteral("A002"), QStringLiteral("Divisa ignota"));

@@ -141,8 +141,7 @@ TEST_F(SubjectTest, ASupplierWithoutVatNumberIsRefusedWithTheEditOpen)
     ui::DialogScript script;
     form.ConfermaClick();
     ASSERT_EQ(script.Shown().size(), 1u);
-    EXPECT_TRUE(script.Last().text.contains(QStringLiteral("PART_IVA"), Qt::CaseInsensitive))
-        << script.Last().text.toStdString();
+    EXPECT_EQ(script.Last().text, QStringLiteral("Il campo 'Partita Iva' deve avere un valore."));
     EXPECT_EQ(form.Fornitori->State(), DataSetState::Insert);
     EXPECT_EQ(Pending(QStringLiteral("SELECT COUNT(*) FROM FORNITORI")).toInt(), 3);
 }

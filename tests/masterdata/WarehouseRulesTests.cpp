@@ -59,8 +59,9 @@ TEST_F(CodeTableTest, ARecordWithoutItsRequiredFieldsIsNotPosted)
          {},
          QStringLiteral("Il campo 'Codice' deve avere un valore.")},
         {[] { return new TFCodMag(nullptr); }, {}, QStringLiteral("Il campo 'Codice' deve avere un valore.")},
-        {[] { return new TFRaee(nullptr); }, {}, QStringLiteral("Il campo 'Cod.ECR' deve avere un valore.")},
-        {[] { return new TFIva(nullptr); }, {}, QStringLiteral("Il campo 'Id.Iva' deve avere un valore.")},
+        // Named as the record page labels the field, not as the list's column heads it.
+        {[] { return new TFRaee(nullptr); }, {}, QStringLiteral("Il campo 'Codice' deve avere un valore.")},
+        {[] { return new TFIva(nullptr); }, {}, QStringLiteral("Il campo 'Codice' deve avere un valore.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message.toStdString());

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -141,6 +142,62 @@ TEST_F(DifferitaTest, SummaryMergesTwoNotesIntoOneLineOfTheLaterNote)
     EXPECT_EQ(
         Value(QStringLiteral("SELECT DIFFERITAANALITICA || DIFFERITARIFERIMENTI FROM PUNTATORI")).toString(),
         QStringLiteral("NS"));
+    delete form;
+}
+
+// Both notes of a merged line are invoiced by the invoice's registration: neither is listed
+// again among the documents to invoice.
+TEST_F(DifferitaTest, TheRegisteredSummaryInvoicesEveryNoteOfAMergedLine)
+{
+    TFDocumenti *form = Fattura();
+    {
+        ui::ModalDriver driver;
+        driver.Expect<orders::TFDifferita>([&](orders::TFDifferita &d) {
+            ASSERT_TRUE(test::Activated(&d));
+            d.PageControl1->setCurrentIndex(1);
+            QTest::mouseClick(d.Sintetico, Qt::LeftButton);
+            d.PageControl1->setCurrentIndex(0);
+            d.DBGrid1->setFocus();
+            QTest::keyClick(d.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(d.DBGrid1, Qt::Key_Down, Qt::ShiftModifier); // both notes chosen
+            QTest::mouseClick(d.Contabilizza, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        ASSERT_EQ(driver.Errors(), QStringList());
+    }
+    ASSERT_EQ(Righe(*form), QStringList{QStringLiteral("Dado 4x1 4 32")});
+    db::Table *testa = form->Intestazione();
+    testa->Edit();
+    testa->FieldByName(QStringLiteral("Numero")).SetAsInteger(7);
+    testa->Post();
+    QPointer<TFDocumenti> registrata(form); // the registration may close the form
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(script.Errors().isEmpty()) << script.Errors().join('|').toStdString();
+    }
+    delete registrata.data();
+    const int fattura =
+        Value(QStringLiteral("SELECT SERIEPRIMA FROM FATTURE WHERE DOCUMENTO = 'FT'")).toInt();
+    ASSERT_GT(fattura, 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA IN (31, 32) AND "
+                                   "RIFERIMENTOFATTURA = ?"),
+                    {fattura})
+                  .toInt(),
+              2);
+
+    form = Fattura();
+    int elencate = -1;
+    ui::ModalDriver driver;
+    driver.Expect<orders::TFDifferita>([&](orders::TFDifferita &d) {
+        ASSERT_TRUE(test::Activated(&d));
+        elencate = d.Query1->RecordCount();
+        d.reject();
+    });
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+    EXPECT_EQ(elencate, 0) << "a note of the merged line is still waiting";
     delete form;
 }
 

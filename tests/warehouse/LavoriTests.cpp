@@ -181,6 +181,8 @@ TEST_F(LavoriTest, AnArticleHeldByAnotherWorkstationIsNamedAndStopsTheJob)
             9);
 }
 
+// Every article with stock in the deposit at the date and a supplier code gets its line; one
+// without a code is left alone and counted.
 TEST_F(LavoriTest, ZeroingWritesOneLinePerArticleWithStockAndACode)
 {
     Movimento(1, QDate(2026, 3, 1), 5, 100, QStringLiteral("ACQ"));
@@ -194,6 +196,8 @@ TEST_F(LavoriTest, ZeroingWritesOneLinePerArticleWithStockAndACode)
                                   [&](int posizione, int) { visti << posizione; });
     EXPECT_EQ(visti, (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(esito.righe, 2);
+    EXPECT_EQ(esito.articoli, 4);
+    EXPECT_EQ(esito.senzaCodice, 1);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = %1").arg(esito.serieprima)), 2);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"),
                     QStringLiteral("SERIEPRIMA = %1 AND CODICEARTICOLO = 100 AND "
@@ -212,11 +216,12 @@ TEST_F(LavoriTest, ZeroingWritesOneLinePerArticleWithStockAndACode)
             QStringLiteral("SERIEPRIMA = %1 AND CAST(DATADOC AS DATE) = '2026-03-15'").arg(esito.serieprima)),
         1);
 
-    // A selection that yields no line still registers the document.
+    // A selection without stock to zero registers nothing and takes no number.
     const warehouse::EsitoInventario vuoto = warehouse::AzzeraGiacenze(*m_dati, {103}, 1, QDate(2026, 3, 15));
     EXPECT_EQ(vuoto.righe, 0);
-    EXPECT_EQ(vuoto.numero, 2);
-    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("SERIEPRIMA = %1").arg(vuoto.serieprima)), 1);
+    EXPECT_EQ(vuoto.numero, 0);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("DOCUMENTO = 'IN'")), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'Inventari'")).toInt(), 1);
 }
 
 TEST_F(LavoriTest, ZeroingWindowChecksTheDepositThenPostsAndReportsTheGeneralNumber)
@@ -248,13 +253,56 @@ TEST_F(LavoriTest, ZeroingWindowChecksTheDepositThenPostsAndReportsTheGeneralNum
             .toInt();
     EXPECT_EQ(
         script.Texts(),
-        QStringList{QStringLiteral("Procedura completata. Il documento generato ha il protocollo numero %1.")
-                        .arg(generale)});
+        QStringList{QStringLiteral("Procedura completata. Il documento generato ha il protocollo numero "
+                                   "%1. Articoli azzerati: 1 su 2. Articoli non azzerati: 1 senza "
+                                   "giacenza nel deposito 1 al %2.")
+                        .arg(generale)
+                        .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")))});
     EXPECT_EQ(
         Count(QStringLiteral("MAGAZZINO"),
               QStringLiteral("CODICEARTICOLO = 101 AND ID_MAG = 'INC' AND CONFEZIONE = 2 AND MAGAZZINO = 1")),
         1);
     EXPECT_FALSE(form->isVisible());
+}
+
+// Through the window: a selection whose articles have no stock in the deposit registers nothing
+// and says so; an article typed without a supplier code is left alone, and the user is told why.
+TEST_F(LavoriTest, ZeroingWindowRegistersNothingWithoutALineAndSaysWhy)
+{
+    Setting(QStringLiteral("MAGRIF"), 1);
+    const QString oggi = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    {
+        auto form = Apri<TFAzzera>();
+        ui::DialogScript script;
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(),
+                  QStringList{QStringLiteral("Nessun documento generato: nessuno dei 2 articoli "
+                                             "selezionati è stato azzerato. Articoli non azzerati: 2 "
+                                             "senza giacenza nel deposito 1 al %1.")
+                                  .arg(oggi)});
+        EXPECT_FALSE(form->isVisible());
+    }
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("DOCUMENTO = 'IN'")), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'Inventari'")).toInt(), 0);
+
+    // Article 101 as the article form leaves it, without a supplier code row, now has stock: it is
+    // left alone, nothing is registered, and the message says why.
+    Exec(QStringLiteral("DELETE FROM LISTFOR WHERE COD_ART = 101"));
+    Movimento(1, QDate::currentDate(), 4, 101, QStringLiteral("ACQ"));
+    auto form = Apri<TFAzzera>();
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(
+        script.Texts(),
+        QStringList{QStringLiteral("Nessun documento generato: nessuno dei 2 articoli selezionati è "
+                                   "stato azzerato. Articoli non azzerati: 1 senza giacenza nel deposito "
+                                   "1 al %1; 1 senza codice fornitore.")
+                        .arg(oggi)});
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("DOCUMENTO = 'IN'")), 0);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("EXECUTE PROCEDURE GIADEPSTO(101, 1, ?)"),
+                           {QDateTime(QDate::currentDate(), QTime(0, 0))})
+                         .toDouble(),
+                     4);
 }
 
 // The stock the job read before posting may be gone when it posts: another workstation zeroed

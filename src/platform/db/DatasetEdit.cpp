@@ -184,7 +184,8 @@ void Dataset::CheckRequired()
     for (int i = 0; i < m_dataFieldCount; ++i) {
         const Field &field = *m_fields[i];
         if (field.m_required && m_editBuffer.at(i).isNull())
-            throw Error(QStringLiteral("Il campo '%1' deve avere un valore.").arg(field.DisplayLabel()));
+            throw Error(QStringLiteral("Il campo '%1' deve avere un valore.").arg(field.DisplayLabel()),
+                        ServerFault::Required, field.FieldName());
     }
 }
 

@@ -21,16 +21,21 @@ enum class ServerFault {
 // A failure of the data layer or of the server, with its (Italian or server) message.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString &message, ServerFault fault = ServerFault::None)
-        : std::runtime_error(message.toStdString()), m_message(message), m_fault(fault)
+    explicit Error(const QString &message, ServerFault fault = ServerFault::None,
+                   const QString &fieldName = QString())
+        : std::runtime_error(message.toStdString()), m_message(message), m_fault(fault),
+          m_fieldName(fieldName)
     {
     }
     const QString &Message() const { return m_message; }
     ServerFault Fault() const { return m_fault; }
+    // The field (column) the failure is about, when it names one (a required value missing).
+    const QString &FieldName() const { return m_fieldName; }
 
 private:
     QString m_message;
     ServerFault m_fault;
+    QString m_fieldName;
 };
 
 // The refusals of a write that finds its row changed, or gone, since it was read.

@@ -13,6 +13,7 @@ namespace {
 struct Translation {
     ServerFault fault = ServerFault::None;
     QString message;
+    QString column = QString();
 };
 
 QRegularExpression Pattern(const char *pattern)
@@ -145,11 +146,14 @@ Translation Translate(const QString &text)
                                "riprovare più tardi.")};
     if ((m = firebirdRequired.match(text)).hasMatch()) {
         const QString column = m.captured(3).isEmpty() ? m.captured(1) : m.captured(3);
-        return {ServerFault::Required, QStringLiteral("Il campo '%1' deve avere un valore.").arg(column)};
+        return {ServerFault::Required, QStringLiteral("Il campo '%1' deve avere un valore.").arg(column),
+                column};
     }
-    if ((m = sqliteRequired.match(text)).hasMatch())
-        return {ServerFault::Required, QStringLiteral("Il campo '%1' deve avere un valore.")
-                                           .arg(m.captured(1).section(QLatin1Char('.'), -1))};
+    if ((m = sqliteRequired.match(text)).hasMatch()) {
+        const QString column = m.captured(1).section(QLatin1Char('.'), -1);
+        return {ServerFault::Required, QStringLiteral("Il campo '%1' deve avere un valore.").arg(column),
+                column};
+    }
     if ((m = tooLong.match(text)).hasMatch()) {
         if (m.captured(2).isEmpty())
             return {ServerFault::TooLong, QStringLiteral("Un testo è troppo lungo per il suo campo.")};
@@ -187,7 +191,7 @@ Error ServerError(const QSqlError &error)
     const Translation translation = Translate(text);
     if (translation.message.isEmpty()) return Error(text);
     qWarning("Errore del server: %s", qPrintable(text));
-    return Error(translation.message, translation.fault);
+    return Error(translation.message, translation.fault, translation.column);
 }
 
 QString SqlErrorText(const QSqlError &error)

@@ -6,10 +6,13 @@
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/LookupList.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -130,6 +133,33 @@ bool UpdateRecord(db::Dataset &dataset)
     return true;
 }
 
+QString CaptionOf(const QWidget &control)
+{
+    for (const QLabel *label : control.window()->findChildren<QLabel *>()) {
+        if (label->buddy() != &control) continue;
+        QString caption = label->text();
+        caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        caption = caption.trimmed();
+        if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+        return caption.trimmed();
+    }
+    return {};
+}
+
+QWidget *BoundControl(const QWidget &within, const db::Dataset &dataset, const QString &fieldName)
+{
+    QWidget *found = nullptr;
+    for (const FieldLink *link : AllLinks()) {
+        QWidget *control = link->Control();
+        if (link->DataSet() != &dataset || link->FieldName().compare(fieldName, Qt::CaseInsensitive) != 0 ||
+            !within.isAncestorOf(control))
+            continue;
+        if (!CaptionOf(*control).isEmpty()) return control;
+        if (found == nullptr) found = control;
+    }
+    return found;
+}
+
 // --- DBEdit ---
 
 DBEdit::DBEdit(QWidget *parent)
@@ -174,6 +204,22 @@ void DBEdit::ShowField(bool valuesOnly)
     }
     PrepareFieldEditor(*this, *field);
     setText(editing ? field->EditText() : field->DisplayText());
+    ApplyTypedLimit();
+}
+
+void DBEdit::setMaxLength(int length)
+{
+    m_typedLimit = length;
+    if (const db::Field *field = GetField()) PrepareFieldEditor(*this, *field);
+    ApplyTypedLimit();
+}
+
+// After PrepareFieldEditor, which bounds the editor by the column.
+void DBEdit::ApplyTypedLimit()
+{
+    if (m_typedLimit <= 0) return;
+    const int typed = std::max(m_typedLimit, int(text().size()));
+    QLineEdit::setMaxLength(GetField() != nullptr ? std::min(maxLength(), typed) : typed);
 }
 
 bool DBEdit::Commit()
@@ -359,6 +405,36 @@ void DBLookupCombo::ShowField()
 {
     const db::Field *field = GetField();
     ShowLookupKey(*this, m_list, field != nullptr ? field->Value() : QVariant());
+}
+
+// The list calls this before it reports the row chosen, which it reads from its highlighted row
+// afterwards. Closing gives the focus back to the box, and a form that reads its list again when
+// the box takes the focus (or any reading of the list meanwhile) clears that row: without it
+// highlighted again the choice would never be stored.
+void DBLookupCombo::hidePopup()
+{
+    const QVariant chosen = HighlightedKey();
+    DBComboBox::hidePopup();
+    if (!chosen.isNull() && !LookupList::SameKey(HighlightedKey(), chosen)) Highlight(chosen);
+}
+
+QVariant DBLookupCombo::HighlightedKey() const
+{
+    const QModelIndex current = view()->currentIndex();
+    return m_list != nullptr && current.isValid() ? m_list->KeyAt(current.row()) : QVariant();
+}
+
+void DBLookupCombo::Highlight(const QVariant &key)
+{
+    if (m_list == nullptr) return;
+    int row = m_list->RowOfKey(key);
+    while (row < 0 && m_list->canFetchMore({})) {
+        const int before = m_list->rowCount();
+        m_list->fetchMore({});
+        if (m_list->rowCount() == before) break;
+        row = m_list->RowOfKey(key);
+    }
+    if (row >= 0) view()->setCurrentIndex(m_list->index(row, modelColumn()));
 }
 
 void DBLookupCombo::keyPressEvent(QKeyEvent *event)

@@ -34,6 +34,13 @@ class LookupList;
 // when an editor's text was refused (its message was shown).
 bool UpdateRecord(db::Dataset &dataset);
 
+// The control inside `within` bound to the field `fieldName` of `dataset` (names compare
+// without case), preferring one with a caption; null when there is none.
+QWidget *BoundControl(const QWidget &within, const db::Dataset &dataset, const QString &fieldName);
+// The caption a form shows for a control: the text of the label whose buddy it is, without its
+// mnemonic and a closing colon; empty when no label names it.
+QString CaptionOf(const QWidget &control);
+
 // A line edit on a field: the display mask in browse, the edit format while editing. Numeric
 // fields take digits, signs and Italian separators only, and the keypad's decimal key types ",".
 // Empty text stores null.
@@ -48,15 +55,20 @@ public:
     db::Field *GetField() const;
     // Writes the typed text now; false when the field refused it.
     bool Commit();
+    // The most the user types, below what the column holds (the field's size otherwise bounds
+    // the editor). A stored value already longer is shown and kept whole, never cut.
+    void setMaxLength(int length);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void ShowField(bool valuesOnly);
+    void ApplyTypedLimit();
 
     std::unique_ptr<FieldLink> m_link;
     bool m_pending = false;
+    int m_typedLimit = 0; // 0: the field's size
 };
 
 // A check box on an "S"/"N" text field or a boolean field; an empty value shows unchecked.
@@ -120,6 +132,7 @@ public:
     void SetList(db::Dataset *list, const QString &keyField, const QString &listField);
     // Clears the field (while editing); returns whether it was written.
     bool ClearValue() { return WriteNull(); }
+    void hidePopup() override;
 
 Q_SIGNALS:
     void DeletePressed();
@@ -129,6 +142,11 @@ protected:
     void ShowField() override;
 
 private:
+    // The key of the row highlighted in the open list; null when none.
+    QVariant HighlightedKey() const;
+    // Highlights the key's row in the list, reading rows until it is found.
+    void Highlight(const QVariant &key);
+
     LookupList *m_list = nullptr;
 };
 

@@ -33,6 +33,8 @@ public:
 
     void SetField(db::Dataset *dataset, const QString &fieldName);
     db::Dataset *DataSet() const { return m_dataset; }
+    const QString &FieldName() const { return m_fieldName; }
+    QWidget *Control() const { return m_control; }
     db::Field *GetField() const;
     bool Editing() const;
     // Runs store on the field while editing; a refusal shows its message. Returns whether the

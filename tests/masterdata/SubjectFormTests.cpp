@@ -1,0 +1,176 @@
+// The partner forms driven through their shown windows: a choice from a look-up list that reads
+// its rows while open, where the focus goes for a new record, and how a missing required field and
+// an over-long typed text are met.
+
+#include "SubjectFixture.h"
+
+#include "masterdata/Clienti.h"
+#include "masterdata/Fornitori.h"
+#include "masterdata/Soggetto.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using test::SubjectTest;
+using ui::NavButton;
+
+// More payment terms than the first screen of a list: scrolling the open list reads further rows.
+class PagamentiTest : public SubjectTest {
+protected:
+    void SetUp() override
+    {
+        SubjectTest::SetUp();
+        for (int i = 1; i <= 150; ++i)
+            Exec(QStringLiteral("INSERT INTO PAGAMENTI (COD_PAG, PAGAMENTO) VALUES (?, ?)"),
+                 {i, i == 140 ? QStringLiteral("Rimessa diretta")
+                              : QStringLiteral("Bonifico %1 gg").arg(i, 3, 10, QLatin1Char('0'))});
+        TDati::RefreshQuery(Dati->Pagamenti);
+    }
+
+    // A new customer named `nome`, its payment term chosen by `scegli` on the shown form, then
+    // "&Conferma"; returns the stored COD_PAG.
+    QVariant NuovoCliente(const QString &nome, const std::function<void(ui::DBLookupCombo &)> &scegli)
+    {
+        auto *form = new TFClienti(nullptr);
+        ShowActive(form);
+        QTest::mouseClick(form->DBNavigator1->Button(NavButton::Insert), Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), nome);
+        form->Pagamento->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        scegli(*form->Pagamento);
+        QApplication::processEvents();
+        EXPECT_EQ(form->Pagamento->currentText(), QStringLiteral("Rimessa diretta"));
+        {
+            ui::DialogScript script;
+            QTest::mouseClick(form->Conferma, Qt::LeftButton);
+            EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        }
+        delete form;
+        return Committed(QStringLiteral("SELECT COD_PAG FROM CLIENTI WHERE NOMINATIVO = ?"), {nome});
+    }
+};
+
+// The list is read again when the box takes the focus back from its closing list; the row chosen
+// is stored all the same, by keys and by mouse.
+TEST_F(PagamentiTest, APaymentTermChosenFromTheOpenListIsStored)
+{
+    EXPECT_EQ(NuovoCliente(QStringLiteral("Con i tasti"),
+                           [](ui::DBLookupCombo &box) {
+                               QTest::keyClick(&box, Qt::Key_Down, Qt::AltModifier);
+                               QAbstractItemView *list = box.view();
+                               ASSERT_TRUE(list->isVisible());
+                               // Down to the 140th row: the rows past the first screen arrive
+                               // while the list is open.
+                               for (int i = 0; i < 200 && list->currentIndex().data().toString() !=
+                                                              QStringLiteral("Rimessa diretta");
+                                    ++i)
+                                   QTest::keyClick(list, Qt::Key_Down);
+                               ASSERT_EQ(list->currentIndex().data().toString(),
+                                         QStringLiteral("Rimessa diretta"));
+                               QTest::keyClick(list, Qt::Key_Return);
+                           })
+                  .toInt(),
+              140);
+    EXPECT_EQ(NuovoCliente(QStringLiteral("Con il mouse"),
+                           [](ui::DBLookupCombo &box) {
+                               QTest::mouseClick(&box, Qt::LeftButton);
+                               QAbstractItemView *list = box.view();
+                               ASSERT_TRUE(list->isVisible());
+                               list->scrollToBottom();
+                               QApplication::processEvents();
+                               list->scrollToBottom();
+                               QApplication::processEvents();
+                               const QModelIndex row = list->model()->index(139, box.modelColumn());
+                               ASSERT_EQ(row.data().toString(), QStringLiteral("Rimessa diretta"));
+                               list->scrollTo(row);
+                               const QPoint at = list->visualRect(row).center();
+                               QTest::mouseMove(list->viewport(), at);
+                               QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                           })
+                  .toInt(),
+              140);
+}
+
+// "+" on the navigator starts the new record in the form's first field whatever had the focus:
+// "Codice" for a supplier, "Nominativo" for a customer; what is typed next lands there.
+TEST_F(SubjectTest, TheNavigatorsInsertPutsTheFocusInTheFirstFieldOfTheNewRecord)
+{
+    for (bool fornitore : {false, true}) {
+        SCOPED_TRACE(fornitore);
+        masterdata::TFSoggetto *form = fornitore
+                                           ? static_cast<masterdata::TFSoggetto *>(new TFFornitori(nullptr))
+                                           : new TFClienti(nullptr);
+        ShowActive(form);
+        ui::DBEdit *primo =
+            fornitore ? static_cast<TFFornitori *>(form)->DBEdit1 : static_cast<TFClienti *>(form)->DBEdit2;
+        ui::DBEdit *altrove =
+            fornitore ? static_cast<TFFornitori *>(form)->Citta : static_cast<TFClienti *>(form)->Citta;
+        altrove->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(form->DBNavigator1->Button(NavButton::Insert), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), primo);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Z9"));
+        EXPECT_EQ(primo->text(), QStringLiteral("Z9"));
+        EXPECT_TRUE(altrove->text().isEmpty());
+        form->Tabella()->Cancel();
+        delete form;
+    }
+}
+
+// A supplier confirmed without "Partita Iva" is refused naming the field as the form shows it, with
+// the focus put there; the typed limits of "Nominativo" (30) and "Estremi" (15) hold, while a longer
+// name already stored is shown whole.
+TEST_F(SubjectTest, ARequiredFieldIsNamedByItsCaptionAndTypedLimitsHold)
+{
+    auto *form = new TFFornitori(nullptr);
+    ShowActive(form);
+    QTest::mouseClick(form->DBNavigator1->Button(NavButton::Insert), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("F77"));
+    form->DBEdit2->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->DBEdit2, QString(48, QLatin1Char('N')));
+    auto *estremi =
+        qobject_cast<QLineEdit *>(ui::BoundControl(*form, *form->Fornitori, QStringLiteral("ESTREMI")));
+    ASSERT_NE(estremi, nullptr);
+    estremi->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(estremi, QString(20, QLatin1Char('E')));
+    EXPECT_EQ(form->DBEdit2->text(), QString(30, QLatin1Char('N')));
+    EXPECT_EQ(estremi->text(), QString(15, QLatin1Char('E')));
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->Conferma, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(),
+                  QStringList{QStringLiteral("Il campo 'Partita Iva' deve avere un valore.")});
+    }
+    EXPECT_EQ(QApplication::focusWidget(), form->PartitaIva);
+    QTest::keyClicks(form->PartitaIva, QStringLiteral("01234567897"));
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->Conferma, Qt::LeftButton);
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(
+        Committed(QStringLiteral("SELECT NOMINATIVO || '/' || ESTREMI FROM FORNITORI WHERE ID_CLI = 'F77'"))
+            .toString(),
+        QString(30, QLatin1Char('N')) + QLatin1Char('/') + QString(15, QLatin1Char('E')));
+    delete form;
+
+    const QString lungo = QStringLiteral("Forniture Industriali Riunite del Nord Italia Spa");
+    Exec(QStringLiteral("UPDATE FORNITORI SET NOMINATIVO = ? WHERE ID_CLI = 'F01'"), {lungo});
+    form = new TFFornitori(nullptr);
+    ShowActive(form);
+    ASSERT_TRUE(form->Fornitori->Locate(QStringLiteral("ID_CLI"), QStringLiteral("F01")));
+    EXPECT_EQ(form->DBEdit2->text(), lungo);
+    delete form;
+}
+
+} // namespace
