@@ -822,6 +822,19 @@ TEST_F(GruppoTest, PackageDocumentLoadsStockAndCutsOpenOrders)
                            "CONFEZIONEOMAGGIO, UNITARIOIE, UNITARIOIC, SC1, ID_MAG, MAGAZZINO, CALCOLA FROM "
                            "MAGAZZINO")),
         QStringList{"20|2000|2|6|1|6|1.25|1.525|10|CAR|1|S"});
+
+    // A code longer than the codes it is looked up as is not cut into another article's: the
+    // package is refused naming field, row and file, and registers nothing.
+    const QString largo = Cartella() + QStringLiteral("Doc00013.db");
+    io::ScriviTabellaFile(largo, QStringLiteral("DocMag"), campi,
+                          {{QVariant(QStringLiteral("V1") + QString(19, u'0')), 1, 1.0, 1.0, 0.0, 0.0, 0.0,
+                            0.0, data, 13, 1, QString(), 0, 0.0}});
+    EXPECT_FALSE(g.AggiornaMagazzino(largo));
+    EXPECT_EQ(
+        script.Texts(),
+        QStringList{exchange::kErroreDocumento +
+                    QStringLiteral("\nValore non valido nel campo Codice, riga 1, del file %1.").arg(largo)});
+    EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM FATTURE")), QStringList{"1"});
 }
 
 // The window: a failing order stays, a movements file keeps its copy in a "Storico" made for it,
