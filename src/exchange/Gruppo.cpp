@@ -5,6 +5,7 @@
 #include "exchange/GruppoComune.h"
 #include "exchange/Preparate.h"
 #include "exchange/TabelleGruppo.h"
+#include "platform/core/LimiteImporti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFile.h"
@@ -49,19 +50,33 @@ QVariant Istante(const QDate &d)
     return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
 }
 
-double Numero(const QVariant &v)
+std::optional<double> LeggiNumero(const QVariant &v)
 {
-    if (v.isNull()) return 0;
-    // Not-a-number and infinity count as any other value that is no number.
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        return std::isfinite(v.toDouble()) ? v.toDouble() : 0;
+        return v.toDouble();
     QString t = v.toString().trimmed();
     // The writers use the Italian comma; a point alone is a decimal point too.
     if (t.contains(QLatin1Char(',')))
         t = t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double n = t.toDouble(&ok);
-    return ok && std::isfinite(n) ? n : 0;
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+double Numero(const QVariant &v)
+{
+    if (v.isNull()) return 0;
+    const std::optional<double> n = LeggiNumero(v);
+    // Not-a-number and infinity count as any other value that is no number.
+    return n && std::isfinite(*n) ? *n : 0;
+}
+
+bool NumeroValido(const QVariant &v)
+{
+    if (v.isNull() || v.toString().trimmed().isEmpty()) return true;
+    const std::optional<double> n = LeggiNumero(v);
+    return n && EntroImporti(*n);
 }
 
 int Intero(const QVariant &v)
@@ -229,6 +244,24 @@ struct Gruppo::Riga {
     QString Codice(const char *c, int larghezza) const
     {
         return gruppo::Codice(Testo(c), larghezza, QLatin1String(c), *tabella, indice);
+    }
+    // The codes and numbers of an article row, before anything of it is applied: a code that does
+    // not fit its column, a number that does not read or is beyond an amount refuse the row.
+    void ControllaArticolo() const
+    {
+        static const std::pair<const char *, int> codici[] = {
+            {"Codice", kCodice},   {"Reparto", kReparto}, {"Id_Sub", kSubFamiglia},
+            {"Misura", kMisura},   {"Imballo", kImballo}, {"Cod_For", kFornitore},
+            {"Prod_For", kCodice}, {"Plu", kCodice},      {"Promozione", kPromozione}};
+        for (const auto &[c, larghezza] : codici)
+            Codice(c, larghezza);
+        static const char *const numeri[] = {"Confezione", "Riordino", "Sfido",   "Giacenza", "Acquisto",
+                                             "Vendita",    "Vendita2", "Offerta", "Prendi",   "Gratis",
+                                             "Sconto",     "Agente1",  "Agente2", "Agente3",  "Provv1",
+                                             "Provv2",     "Provv3"};
+        for (const char *c : numeri)
+            if (!NumeroValido((*this)[c]))
+                throw ValoreRifiutato(io::ValoreNonValido(QLatin1String(c), indice + 1, tabella->percorso));
     }
     QHash<QString, QVariant> valori;
     const Tabella *tabella;
@@ -514,6 +547,7 @@ bool Gruppo::AggiornaArticoli(const QString &percorso, bool conDocumento)
         }
         for (; i < massimo; ++i) {
             Riga r(t, i);
+            r.ControllaArticolo();
             if (!conDocumento) r.valori.insert(QStringLiteral("acquisto"), QVariant());
             RigaRegistrata(main, *m_c.locale, [&](Preparate &q) { Articolo(q, r, capo); });
             Avanza(i + 1, massimo, true);

@@ -7,6 +7,7 @@
 #include "exchange/Preparate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
+#include "platform/io/ValoreNonValido.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDateTime>
@@ -198,6 +199,9 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
         }
         const QString codice = codiceDi(i, Codice, kCodice);
         stato.codice = codice;
+        for (const int colonna : {Acquisto, Vendita, Confezione})
+            if (!NumeroValido(testo(i, colonna)))
+                throw ValoreRifiutato(io::ValoreNonValido(colonne.at(colonna), i + 1, o.percorso));
         // A zero purchase price is what a table sent without prices carries: no price.
         const bool acquisto = !testo(i, Acquisto).isEmpty() && Numero(testo(i, Acquisto)) != 0;
         const double prezzoAcquisto = Numero(testo(i, Acquisto));

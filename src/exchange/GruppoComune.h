@@ -52,6 +52,9 @@ Tabella LeggiTabella(const QString &percorso, const QStringList &obbligatorie,
 QVariant Istante(const QDate &d);
 // A received number: a double as it is, a text with a comma or a point; 0 when not a number.
 double Numero(const QVariant &v);
+// Whether a received value is no number at all (empty) or one that reads and an amount holds:
+// anything else is refused rather than taken as 0 or stored beyond what the program reads back.
+bool NumeroValido(const QVariant &v);
 // A whole number; 0 when the text is not one.
 int Intero(const QVariant &v);
 // A received date ("dd/mm/yyyy"); none when absent ("  /  /"); throws when it is not a date.

@@ -454,9 +454,10 @@ TEST_F(GruppoTest, ArticleFailuresAreReportedAndKeepWhatCameBefore)
 }
 
 // A code longer than the column it keys is never cut into another code (two articles, units or
-// suppliers sharing their first characters would become one): its row is refused with a message
-// naming field, row and file, the rows before it stay and the rest are not applied.
-TEST_F(GruppoTest, ACodeLongerThanItsColumnRefusesItsRowNamingFieldRowAndFile)
+// suppliers sharing their first characters would become one), and a number that does not read or
+// goes beyond an amount is not taken as 0 or stored: the row is refused with a message naming
+// field, row and file, the rows before it stay and the rest are not applied.
+TEST_F(GruppoTest, ACodeOrNumberThatDoesNotFitRefusesItsRowNamingFieldRowAndFile)
 {
     const QString venti = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
     const struct {
@@ -473,6 +474,10 @@ TEST_F(GruppoTest, ACodeLongerThanItsColumnRefusesItsRowNamingFieldRowAndFile)
          {{QStringLiteral("Cod_For"), QStringLiteral("F1")},
           {QStringLiteral("Prod_for"), QVariant(venti + u'X')}}},
         {"Plu", {{QStringLiteral("Plu"), QVariant(venti + u'1')}}},
+        // A price of letters is no price of 0, and one beyond what an amount holds no price.
+        {"Acquisto", {{QStringLiteral("Acquisto"), QStringLiteral("abc")}}},
+        {"Vendita", {{QStringLiteral("Vendita"), QStringLiteral("1e308")}}},
+        {"Agente2", {{QStringLiteral("Agente2"), 1e15}}},
         {"Promozione",
          {{QStringLiteral("Promozione"), QString(31, u'P')},
           {QStringLiteral("Inizio"), QStringLiteral("01/03/2024")},

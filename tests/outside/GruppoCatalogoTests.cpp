@@ -197,9 +197,9 @@ TEST_F(GruppoCatalogoTest, AnotherSupplierStopsAndAnUnknownOneRefuses)
 }
 
 // A code longer than the column it keys (an article, a department, a unit, a packaging) is never
-// cut into another code: the table is refused naming field, row and file, and nothing of it is
-// applied; two codes that share their first twenty characters stay two.
-TEST_F(GruppoCatalogoTest, ACodeLongerThanItsColumnRefusesTheTableNamingFieldRowAndFile)
+// cut into another code, and a price of letters or beyond an amount is no price: the table is
+// refused naming field, row and file, and nothing of it is applied.
+TEST_F(GruppoCatalogoTest, ACodeOrPriceThatDoesNotFitRefusesTheTableNamingFieldRowAndFile)
 {
     exchange::ConnessioniGruppo c{Dati->Database2, Dati->Database1, Dati->Database4, Dati->Database3};
     exchange::OpzioniCatalogoGruppo o;
@@ -215,6 +215,8 @@ TEST_F(GruppoCatalogoTest, ACodeLongerThanItsColumnRefusesTheTableNamingFieldRow
         {"Iva", {{"Codice", "N2"}, {"Iva", "10.00"}}},
         {"Misura", {{"Codice", "N2"}, {"Misura", "PEZZIGRANDI"}}},
         {"Imballo", {{"Codice", "P1"}, {"Imballo", "CAR"}}},
+        {"Acquisto", {{"Codice", "P1"}, {"Acquisto", "abc"}}},
+        {"Vendita", {{"Codice", "N2"}, {"Vendita", "1e308"}}},
     };
     const QStringList articoli = Righe(QStringLiteral("SELECT ID_ART, DESCRIZ, COD_MIS FROM ARTICOLI"));
     const QStringList codici = Righe(QStringLiteral("SELECT ID_FOR, PREZZOIE FROM LISTFOR ORDER BY COD_ALT"));
