@@ -76,6 +76,9 @@ bool NumeroAmmesso(double n, io::TipoCampo tipo, bool piccolo)
 void ControllaNumeri(const QString &percorso, const TracciatoTabella &tracciato,
                      const QList<QVariantList> &righe)
 {
+    QList<bool> piccoli;
+    for (const io::CampoTabella &campo : tracciato.campi)
+        piccoli << tracciato.piccoli.contains(campo.nome);
     for (int r = 0; r < righe.size(); ++r)
         for (int c = 0; c < tracciato.campi.size() && c < righe.at(r).size(); ++c) {
             const io::CampoTabella &campo = tracciato.campi.at(c);
@@ -86,7 +89,7 @@ void ControllaNumeri(const QString &percorso, const TracciatoTabella &tracciato,
             if (valore.typeId() == QMetaType::QString && valore.toString().trimmed().isEmpty()) continue;
             bool ok = false;
             const double n = valore.toDouble(&ok);
-            if (!ok || !NumeroAmmesso(n, campo.tipo, tracciato.piccoli.contains(campo.nome)))
+            if (!ok || !NumeroAmmesso(n, campo.tipo, piccoli.at(c)))
                 throw std::runtime_error(io::ValoreNonValido(campo.nome, r + 1, percorso).toStdString());
         }
 }
