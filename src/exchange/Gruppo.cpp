@@ -5,9 +5,11 @@
 #include "exchange/GruppoComune.h"
 #include "exchange/Preparate.h"
 #include "exchange/TabelleGruppo.h"
+#include "platform/core/LimiteImporti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFile.h"
+#include "platform/io/ValoreNonValido.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDateTime>
@@ -37,24 +39,44 @@ const QString kErroreOrdinamento =
 
 namespace gruppo {
 
+// The widths of the codes the received tables key rows by: an article or product code (ID_ART,
+// ID_FOR), a supplier (ID_CLI), a department (ID_REP), a sub-family (ID_SUB), a unit or a
+// packaging (ID_MIS, ID_IMB) and a promotion, found by its name (PROMOZIONE).
+constexpr int kCodice = 20, kFornitore = 10, kReparto = 8, kSubFamiglia = 8, kMisura = 2, kImballo = 2,
+              kPromozione = 30;
+
 QVariant Istante(const QDate &d)
 {
     return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
 }
 
-double Numero(const QVariant &v)
+std::optional<double> LeggiNumero(const QVariant &v)
 {
-    if (v.isNull()) return 0;
-    // Not-a-number and infinity count as any other value that is no number.
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        return std::isfinite(v.toDouble()) ? v.toDouble() : 0;
+        return v.toDouble();
     QString t = v.toString().trimmed();
     // The writers use the Italian comma; a point alone is a decimal point too.
     if (t.contains(QLatin1Char(',')))
         t = t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double n = t.toDouble(&ok);
-    return ok && std::isfinite(n) ? n : 0;
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+double Numero(const QVariant &v)
+{
+    if (v.isNull()) return 0;
+    const std::optional<double> n = LeggiNumero(v);
+    // Not-a-number and infinity count as any other value that is no number.
+    return n && std::isfinite(*n) ? *n : 0;
+}
+
+bool NumeroValido(const QVariant &v)
+{
+    if (v.isNull() || v.toString().trimmed().isEmpty()) return true;
+    const std::optional<double> n = LeggiNumero(v);
+    return n && EntroImporti(*n);
 }
 
 int Intero(const QVariant &v)
@@ -80,6 +102,19 @@ std::optional<QDate> Data(const QString &testo, const QString &campo)
 QString Taglia(const QString &testo, int lunghezza)
 {
     return testo.left(lunghezza);
+}
+
+QString Codice(const QString &testo, int larghezza, const QString &campo, const Tabella &tabella, int riga)
+{
+    if (testo.size() > larghezza)
+        throw ValoreRifiutato(io::ValoreNonValido(campo, riga + 1, tabella.percorso));
+    return testo;
+}
+
+QString MessaggioErrore(const QString &messaggio, const std::exception &e)
+{
+    if (dynamic_cast<const ValoreRifiutato *>(&e) == nullptr) return messaggio;
+    return messaggio + QLatin1Char('\n') + QString::fromUtf8(e.what());
 }
 
 void Inserisci(Preparate &q, const char *tabella, const QList<std::pair<const char *, QVariant>> &valori)
@@ -127,6 +162,7 @@ Tabella LeggiTabella(const QString &percorso, const QStringList &obbligatorie, c
                 QStringLiteral("Il file %1 non contiene la colonna %2.").arg(percorso, c).toStdString());
     }
     Tabella t;
+    t.percorso = percorso;
     for (const QString &c : lette)
         t.nomi << c.toLower();
     t.righe = io::LeggiTabellaFile(percorso, lette);
@@ -184,7 +220,7 @@ using namespace gruppo;
 
 // A received row by column name; a column the file does not carry reads as not given.
 struct Gruppo::Riga {
-    Riga(const Tabella &t, int i)
+    Riga(const Tabella &t, int i) : tabella(&t), indice(i)
     {
         for (int k = 0; k < t.nomi.size(); ++k)
             valori.insert(t.nomi.at(k), t.righe.at(i).value(k));
@@ -204,7 +240,32 @@ struct Gruppo::Riga {
     bool Dato(const char *c) const { return !Testo(c).isEmpty(); }
     double Num(const char *c) const { return Numero((*this)[c]); }
     std::optional<QDate> Giorno(const char *c) const { return Data(Testo(c), QLatin1String(c)); }
+    // A code of the row, whole, or refused naming field, row and file.
+    QString Codice(const char *c, int larghezza) const
+    {
+        return gruppo::Codice(Testo(c), larghezza, QLatin1String(c), *tabella, indice);
+    }
+    // The codes and numbers of an article row, before anything of it is applied: a code that does
+    // not fit its column, a number that does not read or is beyond an amount refuse the row.
+    void ControllaArticolo() const
+    {
+        static const std::pair<const char *, int> codici[] = {
+            {"Codice", kCodice},   {"Reparto", kReparto}, {"Id_Sub", kSubFamiglia},
+            {"Misura", kMisura},   {"Imballo", kImballo}, {"Cod_For", kFornitore},
+            {"Prod_For", kCodice}, {"Plu", kCodice},      {"Promozione", kPromozione}};
+        for (const auto &[c, larghezza] : codici)
+            Codice(c, larghezza);
+        static const char *const numeri[] = {"Confezione", "Riordino", "Sfido",   "Giacenza", "Acquisto",
+                                             "Vendita",    "Vendita2", "Offerta", "Prendi",   "Gratis",
+                                             "Sconto",     "Agente1",  "Agente2", "Agente3",  "Provv1",
+                                             "Provv2",     "Provv3"};
+        for (const char *c : numeri)
+            if (!NumeroValido((*this)[c]))
+                throw ValoreRifiutato(io::ValoreNonValido(QLatin1String(c), indice + 1, tabella->percorso));
+    }
     QHash<QString, QVariant> valori;
+    const Tabella *tabella;
+    int indice;
 };
 
 Gruppo::Gruppo(const ConnessioniGruppo &connessioni, const QDate &oggi)
@@ -318,11 +379,10 @@ int Gruppo::Promozione(const QString &nome, const QHash<QString, QVariant> &colo
     db::Transaction t(s);
     QVariant periodo = s.SelectValue(
         QStringLiteral("select first 1 cod_per from calendari where promozione = ? order by cod_per"),
-        {Taglia(nome, 30)});
+        {nome});
     if (periodo.isNull())
-        periodo =
-            s.SelectValue(QStringLiteral("insert into calendari (promozione) values (?) returning cod_per"),
-                          {Taglia(nome, 30)});
+        periodo = s.SelectValue(
+            QStringLiteral("insert into calendari (promozione) values (?) returning cod_per"), {nome});
     s.ExecSQL(QStringLiteral("update calendari set inizio = ?, fine = ?, motto = ? where cod_per = ?"),
               {Istante(inizio.value_or(QDate())), Istante(fine.value_or(QDate())),
                Taglia(testo("Motto").trimmed(), 20), periodo});
@@ -352,7 +412,7 @@ void Gruppo::Log(int codArt, int codAlt, const QList<std::pair<const char *, QVa
 int Gruppo::CodiceTabella(Preparate &q, const char *tabella, const QString &id, bool crea)
 {
     const bool misure = qstrcmp(tabella, "misure") == 0;
-    const QString codice = Taglia(id, 2);
+    const QString &codice = id;
     const QVariant trovato =
         misure
             ? q.Valore(QStringLiteral("select first 1 cod_mis from misure where id_mis = ? order by cod_mis"),
@@ -385,14 +445,13 @@ int Gruppo::Reparto(Preparate &q, const QString &chiave, const QString &descrizi
     const int aliquota = Intero(testoIva);
     const QVariant codIva = q.Valore(
         QStringLiteral("select first 1 cod_iva from iva where ali_iva = ? order by cod_iva"), {aliquota});
-    const QVariant trovato =
-        q.Valore(QStringLiteral("select first 1 cod_rep from reparti where id_rep = ? order by cod_rep"),
-                 {Taglia(chiave, 8)});
+    const QVariant trovato = q.Valore(
+        QStringLiteral("select first 1 cod_rep from reparti where id_rep = ? order by cod_rep"), {chiave});
     if (trovato.isNull()) {
         db::Database &s = *m_c.system;
         db::Transaction t(s);
         const int codice = s.SelectValue(QStringLiteral("execute procedure nuovoreparto(?, ?, ?, ?, ?)"),
-                                         {Taglia(chiave, 8), Taglia(descrizione, 25),
+                                         {chiave, Taglia(descrizione, 25),
                                           Taglia(QStringLiteral("Aliquota %1%").arg(testoIva.trimmed()), 25),
                                           QString(), codIva.isNull() ? 0 : codIva.toInt()})
                                .toInt();
@@ -411,7 +470,7 @@ void Gruppo::RegistroAcquisto(const Riga &r, const QString &idGruppo)
     const auto validita = r.Giorno("Validita");
     db::Database &c = *m_c.supporto;
     db::Transaction t(c);
-    const QVariantList chiave{Taglia(r.Testo("Codice"), 20), Taglia(idGruppo, 20),
+    const QVariantList chiave{r.Codice("Codice", kCodice), Taglia(idGruppo, 20),
                               Istante(validita.value_or(m_oggi))};
     const QVariantList valori{0, Converti(r.Num("Acquisto"), m_imp->divisa), m_imp->divisa,
                               Taglia(r.Testo("File"), 12)};
@@ -478,7 +537,7 @@ bool Gruppo::AggiornaArticoli(const QString &percorso, bool conDocumento)
             const Riga r(t, i);
             if (r.Testo("Codice") != QLatin1String("Calendario")) break;
             if (r.Dato("Promozione") && r.Giorno("Inizio") && r.Giorno("Fine"))
-                Promozione(r.Testo("Promozione"), r.valori);
+                Promozione(r.Codice("Promozione", kPromozione), r.valori);
             Avanza(i + 1, massimo, true);
         }
         Capo capo;
@@ -488,6 +547,7 @@ bool Gruppo::AggiornaArticoli(const QString &percorso, bool conDocumento)
         }
         for (; i < massimo; ++i) {
             Riga r(t, i);
+            r.ControllaArticolo();
             if (!conDocumento) r.valori.insert(QStringLiteral("acquisto"), QVariant());
             RigaRegistrata(main, *m_c.locale, [&](Preparate &q) { Articolo(q, r, capo); });
             Avanza(i + 1, massimo, true);
@@ -495,7 +555,7 @@ bool Gruppo::AggiornaArticoli(const QString &percorso, bool conDocumento)
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcGruppo) << percorso << e.what();
-        ui::MessageDlg(kErroreArticoli, ui::DialogType::Warning, ui::mbOk);
+        ui::MessageDlg(MessaggioErrore(kErroreArticoli, e), ui::DialogType::Warning, ui::mbOk);
         return false;
     }
 }
@@ -504,7 +564,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
 {
     const Impostazioni &imp = *m_imp;
     const QVariant oggi = Istante(m_oggi);
-    const QString codice = r.Testo("Codice");
+    const QString codice = r.Codice("Codice", kCodice);
     const int aliquota = Intero(r["Iva"]);
     const double coeff = (aliquota + 100) / 100.0;
     const bool acquisto = r.Dato("Acquisto");
@@ -520,7 +580,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
             q.Esegui(QStringLiteral("select first 1 cod_alt, cod_art, prezzoie, divisa, id_for from listfor "
                                     "where id_for = ? and cod_for = ? and tipocodice = 'Gruppo' order by "
                                     "cod_alt"),
-                     {Taglia(codice, 20), imp.gruppo});
+                     {codice, imp.gruppo});
         if (g.next()) {
             codAlt = g.value(0).toInt();
             codArt = g.value(1).toInt();
@@ -533,7 +593,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
     const auto rigaGruppo = [&](int articolo) {
         codAlt = Prendi("alternativi");
         QList<std::pair<const char *, QVariant>> v{{"cod_alt", codAlt},
-                                                   {"id_for", Taglia(codice, 20)},
+                                                   {"id_for", codice},
                                                    {"cod_for", imp.gruppo},
                                                    {"cod_art", articolo},
                                                    {"divisa", imp.divisa},
@@ -550,7 +610,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
                   {"sconto1", 0},
                   {"sconto2", 0}};
         Inserisci(q, "listfor", v);
-        idForCodice = Taglia(codice, 20);
+        idForCodice = codice;
         divisaCodice = imp.divisa;
         prezzoCodice = acquisto ? r.Num("Acquisto") : 0;
     };
@@ -558,7 +618,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
     if (!esistente) {
         const QVariant trovato =
             q.Valore(QStringLiteral("select first 1 cod_art from articoli where id_art = ? order by cod_art"),
-                     {Taglia(codice, 20)});
+                     {codice});
         if (!trovato.isNull()) {
             codArt = trovato.toInt();
             rigaGruppo(codArt);
@@ -568,7 +628,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
 
     const auto promozione = [&](bool nuovo) -> std::optional<std::pair<int, QVariant>> {
         if (!r.Dato("Promozione") || !r.Giorno("Inizio") || !r.Giorno("Fine")) return std::nullopt;
-        const int codPer = Promozione(r.Testo("Promozione"), r.valori);
+        const int codPer = Promozione(r.Codice("Promozione", kPromozione), r.valori);
         QList<std::pair<const char *, QVariant>> v{{"divisa", imp.divisa},
                                                    {"prezzoie", r.Num("Offerta") / coeff},
                                                    {"prezzoic", r.Num("Offerta")},
@@ -609,7 +669,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
         }
     };
     const auto famiglie = [&](int codRep) {
-        const QString idSub = Taglia(r.Testo("Id_Sub"), 8);
+        const QString idSub = r.Codice("Id_Sub", kSubFamiglia);
         if (q.Valore(QStringLiteral("select 1 from subfamiglie where cod_rep = ? and id_sub = ?"),
                      {codRep, idSub})
                 .isNull())
@@ -639,19 +699,20 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
 
     if (!esistente) {
         if (!r.Dato("Iva")) return;
-        const QString chiave =
-            r.Dato("Reparto") ? r.Testo("Reparto") : QStringLiteral("999.") + r.Testo("Iva");
+        const QString chiave = r.Dato("Reparto") ? r.Codice("Reparto", kReparto)
+                                                 : Codice(QStringLiteral("999.") + r.Testo("Iva"), kReparto,
+                                                          QStringLiteral("Iva"), *r.tabella, r.indice);
         const int codRep = Reparto(q, chiave, r.Testo("Des_Rep"), r.Testo("Iva"), true);
-        const int codMis = CodiceTabella(q, "misure", r.Testo("Misura"), true);
-        const int codImb = CodiceTabella(q, "imballi", r.Testo("Imballo"), true);
+        const int codMis = CodiceTabella(q, "misure", r.Codice("Misura", kMisura), true);
+        const int codImb = CodiceTabella(q, "imballi", r.Codice("Imballo", kImballo), true);
         codArt = Prendi("articoli");
         QList<std::pair<const char *, QVariant>> a{{"cod_art", codArt},
-                                                   {"id_art", Taglia(codice, 20)},
+                                                   {"id_art", codice},
                                                    {"descriz", Taglia(r.Testo("Descrizion"), 40)},
                                                    {"descriz2", Taglia(r.Testo("Scontrino"), 30)},
                                                    {"formato", Intero(r["Formato"])},
                                                    {"cod_rep", codRep},
-                                                   {"id_sub", Taglia(r.Testo("Id_Sub"), 8)},
+                                                   {"id_sub", r.Codice("Id_Sub", kSubFamiglia)},
                                                    {"cod_mis", codMis},
                                                    {"cod_imb", codImb},
                                                    {"elabora", "N"},
@@ -672,7 +733,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
         agenti();
         QList<std::pair<const char *, QVariant>> log{{"Descrizione", Taglia(r.Testo("Descrizion"), 40)},
                                                      {"Reparto", codRep},
-                                                     {"Id_For", Taglia(codice, 20)},
+                                                     {"Id_For", codice},
                                                      {"Flag", "Nuovo"}};
         if (acquisto) log.append({"NAcquisto", r.Num("Acquisto")});
         if (vendita) log.append({"NVendita", prezzo});
@@ -707,7 +768,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
     }
     QList<std::pair<const char *, QVariant>> a;
     if (r.Dato("Reparto")) {
-        codRep = Reparto(q, r.Testo("Reparto"), r.Testo("Des_Rep"), r.Testo("Iva"), true);
+        codRep = Reparto(q, r.Codice("Reparto", kReparto), r.Testo("Des_Rep"), r.Testo("Iva"), true);
         a.append({"cod_rep", codRep});
     }
     if (descriz != r.Grezzo("Descrizion") || r.Testo("Forza") == QLatin1String("S")) AzzeraPos(codArt);
@@ -717,9 +778,11 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
     }
     if (r.Dato("Scontrino")) a.append({"descriz2", Taglia(r.Testo("Scontrino"), 30)});
     if (r.Dato("Formato")) a.append({"formato", Intero(r["Formato"])});
-    if (r.Dato("Id_Sub")) a.append({"id_sub", Taglia(r.Testo("Id_Sub"), 8)});
-    if (r.Dato("Misura")) a.append({"cod_mis", CodiceTabella(q, "misure", r.Testo("Misura"), false)});
-    if (r.Dato("Imballo")) a.append({"cod_imb", CodiceTabella(q, "imballi", r.Testo("Imballo"), false)});
+    if (r.Dato("Id_Sub")) a.append({"id_sub", r.Codice("Id_Sub", kSubFamiglia)});
+    if (r.Dato("Misura"))
+        a.append({"cod_mis", CodiceTabella(q, "misure", r.Codice("Misura", kMisura), false)});
+    if (r.Dato("Imballo"))
+        a.append({"cod_imb", CodiceTabella(q, "imballi", r.Codice("Imballo", kImballo), false)});
     a += comuni();
     Aggiorna(q, "articoli", a, QStringLiteral("cod_art = ?"), {codArt});
     if (r.Dato("Id_Sub")) famiglie(codRep);
@@ -776,7 +839,7 @@ void Gruppo::CodiciFornitore(Preparate &q, const Riga &r, int codArt)
         int fornitore = 0;
         {
             db::Transaction t(s);
-            const QString id = Taglia(r.Testo("Cod_For"), 10);
+            const QString id = r.Codice("Cod_For", kFornitore);
             QVariant codCli = s.SelectValue(
                 QStringLiteral("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli"),
                 {id});
@@ -813,7 +876,8 @@ void Gruppo::CodiciFornitore(Preparate &q, const Riga &r, int codArt)
             t.Commit();
             fornitore = codCli.toInt();
         }
-        const QString prodotto = Taglia(r.Dato("Prod_For") ? r.Testo("Prod_For") : codice, 20);
+        const QString prodotto =
+            r.Dato("Prod_For") ? r.Codice("Prod_For", kCodice) : r.Codice("Codice", kCodice);
         const QVariant trovato =
             imp.nonDuplicare
                 ? q.Valore(QStringLiteral(
@@ -848,7 +912,7 @@ void Gruppo::CodiciFornitore(Preparate &q, const Riga &r, int codArt)
             Aggiorna(q, "listfor", v, QStringLiteral("cod_alt = ?"), {trovato});
     }
     if (r.Dato("Plu")) {
-        const QString plu = Taglia(r.Testo("Plu"), 20);
+        const QString plu = r.Codice("Plu", kCodice);
         QVariant trovato;
         {
             QSqlQuery &p = q.Esegui(
@@ -917,7 +981,7 @@ bool Gruppo::AggiornaEan(const QString &percorso)
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcGruppo) << percorso << e.what();
-        ui::MessageDlg(kErroreEan, ui::DialogType::Warning, ui::mbOk);
+        ui::MessageDlg(MessaggioErrore(kErroreEan, e), ui::DialogType::Warning, ui::mbOk);
         return false;
     }
 }
@@ -926,7 +990,7 @@ void Gruppo::RigaEan(Preparate &q, const Riga &r, const Capo &capo)
 {
     const Impostazioni &imp = *m_imp;
     const QVariant oggi = Istante(m_oggi);
-    const QString ean = Taglia(r.Testo("Ean"), 20);
+    const QString ean = r.Codice("Ean", kCodice);
     const QString eliminato = Taglia(r.Testo("Eliminato"), 1);
     const bool pos = r.Testo("Pos") != QLatin1String("N");
     const QString periferica = pos ? QStringLiteral("POS") : QStringLiteral("Manuale");
@@ -977,7 +1041,7 @@ void Gruppo::RigaEan(Preparate &q, const Riga &r, const Capo &capo)
     };
 
     if (r.Dato("Codice")) {
-        const QString codice = Taglia(r.Testo("Codice"), 20);
+        const QString codice = r.Codice("Codice", kCodice);
         const Codice esistente = cerca(ean);
         const QVariant gruppo = q.Valore(
             QStringLiteral("select first 1 cod_art from listfor where id_for = ? and cod_for = ? and "
@@ -1077,7 +1141,7 @@ bool Gruppo::AggiornaGiacenze(const QString &percorso)
             if (deposito != m_imp->magRif) {
                 const QVariant articolo = q.Valore(
                     QStringLiteral("select first 1 cod_art from articoli where id_art = ? order by cod_art"),
-                    {Taglia(r.Testo("Id_Art"), 20)});
+                    {r.Codice("Id_Art", kCodice)});
                 if (!articolo.isNull())
                     q.Esegui(QStringLiteral("execute procedure magagg(?, ?, ?)"),
                              {articolo, deposito, std::round(r.Num("Giacenza") * 10000) / 10000});
@@ -1088,7 +1152,7 @@ bool Gruppo::AggiornaGiacenze(const QString &percorso)
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcGruppo) << percorso << e.what();
-        ui::MessageDlg(kErroreGiacenze, ui::DialogType::Warning, ui::mbOk);
+        ui::MessageDlg(MessaggioErrore(kErroreGiacenze, e), ui::DialogType::Warning, ui::mbOk);
         return false;
     }
 }

@@ -7,6 +7,7 @@
 #include "exchange/Preparate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
+#include "platform/io/ValoreNonValido.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDateTime>
@@ -19,6 +20,10 @@ using namespace gruppo;
 namespace {
 
 using Valori = QList<std::pair<const char *, QVariant>>;
+
+// The widths of the codes the rows are keyed by: an article code (ID_ART, ID_FOR and the
+// catalogue's CODICE), a department (ID_REP), a unit and a packaging (ID_MIS, ID_IMB).
+constexpr int kCodice = 20, kReparto = 8, kMisura = 2, kImballo = 2;
 
 struct Divise {
     explicit Divise(db::Database &main)
@@ -56,17 +61,23 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
     db::Database &main = *c.main;
     db::Database &system = *c.system;
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
-    const Tabella t =
-        LeggiTabella(o.percorso,
-                     {QStringLiteral("Codice"), QStringLiteral("Fornitore"), QStringLiteral("Iva"),
-                      QStringLiteral("Reparto"), QStringLiteral("Descrizion"), QStringLiteral("Scontrino"),
-                      QStringLiteral("Formato"), QStringLiteral("Confezione"), QStringLiteral("Imballo"),
-                      QStringLiteral("Misura"), QStringLiteral("Acquisto"), QStringLiteral("Vendita"),
-                      QStringLiteral("Eliminato"), QStringLiteral("Validita"), QStringLiteral("File")},
-                     {});
+    const QStringList colonne{
+        QStringLiteral("Codice"),    QStringLiteral("Fornitore"),  QStringLiteral("Iva"),
+        QStringLiteral("Reparto"),   QStringLiteral("Descrizion"), QStringLiteral("Scontrino"),
+        QStringLiteral("Formato"),   QStringLiteral("Confezione"), QStringLiteral("Imballo"),
+        QStringLiteral("Misura"),    QStringLiteral("Acquisto"),   QStringLiteral("Vendita"),
+        QStringLiteral("Eliminato"), QStringLiteral("Validita"),   QStringLiteral("File")};
+    const Tabella t = LeggiTabella(o.percorso, colonne, {});
     const auto testo = [&](int riga, int colonna) {
         const QVariant v = t.righe.at(riga).value(colonna);
         return v.isNull() ? QString() : v.toString().trimmed();
+    };
+    // A code of a row, whole, or refused naming field, row and file: the table is not applied.
+    const auto chiaveDi = [&](const QString &chiave, int colonna, int larghezza, int riga) {
+        return gruppo::Codice(chiave, larghezza, colonne.at(colonna), t, riga);
+    };
+    const auto codiceDi = [&](int riga, int colonna, int larghezza) {
+        return chiaveDi(testo(riga, colonna), colonna, larghezza, riga);
     };
     enum {
         Codice,
@@ -134,7 +145,7 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
     const auto reparto = [&](const QString &chiave, double aliquota) {
         const QVariant trovato =
             q.Valore(QStringLiteral("select first 1 cod_rep from reparti where id_rep = ? order by cod_rep"),
-                     {Taglia(chiave, 8)});
+                     {chiave});
         if (!trovato.isNull()) return trovato.toInt();
         QVariant descrizione =
             q.Valore(QStringLiteral("select first 1 des_rep from reparti where id_rep = ? order by cod_rep"),
@@ -145,7 +156,7 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
         const int codice =
             system
                 .SelectValue(QStringLiteral("execute procedure nuovoreparto(?, ?, ?, ?, ?)"),
-                             {Taglia(chiave, 8),
+                             {chiave,
                               descrizione.isNull() ? QStringLiteral("Da Definire") : descrizione.toString(),
                               Taglia(QStringLiteral("Aliquota %1%").arg(aliquota), 25),
                               QStringLiteral("Da Definire"), codIva.isNull() ? 0 : codIva.toInt()})
@@ -154,14 +165,14 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
         return codice;
     };
     const auto codiceTabella = [&](const char *sql, const QString &id) {
-        return q.Valore(QLatin1String(sql), {Taglia(id, 2)}).toInt();
+        return q.Valore(QLatin1String(sql), {id}).toInt();
     };
     const auto catalogo = [&](int riga, double acquisto) {
         if (!registro || !c.supporto) return;
         const auto validita = Data(testo(riga, Validita), QStringLiteral("Validita"));
         db::Database &s = *c.supporto;
         db::Transaction ts(s);
-        const QVariantList chiave{Taglia(testo(riga, Codice), 20), Taglia(idFornitore, 20),
+        const QVariantList chiave{codiceDi(riga, Codice, kCodice), Taglia(idFornitore, 20),
                                   Istante(validita.value_or(o.oggi))};
         const QVariantList valori{0, divise.Cambia(acquisto, o.divisa, divisaAzienda), divisaAzienda,
                                   Taglia(testo(riga, File), 12)};
@@ -179,8 +190,6 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
     int variazioni = 0;
 
     for (; i < stato.massimo; ++i) {
-        const QString codice = Taglia(testo(i, Codice), 20);
-        stato.codice = codice;
         double aliquota = Intero(testo(i, Iva));
         if (testo(i, Fornitore) != idFornitore) {
             ui::MessageDlg(QStringLiteral("Fornitore prodotto diverso da quello attualmente in "
@@ -188,6 +197,11 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                            ui::DialogType::Warning, ui::mbOk);
             break;
         }
+        const QString codice = codiceDi(i, Codice, kCodice);
+        stato.codice = codice;
+        for (const int colonna : {Acquisto, Vendita, Confezione})
+            if (!NumeroValido(testo(i, colonna)))
+                throw ValoreRifiutato(io::ValoreNonValido(colonne.at(colonna), i + 1, o.percorso));
         // A zero purchase price is what a table sent without prices carries: no price.
         const bool acquisto = !testo(i, Acquisto).isEmpty() && Numero(testo(i, Acquisto)) != 0;
         const double prezzoAcquisto = Numero(testo(i, Acquisto));
@@ -250,8 +264,9 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
         if (!trovato) {
             ++stato.nuovi;
             art = Prendi(system, "articoli");
-            const QString chiave = testo(i, RepartoCol).isEmpty() ? QStringLiteral("999.") + testo(i, Iva)
-                                                                  : testo(i, RepartoCol);
+            const QString chiave = testo(i, RepartoCol).isEmpty()
+                                       ? chiaveDi(QStringLiteral("999.") + testo(i, Iva), Iva, kReparto, i)
+                                       : codiceDi(i, RepartoCol, kReparto);
             const int codRep = reparto(chiave, aliquota);
             Valori a{{"cod_art", art},
                      {"id_art", codice},
@@ -263,10 +278,10 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                      {"scortamin", 1},
                      {"cod_imb",
                       codiceTabella("select first 1 cod_imb from imballi where id_imb = ? order by cod_imb",
-                                    testo(i, Imballo))},
+                                    codiceDi(i, Imballo, kImballo))},
                      {"cod_mis",
                       codiceTabella("select first 1 cod_mis from misure where id_mis = ? order by cod_mis",
-                                    testo(i, Misura))},
+                                    codiceDi(i, Misura, kMisura))},
                      {"cod_rep", codRep},
                      {"descriz", Taglia(testo(i, Descrizion), 40)},
                      {"descriz2", Taglia(testo(i, Scontrino), 30)},
@@ -328,7 +343,7 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                         aliquota = Intero(testo(i, Iva));
                     else
                         chiave += QStringLiteral(".") + QString::number(aliquota);
-                    codRep = reparto(chiave, aliquota);
+                    codRep = reparto(chiaveDi(chiave, RepartoCol, kReparto, i), aliquota);
                     a.append({"cod_rep", codRep});
                 }
                 ++stato.referenze;
@@ -336,12 +351,12 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                     a.append({"cod_imb",
                               codiceTabella("select first 1 cod_imb from imballi where id_imb = ? order by "
                                             "cod_imb",
-                                            testo(i, Imballo))});
+                                            codiceDi(i, Imballo, kImballo))});
                 if (!testo(i, Misura).isEmpty())
                     a.append({"cod_mis",
                               codiceTabella("select first 1 cod_mis from misure where id_mis = ? order by "
                                             "cod_mis",
-                                            testo(i, Misura))});
+                                            codiceDi(i, Misura, kMisura))});
                 if (!testo(i, Descrizion).isEmpty()) {
                     descriz = Taglia(testo(i, Descrizion), 40);
                     a.append({"descriz", descriz});

@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 // What the routines of the group-file reader share.
@@ -24,11 +25,25 @@ class Preparate;
 
 namespace gruppo {
 
-// A received table: its column names (lower case) and rows.
+// A received table: its file, its column names (lower case) and rows.
 struct Tabella {
+    QString percorso;
     QStringList nomi;
     QList<QVariantList> righe;
 };
+
+// A value of a received table that is refused: its message names field, row and file, so that
+// the head office can mend what it sent.
+class ValoreRifiutato : public std::runtime_error {
+public:
+    explicit ValoreRifiutato(const QString &messaggio) : std::runtime_error(messaggio.toStdString()) {}
+};
+// A code of a received table (a key naming one article, supplier, department, sub-family, unit
+// or packaging): never cut, since cut it would name another one; longer than `larghezza` it is
+// refused with ValoreRifiutato. `riga` counts from 0.
+QString Codice(const QString &testo, int larghezza, const QString &campo, const Tabella &tabella, int riga);
+// The message of a table abandoned on `e`: a refused value is named after it.
+QString MessaggioErrore(const QString &messaggio, const std::exception &e);
 
 // Reads the columns; a required one the file lacks fails, an optional one reads as not given.
 Tabella LeggiTabella(const QString &percorso, const QStringList &obbligatorie,
@@ -37,6 +52,9 @@ Tabella LeggiTabella(const QString &percorso, const QStringList &obbligatorie,
 QVariant Istante(const QDate &d);
 // A received number: a double as it is, a text with a comma or a point; 0 when not a number.
 double Numero(const QVariant &v);
+// Whether a received value is no number at all (empty) or one that reads and an amount holds:
+// anything else is refused rather than taken as 0 or stored beyond what the program reads back.
+bool NumeroValido(const QVariant &v);
 // A whole number; 0 when the text is not one.
 int Intero(const QVariant &v);
 // A received date ("dd/mm/yyyy"); none when absent ("  /  /"); throws when it is not a date.

@@ -299,7 +299,7 @@ bool Gruppo::AggiornaOrdine(const QString &tipo, const QString &percorso, int nu
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcDocumenti) << percorso << e.what();
-        ui::MessageDlg(kErroreDocumento, ui::DialogType::Warning, ui::mbOk);
+        ui::MessageDlg(MessaggioErrore(kErroreDocumento, e), ui::DialogType::Warning, ui::mbOk);
         return false;
     }
 }
@@ -500,7 +500,7 @@ bool Gruppo::AggiornaVendite(const QString &percorso, int negozio)
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcDocumenti) << percorso << e.what();
-        ui::MessageDlg(kErroreDocumento, ui::DialogType::Warning, ui::mbOk);
+        ui::MessageDlg(MessaggioErrore(kErroreDocumento, e), ui::DialogType::Warning, ui::mbOk);
         return false;
     }
 }
@@ -562,7 +562,8 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
                 QSqlQuery &l =
                     q.Esegui(QStringLiteral("select first 1 cod_art, cod_alt from listfor where id_for = ? "
                                             "and cod_for = ? order by cod_alt"),
-                             {Taglia(valore(i, 0).toString().trimmed(), 20), m_imp->gruppo});
+                             {Codice(valore(i, 0).toString().trimmed(), 20, QStringLiteral("Codice"), t, i),
+                              m_imp->gruppo});
                 if (l.next()) {
                     codArt = l.value(0).toInt();
                     codAlt = l.value(1).toInt();
@@ -620,7 +621,7 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcDocumenti) << percorso << e.what();
-        ui::MessageDlg(kErroreDocumento, ui::DialogType::Warning, ui::mbOk);
+        ui::MessageDlg(MessaggioErrore(kErroreDocumento, e), ui::DialogType::Warning, ui::mbOk);
         return false;
     }
 }

@@ -25,15 +25,17 @@ namespace {
     throw std::runtime_error(testo.toStdString());
 }
 
-// "Nome:T Altro:I ...": the kinds are I(ntero), N(umero), D(ata), T(esto), M(emo).
+// "Nome:T Altro:I ...": the kinds are I(ntero), S (a whole number of a SMALLINT column),
+// N(umero), D(ata), T(esto), M(emo).
 TracciatoTabella Tabella(const char *nome, const char *campi)
 {
-    TracciatoTabella t{QLatin1String(nome), {}};
+    TracciatoTabella t{QLatin1String(nome), {}, {}};
     for (const QString &campo : QString::fromLatin1(campi).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString n = campo.section(QLatin1Char(':'), 0, 0);
         const QChar k = campo.section(QLatin1Char(':'), 1, 1).at(0);
         io::TipoCampo tipo = io::TipoCampo::Testo;
-        if (k == QLatin1Char('I'))
+        if (k == QLatin1Char('S')) t.piccoli << n;
+        if (k == QLatin1Char('I') || k == QLatin1Char('S'))
             tipo = io::TipoCampo::Intero;
         else if (k == QLatin1Char('N'))
             tipo = io::TipoCampo::Numero;
@@ -49,25 +51,25 @@ TracciatoTabella Tabella(const char *nome, const char *campi)
 QList<TracciatoTabella> Costruisci()
 {
     return {
-        Tabella("TxArt", "Cod_Art:I Id_Art:T Descriz:T Cod_Mis:T Cod_Imb:T Formato:I Cod_Rep:T Reparto:T "
+        Tabella("TxArt", "Cod_Art:I Id_Art:T Descriz:T Cod_Mis:T Cod_Imb:T Formato:S Cod_Rep:T Reparto:T "
                          "Confezione:N Posizione:T ScortaMin:N Distinta:T Elabora:T Descriz2:T Dettagli:T "
-                         "SubImballo:N Blindato:T Foto:T Internet:T Estesa:T Id_Web:T Iva:I Rep:I DataMan:D "
+                         "SubImballo:N Blindato:T Foto:T Internet:T Estesa:T Id_Web:T Iva:I Rep:S DataMan:D "
                          "Note:M Marca:T Spese:N"),
         Tabella("TxAcq",
                 "Cod_Art:I Id_Cli:T Id_For:T Part_Iva:T TipoCodice:T Cod_Alt:I PrezzoIC:N PrezzoIE:N "
                 "Divisa:T LottoMin:N DataVal:D Sconto1:N Sconto2:N ScontoSoldiIC:N ScontoSoldiIE:N "
                 "QntOmaggio:N Periferica:T Manutenzione:T FlagPresente:T Spese:N Etichetta:T "
                 "Eliminato:T UnitaPresa:N RicMin:N Peso:T"),
-        Tabella("TxVen", "Cod_Art:I Cod_Alt:I Listino:I PrezzoIC:N PrezzoIE:N Divisa:T Sconto1:N Sconto2:N "
-                         "Tabella:I Note:T NxM:N ValoreIC:N ValoreIE:N QntOmaggio:N Premio:N Id_For:T "
+        Tabella("TxVen", "Cod_Art:I Cod_Alt:I Listino:S PrezzoIC:N PrezzoIE:N Divisa:T Sconto1:N Sconto2:N "
+                         "Tabella:S Note:T NxM:N ValoreIC:N ValoreIE:N QntOmaggio:N Premio:N Id_For:T "
                          "Inizio_Off:D Fine_Off:D Promozione:T"),
         Tabella("TxFor",
                 "Id_Cli:T Nominativo:T Aggiuntiva:T Indirizzo:T Cap:T Citta:T Prov:T Cod_Fisc:T "
-                "Part_Iva:T Estremi:T Telefono:T Fax:T Cellulare:T Divisa:T Listino:I Dare:N Avere:N "
+                "Part_Iva:T Estremi:T Telefono:T Fax:T Cellulare:T Divisa:T Listino:S Dare:N Avere:N "
                 "OrdineMinimo:N MantieniOrdine:T PostaElettronica:T Informazioni:M"),
         Tabella("TxCli",
                 "Id_Cli:T Nominativo:T Aggiuntiva:T Indirizzo:T Cap:T Citta:T Prov:T Cod_Fisc:T "
-                "Part_Iva:T Estremi:T Telefono:T Fax:T Cellulare:T Divisa:T Listino:I Dare:N Avere:N "
+                "Part_Iva:T Estremi:T Telefono:T Fax:T Cellulare:T Divisa:T Listino:S Dare:N Avere:N "
                 "Interno:T MantieniOrdine:T PortoFranco:T Intento:T AggiornaPrezzi:T VendiUltimo:T "
                 "StampaPrezzi:T Banca:T Validita:D Vettore:T Cod_Iva:T Informazioni:M"),
         Tabella("TxReg", "Generale:I Protocollo:I DataReg:D DataRif:D Divisa:T TipoReg:T IdTx:T"),
@@ -80,13 +82,13 @@ QList<TracciatoTabella> Costruisci()
         Tabella("TxMag",
                 "Serieprima:I Colli:I Confezione:N ColliOmaggio:I ConfezioneOmaggio:N UnitarioIE:N "
                 "UnitarioIC:N Sc1:N Sc2:N Sc3:N Sc4:N ValoreOmaggioIE:N ValoreOmaggioIC:N Provv:N "
-                "Extra:N Id_Mag:T Magazzino:I Corrispondente:I Calcola:T Divisa:T Note:T RigoLibero:T "
+                "Extra:N Id_Mag:T Magazzino:S Corrispondente:S Calcola:T Divisa:T Note:T RigoLibero:T "
                 "Evaso:N Disponibile:T Cauzione:N FlagCauzione:T Incassi:N Id_Rep:T Id_Iva:T Id_For:T "
                 "Id_Pro:T TipoCodice:T"),
         Tabella(
             "TxFat",
             "Protocollo:I Serieprima:I NumDoc:I DataDoc:D TipoDoc:T Prestazione:T Imponibile:N BaseProvv:N "
-            "Imposta:N Esenti:N Contrassegno:N Vettore:T DataRit:D DataCons:D Colli:I NumReg:I IvaSospesa:T "
+            "Imposta:N Esenti:N Contrassegno:N Vettore:T DataRit:D DataCons:D Colli:S NumReg:I IvaSospesa:T "
             "MastroIvaDestinazione:T SottocontoIvaDestinazione:T Documento:T Serie:T Soggetto:T Pagamento:I "
             "Id_Age:T Prov1:N Prov2:N ProvExtra:N Id_Cli:T CausaleTrasporto:T TrasportoMezzo:T Note:T "
             "DestinazioneMerce:T DestinazioneIndirizzo:T DestinazioneCap:T DestinazioneCitta:T "
@@ -95,7 +97,7 @@ QList<TracciatoTabella> Costruisci()
             "PortoFranco:T Differita:T PagamentoContrassegno:T OraTrasporto:T BloccaColli:T Bordero:T "
             "PuntoVendita:T Peso:N Arrotondamento:N Bonifico:N Totale:N NumeroCMR:I BloccaPeso:T Internet:T "
             "Scheda:T IvaCompresa:T Depositario:T Contanti:N Assegni:N Bancomat:N CarteCredito:N "
-            "Finanziamenti:N OraVendita:I UtilizzoCrediti:N UtilizzoBuoni:N Operatore:T"),
+            "Finanziamenti:N OraVendita:S UtilizzoCrediti:N UtilizzoBuoni:N Operatore:T"),
         Tabella("TxDel", "IdTx:T"),
         Tabella("TxChi",
                 "Data:D Prec_Contanti:N Prec_Assegni:N Resta_Contanti:N Resta_Assegni:N Prelevamento:N "

@@ -22,6 +22,9 @@ namespace exchange {
 struct TracciatoTabella {
     QString nome;
     QList<io::CampoTabella> campi;
+    // The whole-number fields that land in SMALLINT columns (a list number, a deposit), which a
+    // receiver bounds more tightly than the others.
+    QStringList piccoli;
 };
 // The thirteen tables, those always written first (TxArt, TxAcq, TxVen, TxFor, TxCli), then
 // those written only with movements.

@@ -3,10 +3,12 @@
 #include "exchange/Cartelle.h"
 #include "exchange/Invia.h"
 #include "exchange/Preparate.h"
+#include "platform/core/LimiteImporti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFile.h"
+#include "platform/io/ValoreNonValido.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -56,26 +58,39 @@ QHash<qlonglong, QList<int>> PerCampo(const TabellaLetta &t, const QString &camp
     return gruppi;
 }
 
-// Reads a whole packet table, naming packet and table when it is missing, cut or damaged.
-// Not-a-number and infinity read as numbers (a text "nan", a real the file engine stores as
-// infinity) but no installation sends them: refused as any value that is no number.
+// Whether a received number fits where the merge puts it: a whole number within its INTEGER or
+// SMALLINT column, any other number within what an amount holds (its columns are DOUBLE
+// PRECISION, read back as Money), so that nothing is stored that the program cannot read again.
+bool NumeroAmmesso(double n, io::TipoCampo tipo, bool piccolo)
+{
+    if (tipo == io::TipoCampo::Numero) return EntroImporti(n);
+    if (!std::isfinite(n) || n != std::trunc(n)) return false;
+    if (piccolo) return n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max();
+    return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
+}
+
+// Every number field of a packet table holds a number that fits its column, or nothing: text
+// that is no number (which the merge would take as 0), not-a-number, infinity and a value beyond
+// the column refuse the table naming field, row and file, before anything is merged. A blank
+// value is no value, as a null one.
 void ControllaNumeri(const QString &percorso, const TracciatoTabella &tracciato,
                      const QList<QVariantList> &righe)
 {
+    QList<bool> piccoli;
+    for (const io::CampoTabella &campo : tracciato.campi)
+        piccoli << tracciato.piccoli.contains(campo.nome);
     for (int r = 0; r < righe.size(); ++r)
         for (int c = 0; c < tracciato.campi.size() && c < righe.at(r).size(); ++c) {
-            const io::TipoCampo tipo = tracciato.campi.at(c).tipo;
+            const io::CampoTabella &campo = tracciato.campi.at(c);
             const QVariant &valore = righe.at(r).at(c);
-            if ((tipo != io::TipoCampo::Numero && tipo != io::TipoCampo::Intero) || valore.isNull()) continue;
+            if ((campo.tipo != io::TipoCampo::Numero && campo.tipo != io::TipoCampo::Intero) ||
+                valore.isNull())
+                continue;
+            if (valore.typeId() == QMetaType::QString && valore.toString().trimmed().isEmpty()) continue;
             bool ok = false;
             const double n = valore.toDouble(&ok);
-            if (ok && !std::isfinite(n))
-                throw std::runtime_error(
-                    QStringLiteral("Valore non valido nel campo %1, riga %2, del file %3.")
-                        .arg(tracciato.campi.at(c).nome)
-                        .arg(r + 1)
-                        .arg(percorso)
-                        .toStdString());
+            if (!ok || !NumeroAmmesso(n, campo.tipo, piccoli.at(c)))
+                throw std::runtime_error(io::ValoreNonValido(campo.nome, r + 1, percorso).toStdString());
         }
 }
 

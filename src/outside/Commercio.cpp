@@ -1,6 +1,7 @@
 #include "outside/Commercio.h"
 
 #include "platform/core/Italian.h"
+#include "platform/core/LimiteImporti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -99,7 +100,7 @@ LetturaOrdini LeggiFileOrdini(db::Database &local, const QByteArray &contenuto,
             throw FileOrdiniErrato(Errore(
                 numero, QStringLiteral("data dell'ordine (Data) \"%1\" non valida.").arg(ordine.at(1))));
         const double totale = italiano.toDouble(ordine.at(9).trimmed(), &ok);
-        if (!ok || !std::isfinite(totale))
+        if (!ok || !EntroImporti(totale))
             throw FileOrdiniErrato(Errore(
                 numero, QStringLiteral("totale dell'ordine (Totale) \"%1\" non valido.").arg(ordine.at(9))));
         Inserisci(local, QStringLiteral("EComOrd"), n, ordine);
@@ -112,7 +113,7 @@ LetturaOrdini LeggiFileOrdini(db::Database &local, const QByteArray &contenuto,
                 throw FileOrdiniErrato(Errore(
                     numero, QStringLiteral("l'articolo %1 non ha %2 campi.").arg(a + 1).arg(kCampiArticolo)));
             const double quantita = italiano.toDouble(articolo.at(3).trimmed(), &ok);
-            if ((!ok || !std::isfinite(quantita)) && !articolo.at(3).trimmed().isEmpty())
+            if ((!ok || !EntroImporti(quantita)) && !articolo.at(3).trimmed().isEmpty())
                 throw FileOrdiniErrato(
                     Errore(numero, QStringLiteral("quantità dell'articolo %1 (Qtaord) \"%2\" non valida.")
                                        .arg(a + 1)

@@ -3,6 +3,7 @@
 #include "outside/Commercio.h"
 #include "outside/Lavoro.h"
 #include "platform/core/Italian.h"
+#include "platform/core/LimiteImporti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -49,6 +50,16 @@ constexpr int kNominativo = 80, kAggiuntiva = 30, kIndirizzo = 50, kCap = 5, kCi
 constexpr int kNote = 25, kRigoLibero = 40;
 // And the journal line's description.
 constexpr int kDescrizione = 40;
+// The web shop's article code, looked up as a supplier or article code of this width: a longer
+// one is no code of this company, and cut it could name another article.
+constexpr int kCodart = 20;
+
+db::Error TroppoLungo(const QString &campo, const QString &valore, int massimo)
+{
+    return db::Error(QStringLiteral("il campo %1 (\"%2\") è troppo lungo: al massimo %3 caratteri")
+                         .arg(campo, valore)
+                         .arg(massimo));
+}
 
 // The customer of the buyer: by VAT number, then by tax code (as a new customer would store
 // it); a new one otherwise. An empty code never matches.
@@ -201,6 +212,7 @@ EsitoOrdine CreaDocumento(Istruzioni &sql, db::Database &local, int prog, const 
             };
             const int id = Intero(r.at(0), campo("Id"));
             const int colli = Intero(r.at(3), campo("Qtaord"));
+            if (r.at(1).size() > kCodart) throw TroppoLungo(campo("Codart"), r.at(1), kCodart);
             const auto [codArt, codAlt] = Articolo(sql, r.at(1));
             if (codArt == 0 || codAlt == 0) anomalo = true;
             int codRep = 0, codIva = 0, aliquota = 0;
@@ -226,7 +238,7 @@ EsitoOrdine CreaDocumento(Istruzioni &sql, db::Database &local, int prog, const 
             }
             bool ok = false;
             const double prezzo = Quattro(italiano.toDouble(r.at(4), &ok));
-            if (!ok || !std::isfinite(prezzo))
+            if (!ok || !EntroImporti(prezzo))
                 throw db::Error(
                     QStringLiteral("il campo %1 (\"%2\") non è un importo").arg(campo("Prezzo"), r.at(4)));
             const double fattore = (aliquota + 100) / 100.0;

@@ -16,6 +16,13 @@ double SorgenteTabella::Numero(const QString &colonna) const
     return valore.isNull() ? 0.0 : valore.toDouble();
 }
 
+QString SorgenteTabella::Codice(const QString &colonna, int larghezza) const
+{
+    const QString codice = Testo(colonna);
+    if (codice.size() > larghezza) throw db::Error(ValoreNonValido(colonna, m_riga));
+    return codice;
+}
+
 QVariant SorgenteTabella::Valore(const QString &colonna) const
 {
     const QString testo = Testo(colonna);

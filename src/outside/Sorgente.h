@@ -34,6 +34,9 @@ public:
 
     // The value as written, trimmed; empty for an empty value.
     virtual QString Testo(const QString &colonna) const = 0;
+    // A code (a key that names one product, publisher or EAN): never cut, since cut it would name
+    // another one; longer than `larghezza` it stops the track naming field and row.
+    QString Codice(const QString &colonna, int larghezza) const;
     // A number: empty counts as 0 (or as null for Valore); anything else that does not read
     // stops the track.
     double Numero(const QString &colonna) const;

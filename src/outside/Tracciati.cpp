@@ -25,9 +25,10 @@ const QStringList kColonneStandard{
     QStringLiteral("TEC"),     QStringLiteral("MINIMO_ACQ"), QStringLiteral("MINIMO_VEN")};
 
 const QStringList kColonneEan{QStringLiteral("FORNITORE"), QStringLiteral("CODICE"), QStringLiteral("EAN")};
-// An EAN becomes a code row (LISTFOR.ID_FOR) and a catalogue key (EANCODE.EAN): a code must be
-// exact, so a longer one is refused with its row and field rather than cut to another code.
-constexpr int kEan = 20;
+// The widths of the codes the tracks key rows by: a product (PRODOTTI, VARIAZIONI, EANCODE and
+// LISTFOR), a publisher (EDITORI), an EAN (LISTFOR and EANCODE, and PRODOTTI's own). A code
+// must be exact, so a longer one is refused with its row and field rather than cut to another.
+constexpr int kCodice = 20, kEditore = 10, kEan = 20, kEanProdotto = 17;
 
 void Avvisa(const QString &testo)
 {
@@ -73,12 +74,12 @@ Esito FormatoGbc(const OpzioniImporta &opzioni, const Interazione &interazione)
     const double rPub = opzioni.ricaricaPubblico;
     const double rTec = opzioni.ricaricaTecnico;
     do {
-        const QString codice = file->Testo(QStringLiteral("CODICE"));
-        stato.codice = codice;
         if (file->Testo(QStringLiteral("FORNIT")) != fornit) {
             Avvisa(kFornitoreDiverso);
             break;
         }
+        const QString codice = file->Codice(QStringLiteral("CODICE"), kCodice);
+        stato.codice = codice;
         const double prezzo = file->Numero(QStringLiteral("PREZZO"));
         const double sc1List = file->Numero(QStringLiteral("SC1LIST"));
         const double sc2List = file->Numero(QStringLiteral("SC2LIST"));
@@ -89,18 +90,18 @@ Esito FormatoGbc(const OpzioniImporta &opzioni, const Interazione &interazione)
         const double tec = file->Numero(QStringLiteral("TEC"));
         const QVariant minimoAcq = file->Valore(QStringLiteral("MINIMO_ACQ"));
         const QVariant minimoVen = file->Valore(QStringLiteral("MINIMO_VEN"));
-        const QString codEdi = file->Testo(QStringLiteral("COD_EDI"));
+        const QString codEdi = file->Codice(QStringLiteral("COD_EDI"), kEditore);
         const QString descri = file->Testo(QStringLiteral("DESCRI"));
 
         if (lavoro.importArticoli) {
             QStringList colonne{QStringLiteral("EAN"),         QStringLiteral("FORNITORE"),
                                 QStringLiteral("DESCRIZIONE"), QStringLiteral("DESC_INTERNA"),
                                 QStringLiteral("EDITORE"),     QStringLiteral("LIBRO")};
-            QVariantList valori{Taglia(file->Testo(QStringLiteral("INTERNO")), 17),
+            QVariantList valori{file->Codice(QStringLiteral("INTERNO"), kEanProdotto),
                                 0,
                                 Taglia(descri, 50),
                                 Taglia(file->Testo(QStringLiteral("DESCRI2")), 40),
-                                Taglia(codEdi, 10),
+                                codEdi,
                                 Taglia(file->Testo(QStringLiteral("LIBRO")), 1)};
             auto metti = [&](const char *colonna, const QVariant &valore) {
                 colonne << QLatin1String(colonna);
@@ -137,17 +138,17 @@ Esito FormatoGbc(const OpzioniImporta &opzioni, const Interazione &interazione)
             metti("ULT_VAR", opzioni.oggi);
             if (lavoro.Catalogo().ScriviOAggiungi(QStringLiteral("PRODOTTI"),
                                                   {QStringLiteral("CODICE"), QStringLiteral("IDVENDOR")},
-                                                  {Taglia(codice, 20), fornit}, colonne, valori))
+                                                  {codice, fornit}, colonne, valori))
                 ++stato.nuovi;
             if (!codEdi.isEmpty())
-                principale.ScriviOAggiungi(QStringLiteral("EDITORI"), {QStringLiteral("COD_EDI")},
-                                           {Taglia(codEdi, 10)}, {QStringLiteral("EDITORE")},
+                principale.ScriviOAggiungi(QStringLiteral("EDITORI"), {QStringLiteral("COD_EDI")}, {codEdi},
+                                           {QStringLiteral("EDITORE")},
                                            {Taglia(file->Testo(QStringLiteral("EDITORE")), 40)});
             if (lavoro.registroAcquisto)
                 lavoro.Catalogo().ScriviOAggiungi(
                     QStringLiteral("VARIAZIONI"),
                     {QStringLiteral("CODICE"), QStringLiteral("IDVENDOR"), QStringLiteral("DATAVALIDITA")},
-                    {Taglia(codice, 20), fornit, opzioni.oggi},
+                    {codice, fornit, opzioni.oggi},
                     {QStringLiteral("FORNITORE"), QStringLiteral("ACQUISTO"), QStringLiteral("DIVISA"),
                      QStringLiteral("NOMEFILE")},
                     {0, lavoro.Conv(acq), lavoro.divisaAzienda, QStringLiteral("Gbc")});
@@ -163,7 +164,7 @@ Esito FormatoGbc(const OpzioniImporta &opzioni, const Interazione &interazione)
                 principale.Esegui(
                     QStringLiteral("UPDATE ARTICOLI SET DESCRIZ = ?, CONFEZIONE = ?, ULT_VAR = ?, "
                                    "COD_EDI = ? WHERE COD_ART = ?"),
-                    {Taglia(descri, 40), Intero(minimoVen), opzioni.oggi, Taglia(codEdi, 10), riga->codArt});
+                    {Taglia(descri, 40), Intero(minimoVen), opzioni.oggi, codEdi, riga->codArt});
                 int codAlt = riga->codAlt;
                 if (acq > 0)
                     codAlt = lavoro.ScriviCodice(*riga, codice, fornitore->codCli, Intero(minimoAcq),
@@ -224,16 +225,15 @@ Esito FormatoEan(const OpzioniImporta &opzioni, const Interazione &interazione)
     };
     do {
         ++stato.referenze;
-        const QString ean = file->Testo(QStringLiteral("EAN"));
-        if (ean.size() > kEan) throw db::Error(ValoreNonValido(QStringLiteral("EAN"), file->Riga()));
+        const QString ean = file->Codice(QStringLiteral("EAN"), kEan);
         stato.codice = ean;
         if (file->Testo(QStringLiteral("FORNITORE")) != idFornitore) {
             Avvisa(kFornitoreDiverso);
             break;
         }
+        const QString codiceFornitore = file->Codice(QStringLiteral("CODICE"), kCodice);
         if (!ean.isEmpty()) {
-            const std::optional<RigaCodice> codice =
-                lavoro.Codice(file->Testo(QStringLiteral("CODICE")), fornitore->codCli);
+            const std::optional<RigaCodice> codice = lavoro.Codice(codiceFornitore, fornitore->codCli);
             const std::optional<QVariantList> rigaEan = principale.Riga(
                 QStringLiteral(
                     "SELECT FIRST 1 COD_ALT, COD_ART, PERIFERICA, INPOS, PREZZOPOS FROM LISTFOR WHERE "
@@ -258,7 +258,7 @@ Esito FormatoEan(const OpzioniImporta &opzioni, const Interazione &interazione)
                 lavoro.Catalogo().ScriviOAggiungi(
                     QStringLiteral("EANCODE"), {QStringLiteral("EAN")}, {ean},
                     {QStringLiteral("CODICE"), QStringLiteral("FORNITORE"), QStringLiteral("IDVENDOR")},
-                    {Taglia(file->Testo(QStringLiteral("CODICE")), 20), 0, idFornitore});
+                    {codiceFornitore, 0, idFornitore});
             }
         }
         ++stato.posizione;

@@ -1,8 +1,8 @@
 #include "outside/Valori.h"
 
-#include <QLocale>
+#include "platform/core/LimiteImporti.h"
 
-#include <cmath>
+#include <QLocale>
 
 namespace outside {
 
@@ -24,7 +24,7 @@ bool LeggiNumero(const QString &testo, double &valore)
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     valore = QLocale::c().toDouble(t, &ok);
-    return ok && std::isfinite(valore);
+    return ok && EntroImporti(valore);
 }
 
 } // namespace outside

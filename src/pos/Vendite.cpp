@@ -12,6 +12,7 @@
 #include "platform/io/FixedWidth.h"
 #include "platform/io/Paradox.h"
 #include "platform/io/Unita.h"
+#include "platform/io/ValoreNonValido.h"
 #include "warehouse/RegistraInventario.h"
 
 #include <QCryptographicHash>
@@ -46,13 +47,36 @@ QString ErroreApertura(const QString &percorso)
            QStringLiteral(".Controllare i parametri di comunicazione e le connessioni quindi riprovare.");
 }
 
-// A record whose numbers do not read: the whole file is refused before anything is posted, since
-// an amount taken as 0 would still count in the figures and a quantity taken as 0 would post no
-// stock line.
+// A record whose numbers do not read or do not fit their fields: the whole file is refused before
+// anything is posted or any number taken, since an amount taken as 0 would still count in the
+// figures and a quantity taken as 0 would post no stock line.
 class RecordNonValido : public db::Error {
 public:
     using db::Error::Error;
 };
+
+// The numeric fields of the sales file as the tills' drivers declare them: width in characters
+// (sign and point included) and decimals. A value whose text could not stand in its field is
+// refused, whatever the file itself declares: beyond that a quantity or an amount is no sale (a
+// driver's fault, or a damaged record) and would still be posted and summed, and a deposit is
+// never negative.
+struct CampoNumerico {
+    const char *nome;
+    int larghezza, decimali;
+    bool senzaSegno;
+};
+constexpr CampoNumerico kMagVend{"MAG_VEND", 3, 0, true};
+constexpr CampoNumerico kQtaVend{"QTA_VEND", 10, 3, false};
+constexpr CampoNumerico kImpVend{"IMP_VEND", 12, 2, false};
+
+// `scritto` is the field as the file holds it: "-0" reads as 0 but is no deposit.
+bool NelCampo(double n, const QString &scritto, const CampoNumerico &campo)
+{
+    if (!std::isfinite(n)) return false;
+    if (campo.decimali == 0 && n != std::floor(n)) return false;
+    if (campo.senzaSegno && (std::signbit(n) || scritto.startsWith(QLatin1Char('-')))) return false;
+    return QString::number(n, 'f', campo.decimali).size() <= campo.larghezza;
+}
 
 // `valore` gives a field's value as the file's reader types it (null when empty or unreadable),
 // `testo` the field as the file holds it.
@@ -60,27 +84,21 @@ RecordVendita DaValori(const QString &percorso, int riga, bool primo,
                        const std::function<QVariant(const char *)> &valore,
                        const std::function<QString(const char *)> &testo)
 {
-    const auto numero = [&](const char *campo, bool richiesto, bool intero) {
-        const QVariant v = valore(campo);
+    const auto numero = [&](const CampoNumerico &campo, bool richiesto) {
+        const QVariant v = valore(campo.nome);
+        const QString scritto = testo(campo.nome).trimmed();
         bool ok = !v.isNull();
-        double n = ok ? v.toDouble(&ok) : 0;
-        if (!std::isfinite(n)) {
-            ok = false;
-            n = 0;
-        }
-        if (ok && intero) ok = n == std::floor(n) && std::abs(n) <= 999999999;
-        if (!ok && (richiesto || !testo(campo).trimmed().isEmpty()))
-            throw RecordNonValido(QStringLiteral("Valore non valido nel campo %1, riga %2, del file %3.")
-                                      .arg(QString::fromLatin1(campo))
-                                      .arg(riga + 1)
-                                      .arg(percorso));
-        return n;
+        const double n = ok ? v.toDouble(&ok) : 0;
+        ok = ok && NelCampo(n, scritto, campo);
+        if (!ok && (richiesto || !scritto.isEmpty()))
+            throw RecordNonValido(io::ValoreNonValido(QString::fromLatin1(campo.nome), riga + 1, percorso));
+        return ok ? n : 0;
     };
     RecordVendita r;
     r.riga = riga;
-    r.magazzino = int(numero("MAG_VEND", primo, true));
-    r.quantita = numero("QTA_VEND", true, false);
-    r.importo = numero("IMP_VEND", true, false);
+    r.magazzino = int(numero(kMagVend, primo));
+    r.quantita = numero(kQtaVend, true);
+    r.importo = numero(kImpVend, true);
     r.tipo = valore("TIPO_VEND").toString();
     r.codEan = valore("COD_EAN").toString();
     return r;

@@ -453,6 +453,79 @@ TEST_F(GruppoTest, ArticleFailuresAreReportedAndKeepWhatCameBefore)
     EXPECT_TRUE(Sql(QStringLiteral("SELECT 1 FROM LISTFOR WHERE ID_FOR <> 'N1'")).isEmpty());
 }
 
+// A code longer than the column it keys is never cut into another code (two articles, units or
+// suppliers sharing their first characters would become one), and a number that does not read or
+// goes beyond an amount is not taken as 0 or stored: the row is refused with a message naming
+// field, row and file, the rows before it stay and the rest are not applied.
+TEST_F(GruppoTest, ACodeOrNumberThatDoesNotFitRefusesItsRowNamingFieldRowAndFile)
+{
+    const QString venti = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+    const struct {
+        const char *campo;
+        Riga riga;
+    } casi[] = {
+        {"Codice", {{QStringLiteral("Codice"), QVariant(venti + QStringLiteral("-2"))}}},
+        {"Misura", {{QStringLiteral("Misura"), QStringLiteral("PEZZIGRANDI")}}},
+        {"Imballo", {{QStringLiteral("Imballo"), QStringLiteral("CAR")}}},
+        {"Reparto", {{QStringLiteral("Reparto"), QStringLiteral("REPARTO-9")}}},
+        {"Id_Sub", {{QStringLiteral("Id_Sub"), QStringLiteral("SUBFAM-9X")}}},
+        {"Cod_For", {{QStringLiteral("Cod_For"), QStringLiteral("FORNITORE11")}}},
+        {"Prod_For",
+         {{QStringLiteral("Cod_For"), QStringLiteral("F1")},
+          {QStringLiteral("Prod_for"), QVariant(venti + u'X')}}},
+        {"Plu", {{QStringLiteral("Plu"), QVariant(venti + u'1')}}},
+        // A price of letters is no price of 0, and one beyond what an amount holds no price.
+        {"Acquisto", {{QStringLiteral("Acquisto"), QStringLiteral("abc")}}},
+        {"Vendita", {{QStringLiteral("Vendita"), QStringLiteral("1e308")}}},
+        {"Agente2", {{QStringLiteral("Agente2"), 1e15}}},
+        {"Promozione",
+         {{QStringLiteral("Promozione"), QString(31, u'P')},
+          {QStringLiteral("Inizio"), QStringLiteral("01/03/2024")},
+          {QStringLiteral("Fine"), QStringLiteral("31/03/2024")}}},
+    };
+    int n = 0;
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.campo);
+        const QString primo = QStringLiteral("K%1").arg(++n);
+        Riga secondo{{QStringLiteral("Codice"), QStringLiteral("N2")},
+                     {QStringLiteral("Iva"), QStringLiteral("22")},
+                     {QStringLiteral("Descrizion"), QStringLiteral("Secondo articolo")}};
+        secondo.insert(caso.riga);
+        const QString tabella =
+            Articoli({{{"Codice", primo}, {"Iva", "22"}, {"Descrizion", "Primo articolo"}},
+                      secondo,
+                      {{"Codice", "DOPO"}, {"Iva", "22"}}});
+        ui::DialogScript script;
+        exchange::Gruppo g(Connessioni(), Oggi);
+        EXPECT_FALSE(g.AggiornaArticoli(tabella, true));
+        EXPECT_EQ(script.Texts(),
+                  QStringList{exchange::kErroreArticoli +
+                              QStringLiteral("\nValore non valido nel campo %1, riga 2, del file %2.")
+                                  .arg(QLatin1String(caso.campo), tabella)})
+            << script.Texts().join(u'|').toStdString();
+        EXPECT_EQ(Sql(QStringLiteral("SELECT 1 FROM ARTICOLI WHERE ID_ART = '%1'").arg(primo)),
+                  QStringList{"1"});
+        EXPECT_TRUE(
+            Sql(QStringLiteral("SELECT ID_ART FROM ARTICOLI WHERE ID_ART STARTING WITH 'ABC' OR ID_ART "
+                               "= 'DOPO'"))
+                .isEmpty());
+        EXPECT_TRUE(Sql(QStringLiteral("SELECT 1 FROM MISURE WHERE ID_MIS = 'PE'")).isEmpty());
+        EXPECT_TRUE(
+            Sql(QStringLiteral("SELECT 1 FROM FORNITORI WHERE ID_CLI STARTING WITH 'FORNITORE'")).isEmpty());
+    }
+
+    // The EAN table likewise.
+    ui::DialogScript script;
+    exchange::Gruppo g(Connessioni(), Oggi);
+    const QString ean = Ean({{QStringLiteral("K1"), QStringLiteral("8000000000019")},
+                             {QStringLiteral("K1"), QStringLiteral("800000000001900000001")}});
+    EXPECT_FALSE(g.AggiornaEan(ean));
+    EXPECT_EQ(
+        script.Texts(),
+        QStringList{exchange::kErroreEan +
+                    QStringLiteral("\nValore non valido nel campo Ean, riga 2, del file %1.").arg(ean)});
+}
+
 // EAN codes: added, moved from another article (a retired copy with "E" stays there), flags
 // changed or not, a code for an article the shop lacks, a price for a code the shop has.
 TEST_F(GruppoTest, EanCodesMoveFlagAndPrice)
@@ -754,6 +827,19 @@ TEST_F(GruppoTest, PackageDocumentLoadsStockAndCutsOpenOrders)
                            "CONFEZIONEOMAGGIO, UNITARIOIE, UNITARIOIC, SC1, ID_MAG, MAGAZZINO, CALCOLA FROM "
                            "MAGAZZINO")),
         QStringList{"20|2000|2|6|1|6|1.25|1.525|10|CAR|1|S"});
+
+    // A code longer than the codes it is looked up as is not cut into another article's: the
+    // package is refused naming field, row and file, and registers nothing.
+    const QString largo = Cartella() + QStringLiteral("Doc00013.db");
+    io::ScriviTabellaFile(largo, QStringLiteral("DocMag"), campi,
+                          {{QVariant(QStringLiteral("V1") + QString(19, u'0')), 1, 1.0, 1.0, 0.0, 0.0, 0.0,
+                            0.0, data, 13, 1, QString(), 0, 0.0}});
+    EXPECT_FALSE(g.AggiornaMagazzino(largo));
+    EXPECT_EQ(
+        script.Texts(),
+        QStringList{exchange::kErroreDocumento +
+                    QStringLiteral("\nValore non valido nel campo Codice, riga 1, del file %1.").arg(largo)});
+    EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM FATTURE")), QStringList{"1"});
 }
 
 // The window: a failing order stays, a movements file keeps its copy in a "Storico" made for it,

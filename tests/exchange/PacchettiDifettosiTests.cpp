@@ -75,6 +75,26 @@ protected:
         Scrivi(numero, t);
     }
 
+    // Writes a value into a packet file as a sender that ignores the column's kind would.
+    static void Altera(const QString &file, const char *tabella, const char *campo, const QVariant &valore,
+                       int riga)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("guasto"));
+            db.setDatabaseName(file);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = %3")
+                                      .arg(QLatin1String(tabella), QLatin1String(campo))
+                                      .arg(riga)));
+            q.addBindValue(valore);
+            ASSERT_TRUE(q.exec());
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("guasto"));
+    }
+
     test::Company m_company;
     QTemporaryDir m_cartella;
 };
@@ -126,30 +146,29 @@ TEST_F(PacchettiDifettosiTest, APacketWithATableCutInItsLastPageIsRefusedBeforeA
     EXPECT_EQ(prove, 48);
 }
 
-// Not-a-number and infinity in a number field (as text, or as a real the file engine keeps as
-// infinity) refuse the packet naming table, field, row and file, as any value that is no number.
-TEST_F(PacchettiDifettosiTest, NotANumberOrInfinityInANumberFieldRefusesThePacket)
+// A number field holding text, not-a-number, infinity, a fraction where a whole number goes or a
+// value beyond its column (SMALLINT and INTEGER bounds, and for the others what an amount holds)
+// refuses the packet naming table, field, row and file: the packet waits and nothing is merged.
+TEST_F(PacchettiDifettosiTest, AValueThatIsNoNumberOrBeyondItsColumnRefusesThePacket)
 {
     for (const auto &[tabella, campo, valore] :
          {std::tuple{"TxVen", "PrezzoIC", QVariant(QStringLiteral("nan"))},
           std::tuple{"TxAcq", "PrezzoIE", QVariant(QStringLiteral("-inf"))},
-          std::tuple{"TxArt", "Confezione", QVariant(std::numeric_limits<double>::infinity())}}) {
-        SCOPED_TRACE(tabella);
+          std::tuple{"TxArt", "Confezione", QVariant(std::numeric_limits<double>::infinity())},
+          std::tuple{"TxVen", "PrezzoIC", QVariant(QStringLiteral("abc"))},
+          std::tuple{"TxVen", "Listino", QVariant(QStringLiteral("abc"))},
+          std::tuple{"TxArt", "Iva", QVariant(QStringLiteral("22%"))},
+          std::tuple{"TxVen", "PrezzoIC", QVariant(1e308)},
+          std::tuple{"TxAcq", "PrezzoIE", QVariant(4611686018427387904.0)},
+          std::tuple{"TxAcq", "Sconto1", QVariant(-922337203685478.0)},
+          std::tuple{"TxVen", "Listino", QVariant(32768)}, std::tuple{"TxVen", "Tabella", QVariant(-32769)},
+          std::tuple{"TxVen", "Listino", QVariant(2.5)},
+          std::tuple{"TxAcq", "Cod_Alt", QVariant(qlonglong(2147483648))},
+          std::tuple{"TxArt", "Cod_Art", QVariant(QStringLiteral("1e10"))}}) {
+        SCOPED_TRACE(std::string(tabella) + "." + campo + " = " + valore.toString().toStdString());
         CinqueArticoli(9);
         const QString file = exchange::FilePacchetto(Cartella(), QLatin1String(tabella), 9);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("guasto"));
-            db.setDatabaseName(file);
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = 2")
-                                      .arg(QLatin1String(tabella), QLatin1String(campo))));
-            q.addBindValue(valore);
-            ASSERT_TRUE(q.exec());
-            q.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("guasto"));
+        Altera(file, tabella, campo, valore, 2);
         try {
             exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 9, {}, Oggi);
             ADD_FAILURE() << "merged";
@@ -161,7 +180,38 @@ TEST_F(PacchettiDifettosiTest, NotANumberOrInfinityInANumberFieldRefusesThePacke
                     .arg(QLatin1String(tabella), QLatin1String(campo), file));
         }
         EXPECT_EQ(Conta("ARTICOLI"), 0);
+        EXPECT_EQ(Conta("LISTCLI"), 0);
+        EXPECT_EQ(exchange::PacchettiInAttesa(Cartella()), QList<int>{9});
     }
+}
+
+// The bounds themselves are values, and so are a negative zero, a blank number and a whole number
+// written as text: they are merged as they stand.
+TEST_F(PacchettiDifettosiTest, ANumberAtItsColumnsBoundIsMerged)
+{
+    Scrivi(4, {{QStringLiteral("TxArt"),
+                {Riga("TxArt", {{"Cod_Art", 2147483647},
+                                {"Id_Art", QStringLiteral("LIMITE")},
+                                {"Descriz", QStringLiteral("Limite")},
+                                {"Iva", QStringLiteral("22")}})}},
+               {QStringLiteral("TxVen"),
+                {Riga("TxVen", {{"Cod_Art", 2147483647},
+                                {"Listino", 32767},
+                                {"PrezzoIC", 922337203685477.0},
+                                {"PrezzoIE", -0.0},
+                                {"Tabella", -32768}})}}});
+    const QString vendite = exchange::FilePacchetto(Cartella(), QStringLiteral("TxVen"), 4);
+    Altera(vendite, "TxVen", "Sconto1", QStringLiteral(" "), 1);
+    Altera(vendite, "TxVen", "NxM", QStringLiteral("3"), 1);
+    exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 4, {}, Oggi);
+    QSqlQuery q = Main().Run(QStringLiteral("SELECT LISTINO, PREZZOIC, PREZZOIE, TABELLA, NXM FROM LISTCLI"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 32767);
+    EXPECT_EQ(q.value(1).toDouble(), 922337203685477.0);
+    EXPECT_EQ(q.value(2).toDouble(), 0.0);
+    EXPECT_EQ(q.value(3).toInt(), -32768);
+    EXPECT_EQ(q.value(4).toDouble(), 3.0);
+    EXPECT_FALSE(q.next());
 }
 
 // An article that arrives without code rows (an EAN-only article sent without its EAN) is found

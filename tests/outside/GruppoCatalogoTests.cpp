@@ -196,4 +196,62 @@ TEST_F(GruppoCatalogoTest, AnotherSupplierStopsAndAnUnknownOneRefuses)
     EXPECT_FALSE(Dati->Database2->InTransaction());
 }
 
+// A code longer than the column it keys (an article, a department, a unit, a packaging) is never
+// cut into another code, and a price of letters or beyond an amount is no price: the table is
+// refused naming field, row and file, and nothing of it is applied.
+TEST_F(GruppoCatalogoTest, ACodeOrPriceThatDoesNotFitRefusesTheTableNamingFieldRowAndFile)
+{
+    exchange::ConnessioniGruppo c{Dati->Database2, Dati->Database1, Dati->Database4, Dati->Database3};
+    exchange::OpzioniCatalogoGruppo o;
+    o.divisa = QStringLiteral("EUR");
+    const QString venti = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+    const RigaGruppo nuovo{{"Fornitore", "F001"}, {"Iva", "10"}, {"Descrizion", "Primo articolo"}};
+    const struct {
+        const char *campo;
+        RigaGruppo riga;
+    } casi[] = {
+        {"Codice", {{QStringLiteral("Codice"), QVariant(venti + QStringLiteral("-2"))}}},
+        {"Reparto", {{"Codice", "N2"}, {"Reparto", "REPARTO-9"}}},
+        {"Iva", {{"Codice", "N2"}, {"Iva", "10.00"}}},
+        {"Misura", {{"Codice", "N2"}, {"Misura", "PEZZIGRANDI"}}},
+        {"Imballo", {{"Codice", "P1"}, {"Imballo", "CAR"}}},
+        {"Acquisto", {{"Codice", "P1"}, {"Acquisto", "abc"}}},
+        {"Vendita", {{"Codice", "N2"}, {"Vendita", "1e308"}}},
+    };
+    const QStringList articoli = Righe(QStringLiteral("SELECT ID_ART, DESCRIZ, COD_MIS FROM ARTICOLI"));
+    const QStringList codici = Righe(QStringLiteral("SELECT ID_FOR, PREZZOIE FROM LISTFOR ORDER BY COD_ALT"));
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.campo);
+        RigaGruppo riga = nuovo;
+        riga.insert(caso.riga);
+        QList<RigaGruppo> righe = Righe4();
+        righe.insert(2, riga);
+        o.percorso = Tabella(righe);
+        ui::DialogScript script;
+        try {
+            exchange::FormatoDorvalte(c, o);
+            ADD_FAILURE() << "applied";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("Valore non valido nel campo %1, riga 3, del file %2.")
+                          .arg(QLatin1String(caso.campo), o.percorso));
+        }
+        EXPECT_EQ(Righe(QStringLiteral("SELECT ID_ART, DESCRIZ, COD_MIS FROM ARTICOLI")), articoli);
+        EXPECT_EQ(Righe(QStringLiteral("SELECT ID_FOR, PREZZOIE FROM LISTFOR ORDER BY COD_ALT")), codici);
+        EXPECT_FALSE(Dati->Database2->InTransaction());
+    }
+
+    // At their columns' widths the codes are taken whole.
+    RigaGruppo primo = nuovo;
+    primo.insert(
+        {{QStringLiteral("Codice"), venti}, {QStringLiteral("Reparto"), QStringLiteral("REPARTO8")}});
+    o.percorso = Tabella({primo});
+    ui::DialogScript script;
+    EXPECT_TRUE(exchange::FormatoDorvalte(c, o));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT A.ID_ART, R.ID_REP FROM ARTICOLI A JOIN REPARTI R ON R.COD_REP = "
+                                   "A.COD_REP WHERE A.ID_ART = '%1'")
+                        .arg(venti)),
+              QStringList{venti + QStringLiteral("|REPARTO8")});
+}
+
 } // namespace

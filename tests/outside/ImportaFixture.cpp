@@ -103,8 +103,9 @@ QVariantHash ImportaTest::Riga(const QString &codice, const QVariantHash &valori
     return riga;
 }
 
-QString ImportaTest::Standard(const QList<QVariantHash> &righe, const QString &nome)
+QString ImportaTest::Standard(const QList<QVariantHash> &righe, const QString &nome, bool largo)
 {
+    const int oltre = largo ? 10 : 0;
     const QString percorso = m_files.filePath(nome);
     QFile::remove(percorso);
     auto numero = [](const char *n, int larghezza = 12, int decimali = 3) {
@@ -114,11 +115,11 @@ QString ImportaTest::Standard(const QList<QVariantHash> &righe, const QString &n
         return io::DbfCampo{QLatin1String(n), 'C', larghezza, 0};
     };
     std::unique_ptr<io::DbfWriter> dbf = io::DbfWriter::Create(
-        percorso, {testo("FORNIT", 10), testo("CODICE", 20), testo("INTERNO", 17), testo("DESCRI", 40),
-                   testo("DESCRI2", 40), testo("COD_EDI", 10), testo("EDITORE", 40), testo("LIBRO", 1),
-                   numero("PREZZO"), numero("SC1LIST", 6, 2), numero("SC2LIST", 6, 2), numero("ACQ"),
-                   numero("SC1ACQ", 6, 2), numero("SC2ACQ", 6, 2), numero("PUB"), numero("TEC"),
-                   testo("MINIMO_ACQ", 8), testo("MINIMO_VEN", 8)});
+        percorso, {testo("FORNIT", 10), testo("CODICE", 20 + oltre), testo("INTERNO", 17 + oltre),
+                   testo("DESCRI", 40), testo("DESCRI2", 40), testo("COD_EDI", 10 + oltre),
+                   testo("EDITORE", 40), testo("LIBRO", 1), numero("PREZZO"), numero("SC1LIST", 6, 2),
+                   numero("SC2LIST", 6, 2), numero("ACQ"), numero("SC1ACQ", 6, 2), numero("SC2ACQ", 6, 2),
+                   numero("PUB"), numero("TEC"), testo("MINIMO_ACQ", 8), testo("MINIMO_VEN", 8)});
     for (const QVariantHash &riga : righe)
         dbf->Append(riga);
     dbf->Commit();

@@ -41,8 +41,10 @@ protected:
 
     // A standard catalogue row: the supplier F001 and every price empty unless given.
     static QVariantHash Riga(const QString &codice, const QVariantHash &valori = {});
-    // Writes a standard catalogue in dBase form and returns its path.
-    QString Standard(const QList<QVariantHash> &righe, const QString &nome = QStringLiteral("listino.dbf"));
+    // Writes a standard catalogue in dBase form and returns its path. `largo` widens its code
+    // fields beyond the columns they key, as a supplier's own file may declare them.
+    QString Standard(const QList<QVariantHash> &righe, const QString &nome = QStringLiteral("listino.dbf"),
+                     bool largo = false);
     // An EAN table in dBase form: (supplier, code, EAN) triples.
     QString Ean(const QList<QStringList> &righe, const QString &nome = QStringLiteral("ean.dbf"));
     // A text file written byte for byte.

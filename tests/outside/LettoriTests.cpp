@@ -108,9 +108,21 @@ TEST(Valori, NumbersAsTheFilesWriteThem)
         const char *testo;
         bool letto;
         double valore;
-    } const casi[] = {{"12,5", true, 12.5},  {" 12.50 ", true, 12.5}, {"-3", true, -3},
-                      {"1.234,5", false, 0}, {"", false, 0},          {",", false, 0},
-                      {"1e999", false, 0},   {"abc", false, 0}};
+    } const casi[] = {{"12,5", true, 12.5},
+                      {" 12.50 ", true, 12.5},
+                      {"-3", true, -3},
+                      {"1.234,5", false, 0},
+                      {"", false, 0},
+                      {",", false, 0},
+                      {"1e999", false, 0},
+                      {"abc", false, 0},
+                      // What an amount holds, and beyond.
+                      {"922337203685477", true, 922337203685477.0},
+                      {"-922337203685477,0", true, -922337203685477.0},
+                      {"922337203685478", false, 0},
+                      {"1e308", false, 0},
+                      {"-0", true, 0},
+                      {"nan", false, 0}};
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.testo);
         double valore = 0;

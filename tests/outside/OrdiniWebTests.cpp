@@ -234,6 +234,35 @@ TEST_F(OrdiniWebTest, BuyerAndItemValuesWiderThanTheirColumnsAreCut)
     EXPECT_EQ(Righe(QStringLiteral("select count(*) from clienti")).at(0).at(0), "2");
 }
 
+// An item code longer than the codes it is looked up as, or a price beyond what an amount holds,
+// leaves its order unregistered, named with the item and the field; the other orders register.
+TEST_F(OrdiniWebTest, AnItemCodeOrPriceThatCannotFitNamesItsOrderItemAndField)
+{
+    const QString lungo = QString(61, u'K');
+    const QString ventuno = QStringLiteral("W1") + QString(19, u'0');
+    Leggi(Ordine(51, "1", "Primo", "", {"1|W1|1|1,00", "2|" + lungo + "|1|1,00"}) +
+          Ordine(52, "1", "Secondo", "", {"1|W1|2|1,00"}) +
+          Ordine(53, "1", "Terzo", "", {"1|" + ventuno + "|1|1,00"}) +
+          Ordine(54, "1", "Quarto", "", {"1|W1|1|1.000.000.000.000.000,00"}) +
+          Ordine(55, "1", "Quinto", "", {"1|" + QString(20, u'Z') + "|1|922.337.203.685.477,00"}));
+    const auto esito = outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
+    EXPECT_EQ(esito.registrati, 2);
+    EXPECT_EQ(esito.falliti, 3);
+    EXPECT_EQ(
+        outside::MessaggioFine(esito),
+        QStringLiteral("Operazione terminata correttamente.\nAttenzione: Rilevati ordini con anomalie."
+                       "\nOrdini non registrati per errore: 3.\nOrdine web 51: il campo Codart "
+                       "dell'articolo 2 (\"%1\") è troppo lungo: al massimo 20 caratteri.\nOrdine web 53: "
+                       "il campo Codart dell'articolo 1 (\"%2\") è troppo lungo: al massimo 20 "
+                       "caratteri.\nOrdine web 54: il campo Prezzo dell'articolo 1 "
+                       "(\"1.000.000.000.000.000,00\") non è un importo.")
+            .arg(lungo, ventuno));
+    EXPECT_EQ(Righe(QStringLiteral("select numdoc from fatture order by numdoc")),
+              QList<QStringList>({{"52"}, {"55"}}));
+    EXPECT_EQ(Righe(QStringLiteral("select idweb, codicearticolo, unitarioie from magazzino order by idweb")),
+              QList<QStringList>({{"52", "1", "1"}, {"55", "0", "922337203685477"}}));
+}
+
 TEST_F(OrdiniWebTest, AFailedRunLeavesNoRowsAndNoMarksAndTheNextOneNamesWhatItSkipped)
 {
     Leggi(Ordine(41, "0", "Nuovo", "11111111111", {"1|ZZ|1|1,00"}) +

@@ -373,4 +373,47 @@ TEST_F(StandardTest, StopsLeaveTheMainDatabaseAndKeepTheCatalogue)
     EXPECT_EQ(Catalogo(QStringLiteral("SELECT COUNT(*) FROM PRODOTTI")).toInt(), 1);
 }
 
+// A code longer than the column it keys (a product, a publisher, an EAN) is never cut into another
+// code: the track stops naming field and row, and the main connection is as it was; a code that
+// fills its column is taken whole.
+TEST_F(StandardTest, ACodeLongerThanItsColumnStopsTheTrackNamingFieldAndRow)
+{
+    const QString prima = Principale();
+    const QString venti = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+    const struct {
+        const char *campo;
+        QString valore;
+    } casi[] = {{"CODICE", venti + QStringLiteral("-2")},
+                {"COD_EDI", QStringLiteral("EDITORE-11C")},
+                {"INTERNO", QStringLiteral("800123456789012345")}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.campo);
+        QVariantHash riga{{QStringLiteral("ACQ"), 13}};
+        riga.insert(QLatin1String(c.campo), c.valore);
+        const QString codice = qstrcmp(c.campo, "CODICE") == 0 ? c.valore : QStringLiteral("P1");
+        try {
+            Importa(Standard({Riga(QStringLiteral("P2"), {{QStringLiteral("ACQ"), 12}}), Riga(codice, riga)},
+                             QStringLiteral("listino.dbf"), true));
+            ADD_FAILURE() << "no error";
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Valore non valido nel campo %1 alla riga 2. Operazione "
+                                                  "interrotta.")
+                                       .arg(QLatin1String(c.campo)));
+        }
+        EXPECT_EQ(Principale(), prima);
+        EXPECT_FALSE(Dati->Database2->InTransaction());
+        EXPECT_EQ(Catalogo(QStringLiteral("SELECT COUNT(*) FROM PRODOTTI WHERE CODICE STARTING WITH 'ABC'"))
+                      .toInt(),
+                  0);
+    }
+    ui::DialogScript script;
+    EXPECT_EQ(Importa(Standard({Riga(venti, {{QStringLiteral("INTERNO"), QStringLiteral("80012345678901234")},
+                                             {QStringLiteral("COD_EDI"), QStringLiteral("EDITORE-10")}})},
+                               QStringLiteral("listino.dbf"), true)),
+              Esito::Completato);
+    EXPECT_EQ(Catalogo(QStringLiteral("SELECT EAN || '/' || EDITORE FROM PRODOTTI WHERE CODICE = ?"), {venti})
+                  .toString(),
+              QStringLiteral("80012345678901234/EDITORE-10"));
+}
+
 } // namespace

@@ -636,6 +636,17 @@ TEST_F(VenditeTest, ADamagedSalesFileIsRefusedWhole)
              Caso{0, imp, "         nan", "IMP_VEND"},
              Caso{3, imp, "         inf", "IMP_VEND"},
              Caso{4, qta, "      -inf", "QTA_VEND"},
+             // Beyond what the field holds with its decimals (10.3, 12.2, 3.0): a driver that
+             // ignores them, a huge value, a negative or negative-zero deposit.
+             Caso{1, qta, "9999999999", "QTA_VEND"},
+             Caso{2, qta, "1000000.00", "QTA_VEND"},
+             Caso{3, qta, "-100000.00", "QTA_VEND"},
+             Caso{4, qta, "    -1e308", "QTA_VEND"},
+             Caso{0, imp, "999999999999", "IMP_VEND"},
+             Caso{3, imp, "1000000000.0", "IMP_VEND"},
+             Caso{5, imp, "       1e308", "IMP_VEND"},
+             Caso{0, mag, " -0", "MAG_VEND"},
+             Caso{0, mag, " -7", "MAG_VEND"},
              Caso{5, qta, "", ""},
          }) {
         SCOPED_TRACE(caso.riga);
@@ -771,6 +782,34 @@ TEST(FileVendite, AParadoxSalesFileKeepsItsCodesInPlaceAndTakesItsMarks)
     EXPECT_EQ(records.at(0).quantita, 2.5);
     EXPECT_EQ(records.at(0).tipo, QStringLiteral("V"));
     EXPECT_EQ(records.at(1).tipo, QStringLiteral("?"));
+}
+
+// The largest values each field holds with its decimals are read as they stand.
+TEST(FileVendite, TheValuesAtTheBoundsOfTheirFieldsAreRead)
+{
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(QStringLiteral("vendite.dbf"));
+    {
+        auto file = io::DbfWriter::Create(percorso, {{QStringLiteral("MAG_VEND"), 'N', 3, 0},
+                                                     {QStringLiteral("TIPO_VEND"), 'C', 1, 0},
+                                                     {QStringLiteral("COD_EAN"), 'C', 20, 0},
+                                                     {QStringLiteral("QTA_VEND"), 'N', 10, 3},
+                                                     {QStringLiteral("IMP_VEND"), 'N', 12, 2}});
+        file->Append({{QStringLiteral("MAG_VEND"), 999},
+                      {QStringLiteral("QTA_VEND"), 999999.999},
+                      {QStringLiteral("IMP_VEND"), 999999999.99}});
+        file->Append({{QStringLiteral("MAG_VEND"), 0},
+                      {QStringLiteral("QTA_VEND"), -99999.999},
+                      {QStringLiteral("IMP_VEND"), -99999999.99}});
+        file->Commit();
+    }
+    const QList<pos::RecordVendita> records = pos::LeggiFileVendite(percorso);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records.at(0).magazzino, 999);
+    EXPECT_EQ(records.at(0).quantita, 999999.999);
+    EXPECT_EQ(records.at(0).importo, 999999999.99);
+    EXPECT_EQ(records.at(1).quantita, -99999.999);
+    EXPECT_EQ(records.at(1).importo, -99999999.99);
 }
 
 TEST(CodiciVendita, TheCodeOfARecordAndItsCheckDigit)

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/io/Sostituisci.h"
 #include "platform/io/TabellaFile.h"
+#include "platform/io/ValoreNonValido.h"
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
@@ -76,11 +77,7 @@ QVariant Valore(const QVariant &valore, const CampoTabella &campo, const QString
         risultato = valore.toString();
         break;
     }
-    if (!ok)
-        Errore(QStringLiteral("Valore non valido nel campo %1, riga %2, del file %3.")
-                   .arg(campo.nome)
-                   .arg(riga + 1)
-                   .arg(percorso));
+    if (!ok) Errore(ValoreNonValido(campo.nome, riga + 1, percorso));
     return risultato;
 }
 
