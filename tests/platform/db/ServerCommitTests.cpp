@@ -3,6 +3,7 @@
 // is, and nothing it writes afterwards may land in a transaction that never ends.
 
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
@@ -232,6 +233,95 @@ TEST_F(ServerWorkstations, ARefusedCommitRollsBackAndLosesNoLaterWrite)
         EXPECT_EQ(other->SelectValue(QStringLiteral("SELECT NOTE FROM RIGHE WHERE ID = 1")).toString(),
                   QStringLiteral("altra"));
         causa.dopo();
+    }
+}
+
+// A write run with no transaction open, whose commit the server refuses: a trigger on commit
+// refuses rows and tables named "rifiutata", and a table another workstation uses cannot be
+// dropped. Each way of writing tells the refusal, stores nothing, and leaves the workstation
+// writing as before.
+TEST_F(ServerWorkstations, AWriteOutsideATransactionWhoseCommitIsRefusedIsAnError)
+{
+    Isql(QStringLiteral(
+        "SET TERM ^ ;\nCREATE TRIGGER RIFIUTA ACTIVE ON TRANSACTION COMMIT AS BEGIN "
+        "IF (EXISTS (SELECT 1 FROM RIGHE WHERE NOTE = 'rifiutata') OR EXISTS (SELECT 1 FROM "
+        "RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RIFIUTATA')) THEN EXCEPTION E_RIFIUTO; END^\n"
+        "SET TERM ; ^"));
+    auto workstation = Workstation(QStringLiteral("Varnetica"));
+    auto other = Workstation(QStringLiteral("Altra"));
+    auto tiene = Workstation(QStringLiteral("Tiene"));
+    tiene->SelectValue(QStringLiteral("SELECT COUNT(*) FROM TESTI WHERE ID > ?"), {0});
+    const auto count = [&](const char *sql) { return other->SelectValue(QLatin1String(sql)).toInt(); };
+    const QString rifiutata = QStringLiteral("rifiutata");
+    struct Caso {
+        const char *name;
+        std::function<void()> write;
+        const char *messaggio;
+        std::function<bool()> stored;
+    };
+    const std::vector<Caso> casi{
+        {"an INSERT",
+         [&] {
+             workstation->ExecSQL(QStringLiteral("INSERT INTO RIGHE (ID, NOTE) VALUES (?, ?)"),
+                                  {10, rifiutata});
+         },
+         "conferma rifiutata", [&] { return count("SELECT COUNT(*) FROM RIGHE WHERE ID = 10") > 0; }},
+        {"an UPDATE of a query",
+         [&] {
+             db::Query query(workstation.get(), QStringLiteral("UPDATE RIGHE SET NOTE = :NOTE WHERE ID = 1"));
+             query.ParamByName(QStringLiteral("NOTE")).SetValue(rifiutata);
+             query.ExecSQL();
+         },
+         "conferma rifiutata",
+         [&] { return count("SELECT COUNT(*) FROM RIGHE WHERE ID = 1 AND NOTE <> 'uno'") > 0; }},
+        {"an INSERT returning its key",
+         [&] {
+             workstation->SelectValue(
+                 QStringLiteral("INSERT INTO RIGHE (ID, NOTE) VALUES (?, ?) RETURNING ID"), {11, rifiutata});
+         },
+         "conferma rifiutata", [&] { return count("SELECT COUNT(*) FROM RIGHE WHERE ID = 11") > 0; }},
+        {"a row posted to a table",
+         [&] {
+             db::Table righe(workstation.get(), QStringLiteral("RIGHE"));
+             righe.Open();
+             righe.Append();
+             righe.FieldByName(QStringLiteral("ID")).SetValue(12);
+             righe.FieldByName(QStringLiteral("NOTE")).SetValue(rifiutata);
+             righe.Post();
+         },
+         "conferma rifiutata", [&] { return count("SELECT COUNT(*) FROM RIGHE WHERE ID = 12") > 0; }},
+        {"a table created like a dataset",
+         [&] {
+             db::Query layout(workstation.get(), QStringLiteral("SELECT ID, NOTE FROM RIGHE"));
+             layout.Open();
+             db::CreateTableLike(*workstation, rifiutata, layout);
+         },
+         "conferma rifiutata", [&] { return other->TableExists(QStringLiteral("RIFIUTATA")); }},
+        {"a table another workstation uses, dropped",
+         [&] { workstation->ExecSQL(QStringLiteral("DROP TABLE TESTI")); },
+         "TESTI è in uso da un'altra postazione",
+         [&] { return !other->TableExists(QStringLiteral("TESTI")); }},
+    };
+    int id = 100;
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.name);
+        try {
+            caso.write();
+            ADD_FAILURE() << "reported done";
+        } catch (const db::Error &error) {
+            const QString message = error.Message();
+            EXPECT_TRUE(message.startsWith(QLatin1String("Il database ha rifiutato la conferma")))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(QString::fromUtf8(caso.messaggio))) << message.toStdString();
+        }
+        EXPECT_FALSE(caso.stored());
+        EXPECT_FALSE(workstation->InTransaction());
+        // The next write outside a transaction is stored.
+        ++id;
+        EXPECT_EQ(
+            workstation->ExecSQL(QStringLiteral("INSERT INTO RIGHE (ID, NOTE) VALUES (?, 'dopo')"), {id}), 1);
+        EXPECT_EQ(other->SelectValue(QStringLiteral("SELECT NOTE FROM RIGHE WHERE ID = ?"), {id}).toString(),
+                  QStringLiteral("dopo"));
     }
 }
 
