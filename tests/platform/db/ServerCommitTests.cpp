@@ -147,6 +147,26 @@ TEST_F(ServerWorkstations, ASchemaChangeOfAnotherClientIsObeyedFromTheNextTransa
     EXPECT_EQ(registrati(id), 1);
 }
 
+// Another client drops a procedure that this workstation calls: its next transaction that calls
+// it is refused in Italian, naming the procedure, and what it calls no more still works.
+TEST_F(ServerWorkstations, AProcedureDroppedByAnotherClientIsToldByName)
+{
+    auto workstation = Workstation(QStringLiteral("Varnetica"));
+    Registra(*workstation, 1);
+    Isql(QStringLiteral("DROP PROCEDURE PREZZO;"));
+    try {
+        Registra(*workstation, 2);
+        ADD_FAILURE() << "a dropped procedure was called";
+    } catch (const db::Error &error) {
+        EXPECT_EQ(error.Message().toStdString(),
+                  "La procedura PREZZO non esiste più: è stata eliminata da un'altra postazione.");
+    }
+    Transaction transaction(*workstation);
+    workstation->ExecSQL(QStringLiteral("INSERT INTO MOVIMENTI (ID, QUANTITA) VALUES (?, ?)"), {3, 1});
+    transaction.Commit();
+    EXPECT_EQ(workstation->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTI")).toInt(), 2);
+}
+
 // A commit the server refuses, for each of two causes: the transaction is rolled back (another
 // workstation can update its rows at once), the refusal is told in Italian, and what the
 // workstation writes next, through a cached statement and a statement prepared in the refused
