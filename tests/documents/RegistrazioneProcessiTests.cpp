@@ -363,6 +363,29 @@ TEST(RegistraProcessi, AWorkstationOfTheServerKilledAfterAnyWriteLeavesNoRowOfTh
 
 namespace {
 
+// A server of the test's own that dies as a registration commits, so that its reply never comes,
+// and the user who, asked whether to check again, waits for it to be back once: the hooks of the
+// registration and the questions it asked.
+struct ConfermaPersa {
+    test::ServerPrivato &server;
+    QStringList domande;
+
+    std::function<void(documents::Fase)> DopoFase()
+    {
+        return [this](documents::Fase fase) {
+            if (fase == documents::Fase::Commit) server.Uccidi();
+        };
+    }
+    std::function<bool(const QString &)> Domanda()
+    {
+        return [this](const QString &testo) {
+            if (!testo.contains(QLatin1String("Riprovare la verifica"))) return true;
+            domande << testo;
+            return domande.size() == 1 && server.Avvia();
+        };
+    }
+};
+
 // The server dies while a registration commits, so its reply never comes: the user is not told
 // that nothing was done, but that the outcome is unknown; once the server is back the check,
 // asked for again, reads whether the document was registered, and only a document known not to
@@ -381,22 +404,12 @@ TEST(RegistraProcessi, ACommitWhoseReplyIsLostIsCheckedBeforeTheUserIsTold)
         main.Open();
         Anagrafiche(main);
     }
-    QStringList domande, avvisi;
+    ConfermaPersa persa{server, {}};
+    const QStringList &domande = persa.domande;
+    QStringList avvisi;
     {
         Postazione postazione(file);
-        const bool registrato = postazione.Registra(
-            [&](documents::Fase fase) {
-                if (fase == documents::Fase::Commit) server.Uccidi();
-            },
-            1,
-            [&](const QString &testo) {
-                if (!testo.contains(QLatin1String("Riprovare la verifica"))) return true;
-                domande << testo;
-                // The user waits for the server to be back, then asks again.
-                return domande.size() == 1 && server.Avvia();
-            },
-            &avvisi);
-        EXPECT_FALSE(registrato);
+        EXPECT_FALSE(postazione.Registra(persa.DopoFase(), 1, persa.Domanda(), &avvisi));
     }
     ASSERT_EQ(domande.size(), 1) << avvisi.join(u'|').toStdString();
     EXPECT_TRUE(domande[0].contains(QStringLiteral("non è noto se il documento nr. 1 sia stato registrato")))
@@ -451,23 +464,15 @@ TEST(RegistraProcessi, AReRegistrationWhoseReplyIsLostAndNotDoneKeepsThePrevious
         leggi(main);
     }
     ASSERT_FALSE(registrata.isEmpty());
-    QStringList domande, avvisi;
+    ConfermaPersa persa{server, {}};
+    QStringList avvisi;
     {
         Postazione postazione(file);
-        const bool registrato = postazione.Riregistra(
+        EXPECT_FALSE(postazione.Riregistra(
             serieprima, protocollo, documents::VersioneDocumento(*postazione.dati.Database2, serieprima),
-            avvisi,
-            [&](documents::Fase fase) {
-                if (fase == documents::Fase::Commit) server.Uccidi();
-            },
-            [&](const QString &testo) {
-                if (!testo.contains(QLatin1String("Riprovare la verifica"))) return true;
-                domande << testo;
-                return domande.size() == 1 && server.Avvia();
-            });
-        EXPECT_FALSE(registrato);
+            avvisi, persa.DopoFase(), persa.Domanda()));
     }
-    ASSERT_EQ(domande.size(), 1) << avvisi.join(u'|').toStdString();
+    ASSERT_EQ(persa.domande.size(), 1) << avvisi.join(u'|').toStdString();
     ASSERT_EQ(avvisi.size(), 1);
     EXPECT_EQ(avvisi[0], QStringLiteral("La connessione al database si è interrotta durante la conferma: le "
                                         "modifiche al documento nr. 1 non sono state registrate, resta "

@@ -76,6 +76,22 @@ protected:
     db::Alias m_alias;
 };
 
+// `write` fails as a commit the server refused, for the cause `messaggio` tells (not as a record
+// being edited).
+void ExpectCommitRefused(const std::function<void()> &write, const char *messaggio)
+{
+    try {
+        write();
+        ADD_FAILURE() << "the commit was not refused";
+    } catch (const db::Error &error) {
+        const QString message = error.Message();
+        EXPECT_TRUE(message.startsWith(QLatin1String("Il database ha rifiutato la conferma")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(messaggio))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QLatin1String("in corso di modifica"))) << message.toStdString();
+    }
+}
+
 // One registration of a workstation: a stock movement and the price the procedure gives, read
 // through a kept statement and through a cached one, in one transaction.
 struct Registrazione {
@@ -218,17 +234,7 @@ TEST_F(ServerWorkstations, ARefusedCommitRollsBackAndLosesNoLaterWrite)
             prepared = workstation->Prepare(insert);
             db::Exec(*prepared, {round * 100 + 2, QStringLiteral("rifiutata")});
             causa.nella(*workstation);
-            try {
-                transaction.Commit();
-                ADD_FAILURE() << "the commit was not refused";
-            } catch (const db::Error &error) {
-                const QString message = error.Message();
-                EXPECT_TRUE(message.startsWith(QLatin1String("Il database ha rifiutato la conferma")))
-                    << message.toStdString();
-                EXPECT_TRUE(message.contains(QString::fromUtf8(causa.messaggio))) << message.toStdString();
-                EXPECT_FALSE(message.contains(QLatin1String("in corso di modifica")))
-                    << message.toStdString();
-            }
+            ExpectCommitRefused([&] { transaction.Commit(); }, causa.messaggio);
         }
         EXPECT_FALSE(workstation->InTransaction());
         // The refused transaction holds no lock: another workstation updates its row at once.
@@ -325,15 +331,7 @@ TEST_F(ServerWorkstations, AWriteOutsideATransactionWhoseCommitIsRefusedIsAnErro
     int id = 100;
     for (const Caso &caso : casi) {
         SCOPED_TRACE(caso.name);
-        try {
-            caso.write();
-            ADD_FAILURE() << "reported done";
-        } catch (const db::Error &error) {
-            const QString message = error.Message();
-            EXPECT_TRUE(message.startsWith(QLatin1String("Il database ha rifiutato la conferma")))
-                << message.toStdString();
-            EXPECT_TRUE(message.contains(QString::fromUtf8(caso.messaggio))) << message.toStdString();
-        }
+        ExpectCommitRefused(caso.write, caso.messaggio);
         EXPECT_FALSE(caso.stored());
         EXPECT_FALSE(workstation->InTransaction());
         // The next write outside a transaction is stored.
