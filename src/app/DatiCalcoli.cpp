@@ -147,55 +147,55 @@ QString TDati::Code128MappingSet()
 
 // ---- Stock, orders, credit -----------------------------------------------------------------
 
+namespace {
+
+// A procedure that only reads, prepared once and run again with new values: lists ask for its
+// value on every row they show. It runs in read-only transactions, which cost the server no write
+// (see Database::CachedRead); a transaction of the driver's own around each call would be a
+// read-write one, whose commit is a disk write on a company with forced writes.
+QVariant LeggiProcedura(db::Database &database, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery &query = database.CachedRead(sql);
+    db::Exec(query, values);
+    const QVariant value = query.next() ? query.value(0) : QVariant();
+    query.finish();
+    return value;
+}
+
+} // namespace
+
 double TDati::Giacenza(int articolo)
 {
     if (app::CurrentSession().flags.bloccoMag) return 0;
-    if (!app::SettingYes(QStringLiteral("GiacenzaUnita"))) {
-        // Prepared once and run again for each article: lists ask it for every row they show.
-        QSqlQuery &giacenza = Database1->CachedRead(QStringLiteral("EXECUTE PROCEDURE GIACENZA(?)"));
-        db::Exec(giacenza, {articolo});
-        const double stock = giacenza.next() ? giacenza.value(0).toDouble() : 0;
-        giacenza.finish();
-        return app::RoundStock(stock);
-    }
+    if (!app::SettingYes(QStringLiteral("GiacenzaUnita")))
+        return app::RoundStock(
+            LeggiProcedura(*Database1, QStringLiteral("EXECUTE PROCEDURE GIACENZA(?)"), {articolo})
+                .toDouble());
     return GiacMagaz(articolo, app::SettingInteger(QStringLiteral("MagRif")));
 }
 
 double TDati::GiacMagaz(int articolo, int deposito)
 {
     if (app::CurrentSession().flags.bloccoMag) return 0;
-    QSqlQuery &giacenza = Database2->CachedRead(QStringLiteral("EXECUTE PROCEDURE GIADEP(?, ?)"));
-    db::Exec(giacenza, {articolo, deposito});
-    const double stock = giacenza.next() ? giacenza.value(0).toDouble() : 0;
-    giacenza.finish();
-    return app::RoundStock(stock);
+    return app::RoundStock(
+        LeggiProcedura(*Database2, QStringLiteral("EXECUTE PROCEDURE GIADEP(?, ?)"), {articolo, deposito})
+            .toDouble());
 }
 
 double TDati::Ordinato(int articolo)
 {
-    StoredProc3->ParamByName(QStringLiteral("ARTICOLO")).SetAsInteger(articolo);
-    StoredProc3->Prepare();
-    StoredProc3->ExecProc();
-    StoredProc3->Unprepare();
-    return StoredProc3->ParamByName(QStringLiteral("QUANTITA")).AsFloat();
+    return LeggiProcedura(*Database1, QStringLiteral("EXECUTE PROCEDURE ORDINATO(?)"), {articolo}).toDouble();
 }
 
 Money TDati::Credito(int codMas, int codSub, const QString &segno)
 {
-    StoredProc6->ParamByName(QStringLiteral("COD_MAS")).SetAsInteger(codMas);
-    StoredProc6->ParamByName(QStringLiteral("COD_SUB")).SetAsInteger(codSub);
-    StoredProc6->ParamByName(QStringLiteral("SEGNO")).SetAsString(segno);
-    StoredProc6->Prepare();
-    StoredProc6->ExecProc();
-    StoredProc6->Unprepare();
-    return StoredProc6->ParamByName(QStringLiteral("CREDITO")).AsMoney();
+    return Money::FromDouble(LeggiProcedura(*Database2, QStringLiteral("EXECUTE PROCEDURE CREDITI(?, ?, ?)"),
+                                            {codMas, codSub, segno})
+                                 .toDouble());
 }
 
 Money TDati::ValoreOrdine(int rifOrd)
 {
-    StoredProc4->ParamByName(QStringLiteral("RIFORD")).SetAsInteger(rifOrd);
-    StoredProc4->Prepare();
-    StoredProc4->ExecProc();
-    StoredProc4->Unprepare();
-    return StoredProc4->ParamByName(QStringLiteral("IMPORTO")).AsMoney();
+    return Money::FromDouble(
+        LeggiProcedura(*Database1, QStringLiteral("EXECUTE PROCEDURE VALOREORDINE(?)"), {rifOrd}).toDouble());
 }

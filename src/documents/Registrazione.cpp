@@ -531,14 +531,19 @@ void Registrazione::VerificaEsito()
             qWarning().noquote() << "Registrazione: verifica dell'esito non riuscita:" << error.what();
         }
         if (registrato) {
-            m_dialoghi.avviso(
-                (*registrato
-                     ? QStringLiteral("La connessione al database si è interrotta durante la conferma, ma "
-                                      "il documento nr. %1 risulta registrato.")
-                     : QStringLiteral("La connessione al database si è interrotta durante la conferma: il "
-                                      "documento nr. %1 non è stato registrato."))
-                    .arg(numero) +
-                interrotta);
+            const QString interruzione =
+                QStringLiteral("La connessione al database si è interrotta durante la conferma");
+            QString esito;
+            if (!Riregistrazione())
+                esito = *registrato ? QStringLiteral(", ma il documento nr. %1 risulta registrato.")
+                                    : QStringLiteral(": il documento nr. %1 non è stato registrato.");
+            // A document registered again keeps its previous version when the new one was not.
+            else
+                esito = *registrato
+                            ? QStringLiteral(", ma le modifiche al documento nr. %1 risultano registrate.")
+                            : QStringLiteral(": le modifiche al documento nr. %1 non sono state "
+                                             "registrate, resta registrata la versione precedente.");
+            m_dialoghi.avviso(interruzione + esito.arg(numero) + interrotta);
             return;
         }
         if (m_dialoghi.domanda(

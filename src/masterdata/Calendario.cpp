@@ -30,8 +30,10 @@ const QString kDataNonCorretta = QStringLiteral("Data non corretta");
 void EliminaAgganciPromozione(int codPer)
 {
     db::Database &main = *Dati->Database2;
+    db::Transaction transaction(main);
     main.ExecSQL(QStringLiteral("delete from listcli where cod_per=?"), {codPer});
     main.ExecSQL(QStringLiteral("delete from promoter where cod_per=?"), {codPer});
+    transaction.Commit();
 }
 
 } // namespace masterdata

@@ -110,7 +110,9 @@ struct Postazione : test::Postazione {
 
     // Reloads registered document `serieprima` as the form does and registers it again, with the
     // version `versione` read at the reload; the warnings shown go to `avvisi`.
-    bool Riregistra(int serieprima, int protocollo, const QString &versione, QStringList &avvisi)
+    bool Riregistra(int serieprima, int protocollo, const QString &versione, QStringList &avvisi,
+                    const std::function<void(documents::Fase)> &dopoFase = {},
+                    const std::function<bool(const QString &)> &domanda = {})
     {
         documents::TabelleDocumento tabelle(dati.Database3);
         tabelle.CreaTabelle(dati.Puntatore(QStringLiteral("distinta"), QStringLiteral("W")));
@@ -131,9 +133,10 @@ struct Postazione : test::Postazione {
         stato.protocolloDocumento = protocollo;
         stato.versioneDocumento = versione;
         documents::DialoghiRegistrazione dialoghi;
-        dialoghi.domanda = [](const QString &) { return true; };
+        dialoghi.domanda = [domanda](const QString &testo) { return domanda ? domanda(testo) : true; };
         dialoghi.informazione = dialoghi.avviso = [&avvisi](const QString &testo) { avvisi << testo; };
         documents::Registrazione registrazione(tabelle, stato, dialoghi);
+        registrazione.DopoFase = dopoFase;
         return registrazione.Registra();
     }
 };
@@ -360,6 +363,29 @@ TEST(RegistraProcessi, AWorkstationOfTheServerKilledAfterAnyWriteLeavesNoRowOfTh
 
 namespace {
 
+// A server of the test's own that dies as a registration commits, so that its reply never comes,
+// and the user who, asked whether to check again, waits for it to be back once: the hooks of the
+// registration and the questions it asked.
+struct ConfermaPersa {
+    test::ServerPrivato &server;
+    QStringList domande;
+
+    std::function<void(documents::Fase)> DopoFase()
+    {
+        return [this](documents::Fase fase) {
+            if (fase == documents::Fase::Commit) server.Uccidi();
+        };
+    }
+    std::function<bool(const QString &)> Domanda()
+    {
+        return [this](const QString &testo) {
+            if (!testo.contains(QLatin1String("Riprovare la verifica"))) return true;
+            domande << testo;
+            return domande.size() == 1 && server.Avvia();
+        };
+    }
+};
+
 // The server dies while a registration commits, so its reply never comes: the user is not told
 // that nothing was done, but that the outcome is unknown; once the server is back the check,
 // asked for again, reads whether the document was registered, and only a document known not to
@@ -378,22 +404,12 @@ TEST(RegistraProcessi, ACommitWhoseReplyIsLostIsCheckedBeforeTheUserIsTold)
         main.Open();
         Anagrafiche(main);
     }
-    QStringList domande, avvisi;
+    ConfermaPersa persa{server, {}};
+    const QStringList &domande = persa.domande;
+    QStringList avvisi;
     {
         Postazione postazione(file);
-        const bool registrato = postazione.Registra(
-            [&](documents::Fase fase) {
-                if (fase == documents::Fase::Commit) server.Uccidi();
-            },
-            1,
-            [&](const QString &testo) {
-                if (!testo.contains(QLatin1String("Riprovare la verifica"))) return true;
-                domande << testo;
-                // The user waits for the server to be back, then asks again.
-                return domande.size() == 1 && server.Avvia();
-            },
-            &avvisi);
-        EXPECT_FALSE(registrato);
+        EXPECT_FALSE(postazione.Registra(persa.DopoFase(), 1, persa.Domanda(), &avvisi));
     }
     ASSERT_EQ(domande.size(), 1) << avvisi.join(u'|').toStdString();
     EXPECT_TRUE(domande[0].contains(QStringLiteral("non è noto se il documento nr. 1 sia stato registrato")))
@@ -417,6 +433,57 @@ TEST(RegistraProcessi, ACommitWhoseReplyIsLostIsCheckedBeforeTheUserIsTold)
         EXPECT_TRUE(postazione.Registra());
     }
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT MAX(NumDoc) FROM FATTURE")).toInt(), 1);
+}
+
+// The same for a document registered again: when its changes were not committed, the user is
+// told so, and its previous version stays registered.
+TEST(RegistraProcessi, AReRegistrationWhoseReplyIsLostAndNotDoneKeepsThePreviousVersion)
+{
+    test::ServerPrivato server;
+    ASSERT_TRUE(server.Avviato()) << server.Errore().toStdString();
+    test::TempDataFolder cartella;
+    const db::Alias alias =
+        test::MakeServerDatabase(QStringLiteral("riregistra_persa.fdb"), CompanySchemaScripts());
+    const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+    int serieprima = 0, protocollo = 0;
+    QString registrata;
+    const auto leggi = [&](db::Database &main) {
+        serieprima = main.SelectValue(QStringLiteral("SELECT serieprima FROM FATTURE")).toInt();
+        protocollo = main.SelectValue(QStringLiteral("SELECT Protocollo FROM FATTURE")).toInt();
+        registrata = documents::VersioneDocumento(main, serieprima);
+    };
+    {
+        db::Database main(QStringLiteral("Varnetica"));
+        main.SetAlias(alias);
+        main.Open();
+        Anagrafiche(main);
+        {
+            Postazione postazione(file);
+            ASSERT_TRUE(postazione.Registra());
+        }
+        leggi(main);
+    }
+    ASSERT_FALSE(registrata.isEmpty());
+    ConfermaPersa persa{server, {}};
+    QStringList avvisi;
+    {
+        Postazione postazione(file);
+        EXPECT_FALSE(postazione.Riregistra(
+            serieprima, protocollo, documents::VersioneDocumento(*postazione.dati.Database2, serieprima),
+            avvisi, persa.DopoFase(), persa.Domanda()));
+    }
+    ASSERT_EQ(persa.domande.size(), 1) << avvisi.join(u'|').toStdString();
+    ASSERT_EQ(avvisi.size(), 1);
+    EXPECT_EQ(avvisi[0], QStringLiteral("La connessione al database si è interrotta durante la conferma: le "
+                                        "modifiche al documento nr. 1 non sono state registrate, resta "
+                                        "registrata la versione precedente.\nLa connessione resta "
+                                        "interrotta fino a quando l'azienda non viene aperta di nuovo."));
+    db::Database main(QStringLiteral("Varnetica"));
+    main.SetAlias(alias);
+    main.Open();
+    const QString prima = registrata;
+    leggi(main);
+    EXPECT_EQ(registrata, prima);
 }
 
 } // namespace

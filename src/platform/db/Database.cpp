@@ -475,6 +475,16 @@ QSqlQuery Database::Run(const QString &sql, const QVariantList &params, bool for
 QSqlQuery Database::Execute(const QString &sql, const QVariantList &params, bool forwardOnly, bool finished)
 {
     Open();
+    if (CommitsOnItsOwn(sql)) {
+        // The Firebird driver commits the transaction it opens around such a statement without
+        // looking at the outcome, and a refused commit is rolled back in silence (see
+        // FirebirdTransactions.cpp): the write would be reported done while nothing was stored.
+        // In a transaction of its own, a refusal or a lost reply is told as for any other.
+        Transaction own(*this);
+        QSqlQuery query = Execute(sql, params, forwardOnly, finished);
+        own.Commit();
+        return query;
+    }
     if (m_inTransaction && !OnlyReads(sql)) m_transactionWrote = true;
     if (ChangesMetadata(sql)) {
         // Firebird refuses to change a table that a prepared statement uses, SQLite one that a
@@ -501,6 +511,14 @@ QSqlQuery Database::Execute(const QString &sql, const QVariantList &params, bool
         return RunKept(m_browseStatements, BrowseConnection(), sql, params);
     if (forwardOnly && KeepsStatements(finished)) return RunKept(m_statements, Connection(), sql, params);
     return RunOn(Connection(), sql, params, forwardOnly);
+}
+
+// Firebird: a statement that writes (rows, the metadata, index statistics), run with no
+// transaction open. A SELECT is left to the driver's own transaction, which costs less: it may
+// call a procedure that writes, but units of work that do run in transactions of their own.
+bool Database::CommitsOnItsOwn(const QString &sql) const
+{
+    return GetEngine() == Engine::Firebird && !m_inTransaction && !OnlyReads(sql);
 }
 
 // A read that takes no lock and no generator value, calls no procedure (which may write), uses

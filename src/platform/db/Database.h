@@ -17,7 +17,8 @@ namespace db {
 class Dataset;
 
 // One named connection ("System", "Varnetica", "Supporto", "Local") opened from an alias.
-// Transactions are explicit; statements run outside one commit on their own. Datasets read
+// Transactions are explicit; a statement run outside one commits on its own (on Firebird a write
+// then runs in a transaction of the connection's, so that a refused commit throws). Datasets read
 // outside the editing transaction (see Browse), so its end leaves their cursors as they are;
 // a cursor opened in it after it wrote lets its result go when it ends and is opened again where
 // it stood when more rows are wanted.
@@ -63,7 +64,7 @@ public:
     // only) prepare a text once and run it again with new values while it stays valid: on SQLite
     // until a change of the tables; on Firebird, once run inside a transaction, in each later
     // transaction of the connection too, until a change of the metadata or the connection closes
-    // (outside a transaction each runs on its own), except a plain read that the open
+    // (outside a transaction each write runs in a transaction of its own), except a plain read that the open
     // transaction's writes cannot concern: it runs on the browsing attachment (see CachedRead) and
     // stays prepared there. A result of Run still being read is never run again for another caller.
     int ExecSQL(const QString &sql, const QVariantList &params = {});
@@ -125,6 +126,7 @@ private:
     struct Statement;
     using Statements = QHash<QString, std::shared_ptr<Statement>>;
     QSqlQuery Execute(const QString &sql, const QVariantList &params, bool forwardOnly, bool finished);
+    bool CommitsOnItsOwn(const QString &sql) const;
     bool KeepsStatements(bool finished) const;
     bool ReadsOnBrowse(const QString &sql) const;
     QSqlQuery RunKept(Statements &kept, const QSqlDatabase &connection, const QString &sql,

@@ -411,6 +411,7 @@ private:
     void MoveTo(int row, bool eof, bool bof);
     void SetState(DataSetState state);
     void CheckRequired();
+    bool OwnsItsWrite() const;
     void WriteInsert();
     void WriteUpdate();
     void WriteDelete();

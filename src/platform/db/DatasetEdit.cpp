@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <optional>
 
 namespace db {
 
@@ -203,6 +204,14 @@ void Dataset::KeepChangedKey()
     if (m_waitingKeys.IsEmpty()) m_waitingAt = -1;
 }
 
+// Firebird: a row written with no transaction open is written in a transaction of its own, so
+// that a commit the server refuses is an error rather than a row reported stored (see
+// Database::Execute).
+bool Dataset::OwnsItsWrite() const
+{
+    return m_database->GetEngine() == Engine::Firebird && !m_database->InTransaction();
+}
+
 void Dataset::Post()
 {
     CheckActive();
@@ -213,12 +222,16 @@ void Dataset::Post()
     const bool inserting = m_state == DataSetState::Insert;
     const bool writes = inserting || m_modified;
     m_readBackAt = -1;
-    if (inserting) {
-        WriteInsert();
-        if (m_cursorOpen) m_postedKeys.insert(KeyText(KeyOf(m_editBuffer)));
-    } else if (m_modified) {
-        WriteUpdate();
-        if (m_cursorOpen) KeepChangedKey();
+    if (writes) {
+        std::optional<Transaction> own;
+        if (OwnsItsWrite()) own.emplace(*m_database);
+        if (inserting)
+            WriteInsert();
+        else
+            WriteUpdate();
+        if (own) own->Commit();
+        if (inserting && m_cursorOpen) m_postedKeys.insert(KeyText(KeyOf(m_editBuffer)));
+        if (!inserting && m_cursorOpen) KeepChangedKey();
     }
     ComputeCalcFields(m_editBuffer);
     m_rows.Set(m_current, m_editBuffer);
@@ -266,7 +279,12 @@ void Dataset::Delete()
     if (IsEmpty()) throw Error(QStringLiteral("Impossibile eliminare: l'archivio è vuoto"));
     if (!CanModify()) throw Error(QStringLiteral("Impossibile modificare un archivio di sola lettura"));
     if (BeforeDelete) BeforeDelete(*this);
-    WriteDelete();
+    {
+        std::optional<Transaction> own;
+        if (OwnsItsWrite()) own.emplace(*m_database);
+        WriteDelete();
+        if (own) own->Commit();
+    }
     RememberPosted(KeyOf(m_rows.Values(m_current)), m_current);
     const int removed = m_current;
     RemoveRow(removed);

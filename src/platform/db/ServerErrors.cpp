@@ -120,6 +120,8 @@ Translation Translate(const QString &text)
                 "Unable to complete network request|connection rejected|network error");
 
     static const QRegularExpression inUse = Pattern("object (\\w+ )?\"?([^\"\\s]+)\"? is in use");
+    // A statement compiled again after another workstation dropped the procedure it calls.
+    static const QRegularExpression procedureGone = Pattern("procedure \"?([^\"\\s]+)\"? is not defined");
 
     QRegularExpressionMatch m;
     // Firebird reports it as a lock conflict too: it is not a record being edited.
@@ -127,6 +129,10 @@ Translation Translate(const QString &text)
         return {ServerFault::None, QStringLiteral("La struttura del database non è stata modificata: "
                                                   "%1 è in uso da un'altra postazione.")
                                        .arg(m.captured(2))};
+    if ((m = procedureGone.match(text)).hasMatch())
+        return {ServerFault::None, QStringLiteral("La procedura %1 non esiste più: è stata eliminata da "
+                                                  "un'altra postazione.")
+                                       .arg(m.captured(1))};
     if ((m = firebirdDuplicate.match(text)).hasMatch()) {
         QString columns, values;
         KeyValues(problematicKey.match(text).captured(1), columns, values);

@@ -3,6 +3,7 @@
 // is, and nothing it writes afterwards may land in a transaction that never ends.
 
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
@@ -75,6 +76,22 @@ protected:
     db::Alias m_alias;
 };
 
+// `write` fails as a commit the server refused, for the cause `messaggio` tells (not as a record
+// being edited).
+void ExpectCommitRefused(const std::function<void()> &write, const char *messaggio)
+{
+    try {
+        write();
+        ADD_FAILURE() << "the commit was not refused";
+    } catch (const db::Error &error) {
+        const QString message = error.Message();
+        EXPECT_TRUE(message.startsWith(QLatin1String("Il database ha rifiutato la conferma")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(messaggio))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QLatin1String("in corso di modifica"))) << message.toStdString();
+    }
+}
+
 // One registration of a workstation: a stock movement and the price the procedure gives, read
 // through a kept statement and through a cached one, in one transaction.
 struct Registrazione {
@@ -146,6 +163,26 @@ TEST_F(ServerWorkstations, ASchemaChangeOfAnotherClientIsObeyedFromTheNextTransa
     EXPECT_EQ(registrati(id), 1);
 }
 
+// Another client drops a procedure that this workstation calls: its next transaction that calls
+// it is refused in Italian, naming the procedure, and what it calls no more still works.
+TEST_F(ServerWorkstations, AProcedureDroppedByAnotherClientIsToldByName)
+{
+    auto workstation = Workstation(QStringLiteral("Varnetica"));
+    Registra(*workstation, 1);
+    Isql(QStringLiteral("DROP PROCEDURE PREZZO;"));
+    try {
+        Registra(*workstation, 2);
+        ADD_FAILURE() << "a dropped procedure was called";
+    } catch (const db::Error &error) {
+        EXPECT_EQ(error.Message().toStdString(),
+                  "La procedura PREZZO non esiste più: è stata eliminata da un'altra postazione.");
+    }
+    Transaction transaction(*workstation);
+    workstation->ExecSQL(QStringLiteral("INSERT INTO MOVIMENTI (ID, QUANTITA) VALUES (?, ?)"), {3, 1});
+    transaction.Commit();
+    EXPECT_EQ(workstation->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTI")).toInt(), 2);
+}
+
 // A commit the server refuses, for each of two causes: the transaction is rolled back (another
 // workstation can update its rows at once), the refusal is told in Italian, and what the
 // workstation writes next, through a cached statement and a statement prepared in the refused
@@ -197,17 +234,7 @@ TEST_F(ServerWorkstations, ARefusedCommitRollsBackAndLosesNoLaterWrite)
             prepared = workstation->Prepare(insert);
             db::Exec(*prepared, {round * 100 + 2, QStringLiteral("rifiutata")});
             causa.nella(*workstation);
-            try {
-                transaction.Commit();
-                ADD_FAILURE() << "the commit was not refused";
-            } catch (const db::Error &error) {
-                const QString message = error.Message();
-                EXPECT_TRUE(message.startsWith(QLatin1String("Il database ha rifiutato la conferma")))
-                    << message.toStdString();
-                EXPECT_TRUE(message.contains(QString::fromUtf8(causa.messaggio))) << message.toStdString();
-                EXPECT_FALSE(message.contains(QLatin1String("in corso di modifica")))
-                    << message.toStdString();
-            }
+            ExpectCommitRefused([&] { transaction.Commit(); }, causa.messaggio);
         }
         EXPECT_FALSE(workstation->InTransaction());
         // The refused transaction holds no lock: another workstation updates its row at once.
@@ -232,6 +259,87 @@ TEST_F(ServerWorkstations, ARefusedCommitRollsBackAndLosesNoLaterWrite)
         EXPECT_EQ(other->SelectValue(QStringLiteral("SELECT NOTE FROM RIGHE WHERE ID = 1")).toString(),
                   QStringLiteral("altra"));
         causa.dopo();
+    }
+}
+
+// A write run with no transaction open, whose commit the server refuses: a trigger on commit
+// refuses rows and tables named "rifiutata", and a table another workstation uses cannot be
+// dropped. Each way of writing tells the refusal, stores nothing, and leaves the workstation
+// writing as before.
+TEST_F(ServerWorkstations, AWriteOutsideATransactionWhoseCommitIsRefusedIsAnError)
+{
+    Isql(QStringLiteral(
+        "SET TERM ^ ;\nCREATE TRIGGER RIFIUTA ACTIVE ON TRANSACTION COMMIT AS BEGIN "
+        "IF (EXISTS (SELECT 1 FROM RIGHE WHERE NOTE = 'rifiutata') OR EXISTS (SELECT 1 FROM "
+        "RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RIFIUTATA')) THEN EXCEPTION E_RIFIUTO; END^\n"
+        "SET TERM ; ^"));
+    auto workstation = Workstation(QStringLiteral("Varnetica"));
+    auto other = Workstation(QStringLiteral("Altra"));
+    auto tiene = Workstation(QStringLiteral("Tiene"));
+    tiene->SelectValue(QStringLiteral("SELECT COUNT(*) FROM TESTI WHERE ID > ?"), {0});
+    const auto count = [&](const char *sql) { return other->SelectValue(QLatin1String(sql)).toInt(); };
+    const QString rifiutata = QStringLiteral("rifiutata");
+    struct Caso {
+        const char *name;
+        std::function<void()> write;
+        const char *messaggio;
+        std::function<bool()> stored;
+    };
+    const std::vector<Caso> casi{
+        {"an INSERT",
+         [&] {
+             workstation->ExecSQL(QStringLiteral("INSERT INTO RIGHE (ID, NOTE) VALUES (?, ?)"),
+                                  {10, rifiutata});
+         },
+         "conferma rifiutata", [&] { return count("SELECT COUNT(*) FROM RIGHE WHERE ID = 10") > 0; }},
+        {"an UPDATE of a query",
+         [&] {
+             db::Query query(workstation.get(), QStringLiteral("UPDATE RIGHE SET NOTE = :NOTE WHERE ID = 1"));
+             query.ParamByName(QStringLiteral("NOTE")).SetValue(rifiutata);
+             query.ExecSQL();
+         },
+         "conferma rifiutata",
+         [&] { return count("SELECT COUNT(*) FROM RIGHE WHERE ID = 1 AND NOTE <> 'uno'") > 0; }},
+        {"an INSERT returning its key",
+         [&] {
+             workstation->SelectValue(
+                 QStringLiteral("INSERT INTO RIGHE (ID, NOTE) VALUES (?, ?) RETURNING ID"), {11, rifiutata});
+         },
+         "conferma rifiutata", [&] { return count("SELECT COUNT(*) FROM RIGHE WHERE ID = 11") > 0; }},
+        {"a row posted to a table",
+         [&] {
+             db::Table righe(workstation.get(), QStringLiteral("RIGHE"));
+             righe.Open();
+             righe.Append();
+             righe.FieldByName(QStringLiteral("ID")).SetValue(12);
+             righe.FieldByName(QStringLiteral("NOTE")).SetValue(rifiutata);
+             righe.Post();
+         },
+         "conferma rifiutata", [&] { return count("SELECT COUNT(*) FROM RIGHE WHERE ID = 12") > 0; }},
+        {"a table created like a dataset",
+         [&] {
+             db::Query layout(workstation.get(), QStringLiteral("SELECT ID, NOTE FROM RIGHE"));
+             layout.Open();
+             db::CreateTableLike(*workstation, rifiutata, layout);
+         },
+         "conferma rifiutata", [&] { return other->TableExists(QStringLiteral("RIFIUTATA")); }},
+        {"a table another workstation uses, dropped",
+         [&] { workstation->ExecSQL(QStringLiteral("DROP TABLE TESTI")); },
+         "TESTI è in uso da un'altra postazione",
+         [&] { return !other->TableExists(QStringLiteral("TESTI")); }},
+    };
+    int id = 100;
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.name);
+        ExpectCommitRefused(caso.write, caso.messaggio);
+        EXPECT_FALSE(caso.stored());
+        EXPECT_FALSE(workstation->InTransaction());
+        // The next write outside a transaction is stored.
+        ++id;
+        EXPECT_EQ(
+            workstation->ExecSQL(QStringLiteral("INSERT INTO RIGHE (ID, NOTE) VALUES (?, 'dopo')"), {id}), 1);
+        EXPECT_EQ(other->SelectValue(QStringLiteral("SELECT NOTE FROM RIGHE WHERE ID = ?"), {id}).toString(),
+                  QStringLiteral("dopo"));
     }
 }
 
