@@ -21,7 +21,7 @@ namespace {
 QString SchemaTemplate(const QList<db::SchemaScript> &scripts)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(QByteArrayView("schema template 3"));
+    hash.addData(QByteArrayView("schema template 4"));
     for (const db::SchemaScript &script : scripts) {
         hash.addData(script.name.toUtf8());
         hash.addData(QByteArrayView("\0", 1));
