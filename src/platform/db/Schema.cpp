@@ -41,30 +41,6 @@ bool IsCommit(const QString &statement)
     return commit.match(statement).hasMatch();
 }
 
-// Switches the synchronous writes of an embedded database, kept in its header.
-void SetForcedWrites(const Alias &alias, bool on)
-{
-    QByteArray options;
-    options.append(char(isc_dpb_version1));
-    const auto add = [&options](char item, const QByteArray &value) {
-        options.append(item);
-        options.append(char(value.size()));
-        options.append(value);
-    };
-    add(isc_dpb_user_name, (alias.user.isEmpty() ? QStringLiteral("SYSDBA") : alias.user).toUtf8());
-    if (!alias.password.isEmpty()) add(isc_dpb_password, alias.password.toUtf8());
-    add(isc_dpb_force_write, QByteArray(1, on ? 1 : 0));
-
-    ISC_STATUS_ARRAY status;
-    isc_db_handle database = 0;
-    const QByteArray path = alias.ResolvedDatabase().toUtf8();
-    if (isc_attach_database(status, 0, path.constData(), &database, short(options.size()),
-                            options.constData()))
-        throw Error(QStringLiteral("Impossibile aprire il database %1: %2")
-                        .arg(alias.ResolvedDatabase(), FirebirdStatusText(status)));
-    isc_detach_database(status, &database);
-}
-
 // Firebird: the count of the schema's changes that each connection reads at the start of its
 // transactions, so that it prepares its kept statements again after a change that any client of
 // the server committed (Database::CheckSchemaChanges). The count is the sum of the table's rows: a
@@ -180,6 +156,29 @@ bool DatabaseExists(const Alias &alias)
 {
     if (alias.engine == Engine::Firebird && !alias.IsEmbedded()) return true;
     return QFileInfo::exists(alias.ResolvedDatabase());
+}
+
+void SetForcedWrites(const Alias &alias, bool on)
+{
+    QByteArray options;
+    options.append(char(isc_dpb_version1));
+    const auto add = [&options](char item, const QByteArray &value) {
+        options.append(item);
+        options.append(char(value.size()));
+        options.append(value);
+    };
+    add(isc_dpb_user_name, (alias.user.isEmpty() ? QStringLiteral("SYSDBA") : alias.user).toUtf8());
+    if (!alias.password.isEmpty()) add(isc_dpb_password, alias.password.toUtf8());
+    add(isc_dpb_force_write, QByteArray(1, on ? 1 : 0));
+
+    ISC_STATUS_ARRAY status;
+    isc_db_handle database = 0;
+    const QByteArray path = alias.ResolvedDatabase().toUtf8();
+    if (isc_attach_database(status, 0, path.constData(), &database, short(options.size()),
+                            options.constData()))
+        throw Error(QStringLiteral("Impossibile aprire il database %1: %2")
+                        .arg(alias.ResolvedDatabase(), FirebirdStatusText(status)));
+    isc_detach_database(status, &database);
 }
 
 QStringList SplitStatements(const QString &script)
