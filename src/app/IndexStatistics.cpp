@@ -2,6 +2,7 @@
 
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -34,7 +35,14 @@ int RecomputeIndexStatistics(db::Database &database, const std::atomic<bool> *st
         // Index names come from the catalogue, quoted as identifiers.
         QString quoted = name;
         quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        database.ExecSQL(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(quoted));
+        try {
+            database.ExecSQL(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(quoted));
+        } catch (const db::Error &error) {
+            // Another workstation is recomputing this index at this moment (the same daily run
+            // started together) or changing it: the index is left to it.
+            if (error.Fault() != db::ServerFault::Conflict) throw;
+            continue;
+        }
         ++done;
     }
     return done;

@@ -18,8 +18,9 @@ class Database;
 namespace app {
 
 // Recomputes the selectivity of every index of the company's own tables (system tables left
-// alone), each in its own statement. `stop`, when given, is read between indexes: once it holds
-// true the rest are left for another day. Returns the number of indexes recomputed.
+// alone), each in its own statement. An index that another attachment holds (another workstation
+// recomputing it at the same moment) is left to it. `stop`, when given, is read between indexes:
+// once it holds true the rest are left for another day. Returns the number of indexes recomputed.
 int RecomputeIndexStatistics(db::Database &database, const std::atomic<bool> *stop = nullptr);
 
 // The local marker of the last day the statistics of a company were recomputed on this

@@ -92,9 +92,7 @@ protected:
         m_dati = std::make_unique<TDati>();
         Dati = m_dati.get();
         test::ConnectDataModule(*m_dati);
-        const db::AliasRegistry aliases = db::AliasRegistry::Load();
-        m_dati->Database4->SetAlias(aliases.Find(QStringLiteral("Supporto")));
-        db::EnsureDatabase(*m_dati->Database4, SupportSchemaScripts());
+        test::ConnectSupport(*m_dati);
         Esegui({
             "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
             "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (1, '22', 'Iva 22%', 22)",

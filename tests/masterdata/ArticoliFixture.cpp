@@ -1,11 +1,9 @@
 #include "ArticoliFixture.h"
 
 #include "app/Session.h"
-#include "datamodel/SchemaScripts.h"
 #include "masterdata/RepArt.h"
-#include "platform/db/Alias.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/Schema.h"
+#include "support/DataModule.h"
 
 namespace test {
 
@@ -15,9 +13,7 @@ void ArticoliTest::SetUp()
     if (!app::IsRegistered(14)) masterdata::RegisterArticleReports();
     app::CurrentSession().Reset();
     SampleTables();
-    const db::AliasRegistry aliases = db::AliasRegistry::Load();
-    m_dati->Database4->SetAlias(aliases.Find(QStringLiteral("Supporto")));
-    db::EnsureDatabase(*m_dati->Database4, SupportSchemaScripts());
+    test::ConnectSupport(*m_dati);
     for (const char *sql : {
              "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (3, '10', 'Iva 10%', 10)",
              "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP, COD_IVA) VALUES (3, 'ALI', 'Alimentari', 3)",

@@ -22,9 +22,7 @@ void ImportaTest::SetUp()
     Dati = m_dati.get();
     ConnectDataModule(*m_dati);
     m_dati->OpenPreferiti();
-    const db::AliasRegistry aliases = db::AliasRegistry::Load();
-    m_dati->Database4->SetAlias(aliases.Find(QStringLiteral("Supporto")));
-    db::EnsureDatabase(*m_dati->Database4, SupportSchemaScripts());
+    test::ConnectSupport(*m_dati);
     for (
         const char *sql : {
             "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (1, '22', 'Iva 22%', 22)",

@@ -4,6 +4,7 @@
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
 
@@ -78,6 +79,50 @@ TEST_F(IndexStatisticsTest, TheFirstStartOfTheDayRecomputesInTheBackgroundAndThe
     // The next day runs again; the owner ending meanwhile waits for the thread.
     EXPECT_NE(app::StartDailyIndexStatistics(Company(), owner.get(), today.addDays(1)), nullptr);
     owner.reset();
+}
+
+// Two workstations on the server: one recomputes its statistics and keeps its transaction open
+// while the other applies a new schema script, creates a table of its own and recomputes its
+// statistics too. Neither refuses the other, and only the schema work moves the count of schema
+// changes that makes every workstation prepare its statements again.
+TEST(IndexStatisticsServerTest, AWorkstationsStatisticsAndAnothersSchemaWorkNeverRefuseEachOther)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder dataFolder;
+    QList<db::SchemaScript> scripts = CompanySchemaScripts();
+    const db::Alias alias = test::MakeServerDatabase(QStringLiteral("statistiche.fdb"), scripts);
+    const auto open = [&alias](const QString &name) {
+        auto database = std::make_unique<db::Database>(name);
+        database->SetAlias(alias);
+        database->Open();
+        return database;
+    };
+    auto statistiche = open(QStringLiteral("Statistiche"));
+    auto altra = open(QStringLiteral("Varnetica"));
+    const auto changes = [&altra] {
+        return altra->SelectValue(QStringLiteral("SELECT SUM(CHANGES) FROM SCHEMA_CHANGES")).toLongLong();
+    };
+    const qint64 before = changes();
+
+    db::Transaction recomputing(*statistiche);
+    EXPECT_GT(app::RecomputeIndexStatistics(*statistiche), 0);
+
+    scripts << db::SchemaScript{QStringLiteral("999_prova.sql"),
+                                QStringLiteral("CREATE TABLE PROVA_SCRIPT (ID INTEGER);\n"
+                                               "CREATE INDEX PROVA_SCRIPT_ID ON PROVA_SCRIPT (ID);\n")};
+    EXPECT_EQ(db::ApplySchema(*altra, scripts), 1);
+    {
+        db::Transaction transaction(*altra);
+        altra->ExecSQL(QStringLiteral("CREATE TABLE PROVA_ALTRA (ID INTEGER)"));
+        transaction.Commit();
+    }
+    const qint64 afterSchemaWork = changes();
+    EXPECT_GT(afterSchemaWork, before);
+    // The other workstation's statistics leave the indexes still held to the first: only the new
+    // script's index is done.
+    EXPECT_EQ(app::RecomputeIndexStatistics(*altra), 1);
+    recomputing.Commit();
+    EXPECT_EQ(changes(), afterSchemaWork);
 }
 
 } // namespace

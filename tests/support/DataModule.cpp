@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
+#include "support/TestDatabases.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -34,6 +35,14 @@ void OpenSettingsAndLists(TDati &dati)
           static_cast<db::Dataset *>(dati.Mastri), static_cast<db::Dataset *>(dati.Divise),
           static_cast<db::Dataset *>(dati.Depositi), static_cast<db::Dataset *>(dati.Agenti)})
         TDati::OpenShared(list);
+}
+
+void ConnectSupport(TDati &dati)
+{
+    const db::Alias alias = db::AliasRegistry::Load().Find(QStringLiteral("Supporto"));
+    MakeEmbeddedDatabase(alias, SupportSchemaScripts());
+    dati.Database4->SetAlias(alias);
+    dati.Database4->Open();
 }
 
 void CloseTopLevelWindows()

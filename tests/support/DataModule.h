@@ -13,6 +13,10 @@ void ConnectDataModule(TDati &dati);
 // (customers, suppliers, ledger groups, currencies, deposits, agents) of a connected data module.
 void OpenSettingsAndLists(TDati &dati);
 
+// Connects the data module's catalogue database ("Supporto") on a copy of its schema's cached
+// template: built anew for every test it would write and compile its whole schema each time.
+void ConnectSupport(TDati &dati);
+
 // Deletes the top-level windows a test left open, before the data module they read goes (their
 // pop-ups go with them).
 void CloseTopLevelWindows();

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <cstdio>
 
@@ -21,7 +20,7 @@ namespace {
 QString SchemaTemplate(const QList<db::SchemaScript> &scripts)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(QByteArrayView("schema template 3"));
+    hash.addData(QByteArrayView("schema template 4"));
     for (const db::SchemaScript &script : scripts) {
         hash.addData(script.name.toUtf8());
         hash.addData(QByteArrayView("\0", 1));
@@ -36,21 +35,19 @@ QString SchemaTemplate(const QList<db::SchemaScript> &scripts)
 
     const QString building = path + QStringLiteral(".%1.building").arg(QCoreApplication::applicationPid());
     QFile::remove(building);
+    db::Alias alias;
+    alias.name = QStringLiteral("Template");
+    alias.database = building;
+    alias.user = QStringLiteral("SYSDBA");
     {
-        db::Alias alias;
-        alias.name = QStringLiteral("Template");
-        alias.database = building;
-        alias.user = QStringLiteral("SYSDBA");
         db::Database database(alias.name);
         database.SetAlias(alias);
         db::EnsureDatabase(database, scripts);
     }
     // Test databases need no synchronous writes: without them a commit does not wait for the
-    // disk, which keeps the tests of many concurrent commits within their time.
-    QProcess gfix;
-    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), building});
-    if (!gfix.waitForFinished(60000) || gfix.exitCode() != 0)
-        qWarning("gfix -write async failed on %s", qPrintable(building));
+    // disk, which keeps the tests of many concurrent commits within their time. Switched in this
+    // process, which fails loudly: a template left with them would slow every test that copies it.
+    db::SetForcedWrites(alias, false);
     if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0)
         throw db::Error(QStringLiteral("Impossibile salvare il modello di database %1").arg(path));
     return path;
@@ -84,6 +81,11 @@ Company MakeCompany(const QList<db::SchemaScript> &scripts)
     company.varnetica = OpenAlias(main);
     company.system = OpenAlias(aliases.Find(QStringLiteral("System")));
     return company;
+}
+
+void MakeEmbeddedDatabase(const db::Alias &alias, const QList<db::SchemaScript> &scripts)
+{
+    CopyTemplate(scripts, alias.ResolvedDatabase());
 }
 
 std::unique_ptr<db::Database> MakeLocal()

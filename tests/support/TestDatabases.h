@@ -24,6 +24,10 @@ struct Company {
 // and copied afterwards (cached beside the test program), so a fresh company is cheap.
 Company MakeCompany(const QList<db::SchemaScript> &scripts);
 
+// Puts a database with the given schema at the path of an embedded alias, copied from the
+// schema's cached template as MakeCompany does.
+void MakeEmbeddedDatabase(const db::Alias &alias, const QList<db::SchemaScript> &scripts);
+
 // The workstation's SQLite "Local" database of the default alias, open.
 std::unique_ptr<db::Database> MakeLocal();
 

@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -41,6 +42,9 @@ std::atomic<int> connectionCounter{0};
 // after one. A change made by another program is not counted: the statements kept from before
 // it are prepared again once the connection is opened again.
 std::atomic<quint64> metadataChanges{0};
+
+// The count of the schema's changes that the server has committed (see Schema.cpp).
+const QString SchemaChangeCount = QStringLiteral("SELECT COALESCE(SUM(CHANGES), 0) FROM SCHEMA_CHANGES");
 
 const QString FirebirdDriver = QStringLiteral("QIBASE");
 const QString SQLiteDriver = QStringLiteral("QSQLITE");
@@ -160,6 +164,10 @@ struct Prepared {
     enum class Stamp { Unknown, Absent, Present };
     Stamp stamp = Stamp::Unknown;
     std::shared_ptr<QSqlQuery> stampQuery;
+    // The same read on the browsing attachment, for the statements run outside a transaction, and
+    // whether it was made in the current pass of the thread's event loop.
+    std::shared_ptr<QSqlQuery> browseStampQuery;
+    bool lookedThisPass = false;
     quint64 absentAt = 0;
     qint64 seen = -1;
     // Set when everything prepared on the connection, its datasets' statements and what it read
@@ -188,32 +196,32 @@ void Release(Prepared &prepared, const QHash<QString, std::shared_ptr<QSqlQuery>
 
 // Every Firebird database the schema runner keeps holds a count of the changes of its schema,
 // which a trigger on any DDL statement of any attachment moves in that statement's transaction
-// (see Schema.cpp): it moves for everyone exactly when the change is committed. A statement
-// runs on what it compiled (a trigger created since does not fire for it, a dropped column is
-// still written, an altered procedure runs its old body), so once the count has moved every
-// statement kept on the connection is prepared again. Read at the start of each transaction, in
-// it, that is one fetch of one row per transaction; an event would cost nothing there, but it
-// arrives whenever the server sends it, possibly after the next transaction has begun.
-bool SchemaChanged(const QSqlDatabase &connection, Prepared &prepared)
+// by a row of its own (see Schema.cpp): it moves for everyone exactly when the change is
+// committed. A statement runs on what it compiled (a trigger created since does not fire for it,
+// a dropped column is still written, an altered procedure runs its old body), so once the count
+// has moved every statement kept on the connection is prepared again. Read at the start of each transaction,
+// in it, that is one fetch of one row per transaction; an event would cost nothing there, but it arrives
+// whenever the server sends it, possibly after the next transaction has begun.
+bool SchemaChanged(const QSqlDatabase &connection, Prepared &prepared, std::shared_ptr<QSqlQuery> &stampQuery)
 {
     if (prepared.stamp == Prepared::Stamp::Absent) {
         if (prepared.absentAt == metadataChanges.load()) return false;
         prepared.stamp = Prepared::Stamp::Unknown;
     }
-    if (!prepared.stampQuery) {
+    if (!stampQuery) {
         auto query = std::make_shared<QSqlQuery>(connection);
         query->setForwardOnly(true);
-        if (!query->prepare(QStringLiteral("SELECT CHANGES FROM SCHEMA_CHANGES"))) {
+        if (!query->prepare(SchemaChangeCount)) {
             // No schema of ours, or one the runner has not brought up to date yet: asked again
             // after the next change of the metadata in this program.
             prepared.stamp = Prepared::Stamp::Absent;
             prepared.absentAt = metadataChanges.load();
             return false;
         }
-        prepared.stampQuery = query;
+        stampQuery = query;
         prepared.stamp = Prepared::Stamp::Present;
     }
-    QSqlQuery &query = *prepared.stampQuery;
+    QSqlQuery &query = *stampQuery;
     qint64 changes = -1;
     if (query.exec() && query.next()) changes = query.value(0).toLongLong();
     query.finish();
@@ -221,8 +229,27 @@ bool SchemaChanged(const QSqlDatabase &connection, Prepared &prepared)
     // A count that cannot be read: the table itself changed, or the connection broke, which the
     // transaction's first statement will tell.
     prepared.seen = changes;
-    if (changes < 0) prepared.stampQuery.reset();
+    if (changes < 0) stampQuery.reset();
     return true;
+}
+
+// Statements kept outside a transaction (reads on the browsing attachment, Cached outside one) run
+// each in a transaction of its own, so they look at the count too: on the connection's thread while
+// its event loop runs, once a pass of it, that is once for each of the user's actions (a report
+// reading the stock of thousands of articles reads the count once, not once an article);
+// otherwise before each run. The read runs on the browsing attachment, whose transactions only
+// read.
+void LookForSchemaChange(const QSqlDatabase &browse, Prepared &prepared, QObject *connection)
+{
+    if (prepared.lookedThisPass) return;
+    if (connection->thread() == QThread::currentThread() && QThread::currentThread()->loopLevel() > 0) {
+        prepared.lookedThisPass = true;
+        QMetaObject::invokeMethod(
+            connection,
+            [connection] { PreparedOf(static_cast<Database *>(connection)).lookedThisPass = false; },
+            Qt::QueuedConnection);
+    }
+    if (SchemaChanged(browse, prepared, prepared.browseStampQuery)) prepared.stale = true;
 }
 
 // A commit that failed: refused by the server (the client's stand-in rolled the transaction back,
@@ -314,7 +341,7 @@ void Database::Open()
         Prepared &prepared = PreparedOf(this);
         QSqlQuery stamp(connection);
         stamp.setForwardOnly(true);
-        if (stamp.exec(QStringLiteral("SELECT CHANGES FROM SCHEMA_CHANGES")) && stamp.next()) {
+        if (stamp.exec(SchemaChangeCount) && stamp.next()) {
             prepared.seen = stamp.value(0).toLongLong();
         } else {
             prepared.stamp = Prepared::Stamp::Absent;
@@ -382,11 +409,9 @@ void Database::StartTransaction(Access access)
     m_transactionChangedMetadata = false;
     if (firebird) {
         Prepared &prepared = PreparedOf(this);
-        if (SchemaChanged(Connection(), prepared)) {
-            prepared.stale = true;
-            m_seenMetadataChanges = ~quint64(0); // so that the look below drops them
-            DropStaleStatements();
-        }
+        // Dropped by the look below.
+        if (SchemaChanged(Connection(), prepared, prepared.stampQuery)) prepared.stale = true;
+        DropStaleStatements();
     }
 }
 
@@ -506,9 +531,10 @@ QSqlQuery Database::Execute(const QString &sql, const QVariantList &params, bool
         MetadataChanged();
         return query;
     }
+    const bool onBrowse = forwardOnly && ReadsOnBrowse(sql);
+    if (onBrowse && !m_inTransaction) LookForSchemaChange(BrowseConnection(), PreparedOf(this), this);
     DropStaleStatements();
-    if (forwardOnly && ReadsOnBrowse(sql))
-        return RunKept(m_browseStatements, BrowseConnection(), sql, params);
+    if (onBrowse) return RunKept(m_browseStatements, BrowseConnection(), sql, params);
     if (forwardOnly && KeepsStatements(finished)) return RunKept(m_statements, Connection(), sql, params);
     return RunOn(Connection(), sql, params, forwardOnly);
 }
@@ -601,7 +627,8 @@ void Database::MetadataChanged()
 void Database::DropStaleStatements()
 {
     const quint64 changes = metadataChanges.load();
-    if (changes == m_seenMetadataChanges) return;
+    if (changes == m_seenMetadataChanges && (GetEngine() != Engine::Firebird || !PreparedOf(this).stale))
+        return;
     m_seenMetadataChanges = changes;
     if (GetEngine() != Engine::Firebird) return;
     DropStatements();
@@ -644,6 +671,8 @@ void Database::DropStatements()
 QSqlQuery &Database::Cached(const QString &sql)
 {
     const bool firebird = GetEngine() == Engine::Firebird;
+    if (firebird && !m_inTransaction && Connected())
+        LookForSchemaChange(BrowseConnection(), PreparedOf(this), this);
     if (firebird) DropStaleStatements();
     Prepared &prepared = PreparedOf(this);
     std::shared_ptr<QSqlQuery> &query = m_cached[sql];
@@ -663,6 +692,7 @@ QSqlQuery &Database::CachedRead(const QString &sql)
 {
     Open();
     if (GetEngine() != Engine::Firebird || (m_inTransaction && m_transactionWrote)) return Cached(sql);
+    if (!m_inTransaction) LookForSchemaChange(BrowseConnection(), PreparedOf(this), this);
     DropStaleStatements();
     Prepared &prepared = PreparedOf(this);
     std::shared_ptr<QSqlQuery> &query = m_cachedBrowse[sql];
@@ -688,6 +718,7 @@ QSqlQuery Database::Browse(const QString &sql, const QVariantList &params, bool 
         return Run(sql, params, true);
     }
     inTransaction = false;
+    if (!m_inTransaction) LookForSchemaChange(BrowseConnection(), PreparedOf(this), this);
     // A dataset opened again runs the statement kept from its last opening.
     DropStaleStatements();
     return RunKept(m_browseStatements, BrowseConnection(), sql, params);
@@ -736,7 +767,9 @@ void Database::CloseBrowseConnection()
     if (!QSqlDatabase::contains(m_browseConnectionName)) return;
     QSqlDatabase browse = QSqlDatabase::database(m_browseConnectionName, false);
     if (!browse.isOpen()) return;
-    Release(PreparedOf(this), m_cachedBrowse);
+    Prepared &prepared = PreparedOf(this);
+    Release(prepared, m_cachedBrowse);
+    prepared.browseStampQuery.reset();
     m_browseStatements.clear();
     detail::SetBrowseAttachment(browse.driver()->handle(), false);
     browse.close();

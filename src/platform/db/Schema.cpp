@@ -41,44 +41,79 @@ bool IsCommit(const QString &statement)
     return commit.match(statement).hasMatch();
 }
 
-// Switches the synchronous writes of an embedded database, kept in its header.
-void SetForcedWrites(const Alias &alias, bool on)
-{
-    QByteArray options;
-    options.append(char(isc_dpb_version1));
-    const auto add = [&options](char item, const QByteArray &value) {
-        options.append(item);
-        options.append(char(value.size()));
-        options.append(value);
-    };
-    add(isc_dpb_user_name, (alias.user.isEmpty() ? QStringLiteral("SYSDBA") : alias.user).toUtf8());
-    if (!alias.password.isEmpty()) add(isc_dpb_password, alias.password.toUtf8());
-    add(isc_dpb_force_write, QByteArray(1, on ? 1 : 0));
-
-    ISC_STATUS_ARRAY status;
-    isc_db_handle database = 0;
-    const QByteArray path = alias.ResolvedDatabase().toUtf8();
-    if (isc_attach_database(status, 0, path.constData(), &database, short(options.size()),
-                            options.constData()))
-        throw Error(QStringLiteral("Impossibile aprire il database %1: %2")
-                        .arg(alias.ResolvedDatabase(), FirebirdStatusText(status)));
-    isc_detach_database(status, &database);
-}
-
 // Firebird: the count of the schema's changes that each connection reads at the start of its
 // transactions, so that it prepares its kept statements again after a change that any client of
-// the server committed (Database::CheckSchemaChanges). A trigger on every DDL statement moves it
-// in that statement's own transaction: the new count is seen exactly when the change is.
+// the server committed (Database::CheckSchemaChanges). The count is the sum of the table's rows: a
+// trigger on every DDL statement inserts a row of its own in that statement's transaction, so the
+// count moves for everyone exactly when the change is committed, and two attachments changing
+// the schema at once never meet on a row (a single row updated by every change would lock out
+// every other attachment's DDL until the first transaction ended). Rows are summed rather than
+// their highest key read because changes commit in any order: a key taken by a transaction still
+// open would be lower than the highest one already seen. Recomputing an index's statistics
+// changes no statement's meaning and is left out, as every workstation does it daily.
+const QString SchemaChangeTrigger =
+    QStringLiteral("AS\n"
+                   "BEGIN\n"
+                   "  IF (RDB$GET_CONTEXT('DDL_TRIGGER', 'DDL_EVENT') = 'ALTER INDEX') THEN\n"
+                   "    IF (UPPER(RDB$GET_CONTEXT('DDL_TRIGGER', 'SQL_TEXT')) SIMILAR TO\n"
+                   "        '[[:WHITESPACE:]]*SET[[:WHITESPACE:]]+STATISTICS[[:WHITESPACE:]]%') THEN EXIT;\n"
+                   "  INSERT INTO SCHEMA_CHANGES (CHANGES) VALUES (1);\n"
+                   "END");
+
+// Brings the count's table and trigger to the form above whenever either is missing, disabled or
+// of another form (a database made before this form had one row that every change updated: it
+// stays, as the first row of the sum).
 void EnsureSchemaChangeCount(Database &database)
 {
-    if (database.GetEngine() != Engine::Firebird || database.TableExists(QStringLiteral("SCHEMA_CHANGES")))
+    if (database.GetEngine() != Engine::Firebird) return;
+    bool hasTable = false, triggerInPlace = false;
+    {
+        // Released before any DDL below, which closes the attachment it reads on.
+        QSqlQuery state = database.Run(QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'SCHEMA_CHANGES'), "
+            "t.RDB$TRIGGER_SOURCE, COALESCE(t.RDB$TRIGGER_INACTIVE, 0) FROM RDB$DATABASE "
+            "LEFT JOIN RDB$TRIGGERS t ON t.RDB$TRIGGER_NAME = 'SCHEMA_CHANGED'"));
+        if (!state.next()) return;
+        hasTable = state.value(0).toInt() > 0;
+        triggerInPlace = !state.value(1).isNull() &&
+                         QString::fromUtf8(state.value(1).toByteArray()) == SchemaChangeTrigger &&
+                         state.value(2).toInt() == 0;
+    }
+    if (!hasTable) {
+        // A new table is usable only once its creation is committed.
+        Transaction transaction(database);
+        database.ExecSQL(QStringLiteral("CREATE TABLE SCHEMA_CHANGES (CHANGES BIGINT NOT NULL)"));
+        transaction.Commit();
+    }
+    if (!triggerInPlace) {
+        Transaction transaction(database);
+        database.ExecSQL(
+            QStringLiteral("CREATE OR ALTER TRIGGER SCHEMA_CHANGED ACTIVE AFTER ANY DDL STATEMENT ") +
+            SchemaChangeTrigger);
+        transaction.Commit();
+    }
+}
+
+// Folds the count's rows into one, keeping their sum, so that reading it stays one short scan.
+// Another workstation folding them at the same moment meets the same rows: this one then leaves
+// them to it.
+void FoldSchemaChanges(Database &database)
+{
+    if (database.GetEngine() != Engine::Firebird ||
+        database.SelectValue(QStringLiteral("SELECT COUNT(*) FROM SCHEMA_CHANGES")).toInt() <= 1)
         return;
-    database.ExecSQL(QStringLiteral("CREATE TABLE SCHEMA_CHANGES (CHANGES BIGINT NOT NULL)"));
-    Transaction transaction(database);
-    database.ExecSQL(QStringLiteral("INSERT INTO SCHEMA_CHANGES (CHANGES) VALUES (0)"));
-    database.ExecSQL(QStringLiteral("CREATE TRIGGER SCHEMA_CHANGED ACTIVE AFTER ANY DDL STATEMENT AS "
-                                    "BEGIN UPDATE SCHEMA_CHANGES SET CHANGES = CHANGES + 1; END"));
-    transaction.Commit();
+    try {
+        Transaction transaction(database);
+        // The rows summed are exactly those deleted, whatever commits meanwhile.
+        database.ExecSQL(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE TOTAL BIGINT = 0; DECLARE N BIGINT; BEGIN "
+                           "FOR SELECT CHANGES FROM SCHEMA_CHANGES INTO :N AS CURSOR FOLDED DO BEGIN "
+                           "DELETE FROM SCHEMA_CHANGES WHERE CURRENT OF FOLDED; TOTAL = TOTAL + N; END "
+                           "INSERT INTO SCHEMA_CHANGES (CHANGES) VALUES (:TOTAL); END"));
+        transaction.Commit();
+    } catch (const Error &error) {
+        if (error.Fault() != ServerFault::Conflict) throw;
+    }
 }
 
 QString Excerpt(const QString &statement)
@@ -121,6 +156,29 @@ bool DatabaseExists(const Alias &alias)
 {
     if (alias.engine == Engine::Firebird && !alias.IsEmbedded()) return true;
     return QFileInfo::exists(alias.ResolvedDatabase());
+}
+
+void SetForcedWrites(const Alias &alias, bool on)
+{
+    QByteArray options;
+    options.append(char(isc_dpb_version1));
+    const auto add = [&options](char item, const QByteArray &value) {
+        options.append(item);
+        options.append(char(value.size()));
+        options.append(value);
+    };
+    add(isc_dpb_user_name, (alias.user.isEmpty() ? QStringLiteral("SYSDBA") : alias.user).toUtf8());
+    if (!alias.password.isEmpty()) add(isc_dpb_password, alias.password.toUtf8());
+    add(isc_dpb_force_write, QByteArray(1, on ? 1 : 0));
+
+    ISC_STATUS_ARRAY status;
+    isc_db_handle database = 0;
+    const QByteArray path = alias.ResolvedDatabase().toUtf8();
+    if (isc_attach_database(status, 0, path.constData(), &database, short(options.size()),
+                            options.constData()))
+        throw Error(QStringLiteral("Impossibile aprire il database %1: %2")
+                        .arg(alias.ResolvedDatabase(), FirebirdStatusText(status)));
+    isc_detach_database(status, &database);
 }
 
 QStringList SplitStatements(const QString &script)
@@ -230,6 +288,7 @@ int ApplySchema(Database &database, const QList<SchemaScript> &scripts)
         applied.insert(script.name);
         ++count;
     }
+    FoldSchemaChanges(database);
     return count;
 }
 

@@ -17,6 +17,10 @@ void CreateFirebirdDatabase(const Alias &alias);
 // assumed to exist.
 bool DatabaseExists(const Alias &alias);
 
+// Switches the synchronous writes of a Firebird database, kept in its header: without them a
+// commit does not wait for the disk. Throws db::Error when the database cannot be reached.
+void SetForcedWrites(const Alias &alias, bool on);
+
 // One DDL script; scripts are applied in the order of their names ("001_...sql").
 struct SchemaScript {
     QString name;

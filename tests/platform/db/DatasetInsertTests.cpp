@@ -22,6 +22,8 @@ protected:
         alias.user = QStringLiteral("SYSDBA");
         alias.database = m_dir.filePath(QStringLiteral("t.fdb"));
         CreateFirebirdDatabase(alias);
+        // A scratch database needs no synchronous writes: its commits need not wait for the disk.
+        SetForcedWrites(alias, false);
         m_db = std::make_unique<Database>(QStringLiteral("Varnetica"));
         m_db->SetAlias(alias);
         m_db->Open();

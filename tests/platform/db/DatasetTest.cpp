@@ -26,6 +26,8 @@ protected:
         if (alias.engine == Engine::Firebird) {
             alias.database = m_dir.filePath(QStringLiteral("t.fdb"));
             CreateFirebirdDatabase(alias);
+            // A scratch database needs no synchronous writes: its commits need not wait for the disk.
+            SetForcedWrites(alias, false);
         } else {
             alias.database = m_dir.filePath(QStringLiteral("t.sqlite"));
         }

@@ -23,6 +23,8 @@ protected:
         if (m_alias.engine == db::Engine::Firebird) {
             m_alias.database = m_dir.filePath(QStringLiteral("t.fdb"));
             db::CreateFirebirdDatabase(m_alias);
+            // A scratch database needs no synchronous writes: its commits need not wait for the disk.
+            db::SetForcedWrites(m_alias, false);
         } else {
             m_alias.database = m_dir.filePath(QStringLiteral("t.sqlite"));
         }

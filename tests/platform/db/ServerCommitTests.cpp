@@ -5,11 +5,14 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/Schema.h"
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
 
+#include <QEventLoop>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -181,6 +184,100 @@ TEST_F(ServerWorkstations, AProcedureDroppedByAnotherClientIsToldByName)
     workstation->ExecSQL(QStringLiteral("INSERT INTO MOVIMENTI (ID, QUANTITA) VALUES (?, ?)"), {3, 1});
     transaction.Commit();
     EXPECT_EQ(workstation->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTI")).toInt(), 2);
+}
+
+// Outside a transaction: a procedure another client alters is obeyed by the reads kept
+// prepared on the workstation (the stock that forms show is read so), before each read on a
+// thread without an event loop, and from the next pass of a running event loop, that is from
+// the user's next action.
+TEST_F(ServerWorkstations, AKeptReadOutsideATransactionObeysASchemaChangeFromTheNextAction)
+{
+    auto workstation = Workstation(QStringLiteral("Varnetica"));
+    int price = 1;
+    const auto alter = [&] {
+        Isql(
+            QStringLiteral("SET TERM ^ ;\nALTER PROCEDURE PREZZO (ARTICOLO INTEGER) RETURNS (VALORE INTEGER) "
+                           "AS BEGIN VALORE = %1; END^\nSET TERM ; ^")
+                .arg(++price));
+    };
+    const auto read = [&] {
+        QSqlQuery &prezzo = workstation->CachedRead(QStringLiteral("EXECUTE PROCEDURE PREZZO(?)"));
+        db::Exec(prezzo, {1});
+        const int value = prezzo.next() ? prezzo.value(0).toInt() : -1;
+        prezzo.finish();
+        return value;
+    };
+    EXPECT_EQ(read(), 1);
+    alter();
+    EXPECT_EQ(read(), 2);
+
+    std::vector<int> seen;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        seen.push_back(read());
+        alter();
+        seen.push_back(read()); // the same action
+        QTimer::singleShot(0, &loop, [&] {
+            seen.push_back(read());
+            loop.quit();
+        });
+    });
+    loop.exec();
+    EXPECT_EQ(seen, (std::vector<int>{2, 2, 3}));
+}
+
+// The count of schema changes broken by another client, in each way it can be: the workstation's
+// next opening restores it, keeping what it had counted, and a procedure another client alters
+// afterwards is obeyed from the workstation's next transaction.
+TEST_F(ServerWorkstations, TheSchemaChangeCountIsRestoredAtTheNextOpening)
+{
+    // Each step on a client of its own: the trigger compiled by one statement keeps the table in
+    // use for the rest of its session.
+    const QString dropTrigger = QStringLiteral("DROP TRIGGER SCHEMA_CHANGED;");
+    const struct {
+        const char *name;
+        QStringList breaks;
+        qint64 kept; // the count it keeps at least
+    } cases[] = {
+        {"trigger dropped", {dropTrigger}, 0},
+        {"trigger inactive", {QStringLiteral("ALTER TRIGGER SCHEMA_CHANGED INACTIVE;")}, 0},
+        {"table and trigger dropped", {dropTrigger, QStringLiteral("DROP TABLE SCHEMA_CHANGES;")}, 0},
+        {"one row updated by every change",
+         {dropTrigger, QStringLiteral("DELETE FROM SCHEMA_CHANGES;\n"
+                                      "INSERT INTO SCHEMA_CHANGES (CHANGES) VALUES (1000);\n"
+                                      "SET TERM ^ ;\n"
+                                      "CREATE TRIGGER SCHEMA_CHANGED ACTIVE AFTER ANY DDL STATEMENT AS "
+                                      "BEGIN UPDATE SCHEMA_CHANGES SET CHANGES = CHANGES + 1; END^\n"
+                                      "SET TERM ; ^")},
+         1000},
+    };
+    int price = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &step : c.breaks)
+            Isql(step);
+        auto workstation = Workstation(QStringLiteral("Varnetica"));
+        db::EnsureDatabase(*workstation, {kSchema});
+        EXPECT_EQ(Registra(*workstation, price * 10).prezzo, price);
+        const auto changes = [&] {
+            return workstation->SelectValue(QStringLiteral("SELECT SUM(CHANGES) FROM SCHEMA_CHANGES"))
+                .toLongLong();
+        };
+        const qint64 restored = changes();
+        EXPECT_GE(restored, c.kept);
+        // Once restored, an opening changes nothing: no workstation prepares its statements again.
+        db::EnsureDatabase(*workstation, {kSchema});
+        EXPECT_EQ(changes(), restored);
+
+        ++price;
+        Isql(
+            QStringLiteral("SET TERM ^ ;\nALTER PROCEDURE PREZZO (ARTICOLO INTEGER) RETURNS (VALORE INTEGER) "
+                           "AS BEGIN VALORE = %1; END^\nSET TERM ; ^")
+                .arg(price));
+        const Registrazione dopo = Registra(*workstation, price * 10 + 1);
+        EXPECT_EQ(dopo.prezzo, price);
+        EXPECT_EQ(dopo.prezzoCached, price);
+    }
 }
 
 // A commit the server refuses, for each of two causes: the transaction is rolled back (another

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,33 +40,58 @@ void TypeCode(DBCodeField &field, const QString &text)
 }
 
 // 200,000 articles ("A000001"...) and one more ("B-UNICO") on Firebird, and a document line
-// that points at one of them.
+// that points at one of them. The articles are written once for the suite, without synchronous
+// writes, and each test works on its own copy of that database.
 class LookupTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    static db::Alias Alias(const QString &path)
     {
-        ASSERT_TRUE(m_dir.isValid());
         db::Alias alias;
         alias.name = QStringLiteral("Varnetica");
         alias.engine = db::Engine::Firebird;
         alias.user = QStringLiteral("SYSDBA");
-        alias.database = m_dir.filePath(QStringLiteral("t.fdb"));
+        alias.database = path;
+        return alias;
+    }
+
+    static void SetUpTestSuite()
+    {
+        s_filled = new QTemporaryDir;
+        const db::Alias alias = Alias(s_filled->filePath(QStringLiteral("articoli.fdb")));
         db::CreateFirebirdDatabase(alias);
-        m_db = std::make_unique<db::Database>(QStringLiteral("Varnetica"));
-        m_db->SetAlias(alias);
-        m_db->Open();
-        m_db->ExecSQL(QStringLiteral("CREATE TABLE ARTICOLI (COD_ART VARCHAR(20) NOT NULL PRIMARY KEY, "
-                                     "DESCRIZIONE VARCHAR(40))"));
-        m_db->ExecSQL(
+        db::SetForcedWrites(alias, false);
+        db::Database database(alias.name);
+        database.SetAlias(alias);
+        database.Open();
+        database.ExecSQL(QStringLiteral("CREATE TABLE ARTICOLI (COD_ART VARCHAR(20) NOT NULL PRIMARY KEY, "
+                                        "DESCRIZIONE VARCHAR(40))"));
+        database.ExecSQL(
             QStringLiteral("CREATE TABLE RIGHE (ID INTEGER NOT NULL PRIMARY KEY, COD_ART VARCHAR(20))"));
-        m_db->ExecSQL(
+        database.ExecSQL(
             QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
                            "WHILE (I <= %1) DO BEGIN "
                            "INSERT INTO ARTICOLI VALUES ('A' || LPAD(:I, 6, '0'), 'Articolo ' || :I); "
                            "I = I + 1; END END")
                 .arg(kArticles));
-        m_db->ExecSQL(QStringLiteral("INSERT INTO ARTICOLI VALUES ('B-UNICO', 'Articolo unico')"));
-        m_db->ExecSQL(QStringLiteral("INSERT INTO RIGHE VALUES (1, 'A150000')"));
+        database.ExecSQL(QStringLiteral("INSERT INTO ARTICOLI VALUES ('B-UNICO', 'Articolo unico')"));
+        database.ExecSQL(QStringLiteral("INSERT INTO RIGHE VALUES (1, 'A150000')"));
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_filled;
+        s_filled = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_filled->isValid());
+        ASSERT_TRUE(m_dir.isValid());
+        const db::Alias alias = Alias(m_dir.filePath(QStringLiteral("t.fdb")));
+        ASSERT_TRUE(QFile::copy(s_filled->filePath(QStringLiteral("articoli.fdb")), alias.database));
+        m_db = std::make_unique<db::Database>(QStringLiteral("Varnetica"));
+        m_db->SetAlias(alias);
+        m_db->Open();
 
         m_articoli = std::make_unique<db::Table>(m_db.get(), QStringLiteral("ARTICOLI"));
         m_articoli->Open();
@@ -76,11 +102,14 @@ protected:
 
     QString Code() const { return m_righe->FieldByName(QStringLiteral("COD_ART")).AsString(); }
 
+    static QTemporaryDir *s_filled;
     QTemporaryDir m_dir;
     std::unique_ptr<db::Database> m_db;
     std::unique_ptr<db::Table> m_articoli, m_righe;
     int m_openRows = 0; // what opening the table reads by itself
 };
+
+QTemporaryDir *LookupTest::s_filled = nullptr;
 
 TEST_F(LookupTest, DropDownsShowAFarCodeReadingOneScreenAtMost)
 {
