@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSqlError>
 
+#include <vector>
+
 namespace db {
 
 namespace {
@@ -43,14 +45,29 @@ void KeyValues(const QString &list, QString &columns, QString &values)
 // them reaches the user in English.
 Translation TranslateSQLite(const QString &text)
 {
-    static const QRegularExpression tableLocked = Pattern("database table is locked");
-    static const QRegularExpression readOnly = Pattern("attempt to write a readonly database");
-    static const QRegularExpression full = Pattern("database or disk is full");
-    static const QRegularExpression ioError = Pattern("disk I/O error");
-    static const QRegularExpression damaged =
-        Pattern("database disk image is malformed|file is not a database");
-    static const QRegularExpression cannotOpen = Pattern("unable to open database file");
-    static const QRegularExpression tooBig = Pattern("string or blob too big");
+    // The texts that say the same whatever the statement: each with its Italian message.
+    struct Fixed {
+        QRegularExpression pattern;
+        ServerFault fault;
+        QString message;
+    };
+    const QString notDone = QStringLiteral(": l'operazione non è stata eseguita.");
+    static const std::vector<Fixed> fixed = {
+        {Pattern("database table is locked"), ServerFault::None,
+         QStringLiteral("Una tabella di lavoro è ancora in uso in questa postazione") + notDone},
+        {Pattern("attempt to write a readonly database"), ServerFault::None,
+         QStringLiteral("L'archivio è in sola lettura") + notDone},
+        {Pattern("database or disk is full"), ServerFault::None,
+         QStringLiteral("Il disco è pieno") + notDone},
+        {Pattern("disk I/O error"), ServerFault::None,
+         QStringLiteral("Errore di lettura o scrittura sul disco") + notDone},
+        {Pattern("database disk image is malformed|file is not a database"), ServerFault::None,
+         QStringLiteral("L'archivio è danneggiato") + notDone},
+        {Pattern("unable to open database file"), ServerFault::None,
+         QStringLiteral("Impossibile aprire l'archivio") + notDone},
+        {Pattern("string or blob too big"), ServerFault::TooLong,
+         QStringLiteral("Un testo è troppo lungo per il suo campo.")},
+    };
     static const QRegularExpression noTable = Pattern("no such table: ([^\\s]+)");
     static const QRegularExpression noColumn =
         Pattern("no such column: ([^\\s]+)|has no column named ([^\\s]+)");
@@ -62,27 +79,9 @@ Translation TranslateSQLite(const QString &text)
                 "locking protocol|auxiliary database format error|unknown error|not an error|"
                 "another row available|no more rows available|abort due to ROLLBACK");
 
+    for (const Fixed &f : fixed)
+        if (f.pattern.match(text).hasMatch()) return {f.fault, f.message};
     QRegularExpressionMatch m;
-    if (tableLocked.match(text).hasMatch())
-        return {ServerFault::None,
-                QStringLiteral("Una tabella di lavoro è ancora in uso in questa postazione: "
-                               "l'operazione non è stata eseguita.")};
-    if (readOnly.match(text).hasMatch())
-        return {ServerFault::None,
-                QStringLiteral("L'archivio è in sola lettura: l'operazione non è stata eseguita.")};
-    if (full.match(text).hasMatch())
-        return {ServerFault::None, QStringLiteral("Il disco è pieno: l'operazione non è stata eseguita.")};
-    if (ioError.match(text).hasMatch())
-        return {ServerFault::None, QStringLiteral("Errore di lettura o scrittura sul disco: "
-                                                  "l'operazione non è stata eseguita.")};
-    if (damaged.match(text).hasMatch())
-        return {ServerFault::None,
-                QStringLiteral("L'archivio è danneggiato: l'operazione non è stata eseguita.")};
-    if (cannotOpen.match(text).hasMatch())
-        return {ServerFault::None, QStringLiteral("Impossibile aprire l'archivio: l'operazione non è stata "
-                                                  "eseguita.")};
-    if (tooBig.match(text).hasMatch())
-        return {ServerFault::TooLong, QStringLiteral("Un testo è troppo lungo per il suo campo.")};
     if ((m = noTable.match(text)).hasMatch())
         return {ServerFault::None, QStringLiteral("La tabella %1 non esiste.").arg(m.captured(1))};
     if ((m = noColumn.match(text)).hasMatch())
@@ -93,8 +92,7 @@ Translation TranslateSQLite(const QString &text)
     if (check.match(text).hasMatch())
         return {ServerFault::None, QStringLiteral("Un valore non è ammesso dal suo campo.")};
     if (internal.match(text).hasMatch())
-        return {ServerFault::None, QStringLiteral("Errore interno del database: l'operazione non è stata "
-                                                  "eseguita.")};
+        return {ServerFault::None, QStringLiteral("Errore interno del database") + notDone};
     return {};
 }
 
