@@ -215,6 +215,11 @@ void TFDocumenti::PreparaStampaDocumento(TQRDialog &dialogo)
     dialogo.CodiceFiscaleDocumento = testata.FieldByName(QStringLiteral("CodiceFiscale")).AsString();
     dialogo.NomeVettore = NomeVettoreStampa();
     dialogo.DescrizioneModello = ComboModello->currentText();
+    const QString tipo = testata.FieldByName(QStringLiteral("Tipo")).AsString().trimmed();
+    dialogo.TitoloStampa =
+        documents::TitoloStampaDocumento(tipo.isEmpty() ? ComboModello->currentText() : tipo,
+                                         testata.FieldByName(QStringLiteral("Numero")).Value(),
+                                         testata.FieldByName(QStringLiteral("Data")).AsDate());
     dialogo.GestioneRaee = GestioneRaee;
     dialogo.MessaggioModello = MessaggioStampa;
     dialogo.DescrizioneSpesa1 = LabelSpesa[0]->text();

@@ -7,6 +7,7 @@
 #include "documents/Documenti.h"
 #include "documents/StampaDocumento.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Printing.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/RDialog.h"
@@ -15,8 +16,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -350,3 +353,27 @@ TEST(CodiceListaCarico, TextModeThenSchoolBooks)
 }
 
 } // namespace
+
+// Printed to "Stampa su file (PDF)", a document proposes a file named after its kind, number and
+// date, so that the second invoice is not offered the first one's file.
+TEST_F(DocumentiStampaTest, ThePdfFileIsNamedAfterTheDocument)
+{
+    TFDocumenti *form = Documento({{"MODULO", "Standard"}}, 1);
+    db::Table *t = form->Intestazione();
+    t->Edit();
+    t->FieldByName(QStringLiteral("Numero")).SetAsInteger(12);
+    t->FieldByName(QStringLiteral("Data")).SetAsDate(QDate(2024, 3, 5));
+    t->Post();
+    ui::DialogScript script;
+    script.CancelInput(); // the file dialog
+    ui::ModalDriver driver;
+    driver.Expect<TQRDialog>([](TQRDialog &dialogo) {
+        dialogo.ComboBox1->setCurrentIndex(dialogo.ComboBox1->findText(rep::PdfTargetName()));
+        QTest::mouseClick(dialogo.BitBtn1, Qt::LeftButton);
+    });
+    form->Button8Click();
+    ASSERT_FALSE(script.Shown().empty());
+    const ui::ShownDialog &file = script.Last();
+    ASSERT_EQ(file.kind, ui::ShownDialog::Kind::SaveFile);
+    EXPECT_EQ(QFileInfo(file.value).fileName(), QStringLiteral("Fattura 12 del 05-03-2024.pdf"));
+}
