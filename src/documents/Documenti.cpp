@@ -187,21 +187,19 @@ void TFDocumenti::BuildUi()
     auto *checks = new QHBoxLayout;
     for (QCheckBox *box : {CheckIvaCompresa, CheckAvvisi, CheckRipetizione})
         checks->addWidget(box);
-    // The counters grow with the lines typed; they take the room the row leaves and never widen
-    // the form beyond its model's width.
-    auto *contatori = new QWidget(this);
-    contatori->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *righeContatori = new QHBoxLayout(contatori);
-    righeContatori->setSizeConstraint(QLayout::SetNoConstraint);
-    righeContatori->setContentsMargins(0, 0, 0, 0);
-    righeContatori->addStretch();
-    for (const char *counter : {"Referenze", "Colli", "Confezioni"})
-        righeContatori->addWidget(new QLabel(QLatin1String(counter) + QStringLiteral(": 0"), contatori));
-    checks->addWidget(contatori, 1);
+    checks->addStretch();
     top->addLayout(checks, 2, 0, 1, 8);
     top->setColumnStretch(1, 1);
 
     PageControl1 = new QTabWidget(this);
+    // The counters grow with the lines typed: beside the page tabs they have room to, and never
+    // widen the form beyond its model's width.
+    auto *contatori = new QWidget(PageControl1);
+    auto *righeContatori = new QHBoxLayout(contatori);
+    righeContatori->setContentsMargins(0, 0, 4, 0);
+    for (const char *counter : {"Referenze", "Colli", "Confezioni"})
+        righeContatori->addWidget(new QLabel(QLatin1String(counter) + QStringLiteral(": 0"), contatori));
+    PageControl1->setCornerWidget(contatori, Qt::TopRightCorner);
     TabIntestazione = PaginaIntestazione();
     TabDistinta = PaginaDistinta();
     TabCoda = PaginaCoda();

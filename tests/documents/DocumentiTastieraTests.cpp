@@ -830,4 +830,15 @@ TEST_F(DocumentiTastieraTest, TheFormKeepsItsWidthAsLinesAreTyped)
     }();
     ASSERT_EQ(contatori, QStringList{QStringLiteral("Colli: 4000")});
     EXPECT_EQ(form->width(), 770);
+    // Each counter is shown whole, inside the form.
+    for (QLabel *label : form->findChildren<QLabel *>()) {
+        const QString testo = label->text();
+        if (!testo.startsWith(QLatin1String("Referenze:")) && !testo.startsWith(QLatin1String("Colli:")) &&
+            !testo.startsWith(QLatin1String("Confezioni:")))
+            continue;
+        EXPECT_TRUE(label->isVisible()) << testo.toStdString();
+        EXPECT_GE(label->width(), label->sizeHint().width()) << testo.toStdString();
+        const QRect dove(label->mapTo(form, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(form->rect().contains(dove)) << testo.toStdString();
+    }
 }
