@@ -172,6 +172,8 @@ bool TFDocumenti::Button8Click()
     if (modello.cmr && Disponibile(78)) {
         printing::StampaReport(this, 78, [&](TQRDialog &dialogo) {
             PreparaStampaDocumento(dialogo);
+            // Its own file, beside the document's.
+            dialogo.TitoloStampa = QStringLiteral("CMR ") + dialogo.TitoloStampa;
             dialogo.IntestatarioDocumento = nominativo;
             dialogo.NomeVettore = vettore;
             dialogo.SpinEdit1->setValue(1);

@@ -358,22 +358,24 @@ TEST(CodiceListaCarico, TextModeThenSchoolBooks)
 // date, so that the second invoice is not offered the first one's file.
 TEST_F(DocumentiStampaTest, ThePdfFileIsNamedAfterTheDocument)
 {
-    TFDocumenti *form = Documento({{"MODULO", "Standard"}}, 1);
+    TFDocumenti *form = Documento({{"MODULO", "Standard"}, {"CMR", "S"}}, 1);
     db::Table *t = form->Intestazione();
     t->Edit();
     t->FieldByName(QStringLiteral("Numero")).SetAsInteger(12);
     t->FieldByName(QStringLiteral("Data")).SetAsDate(QDate(2024, 3, 5));
     t->Post();
     ui::DialogScript script;
-    script.CancelInput(); // the file dialog
+    script.CancelInput().CancelInput(); // the file dialogs of the document and of its CMR
     ui::ModalDriver driver;
-    driver.Expect<TQRDialog>([](TQRDialog &dialogo) {
+    const auto suPdf = [](TQRDialog &dialogo) {
         dialogo.ComboBox1->setCurrentIndex(dialogo.ComboBox1->findText(rep::PdfTargetName()));
         QTest::mouseClick(dialogo.BitBtn1, Qt::LeftButton);
-    });
+    };
+    driver.Expect<TQRDialog>(suPdf).Expect<TQRDialog>(suPdf);
     form->Button8Click();
-    ASSERT_FALSE(script.Shown().empty());
-    const ui::ShownDialog &file = script.Last();
-    ASSERT_EQ(file.kind, ui::ShownDialog::Kind::SaveFile);
-    EXPECT_EQ(QFileInfo(file.value).fileName(), QStringLiteral("Fattura 12 del 05-03-2024.pdf"));
+    QStringList proposti;
+    for (const ui::ShownDialog &shown : script.Shown())
+        if (shown.kind == ui::ShownDialog::Kind::SaveFile) proposti << QFileInfo(shown.value).fileName();
+    EXPECT_EQ(proposti, (QStringList{QStringLiteral("Fattura 12 del 05-03-2024.pdf"),
+                                     QStringLiteral("CMR Fattura 12 del 05-03-2024.pdf")}));
 }
