@@ -99,6 +99,27 @@ ui::DBEdit *Edit(db::Table *table, const char *column, QWidget *parent, int widt
     return edit;
 }
 
+// Keeps a bound edit read-only: the binding would open it whenever the header is being edited.
+class SempreSoloLettura : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *edit = static_cast<QLineEdit *>(watched);
+        if (event->type() == QEvent::ReadOnlyChange && !edit->isReadOnly()) edit->setReadOnly(true);
+        return false;
+    }
+};
+
+ui::DBEdit *SoloLettura(ui::DBEdit *edit)
+{
+    edit->installEventFilter(new SempreSoloLettura(edit));
+    edit->setReadOnly(true);
+    return edit;
+}
+
 // "Causale del trasporto": any text, or one of the usual reasons picked from the list.
 QComboBox *CausaleTrasporto(db::Table *table, QWidget *parent)
 {
@@ -167,12 +188,18 @@ void TFDocumenti::BuildUi()
     for (QCheckBox *box : {CheckIvaCompresa, CheckAvvisi, CheckRipetizione})
         checks->addWidget(box);
     checks->addStretch();
-    for (const char *counter : {"Referenze", "Colli", "Confezioni"})
-        checks->addWidget(new QLabel(QLatin1String(counter) + QStringLiteral(": 0"), this));
     top->addLayout(checks, 2, 0, 1, 8);
     top->setColumnStretch(1, 1);
 
     PageControl1 = new QTabWidget(this);
+    // The counters grow with the lines typed: beside the page tabs they have room to, and never
+    // widen the form beyond its model's width.
+    auto *contatori = new QWidget(PageControl1);
+    auto *righeContatori = new QHBoxLayout(contatori);
+    righeContatori->setContentsMargins(0, 0, 4, 0);
+    for (const char *counter : {"Referenze", "Colli", "Confezioni"})
+        righeContatori->addWidget(new QLabel(QLatin1String(counter) + QStringLiteral(": 0"), contatori));
+    PageControl1->setCornerWidget(contatori, Qt::TopRightCorner);
     TabIntestazione = PaginaIntestazione();
     TabDistinta = PaginaDistinta();
     TabCoda = PaginaCoda();
@@ -202,9 +229,24 @@ QWidget *TFDocumenti::PaginaIntestazione()
     ComboSoggetto->SetField(t, QStringLiteral("Codice"));
     ComboSoggetto->SetAutoEdit(true);
     ui::AddLabelled(grid, 0, 0, QStringLiteral("&Nominativo"), ComboSoggetto);
-    ui::AddLabelled(grid, 1, 0, QStringLiteral("Indirizzo"), Edit(t, "Indirizzo", page));
-    ui::AddLabelled(grid, 2, 0, QStringLiteral("Città"), Edit(t, "Citta", page));
-    ui::AddLabelled(grid, 3, 0, QStringLiteral("Partita Iva"), Edit(t, "PartitaIva", page, 140));
+    // The subject's texts are shown as the subject rule copied them (a pupil's school and class
+    // in "Aggiuntiva"); they change only with the subject.
+    ui::AddLabelled(grid, 1, 0, QStringLiteral("Aggiuntiva"), SoloLettura(Edit(t, "Aggiuntiva", page)));
+    ui::AddLabelled(grid, 2, 0, QStringLiteral("Indirizzo"), SoloLettura(Edit(t, "Indirizzo", page)));
+    ui::AddLabelled(grid, 3, 0, QStringLiteral("Città"), SoloLettura(Edit(t, "Citta", page)));
+    // The subject's VAT number, or its tax code when it has none.
+    EditPartitaIva = SoloLettura(Edit(t, "PartitaIva", page, 140));
+    EditCodiceFiscale = SoloLettura(Edit(t, "CodiceFiscale", page, 140));
+    auto *codiceIva = new QHBoxLayout;
+    codiceIva->setContentsMargins(0, 0, 0, 0);
+    codiceIva->addWidget(EditPartitaIva);
+    codiceIva->addWidget(EditCodiceFiscale);
+    codiceIva->addStretch();
+    LabelPartitaIva = new QLabel(QStringLiteral("Partita Iva"), page);
+    LabelPartitaIva->setBuddy(EditPartitaIva);
+    grid->addWidget(LabelPartitaIva, 4, 0);
+    grid->addLayout(codiceIva, 4, 1);
+    EditCodiceFiscale->setVisible(false);
 
     auto *agente = new QGridLayout;
     ComboAgente = new ui::DBCodeField(page);
@@ -216,7 +258,7 @@ QWidget *TFDocumenti::PaginaIntestazione()
     ui::AddLabelled(agente, 1, 0, QStringLiteral("Provv. 1 %"), Edit(t, "Prov1", page, 70));
     ui::AddLabelled(agente, 1, 2, QStringLiteral("Provv. 2 %"), Edit(t, "Prov2", page, 70));
     PanelAgente = ui::Group(QStringLiteral(" Agente "), agente, page);
-    grid->addWidget(PanelAgente, 4, 0, 1, 2);
+    grid->addWidget(PanelAgente, 5, 0, 1, 2);
 
     auto *pagamento = new QGridLayout;
     ComboPagamento = new ui::DBLookupCombo(page);
@@ -227,12 +269,12 @@ QWidget *TFDocumenti::PaginaIntestazione()
     LabelDescrizionePagamento =
         ui::AddLabelled(pagamento, 1, 0, QStringLiteral("Descrizione pagamento"), EditDescrizionePagamento);
     PanelPagamento = ui::Group(QStringLiteral(" Pagamento "), pagamento, page);
-    grid->addWidget(PanelPagamento, 5, 0, 1, 2);
+    grid->addWidget(PanelPagamento, 6, 0, 1, 2);
     CheckSospensione = new ui::DBCheckBox(QStringLiteral("Iva sospesa"), page);
     CheckSospensione->SetField(t, QStringLiteral("Sospensione"));
-    grid->addWidget(CheckSospensione, 6, 1);
-    AggiungiRicerche(grid, 7);
-    grid->setRowStretch(9, 1);
+    grid->addWidget(CheckSospensione, 7, 1);
+    AggiungiRicerche(grid, 8);
+    grid->setRowStretch(10, 1);
     return page;
 }
 

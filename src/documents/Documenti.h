@@ -204,6 +204,9 @@ public:
     QPushButton *Button8 = nullptr; // "&Stampa"
     QProgressBar *ProgressBar1 = nullptr;
     QGroupBox *GroupSaldo = nullptr;   // " Saldo Cliente "
+    QLabel *LabelPartitaIva = nullptr; // "Partita Iva" or "Codice Fiscale"
+    QLineEdit *EditPartitaIva = nullptr;
+    QLineEdit *EditCodiceFiscale = nullptr;
     QCheckBox *CheckCalcolo = nullptr; // "Calcolo automatico (F7)"
     QMenu *PopupMenu1 = nullptr;
     QAction *Azione(const QString &testo) const; // a pop-up item by its text
@@ -394,6 +397,7 @@ private:
     void ColleghiMenu();
     void LasciaSoggetto();
     void RiesaminaSoggetto();
+    void MostraCodiceIva(); // "Partita Iva", or "Codice Fiscale" for a subject without one
     void DivisaScelta();
     void IvaCompresaCambiata();
     bool TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers modifiers);

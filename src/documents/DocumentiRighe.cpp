@@ -244,6 +244,7 @@ void TFDocumenti::ColleghiTestata()
     codice.OnChange.Add([this](db::Field &) {
         ListinoCorrente = m_testata->listinoCorrente;
         GroupSaldo->setVisible(m_testata->soggetto.saldoVisibile);
+        MostraCodiceIva();
     });
     connect(ComboSoggetto, &ui::DBCodeField::CodeChosen, this, [this] {
         QMetaObject::invokeMethod(
@@ -328,7 +329,17 @@ void TFDocumenti::RiesaminaSoggetto()
     Intestazione()->CheckBrowseMode();
     ListinoCorrente = m_testata->listinoCorrente;
     GroupSaldo->setVisible(m_testata->soggetto.saldoVisibile);
+    MostraCodiceIva();
     LasciaSoggetto();
+}
+
+void TFDocumenti::MostraCodiceIva()
+{
+    const bool partitaIva = m_testata->soggetto.partitaIva;
+    LabelPartitaIva->setText(partitaIva ? QStringLiteral("Partita Iva") : QStringLiteral("Codice Fiscale"));
+    LabelPartitaIva->setBuddy(partitaIva ? EditPartitaIva : EditCodiceFiscale);
+    EditPartitaIva->setVisible(partitaIva);
+    EditCodiceFiscale->setVisible(!partitaIva);
 }
 
 bool TFDocumenti::DocumentoEsiste()

@@ -172,6 +172,8 @@ bool TFDocumenti::Button8Click()
     if (modello.cmr && Disponibile(78)) {
         printing::StampaReport(this, 78, [&](TQRDialog &dialogo) {
             PreparaStampaDocumento(dialogo);
+            // Its own file, beside the document's.
+            dialogo.TitoloStampa = QStringLiteral("CMR ") + dialogo.TitoloStampa;
             dialogo.IntestatarioDocumento = nominativo;
             dialogo.NomeVettore = vettore;
             dialogo.SpinEdit1->setValue(1);
@@ -215,6 +217,11 @@ void TFDocumenti::PreparaStampaDocumento(TQRDialog &dialogo)
     dialogo.CodiceFiscaleDocumento = testata.FieldByName(QStringLiteral("CodiceFiscale")).AsString();
     dialogo.NomeVettore = NomeVettoreStampa();
     dialogo.DescrizioneModello = ComboModello->currentText();
+    const QString tipo = testata.FieldByName(QStringLiteral("Tipo")).AsString().trimmed();
+    dialogo.TitoloStampa =
+        documents::TitoloStampaDocumento(tipo.isEmpty() ? ComboModello->currentText() : tipo,
+                                         testata.FieldByName(QStringLiteral("Numero")).Value(),
+                                         testata.FieldByName(QStringLiteral("Data")).AsDate());
     dialogo.GestioneRaee = GestioneRaee;
     dialogo.MessaggioModello = MessaggioStampa;
     dialogo.DescrizioneSpesa1 = LabelSpesa[0]->text();

@@ -292,8 +292,9 @@ bool Registrazione::Controlla()
             QStringLiteral("Il codice del magazzino di riferimento del nominativo non è stato definito!"));
     if (f("TrasportoMezzo").AsString() == QLatin1String("Vettore") && f("Vettore").IsNull())
         throw db::Error(QStringLiteral("Il vettore del documento non è stato inserito!"));
+    // The header shows the VAT number, or the tax code of a subject without one: either will do.
     if (m_stato.ivaSospesaVisibile && f("PartitaIva").AsString().trimmed().isEmpty() &&
-        modello->Si("CONTROLLOIVA"))
+        f("CodiceFiscale").AsString().trimmed().isEmpty() && modello->Si("CONTROLLOIVA"))
         throw db::Error(QStringLiteral("Non è stata rilevata la Partita Iva nè il Codice Fiscale!"));
     if (m_stato.referenze == 0 && m_stato.grigliaVisibile)
         throw db::Error(QStringLiteral("Nessun rigo inserito in distinta!"));

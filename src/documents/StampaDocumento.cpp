@@ -6,6 +6,7 @@
 #include "printing/EtichetteColli.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace documents {
 
@@ -179,6 +180,15 @@ void ScriviBordero(db::Database &local, db::Database &main, db::Dataset &righe, 
                  .AsFloat(),
              righe.FieldByName(QStringLiteral("Rigo")).AsInteger(), idRep});
     }
+}
+
+QString TitoloStampaDocumento(const QString &tipo, const QVariant &numero, const QDate &data)
+{
+    QStringList parti;
+    if (!tipo.trimmed().isEmpty()) parti << tipo.trimmed();
+    if (!numero.isNull() && !numero.toString().trimmed().isEmpty()) parti << numero.toString().trimmed();
+    if (data.isValid()) parti << QStringLiteral("del") << data.toString(QStringLiteral("dd-MM-yyyy"));
+    return parti.join(QLatin1Char(' '));
 }
 
 int CodiceListaCarico(bool listaTesto, bool gestioneLibri)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -31,6 +32,10 @@ SceltaStampa ScegliStampa(const QString &modulo, const QString &orientamento, co
 QString NomeStampa(int codice);
 // "... non è ancora disponibile" for a code that has no report form yet.
 QString StampaNonDisponibile(int codice);
+
+// The name a printed document goes by, as the PDF file target proposes it: its kind, number and
+// date ("Fattura 8 del 15-01-2024"), without characters a file name cannot hold.
+QString TitoloStampaDocumento(const QString &tipo, const QVariant &numero, const QDate &data);
 
 // Colli (package labels): emptied, then one row per package of the header (Collo 1..Colli), in
 // one transaction. `nominativo` and `agente` are the names the form shows.

@@ -324,7 +324,7 @@ rep::PrintOptions TQRDialog::ChosenPrintOptions() const
     const int bin = ComboBox2->currentIndex();
     return {ComboBox1->currentIndex(), SpinEdit1->value(),
             bin >= 0 && bin < int(Alimentazioni.size()) ? Alimentazioni[size_t(bin)] : rep::Bin::Auto,
-            QString(), ComboBox1->currentText()};
+            TitoloStampa, ComboBox1->currentText()};
 }
 
 void TQRDialog::TakeRecipientFromBox()
@@ -382,7 +382,8 @@ void TQRDialog::Output2(rep::CompositeReport &composite, bool preview)
 {
     ui::BusyCursor busy;
     const rep::PreparedReport prepared = rep::Prepare(composite);
-    const rep::PrintOptions options{ComboBox1->currentIndex(), SpinEdit1->value(), rep::Bin::Auto, QString()};
+    const rep::PrintOptions options{ComboBox1->currentIndex(), SpinEdit1->value(), rep::Bin::Auto,
+                                    TitoloStampa};
     if (preview) {
         busy.Restore();
         const bool thumbnails =

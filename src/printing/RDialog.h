@@ -54,6 +54,8 @@ public:
     // E-mail target, "address#C#" or "address#F#"; empty = no outbox export.
     QString DestinatarioPosta;
     QString NomeVettore; // the carrier's name, for the consignment note and the package labels
+    // The job's name, and the name the PDF file target proposes; empty: the report's title.
+    QString TitoloStampa;
     std::array<rep::Bin, 14> Alimentazioni{}; // bin of each position of ComboBox2
     int NumeroPagina = 0, RigheCorpo = 0;     // state of a text-mode print
 

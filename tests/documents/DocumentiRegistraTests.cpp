@@ -349,3 +349,54 @@ TEST_F(DocumentiRegistraTest, PackagesBeyondTheHeadersRangeAreRefusedAndTheDocum
 }
 
 } // namespace
+
+// The header shows the customer's VAT number, or its tax code when it has none; a model that
+// requires either registers a customer who has one of them and refuses one who has neither.
+TEST_F(DocumentiRegistraTest, AModelThatWantsAVatNumberAcceptsTheTaxCodeOfACustomerWithout)
+{
+    Exec(QStringLiteral("UPDATE MODELLI SET CONTROLLOIVA = 'S' WHERE CODICE = 'FAT'"));
+    struct Caso {
+        int codice;
+        const char *partitaIva, *codiceFiscale, *etichetta, *mostrato;
+        bool rifiutato;
+    } casi[] = {
+        {2, "01234567890", "01234567890", "Partita Iva", "01234567890", false},
+        {3, nullptr, "VRDMRA70A01L219X", "Codice Fiscale", "VRDMRA70A01L219X", false},
+        {4, nullptr, nullptr, "Codice Fiscale", "", true},
+    };
+    const QString rifiuto = QStringLiteral("Non è stata rilevata la Partita Iva nè il Codice Fiscale!");
+    for (const Caso &caso : casi) {
+        Exec(QStringLiteral("INSERT INTO CLIENTI (Cod_Cli, nominativo, Divisa, Part_Iva, Cod_Fisc) "
+                            "VALUES (?, 'Cliente', 'EUR', ?, ?)"),
+             {caso.codice, caso.partitaIva ? QVariant(QLatin1String(caso.partitaIva)) : QVariant(),
+              caso.codiceFiscale ? QVariant(QLatin1String(caso.codiceFiscale)) : QVariant()});
+        TDati::RefreshQuery(m_dati->Clienti);
+        TFDocumenti *form = Open();
+        ShowActive(form);
+        form->PageControl1->setCurrentWidget(form->TabIntestazione);
+        Pronta(*form);
+        Set(*form, "Codice", caso.codice);
+        QLabel *etichetta = nullptr;
+        for (QLabel *label : form->TabIntestazione->findChildren<QLabel *>())
+            if (label->text() == QLatin1String(caso.etichetta)) etichetta = label;
+        ASSERT_NE(etichetta, nullptr) << caso.codice;
+        auto *mostrato = qobject_cast<QLineEdit *>(etichetta->buddy());
+        ASSERT_NE(mostrato, nullptr) << caso.codice;
+        EXPECT_TRUE(mostrato->isVisible()) << caso.codice;
+        EXPECT_EQ(mostrato->text(), QLatin1String(caso.mostrato)) << caso.codice;
+
+        const int prima = Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE")).toInt();
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        EXPECT_TRUE(script.Errors().isEmpty()) << script.Errors().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(script.Texts().contains(rifiuto), caso.rifiutato)
+            << caso.codice << script.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE")).toInt(),
+                  prima + (caso.rifiutato ? 0 : 1))
+            << caso.codice;
+        ui::DialogScript chiusura;
+        chiusura.Answer(ui::mrYes);
+        delete form;
+    }
+}

@@ -7,6 +7,7 @@
 #include "documents/Documenti.h"
 #include "documents/StampaDocumento.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Printing.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/RDialog.h"
@@ -15,8 +16,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -350,3 +353,29 @@ TEST(CodiceListaCarico, TextModeThenSchoolBooks)
 }
 
 } // namespace
+
+// Printed to "Stampa su file (PDF)", a document proposes a file named after its kind, number and
+// date, so that the second invoice is not offered the first one's file.
+TEST_F(DocumentiStampaTest, ThePdfFileIsNamedAfterTheDocument)
+{
+    TFDocumenti *form = Documento({{"MODULO", "Standard"}, {"CMR", "S"}}, 1);
+    db::Table *t = form->Intestazione();
+    t->Edit();
+    t->FieldByName(QStringLiteral("Numero")).SetAsInteger(12);
+    t->FieldByName(QStringLiteral("Data")).SetAsDate(QDate(2024, 3, 5));
+    t->Post();
+    ui::DialogScript script;
+    script.CancelInput().CancelInput(); // the file dialogs of the document and of its CMR
+    ui::ModalDriver driver;
+    const auto suPdf = [](TQRDialog &dialogo) {
+        dialogo.ComboBox1->setCurrentIndex(dialogo.ComboBox1->findText(rep::PdfTargetName()));
+        QTest::mouseClick(dialogo.BitBtn1, Qt::LeftButton);
+    };
+    driver.Expect<TQRDialog>(suPdf).Expect<TQRDialog>(suPdf);
+    form->Button8Click();
+    QStringList proposti;
+    for (const ui::ShownDialog &shown : script.Shown())
+        if (shown.kind == ui::ShownDialog::Kind::SaveFile) proposti << QFileInfo(shown.value).fileName();
+    EXPECT_EQ(proposti, (QStringList{QStringLiteral("Fattura 12 del 05-03-2024.pdf"),
+                                     QStringLiteral("CMR Fattura 12 del 05-03-2024.pdf")}));
+}

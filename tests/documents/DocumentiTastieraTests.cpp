@@ -780,3 +780,65 @@ TEST_F(DocumentiTastieraTest, TheTransportReasonIsPickedFromItsListOrTyped)
 }
 
 } // namespace
+
+// The header page shows the customer's "Aggiuntiva" (a pupil's school and class) as the subject
+// rule copied it, in a box the user reads but does not type into.
+TEST_F(DocumentiTastieraTest, TheHeaderPageShowsTheCustomersAggiuntivaReadOnly)
+{
+    Exec(QStringLiteral("UPDATE CLIENTI SET AGGIUNTIVA = 'Liceo Volta Classe: 3B' WHERE COD_CLI = 1"));
+    TDati::RefreshQuery(m_dati->Clienti);
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    TypeSubject(*form, QStringLiteral("Rossi"));
+    QLineEdit *aggiuntiva = nullptr;
+    for (QLabel *label : form->TabIntestazione->findChildren<QLabel *>())
+        if (label->text() == QLatin1String("Aggiuntiva"))
+            aggiuntiva = qobject_cast<QLineEdit *>(label->buddy());
+    ASSERT_NE(aggiuntiva, nullptr);
+    EXPECT_TRUE(aggiuntiva->isVisible());
+    EXPECT_EQ(aggiuntiva->text(), QStringLiteral("Liceo Volta Classe: 3B"));
+    // Typed over while the header is being edited, it keeps the customer's text.
+    form->Intestazione()->Edit();
+    EXPECT_TRUE(aggiuntiva->isReadOnly());
+    aggiuntiva->setFocus();
+    QTest::keyClicks(aggiuntiva, QStringLiteral("xyz"));
+    QTest::keyClick(aggiuntiva, Qt::Key_Tab);
+    EXPECT_EQ(Header(*form, "Aggiuntiva").toString(), QStringLiteral("Liceo Volta Classe: 3B"));
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// The counters of references, packages and packs grow with the lines typed; the form keeps the
+// width its model gives it.
+TEST_F(DocumentiTastieraTest, TheFormKeepsItsWidthAsLinesAreTyped)
+{
+    TFDocumenti *form = Open();
+    ASSERT_EQ(form->width(), 770);
+    form->CheckCalcolo->setChecked(true);
+    ui::DialogScript script;
+    ui::DBGrid *grid = NewPenLine(*form);
+    TypeCell(*form, QStringLiteral("Colli"), QStringLiteral("1500"));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1001"));
+    TypeCell(*form, QStringLiteral("Colli"), QStringLiteral("2500"));
+    QApplication::processEvents();
+    const QStringList contatori = [form] {
+        QStringList testi;
+        for (QLabel *label : form->findChildren<QLabel *>())
+            if (label->text().startsWith(QLatin1String("Colli:"))) testi << label->text();
+        return testi;
+    }();
+    ASSERT_EQ(contatori, QStringList{QStringLiteral("Colli: 4000")});
+    EXPECT_EQ(form->width(), 770);
+    // Each counter is shown whole, inside the form.
+    for (QLabel *label : form->findChildren<QLabel *>()) {
+        const QString testo = label->text();
+        if (!testo.startsWith(QLatin1String("Referenze:")) && !testo.startsWith(QLatin1String("Colli:")) &&
+            !testo.startsWith(QLatin1String("Confezioni:")))
+            continue;
+        EXPECT_TRUE(label->isVisible()) << testo.toStdString();
+        EXPECT_GE(label->width(), label->sizeHint().width()) << testo.toStdString();
+        const QRect dove(label->mapTo(form, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(form->rect().contains(dove)) << testo.toStdString();
+    }
+}

@@ -1054,4 +1054,35 @@ TEST_F(FirstInvoiceTest, AShopsFirstWeekThroughTheWindows)
     QApplication::processEvents();
 }
 
+// A walk-in customer's receipt: no subject, one line, registered as it is on a new company.
+TEST_F(FirstInvoiceTest, AReceiptWithoutCustomerRegistersOnANewCompany)
+{
+    ASSERT_EQ(Start(), shell::ExitOk);
+    Main->show();
+    ASSERT_TRUE(test::Activated(Main));
+    ui::DialogScript script;
+    NewArticle(script);
+    const size_t before = script.Shown().size();
+
+    ClickEntry(QStringLiteral("Registrazione Documenti"));
+    auto *documento = ShownWindow<TFDocumenti>();
+    ASSERT_NE(documento, nullptr);
+    ASSERT_TRUE(test::Activated(documento));
+    ChooseModel(documento, QStringLiteral("Ricevuta"));
+    ShowLines(documento);
+    TypeLine(documento, QStringLiteral("1001"), QStringLiteral("Colli"), QStringLiteral("2"));
+    ClickInto(documento->ComboModello);
+    ui::ModalDriver driver;
+    driver.Expect<TQRDialog>([](TQRDialog &dialog) { dialog.reject(); });
+    script.Answer(ui::mrYes); // "Confermi la registrazione del documento?"
+    QTest::mouseClick(documento->Button1, Qt::LeftButton);
+    QApplication::processEvents();
+    QStringList shown;
+    for (size_t i = before; i < script.Shown().size(); ++i)
+        shown << script.Shown()[i].text;
+    EXPECT_FALSE(shown.contains(QStringLiteral("Non è stata rilevata la Partita Iva nè il Codice Fiscale!")))
+        << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE DOCUMENTO = 'RIC'")).toInt(), 1);
+}
+
 } // namespace
