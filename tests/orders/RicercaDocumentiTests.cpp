@@ -34,10 +34,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -407,6 +410,32 @@ TEST(IconeDocumenti, StatesOfOrdersCommitmentsAndLines)
     EXPECT_EQ(orders::IconeRiga(2, false, 0, 100, QString(), QString(), QStringLiteral("S")),
               QList<Icona>{Icona::Cestino});
     EXPECT_EQ(orders::Immagine(Icona::Mondo).size(), QSize(16, 16));
+}
+
+// An icon cell shows its pictures only: the codes behind them paint nothing, so "0" (the mailbox)
+// and "09" (the mailbox and a code with no picture) paint alike, and differently from no code.
+TEST(DelegatoIconeTest, PaintsThePicturesAndNotTheirCodes)
+{
+    QStandardItemModel model(1, 3);
+    model.setData(model.index(0, 0), QStringLiteral("0"));
+    model.setData(model.index(0, 1), QStringLiteral("09"));
+    QTableView view;
+    view.setModel(&model);
+    orders::DelegatoIcone delegato;
+    auto dipinta = [&](int colonna) {
+        QImage immagine(48, 20, QImage::Format_ARGB32);
+        immagine.fill(Qt::white);
+        QPainter painter(&immagine);
+        QStyleOptionViewItem opzioni;
+        opzioni.rect = immagine.rect();
+        opzioni.widget = &view;
+        opzioni.font = view.font();
+        opzioni.fontMetrics = view.fontMetrics();
+        delegato.paint(&painter, opzioni, model.index(0, colonna));
+        return immagine;
+    };
+    EXPECT_EQ(dipinta(0), dipinta(1));
+    EXPECT_NE(dipinta(0), dipinta(2));
 }
 
 TEST_F(RicercaDocumentiTest, HintShowsTheTransmissionDateOfAGroupDocument)
