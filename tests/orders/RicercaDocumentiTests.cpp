@@ -353,6 +353,36 @@ TEST_F(RicercaDocumentiTest, SupplierFormOpensTheSearchOnItsPartner)
               QStringLiteral("Verdi Srl"));
 }
 
+// "Visualizza solo questa destinazione" only for a customer's document with a destination;
+// "Visualizza Dettagli Movimento" only where lots are traced.
+TEST_F(RicercaDocumentiTest, DestinationAndMovementDetailItemsFollowTheirRules)
+{
+    Exec(QStringLiteral("UPDATE FATTURE SET PUNTOVENDITA = 'S1' WHERE SERIEPRIMA IN (11, 14)"));
+    orders::RegisterOrdersForms();
+    auto voce = [](TRicDoc *form, const char *testo) {
+        for (QAction *a : form->findChildren<QAction *>())
+            if (a->text() == QString::fromUtf8(testo)) return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    for (const auto &[soggetto, codice, abilitata] :
+         {std::tuple{"Fornitori", 20, false}, std::tuple{"Clienti", 10, true}}) {
+        auto *owner = new QWidget;
+        app::Aperture::DocumentiSoggetto(owner, QString::fromUtf8(soggetto), codice);
+        const auto forms = owner->findChildren<TRicDoc *>();
+        ASSERT_EQ(forms.size(), 1);
+        TRicDoc *form = forms.first();
+        ASSERT_FALSE(form->Query1->IsEmpty()) << soggetto;
+        Q_EMIT form->PopupMenu1->aboutToShow();
+        QAction *destinazione = voce(form, "Visualizza solo questa destinazione");
+        ASSERT_NE(destinazione, nullptr);
+        EXPECT_EQ(destinazione->isEnabled(), abilitata) << soggetto;
+        QAction *dettagli = voce(form, "Visualizza Dettagli Movimento");
+        ASSERT_NE(dettagli, nullptr);
+        EXPECT_FALSE(dettagli->isVisible());
+        delete owner;
+    }
+}
+
 TEST_F(RicercaDocumentiTest, LinkedDocumentsBothWays)
 {
     Exec(QStringLiteral("UPDATE FATTURE SET RIFERIMENTOFATTURA = 11 WHERE SERIEPRIMA = 13"));
