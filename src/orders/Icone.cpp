@@ -1,5 +1,8 @@
 #include "orders/Icone.h"
 
+#include <QApplication>
+#include <QStyle>
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -149,10 +152,14 @@ const QPixmap &Immagine(Icona icona)
 void DelegatoIcone::paint(QPainter *painter, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const
 {
+    // The cell's background and selection without its text: the base class would take the text
+    // from the model again, and the codes behind the pictures would show beside them.
     QStyleOptionViewItem sfondo = option;
     initStyleOption(&sfondo, index);
     sfondo.text.clear();
-    QStyledItemDelegate::paint(painter, sfondo, index);
+    const QWidget *widget = sfondo.widget;
+    QStyle *style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &sfondo, painter, widget);
     const QString codice = index.data(Qt::DisplayRole).toString();
     const QPoint angolo(option.rect.left() + (option.rect.width() - 16) / 2,
                         option.rect.top() + (option.rect.height() - 16) / 2);

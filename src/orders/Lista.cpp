@@ -152,7 +152,7 @@ void TFLista::BuildUi()
     ui::AddLabelled(campi, 1, 0, QStringLiteral("&Prezzo"), MaskEdit2);
     ui::AddLabelled(campi, 1, 2, QStringLiteral("&Omaggio"), Edit3);
     ui::AddLabelled(campi, 2, 0, QStringLiteral("A&nnotazioni"), Edit1, 3);
-    ui::AddLabelled(campi, 3, 0, QStringLiteral("Acc&onto"), MaskEdit1);
+    ui::AddLabelled(campi, 3, 0, QStringLiteral("Accon&to"), MaskEdit1);
     ui::AddLabelled(campi, 3, 2, QStringLiteral("Modifica quantità sottoscorta"), Edit4);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(soggetto);

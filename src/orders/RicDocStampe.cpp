@@ -103,8 +103,9 @@ void TRicDoc::CollegaStampe()
             connect(a, &QAction::triggered, this, v.azione);
     Voce(PopupMenu1, QStringLiteral("Stampa Estratto Conto Cantiere"))
         ->setVisible(app::SettingYes(QStringLiteral("GestionePersonale")));
-    Voce(PopupMenu1, QStringLiteral("Stampa Informazioni Unità Logistica"))
-        ->setVisible(app::SettingYes(QStringLiteral("Tracciabilita")));
+    for (const char *tracciabilita : {"Stampa Informazioni Unità Logistica", "Visualizza Dettagli Movimento"})
+        Voce(PopupMenu1, QString::fromUtf8(tracciabilita))
+            ->setVisible(app::SettingYes(QStringLiteral("Tracciabilita")));
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TRicDoc::AbilitaStampe);
     connect(Query1, &db::Dataset::CurrentChanged, this, &TRicDoc::AbilitaStampe);
     AbilitaStampe();
@@ -139,6 +140,9 @@ void TRicDoc::AbilitaStampe()
         {"Listino Vendita", documento},
         {"Redditività Documento", documento && Soggetto() == QLatin1String("Clienti") &&
                                       Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger() > 0},
+        {"Visualizza solo questa destinazione",
+         documento && Soggetto() == QLatin1String("Clienti") &&
+             !Query1->FieldByName(QStringLiteral("PUNTOVENDITA")).AsString().trimmed().isEmpty()},
     };
     for (const auto &r : regole)
         if (QAction *a = Voce(PopupMenu1, QString::fromUtf8(r.testo))) a->setEnabled(r.abilitata);

@@ -55,6 +55,16 @@ bool SalvaImpostazioni()
     return true;
 }
 
+// Both records behind the settings page take typing: the company's settings and this
+// workstation's profile (the copy address).
+void ApriImpostazioni()
+{
+    for (db::Dataset *dataset :
+         {static_cast<db::Dataset *>(Dati->Puntatori), static_cast<db::Dataset *>(Dati->Preferiti)})
+        if (dataset != nullptr && dataset->Active() && !Editing(dataset) && !dataset->IsEmpty())
+            dataset->Edit();
+}
+
 } // namespace
 
 TFEmail::TFEmail(QWidget *owner) : QDialog(owner)
@@ -167,9 +177,7 @@ QWidget *TFEmail::BuildImpostazioni()
 void TFEmail::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (Dati != nullptr && Dati->Puntatori != nullptr && !Editing(Dati->Puntatori) &&
-        !Dati->Puntatori->IsEmpty())
-        Dati->Puntatori->Edit();
+    if (Dati != nullptr) ApriImpostazioni();
     Prepara();
 }
 
@@ -247,7 +255,7 @@ void TFEmail::InviaClick()
     outside::Messaggio messaggio;
     try {
         if (!SalvaImpostazioni()) return;
-        if (Dati->Puntatori != nullptr && !Dati->Puntatori->IsEmpty()) Dati->Puntatori->Edit();
+        ApriImpostazioni();
         messaggio.da = app::Setting(QStringLiteral("User_Mail"));
         messaggio.cc = Dati->Preferiti != nullptr && !Dati->Preferiti->IsEmpty()
                            ? Dati->Preferiti->FieldByName(QStringLiteral("UserMail")).AsString()

@@ -219,7 +219,11 @@ void TQRDialog::showEvent(QShowEvent *event)
     try {
         Inizializzazione();
     } catch (const std::exception &error) {
+        // Without its report there is nothing to print: the reason, then the window goes, so
+        // that no empty "Gestione Stampa" is left open (and its caller's windows come back).
         ui::ShowError(error);
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
     }
     PrinterChanged();
     if (TabVisible(TabSheet4)) {

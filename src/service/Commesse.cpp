@@ -151,8 +151,8 @@ void TFCommesse::BuildTables()
 
     // Worker spans and non-conformity spans.
     for (db::Table *t : {Table3, Table4}) {
-        t->AddField(QStringLiteral("INIZIO")).OnValidate = ControllaOra;
-        t->AddField(QStringLiteral("FINE")).OnValidate = ControllaOra;
+        for (const char *ora : {"INIZIO", "FINE"})
+            t->AddField(QLatin1String(ora)).SetEditMask(service::MascheraOra()).OnValidate = ControllaOra;
         service::FormatoImporto(*Dati, t->AddField(QStringLiteral("IMPORTO")));
         t->Filter = Visibile;
     }
@@ -708,6 +708,16 @@ void TFCommesse::EliminaRiga(db::Table *table)
 
 bool TFCommesse::eventFilter(QObject *watched, QEvent *event)
 {
+    // Ins in a grid adds a line there: the window's "Nuovo Rapporto" on the same key would start
+    // over and lose what was typed. The override also arrives while a cell is being typed.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool griglia = watched == DBGrid2 || watched == DBGrid3 || watched == DBGrid4;
+        if (griglia && key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool invio = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

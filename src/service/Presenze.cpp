@@ -101,8 +101,8 @@ void TFPresenze::BuildTable()
     for (db::Dataset *list :
          std::initializer_list<db::Dataset *>{Dati->Personale, Dati->Tariffe, Dati->Reparti, Dati->Divise})
         TDati::OpenShared(list);
-    t->AddField(QStringLiteral("INIZIO")).OnValidate = ControllaOra;
-    t->AddField(QStringLiteral("FINE")).OnValidate = ControllaOra;
+    for (const char *ora : {"INIZIO", "FINE"})
+        t->AddField(QLatin1String(ora)).SetEditMask(service::MascheraOra()).OnValidate = ControllaOra;
     service::FormatoImporto(*Dati, t->AddField(QStringLiteral("IMPORTO")));
     t->AddField(QStringLiteral("RIF_OP")).SetDisplayLabel(QStringLiteral("Lavoro"));
     t->AddCalcField(QStringLiteral("SEGNOMEMO"), db::FieldType::String, 1).SetDisplayLabel(QString());

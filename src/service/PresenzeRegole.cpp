@@ -43,6 +43,11 @@ std::optional<int> MinutiDelGiorno(const QString &ora)
     return h * 60 + m;
 }
 
+QString MascheraOra()
+{
+    return QStringLiteral("!90:00;1;_");
+}
+
 int MinutiSpan(const QString &inizio, const QString &fine)
 {
     const auto a = MinutiDelGiorno(inizio);

@@ -12,9 +12,11 @@
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Dialogs.h"
 #include "printing/Imposta.h"
 #include "printing/RDialog.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -144,6 +146,15 @@ TEST_F(RegistriIvaTest, NothingPrintsForAnEmptyPeriodAMissingGroupOrADateThatIsN
     Exec(QStringLiteral("UPDATE MASTRI SET FONTE = 'Sottoconti' WHERE COD_MAS IN (1, 2)"));
     EXPECT_EQ(Errore(111), QStringLiteral("Il mastro clienti non è stato definito!"));
     EXPECT_EQ(Errore(112), QStringLiteral("Il mastro fornitori non è stato definito!"));
+    // Through the print manager: the reason, and no empty "Gestione Stampa" left open after it.
+    ui::DialogScript script;
+    TQRDialog manager(nullptr);
+    manager.CodiceReport = 111;
+    manager.show();
+    QApplication::processEvents();
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Il mastro clienti non è stato definito!")});
+    EXPECT_FALSE(manager.isVisible());
+    EXPECT_EQ(manager.result(), QDialog::Rejected);
 }
 
 // A new profile has no default dates: with the dialog's own default, "Tutti i movimenti", the

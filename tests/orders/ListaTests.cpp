@@ -471,7 +471,11 @@ TEST_F(ListaTest, ADepositFollowsThePosting)
     driver.Expect<orders::TFLista>([&](orders::TFLista &f) {
         EXPECT_EQ(f.DBLookupComboBox1->KeyValue().toInt(), 20);
         EXPECT_EQ(f.Edit2->text(), QStringLiteral("6,00")); // the supplier's minimum lot
-        f.MaskEdit1->setFocus();
+        // The deposit by its own key: "&Omaggio" has Alt+O.
+        ASSERT_TRUE(test::Activated(&f));
+        f.Edit2->setFocus();
+        QTest::keyClick(f.Edit2, Qt::Key_T, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), f.MaskEdit1);
         QTest::keyClick(f.MaskEdit1, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(f.MaskEdit1, QStringLiteral("50,00"));
         QTest::keyClick(f.MaskEdit1, Qt::Key_Return);

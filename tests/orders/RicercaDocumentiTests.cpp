@@ -34,10 +34,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -350,6 +353,36 @@ TEST_F(RicercaDocumentiTest, SupplierFormOpensTheSearchOnItsPartner)
               QStringLiteral("Verdi Srl"));
 }
 
+// "Visualizza solo questa destinazione" only for a customer's document with a destination;
+// "Visualizza Dettagli Movimento" only where lots are traced.
+TEST_F(RicercaDocumentiTest, DestinationAndMovementDetailItemsFollowTheirRules)
+{
+    Exec(QStringLiteral("UPDATE FATTURE SET PUNTOVENDITA = 'S1' WHERE SERIEPRIMA IN (11, 14)"));
+    orders::RegisterOrdersForms();
+    auto voce = [](TRicDoc *form, const char *testo) {
+        for (QAction *a : form->findChildren<QAction *>())
+            if (a->text() == QString::fromUtf8(testo)) return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    for (const auto &[soggetto, codice, abilitata] :
+         {std::tuple{"Fornitori", 20, false}, std::tuple{"Clienti", 10, true}}) {
+        auto *owner = new QWidget;
+        app::Aperture::DocumentiSoggetto(owner, QString::fromUtf8(soggetto), codice);
+        const auto forms = owner->findChildren<TRicDoc *>();
+        ASSERT_EQ(forms.size(), 1);
+        TRicDoc *form = forms.first();
+        ASSERT_FALSE(form->Query1->IsEmpty()) << soggetto;
+        Q_EMIT form->PopupMenu1->aboutToShow();
+        QAction *destinazione = voce(form, "Visualizza solo questa destinazione");
+        ASSERT_NE(destinazione, nullptr);
+        EXPECT_EQ(destinazione->isEnabled(), abilitata) << soggetto;
+        QAction *dettagli = voce(form, "Visualizza Dettagli Movimento");
+        ASSERT_NE(dettagli, nullptr);
+        EXPECT_FALSE(dettagli->isVisible());
+        delete owner;
+    }
+}
+
 TEST_F(RicercaDocumentiTest, LinkedDocumentsBothWays)
 {
     Exec(QStringLiteral("UPDATE FATTURE SET RIFERIMENTOFATTURA = 11 WHERE SERIEPRIMA = 13"));
@@ -407,6 +440,32 @@ TEST(IconeDocumenti, StatesOfOrdersCommitmentsAndLines)
     EXPECT_EQ(orders::IconeRiga(2, false, 0, 100, QString(), QString(), QStringLiteral("S")),
               QList<Icona>{Icona::Cestino});
     EXPECT_EQ(orders::Immagine(Icona::Mondo).size(), QSize(16, 16));
+}
+
+// An icon cell shows its pictures only: the codes behind them paint nothing, so "0" (the mailbox)
+// and "09" (the mailbox and a code with no picture) paint alike, and differently from no code.
+TEST(DelegatoIconeTest, PaintsThePicturesAndNotTheirCodes)
+{
+    QStandardItemModel model(1, 3);
+    model.setData(model.index(0, 0), QStringLiteral("0"));
+    model.setData(model.index(0, 1), QStringLiteral("09"));
+    QTableView view;
+    view.setModel(&model);
+    orders::DelegatoIcone delegato;
+    auto dipinta = [&](int colonna) {
+        QImage immagine(48, 20, QImage::Format_ARGB32);
+        immagine.fill(Qt::white);
+        QPainter painter(&immagine);
+        QStyleOptionViewItem opzioni;
+        opzioni.rect = immagine.rect();
+        opzioni.widget = &view;
+        opzioni.font = view.font();
+        opzioni.fontMetrics = view.fontMetrics();
+        delegato.paint(&painter, opzioni, model.index(0, colonna));
+        return immagine;
+    };
+    EXPECT_EQ(dipinta(0), dipinta(1));
+    EXPECT_NE(dipinta(0), dipinta(2));
 }
 
 TEST_F(RicercaDocumentiTest, HintShowsTheTransmissionDateOfAGroupDocument)

@@ -275,13 +275,22 @@ TEST_F(PostaTest, EsciAndEscCloseTheFormAndSaveTheSettingsTyped)
         server->setFocus();
         server->selectAll();
         QTest::keyClicks(server, caso.server);
+        // The copy address is the workstation's own, typed on the same page.
+        auto *cc = form.PageControl1->widget(1)->findChildren<QLineEdit *>().last();
+        cc->setFocus();
+        cc->selectAll();
+        QTest::keyClicks(cc, QStringLiteral("cc.") + caso.server);
         if (QLatin1String(caso.come) == QLatin1String("Esc"))
-            QTest::keyClick(server, Qt::Key_Escape);
+            QTest::keyClick(cc, Qt::Key_Escape);
         else
             QTest::mouseClick(form.BtnEsci, Qt::LeftButton);
         EXPECT_FALSE(form.isVisible()) << caso.come;
         EXPECT_EQ(m_observer.varnetica->SelectValue(QStringLiteral("SELECT SMTP FROM PUNTATORI")).toString(),
                   caso.server)
+            << caso.come;
+        m_dati->Preferiti->Refresh();
+        EXPECT_EQ(m_dati->Preferiti->FieldByName(QStringLiteral("UserMail")).AsString(),
+                  QStringLiteral("cc.") + caso.server)
             << caso.come;
     }
 }

@@ -465,5 +465,53 @@ TEST_F(CommesseFormTest, EscNeitherClosesTheReportNorLosesWhatWasTyped)
     EXPECT_TRUE(form.isNull());
 }
 
+
+// Times are typed as four digits through their mask; Insert in a grid adds a line there and
+// leaves the report, its customer included, as it was (the window's "Nuovo Rapporto" is Ins too).
+TEST_F(CommesseFormTest, TimesTakeTheirMaskAndInsertInAGridAddsALineWithoutStartingOver)
+{
+    ui::DialogScript tutto;
+    auto *form = new TFCommesse(nullptr);
+    ShowActive(form);
+    Cliente10(form);
+    Pagina(form, 1);
+    ui::ModalDriver driver;
+    driver.Expect<TRClienti>([](TRClienti &ricerca) {
+        ricerca.CodCliScelto = 1;
+        ricerca.accept();
+    });
+    driver.Expect<TRicTar>([](TRicTar &picker) {
+        picker.DBLookupComboBox1->setCurrentIndex(picker.DBLookupComboBox1->findData(QStringLiteral("O20")));
+        QTest::mouseClick(picker.BitBtn1, Qt::LeftButton);
+    });
+    form->DBGrid3->setFocus();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    Type(QStringLiteral("0800"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("1230"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(tutto.Texts().isEmpty()) << tutto.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->Table3->FieldByName(QStringLiteral("INIZIO")).AsString(), QStringLiteral("08.00"));
+    EXPECT_EQ(form->Table3->FieldByName(QStringLiteral("FINE")).AsString(), QStringLiteral("12.30"));
+    EXPECT_EQ(form->Table3->FieldByName(QStringLiteral("MINUTI")).AsInteger(), 270);
+
+    Pagina(form, 2);
+    driver.Expect<TRArticoli>([](TRArticoli &ricerca) {
+        ricerca.SetCodArtScelto(100);
+        ricerca.accept();
+    });
+    form->DBGrid2->setFocus();
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(form->ComboCliente->Value().toInt(), 10);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(form->Table3->RecordCount(), 1);
+    EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("INTERNO")).AsString(), QStringLiteral("A100"));
+    EXPECT_TRUE(tutto.Texts().isEmpty()) << tutto.Texts().join(QLatin1Char('|')).toStdString();
+    QTest::mouseClick(form->BtnEsci, Qt::LeftButton);
+}
+
 } // namespace
 } // namespace test

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -65,7 +67,11 @@ bool HandleFieldKey(QLineEdit &edit, const db::Field &field, QKeyEvent &event)
 
 void StoreFieldText(db::Field &field, const QString &text)
 {
-    if (text.trimmed().isEmpty())
+    // A masked editor left blank still reads as its separators ("." or "//").
+    const bool onlySeparators =
+        !field.EditMask().isEmpty() &&
+        std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    if (text.trimmed().isEmpty() || onlySeparators)
         field.Clear();
     else
         field.SetAsString(text);
@@ -122,6 +128,10 @@ QString InputMaskOf(const QString &editMask)
             break;
         case '_':
             result += QLatin1Char(' ');
+            break;
+        case ':':
+            // The old notation's time separator: the program writes times as "08.30".
+            result += QLatin1Char('.');
             break;
         default:
             // A literal; Qt reads letters and digits as mask characters unless escaped.
