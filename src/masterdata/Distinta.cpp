@@ -188,9 +188,8 @@ TFDistinta::TFDistinta(QWidget *owner) : QDialog(owner)
     BuildUi();
     ui::Guarded([this] { Archivio->Apri(); });
     connect(Archivio->Query1, &db::Dataset::CurrentChanged, this, [this] { CalcDis(); });
-    connect(Archivio->Table2, &db::Dataset::RowChanged, this, [this] {
-        if (Archivio->Table2->State() == db::DataSetState::Browse) CalcDis();
-    });
+    // A quantity typed in the grid counts in the totals at once, before its row is posted.
+    connect(Archivio->Table2, &db::Dataset::RowChanged, this, [this] { CalcDis(); });
     resize(900, 520);
 }
 

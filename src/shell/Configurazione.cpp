@@ -994,7 +994,10 @@ void TConfigura::NomeUtenteExit(int copy)
 {
     if (!m_nomeEdited[copy]) return;
     m_nomeEdited[copy] = false;
-    LoadProfile(Profili[copy].nome->text().trimmed());
+    const QString name = Profili[copy].nome->text().trimmed();
+    // A new name keeps the workstation's values under it, for "Salva" to store as a new profile.
+    if (shell::NuovoProfilo(*Configurazioni, name, app::CurrentSession().flags)) return;
+    LoadProfile(name);
 }
 
 void TConfigura::CaricaProfilo(const QString &name)

@@ -254,6 +254,20 @@ std::optional<QString> ProfiloDaCaricare(db::Dataset &profiles, const QString &n
     return typed->name;
 }
 
+bool NuovoProfilo(db::Dataset &profiles, const QString &name, const app::PermissionFlags &running)
+{
+    if (name.trimmed().isEmpty() || running != app::PermissionFlags{}) return false;
+    const db::Bookmark position = profiles.GetBookmark();
+    bool known = false;
+    {
+        db::DisabledControls quiet(profiles);
+        for (profiles.First(); !profiles.Eof() && !known; profiles.Next())
+            known = profiles.FieldByName(QStringLiteral("Nome")).AsString() == name;
+        if (position.IsValid()) profiles.GotoBookmark(position);
+    }
+    return !known;
+}
+
 void ImpostaNuovaPassword(db::Dataset &profiles, const QString &typed)
 {
     if (typed.isEmpty()) return;

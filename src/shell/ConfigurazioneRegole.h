@@ -77,6 +77,11 @@ using AskProfilePassword = std::function<std::optional<ProfileCredentials>(const
 std::optional<QString> ProfiloDaCaricare(db::Dataset &profiles, const QString &name,
                                          const AskProfilePassword &ask);
 
+// True when `name`, typed in "Nome Utente", names a profile still to be made: no profile has it
+// and the running profile restricts nothing, so the workstation's own values may be saved under it
+// without granting what a profile's flags take away. Nothing is loaded for such a name.
+bool NuovoProfilo(db::Dataset &profiles, const QString &name, const app::PermissionFlags &running);
+
 // Stores a new password typed in "Nuova Password" into the current profile row (in edit) as its
 // hash; an empty text leaves the stored password as it is.
 void ImpostaNuovaPassword(db::Dataset &profiles, const QString &typed);

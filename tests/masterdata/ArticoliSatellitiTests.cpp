@@ -29,6 +29,7 @@
 #include "platform/ui/Modal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -39,6 +40,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -262,6 +264,32 @@ TEST_F(DistintaFormTest, ShowsTheTotalsPrintsTheBillAndKeepsThePricesUnderTheLoc
     EXPECT_EQ(int(script.Shown().size()), 0);
     EXPECT_EQ(Committed(QStringLiteral("SELECT BLINDATO FROM ARTICOLI WHERE COD_ART = 1")).toString(),
               QString());
+    form->EsciClick();
+}
+
+// A quantity typed in the component grid counts in the totals as soon as the cell is left,
+// while the row is still being edited.
+TEST_F(DistintaFormTest, TypedQuantityRecomputesTheTotalsBeforeTheRowIsPosted)
+{
+    auto *form = new TFDistinta(nullptr);
+    form->CodArtIniziale = 1;
+    ShowActive(form);
+    QAbstractItemModel *model = form->DBGrid2->model();
+    int vite = -1;
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, 0).data().toString() == QStringLiteral("V-4")) vite = row;
+    ASSERT_GE(vite, 0);
+    form->DBGrid2->setFocus();
+    form->DBGrid2->setCurrentIndex(model->index(vite, 2));
+    QTest::keyClick(form->DBGrid2, Qt::Key_3);
+    ASSERT_NE(QApplication::focusWidget(), form->DBGrid2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate writes the cell from a queued call
+    ASSERT_NE(form->Archivio->Table2->State(), db::DataSetState::Browse);
+    ASSERT_EQ(form->Archivio->Table2->FieldByName(QStringLiteral("PEZZI")).AsFloat(), 3.0);
+    EXPECT_EQ(form->LabelCosto->text(), QStringLiteral("20,50"));
+    EXPECT_EQ(form->LabelDisponibilita->text(), QStringLiteral("3"));
+    form->AnnullaClick();
     form->EsciClick();
 }
 

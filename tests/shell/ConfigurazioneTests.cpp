@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,7 +220,8 @@ TEST_F(ConfigurazioneTest, PasswordsOfProfilesBeingLoaded)
     Profile(QStringLiteral("Banco"), QStringLiteral("N"), QString());
     Exec(QStringLiteral("UPDATE PREFERITI SET AnnoCorrente = 2001 WHERE NOME = 'Capo'"));
     Exec(QStringLiteral("UPDATE PREFERITI SET AnnoCorrente = 2002 WHERE NOME = 'Aperto'"));
-    Exec(QStringLiteral("UPDATE PREFERITI SET AnnoCorrente = 2003 WHERE NOME = 'Banco'"));
+    Exec(QStringLiteral("UPDATE PREFERITI SET AnnoCorrente = 2003, BLOCCOLISTINIARTICOLI = 'S' "
+                        "WHERE NOME = 'Banco'"));
     TConfigura &form = Open();
     const auto typed = [](const QString &name, const QString &password) {
         return [name, password](TFPassword &dialog) {
@@ -261,7 +263,8 @@ TEST_F(ConfigurazioneTest, PasswordsOfProfilesBeingLoaded)
         EXPECT_EQ(Workstation("AnnoCorrente").AsInteger(), 2001);
         EXPECT_EQ(Workstation("Nome").AsString(), QStringLiteral("Capo"));
     }
-    // "Nome Utente": the named profile decides, whatever row is selected; an unknown name is refused.
+    // "Nome Utente": the named profile decides, whatever row is selected; under a restricted profile
+    // an unknown name is refused.
     {
         ui::DialogScript script;
         SelectProfile(form, QStringLiteral("Capo"));
@@ -277,6 +280,30 @@ TEST_F(ConfigurazioneTest, PasswordsOfProfilesBeingLoaded)
         EXPECT_NE(Workstation("Nome").AsString(), QStringLiteral("Sconosciuto"))
             << "pending changes cancelled";
     }
+}
+
+// A new company has no profile: the clerk types a name in "Nome Utente", leaves the field and
+// presses "Salva", and the workstation's values are stored as the first profile under that name.
+TEST_F(ConfigurazioneTest, FirstProfileIsNamedAndSavedThroughTheWindow)
+{
+    SetWorkstation("AnnoCorrente", 2026);
+    TConfigura &form = Open();
+    ASSERT_TRUE(test::Activated(&form));
+    for (int i = 0; i < form.PageControl1->count(); ++i)
+        if (form.PageControl1->widget(i)->isAncestorOf(form.Profili[0].group))
+            form.PageControl1->setCurrentIndex(i);
+    ASSERT_TRUE(form.Profili[0].nome->isVisible());
+    QLineEdit *nome = form.Profili[0].nome;
+    nome->setFocus();
+    ui::DialogScript script;
+    QTest::keyClicks(nome, QStringLiteral("Mario"));
+    QTest::keyClick(nome, Qt::Key_Tab);
+    EXPECT_TRUE(script.Shown().empty()) << script.Last().text.toStdString();
+    EXPECT_EQ(nome->text(), QStringLiteral("Mario"));
+    QTest::mouseClick(form.Profili[0].salva, Qt::LeftButton);
+    EXPECT_EQ(ProfileValue("Mario", "AnnoCorrente").toInt(), 2026);
+    EXPECT_EQ(Workstation("Nome").AsString(), QStringLiteral("Mario"));
+    EXPECT_EQ(form.Configurazioni->RecordCount(), 1);
 }
 
 TEST_F(ConfigurazioneTest, NewPasswordIsStoredAsAHashAndNoPasswordIsReadable)
