@@ -40,10 +40,12 @@ struct Fixture {
         db::Database &main = *dati.Database2;
         main.ExecSQL(QStringLiteral(
             "INSERT INTO CODMAG (ID_MAG, CAUSALE, MOLTIPLICATORE) VALUES ('VEN', 'Vendita', -1)"));
-        main.ExecSQL(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-                                    "INSERT INTO ARTICOLI (COD_ART, DESCRIZ) VALUES (:I, 'Articolo ' || :I); "
-                                    "I = I + 1; END END")
-                         .arg(Articoli()));
+        main.ExecSQL(
+            QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ) VALUES (:I, :I, 'Articolo ' || :I); "
+                "I = I + 1; END END")
+                .arg(Articoli()));
         // One document a day over the 400 days before today, its lines spread over the articles.
         main.ExecSQL(
             QStringLiteral("EXECUTE BLOCK AS DECLARE D INTEGER = 0; BEGIN WHILE (D < 400) DO BEGIN "

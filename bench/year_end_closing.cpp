@@ -71,7 +71,8 @@ struct Fixture {
                  "10000000, "
                  "SERIEPRIMA = 100000000, SERIEMAG = 10000000",
                  "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 2000) DO BEGIN "
-                 "INSERT INTO ARTICOLI (COD_ART, DESCRIZ, COD_REP) VALUES (:I, 'Articolo ' || :I, 1); "
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (:I, :I, 'Articolo ' || "
+                 ":I, 1); "
                  "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR) VALUES (:I, :I, 1); I = I + 1; END END",
              })
             main.ExecSQL(QString::fromUtf8(sql));

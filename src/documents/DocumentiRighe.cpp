@@ -22,6 +22,7 @@
 #include "platform/core/ValueText.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
+#include "platform/ui/ChoiceKeys.h"
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
@@ -33,7 +34,6 @@
 #include "platform/ui/NumericKeys.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 
 #include <QAction>
 #include <QApplication>
@@ -258,30 +258,8 @@ void TFDocumenti::ColleghiTestata()
                 this, [this] { ui::Guarded([this] { LasciaSoggetto(); }); }, Qt::QueuedConnection);
         return false;
     }));
-    // Typing in "Documento" picks the model whose description is the text typed so far, before
-    // one that merely starts with it ("Fattura" is not "Fattura acquisto").
-    auto digitato = std::make_shared<std::pair<QString, QElapsedTimer>>();
-    ComboModello->installEventFilter(new Filtro(ComboModello, [this, digitato](QObject *, QEvent *event) {
-        db::Table *t = Intestazione();
-        if (event->type() != QEvent::KeyPress || !t->Active() || t->State() == db::DataSetState::Browse)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const QString testo = key->text();
-        if (testo.isEmpty() || !testo.at(0).isPrint() ||
-            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            return false;
-        auto &[cercato, tempo] = *digitato;
-        if (!tempo.isValid() || tempo.elapsed() > QApplication::keyboardInputInterval()) cercato.clear();
-        tempo.start();
-        cercato += testo;
-        int scelta = ComboModello->findText(cercato, Qt::MatchFixedString);
-        if (scelta < 0) scelta = ComboModello->findText(cercato, Qt::MatchStartsWith);
-        if (scelta >= 0 && scelta != ComboModello->currentIndex()) {
-            ComboModello->setCurrentIndex(scelta);
-            Q_EMIT ComboModello->activated(scelta);
-        }
-        return true;
-    }));
+    // A model changes the lines' causale after a question: only a model the user chose applies.
+    ui::ActsOnChoice(ComboModello);
     connect(ComboDivisa, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
         QMetaObject::invokeMethod(
             this, [this] { ui::Guarded([this] { DivisaScelta(); }); }, Qt::QueuedConnection);

@@ -3,6 +3,7 @@
 
 #include "exchange/Modem.h"
 #include "platform/io/DialUp.h"
+#include "platform/ui/ChoiceKeys.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ModalResult.h"
@@ -98,6 +99,8 @@ io::DialUp &TFModem::Composizione()
 TFModem::TFModem(QWidget *parent) : QDialog(parent)
 {
     BuildUi();
+    // A connection without settings is reported: only for the one chosen, not each one typed past.
+    ui::ActsOnChoice(cmbRas);
     connect(cmbRas, &QComboBox::activated, this, [this] { cmbRasClick(); });
     connect(Button1, &QPushButton::clicked, this, &TFModem::Button1Click);
     connect(Button5, &QPushButton::clicked, this, &TFModem::Aggiorna);

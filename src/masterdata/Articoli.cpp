@@ -13,12 +13,14 @@
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/ChoiceKeys.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/MissingField.h"
 #include "platform/ui/Modal.h"
 #include "printing/Imposta.h"
 #include "printing/Stampa.h"
@@ -166,7 +168,9 @@ QWidget *TFArticoli::BuildAnagrafica()
     DBLookupReparto = g.Add(QStringLiteral("Reparto Merceologico"),
                             Lookup(page, Table1, QStringLiteral("COD_REP"), Dati->Reparti,
                                    QStringLiteral("COD_REP"), QStringLiteral("DES_REP")));
-    // Another department is another VAT rate: every price pair is derived again.
+    // Another department is another VAT rate: every price pair is derived again, once, for the
+    // department chosen rather than for each one typing passes through.
+    ui::ActsOnChoice(DBLookupReparto);
     connect(DBLookupReparto, &QComboBox::activated, this, [this] {
         ui::Guarded([this] {
             Archivio->CambiaReparto();
@@ -763,6 +767,9 @@ bool TFArticoli::ConfermaClick()
         PageControl1->setCurrentWidget(TabAnagrafica);
         DBLookupReparto->setFocus();
         DBLookupReparto->showPopup();
+        return false;
+    case ArchivioArticoli::Esito::SenzaCodice:
+        ui::ShowMissingField(*this, QStringLiteral("ID_ART"), Table1);
         return false;
     case ArchivioArticoli::Esito::SenzaFornitore:
         PageControl1->setCurrentWidget(TabAcquisto);

@@ -648,6 +648,9 @@ ArchivioArticoli::Esito ArchivioArticoli::Conferma()
     if (Table1->FieldByName(QStringLiteral("DESCRIZ")).AsString().trimmed().isEmpty())
         return Esito::SenzaDescrizione;
     if (Table1->FieldByName(QStringLiteral("COD_REP")).AsInteger() == 0) return Esito::SenzaReparto;
+    // An article without its code is one nothing can find by code.
+    if (Table1->FieldByName(QStringLiteral("ID_ART")).AsString().trimmed().isEmpty())
+        return Esito::SenzaCodice;
 
     EditingSession sessione(*Dati->Database2);
     sessione.Begin();

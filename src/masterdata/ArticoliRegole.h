@@ -99,7 +99,9 @@ public:
     // not ask for it or the catalogue is not connected.
     QString DescrizioneSupporto() const;
 
-    enum class Esito { Confermato, SenzaDescrizione, SenzaReparto, SenzaFornitore };
+    // SenzaCodice: the article has no Id_Art ("Codice Interno"), which is required; the counter
+    // gives one only with CreaCodice "S". Nothing is written.
+    enum class Esito { Confermato, SenzaDescrizione, SenzaReparto, SenzaCodice, SenzaFornitore };
     // "&Conferma": posts and commits the article and its rows, then creates the code, sale and
     // EAN rows the settings ask for. The closing steps run also when a step fails (the failure
     // then propagates). With SenzaFornitore the article is committed, the rows created for it

@@ -466,6 +466,12 @@ void TFArticoli::DuplicaClick()
     Nuovo();
     if (Table1->State() != db::DataSetState::Insert) return;
     if (!ui::Guarded([this] { masterdata::CopiaArticolo(*Dati->Articoli, *Table1); })) return;
+    // Without a code of the counter's the copy waits in insert for the code to be typed.
+    if (Table1->FieldByName(QStringLiteral("ID_ART")).AsString().trimmed().isEmpty()) {
+        if (QWidget *codice = ui::BoundControl(*this, *Table1, QStringLiteral("ID_ART")))
+            codice->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     ConfermaClick();
 }
 

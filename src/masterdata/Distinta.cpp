@@ -17,6 +17,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/MissingField.h"
 #include "platform/ui/Modal.h"
 #include "printing/Stampa.h"
 
@@ -67,6 +68,8 @@ QWidget *TFDistinta::BuildComponenti()
     options.editing = true;
     options.autoEdit = true; // typing a quantity edits the component, as the grid always did
     DBGrid2->SetOptions(options);
+    // "Codice" shows the component's code row (COD_ALT), which a component requires.
+    ui::ColumnStandsFor(*DBGrid2, QStringLiteral("CODICE"), QStringLiteral("COD_ALT"));
     m_editor->AttachGrid(DBGrid2);
     DBGrid2->installEventFilter(this);
     connect(DBGrid2, &ui::DBGrid::Chosen, this, [this] {

@@ -10,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/MissingField.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -185,23 +186,7 @@ void RecordEditor::Focus()
 
 bool RecordEditor::CampoMancante(const QString &fieldName)
 {
-    QWidget *control = fieldName.isEmpty() ? nullptr : ui::BoundControl(*m_form, *m_table, fieldName);
-    if (control == nullptr) return false;
-    const QString caption = ui::CaptionOf(*control);
-    ui::MessageDlg(QStringLiteral("Il campo '%1' deve avere un valore.")
-                       .arg(caption.isEmpty() ? m_table->FieldByName(fieldName).DisplayLabel() : caption),
-                   ui::DialogType::Warning, ui::mbOk);
-    // The field may sit on a page or panel not shown.
-    for (QWidget *w = control->parentWidget(); w != nullptr && w != m_form; w = w->parentWidget()) {
-        auto *pages = qobject_cast<QStackedWidget *>(w->parentWidget());
-        if (pages == nullptr) continue;
-        if (auto *tabs = qobject_cast<QTabWidget *>(pages->parentWidget()))
-            tabs->setCurrentWidget(w);
-        else
-            pages->setCurrentWidget(w);
-    }
-    if (control->isEnabled()) control->setFocus(Qt::OtherFocusReason);
-    return true;
+    return ui::ShowMissingField(*m_form, fieldName, m_table);
 }
 
 bool RecordEditor::Conferma()

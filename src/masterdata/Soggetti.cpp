@@ -76,13 +76,16 @@ QStringList ElencoComuni(db::Database &local)
     return towns;
 }
 
-void ApplicaComune(db::Dataset &record, db::Database &local, const QString &citta, const QString &campoCap,
+bool ApplicaComune(db::Dataset &record, db::Database &local, const QString &citta, const QString &campoCap,
                    const QString &campoProv)
 {
     const std::optional<Comune> comune = CercaComune(local, citta);
+    if (!comune) return false;
     if (record.State() != db::DataSetState::Edit && record.State() != db::DataSetState::Insert) record.Edit();
-    record.FieldByName(campoCap).SetValue(comune ? QVariant(comune->cap) : QVariant());
-    record.FieldByName(campoProv).SetValue(comune ? QVariant(comune->provincia) : QVariant());
+    // A town listed without one of them leaves what the user typed there.
+    if (!comune->cap.trimmed().isEmpty()) record.FieldByName(campoCap).SetValue(comune->cap);
+    if (!comune->provincia.trimmed().isEmpty()) record.FieldByName(campoProv).SetValue(comune->provincia);
+    return true;
 }
 
 // --- The registry tables' rules -----------------------------------------------------------------
@@ -230,7 +233,7 @@ int ImportaClienti(io::DbfReader &file, db::Table &clienti,
                 if (QLatin1String(map.target) == QLatin1String("ID_CLI")) codice = value.toString();
                 if (QLatin1String(map.target) == QLatin1String("NOMINATIVO") &&
                     value.toString().trimmed().isEmpty())
-                    throw db::Error(QStringLiteral("Il campo 'NOMINATIVO' deve avere un valore."));
+                    throw db::Error(QStringLiteral("Il campo 'Nominativo' deve avere un valore."));
                 if (QLatin1String(map.target) == QLatin1String("PART_IVA"))
                     ControllaPartitaIva(value.toString());
                 values << value;

@@ -46,9 +46,10 @@ struct Comune {
 std::optional<Comune> CercaComune(db::Database &local, const QString &citta);
 // Every town of COMUNI, sorted, for the town drop-down.
 QStringList ElencoComuni(db::Database &local);
-// The town chosen for the record: puts it in edit when it is not, and sets `campoCap` and
-// `campoProv` from COMUNI, or clears both when the town is unknown.
-void ApplicaComune(db::Dataset &record, db::Database &local, const QString &citta,
+// The town chosen for the record: when COMUNI knows it, puts the record in edit and sets
+// `campoCap` and `campoProv` from it. An unknown town (an empty COMUNI on a new workstation)
+// leaves both as the user typed them. Returns whether the town was found.
+bool ApplicaComune(db::Dataset &record, db::Database &local, const QString &citta,
                    const QString &campoCap = QStringLiteral("CAP"),
                    const QString &campoProv = QStringLiteral("PROV"));
 

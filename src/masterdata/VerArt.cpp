@@ -207,8 +207,9 @@ void TVerArt::Button2Click()
         return;
     }
     if (esito == EsitoRevisione::CodiceMancante) {
-        ui::MessageDlg(QStringLiteral("Il campo 'ID_ART' deve avere un valore."), ui::DialogType::Warning,
-                       ui::Button::Ok);
+        ui::MessageDlg(QStringLiteral("Il campo 'Nuovo Codice' deve avere un valore."),
+                       ui::DialogType::Warning, ui::Button::Ok);
+        Edit3->setFocus(Qt::OtherFocusReason);
         return;
     }
     ui::Guarded([this] {

@@ -60,9 +60,9 @@ protected:
                  "INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('INV', 4)",
                  "INSERT INTO IVA (COD_IVA, ID_IVA, ALI_IVA, DES_IVA) VALUES (1, '22', 22, 'Iva 22')",
                  "INSERT INTO REPARTI (COD_REP, DES_REP, COD_IVA) VALUES (3, 'Ferramenta', 1)",
-                 "INSERT INTO ARTICOLI (COD_ART, DESCRIZ, COD_REP) VALUES (1, 'Viti', 3)",
-                 "INSERT INTO ARTICOLI (COD_ART, DESCRIZ, COD_REP) VALUES (2, 'Bulloni', 3)",
-                 "INSERT INTO ARTICOLI (COD_ART, DESCRIZ, COD_REP) VALUES (3, 'Dadi', 3)",
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (1, 'A1', 'Viti', 3)",
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (2, 'A2', 'Bulloni', 3)",
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (3, 'A3', 'Dadi', 3)",
                  "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR) VALUES (11, 1, 20)",
                  "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR) VALUES (31, 3, 20)",
              })

@@ -575,7 +575,7 @@ TEST_F(DocumentiTastieraTest, TheCodeColumnsButtonSearchesTheTypedCode)
 }
 
 // Typing a model's description in "Documento": the description typed whole wins over a longer
-// one that starts with it; typing on reaches the longer one.
+// one that starts with it; typing on reaches the longer one, which Return applies.
 TEST_F(DocumentiTastieraTest, TheModelTypedWholeWinsOverOneThatStartsWithIt)
 {
     Model(QStringLiteral("FAA"), QStringLiteral("Fattura acquisto"),
@@ -584,14 +584,64 @@ TEST_F(DocumentiTastieraTest, TheModelTypedWholeWinsOverOneThatStartsWithIt)
     TFDocumenti *form = Open();
     ui::DialogScript script;
     form->ComboModello->setFocus();
-    for (const auto &[typed, model, shown] :
-         {std::tuple{"Fattura", "FAT", "Fattura"}, std::tuple{" a", "FAA", "Fattura acquisto"}}) {
+    for (const auto &[typed, shown] :
+         {std::pair{"Fattura", "Fattura"}, std::pair{" a", "Fattura acquisto"}}) {
         SCOPED_TRACE(typed);
         QTest::keyClicks(form->ComboModello, QLatin1String(typed));
         QApplication::processEvents();
-        EXPECT_EQ(Header(*form, "Documento").toString(), QLatin1String(model));
         EXPECT_EQ(form->ComboModello->currentText(), QString::fromUtf8(shown));
     }
+    QTest::keyClick(form->ComboModello, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Header(*form, "Documento").toString(), QStringLiteral("FAA"));
+    form->close();
+}
+
+// The model typed in "Documento" of a document with lines applies once the user has chosen it:
+// no prefix passed on the way changes the model or asks about the lines' causale, and no key
+// typed meanwhile answers that question.
+TEST_F(DocumentiTastieraTest, ATypedModelAppliesOnReturnAndAsksAboutTheCausaleOnce)
+{
+    Model(QStringLiteral("DDT"), QStringLiteral("Documento di trasporto"),
+          {{"TIPO", "Documento Trasporto"}, {"CAUSALE", "VEN"}, {"COLONNACODICE", "Codice Interno"}});
+    Model(QStringLiteral("DDTA"), QStringLiteral("Ddt fornitore"),
+          {{"TIPO", "Documento Trasporto"}, {"CAUSALE", "ACQ"}, {"COLONNACODICE", "Codice Interno"}});
+    TDati::RefreshQuery(m_dati->Modelli);
+    TFDocumenti *form = Open();
+    db::Table *righe = form->Righe();
+    for (const char *causale : {"ACQ", "ACQ", "VEN"}) {
+        righe->Append();
+        righe->FieldByName(QStringLiteral("Descrizione")).SetAsString(QStringLiteral("Viti"));
+        righe->FieldByName(QStringLiteral("Id_Mag")).SetAsString(QLatin1String(causale));
+        righe->Post();
+    }
+    auto causali = [righe] {
+        QStringList found;
+        for (righe->First(); !righe->Eof(); righe->Next())
+            found << righe->FieldByName(QStringLiteral("Id_Mag")).AsString();
+        return found;
+    };
+    const QStringList prima{QStringLiteral("ACQ"), QStringLiteral("ACQ"), QStringLiteral("VEN")};
+    ASSERT_EQ(causali(), prima);
+
+    ui::DialogScript script;
+    QTest::keyClick(form, Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(form->ComboModello->hasFocus());
+    QTest::keyClicks(form->ComboModello, QStringLiteral("Ddt f"));
+    QApplication::processEvents();
+    EXPECT_EQ(form->ComboModello->currentText(), QStringLiteral("Ddt fornitore"));
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Header(*form, "Documento").toString(), QStringLiteral("FAT"));
+    EXPECT_EQ(causali(), prima);
+
+    script.Answer(ui::mrYes);
+    QTest::keyClick(form->ComboModello, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(script.Texts(),
+              QStringList{QStringLiteral("Vuoi modificare la causale di magazzino della distinta "
+                                         "articoli, adeguandola così al modello scelto?")});
+    EXPECT_EQ(Header(*form, "Documento").toString(), QStringLiteral("DDTA"));
+    EXPECT_EQ(causali(), (QStringList{QStringLiteral("ACQ"), QStringLiteral("ACQ"), QStringLiteral("ACQ")}));
     form->close();
 }
 

@@ -99,7 +99,7 @@ protected:
                  "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ) VALUES (3, 'P5', 'Plu cinque')",
                  "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, PERIFERICA) VALUES (31, 3, '5', "
                  "'PLU', 'POS')",
-                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ) VALUES (4, NULL, 'Senza codice')",
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ) VALUES (4, '', 'Senza codice')",
                  "INSERT INTO GIACENZE (CODICEARTICOLO, DEPOSITO, GIACENZA) VALUES (4, 1, 9)",
              })
             Main().ExecSQL(QLatin1String(sql));

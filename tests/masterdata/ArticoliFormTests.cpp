@@ -20,6 +20,7 @@
 #include "shell/Forms.h"
 #include "support/ActiveWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -345,6 +346,46 @@ TEST_F(ArticoliFormTest, ASalePriceConfirmedWithANewArticleStaysOnScreen)
               1);
     ASSERT_EQ(form->DBGrid2->model()->rowCount(), 1);
     EXPECT_DOUBLE_EQ(form->Table3->FieldByName(QStringLiteral("PREZZOIE")).AsFloat(), 12.5);
+    form->EsciClick();
+}
+
+// With CreaCodice "N" the article's code is typed. "Duplica" (Ctrl+D) leaves its copy in insert
+// with the focus in "Codice Interno"; "&Conferma" without the code is refused naming that field,
+// with the focus put back there and nothing stored; typed, the copy is stored under it.
+TEST_F(ArticoliFormTest, AnArticleIsNotStoredWithoutItsCode)
+{
+    auto *form = new TFArticoli(nullptr);
+    form->Posiziona(1);
+    ShowActive(form);
+    QWidget *codice = ui::BoundControl(*form, *form->Table1, QStringLiteral("ID_ART"));
+    ASSERT_NE(codice, nullptr);
+    auto articoli = [this] { return Committed(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI")).toInt(); };
+    const int prima = articoli();
+
+    QTest::keyClick(form, Qt::Key_D, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Table1->State(), db::DataSetState::Insert);
+    EXPECT_EQ(QApplication::focusWidget(), codice);
+    EXPECT_EQ(articoli(), prima);
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->BitBtnConferma, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(),
+                  QStringList{QStringLiteral("Il campo 'Codice Interno' deve avere un valore.")});
+    }
+    EXPECT_EQ(QApplication::focusWidget(), codice);
+    EXPECT_EQ(form->Table1->State(), db::DataSetState::Insert);
+    EXPECT_EQ(articoli(), prima);
+
+    QTest::keyClicks(codice, QStringLiteral("M200"));
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->BitBtnConferma, Qt::LeftButton);
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(Committed(QStringLiteral("SELECT DESCRIZ FROM ARTICOLI WHERE ID_ART = 'M200'")).toString(),
+              QStringLiteral("MARTELLO 500G"));
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI WHERE ID_ART IS NULL")).toInt(), 0);
     form->EsciClick();
 }
 

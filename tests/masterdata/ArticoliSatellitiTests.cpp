@@ -11,6 +11,7 @@
 #include "masterdata/ArticoliLocandina.h"
 #include "masterdata/Distinta.h"
 #include "masterdata/DistintaCalcolo.h"
+#include "masterdata/Editori.h"
 #include "masterdata/ImportaArticolo.h"
 #include "masterdata/LogMag.h"
 #include "masterdata/RArticoli.h"
@@ -37,6 +38,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -162,6 +164,10 @@ TEST_F(ArticoliSatellitiTest, DuplicaCopiesTheArticleWithoutItsCodes)
     form->DuplicaClick();
     const int nuovo = form->Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger();
     ASSERT_NE(nuovo, 1);
+    // Without a counter code the copy waits for its code.
+    ASSERT_EQ(form->Table1->State(), db::DataSetState::Insert);
+    form->Table1->FieldByName(QStringLiteral("ID_ART")).SetAsString(QStringLiteral("COPIA"));
+    ASSERT_TRUE(form->ConfermaClick());
     for (const QString &campo : masterdata::CampiDuplicati()) {
         SCOPED_TRACE(campo.toStdString());
         const QString sql = QStringLiteral("SELECT %1 FROM ARTICOLI WHERE COD_ART = ?").arg(campo);
@@ -236,6 +242,62 @@ protected:
         ArticoliTest::TearDown();
     }
 };
+
+// A required value the data layer or the server refuses in an editing grid is named by the
+// title of the column the user sees ("Codice", not COD_ALT or COD_EDI), and the focus goes into
+// that column's cell: the components of "Distinta Base" (a code read through its key), and
+// "Case Editrici" (the key the server requires).
+TEST_F(DistintaFormTest, ARequiredValueIsNamedByItsColumnTitleWithTheFocusInItsCell)
+{
+    struct Caso {
+        const char *nome;
+        std::function<QDialog *()> apri;
+        std::function<ui::DBGrid *(QDialog &)> griglia;
+        std::function<QPushButton *(QDialog &)> conferma;
+        int colonnaTesto;
+        const char *testo;
+    };
+    const Caso casi[] = {
+        {"Distinta Base",
+         [] {
+             auto *form = new TFDistinta(nullptr);
+             form->CodArtIniziale = 1;
+             return static_cast<QDialog *>(form);
+         },
+         [](QDialog &f) {
+             auto &form = static_cast<TFDistinta &>(f);
+             form.PageControl1->setCurrentWidget(form.TabComponenti);
+             return form.DBGrid2;
+         },
+         [](QDialog &f) { return static_cast<TFDistinta &>(f).BitBtnConferma; }, 2, "3"},
+        {"Case Editrici", [] { return static_cast<QDialog *>(new TFEditori(nullptr)); },
+         [](QDialog &f) { return static_cast<TFEditori &>(f).DBGrid1; },
+         [](QDialog &f) { return static_cast<TFEditori &>(f).Button1; }, 1, "Zanichelli"},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        QDialog *form = caso.apri();
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        ShowActive(form);
+        ui::DBGrid *grid = caso.griglia(*form);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(grid->DataSet()->State(), db::DataSetState::Insert);
+        grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), caso.colonnaTesto));
+        QTest::keyClicks(grid, QLatin1String(caso.testo));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        {
+            ui::DialogScript script;
+            QTest::mouseClick(caso.conferma(*form), Qt::LeftButton);
+            EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Il campo 'Codice' deve avere un valore.")});
+        }
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(grid->currentIndex().column(), 0);
+        grid->DataSet()->Cancel();
+        delete form;
+    }
+}
 
 TEST_F(DistintaFormTest, ShowsTheTotalsPrintsTheBillAndKeepsThePricesUnderTheLock)
 {

@@ -14,8 +14,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 
@@ -171,6 +173,59 @@ TEST_F(SubjectTest, ARequiredFieldIsNamedByItsCaptionAndTypedLimitsHold)
     ASSERT_TRUE(form->Fornitori->Locate(QStringLiteral("ID_CLI"), QStringLiteral("F01")));
     EXPECT_EQ(form->DBEdit2->text(), lungo);
     delete form;
+}
+
+// A town typed in "Città" fills "Cap" and "Prov" only when the workstation's towns know it: an
+// unknown one (COMUNI is empty on a new workstation), left with Tab, keeps the Cap and Prov typed
+// before it; a known one, picked from the town list, fills both. The customer is stored so.
+TEST_F(SubjectTest, ATownLookUpFillsCapAndProvOnlyFromAKnownTown)
+{
+    Dati->Database3->Run(QStringLiteral("INSERT INTO COMUNI (CITTA, CAP, PROVINCIA) VALUES (?, ?, ?)"),
+                         {QStringLiteral("Pavia"), QStringLiteral("27100"), QStringLiteral("PV")});
+    struct Caso {
+        const char *nome;
+        const char *citta;
+        bool dallaLista;
+        const char *cap;
+        const char *prov;
+    };
+    for (const Caso &caso : {Caso{"Sconosciuta Srl", "Milano", false, "20121", "MI"},
+                             Caso{"Nota Srl", "Pavia", true, "27100", "PV"}}) {
+        SCOPED_TRACE(caso.citta);
+        auto *form = new TFClienti(nullptr);
+        ShowActive(form);
+        QTest::mouseClick(form->DBNavigator1->Button(NavButton::Insert), Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(caso.nome));
+        form->Cap->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(form->Cap, QStringLiteral("20121"));
+        form->Prov->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(form->Prov, QStringLiteral("MI"));
+        form->Citta->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(form->Citta, QLatin1String(caso.citta));
+        if (caso.dallaLista) {
+            QAbstractItemView *lista = form->Citta->completer()->popup();
+            ASSERT_TRUE(lista->isVisible());
+            QTest::keyClick(lista, Qt::Key_Down);
+            QTest::keyClick(lista, Qt::Key_Return);
+        } else {
+            QTest::keyClick(form->Citta, Qt::Key_Tab);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(form->Cap->text(), QLatin1String(caso.cap));
+        EXPECT_EQ(form->Prov->text(), QLatin1String(caso.prov));
+        {
+            ui::DialogScript script;
+            QTest::mouseClick(form->Conferma, Qt::LeftButton);
+            EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        }
+        delete form;
+        EXPECT_EQ(Committed(QStringLiteral("SELECT CAP || '/' || CITTA || '/' || PROV FROM CLIENTI WHERE "
+                                           "NOMINATIVO = ?"),
+                            {QLatin1String(caso.nome)})
+                      .toString(),
+                  QLatin1String(caso.cap) + QLatin1Char('/') + QLatin1String(caso.citta) + QLatin1Char('/') +
+                      QLatin1String(caso.prov));
+    }
 }
 
 } // namespace

@@ -213,7 +213,7 @@ TEST_F(SubjectTest, AWrongVatNumberWarnsAndStays)
     form.AnnullaClick();
 }
 
-TEST_F(SubjectTest, AChosenTownFillsCapAndProvinceOrClearsThem)
+TEST_F(SubjectTest, AChosenTownFillsCapAndProvinceAndAnUnknownOneLeavesThem)
 {
     Dati->Database3->ExecSQL(
         QStringLiteral("INSERT INTO COMUNI (CITTA, CAP, PROVINCIA) VALUES ('Vigevano', '27029', 'PV')"));
@@ -225,8 +225,9 @@ TEST_F(SubjectTest, AChosenTownFillsCapAndProvinceOrClearsThem)
     EXPECT_EQ(form.Clienti->FieldByName(QStringLiteral("CAP")).AsString(), QStringLiteral("27029"));
     EXPECT_EQ(form.Clienti->FieldByName(QStringLiteral("PROV")).AsString(), QStringLiteral("PV"));
     form.ScegliCitta(form.Citta, QStringLiteral("Atlantide"));
-    EXPECT_TRUE(form.Clienti->FieldByName(QStringLiteral("CAP")).IsNull());
-    EXPECT_TRUE(form.Clienti->FieldByName(QStringLiteral("PROV")).IsNull());
+    EXPECT_EQ(form.Clienti->FieldByName(QStringLiteral("CITTA")).AsString(), QStringLiteral("Atlantide"));
+    EXPECT_EQ(form.Clienti->FieldByName(QStringLiteral("CAP")).AsString(), QStringLiteral("27029"));
+    EXPECT_EQ(form.Clienti->FieldByName(QStringLiteral("PROV")).AsString(), QStringLiteral("PV"));
     EXPECT_EQ(masterdata::ElencoComuni(*Dati->Database3), QStringList{QStringLiteral("Vigevano")});
     form.AnnullaClick();
 }

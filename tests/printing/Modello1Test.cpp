@@ -61,8 +61,9 @@ protected:
     // A returnable container article: `consegnati` delivered to customer 1, `resi` returned.
     void Vuoto(int articolo, double consegnati, double resi = 0)
     {
-        Exec(QStringLiteral("INSERT INTO ARTICOLI (COD_ART, DESCRIZ) VALUES (?, ?)"),
-             {articolo, QStringLiteral("Cassa %1").arg(articolo - 100, 2, 10, QLatin1Char('0'))});
+        Exec(QStringLiteral("INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ) VALUES (?, ?, ?)"),
+             {articolo, QString::number(articolo),
+              QStringLiteral("Cassa %1").arg(articolo - 100, 2, 10, QLatin1Char('0'))});
         const struct {
             const char *causale;
             double colli;

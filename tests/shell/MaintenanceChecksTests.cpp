@@ -59,7 +59,7 @@ protected:
 TEST_F(MaintenanceTest, CountersBelowAboveAndEmptyTables)
 {
     Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo) VALUES (7)"));
-    Exec(QStringLiteral("INSERT INTO ARTICOLI (Cod_Art) VALUES (3)"));
+    Exec(QStringLiteral("INSERT INTO ARTICOLI (Cod_Art, Id_Art) VALUES (3, 'A3')"));
     SetCounter(QStringLiteral("PROTOCOLLO"), 5); // below the highest key
     SetCounter(QStringLiteral("ARTICOLI"), 9);   // above it
     SetCounter(QStringLiteral("COD_SCHEMA"), 4); // MODPRIMA is empty
@@ -124,7 +124,7 @@ TEST_F(MaintenanceTest, OrphanJournalLinesMakeTheirDocumentsOrphansInTheSameRun)
     Exec(QStringLiteral("INSERT INTO FATTURE (serieprima) VALUES (10)"));
     Exec(QStringLiteral("INSERT INTO FATTURE (serieprima) VALUES (11)"));
     Exec(QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima) VALUES (1, 11)"));
-    Exec(QStringLiteral("INSERT INTO ARTICOLI (Cod_Art) VALUES (1)"));
+    Exec(QStringLiteral("INSERT INTO ARTICOLI (Cod_Art, Id_Art) VALUES (1, 'A1')"));
     Exec(QStringLiteral("INSERT INTO LISTFOR (Cod_Alt, Cod_Art) VALUES (1, 1)"));
     Exec(QStringLiteral("INSERT INTO LISTFOR (Cod_Alt, Cod_Art) VALUES (2, 5)"));
 

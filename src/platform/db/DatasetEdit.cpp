@@ -225,10 +225,21 @@ void Dataset::Post()
     if (writes) {
         std::optional<Transaction> own;
         if (OwnsItsWrite()) own.emplace(*m_database);
-        if (inserting)
-            WriteInsert();
-        else
-            WriteUpdate();
+        try {
+            if (inserting)
+                WriteInsert();
+            else
+                WriteUpdate();
+        } catch (const Error &error) {
+            // The server names its column; the user knows the field by its label, as the
+            // dataset's own required check names it.
+            const Field *field = error.Fault() == ServerFault::Required && !error.FieldName().isEmpty()
+                                     ? FindField(error.FieldName())
+                                     : nullptr;
+            if (field == nullptr) throw;
+            throw Error(QStringLiteral("Il campo '%1' deve avere un valore.").arg(field->DisplayLabel()),
+                        ServerFault::Required, field->FieldName());
+        }
         if (own) own->Commit();
         if (inserting && m_cursorOpen) m_postedKeys.insert(KeyText(KeyOf(m_editBuffer)));
         if (!inserting && m_cursorOpen) KeepChangedKey();

@@ -1,6 +1,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include "platform/db/Error.h"
+#include "platform/ui/MissingField.h"
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
@@ -381,6 +382,13 @@ void ShowError(const std::exception &error)
 {
     if (dynamic_cast<const db::Abort *>(&error) != nullptr) return;
     const auto *dbError = dynamic_cast<const db::Error *>(&error);
+    // A required value missing is named as the window in front shows it, with the focus put there.
+    if (dbError != nullptr && dbError->Fault() == db::ServerFault::Required) {
+        QWidget *window = QApplication::activeWindow();
+        if (window == nullptr && QApplication::focusWidget() != nullptr)
+            window = QApplication::focusWidget()->window();
+        if (window != nullptr && ShowMissingField(*window, dbError->FieldName())) return;
+    }
     const QString text = dbError != nullptr ? dbError->Message() : QString::fromUtf8(error.what());
     MessageDlg(text, DialogType::Error, Button::Ok);
 }

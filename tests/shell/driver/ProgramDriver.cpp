@@ -680,7 +680,10 @@ bool TypeHeader()
     QApplication::processEvents();
     QLineEdit *codice = soggetto->findChild<QLineEdit *>();
     if (codice == nullptr) return false;
+    // Leaving "Documento" applies the model typed; the form takes it before the next keys, as it
+    // does between a clerk's keystrokes.
     QTest::mouseClick(codice, Qt::LeftButton);
+    QApplication::processEvents();
     codice->setFocus(Qt::MouseFocusReason);
     Keys(QString::fromUtf8(d.soggetto));
     Key(Qt::Key_Return);

@@ -1,0 +1,138 @@
+#include "platform/ui/ChoiceKeys.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+#include <optional>
+
+namespace ui {
+
+namespace {
+
+class ChoiceOnCommit : public QObject {
+public:
+    explicit ChoiceOnCommit(QComboBox *combo) : QObject(combo), m_combo(combo)
+    {
+        // A pick from the list, or the choice emitted here, settles what was shown.
+        connect(combo, &QComboBox::activated, this, [this] { m_from.reset(); });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return Key(*static_cast<QKeyEvent *>(event));
+        case QEvent::FocusOut: {
+            // Another window coming forward, or the box's own list, is not leaving the box.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) Commit();
+            return false;
+        }
+        case QEvent::Wheel:
+            // The wheel would choose an item with every notch.
+            return Moves();
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool Moves() const
+    {
+        if (m_combo->isEditable() || !m_combo->isEnabled() || m_combo->view()->isVisible()) return false;
+        // A data-aware box chooses only while its record is being edited.
+        const auto *box = qobject_cast<const DBComboBox *>(m_combo);
+        if (box == nullptr) return true;
+        const db::Field *field = box->GetField();
+        const db::Dataset *dataset = field != nullptr ? field->DataSet() : nullptr;
+        return dataset != nullptr && field->Kind() == db::FieldKind::Data && !field->ReadOnly() &&
+               (dataset->State() == db::DataSetState::Edit || dataset->State() == db::DataSetState::Insert);
+    }
+
+    bool Key(const QKeyEvent &key)
+    {
+        if (!Moves()) return false;
+        const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+        if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        switch (key.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Without a choice pending, Return goes on to the window.
+            return Commit();
+        case Qt::Key_Up:
+            Show(m_combo->currentIndex() - 1);
+            return true;
+        case Qt::Key_Down:
+            Show(m_combo->currentIndex() + 1);
+            return true;
+        case Qt::Key_PageUp:
+        case Qt::Key_Home:
+            Show(0);
+            return true;
+        case Qt::Key_PageDown:
+        case Qt::Key_End:
+            Show(m_combo->count() - 1);
+            return true;
+        default:
+            break;
+        }
+        const QString text = key.text();
+        if (text.isEmpty() || !text.at(0).isPrint()) return false;
+        if (!m_typing.isValid() || m_typing.elapsed() > QApplication::keyboardInputInterval())
+            m_typed.clear();
+        // A space before any letter opens the list, as it does in every box.
+        if (m_typed.isEmpty() && text.at(0).isSpace()) return false;
+        m_typing.start();
+        m_typed += text;
+        int found = m_combo->findText(m_typed, Qt::MatchFixedString);
+        if (found < 0) found = m_combo->findText(m_typed, Qt::MatchStartsWith);
+        if (found >= 0) Show(found);
+        return true;
+    }
+
+    void Show(int index)
+    {
+        if (index < 0 || index >= m_combo->count() || index == m_combo->currentIndex()) return;
+        if (!m_from) m_from = m_combo->currentIndex();
+        m_combo->setCurrentIndex(index);
+    }
+
+    // Emits the choice shown, when it differs from what stood before; returns whether one was pending.
+    bool Commit()
+    {
+        if (!m_from) return false;
+        const int from = *m_from;
+        m_from.reset();
+        m_typed.clear();
+        const int index = m_combo->currentIndex();
+        if (index >= 0 && index != from) Q_EMIT m_combo->activated(index);
+        return true;
+    }
+
+    QComboBox *m_combo;
+    std::optional<int> m_from; // the item shown before the keys moved it; none when settled
+    QString m_typed;
+    QElapsedTimer m_typing;
+};
+
+} // namespace
+
+void ActsOnChoice(QComboBox *combo)
+{
+    static const char name[] = "v2kChoiceOnCommit";
+    if (combo == nullptr || combo->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+        return;
+    auto *filter = new ChoiceOnCommit(combo);
+    filter->setObjectName(QLatin1String(name));
+    combo->installEventFilter(filter);
+}
+
+} // namespace ui

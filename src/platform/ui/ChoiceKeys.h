@@ -1,0 +1,16 @@
+#pragma once
+
+class QComboBox;
+
+namespace ui {
+
+// A combo whose choice asks a question or changes data acts only on a choice the user made: a
+// pick from its list, Return or Enter, or leaving the box. Typing the start of an item and the
+// arrow keys only show the item, without `activated`, so no question opens while the user is
+// still typing and no keystroke typed meanwhile answers it. Typing finds an item whose whole text
+// is what was typed before one that merely starts with it ("Fattura" is not "Fattura acquisto");
+// a space goes into the text once typing has begun. A data-aware box does this only while its
+// record is being edited, and writes its field on the choice.
+void ActsOnChoice(QComboBox *combo);
+
+} // namespace ui
