@@ -31,6 +31,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/NumericKeys.h"
+#include "printing/Periodo.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -892,7 +893,7 @@ void TFDocumenti::ColleghiTrasporto()
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    if (!ControllaDataRegistrazione()) EditRegistrazione->setFocus();
+                    if (!ControllaDataRegistrazione()) printing::EntraInData(EditRegistrazione);
                 },
                 Qt::QueuedConnection);
         return false;
