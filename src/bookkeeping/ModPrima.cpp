@@ -45,7 +45,10 @@ void TFModPrima::BuildUi()
         this);
     DBGrid2 = new ui::DBGrid(this);
     DBGrid2->SetDataset(Modelli->DettPrima);
-    DBGrid2->SetColumns({{QStringLiteral("Conto"), QStringLiteral("Conto")},
+    DBGrid2->SetColumns({{.field = QStringLiteral("Conto"),
+                          .title = QStringLiteral("Conto"),
+                          .button = true,
+                          .enterPresses = true},
                          {QStringLiteral("Partita"), QStringLiteral("Partita")},
                          {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
                          {QStringLiteral("Segno"), QStringLiteral("AD")}});
@@ -76,8 +79,8 @@ void TFModPrima::BuildUi()
         });
     });
     connect(Ricerca, &QLineEdit::returnPressed, this, &TFModPrima::ApplicaModello);
-    connect(DBGrid2, &ui::DBGrid::Chosen, this, [this] {
-        if (DBGrid2->currentIndex().column() == 0) ScegliConto();
+    connect(DBGrid2, &ui::DBGrid::ButtonClicked, this, [this](int, int column, const QString &) {
+        if (column == 0) ScegliConto();
     });
     // The description is posted when it is left.
     connect(DBEdit1, &QLineEdit::editingFinished, this, [this] {

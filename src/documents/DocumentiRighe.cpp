@@ -32,6 +32,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/NumericKeys.h"
+#include "printing/Periodo.h"
 
 #include <QDate>
 
@@ -881,7 +882,7 @@ void TFDocumenti::ColleghiTrasporto()
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    if (!ControllaDataRegistrazione()) EditRegistrazione->setFocus();
+                    if (!ControllaDataRegistrazione()) printing::EntraInData(EditRegistrazione);
                 },
                 Qt::QueuedConnection);
         return false;

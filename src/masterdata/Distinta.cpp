@@ -60,7 +60,10 @@ QWidget *TFDistinta::BuildComponenti()
     auto *layout = new QVBoxLayout(page);
     DBGrid2 = new ui::DBGrid(page);
     DBGrid2->SetDataset(Archivio->Table2);
-    DBGrid2->SetColumns({{QStringLiteral("CODICE"), QStringLiteral("Codice")},
+    DBGrid2->SetColumns({{.field = QStringLiteral("CODICE"),
+                          .title = QStringLiteral("Codice"),
+                          .button = true,
+                          .enterPresses = true},
                          {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")},
                          {QStringLiteral("PEZZI"), QStringLiteral("Quantità")},
                          {QStringLiteral("COSTO"), QStringLiteral("Costo")}});
@@ -72,8 +75,8 @@ QWidget *TFDistinta::BuildComponenti()
     ui::ColumnStandsFor(*DBGrid2, QStringLiteral("CODICE"), QStringLiteral("COD_ALT"));
     m_editor->AttachGrid(DBGrid2);
     DBGrid2->installEventFilter(this);
-    connect(DBGrid2, &ui::DBGrid::Chosen, this, [this] {
-        if (DBGrid2->currentIndex().column() == kColonnaCodice) ScegliComponente();
+    connect(DBGrid2, &ui::DBGrid::ButtonClicked, this, [this](int, int column, const QString &) {
+        if (column == kColonnaCodice) ScegliComponente();
     });
     layout->addWidget(DBGrid2, 1);
 

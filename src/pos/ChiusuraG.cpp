@@ -195,7 +195,7 @@ void TFChiusuraG::Button4Click()
             const QString errore = pos::ControllaData(data, m_ultima.data, QDate::currentDate());
             if (!errore.isEmpty()) {
                 ui::MessageDlg(errore, ui::DialogType::Warning, ui::mbOk);
-                MaskEdit1->setFocus();
+                printing::EntraInData(MaskEdit1);
                 return;
             }
         }

@@ -17,6 +17,7 @@
 #include "platform/ui/Modal.h"
 #include "pos/Programmi.h"
 #include "pos/RichiamaScontrino.h"
+#include "printing/Periodo.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -129,7 +130,7 @@ void TFScontrino::Button1Click()
     if (data.isValid() && data > QDate::currentDate()) {
         ui::MessageDlg(QStringLiteral("La data richiesta è maggiore di quella odierna."),
                        ui::DialogType::Warning, ui::mbOk);
-        MaskEdit1->setFocus();
+        printing::EntraInData(MaskEdit1);
         return;
     }
     if (m_modello == kModelloSweda)

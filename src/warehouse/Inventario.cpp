@@ -187,7 +187,9 @@ void TFInventario::showEvent(QShowEvent *event)
         Query1->FieldByName(QStringLiteral("Consegnato")).SetDisplayFormat(QStringLiteral("####0.00"));
         Query1->FieldByName(QStringLiteral("Quantita")).SetDisplayFormat(QStringLiteral("####0.00"));
     });
-    DBGrid1->SetOptions({documenti, documenti, false, true});
+    // Enter runs "&Consegna" also while the counts are typed.
+    DBGrid1->SetOptions(
+        {.editing = documenti, .autoEdit = documenti, .multiSelect = true, .enterChooses = true});
     Colonne();
     DBGrid1->setFocus();
     if (giacenze) DBLookupComboBox1->setFocus();

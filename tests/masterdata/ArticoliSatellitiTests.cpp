@@ -28,6 +28,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "support/ActiveWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -352,6 +353,47 @@ TEST_F(DistintaFormTest, TypedQuantityRecomputesTheTotalsBeforeTheRowIsPosted)
     EXPECT_EQ(form->LabelCosto->text(), QStringLiteral("20,50"));
     EXPECT_EQ(form->LabelDisponibilita->text(), QStringLiteral("3"));
     form->AnnullaClick();
+}
+
+// A component is added with keys only: Ins on the components, Enter in "Codice" opens the
+// article search, the quantity column follows the choice, "&Conferma" stores the row.
+TEST_F(DistintaFormTest, ComponentIsAddedWithKeysThroughTheCodeColumnsSearch)
+{
+    Articolo(4, QStringLiteral("PINZA"), QStringLiteral("PINZA UNIVERSALE"), 1);
+    Codice(40, 4, QStringLiteral("P-1"), QStringLiteral("<Standard>"), 1);
+    ui::DialogScript nessunMessaggio; // a message would fail the test instead of waiting for a click
+    auto *form = new TFDistinta(nullptr);
+    form->CodArtIniziale = 1;
+    ShowActive(form);
+    form->DBGrid2->setFocus();
+    Key(Qt::Key_Insert);
+    ASSERT_EQ(form->Archivio->Table2->State(), db::DataSetState::Insert);
+    ASSERT_EQ(form->DBGrid2->currentIndex().column(), 0);
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRArticoli>([](TRArticoli &ricerca) {
+            ricerca.ComboBox1->setFocus();
+            QTest::keyClick(ricerca.ComboBox1, Qt::Key_Home); // "Codice Articolo"
+            ricerca.Edit1->setFocus();
+            QTest::keyClicks(ricerca.Edit1, QStringLiteral("PINZA"));
+            QTest::keyClick(ricerca.Edit1, Qt::Key_Return); // the only article found is taken
+        });
+        Key(Qt::Key_Return);
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TRArticoli")});
+    }
+    EXPECT_EQ(form->DBGrid2->currentIndex().column(), 2); // "Quantità"
+    Type(QStringLiteral("3"));
+    Key(Qt::Key_Return);
+    QCoreApplication::processEvents(); // the cell is written once the key is over
+    // The search shown by the driver leaves its own activation queued behind it.
+    ASSERT_TRUE(test::Activated(form));
+    Key(Qt::Key_C, Qt::AltModifier); // "&Conferma", pressed as a button's mnemonic presses it
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Archivio->Table2->State() == db::DataSetState::Browse; }));
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM DISTINTA WHERE COD_ART = 1 AND COMPONENTE = 4 "
+                                       "AND COD_ALT = 40 AND PEZZI = 3"))
+                  .toInt(),
+              1);
     form->EsciClick();
 }
 

@@ -18,6 +18,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Varnetica2000"));
     // The keys behave in the tests' windows as they do in the program's.
     ui::FocusedButtonsTakeReturn();
+    ui::PagesTakeCtrlTab();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,11 +1,23 @@
 #pragma once
 
+class QWidget;
+
 namespace ui {
 
-// A push button with the focus takes Return and Enter, as a focused button does on the desktops
-// the shops know. Qt gives them only to default and auto-default buttons, and the forms turn
-// auto-default off so that Return in a field presses no button: without this, Return on a
-// focused "&Annulla" did nothing. Installed once on the application.
+// Return and Enter for the buttons of every window, installed once on the application:
+// - a push button with the focus takes them, as a focused button does on the desktops the shops
+//   know (Qt gives them only to default and auto-default buttons);
+// - no button becomes a dialog's default on its own: Qt makes the first auto-default button of
+//   a dialog with no default button its default, and Return in any field pressed it (a "..." that
+//   opened a file dialog, an "&Esci" that closed the window), so buttons are never auto-default
+//   outside Qt's own button boxes;
+// - Return that reaches a window that is not a dialog (no field used it) presses that window's
+//   default button, as a dialog does: setDefault alone acts only inside a QDialog.
 void FocusedButtonsTakeReturn();
+
+// Ctrl+Tab and Ctrl+Shift+Tab in every window, installed once on the application: they walk the
+// pages of the innermost page control that holds the focus, skipping hidden pages, as
+// CtrlTabWalksPages does (Qt's own walk shows a hidden page with no tab selected). In Layout.cpp.
+void PagesTakeCtrlTab();
 
 } // namespace ui

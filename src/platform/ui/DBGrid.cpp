@@ -313,18 +313,12 @@ public:
         }
     }
 
-    // Ctrl+Enter in a button column's editor presses the button instead of writing the cell.
+    // Ctrl+Enter in a button column's editor presses the button instead of writing the cell;
+    // so does Enter where the column or the grid takes it (DBGrid::EnterKey).
     bool eventFilter(QObject *object, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            const auto *edit = dynamic_cast<CellEdit *>(object);
-            if (edit != nullptr && edit->button != nullptr && key->modifiers() == Qt::ControlModifier &&
-                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-                m_grid->PressButton();
-                return true;
-            }
-        }
+        if (event->type() == QEvent::KeyPress && m_grid->EnterKey(*static_cast<QKeyEvent *>(event)))
+            return true;
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
@@ -665,6 +659,31 @@ void DBGrid::TabMove(bool forward)
     keyPressEvent(&down);
 }
 
+bool DBGrid::EnterPressesButton() const
+{
+    return HasButton(currentIndex()) && m_columns.value(currentIndex().column()).enterPresses;
+}
+
+// Enter in the grid or in its open cell editor, for the button of a button column and for a grid
+// that chooses on Enter; true when the key was taken.
+bool DBGrid::EnterKey(const QKeyEvent &event)
+{
+    if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) return false;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier && HasButton(currentIndex())) {
+        PressButton();
+        return true;
+    }
+    if (modifiers != Qt::NoModifier) return false;
+    if (EnterPressesButton()) {
+        PressButton();
+        return true;
+    }
+    if (!m_options.editing || !m_options.enterChooses) return false;
+    if (WriteOpenEditor()) Q_EMIT Chosen();
+    return true;
+}
+
 bool DBGrid::WriteOpenEditor()
 {
     QWidget *editor = indexWidget(currentIndex());
@@ -756,6 +775,10 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (usable && EnterKey(*event)) {
+        event->accept();
+        return;
+    }
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
     if (tab && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
@@ -772,11 +795,6 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
-    }
-    if (enter && event->modifiers() == Qt::ControlModifier && HasButton(currentIndex())) {
-        PressButton();
-        event->accept();
-        return;
     }
     const QString text = event->text();
     const bool typing = !text.isEmpty() && text.at(0).isPrint() &&

@@ -32,6 +32,9 @@ struct GridColumn {
     // cell would (a text the field refuses keeps the editor open and the button unpressed). By
     // default the editor is closed unwritten and its text handed to the button's handler.
     bool buttonWritesText = false;
+    // Enter (Return) in the cell presses its button as Ctrl+Enter does: the column's chooser,
+    // also while the grid edits.
+    bool enterPresses = false;
 };
 
 // What a grid allows beyond showing rows and following the dataset's current record.
@@ -57,6 +60,10 @@ struct GridOptions {
     Tab tab = Tab::Cells;
     // A double click on a button column's cell presses its button instead of opening the editor.
     bool doubleClickButton = false;
+    // Enter emits Chosen also in an editing grid: a cell being typed is written first (a text
+    // the field refuses keeps its editor and chooses nothing). Enter in a column whose button
+    // takes it (GridColumn::enterPresses) presses the button instead.
+    bool enterChooses = false;
 };
 
 // A grid over a dataset that follows its current record and moves it when the user picks a row.
@@ -103,7 +110,7 @@ public:
     void PressButton();
 
 Q_SIGNALS:
-    // A double click or Enter on a row (not while the grid edits).
+    // A double click or Enter on a row (not while the grid edits, unless it chooses on Enter).
     void Chosen();
     // The button of a button column was pressed on the dataset's row (the current one). `text`
     // is what the cell's open editor held, or the cell's edit text when none was open; an open
@@ -140,6 +147,8 @@ private:
     bool AtLastRow() const;
     bool WriteOpenEditor();
     bool TabTakesKey(bool forward) const;
+    bool EnterPressesButton() const;
+    bool EnterKey(const QKeyEvent &event);
     void TabMove(bool forward);
 
     QPointer<db::Dataset> m_dataset; // the dataset may go before the grid

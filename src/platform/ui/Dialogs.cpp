@@ -1,6 +1,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include "platform/db/Error.h"
+#include "platform/ui/KeyboardBack.h"
 #include "platform/ui/MissingField.h"
 #include "platform/ui/Modal.h"
 
@@ -106,6 +107,14 @@ bool IsOrdinaryWindow(const QWidget *widget)
     return type == Qt::Window || type == Qt::Dialog;
 }
 
+// The nearest window up the owners of a window that is no longer shown, that is.
+QWidget *ShownOwnerOf(QWidget *window)
+{
+    while (window != nullptr && !IsOrdinaryWindow(window))
+        window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
+    return window;
+}
+
 bool StaysOnTop(const QWidget *widget)
 {
     return widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -113,17 +122,49 @@ bool StaysOnTop(const QWidget *widget)
 
 } // namespace
 
+namespace {
+// The window the last box went to, or the keyboard was last given back to. While the window
+// manager hands the focus back after a box nothing is active, and a second box asked right after
+// the first belongs to the same window: closing it gives that window the keyboard again, never
+// another one that stays on top.
+QPointer<QWidget> g_lastOwner;
+// The window the keyboard was given back to by the modal window that has just closed, until the
+// program goes back to its event loop: the window manager may have activated another window
+// meanwhile, and a box asked right away (an error about the file just chosen) belongs to this one.
+QPointer<QWidget> g_givenBack;
+int g_givenBackTurn = 0;
+} // namespace
+
+void KeyboardReturnedTo(QWidget *window)
+{
+    g_lastOwner = window;
+    g_givenBack = window;
+    const int turn = ++g_givenBackTurn;
+    QMetaObject::invokeMethod(
+        qApp,
+        [turn] {
+            if (turn == g_givenBackTurn) g_givenBack = nullptr;
+        },
+        Qt::QueuedConnection);
+}
+
+QWidget *KeyboardJustGivenBack()
+{
+    return IsOrdinaryWindow(g_givenBack) ? g_givenBack.data() : nullptr;
+}
+
 QWidget *DialogOwner()
 {
-    // The window the last box went to. While the window manager hands the focus back after a box
-    // nothing is active, and a second box asked right after the first belongs to the same window:
-    // closing it gives that window the keyboard again, never another one that stays on top.
-    static QPointer<QWidget> last;
+    QPointer<QWidget> &last = g_lastOwner;
     QWidget *owner = nullptr;
     if (QWidget *modal = QApplication::activeModalWidget(); IsOrdinaryWindow(modal))
         owner = modal;
+    else if (QWidget *back = KeyboardJustGivenBack(); back != nullptr)
+        owner = back;
     else if (QWidget *active = QApplication::activeWindow(); IsOrdinaryWindow(active))
         owner = active;
+    else if (QWidget *shown = ShownOwnerOf(active); shown != nullptr)
+        owner = shown; // the active window has just closed: the box goes to the window it belonged to
     else if (QWidget *focus = QApplication::focusWidget();
              focus != nullptr && IsOrdinaryWindow(focus->window()))
         owner = focus->window();
@@ -212,6 +253,7 @@ int MessageDlg(const QString &text, DialogType type, Buttons buttons, Button def
     auto box = CreateMessageDlg(text, type, buttons, defaultButton, caption, DialogOwner());
     KeepAboveOwners(*box);
     SuspendBusyCursor normalCursor;
+    const KeyboardGivenBack givenBack(box.get());
     box->exec();
     QAbstractButton *clicked = box->clickedButton();
     if (clicked == nullptr) return ResultOf(EscapeButton(buttons));
@@ -244,6 +286,7 @@ bool InputQuery(const QString &caption, const QString &prompt, QString &value)
     dialog.setOkButtonText(ButtonText(Button::Ok));
     dialog.setCancelButtonText(ButtonText(Button::Cancel));
     SuspendBusyCursor normalCursor;
+    const KeyboardGivenBack givenBack(&dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
     value = dialog.textValue();
     return true;
@@ -267,7 +310,10 @@ bool SaveFileName(const QString &caption, const QString &filter, QString &path)
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.selectFile(path);
     SuspendBusyCursor normalCursor;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    {
+        const KeyboardGivenBack givenBack(&dialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    }
     path = dialog.selectedFiles().constFirst();
     return true;
 }
@@ -372,7 +418,10 @@ bool OpenFileName(const QString &caption, const QString &filter, QString &path, 
     if (filter.split(QStringLiteral(";;")).contains(kProgrammi)) ListRunnableFiles(dialog, filter);
     if (QFileInfo(path).isFile()) dialog.selectFile(path);
     SuspendBusyCursor normalCursor;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    {
+        const KeyboardGivenBack givenBack(&dialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    }
     path = dialog.selectedFiles().constFirst();
     if (chosenFilter != nullptr) *chosenFilter = FilterNamed(filter, dialog.selectedNameFilter());
     return true;

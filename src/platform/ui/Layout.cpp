@@ -1,6 +1,9 @@
 #include "platform/ui/Layout.h"
 
+#include "platform/ui/ButtonKeys.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -90,25 +93,70 @@ QGroupBox *Group(const QString &title, QLayout *content, QWidget *parent)
     return group;
 }
 
+namespace {
+
+// The next (step 1) or previous (-1) tab shown, round from the last to the first, with its first field.
+void WalkPages(QTabWidget *tabs, int step)
+{
+    const int count = tabs->count();
+    for (int i = 1; i < count; ++i) {
+        const int page = (tabs->currentIndex() + step * i + count) % count;
+        if (tabs->isTabVisible(page) && tabs->isTabEnabled(page)) {
+            tabs->setCurrentIndex(page);
+            FocusFirstField(tabs);
+            return;
+        }
+    }
+}
+
+// Ctrl+Tab where the focus is: the page control holding the focus, the innermost one.
+class PagesCtrlTab : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget()) return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        int step = 0;
+        if (key->key() == Qt::Key_Tab && modifiers == Qt::ControlModifier)
+            step = 1;
+        else if ((key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Tab) &&
+                 modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+            step = -1;
+        if (step == 0) return false;
+        for (auto *w = static_cast<QWidget *>(watched); w != nullptr && !w->isWindow(); w = w->parentWidget())
+            if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget());
+                tabs != nullptr && tabs->count() > 1) {
+                WalkPages(tabs, step);
+                return true;
+            }
+        return false;
+    }
+};
+
+} // namespace
+
 void CtrlTabWalksPages(QTabWidget *tabs)
 {
-    const auto walk = [tabs](int step) {
-        const int count = tabs->count();
-        for (int i = 1; i < count; ++i) {
-            const int page = (tabs->currentIndex() + step * i + count) % count;
-            if (tabs->isTabVisible(page) && tabs->isTabEnabled(page)) {
-                tabs->setCurrentIndex(page);
-                FocusFirstField(tabs);
-                return;
-            }
-        }
-    };
     auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), tabs);
     next->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(next, &QShortcut::activated, tabs, [walk] { walk(1); });
+    QObject::connect(next, &QShortcut::activated, tabs, [tabs] { WalkPages(tabs, 1); });
     auto *previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), tabs);
     previous->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(previous, &QShortcut::activated, tabs, [walk] { walk(-1); });
+    QObject::connect(previous, &QShortcut::activated, tabs, [tabs] { WalkPages(tabs, -1); });
+}
+
+void PagesTakeCtrlTab()
+{
+    static const char name[] = "v2kPagesCtrlTab";
+    if (qApp == nullptr || qApp->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+        return;
+    auto *filter = new PagesCtrlTab(qApp);
+    filter->setObjectName(QLatin1String(name));
+    qApp->installEventFilter(filter);
 }
 
 void FocusFirstField(QTabWidget *tabs)

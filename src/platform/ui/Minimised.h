@@ -1,8 +1,7 @@
 #pragma once
 
-#include <Qt>
-
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 namespace ui {
 
@@ -15,9 +14,11 @@ public:
     ~Minimised();
     Minimised(const Minimised &) = delete;
     Minimised &operator=(const Minimised &) = delete;
+    // The window stays minimised when the guard ends (the user is left to bring it back).
+    void Keep() { m_window = nullptr; }
 
 private:
-    QWidget *m_window = nullptr;
+    QPointer<QWidget> m_window; // the window may go while it is minimised
     Qt::WindowStates m_state;
 };
 

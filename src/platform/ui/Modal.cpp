@@ -1,5 +1,7 @@
 #include "platform/ui/Modal.h"
 
+#include "platform/ui/KeyboardBack.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -13,35 +15,58 @@ ModalDriver *g_currentDriver = nullptr;
 
 namespace {
 
-// The window the user was in gets the keyboard back when a modal form closes: left to the window
-// manager it may go to any other window of the program (the main window). A window the modal
-// form opened meanwhile keeps it.
-class KeyboardGivenBack {
-public:
-    explicit KeyboardGivenBack(const QDialog *form) : m_form(form), m_window(QApplication::activeWindow())
-    {
-        const QList<QWidget *> windows = QApplication::topLevelWidgets();
-        m_before = QSet<QWidget *>(windows.begin(), windows.end());
-    }
-    ~KeyboardGivenBack()
-    {
-        if (m_window.isNull() || m_window == m_form || !m_window->isVisible() || m_window->isMinimized() ||
-            QApplication::activeWindow() == m_window)
-            return;
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (window->isVisible() && !m_before.contains(window)) return;
-        m_window->activateWindow();
-    }
-    KeyboardGivenBack(const KeyboardGivenBack &) = delete;
-    KeyboardGivenBack &operator=(const KeyboardGivenBack &) = delete;
+bool Usable(const QWidget *window)
+{
+    return window != nullptr && window->isVisible() && !window->isMinimized();
+}
 
-private:
-    const QDialog *m_form;
-    QPointer<QWidget> m_window;
-    QSet<QWidget *> m_before;
-};
+// The window itself when it is on screen, else the nearest window up its owners that is: a window
+// that has just closed (a file dialog, a first box) hands over to the one it belonged to.
+QWidget *ShownWindowOf(QWidget *window)
+{
+    while (window != nullptr && !Usable(window))
+        window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
+    return window;
+}
+
+bool Owns(const QWidget *owner, QWidget *window)
+{
+    for (; window != nullptr;
+         window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr)
+        if (window == owner) return true;
+    return false;
+}
 
 } // namespace
+
+// The window the user is in: the active one when it is shown, else the window a just-closed one
+// belonged to. A form owned by a window that this one opened and the window manager has not
+// activated yet (a form that asks its first question as soon as it is shown) goes back there.
+KeyboardGivenBack::KeyboardGivenBack(const QWidget *form) : m_form(form)
+{
+    QWidget *window = KeyboardJustGivenBack();
+    if (window == nullptr) window = ShownWindowOf(QApplication::activeWindow());
+    if (window == nullptr) window = DialogOwner();
+    QWidget *owner = form != nullptr && form->parentWidget() != nullptr
+                         ? ShownWindowOf(form->parentWidget()->window())
+                         : nullptr;
+    if (owner != nullptr && owner != form && (window == nullptr || (owner != window && Owns(window, owner))))
+        window = owner;
+    m_window = window;
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    m_before = QSet<QWidget *>(windows.begin(), windows.end());
+}
+
+KeyboardGivenBack::~KeyboardGivenBack()
+{
+    if (m_window.isNull() || m_window == m_form || !Usable(m_window)) return;
+    // A window the modal form opened meanwhile keeps the keyboard.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !m_before.contains(window)) return;
+    // The next box asked right away belongs to this window, whatever the window manager does.
+    KeyboardReturnedTo(m_window);
+    if (QApplication::activeWindow() != m_window) m_window->activateWindow();
+}
 
 int ShowModal(QDialog *form)
 {

@@ -1,16 +1,26 @@
 #include "platform/ui/Modal.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "support/ActiveWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
 
 using namespace ui;
 
@@ -111,6 +121,113 @@ TEST(ModalTest, TheKeyboardGoesBackToTheWindowTheUserWasIn)
     EXPECT_EQ(QApplication::activeWindow(), &owner);
 }
 
+// Chains of modal windows: each closes as the user answers it while the window manager hands the
+// keyboard to the main window; the window the user was in has it at the end.
+TEST(ModalTest, TheKeyboardComesBackAfterAChainOfModalWindows)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("foto.txt"));
+    QFile(file).open(QIODevice::WriteOnly);
+    struct Case {
+        const char *name;
+        // Runs the chain from the form the user is in; `answer` closes the modal window in front.
+        std::function<void(QWidget &form, const std::function<void()> &answer)> chain;
+        bool formActiveFirst; // the form has the keyboard when the chain starts
+    };
+    const Case cases[] = {
+        {"a file chosen and then an error about it",
+         [&](QWidget &, const std::function<void()> &answer) {
+             QString path = file;
+             QTimer::singleShot(0, answer);
+             ASSERT_TRUE(OpenFileName(QStringLiteral("Apri"), QStringLiteral("Tutti (*)"), path));
+             QTimer::singleShot(0, answer);
+             MessageDlg(QStringLiteral("Errore"), DialogType::Error, mbOk);
+         },
+         true},
+        {"a selection the form asks for as soon as it is shown",
+         [](QWidget &form, const std::function<void()> &answer) {
+             QDialog selection(&form);
+             QTimer::singleShot(0, answer);
+             ShowModal(&selection);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget main;
+        main.show();
+        ASSERT_TRUE(test::Activated(&main));
+        QWidget form(&main, Qt::Window);
+        form.show();
+        if (c.formActiveFirst) ASSERT_TRUE(test::Activated(&form));
+        const std::function<void()> answer = [&main] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *dialog = qobject_cast<QDialog *>(modal);
+            if (dialog == nullptr) return;
+            if (qobject_cast<QFileDialog *>(dialog) == nullptr) QTest::keyClick(dialog, Qt::Key_Return);
+            if (dialog->isVisible()) dialog->accept(); // the file dialog takes its file
+            main.activateWindow();
+        };
+        c.chain(form, answer);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form; }));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &form);
+    }
+}
+
+// Return in a window: a plain window presses its default button as a dialog does, a dialog with
+// no default button presses none, a focused button and a field that uses the key keep it.
+TEST(ButtonKeysTest, ReturnPressesTheWindowsDefaultButtonAndNoOther)
+{
+    struct Case {
+        const char *name;
+        bool dialog;      // a QDialog, else a plain window
+        bool withDefault; // "&Trova" is the default button
+        bool defaultEnabled;
+        const char *focused; // "field", "check", "text", "other" (the button "...")
+        int trova, other;    // clicks expected
+        bool textTookIt;
+    };
+    const Case cases[] = {
+        {"plain window, field", false, true, true, "field", 1, 0, false},
+        {"plain window, check box", false, true, true, "check", 1, 0, false},
+        {"plain window, focused button", false, true, true, "other", 0, 1, false},
+        {"plain window, multi-line text", false, true, true, "text", 0, 0, true},
+        {"plain window, default disabled", false, true, false, "field", 0, 0, false},
+        {"dialog with a default, field", true, true, true, "field", 1, 0, false},
+        {"dialog without a default, field", true, false, true, "field", 0, 0, false},
+        {"dialog without a default, check box", true, false, true, "check", 0, 0, false},
+        {"dialog without a default, focused button", true, false, true, "other", 0, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> window(c.dialog ? new QDialog : new QWidget);
+        auto *layout = new QVBoxLayout(window.get());
+        auto *other = new QPushButton(QStringLiteral("..."));
+        auto *field = new QLineEdit;
+        auto *check = new QCheckBox(QStringLiteral("Nuova Anagrafica"));
+        auto *text = new QPlainTextEdit;
+        auto *trova = new QPushButton(QStringLiteral("&Trova"));
+        for (QWidget *w : std::initializer_list<QWidget *>{other, field, check, text, trova})
+            layout->addWidget(w);
+        if (c.withDefault) trova->setDefault(true);
+        trova->setEnabled(c.defaultEnabled);
+        int trovaClicks = 0, otherClicks = 0;
+        QObject::connect(trova, &QPushButton::clicked, [&] { ++trovaClicks; });
+        QObject::connect(other, &QPushButton::clicked, [&] { ++otherClicks; });
+        window->show();
+        ASSERT_TRUE(test::Activated(window.get()));
+        const std::map<std::string, QWidget *> focus{
+            {"field", field}, {"check", check}, {"text", text}, {"other", other}};
+        QWidget *target = focus.at(c.focused);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_EQ(trovaClicks, c.trova);
+        EXPECT_EQ(otherClicks, c.other);
+        EXPECT_EQ(text->toPlainText() == QStringLiteral("\n"), c.textTookIt);
+    }
+}
+
 TEST(BusyCursorTest, ModalFormGetsTheNormalCursorAndTheBusyOneReturns)
 {
     ModalDriver driver;
@@ -165,6 +282,34 @@ TEST(LayoutTest, EscapeInTheFormClicksItsCancelButton)
     QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(form.edit, &again);
     EXPECT_EQ(form.exitClicks, 1);
+}
+
+// Ctrl+Tab in any window walks the pages of the page control that holds the focus, past a hidden
+// page, without anything installed by the form.
+TEST(LayoutTest, CtrlTabWalksTheShownPagesOfEveryPageControl)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *tabs = new QTabWidget;
+    layout->addWidget(tabs);
+    QList<QLineEdit *> fields;
+    for (const char *title : {"Generale", "Nascosta", "Note"}) {
+        auto *page = new QWidget;
+        auto *pageLayout = new QVBoxLayout(page);
+        fields << new QLineEdit;
+        pageLayout->addWidget(fields.back());
+        tabs->addTab(page, QString::fromLatin1(title));
+    }
+    tabs->setTabVisible(1, false);
+    window.show();
+    ASSERT_TRUE(test::Activated(&window));
+    fields[0]->setFocus();
+    QTest::keyClick(fields[0], Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_TRUE(fields[2]->hasFocus());
+    QTest::keyClick(fields[2], Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(fields[0]->hasFocus());
 }
 
 #include "ModalTest.moc"
