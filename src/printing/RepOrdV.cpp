@@ -296,9 +296,8 @@ void TRepOrdV::PageFooterBand1BeforePrint(rep::PrintContext &context)
         Mostra(r, QLatin1String(nome), conteggi);
     Mostra(r, QStringLiteral("Controvalore"), conteggi && m_divisa2);
     Mostra(r, QStringLiteral("TrasportoMezzo"), last);
-    const bool visibili[3] = {m_dialogo.Spesa1Visibile, m_dialogo.Spesa2Visibile, m_dialogo.Spesa3Visibile};
     for (int i = 0; i < 3; ++i)
-        Mostra(r, QStringLiteral("Spesa%1").arg(i + 1), conteggi && visibili[i]);
+        Mostra(r, QStringLiteral("Spesa%1").arg(i + 1), conteggi && printing::SpesaStampata(m_dialogo, i));
 }
 
 // --- Opener ---------------------------------------------------------------------------------------
