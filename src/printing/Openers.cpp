@@ -78,7 +78,7 @@ void DidascalieSuiValori(rep::Report &report)
                 continue;
             for (const auto &other : band->Elements()) {
                 auto *label = dynamic_cast<rep::Label *>(other.get());
-                if (label == nullptr) continue;
+                if (label == nullptr || !label->GetFont().bold) continue; // captions are bold
                 const double gap = valore->Top() - (label->Top() + label->Height());
                 const double across =
                     std::min(label->Left() + label->Width(), valore->Left() + valore->Width()) -

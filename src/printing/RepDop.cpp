@@ -55,7 +55,8 @@ void Intestatario(rep::Band &band, const QString &prefisso, double top, rep::Dat
         Campo(band, prefisso + QLatin1String(c.nome), c.left, top + 22.5, c.width, QLatin1String(c.nome),
               testata);
     }
-    Campo(band, prefisso + QStringLiteral("Serie"), 177, top + 22.5, 13, QStringLiteral("Serie"), testata);
+    Campo(band, prefisso + QStringLiteral("Serie"), 178.5, top + 22.5, 11.5, QStringLiteral("Serie"),
+          testata);
 }
 
 void Totali(rep::Band &band, const QString &prefisso, double top, rep::DataSource *testata)
@@ -187,6 +188,7 @@ void TRepDop::FormCreate()
     Mostra(r, QStringLiteral("IvaDifferita"), m_dialogo.IvaSospesa);
     Mostra(r, QStringLiteral("ProForma"), m_dialogo.ProForma);
     Mostra(r, QStringLiteral("Serie"), m_dialogo.SerieVisibile);
+    Mostra(r, QStringLiteral("CopiaSerie"), m_dialogo.SerieVisibile);
 
     const QString suffisso = printing::SuffissoPrezzi(m_dialogo);
     r.Get<rep::DataField>(QStringLiteral("Unitario")).SetField(QStringLiteral("Unitario") + suffisso);

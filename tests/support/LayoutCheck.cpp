@@ -148,26 +148,39 @@ QRectF ValueInk(const rep::TextElement &value, rep::TextMeasure &measure)
     return QRectF(left, box.top(), width, box.height());
 }
 
+// Whether `element` lies right under `caption`'s box: its top within a few mm of the caption's
+// bottom, half its width or more under the caption.
+bool Under(const rep::Element &element, const rep::Label &caption)
+{
+    constexpr double kBelow = 2.5; // mm from a caption's bottom to its value's top
+    const double gap = element.Top() - (caption.Top() + caption.Height());
+    const double across = Overlap(caption.Left(), caption.Left() + caption.Width(), element.Left(),
+                                  element.Left() + element.Width());
+    return caption.Top() < element.Top() && gap > -kSlack - 0.5 && gap < kBelow &&
+           across >= element.Width() / 2;
+}
+
+int ValuesUnder(const rep::Band &band, const rep::Label &caption)
+{
+    int n = 0;
+    for (const auto &element : band.Elements())
+        if (element->Visible() && Value(*element) && Under(*element, caption)) ++n;
+    return n;
+}
+
 // A value placed right under a caption's box belongs to that caption: it prints only with the
 // caption printed (else it reads as the next column's), and its ink stands under the caption's.
 void CheckCaptions(const rep::Band &band, rep::TextMeasure &measure, const QString &where,
                    QStringList &faults)
 {
-    constexpr double kBelow = 2.5; // mm from a caption's bottom to its value's top
     for (const auto &element : band.Elements()) {
         const auto *value = dynamic_cast<const rep::TextElement *>(element.get());
         if (value == nullptr || !value->Visible() || !Value(*value)) continue;
-        const QRectF box(value->Left(), value->Top(), value->Width(), value->Height());
         std::vector<const rep::Label *> captions;
         for (const auto &other : band.Elements()) {
             const auto *label = dynamic_cast<const rep::Label *>(other.get());
-            if (label == nullptr) continue;
-            const double bottom = label->Top() + label->Height();
-            const double gap = box.top() - bottom;
-            const double across =
-                Overlap(label->Left(), label->Left() + label->Width(), box.left(), box.right());
-            if (label->Top() < box.top() && gap > -kSlack - 0.5 && gap < kBelow && across >= box.width() / 2)
-                captions.push_back(label);
+            if (label == nullptr || !label->GetFont().bold) continue; // captions are bold
+            if (Under(*value, *label)) captions.push_back(label);
         }
         if (captions.empty()) continue;
         const rep::Label *shown = nullptr;
@@ -182,8 +195,9 @@ void CheckCaptions(const rep::Band &band, rep::TextMeasure &measure, const QStri
         for (const QString &line : shown->Text().split(QLatin1Char('\n')))
             ink |= Drawn(captionBox, line, shown->GetFont(), shown->Alignment(), measure);
         if (!shown->AutoSize() || shown->WordWrap()) ink = ink.intersected(captionBox);
-        // Texts start under their caption; an amount set to the right may stand away from it.
-        if (value->Alignment() != rep::Align::Right) continue;
+        // Texts start under their caption; an amount set to the right may stand away from it. A
+        // caption over several values titles a row of them.
+        if (value->Alignment() != rep::Align::Right || ValuesUnder(band, *shown) > 1) continue;
         const QRectF under = ValueInk(*value, measure);
         if (Overlap(ink.left(), ink.right(), under.left(), under.right()) <= kSlack)
             faults << QStringLiteral("%1: value %2 does not stand under its caption %3")
