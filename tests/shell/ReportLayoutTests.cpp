@@ -3,9 +3,12 @@
 
 #include "app/Commands.h"
 #include "app/Dati.h"
+#include "bookkeeping/Prospetto.h"
+#include "bookkeeping/RScadenze.h"
 #include "datamodel/SchemaScripts.h"
 #include "documents/Tabelle.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Error.h"
@@ -24,6 +27,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -154,6 +158,13 @@ TEST_F(ReportLayoutTest, EveryRegisteredReportKeepsItsTextsApartAndOnThePage)
 {
     QWidget main;
     EXPECT_EQ(MakeCommandWindows(main), QStringList());
+    // The searches of the windows whose lists the reports print, run on the new company: their
+    // lists are empty, their reports are made all the same.
+    {
+        ui::DialogScript quiet;
+        if (RScadenze) RScadenze->Trova->click();
+        if (FProspetto) FProspetto->Query2->Open();
+    }
     documents::TabelleDocumento tabelle(m_dati->Database3);
     const std::unique_ptr<TQRDialog> documento = DocumentoInStampa(*m_dati, tabelle);
     int made = 0;
@@ -205,9 +216,9 @@ TEST_F(ReportLayoutTest, EveryRegisteredReportKeepsItsTextsApartAndOnThePage)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     EXPECT_GE(made, 118);
     // Still made only from their window's search or chosen record: not reached by this check yet.
-    const QList<int> daFinestra = {16, 17, 19, 25, 26,  27,  36,  38,  42,  53,  55,  59,
-                                   60, 65, 68, 70, 71,  73,  74,  77,  83,  86,  87,  90,
-                                   94, 96, 97, 99, 100, 108, 113, 114, 115, 137, 147, 161};
+    const QList<int> daFinestra = {16, 17, 19, 25, 26,  27,  36,  38,  42,  53,  55, 59,
+                                   60, 65, 68, 70, 71,  73,  74,  77,  83,  86,  87, 90,
+                                   94, 96, 97, 99, 100, 108, 113, 114, 115, 137, 147};
     QList<int> rifiutati;
     for (const QString &refusal : refused)
         rifiutati << refusal.section(QLatin1Char(':'), 0, 0).toInt();
