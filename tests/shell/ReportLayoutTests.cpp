@@ -15,6 +15,7 @@
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
+#include "printing/CodeBox.h"
 #include "printing/Imposta.h"
 #include "printing/PrintBuffer.h"
 #include "printing/RDialog.h"
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QWidget>
@@ -162,7 +164,12 @@ TEST_F(ReportLayoutTest, EveryRegisteredReportKeepsItsTextsApartAndOnThePage)
     // lists are empty, their reports are made all the same.
     {
         ui::DialogScript quiet;
-        if (RScadenze) RScadenze->Trova->click();
+        if (RScadenze) {
+            QSqlQuery mastro = m_dati->Database2->Run(QStringLiteral("SELECT MIN(COD_MAS) FROM MASTRI"));
+            if (mastro.next()) RScadenze->DBLookupComboBox3->SetKeyValue(mastro.value(0));
+            RScadenze->MaskEdit2->setText(QStringLiteral("31/12/2026"));
+            RScadenze->Trova->click();
+        }
         if (FProspetto) FProspetto->Query2->Open();
     }
     documents::TabelleDocumento tabelle(m_dati->Database3);
@@ -216,9 +223,8 @@ TEST_F(ReportLayoutTest, EveryRegisteredReportKeepsItsTextsApartAndOnThePage)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     EXPECT_GE(made, 118);
     // Still made only from their window's search or chosen record: not reached by this check yet.
-    const QList<int> daFinestra = {16, 17, 19, 25, 26,  27,  36,  38,  42,  53,  55, 59,
-                                   60, 65, 68, 70, 71,  73,  74,  77,  83,  86,  87, 90,
-                                   94, 96, 97, 99, 100, 108, 113, 114, 115, 137, 147};
+    const QList<int> daFinestra = {16, 17, 19, 25, 26, 36, 38, 42, 53, 55, 59,  60,  65,  68,  70,  71,  73,
+                                   74, 77, 83, 86, 87, 90, 94, 96, 97, 99, 100, 108, 113, 114, 115, 137, 147};
     QList<int> rifiutati;
     for (const QString &refusal : refused)
         rifiutati << refusal.section(QLatin1Char(':'), 0, 0).toInt();
