@@ -47,14 +47,51 @@ Estratti::Estratti(TDati &dati) : m_dati(dati)
     Query11 = new db::Query(dati.Database2, &m_queries);
     m_scadenze = new db::Query(dati.Database2, &m_queries);
     m_conto = std::make_unique<Partitario>(dati, *Query11, *m_scadenze);
-    Stampa = [](const rep::PreparedReport &report, const QString &titolo) {
-        rep::PrintOptions options;
-        options.title = titolo;
-        rep::PrintReport(report, app::CurrentSession().Printer(), options);
+    Stampa = [this](const rep::PreparedReport &report, const QString &titolo) {
+        StampaEstratto(report, titolo);
     };
 }
 
 Estratti::~Estratti() = default;
+
+void Estratti::StampaEstratto(const rep::PreparedReport &report, const QString &titolo)
+{
+    // The target is the one "Stampante..." set up, else the default one, falling back to a PDF
+    // file on a workstation without printers, as every printout does.
+    QPrinter &scelta = app::CurrentSession().Printer();
+    const int impostata = rep::PrinterIndexOf(scelta);
+    const int indice = impostata >= 0 ? impostata : rep::DefaultPrinterIndex();
+    if (rep::IsPdfTarget(indice)) {
+        // One file holds every statement of the group: a file dialog per account would be a chore.
+        if (!m_fascicolo) m_fascicolo = std::make_unique<rep::PreparedReport>();
+        rep::AppendPages(*m_fascicolo, report);
+        return;
+    }
+    rep::PrintOptions options;
+    options.title = titolo;
+    if (impostata >= 0) {
+        rep::PrintReport(report, scelta, options);
+        return;
+    }
+    options.printerIndex = indice;
+    rep::PrintReport(report, options);
+}
+
+void Estratti::StampaFascicolo(const QString &titolo)
+{
+    if (!m_fascicolo) return;
+    const std::unique_ptr<rep::PreparedReport> fascicolo = std::move(m_fascicolo);
+    rep::PrintOptions options;
+    options.title = titolo;
+    QPrinter &scelta = app::CurrentSession().Printer();
+    // A file named in "Stampante..." is written as it is; else the user is asked for one.
+    if (scelta.outputFormat() == QPrinter::PdfFormat && !scelta.outputFileName().isEmpty()) {
+        rep::PrintReport(*fascicolo, scelta, options);
+        return;
+    }
+    options.target = rep::PdfTargetName();
+    rep::PrintReport(*fascicolo, options);
+}
 
 Money Estratti::SaldoInizioPeriodo() const
 {
@@ -94,6 +131,7 @@ int Estratti::Esegui(const RichiestaEstratti &richiesta)
         ++stampati;
     }
     if (Avanzamento) Avanzamento(int(conti.size()), int(conti.size()), QString());
+    StampaFascicolo(richiesta.mastro);
     return stampati;
 }
 

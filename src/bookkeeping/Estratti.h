@@ -54,8 +54,9 @@ public:
     // balance other than 0; returns how many printed.
     int Esegui(const RichiestaEstratti &richiesta);
 
-    // Where a statement goes: by default the session's printer, the job titled by the
-    // sub-account's name.
+    // Where a statement goes: by default the printer set up in the session (else the default
+    // one), the job titled by the sub-account's name; where that is a PDF file, one file holds
+    // every statement of the run, written when the run ends.
     std::function<void(const rep::PreparedReport &report, const QString &titolo)> Stampa;
     // Before each sub-account: how many are done, how many in all, its name.
     std::function<void(int fatti, int totale, const QString &nome)> Avanzamento;
@@ -66,7 +67,11 @@ public:
     Money SaldoFinePeriodo() const;
 
 private:
+    void StampaEstratto(const rep::PreparedReport &report, const QString &titolo);
+    void StampaFascicolo(const QString &titolo);
+
     TDati &m_dati;
+    std::unique_ptr<rep::PreparedReport> m_fascicolo; // the statements waiting for their file
     QObject m_queries;
     db::Query *m_scadenze = nullptr;
     std::unique_ptr<Partitario> m_conto;

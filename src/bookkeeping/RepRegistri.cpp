@@ -235,13 +235,15 @@ TRepDIva::TRepDIva(QObject *owner)
                                           QStringLiteral("Riepilogo Movimenti Periodo")),
                  true, true)
 {
+    // The fifteen columns fill the landscape page: the description gives up what the two titles
+    // wider than their figures need to keep a blank from their neighbours.
     SetColumns({{QStringLiteral("Data"), QStringLiteral("DATADOC"), 20},
                 {QStringLiteral("Numero"), QStringLiteral("NUMDOC"), 12, true},
-                {QStringLiteral("Tipo Documento"), QStringLiteral("TIPODOC"), 26},
+                {QStringLiteral("Tipo Documento"), QStringLiteral("TIPODOC"), 29},
                 {QStringLiteral("Articolo"), QStringLiteral("ID_ART"), 22},
-                {QStringLiteral("Descrizione"), QStringLiteral("RIGOLIBERO"), 36},
+                {QStringLiteral("Descrizione"), QStringLiteral("RIGOLIBERO"), 31},
                 {QStringLiteral("Quantità"), QStringLiteral("QUANTITA"), 15, true},
-                {QStringLiteral("Omaggio"), QStringLiteral("OMAGGIO"), 15, true},
+                {QStringLiteral("Omaggio"), QStringLiteral("OMAGGIO"), 17, true},
                 {QStringLiteral("Unitario IE"), QStringLiteral("UNITARIOIE"), 18, true},
                 {QStringLiteral("Sc.1%"), QStringLiteral("SC1"), 11, true},
                 {QStringLiteral("Sc.2%"), QStringLiteral("SC2"), 11, true},

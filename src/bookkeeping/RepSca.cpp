@@ -43,12 +43,16 @@ TRepSca::TRepSca(QObject *owner, TRScadenze &finestra)
                 {QStringLiteral("c"), QStringLiteral("Circ"), 4},
                 {QStringLiteral("Dare"), QStringLiteral("NDare"), 18, true},
                 {QStringLiteral("Avere"), QStringLiteral("NAvere"), 18, true},
-                {QStringLiteral("Tipo Documento"), QStringLiteral("TIPODOC"), 20},
+                {QStringLiteral("Tipo Documento"), QStringLiteral("TIPODOC"), 23},
                 {QStringLiteral("Numero"), QStringLiteral("NUMDOC"), 10, true},
                 {QStringLiteral("Data"), QStringLiteral("DATADOC"), 19},
-                {QStringLiteral("Appunto"), QStringLiteral("APPUNTO"), 16},
+                {QStringLiteral("Appunto"), QStringLiteral("APPUNTO"), 13},
                 {QStringLiteral("Importo"), QStringLiteral("NVersa"), 18, true},
                 {QStringLiteral("Partita / Annotazioni"), QString(), 30}});
+    // Ten columns at the titles' usual size run "Tipo Documento" into "Numero" and "Partita /
+    // Annotazioni" past the page: the titles print small, as the lists that narrow do.
+    for (const auto &element : QuickRep1.GetBand(rep::BandKind::ColumnHeader)->Elements())
+        if (auto *titolo = dynamic_cast<rep::Label *>(element.get())) titolo->GetFont().size = 7;
     Intestazione(finestra);
 
     // The last column: the sub-account of a recorded payment, then the Post-it or the note.

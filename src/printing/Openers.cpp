@@ -2,10 +2,15 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/report/Band.h"
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Elements.h"
+#include "platform/report/Report.h"
 #include "printing/ReportCatalogue.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace printing {
@@ -61,8 +66,37 @@ QString RigaDocumento(const db::Dataset &testata)
                          Testo(testata, QStringLiteral("Serie")), Testo(testata, QStringLiteral("Data")));
 }
 
+void DidascalieSuiValori(rep::Report &report)
+{
+    constexpr double kSotto = 2.5; // mm from a caption's bottom to its value's top
+    for (rep::Band *band : report.AllBands()) {
+        QHash<rep::Label *, QList<rep::TextElement *>> valori;
+        for (const auto &element : band->Elements()) {
+            auto *valore = dynamic_cast<rep::TextElement *>(element.get());
+            if (valore == nullptr || (dynamic_cast<rep::DataField *>(valore) == nullptr &&
+                                      dynamic_cast<rep::Expression *>(valore) == nullptr))
+                continue;
+            for (const auto &other : band->Elements()) {
+                auto *label = dynamic_cast<rep::Label *>(other.get());
+                if (label == nullptr || !label->GetFont().bold) continue; // captions are bold
+                const double gap = valore->Top() - (label->Top() + label->Height());
+                const double across =
+                    std::min(label->Left() + label->Width(), valore->Left() + valore->Width()) -
+                    std::max(label->Left(), valore->Left());
+                if (label->Top() < valore->Top() && gap > -0.6 && gap < kSotto &&
+                    across >= valore->Width() / 2)
+                    valori[label].append(valore);
+            }
+        }
+        for (auto it = valori.cbegin(); it != valori.cend(); ++it)
+            if (it.value().size() == 1 && it.value().front()->Alignment() == rep::Align::Right)
+                it.key()->SetAlignment(rep::Align::Right);
+    }
+}
+
 app::ReportJob JobDocumento(ReportForm &layout, const db::Dataset &testata, const QString &intestatario)
 {
+    DidascalieSuiValori(layout.QuickRep1);
     app::ReportJob job = layout.Job();
     job.description = QStringList{RigaDocumento(testata), intestatario};
     return job;

@@ -66,8 +66,13 @@ QString RigaDocumento(const QString &tipo, const QString &numero, const QString 
 // The same from the columns Tipo, Numero, Serie and Data of a document header buffer, as texts.
 QString RigaDocumento(const db::Dataset &testata);
 
+// A caption right above one amount takes the amount's right alignment, so that the amount reads
+// under its own caption and not under the next one.
+void DidascalieSuiValori(rep::Report &report);
+
 // The job of a document layout: its report with the document line and the holder
-// (IntestatarioDocumento) as the two description lines.
+// (IntestatarioDocumento) as the two description lines; its captions stand over their amounts
+// (DidascalieSuiValori).
 app::ReportJob JobDocumento(ReportForm &layout, const db::Dataset &testata, const QString &intestatario);
 
 // --- Calling windows ----------------------------------------------------------------------------------

@@ -83,7 +83,10 @@ void CelleTotali(rep::Band &band, int celle, double larghezzaRiga, double top, r
         const QString caption = spesa && !didascaliaSpese.isEmpty()
                                     ? QString(didascaliaSpese + QString::number(i - kPrimaSpesa + 1))
                                     : QString(QStringLiteral("Caption") + QLatin1String(kCelle[i].nome));
-        Didascalia(band, caption, left, top, larghezza, QString::fromUtf8(kCelle[i].caption));
+        // Captions stand over their amounts' right edge: a left caption over a right amount reads as
+        // the next cell's.
+        Didascalia(band, caption, left, top, larghezza, QString::fromUtf8(kCelle[i].caption))
+            .SetAlignment(rep::Align::Right);
         Campo(band, QLatin1String(kCelle[i].nome), left, top + kSotto, larghezza,
               QLatin1String(kCelle[i].campo), testata, true);
         left += larghezza + kSpazio;

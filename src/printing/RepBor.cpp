@@ -127,7 +127,8 @@ void TRepBor::BuildBands(const printing::ParametriBordero &parametri)
     Didascalia(riga, QStringLiteral("CaptionChiusura"), 12, 26.5, 25, QStringLiteral("Giorno di Chiusura"));
     Campo(riga, QStringLiteral("CHIUSURA"), 38, 26, 30);
 
-    Didascalia(riga, QStringLiteral("CaptionContrassegno"), 128, 0.5, 30, QStringLiteral("Contrassegno"));
+    Didascalia(riga, QStringLiteral("CaptionContrassegno"), 128, 0.5, 30, QStringLiteral("Contrassegno"))
+        .SetAlignment(rep::Align::Right);
     Campo(riga, QStringLiteral("IDoc"), 128, 4.5, 30, rep::Align::Right).GetFont().bold = true;
     Campo(riga, QStringLiteral("IDoc2"), 128, 8.5, 30, rep::Align::Right).SetVisible(controvalore);
     Didascalia(riga, QStringLiteral("CaptionLettera"), 162, 0.5, 40, QStringLiteral("Lettera Vett."));
@@ -137,7 +138,8 @@ void TRepBor::BuildBands(const printing::ParametriBordero &parametri)
     barre.SetHumanReadable(false);
     Didascalia(riga, QStringLiteral("CaptionPorto"), 205, 0.5, 18, QStringLiteral("Porto"));
     Campo(riga, QStringLiteral("Porto"), 205, 4.5, 18);
-    Didascalia(riga, QStringLiteral("CaptionAssicurato"), 224, 0.5, 25, QStringLiteral("Importo Assic."));
+    Didascalia(riga, QStringLiteral("CaptionAssicurato"), 224, 0.5, 25, QStringLiteral("Importo Assic."))
+        .SetAlignment(rep::Align::Right);
     Campo(riga, QStringLiteral("IAss"), 224, 4.5, 25, rep::Align::Right);
     Campo(riga, QStringLiteral("IAss2"), 224, 8.5, 25, rep::Align::Right).SetVisible(controvalore);
     Didascalia(riga, QStringLiteral("CaptionColli"), 251, 0.5, 9, QStringLiteral("Colli"));

@@ -1,6 +1,8 @@
 #include "printing/RepDop.h"
 
+#include "app/Calcoli.h"
 #include "app/Dati.h"
+#include "app/Settings.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/DatasetSource.h"
@@ -25,6 +27,7 @@ namespace {
 constexpr double kTestata = 30;
 constexpr double kCopia = 125;
 constexpr double kRigo = 3.6;
+constexpr double kPuntiRiga = 8;
 
 struct Colonna {
     const char *titolo;
@@ -52,7 +55,8 @@ void Intestatario(rep::Band &band, const QString &prefisso, double top, rep::Dat
         Campo(band, prefisso + QLatin1String(c.nome), c.left, top + 22.5, c.width, QLatin1String(c.nome),
               testata);
     }
-    Campo(band, prefisso + QStringLiteral("Serie"), 177, top + 22.5, 13, QStringLiteral("Serie"), testata);
+    Campo(band, prefisso + QStringLiteral("Serie"), 178.5, top + 22.5, 11.5, QStringLiteral("Serie"),
+          testata);
 }
 
 void Totali(rep::Band &band, const QString &prefisso, double top, rep::DataSource *testata)
@@ -68,8 +72,7 @@ void Totali(rep::Band &band, const QString &prefisso, double top, rep::DataSourc
         Didascalia(band, prefisso + QStringLiteral("Caption") + QLatin1String(t.nome), t.left, top, t.width,
                    QString::fromUtf8(t.titolo));
         Campo(band, prefisso + QLatin1String(t.nome), t.left, top + 3.5, t.width, QLatin1String(t.nome),
-              testata, true)
-            .SetMask(QStringLiteral("###,###,##0.00"));
+              testata, true);
     }
     Didascalia(band, prefisso + QStringLiteral("CaptionDivisa"), 88, top, 30, QStringLiteral("Divisa"));
     Testo(band, prefisso + QStringLiteral("Divisa"), 88, top + 3.5, 30);
@@ -144,8 +147,9 @@ void TRepDop::BuildBands()
         const double top = 37 + kRigo * (k - 1);
         const char *nomi[] = {"c", "d", "q", "p", "t", "i"};
         for (int j = 0; j < 6; ++j) {
+            // The size of the receipt's own lines: the two halves read alike.
             auto &label = Testo(copia, QLatin1String(nomi[j]) + QString::number(k), kColonne[j].left, top,
-                                kColonne[j].width, QString(), 7);
+                                kColonne[j].width, QString(), kPuntiRiga);
             if (j >= 2 && j <= 4) label.SetAlignment(rep::Align::Right);
             label.SetVisible(false);
         }
@@ -184,12 +188,17 @@ void TRepDop::FormCreate()
     Mostra(r, QStringLiteral("IvaDifferita"), m_dialogo.IvaSospesa);
     Mostra(r, QStringLiteral("ProForma"), m_dialogo.ProForma);
     Mostra(r, QStringLiteral("Serie"), m_dialogo.SerieVisibile);
+    Mostra(r, QStringLiteral("CopiaSerie"), m_dialogo.SerieVisibile);
 
     const QString suffisso = printing::SuffissoPrezzi(m_dialogo);
     r.Get<rep::DataField>(QStringLiteral("Unitario")).SetField(QStringLiteral("Unitario") + suffisso);
     r.Get<rep::DataField>(QStringLiteral("Importo")).SetField(QStringLiteral("Importo") + suffisso);
-    r.Get<rep::DataField>(QStringLiteral("Importo"))
-        .SetMask(righe.FieldByName(QStringLiteral("ImportoIE")).DisplayFormat());
+    // Amounts with the company's decimals, as the other layouts print them; prices keep the model's.
+    m_maschera = app::DisplayMask(app::SettingInteger(QStringLiteral("Decimali")));
+    r.Get<rep::DataField>(QStringLiteral("Importo")).SetMask(m_maschera);
+    for (const QString &prefisso : {QString(), QStringLiteral("Copia")})
+        for (const char *nome : {"Imponibile", "Imposta", "Arrotondamento", "Totale"})
+            r.Get<rep::DataField>(prefisso + QLatin1String(nome)).SetMask(m_maschera);
     const QString prezzi = printing::NotaPrezzi(m_dialogo);
     r.Get<rep::Label>(QStringLiteral("Chiusura"))
         .SetText(QStringLiteral("Documento non valido ai fini fiscali. Richiedere scontrino o fattura - ") +
@@ -229,7 +238,7 @@ void TRepDop::DetailBand1BeforePrint(rep::PrintContext &context)
                  {"d", testo(QStringLiteral("Descrizione"))},
                  {"q", numero(QStringLiteral("TotaleQuantita"), QStringLiteral("####0.00"))},
                  {"p", numero(unitario, riga.FieldByName(QStringLiteral("UnitarioIE")).DisplayFormat())},
-                 {"t", numero(importo, riga.FieldByName(QStringLiteral("ImportoIE")).DisplayFormat())},
+                 {"t", numero(importo, m_maschera)},
                  {"i", testo(QStringLiteral("CIva"))}};
     for (const auto &cella : copia) {
         auto &label = r.Get<rep::Label>(QLatin1String(cella.label) + k);

@@ -30,6 +30,7 @@ private:
     printing::BufferDocumento &m_buffer;
     rep::DatasetSource *m_righe = nullptr;
     rep::DatasetSource *m_testata = nullptr;
+    QString m_maschera; // amounts: the company's decimals
 };
 
 extern QPointer<TRepDop> RepDop;

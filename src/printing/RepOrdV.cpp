@@ -32,13 +32,15 @@ constexpr double kPiede = 38;   // page footer
 constexpr double kPasso = 3.6;  // rows of a box
 constexpr double kPunti = 7;    // type size of the lines
 
+// The two long numeric titles take room from the description and the short titles, so that each
+// keeps a blank before the next.
 const Colonna kColonneRiga[] = {{"TitoloCodice", "Codice Articolo", 0, 20},
-                                {"TitoloDescrizione", "Descrizione Prodotto", 21, 55},
-                                {"TitoloColli", "Colli", 77, 9},
-                                {"TitoloConfezione", "Confezione", 87, 13},
-                                {"TitoloUm", "U.M.", 101, 8},
-                                {"TitoloQuantita", "Quantità Totale", 110, 15},
-                                {"TitoloPrezzo", "Prezzo Unitario", 126, 17},
+                                {"TitoloDescrizione", "Descrizione Prodotto", 21, 52},
+                                {"TitoloColli", "Colli", 74, 7},
+                                {"TitoloConfezione", "Confezione", 82, 13},
+                                {"TitoloUm", "U.M.", 96, 7},
+                                {"TitoloQuantita", "Quantità Totale", 104, 19},
+                                {"TitoloPrezzo", "Prezzo Unitario", 124, 19},
                                 {"TitoloSc1", "Sc.1%", 144, 8},
                                 {"TitoloSc2", "Sc.2%", 153, 8},
                                 {"TitoloImporto", "Importo Totale", 162, 20},
@@ -97,6 +99,9 @@ void TRepOrdV::Colonne()
     printing::EstremiDocumento(band, 26, m_testata);
 
     printing::TitoliColonne(band, kColonneRiga, 35);
+    // The discounts' titles stand over their figures' right edge, clear of "Prezzo Unitario".
+    for (const char *nome : {"TitoloSc1", "TitoloSc2"})
+        QuickRep1.Get<rep::Label>(QLatin1String(nome)).SetAlignment(rep::Align::Right);
 }
 
 void TRepOrdV::Riga()
@@ -296,9 +301,8 @@ void TRepOrdV::PageFooterBand1BeforePrint(rep::PrintContext &context)
         Mostra(r, QLatin1String(nome), conteggi);
     Mostra(r, QStringLiteral("Controvalore"), conteggi && m_divisa2);
     Mostra(r, QStringLiteral("TrasportoMezzo"), last);
-    const bool visibili[3] = {m_dialogo.Spesa1Visibile, m_dialogo.Spesa2Visibile, m_dialogo.Spesa3Visibile};
     for (int i = 0; i < 3; ++i)
-        Mostra(r, QStringLiteral("Spesa%1").arg(i + 1), conteggi && visibili[i]);
+        Mostra(r, QStringLiteral("Spesa%1").arg(i + 1), conteggi && printing::SpesaStampata(m_dialogo, i));
 }
 
 // --- Opener ---------------------------------------------------------------------------------------

@@ -423,10 +423,11 @@ void TRepOrizz::PageFooterBand1BeforePrint(rep::PrintContext &context)
     for (const char *name : {"Peso", "OraTrasporto", "InizioTrasporto"})
         Mostra(r, QLatin1String(name), last && TrasportoFacoltativo);
     // The gross total follows the last-page rule of the other totals.
-    for (const char *name :
-         {"Lordo", "ScTestata1", "ScTestata2", "ScMerce", "ScCassa", "Spesa1", "Spesa2", "Spesa3", "Bonifico",
-          "Arrotondamento", "Imponibile", "Imposta", "Totale", "SommaCrediti", "DaPagare"})
+    for (const char *name : {"Lordo", "ScTestata1", "ScTestata2", "ScMerce", "ScCassa", "Bonifico",
+                             "Arrotondamento", "Imponibile", "Imposta", "Totale", "SommaCrediti", "DaPagare"})
         Mostra(r, QLatin1String(name), conteggi);
+    for (int i = 0; i < 3; ++i)
+        Mostra(r, QStringLiteral("Spesa%1").arg(i + 1), conteggi && printing::SpesaStampata(m_dialogo, i));
     Mostra(r, QStringLiteral("Controvalore"),
            conteggi && Dati->Preferiti->FieldByName(QStringLiteral("PrezzoDivisa2")).AsBoolean());
     printing::MostraSlotsPiede(r, conteggi, m_scadenze);

@@ -103,7 +103,7 @@ void TRepPers1::Testata()
         .GetFont()
         .size = 8;
     // The real count of the prepared pages, as the counterfoil's last page.
-    band.Add<rep::SystemData>(QStringLiteral("Pagine"), 165, 46, 20, 3.6, rep::SystemKind::PageCount,
+    band.Add<rep::SystemData>(QStringLiteral("Pagine"), 166.5, 46, 18.5, 3.6, rep::SystemKind::PageCount,
                               QStringLiteral("di "))
         .GetFont()
         .size = 8;

@@ -175,9 +175,6 @@ void TRepPrest::FormCreate()
     Mostra(r, QStringLiteral("IvaDifferita"), m_dialogo.IvaSospesa);
     Mostra(r, QStringLiteral("Serie"), m_dialogo.SerieVisibile);
     printing::DidascalieSpese(r, m_dialogo, QStringLiteral("VSpe"));
-    const bool visibili[3] = {m_dialogo.Spesa1Visibile, m_dialogo.Spesa2Visibile, m_dialogo.Spesa3Visibile};
-    for (int i = 0; i < 3; ++i)
-        Mostra(r, QStringLiteral("Spesa%1").arg(i + 1), visibili[i]);
 
     printing::PartitaIvaOCodiceFiscale(r, testata);
 

@@ -534,10 +534,11 @@ void TRepVert::PageFooterBand1BeforePrint(rep::PrintContext &context)
     note.SetText(m_dialogo.Edit2->text());
     note.SetVisible(last);
     Mostra(r, QStringLiteral("Segue"), !last);
-    for (const char *name :
-         {"Lordo", "ScTestata1", "ScTestata2", "ScMerce", "ScCassa", "Spesa1", "Spesa2", "Spesa3",
-          "Imponibile", "Imposta", "Totale", "SommaCrediti", "DaPagare", "Arrotondamento", "Bonifico"})
+    for (const char *name : {"Lordo", "ScTestata1", "ScTestata2", "ScMerce", "ScCassa", "Imponibile",
+                             "Imposta", "Totale", "SommaCrediti", "DaPagare", "Arrotondamento", "Bonifico"})
         Mostra(r, QLatin1String(name), conteggi);
+    for (int i = 0; i < 3; ++i)
+        Mostra(r, QStringLiteral("Spesa%1").arg(i + 1), conteggi && printing::SpesaStampata(m_dialogo, i));
     // Due dates print only when the model asks for them ("Scadenze documento").
     printing::MostraSlotsPiede(r, conteggi, m_scadenze);
     for (const char *name :

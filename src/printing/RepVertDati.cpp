@@ -416,17 +416,25 @@ QString NotaPrezzi(const TQRDialog &dialogo)
                                      : QStringLiteral("I prezzi unitari sono indicati iva esclusa.");
 }
 
-void DidascalieSpese(rep::Report &report, const TQRDialog &dialogo, const QString &prefisso)
+bool SpesaStampata(const TQRDialog &dialogo, int i)
 {
     const QString spese[3] = {dialogo.DescrizioneSpesa1, dialogo.DescrizioneSpesa2,
                               dialogo.DescrizioneSpesa3};
     const bool visibili[3] = {dialogo.Spesa1Visibile, dialogo.Spesa2Visibile, dialogo.Spesa3Visibile};
+    return i >= 0 && i < 3 && visibili[i] && !spese[i].trimmed().isEmpty();
+}
+
+void DidascalieSpese(rep::Report &report, const TQRDialog &dialogo, const QString &prefisso)
+{
+    const QString spese[3] = {dialogo.DescrizioneSpesa1, dialogo.DescrizioneSpesa2,
+                              dialogo.DescrizioneSpesa3};
     for (int i = 0; i < 3; ++i) {
         auto &caption = report.Get<rep::Label>(prefisso + QString::number(i + 1));
         caption.SetText(spese[i]);
         // The user's description: cut to its cell rather than run into the next caption.
         caption.SetAutoSize(false);
-        caption.SetVisible(visibili[i]);
+        caption.SetVisible(SpesaStampata(dialogo, i));
+        report.Get(QStringLiteral("Spesa%1").arg(i + 1)).SetVisible(SpesaStampata(dialogo, i));
     }
 }
 

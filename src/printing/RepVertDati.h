@@ -133,8 +133,12 @@ void PrezzoNetto(rep::Expression &netto, const QString &suffisso, db::Dataset &r
 QString NotaPrezzi(const TQRDialog &dialogo);
 
 // The three expense captions (`prefisso` 1 to 3) with the print manager's descriptions, each shown
-// as it says.
+// as it says, and their values "Spesa1" to "Spesa3" left out where the caption is not printed.
 void DidascalieSpese(rep::Report &report, const TQRDialog &dialogo, const QString &prefisso);
+// Whether expense `i` (0 to 2) prints: shown on the document form and described. A new company's
+// expenses have no description, and a value printed under a blank caption reads as another
+// column's.
+bool SpesaStampata(const TQRDialog &dialogo, int i);
 // CaptionControvalore: "Controvalore in " the currency other than the document's, shown when the
 // preferences price in the second currency; returns that switch.
 bool DidascaliaControvalore(rep::Report &report, db::Dataset &testata);

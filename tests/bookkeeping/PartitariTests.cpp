@@ -617,6 +617,32 @@ TEST_F(PartitariTest, StatementsPrintAccountsWithLinesOrAClosingBalance)
     EXPECT_FALSE(testi.at(1).contains(QStringLiteral("Riporto")));
 }
 
+TEST_F(PartitariTest, StatementsFallBackToOnePdfFileWithoutAPrinter)
+{
+    // The workstation has no printer and "Stampante.." was never used: every statement of the
+    // group goes to one PDF file, whose name the user gives once.
+    ASSERT_TRUE(rep::IsPdfTarget(rep::DefaultPrinterIndex()));
+    Registra(200, "2026-01-10", "EUR", 0, {{1, 11, "D", 70, "Fattura nr. 9"}});
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("partitari.pdf"));
+    ui::DialogScript script;
+    script.Type(pdf);
+    ui::ModalDriver driver;
+    driver.Expect<TFImposta>([](TFImposta &d) {
+        d.DBLookupComboBox1->SetKeyValue(1);
+        d.MaskEdit1->setText(QStringLiteral("01/03/2026"));
+        d.MaskEdit2->setText(QStringLiteral("31/03/2026"));
+        QTest::mouseClick(d.Button1, Qt::LeftButton);
+    });
+    bookkeeping::Partitari2Click(nullptr);
+    EXPECT_TRUE(script.Errors().isEmpty()) << script.Errors().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(script.Shown().size(), 1u) << script.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(script.Shown().front().caption, rep::PdfTargetName());
+    const QString testo = PdfText(pdf);
+    for (const char *riga : {"Bianchi Mario", "Fattura nr. 2", "Rossi Anna", "Saldo finale periodo 70,00 D"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(riga))) << riga << "\n" << testo.toStdString();
+}
+
 TEST_F(PartitariTest, StatementsNeedAGroup)
 {
     ui::DialogScript script;

@@ -9,10 +9,12 @@
 #include "printing/RDialog.h"
 #include "printing/RepVertDati.h"
 #include "support/LayoutCheck.h"
+#include "support/Pdf.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -401,6 +403,31 @@ TEST_F(DocumentLayoutTest, CaptionsAndBoxesKeepApartWithEverythingPrinted)
         const rep::PreparedReport pagine = rep::Prepare(report);
         ASSERT_GE(pagine.PageCount(), 2) << codice;
         EXPECT_EQ(test::LayoutFaults(report) + test::LayoutFaults(pagine), QStringList()) << codice;
+    }
+}
+
+TEST_F(DocumentLayoutTest, TotalsRowPrintsEachValueUnderItsCaption)
+{
+    // As on a new company: the document form shows the three expenses, none described.
+    Modello(QStringLiteral("FAT"), kModelloFattura);
+    Fattura(1);
+    for (int codice : {63, 64}) {
+        auto dialogo = DialogoFattura(
+            [](TQRDialog &d) { d.Spesa1Visibile = d.Spesa2Visibile = d.Spesa3Visibile = true; });
+        dialogo->CodiceReport = codice;
+        dialogo->Inizializzazione();
+        rep::Report &report = *dialogo->Job().report;
+        const rep::PreparedReport pagine = rep::Prepare(report);
+        ASSERT_EQ(pagine.PageCount(), 1) << codice;
+        // The footer as its last print left it.
+        EXPECT_EQ(test::LayoutFaults(report), QStringList()) << codice;
+        const QString testo = test::TestoStampato(pagine);
+        const QStringList righe = testo.split(QLatin1Char('\n'));
+        const qsizetype didascalie = righe.indexOf(QRegularExpression(QStringLiteral("^Totale % Canale.*")));
+        ASSERT_GE(didascalie, 0) << codice << "\n" << testo.toStdString();
+        // The undescribed expenses print no "0,00" beside the gross total.
+        EXPECT_EQ(righe.at(didascalie + 1), QStringLiteral("102,60")) << codice << "\n"
+                                                                      << testo.toStdString();
     }
 }
 

@@ -5,8 +5,14 @@
 #include "app/ReportRegistry.h"
 #include "printing/RDialog.h"
 #include "printing/ReportCodes.h"
+#include "support/Pdf.h"
+
+#include "platform/report/Engine.h"
+#include "platform/report/Prepared.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace printtest {
 namespace {
@@ -91,11 +97,61 @@ TEST_F(DoppiaTest, VatIncludedPricesPreprintedModelAndNoTotalsOnTheReceipt)
     Ricevuta(QStringLiteral("RIN"));
     const QString testo = Stampa(true);
     EXPECT_EQ(testo.count(QStringLiteral("iva compresa.")), 2) << testo.toStdString();
-    // 2 x 12,00 in both halves; the amount in the buffer's own amount format.
-    EXPECT_EQ(testo.count(QStringLiteral("2,00\t12,00\t24\t")), 2) << testo.toStdString();
+    // 2 x 12,00 in both halves, the amount with the company's decimals.
+    EXPECT_EQ(testo.count(QStringLiteral("2,00\t12,00\t24,00\t")), 2) << testo.toStdString();
     // The heading only in the copy, the totals only in the copy.
     EXPECT_EQ(testo.count(QStringLiteral("Rossi Mario")), 1);
     EXPECT_EQ(testo.count(QStringLiteral("36,00")), 1);
+}
+
+TEST_F(DoppiaTest, AmountsKeepTheCompanysDecimalsInOneSizeOnBothCopies)
+{
+    Modello(QStringLiteral("RIC"), {{"STAMPACONTEGGI", "S"}});
+    Testata({{"Documento", "RIC"},
+             {"Tipo", "Ricevuta"},
+             {"Numero", 5},
+             {"Data", QDate(2026, 3, 2)},
+             {"Codice", 1},
+             {"Imponibile", 12.5},
+             {"Imposta", 2.75},
+             {"Totale", 15.25}});
+    Riga({{"Descrizione", "Lampada"},
+          {"Interno", "LMP"},
+          {"Colli", 1},
+          {"Confezione", 1},
+          {"UnitarioIE", 12.5},
+          {"UnitarioIC", 15.25},
+          {"Aliquota", 22},
+          {"Cod_Iva", 3},
+          {"Rigo", 1}});
+    RigaIva(3, 12.5);
+    auto dialogo = Dialogo([](TQRDialog &d) {
+        d.IntestatarioDocumento = QStringLiteral("Rossi Mario");
+        d.SoggettoDocumento = QStringLiteral("Clienti");
+        d.DescrizioneDivisa = QStringLiteral("Euro");
+    });
+    dialogo->CodiceReport = 150;
+    dialogo->Inizializzazione();
+    ASSERT_NE(dialogo->Job().report, nullptr);
+    const rep::PreparedReport pagine = rep::Prepare(*dialogo->Job().report);
+    ASSERT_EQ(pagine.PageCount(), 1);
+
+    // Price and amount on the receipt and on its copy, each with two decimals.
+    const QString stampato = test::TestoStampato(pagine);
+    EXPECT_EQ(stampato.count(QStringLiteral("1,00 12,50 12,50 22")), 2) << stampato.toStdString();
+    EXPECT_EQ(stampato.count(QStringLiteral("15,25")), 2) << stampato.toStdString();
+
+    // The line's values print in one size on both halves.
+    std::set<float> sizes;
+    int valori = 0;
+    for (const rep::DrawOp &op : pagine.pages.front().ops)
+        if (op.kind == rep::OpKind::Text &&
+            (op.text == QLatin1String("LMP") || op.text == QLatin1String("12,50"))) {
+            sizes.insert(pagine.styles.at(size_t(op.style)).size);
+            ++valori;
+        }
+    EXPECT_EQ(valori, 8) << "code, price, amount and taxable total on both halves";
+    EXPECT_EQ(sizes.size(), 1u);
 }
 
 } // namespace

@@ -131,6 +131,80 @@ QString BandName(const rep::Band &band)
     return band.Name().isEmpty() ? QString::fromLatin1(kinds[int(band.Kind())]) : band.Name();
 }
 
+bool Value(const rep::Element &element)
+{
+    return dynamic_cast<const rep::DataField *>(&element) != nullptr ||
+           dynamic_cast<const rep::Expression *>(&element) != nullptr;
+}
+
+// Where a value's ink lies: a short amount ("0,00") placed at the value's alignment.
+QRectF ValueInk(const rep::TextElement &value, rep::TextMeasure &measure)
+{
+    const QRectF box(value.Left(), value.Top(), value.Width(), value.Height());
+    const double width = std::min(box.width(), measure.Width(value.GetFont(), QStringLiteral("0,00")));
+    double left = box.left();
+    if (value.Alignment() == rep::Align::Right) left = box.right() - width;
+    if (value.Alignment() == rep::Align::Center) left = box.left() + (box.width() - width) / 2;
+    return QRectF(left, box.top(), width, box.height());
+}
+
+// Whether `element` lies right under `caption`'s box: its top within a few mm of the caption's
+// bottom, half its width or more under the caption.
+bool Under(const rep::Element &element, const rep::Label &caption)
+{
+    constexpr double kBelow = 2.5; // mm from a caption's bottom to its value's top
+    const double gap = element.Top() - (caption.Top() + caption.Height());
+    const double across = Overlap(caption.Left(), caption.Left() + caption.Width(), element.Left(),
+                                  element.Left() + element.Width());
+    return caption.Top() < element.Top() && gap > -kSlack - 0.5 && gap < kBelow &&
+           across >= element.Width() / 2;
+}
+
+int ValuesUnder(const rep::Band &band, const rep::Label &caption)
+{
+    int n = 0;
+    for (const auto &element : band.Elements())
+        if (element->Visible() && Value(*element) && Under(*element, caption)) ++n;
+    return n;
+}
+
+// A value placed right under a caption's box belongs to that caption: it prints only with the
+// caption printed (else it reads as the next column's), and its ink stands under the caption's.
+void CheckCaptions(const rep::Band &band, rep::TextMeasure &measure, const QString &where,
+                   QStringList &faults)
+{
+    for (const auto &element : band.Elements()) {
+        const auto *value = dynamic_cast<const rep::TextElement *>(element.get());
+        if (value == nullptr || !value->Visible() || !Value(*value)) continue;
+        std::vector<const rep::Label *> captions;
+        for (const auto &other : band.Elements()) {
+            const auto *label = dynamic_cast<const rep::Label *>(other.get());
+            if (label == nullptr || !label->GetFont().bold) continue; // captions are bold
+            if (Under(*value, *label)) captions.push_back(label);
+        }
+        if (captions.empty()) continue;
+        const rep::Label *shown = nullptr;
+        for (const rep::Label *caption : captions)
+            if (caption->Visible() && !caption->Text().trimmed().isEmpty()) shown = caption;
+        if (shown == nullptr) {
+            faults << QStringLiteral("%1: value %2 stands under no caption").arg(where, value->Name());
+            continue;
+        }
+        const QRectF captionBox(shown->Left(), shown->Top(), shown->Width(), shown->Height());
+        QRectF ink;
+        for (const QString &line : shown->Text().split(QLatin1Char('\n')))
+            ink |= Drawn(captionBox, line, shown->GetFont(), shown->Alignment(), measure);
+        if (!shown->AutoSize() || shown->WordWrap()) ink = ink.intersected(captionBox);
+        // Texts start under their caption; an amount set to the right may stand away from it. A
+        // caption over several values titles a row of them.
+        if (value->Alignment() != rep::Align::Right || ValuesUnder(band, *shown) > 1) continue;
+        const QRectF under = ValueInk(*value, measure);
+        if (Overlap(ink.left(), ink.right(), under.left(), under.right()) <= kSlack)
+            faults << QStringLiteral("%1: value %2 does not stand under its caption %3")
+                          .arg(where, value->Name(), Quoted(shown->Text()));
+    }
+}
+
 } // namespace
 
 QStringList LayoutFaults(const rep::Report &report)
@@ -153,6 +227,7 @@ QStringList LayoutFaults(const rep::Report &report)
                 pieces.push_back({element->Name(), box, box, true}); // only its place is checked
         }
         CheckPieces(pieces, 0, width, BandName(*band), true, faults);
+        CheckCaptions(*band, measure, BandName(*band), faults);
     }
     return faults;
 }

@@ -28,6 +28,23 @@ int PreparedReport::AddImage(const QImage &image)
     return int(images.size()) - 1;
 }
 
+void AppendPages(PreparedReport &into, const PreparedReport &from)
+{
+    if (into.pages.empty() && into.title.isEmpty()) into.title = from.title;
+    std::vector<int> styles, images;
+    for (const DrawStyle &style : from.styles)
+        styles.push_back(into.InternStyle(style));
+    for (const QImage &image : from.images)
+        images.push_back(into.AddImage(image));
+    for (PreparedPage page : from.pages) {
+        for (DrawOp &op : page.ops) {
+            const std::vector<int> &map = op.kind == OpKind::Image ? images : styles;
+            if (op.style >= 0 && size_t(op.style) < map.size()) op.style = map[size_t(op.style)];
+        }
+        into.pages.push_back(std::move(page));
+    }
+}
+
 QString PageCountToken()
 {
     return QStringLiteral(u"\uE000#\uE000");

@@ -70,6 +70,10 @@ private:
     QHash<DrawStyle, int> m_styleIndex;
 };
 
+// Appends the pages of another run, with their styles and images, so that several runs go out
+// as one job (one file) while each keeps its own page numbers.
+void AppendPages(PreparedReport &into, const PreparedReport &from);
+
 // Stands in a text for the number of pages of the run, until the run ends.
 QString PageCountToken();
 
