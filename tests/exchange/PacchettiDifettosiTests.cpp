@@ -9,6 +9,7 @@
 #include "platform/io/TabellaFileScrittura.h"
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
+#include "support/ValoriLimite.h"
 
 #include <QDate>
 #include <QFile>
@@ -16,9 +17,12 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -89,6 +93,30 @@ protected:
                                       .arg(riga)));
             q.addBindValue(valore);
             ASSERT_TRUE(q.exec());
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("guasto"));
+    }
+
+    // Rebuilds a packet table with columns of no declared kind, as a sender writing its own file
+    // may: the engine then keeps a text as text, where a typed column would have converted it.
+    static void SenzaTipi(const QString &file, const char *tabella)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("guasto"));
+            db.setDatabaseName(file);
+            ASSERT_TRUE(db.open());
+            QStringList colonne;
+            for (const io::CampoTabella &c : exchange::Tracciato(QLatin1String(tabella)).campi)
+                colonne << QLatin1Char('"') + c.nome + QLatin1Char('"');
+            QSqlQuery q(db);
+            for (const QString &sql :
+                 {QStringLiteral("ALTER TABLE %1 RENAME TO Vecchia").arg(QLatin1String(tabella)),
+                  QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(tabella), colonne.join(u',')),
+                  QStringLiteral("INSERT INTO %1 SELECT * FROM Vecchia").arg(QLatin1String(tabella)),
+                  QStringLiteral("DROP TABLE Vecchia")})
+                ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
             q.finish();
             db.close();
         }
@@ -317,6 +345,101 @@ TEST_F(PacchettiDifettosiTest, AValueTooWideForItsColumnNamesPacketTableRowAndFi
         }
         EXPECT_EQ(Conta(caso.vuota), 0) << caso.vuota;
         EXPECT_EQ(exchange::PacchettiInAttesa(Cartella()), QList<int>{9});
+    }
+}
+
+// The shared table of edge values, written as text where a whole number (an article's key, a
+// price list, a VAT rate) or an amount goes: each is merged as the value it reads as, with a
+// point as the decimal separator, or the packet is refused naming field, row and file before
+// anything is merged. "3.0", "3e0" or a no-break space once read as a number by the check and as
+// 0 by the merge: article K3 lost its price lists, a price went to list 0, a VAT code of 0 % was
+// made.
+TEST_F(PacchettiDifettosiTest, EveryNumberIsMergedAsTheValueItReadsAsOrRefusesThePacket)
+{
+    struct Caso {
+        QString testo;
+        std::optional<double> intero, punto;
+        bool vuoto;
+    };
+    std::vector<Caso> casi;
+    for (const test::ValoreLimite &v : test::ValoriLimite())
+        casi.push_back({v.testo, v.intero, v.punto, v.vuoto});
+    // Bounds written as text: an INTEGER key, a SMALLINT list and an amount, and one past each.
+    casi.push_back({QStringLiteral("2147483647"), 2147483647.0, 2147483647.0, false});
+    casi.push_back({QStringLiteral("32767"), 32767.0, 32767.0, false});
+    casi.push_back({QStringLiteral("-32768"), -32768.0, -32768.0, false});
+    casi.push_back({QStringLiteral("922337203685477"), 922337203685477.0, 922337203685477.0, false});
+    casi.push_back({QStringLiteral("-922337203685478"), -922337203685478.0, -922337203685478.0, false});
+    const auto entro = [](const char *campo, double n) {
+        if (QLatin1String(campo) == QLatin1String("Listino")) return n >= -32768 && n <= 32767;
+        if (QLatin1String(campo) == QLatin1String("PrezzoIC")) return std::abs(n) <= 922337203685477.0;
+        return n >= -2147483648.0 && n <= 2147483647.0;
+    };
+    for (const char *campo : {"Cod_Art", "Listino", "Iva", "PrezzoIC"}) {
+        const bool prezzo = QLatin1String(campo) == QLatin1String("PrezzoIC");
+        const bool chiave = QLatin1String(campo) == QLatin1String("Cod_Art") ||
+                            QLatin1String(campo) == QLatin1String("Listino");
+        const char *tabella =
+            QLatin1String(campo) == QLatin1String("Cod_Art") || QLatin1String(campo) == QLatin1String("Iva")
+                ? "TxArt"
+                : "TxVen";
+        for (const Caso &caso : casi) {
+            SCOPED_TRACE(std::string(campo) + " = '" + caso.testo.toStdString() + "'");
+            const std::optional<double> atteso = prezzo ? caso.punto : caso.intero;
+            const bool accolto = atteso ? entro(campo, *atteso) : caso.vuoto && !chiave;
+            // The article's codes and prices carry the key it reads as, so that they go with it.
+            const double chiaveArticolo =
+                QLatin1String(campo) == QLatin1String("Cod_Art") && atteso && accolto ? *atteso : 7;
+            Scrivi(5, {{QStringLiteral("TxArt"),
+                        {Riga("TxArt", {{"Cod_Art", chiaveArticolo},
+                                        {"Id_Art", QStringLiteral("K3")},
+                                        {"Descriz", QStringLiteral("Articolo")},
+                                        {"Iva", 10}})}},
+                       {QStringLiteral("TxAcq"),
+                        {Riga("TxAcq", {{"Cod_Art", chiaveArticolo},
+                                        {"Id_For", QStringLiteral("8001")},
+                                        {"TipoCodice", QStringLiteral("EAN")}})}},
+                       {QStringLiteral("TxVen"),
+                        {Riga("TxVen", {{"Cod_Art", chiaveArticolo}, {"Listino", 1}, {"PrezzoIC", 4.5}})}}});
+            const QString file = exchange::FilePacchetto(Cartella(), QLatin1String(tabella), 5);
+            SenzaTipi(file, tabella);
+            Altera(file, tabella, campo,
+                   caso.testo.isNull() ? QVariant(QMetaType(QMetaType::QString)) : caso.testo, 1);
+            try {
+                exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 5, {}, Oggi);
+                EXPECT_TRUE(accolto) << "merged";
+            } catch (const std::runtime_error &e) {
+                EXPECT_FALSE(accolto) << e.what();
+                EXPECT_EQ(
+                    QString::fromUtf8(e.what()),
+                    QStringLiteral("Aggiornamento nr. 5, tabella %1: Valore non valido nel campo %2, riga "
+                                   "1, del file %3.")
+                        .arg(QLatin1String(tabella), QLatin1String(campo), file));
+                EXPECT_EQ(Conta("ARTICOLI"), 0);
+                EXPECT_EQ(exchange::PacchettiInAttesa(Cartella()), QList<int>{5});
+                continue;
+            }
+            QSqlQuery q = Main().Run(
+                QStringLiteral("SELECT L.LISTINO, L.PREZZOIC, I.ALI_IVA FROM ARTICOLI A JOIN LISTCLI L ON "
+                               "L.COD_ART = A.COD_ART "
+                               "JOIN REPARTI R ON R.COD_REP = A.COD_REP JOIN IVA I ON I.COD_IVA = R.COD_IVA "
+                               "WHERE A.ID_ART = 'K3'"));
+            // The article keeps its price list whatever key it came under.
+            ASSERT_TRUE(q.next());
+            const double listino = q.value(0).toDouble(), prezzoIC = q.value(1).toDouble(),
+                         aliquota = q.value(2).toDouble();
+            const bool nullo = q.value(1).isNull();
+            EXPECT_FALSE(q.next());
+            q.finish();
+            if (QLatin1String(campo) == QLatin1String("Listino")) EXPECT_EQ(listino, *atteso);
+            if (QLatin1String(campo) == QLatin1String("Iva")) EXPECT_EQ(aliquota, atteso.value_or(0));
+            if (prezzo) {
+                EXPECT_EQ(nullo, !atteso);
+                if (atteso) EXPECT_EQ(prezzoIC, *atteso);
+            }
+            for (const char *t : {"LISTCLI", "LISTFOR", "ARTICOLI", "REPARTI", "IVA"})
+                Main().ExecSQL(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        }
     }
 }
 
