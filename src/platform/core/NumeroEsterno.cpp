@@ -76,20 +76,33 @@ std::optional<double> LeggiDecimale(QStringView testo, SeparatoreDecimale separa
     const bool negativo = Segno(testo);
     const QChar punto = separatore == SeparatoreDecimale::Punto ? QLatin1Char('.') : QLatin1Char(',');
     const qsizetype posizione = testo.indexOf(punto);
-    const QStringView intera = posizione < 0 ? testo : testo.left(posizione);
+    QStringView intera = posizione < 0 ? testo : testo.left(posizione);
+    QString senzaMigliaia;
+    if (separatore == SeparatoreDecimale::Italiano && intera.contains(QLatin1Char('.'))) {
+        const auto gruppi = intera.split(QLatin1Char('.'));
+        for (qsizetype i = 0; i < gruppi.size(); ++i) {
+            const qsizetype cifre = gruppi.at(i).size();
+            if (i == 0 ? (cifre < 1 || cifre > 3) : cifre != 3) return std::nullopt;
+            senzaMigliaia += gruppi.at(i);
+        }
+        intera = senzaMigliaia;
+    }
     const QStringView decimali = posizione < 0 ? QStringView() : testo.mid(posizione + 1);
     if (!SoloCifre(intera) || (posizione >= 0 && !SoloCifre(decimali))) return std::nullopt;
-    std::string cifre = (negativo ? "-" : "") + intera.toString().toStdString();
-    if (!decimali.isEmpty()) cifre += '.' + decimali.toString().toStdString();
+    // The digits as plain ASCII for the conversion, which reads exactly this form.
+    QByteArray cifre;
+    if (negativo) cifre.append('-');
+    cifre.append(intera.toLatin1());
+    if (!decimali.isEmpty()) cifre.append('.').append(decimali.toLatin1());
     double valore = 0;
-    const auto letto = std::from_chars(cifre.data(), cifre.data() + cifre.size(), valore);
+    const auto letto = std::from_chars(cifre.constData(), cifre.constData() + cifre.size(), valore);
     if (letto.ec == std::errc::result_out_of_range) {
         // Too small for a double is as good as zero; too large (whole units) has no double.
         for (QChar c : intera)
             if (c != u'0') return std::nullopt;
         return negativo ? -0.0 : 0.0;
     }
-    if (letto.ec != std::errc() || letto.ptr != cifre.data() + cifre.size() || !std::isfinite(valore))
+    if (letto.ec != std::errc() || letto.ptr != cifre.constData() + cifre.size() || !std::isfinite(valore))
         return std::nullopt;
     return valore;
 }

@@ -15,7 +15,9 @@ class QVariant;
 // here), no hexadecimal, nothing after the digits. A whole number takes no fraction, not even
 // ".0". Bounds are the caller's: they depend on where the value goes.
 
-enum class SeparatoreDecimale { Punto, Virgola };
+// Italiano: the comma, with thousands dots only where they belong ("1.234.567,5", never "1.5"),
+// as files written with the Italian regional settings carry them.
+enum class SeparatoreDecimale { Punto, Virgola, Italiano };
 
 // Whether the text is nothing but ASCII spaces (a value not given).
 bool TestoVuoto(QStringView testo);

@@ -37,6 +37,17 @@ TEST(NumeroEsternoTest, WholeNumbersReadToTheirSixtyFourBitBoundsAndNoFurther)
                                SeparatoreDecimale::Punto));
 }
 
+// Files written with the Italian regional settings may group thousands, only in threes.
+TEST(NumeroEsternoTest, ItalianNumbersTakeThousandsDotsWhereTheyBelong)
+{
+    EXPECT_EQ(LeggiDecimale(u"1.234,5", SeparatoreDecimale::Italiano), 1234.5);
+    EXPECT_EQ(LeggiDecimale(u"-922.337.203.685.477,00", SeparatoreDecimale::Italiano), -922337203685477.0);
+    EXPECT_EQ(LeggiDecimale(u"1,5", SeparatoreDecimale::Italiano), 1.5);
+    for (const char16_t *testo : {u"1.5", u"12.34", u"1.2345", u".123", u"1..234", u"3.0", u"1.234e1"})
+        EXPECT_FALSE(LeggiDecimale(testo, SeparatoreDecimale::Italiano))
+            << QString::fromUtf16(testo).toStdString();
+}
+
 // Typed cells of table files: a double is itself, and whole only when it has no fraction.
 TEST(NumeroEsternoTest, TypedCellsAreTakenAsTheyAre)
 {

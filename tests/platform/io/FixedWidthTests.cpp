@@ -106,7 +106,9 @@ TEST(FixedWidth, WholeNumberFieldsReadTheEdgeValuesStrictly)
         const io::FixedFields f(io::ToWindows1252(QStringLiteral("X") + v.testo.leftJustified(9)));
         const std::optional<qint64> letto = f.Integer(2, 10);
         ASSERT_EQ(letto.has_value(), v.intero.has_value() || v.vuoto);
-        if (letto) EXPECT_EQ(double(*letto), v.vuoto ? 0.0 : *v.intero);
+        if (letto) {
+            EXPECT_EQ(double(*letto), v.vuoto ? 0.0 : *v.intero);
+        }
     }
 }
 
