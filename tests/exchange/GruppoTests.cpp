@@ -31,11 +31,13 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <tuple>
@@ -686,71 +688,129 @@ TEST_F(GruppoTest, EveryNumberOfAPackageReadsOnceOrRefusesThePackageWhole)
         const QLatin1String nome(campo);
         const bool intero = nome == QLatin1String("Colli") || nome == QLatin1String("Deposito");
         const bool giacenze = nome == QLatin1String("Deposito") || nome == QLatin1String("Giacenza");
-        for (const Caso &caso : casi) {
-            SCOPED_TRACE(std::string(campo) + " = '" + caso.testo.toStdString() + "'");
-            std::optional<double> atteso = intero ? caso.intero : caso.virgola;
-            if (caso.vuoto && nome != QLatin1String("Deposito")) atteso = 0;
-            // What the columns hold: a SMALLINT deposit, an INTEGER of packs, and a price whose
-            // VAT-included value (22 %) must be an amount too.
-            if (atteso && nome == QLatin1String("Deposito") && std::abs(*atteso) > 32767) atteso.reset();
-            if (atteso && nome == QLatin1String("Colli") && std::abs(*atteso) > 2147483647) atteso.reset();
-            if (atteso && nome == QLatin1String("Acquisto") && std::abs(*atteso) * 1.22 > 922337203685477.0)
-                atteso.reset();
+        const auto atteso = [&](const Caso &caso) -> std::optional<double> {
+            if (caso.vuoto)
+                return nome == QLatin1String("Deposito") ? std::nullopt : std::optional<double>(0);
+            const std::optional<double> n = intero ? caso.intero : caso.virgola;
+            // What the columns hold: a SMALLINT deposit (and not the shop's own, 1), an INTEGER of
+            // packs, and a price whose VAT-included value (22 %) must be an amount too.
+            if (!n) return n;
+            if (nome == QLatin1String("Deposito") && (std::abs(*n) > 32767 || *n == 1)) return std::nullopt;
+            if (nome == QLatin1String("Colli") && std::abs(*n) > 2147483647) return std::nullopt;
+            if (nome == QLatin1String("Acquisto") && std::abs(*n) * 1.22 > 922337203685477.0)
+                return std::nullopt;
+            return n;
+        };
+        // A package whose lines (or stock rows) carry the given texts in the field.
+        const auto pacchetto = [&](const QStringList &testi) {
             ++numero;
+            Esegui({"UPDATE ARTICOLI SET DESCRIZ = 'Vite' WHERE COD_ART = 20", "DELETE FROM GIACENZE"});
             const QString art = Articoli({{{"Codice", "V1"}, {"Iva", "22"}, {"Descrizion", "Vite nuova"}}},
                                          QStringLiteral("Art1%1.db").arg(numero, 4, 10, QLatin1Char('0')));
-            QHash<QString, QVariant> riga{
-                {"Codice", "V1"},     {"Colli", "2"},  {"Confezione", "6"},
-                {"Acquisto", "1,25"}, {"Sc1", "0"},    {"Sc2", "0"},
-                {"Sc3", "0"},         {"Sc4", "0"},    {"Numero", QString::number(numero)},
-                {"Mov", "1"},         {"ColliO", "0"}, {"ConfezioneO", "0"}};
-            riga.insert(QStringLiteral("Data"), QDateTime(data, QTime(0, 0)));
-            QHash<QString, QVariant> giacenza{{"Id_Art", "V1"}, {"Deposito", "3"}, {"Giacenza", "4,5"}};
-            (giacenze ? giacenza : riga).insert(nome, caso.testo);
-            QVariantList valori;
-            for (const QString &c : colonneDoc)
-                valori << riga.value(c);
-            const QString doc = exchange::FileFratello(art, QStringLiteral("Doc"));
-            const QString gia = exchange::FileFratello(art, QStringLiteral("Gar"));
-            io::ScriviTabellaFile(doc, QStringLiteral("DocMag"), campiDoc, {valori});
-            io::ScriviTabellaFile(
-                gia, QStringLiteral("DocGia"), campiGia,
-                {{giacenza.value("Id_Art"), giacenza.value("Deposito"), giacenza.value("Giacenza")}});
-            Esegui({"UPDATE ARTICOLI SET DESCRIZ = 'Vite' WHERE COD_ART = 20", "DELETE FROM GIACENZE"});
+            QList<QVariantList> righe, stock;
+            for (int k = 0; k < testi.size(); ++k) {
+                QHash<QString, QVariant> riga{
+                    {"Codice", "V1"},     {"Colli", "2"},  {"Confezione", "6"},
+                    {"Acquisto", "1,25"}, {"Sc1", "0"},    {"Sc2", "0"},
+                    {"Sc3", "0"},         {"Sc4", "0"},    {"Numero", QString::number(numero)},
+                    {"Mov", "1"},         {"ColliO", "0"}, {"ConfezioneO", "0"}};
+                riga.insert(QStringLiteral("Data"), QDateTime(data, QTime(0, 0)));
+                QHash<QString, QVariant> giacenza{
+                    {"Id_Art", "V1"}, {"Deposito", QString::number(10 + k)}, {"Giacenza", "4,5"}};
+                (giacenze ? giacenza : riga).insert(nome, testi.at(k));
+                QVariantList valori;
+                for (const QString &c : colonneDoc)
+                    valori << riga.value(c);
+                righe << valori;
+                stock << QVariantList{giacenza.value("Id_Art"), giacenza.value("Deposito"),
+                                      giacenza.value("Giacenza")};
+            }
+            if (!giacenze)
+                stock = {{"V1", "3", "4,5"}};
+            else
+                righe = {righe.first()};
+            io::ScriviTabellaFile(exchange::FileFratello(art, QStringLiteral("Doc")),
+                                  QStringLiteral("DocMag"), campiDoc, righe);
+            io::ScriviTabellaFile(exchange::FileFratello(art, QStringLiteral("Gar")),
+                                  QStringLiteral("DocGia"), campiGia, stock);
+            return art;
+        };
+
+        // The values that read go in together, one line (or stock row) each.
+        QList<const Caso *> accolti;
+        QStringList testi;
+        for (const Caso &caso : casi)
+            if (atteso(caso)) {
+                accolti << &caso;
+                testi << caso.testo;
+            }
+        {
+            const QString art = pacchetto(testi);
+            ui::DialogScript script;
+            exchange::Gruppo g(Connessioni(), Oggi);
+            EXPECT_TRUE(g.AggiornaPacchetto(art)) << campo << Elenco(script.Texts());
+            EXPECT_TRUE(script.Texts().isEmpty()) << Elenco(script.Texts());
+        }
+        const QStringList righe =
+            giacenze
+                ? Sql(QStringLiteral("SELECT DEPOSITO, GIACENZA FROM GIACENZE WHERE CODICEARTICOLO = 20 AND "
+                                     "DEPOSITO <> 3 ORDER BY DEPOSITO"))
+                : Sql(QStringLiteral(
+                          "SELECT M.COLLI, M.CONFEZIONE, M.UNITARIOIE, M.SC1 FROM MAGAZZINO M JOIN "
+                          "FATTURE F ON F.SERIEPRIMA = M.SERIEPRIMA WHERE F.NUMDOC = ? ORDER BY "
+                          "M.SERIEMAG"),
+                      {numero});
+        ASSERT_EQ(righe.size(), accolti.size()) << campo << Elenco(righe);
+        QList<double> letti, attesi;
+        for (int k = 0; k < accolti.size(); ++k) {
+            const QStringList valori = righe.at(k).split(u'|');
+            const int indice = nome == QLatin1String("Deposito") ? 0
+                               : giacenze
+                                   ? 1
+                                   : int(QStringList{"Colli", "Confezione", "Acquisto", "Sc1"}.indexOf(nome));
+            letti << valori.at(indice).toDouble();
+            attesi << *atteso(*accolti.at(k));
+        }
+        // Stock rows come back by deposit.
+        if (nome == QLatin1String("Deposito")) std::sort(attesi.begin(), attesi.end());
+        EXPECT_EQ(letti, attesi) << campo;
+
+        // Each value that does not read, or does not fit, refuses its package whole.
+        const QString art = pacchetto({QStringLiteral("0")});
+        const QString tabella =
+            exchange::FileFratello(art, giacenze ? QStringLiteral("Gar") : QStringLiteral("Doc"));
+        for (const Caso &caso : casi) {
+            if (atteso(caso)) continue;
+            SCOPED_TRACE(std::string(campo) + " = '" + caso.testo.toStdString() + "'");
+            {
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("guasto"));
+                db.setDatabaseName(tabella);
+                ASSERT_TRUE(db.open());
+                QSqlQuery q(db);
+                ASSERT_TRUE(q.prepare(
+                    QStringLiteral("UPDATE %1 SET %2 = ?")
+                        .arg(giacenze ? QStringLiteral("DocGia") : QStringLiteral("DocMag"), nome)));
+                q.addBindValue(caso.testo.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                                                   : QVariant(caso.testo));
+                ASSERT_TRUE(q.exec());
+                q.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("guasto"));
             const QStringList prima = Sql(QStringLiteral("SELECT COUNT(*) FROM FATTURE"));
             ui::DialogScript script;
             exchange::Gruppo g(Connessioni(), Oggi);
-            const bool registrato = g.AggiornaPacchetto(art);
-            EXPECT_EQ(registrato, atteso.has_value()) << Elenco(script.Texts());
-            if (!atteso) {
-                EXPECT_EQ(script.Texts(),
-                          QStringList{exchange::kErrorePacchetto +
-                                      QStringLiteral("\nValore non valido nel campo %1, riga 1, del file %2.")
-                                          .arg(nome, giacenze ? gia : doc)});
-                EXPECT_EQ(Sql(QStringLiteral("SELECT DESCRIZ FROM ARTICOLI WHERE COD_ART = 20")),
-                          QStringList{"Vite"})
-                    << "nothing of the package is applied";
-                EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM FATTURE")), prima);
-                EXPECT_TRUE(Sql(QStringLiteral("SELECT 1 FROM GIACENZE")).isEmpty());
-                continue;
-            }
-            EXPECT_TRUE(script.Texts().isEmpty()) << Elenco(script.Texts());
-            QSqlQuery q = m_company.varnetica->Run(QStringLiteral(
-                "SELECT FIRST 1 COLLI, CONFEZIONE, UNITARIOIE, SC1 FROM MAGAZZINO ORDER BY SERIEMAG DESC"));
-            ASSERT_TRUE(q.next());
-            const double riletto[] = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(),
-                                      q.value(3).toDouble()};
-            q.finish();
-            const int indice = int(QStringList{"Colli", "Confezione", "Acquisto", "Sc1"}.indexOf(nome));
-            if (indice >= 0) EXPECT_EQ(riletto[indice], *atteso);
-            if (giacenze) {
-                const double deposito = nome == QLatin1String("Deposito") ? *atteso : 3;
-                const QStringList stock = Sql(QStringLiteral("SELECT GIACENZA FROM GIACENZE WHERE "
-                                                             "CODICEARTICOLO = 20 AND DEPOSITO = ?"),
-                                              {deposito});
-                ASSERT_EQ(stock.size(), 1);
-                EXPECT_EQ(stock.first().toDouble(), nome == QLatin1String("Giacenza") ? *atteso : 4.5);
-            }
+            EXPECT_FALSE(g.AggiornaPacchetto(art));
+            EXPECT_EQ(script.Texts(),
+                      QStringList{exchange::kErrorePacchetto +
+                                  QStringLiteral("\nValore non valido nel campo %1, riga 1, del file %2.")
+                                      .arg(nome, tabella)});
+            EXPECT_EQ(Sql(QStringLiteral("SELECT DESCRIZ FROM ARTICOLI WHERE COD_ART = 20")),
+                      QStringList{"Vite"})
+                << "nothing of the package is applied";
+            EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM FATTURE")), prima);
+            EXPECT_TRUE(Sql(QStringLiteral("SELECT 1 FROM GIACENZE")).isEmpty());
         }
     }
 }

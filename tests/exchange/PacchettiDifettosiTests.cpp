@@ -370,76 +370,109 @@ TEST_F(PacchettiDifettosiTest, EveryNumberIsMergedAsTheValueItReadsAsOrRefusesTh
     casi.push_back({QStringLiteral("-32768"), -32768.0, -32768.0, false});
     casi.push_back({QStringLiteral("922337203685477"), 922337203685477.0, 922337203685477.0, false});
     casi.push_back({QStringLiteral("-922337203685478"), -922337203685478.0, -922337203685478.0, false});
-    const auto entro = [](const char *campo, double n) {
-        if (QLatin1String(campo) == QLatin1String("Listino")) return n >= -32768 && n <= 32767;
-        if (QLatin1String(campo) == QLatin1String("PrezzoIC")) return std::abs(n) <= 922337203685477.0;
-        return n >= -2147483648.0 && n <= 2147483647.0;
-    };
     for (const char *campo : {"Cod_Art", "Listino", "Iva", "PrezzoIC"}) {
-        const bool prezzo = QLatin1String(campo) == QLatin1String("PrezzoIC");
-        const bool chiave = QLatin1String(campo) == QLatin1String("Cod_Art") ||
-                            QLatin1String(campo) == QLatin1String("Listino");
+        const QLatin1String nome(campo);
+        const bool prezzo = nome == QLatin1String("PrezzoIC");
+        const bool chiave = nome == QLatin1String("Cod_Art") || nome == QLatin1String("Listino");
         const char *tabella =
-            QLatin1String(campo) == QLatin1String("Cod_Art") || QLatin1String(campo) == QLatin1String("Iva")
-                ? "TxArt"
-                : "TxVen";
+            nome == QLatin1String("Cod_Art") || nome == QLatin1String("Iva") ? "TxArt" : "TxVen";
+        const auto atteso = [&](const Caso &caso) -> std::optional<double> {
+            const std::optional<double> n = prezzo ? caso.punto : caso.intero;
+            if (!n) return caso.vuoto && !chiave ? std::optional<double>(0) : std::nullopt;
+            const double limite = prezzo                             ? 922337203685477.0
+                                  : nome == QLatin1String("Listino") ? 32767
+                                                                     : 2147483647;
+            if (*n > limite || *n < -limite - (prezzo ? 0 : 1)) return std::nullopt;
+            return n;
+        };
+        // The values that read go in together, one article each: each is merged as the value it
+        // reads as, and its codes and prices, which carry the key it reads as, go with it.
+        QHash<QString, QList<QVariantList>> pacchetto;
+        QList<const Caso *> accolti;
         for (const Caso &caso : casi) {
-            SCOPED_TRACE(std::string(campo) + " = '" + caso.testo.toStdString() + "'");
-            const std::optional<double> atteso = prezzo ? caso.punto : caso.intero;
-            const bool accolto = atteso ? entro(campo, *atteso) : caso.vuoto && !chiave;
-            // The article's codes and prices carry the key it reads as, so that they go with it.
-            const double chiaveArticolo =
-                QLatin1String(campo) == QLatin1String("Cod_Art") && atteso && accolto ? *atteso : 7;
-            Scrivi(5, {{QStringLiteral("TxArt"),
-                        {Riga("TxArt", {{"Cod_Art", chiaveArticolo},
-                                        {"Id_Art", QStringLiteral("K3")},
-                                        {"Descriz", QStringLiteral("Articolo")},
-                                        {"Iva", 10}})}},
-                       {QStringLiteral("TxAcq"),
-                        {Riga("TxAcq", {{"Cod_Art", chiaveArticolo},
-                                        {"Id_For", QStringLiteral("8001")},
-                                        {"TipoCodice", QStringLiteral("EAN")}})}},
-                       {QStringLiteral("TxVen"),
-                        {Riga("TxVen", {{"Cod_Art", chiaveArticolo}, {"Listino", 1}, {"PrezzoIC", 4.5}})}}});
-            const QString file = exchange::FilePacchetto(Cartella(), QLatin1String(tabella), 5);
-            SenzaTipi(file, tabella);
-            Altera(file, tabella, campo,
-                   caso.testo.isNull() ? QVariant(QMetaType(QMetaType::QString)) : caso.testo, 1);
-            try {
-                exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 5, {}, Oggi);
-                EXPECT_TRUE(accolto) << "merged";
-            } catch (const std::runtime_error &e) {
-                EXPECT_FALSE(accolto) << e.what();
-                EXPECT_EQ(
-                    QString::fromUtf8(e.what()),
-                    QStringLiteral("Aggiornamento nr. 5, tabella %1: Valore non valido nel campo %2, riga "
-                                   "1, del file %3.")
-                        .arg(QLatin1String(tabella), QLatin1String(campo), file));
-                EXPECT_EQ(Conta("ARTICOLI"), 0);
-                EXPECT_EQ(exchange::PacchettiInAttesa(Cartella()), QList<int>{5});
-                continue;
-            }
+            if (!atteso(caso)) continue;
+            const int k = int(accolti.size());
+            accolti << &caso;
+            const QVariant codArt =
+                nome == QLatin1String("Cod_Art") ? QVariant(*atteso(caso)) : QVariant(100 + k);
+            pacchetto[QStringLiteral("TxArt")] << Riga("TxArt", {{"Cod_Art", codArt},
+                                                                 {"Id_Art", QStringLiteral("K%1").arg(k)},
+                                                                 {"Descriz", QStringLiteral("Articolo")},
+                                                                 {"Iva", 10}});
+            pacchetto[QStringLiteral("TxAcq")] << Riga("TxAcq", {{"Cod_Art", codArt},
+                                                                 {"Id_For", QStringLiteral("800%1").arg(k)},
+                                                                 {"TipoCodice", QStringLiteral("EAN")}});
+            pacchetto[QStringLiteral("TxVen")]
+                << Riga("TxVen", {{"Cod_Art", codArt}, {"Listino", 1}, {"PrezzoIC", 4.5}});
+        }
+        Scrivi(5, pacchetto);
+        const QString file = exchange::FilePacchetto(Cartella(), QLatin1String(tabella), 5);
+        SenzaTipi(file, tabella);
+        for (int k = 0; k < accolti.size(); ++k) {
+            const QString &testo = accolti.at(k)->testo;
+            Altera(file, tabella, campo, testo.isNull() ? QVariant(QMetaType(QMetaType::QString)) : testo,
+                   k + 1);
+        }
+        exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 5, {}, Oggi);
+        for (int k = 0; k < accolti.size(); ++k) {
+            SCOPED_TRACE(std::string(campo) + " = '" + accolti.at(k)->testo.toStdString() + "'");
+            const double valore = *atteso(*accolti.at(k));
             QSqlQuery q = Main().Run(
-                QStringLiteral("SELECT L.LISTINO, L.PREZZOIC, I.ALI_IVA FROM ARTICOLI A JOIN LISTCLI L ON "
-                               "L.COD_ART = A.COD_ART "
-                               "JOIN REPARTI R ON R.COD_REP = A.COD_REP JOIN IVA I ON I.COD_IVA = R.COD_IVA "
-                               "WHERE A.ID_ART = 'K3'"));
+                QStringLiteral(
+                    "SELECT L.LISTINO, L.PREZZOIC, I.ALI_IVA FROM ARTICOLI A JOIN LISTCLI L ON L.COD_ART "
+                    "= A.COD_ART JOIN REPARTI R ON R.COD_REP = A.COD_REP JOIN IVA I ON I.COD_IVA = "
+                    "R.COD_IVA WHERE A.ID_ART = ?"),
+                {QStringLiteral("K%1").arg(k)});
             // The article keeps its price list whatever key it came under.
             ASSERT_TRUE(q.next());
-            const double listino = q.value(0).toDouble(), prezzoIC = q.value(1).toDouble(),
-                         aliquota = q.value(2).toDouble();
-            const bool nullo = q.value(1).isNull();
-            EXPECT_FALSE(q.next());
-            q.finish();
-            if (QLatin1String(campo) == QLatin1String("Listino")) EXPECT_EQ(listino, *atteso);
-            if (QLatin1String(campo) == QLatin1String("Iva")) EXPECT_EQ(aliquota, atteso.value_or(0));
-            if (prezzo) {
-                EXPECT_EQ(nullo, !atteso);
-                if (atteso) EXPECT_EQ(prezzoIC, *atteso);
+            if (nome == QLatin1String("Listino")) {
+                EXPECT_EQ(q.value(0).toDouble(), valore);
             }
-            for (const char *t : {"LISTCLI", "LISTFOR", "ARTICOLI", "REPARTI", "IVA"})
-                Main().ExecSQL(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+            // The department takes the first article's rate; each rate has its VAT code.
+            if (nome == QLatin1String("Iva")) {
+                EXPECT_EQ(
+                    Main()
+                        .SelectValue(QStringLiteral("SELECT COUNT(*) FROM IVA WHERE ALI_IVA = ?"), {valore})
+                        .toInt(),
+                    1);
+            }
+            if (prezzo) {
+                EXPECT_EQ(q.value(1).isNull(), accolti.at(k)->vuoto);
+                EXPECT_EQ(q.value(1).toDouble(), valore);
+            }
+            EXPECT_FALSE(q.next());
         }
+        for (const char *t : {"LISTCLI", "LISTFOR", "ARTICOLI", "REPARTI", "IVA"})
+            Main().ExecSQL(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+
+        // Each value that does not read, or does not fit, refuses its packet before anything is
+        // merged.
+        Scrivi(6, {{QStringLiteral("TxArt"),
+                    {Riga("TxArt", {{"Cod_Art", 7}, {"Id_Art", QStringLiteral("K3")}, {"Iva", 10}})}},
+                   {QStringLiteral("TxVen"),
+                    {Riga("TxVen", {{"Cod_Art", 7}, {"Listino", 1}, {"PrezzoIC", 4.5}})}}});
+        const QString rifiutato = exchange::FilePacchetto(Cartella(), QLatin1String(tabella), 6);
+        SenzaTipi(rifiutato, tabella);
+        for (const Caso &caso : casi) {
+            if (atteso(caso)) continue;
+            SCOPED_TRACE(std::string(campo) + " = '" + caso.testo.toStdString() + "'");
+            Altera(rifiutato, tabella, campo,
+                   caso.testo.isNull() ? QVariant(QMetaType(QMetaType::QString)) : caso.testo, 1);
+            try {
+                exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 6, {}, Oggi);
+                ADD_FAILURE() << "merged";
+            } catch (const std::runtime_error &e) {
+                EXPECT_EQ(
+                    QString::fromUtf8(e.what()),
+                    QStringLiteral("Aggiornamento nr. 6, tabella %1: Valore non valido nel campo %2, riga "
+                                   "1, del file %3.")
+                        .arg(QLatin1String(tabella), nome, rifiutato));
+            }
+            EXPECT_EQ(Conta("ARTICOLI"), 0);
+            EXPECT_EQ(exchange::PacchettiInAttesa(Cartella()), QList<int>{6});
+        }
+        for (const char *t : {"TxArt", "TxAcq", "TxVen", "TxFor", "TxCli"})
+            QFile::remove(exchange::FilePacchetto(Cartella(), QLatin1String(t), 6));
     }
 }
 
