@@ -6,6 +6,7 @@
 #include "exchange/Preparate.h"
 #include "exchange/TabelleGruppo.h"
 #include "platform/core/LimiteImporti.h"
+#include "platform/core/NumeroEsterno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFile.h"
@@ -50,31 +51,22 @@ QVariant Istante(const QDate &d)
     return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
 }
 
+// The writers format numbers written as text with the workstation's separator, the Italian
+// comma; a number may travel as a number too.
 std::optional<double> LeggiNumero(const QVariant &v)
 {
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        return v.toDouble();
-    QString t = v.toString().trimmed();
-    // The writers use the Italian comma; a point alone is a decimal point too.
-    if (t.contains(QLatin1Char(',')))
-        t = t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double n = t.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return n;
+    return DecimaleDaCella(v, SeparatoreDecimale::Virgola);
 }
 
 double Numero(const QVariant &v)
 {
-    if (v.isNull()) return 0;
-    const std::optional<double> n = LeggiNumero(v);
-    // Not-a-number and infinity count as any other value that is no number.
-    return n && std::isfinite(*n) ? *n : 0;
+    if (CellaVuota(v)) return 0;
+    return LeggiNumero(v).value_or(0);
 }
 
 bool NumeroValido(const QVariant &v)
 {
-    if (v.isNull() || v.toString().trimmed().isEmpty()) return true;
+    if (CellaVuota(v)) return true;
     const std::optional<double> n = LeggiNumero(v);
     return n && EntroImporti(*n);
 }
@@ -84,6 +76,22 @@ int Intero(const QVariant &v)
     bool ok = false;
     const int n = v.toString().trimmed().toInt(&ok);
     return ok ? n : 0;
+}
+
+double NumeroCampo(const QVariant &v, const QString &campo, const Tabella &tabella, int riga)
+{
+    if (!NumeroValido(v)) throw ValoreRifiutato(io::ValoreNonValido(campo, riga + 1, tabella.percorso));
+    return Numero(v);
+}
+
+int InteroCampo(const QVariant &v, const QString &campo, const Tabella &tabella, int riga, int minimo,
+                int massimo)
+{
+    if (CellaVuota(v)) return 0;
+    const std::optional<qint64> n = InteroDaCella(v);
+    if (!n || *n < minimo || *n > massimo)
+        throw ValoreRifiutato(io::ValoreNonValido(campo, riga + 1, tabella.percorso));
+    return int(*n);
 }
 
 std::optional<QDate> Data(const QString &testo, const QString &campo)
@@ -238,7 +246,25 @@ struct Gruppo::Riga {
         return v.isNull() ? QString() : v.toString();
     }
     bool Dato(const char *c) const { return !Testo(c).isEmpty(); }
-    double Num(const char *c) const { return Numero((*this)[c]); }
+    // A number of the row, read once; one that does not read or is beyond an amount is refused
+    // naming field, row and file. Not given reads as 0.
+    double Num(const char *c) const { return NumeroCampo((*this)[c], QLatin1String(c), *tabella, indice); }
+    // A whole number within [minimo, massimo], refused likewise; not given reads as 0.
+    int Int(const char *c, int minimo, int massimo) const
+    {
+        return InteroCampo((*this)[c], QLatin1String(c), *tabella, indice, minimo, massimo);
+    }
+    // A VAT rate: a whole per cent.
+    int Aliquota() const { return Int("Iva", 0, 100); }
+    // The amount with VAT of a received amount without: refused naming the received field when
+    // an amount cannot hold it.
+    double ConIva(const char *c, double coeff) const
+    {
+        const double valore = Num(c) * coeff;
+        if (!EntroImporti(valore))
+            throw ValoreRifiutato(io::ValoreNonValido(QLatin1String(c), indice + 1, tabella->percorso));
+        return valore;
+    }
     std::optional<QDate> Giorno(const char *c) const { return Data(Testo(c), QLatin1String(c)); }
     // A code of the row, whole, or refused naming field, row and file.
     QString Codice(const char *c, int larghezza) const
@@ -260,8 +286,14 @@ struct Gruppo::Riga {
                                              "Sconto",     "Agente1",  "Agente2", "Agente3",  "Provv1",
                                              "Provv2",     "Provv3"};
         for (const char *c : numeri)
-            if (!NumeroValido((*this)[c]))
-                throw ValoreRifiutato(io::ValoreNonValido(QLatin1String(c), indice + 1, tabella->percorso));
+            Num(c);
+        // A blank code would make an article of no code, and gather every later blank row on it.
+        if (Testo("Codice").isEmpty())
+            throw ValoreRifiutato(
+                io::ValoreNonValido(QStringLiteral("Codice"), indice + 1, tabella->percorso));
+        Aliquota();
+        Int("Formato", -32768, 32767);
+        Int("Tabella", -32768, 32767);
     }
     QHash<QString, QVariant> valori;
     const Tabella *tabella;
@@ -439,10 +471,9 @@ int Gruppo::CodiceTabella(Preparate &q, const char *tabella, const QString &id, 
     return nuovo;
 }
 
-int Gruppo::Reparto(Preparate &q, const QString &chiave, const QString &descrizione, const QString &testoIva,
+int Gruppo::Reparto(Preparate &q, const QString &chiave, const QString &descrizione, int aliquota,
                     bool modifica)
 {
-    const int aliquota = Intero(testoIva);
     const QVariant codIva = q.Valore(
         QStringLiteral("select first 1 cod_iva from iva where ali_iva = ? order by cod_iva"), {aliquota});
     const QVariant trovato = q.Valore(
@@ -452,8 +483,8 @@ int Gruppo::Reparto(Preparate &q, const QString &chiave, const QString &descrizi
         db::Transaction t(s);
         const int codice = s.SelectValue(QStringLiteral("execute procedure nuovoreparto(?, ?, ?, ?, ?)"),
                                          {chiave, Taglia(descrizione, 25),
-                                          Taglia(QStringLiteral("Aliquota %1%").arg(testoIva.trimmed()), 25),
-                                          QString(), codIva.isNull() ? 0 : codIva.toInt()})
+                                          Taglia(QStringLiteral("Aliquota %1%").arg(aliquota), 25), QString(),
+                                          codIva.isNull() ? 0 : codIva.toInt()})
                                .toInt();
         t.Commit();
         return codice;
@@ -565,7 +596,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
     const Impostazioni &imp = *m_imp;
     const QVariant oggi = Istante(m_oggi);
     const QString codice = r.Codice("Codice", kCodice);
-    const int aliquota = Intero(r["Iva"]);
+    const int aliquota = r.Aliquota();
     const double coeff = (aliquota + 100) / 100.0;
     const bool acquisto = r.Dato("Acquisto");
     const bool vendita2 = imp.taglioPrezzo && r.Dato("Vendita2");
@@ -606,7 +637,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
         if (r.Dato("Confezione")) v.append({"lottomin", r.Num("Confezione")});
         if (acquisto)
             v += {{"prezzoie", r.Num("Acquisto")},
-                  {"prezzoic", r.Num("Acquisto") * coeff},
+                  {"prezzoic", r.ConIva("Acquisto", coeff)},
                   {"sconto1", 0},
                   {"sconto2", 0}};
         Inserisci(q, "listfor", v);
@@ -638,7 +669,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
                                                    {"note", Taglia(r.Testo("Note"), 10)}};
         if (nuovo || r.Dato("Sconto"))
             v += {{"valoreic", r.Num("Sconto")}, {"valoreie", r.Num("Sconto") / coeff}};
-        if (nuovo || r.Dato("Tabella")) v.append({"tabella", Intero(r["Tabella"])});
+        if (nuovo || r.Dato("Tabella")) v.append({"tabella", r.Int("Tabella", -32768, 32767)});
         if (nuovo || r.Dato("Prendi")) v.append({"nxm", r.Num("Prendi")});
         if (nuovo || r.Dato("Gratis")) v.append({"qntomaggio", r.Num("Gratis")});
         QVariant prima;
@@ -699,10 +730,11 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
 
     if (!esistente) {
         if (!r.Dato("Iva")) return;
-        const QString chiave = r.Dato("Reparto") ? r.Codice("Reparto", kReparto)
-                                                 : Codice(QStringLiteral("999.") + r.Testo("Iva"), kReparto,
-                                                          QStringLiteral("Iva"), *r.tabella, r.indice);
-        const int codRep = Reparto(q, chiave, r.Testo("Des_Rep"), r.Testo("Iva"), true);
+        const QString chiave = r.Dato("Reparto")
+                                   ? r.Codice("Reparto", kReparto)
+                                   : Codice(QStringLiteral("999.%1").arg(r.Aliquota()), kReparto,
+                                            QStringLiteral("Iva"), *r.tabella, r.indice);
+        const int codRep = Reparto(q, chiave, r.Testo("Des_Rep"), r.Aliquota(), true);
         const int codMis = CodiceTabella(q, "misure", r.Codice("Misura", kMisura), true);
         const int codImb = CodiceTabella(q, "imballi", r.Codice("Imballo", kImballo), true);
         codArt = Prendi("articoli");
@@ -710,7 +742,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
                                                    {"id_art", codice},
                                                    {"descriz", Taglia(r.Testo("Descrizion"), 40)},
                                                    {"descriz2", Taglia(r.Testo("Scontrino"), 30)},
-                                                   {"formato", Intero(r["Formato"])},
+                                                   {"formato", r.Int("Formato", -32768, 32767)},
                                                    {"cod_rep", codRep},
                                                    {"id_sub", r.Codice("Id_Sub", kSubFamiglia)},
                                                    {"cod_mis", codMis},
@@ -768,7 +800,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
     }
     QList<std::pair<const char *, QVariant>> a;
     if (r.Dato("Reparto")) {
-        codRep = Reparto(q, r.Codice("Reparto", kReparto), r.Testo("Des_Rep"), r.Testo("Iva"), true);
+        codRep = Reparto(q, r.Codice("Reparto", kReparto), r.Testo("Des_Rep"), r.Aliquota(), true);
         a.append({"cod_rep", codRep});
     }
     if (descriz != r.Grezzo("Descrizion") || r.Testo("Forza") == QLatin1String("S")) AzzeraPos(codArt);
@@ -777,7 +809,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
         a.append({"descriz", descriz});
     }
     if (r.Dato("Scontrino")) a.append({"descriz2", Taglia(r.Testo("Scontrino"), 30)});
-    if (r.Dato("Formato")) a.append({"formato", Intero(r["Formato"])});
+    if (r.Dato("Formato")) a.append({"formato", r.Int("Formato", -32768, 32767)});
     if (r.Dato("Id_Sub")) a.append({"id_sub", r.Codice("Id_Sub", kSubFamiglia)});
     if (r.Dato("Misura"))
         a.append({"cod_mis", CodiceTabella(q, "misure", r.Codice("Misura", kMisura), false)});
@@ -796,7 +828,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
             false);
         QList<std::pair<const char *, QVariant>> v{{"ultvar", oggi},
                                                    {"prezzoie", r.Num("Acquisto")},
-                                                   {"prezzoic", r.Num("Acquisto") * coeff},
+                                                   {"prezzoic", r.ConIva("Acquisto", coeff)},
                                                    {"sconto1", 0},
                                                    {"sconto2", 0},
                                                    {"divisa", imp.divisa},
@@ -833,7 +865,7 @@ void Gruppo::CodiciFornitore(Preparate &q, const Riga &r, int codArt)
     const Impostazioni &imp = *m_imp;
     const QVariant oggi = Istante(m_oggi);
     const QString codice = r.Testo("Codice");
-    const double coeff = (Intero(r["Iva"]) + 100) / 100.0;
+    const double coeff = (r.Aliquota() + 100) / 100.0;
     if (r.Dato("Cod_For")) {
         db::Database &s = *m_c.system;
         int fornitore = 0;
@@ -900,7 +932,7 @@ void Gruppo::CodiciFornitore(Preparate &q, const Riga &r, int codArt)
         if (r.Dato("Confezione")) v.append({"lottomin", r.Num("Confezione")});
         if (r.Dato("Acquisto"))
             v += {{"prezzoie", r.Num("Acquisto")},
-                  {"prezzoic", r.Num("Acquisto") * coeff},
+                  {"prezzoic", r.ConIva("Acquisto", coeff)},
                   {"sconto1", 0},
                   {"sconto2", 0}};
         if (trovato.isNull())
@@ -1137,7 +1169,7 @@ bool Gruppo::AggiornaGiacenze(const QString &percorso)
         Preparate q(main);
         for (int i = 0; i < massimo; ++i) {
             const Riga r(t, i);
-            const int deposito = Intero(r["Deposito"]);
+            const int deposito = ControllaGiacenza(r);
             if (deposito != m_imp->magRif) {
                 const QVariant articolo = q.Valore(
                     QStringLiteral("select first 1 cod_art from articoli where id_art = ? order by cod_art"),
@@ -1154,6 +1186,39 @@ bool Gruppo::AggiornaGiacenze(const QString &percorso)
         qCWarning(lcGruppo) << percorso << e.what();
         ui::MessageDlg(MessaggioErrore(kErroreGiacenze, e), ui::DialogType::Warning, ui::mbOk);
         return false;
+    }
+}
+
+int Gruppo::ControllaGiacenza(const Riga &r)
+{
+    // The deposit and the article are the row's keys: neither may be blank.
+    for (const char *chiave : {"Id_Art", "Deposito"})
+        if (!r.Dato(chiave))
+            throw ValoreRifiutato(
+                io::ValoreNonValido(QLatin1String(chiave), r.indice + 1, r.tabella->percorso));
+    r.Codice("Id_Art", kCodice);
+    r.Num("Giacenza");
+    return r.Int("Deposito", -32768, 32767);
+}
+
+void Gruppo::ControllaPacchetto(const QString &articoli, const QString &giacenze)
+{
+    if (QFileInfo::exists(articoli)) {
+        QStringList colonne;
+        for (const io::CampoTabella &c : TracciatoArticoliGruppo())
+            colonne << c.nome;
+        const Tabella t = LeggiTabella(articoli, colonne, {});
+        int i = 0;
+        while (i < t.righe.size() && Riga(t, i).Testo("Codice") == QLatin1String("Calendario"))
+            ++i;
+        for (; i < t.righe.size(); ++i)
+            Riga(t, i).ControllaArticolo();
+    }
+    if (QFileInfo::exists(giacenze)) {
+        const Tabella t = LeggiTabella(
+            giacenze, {QStringLiteral("Id_Art"), QStringLiteral("Deposito"), QStringLiteral("Giacenza")}, {});
+        for (int i = 0; i < t.righe.size(); ++i)
+            ControllaGiacenza(Riga(t, i));
     }
 }
 

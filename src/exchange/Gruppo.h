@@ -107,9 +107,15 @@ private:
     void CodiciFornitore(Preparate &q, const Riga &r, int codArt);
     void RigaEan(Preparate &q, const Riga &r, const Capo &capo);
     bool TrovaCapo(Capo &capo);
-    int Reparto(Preparate &q, const QString &chiave, const QString &descrizione, const QString &testoIva,
-                bool modifica);
+    int Reparto(Preparate &q, const QString &chiave, const QString &descrizione, int aliquota, bool modifica);
     int CodiceTabella(Preparate &q, const char *tabella, const QString &id, bool crea);
+    // The deposit of a stock row, its keys and numbers checked; refused with their names.
+    int ControllaGiacenza(const Riga &r);
+    // Every number and key of a package's article and stock tables, before any of it is applied:
+    // throws gruppo::ValoreRifiutato naming field, row and file. Absent tables are passed over.
+    void ControllaPacchetto(const QString &articoli, const QString &giacenze);
+    // The same for a package's document table, with the prices its lines will carry with VAT.
+    void ControllaDocumento(const QString &documento, const QString &articoli);
     void RegistroAcquisto(const Riga &r, const QString &idGruppo);
     void Log(int codArt, int codAlt, const QList<std::pair<const char *, QVariant>> &valori, bool nuovo);
     double Converti(double importo, const QString &da);
@@ -120,7 +126,8 @@ private:
     int Parte(const QString &archivio, const QString &id, const QStringList &dati);
     int Intestazione(Preparate &q, Documento &d);
     // The header rows of one movements document from its first line; returns its Serieprima.
-    int CreaDocumento(Preparate &q, const io::FixedFields &f, int negozio);
+    // `riga` (from 0) and `percorso` name a value the line refuses.
+    int CreaDocumento(Preparate &q, const io::FixedFields &f, int negozio, const QString &percorso, int riga);
 
     ConnessioniGruppo m_c;
     QDate m_oggi;

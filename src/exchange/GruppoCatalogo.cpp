@@ -5,6 +5,7 @@
 #include "exchange/Gruppo.h"
 #include "exchange/GruppoComune.h"
 #include "exchange/Preparate.h"
+#include "platform/core/LimiteImporti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/ValoreNonValido.h"
@@ -95,6 +96,25 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
         Eliminato,
         Validita,
         File
+    };
+    // Numbers are read from the cell as it came (a number, or text with the Italian comma).
+    const auto cella = [&](int riga, int colonna) { return t.righe.at(riga).value(colonna); };
+    const auto numero = [&](int riga, int colonna) {
+        return NumeroCampo(cella(riga, colonna), colonne.at(colonna), t, riga);
+    };
+    // A VAT rate is a whole per cent; a pack format fits its SMALLINT column.
+    const auto aliquotaDi = [&](int riga) {
+        return InteroCampo(cella(riga, Iva), colonne.at(Iva), t, riga, 0, 100);
+    };
+    const auto formatoDi = [&](int riga) {
+        return InteroCampo(cella(riga, Formato), colonne.at(Formato), t, riga, -32768, 32767);
+    };
+    // An amount computed from a received one (VAT included or excluded) that an amount cannot
+    // hold refuses the table naming the received field.
+    const auto importo = [&](double valore, int riga, int colonna) {
+        if (!EntroImporti(valore))
+            throw ValoreRifiutato(io::ValoreNonValido(colonne.at(colonna), riga + 1, o.percorso));
+        return valore;
     };
     c.locale->ExecSQL(QStringLiteral("delete from Variazioni"));
     const Divise divise(main);
@@ -190,23 +210,25 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
     int variazioni = 0;
 
     for (; i < stato.massimo; ++i) {
-        double aliquota = Intero(testo(i, Iva));
         if (testo(i, Fornitore) != idFornitore) {
             ui::MessageDlg(QStringLiteral("Fornitore prodotto diverso da quello attualmente in "
                                           "aggiornamento. Operazione interrotta."),
                            ui::DialogType::Warning, ui::mbOk);
             break;
         }
+        double aliquota = aliquotaDi(i);
         const QString codice = codiceDi(i, Codice, kCodice);
+        // A blank code would make an article of no code, and gather every later blank row on it.
+        if (codice.isEmpty())
+            throw ValoreRifiutato(io::ValoreNonValido(colonne.at(Codice), i + 1, o.percorso));
         stato.codice = codice;
-        for (const int colonna : {Acquisto, Vendita, Confezione})
-            if (!NumeroValido(testo(i, colonna)))
-                throw ValoreRifiutato(io::ValoreNonValido(colonne.at(colonna), i + 1, o.percorso));
+        const double prezzoAcquisto = numero(i, Acquisto);
+        const double prezzoVendita = numero(i, Vendita);
+        const double confezione = numero(i, Confezione);
+        const int formato = formatoDi(i);
         // A zero purchase price is what a table sent without prices carries: no price.
-        const bool acquisto = !testo(i, Acquisto).isEmpty() && Numero(testo(i, Acquisto)) != 0;
-        const double prezzoAcquisto = Numero(testo(i, Acquisto));
+        const bool acquisto = !testo(i, Acquisto).isEmpty() && prezzoAcquisto != 0;
         const bool vendita = !testo(i, Vendita).isEmpty();
-        const double prezzoVendita = Numero(testo(i, Vendita));
         const QString eliminato = Taglia(testo(i, Eliminato), 1);
         const auto rigaCodice = [&](int articolo) {
             const int alt = Prendi(system, "alternativi");
@@ -223,9 +245,10 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                      {"manutenzione", QString()},
                      {"flagpresente", "N"},
                      {"eliminato", eliminato}};
-            if (!testo(i, Confezione).isEmpty()) v.append({"lottomin", Numero(testo(i, Confezione))});
+            if (!testo(i, Confezione).isEmpty()) v.append({"lottomin", confezione});
             if (acquisto)
-                v += {{"prezzoie", prezzoAcquisto}, {"prezzoic", prezzoAcquisto * (aliquota + 100) / 100}};
+                v += {{"prezzoie", prezzoAcquisto},
+                      {"prezzoic", importo(prezzoAcquisto * (aliquota + 100) / 100, i, Acquisto)}};
             Inserisci(q, "listfor", v);
             return alt;
         };
@@ -264,9 +287,12 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
         if (!trovato) {
             ++stato.nuovi;
             art = Prendi(system, "articoli");
-            const QString chiave = testo(i, RepartoCol).isEmpty()
-                                       ? chiaveDi(QStringLiteral("999.") + testo(i, Iva), Iva, kReparto, i)
-                                       : codiceDi(i, RepartoCol, kReparto);
+            const QString chiave =
+                testo(i, RepartoCol).isEmpty()
+                    ? chiaveDi(QStringLiteral("999.") +
+                                   (testo(i, Iva).isEmpty() ? QString() : QString::number(aliquota)),
+                               Iva, kReparto, i)
+                    : codiceDi(i, RepartoCol, kReparto);
             const int codRep = reparto(chiave, aliquota);
             Valori a{{"cod_art", art},
                      {"id_art", codice},
@@ -285,9 +311,9 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                      {"cod_rep", codRep},
                      {"descriz", Taglia(testo(i, Descrizion), 40)},
                      {"descriz2", Taglia(testo(i, Scontrino), 30)},
-                     {"formato", testo(i, Formato).isEmpty() ? 1 : Intero(testo(i, Formato))},
+                     {"formato", testo(i, Formato).isEmpty() ? 1 : formato},
                      {"ult_var", oggi}};
-            if (!testo(i, Confezione).isEmpty()) a.append({"confezione", Numero(testo(i, Confezione))});
+            if (!testo(i, Confezione).isEmpty()) a.append({"confezione", confezione});
             Inserisci(q, "articoli", a);
             alt = rigaCodice(art);
             if (acquisto) catalogo(i, prezzoAcquisto);
@@ -296,7 +322,8 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                      {"sconto2", 0},   {"qntomaggio", 0},    {"valoreic", 0},      {"valoreie", 0},
                      {"tabella", 0},   {"cod_per", o.codPer}};
             if (vendita)
-                l += {{"prezzoie", prezzoVendita / ((aliquota + 100) / 100)}, {"prezzoic", prezzoVendita}};
+                l += {{"prezzoie", importo(prezzoVendita / ((aliquota + 100) / 100), i, Vendita)},
+                      {"prezzoic", prezzoVendita}};
             Inserisci(q, "listcli", l);
             Valori log{{"Descrizione", Taglia(testo(i, Descrizion), 40)},
                        {"Reparto", codRep},
@@ -340,7 +367,7 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                 if (!testo(i, RepartoCol).isEmpty()) {
                     QString chiave = testo(i, RepartoCol);
                     if (!testo(i, Iva).isEmpty())
-                        aliquota = Intero(testo(i, Iva));
+                        aliquota = aliquotaDi(i);
                     else
                         chiave += QStringLiteral(".") + QString::number(aliquota);
                     codRep = reparto(chiaveDi(chiave, RepartoCol, kReparto, i), aliquota);
@@ -362,8 +389,8 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                     a.append({"descriz", descriz});
                 }
                 if (!testo(i, Scontrino).isEmpty()) a.append({"descriz2", Taglia(testo(i, Scontrino), 30)});
-                if (!testo(i, Formato).isEmpty()) a.append({"formato", Intero(testo(i, Formato))});
-                if (!testo(i, Confezione).isEmpty()) a.append({"confezione", Numero(testo(i, Confezione))});
+                if (!testo(i, Formato).isEmpty()) a.append({"formato", formato});
+                if (!testo(i, Confezione).isEmpty()) a.append({"confezione", confezione});
                 a.append({"ult_var", oggi});
                 Aggiorna(q, "articoli", a, QStringLiteral("cod_art = ?"), {art});
                 if (acquisto) {
@@ -385,12 +412,12 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                               false);
                     Valori v{{"ultvar", oggi},
                              {"prezzoie", prezzoAcquisto},
-                             {"prezzoic", prezzoAcquisto * (aliquota + 100) / 100},
+                             {"prezzoic", importo(prezzoAcquisto * (aliquota + 100) / 100, i, Acquisto)},
                              {"sconto1", 0},
                              {"sconto2", 0},
                              {"divisa", o.divisa},
                              {"eliminato", eliminato}};
-                    if (!testo(i, Confezione).isEmpty()) v.append({"lottomin", Numero(testo(i, Confezione))});
+                    if (!testo(i, Confezione).isEmpty()) v.append({"lottomin", confezione});
                     Aggiorna(q, "listfor", v, QStringLiteral("cod_alt = ?"), {alt});
                     catalogo(i, prezzoAcquisto);
                 }
@@ -410,7 +437,7 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                         }
                         l.finish();
                     }
-                    const double ie = prezzoVendita / ((aliquota + 100) / 100);
+                    const double ie = importo(prezzoVendita / ((aliquota + 100) / 100), i, Vendita);
                     Valori log{{"Descrizione", descriz}, {"Reparto", codRep}, {"Id_For", idForCodice}};
                     if (!prima.isNull())
                         log.append({"OVendita", divise.Cambia(prima.toDouble(), divisaPrima, o.divisa)});

@@ -50,12 +50,22 @@ Tabella LeggiTabella(const QString &percorso, const QStringList &obbligatorie,
                      const QStringList &facoltative);
 
 QVariant Istante(const QDate &d);
-// A received number: a double as it is, a text with a comma or a point; 0 when not a number.
+// A received number, read once and strictly (platform/core/NumeroEsterno.h): a number as it
+// travels, or a text with the comma the writers' workstation puts; 0 when not given (null or
+// blank) and, for a value that does not read, 0 too: check it first with NumeroValido, or read it
+// with NumeroCampo.
 double Numero(const QVariant &v);
 // Whether a received value is no number at all (empty) or one that reads and an amount holds:
 // anything else is refused rather than taken as 0 or stored beyond what the program reads back.
 bool NumeroValido(const QVariant &v);
-// A whole number; 0 when the text is not one.
+// A received number as Numero, refused with ValoreRifiutato naming field, row (from 0) and file
+// when it does not read or lies beyond what an amount holds.
+double NumeroCampo(const QVariant &v, const QString &campo, const Tabella &tabella, int riga);
+// A received whole number (no fraction, not even ",0") within [minimo, massimo]; 0 when not
+// given; refused as NumeroCampo otherwise.
+int InteroCampo(const QVariant &v, const QString &campo, const Tabella &tabella, int riga, int minimo,
+                int massimo);
+// A whole number of our own settings; 0 when the text is not one.
 int Intero(const QVariant &v);
 // A received date ("dd/mm/yyyy"); none when absent ("  /  /"); throws when it is not a date.
 std::optional<QDate> Data(const QString &testo, const QString &campo);

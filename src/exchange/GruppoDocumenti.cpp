@@ -4,11 +4,14 @@
 #include "exchange/Gruppo.h"
 #include "exchange/GruppoComune.h"
 #include "exchange/Preparate.h"
+#include "platform/core/LimiteImporti.h"
 #include "platform/core/Money.h"
+#include "platform/core/NumeroEsterno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/FixedWidth.h"
 #include "platform/io/TabellaFile.h"
+#include "platform/io/ValoreNonValido.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QCryptographicHash>
@@ -19,6 +22,8 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace exchange {
 
@@ -28,11 +33,33 @@ using namespace gruppo;
 
 namespace {
 
-// Amounts and quantities travel as signed whole hundredths.
-double Centesimi(const io::FixedFields &f, int primo, int ultimo)
-{
-    return Money::FromUnits(f.Integer(primo, ultimo) * 100).ToDouble();
-}
+// The numbers of one line of a fixed-width file (an order, a commission, a shop's movements):
+// each is read once, strictly, and one that is not a whole number refuses the file naming
+// field, line and file, rather than being registered as 0. A blank field is 0.
+class Linea {
+public:
+    Linea(const io::FixedFields &f, const QString &percorso, int riga)
+        : m_f(f), m_percorso(percorso), m_riga(riga)
+    {
+    }
+    qint64 Intero(int primo, int ultimo, const char *campo) const
+    {
+        const std::optional<qint64> n = m_f.Integer(primo, ultimo);
+        if (!n) throw ValoreRifiutato(io::ValoreNonValido(QString::fromUtf8(campo), m_riga + 1, m_percorso));
+        return *n;
+    }
+    // Amounts and quantities travel as signed whole hundredths; the fields' few digits keep
+    // them within what an amount holds.
+    double Centesimi(int primo, int ultimo, const char *campo) const
+    {
+        return Money::FromUnits(Intero(primo, ultimo, campo) * 100).ToDouble();
+    }
+
+private:
+    const io::FixedFields &m_f;
+    const QString &m_percorso;
+    int m_riga;
+};
 
 double Arrotonda4(double v)
 {
@@ -52,6 +79,66 @@ QString Impronta(const QString &percorso)
         throw std::runtime_error(
             QStringLiteral("Impossibile leggere il file %1").arg(percorso).toStdString());
     return QString::fromLatin1(hash.result().toHex());
+}
+
+const QStringList &ColonneDocumento()
+{
+    static const QStringList colonne{
+        QStringLiteral("Codice"),   QStringLiteral("Colli"),  QStringLiteral("Confezione"),
+        QStringLiteral("Acquisto"), QStringLiteral("Sc1"),    QStringLiteral("Sc2"),
+        QStringLiteral("Sc3"),      QStringLiteral("Sc4"),    QStringLiteral("Data"),
+        QStringLiteral("Numero"),   QStringLiteral("ColliO"), QStringLiteral("ConfezioneO")};
+    return colonne;
+}
+
+// One line of a package's document table as read.
+struct RigaDocumento {
+    QString codice;
+    int colli = 0, colliOmaggio = 0;
+    double confezione = 0, acquisto = 0, sconti[4] = {0, 0, 0, 0}, confezioneOmaggio = 0;
+};
+
+struct DocumentoLetto {
+    gruppo::Tabella tabella;
+    QList<RigaDocumento> righe;
+    int numDoc = 0;
+};
+
+// A package's document table with every number read once: one that does not read or does not
+// fit where it goes, and a blank article code, refuse the whole package naming field, row and
+// file (gruppo::ValoreRifiutato), before anything of the package is applied.
+DocumentoLetto LeggiDocumento(const QString &percorso)
+{
+    const QStringList &colonne = ColonneDocumento();
+    DocumentoLetto letto;
+    letto.tabella = gruppo::LeggiTabella(percorso, colonne, {});
+    const gruppo::Tabella &t = letto.tabella;
+    const auto valore = [&](int riga, int colonna) { return t.righe.at(riga).value(colonna); };
+    const auto numero = [&](int riga, int colonna) {
+        return gruppo::NumeroCampo(valore(riga, colonna), colonne.at(colonna), t, riga);
+    };
+    const auto intero = [&](int riga, int colonna) {
+        return gruppo::InteroCampo(valore(riga, colonna), colonne.at(colonna), t, riga,
+                                   std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    };
+    for (int i = 0; i < t.righe.size(); ++i) {
+        RigaDocumento l;
+        l.codice = gruppo::Codice(valore(i, 0).isNull() ? QString() : valore(i, 0).toString().trimmed(), 20,
+                                  colonne.at(0), t, i);
+        // A blank code would find no article, and the line would be lost without a word.
+        if (l.codice.isEmpty())
+            throw gruppo::ValoreRifiutato(io::ValoreNonValido(colonne.at(0), i + 1, percorso));
+        l.colli = intero(i, 1);
+        l.confezione = numero(i, 2);
+        l.acquisto = numero(i, 3);
+        for (int k = 0; k < 4; ++k)
+            l.sconti[k] = numero(i, 4 + k);
+        l.colliOmaggio = intero(i, 10);
+        l.confezioneOmaggio = numero(i, 11);
+        letto.righe << l;
+    }
+    if (!t.righe.isEmpty()) letto.numDoc = intero(0, 9);
+    return letto;
 }
 
 } // namespace
@@ -228,6 +315,7 @@ bool Gruppo::AggiornaOrdine(const QString &tipo, const QString &percorso, int nu
         const int serieprima = Intestazione(q, d);
         for (int i = 0; i < massimo; ++i) {
             const io::FixedFields f(righe.at(i));
+            const Linea l(f, percorso, i);
             QString codice = f.Trimmed(47, 66);
             if (codice.isEmpty()) codice = f.Trimmed(1, 12);
             int codArt = 0, codAlt = 0;
@@ -263,8 +351,8 @@ bool Gruppo::AggiornaOrdine(const QString &tipo, const QString &percorso, int nu
                 }
                 a.finish();
             }
-            const double unitario = Centesimi(f, 25, 31);
-            const double omaggio = Centesimi(f, 77, 83);
+            const double unitario = l.Centesimi(25, 31, "UnitarioIE");
+            const double omaggio = l.Centesimi(77, 83, "ValoreOmaggioIE");
             Inserisci(q, "magazzino",
                       {{"seriemag", Prendi("seriemag")},
                        {"serieprima", serieprima},
@@ -278,19 +366,19 @@ bool Gruppo::AggiornaOrdine(const QString &tipo, const QString &percorso, int nu
                        {"calcola", "N"},
                        {"id_mag", d.causale},
                        {"magazzino", m_imp->magRif},
-                       {"colli", int(f.Integer(13, 17))},
-                       {"confezione", Centesimi(f, 18, 24)},
+                       {"colli", int(l.Intero(13, 17, "Colli"))},
+                       {"confezione", l.Centesimi(18, 24, "Confezione")},
                        {"unitarioie", unitario},
                        {"unitarioic", Arrotonda4(unitario * (100 + aliquota) / 100)},
-                       {"sc1", Centesimi(f, 32, 36)},
-                       {"sc2", Centesimi(f, 37, 41)},
-                       {"provv", Centesimi(f, 42, 46)},
-                       {"sc3", Centesimi(f, 67, 71)},
-                       {"sc4", Centesimi(f, 72, 76)},
+                       {"sc1", l.Centesimi(32, 36, "Sc1")},
+                       {"sc2", l.Centesimi(37, 41, "Sc2")},
+                       {"provv", l.Centesimi(42, 46, "Provv")},
+                       {"sc3", l.Centesimi(67, 71, "Sc3")},
+                       {"sc4", l.Centesimi(72, 76, "Sc4")},
                        {"valoreomaggioie", omaggio},
                        {"valoreomaggioic", Arrotonda4(omaggio * (100 + aliquota) / 100)},
-                       {"colliomaggio", int(f.Integer(84, 88))},
-                       {"confezioneomaggio", Centesimi(f, 89, 95)},
+                       {"colliomaggio", int(l.Intero(84, 88, "ColliOmaggio"))},
+                       {"confezioneomaggio", l.Centesimi(89, 95, "ConfezioneOmaggio")},
                        {"extra", 0},
                        {"note", Taglia(f.Trimmed(136, 160), 25)}});
             Avanza(i + 1, massimo, false);
@@ -342,8 +430,10 @@ bool Gruppo::OrdinaOrdine(const QString &percorso)
     }
 }
 
-int Gruppo::CreaDocumento(Preparate &q, const io::FixedFields &f, int negozio)
+int Gruppo::CreaDocumento(Preparate &q, const io::FixedFields &f, int negozio, const QString &percorso,
+                          int riga)
 {
+    const Linea l(f, percorso, riga);
     const QString testoData = f.Text(1, 10).replace(QLatin1Char('-'), QLatin1Char('/')).trimmed();
     const QDate data = QDate::fromString(testoData, QStringLiteral("dd/MM/yyyy"));
     if (!data.isValid())
@@ -374,14 +464,15 @@ int Gruppo::CreaDocumento(Preparate &q, const io::FixedFields &f, int negozio)
     // written without a series.
     QString numero = f.Trimmed(56, 63);
     if (!numero.isEmpty() && !numero.back().isDigit()) numero.chop(1);
-    bool ok = false;
-    d.numDoc = numero.toInt(&ok);
-    if (!ok) d.numDoc = 0;
+    const std::optional<qint64> numDoc = TestoVuoto(numero) ? 0 : LeggiIntero(numero);
+    if (!numDoc || *numDoc < 0 || *numDoc > std::numeric_limits<int>::max())
+        throw ValoreRifiutato(io::ValoreNonValido(QStringLiteral("Numero"), riga + 1, percorso));
+    d.numDoc = int(*numDoc);
     d.serie = f.Trimmed(82, 82);
     if (d.serie.isEmpty()) d.serie = QStringLiteral("A");
     d.codice = parte;
     d.differita = f.Text(68, 68);
-    d.operatore = int(f.Integer(91, 94));
+    d.operatore = int(l.Intero(91, 94, "Operatore"));
     d.descrizione = QString::number(d.numDoc);
     return Intestazione(q, d);
 }
@@ -401,6 +492,7 @@ bool Gruppo::AggiornaVendite(const QString &percorso, int negozio)
         int serieprima = 0;
         for (int i = 0; i < massimo; ++i) {
             const io::FixedFields f(righe.at(i));
+            const Linea l(f, percorso, i);
             if (f.Length() == 0) {
                 Avanza(i + 1, massimo, false);
                 continue;
@@ -409,7 +501,7 @@ bool Gruppo::AggiornaVendite(const QString &percorso, int negozio)
             if (primo || chiave != chiavePrima) {
                 primo = false;
                 chiavePrima = chiave;
-                serieprima = CreaDocumento(q, f, negozio);
+                serieprima = CreaDocumento(q, f, negozio, percorso, i);
             }
             const bool libero = f.Trimmed(12, 23) == QLatin1String("@RL");
             QString codice = f.Trimmed(95, 114);
@@ -429,8 +521,8 @@ bool Gruppo::AggiornaVendite(const QString &percorso, int negozio)
                 }
                 iva.finish();
             }
-            const double quantita = Centesimi(f, 24, 30);
-            const double valore = Centesimi(f, 31, 39);
+            const double quantita = l.Centesimi(24, 30, "Quantità");
+            const double valore = l.Centesimi(31, 39, "Valore");
             const double unitario = quantita == 0 ? 0 : Arrotonda4(valore / quantita);
             const QString idMag = f.Trimmed(79, 81);
             const bool trasferimento =
@@ -475,8 +567,8 @@ bool Gruppo::AggiornaVendite(const QString &percorso, int negozio)
                        {"codiceprodotto", codAlt},
                        {"calcola", "S"},
                        {"id_mag", idMag},
-                       {"magazzino", int(f.Integer(64, 65))},
-                       {"corrispondente", trasferimento ? int(f.Integer(66, 67)) : 0},
+                       {"magazzino", int(l.Intero(64, 65, "Deposito"))},
+                       {"corrispondente", trasferimento ? int(l.Intero(66, 67, "Corrispondente")) : 0},
                        {"cod_rep", codRep},
                        {"cod_iva", codIva},
                        {"colli", 1},
@@ -484,7 +576,7 @@ bool Gruppo::AggiornaVendite(const QString &percorso, int negozio)
                        {"rigolibero", Taglia(descrizione, 40)},
                        {"unitarioie", unitario},
                        {"unitarioic", Arrotonda4(unitario * (100 + aliquota) / 100)},
-                       {"sc1", Centesimi(f, 73, 78)},
+                       {"sc1", l.Centesimi(73, 78, "Sconto")},
                        {"colliomaggio", 0},
                        {"confezioneomaggio", 0},
                        {"sc2", 0},
@@ -509,17 +601,16 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
 {
     db::Database &main = *m_c.main;
     try {
-        const Tabella t =
-            LeggiTabella(percorso,
-                         {QStringLiteral("Codice"), QStringLiteral("Colli"), QStringLiteral("Confezione"),
-                          QStringLiteral("Acquisto"), QStringLiteral("Sc1"), QStringLiteral("Sc2"),
-                          QStringLiteral("Sc3"), QStringLiteral("Sc4"), QStringLiteral("Data"),
-                          QStringLiteral("Numero"), QStringLiteral("ColliO"), QStringLiteral("ConfezioneO")},
-                         {});
+        const DocumentoLetto letto = LeggiDocumento(percorso);
+        const Tabella &t = letto.tabella;
+        const QList<RigaDocumento> &lette = letto.righe;
         const int massimo = int(t.righe.size());
         Avanza(0, massimo, true);
         if (massimo == 0) return true;
         const auto valore = [&](int riga, int colonna) { return t.righe.at(riga).value(colonna); };
+        const auto rifiuta = [&](int riga, int colonna) {
+            throw ValoreRifiutato(io::ValoreNonValido(ColonneDocumento().at(colonna), riga + 1, percorso));
+        };
         const auto giorno = [](const QVariant &v) {
             if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
             if (v.typeId() == QMetaType::QDate) return v.toDate();
@@ -546,7 +637,7 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
         d.modello = d.documento = m_imp->gruppoDocumento;
         d.data = giorno(valore(0, 8));
         d.conDataTx = true;
-        d.numDoc = Intero(valore(0, 9));
+        d.numDoc = letto.numDoc;
         d.codice = m_imp->gruppo;
         d.descrizione =
             QStringLiteral("%1 del %2").arg(d.numDoc).arg(d.data.toString(QStringLiteral("dd/MM/yyyy")));
@@ -562,8 +653,7 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
                 QSqlQuery &l =
                     q.Esegui(QStringLiteral("select first 1 cod_art, cod_alt from listfor where id_for = ? "
                                             "and cod_for = ? order by cod_alt"),
-                             {Codice(valore(i, 0).toString().trimmed(), 20, QStringLiteral("Codice"), t, i),
-                              m_imp->gruppo});
+                             {lette.at(i).codice, m_imp->gruppo});
                 if (l.next()) {
                     codArt = l.value(0).toInt();
                     codAlt = l.value(1).toInt();
@@ -581,7 +671,10 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
                 const int codIva = a.value(2).toInt();
                 const double aliquota = a.value(3).toDouble();
                 a.finish();
-                const double acquisto = Numero(valore(i, 3));
+                const RigaDocumento &l = lette.at(i);
+                // The price with VAT is computed from the received one: it must fit an amount too.
+                const double conIva = l.acquisto * (100 + aliquota) / 100;
+                if (!EntroImporti(conIva)) rifiuta(i, 3);
                 Inserisci(q, "magazzino",
                           {{"seriemag", Prendi("seriemag")},
                            {"serieprima", serieprima},
@@ -594,17 +687,17 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
                            {"magazzino", m_imp->magRif},
                            {"cod_rep", codRep},
                            {"cod_iva", codIva},
-                           {"colli", Intero(valore(i, 1))},
-                           {"confezione", Numero(valore(i, 2))},
-                           {"colliomaggio", Intero(valore(i, 10))},
-                           {"confezioneomaggio", Numero(valore(i, 11))},
+                           {"colli", l.colli},
+                           {"confezione", l.confezione},
+                           {"colliomaggio", l.colliOmaggio},
+                           {"confezioneomaggio", l.confezioneOmaggio},
                            {"rigolibero", Taglia(descrizione, 40)},
-                           {"unitarioie", acquisto},
-                           {"unitarioic", Arrotonda4(acquisto * (100 + aliquota) / 100)},
-                           {"sc1", Numero(valore(i, 4))},
-                           {"sc2", Numero(valore(i, 5))},
-                           {"sc3", Numero(valore(i, 6))},
-                           {"sc4", Numero(valore(i, 7))},
+                           {"unitarioie", l.acquisto},
+                           {"unitarioic", Arrotonda4(conIva)},
+                           {"sc1", l.sconti[0]},
+                           {"sc2", l.sconti[1]},
+                           {"sc3", l.sconti[2]},
+                           {"sc4", l.sconti[3]},
                            {"valoreomaggioie", 0},
                            {"valoreomaggioic", 0},
                            {"provv", 0},
@@ -623,6 +716,32 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
         qCWarning(lcDocumenti) << percorso << e.what();
         ui::MessageDlg(MessaggioErrore(kErroreDocumento, e), ui::DialogType::Warning, ui::mbOk);
         return false;
+    }
+}
+
+void Gruppo::ControllaDocumento(const QString &documento, const QString &articoli)
+{
+    const DocumentoLetto letto = LeggiDocumento(documento);
+    // The VAT rate a line's price will be registered with: the article's, or the one the
+    // package's article table gives it; the higher, when both.
+    QHash<QString, int> aliquote;
+    if (QFileInfo::exists(articoli)) {
+        const Tabella t = LeggiTabella(articoli, {QStringLiteral("Codice"), QStringLiteral("Iva")}, {});
+        for (int i = 0; i < t.righe.size(); ++i)
+            aliquote.insert(t.righe.at(i).value(0).toString().trimmed(),
+                            InteroCampo(t.righe.at(i).value(1), QStringLiteral("Iva"), t, i, 0, 100));
+    }
+    Preparate q(*m_c.main);
+    for (int i = 0; i < letto.righe.size(); ++i) {
+        const RigaDocumento &l = letto.righe.at(i);
+        const QVariant locale = q.Valore(
+            QStringLiteral("select first 1 i.ali_iva from listfor l join articoli a on a.cod_art = l.cod_art "
+                           "left join reparti r on r.cod_rep = a.cod_rep left join iva i on i.cod_iva = "
+                           "r.cod_iva where l.id_for = ? and l.cod_for = ? order by l.cod_alt"),
+            {l.codice, m_imp->gruppo});
+        const double aliquota = qMax(locale.toDouble(), double(aliquote.value(l.codice)));
+        if (!EntroImporti(l.acquisto * (100 + aliquota) / 100))
+            throw ValoreRifiutato(io::ValoreNonValido(ColonneDocumento().at(3), i + 1, documento));
     }
 }
 
@@ -648,6 +767,17 @@ bool Gruppo::AggiornaPacchetto(const QString &percorso, const std::function<void
                            ui::DialogType::Warning, ui::mbOk);
             return false;
         }
+    }
+    // Every number and key of the package is read before any of it is applied: one that does
+    // not read refuses the package whole, naming field, row and file.
+    try {
+        ControllaPacchetto(percorso, gar);
+        if (QFileInfo::exists(doc)) ControllaDocumento(doc, percorso);
+    } catch (const std::exception &e) {
+        qCWarning(lcDocumenti) << percorso << e.what();
+        ui::MessageDlg(kErrorePacchetto + QLatin1Char('\n') + QString::fromUtf8(e.what()),
+                       ui::DialogType::Warning, ui::mbOk);
+        return false;
     }
     bool ok = true;
     if (QFileInfo::exists(percorso)) {

@@ -4,6 +4,7 @@
 #include "exchange/Invia.h"
 #include "exchange/Preparate.h"
 #include "platform/core/LimiteImporti.h"
+#include "platform/core/NumeroEsterno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -13,6 +14,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -61,37 +63,60 @@ QHash<qlonglong, QList<int>> PerCampo(const TabellaLetta &t, const QString &camp
 // Whether a received number fits where the merge puts it: a whole number within its INTEGER or
 // SMALLINT column, any other number within what an amount holds (its columns are DOUBLE
 // PRECISION, read back as Money), so that nothing is stored that the program cannot read again.
-bool NumeroAmmesso(double n, io::TipoCampo tipo, bool piccolo)
+bool InteroAmmesso(qint64 n, bool piccolo)
 {
-    if (tipo == io::TipoCampo::Numero) return EntroImporti(n);
-    if (!std::isfinite(n) || n != std::trunc(n)) return false;
     if (piccolo) return n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max();
     return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
 }
 
-// Every number field of a packet table holds a number that fits its column, or nothing: text
-// that is no number (which the merge would take as 0), not-a-number, infinity and a value beyond
-// the column refuse the table naming field, row and file, before anything is merged. A blank
-// value is no value, as a null one.
-void ControllaNumeri(const QString &percorso, const TracciatoTabella &tracciato,
-                     const QList<QVariantList> &righe)
+// The whole-number fields the merge finds rows by (an article's codes and prices, a price list,
+// a registration's lines): a blank one would gather its rows under 0, so it is refused.
+bool Chiave(const QString &tabella, const QString &campo)
 {
-    QList<bool> piccoli;
-    for (const io::CampoTabella &campo : tracciato.campi)
-        piccoli << tracciato.piccoli.contains(campo.nome);
-    for (int r = 0; r < righe.size(); ++r)
-        for (int c = 0; c < tracciato.campi.size() && c < righe.at(r).size(); ++c) {
-            const io::CampoTabella &campo = tracciato.campi.at(c);
-            const QVariant &valore = righe.at(r).at(c);
-            if ((campo.tipo != io::TipoCampo::Numero && campo.tipo != io::TipoCampo::Intero) ||
-                valore.isNull())
-                continue;
-            if (valore.typeId() == QMetaType::QString && valore.toString().trimmed().isEmpty()) continue;
-            bool ok = false;
-            const double n = valore.toDouble(&ok);
-            if (!ok || !NumeroAmmesso(n, campo.tipo, piccoli.at(c)))
+    static const QSet<QString> chiavi{QStringLiteral("TxArt.Cod_Art"),    QStringLiteral("TxAcq.Cod_Art"),
+                                      QStringLiteral("TxVen.Cod_Art"),    QStringLiteral("TxVen.Listino"),
+                                      QStringLiteral("TxReg.Protocollo"), QStringLiteral("TxPri.Protocollo"),
+                                      QStringLiteral("TxPri.Serieprima"), QStringLiteral("TxPro.Serieprima"),
+                                      QStringLiteral("TxFat.Serieprima"), QStringLiteral("TxSca.Serieprima"),
+                                      QStringLiteral("TxMag.Serieprima")};
+    return chiavi.contains(tabella + QLatin1Char('.') + campo);
+}
+
+// Every number of a packet table is read here once, and the row keeps the value read: the merge
+// takes it as it stands, so the number that is checked is the number that is merged. A number
+// travels as a number; one written as text reads strictly, with a point as its decimal separator
+// (no exponent, no fraction in a whole number, not even ".0"). Text that is no number, a value
+// beyond its column and a blank key refuse the table naming field, row and file, before anything
+// is merged. A blank value of any other field is no value, as a null one.
+void LeggiNumeri(const QString &percorso, const TracciatoTabella &tracciato, QList<QVariantList> &righe)
+{
+    for (int c = 0; c < tracciato.campi.size(); ++c) {
+        const io::CampoTabella &campo = tracciato.campi.at(c);
+        if (campo.tipo != io::TipoCampo::Numero && campo.tipo != io::TipoCampo::Intero) continue;
+        const bool piccolo = tracciato.piccoli.contains(campo.nome);
+        const bool chiave = Chiave(tracciato.nome, campo.nome);
+        for (int r = 0; r < righe.size(); ++r) {
+            if (c >= righe.at(r).size()) continue;
+            QVariant &valore = righe[r][c];
+            const auto rifiuta = [&] {
                 throw std::runtime_error(io::ValoreNonValido(campo.nome, r + 1, percorso).toStdString());
+            };
+            if (CellaVuota(valore)) {
+                if (chiave) rifiuta();
+                valore = QVariant();
+                continue;
+            }
+            if (campo.tipo == io::TipoCampo::Intero) {
+                const std::optional<qint64> n = InteroDaCella(valore);
+                if (!n || !InteroAmmesso(*n, piccolo)) rifiuta();
+                valore = qlonglong(*n);
+            } else {
+                const std::optional<double> n = DecimaleDaCella(valore, SeparatoreDecimale::Punto);
+                if (!n || !EntroImporti(*n)) rifiuta();
+                valore = *n;
+            }
         }
+    }
 }
 
 QList<QVariantList> LeggiTabella(const QString &cartella, const QString &nome, int numero)
@@ -100,7 +125,7 @@ QList<QVariantList> LeggiTabella(const QString &cartella, const QString &nome, i
         const QString percorso = Percorso(cartella, nome, numero);
         const TracciatoTabella &tracciato = Tracciato(nome);
         QList<QVariantList> righe = io::LeggiTabellaFile(percorso, Nomi(tracciato));
-        ControllaNumeri(percorso, tracciato, righe);
+        LeggiNumeri(percorso, tracciato, righe);
         return righe;
     } catch (const std::exception &e) {
         throw std::runtime_error(QStringLiteral("Aggiornamento nr. %1, tabella %2: %3")

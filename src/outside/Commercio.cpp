@@ -2,6 +2,7 @@
 
 #include "platform/core/Italian.h"
 #include "platform/core/LimiteImporti.h"
+#include "platform/core/NumeroEsterno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -10,6 +11,8 @@
 #include <QLocale>
 #include <QSqlQuery>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace outside {
 
@@ -20,6 +23,15 @@ const QChar kSeparatore(0x00A6);
 QStringList Campi(const QString &blocco)
 {
     return blocco.split(kSeparatore);
+}
+
+// Adds ten-thousandths to a running amount; false when the sum is beyond what an amount holds.
+bool SommaEntroImporti(qint64 somma, qint64 parte, qint64 &risultato)
+{
+    constexpr qint64 limite = qint64(922337203685477) * 10000;
+    if (parte > 0 ? somma > limite - parte : somma < -limite - parte) return false;
+    risultato = somma + parte;
+    return true;
 }
 
 QString Errore(int riga, const QString &motivo)
@@ -75,7 +87,6 @@ LetturaOrdini LeggiFileOrdini(db::Database &local, const QByteArray &contenuto,
     if (righe.isEmpty()) return lettura;
     db::Transaction transazione(local);
     lettura.intestazione = DaWindows1252(righe.first()).replace(u'#', u' ');
-    const QLocale &italiano = ItalianLocale();
     for (int n = 1; n < righe.size(); ++n) {
         const int numero = n + 1;
         const QString riga = DaWindows1252(righe.at(n));
@@ -91,29 +102,36 @@ LetturaOrdini LeggiFileOrdini(db::Database &local, const QByteArray &contenuto,
         if (cliente.size() != kCampiCliente)
             throw FileOrdiniErrato(
                 Errore(numero, QStringLiteral("il cliente non ha %1 campi.").arg(kCampiCliente)));
-        bool ok = false;
-        ordine.at(0).trimmed().toInt(&ok);
-        if (!ok)
+        // Numbers are read once, strictly, as the Italian regional settings write them.
+        const std::optional<qint64> idOrd = LeggiIntero(ordine.at(0));
+        if (!idOrd || *idOrd < std::numeric_limits<int>::min() || *idOrd > std::numeric_limits<int>::max())
             throw FileOrdiniErrato(Errore(
                 numero, QStringLiteral("numero d'ordine (IdOrd) \"%1\" non valido.").arg(ordine.at(0))));
         if (!ParseDate(ordine.at(1)).isValid())
             throw FileOrdiniErrato(Errore(
                 numero, QStringLiteral("data dell'ordine (Data) \"%1\" non valida.").arg(ordine.at(1))));
-        const double totale = italiano.toDouble(ordine.at(9).trimmed(), &ok);
-        if (!ok || !EntroImporti(totale))
+        const std::optional<double> totale = LeggiDecimale(ordine.at(9), SeparatoreDecimale::Italiano);
+        if (!totale || !EntroImporti(*totale))
             throw FileOrdiniErrato(Errore(
                 numero, QStringLiteral("totale dell'ordine (Totale) \"%1\" non valido.").arg(ordine.at(9))));
+        // The total in the firm's currency, and the running value of the file, are amounts too.
+        const double cambiato = cambia(*totale);
+        if (!EntroImporti(cambiato) ||
+            !SommaEntroImporti(lettura.valore, std::llround(cambiato * 10000), lettura.valore))
+            throw FileOrdiniErrato(Errore(
+                numero, QStringLiteral("totale dell'ordine (Totale) \"%1\" fuori dai limiti consentiti.")
+                            .arg(ordine.at(9))));
         Inserisci(local, QStringLiteral("EComOrd"), n, ordine);
         Inserisci(local, QStringLiteral("EComCli"), n, cliente);
-        lettura.valore += std::llround(cambia(totale) * 10000);
         const QStringList blocchi = sezioni.at(2).split(QStringLiteral("<#>"));
         for (int a = 0; a < blocchi.size(); ++a) {
             const QStringList articolo = Campi(blocchi.at(a));
             if (articolo.size() != kCampiArticolo)
                 throw FileOrdiniErrato(Errore(
                     numero, QStringLiteral("l'articolo %1 non ha %2 campi.").arg(a + 1).arg(kCampiArticolo)));
-            const double quantita = italiano.toDouble(articolo.at(3).trimmed(), &ok);
-            if ((!ok || !EntroImporti(quantita)) && !articolo.at(3).trimmed().isEmpty())
+            const std::optional<double> quantita =
+                LeggiDecimale(articolo.at(3), SeparatoreDecimale::Italiano);
+            if ((!quantita || !EntroImporti(*quantita)) && !TestoVuoto(articolo.at(3)))
                 throw FileOrdiniErrato(
                     Errore(numero, QStringLiteral("quantità dell'articolo %1 (Qtaord) \"%2\" non valida.")
                                        .arg(a + 1)

@@ -38,7 +38,12 @@ std::int64_t Prezzo(const QString &intero, const QString &decimali, int divisore
                     int linea)
 {
     double valore = 0;
-    if (!LeggiNumero(intero.trimmed() + QLatin1Char(',') + decimali.trimmed(), valore))
+    // One part left blank reads as no units or no decimals; both blank is no number.
+    const QString unita = intero.trimmed(), frazione = decimali.trimmed();
+    const bool vuoto = unita.isEmpty() && frazione.isEmpty();
+    if (vuoto || !LeggiNumero((unita.isEmpty() ? QStringLiteral("0") : unita) + QLatin1Char(',') +
+                                  (frazione.isEmpty() ? QStringLiteral("0") : frazione),
+                              valore))
         throw db::Error(ValoreNonValido(campo, linea));
     return std::llround(valore / divisore * 10000.0);
 }

@@ -4,6 +4,7 @@
 #include "outside/Lavoro.h"
 #include "platform/core/Italian.h"
 #include "platform/core/LimiteImporti.h"
+#include "platform/core/NumeroEsterno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -12,6 +13,8 @@
 #include <QLocale>
 #include <QSqlQuery>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace outside {
 
@@ -29,12 +32,13 @@ QString Testo(const QVariant &v)
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
+// Numbers of the web shop's file are read once, strictly, as the Italian regional settings write them.
 int Intero(const QString &testo, const QString &campo)
 {
-    bool ok = false;
-    const int valore = testo.trimmed().toInt(&ok);
-    if (!ok) throw db::Error(QStringLiteral("il campo %1 (\"%2\") non è un numero intero").arg(campo, testo));
-    return valore;
+    const std::optional<qint64> valore = LeggiIntero(testo);
+    if (!valore || *valore < std::numeric_limits<int>::min() || *valore > std::numeric_limits<int>::max())
+        throw db::Error(QStringLiteral("il campo %1 (\"%2\") non è un numero intero").arg(campo, testo));
+    return int(*valore);
 }
 
 double Quattro(double valore)
@@ -203,7 +207,6 @@ EsitoOrdine CreaDocumento(Istruzioni &sql, db::Database &local, int prog, const 
             righe << r;
         }
         articoli.finish();
-        const QLocale &italiano = ItalianLocale();
         for (int n = 0; n < righe.size(); ++n) {
             const QStringList &r = righe.at(n);
             // The item named by its place in the order, as its own number may be what is wrong.
@@ -236,14 +239,20 @@ EsitoOrdine CreaDocumento(Istruzioni &sql, db::Database &local, int prog, const 
                     descriz = Testo(a->at(3));
                 }
             }
-            bool ok = false;
-            const double prezzo = Quattro(italiano.toDouble(r.at(4), &ok));
-            if (!ok || !EntroImporti(prezzo))
+            const std::optional<double> letto = LeggiDecimale(r.at(4), SeparatoreDecimale::Italiano);
+            const double prezzo = letto ? Quattro(*letto) : 0;
+            if (!letto || !EntroImporti(prezzo))
                 throw db::Error(
                     QStringLiteral("il campo %1 (\"%2\") non è un importo").arg(campo("Prezzo"), r.at(4)));
             const double fattore = (aliquota + 100) / 100.0;
             const double ie = o.hostIva ? Quattro(prezzo / fattore) : prezzo;
             const double ic = o.hostIva ? prezzo : Quattro(prezzo * fattore);
+            // The price with VAT is computed from the received one: it must be an amount too.
+            if (!EntroImporti(ie) || !EntroImporti(ic))
+                throw db::Error(
+                    QStringLiteral("il campo %1 (\"%2\") dà un prezzo IVA compresa fuori dai limiti "
+                                   "consentiti")
+                        .arg(campo("Prezzo"), r.at(4)));
             sql.Esegui(
                 QStringLiteral(
                     "insert into magazzino (seriemag, serieprima, divisa, codicearticolo, codiceprodotto, "

@@ -6,11 +6,13 @@
 #include "outside/Valori.h"
 
 #include "app/Dati.h"
+#include "platform/core/LimiteImporti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace outside {
 
@@ -93,6 +95,36 @@ Esito FormatoGbc(const OpzioniImporta &opzioni, const Interazione &interazione)
         const QString codEdi = file->Codice(QStringLiteral("COD_EDI"), kEditore);
         const QString descri = file->Testo(QStringLiteral("DESCRI"));
 
+        // The article the row updates, read before anything of the row is written.
+        const std::optional<RigaCodice> riga = lavoro.Codice(codice, fornitore->codCli);
+        std::optional<QVariantList> articolo;
+        double aliquota = 0;
+        if (riga) {
+            articolo = principale.Riga(
+                QStringLiteral("SELECT COD_REP, BLINDATO FROM ARTICOLI WHERE COD_ART = ?"), {riga->codArt});
+            if (articolo) aliquota = lavoro.Aliquota(articolo->at(0));
+        }
+        // Every amount the row gives, converted, marked up and with VAT as it is stored: one that
+        // an amount cannot hold refuses the row naming the field it comes from, before the row
+        // writes anything.
+        const auto importo = [&](const char *campo, const auto &calcola) {
+            double valore = 0;
+            try {
+                valore = calcola();
+            } catch (const std::overflow_error &) {
+                throw db::Error(ValoreNonValido(QLatin1String(campo), file->Riga()));
+            }
+            if (!EntroImporti(valore) || !EntroImporti(Lavoro::ConIva(valore, aliquota)))
+                throw db::Error(ValoreNonValido(QLatin1String(campo), file->Riga()));
+            return valore;
+        };
+        const double prezzoConv = importo("PREZZO", [&] { return lavoro.Conv(prezzo); });
+        const double acqConv = importo("ACQ", [&] { return lavoro.Conv(acq); });
+        const double pubblico = rPub > 0 ? importo("ACQ", [&] { return Ricaricato(acqConv, rPub); })
+                                         : importo("PUB", [&] { return lavoro.Conv(pub); });
+        const double tecnico = rTec > 0 ? importo("ACQ", [&] { return Ricaricato(acqConv, rTec); })
+                                        : importo("TEC", [&] { return lavoro.Conv(tec); });
+
         if (lavoro.importArticoli) {
             QStringList colonne{QStringLiteral("EAN"),         QStringLiteral("FORNITORE"),
                                 QStringLiteral("DESCRIZIONE"), QStringLiteral("DESC_INTERNA"),
@@ -108,30 +140,24 @@ Esito FormatoGbc(const OpzioniImporta &opzioni, const Interazione &interazione)
                 valori << valore;
             };
             if (prezzo > 0) {
-                metti("PREZZO", lavoro.Conv(prezzo));
+                metti("PREZZO", prezzoConv);
                 metti("SC1LIST", sc1List);
                 metti("SC2LIST", sc2List);
             }
             if (acq > 0) {
                 if (opzioni.offerta) {
-                    metti("OFFERTA", lavoro.Conv(acq));
+                    metti("OFFERTA", acqConv);
                     metti("SC1OFF", sc1Acq);
                     metti("SC2OFF", sc2Acq);
                     metti("DATAVAL", opzioni.fineOfferta);
                 } else {
-                    metti("LISTINO", lavoro.Conv(acq));
+                    metti("LISTINO", acqConv);
                     metti("SC1ACQ", sc1Acq);
                     metti("SC2ACQ", sc2Acq);
                 }
             }
-            if (rPub > 0)
-                metti("PUBBLICO", Ricaricato(lavoro.Conv(acq), rPub));
-            else if (pub > 0)
-                metti("PUBBLICO", lavoro.Conv(pub));
-            if (rTec > 0)
-                metti("TECNICO", Ricaricato(lavoro.Conv(acq), rTec));
-            else if (tec > 0)
-                metti("TECNICO", lavoro.Conv(tec));
+            if (rPub > 0 || pub > 0) metti("PUBBLICO", pubblico);
+            if (rTec > 0 || tec > 0) metti("TECNICO", tecnico);
             metti("LOTTOMIN", minimoAcq);
             metti("CONFEZIONE", minimoVen);
             metti("DIVISA", lavoro.divisaAzienda);
@@ -151,37 +177,30 @@ Esito FormatoGbc(const OpzioniImporta &opzioni, const Interazione &interazione)
                     {codice, fornit, opzioni.oggi},
                     {QStringLiteral("FORNITORE"), QStringLiteral("ACQUISTO"), QStringLiteral("DIVISA"),
                      QStringLiteral("NOMEFILE")},
-                    {0, lavoro.Conv(acq), lavoro.divisaAzienda, QStringLiteral("Gbc")});
+                    {0, acqConv, lavoro.divisaAzienda, QStringLiteral("Gbc")});
         }
 
-        if (const std::optional<RigaCodice> riga = lavoro.Codice(codice, fornitore->codCli)) {
+        if (riga) {
             lavoro.Variazione(*riga, acq);
             ++stato.referenze;
-            const std::optional<QVariantList> articolo = principale.Riga(
-                QStringLiteral("SELECT COD_REP, BLINDATO FROM ARTICOLI WHERE COD_ART = ?"), {riga->codArt});
             if (articolo) {
-                const double aliquota = lavoro.Aliquota(articolo->at(0));
                 principale.Esegui(
                     QStringLiteral("UPDATE ARTICOLI SET DESCRIZ = ?, CONFEZIONE = ?, ULT_VAR = ?, "
                                    "COD_EDI = ? WHERE COD_ART = ?"),
                     {Taglia(descri, 40), Intero(minimoVen), opzioni.oggi, codEdi, riga->codArt});
                 int codAlt = riga->codAlt;
                 if (acq > 0)
-                    codAlt = lavoro.ScriviCodice(*riga, codice, fornitore->codCli, Intero(minimoAcq),
-                                                 lavoro.Conv(acq), aliquota, sc1Acq, sc2Acq);
+                    codAlt = lavoro.ScriviCodice(*riga, codice, fornitore->codCli, Intero(minimoAcq), acqConv,
+                                                 aliquota, sc1Acq, sc2Acq);
                 if (lavoro.aggiornaListino && articolo->at(1).toString() != QLatin1String("S")) {
                     if (pub > 0 || rPub > 0)
-                        lavoro.RigaVendita(riga->codArt, codAlt, lavoro.listinoPubblico,
-                                           rPub > 0 ? Ricaricato(lavoro.Conv(acq), rPub) : lavoro.Conv(pub),
-                                           aliquota);
+                        lavoro.RigaVendita(riga->codArt, codAlt, lavoro.listinoPubblico, pubblico, aliquota);
                     if (tec > 0 || rTec > 0)
-                        lavoro.RigaVendita(riga->codArt, codAlt, lavoro.listinoTecnico,
-                                           rTec > 0 ? Ricaricato(lavoro.Conv(acq), rTec) : lavoro.Conv(tec),
-                                           aliquota);
+                        lavoro.RigaVendita(riga->codArt, codAlt, lavoro.listinoTecnico, tecnico, aliquota);
                 }
                 if (prezzo > 0)
-                    lavoro.RigaFornitore(riga->codArt, codAlt, fornitore->listino, codice,
-                                         lavoro.Conv(prezzo), aliquota, sc1List, sc2List);
+                    lavoro.RigaFornitore(riga->codArt, codAlt, fornitore->listino, codice, prezzoConv,
+                                         aliquota, sc1List, sc2List);
             }
         }
         ++stato.posizione;

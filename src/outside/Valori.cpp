@@ -1,8 +1,9 @@
 #include "outside/Valori.h"
 
 #include "platform/core/LimiteImporti.h"
+#include "platform/core/NumeroEsterno.h"
 
-#include <QLocale>
+#include <optional>
 
 namespace outside {
 
@@ -20,11 +21,11 @@ QString ValoreNonValido(const QString &campo, int riga)
 
 bool LeggiNumero(const QString &testo, double &valore)
 {
-    QString t = testo.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    valore = QLocale::c().toDouble(t, &ok);
-    return ok && EntroImporti(valore);
+    std::optional<double> letto = LeggiDecimale(testo, SeparatoreDecimale::Punto);
+    if (!letto) letto = LeggiDecimale(testo, SeparatoreDecimale::Virgola);
+    if (!letto || !EntroImporti(*letto)) return false;
+    valore = *letto;
+    return true;
 }
 
 } // namespace outside

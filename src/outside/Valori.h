@@ -10,8 +10,10 @@ QString ColonnaMancante(const QString &colonna);
 QString ValoreNonValido(const QString &campo, int riga);
 
 // Reads a number as the programs that write these files do: point or comma as the decimal
-// separator, blanks around; false when it does not read, or lies beyond what an amount holds
-// (every such number is a price, a discount or a quantity stored where amounts are read from).
+// separator, blanks around, read strictly (platform/core/NumeroEsterno.h: no exponent, no
+// thousands separator, no other blank); false when it does not read, or lies beyond what an
+// amount holds (every such number is a price, a discount or a quantity stored where amounts are
+// read from).
 bool LeggiNumero(const QString &testo, double &valore);
 
 } // namespace outside

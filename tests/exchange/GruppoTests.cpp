@@ -22,6 +22,7 @@
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
 #include "support/TestDatabases.h"
+#include "support/ValoriLimite.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,10 +31,17 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 inline void PrintTo(const QString &text, std::ostream *os)
 {
@@ -476,6 +484,17 @@ TEST_F(GruppoTest, ACodeOrNumberThatDoesNotFitRefusesItsRowNamingFieldRowAndFile
         {"Acquisto", {{QStringLiteral("Acquisto"), QStringLiteral("abc")}}},
         {"Vendita", {{QStringLiteral("Vendita"), QStringLiteral("1e308")}}},
         {"Agente2", {{QStringLiteral("Agente2"), 1e15}}},
+        // A VAT rate is a whole per cent, a format a whole number its column holds, and a blank
+        // code no code: each was taken as 0 (a department "999.22,0" without VAT, an article
+        // with an empty code that every later blank row landed on).
+        {"Iva", {{QStringLiteral("Iva"), QStringLiteral("22,0")}}},
+        {"Iva", {{QStringLiteral("Iva"), QStringLiteral("22.0")}}},
+        {"Iva", {{QStringLiteral("Iva"), QStringLiteral("abc")}}},
+        {"Formato", {{QStringLiteral("Formato"), QStringLiteral("abc")}}},
+        {"Formato", {{QStringLiteral("Formato"), QStringLiteral("99999999999")}}},
+        {"Codice", {{QStringLiteral("Codice"), QStringLiteral("   ")}}},
+        // The price with VAT computed from a purchase price at the bound is no amount.
+        {"Acquisto", {{QStringLiteral("Acquisto"), QStringLiteral("922337203685477")}}},
         {"Promozione",
          {{QStringLiteral("Promozione"), QString(31, u'P')},
           {QStringLiteral("Inizio"), QStringLiteral("01/03/2024")},
@@ -510,6 +529,11 @@ TEST_F(GruppoTest, ACodeOrNumberThatDoesNotFitRefusesItsRowNamingFieldRowAndFile
         EXPECT_TRUE(Sql(QStringLiteral("SELECT 1 FROM MISURE WHERE ID_MIS = 'PE'")).isEmpty());
         EXPECT_TRUE(
             Sql(QStringLiteral("SELECT 1 FROM FORNITORI WHERE ID_CLI STARTING WITH 'FORNITORE'")).isEmpty());
+        EXPECT_TRUE(
+            Sql(QStringLiteral(
+                    "SELECT ID_REP FROM REPARTI WHERE ID_REP STARTING WITH '999.' AND ID_REP <> '999.22'"))
+                .isEmpty());
+        EXPECT_TRUE(Sql(QStringLiteral("SELECT 1 FROM ARTICOLI WHERE TRIM(ID_ART) = ''")).isEmpty());
     }
 
     // The EAN table likewise.
@@ -625,6 +649,200 @@ struct Movimento {
             .Bytes();
     }
 };
+
+// The shared edge values, written as text into the document and stock tables of a package from
+// the head office (whose writers put the Italian comma): each is registered as the value it reads
+// as, or the package is refused whole before any of it is applied, naming field, row and file.
+// Text once went in as 0 pieces or a price of 0, "1e300" as a pack of 1e+300, stock into deposit
+// 0, and a price whose VAT-included value no amount holds stopped with a message naming nothing.
+TEST_F(GruppoTest, EveryNumberOfAPackageReadsOnceOrRefusesThePackageWhole)
+{
+    Esegui({"INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (20, 'V1', 'Vite', 41)",
+            "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (2000, 20, 50, 'V1', "
+            "'Gruppo')"});
+    const QStringList colonneDoc{"Codice", "Colli",   "Confezione", "Acquisto",   "Sc1",
+                                 "Sc2",    "Sc3",     "Sc4",        "Data",       "Numero",
+                                 "Mov",    "Omaggio", "ColliO",     "ConfezioneO"};
+    QList<io::CampoTabella> campiDoc;
+    for (const QString &c : colonneDoc)
+        campiDoc.append({c, c == QLatin1String("Data") ? io::TipoCampo::Data : io::TipoCampo::Testo});
+    const QList<io::CampoTabella> campiGia{
+        {QStringLiteral("Id_Art")}, {QStringLiteral("Deposito")}, {QStringLiteral("Giacenza")}};
+    struct Caso {
+        QString testo;
+        std::optional<double> intero, virgola;
+        bool vuoto;
+    };
+    std::vector<Caso> casi;
+    for (const test::ValoreLimite &v : test::ValoriLimite())
+        casi.push_back({v.testo, v.intero, v.virgola, v.vuoto});
+    casi.push_back({QStringLiteral("1e300"), {}, {}, false});
+    casi.push_back({QStringLiteral("99999999999"), 99999999999.0, 99999999999.0, false});
+    casi.push_back({QStringLiteral("32767"), 32767.0, 32767.0, false});
+    casi.push_back({QStringLiteral("32768"), 32768.0, 32768.0, false});
+    casi.push_back({QStringLiteral("922337203685477"), 922337203685477.0, 922337203685477.0, false});
+    casi.push_back({QStringLiteral("-922337203685478"), {}, {}, false});
+    const QDate data(2024, 3, 5);
+    int numero = 0;
+    for (const char *campo : {"Colli", "Confezione", "Acquisto", "Sc1", "Deposito", "Giacenza"}) {
+        const QLatin1String nome(campo);
+        const bool intero = nome == QLatin1String("Colli") || nome == QLatin1String("Deposito");
+        const bool giacenze = nome == QLatin1String("Deposito") || nome == QLatin1String("Giacenza");
+        const auto atteso = [&](const Caso &caso) -> std::optional<double> {
+            if (caso.vuoto)
+                return nome == QLatin1String("Deposito") ? std::nullopt : std::optional<double>(0);
+            const std::optional<double> n = intero ? caso.intero : caso.virgola;
+            // What the columns hold: a SMALLINT deposit (and not the shop's own, 1), an INTEGER of
+            // packs, and a price whose VAT-included value (22 %) must be an amount too.
+            if (!n) return n;
+            if (nome == QLatin1String("Deposito") && (std::abs(*n) > 32767 || *n == 1)) return std::nullopt;
+            if (nome == QLatin1String("Colli") && std::abs(*n) > 2147483647) return std::nullopt;
+            if (nome == QLatin1String("Acquisto") && std::abs(*n) * 1.22 > 922337203685477.0)
+                return std::nullopt;
+            return n;
+        };
+        // A package whose lines (or stock rows) carry the given texts in the field.
+        const auto pacchetto = [&](const QStringList &testi) {
+            ++numero;
+            Esegui({"UPDATE ARTICOLI SET DESCRIZ = 'Vite' WHERE COD_ART = 20", "DELETE FROM GIACENZE"});
+            const QString art = Articoli({{{"Codice", "V1"}, {"Iva", "22"}, {"Descrizion", "Vite nuova"}}},
+                                         QStringLiteral("Art1%1.db").arg(numero, 4, 10, QLatin1Char('0')));
+            QList<QVariantList> righe, stock;
+            for (int k = 0; k < testi.size(); ++k) {
+                QHash<QString, QVariant> riga{
+                    {"Codice", "V1"},     {"Colli", "2"},  {"Confezione", "6"},
+                    {"Acquisto", "1,25"}, {"Sc1", "0"},    {"Sc2", "0"},
+                    {"Sc3", "0"},         {"Sc4", "0"},    {"Numero", QString::number(numero)},
+                    {"Mov", "1"},         {"ColliO", "0"}, {"ConfezioneO", "0"}};
+                riga.insert(QStringLiteral("Data"), QDateTime(data, QTime(0, 0)));
+                QHash<QString, QVariant> giacenza{
+                    {"Id_Art", "V1"}, {"Deposito", QString::number(10 + k)}, {"Giacenza", "4,5"}};
+                (giacenze ? giacenza : riga).insert(nome, testi.at(k));
+                QVariantList valori;
+                for (const QString &c : colonneDoc)
+                    valori << riga.value(c);
+                righe << valori;
+                stock << QVariantList{giacenza.value("Id_Art"), giacenza.value("Deposito"),
+                                      giacenza.value("Giacenza")};
+            }
+            if (!giacenze)
+                stock = {{"V1", "3", "4,5"}};
+            else
+                righe = {righe.first()};
+            io::ScriviTabellaFile(exchange::FileFratello(art, QStringLiteral("Doc")),
+                                  QStringLiteral("DocMag"), campiDoc, righe);
+            io::ScriviTabellaFile(exchange::FileFratello(art, QStringLiteral("Gar")),
+                                  QStringLiteral("DocGia"), campiGia, stock);
+            return art;
+        };
+
+        // The values that read go in together, one line (or stock row) each.
+        QList<const Caso *> accolti;
+        QStringList testi;
+        for (const Caso &caso : casi)
+            if (atteso(caso)) {
+                accolti << &caso;
+                testi << caso.testo;
+            }
+        {
+            const QString art = pacchetto(testi);
+            ui::DialogScript script;
+            exchange::Gruppo g(Connessioni(), Oggi);
+            EXPECT_TRUE(g.AggiornaPacchetto(art)) << campo << Elenco(script.Texts());
+            EXPECT_TRUE(script.Texts().isEmpty()) << Elenco(script.Texts());
+        }
+        const QStringList righe =
+            giacenze
+                ? Sql(QStringLiteral("SELECT DEPOSITO, GIACENZA FROM GIACENZE WHERE CODICEARTICOLO = 20 AND "
+                                     "DEPOSITO <> 3 ORDER BY DEPOSITO"))
+                : Sql(QStringLiteral(
+                          "SELECT M.COLLI, M.CONFEZIONE, M.UNITARIOIE, M.SC1 FROM MAGAZZINO M JOIN "
+                          "FATTURE F ON F.SERIEPRIMA = M.SERIEPRIMA WHERE F.NUMDOC = ? ORDER BY "
+                          "M.SERIEMAG"),
+                      {numero});
+        ASSERT_EQ(righe.size(), accolti.size()) << campo << Elenco(righe);
+        QList<double> letti, attesi;
+        for (int k = 0; k < accolti.size(); ++k) {
+            const QStringList valori = righe.at(k).split(u'|');
+            const int indice = nome == QLatin1String("Deposito") ? 0
+                               : giacenze
+                                   ? 1
+                                   : int(QStringList{"Colli", "Confezione", "Acquisto", "Sc1"}.indexOf(nome));
+            letti << valori.at(indice).toDouble();
+            attesi << *atteso(*accolti.at(k));
+        }
+        // Stock rows come back by deposit.
+        if (nome == QLatin1String("Deposito")) std::sort(attesi.begin(), attesi.end());
+        EXPECT_EQ(letti, attesi) << campo;
+
+        // Each value that does not read, or does not fit, refuses its package whole.
+        const QString art = pacchetto({QStringLiteral("0")});
+        const QString tabella =
+            exchange::FileFratello(art, giacenze ? QStringLiteral("Gar") : QStringLiteral("Doc"));
+        for (const Caso &caso : casi) {
+            if (atteso(caso)) continue;
+            SCOPED_TRACE(std::string(campo) + " = '" + caso.testo.toStdString() + "'");
+            {
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("guasto"));
+                db.setDatabaseName(tabella);
+                ASSERT_TRUE(db.open());
+                QSqlQuery q(db);
+                ASSERT_TRUE(q.prepare(
+                    QStringLiteral("UPDATE %1 SET %2 = ?")
+                        .arg(giacenze ? QStringLiteral("DocGia") : QStringLiteral("DocMag"), nome)));
+                q.addBindValue(caso.testo.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                                                   : QVariant(caso.testo));
+                ASSERT_TRUE(q.exec());
+                q.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("guasto"));
+            const QStringList prima = Sql(QStringLiteral("SELECT COUNT(*) FROM FATTURE"));
+            ui::DialogScript script;
+            exchange::Gruppo g(Connessioni(), Oggi);
+            EXPECT_FALSE(g.AggiornaPacchetto(art));
+            EXPECT_EQ(script.Texts(),
+                      QStringList{exchange::kErrorePacchetto +
+                                  QStringLiteral("\nValore non valido nel campo %1, riga 1, del file %2.")
+                                      .arg(nome, tabella)});
+            EXPECT_EQ(Sql(QStringLiteral("SELECT DESCRIZ FROM ARTICOLI WHERE COD_ART = 20")),
+                      QStringList{"Vite"})
+                << "nothing of the package is applied";
+            EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM FATTURE")), prima);
+            EXPECT_TRUE(Sql(QStringLiteral("SELECT 1 FROM GIACENZE")).isEmpty());
+        }
+    }
+}
+
+// The head office's order files carry their numbers as digits at fixed places: one that holds
+// anything else refuses the file naming field, line and file, instead of a line of 0 packs.
+TEST_F(GruppoTest, AnOrderFileNumberThatIsNoNumberRefusesTheFile)
+{
+    Esegui(
+        {"INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (20, 'V1', 'Vite', 41)",
+         "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (2000, 20, 'V1', '<Standard>')"});
+    for (const auto &[colonna, testo, campo] :
+         {std::tuple{13, "2,5  ", "Colli"}, std::tuple{13, "abc  ", "Colli"},
+          std::tuple{18, "0001e50", "Confezione"}, std::tuple{25, "00\u00a0150", "UnitarioIE"},
+          std::tuple{32, "0x100", "Sc1"}}) {
+        SCOPED_TRACE(campo);
+        const QByteArray buona =
+            Ordine(QStringLiteral("V1"), 2, QStringLiteral("0000150"), QStringLiteral("0000325"),
+                   QStringLiteral("Vite"), QStringLiteral("N07"));
+        Linea guasta(384);
+        guasta.At(1, QString::fromLatin1(buona)).At(colonna, QString::fromUtf8(testo));
+        ui::DialogScript script;
+        exchange::Gruppo g(Connessioni(), Oggi);
+        const QString file = Testo(QStringLiteral("ORN07___.130"), {buona, guasta.Bytes()});
+        EXPECT_FALSE(g.AggiornaOrdine(QStringLiteral("Ord"), file, 130, 0));
+        EXPECT_EQ(script.Texts(),
+                  QStringList{exchange::kErroreDocumento +
+                              QStringLiteral("\nValore non valido nel campo %1, riga 2, del file %2.")
+                                  .arg(QLatin1String(campo), file)});
+        EXPECT_TRUE(Sql(QStringLiteral("SELECT 1 FROM FATTURE WHERE NUMDOC = 130")).isEmpty());
+    }
+}
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "platform/io/TabellaFileScrittura.h"
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
+#include "support/ValoriLimite.h"
 
 #include <QDate>
 #include <QFile>
@@ -16,9 +17,12 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -89,6 +93,30 @@ protected:
                                       .arg(riga)));
             q.addBindValue(valore);
             ASSERT_TRUE(q.exec());
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("guasto"));
+    }
+
+    // Rebuilds a packet table with columns of no declared kind, as a sender writing its own file
+    // may: the engine then keeps a text as text, where a typed column would have converted it.
+    static void SenzaTipi(const QString &file, const char *tabella)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("guasto"));
+            db.setDatabaseName(file);
+            ASSERT_TRUE(db.open());
+            QStringList colonne;
+            for (const io::CampoTabella &c : exchange::Tracciato(QLatin1String(tabella)).campi)
+                colonne << QLatin1Char('"') + c.nome + QLatin1Char('"');
+            QSqlQuery q(db);
+            for (const QString &sql :
+                 {QStringLiteral("ALTER TABLE %1 RENAME TO Vecchia").arg(QLatin1String(tabella)),
+                  QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(tabella), colonne.join(u',')),
+                  QStringLiteral("INSERT INTO %1 SELECT * FROM Vecchia").arg(QLatin1String(tabella)),
+                  QStringLiteral("DROP TABLE Vecchia")})
+                ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
             q.finish();
             db.close();
         }
@@ -317,6 +345,134 @@ TEST_F(PacchettiDifettosiTest, AValueTooWideForItsColumnNamesPacketTableRowAndFi
         }
         EXPECT_EQ(Conta(caso.vuota), 0) << caso.vuota;
         EXPECT_EQ(exchange::PacchettiInAttesa(Cartella()), QList<int>{9});
+    }
+}
+
+// The shared table of edge values, written as text where a whole number (an article's key, a
+// price list, a VAT rate) or an amount goes: each is merged as the value it reads as, with a
+// point as the decimal separator, or the packet is refused naming field, row and file before
+// anything is merged. "3.0", "3e0" or a no-break space once read as a number by the check and as
+// 0 by the merge: article K3 lost its price lists, a price went to list 0, a VAT code of 0 % was
+// made.
+TEST_F(PacchettiDifettosiTest, EveryNumberIsMergedAsTheValueItReadsAsOrRefusesThePacket)
+{
+    struct Caso {
+        QString testo;
+        std::optional<double> intero, punto;
+        bool vuoto;
+    };
+    std::vector<Caso> casi;
+    for (const test::ValoreLimite &v : test::ValoriLimite())
+        casi.push_back({v.testo, v.intero, v.punto, v.vuoto});
+    // Bounds written as text: an INTEGER key, a SMALLINT list and an amount, and one past each.
+    casi.push_back({QStringLiteral("2147483647"), 2147483647.0, 2147483647.0, false});
+    casi.push_back({QStringLiteral("32767"), 32767.0, 32767.0, false});
+    casi.push_back({QStringLiteral("-32768"), -32768.0, -32768.0, false});
+    casi.push_back({QStringLiteral("922337203685477"), 922337203685477.0, 922337203685477.0, false});
+    casi.push_back({QStringLiteral("-922337203685478"), -922337203685478.0, -922337203685478.0, false});
+    for (const char *campo : {"Cod_Art", "Listino", "Iva", "PrezzoIC"}) {
+        const QLatin1String nome(campo);
+        const bool prezzo = nome == QLatin1String("PrezzoIC");
+        const bool chiave = nome == QLatin1String("Cod_Art") || nome == QLatin1String("Listino");
+        const char *tabella =
+            nome == QLatin1String("Cod_Art") || nome == QLatin1String("Iva") ? "TxArt" : "TxVen";
+        const auto atteso = [&](const Caso &caso) -> std::optional<double> {
+            const std::optional<double> n = prezzo ? caso.punto : caso.intero;
+            if (!n) return caso.vuoto && !chiave ? std::optional<double>(0) : std::nullopt;
+            const double limite = prezzo                             ? 922337203685477.0
+                                  : nome == QLatin1String("Listino") ? 32767
+                                                                     : 2147483647;
+            if (*n > limite || *n < -limite - (prezzo ? 0 : 1)) return std::nullopt;
+            return n;
+        };
+        // The values that read go in together, one article each: each is merged as the value it
+        // reads as, and its codes and prices, which carry the key it reads as, go with it.
+        QHash<QString, QList<QVariantList>> pacchetto;
+        QList<const Caso *> accolti;
+        for (const Caso &caso : casi) {
+            if (!atteso(caso)) continue;
+            const int k = int(accolti.size());
+            accolti << &caso;
+            const QVariant codArt =
+                nome == QLatin1String("Cod_Art") ? QVariant(*atteso(caso)) : QVariant(100 + k);
+            pacchetto[QStringLiteral("TxArt")] << Riga("TxArt", {{"Cod_Art", codArt},
+                                                                 {"Id_Art", QStringLiteral("K%1").arg(k)},
+                                                                 {"Descriz", QStringLiteral("Articolo")},
+                                                                 {"Iva", 10}});
+            pacchetto[QStringLiteral("TxAcq")] << Riga("TxAcq", {{"Cod_Art", codArt},
+                                                                 {"Id_For", QStringLiteral("800%1").arg(k)},
+                                                                 {"TipoCodice", QStringLiteral("EAN")}});
+            pacchetto[QStringLiteral("TxVen")]
+                << Riga("TxVen", {{"Cod_Art", codArt}, {"Listino", 1}, {"PrezzoIC", 4.5}});
+        }
+        Scrivi(5, pacchetto);
+        const QString file = exchange::FilePacchetto(Cartella(), QLatin1String(tabella), 5);
+        SenzaTipi(file, tabella);
+        for (int k = 0; k < accolti.size(); ++k) {
+            const QString &testo = accolti.at(k)->testo;
+            Altera(file, tabella, campo, testo.isNull() ? QVariant(QMetaType(QMetaType::QString)) : testo,
+                   k + 1);
+        }
+        exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 5, {}, Oggi);
+        for (int k = 0; k < accolti.size(); ++k) {
+            SCOPED_TRACE(std::string(campo) + " = '" + accolti.at(k)->testo.toStdString() + "'");
+            const double valore = *atteso(*accolti.at(k));
+            QSqlQuery q = Main().Run(
+                QStringLiteral(
+                    "SELECT L.LISTINO, L.PREZZOIC, I.ALI_IVA FROM ARTICOLI A JOIN LISTCLI L ON L.COD_ART "
+                    "= A.COD_ART JOIN REPARTI R ON R.COD_REP = A.COD_REP JOIN IVA I ON I.COD_IVA = "
+                    "R.COD_IVA WHERE A.ID_ART = ?"),
+                {QStringLiteral("K%1").arg(k)});
+            // The article keeps its price list whatever key it came under.
+            ASSERT_TRUE(q.next());
+            if (nome == QLatin1String("Listino")) {
+                EXPECT_EQ(q.value(0).toDouble(), valore);
+            }
+            // The department takes the first article's rate; each rate has its VAT code.
+            if (nome == QLatin1String("Iva")) {
+                EXPECT_EQ(
+                    Main()
+                        .SelectValue(QStringLiteral("SELECT COUNT(*) FROM IVA WHERE ALI_IVA = ?"), {valore})
+                        .toInt(),
+                    1);
+            }
+            if (prezzo) {
+                EXPECT_EQ(q.value(1).isNull(), accolti.at(k)->vuoto);
+                EXPECT_EQ(q.value(1).toDouble(), valore);
+            }
+            EXPECT_FALSE(q.next());
+        }
+        for (const char *t : {"LISTCLI", "LISTFOR", "ARTICOLI", "REPARTI", "IVA"})
+            Main().ExecSQL(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+
+        // Each value that does not read, or does not fit, refuses its packet before anything is
+        // merged.
+        Scrivi(6, {{QStringLiteral("TxArt"),
+                    {Riga("TxArt", {{"Cod_Art", 7}, {"Id_Art", QStringLiteral("K3")}, {"Iva", 10}})}},
+                   {QStringLiteral("TxVen"),
+                    {Riga("TxVen", {{"Cod_Art", 7}, {"Listino", 1}, {"PrezzoIC", 4.5}})}}});
+        const QString rifiutato = exchange::FilePacchetto(Cartella(), QLatin1String(tabella), 6);
+        SenzaTipi(rifiutato, tabella);
+        for (const Caso &caso : casi) {
+            if (atteso(caso)) continue;
+            SCOPED_TRACE(std::string(campo) + " = '" + caso.testo.toStdString() + "'");
+            Altera(rifiutato, tabella, campo,
+                   caso.testo.isNull() ? QVariant(QMetaType(QMetaType::QString)) : caso.testo, 1);
+            try {
+                exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 6, {}, Oggi);
+                ADD_FAILURE() << "merged";
+            } catch (const std::runtime_error &e) {
+                EXPECT_EQ(
+                    QString::fromUtf8(e.what()),
+                    QStringLiteral("Aggiornamento nr. 6, tabella %1: Valore non valido nel campo %2, riga "
+                                   "1, del file %3.")
+                        .arg(QLatin1String(tabella), nome, rifiutato));
+            }
+            EXPECT_EQ(Conta("ARTICOLI"), 0);
+            EXPECT_EQ(exchange::PacchettiInAttesa(Cartella()), QList<int>{6});
+        }
+        for (const char *t : {"TxArt", "TxAcq", "TxVen", "TxFor", "TxCli"})
+            QFile::remove(exchange::FilePacchetto(Cartella(), QLatin1String(t), 6));
     }
 }
 

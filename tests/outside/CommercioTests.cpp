@@ -115,6 +115,23 @@ TEST_F(CommercioTest, HeaderOnlyReadsNothingAndABadLineRefusesTheWholeFile)
         {Riga(kOrdine1 + "[#]" + kCliente1 + "[#]" + kArticolo.arg(1).arg("A1") + "|extra"),
          "Riga 3 del file ordini: l'articolo 1 non ha 14 campi."},
         {"\r\n", "Riga 3 del file ordini: la riga non contiene ordine, cliente e articoli."},
+        // Numbers read strictly: an exponent, a no-break space, a point that is no thousands dot.
+        {Riga(QString(kOrdine1).replace(QStringLiteral("1.234,50"), QStringLiteral("1e3")) + "[#]" +
+              kCliente1 + "[#]" + kArticolo.arg(1).arg("A1")),
+         "Riga 3 del file ordini: totale dell'ordine (Totale) \"1e3\" non valido."},
+        {Riga(QString(kOrdine1).replace(QStringLiteral("1.234,50"), QStringLiteral("1.5")) + "[#]" +
+              kCliente1 + "[#]" + kArticolo.arg(1).arg("A1")),
+         "Riga 3 del file ordini: totale dell'ordine (Totale) \"1.5\" non valido."},
+        {Riga(QString(kOrdine1).replace(QStringLiteral("101|"), QStringLiteral("101\u00a0|")) + "[#]" +
+              kCliente1 + "[#]" + kArticolo.arg(1).arg("A1")),
+         "Riga 3 del file ordini: numero d'ordine (IdOrd) \"101\u00a0\" non valido."},
+        // Each total within what an amount holds, their running sum (doubled into the firm's
+        // currency) not: it once wrapped round to a negative value.
+        {Riga(
+             QString(kOrdine1).replace(QStringLiteral("1.234,50"), QStringLiteral("461.168.601.842.738,00")) +
+             "[#]" + kCliente1 + "[#]" + kArticolo.arg(1).arg("A1")),
+         "Riga 3 del file ordini: totale dell'ordine (Totale) \"461.168.601.842.738,00\" fuori dai limiti "
+         "consentiti."},
     };
     for (const Case &k : cases) {
         Leggi(intestazione + buona);

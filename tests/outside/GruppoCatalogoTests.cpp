@@ -217,6 +217,15 @@ TEST_F(GruppoCatalogoTest, ACodeOrPriceThatDoesNotFitRefusesTheTableNamingFieldR
         {"Imballo", {{"Codice", "P1"}, {"Imballo", "CAR"}}},
         {"Acquisto", {{"Codice", "P1"}, {"Acquisto", "abc"}}},
         {"Vendita", {{"Codice", "N2"}, {"Vendita", "1e308"}}},
+        // A VAT rate or a format that is no whole number was taken as 0 (a department "999.22,0"
+        // without VAT), a blank code made an article of no code, and a price at the bound got a
+        // VAT-included price past it.
+        {"Iva", {{"Codice", "N2"}, {"Iva", "22,0"}}},
+        {"Iva", {{"Codice", "N2"}, {"Iva", "abc"}}},
+        {"Formato", {{"Codice", "N2"}, {"Formato", "abc"}}},
+        {"Formato", {{"Codice", "N2"}, {"Formato", "99999999999"}}},
+        {"Codice", {{"Codice", "   "}}},
+        {"Acquisto", {{"Codice", "N2"}, {"Acquisto", "922337203685477"}}},
     };
     const QStringList articoli = Righe(QStringLiteral("SELECT ID_ART, DESCRIZ, COD_MIS FROM ARTICOLI"));
     const QStringList codici = Righe(QStringLiteral("SELECT ID_FOR, PREZZOIE FROM LISTFOR ORDER BY COD_ALT"));

@@ -106,8 +106,9 @@ QString ImportaTest::Standard(const QList<QVariantHash> &righe, const QString &n
     const int oltre = largo ? 10 : 0;
     const QString percorso = m_files.filePath(nome);
     QFile::remove(percorso);
-    auto numero = [](const char *n, int larghezza = 12, int decimali = 3) {
-        return io::DbfCampo{QLatin1String(n), 'N', larghezza, decimali};
+    // Wide, the prices reach what an amount holds.
+    auto numero = [oltre](const char *n, int larghezza = 12, int decimali = 3) {
+        return io::DbfCampo{QLatin1String(n), 'N', larghezza == 12 && oltre > 0 ? 20 : larghezza, decimali};
     };
     auto testo = [](const char *n, int larghezza) {
         return io::DbfCampo{QLatin1String(n), 'C', larghezza, 0};

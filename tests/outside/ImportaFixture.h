@@ -42,7 +42,7 @@ protected:
     // A standard catalogue row: the supplier F001 and every price empty unless given.
     static QVariantHash Riga(const QString &codice, const QVariantHash &valori = {});
     // Writes a standard catalogue in dBase form and returns its path. `largo` widens its code
-    // fields beyond the columns they key, as a supplier's own file may declare them.
+    // fields beyond the columns they key, and its prices, as a supplier's own file may declare them.
     QString Standard(const QList<QVariantHash> &righe, const QString &nome = QStringLiteral("listino.dbf"),
                      bool largo = false);
     // An EAN table in dBase form: (supplier, code, EAN) triples.

@@ -235,7 +235,8 @@ TEST_F(OrdiniWebTest, BuyerAndItemValuesWiderThanTheirColumnsAreCut)
 }
 
 // An item code longer than the codes it is looked up as, or a price beyond what an amount holds,
-// leaves its order unregistered, named with the item and the field; the other orders register.
+// as read or with its VAT, leaves its order unregistered, named with the item and the field; the
+// other orders register. A price at the bound once registered a VAT-included price past it.
 TEST_F(OrdiniWebTest, AnItemCodeOrPriceThatCannotFitNamesItsOrderItemAndField)
 {
     const QString lungo = QString(61, u'K');
@@ -244,19 +245,23 @@ TEST_F(OrdiniWebTest, AnItemCodeOrPriceThatCannotFitNamesItsOrderItemAndField)
           Ordine(52, "1", "Secondo", "", {"1|W1|2|1,00"}) +
           Ordine(53, "1", "Terzo", "", {"1|" + ventuno + "|1|1,00"}) +
           Ordine(54, "1", "Quarto", "", {"1|W1|1|1.000.000.000.000.000,00"}) +
-          Ordine(55, "1", "Quinto", "", {"1|" + QString(20, u'Z') + "|1|922.337.203.685.477,00"}));
+          Ordine(55, "1", "Quinto", "", {"1|" + QString(20, u'Z') + "|1|922.337.203.685.477,00"}) +
+          Ordine(56, "1", "Sesto", "", {"1|W1|1|922.337.203.685.477,00"}) +
+          Ordine(57, "1", "Settimo", "", {"1|W1|1|3e0"}));
     const auto esito = outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
     EXPECT_EQ(esito.registrati, 2);
-    EXPECT_EQ(esito.falliti, 3);
-    EXPECT_EQ(
-        outside::MessaggioFine(esito),
-        QStringLiteral("Operazione terminata correttamente.\nAttenzione: Rilevati ordini con anomalie."
-                       "\nOrdini non registrati per errore: 3.\nOrdine web 51: il campo Codart "
-                       "dell'articolo 2 (\"%1\") è troppo lungo: al massimo 20 caratteri.\nOrdine web 53: "
-                       "il campo Codart dell'articolo 1 (\"%2\") è troppo lungo: al massimo 20 "
-                       "caratteri.\nOrdine web 54: il campo Prezzo dell'articolo 1 "
-                       "(\"1.000.000.000.000.000,00\") non è un importo.")
-            .arg(lungo, ventuno));
+    EXPECT_EQ(esito.falliti, 5);
+    EXPECT_EQ(outside::MessaggioFine(esito),
+              QStringLiteral(
+                  "Operazione terminata correttamente.\nAttenzione: Rilevati ordini con anomalie."
+                  "\nOrdini non registrati per errore: 5.\nOrdine web 51: il campo Codart "
+                  "dell'articolo 2 (\"%1\") è troppo lungo: al massimo 20 caratteri.\nOrdine web 53: "
+                  "il campo Codart dell'articolo 1 (\"%2\") è troppo lungo: al massimo 20 "
+                  "caratteri.\nOrdine web 54: il campo Prezzo dell'articolo 1 "
+                  "(\"1.000.000.000.000.000,00\") non è un importo.\nOrdine web 56: il campo Prezzo "
+                  "dell'articolo 1 (\"922.337.203.685.477,00\") dà un prezzo IVA compresa fuori dai limiti "
+                  "consentiti.\nOrdine web 57: il campo Prezzo dell'articolo 1 (\"3e0\") non è un importo.")
+                  .arg(lungo, ventuno));
     EXPECT_EQ(Righe(QStringLiteral("select numdoc from fatture order by numdoc")),
               QList<QStringList>({{"52"}, {"55"}}));
     EXPECT_EQ(Righe(QStringLiteral("select idweb, codicearticolo, unitarioie from magazzino order by idweb")),

@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -414,6 +416,34 @@ TEST_F(StandardTest, ACodeLongerThanItsColumnStopsTheTrackNamingFieldAndRow)
     EXPECT_EQ(Catalogo(QStringLiteral("SELECT EAN || '/' || EDITORE FROM PRODOTTI WHERE CODICE = ?"), {venti})
                   .toString(),
               QStringLiteral("80012345678901234/EDITORE-10"));
+}
+
+// An amount the track computes from the file (a price at the bound with a 50 % markup, a price
+// with its VAT) that no amount holds stops the track naming field and row, before anything of
+// that row is written: it once stopped with a message naming nothing, after the row's catalogue
+// product was committed.
+TEST_F(StandardTest, AComputedAmountBeyondTheBoundStopsTheTrackBeforeItsRowIsWritten)
+{
+    const QString prima = Principale();
+    for (const auto &[campo, valori, ricarica] :
+         {std::tuple{"ACQ", QVariantHash{{QStringLiteral("ACQ"), 922337203685477.0}}, 50.0},
+          std::tuple{"PREZZO", QVariantHash{{QStringLiteral("PREZZO"), 922337203685477.0}}, 0.0}}) {
+        SCOPED_TRACE(campo);
+        outside::OpzioniImporta opzioni = Opzioni(Standard(
+            {Riga(QStringLiteral("P2"), {{QStringLiteral("ACQ"), 12}}), Riga(QStringLiteral("P1"), valori)},
+            QStringLiteral("listino.dbf"), true));
+        opzioni.ricaricaPubblico = ricarica;
+        try {
+            Importa(opzioni.percorso, &opzioni);
+            ADD_FAILURE() << "no error";
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Valore non valido nel campo %1 alla riga 2. Operazione "
+                                                  "interrotta.")
+                                       .arg(QLatin1String(campo)));
+        }
+        EXPECT_EQ(Principale(), prima);
+        EXPECT_EQ(Catalogo(QStringLiteral("SELECT COUNT(*) FROM PRODOTTI WHERE CODICE = 'P1'")).toInt(), 0);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/io/FixedWidth.h"
 
+#include "platform/core/NumeroEsterno.h"
 #include "platform/io/Sostituisci.h"
 #include <QDir>
 #include <QFile>
@@ -72,11 +73,11 @@ QString FixedFields::Text(int first, int last) const
     return FromWindows1252(bytes);
 }
 
-qint64 FixedFields::Integer(int first, int last) const
+std::optional<qint64> FixedFields::Integer(int first, int last) const
 {
-    bool ok = false;
-    const qint64 value = Trimmed(first, last).toLongLong(&ok);
-    return ok ? value : 0;
+    const QString text = Text(first, last);
+    if (TestoVuoto(text)) return 0;
+    return LeggiIntero(text);
 }
 
 QList<QByteArray> ReadLines(const QString &path)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 // Records of fixed-width fields for the text files that outside programs import, and the
@@ -26,8 +27,10 @@ public:
     // The field as it stands, blanks included.
     QString Text(int first, int last) const;
     QString Trimmed(int first, int last) const { return Text(first, last).trimmed(); }
-    // A signed whole number, surrounding blanks ignored; 0 when the field is not one.
-    qint64 Integer(int first, int last) const;
+    // A whole number read strictly (platform/core/NumeroEsterno.h): blanks around it, one sign,
+    // digits. A blank field (a short line) is 0; nothing when the field holds anything else, so
+    // that the reader refuses it by name instead of taking it as 0.
+    std::optional<qint64> Integer(int first, int last) const;
     int Length() const { return int(m_line.size()); }
     const QByteArray &Bytes() const { return m_line; }
 

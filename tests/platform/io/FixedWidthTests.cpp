@@ -1,6 +1,7 @@
 // Fixed-width records in Windows-1252 and the writing of a set of files as one step.
 
 #include "platform/io/FixedWidth.h"
+#include "support/ValoriLimite.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,20 +73,21 @@ TEST(FixedWidth, FilesAreReplacedTogetherOrNotAtAll)
               (QStringList{QStringLiteral("DUE"), QStringLiteral("UNO")}));
 }
 
-// Reading back: positions count from 1, past the end of a short line they read as blanks, a
-// field that is not a whole number reads as 0, and the code page comes back as written.
+// Reading back: positions count from 1, past the end of a short line they read as blanks (a
+// blank number is 0), a field that is not a whole number reads as nothing, and the code page
+// comes back as written.
 TEST(FixedWidth, FieldsReadByPositionWithBlanksPastTheEnd)
 {
     const io::FixedFields f(io::ToWindows1252(QStringLiteral("AB-0150 12x Città €")));
     struct Case {
         int first, last;
         QString text;
-        qint64 integer;
+        std::optional<qint64> integer;
     };
     const Case cases[] = {
-        {1, 2, QStringLiteral("AB"), 0},        {3, 7, QStringLiteral("-0150"), -150},
-        {8, 10, QStringLiteral(" 12"), 12},     {9, 11, QStringLiteral("12x"), 0},
-        {13, 19, QStringLiteral("Città €"), 0}, {18, 22, QStringLiteral(" €   "), 0},
+        {1, 2, QStringLiteral("AB"), {}},        {3, 7, QStringLiteral("-0150"), -150},
+        {8, 10, QStringLiteral(" 12"), 12},      {9, 11, QStringLiteral("12x"), {}},
+        {13, 19, QStringLiteral("Città €"), {}}, {18, 22, QStringLiteral(" €   "), {}},
         {40, 42, QStringLiteral("   "), 0},
     };
     for (const Case &c : cases) {
@@ -93,6 +95,21 @@ TEST(FixedWidth, FieldsReadByPositionWithBlanksPastTheEnd)
         EXPECT_EQ(f.Integer(c.first, c.last), c.integer) << c.first;
     }
     EXPECT_EQ(f.Trimmed(40, 42), QString());
+}
+
+// The shared edge values as whole-number fields of a line: read as the one reader reads them, a
+// blank field as 0.
+TEST(FixedWidth, WholeNumberFieldsReadTheEdgeValuesStrictly)
+{
+    for (const test::ValoreLimite &v : test::ValoriLimite()) {
+        SCOPED_TRACE(v.testo.toStdString());
+        const io::FixedFields f(io::ToWindows1252(QStringLiteral("X") + v.testo.leftJustified(9)));
+        const std::optional<qint64> letto = f.Integer(2, 10);
+        ASSERT_EQ(letto.has_value(), v.intero.has_value() || v.vuoto);
+        if (letto) {
+            EXPECT_EQ(double(*letto), v.vuoto ? 0.0 : *v.intero);
+        }
+    }
 }
 
 TEST(FixedWidth, LinesReadWithEitherLineEnd)
