@@ -198,6 +198,31 @@ TEST_F(StartupTest, FailuresShowTheirMessageAndEndWithNonZeroStatus)
     }
 }
 
+// A write at start that the database refuses is told by its cause, not as a missing file.
+TEST_F(StartupTest, AWriteRefusedAtStartShowsItsCause)
+{
+    PrepareCompany(
+        {QStringLiteral("CREATE EXCEPTION E_OGGI 'scrittura non consentita'"),
+         QStringLiteral("CREATE TRIGGER T_SEGNI FOR SEGNI AFTER UPDATE AS DECLARE X INTEGER; BEGIN "
+                        "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'SEGNI', '1'); END"),
+         QStringLiteral(
+             "CREATE TRIGGER T_CONFERMA ON TRANSACTION COMMIT AS BEGIN "
+             "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'SEGNI') = '1') THEN EXCEPTION E_OGGI; END")});
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    ExpectWelcome(driver);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Start(driver), shell::ExitStartFailed);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(script.Shown().size(), 1u) << script.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(script.Last().text.startsWith(
+        QStringLiteral("Il database ha rifiutato la conferma delle modifiche, che sono state annullate: ")))
+        << script.Last().text.toStdString();
+    EXPECT_TRUE(script.Last().text.contains(QStringLiteral("scrittura non consentita")))
+        << script.Last().text.toStdString();
+    Stop();
+}
+
 TEST_F(StartupTest, LoginThroughThePasswordDialog)
 {
     PrepareCompany(
