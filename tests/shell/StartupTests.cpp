@@ -223,6 +223,29 @@ TEST_F(StartupTest, AWriteRefusedAtStartShowsItsCause)
     Stop();
 }
 
+// A workstation's alias file that lacks one of the company's aliases: the start names it, instead
+// of sending the user to look for a network server.
+TEST_F(StartupTest, AnAliasMissingFromTheFileIsNamed)
+{
+    QDir().mkpath(db::DataFolder());
+    QFile file(db::AliasRegistry::FilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"aliases": [
+        {"name": "Varnetica", "engine": "firebird", "database": "db/Varnetica.fdb", "user": "SYSDBA", "password": ""},
+        {"name": "System", "engine": "firebird", "database": "db/Varnetica.fdb", "user": "SYSDBA", "password": ""}]})");
+    file.close();
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    ExpectWelcome(driver);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Start(driver), shell::ExitStartFailed);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(script.Shown().size(), 1u) << script.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(script.Last().text, QStringLiteral("Alias non definito: Supporto (file degli alias %1).")
+                                      .arg(db::AliasRegistry::FilePath()));
+    Stop();
+}
+
 TEST_F(StartupTest, LoginThroughThePasswordDialog)
 {
     PrepareCompany(
