@@ -131,7 +131,17 @@ void RicercaDocumenti(benchmark::State &state)
     Ricerca ricerca(fixture);
     const orders::ComandiRicerca comandi = orders::ComponiRicerca(orders::FiltriDocumenti{}, 0);
     bench::TimePairs(
-        state, "Document search", [&] { return bench::Misura([&] { ricerca(); }); },
+        state, "Document search",
+        [&] {
+            // Both sides end with their cursors released, as the floor's queries are when it
+            // returns: a list left open keeps its sort in the server's temporary space, and the
+            // other side's sort would then go to a file.
+            return bench::Misura([&] {
+                ricerca();
+                ricerca.lista.Close();
+                ricerca.totale.Close();
+            });
+        },
         [&] { return bench::Misura([&] { QueryDiretta(fixture, comandi); }); }, 1.5);
 }
 

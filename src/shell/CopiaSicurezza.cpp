@@ -1,6 +1,7 @@
 #include "shell/CopiaSicurezza.h"
 
 #include "app/Dati.h"
+#include "platform/core/Motivo.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Backup.h"
 #include "platform/db/Dataset.h"
@@ -10,11 +11,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSet>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 
 namespace shell {
 
@@ -56,17 +61,69 @@ QString NomeCartellaAzienda(const QString &azienda)
     return nome.isEmpty() ? QStringLiteral("Azienda") : nome;
 }
 
+namespace {
+
+// A copy is written under its final name followed by this, and renamed only once every database
+// is in it: a copy ended halfway (the computer switched off, the process killed) never looks
+// like a finished one.
+const QString kInCorso = QStringLiteral(" (copia in corso)");
+
+// Held by the copy that writes the folder of the same name, beside it (inside, it would move
+// with the rename): a copy running in another process keeps its folder.
+QString NomeBlocco(const QString &inCorso)
+{
+    return inCorso + QStringLiteral(".lock");
+}
+
+std::unique_ptr<QLockFile> Blocca(const QString &inCorso)
+{
+    auto blocco = std::make_unique<QLockFile>(NomeBlocco(inCorso));
+    // Held for as long as its process lives, however long the copy takes.
+    blocco->setStaleLockTime(0);
+    if (!blocco->tryLock(0)) return nullptr;
+    return blocco;
+}
+
+// Removes the copies that an earlier run left unfinished, and the locks they left; a copy that
+// another process is still writing is left alone.
+void RimuoviCopieIncomplete(const QString &cartella)
+{
+    const QDir dir(cartella);
+    QSet<QString> incomplete;
+    for (const QString &nome : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        // A lock whose copy was ended before its folder was made is tidied as well.
+        const QString copia = nome.endsWith(QStringLiteral(".lock")) ? nome.chopped(5) : nome;
+        if (copia.endsWith(kInCorso)) incomplete.insert(dir.filePath(copia));
+    }
+    for (const QString &percorso : std::as_const(incomplete)) {
+        const std::unique_ptr<QLockFile> blocco = Blocca(percorso);
+        if (!blocco) continue;
+        if (QFileInfo(percorso).isDir()) QDir(percorso).removeRecursively();
+    }
+}
+
+} // namespace
+
 QString CopiaSicurezza(const QList<db::Alias> &aliases, const QString &azienda, const QString &cartella,
                        const QDateTime &quando)
 {
     const QString base = NomeCartellaAzienda(azienda) + QLatin1Char(' ') +
                          quando.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-    QString destinazione = QDir(cartella).filePath(base);
-    for (int n = 2; QFileInfo::exists(destinazione); ++n)
-        destinazione = QDir(cartella).filePath(base + QStringLiteral(" (%1)").arg(n));
     // The copies hold the whole company: as private as the databases themselves.
-    if (!db::MakeOwnerFolder(destinazione))
-        throw db::Error(QStringLiteral("Impossibile creare la cartella %1").arg(destinazione));
+    db::EnsureOwnerFolder(cartella);
+    RimuoviCopieIncomplete(cartella);
+    QString destinazione;
+    QString inCorso;
+    std::unique_ptr<QLockFile> blocco;
+    for (int n = 1; !blocco; ++n) {
+        destinazione = QDir(cartella).filePath(n == 1 ? base : base + QStringLiteral(" (%1)").arg(n));
+        inCorso = destinazione + kInCorso;
+        if (QFileInfo::exists(destinazione) || QFileInfo::exists(inCorso)) continue;
+        blocco = Blocca(inCorso);
+        // Taken meanwhile by a copy of another process, in the same second.
+        if (blocco && QFileInfo::exists(inCorso)) blocco.reset();
+    }
+    db::EnsureOwnerFolder(inCorso);
     try {
         QSet<QString> copiati;
         for (const db::Alias &alias : aliases) {
@@ -75,10 +132,18 @@ QString CopiaSicurezza(const QList<db::Alias> &aliases, const QString &azienda, 
             const QString database = alias.ResolvedDatabase();
             if (copiati.contains(database)) continue;
             copiati.insert(database);
-            db::BackupDatabase(alias, QDir(destinazione).filePath(alias.name + QStringLiteral(".fbk")));
+            db::BackupDatabase(alias, QDir(inCorso).filePath(alias.name + QStringLiteral(".fbk")));
+        }
+        errno = 0;
+        if (std::rename(QFile::encodeName(inCorso).constData(),
+                        QFile::encodeName(destinazione).constData())) {
+            const int codice = errno;
+            throw db::Error(io::ConMotivo(
+                QStringLiteral("Impossibile rinominare la cartella %1 in %2").arg(inCorso, destinazione),
+                qt_error_string(codice), io::CausaDiErrno(codice)));
         }
     } catch (...) {
-        QDir(destinazione).removeRecursively();
+        QDir(inCorso).removeRecursively();
         throw;
     }
     return destinazione;

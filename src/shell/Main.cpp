@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/UncertainCommit.h"
 #include "platform/io/Comando.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -431,8 +432,17 @@ bool TMain::Start(TPresent *present)
     try {
         Status(QStringLiteral("Caricamento impostazioni personali ....."));
         Dati->OpenPuntatori();
-        // The day the reports and procedures that read SEGNI take for today.
-        Dati->Database1->ExecSQL(QStringLiteral("UPDATE SEGNI SET OGGI = ?"), {Oggi()});
+        // The day the reports and procedures that read SEGNI take for today. A write the database
+        // refuses (a commit, a row another workstation holds) or whose outcome is unknown is no
+        // missing file: the user reads its cause.
+        try {
+            Dati->Database1->ExecSQL(QStringLiteral("UPDATE SEGNI SET OGGI = ?"), {Oggi()});
+        } catch (const db::Error &error) {
+            if (dynamic_cast<const db::CommitRefused *>(&error) != nullptr ||
+                error.Fault() != db::ServerFault::None)
+                failure = error.Message();
+            throw;
+        }
         Dati->OpenPreferiti();
         shell::GiveStartingProfile(*Dati->Preferiti);
         if (!CaricaImpostazioni()) {

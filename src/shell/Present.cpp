@@ -101,7 +101,12 @@ void TPresent::Timer1Timer()
         m_main->Start(this);
     } catch (const std::exception &error) {
         hide(); // it stays on top of everything: the message would be drawn under it
-        ui::MessageDlg(shell::FilesUnavailableMessage(), ui::DialogType::Warning, ui::mbOk);
+        // An alias the workstation's file lacks is no server out of reach: it is named.
+        const auto *alias = dynamic_cast<const db::UndefinedAlias *>(&error);
+        ui::MessageDlg(alias ? QStringLiteral("%1 (file degli alias %2).")
+                                   .arg(alias->Message(), db::AliasRegistry::FilePath())
+                             : shell::FilesUnavailableMessage(),
+                       ui::DialogType::Warning, ui::mbOk);
         m_main->Terminate(shell::ExitStartFailed, QString::fromUtf8(error.what()));
     }
     accept();

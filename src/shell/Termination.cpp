@@ -1,13 +1,11 @@
 #include "shell/Termination.h"
 
+#include "platform/db/Engine.h"
 #include "platform/report/EndRequest.h"
 #include "shell/Startup.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QSqlDatabase>
-
-#include <ibase.h>
 
 #include <csignal>
 #include <cstdio>
@@ -46,13 +44,7 @@ void ReleaseSignalsInChild()
 [[noreturn]] void EndProgram(int signal)
 {
     ReportFailure(QStringLiteral("chiusura richiesta dal sistema (segnale %1)").arg(signal));
-    for (const QString &name : QSqlDatabase::connectionNames()) {
-        QSqlDatabase connection = QSqlDatabase::database(name, false);
-        if (!connection.isOpen()) continue;
-        connection.rollback();
-        connection.close();
-    }
-    fb_shutdown(5000, fb_shutrsn_app_stopped);
+    db::ShutdownEngine();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(ExitOk);

@@ -26,6 +26,12 @@
 
 #include <optional>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 const QList<db::SchemaScript> kSchema{
@@ -115,6 +121,61 @@ TEST_F(CopiaSicurezzaTest, AFailedCopyNamesTheDatabaseAndLeavesNoFolder)
     EXPECT_EQ(QDir(m_copie.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
+// Why a copy failed, in Italian: the engine's words for a missing file, an account the server
+// refuses and a server out of reach, and the reason a folder could not be made.
+TEST_F(CopiaSicurezzaTest, AFailedCopySaysWhyInItalian)
+{
+    const QString inizio = QStringLiteral("Copia di sicurezza del database Supporto non riuscita: ");
+    const auto motivo = [](const db::Alias &alias, const QString &cartella) {
+        try {
+            shell::CopiaSicurezza({alias}, QStringLiteral("Varnetica"), cartella,
+                                  QDateTime::currentDateTime());
+        } catch (const db::Error &errore) {
+            return errore.Message();
+        }
+        return QStringLiteral("copiato");
+    };
+    db::Alias alias;
+    alias.name = QStringLiteral("Supporto");
+    alias.database = QDir(m_copie.path()).filePath(QStringLiteral("manca/Supporto.fdb"));
+    EXPECT_EQ(motivo(alias, m_copie.path()),
+              inizio + QStringLiteral("impossibile usare il file del database %1: il file o il dispositivo "
+                                      "non esiste.")
+                           .arg(alias.database));
+    // Nothing listens on port 1.
+    alias.database = QStringLiteral("127.0.0.1/1:/dati/Supporto.fdb");
+    EXPECT_EQ(motivo(alias, m_copie.path()),
+              inizio + QStringLiteral("impossibile collegarsi al server del database 127.0.0.1: verificare "
+                                      "che il server sia acceso e raggiungibile in rete."));
+    if (test::HasTestServer()) {
+        alias = test::MakeServerDatabase(QStringLiteral("password.fdb"), kSchema);
+        alias.name = QStringLiteral("Supporto");
+        alias.password = QStringLiteral("sbagliata");
+        EXPECT_EQ(motivo(alias, m_copie.path()),
+                  inizio + QStringLiteral("il server non ha riconosciuto l'utente e la password dell'alias: "
+                                          "verificarli nel file degli alias."));
+    }
+
+    test::Company azienda = test::MakeCompany(kSchema);
+    const QString file = QDir(m_copie.path()).filePath(QStringLiteral("file"));
+    QFile ingombro(file);
+    ASSERT_TRUE(ingombro.open(QIODevice::WriteOnly));
+    EXPECT_EQ(
+        motivo(azienda.varnetica->GetAlias(), file),
+        QStringLiteral("Impossibile creare la cartella %1: esiste un file con lo stesso nome.").arg(file));
+    EXPECT_EQ(motivo(azienda.varnetica->GetAlias(), QDir(file).filePath(QStringLiteral("copie"))),
+              QStringLiteral("Impossibile creare la cartella %1: %2 è un file, non una cartella.")
+                  .arg(QDir(file).filePath(QStringLiteral("copie")), file));
+    const QString chiusa = QDir(m_copie.path()).filePath(QStringLiteral("chiusa"));
+    ASSERT_TRUE(QDir().mkdir(chiusa, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    // Root writes anywhere: the case holds for the users the program runs as.
+    if (!QFileInfo(chiusa).isWritable()) {
+        EXPECT_EQ(motivo(azienda.varnetica->GetAlias(), QDir(chiusa).filePath(QStringLiteral("copie"))),
+                  QStringLiteral("Impossibile creare la cartella %1: permesso negato.")
+                      .arg(QDir(chiusa).filePath(QStringLiteral("copie"))));
+    }
+}
+
 // The folder is named after the company as the company list shows it; no name leads outside the
 // copies' folder or hides the copy.
 TEST_F(CopiaSicurezzaTest, TheFolderIsNamedAfterTheCompanyAndStaysInside)
@@ -164,16 +225,24 @@ protected:
     // Starts the program with "--backup" and waits for its end.
     void Avvia()
     {
+        Parti();
+        ASSERT_TRUE(m_programma.waitForFinished(120000));
+        m_uscita = QString::fromLocal8Bit(m_programma.readAllStandardOutput());
+        m_errori = QString::fromLocal8Bit(m_programma.readAllStandardError());
+    }
+    // Starts the program with "--backup".
+    void Parti()
+    {
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         for (const char *nome : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             ambiente.remove(QLatin1String(nome));
         ambiente.insert(QStringLiteral("HOME"), m_casa.path());
         ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), m_casa.filePath(QStringLiteral(".config")));
+        // Tells whether the program shut the database engine down before it ended: ended with
+        // the engine's threads still running, it crashed now and then instead of giving its status.
+        ambiente.insert(QStringLiteral("LD_PRELOAD"), test::EngineShutdownProbePath());
         m_programma.setProcessEnvironment(ambiente);
         m_programma.start(test::ProgramPath(), {QStringLiteral("--backup")});
-        ASSERT_TRUE(m_programma.waitForFinished(120000));
-        m_uscita = QString::fromLocal8Bit(m_programma.readAllStandardOutput());
-        m_errori = QString::fromLocal8Bit(m_programma.readAllStandardError());
     }
     QString Copie() const
     {
@@ -207,6 +276,7 @@ TEST_F(CopiaDaRigaComandoTest, CopiesTheCompanyOpenedAtStart)
         << cartelle.first().toStdString();
     const QString cartella = QDir(Copie()).filePath(cartelle.first());
     EXPECT_EQ(m_uscita, shell::CopiaCompletata(cartella) + QLatin1Char('\n'));
+    EXPECT_TRUE(m_errori.contains(QStringLiteral("V2K-ENGINE-SHUT-DOWN"))) << m_errori.toStdString();
     EXPECT_EQ(QDir(cartella).entryList(QDir::Files),
               (QStringList{QStringLiteral("Supporto.fbk"), QStringLiteral("Varnetica.fbk")}));
     EXPECT_EQ(Ripristinato(QDir(cartella).filePath(QStringLiteral("Varnetica.fbk"))),
@@ -219,9 +289,10 @@ TEST_F(CopiaDaRigaComandoTest, AFailedCopySaysWhyAndEndsWithAFailureStatus)
     const struct {
         const char *caso;
         bool aperta;
-        QString motivo; // empty: the server's own words
+        QString motivo;
     } casi[] = {
-        {"the company was never made on this workstation", false, QString()},
+        {"the company was never made on this workstation", false,
+         QStringLiteral("impossibile usare il file del database ")},
         {"the company is open in another program", true,
          QStringLiteral("il database è aperto da un altro programma su questo computer: fare la copia con "
                         "\"Sicurezza Dati\" dal programma aperto, oppure chiuderlo e ripetere la copia.\n")},
@@ -236,9 +307,76 @@ TEST_F(CopiaDaRigaComandoTest, AFailedCopySaysWhyAndEndsWithAFailureStatus)
         const QString inizio =
             QStringLiteral("Varnetica2000: Copia di sicurezza del database Varnetica non riuscita: ");
         EXPECT_TRUE(m_errori.contains(inizio + caso.motivo)) << m_errori.toStdString();
+        EXPECT_TRUE(m_errori.endsWith(QStringLiteral("V2K-ENGINE-SHUT-DOWN\n"))) << m_errori.toStdString();
         EXPECT_EQ(m_uscita, QString());
         EXPECT_TRUE(QDir(Copie()).isEmpty());
     }
+}
+
+// A server on this computer that takes connections and never answers.
+class ServerMuto {
+public:
+    ServerMuto()
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in indirizzo{};
+        indirizzo.sin_family = AF_INET;
+        indirizzo.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t lunghezza = sizeof indirizzo;
+        if (bind(m_socket, reinterpret_cast<sockaddr *>(&indirizzo), sizeof indirizzo) == 0 &&
+            listen(m_socket, 4) == 0 &&
+            getsockname(m_socket, reinterpret_cast<sockaddr *>(&indirizzo), &lunghezza) == 0)
+            m_porta = ntohs(indirizzo.sin_port);
+    }
+    ~ServerMuto() { close(m_socket); }
+    ServerMuto(const ServerMuto &) = delete;
+    ServerMuto &operator=(const ServerMuto &) = delete;
+
+    int Porta() const { return m_porta; }
+    // Whether a client connected within the time given.
+    bool AttendiConnessione(int millisecondi) const
+    {
+        pollfd attesa{m_socket, POLLIN, 0};
+        return poll(&attesa, 1, millisecondi) == 1;
+    }
+
+private:
+    int m_socket = -1;
+    int m_porta = 0;
+};
+
+// A copy ended halfway (killed, or the computer switched off) never looks like a finished one, and
+// the next copy removes it.
+TEST_F(CopiaDaRigaComandoTest, ACopyEndedHalfwayNeverLooksFinished)
+{
+    {
+        test::Company azienda = test::MakeCompany(kSchema);
+    }
+    // "Supporto" on a server that takes the connection and never answers: the copy stays there,
+    // "Varnetica" already complete in its folder.
+    const ServerMuto muto;
+    ASSERT_NE(muto.Porta(), 0);
+    db::AliasRegistry registry = db::AliasRegistry::Load();
+    db::Alias supporto = registry.Find(QStringLiteral("Supporto"));
+    supporto.database = QStringLiteral("127.0.0.1/%1:/dati/Supporto.fdb").arg(muto.Porta());
+    registry.Set(supporto);
+    registry.Save();
+    test::AddCompanyToList(QStringLiteral("Varnetica"), QString(), true);
+
+    Parti();
+    ASSERT_TRUE(muto.AttendiConnessione(120000));
+    m_programma.kill();
+    ASSERT_TRUE(m_programma.waitForFinished(60000));
+    const QStringList lasciate = QDir(Copie()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(lasciate.size(), 1) << lasciate.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lasciate.first().endsWith(QStringLiteral(" (copia in corso)")))
+        << lasciate.first().toStdString();
+
+    const QString cartella =
+        shell::CopiaSicurezza({registry.Find(QStringLiteral("Varnetica"))}, QStringLiteral("Varnetica"),
+                              Copie(), QDateTime::currentDateTime());
+    EXPECT_EQ(QDir(Copie()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QFileInfo(cartella).fileName()});
 }
 
 // The procedure's own command, as a new workstation's profile names it, is recognised wherever the

@@ -198,6 +198,54 @@ TEST_F(StartupTest, FailuresShowTheirMessageAndEndWithNonZeroStatus)
     }
 }
 
+// A write at start that the database refuses is told by its cause, not as a missing file.
+TEST_F(StartupTest, AWriteRefusedAtStartShowsItsCause)
+{
+    PrepareCompany(
+        {QStringLiteral("CREATE EXCEPTION E_OGGI 'scrittura non consentita'"),
+         QStringLiteral("CREATE TRIGGER T_SEGNI FOR SEGNI AFTER UPDATE AS DECLARE X INTEGER; BEGIN "
+                        "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'SEGNI', '1'); END"),
+         QStringLiteral(
+             "CREATE TRIGGER T_CONFERMA ON TRANSACTION COMMIT AS BEGIN "
+             "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'SEGNI') = '1') THEN EXCEPTION E_OGGI; END")});
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    ExpectWelcome(driver);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Start(driver), shell::ExitStartFailed);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(script.Shown().size(), 1u) << script.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(script.Last().text.startsWith(
+        QStringLiteral("Il database ha rifiutato la conferma delle modifiche, che sono state annullate: ")))
+        << script.Last().text.toStdString();
+    EXPECT_TRUE(script.Last().text.contains(QStringLiteral("scrittura non consentita")))
+        << script.Last().text.toStdString();
+    Stop();
+}
+
+// A workstation's alias file that lacks one of the company's aliases: the start names it, instead
+// of sending the user to look for a network server.
+TEST_F(StartupTest, AnAliasMissingFromTheFileIsNamed)
+{
+    QDir().mkpath(db::DataFolder());
+    QFile file(db::AliasRegistry::FilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"aliases": [
+        {"name": "Varnetica", "engine": "firebird", "database": "db/Varnetica.fdb", "user": "SYSDBA", "password": ""},
+        {"name": "System", "engine": "firebird", "database": "db/Varnetica.fdb", "user": "SYSDBA", "password": ""}]})");
+    file.close();
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    ExpectWelcome(driver);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Start(driver), shell::ExitStartFailed);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(script.Shown().size(), 1u) << script.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(script.Last().text, QStringLiteral("Alias non definito: Supporto (file degli alias %1).")
+                                      .arg(db::AliasRegistry::FilePath()));
+    Stop();
+}
+
 TEST_F(StartupTest, LoginThroughThePasswordDialog)
 {
     PrepareCompany(

@@ -49,4 +49,10 @@ QString ProgramDriverPath()
     return path;
 }
 
+QString EngineShutdownProbePath()
+{
+    static const QString path = NoteBesideProgram("v2k_test_programs").value(2).trimmed();
+    return path;
+}
+
 } // namespace test

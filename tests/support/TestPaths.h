@@ -27,5 +27,8 @@ inline QString SupportDir()
 // "v2k_test_programs" that the build writes beside the test programs.
 QString ProgramPath();
 QString ProgramDriverPath();
+// A library that, loaded into the program (LD_PRELOAD), writes "V2K-ENGINE-SHUT-DOWN" on standard
+// error when the program shuts the database engine down.
+QString EngineShutdownProbePath();
 
 } // namespace test

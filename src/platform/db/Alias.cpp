@@ -1,5 +1,6 @@
 #include "platform/db/Alias.h"
 
+#include "platform/core/Motivo.h"
 #include "platform/db/Error.h"
 
 #include <QDir>
@@ -11,6 +12,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -144,6 +149,9 @@ AliasRegistry AliasRegistry::Load()
         const Alias alias = FromJson(value.toObject());
         if (!alias.name.isEmpty()) registry.Set(alias);
     }
+    // The company's aliases name its databases, which only the file can tell; the workstation's
+    // store is always its own.
+    if (!registry.Contains(QStringLiteral("Local"))) registry.Set(Defaults().constLast());
     return registry;
 }
 
@@ -151,7 +159,7 @@ Alias AliasRegistry::Find(const QString &name) const
 {
     for (const Alias &alias : m_aliases)
         if (alias.name.compare(name, Qt::CaseInsensitive) == 0) return alias;
-    throw Error(QStringLiteral("Alias non definito: %1").arg(name));
+    throw UndefinedAlias(QStringLiteral("Alias non definito: %1").arg(name));
 }
 
 bool AliasRegistry::Contains(const QString &name) const
@@ -219,6 +227,38 @@ bool MakeOwnerFolder(const QString &path)
     // Each folder is made with its final permissions, never open to others, not even briefly.
     QDir().mkdir(clean, kOwnerFolder);
     return QFileInfo(clean).isDir();
+}
+
+QString FolderNotMade(const QString &path)
+{
+    const QString message = QStringLiteral("Impossibile creare la cartella %1").arg(path);
+    // The deepest part of the path that exists says why the rest could not be made.
+    QString existing = QDir::cleanPath(QDir(path).absolutePath());
+    QString missing;
+    while (!QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).absolutePath();
+        if (parent == existing) break;
+        missing = existing;
+        existing = parent;
+    }
+    if (missing.isEmpty() && !QFileInfo(existing).isDir())
+        return QStringLiteral("%1: esiste un file con lo stesso nome.").arg(message);
+    if (!QFileInfo(existing).isDir())
+        return QStringLiteral("%1: %2 è un file, non una cartella.").arg(message, existing);
+    if (missing.isEmpty()) return QStringLiteral("%1.").arg(message);
+    // The system's own reason, asked again of the folder that could not be made.
+    errno = 0;
+    if (::mkdir(QFile::encodeName(missing).constData(), 0700) == 0) {
+        ::rmdir(QFile::encodeName(missing).constData());
+        return QStringLiteral("%1.").arg(message);
+    }
+    const int code = errno;
+    return io::ConMotivo(message, qt_error_string(code), io::CausaDiErrno(code));
+}
+
+void EnsureOwnerFolder(const QString &path)
+{
+    if (!MakeOwnerFolder(path)) throw Error(FolderNotMade(path));
 }
 
 QString EnsurePrivateFolder()

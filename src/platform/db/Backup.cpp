@@ -1,6 +1,8 @@
 #include "platform/db/Backup.h"
 
 #include "platform/core/Motivo.h"
+#include "platform/db/Database.h"
+#include "platform/db/Engine.h"
 #include "platform/db/Error.h"
 #include "platform/db/FirebirdStatus.h"
 
@@ -73,9 +75,10 @@ public:
                 (alias.user.isEmpty() ? QStringLiteral("SYSDBA") : alias.user).toUtf8(), false);
         if (!alias.password.isEmpty()) AddText(options, isc_spb_password, alias.password.toUtf8(), false);
         ISC_STATUS_ARRAY status;
-        if (isc_service_attach(status, 0, servizio.manager.constData(), &m_handle, ushort(options.size()),
-                               options.constData()))
-            Fallita(status);
+        const bool attached = isc_service_attach(status, 0, servizio.manager.constData(), &m_handle,
+                                                 ushort(options.size()), options.constData()) == 0;
+        if (alias.IsEmbedded()) KeepEngineLoaded();
+        if (!attached) Fallita(status);
     }
     ~Collegamento()
     {
@@ -95,7 +98,11 @@ public:
                                    "copia con \"Sicurezza Dati\" dal programma aperto, oppure chiuderlo e "
                                    "ripetere la copia."));
         }
-        Fallita(FirebirdStatusText(status));
+        const QString testo = FirebirdStatusText(status);
+        QString motivo = ServerTextInItalian(testo);
+        // After "non riuscita:" the Italian reason goes on the sentence.
+        if (motivo != testo && !motivo.isEmpty()) motivo[0] = motivo[0].toLower();
+        Fallita(motivo);
     }
     [[noreturn]] void Fallita(const QString &motivo) const
     {

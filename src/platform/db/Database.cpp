@@ -2,9 +2,11 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/SchemaCount.h"
 #include "platform/db/SqlParams.h"
 #include "platform/db/UncertainCommit.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -42,9 +44,6 @@ std::atomic<int> connectionCounter{0};
 // after one. A change made by another program is not counted: the statements kept from before
 // it are prepared again once the connection is opened again.
 std::atomic<quint64> metadataChanges{0};
-
-// The count of the schema's changes that the server has committed (see Schema.cpp).
-const QString SchemaChangeCount = QStringLiteral("SELECT COALESCE(SUM(CHANGES), 0) FROM SCHEMA_CHANGES");
 
 const QString FirebirdDriver = QStringLiteral("QIBASE");
 const QString SQLiteDriver = QStringLiteral("QSQLITE");
@@ -163,10 +162,10 @@ struct Prepared {
     // changes when it was found without it, and its value at the last look (-1: none yet).
     enum class Stamp { Unknown, Absent, Present };
     Stamp stamp = Stamp::Unknown;
-    std::shared_ptr<QSqlQuery> stampQuery;
+    std::shared_ptr<SchemaCountReader> stampQuery;
     // The same read on the browsing attachment, for the statements run outside a transaction, and
     // whether it was made in the current pass of the thread's event loop.
-    std::shared_ptr<QSqlQuery> browseStampQuery;
+    std::shared_ptr<SchemaCountReader> browseStampQuery;
     bool lookedThisPass = false;
     quint64 absentAt = 0;
     qint64 seen = -1;
@@ -199,32 +198,34 @@ void Release(Prepared &prepared, const QHash<QString, std::shared_ptr<QSqlQuery>
 // by a row of its own (see Schema.cpp): it moves for everyone exactly when the change is
 // committed. A statement runs on what it compiled (a trigger created since does not fire for it,
 // a dropped column is still written, an altered procedure runs its old body), so once the count
-// has moved every statement kept on the connection is prepared again. Read at the start of each transaction,
-// in it, that is one fetch of one row per transaction; an event would cost nothing there, but it arrives
-// whenever the server sends it, possibly after the next transaction has begun.
-bool SchemaChanged(const QSqlDatabase &connection, Prepared &prepared, std::shared_ptr<QSqlQuery> &stampQuery)
+// has moved every statement kept on the connection is prepared again. Read once the transaction has
+// started, beside it in a snapshot of its own (SchemaCountReader: a read committed scan can meet a
+// fold halfway); an event would cost nothing there, but it arrives whenever the server sends it,
+// possibly after the next transaction has begun.
+bool SchemaChanged(const QSqlDatabase &connection, Prepared &prepared,
+                   std::shared_ptr<SchemaCountReader> &stampQuery)
 {
     if (prepared.stamp == Prepared::Stamp::Absent) {
         if (prepared.absentAt == metadataChanges.load()) return false;
         prepared.stamp = Prepared::Stamp::Unknown;
     }
-    if (!stampQuery) {
-        auto query = std::make_shared<QSqlQuery>(connection);
-        query->setForwardOnly(true);
-        if (!query->prepare(SchemaChangeCount)) {
-            // No schema of ours, or one the runner has not brought up to date yet: asked again
-            // after the next change of the metadata in this program.
-            prepared.stamp = Prepared::Stamp::Absent;
-            prepared.absentAt = metadataChanges.load();
-            return false;
-        }
-        stampQuery = query;
-        prepared.stamp = Prepared::Stamp::Present;
-    }
-    QSqlQuery &query = *stampQuery;
+    if (!stampQuery) stampQuery = std::make_shared<SchemaCountReader>(connection);
     qint64 changes = -1;
-    if (query.exec() && query.next()) changes = query.value(0).toLongLong();
-    query.finish();
+    switch (stampQuery->Read(changes)) {
+    case SchemaCountReader::Outcome::NoCount:
+        // No schema of ours, or one the runner has not brought up to date yet: asked again
+        // after the next change of the metadata in this program.
+        stampQuery.reset();
+        prepared.stamp = Prepared::Stamp::Absent;
+        prepared.absentAt = metadataChanges.load();
+        return false;
+    case SchemaCountReader::Outcome::Failed:
+        changes = -1;
+        break;
+    case SchemaCountReader::Outcome::Read:
+        prepared.stamp = Prepared::Stamp::Present;
+        break;
+    }
     if (changes >= 0 && changes == prepared.seen) return false;
     // A count that cannot be read: the table itself changed, or the connection broke, which the
     // transaction's first statement will tell.
@@ -242,12 +243,16 @@ bool SchemaChanged(const QSqlDatabase &connection, Prepared &prepared, std::shar
 void LookForSchemaChange(const QSqlDatabase &browse, Prepared &prepared, QObject *connection)
 {
     if (prepared.lookedThisPass) return;
-    if (connection->thread() == QThread::currentThread() && QThread::currentThread()->loopLevel() > 0) {
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher != nullptr && connection->thread() == QThread::currentThread() &&
+        QThread::currentThread()->loopLevel() > 0) {
+        // The pass ends when the loop is about to wait for the user's next action: a long job that
+        // handles events after each row (a progress bar) never waits, and stays in one pass.
         prepared.lookedThisPass = true;
-        QMetaObject::invokeMethod(
-            connection,
+        QObject::connect(
+            dispatcher, &QAbstractEventDispatcher::aboutToBlock, connection,
             [connection] { PreparedOf(static_cast<Database *>(connection)).lookedThisPass = false; },
-            Qt::QueuedConnection);
+            Qt::SingleShotConnection);
     }
     if (SchemaChanged(browse, prepared, prepared.browseStampQuery)) prepared.stale = true;
 }
@@ -262,10 +267,10 @@ void LookForSchemaChange(const QSqlDatabase &browse, Prepared &prepared, QObject
             "La connessione al database si è interrotta durante la conferma delle modifiche: non "
             "è noto se siano state registrate. Verificarlo prima di ripetere l'operazione. La "
             "connessione resta interrotta fino a quando l'azienda non viene aperta di nuovo."));
-    throw Error(QStringLiteral("Il database ha rifiutato la conferma delle modifiche, che sono state "
-                               "annullate: ") +
-                    error.Message(),
-                error.Fault());
+    throw CommitRefused(QStringLiteral("Il database ha rifiutato la conferma delle modifiche, che sono "
+                                       "state annullate: ") +
+                            error.Message(),
+                        error.Fault());
 }
 
 } // namespace
@@ -339,10 +344,9 @@ void Database::Open()
     if (m_alias.engine == Engine::Firebird) {
         // What the statements prepared from now on are compiled against.
         Prepared &prepared = PreparedOf(this);
-        QSqlQuery stamp(connection);
-        stamp.setForwardOnly(true);
-        if (stamp.exec(SchemaChangeCount) && stamp.next()) {
-            prepared.seen = stamp.value(0).toLongLong();
+        qint64 changes = -1;
+        if (SchemaCountReader(connection).Read(changes) == SchemaCountReader::Outcome::Read) {
+            prepared.seen = changes;
         } else {
             prepared.stamp = Prepared::Stamp::Absent;
             prepared.absentAt = metadataChanges.load();

@@ -168,6 +168,9 @@ private:
 QString SqlErrorText(const class QSqlError &error);
 // The same as an error to throw, carrying the kind of failure.
 Error ServerError(const class QSqlError &error);
+// A server's own text (a status vector read by hand, as the backup does) in Italian where it is
+// one of the failures told above; the server's text goes to the log.
+QString ServerTextInItalian(const QString &text);
 
 // Runs a statement made by Database::Prepare again with these values bound in order; throws
 // with the server's message on failure.

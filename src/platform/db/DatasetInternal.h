@@ -28,11 +28,18 @@ bool SameValue(const QVariant &a, const QVariant &b);
 // The type a field takes: the column's, or the declared one where it only says how a value of
 // the column's kind is shown (FixedString for text, Currency for a float, AutoInc for an integer).
 FieldType ShownAs(FieldType declared, FieldType column);
+// Firebird: closes the statement's cursor on the server. Qt's driver closes it only when the
+// statement runs again or is dropped, and until then the server keeps what the cursor holds (the
+// sorted result of an ORDER BY in its temporary space, taken from every attachment's sorts).
+void CloseServerCursor(const QSqlQuery &query);
 // Lets a cursor go: its statement may be one the connection keeps prepared (Database::Browse), which
 // runs again for the next reader only once finished.
 inline void LetGo(std::unique_ptr<QSqlQuery> &cursor)
 {
-    if (cursor) cursor->finish();
+    if (cursor) {
+        cursor->finish();
+        CloseServerCursor(*cursor);
+    }
     cursor.reset();
 }
 

@@ -27,6 +27,9 @@
 
 #include <ibase.h>
 
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QVariant>
 
 #include <dlfcn.h>
@@ -321,6 +324,21 @@ void ForgetTransactions(const QVariant &driverHandle)
     }
     std::erase_if(endedExplicit, [&](const auto &entry) { return entry.second == attachment; });
     std::erase_if(endedOrder, [&](isc_tr_handle handle) { return !endedExplicit.contains(handle); });
+}
+
+void CloseServerCursor(const QSqlQuery &query)
+{
+    if (query.driver() == nullptr || query.driver()->dbmsType() != QSqlDriver::Interbase ||
+        query.result() == nullptr)
+        return;
+    const QVariant handle = query.result()->handle();
+    // The driver hands out its statement handle as an isc_stmt_handle.
+    if (handle.metaType() != QMetaType::fromType<isc_stmt_handle>()) return;
+    isc_stmt_handle statement = *static_cast<const isc_stmt_handle *>(handle.constData());
+    if (statement == 0) return;
+    // A cursor already closed (a statement that returns no rows) is left as it is.
+    ISC_STATUS_ARRAY status;
+    isc_dsql_free_statement(status, &statement, DSQL_close);
 }
 
 // The driver's handle (QSqlDriver::handle) of an open attachment that only reads.

@@ -1,6 +1,7 @@
 // The server's messages for failures a user can cause, in Italian: every error of a statement
 // or connection passes through here on its way to an exception.
 
+#include "platform/core/Motivo.h"
 #include "platform/db/Database.h"
 
 #include <QRegularExpression>
@@ -120,8 +121,31 @@ Translation Translate(const QString &text)
     static const QRegularExpression inUse = Pattern("object (\\w+ )?\"?([^\"\\s]+)\"? is in use");
     // A statement compiled again after another workstation dropped the procedure it calls.
     static const QRegularExpression procedureGone = Pattern("procedure \"?([^\"\\s]+)\"? is not defined");
+    // The same for a column: "Column unknown", then the column as the statement wrote it
+    // ("NOTE", "M.NOTE").
+    static const QRegularExpression columnGone =
+        Pattern("Column unknown[\\s-]+\"?(?:[^\"\\s.]+\\.)?\"?([^\"\\s.]+)\"?");
+
+    // Opening a database, or the server's backup of it: the file, the account, the server itself.
+    static const QRegularExpression fileUnusable =
+        Pattern("I/O error during \"\\w+\" operation for file \"([^\"]+)\"(.*)");
+    static const QRegularExpression loginRefused = Pattern("Your user name and password are not defined");
+    static const QRegularExpression serverUnreachable =
+        Pattern("Unable to complete network request to host \"([^\"]+)\".*Failed to establish a connection");
 
     QRegularExpressionMatch m;
+    if ((m = fileUnusable.match(text)).hasMatch())
+        return {ServerFault::None, QStringLiteral("Impossibile usare il file del database %1: %2.")
+                                       .arg(m.captured(1), io::TestoCausa(io::CausaDiTesto(m.captured(2))))};
+    if (loginRefused.match(text).hasMatch())
+        return {ServerFault::None,
+                QStringLiteral("Il server non ha riconosciuto l'utente e la password dell'alias: verificarli "
+                               "nel file degli alias.")};
+    if ((m = serverUnreachable.match(text)).hasMatch())
+        return {ServerFault::ConnectionLost,
+                QStringLiteral("Impossibile collegarsi al server del database %1: verificare che il server "
+                               "sia acceso e raggiungibile in rete.")
+                    .arg(m.captured(1))};
     // Firebird reports it as a lock conflict too: it is not a record being edited.
     if ((m = inUse.match(text)).hasMatch())
         return {ServerFault::None, QStringLiteral("La struttura del database non è stata modificata: "
@@ -129,6 +153,10 @@ Translation Translate(const QString &text)
                                        .arg(m.captured(2))};
     if ((m = procedureGone.match(text)).hasMatch())
         return {ServerFault::None, QStringLiteral("La procedura %1 non esiste più: è stata eliminata da "
+                                                  "un'altra postazione.")
+                                       .arg(m.captured(1))};
+    if ((m = columnGone.match(text)).hasMatch())
+        return {ServerFault::None, QStringLiteral("Il campo %1 non esiste più: è stato eliminato da "
                                                   "un'altra postazione.")
                                        .arg(m.captured(1))};
     if ((m = firebirdDuplicate.match(text)).hasMatch()) {
@@ -196,6 +224,14 @@ Error ServerError(const QSqlError &error)
     if (translation.message.isEmpty()) return Error(text);
     qWarning("Errore del server: %s", qPrintable(text));
     return Error(translation.message, translation.fault, translation.column);
+}
+
+QString ServerTextInItalian(const QString &text)
+{
+    const Translation translation = Translate(text);
+    if (translation.message.isEmpty()) return text;
+    qWarning("Errore del server: %s", qPrintable(text));
+    return translation.message;
 }
 
 QString SqlErrorText(const QSqlError &error)

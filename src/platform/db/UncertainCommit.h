@@ -12,4 +12,10 @@ public:
     explicit UncertainCommit(const QString &message) : Error(message, ServerFault::ConnectionLost) {}
 };
 
+// A commit the server refused: the transaction was rolled back, and the message says why.
+class CommitRefused : public Error {
+public:
+    CommitRefused(const QString &message, ServerFault fault) : Error(message, fault) {}
+};
+
 } // namespace db

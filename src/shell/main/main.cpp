@@ -4,6 +4,7 @@
 #include "app/IndexStatistics.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
+#include "platform/db/Engine.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/CopiaSicurezza.h"
@@ -13,6 +14,9 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char *argv[])
 {
     // The backup procedure alone (a scheduler, the profile's line typed in a terminal): no window,
@@ -21,7 +25,13 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Varnetica2000"));
         InstallItalianLocale();
-        return shell::CopiaSicurezzaDaRigaComando();
+        const int status = shell::CopiaSicurezzaDaRigaComando();
+        // A backup service that failed can leave a thread of the embedded engine ending after the
+        // engine's shutdown: the process ends here, without unloading the engine under it at exit.
+        db::ShutdownEngine();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(status);
     }
     shell::BlockTerminationSignals(); // before the first thread starts
     QApplication app(argc, argv);
@@ -35,6 +45,8 @@ int main(int argc, char *argv[])
     shell::RegisterSubsystems();
     shell::EndOnTerminationSignals();
 
+    // Ends after the program's forms and connections are gone, before the application object.
+    const db::EngineShutdownAtExit engine;
     shell::Program program;
     const int status = shell::StartProgram(program);
     if (status != shell::ExitOk) return status;

@@ -74,6 +74,23 @@ TEST_F(AliasTest, ChangesPersistAndTheFileIsPrivate)
     }
 }
 
+// A file written for a server workstation without "Local" still opens the workstation's own
+// store; a company alias it lacks is named.
+TEST_F(AliasTest, AFileWithoutLocalTakesTheDefaultOne)
+{
+    QDir().mkpath(db::DataFolder());
+    QFile file(AliasRegistry::FilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"aliases": [{"name": "Varnetica", "engine": "firebird", "database": "srv:/dati/V.fdb",
+                  "user": "SYSDBA", "password": "x"}]})");
+    file.close();
+    const AliasRegistry registry = AliasRegistry::Load();
+    const Alias local = registry.Find(QStringLiteral("Local"));
+    EXPECT_EQ(local.engine, db::Engine::SQLite);
+    EXPECT_EQ(local.database, QStringLiteral("Local/Local.sqlite"));
+    EXPECT_THROW(registry.Find(QStringLiteral("Supporto")), db::UndefinedAlias);
+}
+
 TEST_F(AliasTest, UnreadableFileIsAnError)
 {
     QDir().mkpath(db::DataFolder());

@@ -355,6 +355,31 @@ TEST_P(CursorTest, ClosingTheConnectionEndsItsCursors)
     EXPECT_EQ(orphan.FetchedCount(), 1);
 }
 
+// A list that is closed lets its cursor go on the server too: the sorted result it kept would
+// hold the server's temporary space, taken from every attachment's sorts, until the statement ran
+// again.
+TEST_P(CursorTest, AClosedListKeepsNoCursorOnTheServer)
+{
+    if (!Firebird()) GTEST_SKIP() << "cursors on the server";
+    const QString sql = QStringLiteral("SELECT COD, NOME FROM ARTICOLI ORDER BY CITTA");
+    const auto openCursors = [&] {
+        // Read on a connection of its own: the monitoring tables show the server as of the
+        // reading transaction's start.
+        auto look = Connect(QStringLiteral("System"));
+        return look
+            ->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE <> 0 AND "
+                                         "CAST(MON$SQL_TEXT AS VARCHAR(200)) = ?"),
+                          {sql})
+            .toInt();
+    };
+    Query list(m_db.get(), sql);
+    list.Open();
+    list.Next();
+    EXPECT_EQ(openCursors(), 1);
+    list.Close();
+    EXPECT_EQ(openCursors(), 0);
+}
+
 // Bytes stay bytes through a post, a reopen and a batch copy.
 TEST_P(CursorTest, BinaryBlobRoundTrip)
 {

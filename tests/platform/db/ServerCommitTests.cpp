@@ -6,17 +6,22 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SchemaCount.h"
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <atomic>
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using db::Database;
@@ -152,7 +157,8 @@ TEST_F(ServerWorkstations, ASchemaChangeOfAnotherClientIsObeyedFromTheNextTransa
         Registra(*workstation, id);
         ADD_FAILURE() << "a dropped column was written";
     } catch (const db::Error &error) {
-        EXPECT_TRUE(error.Message().contains(QLatin1String("NOTE"))) << error.Message().toStdString();
+        EXPECT_EQ(error.Message().toStdString(),
+                  "Il campo NOTE non esiste più: è stato eliminato da un'altra postazione.");
     }
     EXPECT_EQ(
         counters->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTI WHERE ID = ?"), {id}).toInt(),
@@ -217,13 +223,16 @@ TEST_F(ServerWorkstations, AKeptReadOutsideATransactionObeysASchemaChangeFromThe
         seen.push_back(read());
         alter();
         seen.push_back(read()); // the same action
+        // A long job that handles events after each row (a progress bar) is still that action.
+        QCoreApplication::processEvents();
+        seen.push_back(read());
         QTimer::singleShot(0, &loop, [&] {
             seen.push_back(read());
             loop.quit();
         });
     });
     loop.exec();
-    EXPECT_EQ(seen, (std::vector<int>{2, 2, 3}));
+    EXPECT_EQ(seen, (std::vector<int>{2, 2, 2, 3}));
 }
 
 // The count of schema changes broken by another client, in each way it can be: the workstation's
@@ -441,3 +450,68 @@ TEST_F(ServerWorkstations, AWriteOutsideATransactionWhoseCommitIsRefusedIsAnErro
 }
 
 } // namespace
+
+namespace {
+
+// Another workstation adds `rows` to the count of schema changes in one transaction, then folds
+// the count's rows into one as the schema runner does, `rounds` times.
+void AddAndFold(const db::Alias &alias, int rows, int rounds)
+{
+    Database other(QStringLiteral("Varnetica"));
+    other.SetAlias(alias);
+    for (int round = 0; round < rounds; ++round) {
+        {
+            Transaction transaction(other);
+            other.ExecSQL(
+                QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+                               "WHILE (I < %1) DO BEGIN "
+                               "INSERT INTO SCHEMA_CHANGES (CHANGES) VALUES (1); I = I + 1; END END")
+                    .arg(rows));
+            transaction.Commit();
+        }
+        Transaction transaction(other);
+        other.ExecSQL(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE TOTAL BIGINT = 0; DECLARE N BIGINT; BEGIN "
+                           "FOR SELECT CHANGES FROM SCHEMA_CHANGES INTO :N AS CURSOR FOLDED DO BEGIN "
+                           "DELETE FROM SCHEMA_CHANGES WHERE CURRENT OF FOLDED; TOTAL = TOTAL + N; END "
+                           "INSERT INTO SCHEMA_CHANGES (CHANGES) VALUES (:TOTAL); END"));
+        transaction.Commit();
+    }
+}
+
+} // namespace
+
+// While another workstation commits changes and folds of the count, every value this one reads
+// is one the count had: base plus whole rounds. A read committed scan meeting a commit halfway
+// counted part of the rows, or the old rows and their folded total.
+TEST_F(ServerWorkstations, EveryReadOfTheSchemaChangeCountIsAValueItHad)
+{
+    auto workstation = Workstation(QStringLiteral("Varnetica"));
+    db::SchemaCountReader count(workstation->Connection());
+    qint64 base = -1;
+    ASSERT_EQ(count.Read(base), db::SchemaCountReader::Outcome::Read);
+    constexpr int kRows = 300, kRounds = 30;
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        AddAndFold(m_alias, kRows, kRounds);
+        done = true;
+    });
+    std::vector<qint64> neverHad;
+    qint64 last = base;
+    int reads = 0;
+    while (!done) {
+        qint64 value = -1;
+        if (count.Read(value) != db::SchemaCountReader::Outcome::Read) {
+            ADD_FAILURE() << "the count could not be read";
+            break;
+        }
+        ++reads;
+        if ((value - base) % kRows != 0 || value < last) neverHad.push_back(value);
+        last = value;
+    }
+    other.join();
+    EXPECT_EQ(neverHad, std::vector<qint64>()) << "of " << reads << " reads";
+    qint64 final = -1;
+    ASSERT_EQ(count.Read(final), db::SchemaCountReader::Outcome::Read);
+    EXPECT_EQ(final, base + kRows * kRounds);
+}
