@@ -7,6 +7,7 @@
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
+#include "documents/BolleFatturate.h"
 #include "platform/core/Italian.h"
 #include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
@@ -193,6 +194,12 @@ void Primanota::DeclareFields()
             throw db::Abort();
         };
 
+    // What the user posts or deletes is a change the registration does not have yet.
+    for (db::Table *table : {Table1, Table2, Table3, Table4, Table5})
+        table->AfterPost.Add([this](db::Dataset &) {
+            if (EventiAttivi) m_variato = true;
+        });
+
     // The details follow the current line while the user edits.
     Table2->AfterScroll = [this](db::Dataset &) { SeguiRiga(); };
     Table2->AfterInsert = [this](db::Dataset &) { SeguiRiga(); };
@@ -339,6 +346,7 @@ void Primanota::SeguiRiga()
 
 void Primanota::Riavvia()
 {
+    m_variato = false;
     m_mastri.clear();
     m_partite.clear();
     ChiudiTabelle();
@@ -381,10 +389,44 @@ void Primanota::PreparaDocumento()
         if (table->State() == db::DataSetState::Browse) table->Edit();
 }
 
+bool Primanota::ModificaTestata()
+{
+    if (!Table1->Active() || Table1->IsEmpty()) return false;
+    if (Table1->State() == db::DataSetState::Browse) Table1->Edit();
+    return true;
+}
+
+bool Primanota::ModificaDocumento()
+{
+    if (!Table3->Active()) return false;
+    if (Table3->State() != db::DataSetState::Browse) return true;
+    if (!Table3->IsEmpty()) {
+        Table3->Edit();
+        return true;
+    }
+    if (!Table2->Active() || Table2->IsEmpty()) return false;
+    Table3->Append();
+    return true;
+}
+
 bool Primanota::ModifichePendenti() const
 {
-    return Table2->Active() &&
-           (Table2->State() == db::DataSetState::Edit || Table2->State() == db::DataSetState::Insert);
+    if (m_variato) return true;
+    const auto inModifica = [](const db::Table &table) {
+        return table.Active() &&
+               (table.State() == db::DataSetState::Edit || table.State() == db::DataSetState::Insert);
+    };
+    if (inModifica(*Table2)) return true;
+    // A new registration's header waits in insert from the start: only what was typed counts.
+    for (const db::Table *table : {Table1, Table3, Table4, Table5})
+        if (inModifica(*table) && table->Modified()) return true;
+    return false;
+}
+
+bool Primanota::CambiataAltrove() const
+{
+    if (MovimentoCorrente <= 0 || m_letto.isEmpty()) return false;
+    return StatoRegistrazione(*m_dati.Database2, MovimentoCorrente) != m_letto;
 }
 
 // ---- New-row defaults and field rules ------------------------------------------------------
@@ -749,6 +791,7 @@ void Primanota::RiprendiMovimento()
         ApriTabelle();
         CalcolaSaldo();
         Table2->First();
+        m_variato = false;
         Avanza(0, 0);
     } catch (...) {
         EventiAttivi = true;
@@ -1237,6 +1280,7 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
         MovimentoCorrente = generale.toInt();
     }
     lavoro.Commit();
+    m_variato = false;
 }
 
 // ---- Deleting --------------------------------------------------------------------------------
@@ -1276,6 +1320,7 @@ void Primanota::EliminaMovimento(bool followNext)
     const int protocollo = Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger();
     try {
         db::Transaction transaction(main, db::Transaction::Pending::Discard);
+        documents::RestituisciBolle(main, protocollo);
         main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINAPROTOCOLLO(?)"), {protocollo});
         main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE GENERALE = ?"), {MovimentoCorrente});
         transaction.Commit();
@@ -1368,6 +1413,7 @@ void Primanota::EliminaRiga()
         return;
     }
     Table2->CheckBrowseMode();
+    m_variato = true;
     const int serie = SerieCorrente();
     db::Database &local = *m_dati.Database3;
     for (int i : {2, 3, 4})

@@ -140,8 +140,13 @@ public:
     // Aggiorna reads the registration shown again (a new one, not yet stored, stays as it is).
     enum class Verso { Primo, Precedente, Successivo, Ultimo, Inserisci, Aggiorna };
     void Naviga(Verso verso);
-    // The lines hold an edit not yet posted.
+    // The work tables hold changes the registration does not have: an edit not yet posted in
+    // the lines, a row typed into elsewhere, or what was posted or deleted since the registration
+    // was read or stored.
     bool ModifichePendenti() const;
+    // The registration shown was changed on the server since it was read (another window, such
+    // as the document form, registered it again).
+    bool CambiataAltrove() const;
 
     // Soft delete of the current line with its document data, commissions and due dates.
     void EliminaRiga();
@@ -151,6 +156,11 @@ public:
     // A new invoice or cash entry is typed on the document page: it gets its line (which will
     // hold the subject and the document total) and its document data when it has none.
     void PreparaDocumento();
+    // The user types or picks in a header control (ModificaTestata) or a control of the document
+    // page (ModificaDocumento, which appends the current line's document data when it has none):
+    // the row goes in edit. False when there is no row to edit.
+    bool ModificaTestata();
+    bool ModificaDocumento();
 
     // Kind position of the header, and whether it is a new invoice or cash entry (generated on
     // registering, laid out as a document).
@@ -212,11 +222,12 @@ private:
     void ControllaPermessi(const QString &documento, const QDate &dataDoc) const;
 
     TDati &m_dati;
-    int m_numero = 0;      // n of the per-window copies, 0 before CreaTabelle
-    QStringList m_copie;   // copies made so far
-    int m_serieFiltro = 0; // Serieprima the detail tables show
-    int m_cursore = 0;     // PROTOCOLLO of the registration last shown
-    QStringList m_letto;   // its server rows as read (StatoRegistrazione), to compare before writing
+    int m_numero = 0;       // n of the per-window copies, 0 before CreaTabelle
+    QStringList m_copie;    // copies made so far
+    int m_serieFiltro = 0;  // Serieprima the detail tables show
+    int m_cursore = 0;      // PROTOCOLLO of the registration last shown
+    QStringList m_letto;    // its server rows as read (StatoRegistrazione), to compare before writing
+    bool m_variato = false; // the user posted or deleted in the work tables since they were filled
     bool m_ricalcolo = false;
     QHash<int, QVariantList> m_mastri;  // ledger names and sources by COD_MAS
     QHash<QString, QVariant> m_partite; // sub-account names by source and code // guards the commission

@@ -46,7 +46,11 @@ bool TFPrimanota::DocumentoAutorizzato()
 
 void TFPrimanota::DocumentoChiuso(int)
 {
-    Naviga(bookkeeping::Primanota::Verso::Aggiorna);
+    // Only a document registered again changed the registration shown: what the user typed here
+    // stays otherwise. The refresh asks first when the work tables hold changes of their own.
+    bool cambiata = false;
+    ui::Guarded([this, &cambiata] { cambiata = Movimento->CambiataAltrove(); });
+    if (cambiata) Naviga(bookkeeping::Primanota::Verso::Aggiorna);
 }
 
 void TFPrimanota::RubricaClick()
@@ -166,6 +170,16 @@ bool TFPrimanota::eventFilter(QObject *watched, QEvent *event)
                 ui::Guarded([&lines] { lines.Cancel(); });
             else
                 PostaRiga(); // a line with its ledger is posted, and the balance shown
+        }
+    }
+    // In the commissions and due-dates grids Ins appends a row and F2 edits the cell: the window's
+    // "Inserisci" and "Modelli" keep them only elsewhere.
+    if ((watched == DBGrid2 || watched == DBGrid3) && event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Insert || key->key() == Qt::Key_F2) &&
+            key->modifiers() == Qt::NoModifier) {
+            key->accept();
+            return true;
         }
     }
     if (watched == DBGrid2 && event->type() == QEvent::KeyPress) {

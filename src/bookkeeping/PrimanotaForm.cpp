@@ -137,6 +137,14 @@ void TFPrimanota::BuildUi()
     });
     DataTx = new ui::DBEdit(t1, QStringLiteral("DataTx"), this);
     DataTx->setReadOnly(true);
+    // A loaded registration is corrected by typing, as its lines are.
+    const auto testata = [this] { return Movimento->ModificaTestata(); };
+    for (ui::DBEdit *edit : {DataReg, DataRif})
+        edit->SetStartEdit(testata);
+    for (ui::DBComboBox *combo :
+         {static_cast<ui::DBComboBox *>(TipoReg), static_cast<ui::DBComboBox *>(Divisa),
+          static_cast<ui::DBComboBox *>(CentroCosto)})
+        combo->SetStartEdit(testata);
     auto *header = new QGridLayout;
     ui::AddLabelled(header, 0, 0, QStringLiteral("Registrazione"), DataReg);
     ui::AddLabelled(header, 0, 2, QStringLiteral("Tipo Movimento"), TipoReg);
@@ -407,6 +415,16 @@ QWidget *TFPrimanota::BuildDocumentPage()
     });
     connect(dettagli, &QPushButton::clicked, this, [this] { ui::Guarded([this] { DettagliClick(); }); });
 
+    // The document data of a loaded registration are corrected by typing too; a line without
+    // them gets its row.
+    const auto documento = [this] { return Movimento->ModificaDocumento(); };
+    for (ui::DBEdit *edit : page->findChildren<ui::DBEdit *>())
+        edit->SetStartEdit(documento);
+    for (ui::DBCheckBox *box : page->findChildren<ui::DBCheckBox *>())
+        box->SetStartEdit(documento);
+    TipoDoc->SetStartEdit(documento);
+    Agente->SetAutoEdit(true);
+
     auto *columns = new QHBoxLayout;
     auto *left = new QVBoxLayout;
     left->addWidget(ui::Group(QStringLiteral(" Dati Identificativi "), identificativi, page));
@@ -512,6 +530,7 @@ void TFPrimanota::closeEvent(QCloseEvent *event)
         ui::ShowError(error);
     }
     if (auto *partitari = qobject_cast<TFPartitari *>(parentWidget())) partitari->RitornoDalGiornale();
+    if (auto *scadenze = qobject_cast<TRScadenze *>(parentWidget())) scadenze->RitornoDalGiornale();
     event->accept();
 }
 

@@ -436,6 +436,12 @@ void TRScadenze::Button5Click()
     });
 }
 
+void TRScadenze::RitornoDalGiornale()
+{
+    DBLookupComboBox1->setFocus();
+    ChiudiElenco();
+}
+
 void TRScadenze::Stampa()
 {
     ui::Guarded([this] { printing::StampaReport(this, 27); });

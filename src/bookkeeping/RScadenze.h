@@ -50,6 +50,9 @@ public:
     void Registra1Click();
     // "&Dettagli": the registration of the current row.
     void Button5Click();
+    // A journal window opened from here was closed: the focus goes back on "Partita", which
+    // empties the list and its totals; the user searches again.
+    void RitornoDalGiornale();
     void Stampa();
     void Avanzate();
     void PostIt();

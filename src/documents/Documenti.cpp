@@ -912,7 +912,6 @@ void TFDocumenti::ApplicaAspetto(const documents::AspettoDocumento &a)
     PageControl1->setTabVisible(PageControl1->indexOf(TabScadenze), a.scadenze);
     PageControl1->setTabVisible(PageControl1->indexOf(TabTrasporto), a.trasporto);
     ListDocumentiDistinta->clear();
-    BolleUnite.clear();
     ListDocumentiDistinta->setVisible(a.richiamaDocumenti);
     LabelDocumentiDistinta->setVisible(a.richiamaDocumenti);
     // The recalls of orders and of documents to invoice also need their windows' layer.

@@ -180,10 +180,6 @@ public:
     QWidget *PanelPrestazione = nullptr;        // the service fields
     QLabel *LabelDocumentiDistinta = nullptr;
     QListWidget *ListDocumentiDistinta = nullptr; // "Documenti in distinta"
-    // Delivery documents whose lines the deferred invoicing merged into a line of a later one, by
-    // that line's IdRiga: the line names only the later document (SerieFat), and the registration
-    // marks these as invoiced with it.
-    QHash<int, QList<int>> BolleUnite;
     QLabel *LabelSpesa[3] = {};
     ui::DBEdit *EditSpesa[3] = {};
     ui::DBLookupCombo *ComboIvaSpesa[3] = {};

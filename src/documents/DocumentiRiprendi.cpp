@@ -167,7 +167,6 @@ TFDocumenti::CreaMagazzino(documents::Registrazione &registrazione,
     ModoAggiornaListini = contesto.modoAggiornaListini;
     contesto.dataRegistrazione = DataRegistrazione();
     contesto.arrotonda = CheckArrotonda->isChecked();
-    contesto.bolleUnite = BolleUnite;
     auto magazzino = std::make_unique<documents::MovimentiMagazzino>(*m_tabelle, *Dati->Database2,
                                                                      *Dati->Database3, contesto, dialoghi);
     magazzino->MostraListinoVendita = [this](const documents::RigaListinoVendita &riga) {

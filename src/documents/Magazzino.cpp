@@ -432,7 +432,7 @@ void MovimentiMagazzino::Linea(const Riga &r, const Testa &testa)
     PrezzoAcquisto(r, testa);
     ListinoVendita(r, testa);
     Dettagli(r, seriemag);
-    QList<int> fatturate = m_contesto.bolleUnite.value(r.idRiga);
+    QList<int> fatturate = BolleUnite(r.V("BOLLEUNITE"));
     fatturate.prepend(r.V("SERIEFAT").toInt());
     for (int serieFat : std::as_const(fatturate)) {
         if (serieFat > 0)
@@ -525,6 +525,7 @@ const QSet<QString> &ColonneRighe()
                                  "NUOVO",
                                  "COD_REP",
                                  "SERIEFAT",
+                                 "BOLLEUNITE",
                                  "SERIEORD",
                                  "ALIQUOTA",
                                  "PRODOTTO",

@@ -39,9 +39,6 @@ struct ContestoMagazzino {
     QString formatoPrezzo;            // edit format of the lines' UnitarioIE
     QString formatoDisplay;           // display format of amounts
     const Modello *modello = nullptr; // the document's model as the registration read it
-    // Delivery documents merged into a line besides the one its SerieFat names, by the line's
-    // IdRiga: invoiced with it.
-    QHash<int, QList<int>> bolleUnite;
 };
 
 // The sale price-list form's inputs for one line, and what the user chose there.

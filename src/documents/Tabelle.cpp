@@ -111,6 +111,22 @@ QString NomeModello(Copia copia)
     return QLatin1String(names[Indice(copia)]);
 }
 
+QList<int> BolleUnite(const QVariant &colonna)
+{
+    QList<int> bolle;
+    for (const QString &parte : colonna.toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const int serie = parte.trimmed().toInt(); serie > 0) bolle << serie;
+    return bolle;
+}
+
+QString TestoBolleUnite(const QList<int> &bolle)
+{
+    QStringList parti;
+    for (int serie : bolle)
+        parti << QString::number(serie);
+    return parti.join(QLatin1Char(','));
+}
+
 QString PrefissoCopia(Copia copia)
 {
     static const char *names[] = {"Int", "Iva", "Scad", "Tot", "Mov", "Det"};
@@ -427,10 +443,17 @@ bool TabelleDocumento::ApriDistinta(const QString &nomeRighe, const QString &cau
     m_nomi[Indice(Copia::Det)] = nomeDet;
     Mov->SetTableName(nomeMov);
     Det->SetTableName(nomeDet);
-    // The lines become new lines of this document.
+    // A list kept before the lines carried their merged notes lacks the column.
+    if (m_local
+            ->Run(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE lower(name) = 'bolleunite'"),
+                  {nomeMov})
+            .next() == false)
+        m_local->ExecSQL(QStringLiteral("ALTER TABLE ") + Quoted(nomeMov) +
+                         QStringLiteral(" ADD COLUMN BolleUnite VARCHAR(200)"));
+    // The lines become new lines of this document: they invoice no delivery note.
     m_local->ExecSQL(QStringLiteral("UPDATE ") + Quoted(nomeMov) +
-                         QStringLiteral(" SET Id_Mag = ?, SerieOrd = 0, SerieFat = 0, SerieMag = 0, "
-                                        "SerieWeb = 0, IdWeb = 0 WHERE Visualizza"),
+                         QStringLiteral(" SET Id_Mag = ?, SerieOrd = 0, SerieFat = 0, BolleUnite = NULL, "
+                                        "SerieMag = 0, SerieWeb = 0, IdWeb = 0 WHERE Visualizza"),
                      {causale});
     Mov->Open();
     Mov->SetFiltered(true);

@@ -19,6 +19,11 @@ enum class Copia { Int, Iva, Scad, Tot, Mov, Det };
 QString NomeModello(Copia copia);
 QString PrefissoCopia(Copia copia);
 
+// The delivery notes merged into a line besides the one its SerieFat names (the lines' column
+// "BolleUnite", "31,32"), and the column's text for them.
+QList<int> BolleUnite(const QVariant &colonna);
+QString TestoBolleUnite(const QList<int> &bolle);
+
 // Shown when a kept list cannot be opened (another form holds it, or it is no lines copy).
 extern const QString kDistintaInUso;
 // Shown when the list cannot be saved.

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "documents/Documenti.h"
+#include "documents/Tabelle.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
@@ -219,10 +220,11 @@ void Contabilizza(TFDocumenti &documento, const QList<int> &serieprime, const Op
             if (unita) {
                 // The line will name this document only: the one it named so far is invoiced with it.
                 const int precedente = F(mov, "SerieFat").AsInteger();
-                QList<int> &unite = documento.BolleUnite[F(mov, "IdRiga").AsInteger()];
+                QList<int> unite = documents::BolleUnite(F(mov, "BolleUnite").Value());
                 if (precedente > 0 && precedente != serieprima && !unite.contains(precedente))
                     unite << precedente;
                 mov.Edit();
+                F(mov, "BolleUnite").SetAsString(documents::TestoBolleUnite(unite));
             } else {
                 mov.Append();
             }

@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "documents/BolleFatturate.h"
 #include "masterdata/RecordEditorSession.h"
 #include "orders/Icone.h"
 #include "platform/core/Money.h"
@@ -362,6 +363,7 @@ void EliminaDocumento(TDati &dati, int protocollo, int generale)
     // Whatever another form left pending on the main connection is given up first.
     masterdata::EditingSession(main).Scarta();
     db::Transaction transazione(main);
+    documents::RestituisciBolle(main, protocollo);
     main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINAPROTOCOLLO ?"), {protocollo});
     main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE GENERALE = ?"), {generale});
     transazione.Commit();
@@ -377,6 +379,9 @@ void UnisciDocumenti(TDati &dati, const QList<DaUnire> &documenti)
     for (qsizetype i = 1; i < documenti.size(); ++i) {
         const DaUnire &d = documenti.at(i);
         main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE UNISCI ?, ?"), {d.serieprima, neo});
+        // The delivery notes it invoiced are invoiced by the document that takes its lines.
+        main.ExecSQL(QStringLiteral("UPDATE FATTURE SET RiferimentoFattura = ? WHERE RiferimentoFattura = ?"),
+                     {neo, d.serieprima});
         main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINAPROTOCOLLO ?"), {d.protocollo});
         main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE PROTOCOLLO = ?"), {d.protocollo});
     }

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/ReportRegistry.h"
 #include "app/Settings.h"
+#include "bookkeeping/RegistriIva.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -154,6 +155,20 @@ ReportPrints CarrierPrints(const TFImposta *d)
     return ReportPrints{{ReportPrint{66, DeliveryNoteCopies(), {}}, ReportPrint{144, 1, carrier}}, {}};
 }
 
+// A register of sales or purchases needs the group of its subjects' accounts: without it the
+// print manager does not open, and the export does not follow.
+std::function<ReportPrints(const TFImposta *)> RegisterPrint(bookkeeping::Registro registro)
+{
+    return [registro](const TFImposta *) {
+        try {
+            bookkeeping::MastroRegistro(registro);
+        } catch (const db::Error &error) {
+            return ReportPrints{{}, error.Message()};
+        }
+        return Print(int(registro));
+    };
+}
+
 // The accounting export that the sales register may ask for, registered by its subsystem;
 // nothing happens while none is registered.
 void SalesRegisterExport(QWidget *owner)
@@ -260,10 +275,13 @@ std::vector<ReportCommand> BuildTable()
         // The export follows a confirmed dialog only: after a cancel nothing is printed, and
         // the export would read a period the user gave up.
         ReportCommand registroVendite = AsDesigned(C::RegistroVendite, "RegistroVendite1Click", 111);
+        registroVendite.prints = RegisterPrint(bookkeeping::Registro::Vendite);
         registroVendite.after = SalesRegisterExport;
         table.push_back(std::move(registroVendite));
     }
-    table.push_back(AsDesigned(C::RegistroAcquisti, "RegistroAcquisti1Click", 112));
+    ReportCommand registroAcquisti = AsDesigned(C::RegistroAcquisti, "RegistroAcquisti1Click", 112);
+    registroAcquisti.prints = RegisterPrint(bookkeeping::Registro::Acquisti);
+    table.push_back(std::move(registroAcquisti));
     table.push_back(AsDesigned(C::RegistroCorrispettivi, "RegistroCorrispettivi1Click", 110));
     table.push_back(WithSetUp(C::ContoEconomicoRegistrazione, "Label123Click", 45,
                               [](TFImposta &d, const QDate &) { CostCentre(d); }));

@@ -190,17 +190,11 @@ EsitoInventario RegistraDocumento(TDati &dati, const DocumentoMagazzino &documen
                              {modello.puntatore})
                 .toInt() == 0)
             throw ErroreInventario(true, ProgressivoNonTrovato);
-        presi = documents::PrendiContatori(
-            *dati.Database1, {.protocollo = 1, .serieprima = 1, .seriemag = int(documento.righe.size())},
-            &numero);
     } catch (const ErroreInventario &) {
         throw;
     } catch (const db::Error &errore) {
         throw ErroreInventario(true, ProgressivoNonAggiornato, errore.Message());
     }
-    esito.numero = numero.preso;
-    esito.protocollo = presi.protocollo;
-    esito.serieprima = presi.serieprima;
 
     try {
         // Postings that move the same stock rows queue on them instead of failing at once.
@@ -220,6 +214,19 @@ EsitoInventario RegistraDocumento(TDati &dati, const DocumentoMagazzino &documen
             r.confezione = -giacenza;
         }
         righe.removeIf([](const RigaMagazzino &r) { return r.azzera && r.allaData && r.confezione == 0; });
+        // Another workstation zeroed it all since the caller read the stock: nothing is written and
+        // no number taken, as when the caller's own read found nothing.
+        if (righe.isEmpty() && !documento.righe.isEmpty()) return esito;
+        // The numbers only now, with the lines to write known.
+        try {
+            presi = documents::PrendiContatori(
+                *dati.Database1, {.protocollo = 1, .serieprima = 1, .seriemag = int(righe.size())}, &numero);
+        } catch (const db::Error &errore) {
+            throw ErroreInventario(true, ProgressivoNonAggiornato, errore.Message());
+        }
+        esito.numero = numero.preso;
+        esito.protocollo = presi.protocollo;
+        esito.serieprima = presi.serieprima;
         QString segno = documento.segno;
         if (segno.isEmpty()) {
             const QVariant tipoMov = main.SelectValue(

@@ -154,10 +154,12 @@ ModelloInventario TrovaModelloInventario(db::Database &main);
 // The article has a code row (LISTFOR), which its stock line names as CodiceProdotto.
 bool HaCodiceFornitore(db::Database &main, int articolo);
 
-// Posts the document: the model, then the document number and the counters (protocollo,
-// serieprima, one seriemag per line) in one committed transaction of the settings connection,
-// then every row in one transaction of the main connection, after giving up any work left open
-// there. Lines of articles without a code row and lines of quantity 0 are left out. Each line
+// Posts the document: the model; then, in one transaction of the main connection (after giving
+// up any work left open there), the stock to zero read with its rows held, the document number
+// and the counters (protocollo, serieprima, one seriemag per line written) in one committed
+// transaction of the settings connection, and every row. When the stock read so leaves no line
+// to zero (another workstation zeroed it), nothing is written and no number taken: the result has
+// numero 0 and no line. Lines of articles without a code row and lines of quantity 0 are left out. Each line
 // takes its CodiceProdotto from the article's first code row, its department, VAT code and
 // description (RigoLibero) from the article. Throws ErroreInventario.
 EsitoInventario RegistraInventario(TDati &dati, const DocumentoInventario &documento);

@@ -127,6 +127,48 @@ TEST_F(CollegamentiTest, DocumentPageOpensTheSubjectTheDocumentAndTheServiceCard
     EXPECT_EQ(Aperta<TFDocumenti>(), nullptr);
 }
 
+// The document form opened from "&Dettagli ..." and left with "&Esci" registered nothing: the
+// description typed on a line of the journal stays, to be registered.
+TEST_F(CollegamentiTest, ADocumentFormClosedWithoutRegisteringKeepsWhatTheJournalHolds)
+{
+    db::Table &lines = *m_form->Movimento->Table2;
+    lines.Edit();
+    lines.FieldByName(QStringLiteral("Descrizione")).SetAsString(QStringLiteral("Corretta"));
+    lines.Post();
+    m_form->PageControl1->setCurrentWidget(m_form->TabDocumento);
+    ui::DialogScript script;
+    QTest::mouseClick(Pulsante(QStringLiteral("&Dettagli ...")), Qt::LeftButton);
+    QPointer<TFDocumenti> documento = Aperta<TFDocumenti>();
+    ASSERT_NE(documento, nullptr);
+    const qsizetype primaDellaChiusura = script.Texts().size();
+    QTest::mouseClick(documento->Button4, Qt::LeftButton); // "&Esci"
+    QApplication::processEvents();
+    EXPECT_EQ(script.Texts().mid(primaDellaChiusura), QStringList());
+    ASSERT_TRUE(lines.Locate(QStringLiteral("SERIEPRIMA"), 50000));
+    EXPECT_EQ(lines.FieldByName(QStringLiteral("Descrizione")).AsString(), QStringLiteral("Corretta"));
+    EXPECT_TRUE(m_form->Movimento->ModifichePendenti());
+    delete documento.data();
+}
+
+// In the commissions grid F2 edits the cell and Ins appends a commission: neither opens "Modelli"
+// nor starts a new registration, as they do elsewhere in the window.
+TEST_F(CollegamentiTest, InsAndF2InTheCommissionsGridBelongToTheGrid)
+{
+    m_form->PageControl1->setCurrentWidget(m_form->TabProvvigioni);
+    ui::DBGrid *grid = m_form->DBGrid2;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    ui::ModalDriver driver;
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget())) << "no cell editor";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(driver.ShownForms(), QStringList());
+    EXPECT_EQ(m_form->Movimento->MovimentoCorrente, m_generale);
+    EXPECT_EQ(m_form->Movimento->Table4->State(), db::DataSetState::Insert);
+}
+
 TEST_F(CollegamentiTest, CommissionsOpenTheAgentsEnquiryAndPickTheAgentByName)
 {
     m_form->PageControl1->setCurrentWidget(m_form->TabProvvigioni);

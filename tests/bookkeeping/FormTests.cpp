@@ -776,6 +776,48 @@ TEST_F(FormTest, ASignTypedBeforeItsButtonIsKept)
 // "Esci" at once on a journal nobody typed in closes it without a word and takes its work tables
 // with it, also while another window of the workstation is half way through reading the local
 // store (the main window's lists do so).
+// A loaded registration is corrected in the window: "Nr.Reg./Mese" of its document data typed on
+// "Estremi Documento", then its kind changed in "Tipo Movimento" with the keys.
+TEST_F(FormTest, ALoadedRegistrationIsCorrectedByTypingItsHeaderAndDocumentData)
+{
+    FatturaCliente(8300, 83000, 122, {122}, 830000);
+    ui::DialogScript script;
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    QTest::mouseClick(form->Button2, Qt::LeftButton); // "&Annulla": the latest registration
+    bookkeeping::Primanota &p = *form->Movimento;
+    ASSERT_EQ(p.Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger(), 8300);
+    ASSERT_TRUE(p.Table2->Locate(QStringLiteral("SERIEPRIMA"), 83000)); // the customer's line
+    form->PageControl1->setCurrentWidget(form->TabDocumento);
+    for (const auto &[campo, testo] : {std::pair{"NumReg", "15"}, std::pair{"MeseReg", "3"}}) {
+        auto *edit = qobject_cast<QLineEdit *>(
+            ui::BoundControl(*form->TabDocumento, *p.Table3, QString::fromLatin1(campo)));
+        ASSERT_NE(edit, nullptr) << campo;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(testo));
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    QTest::mouseClick(form->Button1, Qt::LeftButton); // "&Registra"
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(
+        Committed(QStringLiteral("SELECT NUMREG || '/' || MESEREG FROM FATTURE WHERE PROTOCOLLO = 8300"))
+            .toString(),
+        QStringLiteral("15/3"));
+
+    // "Documento" becomes "Generico": the document's data go with it.
+    form->TipoReg->setFocus();
+    QTest::keyClick(form->TipoReg, Qt::Key_Up);
+    EXPECT_EQ(form->TipoReg->currentText(), QStringLiteral("Generico"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Committed(QStringLiteral("SELECT TIPOREG FROM REGISTRO WHERE PROTOCOLLO = 8300")).toString(),
+              QStringLiteral("Generico"));
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("PROTOCOLLO = 8300")), 0);
+    delete form.data();
+}
+
 TEST_F(FormTest, EsciAtOnceLeavesNoWorkTables)
 {
     const auto copie = [this] {

@@ -212,6 +212,10 @@ TEST_F(ScadenzeFormTest, SingleRowBecomesAPaymentThatClosesOnlyWhenStored)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(journal.isNull());
     EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("SERIESCAD = 900000")), 0);
+    // Back in the window: the focus on "Partita", the emptied list's totals at zero.
+    QWidget *fuoco = form->focusWidget();
+    EXPECT_TRUE(fuoco == form->DBLookupComboBox1 || form->DBLookupComboBox1->isAncestorOf(fuoco));
+    EXPECT_EQ(form->Totali[4]->text(), QStringLiteral("0,00 A"));
 }
 
 TEST_F(ScadenzeFormTest, BalanceQuestionAndRefusals)

@@ -10,11 +10,13 @@
 #include "orders/DifferitaDati.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -48,6 +50,8 @@ protected:
             "('DT', 'Documento di trasporto', 'DDT', 'VEN', 'S')"));
         Exec(QStringLiteral("UPDATE MODELLI SET TIPO = 'Fattura', CAUSALE = 'VEN', RICHIAMADOCUMENTI = 'S' "
                             "WHERE CODICE = 'FT'"));
+        Exec(QStringLiteral("INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE) VALUES "
+                            "('FA', 'Fattura accompagnatoria', 'Fattura', 'VEN')"));
         Exec(QStringLiteral("UPDATE ARTICOLI SET DETTAGLI = 'N'"));
         Setting(QStringLiteral("DIVISA"), QStringLiteral("EUR"));
         Profile(QStringLiteral("Mod_Pref"), QStringLiteral("FT"));
@@ -166,6 +170,25 @@ TEST_F(DifferitaTest, TheRegisteredSummaryInvoicesEveryNoteOfAMergedLine)
         ASSERT_EQ(driver.Errors(), QStringList());
     }
     ASSERT_EQ(Righe(*form), QStringList{QStringLiteral("Dado 4x1 4 32")});
+    // Another invoice model chosen in the window, the lines' causale adapted: the merged line
+    // still invoices both notes.
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        QTest::mouseClick(form->ComboModello, Qt::LeftButton);
+        QAbstractItemView *lista = form->ComboModello->view();
+        ASSERT_TRUE(lista->isVisible());
+        const QModelIndexList trovati = lista->model()->match(lista->model()->index(0, 0), Qt::DisplayRole,
+                                                              QStringLiteral("Fattura accompagnatoria"));
+        ASSERT_EQ(trovati.size(), 1);
+        lista->setCurrentIndex(trovati.first());
+        QTest::keyClick(lista, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        ASSERT_EQ(form->Intestazione()->FieldByName(QStringLiteral("Documento")).AsString().trimmed(),
+                  QStringLiteral("FA"));
+        ASSERT_EQ(script.Texts().size(), 1) << "the causale question";
+    }
     db::Table *testa = form->Intestazione();
     testa->Edit();
     testa->FieldByName(QStringLiteral("Numero")).SetAsInteger(7);
@@ -180,7 +203,7 @@ TEST_F(DifferitaTest, TheRegisteredSummaryInvoicesEveryNoteOfAMergedLine)
     }
     delete registrata.data();
     const int fattura =
-        Value(QStringLiteral("SELECT SERIEPRIMA FROM FATTURE WHERE DOCUMENTO = 'FT'")).toInt();
+        Value(QStringLiteral("SELECT SERIEPRIMA FROM FATTURE WHERE DOCUMENTO = 'FA'")).toInt();
     ASSERT_GT(fattura, 0);
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA IN (31, 32) AND "
                                    "RIFERIMENTOFATTURA = ?"),

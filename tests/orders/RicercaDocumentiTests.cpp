@@ -221,8 +221,25 @@ TEST_F(RicercaDocumentiTest, DeleteAndMergeRollBackEverythingOnAFault)
     EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 2);
 }
 
+// Delivery notes 15 and 16 invoiced by 11 and 12: the merge keeps both invoiced by the invoice
+// that takes the lines, and deleting it gives them back to invoicing.
 TEST_F(RicercaDocumentiTest, UserSearchesByKindOpensDeletesAndMergesFromTheWindow)
 {
+    for (int n : {5, 6})
+        Registra(Doc{.protocollo = n,
+                     .serieprima = n + 10,
+                     .tipoDoc = QStringLiteral("DDT"),
+                     .documento = QStringLiteral("DT"),
+                     .numDoc = n,
+                     .riferimentoFattura = n + 6});
+    const auto fatturate = [this] {
+        QStringList riferimenti;
+        for (int nota : {15, 16})
+            riferimenti << QStringLiteral("%1>%2").arg(nota).arg(
+                Value(QStringLiteral("SELECT RIFERIMENTOFATTURA FROM FATTURE WHERE SERIEPRIMA = ?"), {nota})
+                    .toInt());
+        return riferimenti.join(QLatin1Char(' '));
+    };
     auto *form = new TRicDoc(nullptr);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
@@ -266,7 +283,7 @@ TEST_F(RicercaDocumentiTest, UserSearchesByKindOpensDeletesAndMergesFromTheWindo
         QTest::mouseClick(form->Unisci, Qt::LeftButton);
         EXPECT_EQ(script.Texts(),
                   QStringList{QStringLiteral("Selezionare almeno due righe per questa operazione.")});
-        EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 4);
+        EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 6);
     }
     // Two rows: the first takes the second's lines.
     form->DBGrid1->selectionModel()->select(form->DBGrid1->model()->index(0, 0),
@@ -280,6 +297,7 @@ TEST_F(RicercaDocumentiTest, UserSearchesByKindOpensDeletesAndMergesFromTheWindo
     }
     EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 12")), 0);
     EXPECT_EQ(Numeri(*form->Query1), (QStringList{"1A"}));
+    EXPECT_EQ(fatturate(), QStringLiteral("15>11 16>11"));
     // Deleting asks first.
     {
         ui::DialogScript script;
@@ -291,6 +309,7 @@ TEST_F(RicercaDocumentiTest, UserSearchesByKindOpensDeletesAndMergesFromTheWindo
     }
     EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 11")), 0);
     EXPECT_TRUE(form->Query1->IsEmpty());
+    EXPECT_EQ(fatturate(), QStringLiteral("15>0 16>0"));
     QPointer<TRicDoc> alive(form);
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

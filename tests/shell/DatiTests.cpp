@@ -365,9 +365,9 @@ TEST_F(DatiTest, ANewCompanyStartsWithTheItalianBasics)
                   "SELECT r.des_rep, i.ali_iva FROM REPARTI r JOIN IVA i ON i.cod_iva = r.cod_iva")),
               QStringList{QStringLiteral("Generico 22")});
     // Every numbered model names a key that exists; every posted one has its standard accounts.
-    // Ten document models, the repair card's parts unloading and the inventory model of the
+    // Eleven document models, the repair card's parts unloading and the inventory model of the
     // settings' inventory causale, numbered, so that a stock zeroing can register its document.
-    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI")).toInt(), 12);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI")).toInt(), 13);
     EXPECT_EQ(rows(QStringLiteral("SELECT m.CODICE, m.NUMERAZIONE, m.REGISTRAMAGAZZINO FROM MODELLI m JOIN "
                                   "PUNTATORI p ON m.CAUSALE = p.CAUSALEINV JOIN PROGRESSIVI g ON g.TIPO = "
                                   "m.PUNTATORE")),
@@ -393,6 +393,13 @@ TEST_F(DatiTest, ANewCompanyStartsWithTheItalianBasics)
               0);
     EXPECT_EQ(rows(QStringLiteral("SELECT TIPO FROM MODELLI WHERE CODICE = 'FT'")),
               QStringList{QStringLiteral("Fattura")});
+    // Delivery notes wait for the deferred invoice, which recalls them and moves no stock (their
+    // own lines took the goods out); the immediate invoices move stock and recall no note.
+    EXPECT_EQ(rows(QStringLiteral("SELECT CODICE || ' ' || RICHIAMADOCUMENTI || REGISTRAMAGAZZINO || "
+                                  "COALESCE(REGISTRADIFFERITA, '-') FROM MODELLI WHERE CODICE IN ('DDT', "
+                                  "'FD', 'FT', 'FTA') ORDER BY CODICE")),
+              (QStringList{QStringLiteral("DDT NSS"), QStringLiteral("FD SN-"), QStringLiteral("FT NS-"),
+                           QStringLiteral("FTA NS-")}));
 
     // The user's own rows after the set get keys of their own.
     Exec(QStringLiteral("INSERT INTO IVA (ID_IVA, DES_IVA, ali_iva) VALUES ('X', 'Prova', 7)"));
@@ -401,7 +408,7 @@ TEST_F(DatiTest, ANewCompanyStartsWithTheItalianBasics)
 
     // Connecting again adds nothing.
     m_dati->Connect(aliases);
-    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI")).toInt(), 12);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI")).toInt(), 13);
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM PUNTATORI")).toInt(), 1);
 }
 

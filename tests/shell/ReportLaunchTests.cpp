@@ -178,6 +178,10 @@ protected:
             Exec(QStringLiteral("INSERT INTO MASTRI (COD_MAS, DES_MAS) VALUES (?, ?)"),
                  {code, QStringLiteral("Mastro %1").arg(code)});
         Exec(QStringLiteral(
+            "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE) VALUES (904, 'Clienti', 'Clienti')"));
+        Exec(QStringLiteral(
+            "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE) VALUES (905, 'Fornitori', 'Fornitori')"));
+        Exec(QStringLiteral(
             "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (7001, 902, 'Banca')"));
         Exec(QStringLiteral(
             "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (77, 'V1', 'Trasporti Veloci')"));
@@ -328,6 +332,16 @@ std::vector<LaunchCase> Cases()
         {"RegistroVendite", C::RegistroVendite, {}, {{111, 1, {}}}},
         {"RegistroAcquisti", C::RegistroAcquisti, {}, {{112, 1, {}}}},
         {"RegistroCorrispettivi", C::RegistroCorrispettivi, {}, {{110, 1, {}}}},
+        // Without the customers' group the sales register says so, and prints nothing.
+        {"RegistroVenditeSenzaMastro",
+         C::RegistroVendite,
+         {},
+         {},
+         [](ReportLaunchTest &) {
+             Dati->Database2->ExecSQL(QStringLiteral("UPDATE MASTRI SET FONTE = NULL WHERE COD_MAS = 904"));
+         },
+         {},
+         QStringLiteral("Il mastro clienti non è stato definito!")},
         {"ContoEconomicoRegistrazione", C::ContoEconomicoRegistrazione, costCentre, {{45, 1, {}}}},
         {"ContoEconomicoRiferimento", C::ContoEconomicoRiferimento, costCentre, {{54, 1, {}}}},
         {"StatisticheDocumenti",

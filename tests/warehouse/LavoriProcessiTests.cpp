@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <iostream>
 #include <memory>
 #include <string>
@@ -104,6 +106,7 @@ TEST(AzzeraLavoroWorkerProcess, Azzera)
         const warehouse::EsitoInventario esito =
             warehouse::AzzeraGiacenze(dati, articoli, 1, kGiornoAzzeramento);
         std::cout << "registrato " << esito.righe << std::endl;
+        std::cout << "documento " << esito.numero << std::endl;
     } catch (const warehouse::ErroreInventario &errore) {
         std::cout << "errore " << errore.Message().toStdString() << std::endl;
     }
@@ -283,13 +286,26 @@ TEST_F(LavoriProcessi, TwoWorkstationsRunningTheZeroingJobOnOneDepositLeaveItAtZ
                          articolo <= kDaAzzerare / 2 ? 5 : 4});
 
     int righe = 0;
+    QList<int> documenti;
     for (const QByteArray &esito : Esegui(QStringLiteral("AzzeraLavoroWorkerProcess.*"))) {
         EXPECT_TRUE(esito.contains("registrato")) << esito.toStdString();
-        for (const QByteArray &riga : esito.split('\n'))
+        for (const QByteArray &riga : esito.split('\n')) {
             if (riga.startsWith("registrato ")) righe += riga.mid(11).trimmed().toInt();
+            if (riga.startsWith("documento ")) documenti << riga.mid(10).trimmed().toInt();
+        }
     }
-    // Whichever posted first zeroed every article; the other one found nothing left.
+    // Whichever posted first zeroed every article; the other one found nothing left, wrote no
+    // document and took no number.
     EXPECT_EQ(righe, kDaAzzerare);
+    std::sort(documenti.begin(), documenti.end());
+    EXPECT_EQ(documenti, (QList<int>{0, 1}));
+    for (const char *tabella : {"REGISTRO", "FATTURE", "PRIMANOTA"})
+        EXPECT_EQ(m_main
+                      ->SelectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PROTOCOLLO <> 90000")
+                                        .arg(QLatin1String(tabella)))
+                      .toInt(),
+                  1)
+            << tabella;
     EXPECT_EQ(m_main->SelectValue(QStringLiteral("SELECT COUNT(*) FROM GIACENZE WHERE GIACENZA = 0")).toInt(),
               kDaAzzerare);
     EXPECT_EQ(

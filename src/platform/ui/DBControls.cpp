@@ -36,6 +36,37 @@ void RefocusLater(QWidget *editor)
     });
 }
 
+// A key that changes an editor's text.
+bool TypesText(const QKeyEvent &key)
+{
+    if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut)) return true;
+    const QString text = key.text();
+    const bool printable = !text.isEmpty() && text.at(0).isPrint() &&
+                           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    return printable || key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete;
+}
+
+// A key that opens a drop-down list or moves its choice.
+bool PicksItem(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_F4:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Space:
+        return !(key.modifiers() & Qt::ControlModifier);
+    default:
+        break;
+    }
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint() &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
 class FlagGuard {
 public:
     explicit FlagGuard(bool &flag) : m_flag(flag) { m_flag = true; }
@@ -104,6 +135,27 @@ bool FieldLink::Editing() const
     if (field == nullptr || field->Kind() != db::FieldKind::Data || field->ReadOnly()) return false;
     const db::DataSetState state = m_dataset->State();
     return state == db::DataSetState::Edit || state == db::DataSetState::Insert;
+}
+
+bool FieldLink::CanStartEdit() const
+{
+    if (!startEdit) return false;
+    const db::Field *field = GetField();
+    return field != nullptr && field->Kind() == db::FieldKind::Data && !field->ReadOnly() &&
+           m_dataset->State() == db::DataSetState::Browse;
+}
+
+bool FieldLink::StartEdit()
+{
+    if (Editing()) return true;
+    if (!CanStartEdit()) return false;
+    try {
+        if (!startEdit()) return false;
+    } catch (const std::exception &error) {
+        ShowError(error);
+        return false;
+    }
+    return Editing();
 }
 
 bool FieldLink::Write(const std::function<void(db::Field &)> &store)
@@ -191,10 +243,16 @@ db::Field *DBEdit::GetField() const
     return m_link->GetField();
 }
 
+void DBEdit::SetStartEdit(std::function<bool()> start)
+{
+    m_link->startEdit = std::move(start);
+    ShowField(false);
+}
+
 void DBEdit::ShowField(bool valuesOnly)
 {
     const bool editing = m_link->Editing();
-    setReadOnly(!editing);
+    setReadOnly(!editing && !m_link->CanStartEdit());
     if (valuesOnly && editing && m_pending) return;
     m_pending = false;
     const db::Field *field = GetField();
@@ -237,6 +295,16 @@ bool DBEdit::Commit()
 
 void DBEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (!m_link->Editing() && TypesText(*event) && m_link->CanStartEdit()) {
+        // The edit shows the field again: what the user had selected is typed over.
+        const bool selected = hasSelectedText();
+        const int cursor = cursorPosition();
+        if (!m_link->StartEdit()) return;
+        if (selected)
+            selectAll();
+        else
+            setCursorPosition(cursor);
+    }
     db::Field *field = GetField();
     if (field != nullptr && m_link->Editing() && HandleFieldKey(*this, *field, *event)) {
         m_pending = true;
@@ -280,8 +348,14 @@ void DBCheckBox::ShowField()
     setChecked(checked);
 }
 
+void DBCheckBox::SetStartEdit(std::function<bool()> start)
+{
+    m_link->startEdit = std::move(start);
+}
+
 void DBCheckBox::UserClicked(bool checked)
 {
+    if (!m_link->Editing() && m_link->CanStartEdit()) m_link->StartEdit();
     m_link->Write([checked](db::Field &field) {
         if (field.DataType() == db::FieldType::Boolean)
             field.SetAsBoolean(checked);
@@ -315,6 +389,11 @@ db::Field *DBComboBox::GetField() const
 bool DBComboBox::Editing() const
 {
     return m_link->Editing();
+}
+
+void DBComboBox::SetStartEdit(std::function<bool()> start)
+{
+    m_link->startEdit = std::move(start);
 }
 
 void DBComboBox::SetItems(const QStringList &texts, const QStringList &values)
@@ -357,6 +436,7 @@ bool DBComboBox::WriteNull()
 // In browse the list neither opens nor changes; keys go on to the form.
 void DBComboBox::keyPressEvent(QKeyEvent *event)
 {
+    if (!Editing() && PicksItem(*event) && m_link->CanStartEdit()) m_link->StartEdit();
     if (!Editing()) {
         event->ignore();
         return;
@@ -366,6 +446,7 @@ void DBComboBox::keyPressEvent(QKeyEvent *event)
 
 void DBComboBox::mousePressEvent(QMouseEvent *event)
 {
+    if (!Editing() && m_link->CanStartEdit()) m_link->StartEdit();
     if (!Editing()) {
         setFocus(Qt::MouseFocusReason);
         return;

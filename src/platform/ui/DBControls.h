@@ -19,10 +19,10 @@ class Field;
 } // namespace db
 
 // Data-aware controls: each shows one field of its dataset's current record and writes into
-// the edit buffer. Typing never starts an edit: while the dataset is not in Edit or Insert
-// (or the field is read-only, calculated or a lookup) the control is read-only, and record
-// editors start edits only through their commands. A value the field refuses (its validation,
-// a number or date that does not read) shows the message and leaves the field as it was.
+// the edit buffer. Typing starts no edit unless the form asks for it (SetStartEdit): while the
+// dataset is not in Edit or Insert (or the field is read-only, calculated or a lookup) the
+// control is read-only, and record editors start edits only through their commands. A value the field refuses
+// (its validation, a number or date that does not read) shows the message and leaves the field as it was.
 namespace ui {
 
 class FieldLink;
@@ -58,6 +58,9 @@ public:
     // The most the user types, below what the column holds (the field's size otherwise bounds
     // the editor). A stored value already longer is shown and kept whole, never cut.
     void setMaxLength(int length);
+    // A record that waits for typing: a key that types while the dataset browses runs `start`
+    // (which puts the record in edit or appends it) before it types.
+    void SetStartEdit(std::function<bool()> start);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -82,6 +85,8 @@ public:
 
     void SetField(db::Dataset *dataset, const QString &fieldName);
     db::Field *GetField() const;
+    // A record that waits for typing: a click while the dataset browses runs `start` first.
+    void SetStartEdit(std::function<bool()> start);
 
 private:
     void ShowField();
@@ -102,6 +107,9 @@ public:
     db::Field *GetField() const;
     // The texts shown; values stored (the texts themselves when empty).
     void SetItems(const QStringList &texts, const QStringList &values = {});
+    // A record that waits for typing: opening the list (a click, F4, Alt+Down) or a key that
+    // moves its choice while the dataset browses runs `start` first.
+    void SetStartEdit(std::function<bool()> start);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -43,6 +43,13 @@ public:
 
     // Writes what the control holds and has not written yet (for UpdateRecord).
     std::function<bool()> commit;
+    // Puts the record in edit (or appends it) when the user types or picks in the control while
+    // the dataset browses, for forms whose records stay open for typing; false when it did not.
+    std::function<bool()> startEdit;
+    // Whether typing or picking can start an edit: startEdit set, a writable data field.
+    bool CanStartEdit() const;
+    // Editing, or the edit started now (a failure shows its message).
+    bool StartEdit();
 
 private:
     void Notify(bool valuesOnly);
