@@ -12,6 +12,7 @@
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Minimised.h"
 #include "platform/ui/Modal.h"
 #include "printing/Openers.h"
 #include "printing/RDialog.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace {
 
@@ -61,7 +64,7 @@ ModelloStampa LeggiModello(const QString &codice)
 // The working tables open again and the form back to its size, whatever happened in between.
 class DopoStampa {
 public:
-    explicit DopoStampa(TFDocumenti &form) : m_form(form), m_stato(form.window()->windowState()) {}
+    explicit DopoStampa(TFDocumenti &form) : m_form(form) {}
     ~DopoStampa()
     {
         try {
@@ -71,24 +74,22 @@ public:
         } catch (const std::exception &error) {
             ui::ShowError(error);
         }
-        if (m_ripristina) m_form.window()->setWindowState(m_stato);
     }
-    void Riduci()
-    {
-        if (!m_form.window()->isVisible()) return;
-        m_form.window()->setWindowState(m_stato | Qt::WindowMinimized);
-        m_ripristina = true;
-    }
+    // The form steps aside for the rest of the print, as every printing window does.
+    void Riduci() { m_ridotta.emplace(&m_form); }
     // The form stays minimised while the document search e-mails the document.
-    void Lascia() { m_ripristina = false; }
+    void Lascia()
+    {
+        if (m_ridotta) m_ridotta->Keep();
+    }
 
     DopoStampa(const DopoStampa &) = delete;
     DopoStampa &operator=(const DopoStampa &) = delete;
 
 private:
     TFDocumenti &m_form;
-    Qt::WindowStates m_stato;
-    bool m_ripristina = false;
+    // Ends after the destructor's body: the form comes back once its tables are open again.
+    std::optional<ui::Minimised> m_ridotta;
 };
 
 bool Disponibile(int codice)

@@ -86,6 +86,37 @@ TEST_F(StartupTest, AWindowThatPrintedWithAPreviewComesBackWithTheMainWindow)
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
 }
 
+// A new document printed before it is registered: the form steps aside while the print manager is
+// up and is back afterwards by the window manager's own account, however the print ends.
+TEST_F(StartupTest, ADocumentFormIsBackAfterEachWayOfLeavingItsPrint)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    {
+        test::ProgramProcess first(display, QStringLiteral("idle"));
+        ASSERT_TRUE(first.WaitUntilReady()) << first.Output().toStdString();
+        first.Signal(SIGTERM);
+        ASSERT_TRUE(first.WaitForEnd(20000)) << first.Output().toStdString();
+    }
+    ExecOnCompany(
+        QStringLiteral("INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE, ULT_VAR) "
+                       "SELECT 1, '1001', 'Vite a legno', MIN(COD_REP), 1, CURRENT_TIMESTAMP FROM REPARTI"));
+    ExecOnCompany(QStringLiteral("INSERT INTO CLIENTI (ID_CLI, NOMINATIVO, PART_IVA, DIVISA) "
+                                 "VALUES ('C1', 'Bianchi Mario', '01234567897', 'EUR')"));
+    ExecOnWorkstation(QStringLiteral("UPDATE Preferiti SET MenuSx = 1")); // the menu bar
+    QProcessEnvironment settings;
+    settings.insert(QStringLiteral("V2K_PDF_DIR"), m_dataFolder.Path());
+    test::ProgramProcess program(display, QStringLiteral("docprint"), settings);
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    for (const char *how : {"cancel", "preview", "print"})
+        EXPECT_TRUE(
+            program.Output().contains(QStringLiteral("wmstate %1 iconic=0 hidden=0").arg(QLatin1String(how))))
+            << how << "\n"
+            << program.Output().toStdString();
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+}
+
 // The classic layout with a position saved above and left of the screen (a panel since removed,
 // another screen): the window opens with its title bar inside the screen.
 TEST_F(StartupTest, TheClassicLayoutOpensInsideTheScreen)

@@ -1,7 +1,6 @@
 #include "platform/ui/ButtonKeys.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -14,14 +13,6 @@ bool IsReturn(const QKeyEvent &key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
-}
-
-// The default button of a window: shown, and the window's own (not one of a window inside it).
-QPushButton *DefaultButton(QWidget *window)
-{
-    for (QPushButton *button : window->findChildren<QPushButton *>())
-        if (button->isDefault() && button->isVisible() && button->window() == window) return button;
-    return nullptr;
 }
 
 class ButtonReturn : public QObject {
@@ -45,15 +36,7 @@ protected:
             button->click();
             return true;
         }
-        // The key went up to the window: nothing in it used it.
-        auto *window = qobject_cast<QWidget *>(watched);
-        if (window == nullptr || !window->isWindow() || qobject_cast<QDialog *>(window) != nullptr ||
-            !window->isActiveWindow())
-            return false;
-        QPushButton *button = DefaultButton(window);
-        if (button == nullptr) return false;
-        if (button->isEnabled()) button->click();
-        return true;
+        return false;
     }
 };
 } // namespace

@@ -10,9 +10,7 @@ namespace ui {
 // - no button becomes a dialog's default on its own: Qt makes the first auto-default button of
 //   a dialog with no default button its default, and Return in any field pressed it (a "..." that
 //   opened a file dialog, an "&Esci" that closed the window), so buttons are never auto-default
-//   outside Qt's own button boxes;
-// - Return that reaches a window that is not a dialog (no field used it) presses that window's
-//   default button, as a dialog does: setDefault alone acts only inside a QDialog.
+//   outside Qt's own button boxes.
 void FocusedButtonsTakeReturn();
 
 // Ctrl+Tab and Ctrl+Shift+Tab in every window, installed once on the application: they walk the

@@ -175,9 +175,9 @@ TEST(ModalTest, TheKeyboardComesBackAfterAChainOfModalWindows)
     }
 }
 
-// Return in a window: a plain window presses its default button as a dialog does, a dialog with
-// no default button presses none, a focused button and a field that uses the key keep it.
-TEST(ButtonKeysTest, ReturnPressesTheWindowsDefaultButtonAndNoOther)
+// Return in a window: a dialog with no default button presses none, a focused button and a field
+// that uses the key keep it.
+TEST(ButtonKeysTest, ReturnPressesADialogsDefaultButtonAndNoOther)
 {
     struct Case {
         const char *name;
@@ -189,11 +189,8 @@ TEST(ButtonKeysTest, ReturnPressesTheWindowsDefaultButtonAndNoOther)
         bool textTookIt;
     };
     const Case cases[] = {
-        {"plain window, field", false, true, true, "field", 1, 0, false},
-        {"plain window, check box", false, true, true, "check", 1, 0, false},
         {"plain window, focused button", false, true, true, "other", 0, 1, false},
         {"plain window, multi-line text", false, true, true, "text", 0, 0, true},
-        {"plain window, default disabled", false, true, false, "field", 0, 0, false},
         {"dialog with a default, field", true, true, true, "field", 1, 0, false},
         {"dialog without a default, field", true, false, true, "field", 0, 0, false},
         {"dialog without a default, check box", true, false, true, "check", 0, 0, false},

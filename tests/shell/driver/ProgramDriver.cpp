@@ -17,6 +17,8 @@
 //             the X server ("painted ..." lines, see PaintedWindows);
 //   comparison "Confronto Venduto Mensile" computed over every article and printed with a preview,
 //             the preview and the print manager closed again;
+//   docprint  three new invoices printed unregistered: cancelled, previewed, printed (see
+//             PrintedInvoices);
 //   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
 //             reported ("opened ..." lines, see ReportWindow) and closed;
 //   pdf       each menu path of V2K_MENU (";" between paths, "/" between levels, the captions as
@@ -1136,6 +1138,68 @@ QList<Step> PrintedComparison()
             V2K_STEP(Settled)};
 }
 
+// --- The "docprint" scenario -----------------------------------------------------------------------
+// Three new invoices printed before they are registered, each from a form just opened: the print
+// manager left with "&Annulla", left after a preview, and printed to a PDF file. Once the manager
+// has gone, the form's state as the window manager keeps it (WM_STATE and _NET_WM_STATE, read as
+// xprop reads them): "wmstate <how> iconic=<0|1> hidden=<0|1>"; then the form is closed unregistered.
+
+const char *stampaDocumento = "";
+
+Step NewInvoice(const char *how)
+{
+    return {"NewInvoice", [how] {
+                documento = 1; // the invoice of the week
+                stampaDocumento = how;
+                return true;
+            }};
+}
+
+bool ReportFormState()
+{
+    QWidget *form = VisibleWindow("TFDocumenti");
+    if (form == nullptr || VisibleWindow("TQRDialog") != nullptr ||
+        QApplication::activeModalWidget() != nullptr)
+        return false;
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(form->winId()),
+                                          QStringLiteral("WM_STATE"), QStringLiteral("_NET_WM_STATE")});
+    xprop.waitForFinished(10000);
+    const QString state = QString::fromUtf8(xprop.readAllStandardOutput());
+    std::printf("wmstate %s iconic=%d hidden=%d\n", stampaDocumento,
+                state.contains(QStringLiteral("window state: Iconic")) ? 1 : 0,
+                state.contains(QStringLiteral("_NET_WM_STATE_HIDDEN")) ? 1 : 0);
+    std::fflush(stdout);
+    return true;
+}
+
+bool CloseDocument()
+{
+    QWidget *form = VisibleWindow("TFDocumenti");
+    if (form == nullptr) return false;
+    QTimer::singleShot(0, form, &QWidget::close);
+    return true;
+}
+
+QList<Step> PrintedInvoices()
+{
+    QList<Step> steps{V2K_STEP(ShowsMainWindow), V2K_STEP(Settled)};
+    const auto invoice = [&steps](const char *how, const QList<Step> &manager) {
+        steps << NewInvoice(how)
+              << OpenPath("OpenDocuments", QStringLiteral("&Documenti/Registrazione Documenti"))
+              << Active("DocumentActive", "TFDocumenti") << V2K_STEP(TypeHeader) << V2K_STEP(TypeCode)
+              << V2K_STEP(TypeQuantity) << Press("PressPrint", "TFDocumenti", QStringLiteral("&Stampa"))
+              << V2K_STEP(CloseMessage) << manager << Closed("ManagerClosed", "TQRDialog")
+              << V2K_STEP(Settled) << V2K_STEP(ReportFormState) << V2K_STEP(CloseDocument)
+              << Closed("DocumentClosed", "TFDocumenti");
+    };
+    invoice("cancel", {Press("CancelManager", "TQRDialog", QStringLiteral("&Annulla"))});
+    invoice("preview", {Press("Preview", "TQRDialog", QStringLiteral("Ante&prima")), V2K_STEP(ClosePreview),
+                        Press("CancelManager", "TQRDialog", QStringLiteral("&Annulla"))});
+    invoice("print", {V2K_STEP(PrintOnShownManager), V2K_STEP(NameThePdf), V2K_STEP(PdfDone)});
+    return steps;
+}
+
 // Each step is tried on every tick until it succeeds, then the next one.
 QList<Step> Steps(const QByteArray &scenario)
 {
@@ -1160,6 +1224,7 @@ QList<Step> Steps(const QByteArray &scenario)
     if (scenario == "week") return Week();
     if (scenario == "paint") return PaintedWindows();
     if (scenario == "comparison") return PrintedComparison();
+    if (scenario == "docprint") return PrintedInvoices();
     return {};
 }
 
