@@ -35,7 +35,7 @@ struct Colonna {
 };
 const Colonna kColonne[] = {{"Codice Articolo", 0, 22},  {"Descrizione Prodotto", 23, 80},
                             {"Tot.Quantità", 104, 20},   {"Prezzo Unitario", 125, 22},
-                            {"Importo Totale", 148, 30}, {"C.Iva", 179, 11}};
+                            {"Importo Totale", 148, 26}, {"C.Iva", 179, 11}};
 
 // Holder and document data of one half, from `top`; `prefisso` tells the copy's labels apart.
 void Intestatario(rep::Band &band, const QString &prefisso, double top, rep::DataSource *testata)
@@ -113,6 +113,8 @@ void TRepDop::BuildBands()
     for (const Colonna &c : kColonne)
         Didascalia(colonne, QStringLiteral("Titolo%1").arg(++n), c.left, 1, c.width,
                    QString::fromUtf8(c.titolo));
+    // The amount stands under its title, a few mm clear of the VAT code.
+    QuickRep1.Get<rep::Label>(QStringLiteral("Titolo5")).SetAlignment(rep::Align::Right);
 
     rep::Band &riga = QuickRep1.SetDetail(m_righe, 4);
     riga.SetName(QStringLiteral("DetailBand1"));
@@ -143,6 +145,7 @@ void TRepDop::BuildBands()
     for (const Colonna &c : kColonne)
         Didascalia(copia, QStringLiteral("CopiaTitolo%1").arg(++n), c.left, 33, c.width,
                    QString::fromUtf8(c.titolo));
+    QuickRep1.Get<rep::Label>(QStringLiteral("CopiaTitolo5")).SetAlignment(rep::Align::Right);
     for (int k = 1; k <= RigheCopia; ++k) {
         const double top = 37 + kRigo * (k - 1);
         const char *nomi[] = {"c", "d", "q", "p", "t", "i"};
