@@ -1,4 +1,5 @@
 #include "service/Personale.h"
+#include "service/Service.h"
 
 #include "app/Dati.h"
 #include "masterdata/RClienti.h"
@@ -43,8 +44,7 @@ void TFPersonale::BuildUi()
     p->AddField(QStringLiteral("PAGABASE"))
         .SetDisplayFormat(QStringLiteral("###,###,##0.00"))
         .SetEditFormat(QStringLiteral("########0.00"));
-    for (db::Dataset *list : std::initializer_list<db::Dataset *>{Dati->Tariffe, Dati->Reparti, Dati->Lavori})
-        TDati::OpenShared(list);
+    service::RileggiListe({Dati->Tariffe, Dati->Reparti, Dati->Lavori});
     p->AddLookupField(QStringLiteral("DESCQUAL"), db::FieldType::String, 30, Dati->Lavori,
                       QStringLiteral("QUALIFICA"), QStringLiteral("ID_LAV"), QStringLiteral("LAVORO"));
 

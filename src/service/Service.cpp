@@ -2,6 +2,7 @@
 
 #include "app/Assistenza.h"
 #include "app/Commands.h"
+#include "platform/db/Dataset.h"
 #include "platform/ui/DBNavigator.h"
 #include "service/Assistenze.h"
 #include "service/Commesse.h"
@@ -56,6 +57,16 @@ void RegisterServiceReports()
 {
     RegisterStaffReports();
     RegisterSchedeReports();
+}
+
+void RileggiListe(std::initializer_list<db::Dataset *> liste)
+{
+    for (db::Dataset *lista : liste) {
+        if (!lista->Active())
+            lista->Open();
+        else if (lista->State() == db::DataSetState::Browse)
+            lista->Refresh();
+    }
 }
 
 } // namespace service

@@ -96,6 +96,37 @@ TEST_F(StaffFormsTest, ANewRateIsAFullRateOfZeroInTheCompanyCurrency)
     QTest::mouseClick(form->Button5, Qt::LeftButton);
 }
 
+TEST_F(StaffFormsTest, ARateConfirmedInItsEditorIsAWorkersChoiceAtOnce)
+{
+    auto tariffaStandard = [](TFPersonale &form) {
+        for (ui::DBLookupCombo *box : form.findChildren<ui::DBLookupCombo *>())
+            if (box->findText(QStringLiteral("Ora ordinaria")) >= 0) return box;
+        return static_cast<ui::DBLookupCombo *>(nullptr);
+    };
+    // The clerk looks at the workers first: their rate list is read.
+    auto *prima = new TFPersonale(nullptr);
+    ShowActive(prima);
+    ASSERT_NE(tariffaStandard(*prima), nullptr);
+    QTest::mouseClick(prima->Button5, Qt::LeftButton);
+
+    auto *tariffe = new TFTariffe(nullptr);
+    ShowActive(tariffe);
+    Key(Qt::Key_Insert);
+    tariffe->DBEdit1->setFocus();
+    Type(QStringLiteral("NUO"));
+    Campo(*tariffe, QStringLiteral("DESC_TAR"))->setFocus();
+    Type(QStringLiteral("Nuova tariffa"));
+    QTest::mouseClick(tariffe->Button2, Qt::LeftButton);
+    QTest::mouseClick(tariffe->Button5, Qt::LeftButton);
+
+    auto *form = new TFPersonale(nullptr);
+    ShowActive(form);
+    ui::DBLookupCombo *standard = tariffaStandard(*form);
+    ASSERT_NE(standard, nullptr);
+    EXPECT_GE(standard->findText(QStringLiteral("Nuova tariffa")), 0);
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+}
+
 TEST_F(StaffFormsTest, AWorkerEnteredFromTheNameSearchIsItsChoice)
 {
     TRClienti search(nullptr);
