@@ -31,13 +31,19 @@ const QList<CounterCheckRow> &CounterCheckRows()
     return rows;
 }
 
+void RileggiPuntatori(TDati &dati)
+{
+    dati.OpenPuntatori();
+    if (dati.Puntatori->State() == db::DataSetState::Browse) dati.Puntatori->Refresh();
+}
+
 QList<CounterCheckResult> VerificaPuntatori(TDati &dati, bool correggi)
 {
     db::Table &puntatori = *dati.Puntatori;
     db::Database &system = *dati.Database1;
     QList<CounterCheckResult> results;
     try {
-        dati.OpenPuntatori();
+        RileggiPuntatori(dati);
         db::Transaction transaction(system);
         puntatori.Edit();
         for (const CounterCheckRow &row : CounterCheckRows()) {

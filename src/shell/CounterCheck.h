@@ -32,4 +32,8 @@ struct CounterCheckResult {
 // puntatori.".
 QList<CounterCheckResult> VerificaPuntatori(TDati &dati, bool correggi);
 
+// Opens the shared settings row and reads it again, unless a window is editing it: counters are
+// taken on the System connection without touching the row loaded at start-up.
+void RileggiPuntatori(TDati &dati);
+
 } // namespace shell

@@ -27,6 +27,7 @@ TVPuntatori::TVPuntatori(QWidget *owner) : QDialog(owner)
 void TVPuntatori::BuildUi()
 {
     setWindowTitle(QStringLiteral("Verifica puntatori"));
+    if (Dati != nullptr) shell::RileggiPuntatori(*Dati);
     auto *rows = new QGridLayout;
     int row = 0;
     for (const shell::CounterCheckRow &counter : shell::CounterCheckRows()) {

@@ -8,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/CMagazzino.h"
 #include "shell/LocalCleanup.h"
@@ -58,6 +59,23 @@ TEST_F(MaintenanceFormTest, CounterFormMarksEachRow)
     EXPECT_EQ(form.Esiti[0]->text(), QStringLiteral("KO"));
     EXPECT_EQ(form.Esiti[1]->text(), QStringLiteral("OK"));
     EXPECT_FALSE(form.BitBtn1->isEnabled());
+}
+
+// Other windows take counters on the System connection while the settings row stays loaded: the
+// form shows and checks the counters as they are stored, not as they were at start-up.
+TEST_F(MaintenanceFormTest, CounterFormReadsTheCountersAsStoredNow)
+{
+    ASSERT_EQ(m_dati->Puntatori->FieldByName(QStringLiteral("PROTOCOLLO")).AsInteger(), 0);
+    ASSERT_EQ(m_dati->Puntatore(QStringLiteral("protocollo"), QStringLiteral("W")), 1);
+    Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo) VALUES (1)"));
+    TVPuntatori form(nullptr);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto *registro = form.findChildren<ui::DBText *>().value(0);
+    ASSERT_NE(registro, nullptr);
+    EXPECT_EQ(registro->text().trimmed(), QStringLiteral("1"));
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(form.Esiti[0]->text(), QStringLiteral("OK"));
 }
 
 TEST_F(MaintenanceFormTest, CounterFormListsTheDocumentNumbersTakenAndNeverUsed)
