@@ -260,6 +260,9 @@ void TFInventario::Analizza2()
 
 void TFInventario::ConsegnaClick()
 {
+    // A window already closed by an earlier delivery (Enter, then a click queued behind it) is on
+    // its way out: it delivers nothing more.
+    if (!isVisible()) return;
     if (Modalita == QLatin1String("Standard") || !Consegna->isEnabled() || Documento.isNull()) return;
     if (!Query1->Active()) return;
     if (Query1->State() != db::DataSetState::Browse && !ui::Guarded([this] { Query1->Post(); })) return;

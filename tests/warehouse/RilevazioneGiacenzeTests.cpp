@@ -153,7 +153,9 @@ protected:
         grid.setFocus();
         grid.setCurrentIndex(grid.model()->index(riga, colonna));
         QTest::keyClicks(&grid, testo);
-        QTest::keyClick(&grid, Qt::Key_Return);
+        // Tab leaves the count written; Return would deliver at once ("&Consegna").
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &grid,
+                        Qt::Key_Tab);
     }
     static std::string T(const QStringList &l) { return l.join(QLatin1Char('|')).toStdString(); }
 
