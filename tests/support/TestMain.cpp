@@ -1,8 +1,12 @@
+#include "platform/db/Engine.h"
 #include "platform/ui/ButtonKeys.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char **argv)
 {
@@ -20,5 +24,13 @@ int main(int argc, char **argv)
     ui::FocusedButtonsTakeReturn();
     ui::PagesTakeCtrlTab();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // As the program does: the embedded engine is stopped while its library is still there, and
+    // the process ends without the exit-time unloading under a thread of a failed backup that is
+    // still ending (a crash after every test passed).
+    db::ShutdownEngine();
+    dataHome.remove();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }
