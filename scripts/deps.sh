@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache clang-format pkg-config
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libxkbcommon-dev libvulkan-dev libqt6sql6-ibase libqt6sql6-sqlite
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libxkbcommon-dev libxcb1-dev libvulkan-dev libqt6sql6-ibase libqt6sql6-sqlite
   qt6-charts-dev qt6-serialport-dev qt6-translations-l10n
   firebird3.0-server-core firebird3.0-utils firebird-dev firebird3.0-server
   libzint-dev libcurl4-openssl-dev libzip-dev libshp-dev pxlib-dev libcups2-dev libsodium-dev cups-daemon cups-client
