@@ -233,6 +233,27 @@ TEST_F(RilevazioneTest, CountedStockComesIntoTheDocument)
     delete documento;
 }
 
+// Return after a count typed in the list delivers as "&Consegna" does.
+TEST_F(RilevazioneTest, ReturnAfterACountDeliversIt)
+{
+    TFDocumenti *documento = Documento();
+    TFInventario *finestra = Finestra(*documento, QStringLiteral("Documenti"));
+    ASSERT_NE(finestra, nullptr);
+    QPointer<TFInventario> guardia(finestra);
+    ui::DBGrid &grid = *finestra->DBGrid1;
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(Riga(grid, *finestra->Query1, QStringLiteral("A100")), 1));
+    grid.clearSelection();
+    QTest::keyClicks(&grid, QStringLiteral("4"));
+    QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &grid,
+                    Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guardia.isNull());
+    EXPECT_EQ(T(Righe(*documento)), T({QStringLiteral("100 A100 V-100 1 6,5 0 0")}));
+    delete documento;
+}
+
 TEST_F(RilevazioneTest, NothingCountedDeliversNothingAndTheMainWindowsListDeliversNever)
 {
     TFDocumenti *documento = Documento();
