@@ -465,7 +465,6 @@ TEST_F(CommesseFormTest, EscNeitherClosesTheReportNorLosesWhatWasTyped)
     EXPECT_TRUE(form.isNull());
 }
 
-
 // Times are typed as four digits through their mask; Insert in a grid adds a line there and
 // leaves the report, its customer included, as it was (the window's "Nuovo Rapporto" is Ins too).
 TEST_F(CommesseFormTest, TimesTakeTheirMaskAndInsertInAGridAddsALineWithoutStartingOver)
