@@ -81,10 +81,12 @@ void TRepVet::BuildBands(TRVettori &finestra)
     dettaglio.SetName(QStringLiteral("DetailBand1"));
     double left = 0;
     for (const Colonna &c : kColonne) {
+        // A right-aligned column ends well clear of the next one's text, which starts at its left.
+        const double width = c.width - (c.destra ? 3 : 1);
         auto &caption = colonne.Add<rep::Label>(QStringLiteral("Titolo_%1").arg(QLatin1String(c.campo)), left,
-                                                1, c.width - 1, kRiga, QString::fromUtf8(c.titolo));
+                                                1, width, kRiga, QString::fromUtf8(c.titolo));
         caption.GetFont().bold = true;
-        auto &campo = dettaglio.Add<rep::DataField>(QLatin1String(c.campo), left, 0.3, c.width - 1, kRiga,
+        auto &campo = dettaglio.Add<rep::DataField>(QLatin1String(c.campo), left, 0.3, width, kRiga,
                                                     QLatin1String(c.campo));
         if (c.destra) {
             caption.SetAlignment(rep::Align::Right);

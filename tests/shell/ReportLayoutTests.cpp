@@ -5,8 +5,13 @@
 #include "app/Dati.h"
 #include "bookkeeping/Prospetto.h"
 #include "bookkeeping/RScadenze.h"
+#include "bookkeeping/RVettori.h"
+#include "bookkeeping/Scadenze.h"
 #include "datamodel/SchemaScripts.h"
 #include "documents/Tabelle.h"
+#include "masterdata/Classe.h"
+#include "masterdata/RClienti.h"
+#include "masterdata/Vuq.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -34,6 +39,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace test {
@@ -229,6 +235,78 @@ TEST_F(ReportLayoutTest, EveryRegisteredReportKeepsItsTextsApartAndOnThePage)
     for (const QString &refusal : refused)
         rifiutati << refusal.section(QLatin1Char(':'), 0, 0).toInt();
     EXPECT_EQ(rifiutati, daFinestra) << refused.join(u'\n').toStdString();
+}
+
+// Reports that print the list a search window holds, made with that window open and its search
+// run on the new company, as its "Stampa" makes them: the window is the report's owner.
+TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
+{
+    struct Caso {
+        QList<int> codici;
+        std::function<QObject *(QWidget &)> apri; // opens the window, runs its search
+    };
+    const auto nominativi = [](const char *archivio) {
+        return [archivio](QWidget &main) -> QObject * {
+            auto *ricerca = new TRClienti(&main);
+            ricerca->Archivio = QLatin1String(archivio);
+            ricerca->show(); // its first showing opens the whole list
+            return ricerca;
+        };
+    };
+    const QList<Caso> casi = {
+        {{16}, nominativi("Clienti")},
+        {{17}, nominativi("Fornitori")},
+        {{36}, nominativi("Personale")},
+        {{53},
+         [](QWidget &main) -> QObject * {
+             auto *ricerca = new TRVettori(&main);
+             bookkeeping::CriteriVettori criteri;
+             criteri.vettore = 1;
+             ricerca->Elenco->Cerca(criteri);
+             return ricerca;
+         }},
+        {{83},
+         [](QWidget &main) -> QObject * {
+             auto *lista = new TFVuq(&main);
+             lista->ApriLista();
+             return lista;
+         }},
+        {{113, 137},
+         [](QWidget &main) -> QObject * {
+             auto *classe = new TFClasse(&main);
+             classe->Edit1->setText(QStringLiteral("1A"));
+             classe->Aggiorna();
+             classe->Query3->ParamByName(QStringLiteral("IST")).SetValue(classe->CodIstituto);
+             classe->Query3->ParamByName(QStringLiteral("CLA")).SetValue(classe->Classe());
+             classe->Query3->Open();
+             return classe;
+         }},
+    };
+    QStringList faults;
+    for (const Caso &caso : casi) {
+        QWidget main;
+        ui::DialogScript quiet;
+        QObject *finestra = caso.apri(main);
+        for (int code : caso.codici) {
+            app::ReportContext context;
+            context.owner = finestra;
+            context.codiceReport = code;
+            app::ReportJob job;
+            try {
+                job = app::OpenReport(code, context);
+            } catch (const db::Error &error) {
+                faults << QStringLiteral("%1 not made: %2").arg(code).arg(error.Message());
+                continue;
+            }
+            std::vector<rep::Report *> reports;
+            if (job.report) reports.push_back(job.report);
+            if (job.composite) reports = job.composite->reports;
+            for (rep::Report *report : reports)
+                for (const QString &fault : LayoutFaults(*report) + LayoutFaults(rep::Prepare(*report)))
+                    faults << QStringLiteral("%1 %2 %3").arg(code).arg(report->Title(), fault);
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 } // namespace
