@@ -37,13 +37,13 @@ TRepDis::TRepDis(QObject *owner, TFPartitari &finestra)
     Righe(rows);
     QuickRep1.SetPrintIfEmpty(false);
     Colonne({{QStringLiteral("Data"), 18},
-             {QStringLiteral("Appunto"), 16},
-             {QStringLiteral("Partita"), 30},
-             {QStringLiteral("Tipo Documento"), 20},
-             {QStringLiteral("Numero"), 12, true},
+             {QStringLiteral("Appunto"), 15},
+             {QStringLiteral("Partita"), 20},
+             {QStringLiteral("Tipo Documento"), 31},
+             {QStringLiteral("Numero"), 14, true},
              {QStringLiteral("Data"), 18},
-             {QStringLiteral("Dare"), 20, true},
-             {QStringLiteral("Avere"), 20, true},
+             {QStringLiteral("Dare"), 19, true},
+             {QStringLiteral("Avere"), 19, true},
              {QStringLiteral("Saldo"), 22, true}});
 
     // Under the captions, today's date and the closing balance of the window (first page).

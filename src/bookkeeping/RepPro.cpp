@@ -56,6 +56,10 @@ TRepPro::TRepPro(QObject *owner)
                 {QStringLiteral("% Pr."), QStringLiteral("perc_provv"), 12, true},
                 {QStringLiteral("Provvigioni e competenze"), QStringLiteral("NProvv"), 26, true},
                 {QString(), QStringLiteral("NExtra"), 26, true}});
+    // The last heading stands over both the commission and the extra.
+    auto &competenze = report.Get<rep::Label>(QStringLiteral("Col6"));
+    competenze.SetWidth(ColumnLeft(7) + 26 - ColumnLeft(6));
+    competenze.SetAlignment(rep::Align::Center);
 
     const QString formato = app::CurrentSession().formats.display;
     rep::Band &summary = report.AddBand(rep::BandKind::Summary, 14);

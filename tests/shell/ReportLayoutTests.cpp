@@ -3,7 +3,10 @@
 
 #include "app/Commands.h"
 #include "app/Dati.h"
+#include "bookkeeping/PartitariForm.h"
 #include "bookkeeping/Prospetto.h"
+#include "bookkeeping/RPrima.h"
+#include "bookkeeping/RProvvigioni.h"
 #include "bookkeeping/RScadenze.h"
 #include "bookkeeping/RVettori.h"
 #include "bookkeeping/Scadenze.h"
@@ -253,6 +256,20 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
             return ricerca;
         };
     };
+    // The ledger of the first group for this year; `sospesi` shows its open items instead.
+    const auto partitari = [this](bool sospesi) {
+        return [this, sospesi](QWidget &main) -> QObject * {
+            auto *finestra = new TFPartitari(&main);
+            QSqlQuery mastro = m_dati->Database2->Run(QStringLiteral("SELECT MIN(COD_MAS) FROM MASTRI"));
+            if (mastro.next()) finestra->DBLookupComboBox3->SetKeyValue(mastro.value(0));
+            finestra->Aggiorna();
+            finestra->MaskEdit1->setText(QStringLiteral("01/01/2026"));
+            finestra->MaskEdit2->setText(QStringLiteral("31/12/2026"));
+            finestra->EseguiQuery();
+            if (sospesi) finestra->Sospesi();
+            return finestra;
+        };
+    };
     const QList<Caso> casi = {
         {{16}, nominativi("Clienti")},
         {{17}, nominativi("Fornitori")},
@@ -281,12 +298,32 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
              classe->Query3->Open();
              return classe;
          }},
+        {{55},
+         [](QWidget &main) -> QObject * {
+             auto *ricerca = new TRPrima(&main);
+             ricerca->IniziaRicerca();
+             return ricerca;
+         }},
+        {{25}, partitari(false)},
+        {{42}, partitari(true)},
+        {{26},
+         [](QWidget &main) -> QObject * {
+             auto *ricerca = new TRProvvigioni(&main);
+             ricerca->MaskEdit1->setText(QStringLiteral("01/01/2026"));
+             ricerca->MaskEdit2->setText(QStringLiteral("31/12/2026"));
+             ricerca->EseguiQuery();
+             return ricerca;
+         }},
     };
     QStringList faults;
     for (const Caso &caso : casi) {
         QWidget main;
         ui::DialogScript quiet;
         QObject *finestra = caso.apri(main);
+        if (!quiet.Shown().empty())
+            faults << QStringLiteral("%1 search said: %2")
+                          .arg(caso.codici.front())
+                          .arg(quiet.Texts().join(u'|'));
         for (int code : caso.codici) {
             app::ReportContext context;
             context.owner = finestra;
