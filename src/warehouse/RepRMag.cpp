@@ -25,10 +25,10 @@ QString FormatoDisplay()
     return display.isEmpty() ? QStringLiteral("###,###,##0.00") : display;
 }
 
-// The searched period under the heading, the date in the footer, the period totals; nothing is
-// printed for an empty list.
+// The searched period under the heading, the date in the footer, the period totals, each under
+// its column (a field and the column's index); nothing is printed for an empty list.
 void Completa(rep::Report &report, TRMagazzino &finestra, const QString &titolo, const QString &totali,
-              const QList<QPair<QString, double>> &somme)
+              const QList<QPair<QString, int>> &somme)
 {
     report.SetPrintIfEmpty(false);
     const double larghezza = report.Page().BodyWidth();
@@ -46,9 +46,11 @@ void Completa(rep::Report &report, TRMagazzino &finestra, const QString &titolo,
         return f;
     }());
     sommario.Add<rep::Label>(QStringLiteral("TitoloTotali"), 0, 2, 40, kLine, totali).GetFont().bold = true;
-    for (const auto &[campo, sinistra] : somme) {
-        auto &somma = sommario.Add<rep::Expression>(QStringLiteral("Somma") + campo, sinistra, 2, 22, kLine,
-                                                    QStringLiteral("SUM(%1)").arg(campo));
+    for (const auto &[campo, colonna] : somme) {
+        const auto &titoloColonna = report.Get<rep::Label>(QStringLiteral("Col%1").arg(colonna));
+        auto &somma =
+            sommario.Add<rep::Expression>(QStringLiteral("Somma") + campo, titoloColonna.Left(), 2,
+                                          titoloColonna.Width(), kLine, QStringLiteral("SUM(%1)").arg(campo));
         somma.SetAlignment(rep::Align::Right);
         somma.SetMask(campo.compare(QLatin1String("IMPORTO"), Qt::CaseInsensitive) == 0
                           ? FormatoDisplay()
@@ -109,9 +111,7 @@ TRepRMag::TRepRMag(QObject *owner, TRMagazzino &finestra)
     }
     Completa(QuickRep1, finestra, QStringLiteral("Movimentazione Magazzino Analitica"),
              QStringLiteral("Totali periodo"),
-             {{QStringLiteral("Car"), ColumnLeft(5) - 6},
-              {QStringLiteral("Sca"), ColumnLeft(6) - 6},
-              {QStringLiteral("IMPORTO"), ColumnLeft(7)}});
+             {{QStringLiteral("Car"), 5}, {QStringLiteral("Sca"), 6}, {QStringLiteral("IMPORTO"), 7}});
 }
 
 TRepRMag::~TRepRMag() = default;
@@ -129,9 +129,7 @@ TRepSMag::TRepSMag(QObject *owner, TRMagazzino &finestra)
                 {QStringLiteral("Valore"), QStringLiteral("IMPORTO"), 30, true}});
     Completa(QuickRep1, finestra, QStringLiteral("Movimentazione Magazzino Sintetica"),
              QStringLiteral("Totale periodo"),
-             {{QStringLiteral("IMPORTO"), ColumnLeft(5) + 8},
-              {QStringLiteral("scarico"), ColumnLeft(4) - 2},
-              {QStringLiteral("carico"), ColumnLeft(3) - 2}});
+             {{QStringLiteral("IMPORTO"), 5}, {QStringLiteral("scarico"), 4}, {QStringLiteral("carico"), 3}});
 }
 
 namespace warehouse {

@@ -33,11 +33,14 @@
 #include "support/LayoutCheck.h"
 #include "support/Registrations.h"
 #include "support/TestDatabases.h"
+#include "warehouse/GiacenzeForm.h"
+#include "warehouse/Magazzino.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -270,6 +273,17 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
             return finestra;
         };
     };
+    // The stock movements found, listed in full (77) or summed per article (87).
+    const auto movimenti = [](bool analitica) {
+        return [analitica](QWidget &main) -> QObject * {
+            auto *ricerca = new TRMagazzino(&main);
+            (analitica ? ricerca->Analitica : ricerca->Sintetica)->setChecked(true);
+            ui::DialogScript tutti; // every movement: "Sì" to a search without a selection
+            tutti.Answer(ui::mrYes);
+            ricerca->Button1Click();
+            return ricerca;
+        };
+    };
     const QList<Caso> casi = {
         {{16}, nominativi("Clienti")},
         {{17}, nominativi("Fornitori")},
@@ -314,12 +328,27 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
              ricerca->EseguiQuery();
              return ricerca;
          }},
+        {{77}, movimenti(true)},
+        {{87}, movimenti(false)},
+        {{86},
+         [](QWidget &main) -> QObject * {
+             auto *giacenze = new TFGiacenze(&main);
+             giacenze->CodArt = 1;
+             giacenze->show(); // its showing lists the article's stock and movements
+             return giacenze;
+         }},
     };
     QStringList faults;
     for (const Caso &caso : casi) {
         QWidget main;
         ui::DialogScript quiet;
-        QObject *finestra = caso.apri(main);
+        QObject *finestra = nullptr;
+        try {
+            finestra = caso.apri(main);
+        } catch (const ui::ScriptError &) {
+            faults << QStringLiteral("%1 search asked a question").arg(caso.codici.front());
+            continue;
+        }
         if (!quiet.Shown().empty())
             faults << QStringLiteral("%1 search said: %2")
                           .arg(caso.codici.front())
@@ -332,6 +361,9 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
             try {
                 job = app::OpenReport(code, context);
             } catch (const db::Error &error) {
+                faults << QStringLiteral("%1 not made: %2").arg(code).arg(error.Message());
+                continue;
+            } catch (const rep::Error &error) {
                 faults << QStringLiteral("%1 not made: %2").arg(code).arg(error.Message());
                 continue;
             }
