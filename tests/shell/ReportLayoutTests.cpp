@@ -13,6 +13,7 @@
 #include "datamodel/SchemaScripts.h"
 #include "documents/Tabelle.h"
 #include "masterdata/Classe.h"
+#include "masterdata/RArticoliRicerca.h"
 #include "masterdata/RClienti.h"
 #include "masterdata/Vuq.h"
 #include "platform/db/Database.h"
@@ -28,6 +29,7 @@
 #include "printing/PrintBuffer.h"
 #include "printing/RDialog.h"
 #include "shell/Subsystems.h"
+#include "shell/Verifica.h"
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
 #include "support/LayoutCheck.h"
@@ -336,6 +338,21 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
              giacenze->CodArt = 1;
              giacenze->show(); // its showing lists the article's stock and movements
              return giacenze;
+         }},
+        {{65},
+         [](QWidget &main) -> QObject * {
+             auto *ricerca = new masterdata::RicercaArticoli(&main);
+             masterdata::Criteri catalogo;
+             catalogo.testo = QStringLiteral("A");
+             catalogo.campo = masterdata::CampoRicerca::CodiceSupporto;
+             ricerca->Ricerca(catalogo);
+             return &main;
+         }},
+        {{108},
+         [](QWidget &main) -> QObject * {
+             auto *verifica = new TFVerifica(&main);
+             verifica->Query5->Open();
+             return verifica;
          }},
     };
     QStringList faults;
