@@ -314,8 +314,12 @@ void RicercaArticoli::Ricerca(const Criteri &criteri)
         break;
     default: // Descrizione Estesa
         if (t.left(3).toUpper() != QStringLiteral("PLU")) {
-            condizione = QStringLiteral("((id_art||descriz) like :Testo or (id_for like :Testo) or "
-                                        "(descriz2 like :Testo))");
+            // The text may be longer than a code or a second description (a stock line's free
+            // text is searched this way): the server would take each parameter as wide as its
+            // column and refuse the text, so it is given its own width.
+            condizione = QStringLiteral("((id_art||descriz) like cast(:Testo as varchar(100)) or "
+                                        "(id_for like cast(:Testo as varchar(100))) or "
+                                        "(descriz2 like cast(:Testo as varchar(100))))");
             valore1 = ValoreContiene(t);
         } else {
             condizione = QStringLiteral("l.id_for=:Testo and l.tipocodice='PLU'");

@@ -95,13 +95,15 @@ bool Yes(const db::Dataset &dataset, const char *column)
     return dataset.FieldByName(Name(column)).IsYes();
 }
 
-// The first profile that restricts stock handling, else the workstation's last profile.
+// The first profile that restricts stock handling, else the workstation's last profile. An empty
+// last name is looked up too: "Salva" in the configuration stores a workstation that was never
+// named as a profile without a name, and that profile is the workstation's own.
 bool LocateStartProfile(db::Dataset &profiles, const QString &lastName)
 {
     for (profiles.First(); !profiles.Eof(); profiles.Next()) {
         if (Yes(profiles, "BloccoMag")) return true;
     }
-    return !lastName.isEmpty() && profiles.Locate(QStringLiteral("Nome"), lastName);
+    return profiles.Locate(QStringLiteral("Nome"), lastName);
 }
 
 bool CheckTypedPassword(db::Dataset &profiles, const QString &typed)

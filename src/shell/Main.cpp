@@ -266,7 +266,9 @@ void TMain::ApplyAvailability()
 void TMain::ResizeContent(int contentHeight, int width)
 {
     const int menuHeight = m_menuRemoved ? 0 : menuBar()->sizeHint().height();
-    setFixedSize(width, contentHeight + menuHeight);
+    // A compact layout with neither header nor toolbar, once the menu bar is gone for this run,
+    // has nothing to show; a window of no height is taken off the screen, so it keeps one line.
+    setFixedSize(width, std::max(1, contentHeight + menuHeight));
 }
 
 void TMain::FullLayout(bool butt1, bool butt2, bool butt3)

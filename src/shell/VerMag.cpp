@@ -92,8 +92,14 @@ void TVMovimenti::TrovaArticolo1Click()
 {
     if (!CercaArticolo || !Query1->Active() || Query1->IsEmpty()) return;
     const int seriemag = Query1->FieldByName(QStringLiteral("SERIEMAG")).AsInteger();
-    const ArticleChoice choice =
-        CercaArticolo(this, Query1->FieldByName(QStringLiteral("RIGOLIBERO")).AsString());
+    ArticleChoice choice;
+    try {
+        choice = CercaArticolo(this, Query1->FieldByName(QStringLiteral("RIGOLIBERO")).AsString());
+    } catch (const std::exception &error) {
+        // A search that fails is told and leaves the line as it was; the window stays open.
+        ui::ShowError(error);
+        return;
+    }
     if (choice.codArt > 0 && choice.codAlt > 0 &&
         ui::MessageDlg(QStringLiteral("Vuoi realmente attribuire questo movimento all'articolo selezionato?"),
                        ui::DialogType::Confirmation, ui::mbYesNo) == ui::mrYes) {

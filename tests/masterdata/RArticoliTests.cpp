@@ -150,6 +150,8 @@ TEST_F(RicercaTest, SearchesByFieldStrategyAndSettings)
          "M100"},
         {"extended anywhere", CampoRicerca::DescrizioneEstesa, "ARTELLO", true, false, false, false, false, 0,
          1, "M100"},
+        {"extended text longer than a code", CampoRicerca::DescrizioneEstesa, "MARTELLO DA CARPENTIERE", true,
+         false, false, false, false, 0, 2, ""},
         {"brand by equality", CampoRicerca::Marca, "STANLEY", true, false, false, false, false, 0, 1, "M100"},
         {"brand prefix finds nothing", CampoRicerca::Marca, "STAN", true, false, true, false, false, 0, 1,
          ""},

@@ -150,6 +150,19 @@ TEST_F(LoginTest, ProfileChoiceAndPassword)
     }
 }
 
+// A new company's workstation is never named; its settings saved from the configuration become
+// a profile without a name, which is found again at the next start without the dialog.
+TEST_F(LoginTest, UnnamedWorkstationFindsItsUnnamedProfileWithoutTheDialog)
+{
+    Reset(QString());
+    AddProfile(QString(""), "N", QVariant()); // stored as an empty text, as "Salva" leaves it
+    QStringList asked;
+    const std::optional<PermissionFlags> flags = LogIn({}, asked);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(flags.has_value());
+    EXPECT_EQ(WorkstationName(), QString());
+}
+
 TEST_F(LoginTest, ClearPasswordIsAcceptedOnceThenStoredHashed)
 {
     Reset(QStringLiteral("Luca"));

@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -138,6 +139,27 @@ TEST_F(StartupTest, PagesAndMenusFollowSwitchesAndFlags)
     EXPECT_EQ(script.Texts(), QStringList{QStringLiteral(
                                   "Il menù sarà visibile solo alla prossima esecuzione del programma.")});
     EXPECT_TRUE(Main->CompactLayout());
+}
+
+// "Visualizzazione del menù classica" ticked on a new company: the menu bar went with the full
+// layout at start and comes back only at the next start, and the profile shows neither the header
+// nor the toolbar. The window keeps a place on the screen, so that the user can still close it.
+TEST_F(StartupTest, TheCompactLayoutWithNothingToShowKeepsTheWindowOnTheScreen)
+{
+    PrepareCompany();
+    ASSERT_EQ(Start(), shell::ExitOk);
+    ASSERT_TRUE(Main->MenuBarRemoved());
+    Main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main));
+    Dati->Preferiti->Edit();
+    Dati->Preferiti->FieldByName(QStringLiteral("MenuSx")).SetAsBoolean(true);
+    Dati->Preferiti->Post();
+    ui::DialogScript script;
+    Main->CreaButtonMenu();
+    EXPECT_TRUE(Main->CompactLayout());
+    EXPECT_GT(Main->height(), 0);
+    EXPECT_FALSE(Main->testAttribute(Qt::WA_OutsideWSRange));
+    EXPECT_TRUE(Main->windowHandle()->isVisible());
 }
 
 TEST_F(StartupTest, CommandsOfTheShell)

@@ -216,6 +216,32 @@ TEST_F(MaintenanceFormTest, MovementFormAttachesTheLineToTheArticleFound)
     EXPECT_TRUE(alive.isNull());
 }
 
+// A search refused by the server is told, and the check's window stays open with the line as it was.
+TEST_F(MaintenanceFormTest, MovementFormTellsASearchThatFailed)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO FATTURE (serieprima, protocollo, documento, numdoc) VALUES (1, 7, 'DDT', 5)"));
+    Exec(QStringLiteral(
+        "INSERT INTO MAGAZZINO (Seriemag, serieprima, CodiceArticolo, CodiceProdotto, Calcola, "
+        "UnitarioIE, RigoLibero) VALUES (1, 1, 0, 0, 'S', 10, 'Martello senza codice')"));
+    auto *form = new TVMovimenti(nullptr);
+    form->show();
+    TVMovimenti::CercaArticolo = [](QWidget *, const QString &) -> TVMovimenti::ArticleChoice {
+        throw db::Error(QStringLiteral("Un testo è troppo lungo per il suo campo: al massimo 20 caratteri."));
+    };
+    {
+        ui::DialogScript script;
+        form->TrovaArticolo1Click();
+        ASSERT_EQ(script.Texts().size(), 1);
+        EXPECT_TRUE(script.Last().text.contains(QStringLiteral("troppo lungo")))
+            << script.Last().text.toStdString();
+    }
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Numero->text(), QStringLiteral("1"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT CodiceArticolo FROM MAGAZZINO")).toInt(), 0);
+    delete form;
+}
+
 TEST_F(MaintenanceFormTest, CleanUpFormCountsTheTablesDropped)
 {
     db::Database &local = *m_dati->Database3;
