@@ -312,6 +312,8 @@ void TFArticoli::BuildComandi()
     connect(ActionStoriaVendita, &QAction::triggered, this, &TFArticoli::StoriaVenditaClick);
     connect(Table2, &db::Dataset::CurrentChanged, this, &TFArticoli::AggiornaMenuAcquisto);
     connect(Table2, &db::Dataset::StateChanged, this, &TFArticoli::AggiornaMenuAcquisto);
+    // Moving to another article reads its code rows afresh, which moves no row of its own.
+    connect(Table2, &db::Dataset::DataReset, this, &TFArticoli::AggiornaMenuAcquisto);
     AggiornaMenuAcquisto();
 }
 

@@ -228,8 +228,11 @@ void TVerArt::ImpostaListino1Click()
     if (!masterdata::ListiniModificabili()) return;
     QList<int> articoli;
     const int partenza = Query1->RecNo();
-    for (Query1->SetRecNo(partenza); !Query1->Eof(); Query1->Next())
-        articoli << Query1->FieldByName(QStringLiteral("COD_ART")).AsInteger();
+    // The list shows an article once per supplier code: it is proposed once.
+    for (Query1->SetRecNo(partenza); !Query1->Eof(); Query1->Next()) {
+        const int codArt = Query1->FieldByName(QStringLiteral("COD_ART")).AsInteger();
+        if (!articoli.contains(codArt)) articoli << codArt;
+    }
     db::Database &main = *Dati->Database2;
     for (int codArt : articoli) {
         if (codArt <= 0) continue;

@@ -26,14 +26,16 @@ TRepVuq::TRepVuq(QObject *owner)
         QStringList{QStringLiteral("Aggiornamenti Ricevuti"), QStringLiteral("(Affiliati)")};
     const QString prezzo = QStringLiteral("###,###,##0.00");
     const QString percento = QStringLiteral("###0.00");
-    SetColumns({{QStringLiteral("Codice"), QStringLiteral("ID_FOR"), 22},
+    // Codes are often EAN-13 and prices reach tens of thousands: the columns ask for more than a
+    // portrait page holds, so the list prints in the narrower type rather than cutting them.
+    SetColumns({{QStringLiteral("Codice"), QStringLiteral("ID_FOR"), 30},
                 {QStringLiteral("Descrizione Articolo"), QStringLiteral("DESCRIZIONE"), 40},
-                {QStringLiteral("Status"), QStringLiteral("FLAG"), 14},
-                {QStringLiteral("Vecchio"), QStringLiteral("OACQUISTO"), 14, true},
-                {QStringLiteral("Nuovo"), QStringLiteral("NACQUISTO"), 14, true},
+                {QStringLiteral("Status"), QStringLiteral("FLAG"), 18},
+                {QStringLiteral("Vecchio"), QStringLiteral("OACQUISTO"), 18, true},
+                {QStringLiteral("Nuovo"), QStringLiteral("NACQUISTO"), 18, true},
                 {QStringLiteral("Var.%"), QStringLiteral("DACQ"), 12, true},
-                {QStringLiteral("Vecchio"), QStringLiteral("OVENDITA"), 14, true},
-                {QStringLiteral("Nuovo"), QStringLiteral("NVENDITA"), 14, true},
+                {QStringLiteral("Vecchio"), QStringLiteral("OVENDITA"), 18, true},
+                {QStringLiteral("Nuovo"), QStringLiteral("NVENDITA"), 18, true},
                 {QStringLiteral("Var.%"), QStringLiteral("DVEND"), 12, true},
                 {QStringLiteral("Ric.%"), QStringLiteral("DRIC"), 12, true}});
     for (int i : {3, 4, 6, 7})

@@ -350,4 +350,26 @@ TEST_F(AdozioniTest, ReceivedUpdatesPrintInTheOrderChosen)
     ExpectText(rep::Prepare(*job.report), QStringLiteral("report_83"));
 }
 
+// A received update of an EAN-coded article prints its whole code, status and prices.
+TEST_F(AdozioniTest, ReceivedUpdatesPrintLongCodesAndStatusWhole)
+{
+    Dati->Database3->Run(
+        QStringLiteral("insert into Variazioni (Cod_Art, Id_For, Descrizione, Reparto, OAcquisto, NAcquisto, "
+                       "OVendita, NVendita, IVendita, Flag, Divisa) values (?,?,?,?,?,?,?,?,?,?,'EUR')"),
+        {1, QStringLiteral("8007654321019"), QStringLiteral("Livella 60 cm"), 1, 9876.5, 10234.56, 11000.0,
+         12345.67, 12345.67, QStringLiteral("Variazione")});
+    TFVuq form(nullptr);
+    form.ApriLista();
+    const app::ReportJob job = Apri(83);
+    ASSERT_NE(job.report, nullptr);
+    const rep::PreparedReport pagine = rep::Prepare(*job.report);
+    ASSERT_EQ(pagine.PageCount(), 1);
+    QStringList testi;
+    for (const rep::DrawOp &op : pagine.pages.front().ops)
+        if (op.kind == rep::OpKind::Text) testi << op.text;
+    for (const char *atteso : {"8007654321019", "Variazione", "9.876,50", "10.234,56", "12.345,67"})
+        EXPECT_TRUE(testi.contains(QLatin1String(atteso)))
+            << atteso << " in " << testi.join(u'|').toStdString();
+}
+
 } // namespace

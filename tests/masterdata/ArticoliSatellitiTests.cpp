@@ -156,6 +156,32 @@ TEST_F(ArticoliSatellitiTest, TransferItemNeedsTheSettingAndACodeRow)
     EXPECT_EQ(Committed(QStringLiteral("SELECT COD_ART FROM LISTFOR WHERE COD_ALT = 10")).toInt(), 1);
 }
 
+// The purchase grid's own keys act on the code row the form opened on, with no menu opened first.
+TEST_F(ArticoliSatellitiTest, PurchaseGridKeysReachTheCodeRowShown)
+{
+    Setting(QStringLiteral("TRASFERISCI"), QStringLiteral("S"));
+    // The form opens on an article without codes and the clerk moves on to the one with a code.
+    Articolo(2, QStringLiteral("Z200"), QStringLiteral("ZAPPA"), 1);
+    Exec(QStringLiteral("UPDATE LISTFOR SET COD_ART = 2 WHERE COD_ALT = 10"));
+    auto *form = new TFArticoli(nullptr);
+    ShowActive(form);
+    ASSERT_EQ(form->Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger(), 1);
+    ASSERT_TRUE(form->Table2->IsEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(form->Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger(), 2);
+    form->PageControl1->setCurrentWidget(form->TabAcquisto);
+    form->DBGrid1->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->ActionTrasferisci->isVisible());
+    QTest::keyClick(form->DBGrid1, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(form->Table2->State(), db::DataSetState::Edit);
+    EXPECT_TRUE(form->Table2->FieldByName(QStringLiteral("ELIMINATO")).IsYes());
+    ASSERT_TRUE(form->ConfermaClick());
+    EXPECT_EQ(Committed(QStringLiteral("SELECT ELIMINATO FROM LISTFOR WHERE COD_ALT = 10")).toString(),
+              QStringLiteral("S"));
+    form->EsciClick();
+}
+
 TEST_F(ArticoliSatellitiTest, DuplicaCopiesTheArticleWithoutItsCodes)
 {
     Exec(QStringLiteral(

@@ -11,10 +11,12 @@
 #include "masterdata/VuqRegole.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "printing/CodeBox.h"
+#include "support/ActiveWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -350,6 +352,28 @@ TEST_F(VerArtTest, TheWalkLocksAcceptedPricesAndEndsOnStop)
     EXPECT_EQ(form.windowTitle(),
               QStringLiteral("Verifica Articoli (2)")); // the locked article left the list
     EXPECT_FALSE(Dati->Database2->InTransaction());
+}
+
+// The list shows an article once per supplier code; the walk still proposes it once.
+TEST_F(VerArtTest, TheWalkProposesAnArticleListedTwiceOnce)
+{
+    Codice(21, 1, QStringLiteral("P1B"), QStringLiteral("<Standard>"), 1);
+    TVerArt form(nullptr);
+    form.show();
+    ASSERT_TRUE(test::Activated(&form));
+    QTest::keyClicks(form.Edit1, QStringLiteral("ANAG"));
+    QTest::mouseClick(form.Button1, Qt::LeftButton); // "&Trova"
+    ASSERT_EQ(form.windowTitle(), QStringLiteral("Verifica Articoli (2)"));
+    ui::ModalDriver driver;
+    driver.Expect<TFAggiorna>([](TFAggiorna &aggiorna) {
+        EXPECT_EQ(aggiorna.Label5->text(), QStringLiteral("ANAG001"));
+        aggiorna.Button1->click(); // "&Accetta"
+    });
+    form.DBGrid1->setFocus();
+    QTest::keyClick(form.DBGrid1, Qt::Key_F6);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(driver.ShownForms().size(), 1);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Verifica Articoli (0)"));
 }
 
 TEST_F(VerArtTest, AProfileThatMayNotChangePricesDoesNotStartTheWalk)
