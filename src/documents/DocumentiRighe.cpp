@@ -398,22 +398,33 @@ namespace {
 
 // Re-pricing and rounding run with automatic calculation off and put everything back, also
 // when they fail: the lines already changed keep their values.
+bool GrigliaAlFuoco(const TFDocumenti &form)
+{
+    const QWidget *fuoco = QApplication::focusWidget();
+    return fuoco && (fuoco == form.DBGrid1 || form.DBGrid1->isAncestorOf(fuoco));
+}
+
 template <class Work> void SenzaCalcolo(TFDocumenti &form, Work work)
 {
     const bool calcolo = form.CheckCalcolo->isChecked();
+    // Disabling the grid hands its focus to the next control (the "Registra" button): the keys
+    // typed after the command must reach the lines again.
+    const bool fuoco = GrigliaAlFuoco(form);
     form.CheckCalcolo->setChecked(false);
     form.DBGrid1->setEnabled(false);
     ui::BusyCursor busy;
     struct Ripristino {
         TFDocumenti &form;
         bool calcolo;
+        bool fuoco;
         ~Ripristino()
         {
             form.ProgressBar1->setValue(0);
             form.DBGrid1->setEnabled(true);
             form.CheckCalcolo->setChecked(calcolo);
+            if (fuoco) form.DBGrid1->setFocus();
         }
-    } ripristino{form, calcolo};
+    } ripristino{form, calcolo, fuoco};
     work();
 }
 

@@ -892,3 +892,35 @@ TEST_F(DocumentiTastieraTest, TheFormKeepsItsWidthAsLinesAreTyped)
         EXPECT_TRUE(form->rect().contains(dove)) << testo.toStdString();
     }
 }
+
+// The line commands that hold the grid while they work ("Ricalcola Prezzi" by its key, "Adegua
+// Quantità Confezione" and "Verifica Riferimenti" from the pop-up menu) give the keyboard back to
+// the lines: a Return typed next must not reach the "Registra" button.
+TEST_F(DocumentiTastieraTest, TheLinesKeepTheKeyboardAfterALineCommand)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = NewPenLine(*form);
+    for (const char *comando : {"Ricalcola Prezzi", "Adegua Quantità Confezione", "Verifica Riferimenti"}) {
+        SCOPED_TRACE(comando);
+        grid->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->hasFocus());
+        if (QLatin1String(comando) == QLatin1String("Ricalcola Prezzi")) {
+            script.Answer(ui::mrYes);
+            QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        } else {
+            QAction *azione = form->Azione(QString::fromUtf8(comando));
+            ASSERT_NE(azione, nullptr);
+            azione->trigger();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(script.Pending(), 0);
+        const QWidget *fuoco = QApplication::focusWidget();
+        EXPECT_TRUE(fuoco == grid || grid->isAncestorOf(fuoco))
+            << (fuoco ? fuoco->metaObject()->className() : "none") << " "
+            << (fuoco ? fuoco->objectName().toStdString() : std::string());
+    }
+    EXPECT_EQ(form->Righe()->RecordCount(), 1);
+    form->close();
+}
