@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -82,6 +83,18 @@ void TFRiferimenti::showEvent(QShowEvent *event)
     if (m_mostrato) return;
     m_mostrato = true;
     ui::Guarded([this] { FormShow(); });
+}
+
+// Esc is "&Ritorna"'s key: the line takes the packages of its details, as with the button. Left
+// as a plain cancel, the window closed after the quantity question and the line kept packages
+// its details no longer matched.
+void TFRiferimenti::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !SolaLettura()) {
+        ui::Guarded([this] { Button1Click(); });
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFRiferimenti::contextMenuEvent(QContextMenuEvent *event)

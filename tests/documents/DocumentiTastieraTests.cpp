@@ -5,6 +5,7 @@
 
 #include "app/CopieInUso.h"
 #include "documents/Documenti.h"
+#include "documents/Riferimenti.h"
 #include "documents/Tabelle.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -922,5 +924,51 @@ TEST_F(DocumentiTastieraTest, TheLinesKeepTheKeyboardAfterALineCommand)
             << (fuoco ? fuoco->objectName().toStdString() : std::string());
     }
     EXPECT_EQ(form->Righe()->RecordCount(), 1);
+    form->close();
+}
+
+// An article kept by lots: the packages typed open the line's details, and what the details give
+// back (3 packages of 6) is what the line keeps, whether the window is left by "&Ritorna" or by
+// Esc, its cancel key.
+TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
+{
+    Exec(QStringLiteral("INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE, DETTAGLI) "
+                        "VALUES (2, '1002', 'Tasselli', 1, 6, 'S')"));
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = LinesOfRossi(*form);
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc" : "Ritorna");
+        ShowActive(form); // back from the window of the case before
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1002"));
+        ASSERT_EQ(Line(*form, "CodiceArticolo").toInt(), 2);
+        const int rigo = Line(*form, "Rigo").toInt();
+        ui::ModalDriver driver;
+        driver.Expect<TFRiferimenti>([&](TFRiferimenti &f) {
+            db::Table &det = *form->Tabelle()->Det;
+            for (const auto &[lotto, colli] : {std::pair{"L1", 2}, std::pair{"L2", 1}}) {
+                det.Append();
+                det.FieldByName(QStringLiteral("Dettaglio")).SetAsString(QLatin1String(lotto));
+                det.FieldByName(QStringLiteral("ColliN")).SetAsInteger(colli);
+                det.FieldByName(QStringLiteral("Quantita")).SetAsFloat(6);
+                det.Post();
+            }
+            script.Answer(ui::mrYes); // the quantity differs from the one typed
+            if (esc)
+                QTest::keyClick(&f, Qt::Key_Escape);
+            else
+                QTest::mouseClick(f.Button1, Qt::LeftButton);
+        });
+        TypeCell(*form, QStringLiteral("Colli"), QStringLiteral("3"));
+        QApplication::processEvents();
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TFRiferimenti")});
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(script.Pending(), 0);
+        form->Righe()->Locate(QStringLiteral("Rigo"), rigo);
+        EXPECT_EQ(Line(*form, "Colli").toInt(), 3);
+        EXPECT_DOUBLE_EQ(Line(*form, "Confezione").toDouble(), 6);
+    }
     form->close();
 }
