@@ -72,6 +72,7 @@ protected:
 private:
     void BuildUi(const QString &descrizione);
     void FormShow();
+    void DettaglioSuccessivo();
     void CollegaDettagli();
     void Scollega();
     void Esistenze();

@@ -929,7 +929,7 @@ TEST_F(DocumentiTastieraTest, TheLinesKeepTheKeyboardAfterALineCommand)
 
 // An article kept by lots: the packages typed open the line's details, and what the details give
 // back (3 packages of 6) is what the line keeps, whether the window is left by "&Ritorna" or by
-// Esc, its cancel key.
+// Esc, its cancel key. Enter after a detail goes on to the next one's lot.
 TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
 {
     Exec(QStringLiteral("INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE, DETTAGLI) "
@@ -947,14 +947,25 @@ TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
         const int rigo = Line(*form, "Rigo").toInt();
         ui::ModalDriver driver;
         driver.Expect<TFRiferimenti>([&](TFRiferimenti &f) {
-            db::Table &det = *form->Tabelle()->Det;
-            for (const auto &[lotto, colli] : {std::pair{"L1", 2}, std::pair{"L2", 1}}) {
-                det.Append();
-                det.FieldByName(QStringLiteral("Dettaglio")).SetAsString(QLatin1String(lotto));
-                det.FieldByName(QStringLiteral("ColliN")).SetAsInteger(colli);
-                det.FieldByName(QStringLiteral("Quantita")).SetAsFloat(6);
-                det.Post();
+            // Two lots typed: lot, Tab, packages, Tab, quantity, Enter on to the next row.
+            f.DBGrid1->setFocus();
+            const auto tasti = [&f](const QString &testo, Qt::Key dopo) {
+                const auto bersaglio = [&f] {
+                    QWidget *w = QApplication::focusWidget();
+                    return w != nullptr && f.isAncestorOf(w) ? w : static_cast<QWidget *>(f.DBGrid1);
+                };
+                for (const QChar c : testo)
+                    QTest::keyClick(bersaglio(), c.toLatin1());
+                QTest::keyClick(bersaglio(), dopo);
+                QCoreApplication::sendPostedEvents();
+            };
+            QTest::keyClick(f.DBGrid1, Qt::Key_Insert);
+            for (const auto &[lotto, colli] : {std::pair{"L1", "2"}, std::pair{"L2", "1"}}) {
+                tasti(QLatin1String(lotto), Qt::Key_Tab);
+                tasti(QLatin1String(colli), Qt::Key_Tab);
+                tasti(QStringLiteral("6"), Qt::Key_Return);
             }
+            EXPECT_EQ(f.DBGrid1->currentIndex().column(), 0);
             script.Answer(ui::mrYes); // the quantity differs from the one typed
             if (esc)
                 QTest::keyClick(&f, Qt::Key_Escape);
@@ -969,6 +980,13 @@ TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
         form->Righe()->Locate(QStringLiteral("Rigo"), rigo);
         EXPECT_EQ(Line(*form, "Colli").toInt(), 3);
         EXPECT_DOUBLE_EQ(Line(*form, "Confezione").toDouble(), 6);
+        int dettagli = 0;
+        db::Table &det = *form->Tabelle()->Det;
+        for (det.First(); !det.Eof(); det.Next())
+            if (det.FieldByName(QStringLiteral("Rigo")).AsInteger() == rigo &&
+                det.FieldByName(QStringLiteral("Visualizza")).AsBoolean())
+                ++dettagli;
+        EXPECT_EQ(dettagli, 2);
     }
     form->close();
 }
