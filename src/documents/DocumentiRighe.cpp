@@ -50,6 +50,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <cmath>
 
@@ -782,9 +783,21 @@ void TFDocumenti::CercaArticolo(const QString &testo)
         ~Fine() { flag = false; }
     } fine{m_cercando};
     const auto modello = documents::Modello::Leggi(m_prezzi->documento.modello);
+    // An article kept by details opens the line's details once its line is filled and saved.
+    bool dettagli = false;
+    m_prezzi->ApriDettagli = [&dettagli] { dettagli = true; };
+    const auto senzaDettagli = qScopeGuard([this] { m_prezzi->ApriDettagli = nullptr; });
     const documents::EsitoCodice esito =
         m_righe->InserisciCodice(testo, *m_prezzi, documents::RicercaConSelettore(this),
                                  CheckRipetizione->isChecked(), modello && modello->Si("EMULAZIONETASTIERA"));
+    if (dettagli && !esito.ripetuto && esito.rigo != 0)
+        QTimer::singleShot(0, this, [this, rigo = esito.rigo] {
+            ui::Guarded([this, rigo] {
+                if (Righe()->FieldByName(QStringLiteral("Rigo")).AsInteger() == rigo ||
+                    Righe()->Locate(QStringLiteral("Rigo"), rigo))
+                    ApriDettagliRiga();
+            });
+        });
     if (!esito.avviso.isEmpty()) ui::MessageDlg(esito.avviso, ui::DialogType::Warning, ui::mbOk);
     DBGrid1->setFocus();
     if (esito.ripetuto || esito.rigo == 0) return;

@@ -927,7 +927,7 @@ TEST_F(DocumentiTastieraTest, TheLinesKeepTheKeyboardAfterALineCommand)
     form->close();
 }
 
-// An article kept by lots: the packages typed open the line's details, and what the details give
+// An article kept by lots: its code typed opens the line's details, and what the details give
 // back (3 packages of 6) is what the line keeps, whether the window is left by "&Ritorna" or by
 // Esc, its cancel key. Enter after a detail goes on to the next one's lot.
 TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
@@ -942,9 +942,6 @@ TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
         ShowActive(form); // back from the window of the case before
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Insert);
-        TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1002"));
-        ASSERT_EQ(Line(*form, "CodiceArticolo").toInt(), 2);
-        const int rigo = Line(*form, "Rigo").toInt();
         ui::ModalDriver driver;
         driver.Expect<TFRiferimenti>([&](TFRiferimenti &f) {
             // Two lots typed: lot, Tab, packages, Tab, quantity, Enter on to the next row.
@@ -972,8 +969,11 @@ TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
             else
                 QTest::mouseClick(f.Button1, Qt::LeftButton);
         });
-        TypeCell(*form, QStringLiteral("Colli"), QStringLiteral("3"));
+        // The code typed fills the line, then its details open.
+        TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1002"));
         QApplication::processEvents();
+        ASSERT_EQ(Line(*form, "CodiceArticolo").toInt(), 2);
+        const int rigo = Line(*form, "Rigo").toInt();
         EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TFRiferimenti")});
         EXPECT_EQ(driver.Pending(), 0);
         EXPECT_EQ(script.Pending(), 0);
