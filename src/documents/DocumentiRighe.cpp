@@ -50,6 +50,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <cmath>
 
@@ -398,22 +399,33 @@ namespace {
 
 // Re-pricing and rounding run with automatic calculation off and put everything back, also
 // when they fail: the lines already changed keep their values.
+bool GrigliaAlFuoco(const TFDocumenti &form)
+{
+    const QWidget *fuoco = QApplication::focusWidget();
+    return fuoco && (fuoco == form.DBGrid1 || form.DBGrid1->isAncestorOf(fuoco));
+}
+
 template <class Work> void SenzaCalcolo(TFDocumenti &form, Work work)
 {
     const bool calcolo = form.CheckCalcolo->isChecked();
+    // Disabling the grid hands its focus to the next control (the "Registra" button): the keys
+    // typed after the command must reach the lines again.
+    const bool fuoco = GrigliaAlFuoco(form);
     form.CheckCalcolo->setChecked(false);
     form.DBGrid1->setEnabled(false);
     ui::BusyCursor busy;
     struct Ripristino {
         TFDocumenti &form;
         bool calcolo;
+        bool fuoco;
         ~Ripristino()
         {
             form.ProgressBar1->setValue(0);
             form.DBGrid1->setEnabled(true);
             form.CheckCalcolo->setChecked(calcolo);
+            if (fuoco) form.DBGrid1->setFocus();
         }
-    } ripristino{form, calcolo};
+    } ripristino{form, calcolo, fuoco};
     work();
 }
 
@@ -771,9 +783,21 @@ void TFDocumenti::CercaArticolo(const QString &testo)
         ~Fine() { flag = false; }
     } fine{m_cercando};
     const auto modello = documents::Modello::Leggi(m_prezzi->documento.modello);
+    // An article kept by details opens the line's details once its line is filled and saved.
+    bool dettagli = false;
+    m_prezzi->ApriDettagli = [&dettagli] { dettagli = true; };
+    const auto senzaDettagli = qScopeGuard([this] { m_prezzi->ApriDettagli = nullptr; });
     const documents::EsitoCodice esito =
         m_righe->InserisciCodice(testo, *m_prezzi, documents::RicercaConSelettore(this),
                                  CheckRipetizione->isChecked(), modello && modello->Si("EMULAZIONETASTIERA"));
+    if (dettagli && !esito.ripetuto && esito.rigo != 0)
+        QTimer::singleShot(0, this, [this, rigo = esito.rigo] {
+            ui::Guarded([this, rigo] {
+                if (Righe()->FieldByName(QStringLiteral("Rigo")).AsInteger() == rigo ||
+                    Righe()->Locate(QStringLiteral("Rigo"), rigo))
+                    ApriDettagliRiga();
+            });
+        });
     if (!esito.avviso.isEmpty()) ui::MessageDlg(esito.avviso, ui::DialogType::Warning, ui::mbOk);
     DBGrid1->setFocus();
     if (esito.ripetuto || esito.rigo == 0) return;

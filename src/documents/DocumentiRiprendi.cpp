@@ -25,6 +25,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Modal.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -135,13 +136,17 @@ void TFDocumenti::GestioneDettagli(double quantita)
 void TFDocumenti::VerificaRiferimenti1Click()
 {
     const bool calcolo = CheckCalcolo->isChecked();
+    // The disabled grid hands its focus on; it takes it back when it is enabled again.
+    const QWidget *focusWidget = QApplication::focusWidget();
+    const bool fuoco = focusWidget && (focusWidget == DBGrid1 || DBGrid1->isAncestorOf(focusWidget));
     CheckCalcolo->setChecked(false);
     DBGrid1->setEnabled(false);
     ui::BusyCursor busy;
-    const auto fine = qScopeGuard([this, calcolo] {
+    const auto fine = qScopeGuard([this, calcolo, fuoco] {
         ProgressBar1->setValue(0);
         DBGrid1->setEnabled(true);
         CheckCalcolo->setChecked(calcolo);
+        if (fuoco) DBGrid1->setFocus();
     });
     documents::VerificaRiferimenti(*m_tabelle, *Dati->Database2, [this](int fatte, int totale) {
         ProgressBar1->setMaximum(totale);

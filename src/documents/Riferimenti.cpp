@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -84,6 +85,18 @@ void TFRiferimenti::showEvent(QShowEvent *event)
     ui::Guarded([this] { FormShow(); });
 }
 
+// Esc is "&Ritorna"'s key: the line takes the packages of its details, as with the button. Left
+// as a plain cancel, the window closed after the quantity question and the line kept packages
+// its details no longer matched.
+void TFRiferimenti::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !SolaLettura()) {
+        ui::Guarded([this] { Button1Click(); });
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TFRiferimenti::contextMenuEvent(QContextMenuEvent *event)
 {
     ImportaDettagli1->setVisible(!SolaLettura());
@@ -127,7 +140,9 @@ void TFRiferimenti::FormShow()
     DBGrid1->SetColumns(colonne);
     ui::GridOptions opzioni;
     opzioni.editing = opzioni.autoEdit = opzioni.appending = true;
+    opzioni.enterChooses = true; // Enter goes on to the next detail, below
     DBGrid1->SetOptions(opzioni);
+    connect(DBGrid1, &ui::DBGrid::Chosen, this, [this] { ui::Guarded([this] { DettaglioSuccessivo(); }); });
     m_tabelle->Det->First();
     if (m_tabelle->Det->IsEmpty() && app::SettingYes(QStringLiteral("PROPONIESISTENZA")) &&
         TipoMovimento == QLatin1String("Scarico"))
@@ -211,6 +226,17 @@ void TFRiferimenti::Scollega()
     }
 }
 
+// Enter: the row typed is saved and the next detail's lot is next, on a new row after the last.
+void TFRiferimenti::DettaglioSuccessivo()
+{
+    db::Table &det = *m_tabelle->Det;
+    if (det.State() != db::DataSetState::Browse) det.Post();
+    det.Next();
+    if (det.Eof()) det.Append();
+    const QModelIndex cella = DBGrid1->currentIndex();
+    if (DBGrid1->model() && cella.isValid()) DBGrid1->setCurrentIndex(cella.sibling(cella.row(), 0));
+}
+
 void TFRiferimenti::ImportaDettagli1Click()
 {
     if (SolaLettura()) return;
@@ -226,8 +252,8 @@ void TFRiferimenti::ImportaDettagli1Click()
 void TFRiferimenti::Button1Click()
 {
     if (!SolaLettura()) {
-        db::Table &det = *m_tabelle->Det;
-        if (det.State() != db::DataSetState::Browse) det.Post();
+        // A row typed is saved; the empty row Enter appended last is dropped.
+        m_tabelle->Det->CheckBrowseMode();
         const documents::PezziRiga r = documents::CalcPezzi(documents::DettagliDellaRiga(*m_tabelle, m_riga));
         Colli = r.colli;
         Confezione = r.confezione;
@@ -246,7 +272,7 @@ void TFRiferimenti::done(int result)
         db::Table &det = *m_tabelle->Det;
         if (det.State() != db::DataSetState::Browse) {
             // A row being typed is saved first; a refused row keeps the window open.
-            if (!ui::Guarded([&det] { det.Post(); })) return;
+            if (!ui::Guarded([&det] { det.CheckBrowseMode(); })) return;
         }
         if (!Calcolato) {
             const documents::PezziRiga r =

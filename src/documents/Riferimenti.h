@@ -66,11 +66,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void BuildUi(const QString &descrizione);
     void FormShow();
+    void DettaglioSuccessivo();
     void CollegaDettagli();
     void Scollega();
     void Esistenze();

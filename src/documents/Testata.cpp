@@ -189,9 +189,10 @@ TestataDocumento::Soggetto TestataDocumento::ValidaSoggetto()
     Set("Agente", s->value(QStringLiteral("COD_AGE")));
     Set("CodMag", s->value(QStringLiteral("COD_MAG")));
     Copia("IdNome", Testo(*s, "ID_CLI"));
+    // An empty list reads as "0" through its integer column: the model's list holds then.
     bool numero = false;
     const int listino = Testo(*s, "LISTINO").toInt(&numero);
-    listinoCorrente = numero ? listino : listinoModello;
+    listinoCorrente = numero && !s->value(QStringLiteral("LISTINO")).isNull() ? listino : listinoModello;
     Copia("Ordine", Testo(*s, "MANTIENIORDINE"));
     Set("Vettore", s->value(QStringLiteral("VETTORE")));
     Set("PortoFranco", Testo(*s, "PORTOFRANCO") == QLatin1String("S"));

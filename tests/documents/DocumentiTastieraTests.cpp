@@ -5,6 +5,7 @@
 
 #include "app/CopieInUso.h"
 #include "documents/Documenti.h"
+#include "documents/Riferimenti.h"
 #include "documents/Tabelle.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -891,4 +893,100 @@ TEST_F(DocumentiTastieraTest, TheFormKeepsItsWidthAsLinesAreTyped)
         const QRect dove(label->mapTo(form, QPoint(0, 0)), label->size());
         EXPECT_TRUE(form->rect().contains(dove)) << testo.toStdString();
     }
+}
+
+// The line commands that hold the grid while they work ("Ricalcola Prezzi" by its key, "Adegua
+// Quantità Confezione" and "Verifica Riferimenti" from the pop-up menu) give the keyboard back to
+// the lines: a Return typed next must not reach the "Registra" button.
+TEST_F(DocumentiTastieraTest, TheLinesKeepTheKeyboardAfterALineCommand)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = NewPenLine(*form);
+    for (const char *comando : {"Ricalcola Prezzi", "Adegua Quantità Confezione", "Verifica Riferimenti"}) {
+        SCOPED_TRACE(comando);
+        grid->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->hasFocus());
+        if (QLatin1String(comando) == QLatin1String("Ricalcola Prezzi")) {
+            script.Answer(ui::mrYes);
+            QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        } else {
+            QAction *azione = form->Azione(QString::fromUtf8(comando));
+            ASSERT_NE(azione, nullptr);
+            azione->trigger();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(script.Pending(), 0);
+        const QWidget *fuoco = QApplication::focusWidget();
+        EXPECT_TRUE(fuoco == grid || grid->isAncestorOf(fuoco))
+            << (fuoco ? fuoco->metaObject()->className() : "none") << " "
+            << (fuoco ? fuoco->objectName().toStdString() : std::string());
+    }
+    EXPECT_EQ(form->Righe()->RecordCount(), 1);
+    form->close();
+}
+
+// An article kept by lots: its code typed opens the line's details, and what the details give
+// back (3 packages of 6) is what the line keeps, whether the window is left by "&Ritorna" or by
+// Esc, its cancel key. Enter after a detail goes on to the next one's lot.
+TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
+{
+    Exec(QStringLiteral("INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE, DETTAGLI) "
+                        "VALUES (2, '1002', 'Tasselli', 1, 6, 'S')"));
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = LinesOfRossi(*form);
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc" : "Ritorna");
+        ShowActive(form); // back from the window of the case before
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        ui::ModalDriver driver;
+        driver.Expect<TFRiferimenti>([&](TFRiferimenti &f) {
+            // Two lots typed: lot, Tab, packages, Tab, quantity, Enter on to the next row.
+            f.DBGrid1->setFocus();
+            const auto tasti = [&f](const QString &testo, Qt::Key dopo) {
+                const auto bersaglio = [&f] {
+                    QWidget *w = QApplication::focusWidget();
+                    return w != nullptr && f.isAncestorOf(w) ? w : static_cast<QWidget *>(f.DBGrid1);
+                };
+                for (const QChar c : testo)
+                    QTest::keyClick(bersaglio(), c.toLatin1());
+                QTest::keyClick(bersaglio(), dopo);
+                QCoreApplication::sendPostedEvents();
+            };
+            QTest::keyClick(f.DBGrid1, Qt::Key_Insert);
+            for (const auto &[lotto, colli] : {std::pair{"L1", "2"}, std::pair{"L2", "1"}}) {
+                tasti(QLatin1String(lotto), Qt::Key_Tab);
+                tasti(QLatin1String(colli), Qt::Key_Tab);
+                tasti(QStringLiteral("6"), Qt::Key_Return);
+            }
+            EXPECT_EQ(f.DBGrid1->currentIndex().column(), 0);
+            script.Answer(ui::mrYes); // the quantity differs from the one typed
+            if (esc)
+                QTest::keyClick(&f, Qt::Key_Escape);
+            else
+                QTest::mouseClick(f.Button1, Qt::LeftButton);
+        });
+        // The code typed fills the line, then its details open.
+        TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1002"));
+        QApplication::processEvents();
+        ASSERT_EQ(Line(*form, "CodiceArticolo").toInt(), 2);
+        const int rigo = Line(*form, "Rigo").toInt();
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TFRiferimenti")});
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(script.Pending(), 0);
+        form->Righe()->Locate(QStringLiteral("Rigo"), rigo);
+        EXPECT_EQ(Line(*form, "Colli").toInt(), 3);
+        EXPECT_DOUBLE_EQ(Line(*form, "Confezione").toDouble(), 6);
+        int dettagli = 0;
+        db::Table &det = *form->Tabelle()->Det;
+        for (det.First(); !det.Eof(); det.Next())
+            if (det.FieldByName(QStringLiteral("Rigo")).AsInteger() == rigo &&
+                det.FieldByName(QStringLiteral("Visualizza")).AsBoolean())
+                ++dettagli;
+        EXPECT_EQ(dettagli, 2);
+    }
+    form->close();
 }

@@ -117,6 +117,17 @@ TEST_F(TestataTest, SubjectFoundFillsTheHeaderAndAnUnknownOneClearsIt)
     EXPECT_EQ(m_testata->SoggettoScelto(), QString());
 }
 
+// A customer whose list is empty prices from the model's list, not from a list 0 that would take
+// the first row of list 1 and stop before its promotions.
+TEST_F(TestataTest, ACustomerWithoutAListTakesTheModelsList)
+{
+    m_testata->listinoModello = 2;
+    Soggetto(11);
+    EXPECT_EQ(m_testata->listinoCorrente, 2);
+    Soggetto(10);
+    EXPECT_EQ(m_testata->listinoCorrente, 3);
+}
+
 TEST_F(TestataTest, TheOnlyDestinationIsTakenOnANewDocumentOnly)
 {
     Setting(QStringLiteral("DESTINAZIONE"), QStringLiteral("S"));
