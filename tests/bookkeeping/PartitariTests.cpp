@@ -649,6 +649,7 @@ TEST_F(PartitariTest, StatementsNeedAGroup)
     ui::ModalDriver driver;
     driver.Expect<TFImposta>([](TFImposta &d) {
         EXPECT_TRUE(d.TabVisible(d.TabSheet3));
+        EXPECT_EQ(d.PageControl1->currentWidget(), d.TabSheet3) << "opens on \"Selezione\"";
         EXPECT_TRUE(d.CheckBox1->isHidden());
         d.MaskEdit1->setText(QStringLiteral("01/03/2026"));
         d.MaskEdit2->setText(QStringLiteral("31/03/2026"));
