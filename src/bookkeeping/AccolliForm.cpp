@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -157,7 +158,11 @@ TFAccolli::TFAccolli(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowSta
             ds.FieldByName(QLatin1String(name)).SetDisplayFormat(Formato());
     };
     BuildUi();
-    FineMese->setChecked(app::SettingYes(QStringLiteral("FineMese")));
+    {
+        // The box's starting state is the setting, not a change: the work row does not exist yet.
+        const QSignalBlocker quiet(FineMese);
+        FineMese->setChecked(app::SettingYes(QStringLiteral("FineMese")));
+    }
     TDati::OpenShared(Dati->Agenti);
     TDati::OpenShared(Dati->Clienti);
     Agente->SetList(Dati->Agenti, QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"));

@@ -25,6 +25,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QSqlQuery>
+#include <QTabWidget>
 
 namespace bookkeeping {
 
@@ -140,6 +141,8 @@ void Partitari2Click(QWidget *owner)
     ui::Guarded([owner] {
         std::unique_ptr<TFImposta> dialogo = printing::MostraImpostazioni(owner, [](TFImposta &d) {
             d.SetTabVisible(d.TabSheet3, true);
+            // The group is what the clerk must choose: the dialog opens on it.
+            d.PageControl1->setCurrentWidget(d.TabSheet3);
             d.CheckBox1->hide();
             d.Table1->Open();
             d.DBLookupComboBox1->SetKeyValue(0);

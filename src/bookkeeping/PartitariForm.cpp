@@ -343,6 +343,9 @@ void TFPartitari::MostraRighe(bool righe)
 
 void TFPartitari::EseguiQuery()
 {
+    // "&Trova" pressed by its key leaves the focus, and a code still being typed, in its field:
+    // the ledger loaded is the account typed.
+    if (!DBLookupComboBox3->Commit() || !DBLookupComboBox1->Commit()) return;
     {
         ui::BusyCursor busy;
         db::DisabledControls quiet1(*Query1), quiet2(*Query2);

@@ -172,6 +172,16 @@ bool TFPrimanota::eventFilter(QObject *watched, QEvent *event)
                 PostaRiga(); // a line with its ledger is posted, and the balance shown
         }
     }
+    // The same for a commission or a due date appended and left untyped: registering would store
+    // it as a row of no amount.
+    if ((watched == DBGrid2 || watched == DBGrid3) && event->type() == QEvent::FocusOut) {
+        auto *grid = static_cast<ui::DBGrid *>(watched);
+        QWidget *now = QApplication::focusWidget();
+        db::Table &rows = watched == DBGrid2 ? *Movimento->Table4 : *Movimento->Table5;
+        if (now != nullptr && now->window() == this && !grid->isAncestorOf(now) && rows.Active() &&
+            rows.State() == db::DataSetState::Insert && !rows.Modified())
+            ui::Guarded([&rows] { rows.Cancel(); });
+    }
     // In the commissions and due-dates grids Ins appends a row and F2 edits the cell: the window's
     // "Inserisci" and "Modelli" keep them only elsewhere.
     if ((watched == DBGrid2 || watched == DBGrid3) && event->type() == QEvent::ShortcutOverride) {

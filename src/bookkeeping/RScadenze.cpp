@@ -311,6 +311,9 @@ void TRScadenze::ChiudiElenco()
 
 void TRScadenze::EseguiQuery()
 {
+    // "&Trova" pressed by its key leaves the focus, and a code still being typed, in its field:
+    // the search is of the account shown, so the typed codes are taken first.
+    if (!DBLookupComboBox3->Commit() || !DBLookupComboBox1->Commit()) return;
     ui::BusyCursor busy;
     ui::Guarded([this] {
         Query1->Close();

@@ -168,6 +168,8 @@ void TRVettori::ChiudiElenco()
 
 void TRVettori::Cerca()
 {
+    // "&Trova" pressed by its key leaves the focus, and a code still being typed, in the field.
+    if (!DBLookupComboBox1->Commit()) return;
     if (DBLookupComboBox1->KeyValue().toInt() <= 0) {
         ui::MessageDlg(bookkeeping::testi::NessunVettore, ui::DialogType::Warning, ui::mbOk);
         DBLookupComboBox1->setFocus();

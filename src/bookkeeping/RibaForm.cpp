@@ -17,11 +17,14 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using bookkeeping::Riba;
 
@@ -115,6 +118,15 @@ TFRiba::TFRiba(QWidget *owner) : QDialog(owner), m_riba(std::make_unique<Riba>(*
     DBGrid2->SetColumns({{QStringLiteral("Scadenza"), QStringLiteral("Scadenza")},
                          {QStringLiteral("Rata"), QStringLiteral("Importo")},
                          {QStringLiteral("Note"), QStringLiteral("Riferimento")}});
+    // A new bill starts on its "Scadenza", whichever column the last one was left in.
+    DBGrid2->StartAppend = [this] {
+        m_riba->Appunti->Append();
+        const int riga = std::max(0, m_riba->Appunti->CurrentRow());
+        if (riga < DBGrid2->model()->rowCount())
+            DBGrid2->selectionModel()->setCurrentIndex(DBGrid2->model()->index(riga, 0),
+                                                       QItemSelectionModel::NoUpdate);
+        return true;
+    };
     for (db::Table *table : {m_riba->Selezione, m_riba->Appunti})
         table->AfterOpen = [](db::Dataset &ds) { Dati->Display(ds.FieldByName(QStringLiteral("Rata"))); };
     // Reading or deleting a bill shows the new totals.

@@ -157,6 +157,8 @@ void TFSospesi::ChiudiLista()
 
 void TFSospesi::Button2Click()
 {
+    // "&Trova" pressed by its key leaves the focus, and a code still being typed, in the field.
+    if (!DBLookupComboBox1->Commit()) return;
     ui::Guarded([this] {
         Query1->Close();
         ApriSospesi(*Query1, DBLookupComboBox1->KeyValue().toInt());

@@ -8,8 +8,10 @@
 #include "platform/ui/Dialogs.h"
 #include "printing/CodeBox.h"
 
+#include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -288,6 +290,22 @@ TEST_F(AccolliTest, WindowPostsTheRowAsTypedAndOnlyOnce)
                                            QStringLiteral("Registrazione completata con successo."),
                                            QStringLiteral("Non è stato selezionato nessun documento.")}));
     form->close();
+}
+
+// A shop whose financings fall due at the end of the month opens the window without an error,
+// with "F.M." ticked and the instalment dates at month ends.
+TEST_F(AccolliTest, EndOfMonthShopOpensTheWindowWithoutAnError)
+{
+    Setting(QStringLiteral("FineMese"), QStringLiteral("S"));
+    ui::DialogScript script;
+    QPointer<TFAccolli> form = new TFAccolli(nullptr);
+    form->show();
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(form->FineMese->isChecked());
+    const QDate mese = QDate::currentDate().addMonths(1);
+    EXPECT_EQ(form->Accolli->FieldByName(QStringLiteral("Inizio")).AsDate(),
+              QDate(mese.year(), mese.month(), mese.daysInMonth()));
+    delete form.data();
 }
 
 } // namespace

@@ -422,5 +422,37 @@ TEST_F(CollegamentiTest, TheCommissionPercentShowsTwoDecimalsAlsoWhileTyped)
     EXPECT_TRUE(nothing.ShownForms().isEmpty()) << nothing.ShownForms().join(QLatin1Char('|')).toStdString();
 }
 
+// A row appended in the commissions or due-dates grid and left without typing is not a row: going
+// on to "&Registra" with the mouse stores none (an empty due date would list an open item of no
+// amount and no date).
+TEST_F(CollegamentiTest, ARowAppendedAndLeftUntypedInTheCommissionsOrDueDatesIsNotStored)
+{
+    struct Caso {
+        QWidget *page;
+        ui::DBGrid *grid;
+        db::Table *table;
+        QString server;
+    };
+    const Caso casi[] = {
+        {m_form->TabProvvigioni, m_form->DBGrid2, m_form->Movimento->Table4, QStringLiteral("PROVVIGIONI")},
+        {m_form->TabScadenze, m_form->DBGrid3, m_form->Movimento->Table5, QStringLiteral("SCADENZE")},
+    };
+    QPushButton *registra = Pulsante(QStringLiteral("&Registra"));
+    ASSERT_NE(registra, nullptr);
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.server.toStdString());
+        const int before = Count(caso.server);
+        m_form->PageControl1->setCurrentWidget(caso.page);
+        caso.grid->setFocus();
+        QTest::keyClick(caso.grid, Qt::Key_Insert);
+        ASSERT_EQ(caso.table->State(), db::DataSetState::Insert);
+        ui::DialogScript script;
+        QTest::mouseClick(registra, Qt::LeftButton);
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Count(caso.server), before);
+        EXPECT_EQ(Count(caso.server, QStringLiteral("PROTOCOLLO IS NULL OR SERIEPRIMA IS NULL")), 0);
+    }
+}
+
 } // namespace
 } // namespace test

@@ -279,6 +279,22 @@ TEST_F(IncassiTest, WindowCollectsTheCurrentDueDate)
     form->close();
 }
 
+// "&Trova" pressed by its key (Qt clicks it and leaves the focus in the field) searches the
+// customer whose code is still being typed; before, the list came up empty.
+TEST_F(IncassiTest, ACustomerCodeTypedThenTrovaByItsKeyIsSearched)
+{
+    ui::DialogScript script;
+    auto *form = new TFSospesi(nullptr);
+    form->show();
+    QLineEdit *cliente = form->DBLookupComboBox1->CodeEdit();
+    cliente->setFocus();
+    QTest::keyClicks(cliente, QStringLiteral("10"));
+    form->Button2->click();
+    EXPECT_EQ(form->Debito->text(), QStringLiteral("100,00"));
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    form->close();
+}
+
 // The customer is typed by name (or taken from the F4 list) in the shown window, "&Trova" lists
 // the customer's open due dates and "&Incasso" collects the first one.
 TEST_F(IncassiTest, TheCustomerTypedInTheWindowIsTheOneCollected)

@@ -338,6 +338,25 @@ TEST_F(PartitariTest, AccountIsTypedByNameAndFound)
     form->close();
 }
 
+// "&Trova" pressed by its key (Qt clicks it and leaves the focus in the field) loads the account
+// whose code is still being typed, not the one shown before.
+TEST_F(PartitariTest, ACodeTypedThenTrovaByItsKeyIsLoaded)
+{
+    QPointer<TFPartitari> form = Apri(1, 11);
+    form->show();
+    ui::DialogScript script;
+    QLineEdit *edit = form->DBLookupComboBox1->CodeEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("10"));
+    form->Trova->click();
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), QStringLiteral("Bianchi Mario"));
+    EXPECT_EQ(form->Query1->RecordCount(), 4);
+    EXPECT_EQ(form->Label5->text(), QStringLiteral("-100,00 D"));
+    form->close();
+}
+
 // On a group of sub-accounts the code field finds only that group's sub-accounts: another
 // group's code is not found, and the F4 list shows the group's own.
 TEST_F(PartitariTest, SubAccountsAreThoseOfTheGroupChosen)
@@ -649,6 +668,7 @@ TEST_F(PartitariTest, StatementsNeedAGroup)
     ui::ModalDriver driver;
     driver.Expect<TFImposta>([](TFImposta &d) {
         EXPECT_TRUE(d.TabVisible(d.TabSheet3));
+        EXPECT_EQ(d.PageControl1->currentWidget(), d.TabSheet3) << "opens on \"Selezione\"";
         EXPECT_TRUE(d.CheckBox1->isHidden());
         d.MaskEdit1->setText(QStringLiteral("01/03/2026"));
         d.MaskEdit2->setText(QStringLiteral("31/03/2026"));

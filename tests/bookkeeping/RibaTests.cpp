@@ -2,8 +2,15 @@
 
 #include "bookkeeping/Presentazioni.h"
 #include "bookkeeping/Riba.h"
+#include "bookkeeping/RibaForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBGrid.h"
+#include "support/ActiveWindow.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +151,32 @@ TEST_F(RibaLogicTest, AFailedRegistrationChangesNothing)
     // The window keeps its data for another try.
     EXPECT_EQ(m_riba->ProtocolloRiferimento, 9001);
     EXPECT_EQ(m_riba->Registra(QStringLiteral("Riba")), QString());
+}
+
+// Each new bill starts on its "Scadenza", whichever column the clerk left the last one in, with
+// the amount still to be covered.
+TEST_F(RibaLogicTest, ANewBillStartsOnItsDateInTheShownWindow)
+{
+    QPointer<TFRiba> form = new TFRiba(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    form->PartitaIva->setText(QStringLiteral("01234567890"));
+    form->PreparaSelezione();
+    ui::DBGrid *grid = form->DBGrid2;
+    db::Dataset &appunti = *grid->DataSet();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(appunti.State(), db::DataSetState::Insert);
+    ASSERT_EQ(grid->currentIndex().column(), 0);
+    appunti.FieldByName(QStringLiteral("Scadenza")).SetValue(QDate(2027, 2, 28));
+    appunti.FieldByName(QStringLiteral("Rata")).SetAsFloat(50);
+    // The clerk ends the first bill on its "Riferimento" and goes down to a new one.
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(appunti.State(), db::DataSetState::Insert);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(grid->currentIndex().column(), 0);
+    delete form.data();
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "platform/ui/ModalResult.h"
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -285,6 +286,46 @@ TEST_F(ScadenzeFormTest, CarrierWindowRefusesWithoutCarrierOrSelection)
     ASSERT_EQ(journals.size(), 1);
     EXPECT_EQ(Linee(*journals.at(0)->Movimento).back().descrizione,
               QStringLiteral("Incasso tramite Verdi Srl"));
+}
+
+// A code typed and searched at once by "&Trova"'s key is the code searched. Qt's mnemonic clicks
+// the button and leaves the focus in the field, where the code is still being typed; before, the
+// carrier window said none was chosen and the due-dates window listed nothing for the account.
+TEST_F(ScadenzeFormTest, ACodeTypedThenTrovaByItsKeyIsSearched)
+{
+    FatturaCliente(9000, 90000, 100, {100}, 900000);
+    Exec(QStringLiteral(
+        "UPDATE FATTURE SET CODICE = 10, VETTORE = 20, TRASPORTOMEZZO = 'Vettore', CONTRASSEGNO = 100"));
+    {
+        QPointer<TRVettori> form = new TRVettori(nullptr);
+        form->show();
+        ASSERT_TRUE(test::Activated(form));
+        form->MaskEdit1->setText(QStringLiteral("01/01/2026"));
+        form->MaskEdit2->setText(QStringLiteral("31/12/2026"));
+        QLineEdit *codice = form->DBLookupComboBox1->CodeEdit();
+        codice->setFocus();
+        QTest::keyClicks(codice, QStringLiteral("20"));
+        ui::DialogScript script;
+        form->Trova->click();
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(form->Query1->Active());
+        EXPECT_EQ(form->Query1->RecordCount(), 1);
+        delete form.data();
+    }
+    {
+        QPointer<TRScadenze> form = TRScadenze::ApriPerConto(nullptr, 1, 0);
+        ASSERT_TRUE(test::Activated(form));
+        form->MaskEdit2->setText(QStringLiteral("31/12/2026"));
+        QLineEdit *partita = form->DBLookupComboBox1->CodeEdit();
+        partita->setFocus();
+        QTest::keyClicks(partita, QStringLiteral("10"));
+        ui::DialogScript script;
+        form->Trova->click();
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(form->Query1->Active());
+        EXPECT_EQ(form->Query1->RecordCount(), 1);
+        delete form.data();
+    }
 }
 
 TEST_F(ScadenzeFormTest, ReportPrintsTheListWithItsTotals)
