@@ -51,13 +51,17 @@ void Registro(db::Database &main, int protocollo, const QDate &data)
                  {protocollo, Giorno(data), Giorno(data), app::Setting(QStringLiteral("Divisa"))});
 }
 
+// The journal's own rule for a posted line: the amount stands in "Avere" for sign "A" and in
+// "Dare" for any other sign, the other side 0; ledgers and balances sum those two columns.
 void Riga(db::Database &main, int serieprima, int protocollo, int codMas, int codSub,
           const QString &descrizione, const QString &segno, double importo)
 {
+    const bool avere = segno == QLatin1String("A");
     main.ExecSQL(
         QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, DESCRIZIONE, "
-                       "SEGNO, IMPORTO) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {serieprima, protocollo, codMas, codSub, descrizione, segno, importo});
+                       "SEGNO, IMPORTO, DARE, AVERE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {serieprima, protocollo, codMas, codSub, descrizione, segno, importo, avere ? 0.0 : importo,
+         avere ? importo : 0.0});
 }
 
 int Cassa()

@@ -54,12 +54,16 @@ void RigaTesto(db::Table &mov, const QString &descrizione, const QString &causal
 }
 
 // Restores the document form's calculation and list controls when the copy ends, however.
+// The copied packs stand as the notes carry them: no batch-details window is asked for them
+// (the notes' own details stay with the notes).
 class Preparazione {
 public:
     explicit Preparazione(TFDocumenti &documento)
-        : m_documento(documento), m_calcolo(documento.CheckCalcolo->isChecked())
+        : m_documento(documento), m_calcolo(documento.CheckCalcolo->isChecked()),
+          m_aggiornaColli(documento.AggiornaColli)
     {
         m_documento.CheckCalcolo->setChecked(false);
+        m_documento.AggiornaColli = false;
         m_documento.Righe()->DisableControls();
     }
     ~Preparazione()
@@ -67,6 +71,7 @@ public:
         db::Table &mov = *m_documento.Righe();
         if (mov.State() != db::DataSetState::Browse) mov.Cancel();
         mov.EnableControls();
+        m_documento.AggiornaColli = m_aggiornaColli;
         m_documento.CheckCalcolo->setChecked(m_calcolo);
         m_documento.CalcDoc();
     }
@@ -74,6 +79,7 @@ public:
 private:
     TFDocumenti &m_documento;
     bool m_calcolo;
+    bool m_aggiornaColli;
 };
 
 } // namespace

@@ -27,9 +27,11 @@
 #include "warehouse/Selezione.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 #include <memory>
@@ -55,10 +57,14 @@ QAction *Voce(QMenu *menu, const QString &testo)
 }
 
 // The grids of the search stay disabled while a job walks the list, whatever happens.
+// Disabling the grid the user is in sends the keyboard elsewhere in the window; it goes back
+// to that grid once the grids are enabled again.
 class GrigliaFerma {
 public:
     GrigliaFerma(QWidget *a, QWidget *b) : m_a(a), m_b(b)
     {
+        QWidget *fuoco = QApplication::focusWidget();
+        if (fuoco == m_a || fuoco == m_b) m_fuoco = fuoco;
         m_a->setEnabled(false);
         m_b->setEnabled(false);
     }
@@ -66,10 +72,12 @@ public:
     {
         m_a->setEnabled(true);
         m_b->setEnabled(true);
+        if (m_fuoco && m_fuoco->isVisible()) m_fuoco->setFocus();
     }
 
 private:
     QWidget *m_a, *m_b;
+    QPointer<QWidget> m_fuoco;
 };
 
 } // namespace

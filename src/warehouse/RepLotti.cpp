@@ -107,15 +107,16 @@ TRepCLot::TRepCLot(QObject *owner, db::Query &lotti)
 {
     QuickRep1.Description() = QStringList{QStringLiteral("Elenco Lotti"), QStringLiteral("Magazzino ")};
     QuickRep1.SetPrintIfEmpty(false);
-    SetColumns({{QStringLiteral("Codice"), QStringLiteral("ID_ART"), 22},
-                {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZ"), 34},
+    // Both dates get the room of a whole dd/mm/yyyy; the list is narrowed to the page as a whole.
+    SetColumns({{QStringLiteral("Codice"), QStringLiteral("ID_ART"), 18},
+                {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZ"), 32},
                 {QStringLiteral("Lotto"), QStringLiteral("NUMEROLOTTO"), 16},
                 {QStringLiteral("Colli"), QStringLiteral("COLLI"), 10, true},
                 {QStringLiteral("Imballo"), QStringLiteral("CONFEZIONE"), 14, true},
                 {QStringLiteral("Fornitore"), QStringLiteral("Fornitore"), 24},
                 {QStringLiteral("Zona"), QStringLiteral("ZONA"), 16},
-                {QStringLiteral("Produzione"), QStringLiteral("PRODUZIONE"), 20},
-                {QStringLiteral("Scadenza"), QStringLiteral("SCADENZA"), 18}});
+                {QStringLiteral("Produzione"), QStringLiteral("PRODUZIONE"), 22},
+                {QStringLiteral("Scadenza"), QStringLiteral("SCADENZA"), 22}});
 }
 
 namespace warehouse {

@@ -253,6 +253,31 @@ TEST_F(DifferitaTest, OnlyTheCurrentNoteAndTheCausaleFilter)
     delete form;
 }
 
+// An article kept by batch: the copied lines keep the notes' packs, and no batch-details window
+// asks the clerk for them (answering it with no batch emptied the invoice line).
+TEST_F(DifferitaTest, BatchArticlesAreCopiedWithoutAskingForTheirDetails)
+{
+    Setting(QStringLiteral("DifferitaAnalitica"), QStringLiteral("S"));
+    Exec(QStringLiteral("UPDATE ARTICOLI SET DETTAGLI = 'S' WHERE COD_ART = 101"));
+    TFDocumenti *form = Fattura();
+    ui::ModalDriver driver;
+    driver.Expect<orders::TFDifferita>([&](orders::TFDifferita &d) {
+        ASSERT_TRUE(test::Activated(&d));
+        d.DBGrid1->setFocus();
+        QTest::keyClick(d.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(d.DBGrid1, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::mouseClick(d.Contabilizza, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+    // A details window would open from the event loop, once the copy has returned.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(driver.Errors(), QStringList());
+    EXPECT_EQ(driver.ShownForms().size(), 1) << driver.ShownForms().join(u' ').toStdString();
+    EXPECT_EQ(Righe(*form), (QStringList{QStringLiteral("Dado 2x1 4 31"), QStringLiteral("Dado 2x1 4 32")}));
+    delete form;
+}
+
 TEST_F(DifferitaTest, RemovedNotesAndThePeriodChecks)
 {
     TFDocumenti *form = Fattura();

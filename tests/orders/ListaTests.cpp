@@ -493,6 +493,14 @@ TEST_F(ListaTest, ADepositFollowsThePosting)
         Value(QStringLiteral("SELECT CONFEZIONE FROM MAGAZZINO WHERE SERIEPRIMA = ?"), {ordine}).toDouble(),
         6);
     EXPECT_EQ(Value(QStringLiteral("SELECT RATA FROM SCADENZE")).toDouble(), 50);
+    // Both journal lines carry their side, so the ledgers and balances count the deposit.
+    for (const char *lato : {"DARE", "AVERE"})
+        EXPECT_EQ(Value(QStringLiteral("SELECT SUM(%1) FROM PRIMANOTA WHERE DESCRIZIONE STARTING WITH "
+                                       "'Acc. s/'")
+                            .arg(QLatin1String(lato)))
+                      .toDouble(),
+                  50)
+            << lato;
     EXPECT_EQ(script.Texts(),
               QStringList{QStringLiteral("Vuoi stampare la ricevuta per l'acconto versato ?")});
 }

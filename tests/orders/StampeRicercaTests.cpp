@@ -29,6 +29,7 @@
 #include "warehouse/Selezione.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -209,6 +210,8 @@ TEST_F(StampeRicercaTest, LoadingListFromTheWindowPrintsAndNotesTheDocument)
     EXPECT_TRUE(Memo(12).isEmpty());
     EXPECT_EQ(Locali(QStringLiteral("SELECT Cod_Art, Seriemag FROM Bordero")),
               QStringList{QStringLiteral("100|1")});
+    // The list is held still while it prints, and the keyboard comes back to it.
+    EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
 
     // Both documents: the list, then its customers; the note goes on the last one.
     stampe.clear();

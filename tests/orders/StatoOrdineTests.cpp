@@ -326,6 +326,12 @@ TEST_F(OrdiniTest, CuttingTheLastLineDeletesTheCommitmentAndRefundsTheCredit)
         Count(QStringLiteral("PRIMANOTA"), QStringLiteral("DESCRIZIONE = 'Rimborso' AND SEGNO = 'A' AND "
                                                           "COD_MAS = 5 AND COD_SUB = 6 AND IMPORTO = 50")),
         1);
+    // The refund's lines carry their side: the customer in "Dare", the cash account in "Avere".
+    EXPECT_EQ(
+        Count(QStringLiteral("PRIMANOTA"),
+              QStringLiteral("DESCRIZIONE = 'Rimborso' AND ((SEGNO = 'A' AND AVERE = 50 AND DARE = 0) OR "
+                             "(SEGNO = 'D' AND DARE = 50 AND AVERE = 0))")),
+        2);
     delete form;
 }
 

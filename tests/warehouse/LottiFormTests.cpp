@@ -298,7 +298,9 @@ TEST_F(LottiFormTest, TheLabelAndTheListOfBatches)
     app::ReportJob tutti = app::OpenReport(143, context);
     ASSERT_NE(tutti.report, nullptr);
     const QString elenco = TestoPdf(*tutti.report);
-    for (const char *atteso : {"Elenco Lotti Magazzino", "A47", "Verdi Srl", "FAO 27", "2,500", "B1"})
+    // Every date whole: the expiry, last on the line, once lost its final digit past the page.
+    for (const char *atteso :
+         {"Elenco Lotti Magazzino", "A47", "Verdi Srl", "FAO 27", "2,500", "B1", "10/01/2025", "05/03/2025"})
         EXPECT_TRUE(elenco.contains(QString::fromUtf8(atteso))) << atteso << "\n" << elenco.toStdString();
     EXPECT_LT(elenco.indexOf(QStringLiteral("B1")), elenco.indexOf(QStringLiteral("A47"))) << "by production";
 
