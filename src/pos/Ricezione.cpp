@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -171,7 +171,8 @@ void TFRicevi::Button1Click()
         p.casse = Dati->Preferiti->FieldByName(QStringLiteral("PosNrCasse")).AsInteger();
         p.dalla = SpinDalla->value();
         p.alla = SpinAlla->value();
-        p.data = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+        // The drivers read the date as the program writes it, whatever the machine's locale.
+        p.data = FormatDate(QDate::currentDate());
         Parametri = ParametriRicezione(p);
         Programma = Preferito("PosRxDati");
     } else {

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/ProcedureEsterne.h"
 #include "app/Settings.h"
+#include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -11,7 +12,6 @@
 #include "pos/TabellaNCR.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -101,7 +101,8 @@ ImpostazioniDispositivo LeggiImpostazioni(TDati &dati, bool bilance)
         dati.Database2->SelectValue(QStringLiteral("SELECT DECIMALI FROM DIVISE WHERE DIV = ?"),
                                     {app::Setting(QStringLiteral("Divisa"))});
     i.opzioni.decimaliDivisa = decimali.isNull() ? 2 : decimali.toInt();
-    i.dataBreve = QLocale::system().toString(i.oggi, QLocale::ShortFormat);
+    // The drivers read the date as the program writes it, whatever the machine's locale.
+    i.dataBreve = FormatDate(i.oggi);
     return i;
 }
 

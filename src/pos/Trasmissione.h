@@ -45,7 +45,7 @@ struct ImpostazioniDispositivo {
     int dalla = 1, alla = 1; // the till range of the form
     OpzioniFile opzioni;
     QDate oggi = QDate::currentDate();
-    QString dataBreve; // today in the system's short date format
+    QString dataBreve; // today as dd/MM/yyyy
 };
 // Reads them for the tills (bilance false) or the scales.
 ImpostazioniDispositivo LeggiImpostazioni(TDati &dati, bool bilance);

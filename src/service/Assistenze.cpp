@@ -49,6 +49,10 @@ TFAssistenze::TFAssistenze(QWidget *owner)
     FormCreate();
     service::InstallDettAssRules(*DettAss);
     Assistenze->AfterScroll.Add([this](db::Dataset &) { MostraLogo(); });
+    // The first centre of an empty list never scrolls: its detail shows as it is inserted and posted.
+    for (auto *evento : {&Assistenze->AfterInsert, &Assistenze->AfterPost, &Assistenze->AfterCancel,
+                         &Assistenze->AfterDelete})
+        evento->Add([this](db::Dataset &) { MostraDettaglio(); });
     // In the detail grid the commands (Ins, Ctrl+Del, the question on leaving a row) work on
     // the centre's intervention types.
     DBGrid2->installEventFilter(this);
@@ -142,10 +146,15 @@ bool TFAssistenze::eventFilter(QObject *watched, QEvent *event)
     return TFCodeTable::eventFilter(watched, event);
 }
 
-void TFAssistenze::MostraLogo()
+void TFAssistenze::MostraDettaglio()
 {
     DBGrid2->setVisible(!Assistenze->FieldByName(QStringLiteral("CODICE")).AsString().isEmpty() ||
                         Assistenze->State() == db::DataSetState::Insert);
+}
+
+void TFAssistenze::MostraLogo()
+{
+    MostraDettaglio();
     const QString file = Assistenze->FieldByName(QStringLiteral("LOGO")).AsString();
     const QImage logo = file.isEmpty() ? QImage() : QImageReader(file).read();
     // A logo that cannot be read is simply not shown.

@@ -32,6 +32,7 @@ public:
     QPushButton *Sfoglia = nullptr;
 
     void SfogliaClick();
+    void MostraDettaglio();
     void MostraLogo();
 
 protected:

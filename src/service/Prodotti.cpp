@@ -50,6 +50,10 @@ TFProdotti::TFProdotti(QWidget *owner)
     FormCreate();
     service::InstallDettProdRules(*DettProd);
     ProdFiniti->AfterScroll.Add([this](db::Dataset &) { Scorri(); });
+    // The first model of an empty list never scrolls: its detail shows as it is inserted and posted.
+    for (auto *evento : {&ProdFiniti->AfterInsert, &ProdFiniti->AfterPost, &ProdFiniti->AfterCancel,
+                         &ProdFiniti->AfterDelete})
+        evento->Add([this](db::Dataset &) { MostraDettaglio(); });
     DBGrid2->installEventFilter(this);
     Icona->installEventFilter(this);
     connect(Button5, &QPushButton::pressed, this, [this] {
@@ -135,10 +139,15 @@ void TFProdotti::BuildUi()
                          {QStringLiteral("MARCA"), QStringLiteral("Marca")}});
 }
 
-void TFProdotti::Scorri()
+void TFProdotti::MostraDettaglio()
 {
     DBGrid2->setVisible(!ProdFiniti->FieldByName(QStringLiteral("MODELLO")).AsString().isEmpty() ||
                         ProdFiniti->State() == db::DataSetState::Insert);
+}
+
+void TFProdotti::Scorri()
+{
+    MostraDettaglio();
     Icona->setVisible(!ProdFiniti->FieldByName(QStringLiteral("IMMAGINE")).AsString().isEmpty());
     Image1->setVisible(false);
 }

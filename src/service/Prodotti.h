@@ -42,6 +42,7 @@ protected:
 
 private:
     void BuildUi();
+    void MostraDettaglio();
     void Scorri();
 
     QString m_uscita; // the model current when "&Esci" was pressed

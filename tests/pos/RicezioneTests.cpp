@@ -3,6 +3,7 @@
 
 #include "support/Archivio.h"
 
+#include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/DbfWriter.h"
@@ -177,6 +178,31 @@ TEST_F(RicezioneTest, ATillModelWithoutSalesFilesPostsNothing)
     EXPECT_TRUE(script.Texts().isEmpty());
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
     EXPECT_TRUE(QFile::exists(vendite));
+}
+
+TEST_F(RicezioneTest, TheTillDriverGetsTodayAsTheProgramWritesDates)
+{
+    // A driver that writes each argument on its own line.
+    QFile script(m_driver);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argomenti.txt\"\n");
+    script.close();
+    Profile(QStringLiteral("ModelloCassa"), QStringLiteral("RCH S-2000"));
+    Profile(QStringLiteral("PosRxDati"), m_driver);
+    Profile(QStringLiteral("PosParamTx"), QStringLiteral("/d %d"));
+    Profile(QStringLiteral("PosBatch"), false);
+    ui::DialogScript dialoghi;
+    ui::ModalDriver driver;
+    driver.Expect<pos::TFRicevi>(
+        [](pos::TFRicevi &form) { QTest::mouseClick(form.Button1, Qt::LeftButton); });
+    driver.Expect<pos::TFProgrammi>([](pos::TFProgrammi &form) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.Button1->isEnabled(); }, 10000));
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+    });
+    pos::RicezioneDatiVendita(nullptr);
+    EXPECT_TRUE(driver.Errors().empty());
+    EXPECT_EQ(Leggi(m_cartella.filePath(QStringLiteral("argomenti.txt"))),
+              QByteArray("/d\n" + FormatDate(QDate::currentDate()).toLatin1() + "\n"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "support/Archivio.h"
 
+#include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/DbfReader.h"
@@ -245,7 +246,9 @@ TEST_F(TrasmettiTest, NcrTillsGetTheirTableEmptiedAndRefilled)
     EXPECT_EQ(righe, (QStringList{QStringLiteral("oggi|0: 0|00000000000012345670|DADO|PZ|DD|20|22|0"),
                                   QStringLiteral("oggi|0: 0|00000008001234567890|VITE|PZ|00|150|22|0"),
                                   QStringLiteral("oggi|0: 0|00000008001234567890|VITE|PZ|00|160|22|0")}));
-    EXPECT_TRUE(Leggi(QStringLiteral("argomenti.txt")).startsWith("/d\n"));
+    // "%d" is today as the program writes dates: one argument, whatever the machine's locale.
+    EXPECT_EQ(Leggi(QStringLiteral("argomenti.txt")),
+              QByteArray("/d\n" + FormatDate(QDate::currentDate()).toLatin1() + "\n"));
     EXPECT_EQ(Count(QStringLiteral("VARIAZIONI"), QStringLiteral("STATOTX = 'S' AND TIPO = 'EAN'")), 3);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "service/Assistenze.h"
+#include "service/Prodotti.h"
 #include "service/Service.h"
 #include "support/ActiveWindow.h"
 
@@ -106,6 +107,42 @@ TEST_F(SchedeTest, UserAddsACentreWithAnInterventionType)
                                    "AND VARPERC = 12.5 AND MAGAZZINO = 4")),
               1);
     form->close();
+}
+
+TEST_F(SchedeTest, TheFirstCentreAndModelOfAnEmptyListShowTheirDetailAtOnce)
+{
+    // A new company: no centre and no model yet, so the editors open on an empty row.
+    for (const char *tabella : {"DETTASS", "ASSISTENZE", "DETTPROD", "PRODFINITI"})
+        Exec(QStringLiteral("DELETE FROM ") + QLatin1String(tabella));
+    ui::DialogScript avvisi; // no code tables in this installation
+
+    auto *centri = new TFAssistenze(nullptr);
+    centri->show();
+    ASSERT_TRUE(test::Activated(centri));
+    EXPECT_FALSE(centri->DBGrid2->isVisible());
+    Tasto(Qt::Key_Insert);
+    EXPECT_TRUE(centri->DBGrid2->isVisible()) << "while the new centre is typed";
+    centri->DBEdit1->setFocus();
+    Scrivi(QStringLiteral("KEN"));
+    Tasto(Qt::Key_Tab);
+    Scrivi(QStringLiteral("Centro Kenwood"));
+    QTest::mouseClick(centri->Button2, Qt::LeftButton);
+    ASSERT_EQ(Count(QStringLiteral("ASSISTENZE"), QStringLiteral("CODICE = 'KEN'")), 1);
+    EXPECT_TRUE(centri->DBGrid2->isVisible()) << "the confirmed centre takes its intervention types";
+    centri->close();
+
+    auto *modelli = new TFProdotti(nullptr);
+    modelli->show();
+    ASSERT_TRUE(test::Activated(modelli));
+    EXPECT_FALSE(modelli->DBGrid2->isVisible());
+    Tasto(Qt::Key_Insert);
+    EXPECT_TRUE(modelli->DBGrid2->isVisible()) << "while the new model is typed";
+    modelli->DBEdit1->setFocus();
+    Scrivi(QStringLiteral("XR1000"));
+    QTest::mouseClick(modelli->Button2, Qt::LeftButton);
+    ASSERT_EQ(Count(QStringLiteral("PRODFINITI"), QStringLiteral("MODELLO = 'XR1000'")), 1);
+    EXPECT_TRUE(modelli->DBGrid2->isVisible()) << "the confirmed model takes its labour fees";
+    modelli->close();
 }
 
 } // namespace
