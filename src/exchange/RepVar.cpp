@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/ReportRegistry.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Report.h"
 
 TRepVar::TRepVar(QObject *owner, db::Query &articoli)
     : TRepElenco(owner, QStringLiteral("Lista Articoli Inviati"), articoli, true, true)
@@ -12,6 +13,14 @@ TRepVar::TRepVar(QObject *owner, db::Query &articoli)
         articoli.IsEmpty() ? QString() : articoli.FieldByName(QStringLiteral("VALIDITA")).AsString();
     QuickRep1.Description() = QStringList{QStringLiteral("Lista Articoli Trasmessi"),
                                           QStringLiteral("Data Trasmissione ") + validita};
+    // The day sent is read on the page as well as in the print manager: beside the title.
+    if (rep::Band *testata = QuickRep1.GetBand(rep::BandKind::PageHeader)) {
+        const double larghezza = QuickRep1.Page().BodyWidth();
+        auto &data = testata->Add<rep::Label>(QStringLiteral("DataTrasmissione"), larghezza - 70, 17, 70, 4.5,
+                                              QStringLiteral("Data Trasmissione ") + validita);
+        data.SetAlignment(rep::Align::Right);
+        data.GetFont().size = 9;
+    }
     SetColumns({{QStringLiteral("Codice"), QStringLiteral("CODICE"), 26},
                 {QStringLiteral("Descrizione Articolo"), QStringLiteral("DESCRIZION"), 52},
                 {QStringLiteral("Imballo"), QStringLiteral("IMBALLO"), 14},

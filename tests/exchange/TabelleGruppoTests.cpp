@@ -369,6 +369,10 @@ TEST_F(TabelleGruppoTest, TheUpdateFormSendsTheChangedArticlesToOneShop)
          {"Lista Articoli Inviati", "P5", "Plu cinque", "A1", "Vite", "12,50", "7,00", "base"})
         EXPECT_TRUE(pagina.contains(QLatin1String(atteso))) << atteso << "\n" << pagina.toStdString();
     EXPECT_FALSE(pagina.contains(QStringLiteral("Calendario")));
+    EXPECT_TRUE(pagina.contains(QStringLiteral("Data Trasmissione ") +
+                                QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))))
+        << "the page names the day the articles were sent\n"
+        << pagina.toStdString();
     EXPECT_LT(pagina.indexOf(QStringLiteral("Plu cinque")), pagina.indexOf(QStringLiteral("Vite")))
         << "by description";
 }
