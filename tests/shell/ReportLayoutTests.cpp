@@ -10,12 +10,15 @@
 #include "bookkeeping/RScadenze.h"
 #include "bookkeeping/RVettori.h"
 #include "bookkeeping/Scadenze.h"
+#include "bookkeeping/StatFatt.h"
+#include "bookkeeping/StatVend.h"
 #include "datamodel/SchemaScripts.h"
 #include "documents/Tabelle.h"
 #include "masterdata/Classe.h"
 #include "masterdata/RArticoliRicerca.h"
 #include "masterdata/RClienti.h"
 #include "masterdata/Vuq.h"
+#include "orders/RicDocFat.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -236,7 +239,8 @@ TEST_F(ReportLayoutTest, EveryRegisteredReportKeepsItsTextsApartAndOnThePage)
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     EXPECT_GE(made, 118);
-    // Still made only from their window's search or chosen record: not reached by this check yet.
+    // Made only from their window's search or chosen record: the next test makes those of the
+    // search windows; the rest are not reached by the check yet.
     const QList<int> daFinestra = {16, 17, 19, 25, 26, 36, 38, 42, 53, 55, 59,  60,  65,  68,  70,  71,  73,
                                    74, 77, 83, 86, 87, 90, 94, 96, 97, 99, 100, 108, 113, 114, 115, 137, 147};
     QList<int> rifiutati;
@@ -261,19 +265,16 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
             return ricerca;
         };
     };
-    // The ledger of the first group for this year; `sospesi` shows its open items instead.
-    const auto partitari = [this](bool sospesi) {
-        return [this, sospesi](QWidget &main) -> QObject * {
-            auto *finestra = new TFPartitari(&main);
-            QSqlQuery mastro = m_dati->Database2->Run(QStringLiteral("SELECT MIN(COD_MAS) FROM MASTRI"));
-            if (mastro.next()) finestra->DBLookupComboBox3->SetKeyValue(mastro.value(0));
-            finestra->Aggiorna();
-            finestra->MaskEdit1->setText(QStringLiteral("01/01/2026"));
-            finestra->MaskEdit2->setText(QStringLiteral("31/12/2026"));
-            finestra->EseguiQuery();
-            if (sospesi) finestra->Sospesi();
-            return finestra;
-        };
+    // The ledger of the first group for this year.
+    const auto apriPartitari = [this](QWidget &main) {
+        auto *finestra = new TFPartitari(&main);
+        QSqlQuery mastro = m_dati->Database2->Run(QStringLiteral("SELECT MIN(COD_MAS) FROM MASTRI"));
+        if (mastro.next()) finestra->DBLookupComboBox3->SetKeyValue(mastro.value(0));
+        finestra->Aggiorna();
+        finestra->MaskEdit1->setText(QStringLiteral("01/01/2026"));
+        finestra->MaskEdit2->setText(QStringLiteral("31/12/2026"));
+        finestra->EseguiQuery();
+        return finestra;
     };
     // The stock movements found, listed in full (77) or summed per article (87).
     const auto movimenti = [](bool analitica) {
@@ -320,8 +321,15 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
              ricerca->IniziaRicerca();
              return ricerca;
          }},
-        {{25}, partitari(false)},
-        {{42}, partitari(true)},
+        {{25}, [&](QWidget &main) -> QObject * { return apriPartitari(main); }},
+        {{42},
+         [&](QWidget &main) -> QObject * {
+             TFPartitari *partitari = apriPartitari(main);
+             partitari->Sospesi(); // its open items
+             return partitari;
+         }},
+        {{59}, [&](QWidget &main) -> QObject * { return new TStatVend(*apriPartitari(main)); }},
+        {{60}, [&](QWidget &main) -> QObject * { return new TStatFatt(*apriPartitari(main)); }},
         {{26},
          [](QWidget &main) -> QObject * {
              auto *ricerca = new TRProvvigioni(&main);
@@ -353,6 +361,13 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
              auto *verifica = new TFVerifica(&main);
              verifica->Query5->Open();
              return verifica;
+         }},
+        {{19},
+         [](QWidget &main) -> QObject * {
+             auto *ricerca = new TRicDoc(&main);
+             ricerca->show();
+             ricerca->BitBtn1Click();
+             return ricerca;
          }},
     };
     QStringList faults;
