@@ -31,6 +31,7 @@
 #include "printing/Imposta.h"
 #include "printing/PrintBuffer.h"
 #include "printing/RDialog.h"
+#include "service/RPresenze.h"
 #include "shell/Subsystems.h"
 #include "shell/Verifica.h"
 #include "support/DataFolder.h"
@@ -368,6 +369,14 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
              ricerca->show();
              ricerca->BitBtn1Click();
              return ricerca;
+         }},
+        {{38},
+         [](QWidget &main) -> QObject * {
+             auto *riepilogo = new TRPresenze(&main);
+             riepilogo->MaskEdit1->setText(QStringLiteral("01/01/2026"));
+             riepilogo->MaskEdit2->setText(QStringLiteral("31/12/2026"));
+             riepilogo->PreparaQuery();
+             return riepilogo;
          }},
     };
     QStringList faults;
