@@ -492,7 +492,7 @@ TRepInt::TRepInt(QObject *owner, TRicSche &ricerca)
     SetColumns({{QStringLiteral("Entrata"), QStringLiteral("ENTRATA"), 20},
                 {QStringLiteral("Numero"), QStringLiteral("NUMERO"), 14, true},
                 {QStringLiteral("Assistenza"), QStringLiteral("NOME"), 30},
-                {QStringLiteral("Tipo Int."), QStringLiteral("TIPO_INT"), 12},
+                {QStringLiteral("Tipo Int."), QStringLiteral("TIPO_INT"), 18},
                 {QStringLiteral("Nominativo Cliente"), QStringLiteral("NOMINATIVO"), 40},
                 {QStringLiteral("Modello"), QStringLiteral("COD_ART"), 26},
                 {QStringLiteral("Manodopera"), QStringLiteral("COMPENSO"), 22, true}});

@@ -31,7 +31,9 @@
 #include "printing/Imposta.h"
 #include "printing/PrintBuffer.h"
 #include "printing/RDialog.h"
+#include "service/FSchede.h"
 #include "service/RPresenze.h"
+#include "service/RSchede.h"
 #include "shell/Subsystems.h"
 #include "shell/Verifica.h"
 #include "support/DataFolder.h"
@@ -378,6 +380,8 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
              riepilogo->PreparaQuery();
              return riepilogo;
          }},
+        {{96, 114}, [](QWidget &main) -> QObject * { return new TRicSche(&main); }},
+        {{94}, [](QWidget &main) -> QObject * { return new TFSchede(&main); }},
     };
     QStringList faults;
     for (const Caso &caso : casi) {
