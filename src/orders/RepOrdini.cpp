@@ -159,9 +159,9 @@ TRepCar::TRepCar(QObject *owner)
     };
     SetColumns({{QStringLiteral("Codice"), QStringLiteral("Id_Art"), 26},
                 {QStringLiteral("Prodotto"), QStringLiteral("Id_For"), 26},
-                {QStringLiteral("Descrizione Articolo"), QStringLiteral("Descriz"), 66},
+                {QStringLiteral("Descrizione Articolo"), QStringLiteral("Descriz"), 62},
                 {QStringLiteral("In Ordine"), QStringLiteral("Quantita"), 18, true},
-                {QStringLiteral("Consegnato"), QStringLiteral("Consegnato"), 20, true},
+                {QStringLiteral("Consegnato"), QStringLiteral("Consegnato"), 24, true},
                 {QStringLiteral("Giacenza"), QStringLiteral("Giacenza"), 18, true},
                 {QStringLiteral("Prezzo"), QStringLiteral("UnitarioIE"), 20, true},
                 {QStringLiteral("Sconti"), QString(), 30},

@@ -18,6 +18,7 @@
 #include "masterdata/RArticoliRicerca.h"
 #include "masterdata/RClienti.h"
 #include "masterdata/Vuq.h"
+#include "orders/Carrello.h"
 #include "orders/RicDocFat.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -382,6 +383,12 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
          }},
         {{96, 114}, [](QWidget &main) -> QObject * { return new TRicSche(&main); }},
         {{94}, [](QWidget &main) -> QObject * { return new TFSchede(&main); }},
+        {{73},
+         [](QWidget &main) -> QObject * {
+             auto *carrello = new orders::TFCarrello(&main, nullptr);
+             carrello->Mostra();
+             return carrello;
+         }},
     };
     QStringList faults;
     for (const Caso &caso : casi) {
