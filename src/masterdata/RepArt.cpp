@@ -99,6 +99,11 @@ TRepArt::TRepArt(QObject *owner, Elenco elenco, const QDate &inizio)
             << Column{QStringLiteral("Ult.Var."), QStringLiteral("ULT_VAR"), 20};
     if (!prodotto) columns[1].width += 22 + 2;
     SetColumns(columns);
+    // "Imballo Articolo" stands over the packing, its unit and its format together.
+    const int imballo = prodotto ? 3 : 2;
+    auto &titoloImballo = QuickRep1.Get<rep::Label>(QStringLiteral("Col%1").arg(imballo));
+    const auto &formato = QuickRep1.Get<rep::Label>(QStringLiteral("Col%1").arg(imballo + 2));
+    titoloImballo.SetWidth(formato.Left() + formato.Width() - titoloImballo.Left());
     for (const auto &element : QuickRep1.Detail()->Elements()) {
         auto *field = dynamic_cast<rep::DataField *>(element.get());
         if (field == nullptr) continue;

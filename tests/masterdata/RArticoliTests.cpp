@@ -10,6 +10,8 @@
 #include "masterdata/RArticoliRicerca.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Band.h"
+#include "platform/report/Elements.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
@@ -330,6 +332,24 @@ TEST_F(RicercaTest, ListsPrintTheArticlesShownChangedAndTheCatalogue)
     job = app::OpenReport(14, context);
     ASSERT_NE(job.report, nullptr);
     ExpectText(rep::Prepare(*job.report), QStringLiteral("report_14"));
+    // The packing's unit and format print under "Imballo Articolo", not under no caption.
+    for (const int code : {14, 52}) {
+        context.from = code == 52 ? QDate(2026, 2, 1) : QDate();
+        job = app::OpenReport(code, context);
+        ASSERT_NE(job.report, nullptr);
+        const rep::Element *titolo = nullptr;
+        for (const auto &element : job.report->GetBand(rep::BandKind::ColumnHeader)->Elements())
+            if (const auto *label = dynamic_cast<const rep::Label *>(element.get());
+                label != nullptr && label->Text() == QLatin1String("Imballo Articolo"))
+                titolo = label;
+        ASSERT_NE(titolo, nullptr) << code;
+        for (const auto &element : job.report->Detail()->Elements())
+            if (const auto *campo = dynamic_cast<const rep::DataField *>(element.get());
+                campo != nullptr &&
+                (campo->Field() == QLatin1String("UNITA") || campo->Field() == QLatin1String("FORMATO")))
+                EXPECT_LE(campo->Left() + campo->Width(), titolo->Left() + titolo->Width() + 0.05)
+                    << code << " " << campo->Field().toStdString();
+    }
 }
 
 } // namespace
