@@ -237,12 +237,12 @@ void TRepOrizz::PiedePagina()
         const char *caption, *nome, *campo;
         double left, width;
     } trasporto[] = {{"Trasporto a cura", "TrasportoMezzo", "TrasportoMezzo", 0, 30},
-                     {"Aspetto esteriore dei beni", "Aspetto", "Aspetto", 31, 35},
-                     {"Colli", "ColliTestata", "Colli", 67, 12},
-                     {"Causale del trasporto", "CausaleTrasporto", "CausaleTrasporto", 80, 50},
-                     {"Peso", "Peso", "Peso", 131, 15},
-                     {"Ora inizio trasporto", "OraTrasporto", "OraTrasporto", 147, 24},
-                     {"Data inizio trasporto", "InizioTrasporto", "InizioTrasporto", 172, 26}};
+                     {"Aspetto esteriore dei beni", "Aspetto", "Aspetto", 31, 43},
+                     {"Colli", "ColliTestata", "Colli", 75, 12},
+                     {"Causale del trasporto", "CausaleTrasporto", "CausaleTrasporto", 88, 50},
+                     {"Peso", "Peso", "Peso", 139, 15},
+                     {"Ora inizio trasporto", "OraTrasporto", "OraTrasporto", 155, 24},
+                     {"Data inizio trasporto", "InizioTrasporto", "InizioTrasporto", 180, 26}};
     for (const auto &t : trasporto) {
         Didascalia(band, QStringLiteral("Caption") + QLatin1String(t.nome), t.left, 38, t.width,
                    QString::fromUtf8(t.caption));

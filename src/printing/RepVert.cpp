@@ -223,16 +223,17 @@ void TRepVert::PiedePagina()
     auto &esenzione = band.Add<rep::Memo>(QStringLiteral("TestoIva"), 100, 58, 90, 8);
     esenzione.GetFont().size = 6;
 
-    Didascalia(band, QStringLiteral("CaptionTrasportoMezzo"), 100, 67, 24,
+    // The appearance of goods takes the room its longest values need (up to 30 characters).
+    Didascalia(band, QStringLiteral("CaptionTrasportoMezzo"), 100, 67, 21,
                QStringLiteral("Trasporto a cura"));
-    Campo(band, QStringLiteral("TrasportoMezzo"), 100, 70.5, 24, QStringLiteral("TrasportoMezzo"), m_testata);
-    Didascalia(band, QStringLiteral("CaptionAspetto"), 125, 67, 33,
+    Campo(band, QStringLiteral("TrasportoMezzo"), 100, 70.5, 21, QStringLiteral("TrasportoMezzo"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionAspetto"), 122, 67, 42,
                QStringLiteral("Aspetto esteriore dei beni"));
-    Campo(band, QStringLiteral("Aspetto"), 125, 70.5, 33, QStringLiteral("Aspetto"), m_testata);
-    Didascalia(band, QStringLiteral("CaptionColli"), 159, 67, 14, QStringLiteral("Colli"));
-    Campo(band, QStringLiteral("ColliTestata"), 159, 70.5, 14, QStringLiteral("Colli"), m_testata, true);
-    Didascalia(band, QStringLiteral("CaptionPeso"), 174, 67, 16, QStringLiteral("Peso"));
-    Campo(band, QStringLiteral("Peso"), 174, 70.5, 16, QStringLiteral("Peso"), m_testata, true);
+    Campo(band, QStringLiteral("Aspetto"), 122, 70.5, 42, QStringLiteral("Aspetto"), m_testata);
+    Didascalia(band, QStringLiteral("CaptionColli"), 165, 67, 10, QStringLiteral("Colli"));
+    Campo(band, QStringLiteral("ColliTestata"), 165, 70.5, 10, QStringLiteral("Colli"), m_testata, true);
+    Didascalia(band, QStringLiteral("CaptionPeso"), 176, 67, 14, QStringLiteral("Peso"));
+    Campo(band, QStringLiteral("Peso"), 176, 70.5, 14, QStringLiteral("Peso"), m_testata, true);
     // The carrier's three rows end above the signature boxes.
     Didascalia(band, QStringLiteral("CaptionVettore"), 100, 74.5, 38, QStringLiteral("Vettore"));
     Testo(band, QStringLiteral("NomeVettore"), 100, 78, 38);

@@ -431,6 +431,21 @@ TEST_F(DocumentLayoutTest, TotalsRowPrintsEachValueUnderItsCaption)
     }
 }
 
+// The longest appearance of goods of the starting set prints whole beside "Colli".
+TEST_F(DocumentLayoutTest, AppearanceOfGoodsPrintsWhole)
+{
+    Modello(QStringLiteral("FAT"), kModelloFattura);
+    Fattura(1, QStringLiteral("FAT"), {{"Aspetto", "Cartoni e/o termoretraibili"}});
+    for (int codice : {63, 64}) {
+        auto dialogo = DialogoFattura([](TQRDialog &) {});
+        dialogo->CodiceReport = codice;
+        dialogo->Inizializzazione();
+        const QString testo = test::TestoStampato(rep::Prepare(*dialogo->Job().report));
+        EXPECT_TRUE(testo.contains(QStringLiteral("Cartoni e/o termoretraibili"))) << codice << "\n"
+                                                                                   << testo.toStdString();
+    }
+}
+
 TEST_F(DocumentLayoutTest, ExportedPdfReadsBack)
 {
     Modello(QStringLiteral("FAT"), kModelloFattura);
