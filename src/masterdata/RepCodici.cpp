@@ -157,6 +157,16 @@ double TRepElenco::ColumnLeft(int index) const
     return m_lefts.value(index);
 }
 
+void TRepElenco::DataInPiede()
+{
+    const double width = QuickRep1.Page().BodyWidth();
+    PiediPagina->SetWidth(width - 80);
+    auto &data = QuickRep1.GetBand(BandKind::PageFooter)
+                     ->Add<rep::SystemData>(QStringLiteral("Data"), width - 78, 2, 38, kLine,
+                                            rep::SystemKind::Date, QStringLiteral("Data "));
+    data.GetFont().size = 8;
+}
+
 // --- The lists ------------------------------------------------------------------------------------
 
 TRepPag::TRepPag(QObject *owner)

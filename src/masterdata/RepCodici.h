@@ -50,6 +50,8 @@ protected:
     void SetColumns(const QList<Column> &columns);
     // The left edge of the n-th column set by SetColumns (mm).
     double ColumnLeft(int index) const;
+    // The day printed in the page footer, before the page number.
+    void DataInPiede();
 
     std::unique_ptr<rep::DatasetSource> m_rows;
 

@@ -28,6 +28,7 @@ public:
                     {QStringLiteral("Tipo"), QStringLiteral("TIPO"), 36},
                     {QStringLiteral("Importo"), QStringLiteral("VAL_TAR"), 30, true},
                     {QStringLiteral("Divisa"), QStringLiteral("DIV_TAR"), 14}});
+        DataInPiede();
     }
 };
 
@@ -38,6 +39,7 @@ public:
     {
         SetColumns({{QStringLiteral("Codice"), QStringLiteral("ID_LAV"), 20},
                     {QStringLiteral("Descrizione Lavoro"), QStringLiteral("LAVORO"), 80}});
+        DataInPiede();
     }
 };
 
@@ -57,6 +59,7 @@ public:
              {QStringLiteral("Telefono"), QStringLiteral("TELEFONO"), 24},
              {QStringLiteral("Cellulare"), QStringLiteral("CELLULARE"), 24},
              {QStringLiteral("Qualifica/Iban"), qualifica ? QStringLiteral("DESCQUAL") : QString(), 50}});
+        DataInPiede();
         rep::Band &detail = *QuickRep1.Detail();
         detail.SetHeight(10);
         detail.Add<rep::DataField>(QStringLiteral("Iban"), ColumnLeft(7), 5, 50, 4.5, QStringLiteral("IBAN"))

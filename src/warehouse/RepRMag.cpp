@@ -25,7 +25,7 @@ QString FormatoDisplay()
     return display.isEmpty() ? QStringLiteral("###,###,##0.00") : display;
 }
 
-// The searched period under the heading, the date in the footer, the period totals, each under
+// The searched period under the heading, the period totals, each under
 // its column (a field and the column's index); nothing is printed for an empty list.
 void Completa(rep::Report &report, TRMagazzino &finestra, const QString &titolo, const QString &totali,
               const QList<QPair<QString, int>> &somme)
@@ -57,10 +57,6 @@ void Completa(rep::Report &report, TRMagazzino &finestra, const QString &titolo,
                           : QStringLiteral("#####0.00"));
         somma.GetFont().bold = true;
     }
-    rep::Band &piede = *report.GetBand(rep::BandKind::PageFooter);
-    auto &data = piede.Add<rep::SystemData>(QStringLiteral("Data"), larghezza - 78, 2, 38, kLine,
-                                            rep::SystemKind::Date, QStringLiteral("Data "));
-    data.GetFont().size = 8;
 }
 
 } // namespace
@@ -109,6 +105,7 @@ TRepRMag::TRepRMag(QObject *owner, TRMagazzino &finestra)
             m_dettagli->SetRows(righe);
         };
     }
+    DataInPiede();
     Completa(QuickRep1, finestra, QStringLiteral("Movimentazione Magazzino Analitica"),
              QStringLiteral("Totali periodo"),
              {{QStringLiteral("Car"), 5}, {QStringLiteral("Sca"), 6}, {QStringLiteral("IMPORTO"), 7}});
@@ -127,6 +124,7 @@ TRepSMag::TRepSMag(QObject *owner, TRMagazzino &finestra)
                 {QStringLiteral("Carico"), QStringLiteral("Car"), 20, true},
                 {QStringLiteral("Scarico"), QStringLiteral("Sca"), 20, true},
                 {QStringLiteral("Valore"), QStringLiteral("IMPORTO"), 30, true}});
+    DataInPiede();
     Completa(QuickRep1, finestra, QStringLiteral("Movimentazione Magazzino Sintetica"),
              QStringLiteral("Totale periodo"),
              {{QStringLiteral("IMPORTO"), 5}, {QStringLiteral("scarico"), 4}, {QStringLiteral("carico"), 3}});

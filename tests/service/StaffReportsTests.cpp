@@ -14,6 +14,7 @@
 #include "service/Service.h"
 #include "service/Tariffe.h"
 
+#include <QDate>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -55,6 +56,11 @@ TEST_F(StaffReportsTest, RateJobAndWorkerListsPrintTheirEditorsRows)
     const QString lista = TestoReport(36, &search);
     Contiene(lista, {QStringLiteral("Elenco Nominativi Personale"), QStringLiteral("via Po 1"),
                      QStringLiteral("IT02A0301503200000003517230"), QStringLiteral("Gialli Ugo")});
+    // Each list's page footer carries the day it was printed.
+    const QString oggi =
+        QStringLiteral("Data ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    for (const QString &testo : {testoTariffe, TestoReport(41, lavori), lista})
+        Contiene(testo, {oggi});
 }
 
 TEST_F(StaffReportsTest, DaySheetPrintsItsRowsAndTheCostToPdf)
