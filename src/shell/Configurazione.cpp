@@ -25,8 +25,11 @@
 #include "shell/Main.h"
 #include "shell/PasswordDialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -72,7 +75,8 @@ struct ListSource {
     QString field;
 };
 
-// Runs `enter` when the watched control takes the focus and `leave` when it loses it.
+// Runs `enter` when the watched control takes the focus and `leave` when it loses it. A box's own
+// drop-down list taking the focus is no leaving: the list it shows is the narrowed one.
 class FocusWatch : public QObject {
 public:
     FocusWatch(QWidget *control, std::function<void()> enter, std::function<void()> leave)
@@ -82,14 +86,22 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::FocusIn) m_enter();
-        if (event->type() == QEvent::FocusOut) m_leave();
+        if (event->type() == QEvent::FocusOut && !ToItsOwnList(watched, *static_cast<QFocusEvent *>(event)))
+            m_leave();
         return false;
     }
 
 private:
+    static bool ToItsOwnList(QObject *watched, const QFocusEvent &event)
+    {
+        if (event.reason() == Qt::PopupFocusReason) return true;
+        const auto *combo = qobject_cast<QComboBox *>(watched);
+        return combo != nullptr && combo->view()->isVisible();
+    }
+
     std::function<void()> m_enter, m_leave;
 };
 
