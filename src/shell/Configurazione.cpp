@@ -284,13 +284,18 @@ void TConfigura::BuildFieldPages()
         switch (field.control) {
         case shell::ConfigControl::Edit:
             control = new ui::DBEdit(dataset, column, page);
-            if (column == QLatin1String("ProceduraBackup")) {
-                // The program is chosen with the button beside its field.
+            if (column == QLatin1String("ProceduraBackup") || column == QLatin1String("T_PAGINA") ||
+                column == QLatin1String("P_PAGINA") || column == QLatin1String("NONDISPONIBILE")) {
+                // The file is chosen with the button beside its field.
                 auto *row = new QHBoxLayout;
                 row->addWidget(control, 1);
-                SfogliaBackup = new QPushButton(QStringLiteral("&Sfoglia..."), page);
-                row->addWidget(SfogliaBackup);
+                auto *browse = new QPushButton(QStringLiteral("&Sfoglia..."), page);
+                row->addWidget(browse);
                 form->addRow(caption, row);
+                if (column == QLatin1String("ProceduraBackup"))
+                    SfogliaBackup = browse;
+                else
+                    SfogliaCatalogo.insert(column, browse);
             } else {
                 form->addRow(caption, control);
             }
@@ -693,10 +698,9 @@ void TConfigura::BuildSpecialControls()
 
     // Catalogo Prodotti: the three pictures.
     {
-        QWidget *page = Page(QStringLiteral("Catalogo Prodotti"));
         for (const char *column : {"T_PAGINA", "P_PAGINA", "NONDISPONIBILE"}) {
-            auto *browse = new QPushButton(QStringLiteral("&Sfoglia..."), page);
-            page->layout()->addWidget(browse);
+            QPushButton *browse = SfogliaCatalogo.value(QLatin1String(column));
+            if (browse == nullptr) continue;
             const QString name = QLatin1String(column);
             connect(browse, &QPushButton::clicked, this, [this, name] {
                 const QString file = FileChosen(PictureFilter);

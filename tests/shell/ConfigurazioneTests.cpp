@@ -443,6 +443,33 @@ TEST_F(ConfigurazioneTest, TheSuspendedVatSubAccountListHoldsOnlyItsLedger)
     EXPECT_EQ(shown.join(QStringLiteral(", ")).toStdString(), "Iva c/acquisti, Iva c/vendite");
 }
 
+// Each picture of the catalogue is chosen with the button on its own field's line, and the file
+// chosen goes into that field.
+TEST_F(ConfigurazioneTest, EachCataloguePictureHasItsButtonBesideItsField)
+{
+    TConfigura &form = Open();
+    QWidget *pagina = form.Pagina(QStringLiteral("Catalogo Prodotti"));
+    form.PageControl1->setCurrentWidget(pagina->parentWidget()->parentWidget());
+    QApplication::processEvents();
+    for (const char *colonna : {"T_PAGINA", "P_PAGINA", "NONDISPONIBILE"}) {
+        SCOPED_TRACE(colonna);
+        QWidget *campo = form.Controllo(QLatin1String(colonna));
+        QPushButton *pulsante = form.SfogliaCatalogo.value(QLatin1String(colonna));
+        ASSERT_NE(campo, nullptr);
+        ASSERT_NE(pulsante, nullptr);
+        const QRect riga(campo->mapTo(pagina, QPoint(0, 0)), campo->size());
+        const QRect sfoglia(pulsante->mapTo(pagina, QPoint(0, 0)), pulsante->size());
+        EXPECT_TRUE(sfoglia.top() < riga.bottom() && riga.top() < sfoglia.bottom());
+        EXPECT_GE(sfoglia.left(), riga.right());
+
+        const QString file = QStringLiteral("/tmp/catalogo/%1.jpg").arg(QLatin1String(colonna));
+        ui::DialogScript script;
+        script.Type(file);
+        QTest::mouseClick(pulsante, Qt::LeftButton);
+        EXPECT_EQ(m_dati->Puntatori->FieldByName(QLatin1String(colonna)).AsString(), file);
+    }
+}
+
 TEST_F(ConfigurazioneTest, RestoreRollsBackTheEditorTransaction)
 {
     Profile(QStringLiteral("Banco"), QStringLiteral("N"), QString());
