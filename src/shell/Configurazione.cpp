@@ -25,8 +25,11 @@
 #include "shell/Main.h"
 #include "shell/PasswordDialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -72,7 +75,8 @@ struct ListSource {
     QString field;
 };
 
-// Runs `enter` when the watched control takes the focus and `leave` when it loses it.
+// Runs `enter` when the watched control takes the focus and `leave` when it loses it. A box's own
+// drop-down list taking the focus is no leaving: the list it shows is the narrowed one.
 class FocusWatch : public QObject {
 public:
     FocusWatch(QWidget *control, std::function<void()> enter, std::function<void()> leave)
@@ -82,14 +86,22 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::FocusIn) m_enter();
-        if (event->type() == QEvent::FocusOut) m_leave();
+        if (event->type() == QEvent::FocusOut && !ToItsOwnList(watched, *static_cast<QFocusEvent *>(event)))
+            m_leave();
         return false;
     }
 
 private:
+    static bool ToItsOwnList(QObject *watched, const QFocusEvent &event)
+    {
+        if (event.reason() == Qt::PopupFocusReason) return true;
+        const auto *combo = qobject_cast<QComboBox *>(watched);
+        return combo != nullptr && combo->view()->isVisible();
+    }
+
     std::function<void()> m_enter, m_leave;
 };
 
@@ -272,13 +284,18 @@ void TConfigura::BuildFieldPages()
         switch (field.control) {
         case shell::ConfigControl::Edit:
             control = new ui::DBEdit(dataset, column, page);
-            if (column == QLatin1String("ProceduraBackup")) {
-                // The program is chosen with the button beside its field.
+            if (column == QLatin1String("ProceduraBackup") || column == QLatin1String("T_PAGINA") ||
+                column == QLatin1String("P_PAGINA") || column == QLatin1String("NONDISPONIBILE")) {
+                // The file is chosen with the button beside its field.
                 auto *row = new QHBoxLayout;
                 row->addWidget(control, 1);
-                SfogliaBackup = new QPushButton(QStringLiteral("&Sfoglia..."), page);
-                row->addWidget(SfogliaBackup);
+                auto *browse = new QPushButton(QStringLiteral("&Sfoglia..."), page);
+                row->addWidget(browse);
                 form->addRow(caption, row);
+                if (column == QLatin1String("ProceduraBackup"))
+                    SfogliaBackup = browse;
+                else
+                    SfogliaCatalogo.insert(column, browse);
             } else {
                 form->addRow(caption, control);
             }
@@ -681,10 +698,9 @@ void TConfigura::BuildSpecialControls()
 
     // Catalogo Prodotti: the three pictures.
     {
-        QWidget *page = Page(QStringLiteral("Catalogo Prodotti"));
         for (const char *column : {"T_PAGINA", "P_PAGINA", "NONDISPONIBILE"}) {
-            auto *browse = new QPushButton(QStringLiteral("&Sfoglia..."), page);
-            page->layout()->addWidget(browse);
+            QPushButton *browse = SfogliaCatalogo.value(QLatin1String(column));
+            if (browse == nullptr) continue;
             const QString name = QLatin1String(column);
             connect(browse, &QPushButton::clicked, this, [this, name] {
                 const QString file = FileChosen(PictureFilter);

@@ -60,6 +60,8 @@ public:
     QLineEdit *NuovaPassword = nullptr;   // "Nuova Password", write-only
     QPushButton *SpeedButton1 = nullptr;  // the caption-less button of "Installazione Moduli"
     QPushButton *SfogliaBackup = nullptr; // "&Sfoglia..." beside "Procedura Backup"
+    // "&Sfoglia..." beside each picture of "Catalogo Prodotti", by column.
+    QHash<QString, QPushButton *> SfogliaCatalogo;
     QSpinBox *SpinLarghezza = nullptr, *SpinAltezza = nullptr;
     QSpinBox *SpinDecimali = nullptr, *SpinDecimaliPrezzo = nullptr;
     QLineEdit *Valore = nullptr;         // ValoreTolleranza, "##0.00"

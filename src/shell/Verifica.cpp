@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -62,8 +63,18 @@ void TFVerifica::BuildUi()
     BitBtn3 = new QPushButton(QStringLiteral("&Dettagli"), this);
     BitBtn3->setEnabled(false);
     BitBtn2 = new QPushButton(QStringLiteral("&Esci"), this);
+    // What the procedure does, above the counts it gives.
+    auto *spiegazione = new QLabel(
+        QStringLiteral(
+            "Questa  procedura  consente  di  verificare  l'integrità degli archivi  e di  individuare  la "
+            "presenza di record privi di collegamenti validi e, quindi, eliminarli."),
+        this);
+    spiegazione->setWordWrap(true);
+    auto *anomalie = new QGroupBox(QStringLiteral(" Anomalie "), this);
+    anomalie->setLayout(rows);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(rows);
+    layout->addWidget(spiegazione);
+    layout->addWidget(anomalie);
     layout->addWidget(CheckBox1);
     layout->addLayout(ui::ButtonRow({BitBtn1, BitBtn3, BitBtn2}));
     ui::SetCancelButton(this, BitBtn2);

@@ -412,6 +412,64 @@ TEST_F(ConfigurazioneTest, TheBackupProgramIsChosenWithTheButtonBesideItsField)
               QStringLiteral("/usr/local/bin/copia-negozio"));
 }
 
+// The VAT suspension's sub-account is chosen among the sub-accounts of its ledger: the list opened
+// with the mouse keeps that narrowing while it is shown.
+TEST_F(ConfigurazioneTest, TheSuspendedVatSubAccountListHoldsOnlyItsLedger)
+{
+    Exec(QStringLiteral("DELETE FROM SOTTOCONTI"));
+    Exec(QStringLiteral("DELETE FROM MASTRI"));
+    Exec(QStringLiteral("INSERT INTO MASTRI (COD_MAS, DES_MAS) VALUES (4, 'Disponibilità liquide')"));
+    Exec(QStringLiteral("INSERT INTO MASTRI (COD_MAS, DES_MAS) VALUES (5, 'Erario c/Iva')"));
+    const char *const rows[][3] = {{"1", "4", "Cassa"},
+                                   {"2", "4", "Banca c/c"},
+                                   {"3", "5", "Iva c/vendite"},
+                                   {"4", "5", "Iva c/acquisti"}};
+    for (const auto &row : rows)
+        Exec(QStringLiteral("INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (?, ?, ?)"),
+             {QString::fromLatin1(row[0]).toInt(), QString::fromLatin1(row[1]).toInt(),
+              QString::fromUtf8(row[2])});
+    Setting(QStringLiteral("MASTROIVASOSPENSIONE"), 5);
+    TConfigura &form = Open();
+    ASSERT_TRUE(test::Activated(&form));
+    form.PageControl1->setCurrentWidget(
+        form.Pagina(QStringLiteral("Primanota"))->parentWidget()->parentWidget());
+    auto *iva = qobject_cast<QComboBox *>(form.Controllo(QStringLiteral("SottocontoIvaSospensione")));
+    ASSERT_NE(iva, nullptr);
+    QTest::mouseClick(iva, Qt::LeftButton);
+    QStringList shown;
+    for (int i = 0; i < iva->count(); ++i)
+        shown << iva->itemText(i);
+    iva->hidePopup();
+    EXPECT_EQ(shown.join(QStringLiteral(", ")).toStdString(), "Iva c/acquisti, Iva c/vendite");
+}
+
+// Each picture of the catalogue is chosen with the button on its own field's line, and the file
+// chosen goes into that field.
+TEST_F(ConfigurazioneTest, EachCataloguePictureHasItsButtonBesideItsField)
+{
+    TConfigura &form = Open();
+    QWidget *pagina = form.Pagina(QStringLiteral("Catalogo Prodotti"));
+    form.PageControl1->setCurrentWidget(pagina->parentWidget()->parentWidget());
+    QApplication::processEvents();
+    for (const char *colonna : {"T_PAGINA", "P_PAGINA", "NONDISPONIBILE"}) {
+        SCOPED_TRACE(colonna);
+        QWidget *campo = form.Controllo(QLatin1String(colonna));
+        QPushButton *pulsante = form.SfogliaCatalogo.value(QLatin1String(colonna));
+        ASSERT_NE(campo, nullptr);
+        ASSERT_NE(pulsante, nullptr);
+        const QRect riga(campo->mapTo(pagina, QPoint(0, 0)), campo->size());
+        const QRect sfoglia(pulsante->mapTo(pagina, QPoint(0, 0)), pulsante->size());
+        EXPECT_TRUE(sfoglia.top() < riga.bottom() && riga.top() < sfoglia.bottom());
+        EXPECT_GE(sfoglia.left(), riga.right());
+
+        const QString file = QStringLiteral("/tmp/catalogo/%1.jpg").arg(QLatin1String(colonna));
+        ui::DialogScript script;
+        script.Type(file);
+        QTest::mouseClick(pulsante, Qt::LeftButton);
+        EXPECT_EQ(m_dati->Puntatori->FieldByName(QLatin1String(colonna)).AsString(), file);
+    }
+}
+
 TEST_F(ConfigurazioneTest, RestoreRollsBackTheEditorTransaction)
 {
     Profile(QStringLiteral("Banco"), QStringLiteral("N"), QString());

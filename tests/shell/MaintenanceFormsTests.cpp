@@ -91,6 +91,24 @@ TEST_F(MaintenanceFormTest, CounterFormListsTheDocumentNumbersTakenAndNeverUsed)
               QStringLiteral("FATTURE serie A n. 101 preso il 05/03/2026 10:30"));
 }
 
+// The shown link check says what it does, and its rows stand in the " Anomalie " group.
+TEST_F(MaintenanceFormTest, LinkCheckFormExplainsItselfAboveItsAnomalies)
+{
+    TFVerifica form(nullptr);
+    form.show();
+    bool explained = false;
+    for (const QLabel *label : form.findChildren<QLabel *>())
+        explained = explained || (label->isVisible() &&
+                                  label->text().startsWith(QStringLiteral("Questa  procedura  consente")));
+    EXPECT_TRUE(explained);
+    const QGroupBox *anomalie = nullptr;
+    for (const QGroupBox *box : form.findChildren<QGroupBox *>())
+        if (box->title() == QStringLiteral(" Anomalie ")) anomalie = box;
+    ASSERT_NE(anomalie, nullptr);
+    EXPECT_TRUE(anomalie->isVisible());
+    EXPECT_TRUE(anomalie->isAncestorOf(form.Risultati.first()));
+}
+
 TEST_F(MaintenanceFormTest, LinkCheckRunsUnshownAndItsLostLinksPrint)
 {
     Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo) VALUES (1)"));
