@@ -5,6 +5,7 @@
 #include "platform/core/ValueText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
 
 #include <QSqlQuery>
 
@@ -197,6 +198,7 @@ void AggiornaListino::Prepara()
     m_calcoliAttivi = false;
     m_prezzoAffiliato = Money();
     m_prezzoAffiliatoPromo = Money();
+    m_prezziLetti.clear();
 
     const bool spese = app::SettingYes(QStringLiteral("CALCOLASPESE"));
     const double fattoreSpese = (100 + ingressi.percSpese.ToDouble()) / 100;
@@ -226,6 +228,8 @@ void AggiornaListino::Prepara()
                 periodo.next() && (periodo.value(0).isNull() || oggi <= periodo.value(0).toDate());
             if (!valido) continue;
         }
+        m_prezziLetti.insert(q[QStringLiteral("catalogo")].AsInteger(),
+                             {q[QStringLiteral("prezzoie")].Value(), q[QStringLiteral("prezzoic")].Value()});
         t.Append();
         t[QStringLiteral("Cod_Per")].SetAsInteger(p);
         for (const char *name : {"Id_For", "Note", "Cod_Art", "Catalogo", "Listino", "Provv", "UltVar",
@@ -485,6 +489,21 @@ void AggiornaListino::CalcFields(db::Dataset &ds)
         ds[QStringLiteral("Sconto")].SetAsInteger(int(std::nearbyint((promo - normale) / normale * 100)));
 }
 
+void AggiornaListino::ControllaPrezziLetti(db::Database &main, int catalogo) const
+{
+    const auto letti = m_prezziLetti.constFind(catalogo);
+    if (letti == m_prezziLetti.constEnd()) return;
+    // Read under lock, so that the row cannot change between the check and the write.
+    QSqlQuery ora = main.Run(
+        QStringLiteral("select prezzoie, prezzoic from listcli where catalogo=? with lock"), {catalogo});
+    if (!ora.next()) throw db::Error(db::DeletedByOther);
+    const auto uguale = [](const QVariant &prima, const QVariant &adesso) {
+        return prima.isNull() == adesso.isNull() && (prima.isNull() || prima.toDouble() == adesso.toDouble());
+    };
+    if (!uguale(letti->first, ora.value(0)) || !uguale(letti->second, ora.value(1)))
+        throw db::Error(db::ChangedByOther, db::ServerFault::Conflict);
+}
+
 void AggiornaListino::EseguiVariazione()
 {
     db::Database &main = *Dati->Database2;
@@ -505,6 +524,7 @@ void AggiornaListino::EseguiVariazione()
                 const QVariant proposto = t[QStringLiteral("Proposto")].AsFloat();
                 const QVariant proposto2 = t[QStringLiteral("Proposto2")].AsFloat();
                 const int codPer = t[QStringLiteral("Cod_Per")].AsInteger();
+                if (catalogo != 0) ControllaPrezziLetti(main, std::abs(catalogo));
                 if (catalogo < 0) {
                     main.ExecSQL(QStringLiteral("delete from listcli where catalogo=?"), {-catalogo});
                 } else if (catalogo > 0) {

@@ -3,10 +3,15 @@
 #include "platform/core/Money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVariant>
+
+#include <utility>
 
 namespace db {
+class Database;
 class Query;
 class Table;
 class Dataset;
@@ -94,6 +99,8 @@ private:
     void DopoProposto(double netto);
     void PassoAffiliato(double netto);
     void SolaLettura(bool on);
+    // Refuses the write of a price-list row whose prices are no longer those read.
+    void ControllaPrezziLetti(db::Database &main, int catalogo) const;
     // Proposto2 is read-only while the current row is tied to a supplier code.
     void ProteggiRiga();
     void CalcFields(db::Dataset &ds);
@@ -106,6 +113,9 @@ private:
     db::Query *m_query3 = nullptr;
     db::Table *m_table1 = nullptr;
     QString m_nota;
+    // The prices of each price-list row (by Catalogo) as the proposals read them: a row another
+    // workstation changed since is not written over.
+    QHash<int, std::pair<QVariant, QVariant>> m_prezziLetti;
     Money m_costoRiferimento;
     double m_costoNuovo = 0;
     Money m_prezzoAffiliato;

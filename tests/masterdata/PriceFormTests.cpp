@@ -457,6 +457,28 @@ TEST_F(PriceFormTest, UpdateFormTakesATypedPriceOnlyOnRowsNotTiedToASupplierCode
     EXPECT_EQ(prezzi(2), QStringLiteral("20.00 24.40"));
 }
 
+// Another workstation changed a price after the proposals were read: accepting them does not put
+// the old price back over the new one, and says the update failed.
+TEST_F(PriceFormTest, UpdateFormDoesNotOverwriteAPriceChangedSinceItWasRead)
+{
+    Exec(QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, DIVISA, PREZZOIE, PREZZOIC) "
+                        "VALUES (1, 1, '', 0, 'EUR', 20, 24.4)"));
+    auto *form = new TFAggiorna(nullptr);
+    form->Ingressi().codArt = 1;
+    form->Ingressi().aliquotaIva = 22;
+    form->Ingressi().ultimoCosto = Money::FromDouble(10);
+    form->Ingressi().valoreAcquisto = Money::FromDouble(10);
+    form->Ingressi().divisa = QStringLiteral("EUR");
+    form->FiltraArticolo();
+    form->Prepara();
+    ShowActive(form);
+    Exec(QStringLiteral("UPDATE LISTCLI SET PREZZOIE = 21, PREZZOIC = 25.62 WHERE LISTINO = 1"));
+    QTest::keyClick(form->DBGrid1, Qt::Key_F10); // "&Accetta"
+    EXPECT_FALSE(form->Accettato);
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT PREZZOIE FROM LISTCLI WHERE LISTINO = 1")).toDouble(), 21.0);
+}
+
 // Each group of choices starts with its own default: the kind of print, the order, the price list
 // and the code are chosen apart, and none unchecks another's.
 TEST_F(PriceFormTest, TheArticleSelectionStartsWithTheDefaultOfEveryGroup)
