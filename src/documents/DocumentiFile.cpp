@@ -32,9 +32,14 @@ QString ScegliFileDialogo(QWidget * /*owner*/, const QString &filtri, int *filtr
 {
     const QStringList parti = filtri.split(QLatin1Char('|'));
     QStringList qt;
-    for (int i = 0; i + 1 < parti.size(); i += 2)
-        qt << QStringLiteral("%1 (%2)").arg(
-            parti.at(i), QString(parti.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    for (int i = 0; i + 1 < parti.size(); i += 2) {
+        const QString modelli = QString(parti.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '));
+        // A name that already shows its patterns ("File Testo (*.txt)") is not given them twice.
+        const QString nome = parti.at(i);
+        qt << (nome.endsWith(QStringLiteral("(%1)").arg(modelli))
+                   ? nome
+                   : QStringLiteral("%1 (%2)").arg(nome, modelli));
+    }
     QString scelto;
     QString nome;
     if (!ui::OpenFileName(QString(), qt.join(QStringLiteral(";;")), nome, &scelto)) return QString();

@@ -639,13 +639,15 @@ void TFDocumenti::LetturaLibri(TRLibri &libri)
     CheckCalcolo->setChecked(false);
     DBGrid1->setEnabled(false);
     // The grid and the automatic totals come back also when the recall stops half-way; the lines
-    // appended so far stay.
+    // appended so far stay. The grid takes the keyboard back, which its disabling had handed on to
+    // the "Registra" button, as after the other readers of lines.
     struct Ripristino {
         TFDocumenti &form;
         ~Ripristino()
         {
             form.DBGrid1->setEnabled(true);
             form.CheckCalcolo->setChecked(true);
+            form.DBGrid1->setFocus();
         }
     } ripristino{*this};
     QList<int> elenco;

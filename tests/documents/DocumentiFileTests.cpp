@@ -128,3 +128,26 @@ TEST_F(DocumentiFileTest, AnUnreadableFileIsReportedAndTheLinesStay)
 }
 
 } // namespace
+
+// The file dialogs of the readers show each filter's patterns once: "File Testo (*.txt)", not
+// "File Testo (*.txt) (*.txt)"; a name without them gets them.
+TEST_F(DocumentiFileTest, TheReadersFileDialogsNameEachFilterOnce)
+{
+    struct Caso {
+        const char *comando;
+        QString filtri;
+    };
+    for (const Caso &c :
+         {Caso{"Recupera da File", QStringLiteral("File Testo (*.txt)")},
+          Caso{"File di Scambio", QStringLiteral("Documenti (*.doc)")},
+          Caso{"Documenti Elettronici",
+               QStringLiteral("Ordini EURITMO (*.*);;Ordini CO.CE.DI. (Fre*.*);;Altri Documenti (*.Doc)")}}) {
+        SCOPED_TRACE(c.comando);
+        ui::DialogScript script;
+        script.CancelInput();
+        Comando(c.comando);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Shown().front().text, c.filtri);
+    }
+    EXPECT_EQ(m_form->Righe()->RecordCount(), 0);
+}

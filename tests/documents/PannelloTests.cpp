@@ -567,8 +567,12 @@ TEST_F(PannelloFormTest, AdoptedBooksAreRecalledAndTheClassWrittenToTheCustomer)
     };
 
     TFDocumenti *form = Apri(m_main);
+    ASSERT_TRUE(test::Activated(form));
     Soggetto(*form, 10);
+    form->PageControl1->setCurrentWidget(form->TabDistinta);
+    form->DBGrid1->setFocus();
     leggi(*form);
+    EXPECT_TRUE(form->DBGrid1->hasFocus()) << "the lines keep the keyboard, not the Registra button";
     db::Table *mov = form->Righe();
     ASSERT_EQ(mov->RecordCount(), 1) << "the atlas has no supplier code";
     mov->First();
