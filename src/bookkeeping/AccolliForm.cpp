@@ -211,6 +211,8 @@ void TFAccolli::ChiudiLista()
 
 void TFAccolli::TrovaClick()
 {
+    // "&Trova" pressed by its key leaves the focus, and a code still being typed, in the field.
+    if (!Agente->Commit()) return;
     ChiudiLista();
     try {
         const QDate dal = printing::DataDelCampo(Dal->text());
@@ -285,6 +287,8 @@ ParametriFinanziamento TFAccolli::Parametri()
 
 void TFAccolli::Button3Click()
 {
+    // The same for the financing party typed just before "&Registra".
+    if (!Intestazione->Commit()) return;
     RichiestaFinanziamento r;
     try {
         ScriviRiga();

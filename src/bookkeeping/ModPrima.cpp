@@ -38,6 +38,13 @@ void TFModPrima::BuildUi()
 
     DBEdit1 = new ui::DBEdit(Modelli->ModPrima, QStringLiteral("Des_Schema"), this);
     DBEdit1->setMaxLength(30);
+    // Typing the name of the template shown (a new one after "&Importa" included) edits it.
+    DBEdit1->SetStartEdit([this] {
+        db::Table &modelli = *Modelli->ModPrima;
+        if (!modelli.Active() || modelli.IsEmpty()) return false;
+        if (modelli.State() == db::DataSetState::Browse) modelli.Edit();
+        return true;
+    });
     DBNavigator1 = new ui::DBNavigator(
         Modelli->ModPrima,
         ui::NavButton::First | ui::NavButton::Prior | ui::NavButton::Next | ui::NavButton::Last |

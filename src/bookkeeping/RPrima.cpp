@@ -101,6 +101,13 @@ TRPrima::~TRPrima()
 
 void TRPrima::showEvent(QShowEvent *event)
 {
+    // Only the first showing sets the search up: the window shows again when it comes back from
+    // being minimised for a print, and keeps what the user searched and found.
+    if (m_mostrato) {
+        QDialog::showEvent(event);
+        return;
+    }
+    m_mostrato = true;
     ComboBox1->setCurrentIndex(int(CampoRicerca::Protocollo));
     ComboBox3->setCurrentIndex(int(CampoRicerca::DataRegistrazione));
     ComboBox2->setCurrentIndex(int(CondizioneRicerca::Uguale));

@@ -53,6 +53,7 @@ private:
     void Compatta(bool compatta);
 
     std::unique_ptr<bookkeeping::NomiConti> m_nomi;
+    bool m_mostrato = false; // the search was set up when the window first showed
 };
 
 // The open search window, read by its report.

@@ -268,8 +268,10 @@ std::vector<ReportCommand> BuildTable()
             SubAccounts(d, text(" Sottoconto Disponibilità "), QStringLiteral("Conto_Disp"));
             d.GroupBox6->setTitle(QStringLiteral(" Movimenti del Mastro "));
             d.GroupBox6->show();
-            d.DBLookupComboBox3->SetList(Dati->Mastri, QStringLiteral("Cod_Mas"), QStringLiteral("Des_Mas"));
+            // The box held the company currency: no group is chosen before it lists the groups,
+            // whose codes are numbers.
             d.DBLookupComboBox3->SetKeyValue(0);
+            d.DBLookupComboBox3->SetList(Dati->Mastri, QStringLiteral("Cod_Mas"), QStringLiteral("Des_Mas"));
         }));
     {
         // The export follows a confirmed dialog only: after a cancel nothing is printed, and
@@ -353,8 +355,9 @@ std::vector<ReportCommand> BuildTable()
         d.Table1->Open();
         d.GroupBox6->setTitle(QStringLiteral(" Reparto "));
         d.GroupBox6->show();
-        d.DBLookupComboBox3->SetList(Dati->Reparti, QStringLiteral("Cod_Rep"), QStringLiteral("Des_Rep"));
+        // As for the availability register: the box held the company currency.
         d.DBLookupComboBox3->SetKeyValue(0);
+        d.DBLookupComboBox3->SetList(Dati->Reparti, QStringLiteral("Cod_Rep"), QStringLiteral("Des_Rep"));
         TDati::RefreshQuery(Dati->Agenti);
         d.GroupBox2->setTitle(QStringLiteral(" Agente "));
         d.DBLookupComboBox1->SetList(Dati->Agenti, QStringLiteral("Cod_Cli"), QStringLiteral("Nominativo"));

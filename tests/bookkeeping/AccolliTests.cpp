@@ -308,5 +308,31 @@ TEST_F(AccolliTest, EndOfMonthShopOpensTheWindowWithoutAnError)
     delete form.data();
 }
 
+// "&Trova" and "&Registra" pressed by their keys (Qt clicks them and leaves the focus in the field
+// where a code is still being typed) read the agent and the financing party typed. Before, the
+// search listed nothing and the registration said "Indicare il soggetto del finanziamento.".
+TEST_F(AccolliTest, CodesTypedThenTheButtonsByTheirKeysAreRead)
+{
+    ui::DialogScript script;
+    QPointer<TFAccolli> form = new TFAccolli(nullptr);
+    form->show();
+    form->Dal->setText(QStringLiteral("01/02/2026"));
+    form->Al->setText(QStringLiteral("28/02/2026"));
+    form->Agente->CodeEdit()->setFocus();
+    QTest::keyClicks(form->Agente->CodeEdit(), QStringLiteral("30"));
+    form->Trova->click();
+    ASSERT_TRUE(form->Documenti->Active());
+    ASSERT_EQ(form->Documenti->RecordCount(), 3);
+    form->DBGrid1->selectionModel()->select(form->DBGrid1->model()->index(0, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    form->Intestazione->CodeEdit()->setFocus();
+    QTest::keyClicks(form->Intestazione->CodeEdit(), QStringLiteral("11"));
+    form->Registra->click();
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Registrazione completata con successo.")});
+    EXPECT_EQ(Committed(QStringLiteral("SELECT CODICE FROM FATTURE WHERE TIPODOC = 'Finanziamento'")).toInt(),
+              11);
+    delete form.data();
+}
+
 } // namespace
 } // namespace test

@@ -7,6 +7,11 @@
 #include "bookkeeping/PrimanotaForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
+#include "support/ActiveWindow.h"
+
+#include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +123,35 @@ TEST_F(ModPrimaTest, ApplyFromTheJournalWindowClosesAndShowsTheLines)
     modelli.ApplicaModello();
     EXPECT_EQ(modelli.result(), QDialog::Accepted);
     EXPECT_EQ(test::Linee(*journal->Movimento).size(), 3);
+}
+
+// "&Importa" and then the template's name typed in the shown window: the name is what is stored
+// (before, the typed name was dropped and the template stayed "Nuovo modello"); an existing
+// template is renamed the same way.
+TEST_F(ModPrimaTest, TheNameTypedAfterImportIsStored)
+{
+    auto *journal = new TFPrimanota(nullptr);
+    test::Riga(*journal->Movimento, QStringLiteral("D"), 120, 6, 601, QStringLiteral("Vendita"));
+    test::Riga(*journal->Movimento, QStringLiteral("A"), 120, 3, 301, QStringLiteral("Vendita"));
+    {
+        TFModPrima modelli(journal);
+        modelli.show();
+        ASSERT_TRUE(test::Activated(&modelli));
+        modelli.ImportaMovimento();
+        ASSERT_EQ(QApplication::focusWidget(), modelli.DBEdit1);
+        for (const char *nome : {"Vendita 22", "Vendita al banco"}) {
+            modelli.DBEdit1->setFocus();
+            QTest::keyClick(modelli.DBEdit1, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(modelli.DBEdit1, QString::fromUtf8(nome));
+            QTest::keyClick(modelli.DBEdit1, Qt::Key_Tab);
+            EXPECT_EQ(Count(QStringLiteral("MODPRIMA"), QStringLiteral("DES_SCHEMA = ?"),
+                            {QString::fromUtf8(nome)}),
+                      1)
+                << nome;
+        }
+    }
+    EXPECT_EQ(Count(QStringLiteral("MODPRIMA")), 1);
+    delete journal;
 }
 
 } // namespace

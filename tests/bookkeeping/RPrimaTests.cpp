@@ -13,10 +13,13 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QShowEvent>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +166,14 @@ TEST_F(RPrimaTest, WindowRefusesABadValueAndHandsTheChoiceToTheJournal)
     for (const char *expected : {"Estratto Movimenti Primanota", "Prot.", "01/02/2007", "Crediti v/clienti",
                                  "Bianchi Mario", "Merci c/vendite", "L'incasso", "12,50"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+
+    // Back from a print (the window manager maps the minimised window again and it shows again):
+    // the choices and the rows found stay.
+    QShowEvent again;
+    QApplication::sendEvent(&ricerca, &again);
+    EXPECT_FALSE(ricerca.DBGrid1->isHidden());
+    EXPECT_EQ(ricerca.ComboBox1->currentIndex(), int(CampoRicerca::Importo));
+    EXPECT_EQ(ricerca.Query1->RecordCount(), 2);
 
     ricerca.Scegli();
     EXPECT_EQ(journal->Movimento->MovimentoCorrente, 100);

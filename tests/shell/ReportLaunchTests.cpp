@@ -521,6 +521,33 @@ TEST_F(ReportLaunchTest, TheSubjectIsTypedOrChosenFromTheListInTheShownDialog)
 }
 
 // Cancelling the dialog prints nothing and leaves the window as it was.
+// The availability register and the agents' sales point the currency box at the ledger groups or
+// the departments: a company whose currency is "EUR" (every new one) opens them and prints, with
+// no group chosen. Before, the currency code was read as a code of those lists: "'EUR' non è un
+// numero intero valido", and no dialog.
+TEST_F(ReportLaunchTest, ReportsThatRepointTheCurrencyBoxOpenWithTheCompanyCurrencySet)
+{
+    SetSetting("Divisa", QStringLiteral("EUR"));
+    for (const auto &[command, code] :
+         {std::pair{Command::RegistroDisponibilita, 29}, {Command::VenditeAgenti, 136}}) {
+        SCOPED_TRACE(code);
+        m_received.clear();
+        ui::DialogScript script;
+        ui::ModalDriver driver;
+        driver.Expect<TFImposta>([](TFImposta &d) {
+            EXPECT_EQ(d.DBLookupComboBox3->KeyValue().toInt(), 0);
+            d.Button1->click();
+        });
+        ExpectManager(driver, true);
+        shell::LaunchReport(&m_owner, Find(command), Today);
+        EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(driver.Pending(), 0);
+        ASSERT_FALSE(m_received.empty());
+        EXPECT_EQ(m_received.front().code, code);
+        ExpectRestored();
+    }
+}
+
 TEST_F(ReportLaunchTest, CancelPrintsNothing)
 {
     for (const shell::ReportCommand &command : shell::ReportCommands()) {
