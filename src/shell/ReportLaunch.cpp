@@ -353,6 +353,9 @@ std::vector<ReportCommand> BuildTable()
         d.Table1->Open();
         d.GroupBox6->setTitle(QStringLiteral(" Reparto "));
         d.GroupBox6->show();
+        // The box holds the company currency's key: it is cleared before the departments, whose
+        // keys are numbers, become its list.
+        d.DBLookupComboBox3->SetKeyValue(0);
         d.DBLookupComboBox3->SetList(Dati->Reparti, QStringLiteral("Cod_Rep"), QStringLiteral("Des_Rep"));
         d.DBLookupComboBox3->SetKeyValue(0);
         TDati::RefreshQuery(Dati->Agenti);

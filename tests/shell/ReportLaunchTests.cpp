@@ -521,6 +521,23 @@ TEST_F(ReportLaunchTest, TheSubjectIsTypedOrChosenFromTheListInTheShownDialog)
 }
 
 // Cancelling the dialog prints nothing and leaves the window as it was.
+// A company has its currency: the dialog's box holds that key before the agents' sales list
+// the departments in it, and the report still opens.
+TEST_F(ReportLaunchTest, AgentSalesOpenWithTheCompanyCurrencySet)
+{
+    SetSetting("Divisa", QStringLiteral("EUR"));
+    Exec(QStringLiteral("INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP) VALUES (1, '1', 'Generico')"));
+    m_dati->Reparti->Refresh();
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<TFImposta>([](TFImposta &d) { d.Button1->click(); });
+    ExpectManager(driver, true);
+    shell::LaunchReport(&m_owner, Find(Command::VenditeAgenti), Today);
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(u'|').toStdString();
+    EXPECT_EQ(driver.Pending(), 0);
+    ExpectRestored();
+}
+
 TEST_F(ReportLaunchTest, CancelPrintsNothing)
 {
     for (const shell::ReportCommand &command : shell::ReportCommands()) {
