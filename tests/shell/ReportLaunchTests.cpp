@@ -520,7 +520,6 @@ TEST_F(ReportLaunchTest, TheSubjectIsTypedOrChosenFromTheListInTheShownDialog)
     ExpectRestored();
 }
 
-// Cancelling the dialog prints nothing and leaves the window as it was.
 // The availability register and the agents' sales point the currency box at the ledger groups or
 // the departments: a company whose currency is "EUR" (every new one) opens them and prints, with
 // no group chosen. Before, the currency code was read as a code of those lists: "'EUR' non è un
@@ -548,6 +547,7 @@ TEST_F(ReportLaunchTest, ReportsThatRepointTheCurrencyBoxOpenWithTheCompanyCurre
     }
 }
 
+// Cancelling the dialog prints nothing and leaves the window as it was.
 TEST_F(ReportLaunchTest, CancelPrintsNothing)
 {
     for (const shell::ReportCommand &command : shell::ReportCommands()) {
