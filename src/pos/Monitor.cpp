@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,6 +72,7 @@ void TFMonitor::BuildUi()
     EditOperatore = new QLineEdit(this);
     EditOperatore->setMaxLength(5);
     LabelOperatore->setBuddy(EditOperatore);
+    EditOperatore->installEventFilter(this);
     operatore->addWidget(LabelOperatore);
     operatore->addWidget(EditOperatore);
     operatore->addStretch();
@@ -217,6 +219,10 @@ bool TFMonitor::eventFilter(QObject *watched, QEvent *event)
             const std::optional<double> valore = ParseFloat(campo->text());
             if (valore) campo->setText(FormatFloat(kMascheraModifica, *valore));
         }
+        // Entered by the keyboard or sent back after a refusal, a field's text is selected, so
+        // that the amount or code typed next replaces it; a click places the cursor as usual.
+        auto *campo = qobject_cast<QLineEdit *>(watched);
+        if (campo && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason) campo->selectAll();
     }
     if (watched == Pannello && event->type() == QEvent::MouseMove) {
         for (QLabel *didascalia : Didascalie)

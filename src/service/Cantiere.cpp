@@ -27,7 +27,14 @@ Modello LeggiModello(db::Database &main)
     QSqlQuery q = main.Run(QStringLiteral("SELECT PUNTATORE, SERIE, CAUSALE, TIPO, REGISTRADIFFERITA, "
                                           "REGISTRAMAGAZZINO FROM MODELLI WHERE CODICE = ?"),
                            {m.codice});
-    if (!q.next()) throw db::Error(kErroreRegistrazione);
+    // The clerk is told what to set: a new company has no job-site model yet.
+    if (!q.next())
+        throw db::Error(
+            kErroreRegistrazione + QLatin1Char('\n') +
+            (m.codice.isEmpty()
+                 ? QStringLiteral("Il modello dei rapporti di cantiere non è impostato "
+                                  "(Configurazione, Gestione Risorse, Impostazioni Cantieri).")
+                 : QStringLiteral("Il modello dei rapporti di cantiere \"%1\" non esiste.").arg(m.codice)));
     m.puntatore = q.value(0).toString();
     m.serie = q.value(1).toString().trimmed();
     m.causale = q.value(2).toString();

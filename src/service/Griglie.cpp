@@ -191,6 +191,8 @@ public:
             auto &cella = QuickRep1.Get<rep::DataField>(QStringLiteral("Val%1").arg(d));
             m_celle[d - 1] = &cella;
             cella.SetFrame(Cornice(false));
+            // A rate code has three letters: in the body font the day's cell shows only two.
+            cella.GetFont().size = 7;
         }
         // A day with a memo has a red frame; the next line starts grey again.
         QuickRep1.Detail()->BeforePrint = [this](rep::PrintContext &) {

@@ -268,7 +268,7 @@ TRepSch::TRepSch(QObject *owner, const TFSchede &form)
     condizioni.GetFont().size = 6;
 
     // The counterfoil repeats the card at the bottom of the page.
-    rep::Band &piede = QuickRep1.AddBand(rep::BandKind::PageFooter, 7 * kRiga);
+    rep::Band &piede = QuickRep1.AddBand(rep::BandKind::PageFooter, 9 * kRiga);
     piede.Add<rep::Label>(QStringLiteral("PNumeroScheda"), 0, 0, 30, kRiga, QStringLiteral("Numero Scheda"));
     piede.Add<rep::DataField>(QStringLiteral("PNumero"), 30, 0, 15, kRiga, QStringLiteral("NUMERO"));
     piede.Add<rep::DataField>(QStringLiteral("PAnno"), 46, 0, 14, kRiga, QStringLiteral("ANNO"));
@@ -280,8 +280,11 @@ TRepSch::TRepSch(QObject *owner, const TFSchede &form)
     Voce(piede, 100, 3 * kRiga, QStringLiteral("RIVENDITORE"), QStringLiteral("RIVENDITORE"), 50);
     Voce(piede, 0, 4 * kRiga, QStringLiteral("BOLLA NR."), QStringLiteral("NUM_DOC"));
     Voce(piede, 100, 4 * kRiga, QStringLiteral("GARANZIA NUMERO"), QStringLiteral("GARANZIA"), 50);
-    Voce(piede, 0, 5 * kRiga, QStringLiteral("NOTE"), QStringLiteral("NOTE"), 150);
-    piede.Add<rep::DataField>(QStringLiteral("PDifDich"), 0, 6 * kRiga, 190, kRiga,
+    Voce(piede, 0, 5 * kRiga, QStringLiteral("DATA INIZIO GARANZIA"), QStringLiteral("ACQUISTO"));
+    Voce(piede, 0, 6 * kRiga, QStringLiteral("NOTE"), QStringLiteral("NOTE"), 150);
+    piede.Add<rep::Label>(QStringLiteral("PDifetto"), 0, 7 * kRiga, 80, kRiga,
+                          QStringLiteral("Difetto segnalato dal cliente"));
+    piede.Add<rep::DataField>(QStringLiteral("PDifDich"), 0, 8 * kRiga, 190, kRiga,
                               QStringLiteral("DIF_DICH"));
 }
 

@@ -13,6 +13,7 @@
 #include "pos/Programmi.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +120,39 @@ TEST_F(MonitorTest, TheClerkSplitsThePaymentAndAnUnbalancedSplitStaysOpen)
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_EQ(Split(), (QVariantList{30.0, 20.0, 0.0, 0.0, 0.0, 0.0, 0.0, 2.0}));
     EXPECT_EQ(Count(QStringLiteral("PRIMANOTA")), 1); // no credit, no booking
+}
+
+TEST_F(MonitorTest, AfterARefusalTheClerkTypesOverTheRefusedValue)
+{
+    Setting(QStringLiteral("Operatore"), QStringLiteral("S"));
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<TFMonitor>([&](TFMonitor &f) {
+        ASSERT_TRUE(test::BecameActive(&f));
+        const auto scrivi = [](const char *testo) {
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(testo));
+        };
+        // The operator field has the focus; "0" is no operator.
+        scrivi("0");
+        QTest::mouseClick(f.ButtonContinua, Qt::LeftButton);
+        EXPECT_EQ(script.Last().text, QStringLiteral("Codice operatore non valido!"));
+        ASSERT_EQ(QApplication::focusWidget(), f.EditOperatore);
+        scrivi("7");
+        EXPECT_EQ(f.EditOperatore->text(), QStringLiteral("7"));
+        Scrivi(f.Importi[pos::Contanti], QStringLiteral("30"));
+        QTest::keyClick(f.Importi[pos::Contanti], Qt::Key_Tab);
+        Scrivi(f.Importi[pos::Assegni], QStringLiteral("10"));
+        QTest::mouseClick(f.ButtonContinua, Qt::LeftButton);
+        EXPECT_EQ(script.Last().text, QStringLiteral("Importi non bilanciati!"));
+        ASSERT_EQ(QApplication::focusWidget(), f.Importi[pos::Contanti]);
+        scrivi("40");
+        EXPECT_EQ(f.Importi[pos::Contanti]->text(), QStringLiteral("40"));
+        QTest::keyClick(f.Importi[pos::Contanti], Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_TRUE(app::Cassa::Pagamento(nullptr, Dati(50)).confermato);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(Split(), (QVariantList{40.0, 10.0, 0.0, 0.0, 0.0, 0.0, 0.0, 2.0}));
 }
 
 TEST_F(MonitorTest, CreditBooksThePaidPartAndAnnullaStoresItWithoutConfirming)

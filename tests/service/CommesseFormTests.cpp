@@ -256,7 +256,10 @@ TEST_F(CommesseFormTest, FormsOfTheMainWindowHaveCopiesOfTheirOwnAndNeedTheModel
     EXPECT_EQ(secondo->Serieprima, 0);
     QTest::mouseClick(secondo->BtnRegistra, Qt::LeftButton);
     ASSERT_EQ(script.Texts().size(), 1);
-    EXPECT_TRUE(script.Texts().at(0).startsWith(service::kErroreRegistrazione));
+    EXPECT_EQ(script.Texts().at(0),
+              service::kErroreRegistrazione +
+                  QStringLiteral("\nIl modello dei rapporti di cantiere non è impostato (Configurazione, "
+                                 "Gestione Risorse, Impostazioni Cantieri)."));
     EXPECT_EQ(secondo->Serieprima, 0);
     EXPECT_FALSE(secondo->BtnStampa->isEnabled());
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);

@@ -426,6 +426,9 @@ TEST_F(FSchedeTest, EachCardFormPrintsItsOwnReceipt)
     for (const char *atteso : {"Numero Scheda", "42", "Bianchi Mario", "TV100", "Non si accende",
                                "AVVERTENZE", "CLAUSOLE CONTRATTUALI"})
         EXPECT_TRUE(prima.contains(QString::fromUtf8(atteso))) << atteso << "\n" << prima.toStdString();
+    // The counterfoil at the foot of the page repeats them under their captions.
+    for (const char *didascalia : {"DATA INIZIO GARANZIA", "Difetto segnalato dal cliente"})
+        EXPECT_EQ(prima.count(QString::fromUtf8(didascalia)), 2) << didascalia << "\n" << prima.toStdString();
     const QString seconda = Ricevuta(nuova);
     EXPECT_FALSE(seconda.contains(QStringLiteral("Bianchi Mario"))) << seconda.toStdString();
     EXPECT_TRUE(seconda.contains(QStringLiteral("43"))) << seconda.toStdString();

@@ -349,6 +349,9 @@ TEST_F(StaffFormsTest, MonthlyGridPrintsTheMonthWithRedFramesOnMemoDays)
                 qGreen(pagine.styles.at(op.style).color) == 0)
                 ++rosse;
         stampato = rep::PageText(pagine.pages.at(0));
+        // What reaches the paper: the day's cell holds the whole rate code.
+        const QString pdf = TestoStampato(pagine);
+        EXPECT_TRUE(pdf.contains(QStringLiteral(" GIO"))) << pdf.toStdString();
         dialog.reject();
     });
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
