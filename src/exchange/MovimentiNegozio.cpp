@@ -100,8 +100,24 @@ QString InviaMovimenti(db::Database &main, const OpzioniMovimenti &o)
         while (q.next())
             righe << q.record();
     }
-    QByteArray contenuto;
+    if (o.avanzamento) o.avanzamento(0, int(righe.size()));
+    // The registrations are marked before their lines are written, each only while it is still
+    // unsent: another workstation may have sent it since it was read, and its lines must not
+    // leave twice. A registration that workstation is sending right now holds its row, and the
+    // update then fails the whole file.
     QSet<qlonglong> protocolli;
+    for (const QSqlRecord &r : righe)
+        protocolli.insert(r.value(22).toLongLong());
+    for (qlonglong protocollo : QSet<qlonglong>(protocolli)) {
+        const int marcate = main.ExecSQL(
+            o.riproponi ? QStringLiteral("update registro set datatx = ? where protocollo = ?")
+                        : QStringLiteral("update registro set datatx = ? where protocollo = ? and "
+                                         "datatx is null"),
+            {QDateTime(o.oggi, QTime(0, 0)), protocollo});
+        if (marcate == 0) protocolli.remove(protocollo);
+    }
+    righe.removeIf([&](const QSqlRecord &r) { return !protocolli.contains(r.value(22).toLongLong()); });
+    QByteArray contenuto;
     for (int i = 0; i < righe.size(); ++i) {
         const QSqlRecord &r = righe.at(i);
         const bool articolo = r.value(1).toInt() > 0;
@@ -157,12 +173,8 @@ QString InviaMovimenti(db::Database &main, const OpzioniMovimenti &o)
                     .arg(r.value(8).toLongLong())
                     .arg(Data(r.value(9)).replace(QLatin1Char('-'), QLatin1Char('/'))));
         contenuto += rec.Bytes() + "\r\n";
-        protocolli.insert(r.value(22).toLongLong());
         if (o.avanzamento) o.avanzamento(i + 1, int(righe.size()));
     }
-    for (qlonglong protocollo : protocolli)
-        main.ExecSQL(QStringLiteral("update registro set datatx = ? where protocollo = ?"),
-                     {QDateTime(o.oggi, QTime(0, 0)), protocollo});
     io::WriteFilesTogether({{percorso, contenuto}});
     try {
         transazione.Commit();

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -299,8 +300,10 @@ void TFInternet::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (m_mostrata) return;
     m_mostrata = true;
+    // Processed once the window is up: run from inside the show, its message boxes left the
+    // window at a size that cut every field.
     if (app::SettingYes(QStringLiteral("HostImporta")))
-        Button2Click();
+        QMetaObject::invokeMethod(this, &TFInternet::Button2Click, Qt::QueuedConnection);
     else
         Ordini->setFocus();
 }

@@ -6,6 +6,7 @@
 #include "app/Session.h"
 #include "datamodel/SchemaScripts.h"
 #include "exchange/Exchange.h"
+#include "exchange/MovimentiNegozio.h"
 #include "exchange/Tavosel.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -23,6 +24,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -161,6 +163,50 @@ TEST_F(MovimentiNegozioTest, TheUnsentMovementsLeaveInTheirRecordsAndTheirRegist
     QTest::keyClicks(form->MaskEdit1, QStringLiteral("05032024"));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     EXPECT_EQ(Leggi(QStringLiteral("MVAB____.236")), Registrazione1());
+}
+
+// Two workstations of the shop send at once: the second one read the unsent lines before the
+// first marked them. Each registration must leave in one file only, or the head office
+// registers its sales twice.
+TEST_F(MovimentiNegozioTest, TwoWorkstationsSendingAtOnceSendEachRegistrationOnce)
+{
+    std::unique_ptr<TFTavosel> form = Apri(app::Command::InvioMovimenti);
+    exchange::OpzioniMovimenti altra;
+    altra.cartella = m_upload.path() + QLatin1Char('/');
+    altra.codiceAffiliato = QStringLiteral("AB");
+    altra.numero = 1300;
+    QString erroreAltra;
+    bool inviato = false;
+    // The other workstation sends while this one is writing its file (the form lets events
+    // through while it shows its progress).
+    QTimer altraPostazione;
+    altraPostazione.setInterval(0);
+    QObject::connect(&altraPostazione, &QTimer::timeout, [&] {
+        if (inviato || !form->Label1->text().startsWith(QLatin1String("Preparazione"))) return;
+        inviato = true;
+        altraPostazione.stop();
+        try {
+            exchange::InviaMovimenti(*m_company.system, altra);
+        } catch (const std::exception &e) {
+            erroreAltra = QString::fromUtf8(e.what());
+        }
+    });
+    altraPostazione.start();
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ASSERT_TRUE(inviato);
+    const QByteArray questa = Leggi(QStringLiteral("MVAB____.234"));
+    const QByteArray quella = Leggi(QStringLiteral("MVAB____.300"));
+    QByteArray inviate;
+    for (const QByteArray &file : {questa, quella})
+        if (file != "<nessun file>") inviate += file;
+    EXPECT_EQ(inviate.count("\r\n"), 3)
+        << "this workstation:\n"
+        << questa.toStdString() << "\nthe other one (" << erroreAltra.toStdString() << "):\n"
+        << quella.toStdString();
+    EXPECT_TRUE(inviate == Registrazione1() + Registrazione2() ||
+                inviate == Registrazione2() + Registrazione1());
+    EXPECT_EQ(Marcate(), (QStringList{"1", "2"}));
 }
 
 TEST_F(MovimentiNegozioTest, AValueTooWideRefusesTheFileAndMarksNothing)

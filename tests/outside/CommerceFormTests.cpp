@@ -17,6 +17,7 @@
 #include "support/DataModule.h"
 #include "support/TestDatabases.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -24,7 +25,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -213,12 +216,31 @@ TEST_F(CommerceFormTest, ProcessingOnOpeningNamesTheOrdersItCouldNotRegister)
     ui::DialogScript script;
     ui::ModalDriver driver;
     driver.Expect<TFInternet>([&](TFInternet &form) {
+        QCoreApplication::processEvents();
         EXPECT_FALSE(form.Button2->isEnabled()) << "processed as it opened";
         QTest::mouseClick(form.Button1, Qt::LeftButton);
     });
+    // The processing starts once the window is on screen: started while it was being shown, its
+    // message boxes left it at a size that cut every field.
+    struct SuSchermo : QObject {
+        std::optional<bool> mostrata;
+        bool eventFilter(QObject *oggetto, QEvent *evento) override
+        {
+            auto *form = qobject_cast<TFInternet *>(oggetto);
+            if (form != nullptr && evento->type() == QEvent::Show)
+                connect(form->ProgressBar1, &QProgressBar::valueChanged, this, [this, form] {
+                    if (!mostrata)
+                        mostrata = form->windowHandle() != nullptr && form->windowHandle()->isVisible();
+                });
+            return false;
+        }
+    } suSchermo;
+    qApp->installEventFilter(&suSchermo);
     auto *commercio = new TFCommerce;
     commercio->show();
     ASSERT_TRUE(commercio->LeggiFile(m_ordini));
+    qApp->removeEventFilter(&suSchermo);
+    EXPECT_EQ(suSchermo.mostrata, std::optional<bool>(true));
     EXPECT_EQ(script.Texts(), QStringList({QStringLiteral(
                                   "Operazione terminata correttamente.\nOrdini non registrati per errore: "
                                   "1.\nOrdine web 73: il campo Qtaord dell'articolo 1 (\"1,5\") non è "
