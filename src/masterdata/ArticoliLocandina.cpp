@@ -10,6 +10,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace masterdata {
 
 namespace {
@@ -29,14 +31,16 @@ QColor ColoreLogo()
 void LeggiFormato(const QString &tipo, Locandina &l)
 {
     QSqlQuery riga = Dati->Database2->Run(
-        QStringLiteral("SELECT LARGHEZZAPAGINA, ALTEZZAPAGINA, MARGINEALTO, MARGINEBASSO, MARGINESINISTRO, "
-                       "MARGINEDESTRO, ALTEZZAETICHETTE FROM FORMATI WHERE TIPO = ?"),
+        QStringLiteral(
+            "SELECT LARGHEZZAPAGINA, ALTEZZAPAGINA, MARGINEALTO, MARGINEBASSO, MARGINESINISTRO, "
+            "MARGINEDESTRO, ALTEZZAETICHETTE, SPAZIOCOLONNE, NUMEROCOLONNE FROM FORMATI WHERE TIPO = ?"),
         {tipo});
     if (!riga.next()) return;
-    double *const valori[] = {&l.larghezzaPagina, &l.altezzaPagina, &l.margineAlto,     &l.margineBasso,
-                              &l.margineSinistro, &l.margineDestro, &l.altezzaEtichette};
-    for (int i = 0; i < 7; ++i)
+    double *const valori[] = {&l.larghezzaPagina, &l.altezzaPagina, &l.margineAlto,      &l.margineBasso,
+                              &l.margineSinistro, &l.margineDestro, &l.altezzaEtichette, &l.spazioColonne};
+    for (int i = 0; i < 8; ++i)
         if (!riga.value(i).isNull() && riga.value(i).toDouble() > 0) *valori[i] = riga.value(i).toDouble();
+    if (riga.value(8).toInt() > 1) l.numeroColonne = riga.value(8).toInt();
 }
 
 TRepInf2::TRepInf2(QObject *owner, const Locandina &l)
@@ -47,8 +51,11 @@ TRepInf2::TRepInf2(QObject *owner, const Locandina &l)
     report.Description() = QStringList{QStringLiteral("Stampa Locandine Informazioni"), QString()};
     report.Page().SetSize(l.larghezzaPagina, l.altezzaPagina);
     report.Page().SetMargins(l.margineSinistro, l.margineAlto, l.margineDestro, l.margineBasso);
-    const double larghezza = report.Page().BodyWidth();
+    const int colonne = std::max(1, l.numeroColonne);
+    const double larghezza = (report.Page().BodyWidth() - l.spazioColonne * (colonne - 1)) / colonne;
     const double altezza = l.altezzaEtichette;
+    // The price stands 95 mm above the band's bottom; in a column it would run into the titles.
+    const double sottoPrezzo = l.mostraPrezzo ? altezza - 95 + 12 + 2 : 0;
     rep::Band &band = report.SetDetail(m_rows.get(), altezza);
 
     auto &cornice =
@@ -64,7 +71,7 @@ TRepInf2::TRepInf2(QObject *owner, const Locandina &l)
     auto &logo = band.Add<rep::Image>(QStringLiteral("Logo"), (larghezza - logoLarghezza) / 2, 14,
                                       logoLarghezza, logoAltezza, app::Setting(QStringLiteral("Logo")));
     logo.SetCenter(true);
-    double y = 14 + logoAltezza + 6;
+    double y = std::max(14 + logoAltezza + 6, sottoPrezzo);
     auto &titolo =
         band.Add<rep::Label>(QStringLiteral("Titolo"), 0, y, larghezza, 10, QStringLiteral("SCHEDA TECNICA"));
     titolo.SetAlignment(rep::Align::Center);

@@ -12,12 +12,16 @@ struct Locandina {
     double larghezzaPagina = 210, altezzaPagina = 297;
     double margineAlto = 10, margineBasso = 10, margineSinistro = 10, margineDestro = 10;
     double altezzaEtichette = 277;
+    // The poster takes one column of the format's page.
+    int numeroColonne = 1;
+    double spazioColonne = 0;
     QString marca, idArt, descrizione, note;
     double prezzo = 0;
     bool mostraPrezzo = true;
 };
 
-// Reads the poster format `tipo` of FORMATI into `locandina` (its page, margins and label height).
+// Reads the poster format `tipo` of FORMATI into `locandina` (its page, margins, label height
+// and columns).
 void LeggiFormato(const QString &tipo, Locandina &locandina);
 
 // "Stampa Locandine Informazioni": one poster of an article over the settings record's one row:

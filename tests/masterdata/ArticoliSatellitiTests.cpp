@@ -29,6 +29,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "support/ActiveWindow.h"
+#include "support/LayoutCheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +45,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -517,6 +520,30 @@ TEST_F(ArticoliSatellitiTest, PosterShowsBrandNotesAndThePriceWhenAsked)
         EXPECT_TRUE(text.contains(QStringLiteral("Testa in acciaio forgiato")));
         EXPECT_EQ(text.contains(QStringLiteral("1.234,50")), prezzo);
     }
+}
+
+// The poster takes one column of its format: two columns of a 190 mm body with a 5 mm gap leave
+// 92.5 mm, framed 5 mm inside; nothing of it runs over anything else.
+TEST_F(ArticoliSatellitiTest, PosterFillsOneColumnOfItsFormat)
+{
+    Exec(
+        QStringLiteral("INSERT INTO FORMATI (TIPO, FAMIGLIA, LARGHEZZAPAGINA, ALTEZZAPAGINA, NUMEROCOLONNE, "
+                       "ALTEZZAETICHETTE, MARGINEALTO, MARGINEBASSO, MARGINESINISTRO, MARGINEDESTRO, "
+                       "SPAZIOCOLONNE) VALUES ('Due colonne', 'Note', 210, 297, 2, 135, 10, 10, 10, 10, 5)"));
+    masterdata::Locandina locandina;
+    masterdata::LeggiFormato(QStringLiteral("Due colonne"), locandina);
+    locandina.descrizione = QStringLiteral("MARTELLO 500G");
+    locandina.note = QStringLiteral("Testa in acciaio forgiato");
+    locandina.prezzo = 1234.5;
+    QObject owner;
+    masterdata::TRepInf2 poster(&owner, locandina);
+    const rep::PreparedReport prepared = rep::Prepare(poster.QuickRep1);
+    ASSERT_EQ(prepared.PageCount(), 1);
+    const auto cornice = std::find_if(prepared.pages[0].ops.begin(), prepared.pages[0].ops.end(),
+                                      [](const rep::DrawOp &op) { return op.kind == rep::OpKind::Rect; });
+    ASSERT_NE(cornice, prepared.pages[0].ops.end());
+    EXPECT_NEAR(cornice->w, 82.5, 0.01);
+    EXPECT_EQ(test::LayoutFaults(prepared), QStringList());
 }
 
 } // namespace
