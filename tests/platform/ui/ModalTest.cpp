@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -315,6 +316,28 @@ TEST(LayoutTest, CtrlTabWalksTheShownPagesOfEveryPageControl)
     QTest::keyClick(fields[2], Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_TRUE(fields[0]->hasFocus());
+}
+
+// A click on a page's tab takes the focus, as the old page controls did: keys typed next no longer
+// go into the field left on the other page (a model combo that would act on them).
+TEST(LayoutTest, AClickOnAPagesTabTakesTheFocus)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *documento = new QLineEdit;
+    auto *tabs = new QTabWidget;
+    layout->addWidget(documento);
+    layout->addWidget(tabs);
+    for (const char *title : {"Intestazione", "Distinta"})
+        tabs->addTab(new QLineEdit, QString::fromLatin1(title));
+    window.show();
+    ASSERT_TRUE(test::Activated(&window));
+    documento->setFocus();
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_FALSE(documento->hasFocus());
+    EXPECT_TRUE(tabs->isAncestorOf(QApplication::focusWidget()));
 }
 
 #include "ModalTest.moc"
