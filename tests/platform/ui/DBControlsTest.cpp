@@ -415,6 +415,33 @@ TEST_F(DBControlsTest, NavigatorEnablesButtonsByStateAndPosition)
     EXPECT_EQ(enabled().mid(4, 5), QStringLiteral("00000")); // nothing to modify
 }
 
+// The only row of a table, confirmed and read again, has nothing after it: "next" and "last" are
+// off, as they are on the last row of a longer table.
+TEST_F(DBControlsTest, NavigatorOnTheOnlyRowOffersNoNextRow)
+{
+    m_db->ExecSQL(QStringLiteral("DELETE FROM CAUSALI"));
+    m_table->Close();
+    m_table->Open();
+    DBNavigator nav;
+    nav.SetDataset(m_table.get());
+    m_table->Append();
+    FieldOf(QStringLiteral("COD")).SetAsInteger(7);
+    FieldOf(QStringLiteral("DES")).SetAsString(QStringLiteral("Reso"));
+    m_table->Post();
+    for (const char *step : {"posted", "read again"}) {
+        SCOPED_TRACE(step);
+        QApplication::processEvents();
+        EXPECT_FALSE(nav.Button(NavButton::Next)->isEnabled());
+        EXPECT_FALSE(nav.Button(NavButton::Last)->isEnabled());
+        m_table->Refresh();
+    }
+    m_table->Close();
+    m_table->Open();
+    QApplication::processEvents();
+    EXPECT_FALSE(nav.Button(NavButton::Next)->isEnabled());
+    EXPECT_FALSE(nav.Button(NavButton::Last)->isEnabled());
+}
+
 TEST_F(DBControlsTest, NavigatorActionsAskTheGuardAndConfirmDeletion)
 {
     DBNavigator nav(m_table.get(), NavButtons(0x3ff));
