@@ -98,8 +98,8 @@ void TFCarrello::BuildUi()
     Table1->AddCalcField(QStringLiteral("Crediti"), db::FieldType::Float);
     Table1->AddCalcField(QStringLiteral("Giacenza"), db::FieldType::Float)
         .SetDisplayFormat(QStringLiteral("#####0.00"));
-    Table1->AddCalcField(QStringLiteral("Icone0"), db::FieldType::String, 9);
-    Table1->AddCalcField(QStringLiteral("Icone1"), db::FieldType::String, 9);
+    CampoIcone(*Table1, QStringLiteral("Icone0"));
+    CampoIcone(*Table1, QStringLiteral("Icone1"));
     Table1->OnCalcFields = [this](db::Dataset &) { Calcola(); };
 
     DBGrid1 = new GrigliaCarrello(this);

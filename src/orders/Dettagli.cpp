@@ -67,9 +67,9 @@ TFDettagli::TFDettagli(QWidget *owner, bool ordini, const Condizione &dettagli)
             QStringLiteral("from clienti c,fatture f,magazzino m,listfor l,primanota p"), dettagli.testo});
     }
     Query1->AddCalcField(QStringLiteral("Saldo"), db::FieldType::Float);
-    Query1->AddCalcField(QStringLiteral("Icone0"), db::FieldType::String, 9);
-    Query1->AddCalcField(QStringLiteral("Icone1"), db::FieldType::String, 9);
-    Query1->AddCalcField(QStringLiteral("Icone2"), db::FieldType::String, 9);
+    CampoIcone(*Query1, QStringLiteral("Icone0"));
+    CampoIcone(*Query1, QStringLiteral("Icone1"));
+    CampoIcone(*Query1, QStringLiteral("Icone2"));
     Query1->OnCalcFields = [this](db::Dataset &) { Calcola(); };
     if (ordini)
         DBGrid1->SetColumns({{QStringLiteral("Icone0"), QStringLiteral(" ")},

@@ -1,5 +1,7 @@
 #include "orders/Icone.h"
 
+#include "platform/db/Dataset.h"
+
 #include <QApplication>
 #include <QStyle>
 
@@ -45,6 +47,12 @@ QList<Icona> IconeRiga(int colonna, bool impegno, double giacenza, int codiceArt
         if (eliminato == QLatin1String("S")) icone << Icona::Cestino;
     }
     return icone;
+}
+
+db::Field &CampoIcone(db::Dataset &dataset, const QString &nome)
+{
+    // Several icons may be named (drawn one over the other), one character each.
+    return dataset.AddCalcField(nome, db::FieldType::String, 9).SetDisplayWidth(1);
 }
 
 QString CodiceIcone(const QList<Icona> &icone)

@@ -6,6 +6,11 @@
 
 class QPixmap;
 
+namespace db {
+class Dataset;
+class Field;
+} // namespace db
+
 namespace orders {
 
 // The small pictures the document search draws into its icon columns.
@@ -35,6 +40,9 @@ QList<Icona> IconeRiga(int colonna, bool impegno, double giacenza, int codiceArt
 
 // The icons as the text of a calculated field ("0", "16"...), and back.
 QString CodiceIcone(const QList<Icona> &icone);
+
+// The calculated field of an icon column: its cell is as wide as one icon, not as its codes.
+db::Field &CampoIcone(db::Dataset &dataset, const QString &nome);
 
 // The 16 x 16 picture of an icon, drawn once.
 const QPixmap &Immagine(Icona icona);

@@ -78,7 +78,7 @@ void TFLook::BuildUi()
     Query1 = new db::Query(main, this);
     Query1->SetSQL(SqlFornitoriGuida());
     Query1->AddCalcField(QStringLiteral("Div"), db::FieldType::String, 4);
-    Query1->AddCalcField(QStringLiteral("Icone0"), db::FieldType::String, 9);
+    CampoIcone(*Query1, QStringLiteral("Icone0"));
     Query1->AddCalcField(QStringLiteral("Offerta"), db::FieldType::String, 1);
     Query1->OnCalcFields = [this](db::Dataset &) { CalcolaFornitore(); };
     Query3 = new db::Query(main, this);
@@ -97,7 +97,7 @@ void TFLook::BuildUi()
         Query2->AddCalcField(QLatin1String(nome), db::FieldType::Float);
     Query2->AddCalcField(QStringLiteral("Fornitrice"), db::FieldType::String, 40);
     Query2->AddCalcField(QStringLiteral("Ult_List"), db::FieldType::Date);
-    Query2->AddCalcField(QStringLiteral("Icone0"), db::FieldType::String, 9);
+    CampoIcone(*Query2, QStringLiteral("Icone0"));
     Query2->AddCalcField(QStringLiteral("Offerta"), db::FieldType::String, 1);
     Query2->OnCalcFields = [this](db::Dataset &) { CalcolaCatalogo(); };
     m_aliquota =

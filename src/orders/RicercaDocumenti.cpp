@@ -135,8 +135,8 @@ ElencoDocumenti::ElencoDocumenti(TDati &dati, db::Query &lista, db::Query &total
     m_lista.AddCalcField(QStringLiteral("Affiliato"), db::FieldType::SmallInt);
     m_lista.AddCalcField(QStringLiteral("Destinazione"), db::FieldType::String, kDestinazione);
     m_dati.Display(m_lista.AddCalcField(QStringLiteral("Saldo"), db::FieldType::Float));
-    m_lista.AddCalcField(QStringLiteral("Icone0"), db::FieldType::String, 9);
-    m_lista.AddCalcField(QStringLiteral("Icone1"), db::FieldType::String, 9);
+    CampoIcone(m_lista, QStringLiteral("Icone0"));
+    CampoIcone(m_lista, QStringLiteral("Icone1"));
     m_lista.OnCalcFields = [this](db::Dataset &ds) { CalcolaDocumento(ds); };
 
     m_righe.SetSQL(QStringList{
@@ -160,7 +160,7 @@ ElencoDocumenti::ElencoDocumenti(TDati &dati, db::Query &lista, db::Query &total
     for (const char *name : {"NUnitarioIE", "NUnitarioIC", "NValore"})
         m_dati.Display(m_righe.AddCalcField(QLatin1String(name), db::FieldType::Float));
     for (const char *name : {"Icone0", "Icone1", "Icone2"})
-        m_righe.AddCalcField(QLatin1String(name), db::FieldType::String, 9);
+        CampoIcone(m_righe, QLatin1String(name));
     m_righe.OnCalcFields = [this](db::Dataset &ds) { CalcolaRiga(ds); };
 }
 

@@ -90,8 +90,8 @@ void TFSituazione::BuildUi()
     Query1->SetSQL(SqlImpegnativi());
     Query1->AddCalcField(QStringLiteral("Saldo"), db::FieldType::Float);
     TDati::Display3(Query1->AddCalcField(QStringLiteral("Prezzo"), db::FieldType::Float), 4);
-    Query1->AddCalcField(QStringLiteral("Icone0"), db::FieldType::String, 9);
-    Query1->AddCalcField(QStringLiteral("Icone1"), db::FieldType::String, 9);
+    CampoIcone(*Query1, QStringLiteral("Icone0"));
+    CampoIcone(*Query1, QStringLiteral("Icone1"));
     Query1->OnCalcFields = [this](db::Dataset &) { CalcolaImpegnativo(); };
     Query2 = new db::Query(Dati->Database2, this);
     Query2->SetSQL(SqlOrdini());

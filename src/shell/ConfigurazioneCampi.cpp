@@ -67,8 +67,7 @@ const std::vector<ConfigField> &ConfigFields()
          "Codice Colore Intestazione Documento", ""},
         {"Preferenze", "", "Divisa", ConfigControl::Lookup, "Divisa Principale", "DIVISE"},
         {"Preferenze", "", "Divisa2", ConfigControl::Lookup, "Divisa Riferimento", "DIVISE"},
-        {"Preferenze", "Configurazioni", "SALVAIMPOSTAZIONI", ConfigControl::Check,
-         "Salva impostazioni automaticamente", ""},
+        // SALVAIMPOSTAZIONI is a box of the profile group that the window builds itself.
         {"Preferenze", "", "TIPOMESSAGGIO", ConfigControl::Choice, "Formato Messaggi",
          "Word (RTF)|Acrobat (PDF)|Standard (QRP)"},
         {"Preferenze", "Esportazione Dati Primanota", "ESPORTATIPO", ConfigControl::Choice, "Procedura",

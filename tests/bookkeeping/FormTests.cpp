@@ -57,6 +57,19 @@ protected:
     }
 };
 
+// A new registration starts in its date, selected so that the date typed replaces it.
+TEST_F(FormTest, TheJournalOpensInItsRegistrationDateSelected)
+{
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), form->DataReg);
+    EXPECT_FALSE(form->DataReg->text().isEmpty());
+    EXPECT_EQ(form->DataReg->selectedText(), form->DataReg->text());
+    delete form.data();
+}
+
 // A payment handed over by the due-date window: the window closes once it is stored, and stays
 // with what was typed when registering fails.
 TEST_F(FormTest, HandedOverPaymentClosesOnlyWhenStored)

@@ -5,6 +5,7 @@
 
 #include "app/ReportRegistry.h"
 #include "app/Session.h"
+#include "bookkeeping/PartitariForm.h"
 #include "bookkeeping/PrimanotaForm.h"
 #include "bookkeeping/RScadenze.h"
 #include "bookkeeping/RVettori.h"
@@ -34,6 +35,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace test {
 namespace {
@@ -117,6 +120,64 @@ TEST_F(ScadenzeFormTest, AccountIsTypedByNameAndSearched)
     EXPECT_EQ(form->Query1->RecordCount(), 1);
     EXPECT_EQ(form->Totali[4]->text(), QStringLiteral("100,00 D"));
     form->close();
+}
+
+// Return in a field of the two search windows presses their default button "&Trova"; the Return
+// that writes a typed name is the name's own, so that the partner found is seen first.
+TEST_F(ScadenzeFormTest, ReturnInAFieldOfTheSearchWindowsSearches)
+{
+    FatturaCliente(9000, 90000, 100, {100}, 900000);
+    Exec(QStringLiteral("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (11, 'Rossi Anna')"));
+    struct Window {
+        QPointer<QWidget> form;
+        ui::DBCodeField *partner;
+        QLineEdit *al;
+        db::Query *list;
+    };
+    const struct {
+        const char *name;
+        std::function<Window()> open;
+    } windows[] = {
+        {"Ricerca Scadenze",
+         [] {
+             TRScadenze *form = TRScadenze::ApriPerSoggetto(nullptr, QStringLiteral("Clienti"), 11);
+             form->CheckBox2->setChecked(false);
+             form->MaskEdit2->setText(QStringLiteral("31/12/2026"));
+             return Window{form, form->DBLookupComboBox1, form->MaskEdit2, form->Query1};
+         }},
+        {"Partitari",
+         [] {
+             TFPartitari *form = TFPartitari::ApriPerSoggetto(nullptr, QStringLiteral("Clienti"), 11);
+             form->MaskEdit1->setText(QStringLiteral("01/01/2026"));
+             form->MaskEdit2->setText(QStringLiteral("31/12/2026"));
+             return Window{form, form->DBLookupComboBox1, form->MaskEdit2, form->Query1};
+         }},
+    };
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.name);
+        const Window window = w.open();
+        ASSERT_TRUE(test::Activated(window.form));
+        ui::DialogScript script;
+        QLineEdit *partner = window.partner->CodeEdit();
+        partner->setFocus();
+        partner->selectAll();
+        QTest::keyClicks(partner, QStringLiteral("Bian"));
+        QTest::keyClick(partner, Qt::Key_Return);
+        EXPECT_EQ(window.partner->Value().toInt(), 10);
+        EXPECT_FALSE(window.list->Active() && window.list->RecordCount() > 0);
+        QTest::keyClick(partner, Qt::Key_Return);
+        ASSERT_TRUE(window.list->Active()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_GT(window.list->RecordCount(), 0);
+        window.al->setFocus();
+        window.al->selectAll();
+        QTest::keyClicks(window.al, QStringLiteral("31122026"));
+        window.list->Close();
+        QTest::keyClick(window.al, Qt::Key_Return);
+        ASSERT_TRUE(window.list->Active());
+        EXPECT_GT(window.list->RecordCount(), 0);
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        delete window.form.data();
+    }
 }
 
 // The group is a code typed in the shown window: an unknown one is refused and the group kept;

@@ -223,6 +223,31 @@ TEST_F(RicercaDocumentiTest, DeleteAndMergeRollBackEverythingOnAFault)
 
 // Delivery notes 15 and 16 invoiced by 11 and 12: the merge keeps both invoiced by the invoice
 // that takes the lines, and deleting it gives them back to invoicing.
+// The icon columns of the list and of the lines are as wide as one icon, not as a column of text.
+TEST_F(RicercaDocumentiTest, IconColumnsAreAsNarrowAsAnIcon)
+{
+    auto *form = new TRicDoc(nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(form->Query1->Active());
+    ASSERT_FALSE(form->Query1->IsEmpty());
+    ASSERT_TRUE(form->Query2->Active());
+    const struct {
+        const char *name;
+        ui::DBGrid *grid;
+        int icons;
+    } grids[] = {{"list", form->DBGrid1, 2}, {"lines", form->DBGrid2, 3}};
+    for (const auto &g : grids) {
+        SCOPED_TRACE(g.name);
+        for (int c = 0; c < g.icons; ++c) {
+            EXPECT_GE(g.grid->columnWidth(c), 16) << c;
+            EXPECT_LE(g.grid->columnWidth(c), 32) << c;
+        }
+    }
+    delete form;
+}
+
 TEST_F(RicercaDocumentiTest, UserSearchesByKindOpensDeletesAndMergesFromTheWindow)
 {
     for (int n : {5, 6})

@@ -167,6 +167,21 @@ TEST_F(ConfigurazioneTest, TheKeysStartInTheFirstFieldAndCtrlTabWalksEveryPage)
     EXPECT_EQ(visited.mid(0, shown.size()), shown);
 }
 
+// Each setting has one control on its page: two boxes of one caption would hold one value twice.
+TEST_F(ConfigurazioneTest, NoPageShowsTwoBoxesOfOneCaption)
+{
+    TConfigura &form = Open();
+    for (int i = 0; i < form.PageControl1->count(); ++i) {
+        SCOPED_TRACE(form.PageControl1->tabText(i).toStdString());
+        QStringList captions;
+        for (const QCheckBox *box : form.PageControl1->widget(i)->findChildren<QCheckBox *>())
+            if (!box->text().isEmpty()) {
+                EXPECT_FALSE(captions.contains(box->text())) << box->text().toStdString();
+                captions << box->text();
+            }
+    }
+}
+
 TEST_F(ConfigurazioneTest, ProfileSavedAndLoadedRoundTrip)
 {
     m_dati->Preferiti->Edit();

@@ -1,6 +1,8 @@
 #include "platform/ui/ButtonKeys.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -13,6 +15,32 @@ bool IsReturn(const QKeyEvent &key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+}
+
+// The default button of a window: shown, and the window's own (not one of a window inside it).
+QPushButton *DefaultButton(QWidget *window)
+{
+    for (QPushButton *button : window->findChildren<QPushButton *>())
+        if (button->isDefault() && button->isVisible() && button->window() == window) return button;
+    return nullptr;
+}
+
+// A grid, a list or a cell editor in one moves, edits or chooses with Return, even where it leaves
+// the key unaccepted: the window's default button ("&Registra" under the journal's lines) must not
+// take a Return meant for a row.
+bool InGrid(const QWidget *focus, const QWidget *window)
+{
+    for (const QWidget *w = focus; w != nullptr && w != window; w = w->parentWidget())
+        if (qobject_cast<const QAbstractItemView *>(w) != nullptr) return true;
+    return false;
+}
+
+// A window that is not a dialog and not a pop-up: Qt presses the default button of a QDialog only.
+bool PlainWindow(const QObject *watched)
+{
+    const auto *window = qobject_cast<const QWidget *>(watched);
+    return window != nullptr && window->isWindow() && qobject_cast<const QDialog *>(window) == nullptr &&
+           window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip;
 }
 
 class ButtonReturn : public QObject {
@@ -36,7 +64,15 @@ protected:
             button->click();
             return true;
         }
-        return false;
+        // The key went up to a plain window: nothing in it used it. It presses the window's
+        // default button, as it does in a dialog; a window without one presses nothing.
+        if (!PlainWindow(watched)) return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (!window->isActiveWindow() || InGrid(QApplication::focusWidget(), window)) return false;
+        QPushButton *button = DefaultButton(window);
+        if (button == nullptr) return false;
+        if (button->isEnabled()) button->click();
+        return true;
     }
 };
 } // namespace

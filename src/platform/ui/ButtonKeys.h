@@ -5,6 +5,8 @@ class QWidget;
 namespace ui {
 
 // Return and Enter for the buttons of every window, installed once on the application:
+// - a Return that no control of a plain window used presses the window's default button, as Qt
+//   does in a dialog only; a grid's Return never does (it is the grid's own key);
 // - a push button with the focus takes them, as a focused button does on the desktops the shops
 //   know (Qt gives them only to default and auto-default buttons);
 // - no button becomes a dialog's default on its own: Qt makes the first auto-default button of

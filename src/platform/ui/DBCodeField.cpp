@@ -8,11 +8,13 @@
 #include "platform/ui/KeyLookup.h"
 #include "platform/ui/LookupList.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolButton>
 
@@ -310,6 +312,11 @@ bool DBCodeField::Choose(const QString &typed)
 bool DBCodeField::Commit()
 {
     if (!m_pending) return true;
+    // A refusal's message (or the search it opened) took the focus, and the edit reports that as
+    // the end of the editing: the code is being written already, and "Codice non trovato" is not
+    // shown twice.
+    if (m_committing) return false;
+    const QScopedValueRollback<bool> committing(m_committing, true);
     if (!Editing() || m_server == nullptr) {
         ShowField(false);
         return true;
@@ -425,9 +432,12 @@ bool DBCodeField::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         // A refused code or the list opened on the text ends the key here: the window's default
-        // button (a "Conferma") must not go on with the old value.
+        // button (a "Conferma") must not go on with the old value. In a dialog, the editor of one
+        // record, a code found goes on to confirm it; in a plain window the default button runs a
+        // search or registers a whole journal entry, so the Return that found the code is the
+        // field's own and the user sees what it found before the next Return.
         if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && m_pending &&
-            (!Commit() || m_popup != nullptr))
+            (!Commit() || m_popup != nullptr || qobject_cast<QDialog *>(window()) == nullptr))
             return true;
         // Typing into a record that waits for it starts the edit; the key then types.
         // A name is typed as freely as a code: the text is resolved when it is written.

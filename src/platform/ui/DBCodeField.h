@@ -30,7 +30,8 @@ class LookupList;
 // is checked on the server when it is written (Enter, leaving the edit, or before a post): the
 // code itself (`= ?`) is taken; otherwise the codes, then the descriptions, starting with the
 // typed text (`STARTING WITH ?`): one is taken, several open the list on the text. An unknown
-// text shows "Codice non trovato: <text>" and the field keeps its old value. Nothing reads the
+// text shows "Codice non trovato: <text>" and the field keeps its old value. The Return that found
+// a code goes on to the default button of a dialog, never of a plain window. Nothing reads the
 // table's rows beyond one screen of the list.
 //
 // Without a dataset field (never SetField) the control holds a code of its own, as a look-up box
@@ -145,6 +146,7 @@ private:
     QLabel *m_description;
     QListWidget *m_popup = nullptr;
     bool m_pending = false;
+    bool m_committing = false;
     bool m_autoEdit = false;
     bool m_readOnly = false;
     QVariant m_value; // unbound

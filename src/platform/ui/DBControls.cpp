@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -32,7 +33,10 @@ std::vector<FieldLink *> &AllLinks()
 void RefocusLater(QWidget *editor)
 {
     QTimer::singleShot(0, editor, [editor] {
-        if (editor->isVisible()) editor->setFocus();
+        if (!editor->isVisible()) return;
+        editor->setFocus();
+        // The refused text is selected, so that what is typed next replaces it (a date above all).
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) line->selectAll();
     });
 }
 
@@ -283,6 +287,10 @@ void DBEdit::ApplyTypedLimit()
 bool DBEdit::Commit()
 {
     if (!m_pending) return true;
+    // The refusal's message took the focus, and the edit reports that as the end of the editing:
+    // the text is being written already, and its refusal is not shown twice.
+    if (m_committing) return false;
+    FlagGuard committing(m_committing);
     if (!m_link->Editing()) {
         ShowField(false);
         return true;
@@ -295,6 +303,14 @@ bool DBEdit::Commit()
 
 void DBEdit::keyPressEvent(QKeyEvent *event)
 {
+    // A text refused on Return ends the key here: the window's default button would write it
+    // again before it confirms, and show the same refusal a second time.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_pending && m_link->Editing() &&
+        !Commit()) {
+        RefocusLater(this);
+        event->accept();
+        return;
+    }
     if (!m_link->Editing() && TypesText(*event) && m_link->CanStartEdit()) {
         // The edit shows the field again: what the user had selected is typed over.
         const bool selected = hasSelectedText();
@@ -311,6 +327,18 @@ void DBEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void DBEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // A date the program puts the focus in (a window opened or given back, a field chosen after a
+    // message) is selected, so that the digits typed replace it; a click places the cursor.
+    const db::Field *field = GetField();
+    const Qt::FocusReason reason = event->reason();
+    if (field != nullptr && field->DataType() == db::FieldType::Date && reason != Qt::MouseFocusReason &&
+        reason != Qt::PopupFocusReason)
+        selectAll();
 }
 
 // --- DBCheckBox ---

@@ -64,6 +64,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void ShowField(bool valuesOnly);
@@ -71,6 +72,8 @@ private:
 
     std::unique_ptr<FieldLink> m_link;
     bool m_pending = false;
+    // A write of the typed text is under way (its refusal may be on screen).
+    bool m_committing = false;
     int m_typedLimit = 0; // 0: the field's size
 };
 

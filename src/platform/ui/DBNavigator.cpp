@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QToolButton>
 
 namespace ui {
@@ -137,6 +138,27 @@ void DBNavigator::UpdateButtons()
 {
     for (const ButtonSpec &spec : kButtons)
         Button(spec.button)->setEnabled(CanRun(spec.button));
+    // On the last row read of a dataset that reads lazily, "next" and "last" are on while the rows
+    // to come are unknown: one row is read ahead, once the dataset's own signal is over (a grid
+    // may still be taking in the rows it reset), so that the only row of a table offers none.
+    const db::Dataset *dataset = m_dataset;
+    if (m_readAhead || dataset == nullptr || !dataset->Active() || IsEditing(*dataset) ||
+        dataset->CurrentRow() != dataset->FetchedCount() - 1 || !dataset->CanFetchMore())
+        return;
+    m_readAhead = true;
+    QTimer::singleShot(0, this, [this] {
+        m_readAhead = false;
+        db::Dataset *dataset = m_dataset;
+        if (dataset == nullptr || !dataset->Active() || IsEditing(*dataset) ||
+            dataset->CurrentRow() != dataset->FetchedCount() - 1 || !dataset->CanFetchMore())
+            return;
+        try {
+            dataset->FetchMore(1);
+        } catch (const std::exception &) {
+            // Reading ahead is a courtesy: the rows are read, and any fault shown, on the next step.
+        }
+        UpdateButtons();
+    });
 }
 
 bool DBNavigator::BtnClick(NavButton button)

@@ -72,6 +72,7 @@ private:
     QList<QMetaObject::Connection> m_connections;
     QList<QToolButton *> m_buttons; // in the order of NavButton
     bool m_confirmDelete = true;
+    bool m_readAhead = false; // a read-ahead of one row is queued
 };
 
 } // namespace ui

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -117,6 +118,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A click on a tab takes the focus, as the old page controls did: keys typed next do not
+        // go into the field left behind on the other page.
+        if (event->type() == QEvent::Polish) {
+            if (auto *bar = qobject_cast<QTabBar *>(watched);
+                bar != nullptr && qobject_cast<QTabWidget *>(bar->parentWidget()) != nullptr &&
+                bar->focusPolicy() == Qt::TabFocus)
+                bar->setFocusPolicy(Qt::StrongFocus);
+            return false;
+        }
         if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget()) return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;

@@ -3,13 +3,22 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
+#include "support/ActiveWindow.h"
+#include "support/MessageBoxes.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace ui;
 using db::DataSetState;
@@ -231,6 +240,55 @@ TEST_F(DBControlsTest, RefusedTextShowsTheMessageAndLeavesTheField)
     EXPECT_EQ(m_table->State(), DataSetState::Edit);
 }
 
+// A text refused on Return is shown once, selected for the correction: the Return ends there, so
+// the window's default button (a "&Conferma" that writes every field before it posts) does not
+// check it a second time.
+TEST_F(DBControlsTest, ARefusalOnReturnIsShownOnceWithTheTextSelected)
+{
+    FieldOf(QStringLiteral("DES")).OnValidate = [](db::Field &, const QVariant &value) {
+        if (value.toString().startsWith(QLatin1Char('?')))
+            throw db::Error(QStringLiteral("Data non corretta"));
+    };
+    for (const bool dialog : {true, false}) {
+        SCOPED_TRACE(dialog ? "dialog" : "plain window");
+        std::unique_ptr<QWidget> window(dialog ? new QDialog : new QWidget);
+        auto *layout = new QVBoxLayout(window.get());
+        auto *des = new DBEdit(m_table.get(), QStringLiteral("DES"), window.get());
+        auto *conferma = new QPushButton(QStringLiteral("&Conferma"), window.get());
+        conferma->setDefault(true);
+        int confirmed = 0;
+        QObject::connect(conferma, &QPushButton::clicked, [&] {
+            ++confirmed;
+            UpdateRecord(*m_table);
+        });
+        layout->addWidget(des);
+        layout->addWidget(conferma);
+        m_table->Edit();
+        window->show();
+        ASSERT_TRUE(test::Activated(window.get()));
+        des->setFocus();
+        des->selectAll();
+        QTest::keyClicks(des, QStringLiteral("?MI"));
+        {
+            test::ShownBoxes boxes;
+            QTest::keyClick(des, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(boxes.Count(), 1);
+        }
+        EXPECT_EQ(confirmed, 0);
+        ASSERT_TRUE(test::Activated(window.get()));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), des);
+        EXPECT_EQ(des->selectedText(), QStringLiteral("?MI"));
+        // Corrected, the next Return confirms.
+        QTest::keyClicks(des, QStringLiteral("Reso"));
+        QTest::keyClick(des, Qt::Key_Return);
+        EXPECT_EQ(confirmed, 1);
+        EXPECT_EQ(FieldOf(QStringLiteral("DES")).AsString(), QStringLiteral("Reso"));
+        m_table->Cancel();
+    }
+}
+
 TEST_F(DBControlsTest, CheckBoxWritesSNOrBoolean)
 {
     DBCheckBox resi(QStringLiteral("Magazzino Resi"), m_table.get(), QStringLiteral("RESI"));
@@ -355,6 +413,33 @@ TEST_F(DBControlsTest, NavigatorEnablesButtonsByStateAndPosition)
     readOnly.Open();
     nav.SetDataset(&readOnly);
     EXPECT_EQ(enabled().mid(4, 5), QStringLiteral("00000")); // nothing to modify
+}
+
+// The only row of a table, confirmed and read again, has nothing after it: "next" and "last" are
+// off, as they are on the last row of a longer table.
+TEST_F(DBControlsTest, NavigatorOnTheOnlyRowOffersNoNextRow)
+{
+    m_db->ExecSQL(QStringLiteral("DELETE FROM CAUSALI"));
+    m_table->Close();
+    m_table->Open();
+    DBNavigator nav;
+    nav.SetDataset(m_table.get());
+    m_table->Append();
+    FieldOf(QStringLiteral("COD")).SetAsInteger(7);
+    FieldOf(QStringLiteral("DES")).SetAsString(QStringLiteral("Reso"));
+    m_table->Post();
+    for (const char *step : {"posted", "read again"}) {
+        SCOPED_TRACE(step);
+        QApplication::processEvents();
+        EXPECT_FALSE(nav.Button(NavButton::Next)->isEnabled());
+        EXPECT_FALSE(nav.Button(NavButton::Last)->isEnabled());
+        m_table->Refresh();
+    }
+    m_table->Close();
+    m_table->Open();
+    QApplication::processEvents();
+    EXPECT_FALSE(nav.Button(NavButton::Next)->isEnabled());
+    EXPECT_FALSE(nav.Button(NavButton::Last)->isEnabled());
 }
 
 TEST_F(DBControlsTest, NavigatorActionsAskTheGuardAndConfirmDeletion)

@@ -7,6 +7,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/KeyLookup.h"
 #include "platform/ui/LookupList.h"
+#include "support/ActiveWindow.h"
+#include "support/MessageBoxes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -281,6 +284,53 @@ TEST_F(LookupTest, TypedCodesShowInTheFieldAndTheGridOfAShownForm)
     EXPECT_EQ(field->DescriptionLabel()->text(), QStringLiteral("Articolo 9"));
     EXPECT_EQ(cell(1), QStringLiteral("Articolo 9"));
     EXPECT_TRUE(script.Texts().isEmpty());
+}
+
+// A Return that writes a typed code is the code field's own in a plain window: the user sees the
+// article it found before the next Return presses the default button. An unknown code is refused
+// once, though its message takes the focus from the field.
+TEST_F(LookupTest, ReturnThatWritesATypedCodeLeavesTheDefaultButtonForTheNext)
+{
+    m_righe->Edit();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new DBCodeField(&window);
+    layout->addWidget(field);
+    field->SetField(m_righe.get(), QStringLiteral("COD_ART"));
+    field->SetLookup(m_articoli.get(), QStringLiteral("COD_ART"), QStringLiteral("DESCRIZIONE"));
+    auto *conferma = new QPushButton(QStringLiteral("&Conferma"), &window);
+    conferma->setDefault(true);
+    layout->addWidget(conferma);
+    int confirmed = 0;
+    QObject::connect(conferma, &QPushButton::clicked, [&confirmed] { ++confirmed; });
+    window.show();
+    const struct {
+        const char *typed; // null: Return on the code as it stands
+        const char *code;
+        int confirmed;
+        int messages;
+    } steps[] = {
+        {"A000009", "A000009", 0, 0}, // found: shown, not confirmed
+        {nullptr, "A000009", 1, 0},   // the next Return confirms
+        {"Z9", "A000009", 1, 1},      // unknown: refused, the old code kept, not confirmed
+        {"B", "B-UNICO", 1, 1},       // one code starts so
+        {nullptr, "B-UNICO", 2, 1},
+    };
+    test::ShownBoxes boxes;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.typed != nullptr ? step.typed : "Return");
+        ASSERT_TRUE(test::Activated(&window));
+        field->CodeEdit()->setFocus();
+        if (step.typed != nullptr) {
+            field->CodeEdit()->selectAll();
+            QTest::keyClicks(field->CodeEdit(), QString::fromLatin1(step.typed));
+        }
+        QTest::keyClick(field->CodeEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(Code(), QString::fromLatin1(step.code));
+        EXPECT_EQ(confirmed, step.confirmed);
+        EXPECT_EQ(boxes.Count(), step.messages);
+    }
 }
 
 TEST_F(LookupTest, CodeFieldOpensItsListByKeyAndStartsTheEditOfARecordWaitingForIt)

@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -175,20 +177,25 @@ TEST(ModalTest, TheKeyboardComesBackAfterAChainOfModalWindows)
     }
 }
 
-// Return in a window: a dialog with no default button presses none, a focused button and a field
-// that uses the key keep it.
-TEST(ButtonKeysTest, ReturnPressesADialogsDefaultButtonAndNoOther)
+// Return in a window: a plain window presses its default button as a dialog does, a window with
+// no default button presses none, a focused button, a grid and a field that uses the key keep it.
+TEST(ButtonKeysTest, ReturnPressesTheWindowsDefaultButtonAndNoOther)
 {
     struct Case {
         const char *name;
         bool dialog;      // a QDialog, else a plain window
         bool withDefault; // "&Trova" is the default button
         bool defaultEnabled;
-        const char *focused; // "field", "check", "text", "other" (the button "...")
+        const char *focused; // "field", "check", "text", "grid", "other" (the button "...")
         int trova, other;    // clicks expected
         bool textTookIt;
     };
     const Case cases[] = {
+        {"plain window, field", false, true, true, "field", 1, 0, false},
+        {"plain window, check box", false, true, true, "check", 1, 0, false},
+        {"plain window, default disabled", false, true, false, "field", 0, 0, false},
+        {"plain window without a default, field", false, false, true, "field", 0, 0, false},
+        {"plain window, grid", false, true, true, "grid", 0, 0, false},
         {"plain window, focused button", false, true, true, "other", 0, 1, false},
         {"plain window, multi-line text", false, true, true, "text", 0, 0, true},
         {"dialog with a default, field", true, true, true, "field", 1, 0, false},
@@ -204,8 +211,10 @@ TEST(ButtonKeysTest, ReturnPressesADialogsDefaultButtonAndNoOther)
         auto *field = new QLineEdit;
         auto *check = new QCheckBox(QStringLiteral("Nuova Anagrafica"));
         auto *text = new QPlainTextEdit;
+        auto *grid = new QTableWidget(2, 2);
+        grid->setCurrentCell(0, 0);
         auto *trova = new QPushButton(QStringLiteral("&Trova"));
-        for (QWidget *w : std::initializer_list<QWidget *>{other, field, check, text, trova})
+        for (QWidget *w : std::initializer_list<QWidget *>{other, field, check, text, grid, trova})
             layout->addWidget(w);
         if (c.withDefault) trova->setDefault(true);
         trova->setEnabled(c.defaultEnabled);
@@ -215,7 +224,7 @@ TEST(ButtonKeysTest, ReturnPressesADialogsDefaultButtonAndNoOther)
         window->show();
         ASSERT_TRUE(test::Activated(window.get()));
         const std::map<std::string, QWidget *> focus{
-            {"field", field}, {"check", check}, {"text", text}, {"other", other}};
+            {"field", field}, {"check", check}, {"text", text}, {"grid", grid}, {"other", other}};
         QWidget *target = focus.at(c.focused);
         target->setFocus();
         QTest::keyClick(target, Qt::Key_Return);
@@ -307,6 +316,28 @@ TEST(LayoutTest, CtrlTabWalksTheShownPagesOfEveryPageControl)
     QTest::keyClick(fields[2], Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_TRUE(fields[0]->hasFocus());
+}
+
+// A click on a page's tab takes the focus, as the old page controls did: keys typed next no longer
+// go into the field left on the other page (a model combo that would act on them).
+TEST(LayoutTest, AClickOnAPagesTabTakesTheFocus)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *documento = new QLineEdit;
+    auto *tabs = new QTabWidget;
+    layout->addWidget(documento);
+    layout->addWidget(tabs);
+    for (const char *title : {"Intestazione", "Distinta"})
+        tabs->addTab(new QLineEdit, QString::fromLatin1(title));
+    window.show();
+    ASSERT_TRUE(test::Activated(&window));
+    documento->setFocus();
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_FALSE(documento->hasFocus());
+    EXPECT_TRUE(tabs->isAncestorOf(QApplication::focusWidget()));
 }
 
 #include "ModalTest.moc"
