@@ -418,6 +418,7 @@ private:
     std::shared_ptr<documents::TestataDocumento> m_testata;
     bool m_ricercaSuConvalida = false;
     bool m_cercando = false;
+    bool m_dettagliInAttesa = false; // the line's details window is queued to open
     // The description of a free-text line can be typed, from F2 until a column is left.
     bool m_descrizioneLibera = false;
     QString m_suffissoPrezzi = QStringLiteral("IE");

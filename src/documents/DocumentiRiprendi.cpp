@@ -62,13 +62,19 @@ void TFDocumenti::ColliCambiati()
     if (!AggiornaColli) return;
     db::Table &mov = *Righe();
     const int articolo = mov.FieldByName(QStringLiteral("CodiceArticolo")).AsInteger();
-    // The window opens once the edit that changed the packages has returned to the event loop.
+    // The window opens once the edit that changed the packages has returned to the event loop,
+    // once however many of the four fields that edit changed (a survey's line sets two).
     if (articolo > 0 &&
         Dati->Database2
                 ->SelectValue(QStringLiteral("SELECT Dettagli FROM ARTICOLI WHERE Cod_Art = ?"), {articolo})
                 .toString()
                 .trimmed() == QLatin1String("S")) {
-        QTimer::singleShot(0, this, [this] { ui::Guarded([this] { ApriDettagliRiga(); }); });
+        if (m_dettagliInAttesa) return;
+        m_dettagliInAttesa = true;
+        QTimer::singleShot(0, this, [this] {
+            m_dettagliInAttesa = false;
+            ui::Guarded([this] { ApriDettagliRiga(); });
+        });
         return;
     }
     if (mov.FieldByName(QStringLiteral("Base")).AsInteger() < 0) {

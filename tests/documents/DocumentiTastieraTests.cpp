@@ -990,3 +990,38 @@ TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
     }
     form->close();
 }
+
+// A line whose packages and quantity change in one edit (a stock survey's line, a recall) opens
+// its details once, not once per field.
+TEST_F(DocumentiTastieraTest, OneEditOfALineKeptByDetailsOpensItsDetailsOnce)
+{
+    Exec(QStringLiteral("INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE, DETTAGLI) "
+                        "VALUES (2, '1002', 'Tasselli', 1, 6, 'S')"));
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = LinesOfRossi(*form);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TFRiferimenti>([](TFRiferimenti &f) { f.reject(); });
+        TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1002"));
+        QApplication::processEvents();
+        ASSERT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TFRiferimenti")});
+    }
+    db::Table *mov = form->Righe();
+    ASSERT_EQ(Line(*form, "CodiceArticolo").toInt(), 2);
+    ui::ModalDriver driver;
+    driver.Expect<TFRiferimenti>([](TFRiferimenti &f) { f.reject(); });
+    if (mov->State() == db::DataSetState::Browse) mov->Edit();
+    mov->FieldByName(QStringLiteral("Colli")).SetAsInteger(2);
+    mov->FieldByName(QStringLiteral("Confezione")).SetAsFloat(6);
+    script.Answer(ui::mrYes); // 12 pieces on the line, none in its details
+    mov->Post();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TFRiferimenti")});
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('|')).toStdString();
+    form->close();
+}
