@@ -138,6 +138,9 @@ AvanzamentoChiusura TFEsercizio::Progresso()
 
 void TFEsercizio::Button1Click()
 {
+    // "&Continua" pressed by its key leaves the focus, and an account code still being typed, in
+    // its field: the closing uses the accounts typed.
+    if (!DBLookupComboBox3->Commit() || !DBLookupComboBox4->Commit()) return;
     QDate data;
     try {
         // A closing date that is not a date stops everything before anything is read.

@@ -463,6 +463,26 @@ TEST_F(EsercizioTest, WindowStopsACompleteClosingWhenTheAccountsFail)
     EXPECT_EQ(Tabelle(), prima);
 }
 
+// "&Continua" pressed by its key (Qt clicks it and leaves the focus in the field where the loss
+// account's code is still being typed) closes with the account typed: before, the closing read the
+// account shown before (here none, "Manca perdita"; over another account, that one).
+TEST_F(EsercizioTest, TheLossAccountTypedThenContinuaByItsKeyIsTheOneUsed)
+{
+    Registra(QDate(2025, 3, 1), {{"D", 122, 1, 10}, {"A", 100, 3, 301}, {"A", 22, 4, 401}});
+    ui::DialogScript script;
+    TFEsercizio form(nullptr);
+    form.show();
+    form.RadioButton1->setChecked(true);
+    form.MaskEdit1->setText(QStringLiteral("31/12/2025"));
+    form.DBLookupComboBox3->SetKeyValue(801);
+    form.DBLookupComboBox4->CodeEdit()->setFocus();
+    QTest::keyClicks(form.DBLookupComboBox4->CodeEdit(), QStringLiteral("802"));
+    form.Button1->click();
+    EXPECT_FALSE(script.Texts().contains(esercizio::MancaPerdita))
+        << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_GT(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("COD_SUB IN (801, 802)")), 0);
+}
+
 // "Solo movimenti magazzino" purges the registrations up to the date: it runs only once an
 // accounting closing carried their balances forward.
 TEST_F(EsercizioTest, WarehouseOnlyClosingWaitsForTheAccountingClosing)
