@@ -8,6 +8,7 @@
 #include "documents/Modello.h"
 #include "documents/Prezzi.h"
 #include "documents/Tabelle.h"
+#include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
 #include "platform/core/Money.h"
 #include "platform/core/ValueText.h"
@@ -405,6 +406,38 @@ void MovimentiMagazzino::EliminaMovimento(int seriemag)
     Scrivi(QStringLiteral("DELETE FROM MAGAZZINO WHERE Seriemag = ?"), {seriemag});
 }
 
+void MovimentiMagazzino::BloccaFatturata(int serieFat)
+{
+    // Another workstation may have invoiced the same note since its lines were recalled here: the
+    // note's row is locked and read again, and a note another registered document has taken over
+    // stops this registration instead of being invoiced twice. A service card's document keeps
+    // the card's key there, and the key of a document no longer registered leaves the note free.
+    QSqlQuery nota =
+        m_main.Run(QStringLiteral("SELECT TipoDoc, NumDoc, DataDoc, RiferimentoFattura FROM FATTURE "
+                                  "WHERE Serieprima = ? WITH LOCK"),
+                   {serieFat});
+    if (!nota.next()) return;
+    const int riferimento = nota.value(3).toInt();
+    const QString descrizione =
+        QStringLiteral("%1 nr. %2 del %3")
+            .arg(ValueText(nota.value(0)).trimmed(), ValueText(nota.value(1)).trimmed(),
+                 FormatDate(nota.value(2).toDate()));
+    nota.finish();
+    if (riferimento <= 0 || riferimento == m_contesto.serieprima) return;
+    if (m_main
+            .SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE Serieprima = ? AND "
+                                        "COALESCE(Scheda, 'N') <> 'S'"),
+                         {riferimento})
+            .toInt() == 0)
+        return;
+    const QString testo =
+        QStringLiteral("Il documento %1 è già stato fatturato da un'altra postazione: richiamare di "
+                       "nuovo i documenti da contabilizzare.")
+            .arg(descrizione);
+    m_dialoghi.avviso(testo);
+    throw db::Error(testo);
+}
+
 void MovimentiMagazzino::Linea(const Riga &r, const Testa &testa)
 {
     const int deposito = r.V("MAGAZZINO").toInt();
@@ -435,9 +468,11 @@ void MovimentiMagazzino::Linea(const Riga &r, const Testa &testa)
     QList<int> fatturate = BolleUnite(r.V("BOLLEUNITE"));
     fatturate.prepend(r.V("SERIEFAT").toInt());
     for (int serieFat : std::as_const(fatturate)) {
-        if (serieFat > 0)
+        if (serieFat > 0) {
+            BloccaFatturata(serieFat);
             m_main.ExecSQL(QStringLiteral("UPDATE FATTURE SET RiferimentoFattura = ? WHERE serieprima = ?"),
                            {m_contesto.serieprima, serieFat});
+        }
     }
     Ordine(r, testa);
     Gruppo(r, testa);

@@ -113,6 +113,8 @@ private:
     struct Riga;
     struct Testa;
     void Linea(const Riga &riga, const Testa &testa);
+    // Locks delivery note `serieFat` and refuses it when another document has invoiced it.
+    void BloccaFatturata(int serieFat);
     QVariant Codice(const QString &sql, const QVariant &chiave);
     // The detail switch of every article of the lines, read at once into the code cache.
     void LeggiArticoliConDettagli(const QList<int> &articoli);

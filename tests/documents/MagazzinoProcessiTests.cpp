@@ -53,8 +53,10 @@ void Anagrafiche(db::Database &main)
 struct Postazione : test::Postazione {
     using test::Postazione::Postazione;
 
-    // A delivery note of three lines (the second with two details), all moving deposit 1.
-    bool Registra(const std::function<void(int)> &dopoRiga = {})
+    // A delivery note of three lines (the second with two details), all moving deposit 1; with
+    // `bolla`, every line taken over from that delivery note as deferred invoicing recalls it.
+    // The warnings shown go to `avvisi`.
+    bool Registra(const std::function<void(int)> &dopoRiga = {}, int bolla = 0, QStringList *avvisi = nullptr)
     {
         documents::TabelleDocumento tabelle(dati.Database3);
         tabelle.CreaTabelle(dati.Puntatore(QStringLiteral("distinta"), QStringLiteral("W")));
@@ -77,9 +79,9 @@ struct Postazione : test::Postazione {
                 QStringLiteral(
                     "INSERT INTO \"%1\" (CodiceArticolo, CodiceProdotto, Colli, Confezione, UnitarioIE, "
                     "Cod_Iva, Aliquota, Visualizza, TotaleFIE, TotaleAIE, Rigo, Id_Mag, Magazzino, "
-                    "SerieMag) VALUES (?, 0, ?, 1, 10, 1, 22, 1, 10, 10, ?, 'VEN', 1, 0)")
+                    "SerieMag, SerieFat) VALUES (?, 0, ?, 1, 10, 1, 22, 1, 10, 10, ?, 'VEN', 1, 0, ?)")
                     .arg(tabelle.NomeCopia(documents::Copia::Mov)),
-                {rigo == 2 ? 2 : 1, rigo, rigo});
+                {rigo == 2 ? 2 : 1, rigo, rigo, bolla});
         for (const char *lotto : {"L1", "L2"})
             dati.Database3->ExecSQL(
                 QStringLiteral("INSERT INTO \"%1\" (Rigo, Cod_Alt, Dettaglio, ColliN, Quantita, "
@@ -93,8 +95,9 @@ struct Postazione : test::Postazione {
         stato.causaleMag = QStringLiteral("Vendita");
         documents::DialoghiRegistrazione dialoghi;
         dialoghi.domanda = [](const QString &) { return true; };
-        dialoghi.informazione = dialoghi.avviso = [](const QString &testo) {
+        dialoghi.informazione = dialoghi.avviso = [avvisi](const QString &testo) {
             fprintf(stderr, "dialog: %s\n", qPrintable(testo));
+            if (avvisi) *avvisi << testo;
         };
         documents::Registrazione registrazione(tabelle, stato, dialoghi);
         documents::ContestoMagazzino contesto;
@@ -122,6 +125,11 @@ TEST(MagazzinoWorkerProcess, Registra)
             if (rigo == dove) ::kill(::getpid(), SIGKILL);
         });
         FAIL() << "the worker was not stopped";
+    }
+    const int bolla = qEnvironmentVariableIntValue("V2K_MAGAZZINO_WORKER_BOLLA");
+    if (bolla > 0) {
+        EXPECT_TRUE(postazione.Registra({}, bolla));
+        return;
     }
     const int volte = qEnvironmentVariableIntValue("V2K_MAGAZZINO_WORKER_VOLTE");
     // Another workstation holding the stock row delays a registration, however long its commit
@@ -211,6 +219,54 @@ TEST(MagazzinoProcessi, EightWorkstationsOnOneArticleAllCommitAndTheStockEqualsT
 {
     if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
     UnArticoloDaPiuPostazioni(QStringLiteral("magazzino8.fdb"), 8, 5);
+}
+
+// Two workstations invoice the same delivery note, both having recalled it while it was still to
+// be invoiced: the second registration, made after the first committed, finds the note taken
+// over, writes nothing and says so; the note stays with the first document.
+TEST(MagazzinoProcessi, ADeliveryNoteAnotherWorkstationInvoicedIsNotInvoicedAgain)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder cartella;
+    const db::Alias alias =
+        test::MakeServerDatabase(QStringLiteral("magazzino_bolla.fdb"), CompanySchemaScripts());
+    db::Database main(QStringLiteral("Varnetica"));
+    main.SetAlias(alias);
+    main.Open();
+    Anagrafiche(main);
+    main.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (Protocollo, Divisa) VALUES (900, 'EUR')"));
+    main.ExecSQL(QStringLiteral("INSERT INTO FATTURE (Serieprima, Protocollo, Soggetto, Codice, Documento, "
+                                "TipoDoc, NumDoc, DataDoc, Differita, RiferimentoFattura) VALUES (900, 900, "
+                                "'Clienti', 1, 'DDT', 'Bolla', 7, DATE '2024-01-10', 'S', 0)"));
+    const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+    // The other workstation is shown the note as still to be invoiced, as this one is.
+    Postazione postazione(file);
+    auto worker = Avvia({{QStringLiteral("V2K_MAGAZZINO_WORKER_SERVER"), file},
+                         {QStringLiteral("V2K_MAGAZZINO_WORKER_BOLLA"), QStringLiteral("900")}});
+    ASSERT_TRUE(worker->waitForFinished(240000));
+    ASSERT_EQ(worker->exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(worker->exitCode(), 0);
+    const int prima =
+        main.SelectValue(QStringLiteral("SELECT RiferimentoFattura FROM FATTURE WHERE Serieprima = 900"))
+            .toInt();
+    ASSERT_GT(prima, 0);
+    const QString conteggi = Conteggi(main);
+
+    QStringList avvisi;
+    EXPECT_FALSE(postazione.Registra({}, 900, &avvisi));
+    EXPECT_TRUE(
+        avvisi.join(QLatin1Char('|'))
+            .contains(QStringLiteral("Il documento Bolla nr. 7 del 10/01/2024 è già stato fatturato")))
+        << avvisi.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Conteggi(main), conteggi);
+    EXPECT_EQ(
+        main.SelectValue(QStringLiteral("SELECT RiferimentoFattura FROM FATTURE WHERE Serieprima = 900"))
+            .toInt(),
+        prima);
+    // A document no longer registered leaves the note free to be invoiced again.
+    main.ExecSQL(QStringLiteral("UPDATE FATTURE SET RiferimentoFattura = 12345 WHERE Serieprima = 900"));
+    avvisi.clear();
+    EXPECT_TRUE(postazione.Registra({}, 900, &avvisi)) << avvisi.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
