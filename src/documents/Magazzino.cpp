@@ -431,7 +431,7 @@ void MovimentiMagazzino::BloccaFatturata(int serieFat)
             .toInt() == 0)
         return;
     const QString testo =
-        QStringLiteral("Il documento %1 è già stato fatturato da un'altra postazione: richiamare di "
+        QStringLiteral("Il documento %1 è già stato fatturato con un altro documento: richiamare di "
                        "nuovo i documenti da contabilizzare.")
             .arg(descrizione);
     m_dialoghi.avviso(testo);
