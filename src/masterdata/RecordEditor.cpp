@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -321,6 +322,9 @@ void RecordEditor::SetEditOnTyping(bool on)
         controls << memo;
     for (ui::DBCodeField *code : m_form->findChildren<ui::DBCodeField *>())
         controls << code->CodeEdit();
+    // A drop-down of the record opens by a click or Alt+Down as it does while editing.
+    for (ui::DBComboBox *box : m_form->findChildren<ui::DBComboBox *>())
+        controls << box;
     for (QWidget *control : std::as_const(controls)) {
         control->installEventFilter(this);
         m_typingControls << control;
@@ -333,8 +337,15 @@ bool RecordEditor::StartEditForKey(QObject *control, const QKeyEvent &key)
     if (text.isEmpty() || !text.at(0).isPrint() ||
         (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
+    return StartEditFor(control);
+}
+
+bool RecordEditor::StartEditFor(QObject *control)
+{
     const db::Field *field = nullptr;
-    if (auto *edit = qobject_cast<ui::DBEdit *>(control))
+    if (auto *box = qobject_cast<ui::DBComboBox *>(control))
+        field = box->GetField();
+    else if (auto *edit = qobject_cast<ui::DBEdit *>(control))
         field = edit->GetField();
     else if (auto *memo = qobject_cast<ui::DBMemo *>(control))
         field = memo->GetField();
@@ -357,10 +368,21 @@ bool RecordEditor::StartEditForKey(QObject *control, const QKeyEvent &key)
 
 bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    const bool typing = m_typingControls.contains(qobject_cast<QWidget *>(watched));
+    if (typing && event->type() == QEvent::MouseButtonPress && qobject_cast<ui::DBComboBox *>(watched) &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        StartEditFor(watched);
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         // The key then reaches the control, which the edit has made writable.
-        if (m_typingControls.contains(qobject_cast<QWidget *>(watched))) StartEditForKey(watched, *key);
+        if (typing && qobject_cast<ui::DBComboBox *>(watched)) {
+            const bool opens =
+                key->key() == Qt::Key_F4 || ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
+                                             (key->modifiers() & Qt::AltModifier));
+            if (opens) StartEditFor(watched);
+        } else if (typing) {
+            StartEditForKey(watched, *key);
+        }
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
             for (const DeleteBinding &binding : std::as_const(m_deleteBindings)) {
                 if (binding.box == watched) return ClearFields(binding);

@@ -163,6 +163,8 @@ private:
     QList<DeleteBinding> m_deleteBindings;
     QList<QPointer<QWidget>> m_typingControls;
     bool StartEditForKey(QObject *control, const QKeyEvent &key);
+    // Puts the shown record in edit for a control of one of its fields; false when it did not.
+    bool StartEditFor(QObject *control);
 };
 
 // The question asked when an edited record is left.

@@ -24,6 +24,7 @@
 #include "service/Tariffe.h"
 #include "support/Pdf.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -125,6 +126,34 @@ TEST_F(StaffFormsTest, ARateConfirmedInItsEditorIsAWorkersChoiceAtOnce)
     ASSERT_NE(standard, nullptr);
     EXPECT_GE(standard->findText(QStringLiteral("Nuova tariffa")), 0);
     QTest::mouseClick(form->Button5, Qt::LeftButton);
+}
+
+// A drop-down of the worker shown opens by a click or by Alt+Down, and the record goes into edit,
+// as typing in its fields does.
+TEST_F(StaffFormsTest, TheDropDownsOfTheWorkerShownOpenByClickOrAltDown)
+{
+    auto *form = new TFPersonale(nullptr);
+    ShowActive(form);
+    ASSERT_FALSE(form->Personale->IsEmpty());
+    ui::DBLookupCombo *box = nullptr;
+    for (ui::DBLookupCombo *b : form->findChildren<ui::DBLookupCombo *>())
+        if (b->count() > 0 && b->isVisible()) box = b;
+    ASSERT_NE(box, nullptr);
+    for (const char *how : {"click", "Alt+Down"}) {
+        SCOPED_TRACE(how);
+        ASSERT_EQ(form->Personale->State(), db::DataSetState::Browse);
+        if (QLatin1String(how) == QLatin1String("click")) {
+            QTest::mouseClick(box, Qt::LeftButton);
+        } else {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        }
+        EXPECT_EQ(form->Personale->State(), db::DataSetState::Edit);
+        EXPECT_TRUE(box->view()->isVisible());
+        box->hidePopup();
+        form->Personale->Cancel();
+    }
+    delete form;
 }
 
 TEST_F(StaffFormsTest, AWorkerEnteredFromTheNameSearchIsItsChoice)
