@@ -28,6 +28,7 @@
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
 #include "printing/CodeBox.h"
 #include "printing/Imposta.h"
 #include "printing/PrintBuffer.h"
@@ -37,6 +38,8 @@
 #include "service/RSchede.h"
 #include "shell/Subsystems.h"
 #include "shell/Verifica.h"
+#include "support/ActiveWindow.h"
+#include "support/Archivio.h"
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
 #include "support/LayoutCheck.h"
@@ -45,12 +48,15 @@
 #include "warehouse/GiacenzeForm.h"
 #include "warehouse/Magazzino.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -426,6 +432,114 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
                 for (const QString &fault : LayoutFaults(*report) + LayoutFaults(rep::Prepare(*report)))
                     faults << QStringLiteral("%1 %2 %3").arg(code).arg(report->Title(), fault);
         }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// A small archive with two registered documents, an order and a job-site invoice, and the
+// reports that print the document chosen in "Ricerca Documenti", made as its menu entries make
+// them: the print manager the entry opens is the report's owner.
+class ReportLayoutDocumentTest : public ArchivioTest {
+protected:
+    void SetUp() override
+    {
+        ArchivioTest::SetUp();
+        Exec(QStringLiteral("INSERT INTO MODELLI (CODICE, DESCRIZIONE) VALUES ('OR', 'Ordine')"));
+        Exec(QStringLiteral("INSERT INTO MODELLI (CODICE, DESCRIZIONE) VALUES ('IM', 'Impegno')"));
+        Setting(QStringLiteral("MODELLOORD"), QStringLiteral("OR"));
+        Setting(QStringLiteral("MODELLOIMP"), QStringLiteral("IM"));
+        Setting(QStringLiteral("MODELLOCOMMESSA"), QStringLiteral("FT"));
+        Setting(QStringLiteral("GESTIONEPERSONALE"), QStringLiteral("S"));
+        Registra(Doc{.protocollo = 1, .serieprima = 11, .documento = QStringLiteral("OR"), .numDoc = 1});
+        Registra(
+            Doc{.protocollo = 2, .serieprima = 12, .codSub = 11, .numDoc = 2, .data = QDate(2026, 3, 4)});
+        Registra(Mov{.seriemag = 1, .serieprima = 11, .colli = 2, .confezione = 3, .unitario = 50});
+        Registra(Mov{.seriemag = 2, .serieprima = 12, .colli = 1, .confezione = 4, .unitario = 40});
+        Registra(Mov{.seriemag = 3, .serieprima = 12, .codArt = 101, .colli = 5, .unitario = 2});
+        Exec(QStringLiteral("UPDATE FATTURE SET MEMO = 'Consegna al mattino' WHERE SERIEPRIMA = 12"));
+        m_dati->Modelli->Refresh();
+    }
+
+    static void SetUpTestSuite()
+    {
+        s_before = std::make_unique<Registrations>();
+        shell::RegisterSubsystems();
+    }
+    static void TearDownTestSuite()
+    {
+        s_before->Restore();
+        s_before.reset();
+    }
+    static inline std::unique_ptr<Registrations> s_before;
+};
+
+QAction *VoceMenu(QMenu *menu, const QString &testo)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->text() == testo) return a;
+        if (a->menu() != nullptr)
+            if (QAction *trovata = VoceMenu(a->menu(), testo)) return trovata;
+    }
+    return nullptr;
+}
+
+TEST_F(ReportLayoutDocumentTest, ReportsOfTheChosenDocumentKeepTheirTextsApartAndOnThePage)
+{
+    struct Caso {
+        int codice;
+        const char *voce;
+        int serieprima; // the document chosen in the list
+    };
+    const QList<Caso> casi = {
+        {68, "Stampa Annotazioni", 12},
+        {70, "Modulo Inventario", 12},
+        {71, "Articoli Disponibili", 12},
+        {74, "Controllo Merce in Arrivo", 11},
+        {147, "Stampa Estratto Conto Cantiere", 12},
+    };
+    QStringList faults;
+    for (const Caso &caso : casi) {
+        auto ricerca = std::make_unique<TRicDoc>(nullptr);
+        ricerca->show();
+        ASSERT_TRUE(test::Activated(ricerca.get()));
+        QTest::mouseClick(ricerca->BitBtn1, Qt::LeftButton);
+        ricerca->Query1->First();
+        while (!ricerca->Query1->Eof() &&
+               ricerca->Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger() != caso.serieprima)
+            ricerca->Query1->Next();
+        QAction *voce = VoceMenu(ricerca->PopupMenu1, QString::fromUtf8(caso.voce));
+        ASSERT_NE(voce, nullptr) << caso.voce;
+        emit ricerca->PopupMenu1->aboutToShow();
+        if (!voce->isEnabled()) {
+            faults << QStringLiteral("%1 not offered").arg(caso.codice);
+            continue;
+        }
+        bool fatto = false;
+        ui::ModalDriver driver;
+        driver.Expect<TQRDialog>([&](TQRDialog &dialogo) {
+            app::ReportContext contesto = dialogo.Contesto();
+            contesto.owner = &dialogo;
+            contesto.codiceReport = caso.codice;
+            try {
+                const app::ReportJob job = app::OpenReport(caso.codice, contesto);
+                std::vector<rep::Report *> reports;
+                if (job.report) reports.push_back(job.report);
+                if (job.composite) reports = job.composite->reports;
+                for (rep::Report *report : reports)
+                    for (const QString &fault : LayoutFaults(*report) + LayoutFaults(rep::Prepare(*report)))
+                        faults << QStringLiteral("%1 %2 %3").arg(caso.codice).arg(report->Title(), fault);
+                fatto = !reports.empty();
+            } catch (const db::Error &error) {
+                faults << QStringLiteral("%1 not made: %2").arg(caso.codice).arg(error.Message());
+            } catch (const rep::Error &error) {
+                faults << QStringLiteral("%1 not made: %2").arg(caso.codice).arg(error.Message());
+            }
+            dialogo.reject();
+        });
+        voce->trigger();
+        if (!fatto) faults << QStringLiteral("%1 not made").arg(caso.codice);
+        if (!driver.Errors().isEmpty())
+            faults << QStringLiteral("%1 %2").arg(caso.codice).arg(driver.Errors().join(u'|'));
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
