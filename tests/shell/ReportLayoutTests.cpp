@@ -13,6 +13,7 @@
 #include "bookkeeping/StatFatt.h"
 #include "bookkeeping/StatVend.h"
 #include "datamodel/SchemaScripts.h"
+#include "documents/Documenti.h"
 #include "documents/Tabelle.h"
 #include "masterdata/Classe.h"
 #include "masterdata/RArticoliRicerca.h"
@@ -29,6 +30,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "pos/Rapporto.h"
 #include "printing/CodeBox.h"
 #include "printing/Imposta.h"
 #include "printing/PrintBuffer.h"
@@ -45,8 +47,10 @@
 #include "support/LayoutCheck.h"
 #include "support/Registrations.h"
 #include "support/TestDatabases.h"
+#include "warehouse/ApriDocumento.h"
 #include "warehouse/GiacenzeForm.h"
 #include "warehouse/Magazzino.h"
+#include "warehouse/Ordifor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -541,6 +545,62 @@ TEST_F(ReportLayoutDocumentTest, ReportsOfTheChosenDocumentKeepTheirTextsApartAn
         if (!driver.Errors().isEmpty())
             faults << QStringLiteral("%1 %2").arg(caso.codice).arg(driver.Errors().join(u'|'));
     }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// Reports printed from a window that holds one record or run: the document form on a registered
+// document, the sales report of the tills, the supplier's purchase statistics. The window is the
+// report's owner, as when its "Stampa" opens the print manager.
+TEST_F(ReportLayoutDocumentTest, ReportsOfAnOpenRecordKeepTheirTextsApartAndOnThePage)
+{
+    struct Caso {
+        int codice;
+        std::function<QObject *(QWidget &)> apri;
+    };
+    const QList<Caso> casi = {
+        {115,
+         [this](QWidget &main) -> QObject * {
+             ui::DialogScript quiet;
+             warehouse::ApriDocumento(&main, *m_dati, 11, 1); // the order: the invoice is a job site's
+             const auto forms = main.findChildren<TFDocumenti *>();
+             return forms.isEmpty() ? nullptr : forms.first();
+         }},
+        {90, [](QWidget &main) -> QObject * { return new pos::TFRapporto(&main, pos::Periferica::Casse); }},
+        {100,
+         [](QWidget &main) -> QObject * {
+             auto *statistica = new TFOrdiFor(&main);
+             statistica->show();    // empties the local statistics table
+             FOrdiFor = statistica; // as its "Conferma" leaves it while the print manager is open
+             return statistica;
+         }},
+    };
+    QStringList faults;
+    for (const Caso &caso : casi) {
+        auto *main = new QWidget; // closed with the other windows
+        QObject *finestra = caso.apri(*main);
+        if (finestra == nullptr) {
+            faults << QStringLiteral("%1: its window did not open").arg(caso.codice);
+            continue;
+        }
+        app::ReportContext context;
+        context.owner = finestra;
+        context.codiceReport = caso.codice;
+        try {
+            const app::ReportJob job = app::OpenReport(caso.codice, context);
+            std::vector<rep::Report *> reports;
+            if (job.report) reports.push_back(job.report);
+            if (job.composite) reports = job.composite->reports;
+            if (reports.empty()) faults << QStringLiteral("%1 not made").arg(caso.codice);
+            for (rep::Report *report : reports)
+                for (const QString &fault : LayoutFaults(*report) + LayoutFaults(rep::Prepare(*report)))
+                    faults << QStringLiteral("%1 %2 %3").arg(caso.codice).arg(report->Title(), fault);
+        } catch (const db::Error &error) {
+            faults << QStringLiteral("%1 not made: %2").arg(caso.codice).arg(error.Message());
+        } catch (const rep::Error &error) {
+            faults << QStringLiteral("%1 not made: %2").arg(caso.codice).arg(error.Message());
+        }
+    }
+    FOrdiFor = nullptr;
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
