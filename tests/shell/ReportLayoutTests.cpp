@@ -54,6 +54,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QMenu>
@@ -564,6 +565,20 @@ TEST_F(ReportLayoutDocumentTest, ReportsOfAnOpenRecordKeepTheirTextsApartAndOnTh
              warehouse::ApriDocumento(&main, *m_dati, 11, 1); // the order: the invoice is a job site's
              const auto forms = main.findChildren<TFDocumenti *>();
              return forms.isEmpty() ? nullptr : forms.first();
+         }},
+        {97,
+         [this](QWidget &main) -> QObject * {
+             // A repair card of a service centre that asks for a report, back from outside.
+             Exec(QStringLiteral("INSERT INTO PRODFINITI (MODELLO, MARCA) VALUES ('TV100', 'Sony')"));
+             Exec(QStringLiteral("INSERT INTO ASSISTENZE (CODICE, NOME, CODICELAB, CREAREFERTO, TIPOREFERTO) "
+                                 "VALUES ('SONY', 'Centro Sony', 'L01', 'S', 'Sony')"));
+             Exec(QStringLiteral(
+                 "INSERT INTO SCHEDE (SERIEPRIMA, SERIESCARICO, NUMERO, ANNO, COD_ART, COD_CLI, COD_ASS, "
+                 "STATO_LAV, TIPO_INT, ENTRATA, USCITA, FUORISEDE, MATRICOLA) VALUES (101, 0, 1, 2026, "
+                 "'TV100', 10, 'SONY', 'AC', 'G', '2026-03-01', '2026-03-20', 'S', 'M1')"));
+             auto *ricerca = new TRicSche(&main);
+             ricerca->CheckBox2->click(); // "Schede da refertare"
+             return ricerca;
          }},
         {90, [](QWidget &main) -> QObject * { return new pos::TFRapporto(&main, pos::Periferica::Casse); }},
         {100,
