@@ -4,6 +4,7 @@
 #include "app/Commands.h"
 #include "app/Dati.h"
 #include "bookkeeping/PartitariForm.h"
+#include "bookkeeping/PresentazioniForm.h"
 #include "bookkeeping/Prospetto.h"
 #include "bookkeeping/RPrima.h"
 #include "bookkeeping/RProvvigioni.h"
@@ -254,8 +255,8 @@ TEST_F(ReportLayoutTest, EveryRegisteredReportKeepsItsTextsApartAndOnThePage)
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     EXPECT_GE(made, 118);
-    // Made only from their window's search or chosen record: the next test makes those of the
-    // search windows; the rest are not reached by the check yet.
+    // Made only from their window's search or chosen record: the tests below make them, those of
+    // the search windows with their search run, the rest on a chosen document or record.
     const QList<int> daFinestra = {16, 17, 19, 25, 26, 36, 38, 42, 53, 55, 59,  60,  65,  68,  70,  71,  73,
                                    74, 77, 83, 86, 87, 90, 94, 96, 97, 99, 100, 108, 113, 114, 115, 137, 147};
     QList<int> rifiutati;
@@ -579,6 +580,24 @@ TEST_F(ReportLayoutDocumentTest, ReportsOfAnOpenRecordKeepTheirTextsApartAndOnTh
              auto *ricerca = new TRicSche(&main);
              ricerca->CheckBox2->click(); // "Schede da refertare"
              return ricerca;
+         }},
+        {99,
+         [this](QWidget &main) -> QObject * {
+             // The order's due date, presented to the bank in batch 5.
+             Exec(QStringLiteral(
+                 "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (7, 'Portafoglio', "
+                 "'Sottoconti', 'Patrimoniale')"));
+             Exec(QStringLiteral(
+                 "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (701, 7, 'Banca Uno Sbf')"));
+             Setting(QStringLiteral("MASTROEFFETTI"), 7);
+             Exec(QStringLiteral(
+                 "INSERT INTO SCADENZE (SERIESCAD, PROTOCOLLO, SERIEPRIMA, SCADENZA, RATA, IMPORTO, "
+                 "TIPOSCADENZA, DISTINTA, BANCA, DATAPRESENTAZIONE) VALUES (900100, 1, 11, '2026-04-01', "
+                 "100, 0, 'Riba', 5, 701, '2026-03-10')"));
+             auto *presentazioni = new TFPresentazioni(&main);
+             presentazioni->show();
+             presentazioni->RadioButton2->setChecked(true); // the batches presented
+             return presentazioni;
          }},
         {90, [](QWidget &main) -> QObject * { return new pos::TFRapporto(&main, pos::Periferica::Casse); }},
         {100,
