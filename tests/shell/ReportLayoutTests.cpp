@@ -238,9 +238,6 @@ TEST_F(ReportLayoutTest, EveryRegisteredReportKeepsItsTextsApartAndOnThePage)
         std::vector<rep::Report *> reports;
         if (job.report) reports.push_back(job.report);
         if (job.composite) reports = job.composite->reports;
-        // The road consignment note (CMR) is a fixed three-language form whose numbered boxes
-        // the check finds crowded: its faults are not mended yet.
-        if (code == 78) continue;
         for (rep::Report *report : reports) {
             QStringList found;
             if (context.owner == documento.get()) {
