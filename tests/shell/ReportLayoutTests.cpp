@@ -25,6 +25,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/report/Band.h"
+#include "platform/report/Elements.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Error.h"
 #include "platform/report/Prepared.h"
@@ -71,6 +73,20 @@
 
 namespace test {
 namespace {
+
+// Lists whose page footer prints the day, before the page number.
+const QList<int> kDataInPiede = {69, 86, 123, 143};
+
+bool DataInPiede(const rep::Report &report)
+{
+    const rep::Band *piede = report.GetBand(rep::BandKind::PageFooter);
+    if (piede == nullptr) return false;
+    for (const auto &element : piede->Elements())
+        if (auto *dato = dynamic_cast<const rep::SystemData *>(element.get());
+            dato != nullptr && dato->Kind() == rep::SystemKind::Date)
+            return true;
+    return false;
+}
 
 // A company as the program creates it, with its starting set, and the data module connected.
 class ReportLayoutTest : public DataFolderTest {
@@ -246,6 +262,8 @@ TEST_F(ReportLayoutTest, EveryRegisteredReportKeepsItsTextsApartAndOnThePage)
                 found = LayoutFaults(rep::Prepare(*report));
             }
             found += LayoutFaults(*report);
+            if (kDataInPiede.contains(code) && !DataInPiede(*report))
+                found << QStringLiteral("no day in the page footer");
             for (const QString &fault : found)
                 faults << QStringLiteral("%1 %2 %3").arg(code).arg(report->Title(), fault);
         }
@@ -431,9 +449,12 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
             std::vector<rep::Report *> reports;
             if (job.report) reports.push_back(job.report);
             if (job.composite) reports = job.composite->reports;
-            for (rep::Report *report : reports)
+            for (rep::Report *report : reports) {
                 for (const QString &fault : LayoutFaults(*report) + LayoutFaults(rep::Prepare(*report)))
                     faults << QStringLiteral("%1 %2 %3").arg(code).arg(report->Title(), fault);
+                if (kDataInPiede.contains(code) && !DataInPiede(*report))
+                    faults << QStringLiteral("%1 no day in the page footer").arg(code);
+            }
         }
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
