@@ -75,7 +75,7 @@ namespace test {
 namespace {
 
 // Lists whose page footer prints the day, before the page number.
-const QList<int> kDataInPiede = {69, 86, 123, 143};
+const QList<int> kDataInPiede = {26, 69, 86, 123, 143};
 
 bool DataInPiede(const rep::Report &report)
 {
