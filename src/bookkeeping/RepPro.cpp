@@ -90,6 +90,7 @@ TRepPro::TRepPro(QObject *owner)
           QStringLiteral("(%1*(sum(nprovv)+sum(nextra))/100)").arg(QString::number(provvSuVend, 'g', 15)),
           QStringLiteral("###,###,##0.00"))
         ->SetTop(7);
+    DataInPiede();
 }
 
 } // namespace bookkeeping

@@ -155,11 +155,12 @@ void TRepRiba::BuildReport()
     ValueText(detail, QStringLiteral("LScadenza"), 110, 0, 18, QStringLiteral("Scadenza"));
     Campo(detail, QStringLiteral("SCADENZA"), 128, 0, 22);
     ValueText(detail, QStringLiteral("LDebitore"), 14, kRiga, 16, QStringLiteral("Debitore"));
-    Campo(detail, QStringLiteral("RagioneSociale"), 36, kRiga, 74).GetFont().bold = true;
-    ValueText(detail, QStringLiteral("LCodice"), 112, kRiga, 14, QStringLiteral("Codice"));
-    Campo(detail, QStringLiteral("ID_CLI"), 126, kRiga, 22);
-    ValueText(detail, QStringLiteral("LIva"), 150, kRiga, 18, QStringLiteral("Partita Iva"));
-    Campo(detail, QStringLiteral("PART_IVA"), 168, kRiga, 24);
+    Campo(detail, QStringLiteral("RagioneSociale"), 36, kRiga, 72).GetFont().bold = true;
+    ValueText(detail, QStringLiteral("LCodice"), 110, kRiga, 14, QStringLiteral("Codice"));
+    Campo(detail, QStringLiteral("ID_CLI"), 124, kRiga, 20);
+    ValueText(detail, QStringLiteral("LIva"), 146, kRiga, 18, QStringLiteral("Partita Iva"));
+    // The VAT number ends at the right margin.
+    Campo(detail, QStringLiteral("PART_IVA"), 166, kRiga, 24);
     ValueText(detail, QStringLiteral("LIndirizzo"), 14, 2 * kRiga, 16, QStringLiteral("Indirizzo"));
     Campo(detail, QStringLiteral("Indirizzo"), 36, 2 * kRiga, 154);
     ValueText(detail, QStringLiteral("LLocalita"), 14, 3 * kRiga, 16, QStringLiteral("Località"));

@@ -34,6 +34,7 @@ TRepVar::TRepVar(QObject *owner, db::Query &articoli)
                 {QStringLiteral("PLU"), QStringLiteral("PLU"), 12},
                 {QStringLiteral("Iva"), QStringLiteral("IVA"), 8, true},
                 {QStringLiteral("Note"), QStringLiteral("NOTE"), 16}});
+    DataInPiede();
 }
 
 namespace exchange {

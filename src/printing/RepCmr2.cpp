@@ -41,10 +41,13 @@ double Riquadro(rep::Band &band, const Casella &c, double left, double top, doub
         n.GetFont().size = 8;
         n.GetFont().bold = true;
     }
+    // The captions start clear of the number: a two-digit number takes a wider place.
+    const double rientro = c.numero >= 10 ? 6.5 : 5;
     int i = 0;
     for (const char *testo : {c.italiano, c.francese, c.tedesco}) {
-        auto &label = band.Add<rep::Label>(QStringLiteral("Didascalia%1_%2").arg(c.numero).arg(i++), left + 5,
-                                           riga, width - 5.5, kDidascalia, QString::fromUtf8(testo));
+        auto &label =
+            band.Add<rep::Label>(QStringLiteral("Didascalia%1_%2").arg(c.numero).arg(i++), left + rientro,
+                                 riga, width - rientro - 0.5, kDidascalia, QString::fromUtf8(testo));
         label.GetFont().size = 5;
         riga += kDidascalia;
     }
@@ -72,13 +75,14 @@ struct Colonna {
     bool numero;
 };
 
+// The widths give each box room for its longest caption; the description takes what is left.
 const Colonna kColonne[] = {
-    {{6, "Contrassegni e numeri", "Marques et numéros", "Kennzeichen und Nummern"}, "Prodotto", 24, false},
-    {{7, "Numero dei colli", "Nombre des colis", "Anzahl der Packstücke"}, "Colli", 18, true},
-    {{8, "Imballaggio", "Mode d'emballage", "Art der Verpackung"}, "Confezione", 20, true},
+    {{6, "Contrassegni e numeri", "Marques et numéros", "Kennzeichen und Nummern"}, "Prodotto", 31, false},
+    {{7, "Numero dei colli", "Nombre des colis", "Anzahl der Packstücke"}, "Colli", 27, true},
+    {{8, "Imballaggio", "Mode d'emballage", "Art der Verpackung"}, "Confezione", 23, true},
     {{9, "Denominazione corrente della merce", "Nature de la marchandise", "Bezeichnung des Gutes"},
      "Descrizione",
-     58,
+     39,
      false},
     {{10, "N. di statistica", "No statistique", "Statistiknummer"}, "TotaleQuantita", 22, true},
     {{11, "Peso netto Kg", "Poids net kg", "Nettogewicht kg"}, "TotaleQuantita", 24, true},

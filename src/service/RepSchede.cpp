@@ -437,7 +437,9 @@ TRepRef::TRepRef(QObject *owner, const QVariantMap &riga)
     // Totals worked out once, so that a preview and the print that follows agree.
     rep::Band &piede = QuickRep1.AddBand(rep::BandKind::Summary, 9 * kRiga);
     Voce(piede, 0, 0, QStringLiteral("OSSERVAZIONI"), QStringLiteral("POSTIT"), 150);
-    Voce(piede, 0, kRiga, QStringLiteral("Apparecchi riconsegnati in data:"), QStringLiteral("USCITA"));
+    // The longest caption of the summary takes a wider caption box.
+    Voce(piede, 0, kRiga, QStringLiteral("Apparecchi riconsegnati in data:"), QStringLiteral("USCITA"), 40,
+         60);
     Voce(piede, 0, 2 * kRiga, QStringLiteral("Fattura/Ric.Fiscale"), QStringLiteral("NUM_DOC"));
     piede.Add<rep::Label>(QStringLiteral("Firma"), 100, 2 * kRiga, 30, kRiga, QStringLiteral("Firma"));
     const QList<std::pair<QString, double>> totali = {

@@ -74,6 +74,7 @@ TRepGia::TRepGia(QObject *owner) : TRepElenco(owner, QStringLiteral("Elenco Arti
                 {QStringLiteral("Prodotto"), QStringLiteral("ID_FOR"), 26}});
     QuickRep1.Detail()->SetFieldMask(QStringLiteral("CONFEZIONE"), QStringLiteral("####0.00"));
     QuickRep1.Detail()->SetFieldMask(QStringLiteral("QUANTITA"), QStringLiteral("####0.00"));
+    DataInPiede();
 }
 
 TRepGia::~TRepGia() = default;

@@ -71,8 +71,8 @@ TRepAno::TRepAno(QObject *owner, int seriePrima) : printing::ReportForm(owner)
     memo.SetAutoStretch(true);
 
     rep::Band &piede = QuickRep1.AddBand(rep::BandKind::PageFooter, 8);
-    piede.Add<rep::Label>(QStringLiteral("PiediPagina"), 0, 2, w - 70, kLine).GetFont().size = 8;
-    piede.Add<rep::SystemData>(QStringLiteral("Data"), w - 68, 2, 30, kLine, rep::SystemKind::Date)
+    piede.Add<rep::Label>(QStringLiteral("PiediPagina"), 0, 2, w - 72, kLine).GetFont().size = 8;
+    piede.Add<rep::SystemData>(QStringLiteral("Data"), w - 70, 2, 30, kLine, rep::SystemKind::Date)
         .GetFont()
         .size = 8;
     auto &pagina = piede.Add<rep::SystemData>(QStringLiteral("Pagina"), w - 38, 2, 38, kLine,

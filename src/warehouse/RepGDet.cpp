@@ -36,6 +36,7 @@ TRepGDet::TRepGDet(QObject *owner, TFGiacenze &finestra)
     somma.SetAlignment(rep::Align::Right);
     somma.SetMask(QStringLiteral("####0.00"));
     somma.GetFont().bold = true;
+    DataInPiede();
 }
 
 namespace warehouse {

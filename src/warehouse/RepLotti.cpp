@@ -117,6 +117,7 @@ TRepCLot::TRepCLot(QObject *owner, db::Query &lotti)
                 {QStringLiteral("Zona"), QStringLiteral("ZONA"), 16},
                 {QStringLiteral("Produzione"), QStringLiteral("PRODUZIONE"), 22},
                 {QStringLiteral("Scadenza"), QStringLiteral("SCADENZA"), 22}});
+    DataInPiede();
 }
 
 namespace warehouse {

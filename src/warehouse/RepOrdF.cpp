@@ -85,23 +85,24 @@ TRepOrdF::TRepOrdF(QObject *owner)
     const QString valore = unitari ? QStringLiteral("Prezzo") : QStringLiteral("Valore");
     const QString q = QString::fromUtf8("Quantità");
     SetColumns({{QStringLiteral("Codice"), QStringLiteral("ID_ART"), 16},
-                {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZ"), 30},
-                {q, QStringLiteral("ACQACQ"), 11, true},
+                {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZ"), 26},
+                {q, QStringLiteral("ACQACQ"), 13, true},
                 {valore, QStringLiteral("VACQ"), 14, true},
-                {q, QStringLiteral("ACQAPQ"), 11, true},
+                {q, QStringLiteral("ACQAPQ"), 13, true},
                 {valore, QStringLiteral("VAPQ"), 14, true},
-                {q, QStringLiteral("VENACQ"), 11, true},
+                {q, QStringLiteral("VENACQ"), 13, true},
                 {valore, QStringLiteral("VVCQ"), 14, true},
-                {q, QStringLiteral("VENAPQ"), 11, true},
+                {q, QStringLiteral("VENAPQ"), 13, true},
                 {valore, QStringLiteral("VVPQ"), 14, true},
-                {QStringLiteral("Spread"), QStringLiteral("VENACS"), 12, true},
-                {QStringLiteral("Data"), QStringLiteral("ULTFDATA"), 17},
-                {q, QStringLiteral("ULTFQNT"), 11, true},
+                {QStringLiteral("Spread"), QStringLiteral("VENACS"), 11, true},
+                {QStringLiteral("Data"), QStringLiteral("ULTFDATA"), 15},
+                {q, QStringLiteral("ULTFQNT"), 13, true},
                 {QStringLiteral("Costo Un."), QStringLiteral("ULTFVAL"), 13, true},
-                {QStringLiteral("Fornitore"), QStringLiteral("ULTFCOD"), 20},
-                {q, QStringLiteral("SCORTEQNT"), 11, true},
+                {QStringLiteral("Fornitore"), QStringLiteral("ULTFCOD"), 15},
+                {q, QStringLiteral("SCORTEQNT"), 13, true},
                 {valore, QStringLiteral("VSCO"), 14, true}});
-    // Seventeen columns across a landscape page: a smaller type for captions and lines.
+    // Seventeen columns across a landscape page: a smaller type for captions and lines, and the
+    // quantity columns wide enough for their caption beside the value before them.
     for (rep::Band *banda : {QuickRep1.GetBand(rep::BandKind::ColumnHeader), QuickRep1.Detail()})
         for (const auto &element : banda->Elements())
             if (auto *testo = dynamic_cast<rep::TextElement *>(element.get())) testo->GetFont().size = 7;
@@ -165,8 +166,9 @@ TRepOrdF::TRepOrdF(QObject *owner)
                                                {QStringLiteral("VENACV"), 7},
                                                {QStringLiteral("VENAPV"), 9},
                                                {QStringLiteral("SCORTEVAL"), 16}};
+    // Each total ends where its value column ends (the value columns are 14 mm wide).
     for (const auto &[campo, colonna] : somme) {
-        auto &somma = sommario.Add<rep::Expression>(QStringLiteral("Somma") + campo, ColumnLeft(colonna) - 8,
+        auto &somma = sommario.Add<rep::Expression>(QStringLiteral("Somma") + campo, ColumnLeft(colonna) - 10,
                                                     2, 24, kLine, QStringLiteral("SUM(%1)").arg(campo));
         somma.SetAlignment(rep::Align::Right);
         somma.SetMask(maschera);

@@ -169,8 +169,8 @@ TRepSchCli::TRepSchCli(QObject *owner, warehouse::SchedaCliente scheda)
           true, true);
 
     rep::Band &piede = QuickRep1.AddBand(rep::BandKind::PageFooter, 8);
-    label(piede, QStringLiteral("PiediPagina"), 0, 2, w - 70, QString()).GetFont().size = 8;
-    piede.Add<rep::SystemData>(QStringLiteral("Data"), w - 68, 2, 30, kLine, rep::SystemKind::Date)
+    label(piede, QStringLiteral("PiediPagina"), 0, 2, w - 72, QString()).GetFont().size = 8;
+    piede.Add<rep::SystemData>(QStringLiteral("Data"), w - 70, 2, 30, kLine, rep::SystemKind::Date)
         .GetFont()
         .size = 8;
     auto &pagina = piede.Add<rep::SystemData>(QStringLiteral("Pagina"), w - 38, 2, 38, kLine,

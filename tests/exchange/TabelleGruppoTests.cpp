@@ -373,6 +373,10 @@ TEST_F(TabelleGruppoTest, TheUpdateFormSendsTheChangedArticlesToOneShop)
                                 QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))))
         << "the page names the day the articles were sent\n"
         << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains(QStringLiteral("Data ") +
+                                QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))))
+        << "the page footer carries the day it was printed\n"
+        << pagina.toStdString();
     EXPECT_LT(pagina.indexOf(QStringLiteral("Plu cinque")), pagina.indexOf(QStringLiteral("Vite")))
         << "by description";
 }

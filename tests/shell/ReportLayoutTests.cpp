@@ -4,6 +4,7 @@
 #include "app/Commands.h"
 #include "app/Dati.h"
 #include "bookkeeping/PartitariForm.h"
+#include "bookkeeping/PresentazioniForm.h"
 #include "bookkeeping/Prospetto.h"
 #include "bookkeeping/RPrima.h"
 #include "bookkeeping/RProvvigioni.h"
@@ -13,6 +14,7 @@
 #include "bookkeeping/StatFatt.h"
 #include "bookkeeping/StatVend.h"
 #include "datamodel/SchemaScripts.h"
+#include "documents/Documenti.h"
 #include "documents/Tabelle.h"
 #include "masterdata/Classe.h"
 #include "masterdata/RArticoliRicerca.h"
@@ -23,11 +25,15 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/report/Band.h"
+#include "platform/report/Elements.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Error.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
+#include "pos/Rapporto.h"
 #include "printing/CodeBox.h"
 #include "printing/Imposta.h"
 #include "printing/PrintBuffer.h"
@@ -37,20 +43,28 @@
 #include "service/RSchede.h"
 #include "shell/Subsystems.h"
 #include "shell/Verifica.h"
+#include "support/ActiveWindow.h"
+#include "support/Archivio.h"
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
 #include "support/LayoutCheck.h"
 #include "support/Registrations.h"
 #include "support/TestDatabases.h"
+#include "warehouse/ApriDocumento.h"
 #include "warehouse/GiacenzeForm.h"
 #include "warehouse/Magazzino.h"
+#include "warehouse/Ordifor.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDate>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -59,6 +73,20 @@
 
 namespace test {
 namespace {
+
+// Lists whose page footer prints the day, before the page number.
+const QList<int> kDataInPiede = {26, 69, 86, 123, 143};
+
+bool DataInPiede(const rep::Report &report)
+{
+    const rep::Band *piede = report.GetBand(rep::BandKind::PageFooter);
+    if (piede == nullptr) return false;
+    for (const auto &element : piede->Elements())
+        if (auto *dato = dynamic_cast<const rep::SystemData *>(element.get());
+            dato != nullptr && dato->Kind() == rep::SystemKind::Date)
+            return true;
+    return false;
+}
 
 // A company as the program creates it, with its starting set, and the data module connected.
 class ReportLayoutTest : public DataFolderTest {
@@ -226,9 +254,6 @@ TEST_F(ReportLayoutTest, EveryRegisteredReportKeepsItsTextsApartAndOnThePage)
         std::vector<rep::Report *> reports;
         if (job.report) reports.push_back(job.report);
         if (job.composite) reports = job.composite->reports;
-        // The road consignment note (CMR) is a fixed three-language form whose numbered boxes
-        // the check finds crowded: its faults are not mended yet.
-        if (code == 78) continue;
         for (rep::Report *report : reports) {
             QStringList found;
             if (context.owner == documento.get()) {
@@ -237,14 +262,16 @@ TEST_F(ReportLayoutTest, EveryRegisteredReportKeepsItsTextsApartAndOnThePage)
                 found = LayoutFaults(rep::Prepare(*report));
             }
             found += LayoutFaults(*report);
+            if (kDataInPiede.contains(code) && !DataInPiede(*report))
+                found << QStringLiteral("no day in the page footer");
             for (const QString &fault : found)
                 faults << QStringLiteral("%1 %2 %3").arg(code).arg(report->Title(), fault);
         }
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     EXPECT_GE(made, 118);
-    // Made only from their window's search or chosen record: the next test makes those of the
-    // search windows; the rest are not reached by the check yet.
+    // Made only from their window's search or chosen record: the tests below make them, those of
+    // the search windows with their search run, the rest on a chosen document or record.
     const QList<int> daFinestra = {16, 17, 19, 25, 26, 36, 38, 42, 53, 55, 59,  60,  65,  68,  70,  71,  73,
                                    74, 77, 83, 86, 87, 90, 94, 96, 97, 99, 100, 108, 113, 114, 115, 137, 147};
     QList<int> rifiutati;
@@ -422,11 +449,210 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
             std::vector<rep::Report *> reports;
             if (job.report) reports.push_back(job.report);
             if (job.composite) reports = job.composite->reports;
-            for (rep::Report *report : reports)
+            for (rep::Report *report : reports) {
                 for (const QString &fault : LayoutFaults(*report) + LayoutFaults(rep::Prepare(*report)))
                     faults << QStringLiteral("%1 %2 %3").arg(code).arg(report->Title(), fault);
+                if (kDataInPiede.contains(code) && !DataInPiede(*report))
+                    faults << QStringLiteral("%1 no day in the page footer").arg(code);
+            }
         }
     }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// A small archive with two registered documents, an order and a job-site invoice, and the
+// reports that print the document chosen in "Ricerca Documenti", made as its menu entries make
+// them: the print manager the entry opens is the report's owner.
+class ReportLayoutDocumentTest : public ArchivioTest {
+protected:
+    void SetUp() override
+    {
+        ArchivioTest::SetUp();
+        Exec(QStringLiteral("INSERT INTO MODELLI (CODICE, DESCRIZIONE) VALUES ('OR', 'Ordine')"));
+        Exec(QStringLiteral("INSERT INTO MODELLI (CODICE, DESCRIZIONE) VALUES ('IM', 'Impegno')"));
+        Setting(QStringLiteral("MODELLOORD"), QStringLiteral("OR"));
+        Setting(QStringLiteral("MODELLOIMP"), QStringLiteral("IM"));
+        Setting(QStringLiteral("MODELLOCOMMESSA"), QStringLiteral("FT"));
+        Setting(QStringLiteral("GESTIONEPERSONALE"), QStringLiteral("S"));
+        Registra(Doc{.protocollo = 1, .serieprima = 11, .documento = QStringLiteral("OR"), .numDoc = 1});
+        Registra(
+            Doc{.protocollo = 2, .serieprima = 12, .codSub = 11, .numDoc = 2, .data = QDate(2026, 3, 4)});
+        Registra(Mov{.seriemag = 1, .serieprima = 11, .colli = 2, .confezione = 3, .unitario = 50});
+        Registra(Mov{.seriemag = 2, .serieprima = 12, .colli = 1, .confezione = 4, .unitario = 40});
+        Registra(Mov{.seriemag = 3, .serieprima = 12, .codArt = 101, .colli = 5, .unitario = 2});
+        Exec(QStringLiteral("UPDATE FATTURE SET MEMO = 'Consegna al mattino' WHERE SERIEPRIMA = 12"));
+        m_dati->Modelli->Refresh();
+    }
+
+    static void SetUpTestSuite()
+    {
+        s_before = std::make_unique<Registrations>();
+        shell::RegisterSubsystems();
+    }
+    static void TearDownTestSuite()
+    {
+        s_before->Restore();
+        s_before.reset();
+    }
+    static inline std::unique_ptr<Registrations> s_before;
+};
+
+QAction *VoceMenu(QMenu *menu, const QString &testo)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->text() == testo) return a;
+        if (a->menu() != nullptr)
+            if (QAction *trovata = VoceMenu(a->menu(), testo)) return trovata;
+    }
+    return nullptr;
+}
+
+TEST_F(ReportLayoutDocumentTest, ReportsOfTheChosenDocumentKeepTheirTextsApartAndOnThePage)
+{
+    struct Caso {
+        int codice;
+        const char *voce;
+        int serieprima; // the document chosen in the list
+    };
+    const QList<Caso> casi = {
+        {68, "Stampa Annotazioni", 12},
+        {70, "Modulo Inventario", 12},
+        {71, "Articoli Disponibili", 12},
+        {74, "Controllo Merce in Arrivo", 11},
+        {147, "Stampa Estratto Conto Cantiere", 12},
+    };
+    QStringList faults;
+    for (const Caso &caso : casi) {
+        auto ricerca = std::make_unique<TRicDoc>(nullptr);
+        ricerca->show();
+        ASSERT_TRUE(test::Activated(ricerca.get()));
+        QTest::mouseClick(ricerca->BitBtn1, Qt::LeftButton);
+        ricerca->Query1->First();
+        while (!ricerca->Query1->Eof() &&
+               ricerca->Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger() != caso.serieprima)
+            ricerca->Query1->Next();
+        QAction *voce = VoceMenu(ricerca->PopupMenu1, QString::fromUtf8(caso.voce));
+        ASSERT_NE(voce, nullptr) << caso.voce;
+        emit ricerca->PopupMenu1->aboutToShow();
+        if (!voce->isEnabled()) {
+            faults << QStringLiteral("%1 not offered").arg(caso.codice);
+            continue;
+        }
+        bool fatto = false;
+        ui::ModalDriver driver;
+        driver.Expect<TQRDialog>([&](TQRDialog &dialogo) {
+            app::ReportContext contesto = dialogo.Contesto();
+            contesto.owner = &dialogo;
+            contesto.codiceReport = caso.codice;
+            try {
+                const app::ReportJob job = app::OpenReport(caso.codice, contesto);
+                std::vector<rep::Report *> reports;
+                if (job.report) reports.push_back(job.report);
+                if (job.composite) reports = job.composite->reports;
+                for (rep::Report *report : reports)
+                    for (const QString &fault : LayoutFaults(*report) + LayoutFaults(rep::Prepare(*report)))
+                        faults << QStringLiteral("%1 %2 %3").arg(caso.codice).arg(report->Title(), fault);
+                fatto = !reports.empty();
+            } catch (const db::Error &error) {
+                faults << QStringLiteral("%1 not made: %2").arg(caso.codice).arg(error.Message());
+            } catch (const rep::Error &error) {
+                faults << QStringLiteral("%1 not made: %2").arg(caso.codice).arg(error.Message());
+            }
+            dialogo.reject();
+        });
+        voce->trigger();
+        if (!fatto) faults << QStringLiteral("%1 not made").arg(caso.codice);
+        if (!driver.Errors().isEmpty())
+            faults << QStringLiteral("%1 %2").arg(caso.codice).arg(driver.Errors().join(u'|'));
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// Reports printed from a window that holds one record or run: the document form on a registered
+// document, the sales report of the tills, the supplier's purchase statistics. The window is the
+// report's owner, as when its "Stampa" opens the print manager.
+TEST_F(ReportLayoutDocumentTest, ReportsOfAnOpenRecordKeepTheirTextsApartAndOnThePage)
+{
+    struct Caso {
+        int codice;
+        std::function<QObject *(QWidget &)> apri;
+    };
+    const QList<Caso> casi = {
+        {115,
+         [this](QWidget &main) -> QObject * {
+             ui::DialogScript quiet;
+             warehouse::ApriDocumento(&main, *m_dati, 11, 1); // the order: the invoice is a job site's
+             const auto forms = main.findChildren<TFDocumenti *>();
+             return forms.isEmpty() ? nullptr : forms.first();
+         }},
+        {97,
+         [this](QWidget &main) -> QObject * {
+             // A repair card of a service centre that asks for a report, back from outside.
+             Exec(QStringLiteral("INSERT INTO PRODFINITI (MODELLO, MARCA) VALUES ('TV100', 'Sony')"));
+             Exec(QStringLiteral("INSERT INTO ASSISTENZE (CODICE, NOME, CODICELAB, CREAREFERTO, TIPOREFERTO) "
+                                 "VALUES ('SONY', 'Centro Sony', 'L01', 'S', 'Sony')"));
+             Exec(QStringLiteral(
+                 "INSERT INTO SCHEDE (SERIEPRIMA, SERIESCARICO, NUMERO, ANNO, COD_ART, COD_CLI, COD_ASS, "
+                 "STATO_LAV, TIPO_INT, ENTRATA, USCITA, FUORISEDE, MATRICOLA) VALUES (101, 0, 1, 2026, "
+                 "'TV100', 10, 'SONY', 'AC', 'G', '2026-03-01', '2026-03-20', 'S', 'M1')"));
+             auto *ricerca = new TRicSche(&main);
+             ricerca->CheckBox2->click(); // "Schede da refertare"
+             return ricerca;
+         }},
+        {99,
+         [this](QWidget &main) -> QObject * {
+             // The order's due date, presented to the bank in batch 5.
+             Exec(QStringLiteral(
+                 "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (7, 'Portafoglio', "
+                 "'Sottoconti', 'Patrimoniale')"));
+             Exec(QStringLiteral(
+                 "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (701, 7, 'Banca Uno Sbf')"));
+             Setting(QStringLiteral("MASTROEFFETTI"), 7);
+             Exec(QStringLiteral(
+                 "INSERT INTO SCADENZE (SERIESCAD, PROTOCOLLO, SERIEPRIMA, SCADENZA, RATA, IMPORTO, "
+                 "TIPOSCADENZA, DISTINTA, BANCA, DATAPRESENTAZIONE) VALUES (900100, 1, 11, '2026-04-01', "
+                 "100, 0, 'Riba', 5, 701, '2026-03-10')"));
+             auto *presentazioni = new TFPresentazioni(&main);
+             presentazioni->show();
+             presentazioni->RadioButton2->setChecked(true); // the batches presented
+             return presentazioni;
+         }},
+        {90, [](QWidget &main) -> QObject * { return new pos::TFRapporto(&main, pos::Periferica::Casse); }},
+        {100,
+         [](QWidget &main) -> QObject * {
+             auto *statistica = new TFOrdiFor(&main);
+             statistica->show();    // empties the local statistics table
+             FOrdiFor = statistica; // as its "Conferma" leaves it while the print manager is open
+             return statistica;
+         }},
+    };
+    QStringList faults;
+    for (const Caso &caso : casi) {
+        auto *main = new QWidget; // closed with the other windows
+        QObject *finestra = caso.apri(*main);
+        if (finestra == nullptr) {
+            faults << QStringLiteral("%1: its window did not open").arg(caso.codice);
+            continue;
+        }
+        app::ReportContext context;
+        context.owner = finestra;
+        context.codiceReport = caso.codice;
+        try {
+            const app::ReportJob job = app::OpenReport(caso.codice, context);
+            std::vector<rep::Report *> reports;
+            if (job.report) reports.push_back(job.report);
+            if (job.composite) reports = job.composite->reports;
+            if (reports.empty()) faults << QStringLiteral("%1 not made").arg(caso.codice);
+            for (rep::Report *report : reports)
+                for (const QString &fault : LayoutFaults(*report) + LayoutFaults(rep::Prepare(*report)))
+                    faults << QStringLiteral("%1 %2 %3").arg(caso.codice).arg(report->Title(), fault);
+        } catch (const db::Error &error) {
+            faults << QStringLiteral("%1 not made: %2").arg(caso.codice).arg(error.Message());
+        } catch (const rep::Error &error) {
+            faults << QStringLiteral("%1 not made: %2").arg(caso.codice).arg(error.Message());
+        }
+    }
+    FOrdiFor = nullptr;
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
