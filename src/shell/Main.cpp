@@ -10,6 +10,7 @@
 #include "platform/db/UncertainCommit.h"
 #include "platform/io/Comando.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/JustShown.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/WindowPlacement.h"
 #include "shell/About.h"
@@ -581,7 +582,10 @@ void TMain::PromemoriaPromozioni()
             QWidget *form = labels->create(this);
             form->setWindowFlag(Qt::Window);
             form->show();
-            if (labels->afterShow) labels->afterShow(*form);
+            if (labels->afterShow) {
+                ui::AsksAsSoonAsShown(*form);
+                labels->afterShow(*form);
+            }
         }
         if (!m_navigation->isHidden()) ToggleFold();
     } catch (const std::exception &error) {
@@ -668,7 +672,11 @@ void TMain::OpenForm(Command command)
         QWidget *window = widget.release(); // owned by the main window from now on
         window->setWindowFlag(Qt::Window);
         window->show();
-        if (form->afterShow) form->afterShow(*window);
+        if (form->afterShow) {
+            // Its opening work may ask at once: the user is in the new window, not in this one.
+            ui::AsksAsSoonAsShown(*window);
+            form->afterShow(*window);
+        }
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -307,6 +308,40 @@ TEST_F(StartupTest, RegisteredCommandsOpenTheirForms)
         EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Nessun documento trovato")});
         EXPECT_TRUE(driver.ShownForms().isEmpty());
     }
+}
+
+// A form whose opening work warns at once ("File ... non trovato."), before the window manager has
+// given it the keyboard: after OK the keyboard is in the form, not in the main window, also when
+// the window manager hands it to the main window as the box goes.
+TEST_F(StartupTest, AFormThatWarnsAsSoonAsItOpensHasTheKeyboardAfterTheWarning)
+{
+    const test::ScopedRegistrations registrations;
+    ASSERT_EQ(Start(), shell::ExitOk);
+    Main->show();
+    ASSERT_TRUE(test::Activated(Main));
+    QPointer<QWidget> opened;
+    app::CommandRegistry::Instance().Register(
+        app::Command::ConsultazioneOrdinativi,
+        {[](QWidget *owner) { return new QDialog(owner); },
+         {},
+         [&](QWidget &form) {
+             opened = &form;
+             QTimer::singleShot(0, Main, [&] {
+                 QWidget *box = QApplication::activeModalWidget();
+                 if (box == nullptr) return;
+                 QTest::keyClick(box, Qt::Key_Return);
+                 Main->activateWindow(); // as the window manager does when the box goes
+             });
+             ui::MessageDlg(QStringLiteral("File /tmp/ordini.nvq non trovato."), ui::DialogType::Warning,
+                            ui::mbOk);
+         },
+         {}});
+    Main->Execute(app::Command::ConsultazioneOrdinativi);
+    ASSERT_FALSE(opened.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == opened; }));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), opened.data());
+    delete opened.data();
 }
 
 // The views by keyboard alone: Tab and the arrows reach every entry, Enter chooses it, and on

@@ -1,6 +1,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include "platform/db/Error.h"
+#include "platform/ui/JustShown.h"
 #include "platform/ui/KeyboardBack.h"
 #include "platform/ui/MissingField.h"
 #include "platform/ui/Modal.h"
@@ -146,6 +147,11 @@ void KeyboardReturnedTo(QWidget *window)
             if (turn == g_givenBackTurn) g_givenBack = nullptr;
         },
         Qt::QueuedConnection);
+}
+
+void AsksAsSoonAsShown(QWidget &window)
+{
+    KeyboardReturnedTo(&window);
 }
 
 QWidget *KeyboardJustGivenBack()

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
+#include <QVariant>
 #include <QWindow>
 
 #include <algorithm>
@@ -85,6 +86,20 @@ void Centre(QWidget &window)
     window.move(frame.topLeft());
 }
 
+// Set on a window from its first show until the window manager has framed it.
+const char kAwaitingFrame[] = "v2kPlacedOnceFramed";
+
+bool Framed(const QWidget &window)
+{
+    const QWindow *handle = window.windowHandle();
+    return handle != nullptr && handle->isExposed() && !handle->frameMargins().isNull();
+}
+
+bool Placeable(const QWidget &window)
+{
+    return window.isVisible() && !window.isMaximized() && !window.isFullScreen();
+}
+
 class Placement : public QObject {
 public:
     using QObject::QObject;
@@ -92,7 +107,21 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) &&
+            watched->isWidgetType()) {
+            // Placed before the window manager had framed it, the window was placed by an estimate
+            // of its frame (and a move while unframed places the client area, not the frame):
+            // once the frame is there, it is placed again by the real one. When that happens
+            // depends on the window manager alone.
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && widget->property(kAwaitingFrame).toBool() && Framed(*widget)) {
+                widget->setProperty(kAwaitingFrame, QVariant());
+                if (Placeable(*widget)) KeepInsideScreen(*widget);
+            }
+            return false;
+        }
+        if (type == QEvent::Show && watched->isWidgetType()) {
             auto *widget = static_cast<QWidget *>(watched);
             if (IsPlacedWindow(widget)) {
                 KeepInFront(*widget);
@@ -101,13 +130,13 @@ protected:
                     // likes, partly off the screen too: it comes up centred over its owner.
                     if (!widget->testAttribute(Qt::WA_Moved)) Centre(*widget);
                     KeepInsideScreen(*widget);
+                    if (!Framed(*widget)) widget->setProperty(kAwaitingFrame, true);
                     // The window's own show handler may move it after this (the document form
                     // goes to the left edge): once it has, it is placed again.
                     QMetaObject::invokeMethod(
                         widget,
                         [widget] {
-                            if (widget->isVisible() && !widget->isMaximized() && !widget->isFullScreen())
-                                KeepInsideScreen(*widget);
+                            if (Placeable(*widget)) KeepInsideScreen(*widget);
                         },
                         Qt::QueuedConnection);
                 }

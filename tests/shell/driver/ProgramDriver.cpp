@@ -56,6 +56,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QTabBar>
@@ -432,45 +433,83 @@ bool NewWindowShown()
     return false;
 }
 
-// The titles of the X windows from the bottom of the stack to its top, as the window manager
-// keeps them.
-QStringList Stacking()
+QString XProperty(const QStringList &arguments)
 {
-    const auto run = [](const QStringList &arguments) {
-        QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), arguments);
-        xprop.waitForFinished(10000);
-        return QString::fromUtf8(xprop.readAllStandardOutput());
-    };
-    const QString list = run({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    QStringList titles;
-    for (const QString &id :
-         list.mid(list.indexOf(QLatin1Char('#')) + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString name = run({QStringLiteral("-id"), id.trimmed(), QStringLiteral("_NET_WM_NAME")});
-        titles << name.mid(name.indexOf(QLatin1Char('"')) + 1)
-                      .chopped(name.endsWith(QLatin1String("\"\n")) ? 2 : 0);
-    }
-    return titles;
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), arguments);
+    xprop.waitForFinished(10000);
+    return QString::fromUtf8(xprop.readAllStandardOutput());
 }
 
-// "opened <class> "<title>" inside=<0|1> front=<0|1> frame=... screen=...": in front when the window stands
-// above the main window in the window manager's stack.
+// The X windows the window manager keeps, from the bottom of its stack to the top: id and title.
+QList<QPair<QString, QString>> Stacking()
+{
+    const QString list = XProperty({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<QPair<QString, QString>> windows;
+    for (const QString &item :
+         list.mid(list.indexOf(QLatin1Char('#')) + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString id = item.trimmed();
+        const QString name = XProperty({QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")});
+        windows << qMakePair(id, name.mid(name.indexOf(QLatin1Char('"')) + 1)
+                                     .chopped(name.endsWith(QLatin1String("\"\n")) ? 2 : 0));
+    }
+    return windows;
+}
+
+// The frame the window manager has put around one of its windows, as the X server holds it; empty
+// until it has framed the window. Qt's own frameGeometry() is a cache that the window manager's
+// events update later: read too early it is the bare client area (even 1x1), or a frame shifted by
+// the title bar.
+QRect FrameOnScreen(const QString &id)
+{
+    const QString extents = XProperty({QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QStringList sides = extents.mid(extents.indexOf(QLatin1Char('=')) + 1).split(QLatin1Char(','));
+    if (!extents.contains(QLatin1Char('=')) || sides.size() != 4) return {};
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    xwininfo.waitForFinished(10000);
+    const QString info = QString::fromUtf8(xwininfo.readAllStandardOutput());
+    const auto value = [&info](const char *name) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name))).match(info);
+        return match.hasMatch() ? match.captured(1).toInt() : 0;
+    };
+    const QRect client(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+                       value("Height"));
+    return client.isEmpty()
+               ? QRect()
+               : client.marginsAdded(QMargins(sides.at(0).trimmed().toInt(), sides.at(2).trimmed().toInt(),
+                                              sides.at(1).trimmed().toInt(), sides.at(3).trimmed().toInt()));
+}
+
+// "opened <class> "<title>" inside=<0|1> front=<0|1> frame=... screen=...": inside when the frame
+// lies within the screen's available area, in front when the window stands above the main window
+// in the window manager's stack.
 bool ReportWindow()
 {
     if (opened.isNull()) return true;
+    // Read once the window manager is done with the window: it lists it, has framed it and has
+    // given it the keyboard, as it does a window the user opened (which also raises it). How long
+    // that takes depends on the machine's load: no count of ticks can stand for it.
+    if (QApplication::activeWindow() != opened) return false;
+    const QList<QPair<QString, QString>> stack = Stacking();
+    qsizetype self = -1, below = -1;
     QWidget *main = VisibleWindow("TMain");
-    const QStringList stack = Stacking();
-    const qsizetype self = stack.lastIndexOf(opened->windowTitle());
-    // Until the window manager lists the window it has not finished showing it: asked again on
-    // the next tick.
+    for (qsizetype i = 0; i < stack.size(); ++i) {
+        if (stack.at(i).second == opened->windowTitle()) self = i;
+        if (main != nullptr && stack.at(i).second == main->windowTitle()) below = i;
+    }
     if (self < 0) return false;
-    const qsizetype below = main != nullptr ? stack.lastIndexOf(main->windowTitle()) : -1;
-    const QRect frame = opened->frameGeometry();
+    const QRect frame = FrameOnScreen(stack.at(self).first);
+    if (frame.isEmpty()) return false;
+    QStringList titles;
+    for (const auto &window : stack)
+        titles << window.second;
     const QRect screen = opened->screen() != nullptr ? opened->screen()->availableGeometry() : QRect();
     std::printf("opened %s \"%s\" inside=%d front=%d frame=%d,%d %dx%d screen=%dx%d stack=%s\n",
-                opened->metaObject()->className(), qPrintable(opened->windowTitle()), Inside(opened) ? 1 : 0,
-                self > below ? 1 : 0, frame.x(), frame.y(), frame.width(), frame.height(), screen.width(),
-                screen.height(), qPrintable(stack.join(QLatin1Char('|'))));
+                opened->metaObject()->className(), qPrintable(opened->windowTitle()),
+                screen.contains(frame) ? 1 : 0, self > below ? 1 : 0, frame.x(), frame.y(), frame.width(),
+                frame.height(), screen.width(), screen.height(), qPrintable(titles.join(QLatin1Char('|'))));
     std::fflush(stdout);
     SaveScreen(qPrintable(QStringLiteral("finestra%1").arg(printed + 1)));
     return true;
@@ -496,8 +535,8 @@ QList<Step> OpenMenuWindows()
     QList<Step> steps{V2K_STEP(ShowsMainWindow), V2K_STEP(Settled)};
     const qsizetype paths = qEnvironmentVariable("V2K_MENU").split(QLatin1Char(';')).size();
     for (qsizetype i = 0; i < paths; ++i)
-        steps << V2K_STEP(ChooseWindowPath) << V2K_STEP(NewWindowShown) << V2K_STEP(Settled)
-              << V2K_STEP(ReportWindow) << V2K_STEP(CloseWindow) << V2K_STEP(WindowClosed);
+        steps << V2K_STEP(ChooseWindowPath) << V2K_STEP(NewWindowShown) << V2K_STEP(ReportWindow)
+              << V2K_STEP(CloseWindow) << V2K_STEP(WindowClosed);
     return steps;
 }
 
