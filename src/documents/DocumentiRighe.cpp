@@ -29,6 +29,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/KeyLookup.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/NumericKeys.h"
@@ -53,6 +54,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -260,6 +262,34 @@ void TFDocumenti::ColleghiTestata()
                 this, [this] { ui::Guarded([this] { LasciaSoggetto(); }); }, Qt::QueuedConnection);
         return false;
     }));
+    // The clerk knows a subject by its own code (Id_Cli, "C1") as much as by its name; the field
+    // finds names and the numeric key only. A typed text that is not a key and is a subject's own
+    // code is turned into its key before the field reads it (Enter, or leaving the field).
+    ComboSoggetto->CodeEdit()->installEventFilter(new Filtro(
+        ComboSoggetto, [this, codici = std::shared_ptr<ui::KeyLookup>()](QObject *, QEvent *event) mutable {
+            const bool invio = event->type() == QEvent::KeyPress &&
+                               (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return ||
+                                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
+            if (!invio && event->type() != QEvent::FocusOut) return false;
+            QLineEdit *edit = ComboSoggetto->CodeEdit();
+            const QString scritto = edit->text().trimmed();
+            bool numero = false;
+            scritto.toLongLong(&numero);
+            db::Dataset *elenco = ComboSoggetto->ListSource();
+            // Id_Cli holds at most 10 characters in both archives: a longer text is a name.
+            if (scritto.isEmpty() || scritto.size() > 10 || numero || edit->isReadOnly() || elenco == nullptr)
+                return false;
+            const QString tabella =
+                ArkRif == QLatin1String("Clienti") ? QStringLiteral("CLIENTI") : QStringLiteral("FORNITORI");
+            if (!codici || codici->Table() != tabella)
+                codici = std::make_shared<ui::KeyLookup>(elenco->GetDatabase(), tabella,
+                                                         QStringLiteral("ID_CLI"), QStringLiteral("COD_CLI"));
+            ui::Guarded([&] {
+                if (const auto riga = codici->Find(scritto); riga && !riga->result.isNull())
+                    edit->setText(QString::number(riga->result.toLongLong()));
+            });
+            return false;
+        }));
     // A model changes the lines' causale after a question: only a model the user chose applies.
     ui::ActsOnChoice(ComboModello);
     connect(ComboDivisa, QOverload<int>::of(&QComboBox::activated), this, [this](int) {

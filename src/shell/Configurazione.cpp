@@ -47,6 +47,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 
 const QString PictureFilter =
@@ -864,6 +866,12 @@ void TConfigura::BitBtn1Click()
 {
     try {
         db::Table &puntatori = *Dati->Puntatori;
+        // Applied with its shortcut, the focus still in a number typed: that number is stored
+        // too, as leaving the field would have stored it.
+        for (const auto &[edit, column, mask] :
+             {std::tuple{Valore, QStringLiteral("ValoreTolleranza"), QStringLiteral("##0.00")},
+              std::tuple{Coefficente, QStringLiteral("Coefficente"), QStringLiteral("##0.0000")}})
+            if (edit->isModified()) StoreNumber(edit, column, mask);
         ui::UpdateRecord(puntatori);
         if (!Editing(&puntatori)) puntatori.Edit();
         const auto items = [](QListWidget *list) {

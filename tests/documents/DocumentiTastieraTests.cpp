@@ -230,6 +230,32 @@ TEST_F(DocumentiTastieraTest, TheCustomerIsChosenByCodeOrNameTypedOrFromTheList)
     form->close();
 }
 
+// The code a clerk knows a customer by (its Id_Cli, "C7") is found, with Enter or leaving the
+// field with Tab, without any message.
+TEST_F(DocumentiTastieraTest, TheSubjectIsFoundByItsOwnCode)
+{
+    Exec(QStringLiteral("INSERT INTO CLIENTI (Cod_Cli, Id_Cli, nominativo, Indirizzo, Divisa) "
+                        "VALUES (7, 'C7', 'Neri Carla', 'Via Arno 7', 'EUR')"));
+    TDati::RefreshQuery(m_dati->Clienti);
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(leave == Qt::Key_Return ? "Enter" : "Tab");
+        TypeSubject(*form, QStringLiteral("Rossi"));
+        QLineEdit *edit = form->ComboSoggetto->CodeEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("C7"));
+        QTest::keyClick(edit, leave);
+        QApplication::processEvents();
+        EXPECT_EQ(Header(*form, "Codice").toInt(), 7);
+        EXPECT_EQ(Header(*form, "Indirizzo").toString(), QStringLiteral("Via Arno 7"));
+        EXPECT_EQ(form->ComboSoggetto->DescriptionLabel()->text(), QStringLiteral("Neri Carla"));
+    }
+    EXPECT_EQ(script.Texts(), QStringList());
+    form->close();
+}
+
 // A pupil chosen as the customer, with school books managed: the header's additional line (30
 // characters) names the school and the class, the school's name cut when both do not fit.
 TEST_F(DocumentiTastieraTest, APupilsClassStaysInTheHeaderBesideItsSchool)

@@ -398,6 +398,43 @@ TEST_F(ConfigurazioneTest, ApplyPostsTheSettingsCommitsAndRebuildsTheFormats)
               shell::DefaultPageItems().join(QStringLiteral("\r\n")));
 }
 
+// A number typed and applied at once (Alt+A), the focus still in its field, is stored: the
+// loading coefficient and the kit tolerance are kept as they are typed, not only when left.
+TEST_F(ConfigurazioneTest, ANumberTypedIsAppliedWithoutLeavingItsField)
+{
+    struct Caso {
+        const char *scheda;
+        QLineEdit *TConfigura::*campo;
+        const char *colonna;
+        const char *scritto;
+        double memorizzato;
+    };
+    for (const Caso &c :
+         {Caso{"Agenti e Rappresentanti", &TConfigura::Coefficente, "Coefficente", "1,5", 1.5},
+          Caso{"Gestione Distinte", &TConfigura::Valore, "ValoreTolleranza", "2,25", 2.25}}) {
+        SCOPED_TRACE(c.colonna);
+        TConfigura &form = Open();
+        ASSERT_TRUE(test::Activated(&form));
+        QTabBar *bar = form.PageControl1->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i).trimmed() == QLatin1String(c.scheda)) bar->setCurrentIndex(i);
+        QLineEdit *edit = form.*c.campo;
+        ASSERT_TRUE(edit->isVisible());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(c.scritto));
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        // Applied as its keyboard shortcut does it: the focus stays in the field.
+        form.BitBtn1->click();
+        QApplication::processEvents();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_DOUBLE_EQ(
+            Value(QStringLiteral("SELECT %1 FROM PUNTATORI").arg(QLatin1String(c.colonna))).toDouble(),
+            c.memorizzato);
+        m_form.reset();
+    }
+}
+
 // "&Sfoglia..." of "Procedura Backup" stands beside its field, on the page "Preferenze"; the
 // program chosen with it is the workstation's backup procedure once applied.
 TEST_F(ConfigurazioneTest, TheBackupProgramIsChosenWithTheButtonBesideItsField)
