@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -382,12 +383,14 @@ TEST_F(RilevazioneTest, NegativeStockListPrints)
         EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(TestoPdf(pdf).toStdString(),
-              QStringLiteral("Ferramenta Rossi\n"
-                             "Articoli con Giacenza < 0\n"
-                             "Codice Descrizione Articolo Conf. Iva Giacenza Prodotto\n"
-                             "A100 Vite 1,00 Iva 22% -2,50 V-100\n"
-                             "A101 Dado 1,00 Iva 22% -3,00 D-101\n"
-                             "Pagina 1")
+              QString(QStringLiteral("Ferramenta Rossi\n"
+                                     "Articoli con Giacenza < 0\n"
+                                     "Codice Descrizione Articolo Conf. Iva Giacenza Prodotto\n"
+                                     "A100 Vite 1,00 Iva 22% -2,50 V-100\n"
+                                     "A101 Dado 1,00 Iva 22% -3,00 D-101\n"
+                                     "Data ") +
+                      QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) +
+                      QStringLiteral(" Pagina 1"))
                   .toStdString());
     finestra->close();
 }
