@@ -22,6 +22,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Varnetica2000"));
     // The keys behave in the tests' windows as they do in the program's.
     ui::FocusedButtonsTakeReturn();
+    ui::TypedCodesBeforeButtons();
     ui::PagesTakeCtrlTab();
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();

@@ -1,10 +1,14 @@
 #include "platform/ui/ButtonKeys.h"
 
+#include "platform/ui/DBCodeField.h"
+
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace ui {
@@ -75,16 +79,58 @@ protected:
         return true;
     }
 };
+// The code field whose edit has the focus, in the button's own window; null when there is none.
+DBCodeField *TypingField(const QWidget *button)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() != button->window()) return nullptr;
+    for (QWidget *w = focus->parentWidget(); w != nullptr && !w->isWindow(); w = w->parentWidget())
+        if (auto *field = qobject_cast<DBCodeField *>(w)) return field->CodeEdit() == focus ? field : nullptr;
+    return nullptr;
+}
+
+class CodeBeforeButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut) return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (button == nullptr) return false;
+        DBCodeField *field = TypingField(button);
+        // The field's own "..." is its search, which reads the typed text itself.
+        if (field == nullptr || field->isAncestorOf(button)) return false;
+        return !field->Commit();
+    }
+};
+
+void InstallOnce(const char *name, QObject *filter)
+{
+    filter->setObjectName(QLatin1String(name));
+    qApp->installEventFilter(filter);
+}
+
+bool Installed(const char *name)
+{
+    return qApp == nullptr || qApp->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+}
+
 } // namespace
+
+void TypedCodesBeforeButtons()
+{
+    static const char name[] = "v2kTypedCodeBeforeButton";
+    if (Installed(name)) return;
+    InstallOnce(name, new CodeBeforeButton(qApp));
+}
 
 void FocusedButtonsTakeReturn()
 {
     static const char name[] = "v2kFocusedButtonReturn";
-    if (qApp == nullptr || qApp->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
-        return;
-    auto *filter = new ButtonReturn(qApp);
-    filter->setObjectName(QLatin1String(name));
-    qApp->installEventFilter(filter);
+    if (Installed(name)) return;
+    InstallOnce(name, new ButtonReturn(qApp));
 }
 
 } // namespace ui

@@ -15,6 +15,12 @@ namespace ui {
 //   outside Qt's own button boxes.
 void FocusedButtonsTakeReturn();
 
+// A button pressed by its Alt+letter or its shortcut key leaves the focus where it is, so a code
+// typed into a code field is not written yet when the button acts: installed once on the
+// application, it writes the focused field's typed code first. A code the field refuses (or one
+// that opens its list to choose from) stops the button: it must not act on the old code.
+void TypedCodesBeforeButtons();
+
 // Ctrl+Tab and Ctrl+Shift+Tab in every window, installed once on the application: they walk the
 // pages of the innermost page control that holds the focus, skipping hidden pages, as
 // CtrlTabWalksPages does (Qt's own walk shows a hidden page with no tab selected). In Layout.cpp.

@@ -40,6 +40,7 @@ int main(int argc, char *argv[])
     InstallItalianLocale();
     ui::InstallItalianTranslations(app);
     ui::FocusedButtonsTakeReturn();
+    ui::TypedCodesBeforeButtons();
     ui::PagesTakeCtrlTab();
     // Every subsystem's forms and reports, registered once for the program's life.
     shell::RegisterSubsystems();

@@ -333,6 +333,63 @@ TEST_F(LookupTest, ReturnThatWritesATypedCodeLeavesTheDefaultButtonForTheNext)
     }
 }
 
+// A button pressed by its Alt+letter or its shortcut key leaves the focus in the code field: its
+// handler reads the code just typed, never the one shown before. A code the field refuses, or
+// several that open the list, stop the button.
+TEST_F(LookupTest, ButtonPressedByItsKeyActsOnTheCodeJustTyped)
+{
+    m_righe->Edit();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new DBCodeField(&window);
+    layout->addWidget(field);
+    field->SetField(m_righe.get(), QStringLiteral("COD_ART"));
+    field->SetLookup(m_articoli.get(), QStringLiteral("COD_ART"), QStringLiteral("DESCRIZIONE"));
+    auto *trova = new QPushButton(QStringLiteral("&Trova"), &window);
+    auto *stampa = new QPushButton(QStringLiteral("Stampa"), &window);
+    stampa->setShortcut(Qt::Key_F9);
+    layout->addWidget(trova);
+    layout->addWidget(stampa);
+    QStringList seen; // the code each press read
+    QObject::connect(trova, &QPushButton::clicked, [&] { seen << Code(); });
+    QObject::connect(stampa, &QPushButton::clicked, [&] { seen << Code(); });
+    window.show();
+    const struct {
+        const char *typed;
+        QKeyCombination key;
+        const char *seen; // empty: the button did not act
+        int messages;
+        bool list;
+    } cases[] = {
+        {"A000009", Qt::AltModifier | Qt::Key_T, "A000009", 0, false},
+        {"B", QKeyCombination(Qt::Key_F9), "B-UNICO", 0, false},               // one code starts so
+        {"Z9", Qt::AltModifier | Qt::Key_T, "", 1, false},                     // unknown: refused
+        {"A00001", QKeyCombination(Qt::Key_F9), "", 0, true},                  // several: the list opens
+        {"Articolo 150000", Qt::AltModifier | Qt::Key_T, "A150000", 0, false}, // a name
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(test::Activated(&window));
+        DialogScript script;
+        seen.clear();
+        const QString before = Code();
+        field->CodeEdit()->setFocus();
+        field->CodeEdit()->selectAll();
+        QTest::keyClicks(field->CodeEdit(), QString::fromLatin1(c.typed));
+        QTest::keyClick(field->CodeEdit(), c.key.key(), c.key.keyboardModifiers());
+        // A button pressed by its key shows itself down, and clicks as it comes up.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !trova->isDown() && !stampa->isDown(); }));
+        EXPECT_EQ(seen.join(QLatin1Char('|')), QString::fromLatin1(c.seen));
+        EXPECT_EQ(script.Texts().size(), c.messages) << script.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(field->List() != nullptr, c.list);
+        if (field->List() != nullptr) QTest::keyClick(field->List(), Qt::Key_Escape);
+        if (*c.seen == '\0') {
+            EXPECT_EQ(Code(), before);
+        }
+    }
+    m_righe->Cancel();
+}
+
 TEST_F(LookupTest, CodeFieldOpensItsListByKeyAndStartsTheEditOfARecordWaitingForIt)
 {
     QWidget window;
