@@ -1,5 +1,6 @@
 #include "platform/ui/ButtonKeys.h"
 
+#include "platform/ui/AppFilter.h"
 #include "platform/ui/DBCodeField.h"
 
 #include <QAbstractButton>
@@ -79,6 +80,7 @@ protected:
         return true;
     }
 };
+
 // The code field whose edit has the focus, in the button's own window; null when there is none.
 DBCodeField *TypingField(const QWidget *button)
 {
@@ -106,31 +108,16 @@ protected:
     }
 };
 
-void InstallOnce(const char *name, QObject *filter)
-{
-    filter->setObjectName(QLatin1String(name));
-    qApp->installEventFilter(filter);
-}
-
-bool Installed(const char *name)
-{
-    return qApp == nullptr || qApp->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-}
-
 } // namespace
 
 void TypedCodesBeforeButtons()
 {
-    static const char name[] = "v2kTypedCodeBeforeButton";
-    if (Installed(name)) return;
-    InstallOnce(name, new CodeBeforeButton(qApp));
+    InstallAppFilterOnce<CodeBeforeButton>("v2kTypedCodeBeforeButton");
 }
 
 void FocusedButtonsTakeReturn()
 {
-    static const char name[] = "v2kFocusedButtonReturn";
-    if (Installed(name)) return;
-    InstallOnce(name, new ButtonReturn(qApp));
+    InstallAppFilterOnce<ButtonReturn>("v2kFocusedButtonReturn");
 }
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #include "platform/ui/Layout.h"
 
+#include "platform/ui/AppFilter.h"
 #include "platform/ui/ButtonKeys.h"
 
 #include <QAbstractButton>
@@ -161,12 +162,7 @@ void CtrlTabWalksPages(QTabWidget *tabs)
 
 void PagesTakeCtrlTab()
 {
-    static const char name[] = "v2kPagesCtrlTab";
-    if (qApp == nullptr || qApp->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
-        return;
-    auto *filter = new PagesCtrlTab(qApp);
-    filter->setObjectName(QLatin1String(name));
-    qApp->installEventFilter(filter);
+    InstallAppFilterOnce<PagesCtrlTab>("v2kPagesCtrlTab");
 }
 
 void FocusFirstField(QTabWidget *tabs)

@@ -1,5 +1,7 @@
 #include "platform/ui/WindowPlacement.h"
 
+#include "platform/ui/AppFilter.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -202,12 +204,7 @@ void KeepInsideScreen(QWidget &window)
 
 void KeepWindowsInsideScreen()
 {
-    static const char name[] = "v2kWindowPlacement";
-    if (qApp == nullptr || qApp->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
-        return;
-    auto *placement = new Placement(qApp);
-    placement->setObjectName(QLatin1String(name));
-    qApp->installEventFilter(placement);
+    InstallAppFilterOnce<Placement>("v2kWindowPlacement");
 }
 
 } // namespace ui
