@@ -592,6 +592,9 @@ void ArchivioArticoli::CalcolaCosti()
     if (!costo.IsNull())
         CostoGruppo = QuattroDecimali(Dati->Cambia(divisaSistema, divisa.isEmpty() ? divisaSistema : divisa,
                                                    std::abs(costo.AsFloat())));
+    // The sale rows followed the article before its costs were known: their markups were worked
+    // out over the previous article's costs until read again.
+    if (Table3->Active() && Table3->State() == db::DataSetState::Browse) Table3->Refresh();
 }
 
 QString ArchivioArticoli::DescrizioneSupporto() const

@@ -13,6 +13,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/Imposta.h"
@@ -24,9 +25,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
+
+#include <tuple>
 
 namespace {
 
@@ -462,5 +467,54 @@ TEST_F(ArticoliFormTest, DeleteEmptiesTheSupplierOfferDateAndPromotionOfTheirRow
     EXPECT_TRUE(Committed(QStringLiteral("SELECT COD_FOR FROM LISTFOR WHERE COD_ALT = 10")).isNull());
     EXPECT_TRUE(Committed(QStringLiteral("SELECT DATAVAL FROM LISTFOR WHERE COD_ALT = 10")).isNull());
     EXPECT_EQ(Committed(QStringLiteral("SELECT COD_PER FROM LISTCLI WHERE COD_ART = 1")).toInt(), 0);
+    form->EsciClick();
+}
+
+// Moving to another article shows the markups of its own sale rows over its own last cost, not
+// over the cost of the article shown before (the navigator's arrows, the "% Ultimo" column).
+TEST_F(ArticoliFormTest, TheMarkupFollowsTheArticleMovedTo)
+{
+    Preferito(QStringLiteral("PrezziFiniti"), true);
+    Exec(QStringLiteral("UPDATE CODMAG SET MOLTIPLICATORE = 1 WHERE ID_MAG = 'ACQ'"));
+    Exec(QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, SOGGETTO, CODICE, DATADOC) "
+                        "VALUES (1, 1, 'Fornitori', 1, '2026-01-10')"));
+    // Last cost 2 for the hammer (1) and 8 for the screwdriver (2); sale prices 3 and 10.
+    for (const auto &[seriemag, codArt, codAlt, costo, prezzo] :
+         {std::tuple{1, 1, 10, 2.0, 3.0}, std::tuple{2, 2, 20, 8.0, 10.0}}) {
+        Exec(QStringLiteral("INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, CODICEPRODOTTO, "
+                            "ID_MAG, MAGAZZINO, COLLI, CONFEZIONE, UNITARIOIE, CALCOLA, DIVISA) "
+                            "VALUES (?, 1, ?, ?, 'ACQ', 1, 1, 1, ?, 'S', 'EUR')"),
+             {seriemag, codArt, codAlt, costo});
+        Exec(QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, DIVISA, PREZZOIE, "
+                            "PREZZOIC) VALUES (?, 1, '', 0, 'EUR', ?, ?)"),
+             {codArt, prezzo, prezzo * 1.22});
+    }
+    auto *form = new TFArticoli(nullptr);
+    form->Posiziona(2);
+    ShowActive(form);
+    form->PageControl1->setCurrentWidget(form->TabVendita);
+    // The figure as the grid shows it.
+    QAbstractItemModel *righe = form->DBGrid2->model();
+    int colonna = -1;
+    for (int c = 0; c < righe->columnCount(); ++c)
+        if (righe->headerData(c, Qt::Horizontal).toString() == QStringLiteral("% Ultimo")) colonna = c;
+    ASSERT_GE(colonna, 0);
+    const auto ricarico = [righe, colonna] {
+        return QLocale(QLocale::Italian).toDouble(righe->index(0, colonna).data().toString());
+    };
+    EXPECT_DOUBLE_EQ(ricarico(), 25);
+    struct Passo {
+        ui::NavButton pulsante;
+        int codArt;
+        double ricarico;
+    } const passi[] = {{ui::NavButton::Next, 1, 50}, {ui::NavButton::Prior, 2, 25}};
+    for (const Passo &p : passi) {
+        form->PageControl1->setCurrentWidget(form->TabAnagrafica);
+        QTest::mouseClick(form->Editor()->Navigator()->Button(p.pulsante), Qt::LeftButton);
+        form->PageControl1->setCurrentWidget(form->TabVendita);
+        QApplication::processEvents();
+        ASSERT_EQ(form->Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger(), p.codArt);
+        EXPECT_DOUBLE_EQ(ricarico(), p.ricarico) << p.codArt;
+    }
     form->EsciClick();
 }
