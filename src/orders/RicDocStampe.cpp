@@ -270,11 +270,11 @@ void TRicDoc::StampaListadiCarico1Click()
         const int codice =
             orders::CodiceStampaCarico(app::SettingYes(QStringLiteral("ListaTesto")), opzioni.gestioneLibri,
                                        app::SettingYes(QStringLiteral("StampaRidotta")));
-        printing::StampaReport(this, codice,
-                               [&riferimento](TQRDialog &dialogo) { dialogo.Riferimento = riferimento; });
+        const bool stampata = printing::StampaReport(
+            this, codice, [&riferimento](TQRDialog &dialogo) { dialogo.Riferimento = riferimento; });
         if (documenti.size() > 1) printing::StampaReport(this, 119);
-        // The printing is noted on the last document selected.
-        orders::AnnotaStampa(*Dati, documenti.last().serieprima, QDateTime::currentDateTime());
+        // The printing is noted on the last document selected, unless the list's printer failed.
+        if (stampata) orders::AnnotaStampa(*Dati, documenti.last().serieprima, QDateTime::currentDateTime());
     });
 }
 

@@ -471,9 +471,11 @@ void TQRDialog::RecipientPicked()
 
 void TQRDialog::OkClicked()
 {
+    m_stampaFallita = false;
     try {
         BitBtn1Click();
     } catch (const std::exception &error) {
+        m_stampaFallita = true;
         ui::ShowError(error);
     }
 }

@@ -103,6 +103,8 @@ public:
     void BitBtn1Click();
     // "Ante&prima": the notes check, then the preview by code; the dialog stays open.
     void BitBtn2Click();
+    // The last "&OK" ended in an error the user was shown: nothing, or not all, was printed.
+    bool StampaFallita() const { return m_stampaFallita; }
 
     // The output routines of one report, a composite, and the report once per row of copies.
     void Output(rep::Report &report, bool preview);
@@ -146,6 +148,7 @@ private:
     printing::BufferDocumento *m_buffer = nullptr;
     QString m_fromBox; // the last target the e-mail box gave DestinatarioPosta
     bool m_formShown = false;
+    bool m_stampaFallita = false;
     int m_heightWithoutEmail = 0; // the window's height before the e-mail box enlarged it
 };
 

@@ -17,7 +17,7 @@ std::unique_ptr<TFImposta> MostraImpostazioni(QWidget *owner, const std::functio
     return dialog;
 }
 
-void StampaReport(QWidget *caller, int codice, const std::function<void(TQRDialog &)> &imposta)
+bool StampaReport(QWidget *caller, int codice, const std::function<void(TQRDialog &)> &imposta)
 {
     ui::BusyCursor busy;
     // The caller steps aside while the print manager is up.
@@ -26,6 +26,7 @@ void StampaReport(QWidget *caller, int codice, const std::function<void(TQRDialo
     dialog->CodiceReport = codice;
     if (imposta) imposta(*dialog);
     ui::ShowModal(dialog.get());
+    return !dialog->StampaFallita();
 }
 
 void StampaDiretta(QWidget *owner, int codice, const std::function<void(TQRDialog &)> &imposta)

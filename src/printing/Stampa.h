@@ -21,7 +21,9 @@ std::unique_ptr<TFImposta> MostraImpostazioni(QWidget *owner,
 // the caller (QRDialog points at it), the caller's window is minimised, `imposta` sets
 // CodiceReport (already `codice`) and any other field, the manager is shown modally and freed.
 // The caller's window state and the cursor come back whatever happens; failures propagate.
-void StampaReport(QWidget *caller, int codice, const std::function<void(TQRDialog &)> &imposta = {});
+// Returns false when the manager's last "&OK" failed (the user was shown why), true otherwise,
+// also when the user left without printing.
+bool StampaReport(QWidget *caller, int codice, const std::function<void(TQRDialog &)> &imposta = {});
 
 // The document print without showing the manager (a document e-mailed without asking): the
 // manager is created, `imposta` sets its fields, then Inizializzazione and BitBtn1Click run on

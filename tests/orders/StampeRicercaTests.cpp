@@ -39,6 +39,7 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTest>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 namespace test {
@@ -228,6 +229,31 @@ TEST_F(StampeRicercaTest, LoadingListFromTheWindowPrintsAndNotesTheDocument)
     EXPECT_EQ(Locali(QStringLiteral("SELECT Cod_Art, Ordinato FROM Bordero ORDER BY Cod_Art")),
               (QStringList{QStringLiteral("100|10"), QStringLiteral("101|5")}));
     EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
+    delete form;
+}
+
+// The raw list's "&OK" on a printer that cannot be reached shows why; the list was not printed,
+// so the document is not noted as printed. Printed afterwards, it is.
+TEST_F(StampeRicercaTest, ARawListThePrinterRefusedIsNotNotedAsPrinted)
+{
+    warehouse::RegisterListaCaricoReports();
+    Setting(QStringLiteral("ListaTesto"), QStringLiteral("S"));
+    TRicDoc *form = Ricerca();
+    QStringList messaggi;
+    ui::ModalDriver driver;
+    driver.Expect<TQRDialog>([&messaggi](TQRDialog &dialogo) {
+        ASSERT_EQ(dialogo.CodiceReport, 120);
+        cupsSetServer("127.0.0.1:1"); // nothing listens there
+        ui::DialogScript script;
+        QTest::mouseClick(dialogo.BitBtn1, Qt::LeftButton);
+        cupsSetServer(nullptr);
+        messaggi = script.Texts();
+        if (dialogo.isVisible()) dialogo.reject();
+    });
+    QTest::keyClick(form->DBGrid1, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Memo(11).isEmpty()) << Memo(11).toStdString();
     delete form;
 }
 
