@@ -13,6 +13,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -89,8 +90,11 @@ void TFModPrima::BuildUi()
     connect(DBGrid2, &ui::DBGrid::ButtonClicked, this, [this](int, int column, const QString &) {
         if (column == 0) ScegliConto();
     });
-    // The description is posted when it is left.
+    // The description is posted when it is left for another control of this window. A message
+    // box taking the focus (the refusal of a post, say) is no leaving: posting again there would
+    // refuse the same name a second time, from inside the first refusal.
     connect(DBEdit1, &QLineEdit::editingFinished, this, [this] {
+        if (QApplication::activeWindow() != this) return;
         ui::Guarded([this] {
             if (DBEdit1->Commit() && Modelli->ModPrima->State() != db::DataSetState::Browse)
                 Modelli->ModPrima->Post();

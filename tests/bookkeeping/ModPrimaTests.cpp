@@ -8,10 +8,14 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBNavigator.h"
 #include "support/ActiveWindow.h"
+#include "support/MessageBoxes.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +155,32 @@ TEST_F(ModPrimaTest, TheNameTypedAfterImportIsStored)
         }
     }
     EXPECT_EQ(Count(QStringLiteral("MODPRIMA")), 1);
+    delete journal;
+}
+
+// A new template left without a name is refused once, whether its name box is left by Tab or
+// the navigator's "Registra" is pressed; the box taking the focus posts nothing again.
+TEST_F(ModPrimaTest, ANewTemplateWithoutANameIsRefusedOnce)
+{
+    auto *journal = new TFPrimanota(nullptr);
+    for (const bool registra : {false, true}) {
+        SCOPED_TRACE(registra ? "Registra" : "Tab");
+        TFModPrima modelli(journal);
+        modelli.show();
+        ASSERT_TRUE(test::Activated(&modelli));
+        modelli.PageControl1->setCurrentWidget(modelli.TabAvanzate);
+        QTest::mouseClick(modelli.DBNavigator1->Button(ui::NavButton::Insert), Qt::LeftButton);
+        modelli.DBEdit1->setFocus();
+        test::ShownBoxes boxes;
+        if (registra)
+            QTest::mouseClick(modelli.DBNavigator1->Button(ui::NavButton::Post), Qt::LeftButton);
+        else
+            QTest::keyClick(modelli.DBEdit1, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(Count(QStringLiteral("MODPRIMA")), 0);
+        modelli.Modelli->ModPrima->Cancel();
+    }
     delete journal;
 }
 
