@@ -363,6 +363,7 @@ ElencoVettori::ElencoVettori(TDati &dati, db::Query &query) : m_dati(dati), m_qu
             "f.sottocontoivadestinazione,f.imposta,f.serie"),
         QStringLiteral("from registro r,primanota p,scadenze s,fatture f,clienti c"), CondizioneVettori({}),
         QStringLiteral("order by scadenza,datadoc,numdoc")});
+    m_query.AddField(QStringLiteral("COLLI")).SetDisplayFormat(QStringLiteral("####0.00"));
     for (const char *name : {"NDare", "NAvere", "VAssic"})
         m_dati.Display(m_query.AddCalcField(QLatin1String(name), db::FieldType::Float));
     m_query.AddCalcField(QStringLiteral("NContra"), db::FieldType::Float)

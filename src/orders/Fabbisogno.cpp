@@ -186,6 +186,8 @@ void TFFabbisogno::BuildUi()
 
     Table1 = new db::Table(Dati->Database3, QStringLiteral("Fabbisogno"), this);
     Table1->SetIndexFieldNames(QStringLiteral("Codice"));
+    for (const char *quantita : {"Richiesta", "Giacenza", "Ordinato", "Fabbisogno", "Ritardo", "Scorta"})
+        Table1->AddField(QLatin1String(quantita)).SetDisplayFormat(QStringLiteral("####0.00"));
     Table1->AddCalcField(QStringLiteral("Prezzo"), db::FieldType::Float)
         .SetDisplayFormat(QStringLiteral("###,##0.00"));
     Table1->AddCalcField(QStringLiteral("Note"), db::FieldType::String, 1);

@@ -77,6 +77,7 @@ void TFLook::BuildUi()
 
     Query1 = new db::Query(main, this);
     Query1->SetSQL(SqlFornitoriGuida());
+    TDati::Display3(Query1->AddField(QStringLiteral("FINITO")), decimali);
     Query1->AddCalcField(QStringLiteral("Div"), db::FieldType::String, 4);
     CampoIcone(*Query1, QStringLiteral("Icone0"));
     Query1->AddCalcField(QStringLiteral("Offerta"), db::FieldType::String, 1);

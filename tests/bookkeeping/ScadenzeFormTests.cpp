@@ -316,8 +316,8 @@ TEST_F(ScadenzeFormTest, BalanceQuestionAndRefusals)
 TEST_F(ScadenzeFormTest, CarrierWindowRefusesWithoutCarrierOrSelection)
 {
     FatturaCliente(9000, 90000, 100, {100}, 900000);
-    Exec(QStringLiteral(
-        "UPDATE FATTURE SET CODICE = 10, VETTORE = 20, TRASPORTOMEZZO = 'Vettore', CONTRASSEGNO = 100"));
+    Exec(QStringLiteral("UPDATE FATTURE SET CODICE = 10, VETTORE = 20, TRASPORTOMEZZO = 'Vettore', "
+                        "CONTRASSEGNO = 100, COLLI = 2"));
     QPointer<TRVettori> form = new TRVettori(nullptr);
     form->show();
     form->MaskEdit1->setText(QStringLiteral("01/01/2026"));
@@ -335,6 +335,10 @@ TEST_F(ScadenzeFormTest, CarrierWindowRefusesWithoutCarrierOrSelection)
     QTest::mouseClick(form->Trova, Qt::LeftButton);
     ASSERT_EQ(form->Query1->RecordCount(), 1);
     EXPECT_EQ(form->Totale->text(), QStringLiteral("100,00 D"));
+    QAbstractItemModel *righe = form->DBGrid1->model();
+    for (int colonna = 0; colonna < righe->columnCount(); ++colonna)
+        if (righe->headerData(colonna, Qt::Horizontal).toString() == QStringLiteral("Colli"))
+            EXPECT_EQ(righe->index(0, colonna).data().toString(), QStringLiteral("2,00"));
     {
         ui::DialogScript script;
         form->Registra1Click(); // the single row is not taken by itself here

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
@@ -389,6 +390,20 @@ TEST_F(FabbisognoTest, WindowComputesZeroesAndCutsFromTheDetails)
     EXPECT_EQ(form->Table1->RecordCount(), 4);
     EXPECT_EQ(Lista(), (QStringList{QStringLiteral("100 10/4/3/3/0"), QStringLiteral("101 2/6/0/0/0"),
                                     QStringLiteral("102 0/-3/0/0/5"), QStringLiteral("103 1/0/0/1/0")}));
+    // Every quantity column shows two decimals.
+    QAbstractItemModel *griglia = form->DBGrid1->model();
+    for (int colonna = 0; colonna < griglia->columnCount(); ++colonna) {
+        const QString titolo = griglia->headerData(colonna, Qt::Horizontal).toString();
+        if (!QStringList{"Giacenza", "s/Scorta", "Richiesta", "Ordinato", "Rit./N.D.", "Esigenza"}.contains(
+                titolo))
+            continue;
+        for (int riga = 0; riga < griglia->rowCount(); ++riga)
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?\\d+,\\d\\d$"))
+                            .match(griglia->index(riga, colonna).data().toString())
+                            .hasMatch())
+                << titolo.toStdString() << " "
+                << griglia->index(riga, colonna).data().toString().toStdString();
+    }
 
     ui::DialogScript script;
     script.Answer(ui::mrYes);

@@ -135,5 +135,27 @@ TEST_F(GuidaTest, EnterInTheWeeklySalesOrdersFromTheSupplierRows)
     EXPECT_EQ(m_ordini[0].quantita, 8);
 }
 
+// The supplier rows' final price shows the decimals of the order model, or else the price
+// decimals of the settings, as the past purchases' average does.
+TEST_F(GuidaTest, TheFinalPriceShowsThePriceDecimals)
+{
+    Setting(QStringLiteral("DecimaliPrezzo"), QStringLiteral("2"));
+    ui::ModalDriver driver;
+    QStringList finiti;
+    driver.Expect<orders::TFLook>([&](orders::TFLook &g) {
+        ASSERT_TRUE(test::Activated(&g));
+        QAbstractItemModel *righe = g.DBGrid1->model();
+        for (int colonna = 0; colonna < righe->columnCount(); ++colonna)
+            if (righe->headerData(colonna, Qt::Horizontal).toString() == QStringLiteral("Finito Iva E."))
+                for (int riga = 0; riga < righe->rowCount(); ++riga)
+                    finiti << righe->index(riga, colonna).data().toString();
+        QTest::mouseClick(g.Esci, Qt::LeftButton);
+    });
+    orders::ApriGuida(nullptr, 100, QStringLiteral("A100"), QStringLiteral("Vite"), 1, true);
+    EXPECT_EQ(driver.Errors(), QStringList());
+    EXPECT_EQ(finiti, (QStringList{QStringLiteral("9,00"), QStringLiteral("7,68")}))
+        << finiti.join(QLatin1Char('|')).toStdString();
+}
+
 } // namespace
 } // namespace test
