@@ -62,7 +62,7 @@ void KeepVisiblePageCurrent(TFImposta &d)
 void ExclusionBox(TFImposta &d)
 {
     d.CheckBox3->setText(QStringLiteral("Escludi scadenze Riba, Rid etc. e partite regolate"));
-    d.CheckBox3->setChecked(!app::SettingYes(QStringLiteral("PartiteChiuse")));
+    d.CheckBox3->setChecked(app::Setting(QStringLiteral("PartiteChiuse")) == QLatin1String("N"));
     d.CheckBox3->show();
 }
 

@@ -260,9 +260,10 @@ QStringList L(std::initializer_list<const char *> lines)
     return list;
 }
 
+// The exclusion box starts ticked only when the settings say "N" (not when they are empty).
 const QStringList Exclusion = {
     QStringLiteral("CheckBox3.text=Escludi scadenze Riba, Rid etc. e partite regolate"),
-    QStringLiteral("CheckBox3.visible=1"), QStringLiteral("CheckBox3.checked=1")};
+    QStringLiteral("CheckBox3.visible=1")};
 
 QStringList Join(QStringList a, const QStringList &b)
 {
@@ -302,7 +303,7 @@ std::vector<LaunchCase> Cases()
          byName},
         {"ScadenzeFornitori",
          C::ScadenzeFornitori,
-         Join(Exclusion, L({"GroupBox5.visible=1"})),
+         Join(Exclusion, L({"GroupBox5.visible=1", "CheckBox3.checked=1"})),
          {{81, 1, {}}},
          [](ReportLaunchTest &t) { t.SetSetting("PartiteChiuse", QStringLiteral("N")); },
          byName},
@@ -311,7 +312,8 @@ std::vector<LaunchCase> Cases()
          Join(Exclusion, L({"GroupBox5.visible=1", "pages=Data*,Selezione", "GroupBox2.title= Agente ",
                             "Query1.sql=select cod_cli,nominativo from agenti order by nominativo",
                             "Query1.active=1", "DBLookupComboBox1.list=Query1(Cod_Cli,Nominativo)"})),
-         {{44, 1, {}}}},
+         {{44, 1, {}}},
+         [](ReportLaunchTest &t) { t.SetSetting("PartiteChiuse", QString()); }},
         {"PartiteViaggianti",
          C::PartiteViaggianti,
          Join(subAccounts, L({"GroupBox2.title= Sottoconto ", "Table1.Cod_Mas=902", "GroupBox6.visible=1"})),
