@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -79,7 +80,7 @@ void TFMovimenti::BuildUi()
     connect(Esci, &QPushButton::clicked, this, &QDialog::reject);
     connect(Accetta, &QPushButton::clicked, this, &TFMovimenti::AccettaClick);
     connect(Quantita, &QLineEdit::editingFinished, this, [this] {
-        if (!Quantita->isVisible()) return;
+        if (!Quantita->isVisible() || m_rifiuto) return;
         if (const auto q = giacenze::LeggiQuantita(Quantita->text())) {
             m_quantita = giacenze::FormatoQuantita(*q);
         } else if (Quantita->text() != m_quantita) {
@@ -205,6 +206,7 @@ void TFMovimenti::AccettaClick()
         giacenze::RettificaQuantita(*Dati->Database2,
                                     Query1->FieldByName(QStringLiteral("SERIEMAG")).AsInteger(), *quantita);
     } catch (const std::exception &) {
+        const QScopedValueRollback rifiuto(m_rifiuto, true);
         ui::MessageDlg(
             QStringLiteral("Errore durante la cancellazione della segnalazione. Operazione Annullata"),
             ui::DialogType::Warning, ui::mbOk);

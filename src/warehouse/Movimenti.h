@@ -48,4 +48,7 @@ private:
     void Apri();
     int m_articolo = 0;
     QString m_quantita; // the last quantity typed that reads as a number
+    // While "&Accetta " shows its refusal: the message takes the focus from the quantity field,
+    // which is no leaving of it to be checked again.
+    bool m_rifiuto = false;
 };

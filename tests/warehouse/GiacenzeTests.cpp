@@ -2,7 +2,9 @@
 // batches netting to zero, movements per causale with their averages and markups, periods, and
 // the quantity correction.
 
+#include "support/ActiveWindow.h"
 #include "support/Archivio.h"
+#include "support/MessageBoxes.h"
 
 #include "app/Assistenza.h"
 #include "app/DisplayFormats.h"
@@ -23,6 +25,7 @@
 #include "warehouse/Warehouse.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -409,6 +412,28 @@ TEST_F(GiacenzeTest, MovementsOpenTheirDocumentUnderTheProfilesLocks)
     QTest::keyClick(movimenti->DBGrid1, Qt::Key_Return);
     app::Assistenza::ApriScheda = nullptr;
     EXPECT_EQ(scheda, 44);
+    delete movimenti;
+}
+
+// "&Accetta " by its key with a quantity that is no number: one warning, not a second one
+// raised from inside it when the warning takes the focus from the quantity field.
+TEST_F(GiacenzeTest, AQuantityThatIsNoNumberAcceptedByItsKeyIsRefusedOnce)
+{
+    auto *movimenti = new TFMovimenti(nullptr);
+    movimenti->Prepara(100, QStringLiteral("VEN"), false, false, {}, {});
+    movimenti->show();
+    ASSERT_TRUE(test::Activated(movimenti));
+    ASSERT_TRUE(movimenti->Query1->Locate(QStringLiteral("SERIEMAG"), 3));
+    movimenti->RettificaQuantita1->trigger();
+    ASSERT_TRUE(movimenti->Quantita->hasFocus());
+    movimenti->Quantita->selectAll();
+    QTest::keyClicks(movimenti->Quantita, QStringLiteral("abc"));
+    test::ShownBoxes boxes;
+    // A button pressed by its Alt key is clicked with the focus left where it was.
+    movimenti->Accetta->click();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_FALSE(movimenti->Accetta->isVisible());
     delete movimenti;
 }
 
