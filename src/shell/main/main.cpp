@@ -7,6 +7,7 @@
 #include "platform/db/Engine.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/MenuKeys.h"
 #include "shell/CopiaSicurezza.h"
 #include "shell/Startup.h"
 #include "shell/Subsystems.h"
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
     ui::FocusedButtonsTakeReturn();
     ui::TypedCodesBeforeButtons();
     ui::PagesTakeCtrlTab();
+    ui::MenusTakeKeys();
     // Every subsystem's forms and reports, registered once for the program's life.
     shell::RegisterSubsystems();
     shell::EndOnTerminationSignals();
