@@ -1,5 +1,6 @@
 #include "platform/db/Engine.h"
 #include "platform/ui/ButtonKeys.h"
+#include "platform/ui/ChoiceKeys.h"
 #include "platform/ui/MenuKeys.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
     ui::TypedCodesBeforeButtons();
     ui::PagesTakeCtrlTab();
     ui::MenusTakeKeys();
+    ui::CombosKeepTheirListKeys();
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     // As the program does: the embedded engine is stopped while its library is still there, and

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Engine.h"
 #include "platform/ui/ButtonKeys.h"
+#include "platform/ui/ChoiceKeys.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MenuKeys.h"
 #include "shell/CopiaSicurezza.h"
@@ -44,6 +45,7 @@ int main(int argc, char *argv[])
     ui::TypedCodesBeforeButtons();
     ui::PagesTakeCtrlTab();
     ui::MenusTakeKeys();
+    ui::CombosKeepTheirListKeys();
     // Every subsystem's forms and reports, registered once for the program's life.
     shell::RegisterSubsystems();
     shell::EndOnTerminationSignals();
