@@ -161,6 +161,18 @@ TEST_F(ProspettoTest, TheGridsPopupMenuIsRunByKeys)
     EXPECT_TRUE(movimenti);
 }
 
+// Tab from "Dal" selects "Al" whole: the date typed replaces it.
+TEST_F(ProspettoTest, ADateEnteredByTabTakesTheDateTyped)
+{
+    ASSERT_TRUE(test::Activated(m_form));
+    m_form->MaskEdit1->setFocus();
+    QTest::keyClick(m_form->MaskEdit1, Qt::Key_Tab);
+    ASSERT_TRUE(m_form->MaskEdit2->hasFocus());
+    EXPECT_EQ(m_form->MaskEdit2->selectedText(), m_form->MaskEdit2->text());
+    QTest::keyClicks(m_form->MaskEdit2, QStringLiteral("31122026"));
+    EXPECT_EQ(m_form->MaskEdit2->text(), QStringLiteral("31/12/2026"));
+}
+
 TEST_F(ProspettoTest, DatesEmptyTheGridWhenEnteredAndFollowEachOtherWhenLeft)
 {
     m_form->Button2Click();

@@ -8,6 +8,7 @@
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/ChoiceKeys.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/MaskKeys.h"
 #include "platform/ui/MenuKeys.h"
 #include "shell/CopiaSicurezza.h"
 #include "shell/Startup.h"
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
     ui::PagesTakeCtrlTab();
     ui::MenusTakeKeys();
     ui::CombosKeepTheirListKeys();
+    ui::MaskedEditsSelectOnTab();
     // Every subsystem's forms and reports, registered once for the program's life.
     shell::RegisterSubsystems();
     shell::EndOnTerminationSignals();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -307,6 +308,59 @@ TEST(MenuKeysTest, AGridsPopupMenuOpenedByKeysTakesReturnAndTheArrows)
         EXPECT_EQ(opened, 1);
         EXPECT_EQ(ran, c.ran);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
+
+// A masked date entered by Tab, Shift+Tab or its Alt+letter is selected whole, so the digits typed
+// replace it; a click places the cursor where it lands.
+TEST(MaskKeysTest, AMaskedDateEnteredByKeysIsSelectedWhole)
+{
+    struct Case {
+        const char *name;
+        const char *mask;
+        const char *entered; // "tab", "backtab", "alt", "mouse"
+        bool selected;
+    };
+    const Case cases[] = {
+        {"Tab", "99/99/9999;_", "tab", true},
+        {"Shift+Tab", "99/99/0000;_", "backtab", true},
+        {"Alt+letter", "99/99/9999;_", "alt", true},
+        {"a click", "99/99/9999;_", "mouse", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit;
+        auto *label = new QLabel(QStringLiteral("&Data"));
+        auto *date = new QLineEdit;
+        auto *after = new QLineEdit;
+        date->setInputMask(QLatin1String(c.mask));
+        date->setText(QStringLiteral("16/12/2026"));
+        label->setBuddy(date);
+        for (QWidget *w : std::initializer_list<QWidget *>{before, label, date, after})
+            layout->addWidget(w);
+        window.show();
+        ASSERT_TRUE(test::Activated(&window));
+        const std::string entered = c.entered;
+        if (entered == "tab") {
+            before->setFocus();
+            QTest::keyClick(before, Qt::Key_Tab);
+        } else if (entered == "backtab") {
+            after->setFocus();
+            QTest::keyClick(after, Qt::Key_Backtab);
+        } else if (entered == "alt") {
+            before->setFocus();
+            QTest::keyClick(before, Qt::Key_D, Qt::AltModifier);
+        } else {
+            QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(4, date->height() / 2));
+        }
+        ASSERT_TRUE(date->hasFocus());
+        EXPECT_EQ(date->selectedText() == date->text(), c.selected);
+        if (c.selected) {
+            QTest::keyClicks(date, QStringLiteral("31122026"));
+            EXPECT_EQ(date->text(), QStringLiteral("31/12/2026"));
+        }
     }
 }
 
