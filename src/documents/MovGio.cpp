@@ -64,7 +64,7 @@ TFDistinte::TFDistinte(QWidget *owner, const QStringList &distinte) : QDialog(ow
     m_list->addItems(distinte);
     if (m_list->count() > 0) m_list->setCurrentRow(0);
     auto *apri = new QPushButton(QStringLiteral("&Apri"), this);
-    auto *annulla = new QPushButton(QStringLiteral("&Annulla"), this);
+    auto *annulla = new QPushButton(QStringLiteral("A&nnulla"), this); // Alt+A is "&Apri"
     apri->setDefault(true);
     connect(apri, &QPushButton::clicked, this, &QDialog::accept);
     connect(annulla, &QPushButton::clicked, this, &QDialog::reject);

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/ButtonKeys.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
@@ -71,6 +72,7 @@ void TFCodeTable::BuildUi(const QString &caption)
     connect(Button3, &QPushButton::clicked, this, &TFCodeTable::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TFCodeTable::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TFCodeTable::Button5Click);
+    ui::DefaultWhileShown(Button1, Button2);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);

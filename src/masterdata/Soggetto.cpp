@@ -14,6 +14,7 @@
 #include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/ButtonKeys.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -96,7 +97,6 @@ void TFSoggetto::BuildUi(const QString &caption)
     DBGrid1->SetDataset(m_table);
     list->addWidget(DBGrid1, 1);
     Ritorna = new QPushButton(QStringLiteral("&Ritorna"), Panel3);
-    Ritorna->setDefault(true);
     m_advancedButtons = new QHBoxLayout;
     m_advancedButtons->addWidget(Ritorna);
     list->addLayout(m_advancedButtons);
@@ -117,6 +117,7 @@ void TFSoggetto::BuildUi(const QString &caption)
     connect(Annulla, &QPushButton::clicked, this, &TFSoggetto::AnnullaClick);
     connect(Avanzate, &QPushButton::clicked, this, &TFSoggetto::MostraAvanzate);
     connect(Esci, &QPushButton::clicked, this, &TFSoggetto::CloseBtnClick);
+    ui::DefaultWhileShown(Ritorna, Conferma);
     // Seen before the Esc of "&Esci" (filters run newest first).
     installEventFilter(this);
 

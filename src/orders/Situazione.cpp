@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -328,6 +329,15 @@ bool TFSituazione::eventFilter(QObject *watched, QEvent *event)
         if (watched == DBGrid2) GrigliaOrdini = true;
         if (watched == DBGrid1) GrigliaOrdini = false;
         if (watched == DBGrid1 || watched == DBGrid2) AggiornaVoci();
+    }
+    // The lists choose nothing: Enter in them is the window's "&Continua", as everywhere in it.
+    if ((watched == DBGrid1 || watched == DBGrid2) && event->type() == QEvent::KeyPress) {
+        const auto &key = static_cast<const QKeyEvent &>(*event);
+        if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+            (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && Continua->isEnabled()) {
+            Continua->click();
+            return true;
+        }
     }
     if (watched == Edit1 && event->type() == QEvent::FocusOut) {
         if (const auto v = LeggiQuantita(Edit1->text()))

@@ -12,13 +12,17 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/RDialog.h"
+#include "support/ActiveWindow.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +136,41 @@ TEST_F(ProspettoTest, DetailWindowsShowTheDocumentsAndStockLinesOfARowAndPrintTh
                        "0,00\t0,00\t0,00\t90,00\t22")))
         << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("\n90,00\n")));
+}
+
+// The grid's pop-up menu by keys: Shift+F10 opens it on its first item, Down and Return run the
+// second.
+TEST_F(ProspettoTest, TheGridsPopupMenuIsRunByKeys)
+{
+    QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+    Riga(QStringLiteral("Clienti"), QStringLiteral("22"));
+    ASSERT_TRUE(test::Activated(m_form));
+    m_form->DBGrid1->setFocus();
+    ui::ModalDriver driver;
+    bool movimenti = false;
+    driver.Expect<TFDettIva>([&](TFDettIva &form) {
+        movimenti = true;
+        form.Button1->click();
+    });
+    QTest::keyClick(m_form->DBGrid1, Qt::Key_F10, Qt::ShiftModifier);
+    QWidget *menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(driver.Errors(), QStringList());
+    EXPECT_TRUE(movimenti);
+}
+
+// Tab from "Dal" selects "Al" whole: the date typed replaces it.
+TEST_F(ProspettoTest, ADateEnteredByTabTakesTheDateTyped)
+{
+    ASSERT_TRUE(test::Activated(m_form));
+    m_form->MaskEdit1->setFocus();
+    QTest::keyClick(m_form->MaskEdit1, Qt::Key_Tab);
+    ASSERT_TRUE(m_form->MaskEdit2->hasFocus());
+    EXPECT_EQ(m_form->MaskEdit2->selectedText(), m_form->MaskEdit2->text());
+    QTest::keyClicks(m_form->MaskEdit2, QStringLiteral("31122026"));
+    EXPECT_EQ(m_form->MaskEdit2->text(), QStringLiteral("31/12/2026"));
 }
 
 TEST_F(ProspettoTest, DatesEmptyTheGridWhenEnteredAndFollowEachOtherWhenLeft)

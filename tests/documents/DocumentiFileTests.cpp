@@ -7,9 +7,12 @@
 #include "documents/Edi.h"
 #include "documents/Tabelle.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "support/ActiveWindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +20,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -150,4 +154,34 @@ TEST_F(DocumentiFileTest, TheReadersFileDialogsNameEachFilterOnce)
         EXPECT_EQ(script.Shown().front().text, c.filtri);
     }
     EXPECT_EQ(m_form->Righe()->RecordCount(), 0);
+}
+
+// F4 is the form's "Documenti Elettronici", except in a combo box with the focus: there it opens
+// the box's list, as Alt+Down does, and the import stays closed.
+TEST_F(DocumentiFileTest, F4InTheModelBoxOpensItsListAndElsewhereTheImport)
+{
+    struct Caso {
+        const char *nome;
+        QWidget *focus;
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        bool lista, importazione;
+    };
+    const Caso casi[] = {
+        {"F4 in \"Documento\"", m_form->ComboModello, Qt::NoModifier, Qt::Key_F4, true, false},
+        {"Alt+Down in \"Documento\"", m_form->ComboModello, Qt::AltModifier, Qt::Key_Down, true, false},
+        {"F4 in the lines", m_form->DBGrid1, Qt::NoModifier, Qt::Key_F4, false, true},
+    };
+    ASSERT_TRUE(test::Activated(m_form));
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ui::DialogScript script;
+        script.CancelInput();
+        c.focus->setFocus();
+        QTest::keyClick(c.focus, c.key, c.modifiers);
+        EXPECT_EQ(m_form->ComboModello->view()->isVisible(), c.lista);
+        EXPECT_EQ(script.Shown().size(), c.importazione ? 1u : 0u);
+        if (m_form->ComboModello->view()->isVisible()) m_form->ComboModello->hidePopup();
+        ASSERT_TRUE(test::Activated(m_form));
+    }
 }

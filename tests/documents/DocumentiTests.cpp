@@ -16,6 +16,8 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "support/Accelerators.h"
+#include "support/ActiveWindow.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -311,7 +313,12 @@ TEST_F(DocumentiTest, AKeptListOpensInPlaceOfTheFormsLines)
         ui::ModalDriver driver;
         driver.Expect<TFDistinte>([&](TFDistinte &list) {
             list.Scegli(kept);
-            list.accept();
+            // Alt+A is "&Apri"'s alone.
+            EXPECT_EQ(test::SharedAccelerators(&list), QStringList());
+            ASSERT_TRUE(test::Activated(&list));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+            // A button pressed by its key clicks as it comes up.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !list.isVisible(); }));
         });
         form->ApriDistinte1Click();
     }

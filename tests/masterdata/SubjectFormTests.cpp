@@ -5,6 +5,7 @@
 #include "SubjectFixture.h"
 
 #include "masterdata/Clienti.h"
+#include "masterdata/Condizioni.h"
 #include "masterdata/Fornitori.h"
 #include "masterdata/Soggetto.h"
 #include "platform/db/Dataset.h"
@@ -14,12 +15,17 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
+
+#include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -229,3 +235,50 @@ TEST_F(SubjectTest, ATownLookUpFillsCapAndProvOnlyFromAKnownTown)
 }
 
 } // namespace
+
+// A list panel shown over the record has "&Ritorna" as its default: Return in one of the panel's
+// own fields goes back to the record and confirms nothing; back on the record, "&Conferma" is the
+// default again. The agreements' search panel and the customers' advanced panel.
+TEST_F(SubjectTest, ReturnInAListPanelsFieldPressesItsRitornaNotConferma)
+{
+    struct Case {
+        const char *name;
+        std::function<QDialog *()> open;
+        std::function<void(QDialog *)> showPanel;
+        std::function<QWidget *(QDialog *)> field; // a field of the panel that is not its grid
+        std::function<bool(QDialog *)> panelShown;
+        std::function<QPushButton *(QDialog *)> ritorna, conferma;
+    };
+    const auto condizioni = [](QDialog *d) { return static_cast<TFCondizioni *>(d); };
+    const auto cliente = [](QDialog *d) { return static_cast<masterdata::TFSoggetto *>(d); };
+    const Case cases[] = {
+        {"Condizioni di Vendita", [] { return new TFCondizioni(nullptr); },
+         [&](QDialog *d) { QTest::mouseClick(condizioni(d)->Button4, Qt::LeftButton); },
+         [&](QDialog *d) -> QWidget * { return condizioni(d)->ComboSoggetto; },
+         [&](QDialog *d) { return condizioni(d)->Panel3->isVisible(); },
+         [&](QDialog *d) { return condizioni(d)->Button1; },
+         [&](QDialog *d) { return condizioni(d)->Button2; }},
+        {"Anagrafica Clienti", [] { return new TFClienti(nullptr); },
+         [&](QDialog *d) { QTest::mouseClick(cliente(d)->Avanzate, Qt::LeftButton); },
+         [&](QDialog *d) -> QWidget * { return cliente(d)->Nominativo; },
+         [&](QDialog *d) { return cliente(d)->Panel3->isVisible(); },
+         [&](QDialog *d) { return cliente(d)->Ritorna; }, [&](QDialog *d) { return cliente(d)->Conferma; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog *form = c.open();
+        ShowActive(form);
+        int conferme = 0;
+        QObject::connect(c.conferma(form), &QPushButton::clicked, [&] { ++conferme; });
+        c.showPanel(form);
+        ASSERT_TRUE(c.panelShown(form));
+        EXPECT_TRUE(c.ritorna(form)->isDefault());
+        QWidget *field = c.field(form);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_FALSE(c.panelShown(form));
+        EXPECT_EQ(conferme, 0);
+        EXPECT_TRUE(c.conferma(form)->isDefault());
+        delete form;
+    }
+}

@@ -7,6 +7,7 @@
 #include "orders/Dettagli.h"
 #include "orders/Fabbisogno.h"
 #include "orders/FabbisognoDati.h"
+#include "orders/Look.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -437,6 +438,21 @@ TEST_F(FabbisognoTest, WindowComputesZeroesAndCutsFromTheDetails)
     EXPECT_EQ(righe, 1);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEMAG = 2")), 0);
     EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 1")), 1) << "line 1 is left";
+
+    // The grid's pop-up menu by keys: it opens on "Confronta", which Return runs.
+    bool guida = false;
+    driver.Expect<orders::TFLook>([&](orders::TFLook &look) {
+        guida = true;
+        look.reject();
+    });
+    ASSERT_TRUE(test::Activated(form));
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_F10, Qt::ShiftModifier);
+    QWidget *menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(driver.Errors(), QStringList());
+    EXPECT_TRUE(guida);
     delete form;
 }
 

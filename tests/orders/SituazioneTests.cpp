@@ -195,6 +195,25 @@ TEST_F(SituazioneTest, GateShowsTheRequestAtOnceOnlyWithoutOpenLines)
     }
 }
 
+// Enter in either list goes on to the request, as "&Continua" does.
+TEST_F(SituazioneTest, EnterInEitherListGoesOnAsContinua)
+{
+    int richieste = 0;
+    for (const char *lista : {"DBGrid1", "DBGrid2"}) {
+        SCOPED_TRACE(lista);
+        ui::ModalDriver driver;
+        driver.Expect<orders::TFSituazione>([&](orders::TFSituazione &f) {
+            ASSERT_TRUE(test::Activated(&f));
+            auto *grid = f.findChild<ui::DBGrid *>(QLatin1String(lista));
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Return);
+        });
+        EXPECT_TRUE(orders::CancelloRichiesta(nullptr, 100, QString(), QString(), [&] { ++richieste; }));
+        EXPECT_EQ(driver.Errors(), QStringList());
+    }
+    EXPECT_EQ(richieste, 2);
+}
+
 // A commitment with a deposit of 50: its receipt (Ctrl+R) and, once cut, the refund offer.
 TEST_F(SituazioneTest, ReceiptAndRefundOfferForACommitmentWithCredit)
 {

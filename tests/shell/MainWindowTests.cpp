@@ -2,6 +2,7 @@
 // forms are registered, and screenshots of its views for a reviewer.
 
 #include "StartupFixture.h"
+#include "support/Accelerators.h"
 #include "support/ActiveWindow.h"
 #include "support/Registrations.h"
 
@@ -19,6 +20,7 @@
 #include "shell/NavLabel.h"
 #include "shell/PasswordDialog.h"
 #include "shell/Present.h"
+#include "shell/Subsystems.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -308,6 +311,80 @@ TEST_F(StartupTest, RegisteredCommandsOpenTheirForms)
         EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Nessun documento trovato")});
         EXPECT_TRUE(driver.ShownForms().isEmpty());
     }
+}
+
+// The Alt+letters a window's controls share, on its first view and on each page of its page
+// controls, as "letter: captions".
+QStringList SharedOnEveryPage(QWidget *window)
+{
+    QStringList shared = test::SharedAccelerators(window);
+    for (QTabWidget *pages : window->findChildren<QTabWidget *>()) {
+        if (!pages->isVisibleTo(window)) continue;
+        const int shown = pages->currentIndex();
+        for (int i = 0; i < pages->count(); ++i) {
+            if (!pages->isTabEnabled(i)) continue;
+            pages->setCurrentIndex(i);
+            shared << test::SharedAccelerators(window);
+        }
+        pages->setCurrentIndex(shown);
+    }
+    shared.removeDuplicates();
+    return shared;
+}
+
+// Every window the commands open gives each Alt+letter to one control, on every page, except
+// where its captions share a letter on purpose: Qt then moves the focus between those controls and
+// presses none.
+TEST_F(StartupTest, EveryWindowOfTheCommandsGivesAnAltLetterToOneControl)
+{
+    const test::ScopedRegistrations registrations;
+    shell::RegisterSubsystems();
+    ASSERT_EQ(Start(), shell::ExitOk);
+    QStringList found, errors;
+    int opened = 0;
+    const auto scan = [&](QWidget *window) {
+        for (const QString &letter : SharedOnEveryPage(window))
+            found << QString::fromLatin1(window->metaObject()->className()) + QStringLiteral(" ") + letter;
+    };
+    for (int i = 1; i < static_cast<int>(app::Command::Count); ++i) {
+        const auto command = static_cast<app::Command>(i);
+        if (app::InfoOf(command).mode == app::OpenMode::Action ||
+            app::CommandRegistry::Instance().Find(command) == nullptr)
+            continue;
+        ++opened;
+        ui::DialogScript script;
+        script.CancelInput();
+        ui::ModalDriver driver;
+        for (int k = 0; k < 4; ++k)
+            driver.Then([&](QDialog &form) {
+                scan(&form);
+                form.reject();
+            });
+        const QWidgetList before = QApplication::topLevelWidgets();
+        try {
+            Main->Execute(command);
+        } catch (const std::exception &error) {
+            errors << QString::fromLatin1(app::InfoOf(command).formClass) + QStringLiteral(": ") +
+                          QString::fromUtf8(error.what());
+        }
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (before.contains(window) || !window->isVisible()) continue;
+            scan(window);
+            window->close();
+        }
+        QApplication::processEvents();
+    }
+    EXPECT_GT(opened, 90);
+    EXPECT_EQ(errors, QStringList());
+    found.removeDuplicates();
+    found.sort();
+    // Captions that share their letter as their windows name them.
+    const QStringList onPurpose{QStringLiteral("TConfigura r: Ca&rattere, &Ripristina"),
+                                QStringLiteral("TConfigura s: &Sfoglia..., &Sfoglia..., &Sfoglia..."),
+                                QStringLiteral("TLFornitori p: A&pplica, &Proprietà Avanzate "),
+                                QStringLiteral("TRMagazzino s: &Sintetica, &Stampa"),
+                                QStringLiteral("pos::TFPeriferiche s: &Sfoglia..., &Sfoglia...")};
+    EXPECT_EQ(found.join(QLatin1Char('\n')).toStdString(), onPurpose.join(QLatin1Char('\n')).toStdString());
 }
 
 // A form whose opening work warns at once ("File ... non trovato."), before the window manager has

@@ -18,8 +18,10 @@
 #include "shell/VerMag.h"
 #include "shell/Verifica.h"
 
+#include "support/ActiveWindow.h"
 #include "support/Registrations.h"
 #include "support/TestPaths.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -89,6 +91,21 @@ TEST_F(MaintenanceFormTest, CounterFormListsTheDocumentNumbersTakenAndNeverUsed)
     ASSERT_EQ(form.NumeriNonUsati->count(), 1);
     EXPECT_EQ(form.NumeriNonUsati->item(0)->text(),
               QStringLiteral("FATTURE serie A n. 101 preso il 05/03/2026 10:30"));
+}
+
+// The counter check opens on its correction box and Tab walks its buttons before the list of the
+// unused numbers.
+TEST_F(MaintenanceFormTest, CounterFormOpensOnItsCorrectionBox)
+{
+    TVPuntatori form(nullptr);
+    form.show();
+    ASSERT_TRUE(test::Activated(&form));
+    QList<QWidget *> walk{QApplication::focusWidget()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walk << QApplication::focusWidget();
+    }
+    EXPECT_EQ(walk, (QList<QWidget *>{form.CheckBox1, form.BitBtn1, form.BitBtn2, form.NumeriNonUsati}));
 }
 
 // The shown link check says what it does, and its rows stand in the " Anomalie " group.

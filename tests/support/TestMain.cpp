@@ -1,5 +1,8 @@
 #include "platform/db/Engine.h"
 #include "platform/ui/ButtonKeys.h"
+#include "platform/ui/ChoiceKeys.h"
+#include "platform/ui/MaskKeys.h"
+#include "platform/ui/MenuKeys.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -24,6 +27,9 @@ int main(int argc, char **argv)
     ui::FocusedButtonsTakeReturn();
     ui::TypedCodesBeforeButtons();
     ui::PagesTakeCtrlTab();
+    ui::MenusTakeKeys();
+    ui::CombosKeepTheirListKeys();
+    ui::MaskedEditsSelectOnTab();
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     // As the program does: the embedded engine is stopped while its library is still there, and

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace ui {
@@ -108,7 +109,36 @@ protected:
     }
 };
 
+// A dialog has one default button: setting one takes it from the other.
+class DefaultWhileVisible : public QObject {
+public:
+    DefaultWhileVisible(QPushButton *button, QPushButton *otherwise)
+        : QObject(button), m_button(button), m_otherwise(otherwise)
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_button->setDefault(true);
+        else if (event->type() == QEvent::Hide && m_otherwise != nullptr)
+            m_otherwise->setDefault(true);
+        return false;
+    }
+
+private:
+    QPushButton *m_button;
+    QPointer<QPushButton> m_otherwise;
+};
+
 } // namespace
+
+void DefaultWhileShown(QPushButton *button, QPushButton *otherwise)
+{
+    new DefaultWhileVisible(button, otherwise);
+}
 
 void TypedCodesBeforeButtons()
 {

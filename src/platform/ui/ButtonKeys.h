@@ -1,5 +1,6 @@
 #pragma once
 
+class QPushButton;
 class QWidget;
 
 namespace ui {
@@ -20,6 +21,12 @@ void FocusedButtonsTakeReturn();
 // application, it writes the focused field's typed code first. A code the field refuses (or one
 // that opens its list to choose from) stops the button: it must not act on the old code.
 void TypedCodesBeforeButtons();
+
+// A panel with a default button of its own ("&Ritorna" of a list shown in place of the record):
+// while the button shows, Return in the panel's fields presses it; once the panel is gone, the
+// window's default (`otherwise`, "&Conferma") takes Return again. Follows the button's own show
+// and hide, so it holds however the panel is switched (stack, page, a panel hidden).
+void DefaultWhileShown(QPushButton *button, QPushButton *otherwise);
 
 // Ctrl+Tab and Ctrl+Shift+Tab in every window, installed once on the application: they walk the
 // pages of the innermost page control that holds the focus, skipping hidden pages, as

@@ -1,6 +1,7 @@
 #include "platform/ui/ChoiceKeys.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/ui/AppFilter.h"
 #include "platform/ui/DBControls.h"
 
 #include <QAbstractItemView>
@@ -133,6 +134,47 @@ void ActsOnChoice(QComboBox *combo)
     auto *filter = new ChoiceOnCommit(combo);
     filter->setObjectName(QLatin1String(name));
     combo->installEventFilter(filter);
+}
+
+namespace {
+
+bool OpensList(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
+           ((key.key() == Qt::Key_Down || key.key() == Qt::Key_Up) && modifiers == Qt::AltModifier);
+}
+
+// The combo box whose own control (the box, or the edit of an editable one) is `w`.
+QComboBox *ComboOf(QObject *w)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(w)) return combo;
+    auto *combo = w != nullptr ? qobject_cast<QComboBox *>(w->parent()) : nullptr;
+    return combo != nullptr && combo->lineEdit() == w ? combo : nullptr;
+}
+
+class ListKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Taken before the shortcuts see it, the key then reaches the box, which opens its list.
+        if (event->type() != QEvent::ShortcutOverride || !OpensList(*static_cast<QKeyEvent *>(event)))
+            return false;
+        QComboBox *combo = ComboOf(watched);
+        if (combo == nullptr || !combo->isEnabled()) return false;
+        event->accept();
+        return true;
+    }
+};
+
+} // namespace
+
+void CombosKeepTheirListKeys()
+{
+    InstallAppFilterOnce<ListKeys>("v2kCombosKeepTheirListKeys");
 }
 
 } // namespace ui

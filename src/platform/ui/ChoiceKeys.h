@@ -13,4 +13,9 @@ namespace ui {
 // record is being edited, and writes its field on the choice.
 void ActsOnChoice(QComboBox *combo);
 
+// The keys that open a drop-down (F4, Alt+Down, Alt+Up) belong to the combo box that has the
+// focus, installed once on the application: a window's shortcut on the same key (the document's F4
+// "Documenti Elettronici") acts from its other controls only.
+void CombosKeepTheirListKeys();
+
 } // namespace ui

@@ -6,7 +6,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Engine.h"
 #include "platform/ui/ButtonKeys.h"
+#include "platform/ui/ChoiceKeys.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/MaskKeys.h"
+#include "platform/ui/MenuKeys.h"
 #include "shell/CopiaSicurezza.h"
 #include "shell/Startup.h"
 #include "shell/Subsystems.h"
@@ -42,6 +45,9 @@ int main(int argc, char *argv[])
     ui::FocusedButtonsTakeReturn();
     ui::TypedCodesBeforeButtons();
     ui::PagesTakeCtrlTab();
+    ui::MenusTakeKeys();
+    ui::CombosKeepTheirListKeys();
+    ui::MaskedEditsSelectOnTab();
     // Every subsystem's forms and reports, registered once for the program's life.
     shell::RegisterSubsystems();
     shell::EndOnTerminationSignals();

@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -231,6 +234,133 @@ TEST(ButtonKeysTest, ReturnPressesTheWindowsDefaultButtonAndNoOther)
         EXPECT_EQ(trovaClicks, c.trova);
         EXPECT_EQ(otherClicks, c.other);
         EXPECT_EQ(text->toPlainText() == QStringLiteral("\n"), c.textTookIt);
+    }
+}
+
+// A grid's pop-up menu by keys: Shift+F10 opens it as the Menu key does (a keyboard context-menu
+// event, what Qt sends for the Menu key), and a menu opened by keys starts on its first item, so
+// Return runs it and Down walks on; one opened by the mouse starts on no item. Both ways a form
+// opens its menu: popup() from its own handler, and the actions of the grid (exec()).
+TEST(MenuKeysTest, AGridsPopupMenuOpenedByKeysTakesReturnAndTheArrows)
+{
+    struct Case {
+        const char *name;
+        bool actionsMenu;    // the grid's actions (Qt's exec) instead of the form's popup()
+        const char *opening; // "shift+f10", "menu key", "mouse"
+        bool down;           // Down before Return
+        QString ran;         // the item run by Return
+    };
+    const Case cases[] = {
+        {"popup, Shift+F10, Return", false, "shift+f10", false, "Riepilogo Documenti"},
+        {"popup, Shift+F10, Down, Return", false, "shift+f10", true, "Riepilogo Movimenti"},
+        {"popup, Menu key, Return", false, "menu key", false, "Riepilogo Documenti"},
+        {"popup, mouse, Return", false, "mouse", false, QString()},
+        {"actions, Shift+F10, Return", true, "shift+f10", false, "Riepilogo Documenti"},
+        {"actions, Shift+F10, Down, Return", true, "shift+f10", true, "Riepilogo Movimenti"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *grid = new QTableWidget(3, 2);
+        layout->addWidget(grid);
+        grid->setCurrentCell(1, 1);
+        QMenu menu;
+        QString ran;
+        for (const QString &text :
+             {QStringLiteral("Riepilogo Documenti"), QStringLiteral("Riepilogo Movimenti")}) {
+            QAction *action = menu.addAction(text);
+            QObject::connect(action, &QAction::triggered, [&ran, text] { ran = text; });
+            grid->addAction(action);
+        }
+        int opened = 0;
+        if (c.actionsMenu) {
+            grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        } else {
+            grid->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(grid, &QWidget::customContextMenuRequested,
+                             [&](const QPoint &at) { menu.popup(grid->viewport()->mapToGlobal(at)); });
+        }
+        window.show();
+        ASSERT_TRUE(test::Activated(&window));
+        grid->setFocus();
+        // The keys go to whatever menu is open then; exec() holds the test until the menu closes.
+        auto keys = [&] {
+            QWidget *open = QApplication::activePopupWidget();
+            if (open == nullptr) return;
+            ++opened;
+            if (c.down) QTest::keyClick(open, Qt::Key_Down);
+            QTest::keyClick(open, Qt::Key_Return);
+            if (QApplication::activePopupWidget() == open) QTest::keyClick(open, Qt::Key_Escape);
+        };
+        if (c.actionsMenu) QTimer::singleShot(0, keys);
+        const QPoint cell = grid->visualRect(grid->currentIndex()).center();
+        if (QLatin1String(c.opening) == QLatin1String("shift+f10")) {
+            QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            QContextMenuEvent event(QLatin1String(c.opening) == QLatin1String("mouse")
+                                        ? QContextMenuEvent::Mouse
+                                        : QContextMenuEvent::Keyboard,
+                                    cell, grid->viewport()->mapToGlobal(cell));
+            QApplication::sendEvent(grid->viewport(), &event);
+        }
+        if (!c.actionsMenu) keys();
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
+
+// A masked date entered by Tab, Shift+Tab or its Alt+letter is selected whole, so the digits typed
+// replace it; a click places the cursor where it lands.
+TEST(MaskKeysTest, AMaskedDateEnteredByKeysIsSelectedWhole)
+{
+    struct Case {
+        const char *name;
+        const char *mask;
+        const char *entered; // "tab", "backtab", "alt", "mouse"
+        bool selected;
+    };
+    const Case cases[] = {
+        {"Tab", "99/99/9999;_", "tab", true},
+        {"Shift+Tab", "99/99/0000;_", "backtab", true},
+        {"Alt+letter", "99/99/9999;_", "alt", true},
+        {"a click", "99/99/9999;_", "mouse", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit;
+        auto *label = new QLabel(QStringLiteral("&Data"));
+        auto *date = new QLineEdit;
+        auto *after = new QLineEdit;
+        date->setInputMask(QLatin1String(c.mask));
+        date->setText(QStringLiteral("16/12/2026"));
+        label->setBuddy(date);
+        for (QWidget *w : std::initializer_list<QWidget *>{before, label, date, after})
+            layout->addWidget(w);
+        window.show();
+        ASSERT_TRUE(test::Activated(&window));
+        const std::string entered = c.entered;
+        if (entered == "tab") {
+            before->setFocus();
+            QTest::keyClick(before, Qt::Key_Tab);
+        } else if (entered == "backtab") {
+            after->setFocus();
+            QTest::keyClick(after, Qt::Key_Backtab);
+        } else if (entered == "alt") {
+            before->setFocus();
+            QTest::keyClick(before, Qt::Key_D, Qt::AltModifier);
+        } else {
+            QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(4, date->height() / 2));
+        }
+        ASSERT_TRUE(date->hasFocus());
+        EXPECT_EQ(date->selectedText() == date->text(), c.selected);
+        if (c.selected) {
+            QTest::keyClicks(date, QStringLiteral("31122026"));
+            EXPECT_EQ(date->text(), QStringLiteral("31/12/2026"));
+        }
     }
 }
 
