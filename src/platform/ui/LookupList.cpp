@@ -1,5 +1,6 @@
 #include "platform/ui/LookupList.h"
 
+#include "platform/core/Mask.h"
 #include "platform/core/ValueText.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/KeyLookup.h"
@@ -7,6 +8,8 @@
 #include <QComboBox>
 #include <QPalette>
 #include <QStandardItemModel>
+
+#include <cmath>
 
 namespace ui {
 
@@ -64,9 +67,9 @@ bool LookupList::Usable() const
     const db::Dataset *list = GetDataset();
     if (list == nullptr || !list->Active()) return false;
     if (m_layoutOf != list || m_layout != list->FieldLayout()) {
-        const db::Field *key = list->FindField(m_keyField);
+        m_key = list->FindField(m_keyField);
         m_shown = list->FindField(m_listField);
-        m_keyIndex = key != nullptr && m_shown != nullptr ? key->Index() : -1;
+        m_keyIndex = m_key != nullptr && m_shown != nullptr ? m_key->Index() : -1;
         m_layout = list->FieldLayout();
         m_layoutOf = list;
     }
@@ -85,10 +88,33 @@ QVariant LookupList::KeyAt(int row) const
     return GetDataset()->ValueAt(row, m_keyIndex);
 }
 
+std::optional<QVariant> LookupList::ListKey(const QVariant &key) const
+{
+    if (key.isNull() || !Usable()) return std::nullopt;
+    // A key of another kind than the list's (a text kept from a list keyed by codes, shown against
+    // one keyed by numbers) is no key of this list, not a failure of the form showing it.
+    if (m_key->IsNumeric()) {
+        if (IsNumberValue(key)) return key;
+        const std::optional<double> number = ParseFloat(key.toString().trimmed());
+        if (!number) return std::nullopt;
+        const bool whole =
+            m_key->DataType() != db::FieldType::Float && m_key->DataType() != db::FieldType::Currency;
+        if (whole && *number != std::trunc(*number)) return std::nullopt;
+        return *number;
+    }
+    if (m_key->DataType() == db::FieldType::String || m_key->DataType() == db::FieldType::FixedString) {
+        const QString text = IsNumberValue(key) ? KeyText(key) : key.toString();
+        if (m_key->Size() > 0 && text.trimmed().size() > m_key->Size()) return std::nullopt;
+        return text;
+    }
+    return key;
+}
+
 int LookupList::RowOfKey(const QVariant &key) const
 {
-    if (key.isNull() || !Usable()) return -1;
-    return RowOfKeyText(KeyText(key));
+    const std::optional<QVariant> listKey = ListKey(key);
+    if (!listKey) return -1;
+    return RowOfKeyText(KeyText(*listKey));
 }
 
 int LookupList::RowOfKeyText(const QString &keyText) const
@@ -109,9 +135,11 @@ int LookupList::RowOfKeyText(const QString &keyText) const
     return found != m_rowOfKey.constEnd() ? *found : -1;
 }
 
-std::optional<QString> LookupList::TextOfKey(const QVariant &key)
+std::optional<QString> LookupList::TextOfKey(const QVariant &anyKey)
 {
-    if (key.isNull() || !Usable()) return std::nullopt;
+    const std::optional<QVariant> listKey = ListKey(anyKey);
+    if (!listKey) return std::nullopt;
+    const QVariant &key = *listKey;
     db::Dataset *list = GetDataset();
     const db::Field &shown = *m_shown;
     const QString cacheKey = KeyText(key);
@@ -135,9 +163,10 @@ std::optional<QString> LookupList::TextOfKey(const QVariant &key)
     return text;
 }
 
-void LookupList::Remember(const QVariant &key, const QString &text)
+void LookupList::Remember(const QVariant &anyKey, const QString &text)
 {
-    if (key.isNull()) return;
+    if (anyKey.isNull()) return;
+    const QVariant key = ListKey(anyKey).value_or(anyKey);
     // Codes come back line after line: one already remembered keeps its text when it is the same.
     std::optional<QString> &known = m_found[KeyText(key)];
     if (known != text) known = text;

@@ -50,7 +50,7 @@ public:
     void ReadAll();
 
     // Keys compare as numbers when both are numbers, otherwise as text without the padding of
-    // fixed-width columns.
+    // fixed-width columns. Keys asked for are first taken as the list's key field holds them.
     static bool SameKey(const QVariant &a, const QVariant &b);
 
 private:
@@ -65,8 +65,12 @@ private:
     QHash<QString, std::optional<QString>> m_found; // key text -> list text
     // The row of each key among the first m_indexedRows rows read, filled as keys are asked for.
     mutable QHash<QString, int> m_rowOfKey;
+    // A key as the list's key field holds it; nothing for null or a key of another kind.
+    std::optional<QVariant> ListKey(const QVariant &key) const;
+
     // The key field's index while the list keeps its layout; -1 when a field is missing.
     mutable int m_keyIndex = -1;
+    mutable const db::Field *m_key = nullptr;
     mutable const db::Field *m_shown = nullptr;
     mutable int m_layout = -1;
     mutable const db::Dataset *m_layoutOf = nullptr;

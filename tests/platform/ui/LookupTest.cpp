@@ -467,6 +467,50 @@ TEST_F(LookupTest, KeyLookupReadsAcrossTransactions)
     EXPECT_FALSE(m_db->InTransaction());
 }
 
+// A drop-down given a list keyed by numbers while its field holds a code of another list ("EUR")
+// shows no row and throws nothing, whether the list is a whole table (read on the server) or a
+// query (searched in its rows); a key that is the same value in another type is found.
+TEST_F(LookupTest, AKeyOfAnotherTypeThanTheListsIsComparedAsTheListsValue)
+{
+    m_db->ExecSQL(QStringLiteral("CREATE TABLE DIVISE (COD INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))"));
+    m_db->ExecSQL(QStringLiteral("CREATE TABLE CAMBI (ID INTEGER NOT NULL PRIMARY KEY, DIVISA VARCHAR(5))"));
+    m_db->ExecSQL(QStringLiteral("INSERT INTO DIVISE VALUES (1, 'Euro')"));
+    m_db->ExecSQL(QStringLiteral("INSERT INTO DIVISE VALUES (2, 'Dollaro')"));
+    m_db->ExecSQL(QStringLiteral("INSERT INTO CAMBI VALUES (1, 'EUR')"));
+    m_db->ExecSQL(QStringLiteral("INSERT INTO CAMBI VALUES (2, '02')"));
+    db::Table cambi(m_db.get(), QStringLiteral("CAMBI"));
+    cambi.Open();
+    db::Table tabella(m_db.get(), QStringLiteral("DIVISE"));
+    db::Query query(m_db.get(), QStringLiteral("SELECT COD, NOME FROM DIVISE WHERE COD > 1"));
+    struct Case {
+        const char *name;
+        db::Dataset *list;
+        int cambio;
+        QString shown; // the item or the placeholder
+    };
+    const Case cases[] = {
+        {"a code against a whole table", &tabella, 1, QString()},
+        {"a code against a query", &query, 1, QString()},
+        {"a number in text against a whole table", &tabella, 2, QStringLiteral("Dollaro")},
+        {"a number in text against a query", &query, 2, QStringLiteral("Dollaro")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.list->Open();
+        ASSERT_TRUE(cambi.Locate(QStringLiteral("ID"), QVariant(c.cambio)));
+        DBLookupCombo combo;
+        combo.SetField(&cambi, QStringLiteral("DIVISA"));
+        ASSERT_NO_THROW(combo.SetList(c.list, QStringLiteral("COD"), QStringLiteral("NOME")));
+        const QString shown =
+            combo.currentIndex() >= 0 ? combo.currentText() : combo.placeholderText().trimmed();
+        EXPECT_EQ(shown, c.shown);
+        LookupList list(c.list, QStringLiteral("COD"), QStringLiteral("NOME"));
+        EXPECT_EQ(list.RowOfKey(QStringLiteral("EUR")), -1);
+        EXPECT_EQ(list.TextOfKey(QStringLiteral("EUR")), std::nullopt);
+        EXPECT_EQ(list.TextOfKey(2.0), std::optional<QString>(QStringLiteral("Dollaro")));
+    }
+}
+
 // Unbound, as a filter's or a dialog's box: the control holds the code, a choice is announced
 // once and moves the list to the chosen row; a preset code is shown without a signal.
 TEST_F(LookupTest, UnboundCodeFieldHoldsTheChosenCode)
