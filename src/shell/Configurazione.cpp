@@ -262,6 +262,9 @@ void TConfigura::BuildFieldPages()
     };
 
     QHash<QString, QFormLayout *> groups; // by tab and group
+    // The import switch's caption ends "( predefiniti:": the two price lists it fills follow it on
+    // its own line, each named, so that neither is taken for the other.
+    QHBoxLayout *rigaImporta = nullptr;
     for (const shell::ConfigField &field : shell::ConfigFields()) {
         const QString tab = QString::fromUtf8(field.tab);
         const QString groupName = QString::fromUtf8(field.group);
@@ -298,6 +301,19 @@ void TConfigura::BuildFieldPages()
                     SfogliaBackup = browse;
                 else
                     SfogliaCatalogo.insert(column, browse);
+            } else if (rigaImporta != nullptr && (column == QLatin1String("LISTINOPUBBLICO") ||
+                                                  column == QLatin1String("LISTINOTECNICO"))) {
+                const bool pubblico = column == QLatin1String("LISTINOPUBBLICO");
+                auto *nome =
+                    new QLabel(pubblico ? QStringLiteral("Pubblico") : QStringLiteral("Tecnico"), page);
+                nome->setBuddy(control);
+                control->setMaximumWidth(60);
+                rigaImporta->addWidget(nome);
+                rigaImporta->addWidget(control);
+                if (!pubblico) {
+                    rigaImporta->addWidget(new QLabel(QStringLiteral(")"), page));
+                    rigaImporta->addStretch();
+                }
             } else {
                 form->addRow(caption, control);
             }
@@ -319,7 +335,13 @@ void TConfigura::BuildFieldPages()
         }
         case shell::ConfigControl::Check:
             control = new ui::DBCheckBox(caption, dataset, column, page);
-            form->addRow(control);
+            if (column == QLatin1String("IMPORTARTICOLI")) {
+                rigaImporta = new QHBoxLayout;
+                rigaImporta->addWidget(control);
+                form->addRow(rigaImporta);
+            } else {
+                form->addRow(control);
+            }
             break;
         case shell::ConfigControl::Lookup: {
             auto *combo = new ui::DBLookupCombo(page);

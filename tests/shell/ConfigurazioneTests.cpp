@@ -522,6 +522,39 @@ TEST_F(ConfigurazioneTest, EachCataloguePictureHasItsButtonBesideItsField)
     }
 }
 
+// The two price lists of a catalogue import are bare numbers: each must say which list it is, on the
+// line of the import switch whose caption opens "( predefiniti:", or a clerk cannot tell them apart.
+TEST_F(ConfigurazioneTest, TheImportPriceListsAreNamedBesideTheImportSwitch)
+{
+    TConfigura &form = Open();
+    QWidget *pagina = form.Pagina(QStringLiteral("File Supporto"));
+    form.PageControl1->setCurrentWidget(pagina->parentWidget()->parentWidget());
+    QApplication::processEvents();
+    QWidget *interruttore = form.Controllo(QStringLiteral("IMPORTARTICOLI"));
+    ASSERT_NE(interruttore, nullptr);
+    const QRect riga(interruttore->mapTo(pagina, QPoint(0, 0)), interruttore->size());
+    const struct {
+        const char *colonna;
+        const char *nome;
+    } casi[] = {{"LISTINOPUBBLICO", "Pubblico"}, {"LISTINOTECNICO", "Tecnico"}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.colonna);
+        QWidget *campo = form.Controllo(QLatin1String(caso.colonna));
+        ASSERT_NE(campo, nullptr);
+        QLabel *etichetta = nullptr;
+        for (QLabel *label : pagina->findChildren<QLabel *>())
+            if (label->buddy() == campo) etichetta = label;
+        ASSERT_NE(etichetta, nullptr) << "no caption names the field";
+        EXPECT_EQ(etichetta->text(), QLatin1String(caso.nome));
+        EXPECT_TRUE(etichetta->isVisible());
+        const QRect nome(etichetta->mapTo(pagina, QPoint(0, 0)), etichetta->size());
+        const QRect valore(campo->mapTo(pagina, QPoint(0, 0)), campo->size());
+        EXPECT_LE(nome.right(), valore.left()) << "the caption stands before its field";
+        EXPECT_TRUE(valore.top() < riga.bottom() && riga.top() < valore.bottom())
+            << "on the line of the import switch";
+    }
+}
+
 TEST_F(ConfigurazioneTest, RestoreRollsBackTheEditorTransaction)
 {
     Profile(QStringLiteral("Banco"), QStringLiteral("N"), QString());
