@@ -220,6 +220,9 @@ void TConfigura::BuildUi()
         auto *scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        // A click on a control that takes no focus (a navigator's buttons) would otherwise hand the
+        // keyboard to the page's scroll area and out of the grid the user is typing in.
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setWidget(page);
         PageControl1->addTab(scroll, title);
         m_tabs << scroll;

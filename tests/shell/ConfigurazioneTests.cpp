@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "shell/Configurazione.h"
@@ -682,6 +683,33 @@ TEST_F(ConfigurazioneTest, CurrenciesTypedStraightIntoTheGrid)
               QStringLiteral("Euro"));
     EXPECT_EQ(Value(QStringLiteral("SELECT DECIMALI FROM DIVISE WHERE DIV = 'EUR'")).toInt(), 2);
     EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// The navigator's buttons take no focus: a currency started with "+" is typed straight into the grid,
+// not lost to the page around it.
+TEST_F(ConfigurazioneTest, ANewCurrencyFromTheNavigatorIsTypedIntoItsGrid)
+{
+    TConfigura &form = Open();
+    ASSERT_TRUE(test::Activated(&form));
+    QWidget *pagina = form.Pagina(QStringLiteral("Divise"));
+    form.PageControl1->setCurrentWidget(pagina->parentWidget()->parentWidget());
+    QApplication::processEvents();
+    auto *griglia = pagina->findChild<ui::DBGrid *>();
+    auto *navigatore = pagina->findChild<ui::DBNavigator *>();
+    ASSERT_NE(griglia, nullptr);
+    ASSERT_NE(navigatore, nullptr);
+    QTest::mouseClick(griglia->viewport(), Qt::LeftButton, {},
+                      griglia->visualRect(griglia->currentIndex()).center());
+    ASSERT_EQ(QApplication::focusWidget(), griglia);
+
+    QToolButton *nuovo = navigatore->Button(ui::NavButton::Insert);
+    QTest::mouseClick(nuovo, Qt::LeftButton);
+    EXPECT_EQ(m_dati->Divise->State(), db::DataSetState::Insert);
+    EXPECT_EQ(QApplication::focusWidget(), griglia) << "the keyboard stays in the grid";
+    TypeAtFocus(QStringLiteral("USD"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(m_dati->Divise->FieldByName(QStringLiteral("DIV")).AsString(), QStringLiteral("USD"));
+    m_dati->Divise->Cancel();
 }
 
 // Whatever tab is selected and whichever modules hide theirs, every tab of the bar is in sight at
