@@ -51,6 +51,19 @@
 
 namespace {
 
+// The form of the group of that caption that the field list already made on the page, or a new
+// group of that caption at the page's foot: the editor's own controls join their group instead of
+// standing in a second box of the same caption.
+QFormLayout *GroupForm(QWidget *page, const QString &title)
+{
+    for (QGroupBox *box : page->findChildren<QGroupBox *>())
+        if (box->title().trimmed() == title.trimmed())
+            if (auto *form = qobject_cast<QFormLayout *>(box->layout())) return form;
+    auto *form = new QFormLayout;
+    page->layout()->addWidget(ui::Group(title, form, page));
+    return form;
+}
+
 const QString PictureFilter =
     QStringLiteral("File Grafici (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;Tutti (*.*)");
 
@@ -565,8 +578,7 @@ void TConfigura::BuildSpecialControls()
         auto *heading = new QHBoxLayout;
         heading->addWidget(AnteprimaTesto, 1);
         heading->addWidget(font);
-        page->layout()->addWidget(
-            ui::Group(QStringLiteral(" Formato Carattere Dati Fiscali Documento  "), heading, page));
+        GroupForm(page, QStringLiteral(" Formato Carattere Dati Fiscali Documento  "))->addRow(heading);
 
         connect(browse, &QPushButton::clicked, this, [this] {
             const QString file = FileChosen(PictureFilter);
@@ -647,10 +659,8 @@ void TConfigura::BuildSpecialControls()
     {
         QWidget *page = Page(QStringLiteral("Gestione Distinte"));
         Valore = new QLineEdit(page);
-        auto *form = new QFormLayout;
-        form->addRow(QStringLiteral("Valore"), Valore);
-        page->layout()->addWidget(
-            ui::Group(QStringLiteral("Impostazioni di tolleranza per segnalazioni variazioni"), form, page));
+        GroupForm(page, QStringLiteral("Impostazioni di tolleranza per segnalazioni variazioni"))
+            ->addRow(QStringLiteral("Valore"), Valore);
         connect(Valore, &QLineEdit::editingFinished, this, [this] {
             StoreNumber(Valore, QStringLiteral("ValoreTolleranza"), QStringLiteral("##0.00"));
         });
@@ -715,9 +725,8 @@ void TConfigura::BuildSpecialControls()
     {
         QWidget *page = Page(QStringLiteral("Agenti e Rappresentanti"));
         Coefficente = new QLineEdit(page);
-        auto *form = new QFormLayout;
-        form->addRow(QStringLiteral("Coefficente caricamento su importo fatturato"), Coefficente);
-        page->layout()->addWidget(ui::Group(QStringLiteral("Finanziamenti"), form, page));
+        GroupForm(page, QStringLiteral("Finanziamenti"))
+            ->addRow(QStringLiteral("Coefficente caricamento su importo fatturato"), Coefficente);
         connect(Coefficente, &QLineEdit::editingFinished, this, [this] {
             StoreNumber(Coefficente, QStringLiteral("Coefficente"), QStringLiteral("##0.0000"));
         });

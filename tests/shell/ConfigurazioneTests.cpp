@@ -183,6 +183,25 @@ TEST_F(ConfigurazioneTest, NoPageShowsTwoBoxesOfOneCaption)
     }
 }
 
+// A group the Part names once stands once on its page: the editor's own controls join the group
+// its field list made ("Finanziamenti", "Formato Carattere Dati Fiscali Documento").
+TEST_F(ConfigurazioneTest, NoPageShowsTwoGroupsOfOneCaption)
+{
+    TConfigura &form = Open();
+    for (int i = 0; i < form.PageControl1->count(); ++i) {
+        SCOPED_TRACE(form.PageControl1->tabText(i).toStdString());
+        QStringList captions;
+        for (const QGroupBox *box : form.PageControl1->widget(i)->findChildren<QGroupBox *>()) {
+            const QString caption = box->title().trimmed();
+            if (caption.isEmpty()) continue;
+            EXPECT_FALSE(captions.contains(caption)) << caption.toStdString();
+            captions << caption;
+        }
+    }
+    EXPECT_EQ(form.Coefficente->parentWidget()->findChildren<QLineEdit *>().size() > 1, true)
+        << "the coefficient stands with the other financing settings";
+}
+
 TEST_F(ConfigurazioneTest, ProfileSavedAndLoadedRoundTrip)
 {
     m_dati->Preferiti->Edit();
