@@ -283,8 +283,9 @@ TFClienti::TFClienti(QWidget *owner)
     Istituto->setVisible(libri);
     IstitutoLabel->setVisible(libri);
     ui::Guarded([&] { Query4->Open(); });
+    // Before the table opens, so that the customer shown first has the format too.
+    Dati->Display(Clienti->AddField(QStringLiteral("DARE")));
     FormCreate();
-    ui::Guarded([&] { Dati->Display(Clienti->FieldByName(QStringLiteral("DARE"))); });
     if (app::Setting(QStringLiteral("BLOCCACODICE")).trimmed() == QLatin1String("S")) {
         ui::Guarded([&] { Clienti->FieldByName(QStringLiteral("ID_CLI")).SetReadOnly(true); });
         DBEdit1->setReadOnly(true);

@@ -8,8 +8,12 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 
+#include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 // The pending levels are kept apart from the rest of the main connection's transaction, so that
@@ -75,6 +79,12 @@ TFMultilivello::TFMultilivello(QWidget *owner, const QString &convenzione)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(ui::ButtonRow({Button1, Button2}));
+    // Wide enough for the four columns of a level, "Valore Extra" included.
+    const QMargins margini = layout->contentsMargins();
+    const int colonne = DBGrid1->horizontalHeader()->length() +
+                        DBGrid1->verticalHeader()->sizeHint().width() + 2 * DBGrid1->frameWidth() +
+                        style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margini.left() + margini.right();
+    resize(std::max(sizeHint().width(), colonne), std::max(sizeHint().height(), 260));
     DBGrid1->setFocus();
 }
 

@@ -51,6 +51,19 @@
 
 namespace {
 
+// The form of the group of that caption that the field list already made on the page, or a new
+// group of that caption at the page's foot: the editor's own controls join their group instead of
+// standing in a second box of the same caption.
+QFormLayout *GroupForm(QWidget *page, const QString &title)
+{
+    for (QGroupBox *box : page->findChildren<QGroupBox *>())
+        if (box->title().trimmed() == title.trimmed())
+            if (auto *form = qobject_cast<QFormLayout *>(box->layout())) return form;
+    auto *form = new QFormLayout;
+    page->layout()->addWidget(ui::Group(title, form, page));
+    return form;
+}
+
 const QString PictureFilter =
     QStringLiteral("File Grafici (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;Tutti (*.*)");
 
@@ -220,6 +233,9 @@ void TConfigura::BuildUi()
         auto *scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        // A click on a control that takes no focus (a navigator's buttons) would otherwise hand the
+        // keyboard to the page's scroll area and out of the grid the user is typing in.
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setWidget(page);
         PageControl1->addTab(scroll, title);
         m_tabs << scroll;
@@ -262,6 +278,9 @@ void TConfigura::BuildFieldPages()
     };
 
     QHash<QString, QFormLayout *> groups; // by tab and group
+    // The import switch's caption ends "( predefiniti:": the two price lists it fills follow it on
+    // its own line, each named, so that neither is taken for the other.
+    QHBoxLayout *rigaImporta = nullptr;
     for (const shell::ConfigField &field : shell::ConfigFields()) {
         const QString tab = QString::fromUtf8(field.tab);
         const QString groupName = QString::fromUtf8(field.group);
@@ -298,6 +317,19 @@ void TConfigura::BuildFieldPages()
                     SfogliaBackup = browse;
                 else
                     SfogliaCatalogo.insert(column, browse);
+            } else if (rigaImporta != nullptr && (column == QLatin1String("LISTINOPUBBLICO") ||
+                                                  column == QLatin1String("LISTINOTECNICO"))) {
+                const bool pubblico = column == QLatin1String("LISTINOPUBBLICO");
+                auto *nome =
+                    new QLabel(pubblico ? QStringLiteral("Pubblico") : QStringLiteral("Tecnico"), page);
+                nome->setBuddy(control);
+                control->setMaximumWidth(60);
+                rigaImporta->addWidget(nome);
+                rigaImporta->addWidget(control);
+                if (!pubblico) {
+                    rigaImporta->addWidget(new QLabel(QStringLiteral(")"), page));
+                    rigaImporta->addStretch();
+                }
             } else {
                 form->addRow(caption, control);
             }
@@ -319,7 +351,13 @@ void TConfigura::BuildFieldPages()
         }
         case shell::ConfigControl::Check:
             control = new ui::DBCheckBox(caption, dataset, column, page);
-            form->addRow(control);
+            if (column == QLatin1String("IMPORTARTICOLI")) {
+                rigaImporta = new QHBoxLayout;
+                rigaImporta->addWidget(control);
+                form->addRow(rigaImporta);
+            } else {
+                form->addRow(control);
+            }
             break;
         case shell::ConfigControl::Lookup: {
             auto *combo = new ui::DBLookupCombo(page);
@@ -540,8 +578,7 @@ void TConfigura::BuildSpecialControls()
         auto *heading = new QHBoxLayout;
         heading->addWidget(AnteprimaTesto, 1);
         heading->addWidget(font);
-        page->layout()->addWidget(
-            ui::Group(QStringLiteral(" Formato Carattere Dati Fiscali Documento  "), heading, page));
+        GroupForm(page, QStringLiteral(" Formato Carattere Dati Fiscali Documento  "))->addRow(heading);
 
         connect(browse, &QPushButton::clicked, this, [this] {
             const QString file = FileChosen(PictureFilter);
@@ -622,10 +659,8 @@ void TConfigura::BuildSpecialControls()
     {
         QWidget *page = Page(QStringLiteral("Gestione Distinte"));
         Valore = new QLineEdit(page);
-        auto *form = new QFormLayout;
-        form->addRow(QStringLiteral("Valore"), Valore);
-        page->layout()->addWidget(
-            ui::Group(QStringLiteral("Impostazioni di tolleranza per segnalazioni variazioni"), form, page));
+        GroupForm(page, QStringLiteral("Impostazioni di tolleranza per segnalazioni variazioni"))
+            ->addRow(QStringLiteral("Valore"), Valore);
         connect(Valore, &QLineEdit::editingFinished, this, [this] {
             StoreNumber(Valore, QStringLiteral("ValoreTolleranza"), QStringLiteral("##0.00"));
         });
@@ -690,9 +725,8 @@ void TConfigura::BuildSpecialControls()
     {
         QWidget *page = Page(QStringLiteral("Agenti e Rappresentanti"));
         Coefficente = new QLineEdit(page);
-        auto *form = new QFormLayout;
-        form->addRow(QStringLiteral("Coefficente caricamento su importo fatturato"), Coefficente);
-        page->layout()->addWidget(ui::Group(QStringLiteral("Finanziamenti"), form, page));
+        GroupForm(page, QStringLiteral("Finanziamenti"))
+            ->addRow(QStringLiteral("Coefficente caricamento su importo fatturato"), Coefficente);
         connect(Coefficente, &QLineEdit::editingFinished, this, [this] {
             StoreNumber(Coefficente, QStringLiteral("Coefficente"), QStringLiteral("##0.0000"));
         });

@@ -15,6 +15,7 @@
 #include "masterdata/Icone.h"
 #include "masterdata/LFornitori.h"
 #include "masterdata/MListini.h"
+#include "masterdata/Multilivello.h"
 #include "masterdata/Prezzi.h"
 #include "masterdata/Promoter.h"
 #include "masterdata/RArticoli.h"
@@ -42,6 +43,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -281,6 +283,21 @@ TEST_F(PriceFormTest, AgreementsSearchPrintsWhatItFoundAndMultiLevelNeedsAgentsD
         masterdata::RigheFiltroCondizioni({"Agenti", "Fatturato", 0, 0, 0, "Reparto"}, params);
     EXPECT_EQ(lines.at(1), "Where Soggetto=:soggetto And Applica=:applica");
     EXPECT_EQ(lines.at(2), "Order by Cod_Rep");
+}
+
+// The levels window opened at its own small size hid "Valore Extra" past the grid's right edge.
+TEST_F(PriceFormTest, TheMultiLevelWindowShowsEveryColumnOfItsLevels)
+{
+    TFMultilivello form(nullptr, QStringLiteral("G1"));
+    form.show();
+    QApplication::processEvents();
+    const QHeaderView *titoli = form.DBGrid1->horizontalHeader();
+    ASSERT_EQ(titoli->count(), 4);
+    const int ultima = titoli->logicalIndex(titoli->count() - 1);
+    EXPECT_EQ(titoli->model()->headerData(ultima, Qt::Horizontal).toString(), QStringLiteral("Valore Extra"));
+    EXPECT_LE(titoli->sectionViewportPosition(ultima) + titoli->sectionSize(ultima),
+              form.DBGrid1->viewport()->width());
+    form.Button2Click();
 }
 
 TEST_F(PriceFormTest, PromotionActivitiesTakeAnArticleOnceAndExitUndoesWhatWasNotConfirmed)

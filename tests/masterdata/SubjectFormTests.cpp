@@ -4,6 +4,8 @@
 
 #include "SubjectFixture.h"
 
+#include "app/DisplayFormats.h"
+#include "app/Session.h"
 #include "masterdata/Clienti.h"
 #include "masterdata/Condizioni.h"
 #include "masterdata/Fornitori.h"
@@ -232,6 +234,26 @@ TEST_F(SubjectTest, ATownLookUpFillsCapAndProvOnlyFromAKnownTown)
                   QLatin1String(caso.cap) + QLatin1Char('/') + QLatin1String(caso.citta) + QLatin1Char('/') +
                       QLatin1String(caso.prov));
     }
+}
+
+// The credit line keeps the company's fixed decimals on the customer the form opens on, not only
+// on the rows shown after it.
+TEST_F(SubjectTest, TheCreditLineOfTheFirstCustomerShownKeepsItsDecimals)
+{
+    Exec(QStringLiteral("UPDATE CLIENTI SET DARE = 1500"));
+    const app::DisplayFormats prima = app::CurrentSession().formats;
+    app::CurrentSession().formats = app::BuildDisplayFormats(3, 2);
+    auto *form = new TFClienti(nullptr);
+    ShowActive(form);
+    ui::DBEdit *fido = nullptr;
+    for (ui::DBEdit *edit : form->findChildren<ui::DBEdit *>())
+        if (edit->GetField() != nullptr &&
+            edit->GetField()->FieldName().compare(QLatin1String("DARE"), Qt::CaseInsensitive) == 0)
+            fido = edit;
+    ASSERT_NE(fido, nullptr);
+    EXPECT_EQ(fido->text(), QStringLiteral("1.500,000"));
+    delete form;
+    app::CurrentSession().formats = prima;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "shell/Configurazione.h"
@@ -180,6 +181,25 @@ TEST_F(ConfigurazioneTest, NoPageShowsTwoBoxesOfOneCaption)
                 captions << box->text();
             }
     }
+}
+
+// A group the Part names once stands once on its page: the editor's own controls join the group
+// its field list made ("Finanziamenti", "Formato Carattere Dati Fiscali Documento").
+TEST_F(ConfigurazioneTest, NoPageShowsTwoGroupsOfOneCaption)
+{
+    TConfigura &form = Open();
+    for (int i = 0; i < form.PageControl1->count(); ++i) {
+        SCOPED_TRACE(form.PageControl1->tabText(i).toStdString());
+        QStringList captions;
+        for (const QGroupBox *box : form.PageControl1->widget(i)->findChildren<QGroupBox *>()) {
+            const QString caption = box->title().trimmed();
+            if (caption.isEmpty()) continue;
+            EXPECT_FALSE(captions.contains(caption)) << caption.toStdString();
+            captions << caption;
+        }
+    }
+    EXPECT_EQ(form.Coefficente->parentWidget()->findChildren<QLineEdit *>().size() > 1, true)
+        << "the coefficient stands with the other financing settings";
 }
 
 TEST_F(ConfigurazioneTest, ProfileSavedAndLoadedRoundTrip)
@@ -522,6 +542,39 @@ TEST_F(ConfigurazioneTest, EachCataloguePictureHasItsButtonBesideItsField)
     }
 }
 
+// The two price lists of a catalogue import are bare numbers: each must say which list it is, on the
+// line of the import switch whose caption opens "( predefiniti:", or a clerk cannot tell them apart.
+TEST_F(ConfigurazioneTest, TheImportPriceListsAreNamedBesideTheImportSwitch)
+{
+    TConfigura &form = Open();
+    QWidget *pagina = form.Pagina(QStringLiteral("File Supporto"));
+    form.PageControl1->setCurrentWidget(pagina->parentWidget()->parentWidget());
+    QApplication::processEvents();
+    QWidget *interruttore = form.Controllo(QStringLiteral("IMPORTARTICOLI"));
+    ASSERT_NE(interruttore, nullptr);
+    const QRect riga(interruttore->mapTo(pagina, QPoint(0, 0)), interruttore->size());
+    const struct {
+        const char *colonna;
+        const char *nome;
+    } casi[] = {{"LISTINOPUBBLICO", "Pubblico"}, {"LISTINOTECNICO", "Tecnico"}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.colonna);
+        QWidget *campo = form.Controllo(QLatin1String(caso.colonna));
+        ASSERT_NE(campo, nullptr);
+        QLabel *etichetta = nullptr;
+        for (QLabel *label : pagina->findChildren<QLabel *>())
+            if (label->buddy() == campo) etichetta = label;
+        ASSERT_NE(etichetta, nullptr) << "no caption names the field";
+        EXPECT_EQ(etichetta->text(), QLatin1String(caso.nome));
+        EXPECT_TRUE(etichetta->isVisible());
+        const QRect nome(etichetta->mapTo(pagina, QPoint(0, 0)), etichetta->size());
+        const QRect valore(campo->mapTo(pagina, QPoint(0, 0)), campo->size());
+        EXPECT_LE(nome.right(), valore.left()) << "the caption stands before its field";
+        EXPECT_TRUE(valore.top() < riga.bottom() && riga.top() < valore.bottom())
+            << "on the line of the import switch";
+    }
+}
+
 TEST_F(ConfigurazioneTest, RestoreRollsBackTheEditorTransaction)
 {
     Profile(QStringLiteral("Banco"), QStringLiteral("N"), QString());
@@ -649,6 +702,33 @@ TEST_F(ConfigurazioneTest, CurrenciesTypedStraightIntoTheGrid)
               QStringLiteral("Euro"));
     EXPECT_EQ(Value(QStringLiteral("SELECT DECIMALI FROM DIVISE WHERE DIV = 'EUR'")).toInt(), 2);
     EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// The navigator's buttons take no focus: a currency started with "+" is typed straight into the grid,
+// not lost to the page around it.
+TEST_F(ConfigurazioneTest, ANewCurrencyFromTheNavigatorIsTypedIntoItsGrid)
+{
+    TConfigura &form = Open();
+    ASSERT_TRUE(test::Activated(&form));
+    QWidget *pagina = form.Pagina(QStringLiteral("Divise"));
+    form.PageControl1->setCurrentWidget(pagina->parentWidget()->parentWidget());
+    QApplication::processEvents();
+    auto *griglia = pagina->findChild<ui::DBGrid *>();
+    auto *navigatore = pagina->findChild<ui::DBNavigator *>();
+    ASSERT_NE(griglia, nullptr);
+    ASSERT_NE(navigatore, nullptr);
+    QTest::mouseClick(griglia->viewport(), Qt::LeftButton, {},
+                      griglia->visualRect(griglia->currentIndex()).center());
+    ASSERT_EQ(QApplication::focusWidget(), griglia);
+
+    QToolButton *nuovo = navigatore->Button(ui::NavButton::Insert);
+    QTest::mouseClick(nuovo, Qt::LeftButton);
+    EXPECT_EQ(m_dati->Divise->State(), db::DataSetState::Insert);
+    EXPECT_EQ(QApplication::focusWidget(), griglia) << "the keyboard stays in the grid";
+    TypeAtFocus(QStringLiteral("USD"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(m_dati->Divise->FieldByName(QStringLiteral("DIV")).AsString(), QStringLiteral("USD"));
+    m_dati->Divise->Cancel();
 }
 
 // Whatever tab is selected and whichever modules hide theirs, every tab of the bar is in sight at
