@@ -4,6 +4,7 @@
 
 #include "MagazzinoFixture.h"
 
+#include "masterdata/AggiornaListino.h"
 #include "platform/db/Dataset.h"
 
 #include <QSqlQuery>
@@ -319,6 +320,35 @@ TEST_F(MagazzinoTest, SalePriceListFormFollowsTheUsersChoice)
     EXPECT_EQ(m_listiniMostrati.at(4).ingressi.codArt, 3);
     EXPECT_EQ(m_listiniMostrati.at(4).ingressi.valoreAcquisto.ToDouble(), 90);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")), 0);
+}
+
+// Going back to a line whose prices were accepted offers them as they stand: the markup is not
+// applied to the new cost a second time.
+TEST_F(MagazzinoTest, ALineOfferedAgainAfterItsAcceptanceKeepsTheMarkupItWasGiven)
+{
+    Exec(QStringLiteral("UPDATE CODMAG SET AGGIORNA2 = 'S' WHERE ID_MAG = 'ACQ'"));
+    Exec(QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, PREZZOIE, PREZZOIC, DIVISA) "
+                        "VALUES (1, 1, '', 0, 12.5, 15.25, 'EUR')"));
+    Testata(QStringLiteral("BFO"), QStringLiteral("Fornitori"), 5);
+    Riga(1, 1, 1, 9, {{QStringLiteral("UltimoPrezzo"), 8}}); // 12,50 on a cost of 8: 56,25 %
+    Riga(2, 1, 1, 30);
+    m_scriviListino = [](const documents::RigaListinoVendita &riga) {
+        masterdata::AggiornaListino form;
+        form.ingressi = riga.ingressi;
+        form.FiltraArticolo();
+        form.Prepara();
+        form.EseguiVariazione();
+    };
+    const documents::EsitoListinoVendita accetta{QStringLiteral("Aggiorna"), false, true};
+    const documents::EsitoListinoVendita indietro{QStringLiteral("Aggiorna"), true, false};
+    m_listini = {accetta, indietro, accetta, accetta};
+    ASSERT_TRUE(Registra()) << m_mostrati.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(m_listiniMostrati.size(), 4);
+    EXPECT_EQ(m_listiniMostrati.at(2).ingressi.codArt, 1);
+    EXPECT_NEAR(
+        Value(QStringLiteral("SELECT PREZZOIE FROM LISTCLI WHERE COD_ART = 1 AND LISTINO = 1")).toDouble(),
+        14.0625, 0.005)
+        << "9 marked up by 56,25 % once";
 }
 
 TEST_F(MagazzinoTest, StopInTheSalePriceListFormRollsBackSilently)
