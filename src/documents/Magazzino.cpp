@@ -776,8 +776,8 @@ void MovimentiMagazzino::ListinoVendita(const Riga &r, const Testa &testa)
             --i;
             continue;
         }
-        // "Accetta &Tutti" applied this line in the form already.
-        if (modo == QLatin1String("Tutti")) return;
+        // "Accetta &Tutti" applied this line in the form already; the lines after it that were
+        // offered before (the user went back) are applied by the loop without showing the form.
         ++i;
     }
 }
