@@ -190,7 +190,8 @@ TFDocumenti::CreaMagazzino(documents::Registrazione &registrazione,
         form->FiltraArticolo();
         form->Prepara();
         form->Esegui();
-        return documents::EsitoListinoVendita{form->Esito, form->Precedente};
+        return documents::EsitoListinoVendita{form->Esito, form->Precedente,
+                                              form->Accettato || form->Esito == QLatin1String("Tutti")};
     };
     const bool rettifica =
         SerieprimaDocumento == 0 &&

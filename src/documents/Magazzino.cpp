@@ -767,12 +767,17 @@ void MovimentiMagazzino::ListinoVendita(const Riga &r, const Testa &testa)
         const EsitoListinoVendita esito = MostraListinoVendita(m_offerti[i]);
         modo = esito.esito;
         if (modo == QLatin1String("Stop")) throw RegistrazioneInterrotta();
+        // The prices written for this line rest on its new cost already: offered again after
+        // "&Precedente", they are proposed as they stand instead of being marked up once more.
+        if (esito.accettato)
+            m_offerti[i].ingressi.ultimoCosto = Money::FromDouble(
+                m_offerti[i].ingressi.valoreAcquisto.ToDouble() / m_offerti[i].ingressi.quantitaAcquisto);
         if (esito.precedente && i > 0) {
             --i;
             continue;
         }
-        // "Accetta &Tutti" applied this line in the form already.
-        if (modo == QLatin1String("Tutti")) return;
+        // "Accetta &Tutti" applied this line in the form already; the lines after it that were
+        // offered before (the user went back) are applied by the loop without showing the form.
         ++i;
     }
 }

@@ -51,6 +51,7 @@ struct RigaListinoVendita {
 struct EsitoListinoVendita {
     QString esito = QStringLiteral("Aggiorna"); // "Aggiorna", "Tutti", "Ignora", "Stop"
     bool precedente = false;                    // "&Precedente": the line before again
+    bool accettato = false;                     // the form wrote the line's prices
 };
 
 // The stock part of a registration ("dei movimenti di magazzino"), inside its transaction on the

@@ -587,6 +587,13 @@ TFArticoli::TFArticoli(QWidget *owner) : QDialog(owner)
     };
     connect(m_editor->Navigator(), &ui::DBNavigator::Clicked, this, [this](ui::NavButton button) {
         if (button != ui::NavButton::Insert) return;
+        // The technical and equivalent rows are typed in their own grid, not in the article's
+        // code on a page out of sight.
+        QWidget *pagina = PageControl1->currentWidget();
+        if (pagina == TabTecnici || pagina == TabEquivalenti) {
+            (pagina == TabTecnici ? GridTecnici : GridEquivalenti)->setFocus();
+            return;
+        }
         DBEditCodice->setReadOnly(false);
         QWidget *first = PageControl1->currentWidget() == TabAcquisto  ? static_cast<QWidget *>(DBEditIdFor)
                          : PageControl1->currentWidget() == TabVendita ? static_cast<QWidget *>(DBEditListino)
@@ -742,6 +749,10 @@ bool TFArticoli::ScriviPendenti()
                             static_cast<db::Dataset *>(Table3), static_cast<db::Dataset *>(Board),
                             static_cast<db::Dataset *>(Equivalenti)})
         if (Editing(ds) && !ui::UpdateRecord(*ds)) return false;
+    // The archive posts the article and its code and sale rows; the technical and equivalent rows
+    // are posted here, into the transaction that the archive then commits.
+    for (db::Dataset *riga : {static_cast<db::Dataset *>(Board), static_cast<db::Dataset *>(Equivalenti)})
+        if (Editing(riga) && !ui::Guarded([riga] { riga->Post(); })) return false;
     return true;
 }
 
@@ -786,7 +797,14 @@ bool TFArticoli::ConfermaClick()
 
 void TFArticoli::AnnullaClick()
 {
-    ui::Guarded([this] { Archivio->Annulla(); });
+    ui::Guarded([this] {
+        for (db::Dataset *riga : {static_cast<db::Dataset *>(Board), static_cast<db::Dataset *>(Equivalenti)})
+            if (Editing(riga)) riga->Cancel();
+        Archivio->Annulla();
+        // What these rows posted went with the rollback.
+        for (db::Dataset *riga : {static_cast<db::Dataset *>(Board), static_cast<db::Dataset *>(Equivalenti)})
+            if (riga != nullptr && riga->Active()) riga->Refresh();
+    });
     m_editor->FollowDataset(DatasetPagina());
     ApplicaBloccoCodice();
     AggiornaIcone();

@@ -198,8 +198,10 @@ bool StockTest::Registra()
                                             d);
     magazzino.MostraListinoVendita = [this](const documents::RigaListinoVendita &riga) {
         m_listiniMostrati << riga;
-        return m_listini.isEmpty() ? documents::EsitoListinoVendita{QStringLiteral("Ignora"), false}
-                                   : m_listini.takeFirst();
+        if (m_listini.isEmpty()) return documents::EsitoListinoVendita{QStringLiteral("Ignora"), false};
+        const documents::EsitoListinoVendita esito = m_listini.takeFirst();
+        if (esito.accettato && m_scriviListino) m_scriviListino(riga);
+        return esito;
     };
     const bool rettifica =
         m_stato.serieprimaDocumento == 0 &&

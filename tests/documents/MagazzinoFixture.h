@@ -51,6 +51,8 @@ protected:
     // The sale price-list form: the answers it gives, one per showing.
     QList<documents::EsitoListinoVendita> m_listini;
     QList<documents::RigaListinoVendita> m_listiniMostrati;
+    // What the form writes for an answer that accepts (none when empty).
+    std::function<void(const documents::RigaListinoVendita &)> m_scriviListino;
     std::function<void(documents::Fase)> m_dopoFase;
     QString m_modoFinale;
     int m_protocollo = 0;

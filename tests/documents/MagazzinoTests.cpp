@@ -4,6 +4,7 @@
 
 #include "MagazzinoFixture.h"
 
+#include "masterdata/AggiornaListino.h"
 #include "platform/db/Dataset.h"
 
 #include <QSqlQuery>
@@ -319,6 +320,61 @@ TEST_F(MagazzinoTest, SalePriceListFormFollowsTheUsersChoice)
     EXPECT_EQ(m_listiniMostrati.at(4).ingressi.codArt, 3);
     EXPECT_EQ(m_listiniMostrati.at(4).ingressi.valoreAcquisto.ToDouble(), 90);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")), 0);
+}
+
+// Going back to a line whose prices were accepted offers them as they stand: the markup is not
+// applied to the new cost a second time; and "Accetta Tutti" there still updates the lines after it.
+TEST_F(MagazzinoTest, GoingBackToAnAcceptedLineMarksUpOnceAndLeavesNoLaterLineOut)
+{
+    Exec(QStringLiteral("UPDATE CODMAG SET AGGIORNA2 = 'S' WHERE ID_MAG = 'ACQ'"));
+    Testata(QStringLiteral("BFO"), QStringLiteral("Fornitori"), 5);
+    Riga(1, 1, 1, 9, {{QStringLiteral("UltimoPrezzo"), 8}});   // 12,50 on a cost of 8: 56,25 %
+    Riga(2, 1, 1, 30, {{QStringLiteral("UltimoPrezzo"), 25}}); // 40 on a cost of 25: 60 %
+    m_scriviListino = [](const documents::RigaListinoVendita &riga) {
+        masterdata::AggiornaListino form;
+        form.ingressi = riga.ingressi;
+        form.FiltraArticolo();
+        form.Prepara();
+        form.EseguiVariazione();
+    };
+    const documents::EsitoListinoVendita accetta{QStringLiteral("Aggiorna"), false, true};
+    const documents::EsitoListinoVendita indietro{QStringLiteral("Aggiorna"), true, false};
+    const documents::EsitoListinoVendita tutti{QStringLiteral("Tutti"), false, true};
+    struct Caso {
+        const char *nome;
+        QList<documents::EsitoListinoVendita> risposte;
+        int mostrati;
+    };
+    const QList<Caso> casi{
+        {"accepted again", {accetta, indietro, accetta, accetta}, 4},
+        {"Accetta Tutti on the line gone back to", {accetta, indietro, tutti}, 3},
+    };
+    const auto prezzo = [this](int articolo) {
+        return Value(QStringLiteral("SELECT PREZZOIE FROM LISTCLI WHERE COD_ART = ? AND LISTINO = 1"),
+                     {articolo})
+            .toDouble();
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Exec(QStringLiteral("DELETE FROM LISTCLI"));
+        Exec(QStringLiteral(
+            "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, PREZZOIE, PREZZOIC, DIVISA) "
+            "VALUES (1, 1, '', 0, 12.5, 15.25, 'EUR')"));
+        Exec(QStringLiteral(
+            "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, PREZZOIE, PREZZOIC, DIVISA) "
+            "VALUES (2, 1, '', 0, 40, 48.8, 'EUR')"));
+        m_stato.serieprimaDocumento = m_stato.protocolloDocumento = 0;
+        m_contesto.modoAggiornaListini = QStringLiteral("Aggiorna");
+        m_listini = c.risposte;
+        m_listiniMostrati.clear();
+        ASSERT_TRUE(Registra()) << m_mostrati.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(m_listiniMostrati.size(), c.mostrati);
+        EXPECT_NEAR(prezzo(1), 14.0625, 0.005) << "9 marked up by 56,25 % once";
+        EXPECT_NEAR(prezzo(2), 48, 0.005) << "30 marked up by 60 %";
+        Exec(QStringLiteral("DELETE FROM MAGAZZINO"));
+        m_dati->Database3->ExecSQL(QStringLiteral("UPDATE \"%1\" SET SerieMag = 0")
+                                       .arg(m_tabelle->NomeCopia(documents::Copia::Mov)));
+    }
 }
 
 TEST_F(MagazzinoTest, StopInTheSalePriceListFormRollsBackSilently)

@@ -550,6 +550,46 @@ TEST_F(ArticoliSatellitiTest, PosterFillsOneColumnOfItsFormat)
 
 namespace {
 
+// A technical row is typed where Ins puts it: the grid keeps the keyboard, "&Conferma" stores
+// the row, and "&Annulla" drops a row typed after it.
+TEST_F(ArticoliSatellitiTest, ATechnicalRowIsTypedInItsGridStoredOnConfirmAndDroppedOnCancel)
+{
+    Setting(QStringLiteral("GESTIONEASSISTENZA"), QStringLiteral("S"));
+    TFArticoli *form = Form();
+    ASSERT_NE(form->TabTecnici, nullptr);
+    form->PageControl1->setCurrentWidget(form->TabTecnici);
+    const auto riga = [form](const QString &pcBoard) {
+        form->GridTecnici->setFocus();
+        Key(Qt::Key_Insert);
+        ASSERT_EQ(form->Board->State(), db::DataSetState::Insert);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == form->GridTecnici || form->GridTecnici->isAncestorOf(focus))
+            << "the keys typed next go to " << focus->metaObject()->className();
+        form->GridTecnici->setCurrentIndex(form->GridTecnici->model()->index(0, 2)); // "Pc-Board"
+        Type(pcBoard);
+        Key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    const auto schede = [this] {
+        return Committed(QStringLiteral("SELECT LIST(PCBOARD) FROM BOARD WHERE COD_ART = 1"));
+    };
+
+    ui::DialogScript nessunMessaggio; // a message fails the test instead of waiting for a click
+    riga(QStringLiteral("PCB-01"));
+    ASSERT_TRUE(form->ConfermaClick());
+    EXPECT_EQ(form->Board->State(), db::DataSetState::Browse);
+    EXPECT_EQ(schede().toString(), QStringLiteral("PCB-01"));
+
+    riga(QStringLiteral("PCB-02"));
+    form->AnnullaClick();
+    EXPECT_EQ(form->Board->State(), db::DataSetState::Browse);
+    EXPECT_EQ(form->GridTecnici->model()->rowCount(), 1);
+    ASSERT_TRUE(form->ConfermaClick());
+    EXPECT_EQ(schede().toString(), QStringLiteral("PCB-01"));
+    EXPECT_TRUE(nessunMessaggio.Shown().empty()) << nessunMessaggio.Texts().join(u'|').toStdString();
+    form->EsciClick();
+}
+
 TEST_F(ArticoliSatellitiTest, PriceHistoryShowsTheTillQueueAndThePurchasesOfTheArticle)
 {
     Exec(QStringLiteral("UPDATE CODMAG SET MOLTIPLICATORE = 1 WHERE ID_MAG = 'ACQ'"));
