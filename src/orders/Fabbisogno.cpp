@@ -186,6 +186,8 @@ void TFFabbisogno::BuildUi()
 
     Table1 = new db::Table(Dati->Database3, QStringLiteral("Fabbisogno"), this);
     Table1->SetIndexFieldNames(QStringLiteral("Codice"));
+    for (const char *quantita : {"Giacenza", "Scorta", "Richiesta", "Ordinato", "Ritardo", "Fabbisogno"})
+        Table1->AddField(QString::fromLatin1(quantita)).SetDisplayFormat(QStringLiteral("####0.00"));
     Table1->AddCalcField(QStringLiteral("Prezzo"), db::FieldType::Float)
         .SetDisplayFormat(QStringLiteral("###,##0.00"));
     Table1->AddCalcField(QStringLiteral("Note"), db::FieldType::String, 1);

@@ -15,6 +15,7 @@
 #include "platform/ui/ModalResult.h"
 #include "printing/CodeBox.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -422,6 +423,62 @@ TEST_F(FabbisognoTest, WindowComputesZeroesAndCutsFromTheDetails)
     EXPECT_EQ(righe, 1);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEMAG = 2")), 0);
     EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 1")), 1) << "line 1 is left";
+    delete form;
+}
+
+// What the buyer reads and where the keyboard goes: the requirement list and the orders in
+// progress show their quantities with two decimals; after a quantity correction is accepted by
+// its key, the keyboard is back in the lines (not on "&Chiudi", where Return would close).
+TEST_F(FabbisognoTest, QuantitiesShowTwoDecimalsAndACorrectionGivesTheKeyboardBackToTheLines)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (500, 100, "
+        "20, 'V-100', '<Standard>')"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 500 WHERE SERIEMAG IN (1, 4)"));
+    auto *form = new orders::TFFabbisogno(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    QTest::mouseClick(form->Aggiorna, Qt::LeftButton);
+    ASSERT_TRUE(form->Table1->Locate(QStringLiteral("Codice"), 100));
+    QAbstractItemModel *lista = form->DBGrid1->model();
+    const int riga = form->DBGrid1->currentIndex().row();
+    QStringList mostrati;
+    for (int c = 2; c < 8; ++c)
+        mostrati << lista->headerData(c, Qt::Horizontal).toString() + QLatin1Char(' ') +
+                        lista->index(riga, c).data().toString();
+    EXPECT_EQ(mostrati, (QStringList{QStringLiteral("Giacenza 4,00"), QStringLiteral("s/Scorta 5,00"),
+                                     QStringLiteral("Richiesta 10,00"), QStringLiteral("Ordinato 3,00"),
+                                     QStringLiteral("Rit./N.D. 0,00"), QStringLiteral("Esigenza 3,00")}));
+
+    ui::ModalDriver driver;
+    QString ordinata;
+    driver.Expect<orders::TFDettagli>([&](orders::TFDettagli &d) {
+        ASSERT_TRUE(test::Activated(&d));
+        ordinata = d.DBGrid1->model()->index(0, 2).data().toString();
+        QTest::mouseClick(d.Chiudi, Qt::LeftButton);
+    });
+    QString tornato;
+    driver.Expect<orders::TFDettagli>([&](orders::TFDettagli &d) {
+        ASSERT_TRUE(test::Activated(&d));
+        d.DBGrid1->setFocus();
+        d.Rettifica1->trigger();
+        QTest::keyClicks(d.Edit1, QStringLiteral("12"));
+        QTest::keyClick(d.Edit1, Qt::Key_A, Qt::AltModifier);
+        // A button pressed by its key shows itself down, and clicks as it comes up.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.Accetta->isDown(); }));
+        if (QWidget *w = d.focusWidget()) tornato = w->objectName();
+        EXPECT_EQ(d.Query1->FieldByName(QStringLiteral("PEZZI")).AsFloat(), 12);
+        QTest::mouseClick(d.Chiudi, Qt::LeftButton);
+    });
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_F8);
+    ASSERT_TRUE(test::Activated(form));
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(driver.Errors(), QStringList());
+    EXPECT_EQ(ordinata, QStringLiteral("3,00"));
+    EXPECT_EQ(tornato, QStringLiteral("DBGrid1"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT CONFEZIONE FROM MAGAZZINO WHERE SERIEMAG = 1")).toDouble(), 12);
     delete form;
 }
 
