@@ -170,13 +170,18 @@ bool SegnaTrasmesso(TDati &dati, int serieprima, const QDate &oggi)
     return righe > 0;
 }
 
-RigaTagliata RimuoviRigaOrdine(db::Database &main, int seriemag, int serieprima, int protocollo)
+void TieniDocumento(db::Database &main, int serieprima)
 {
-    // The document's header is held first: another workstation cutting another line of the same
-    // document waits for this cut, and then counts the lines left after it. Without it both count
-    // each other's line as still there and the emptied header is never removed.
+    // Without it two workstations removing two lines of one document each count the other's line
+    // as still there, and the emptied header is never removed. A write, not a SELECT ... WITH
+    // LOCK: the lock conflict of that is raised while fetching, where it is not reported.
     main.ExecSQL(QStringLiteral("UPDATE FATTURE SET SERIEPRIMA = SERIEPRIMA WHERE SERIEPRIMA = ?"),
                  {serieprima});
+}
+
+RigaTagliata RimuoviRigaOrdine(db::Database &main, int seriemag, int serieprima, int protocollo)
+{
+    TieniDocumento(main, serieprima);
     QSqlQuery riga = main.Run(
         QStringLiteral(
             "SELECT CODICEARTICOLO, CODICEPRODOTTO, (COLLI*CONFEZIONE+COLLIOMAGGIO*CONFEZIONEOMAGGIO) "

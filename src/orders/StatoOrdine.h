@@ -63,6 +63,11 @@ struct RigaTagliata {
     QVariant articolo, prodotto, quantita; // CODICEARTICOLO, CODICEPRODOTTO, pieces
     int rimaste = 0;
 };
+// Inside the caller's transaction on `main`: holds the header of document `serieprima` until the
+// transaction ends. Another workstation removing a line of the same document meanwhile is refused
+// as a conflict (and runs again, app::Contesa), so that it counts the lines left after this one.
+void TieniDocumento(db::Database &main, int serieprima);
+
 // Inside the caller's transaction on `main`: holds the document's header (a cut of another of
 // its lines by another workstation is refused as a conflict until this one ends), reads the line
 // (throws "Record movimento non trovato!"), removes it through TAGLIAORDINE and, when no line is

@@ -4,9 +4,12 @@
 #include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
+#include "app/Contesa.h"
+
 #include "orders/Dettagli.h"
 #include "orders/Fabbisogno.h"
 #include "orders/FabbisognoDati.h"
+#include "orders/StatoOrdine.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -190,6 +193,35 @@ TEST_F(FabbisognoTest, CleanUpRemovesInternalRequestsAndCancelledOrdersLineByLin
     orders::PulisciSegnalazioni(*m_dati, 100, orders::CondizioneDettagli(OpzioniFabbisogno::Soggetto::Tutti),
                                 QDate::currentDate(), errore);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEMAG = 1")), 1);
+}
+
+// Two workstations at once: one cuts a line of an internal request from the document search,
+// the other's clean-up after "Confronta" removes the request's other line. Whichever commits
+// last finds no line left and removes the document; no header stays behind without lines.
+TEST_F(FabbisognoTest, CleanUpBesideACutOfTheSameDocumentLeavesNoDocumentWithoutLines)
+{
+    Exec(
+        QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR) VALUES (503, 103, 20, 'L')"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 503 WHERE SERIEMAG = 3"));
+    Registra(Mov{.seriemag = 6, .serieprima = 2, .codArt = 101});
+    app::Contesa::ImpostaLimite(std::chrono::milliseconds(100));
+    db::Database altra(QStringLiteral("AltraPostazione"));
+    altra.SetAlias(m_dati->Database2->GetAlias());
+    altra.Open();
+    altra.StartTransaction();
+    EXPECT_EQ(orders::RimuoviRigaOrdine(altra, 6, 2, 2).rimaste, 1);
+    QStringList errori;
+    const auto pulisci = [&] {
+        orders::PulisciSegnalazioni(*m_dati, 103,
+                                    orders::CondizioneDettagli(OpzioniFabbisogno::Soggetto::Tutti),
+                                    QDate::currentDate(), [&](const QString &m) { errori << m; });
+    };
+    pulisci();
+    altra.Commit();
+    if (!errori.isEmpty()) pulisci(); // refused while the other held the document: done again
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = 2")), 0);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 2")), 0);
+    app::Contesa::ImpostaLimite(std::nullopt);
 }
 
 // Books 100 and 101 of publishers distributed by 20, book 102 of a publisher without one.
