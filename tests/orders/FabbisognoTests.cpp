@@ -9,6 +9,7 @@
 #include "orders/Dettagli.h"
 #include "orders/Fabbisogno.h"
 #include "orders/FabbisognoDati.h"
+#include "orders/Icone.h"
 #include "orders/StatoOrdine.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -458,6 +459,44 @@ TEST_F(FabbisognoTest, WindowComputesZeroesAndCutsFromTheDetails)
     delete form;
 }
 
+// The list's marks, in their first column: nothing to order (also with stock covering the
+// commitment), late or unavailable supplier orders, and a row the buyer has worked (a commitment
+// line of it marked not available in the details).
+TEST_F(FabbisognoTest, ListMarksShowAvailableLateAndWorkedRows)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (500, 100, "
+        "20, 'V-100', '<Standard>')"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 500 WHERE SERIEMAG = 1"));
+    auto *form = new orders::TFFabbisogno(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    form->Disponibili->setFocus();
+    QTest::keyClick(form->Disponibili, Qt::Key_Space);
+    QTest::mouseClick(form->Aggiorna, Qt::LeftButton);
+    const auto segni = [form](int codice) {
+        EXPECT_TRUE(form->Table1->Locate(QStringLiteral("Codice"), codice));
+        return form->DBGrid1->model()->index(form->DBGrid1->currentIndex().row(), 0).data().toString();
+    };
+    using orders::Icona;
+    EXPECT_EQ(segni(100), QString());
+    EXPECT_EQ(segni(101), orders::CodiceIcone({Icona::Disponibile}));
+    EXPECT_EQ(segni(102), orders::CodiceIcone({Icona::Disponibile, Icona::InRitardo}));
+
+    ui::ModalDriver driver;
+    driver.Expect<orders::TFDettagli>([&](orders::TFDettagli &d) {
+        ASSERT_TRUE(test::Activated(&d));
+        d.DBGrid1->setFocus();
+        QTest::keyClick(d.DBGrid1, Qt::Key_D, Qt::ControlModifier); // "Non Disponibile"
+    });
+    ASSERT_TRUE(form->Table1->Locate(QStringLiteral("Codice"), 100));
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(driver.Errors(), QStringList());
+    EXPECT_EQ(segni(100), orders::CodiceIcone({Icona::Disponibile}));
+    delete form;
+}
+
 // What the buyer reads and where the keyboard goes: the requirement list and the orders in
 // progress show their quantities with two decimals; after a quantity correction is accepted by
 // its key, the keyboard is back in the lines (not on "&Chiudi", where Return would close).
@@ -475,7 +514,7 @@ TEST_F(FabbisognoTest, QuantitiesShowTwoDecimalsAndACorrectionGivesTheKeyboardBa
     QAbstractItemModel *lista = form->DBGrid1->model();
     const int riga = form->DBGrid1->currentIndex().row();
     QStringList mostrati;
-    for (int c = 2; c < 8; ++c)
+    for (int c = 3; c < 9; ++c)
         mostrati << lista->headerData(c, Qt::Horizontal).toString() + QLatin1Char(' ') +
                         lista->index(riga, c).data().toString();
     EXPECT_EQ(mostrati, (QStringList{QStringLiteral("Giacenza 4,00"), QStringLiteral("s/Scorta 5,00"),
