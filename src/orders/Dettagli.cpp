@@ -66,6 +66,7 @@ TFDettagli::TFDettagli(QWidget *owner, bool ordini, const Condizione &dettagli)
                 "f.internet,f.scheda"),
             QStringLiteral("from clienti c,fatture f,magazzino m,listfor l,primanota p"), dettagli.testo});
     }
+    if (ordini) Query1->AddField(QStringLiteral("QUANTITA")).SetDisplayFormat(QStringLiteral("#####0.00"));
     Query1->AddCalcField(QStringLiteral("Saldo"), db::FieldType::Float);
     CampoIcone(*Query1, QStringLiteral("Icone0"));
     CampoIcone(*Query1, QStringLiteral("Icone1"));
@@ -292,6 +293,8 @@ void TFDettagli::AccettaClick()
         }
     }
     NascondiRettifica();
+    // The field the user was in is gone: the keyboard goes back to the lines, not to "&Chiudi".
+    DBGrid1->setFocus();
     ui::Guarded([&] { Riapri(); });
 }
 

@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "masterdata/Articoli.h"
 #include "orders/CarrelloDati.h"
+#include "orders/Icone.h"
 #include "orders/Look.h"
 #include "orders/Situazione.h"
 #include "platform/core/Italian.h"
@@ -191,11 +192,13 @@ void TFFabbisogno::BuildUi()
     Table1->AddCalcField(QStringLiteral("Prezzo"), db::FieldType::Float)
         .SetDisplayFormat(QStringLiteral("###,##0.00"));
     Table1->AddCalcField(QStringLiteral("Note"), db::FieldType::String, 1);
+    CampoIcone(*Table1, QStringLiteral("Icone0"));
     Table1->OnCalcFields = [this](db::Dataset &) { Calcola(); };
     DBGrid1 = new ui::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetDataset(Table1);
-    const QList<ui::GridColumn> colonne{{QStringLiteral("Id_Art"), QStringLiteral("Codice")},
+    const QList<ui::GridColumn> colonne{{QStringLiteral("Icone0"), QStringLiteral(" ")},
+                                        {QStringLiteral("Id_Art"), QStringLiteral("Codice")},
                                         {QStringLiteral("Descrizione"), QStringLiteral("Descrizione")},
                                         {QStringLiteral("Giacenza"), QStringLiteral("Giacenza")},
                                         {QStringLiteral("Scorta"), QStringLiteral("s/Scorta")},
@@ -206,6 +209,7 @@ void TFFabbisogno::BuildUi()
                                         {QStringLiteral("Prezzo"), QStringLiteral("Prezzo")},
                                         {QStringLiteral("Note"), QStringLiteral("N")}};
     DBGrid1->SetColumns(colonne);
+    DBGrid1->setItemDelegateForColumn(0, new DelegatoIcone(this));
     for (const ui::GridColumn &c : colonne)
         m_campi << c.field;
     CercaCodice = new QLineEdit(this);
@@ -344,6 +348,15 @@ int TFFabbisogno::Codice() const
 void TFFabbisogno::Calcola()
 {
     db::Table &t = *Table1;
+    // The row's marks, each drawn over the one before.
+    QList<Icona> segni;
+    if (std::round(t.FieldByName(QStringLiteral("Fabbisogno")).AsFloat() * 10000.0) == 0)
+        segni << Icona::Disponibile;
+    if (t.FieldByName(QStringLiteral("Scorta")).AsFloat() > 0 && Sottoscorta->isChecked())
+        segni << Icona::Sottoscorta;
+    if (t.FieldByName(QStringLiteral("Ritardo")).AsFloat() > 0) segni << Icona::InRitardo;
+    if (t.FieldByName(QStringLiteral("Lavorato")).AsBoolean()) segni << Icona::Disponibile;
+    t.FieldByName(QStringLiteral("Icone0")).SetValue(CodiceIcone(segni));
     const int articolo = t.FieldByName(QStringLiteral("Codice")).AsInteger();
     static const QString sql =
         QStringLiteral("select * from trovalistino( ? , ? , ? ) where pre1 is not null");

@@ -1,10 +1,12 @@
 #include "orders/FabbisognoDati.h"
 
 #include "app/Calcoli.h"
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "documents/Contatori.h"
+#include "orders/StatoOrdine.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -89,10 +91,11 @@ private:
 
 // Removes one stock line and, when its document has no line left, the document's header,
 // journal line and registration; in a transaction of its own.
-void TogliRiga(db::Database &main, int seriemag, int serieprima, const QString &mancante,
-               const std::function<void(db::Database &)> &prima = {})
+void TogliRigaUnaVolta(db::Database &main, int seriemag, int serieprima, const QString &mancante,
+                       const std::function<void(db::Database &)> &prima)
 {
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    TieniDocumento(main, serieprima);
     if (prima) prima(main);
     if (main.ExecSQL(QStringLiteral("DELETE FROM MAGAZZINO WHERE SERIEMAG = ?"), {seriemag}) == 0)
         throw std::runtime_error(mancante.toStdString());
@@ -106,6 +109,21 @@ void TogliRiga(db::Database &main, int seriemag, int serieprima, const QString &
             main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE PROTOCOLLO = ?"), {protocollo});
     }
     transazione.Commit();
+}
+
+// Runs again while another workstation changes the same document (app::Contesa).
+void TogliRiga(db::Database &main, int seriemag, int serieprima, const QString &mancante,
+               const std::function<void(db::Database &)> &prima = {})
+{
+    app::Contesa contesa(QStringLiteral("il documento"));
+    for (;;) {
+        try {
+            TogliRigaUnaVolta(main, seriemag, serieprima, mancante, prima);
+            return;
+        } catch (const db::Error &errore) {
+            if (!contesa.Ancora(errore)) throw;
+        }
+    }
 }
 
 } // namespace

@@ -65,6 +65,8 @@ QString CodiceIcone(const QList<Icona> &icone)
 
 namespace {
 
+constexpr int kIcone = int(Icona::InRitardo) + 1;
+
 QPixmap Disegna(Icona icona)
 {
     QPixmap p(16, 16);
@@ -140,6 +142,22 @@ QPixmap Disegna(Icona icona)
         g.drawEllipse(QRectF(5, 1.5, 6, 13));
         g.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
         break;
+    case Icona::Disponibile:
+        g.setPen(QPen(QColor(0x10, 0x90, 0x20), 2.5));
+        g.drawPolyline(QPolygonF({QPointF(2.5, 8.5), QPointF(6, 12.5), QPointF(13.5, 3.5)}));
+        break;
+    case Icona::Sottoscorta:
+        g.setPen(QPen(QColor(0xC0, 0x60, 0x00), 2));
+        g.drawLine(QPointF(8, 1.5), QPointF(8, 13));
+        g.drawPolyline(QPolygonF({QPointF(3.5, 9), QPointF(8, 14), QPointF(12.5, 9)}));
+        break;
+    case Icona::InRitardo:
+        g.setPen(QPen(Qt::darkRed, 1));
+        g.setBrush(Qt::white);
+        g.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        g.drawLine(QPointF(8, 8), QPointF(8, 4));
+        g.drawLine(QPointF(8, 8), QPointF(11, 9.5));
+        break;
     }
     return p;
 }
@@ -148,9 +166,9 @@ QPixmap Disegna(Icona icona)
 
 const QPixmap &Immagine(Icona icona)
 {
-    static const std::array<QPixmap, 9> immagini = [] {
-        std::array<QPixmap, 9> tutte;
-        for (int i = 0; i < 9; ++i)
+    static const std::array<QPixmap, kIcone> immagini = [] {
+        std::array<QPixmap, kIcone> tutte;
+        for (int i = 0; i < kIcone; ++i)
             tutte[size_t(i)] = Disegna(Icona(i));
         return tutte;
     }();
@@ -173,7 +191,7 @@ void DelegatoIcone::paint(QPainter *painter, const QStyleOptionViewItem &option,
                         option.rect.top() + (option.rect.height() - 16) / 2);
     for (QChar c : codice) {
         const int n = c.unicode() - u'0';
-        if (n >= 0 && n < 9) painter->drawPixmap(angolo, Immagine(Icona(n)));
+        if (n >= 0 && n < kIcone) painter->drawPixmap(angolo, Immagine(Icona(n)));
     }
 }
 

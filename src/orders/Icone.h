@@ -23,7 +23,11 @@ enum class Icona {
     Appunti,     // a notepad: the line has a note
     Moneta,      // a gold coin: credit to settle
     Cestino,     // a waste bin: withdrawn code
-    Mondo        // a globe: web-shop order
+    Mondo,       // a globe: web-shop order
+    // The requirement list's marks.
+    Disponibile, // a green tick: nothing to order, or ordered from the list
+    Sottoscorta, // a downward arrow: below the reorder level
+    InRitardo    // a clock: late, unavailable or cancelled supplier orders
 };
 
 // The models the icons depend on (PUNTATORI.ModelloImp, ModelloOrd).

@@ -1,5 +1,6 @@
 #include "orders/Ordinativi.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "orders/StatoOrdine.h"
@@ -94,7 +95,10 @@ bool HaOrdinativi(TDati &dati, int codArt)
                .toInt() > 0;
 }
 
-int TagliaSegnalazione(TDati &dati, const TaglioSegnalazione &t)
+namespace {
+
+// One attempt of the cut, in a transaction of its own.
+int TagliaUnaSegnalazione(TDati &dati, const TaglioSegnalazione &t)
 {
     db::Database &main = *dati.Database2;
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
@@ -120,6 +124,20 @@ int TagliaSegnalazione(TDati &dati, const TaglioSegnalazione &t)
     }
     transazione.Commit();
     return tagliata.rimaste;
+}
+
+} // namespace
+
+int TagliaSegnalazione(TDati &dati, const TaglioSegnalazione &t)
+{
+    app::Contesa contesa(QStringLiteral("il documento"));
+    for (;;) {
+        try {
+            return TagliaUnaSegnalazione(dati, t);
+        } catch (const db::Error &errore) {
+            if (!contesa.Ancora(errore)) throw;
+        }
+    }
 }
 
 void RettificaQuantita(TDati &dati, int seriemag, double quantita)

@@ -43,7 +43,8 @@ struct TaglioSegnalazione {
 };
 // Removes the line (TAGLIAORDINE), the emptied document's header, journal line and unused
 // registration, and keeps the history row under ConservaSegnalazioni, in one transaction of
-// the main connection (what was pending is discarded first). Returns the lines left; throws
+// the main connection (what was pending is discarded first), run again while another workstation
+// changes the same document (app::Contesa). Returns the lines left; throws
 // "Record movimento non trovato!" or the server's error having rolled everything back.
 int TagliaSegnalazione(TDati &dati, const TaglioSegnalazione &taglio);
 

@@ -1,5 +1,6 @@
 #include "orders/StatoOrdine.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
@@ -169,8 +170,18 @@ bool SegnaTrasmesso(TDati &dati, int serieprima, const QDate &oggi)
     return righe > 0;
 }
 
+void TieniDocumento(db::Database &main, int serieprima)
+{
+    // Without it two workstations removing two lines of one document each count the other's line
+    // as still there, and the emptied header is never removed. A write, not a SELECT ... WITH
+    // LOCK: the lock conflict of that is raised while fetching, where it is not reported.
+    main.ExecSQL(QStringLiteral("UPDATE FATTURE SET SERIEPRIMA = SERIEPRIMA WHERE SERIEPRIMA = ?"),
+                 {serieprima});
+}
+
 RigaTagliata RimuoviRigaOrdine(db::Database &main, int seriemag, int serieprima, int protocollo)
 {
+    TieniDocumento(main, serieprima);
     QSqlQuery riga = main.Run(
         QStringLiteral(
             "SELECT CODICEARTICOLO, CODICEPRODOTTO, (COLLI*CONFEZIONE+COLLIOMAGGIO*CONFEZIONEOMAGGIO) "
@@ -194,7 +205,10 @@ RigaTagliata RimuoviRigaOrdine(db::Database &main, int seriemag, int serieprima,
     return tagliata;
 }
 
-int TagliaRiga(TDati &dati, const Taglio &t)
+namespace {
+
+// One attempt of the cut, in a transaction of its own.
+int TagliaUnaRiga(TDati &dati, const Taglio &t)
 {
     db::Database &main = *dati.Database2;
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
@@ -207,6 +221,20 @@ int TagliaRiga(TDati &dati, const Taglio &t)
                       tagliata.quantita, t.codSub, Giorno(t.oggi)});
     transazione.Commit();
     return tagliata.rimaste;
+}
+
+} // namespace
+
+int TagliaRiga(TDati &dati, const Taglio &t)
+{
+    app::Contesa contesa(QStringLiteral("il documento"));
+    for (;;) {
+        try {
+            return TagliaUnaRiga(dati, t);
+        } catch (const db::Error &errore) {
+            if (!contesa.Ancora(errore)) throw;
+        }
+    }
 }
 
 } // namespace orders

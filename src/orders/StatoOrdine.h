@@ -63,9 +63,16 @@ struct RigaTagliata {
     QVariant articolo, prodotto, quantita; // CODICEARTICOLO, CODICEPRODOTTO, pieces
     int rimaste = 0;
 };
-// Inside the caller's transaction on `main`: reads the line (throws "Record movimento non
-// trovato!"), removes it through TAGLIAORDINE and, when no line is left, the document's header,
-// its first journal line and its registration once no journal line uses it.
+// Inside the caller's transaction on `main`: holds the header of document `serieprima` until the
+// transaction ends. Another workstation removing a line of the same document meanwhile is refused
+// as a conflict (and runs again, app::Contesa), so that it counts the lines left after this one.
+void TieniDocumento(db::Database &main, int serieprima);
+
+// Inside the caller's transaction on `main`: holds the document's header (a cut of another of
+// its lines by another workstation is refused as a conflict until this one ends), reads the line
+// (throws "Record movimento non trovato!"), removes it through TAGLIAORDINE and, when no line is
+// left, the document's header, its first journal line and its registration once no journal line
+// uses it.
 RigaTagliata RimuoviRigaOrdine(db::Database &main, int seriemag, int serieprima, int protocollo);
 
 // The line that "Taglia" removes and the document it belongs to.
@@ -80,7 +87,8 @@ struct Taglio {
 };
 // Removes the line (TAGLIAORDINE); keeps it in SEGNALAZIONI for a commitment when
 // ConservaSegnalazioni = "S"; deletes the header, its first journal line and, when no journal
-// line of the registration is left, its REGISTRO row once no line is left. Returns the lines left.
+// line of the registration is left, its REGISTRO row once no line is left. Runs again while
+// another workstation changes the same document (app::Contesa). Returns the lines left.
 int TagliaRiga(TDati &dati, const Taglio &taglio);
 
 } // namespace orders

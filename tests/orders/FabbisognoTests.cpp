@@ -4,10 +4,14 @@
 #include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
+#include "app/Contesa.h"
+
 #include "orders/Dettagli.h"
 #include "orders/Fabbisogno.h"
 #include "orders/FabbisognoDati.h"
 #include "orders/Look.h"
+#include "orders/Icone.h"
+#include "orders/StatoOrdine.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -16,6 +20,7 @@
 #include "platform/ui/ModalResult.h"
 #include "printing/CodeBox.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -191,6 +196,35 @@ TEST_F(FabbisognoTest, CleanUpRemovesInternalRequestsAndCancelledOrdersLineByLin
     orders::PulisciSegnalazioni(*m_dati, 100, orders::CondizioneDettagli(OpzioniFabbisogno::Soggetto::Tutti),
                                 QDate::currentDate(), errore);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEMAG = 1")), 1);
+}
+
+// Two workstations at once: one cuts a line of an internal request from the document search,
+// the other's clean-up after "Confronta" removes the request's other line. Whichever commits
+// last finds no line left and removes the document; no header stays behind without lines.
+TEST_F(FabbisognoTest, CleanUpBesideACutOfTheSameDocumentLeavesNoDocumentWithoutLines)
+{
+    Exec(
+        QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR) VALUES (503, 103, 20, 'L')"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 503 WHERE SERIEMAG = 3"));
+    Registra(Mov{.seriemag = 6, .serieprima = 2, .codArt = 101});
+    app::Contesa::ImpostaLimite(std::chrono::milliseconds(100));
+    db::Database altra(QStringLiteral("AltraPostazione"));
+    altra.SetAlias(m_dati->Database2->GetAlias());
+    altra.Open();
+    altra.StartTransaction();
+    EXPECT_EQ(orders::RimuoviRigaOrdine(altra, 6, 2, 2).rimaste, 1);
+    QStringList errori;
+    const auto pulisci = [&] {
+        orders::PulisciSegnalazioni(*m_dati, 103,
+                                    orders::CondizioneDettagli(OpzioniFabbisogno::Soggetto::Tutti),
+                                    QDate::currentDate(), [&](const QString &m) { errori << m; });
+    };
+    pulisci();
+    altra.Commit();
+    if (!errori.isEmpty()) pulisci(); // refused while the other held the document: done again
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = 2")), 0);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 2")), 0);
+    app::Contesa::ImpostaLimite(std::nullopt);
 }
 
 // Books 100 and 101 of publishers distributed by 20, book 102 of a publisher without one.
@@ -453,6 +487,100 @@ TEST_F(FabbisognoTest, WindowComputesZeroesAndCutsFromTheDetails)
     QTest::keyClick(menu, Qt::Key_Return);
     EXPECT_EQ(driver.Errors(), QStringList());
     EXPECT_TRUE(guida);
+    delete form;
+}
+
+// The list's marks, in their first column: nothing to order (also with stock covering the
+// commitment), late or unavailable supplier orders, and a row the buyer has worked (a commitment
+// line of it marked not available in the details).
+TEST_F(FabbisognoTest, ListMarksShowAvailableLateAndWorkedRows)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (500, 100, "
+        "20, 'V-100', '<Standard>')"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 500 WHERE SERIEMAG = 1"));
+    auto *form = new orders::TFFabbisogno(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    form->Disponibili->setFocus();
+    QTest::keyClick(form->Disponibili, Qt::Key_Space);
+    QTest::mouseClick(form->Aggiorna, Qt::LeftButton);
+    const auto segni = [form](int codice) {
+        EXPECT_TRUE(form->Table1->Locate(QStringLiteral("Codice"), codice));
+        return form->DBGrid1->model()->index(form->DBGrid1->currentIndex().row(), 0).data().toString();
+    };
+    using orders::Icona;
+    EXPECT_EQ(segni(100), QString());
+    EXPECT_EQ(segni(101), orders::CodiceIcone({Icona::Disponibile}));
+    EXPECT_EQ(segni(102), orders::CodiceIcone({Icona::Disponibile, Icona::InRitardo}));
+
+    ui::ModalDriver driver;
+    driver.Expect<orders::TFDettagli>([&](orders::TFDettagli &d) {
+        ASSERT_TRUE(test::Activated(&d));
+        d.DBGrid1->setFocus();
+        QTest::keyClick(d.DBGrid1, Qt::Key_D, Qt::ControlModifier); // "Non Disponibile"
+    });
+    ASSERT_TRUE(form->Table1->Locate(QStringLiteral("Codice"), 100));
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(driver.Errors(), QStringList());
+    EXPECT_EQ(segni(100), orders::CodiceIcone({Icona::Disponibile}));
+    delete form;
+}
+
+// What the buyer reads and where the keyboard goes: the requirement list and the orders in
+// progress show their quantities with two decimals; after a quantity correction is accepted by
+// its key, the keyboard is back in the lines (not on "&Chiudi", where Return would close).
+TEST_F(FabbisognoTest, QuantitiesShowTwoDecimalsAndACorrectionGivesTheKeyboardBackToTheLines)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (500, 100, "
+        "20, 'V-100', '<Standard>')"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 500 WHERE SERIEMAG IN (1, 4)"));
+    auto *form = new orders::TFFabbisogno(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    QTest::mouseClick(form->Aggiorna, Qt::LeftButton);
+    ASSERT_TRUE(form->Table1->Locate(QStringLiteral("Codice"), 100));
+    QAbstractItemModel *lista = form->DBGrid1->model();
+    const int riga = form->DBGrid1->currentIndex().row();
+    QStringList mostrati;
+    for (int c = 3; c < 9; ++c)
+        mostrati << lista->headerData(c, Qt::Horizontal).toString() + QLatin1Char(' ') +
+                        lista->index(riga, c).data().toString();
+    EXPECT_EQ(mostrati, (QStringList{QStringLiteral("Giacenza 4,00"), QStringLiteral("s/Scorta 5,00"),
+                                     QStringLiteral("Richiesta 10,00"), QStringLiteral("Ordinato 3,00"),
+                                     QStringLiteral("Rit./N.D. 0,00"), QStringLiteral("Esigenza 3,00")}));
+
+    ui::ModalDriver driver;
+    QString ordinata;
+    driver.Expect<orders::TFDettagli>([&](orders::TFDettagli &d) {
+        ASSERT_TRUE(test::Activated(&d));
+        ordinata = d.DBGrid1->model()->index(0, 2).data().toString();
+        QTest::mouseClick(d.Chiudi, Qt::LeftButton);
+    });
+    QString tornato;
+    driver.Expect<orders::TFDettagli>([&](orders::TFDettagli &d) {
+        ASSERT_TRUE(test::Activated(&d));
+        d.DBGrid1->setFocus();
+        d.Rettifica1->trigger();
+        QTest::keyClicks(d.Edit1, QStringLiteral("12"));
+        QTest::keyClick(d.Edit1, Qt::Key_A, Qt::AltModifier);
+        // A button pressed by its key shows itself down, and clicks as it comes up.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.Accetta->isDown(); }));
+        if (QWidget *w = d.focusWidget()) tornato = w->objectName();
+        EXPECT_EQ(d.Query1->FieldByName(QStringLiteral("PEZZI")).AsFloat(), 12);
+        QTest::mouseClick(d.Chiudi, Qt::LeftButton);
+    });
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_F8);
+    ASSERT_TRUE(test::Activated(form));
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(driver.Errors(), QStringList());
+    EXPECT_EQ(ordinata, QStringLiteral("3,00"));
+    EXPECT_EQ(tornato, QStringLiteral("DBGrid1"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT CONFEZIONE FROM MAGAZZINO WHERE SERIEMAG = 1")).toDouble(), 12);
     delete form;
 }
 

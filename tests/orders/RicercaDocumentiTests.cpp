@@ -487,12 +487,12 @@ TEST(IconeDocumenti, StatesOfOrdersCommitmentsAndLines)
 }
 
 // An icon cell shows its pictures only: the codes behind them paint nothing, so "0" (the mailbox)
-// and "09" (the mailbox and a code with no picture) paint alike, and differently from no code.
+// and "0z" (the mailbox and a code with no picture) paint alike, and differently from no code.
 TEST(DelegatoIconeTest, PaintsThePicturesAndNotTheirCodes)
 {
     QStandardItemModel model(1, 3);
     model.setData(model.index(0, 0), QStringLiteral("0"));
-    model.setData(model.index(0, 1), QStringLiteral("09"));
+    model.setData(model.index(0, 1), QStringLiteral("0z"));
     QTableView view;
     view.setModel(&model);
     orders::DelegatoIcone delegato;

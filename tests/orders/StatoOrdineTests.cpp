@@ -4,9 +4,11 @@
 #include "support/ActiveWindow.h"
 #include "support/Archivio.h"
 
+#include "app/Contesa.h"
 #include "app/Esportazioni.h"
 #include "orders/Acconti.h"
 #include "orders/LetteraOrdine.h"
+#include "orders/Ordinativi.h"
 #include "orders/RicDocFat.h"
 #include "orders/Rimborso.h"
 #include "orders/StatoOrdine.h"
@@ -27,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace test {
 namespace {
@@ -352,6 +356,70 @@ TEST_F(OrdiniTest, CutLeavesTheDocumentWhileLinesRemain)
     EXPECT_EQ(Count(QStringLiteral("SEGNALAZIONI")), 0); // the bin is off
     t.seriemag = 99;
     EXPECT_THROW(orders::TagliaRiga(*m_dati, t), std::runtime_error);
+}
+
+// Two workstations cut the two lines of one commitment at the same moment, from the document
+// search ("Taglia") or from the requirement details: whichever commits last must find no line
+// left and remove the document, so that no header stays behind without lines. The other
+// workstation's cut is open (not committed) when this one cuts.
+TEST_F(OrdiniTest, TwoCutsOfOneDocumentAtOnceLeaveNoDocumentWithoutLines)
+{
+    const QList<std::pair<const char *, std::function<int()>>> tagli{
+        {"search",
+         [&] {
+             return orders::TagliaRiga(*m_dati, orders::Taglio{.seriemag = 2,
+                                                               .serieprima = 12,
+                                                               .protocollo = 2,
+                                                               .impegnativo = true,
+                                                               .codSub = 10,
+                                                               .dataDocumento = QDate(2026, 3, 5),
+                                                               .oggi = QDate::currentDate()});
+         }},
+        {"details",
+         [&] {
+             orders::TaglioSegnalazione t;
+             t.seriemag = 2;
+             t.serieprima = 12;
+             t.segnalante = 10;
+             t.dataDocumento = QDate(2026, 3, 5);
+             t.oggi = QDate::currentDate();
+             return orders::TagliaSegnalazione(*m_dati, t);
+         }},
+    };
+    app::Contesa::ImpostaLimite(std::chrono::milliseconds(100));
+    db::Database altra(QStringLiteral("AltraPostazione"));
+    altra.SetAlias(m_dati->Database2->GetAlias());
+    altra.Open();
+    for (const auto &[dove, taglia] : tagli) {
+        SCOPED_TRACE(dove);
+        Exec(QStringLiteral("DELETE FROM MAGAZZINO WHERE SERIEPRIMA = 12"));
+        for (const char *tabella : {"FATTURE", "PRIMANOTA", "REGISTRO"})
+            Exec(QStringLiteral("DELETE FROM %1 WHERE PROTOCOLLO = 2").arg(QLatin1String(tabella)));
+        Registra(Doc{.protocollo = 2,
+                     .serieprima = 12,
+                     .tipoDoc = QStringLiteral("Impegnativo"),
+                     .documento = QStringLiteral("IM"),
+                     .numDoc = 9,
+                     .data = QDate(2026, 3, 5),
+                     .totale = 30});
+        Registra(Mov{.seriemag = 2, .serieprima = 12, .codArt = 101, .colli = 3});
+        Registra(Mov{.seriemag = 3, .serieprima = 12, .codArt = 100});
+        altra.StartTransaction();
+        EXPECT_EQ(orders::RimuoviRigaOrdine(altra, 3, 12, 2).rimaste, 1);
+        bool rifiutato = false;
+        try {
+            taglia();
+        } catch (const std::exception &) {
+            rifiutato = true; // the document is being changed: the user cuts again afterwards
+        }
+        altra.Commit();
+        if (rifiutato) {
+            EXPECT_EQ(taglia(), 0);
+        }
+        EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = 12")), 0);
+        EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 12")), 0);
+    }
+    app::Contesa::ImpostaLimite(std::nullopt);
 }
 
 // A deposit on a sale credits the customer and debits the cash; on a purchase ("Carico") the
