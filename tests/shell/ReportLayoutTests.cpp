@@ -55,10 +55,12 @@
 #include "warehouse/Magazzino.h"
 #include "warehouse/Ordifor.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
