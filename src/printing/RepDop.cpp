@@ -118,7 +118,8 @@ void TRepDop::BuildBands()
 
     rep::Band &riga = QuickRep1.SetDetail(m_righe, 4);
     riga.SetName(QStringLiteral("DetailBand1"));
-    Campo(riga, QStringLiteral("Codice"), 0, 0, 22, QStringLiteral("Interno"), nullptr);
+    Campo(riga, QStringLiteral("Codice"), 0, 0, 22, QStringLiteral("Interno"), nullptr)
+        .SetShrinkTo(printing::kPuntiMinimi); // a long code in a smaller type rather than cut
     Campo(riga, QStringLiteral("Descrizione"), 23, 0, 80, QStringLiteral("Descrizione"), nullptr)
         .SetAutoStretch(true);
     Campo(riga, QStringLiteral("TotaleQuantita"), 104, 0, 20, QStringLiteral("TotaleQuantita"), nullptr, true)
