@@ -155,6 +155,12 @@ void TRepDop::BuildBands()
             auto &label = Testo(copia, QLatin1String(nomi[j]) + QString::number(k), kColonne[j].left, top,
                                 kColonne[j].width, QString(), kPuntiRiga);
             if (j >= 2 && j <= 4) label.SetAlignment(rep::Align::Right);
+            // A copy cell holds what its line holds: a long code or description takes a smaller
+            // type in its column, as on the receipt, rather than run into the next one.
+            if (j <= 1) {
+                label.SetAutoSize(false);
+                label.SetShrinkTo(printing::kPuntiMinimi);
+            }
             label.SetVisible(false);
         }
     }
