@@ -125,8 +125,10 @@ TRepRegistro::TRepRegistro(QObject *owner, int codice, const QDate &inizio, cons
             QStringLiteral("imponibile+esenti+imposta"), codice == 112 ? kImporti : display);
     if (conSoggetto) {
         detail.SetHeight(10);
-        detail.Add<rep::DataField>(QStringLiteral("Nominativo"), ColumnLeft(1), 5, 60, kLine,
-                                   QStringLiteral("NOMINATIVO"));
+        detail
+            .Add<rep::DataField>(QStringLiteral("Nominativo"), ColumnLeft(1), 5, 60, kLine,
+                                 QStringLiteral("NOMINATIVO"))
+            .SetShrinkTo(6); // a long name in a smaller type before it loses its end
     }
 
     rep::Band &summary = report.AddBand(rep::BandKind::Summary, conSoggetto ? 22 : 9);

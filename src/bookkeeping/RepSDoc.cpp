@@ -77,7 +77,9 @@ TRepSDoc::TRepSDoc(QObject *owner)
                 .SetResetAfterPrint(reset);
         }
     };
-    Campo(footer, QStringLiteral("NOME"), lefts[0], 1, 68).GetFont().bold = true;
+    auto &nome = Campo(footer, QStringLiteral("NOME"), lefts[0], 1, 68);
+    nome.GetFont().bold = true;
+    nome.SetShrinkTo(6); // a long name in a smaller type before it loses its end
     Didascalia(footer, QStringLiteral("LSubTotale"), lefts[1], 1, 43, QStringLiteral("SubTotale"));
     totali(footer, QStringLiteral("Partner"), true);
     rep::Band &summary = QuickRep1.AddBand(rep::BandKind::Summary, kRiga + 5);

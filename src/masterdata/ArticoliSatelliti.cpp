@@ -11,6 +11,7 @@
 #include "masterdata/ArticoliListino.h"
 #include "masterdata/ArticoliLocandina.h"
 #include "masterdata/ArticoliRegole.h"
+#include "masterdata/Icone.h"
 #include "masterdata/LogMag.h"
 #include "masterdata/RArticoli.h"
 #include "masterdata/RecordEditor.h"
@@ -195,7 +196,7 @@ QWidget *TFArticoli::BuildAnnotazioni()
     CheckPrezzo->setChecked(true);
     pannello->addRow(CheckPrezzo);
     auto *stampa = new QToolButton(PannelloLocandina);
-    stampa->setText(QStringLiteral("🖶"));
+    stampa->setIcon(masterdata::Icona(masterdata::Figura::Stampa));
     stampa->setToolTip(QStringLiteral("Stampa Locandine Informazioni"));
     connect(stampa, &QToolButton::clicked, this, &TFArticoli::StampaLocandina);
     pannello->addRow(stampa);

@@ -7,6 +7,7 @@
 #include "masterdata/Articoli.h"
 #include "masterdata/ArticoliListino.h"
 #include "masterdata/DistintaCalcolo.h"
+#include "masterdata/Icone.h"
 #include "masterdata/RArticoli.h"
 #include "masterdata/RecordEditor.h"
 #include "masterdata/RepDist.h"
@@ -91,7 +92,7 @@ QWidget *TFDistinta::BuildComponenti()
 
     auto *barra = new QHBoxLayout;
     auto *stampa = new QToolButton(page);
-    stampa->setText(QStringLiteral("🖶"));
+    stampa->setIcon(masterdata::Icona(masterdata::Figura::Stampa));
     stampa->setToolTip(QStringLiteral("Stampa"));
     connect(stampa, &QToolButton::clicked, this, &TFDistinta::StampaClick);
     barra->addWidget(stampa);

@@ -62,6 +62,28 @@ QIcon Cartellino()
     return QIcon(pixmap);
 }
 
+// A printer: the paper fed in at the top, the body with its slot, the printed sheet below.
+QIcon Stampante()
+{
+    QPixmap pixmap = Tela();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 90, 90), 1.5));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 3, 14, 9));
+    p.setBrush(QColor(120, 120, 130));
+    p.drawRoundedRect(QRectF(3, 11, 26, 12), 2.5, 2.5);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 19, 14, 10));
+    p.setPen(QPen(QColor(150, 150, 150), 1.2));
+    p.drawLine(QPointF(12, 23), QPointF(20, 23));
+    p.drawLine(QPointF(12, 26), QPointF(18, 26));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 180, 60));
+    p.drawEllipse(QRectF(23, 14, 3, 3));
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 QIcon Icona(Figura figura)
@@ -101,6 +123,9 @@ QIcon Icona(Figura figura)
         break;
     case Figura::SottoFamiglia:
         icona = stile->standardIcon(QStyle::SP_FileDialogListView);
+        break;
+    case Figura::Stampa:
+        icona = Stampante();
         break;
     }
     fatte.insert(int(figura), icona);

@@ -3,8 +3,8 @@
 #include <QIcon>
 
 // The small pictures the article forms show in their grids and beside their fields. Qt's own
-// standard pictures where one says the same thing; the lock and the price tag, which Qt has not,
-// are drawn here.
+// standard pictures where one says the same thing; the lock, the price tag and the printer, which
+// Qt has not, are drawn here (a sign from a font shows as an empty box where no font has it).
 namespace masterdata {
 
 enum class Figura {
@@ -18,6 +18,7 @@ enum class Figura {
     Documento,     // start a document on the article
     Reparto,       // a department of the catalogue tree
     SottoFamiglia, // a sub-family of the catalogue tree
+    Stampa,        // print what the page shows
 };
 
 QIcon Icona(Figura figura);

@@ -33,6 +33,7 @@ constexpr double kGap = 2;    // mm between columns
 constexpr double kLine = 4.5; // height of a text line
 constexpr double kDetail = 5; // height of a detail line
 constexpr double kSmall = 7;  // points of the columns that had to narrow to fit the page
+constexpr double kShrunk = 6; // points a text column's value takes at the least
 
 // The colour of the company heading: a colour number of the settings, black when there is none.
 QColor ColoreLogo()
@@ -147,6 +148,9 @@ void TRepElenco::SetColumns(const QList<Column> &columns)
                                                      column.field);
             if (scale < 1) value.GetFont().size = kSmall;
             if (column.right) value.SetAlignment(Align::Right);
+            // A name or description wider than its column takes a smaller type before it loses its end.
+            else
+                value.SetShrinkTo(kShrunk);
         }
         left += width + kGap;
     }

@@ -240,6 +240,10 @@ void TRepCmr2::BuildBands()
         if (c.numero) {
             campo.SetAlignment(rep::Align::Right);
             campo.SetMask(kMaschera);
+        } else {
+            // A description or code wider than its box goes on in the lines below, whole.
+            campo.SetWordWrap(true);
+            campo.SetAutoStretch(true);
         }
         left += c.width;
     }

@@ -118,7 +118,8 @@ void TRepDop::BuildBands()
 
     rep::Band &riga = QuickRep1.SetDetail(m_righe, 4);
     riga.SetName(QStringLiteral("DetailBand1"));
-    Campo(riga, QStringLiteral("Codice"), 0, 0, 22, QStringLiteral("Interno"), nullptr);
+    Campo(riga, QStringLiteral("Codice"), 0, 0, 22, QStringLiteral("Interno"), nullptr)
+        .SetShrinkTo(printing::kPuntiMinimi); // a long code in a smaller type rather than cut
     Campo(riga, QStringLiteral("Descrizione"), 23, 0, 80, QStringLiteral("Descrizione"), nullptr)
         .SetAutoStretch(true);
     Campo(riga, QStringLiteral("TotaleQuantita"), 104, 0, 20, QStringLiteral("TotaleQuantita"), nullptr, true)
@@ -154,6 +155,12 @@ void TRepDop::BuildBands()
             auto &label = Testo(copia, QLatin1String(nomi[j]) + QString::number(k), kColonne[j].left, top,
                                 kColonne[j].width, QString(), kPuntiRiga);
             if (j >= 2 && j <= 4) label.SetAlignment(rep::Align::Right);
+            // A copy cell holds what its line holds: a long code or description takes a smaller
+            // type in its column, as on the receipt, rather than run into the next one.
+            if (j <= 1) {
+                label.SetAutoSize(false);
+                label.SetShrinkTo(printing::kPuntiMinimi);
+            }
             label.SetVisible(false);
         }
     }

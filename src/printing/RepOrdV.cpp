@@ -114,8 +114,9 @@ void TRepOrdV::Riga()
         return Campo(band, QLatin1String(nome), c.left, 0, c.width, QLatin1String(campo), nullptr, numero,
                      kPunti);
     };
-    campo("Codice", "TitoloCodice", "Interno", false);
-    campo("Descrizione", "TitoloDescrizione", "DescrizioneEstesa", false);
+    // A long code or description takes a smaller type rather than lose its end.
+    campo("Codice", "TitoloCodice", "Interno", false).SetShrinkTo(printing::kPuntiMinimi);
+    campo("Descrizione", "TitoloDescrizione", "DescrizioneEstesa", false).SetShrinkTo(printing::kPuntiMinimi);
     campo("Colli", "TitoloColli", "Colli", true);
     campo("Confezione", "TitoloConfezione", "Confezione", true).SetMask(QStringLiteral("####0.00"));
     campo("Um", "TitoloUm", "Um", false);

@@ -156,9 +156,11 @@ void TRepOrizz::Riga()
         e.SetAlignment(rep::Align::Right);
         e.SetMask(QStringLiteral("####0.00"));
     };
+    // A long code or description takes a smaller type rather than lose its end.
     auto testo = [&band, punti](const char *titolo, const char *nome, const char *campo) {
         const printing::Colonna &c = Titolo(titolo);
-        Campo(band, QLatin1String(nome), c.left, 0, c.width, QLatin1String(campo), nullptr, false, punti);
+        Campo(band, QLatin1String(nome), c.left, 0, c.width, QLatin1String(campo), nullptr, false, punti)
+            .SetShrinkTo(printing::kPuntiMinimi);
     };
     const QString quantita = QStringLiteral("####0.00");
     testo("TitoloCodice", "Codice", "Interno");

@@ -131,6 +131,8 @@ void TRepPers1::Riga()
     for (const auto &c : colonne)
         Campo(band, QLatin1String(c.nome), c.left, 0, c.width, QLatin1String(c.campo), nullptr, c.numero,
               kPunti);
+    // A long code in a smaller type rather than cut.
+    QuickRep1.Get<rep::DataField>(QStringLiteral("Codice")).SetShrinkTo(printing::kPuntiMinimi);
     auto &descrizione = QuickRep1.Get<rep::DataField>(QStringLiteral("Descrizione"));
     descrizione.SetHeight((kRiga - 4) * kPx);
     descrizione.SetWordWrap(true);

@@ -149,9 +149,11 @@ void TRepVert::Riga()
         return Campo(band, QLatin1String(nome), c.left, top, c.width, QLatin1String(campo), nullptr, numero,
                      punti);
     };
-    valore("TitoloCodice", "Codice", "Interno", false);
-    valore("TitoloDescrizione", "Descrizione", "Descrizione", false);
-    valore("TitoloDescrizione", "Descrizione2", "Descrizione2", false, 3.4);
+    // A long code or description takes a smaller type rather than lose its end.
+    valore("TitoloCodice", "Codice", "Interno", false).SetShrinkTo(printing::kPuntiMinimi);
+    valore("TitoloDescrizione", "Descrizione", "Descrizione", false).SetShrinkTo(printing::kPuntiMinimi);
+    valore("TitoloDescrizione", "Descrizione2", "Descrizione2", false, 3.4)
+        .SetShrinkTo(printing::kPuntiMinimi);
     valore("TitoloColli", "Colli", "Colli", true);
     valore("TitoloConfezione", "Confezione", "Confezione", true).SetMask(QStringLiteral("####0.00"));
     valore("TitoloQuantita", "TotaleQuantita", "TotaleQuantita", true).SetMask(QStringLiteral("####0.00"));

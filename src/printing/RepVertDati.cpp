@@ -13,6 +13,7 @@
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Elements.h"
 #include "platform/report/Report.h"
+#include "platform/report/TextMeasure.h"
 #include "printing/PrintBuffer.h"
 #include "printing/RDialog.h"
 #include "printing/ReportForm.h"
@@ -20,6 +21,7 @@
 #include <QImageReader>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 #include <cmath>
 
@@ -428,11 +430,17 @@ void DidascalieSpese(rep::Report &report, const TQRDialog &dialogo, const QStrin
 {
     const QString spese[3] = {dialogo.DescrizioneSpesa1, dialogo.DescrizioneSpesa2,
                               dialogo.DescrizioneSpesa3};
+    constexpr double kMinimo = 5; // points: the smallest type a caption takes to print whole
+    rep::TextMeasure misura;
     for (int i = 0; i < 3; ++i) {
         auto &caption = report.Get<rep::Label>(prefisso + QString::number(i + 1));
         caption.SetText(spese[i]);
-        // The user's description: cut to its cell rather than run into the next caption.
+        // The user's description: in a smaller type where its cell is narrow ("Spese trasporto"),
+        // cut to its cell only below that rather than run into the next caption.
         caption.SetAutoSize(false);
+        while (caption.GetFont().size > kMinimo &&
+               misura.Width(caption.GetFont(), spese[i]) > caption.Width())
+            caption.GetFont().size = std::max(kMinimo, caption.GetFont().size - 0.5);
         caption.SetVisible(SpesaStampata(dialogo, i));
         report.Get(QStringLiteral("Spesa%1").arg(i + 1)).SetVisible(SpesaStampata(dialogo, i));
     }

@@ -155,6 +155,9 @@ void MostraSlotsPiede(rep::Report &report, bool conteggi, bool scadenze);
 // An amount as the footer slots write it.
 QString Importo(double valore);
 
+// The smallest type a line's code or description takes to print whole in its column.
+constexpr double kPuntiMinimi = 5;
+
 // The elements the layouts are made of: a caption (small, bold) and a value (text or field).
 rep::Label &Didascalia(rep::Band &band, const QString &nome, double left, double top, double width,
                        const QString &testo);

@@ -100,6 +100,7 @@ TRepAss::TRepAss(QObject *owner)
               {QStringLiteral("Prezzo Base"), QStringLiteral("PREZZO")},
               {QStringLiteral("% Variaz."), QStringLiteral("VARPERC")}},
              QStringLiteral("###0.00"));
+    DataInPiede();
 }
 
 TRepAss::~TRepAss() = default;
@@ -124,6 +125,7 @@ TRepFin::TRepFin(QObject *owner)
               {QStringLiteral("Divisa"), QStringLiteral("DIVISA")},
               {QStringLiteral("Compenso"), QStringLiteral("COMPENSO")}},
              QStringLiteral("###,###,##0.00"));
+    DataInPiede();
 }
 
 TRepFin::~TRepFin() = default;

@@ -13,13 +13,15 @@ TRepCon::TRepCon(QObject *owner)
 {
     QuickRep1.Description() =
         QStringList{QStringLiteral("Concatenamenti Persi"), QStringLiteral("(Magazzino)")};
-    SetColumns({{QStringLiteral("Soggetto"), QStringLiteral("SOGGETTO"), 22},
-                {QStringLiteral("Documento"), QStringLiteral("DOCUMENTO"), 14},
-                {QString(), QStringLiteral("TIPODOC"), 26},
-                {QStringLiteral("Data"), QStringLiteral("DATADOC"), 20},
+    // The kind takes the room of its longest names ("Fattura Promozionale", "Documento
+    // Trasporto"); the model's code beside it is at most four letters.
+    SetColumns({{QStringLiteral("Soggetto"), QStringLiteral("SOGGETTO"), 20},
+                {QStringLiteral("Documento"), QStringLiteral("DOCUMENTO"), 10},
+                {QString(), QStringLiteral("TIPODOC"), 36},
+                {QStringLiteral("Data"), QStringLiteral("DATADOC"), 19},
                 {QStringLiteral("Numero"), QStringLiteral("NUMDOC"), 14, true},
                 {QStringLiteral("Serie"), QStringLiteral("SERIE"), 10},
-                {QStringLiteral("Descrizione Articolo"), QStringLiteral("RIGOLIBERO"), 70}});
+                {QStringLiteral("Descrizione Articolo"), QStringLiteral("RIGOLIBERO"), 69}});
 }
 
 namespace shell {

@@ -446,6 +446,27 @@ TEST_F(DocumentLayoutTest, AppearanceOfGoodsPrintsWhole)
     }
 }
 
+// A line's description as long as its field, and a long code, print whole in every layout
+// that lists the lines (the receipt's copy too): in a smaller type where the column is narrow.
+TEST_F(DocumentLayoutTest, LongCodesAndDescriptionsPrintWhole)
+{
+    const QString descrizione = QStringLiteral("Trapano a percussione 750 W e valigetta");
+    const QString codice = QStringLiteral("TRP-750-VAL-2026");
+    Modello(QStringLiteral("FAT"), kModelloFattura);
+    Fattura(1);
+    Riga(Unione(RigaScontata(2), {{"Descrizione", descrizione}, {"Interno", codice}}));
+    for (int layout : {63, 64, 50, 104, 150}) {
+        auto dialogo = DialogoFattura();
+        dialogo->CodiceReport = layout;
+        dialogo->Inizializzazione();
+        const rep::PreparedReport pagine = rep::Prepare(*dialogo->Job().report);
+        const QString testo = test::TestoStampato(pagine);
+        EXPECT_TRUE(testo.contains(descrizione)) << layout << "\n" << testo.toStdString();
+        EXPECT_TRUE(testo.contains(codice)) << layout << "\n" << testo.toStdString();
+        EXPECT_EQ(test::LayoutFaults(pagine), QStringList()) << layout;
+    }
+}
+
 TEST_F(DocumentLayoutTest, ExportedPdfReadsBack)
 {
     Modello(QStringLiteral("FAT"), kModelloFattura);

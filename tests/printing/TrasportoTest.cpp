@@ -17,6 +17,7 @@
 #include "printing/RDialog.h"
 #include "printing/RepBor.h"
 #include "printing/ReportCodes.h"
+#include "support/LayoutCheck.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -344,6 +345,34 @@ TEST_F(CmrTest, BoxesCarryTheDocumentCompanyCarrierAndLines)
                                "35,00",
                                "Model IRU Genève"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+}
+
+// A line's code and description as long as their fields print whole, on the lines below when
+// their box is narrower, and nothing of the note overlaps.
+TEST_F(CmrTest, LongCodesAndDescriptionsPrintWhole)
+{
+    Riga({{"Descrizione", "Trapano a percussione 750 W e valigetta"},
+          {"Prodotto", "TRP-750-VAL-2026-XYZ"},
+          {"Colli", 1},
+          {"Confezione", 1},
+          {"Rigo", 3}});
+    auto dialogo = Dialogo([](TQRDialog &d) { d.IntestatarioDocumento = QStringLiteral("Rossi Mario"); });
+    dialogo->CodiceReport = 78;
+    dialogo->Inizializzazione();
+    const app::ReportJob &job = dialogo->Job();
+    ASSERT_NE(job.report, nullptr);
+    ASSERT_NE(job.copies, nullptr);
+    job.copies->Open();
+    rep::DatasetSource copie(*job.copies);
+    const rep::PreparedReport prepared = rep::PrepareRuns(*job.report, copie, {});
+    job.copies->Close();
+    ASSERT_GE(prepared.PageCount(), 1);
+    QString testo;
+    for (const rep::DrawOp &op : prepared.pages.front().ops)
+        if (op.kind == rep::OpKind::Text) testo += op.text + QLatin1Char(' ');
+    for (const char *parola : {"Trapano", "percussione", "750", "valigetta"})
+        EXPECT_TRUE(testo.contains(QLatin1String(parola))) << parola;
+    EXPECT_EQ(test::LayoutFaults(prepared), QStringList());
 }
 
 } // namespace

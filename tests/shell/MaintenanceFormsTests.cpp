@@ -19,6 +19,7 @@
 #include "shell/Verifica.h"
 
 #include "support/ActiveWindow.h"
+#include "support/LayoutCheck.h"
 #include "support/Registrations.h"
 #include "support/TestPaths.h"
 #include <QApplication>
@@ -175,6 +176,37 @@ TEST_F(MaintenanceFormTest, LinkCheckRunsUnshownAndItsLostLinksPrint)
     QFile in(path);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << qPrintable(path);
     EXPECT_EQ(text.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
+}
+
+// The longest kinds of document, from a supplier, print whole in the lost-links list.
+TEST_F(MaintenanceFormTest, LostLinksPrintTheLongestDocumentKindsWhole)
+{
+    const QStringList tipi = {QStringLiteral("Documento Trasporto"), QStringLiteral("Fattura Promozionale"),
+                              QStringLiteral("Buono di Consegna")};
+    for (int i = 0; i < tipi.size(); ++i) {
+        Exec(QStringLiteral("INSERT INTO FATTURE (serieprima, soggetto, documento, tipodoc, datadoc, numdoc, "
+                            "serie) VALUES (%1, 'Fornitori', 'DDTA', '%2', '2026-12-28', 999999, 'B')")
+                 .arg(i + 1)
+                 .arg(tipi.at(i)));
+        Exec(QStringLiteral("INSERT INTO MAGAZZINO (Seriemag, serieprima, CodiceArticolo, CodiceProdotto, "
+                            "Calcola, RigoLibero) VALUES (%1, %1, 4, 40, 'N', 'Vite a brugola')")
+                 .arg(i + 1));
+    }
+    if (!app::IsRegistered(108)) shell::RegisterMaintenanceReports();
+    TFVerifica form(nullptr);
+    form.Query5->Open();
+    QObject owner;
+    app::ReportContext context;
+    context.owner = &owner;
+    const app::ReportJob job = app::OpenReport(108, context);
+    ASSERT_NE(job.report, nullptr);
+    const rep::PreparedReport prepared = rep::Prepare(*job.report);
+    ASSERT_EQ(prepared.PageCount(), 1);
+    const QString text = rep::PageText(prepared.pages.front());
+    for (const QString &tipo : tipi)
+        EXPECT_TRUE(text.contains(QStringLiteral("DDTA\t") + tipo + QStringLiteral("\t28/12/2026")))
+            << qPrintable(text);
+    EXPECT_EQ(test::LayoutFaults(prepared), QStringList());
 }
 
 TEST_F(MaintenanceFormTest, StockFormAsksThenWritesItsDetailsOnce)

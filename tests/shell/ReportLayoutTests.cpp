@@ -55,10 +55,12 @@
 #include "warehouse/Magazzino.h"
 #include "warehouse/Ordifor.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -75,7 +77,7 @@ namespace test {
 namespace {
 
 // Lists whose page footer prints the day, before the page number.
-const QList<int> kDataInPiede = {26, 69, 86, 123, 143};
+const QList<int> kDataInPiede = {26, 69, 86, 91, 92, 123, 143};
 
 bool DataInPiede(const rep::Report &report)
 {
@@ -137,6 +139,24 @@ QStringList MakeCommandWindows(QWidget &main)
         }
     }
     return failed;
+}
+
+// The windows' buttons that show a sign instead of a caption: a sign no installed font has
+// draws an empty box, so such a button shows a picture instead.
+TEST_F(ReportLayoutTest, EveryButtonOfACommandWindowDrawsItsSign)
+{
+    QWidget main;
+    EXPECT_EQ(MakeCommandWindows(main), QStringList());
+    QStringList boxes;
+    for (const QAbstractButton *button : main.findChildren<QAbstractButton *>()) {
+        const QFontMetrics metrics(button->font());
+        for (const char32_t sign : button->text().toUcs4())
+            if (!metrics.inFontUcs4(sign))
+                boxes << QStringLiteral("%1 in %2 (%3)")
+                             .arg(QString::number(sign, 16), button->window()->metaObject()->className(),
+                                  button->toolTip());
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 void Inserisci(db::Database &database, const QString &tabella, const QVariantMap &valori)

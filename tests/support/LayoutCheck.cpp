@@ -244,6 +244,10 @@ QStringList LayoutFaults(const rep::PreparedReport &prepared)
                 pieces.push_back(
                     {QStringLiteral("at %1,%2").arg(op.x, 0, 'f', 1).arg(op.y, 0, 'f', 1), box, box, true});
             } else if (op.kind == rep::OpKind::Text) {
+                if (op.flags & rep::Cut)
+                    faults << QStringLiteral("page %1: %2 is cut to its box")
+                                  .arg(page.number)
+                                  .arg(Quoted(op.text));
                 const rep::DrawStyle &style = prepared.styles.at(size_t(op.style));
                 rep::Font font;
                 font.family = style.family;

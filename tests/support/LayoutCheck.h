@@ -19,7 +19,7 @@ namespace test {
 // and an amount set to the right stands under its text.
 QStringList LayoutFaults(const rep::Report &report);
 
-// The same rules over what the pages of a run draw.
+// The same rules over what the pages of a run draw, and no value cut to its box.
 QStringList LayoutFaults(const rep::PreparedReport &prepared);
 
 } // namespace test

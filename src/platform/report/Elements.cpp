@@ -7,6 +7,7 @@
 #include "platform/report/RenderEnv.h"
 
 #include <QImageReader>
+#include <algorithm>
 
 #include <cmath>
 
@@ -65,30 +66,48 @@ double TextElement::Render(RenderEnv &env)
     const QString text = Content(env);
     const double lineHeight = env.measure.LineHeight(m_font);
     QStringList lines;
+    bool cut = false; // the pages say so, for the checks that look for values their box cuts
+    Font font = m_font;
     if (m_wordWrap) {
         lines = env.measure.Wrap(m_font, text, Width());
     } else {
         // A text of one line keeps the row's own copy: splitting would copy every value, and a
         // long report's pages would hold their texts twice.
         lines = text.contains(u'\n') ? text.split(u'\n') : QStringList{text};
+        if (!m_autoSize && m_shrinkTo > 0) {
+            const auto wider = [&] {
+                return std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
+                    return env.measure.Width(font, line.trimmed()) > Width();
+                });
+            };
+            while (font.size > m_shrinkTo && wider())
+                font.size = std::max(m_shrinkTo, font.size - 0.5);
+        }
         if (!m_autoSize)
-            for (QString &line : lines)
-                line = env.measure.Fit(m_font, line, Width());
+            for (QString &line : lines) {
+                const QString fitting = env.measure.Fit(font, line, Width());
+                cut = cut || !QStringView(line).mid(fitting.size()).trimmed().isEmpty();
+                line = fitting;
+            }
     }
     double height = Height();
     if (m_autoStretch) {
         height = std::max(height, lines.size() * lineHeight);
     } else {
         const qsizetype fitting = std::max<qsizetype>(1, qsizetype((Height() + 0.01) / lineHeight));
-        if (lines.size() > fitting) lines.resize(fitting);
+        if (lines.size() > fitting) {
+            cut = cut || std::any_of(lines.begin() + fitting, lines.end(),
+                                     [](const QString &line) { return !line.trimmed().isEmpty(); });
+            lines.resize(fitting);
+        }
     }
     RenderBox(env, height);
     if (!text.isEmpty()) {
-        const int style = env.TextStyle(m_font);
+        const int style = env.TextStyle(font);
         for (qsizetype i = 0; i < lines.size(); ++i)
             if (!lines[i].isEmpty())
                 env.Add(OpKind::Text, Left(), Top() + i * lineHeight, Width(), lineHeight, style, lines[i],
-                        quint8(m_align));
+                        quint8(m_align), cut ? quint16(Cut) : quint16(0));
     }
     return Top() + height;
 }

@@ -88,6 +88,10 @@ public:
     void SetAutoStretch(bool on) { m_autoStretch = on; }
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool on) { m_autoSize = on; }
+    // A line wider than the box takes a smaller type, down to `points`, and is cut only below
+    // that (0: cut at the font's own size).
+    double ShrinkTo() const { return m_shrinkTo; }
+    void SetShrinkTo(double points) { m_shrinkTo = points; }
 
     double Render(RenderEnv &env) override;
     // The text this element prints now.
@@ -99,6 +103,7 @@ private:
     bool m_wordWrap = false;
     bool m_autoStretch = false;
     bool m_autoSize = false;
+    double m_shrinkTo = 0;
 };
 
 // Fixed text (a caption); drawn whole even when wider than its box.

@@ -21,6 +21,7 @@ enum class OpKind : quint8 {
 
 enum OpFlag : quint16 {
     HasPageCount = 1, // the text holds PageCountToken(), replaced once the run's pages are known
+    Cut = 2,          // the value was cut to its box (a line shortened, or lines left out)
 };
 
 struct DrawOp {

@@ -64,13 +64,14 @@ public:
         return out.InternStyle(s);
     }
     void Add(OpKind kind, double x, double y, double w, double h, int style, QString text = {},
-             quint8 align = 0)
+             quint8 align = 0, quint16 flags = 0)
     {
         DrawOp op;
         op.kind = kind;
         op.x = float(x), op.y = float(y), op.w = float(w), op.h = float(h);
         op.style = style;
         op.align = align;
+        op.flags = flags;
         if (kind == OpKind::Text) {
             if (text.contains(QChar(0xE000))) op.flags |= HasPageCount;
             Share(text);
