@@ -113,6 +113,7 @@ TRepArt::TRepArt(QObject *owner, Elenco elenco, const QDate &inizio)
     }
     QuickRep1.Description() =
         QStringList{QStringLiteral("Elenco Articoli di Magazzino"), QStringLiteral(" ")};
+    DataInPiede();
 }
 
 TRepArt::~TRepArt() = default;
@@ -155,6 +156,7 @@ TRepProd::TRepProd(QObject *owner)
         if (name == QStringLiteral("LOTTOMIN")) field->SetMask(QStringLiteral("#####0.00"));
         if (name == QStringLiteral("ULT_VAR")) field->SetMask(QStringLiteral("dd/mm/yyyy"));
     }
+    DataInPiede();
 }
 
 TRepProd::~TRepProd() = default;

@@ -50,6 +50,7 @@ TRepDist::TRepDist(QObject *owner)
     totale.SetMask(QStringLiteral("###,###,##0.00"));
     totale.SetAlignment(rep::Align::Right);
     totale.GetFont().bold = true;
+    DataInPiede();
 }
 
 TRepDist::~TRepDist() = default;

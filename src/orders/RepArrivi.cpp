@@ -66,6 +66,7 @@ TRepArr::TRepArr(QObject *owner, db::Dataset &righe, db::Query &richieste, const
                 {QStringLiteral("RICHIESTA"), query->FieldByName(QStringLiteral("RICHIESTA")).AsFloat()}};
         rows->SetRows(righe);
     };
+    DataInPiede();
 }
 
 TRepArr::~TRepArr() = default;

@@ -140,6 +140,7 @@ TRepArm::TRepArm(QObject *owner, const QDate &inizio, const QDate &fine)
             else if (f->Field() == QLatin1String("QUANTITA") || f->Field() == QLatin1String("CONFEZIONE"))
                 f->SetMask(QStringLiteral("###,##0.##"));
         }
+    DataInPiede();
 }
 
 TRepArm::~TRepArm() = default;

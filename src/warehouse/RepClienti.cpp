@@ -112,6 +112,7 @@ TRepBoGru::TRepBoGru(QObject *owner)
             .GetFont()
             .bold = true;
     }
+    DataInPiede();
 }
 
 TRepBoGru::~TRepBoGru() = default;
@@ -134,6 +135,7 @@ TRepCre::TRepCre(QObject *owner) : TRepElenco(owner, QStringLiteral("Clienti Lis
         if (auto *campo = dynamic_cast<rep::DataField *>(element.get());
             campo && campo->Field() == QLatin1String("IMPORTO"))
             campo->SetMask(QStringLiteral("###,###,##0.00"));
+    DataInPiede();
 }
 
 TRepCre::~TRepCre() = default;

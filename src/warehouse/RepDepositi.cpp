@@ -179,6 +179,7 @@ TRepEst::TRepEst(QObject *owner)
     PerArticolo(*this, QuickRep1,
                 {QStringLiteral("Carico"), QStringLiteral("Scarico"), QStringLiteral("Giacenza")},
                 Dettagli());
+    DataInPiede();
 }
 
 TRepEst::~TRepEst() = default;
@@ -199,6 +200,7 @@ TRepCau::TRepCau(QObject *owner)
     PerArticolo(*this, QuickRep1,
                 {QStringLiteral("Consegnati"), QStringLiteral("Restituiti"), QStringLiteral("Resta")},
                 Dettagli());
+    DataInPiede();
 }
 
 TRepCau::~TRepCau() = default;
@@ -239,6 +241,7 @@ TRepCauz::TRepCauz(QObject *owner)
     Somma(piede, QStringLiteral("SommaScarico"), ColumnLeft(3), 20, QStringLiteral("SUM(SCARICO)"), &detail);
     Somma(piede, QStringLiteral("SommaResta"), ColumnLeft(4), 20,
           QStringLiteral("SUM(CARICO) - SUM(SCARICO)"), &detail);
+    DataInPiede();
 }
 
 TRepCauz::~TRepCauz() = default;
