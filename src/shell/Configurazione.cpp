@@ -26,9 +26,11 @@
 #include "shell/PasswordDialog.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontDialog>
 #include <QFormLayout>
@@ -42,6 +44,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -63,6 +66,24 @@ QFormLayout *GroupForm(QWidget *page, const QString &title)
     page->layout()->addWidget(ui::Group(title, form, page));
     return form;
 }
+
+// The wheel scrolls a page. Over a box the user has not gone into it scrolls the page instead of
+// choosing the box's next value, which the editor would then apply as a setting nobody chose.
+class WheelScrollsPage : public QObject {
+public:
+    WheelScrollsPage(QScrollArea *area, QObject *parent) : QObject(parent), m_area(area) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel || static_cast<QWidget *>(watched)->hasFocus()) return false;
+        QCoreApplication::sendEvent(m_area->verticalScrollBar(), event);
+        return true;
+    }
+
+private:
+    QScrollArea *m_area;
+};
 
 const QString PictureFilter =
     QStringLiteral("File Grafici (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;Tutti (*.*)");
@@ -245,6 +266,19 @@ void TConfigura::BuildUi()
     ui::CtrlTabWalksPages(PageControl1);
     BuildFieldPages();
     BuildSpecialControls();
+    for (QWidget *tab : std::as_const(m_tabs)) {
+        auto *area = static_cast<QScrollArea *>(tab);
+        auto *wheel = new WheelScrollsPage(area, area);
+        QList<QWidget *> boxes;
+        for (QComboBox *box : area->findChildren<QComboBox *>())
+            boxes << box;
+        for (QAbstractSpinBox *box : area->findChildren<QAbstractSpinBox *>())
+            boxes << box;
+        for (QWidget *box : std::as_const(boxes)) {
+            box->setFocusPolicy(Qt::StrongFocus); // the wheel alone does not go into a box
+            box->installEventFilter(wheel);
+        }
+    }
     for (QWidget *page : std::as_const(m_pages))
         static_cast<QVBoxLayout *>(page->layout())->addStretch();
 

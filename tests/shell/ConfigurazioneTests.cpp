@@ -34,7 +34,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -729,6 +731,36 @@ TEST_F(ConfigurazioneTest, ANewCurrencyFromTheNavigatorIsTypedIntoItsGrid)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(m_dati->Divise->FieldByName(QStringLiteral("DIV")).AsString(), QStringLiteral("USD"));
     m_dati->Divise->Cancel();
+}
+
+// The wheel scrolls a page: over a box the user has not gone into, it changes no setting.
+TEST_F(ConfigurazioneTest, TheWheelOverABoxScrollsThePageAndChangesNoSetting)
+{
+    TConfigura &form = Open();
+    ASSERT_TRUE(test::Activated(&form));
+    auto *formato = qobject_cast<QComboBox *>(form.Controllo(QStringLiteral("TIPOMESSAGGIO")));
+    ASSERT_NE(formato, nullptr);
+    const struct {
+        const char *pagina;
+        QWidget *box;
+        std::function<QVariant()> value;
+    } casi[] = {{"Preferenze", formato, [formato] { return QVariant(formato->currentText()); }},
+                {"Articoli", form.SpinDecimaliPrezzo,
+                 [&form] { return QVariant(form.SpinDecimaliPrezzo->value()); }}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.pagina);
+        QWidget *pagina = form.Pagina(QLatin1String(caso.pagina));
+        form.PageControl1->setCurrentWidget(pagina->parentWidget()->parentWidget());
+        QApplication::processEvents();
+        const QVariant prima = caso.value();
+        const QPointF dove = QPointF(caso.box->rect().center());
+        QWheelEvent rotella(dove, caso.box->mapToGlobal(dove), QPoint(), QPoint(0, -120), Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(caso.box, &rotella);
+        EXPECT_EQ(caso.value(), prima);
+        EXPECT_FALSE(caso.box->hasFocus());
+    }
+    EXPECT_TRUE(m_dati->Puntatori->FieldByName(QStringLiteral("TIPOMESSAGGIO")).IsNull());
 }
 
 // Whatever tab is selected and whichever modules hide theirs, every tab of the bar is in sight at
