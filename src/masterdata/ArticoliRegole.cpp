@@ -624,6 +624,10 @@ void ArchivioArticoli::ArticoloCancella(db::Dataset &ds)
     EditingSession(*main).Begin();
     main->ExecSQL(QStringLiteral("DELETE FROM LISTCLI WHERE Cod_Art = ?"), {codArt});
     main->ExecSQL(QStringLiteral("DELETE FROM LISTFOR WHERE Cod_Art = ?"), {codArt});
+    // Its technical rows and its equivalences either way would name an article that is gone.
+    main->ExecSQL(QStringLiteral("DELETE FROM BOARD WHERE Cod_Art = ?"), {codArt});
+    main->ExecSQL(QStringLiteral("DELETE FROM EQUIVALENTI WHERE Cod_Art = ? OR Cod_Equ = ?"),
+                  {codArt, codArt});
 }
 
 void ArchivioArticoli::CodiceCancella(db::Dataset &ds)

@@ -25,6 +25,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -587,6 +588,27 @@ TEST_F(ArticoliSatellitiTest, ATechnicalRowIsTypedInItsGridStoredOnConfirmAndDro
     ASSERT_TRUE(form->ConfermaClick());
     EXPECT_EQ(schede().toString(), QStringLiteral("PCB-01"));
     EXPECT_TRUE(nessunMessaggio.Shown().empty()) << nessunMessaggio.Texts().join(u'|').toStdString();
+    form->EsciClick();
+}
+
+// An article deleted from the form takes its technical rows and its equivalences with it, also
+// those of other articles that named it.
+TEST_F(ArticoliSatellitiTest, ADeletedArticleLeavesNoTechnicalRowOrEquivalenceNamingIt)
+{
+    Setting(QStringLiteral("GESTIONEASSISTENZA"), QStringLiteral("S"));
+    Articolo(2, QStringLiteral("Z200"), QStringLiteral("ZAPPA"), 1);
+    Exec(QStringLiteral("INSERT INTO BOARD (COD_ART, MODELLO, PCBOARD) VALUES (1, 'TV-100', 'PCB-01')"));
+    Exec(QStringLiteral("INSERT INTO EQUIVALENTI (COD_ART, COD_EQU) VALUES (1, 2)"));
+    Exec(QStringLiteral("INSERT INTO EQUIVALENTI (COD_ART, COD_EQU) VALUES (2, 1)"));
+    TFArticoli *form = Form();
+    ui::DialogScript script;
+    script.Answer(ui::mrOk); // "Eliminare il record?"
+    form->PageControl1->setCurrentWidget(form->TabAnagrafica);
+    form->DBEditCodice->setFocus();
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI WHERE COD_ART = 1")).toInt(), 0);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM BOARD")).toInt(), 0);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM EQUIVALENTI")).toInt(), 0);
     form->EsciClick();
 }
 
