@@ -612,6 +612,53 @@ TEST_F(ArticoliSatellitiTest, ADeletedArticleLeavesNoTechnicalRowOrEquivalenceNa
     form->EsciClick();
 }
 
+// A component of another article's kit is refused naming that kit; once out of it, the article
+// goes with its own components, its adoptions and its promotions.
+TEST_F(ArticoliSatellitiTest, ADeletedArticleTakesItsKitAdoptionAndPromotionRowsButNoKitLosesAComponent)
+{
+    Articolo(2, QStringLiteral("Z200"), QStringLiteral("ZAPPA"), 1);
+    Articolo(3, QStringLiteral("V300"), QStringLiteral("VITE"), 1);
+    Exec(QStringLiteral("INSERT INTO DISTINTA (COD_ART, COMPONENTE, COD_ALT, PEZZI) VALUES (2, 1, 10, 1)"));
+    Exec(QStringLiteral("INSERT INTO DISTINTA (COD_ART, COMPONENTE, COD_ALT, PEZZI) VALUES (1, 3, 0, 4)"));
+    Exec(QStringLiteral("INSERT INTO ADOZIONI (COD_IST, COD_ART, CLASSE) VALUES ('LSV', 1, '2B')"));
+    Exec(QStringLiteral("INSERT INTO PROMOTER (COD_PER, COD_ART, NUM_MAG) VALUES (1, 1, 1)"));
+    const auto righe = [this](const char *tabella) {
+        return Committed(
+                   QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_ART = 1").arg(QLatin1String(tabella)))
+            .toInt();
+    };
+    TFArticoli *form = Form();
+    form->PageControl1->setCurrentWidget(form->TabAnagrafica);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrOk); // "Eliminare il record?"
+        form->DBEditCodice->setFocus();
+        Key(Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_TRUE(script.Texts().contains(QStringLiteral(
+            "Impossibile cancellare questo codice. L'articolo è componente della distinta di: Z200.")))
+            << script.Texts().join(u'\n').toStdString();
+    }
+    for (const char *tabella : {"ARTICOLI", "LISTFOR", "DISTINTA", "ADOZIONI", "PROMOTER"})
+        EXPECT_EQ(righe(tabella), 1) << tabella;
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM DISTINTA WHERE COMPONENTE = 1")).toInt(), 1);
+
+    form->EsciClick();
+    Exec(QStringLiteral("DELETE FROM DISTINTA WHERE COD_ART = 2"));
+    form = Form();
+    form->PageControl1->setCurrentWidget(form->TabAnagrafica);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrOk);
+        form->DBEditCodice->setFocus();
+        Key(Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Eliminare il record?")});
+    }
+    for (const char *tabella : {"ARTICOLI", "LISTFOR", "DISTINTA", "ADOZIONI", "PROMOTER"})
+        EXPECT_EQ(righe(tabella), 0) << tabella;
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI")).toInt(), 2);
+    form->EsciClick();
+}
+
 TEST_F(ArticoliSatellitiTest, PriceHistoryShowsTheTillQueueAndThePurchasesOfTheArticle)
 {
     Exec(QStringLiteral("UPDATE CODMAG SET MOLTIPLICATORE = 1 WHERE ID_MAG = 'ACQ'"));
