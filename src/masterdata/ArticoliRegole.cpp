@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlQuery>
 
 #include <cmath>
 
@@ -612,6 +613,21 @@ QString ArchivioArticoli::DescrizioneSupporto() const
 
 // --- Deleting -------------------------------------------------------------------------------------------
 
+namespace {
+// The codes of the other articles whose bill of materials lists this one, in code order.
+QStringList DistinteConComponente(db::Database &main, int codArt)
+{
+    QSqlQuery q = main.Run(QStringLiteral("SELECT DISTINCT a.Id_Art FROM DISTINTA d JOIN ARTICOLI a ON "
+                                          "a.Cod_Art = d.Cod_Art WHERE d.Componente = ? AND d.Cod_Art <> ? "
+                                          "ORDER BY 1"),
+                           {codArt, codArt});
+    QStringList codici;
+    while (q.next())
+        codici << q.value(0).toString().trimmed();
+    return codici;
+}
+} // namespace
+
 void ArchivioArticoli::ArticoloCancella(db::Dataset &ds)
 {
     if (ArticoloBloccato()) throw db::Abort();
@@ -621,9 +637,23 @@ void ArchivioArticoli::ArticoloCancella(db::Dataset &ds)
                            {codArt})
              .isNull())
         throw db::Error(kMovimentiCollegati);
+    // A kit would lose a component without a word: the clerk must take it out of those kits first.
+    const QStringList kit = DistinteConComponente(*main, codArt);
+    if (!kit.isEmpty())
+        throw db::Error(QStringLiteral("Impossibile cancellare questo codice. L'articolo è componente "
+                                       "della distinta di: %1.")
+                            .arg(kit.join(QStringLiteral(", "))));
     EditingSession(*main).Begin();
     main->ExecSQL(QStringLiteral("DELETE FROM LISTCLI WHERE Cod_Art = ?"), {codArt});
     main->ExecSQL(QStringLiteral("DELETE FROM LISTFOR WHERE Cod_Art = ?"), {codArt});
+    // Its own components, its adoptions and its promotions only describe this article.
+    main->ExecSQL(QStringLiteral("DELETE FROM DISTINTA WHERE Cod_Art = ?"), {codArt});
+    main->ExecSQL(QStringLiteral("DELETE FROM ADOZIONI WHERE Cod_Art = ?"), {codArt});
+    main->ExecSQL(QStringLiteral("DELETE FROM PROMOTER WHERE Cod_Art = ?"), {codArt});
+    // Its technical rows and its equivalences either way would name an article that is gone.
+    main->ExecSQL(QStringLiteral("DELETE FROM BOARD WHERE Cod_Art = ?"), {codArt});
+    main->ExecSQL(QStringLiteral("DELETE FROM EQUIVALENTI WHERE Cod_Art = ? OR Cod_Equ = ?"),
+                  {codArt, codArt});
 }
 
 void ArchivioArticoli::CodiceCancella(db::Dataset &ds)

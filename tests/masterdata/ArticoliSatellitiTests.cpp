@@ -25,6 +25,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -587,6 +588,74 @@ TEST_F(ArticoliSatellitiTest, ATechnicalRowIsTypedInItsGridStoredOnConfirmAndDro
     ASSERT_TRUE(form->ConfermaClick());
     EXPECT_EQ(schede().toString(), QStringLiteral("PCB-01"));
     EXPECT_TRUE(nessunMessaggio.Shown().empty()) << nessunMessaggio.Texts().join(u'|').toStdString();
+    form->EsciClick();
+}
+
+// An article deleted from the form takes its technical rows and its equivalences with it, also
+// those of other articles that named it.
+TEST_F(ArticoliSatellitiTest, ADeletedArticleLeavesNoTechnicalRowOrEquivalenceNamingIt)
+{
+    Setting(QStringLiteral("GESTIONEASSISTENZA"), QStringLiteral("S"));
+    Articolo(2, QStringLiteral("Z200"), QStringLiteral("ZAPPA"), 1);
+    Exec(QStringLiteral("INSERT INTO BOARD (COD_ART, MODELLO, PCBOARD) VALUES (1, 'TV-100', 'PCB-01')"));
+    Exec(QStringLiteral("INSERT INTO EQUIVALENTI (COD_ART, COD_EQU) VALUES (1, 2)"));
+    Exec(QStringLiteral("INSERT INTO EQUIVALENTI (COD_ART, COD_EQU) VALUES (2, 1)"));
+    TFArticoli *form = Form();
+    ui::DialogScript script;
+    script.Answer(ui::mrOk); // "Eliminare il record?"
+    form->PageControl1->setCurrentWidget(form->TabAnagrafica);
+    form->DBEditCodice->setFocus();
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI WHERE COD_ART = 1")).toInt(), 0);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM BOARD")).toInt(), 0);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM EQUIVALENTI")).toInt(), 0);
+    form->EsciClick();
+}
+
+// A component of another article's kit is refused naming that kit; once out of it, the article
+// goes with its own components, its adoptions and its promotions.
+TEST_F(ArticoliSatellitiTest, ADeletedArticleTakesItsKitAdoptionAndPromotionRowsButNoKitLosesAComponent)
+{
+    Articolo(2, QStringLiteral("Z200"), QStringLiteral("ZAPPA"), 1);
+    Articolo(3, QStringLiteral("V300"), QStringLiteral("VITE"), 1);
+    Exec(QStringLiteral("INSERT INTO DISTINTA (COD_ART, COMPONENTE, COD_ALT, PEZZI) VALUES (2, 1, 10, 1)"));
+    Exec(QStringLiteral("INSERT INTO DISTINTA (COD_ART, COMPONENTE, COD_ALT, PEZZI) VALUES (1, 3, 0, 4)"));
+    Exec(QStringLiteral("INSERT INTO ADOZIONI (COD_IST, COD_ART, CLASSE) VALUES ('LSV', 1, '2B')"));
+    Exec(QStringLiteral("INSERT INTO PROMOTER (COD_PER, COD_ART, NUM_MAG) VALUES (1, 1, 1)"));
+    const auto righe = [this](const char *tabella) {
+        return Committed(
+                   QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_ART = 1").arg(QLatin1String(tabella)))
+            .toInt();
+    };
+    TFArticoli *form = Form();
+    form->PageControl1->setCurrentWidget(form->TabAnagrafica);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrOk); // "Eliminare il record?"
+        form->DBEditCodice->setFocus();
+        Key(Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_TRUE(script.Texts().contains(QStringLiteral(
+            "Impossibile cancellare questo codice. L'articolo è componente della distinta di: Z200.")))
+            << script.Texts().join(u'\n').toStdString();
+    }
+    for (const char *tabella : {"ARTICOLI", "LISTFOR", "DISTINTA", "ADOZIONI", "PROMOTER"})
+        EXPECT_EQ(righe(tabella), 1) << tabella;
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM DISTINTA WHERE COMPONENTE = 1")).toInt(), 1);
+
+    form->EsciClick();
+    Exec(QStringLiteral("DELETE FROM DISTINTA WHERE COD_ART = 2"));
+    form = Form();
+    form->PageControl1->setCurrentWidget(form->TabAnagrafica);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrOk);
+        form->DBEditCodice->setFocus();
+        Key(Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Eliminare il record?")});
+    }
+    for (const char *tabella : {"ARTICOLI", "LISTFOR", "DISTINTA", "ADOZIONI", "PROMOTER"})
+        EXPECT_EQ(righe(tabella), 0) << tabella;
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI")).toInt(), 2);
     form->EsciClick();
 }
 
