@@ -259,9 +259,11 @@ void TRepOrizz::PiedePagina()
     Testo(band, QStringLiteral("Divisa"), 113, 49.5, 30);
     Didascalia(band, QStringLiteral("CaptionNote"), 144, 46, 133, QStringLiteral("Annotazioni - Variazioni"));
     Testo(band, QStringLiteral("Note"), 144, 49.5, 133);
-    Didascalia(band, QStringLiteral("CaptionFirmaConducente"), 0, 55, 60, QStringLiteral("Firma Conducente"));
+    // The signature captions stand inside their boxes, clear of the frame.
+    Didascalia(band, QStringLiteral("CaptionFirmaConducente"), 1, 55.5, 58,
+               QStringLiteral("Firma Conducente"));
     band.Add<rep::Shape>(QStringLiteral("BoxFirmaConducente"), 0, 55, 60, 6, rep::ShapeKind::Rectangle);
-    Didascalia(band, QStringLiteral("CaptionFirmaAccettazione"), 62, 55, 60,
+    Didascalia(band, QStringLiteral("CaptionFirmaAccettazione"), 63, 55.5, 58,
                QStringLiteral("Firma per Accettazione"));
     band.Add<rep::Shape>(QStringLiteral("BoxFirmaAccettazione"), 62, 55, 60, 6, rep::ShapeKind::Rectangle);
     band.BeforePrint = [this](rep::PrintContext &context) { PageFooterBand1BeforePrint(context); };

@@ -254,10 +254,11 @@ void TRepVert::PiedePagina()
     Testo(band, QStringLiteral("Note"), 0, 89.5, 60);
     Didascalia(band, QStringLiteral("CaptionDivisa"), 62, 86, 33, QStringLiteral("Divisa"));
     Testo(band, QStringLiteral("Divisa"), 62, 89.5, 33);
-    Didascalia(band, QStringLiteral("CaptionFirmaConducente"), 100, 89, 45,
+    // The signature captions stand inside their boxes, clear of the frame.
+    Didascalia(band, QStringLiteral("CaptionFirmaConducente"), 101, 89.5, 43,
                QStringLiteral("Firma Conducente (1)"));
     band.Add<rep::Shape>(QStringLiteral("BoxFirmaConducente"), 100, 89, 45, 6, rep::ShapeKind::Rectangle);
-    Didascalia(band, QStringLiteral("CaptionFirmaAccettazione"), 146, 89, 44,
+    Didascalia(band, QStringLiteral("CaptionFirmaAccettazione"), 147, 89.5, 42,
                QStringLiteral("Firma per Accettazione (1)"));
     band.Add<rep::Shape>(QStringLiteral("BoxFirmaAccettazione"), 146, 89, 44, 6, rep::ShapeKind::Rectangle);
 
@@ -301,7 +302,7 @@ void TRepVert::Ricevuta()
     Testo(band, QStringLiteral("NumeroRicevuta"), 147, 11.5, 20);
     Didascalia(band, QStringLiteral("CaptionTotaleRicevuta"), 168, 8, 22, QStringLiteral("Totale Documento"));
     Campo(band, QStringLiteral("TotaleRicevuta"), 168, 11.5, 22, QStringLiteral("Totale"), m_testata, true);
-    Didascalia(band, QStringLiteral("CaptionFirmaRicevuta"), 95, 18, 95,
+    Didascalia(band, QStringLiteral("CaptionFirmaRicevuta"), 96, 18.5, 93,
                QStringLiteral("Firma per Accettazione"));
     band.Add<rep::Shape>(QStringLiteral("BoxFirmaRicevuta"), 95, 18, 95, 10, rep::ShapeKind::Rectangle);
 }

@@ -92,6 +92,11 @@ void CheckPieces(const std::vector<Piece> &pieces, double printableLeft, double 
                 if (across > kSlack && down > kSlack && !Contains(box.extent, text.extent))
                     faults << QStringLiteral("%1: %2 crosses the edge of box %3")
                                   .arg(where, text.name, box.name);
+                else if (across > kSlack && down > kSlack &&
+                         (text.extent.left() - box.extent.left() < kMinGap - kSlack ||
+                          text.extent.top() - box.extent.top() < kMinGap - kSlack))
+                    faults << QStringLiteral("%1: %2 stands on the edge of box %3")
+                                  .arg(where, text.name, box.name);
             }
         }
     }

@@ -12,11 +12,11 @@ namespace test {
 
 // What a reader of a printout sees as a fault of its layout, one line each: two texts of a band
 // less than a blank apart (they read as one word) or over each other, a text across the edge of a
-// box, two boxes that partly cover each other, anything past the printable width. A caption is
-// measured at its font, since it prints whole however narrow its box is; other texts are cut to
-// their boxes. Elements of one band that share one box are alternatives that print one at a time.
-// A value (field or expression) right under a caption's box prints only under a printed caption,
-// and an amount set to the right stands under its text.
+// box or standing on its frame from inside, two boxes that partly cover each other, anything past the
+// printable width. A caption is measured at its font, since it prints whole however narrow its box is; other
+// texts are cut to their boxes. Elements of one band that share one box are alternatives that print one at a
+// time. A value (field or expression) right under a caption's box prints only under a printed caption, and an
+// amount set to the right stands under its text.
 QStringList LayoutFaults(const rep::Report &report);
 
 // The same rules over what the pages of a run draw, and no value cut to its box.
