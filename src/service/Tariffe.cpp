@@ -68,6 +68,9 @@ void TFTariffe::BuildUi()
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->addItems(kTipi);
     connect(ComboBox1, &QComboBox::activated, this, &TFTariffe::ComboBox1Change);
+    // Made in the order they stand, which is the Tab order: an amount typed after "Tipo" lands in
+    // "Importo", not in the currency below it.
+    auto *importo = new ui::DBEdit(t, QStringLiteral("VAL_TAR"), Panel1);
     auto *divisa = new ui::DBLookupCombo(Panel1);
     divisa->SetField(t, QStringLiteral("DIV_TAR"));
     divisa->SetList(Dati->Divise, QStringLiteral("DIV"), QStringLiteral("DIV"));
@@ -75,8 +78,7 @@ void TFTariffe::BuildUi()
     ui::AddLabelled(grid, 0, 0, QStringLiteral("Codice"), DBEdit1);
     ui::AddLabelled(grid, 1, 0, QStringLiteral("Descrizione tariffa"), descrizione);
     ui::AddLabelled(grid, 2, 0, QStringLiteral("Tipo"), ComboBox1);
-    ui::AddLabelled(grid, 3, 0, QStringLiteral("Importo"),
-                    new ui::DBEdit(t, QStringLiteral("VAL_TAR"), Panel1));
+    ui::AddLabelled(grid, 3, 0, QStringLiteral("Importo"), importo);
     ui::AddLabelled(grid, 4, 0, QStringLiteral("Divisa"), divisa);
     auto *flags = new QHBoxLayout;
     flags->addWidget(

@@ -97,6 +97,28 @@ TEST_F(StaffFormsTest, ANewRateIsAFullRateOfZeroInTheCompanyCurrency)
     QTest::mouseClick(form->Button5, Qt::LeftButton);
 }
 
+// The fields are walked as they stand: Tab from "Tipo" reaches "Importo", so the amount typed
+// there is the rate's and the currency stays the company's.
+TEST_F(StaffFormsTest, AnAmountTypedAfterTabFromTheTypeIsTheRates)
+{
+    auto *form = new TFTariffe(nullptr);
+    ShowActive(form);
+    Key(Qt::Key_Insert);
+    form->DBEdit1->setFocus();
+    Type(QStringLiteral("TB1"));
+    Campo(*form, QStringLiteral("DESC_TAR"))->setFocus();
+    Type(QStringLiteral("Montaggio"));
+    form->ComboBox1->setFocus();
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("12,50"));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT VAL_TAR FROM TARIFFE WHERE COD_TAR = 'TB1'")).toDouble(),
+                     12.5);
+    EXPECT_EQ(Value(QStringLiteral("SELECT DIV_TAR FROM TARIFFE WHERE COD_TAR = 'TB1'")).toString(),
+              QStringLiteral("EUR"));
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+}
+
 TEST_F(StaffFormsTest, ARateConfirmedInItsEditorIsAWorkersChoiceAtOnce)
 {
     auto tariffaStandard = [](TFPersonale &form) {
