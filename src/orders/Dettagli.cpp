@@ -102,6 +102,18 @@ TFDettagli::TFDettagli(QWidget *owner, bool ordini, const Condizione &dettagli)
     setWindowTitle(ordini ? QStringLiteral("Ordini in corso") : QStringLiteral("Dettaglio fabbisogno"));
 }
 
+TFDettagli::~TFDettagli()
+{
+    // The customer form is modeless: it lives on after this modal window, which is made and
+    // freed at each opening, with whatever the user typed in it and has not confirmed yet.
+    for (const QPointer<QWidget> &form : std::as_const(m_clienti)) {
+        if (form.isNull() || !form->isVisible()) continue;
+        form->setParent(parentWidget(), form->windowFlags());
+        if (parentWidget() == nullptr) form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+    }
+}
+
 void TFDettagli::BuildUi()
 {
     Query1 = new db::Query(Dati->Database2, this);
@@ -152,6 +164,7 @@ void TFDettagli::BuildUi()
             auto *form = new TFClienti(this);
             form->CodCliIniziale = cliente;
             form->show();
+            m_clienti << form;
         });
     });
     Storia1->setEnabled(bool(FinestraStoria::Mostra));

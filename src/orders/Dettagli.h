@@ -3,6 +3,8 @@
 #include "orders/FabbisognoDati.h"
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 
 class QAction;
 class QLabel;
@@ -27,6 +29,8 @@ public:
     // `ordini`: the supplier-order lines ("Ordini in corso"); else the commitments with the
     // WHERE line `dettagli`.
     TFDettagli(QWidget *owner, bool ordini, const Condizione &dettagli = {});
+    // A customer form opened from here passes to this window's owner, open as the user left it.
+    ~TFDettagli() override;
 
     // Sets the article (its code and description for the history) and opens the lines.
     void Apri(int codArt, const QString &idArt, const QString &descrizione = QString());
@@ -57,6 +61,7 @@ private:
     void NascondiRettifica();
 
     bool m_ordini;
+    QList<QPointer<QWidget>> m_clienti; // the customer forms opened by "Anagrafica Cliente"
     int m_codArt = 0;
     QString m_idArt, m_descrizione;
 };

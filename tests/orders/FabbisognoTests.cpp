@@ -6,6 +6,7 @@
 
 #include "app/Contesa.h"
 
+#include "masterdata/Clienti.h"
 #include "orders/Dettagli.h"
 #include "orders/Fabbisogno.h"
 #include "orders/FabbisognoDati.h"
@@ -14,7 +15,9 @@
 #include "orders/StatoOrdine.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
@@ -26,12 +29,14 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace test {
@@ -525,6 +530,47 @@ TEST_F(FabbisognoTest, ListMarksShowAvailableLateAndWorkedRows)
     QTest::keyClick(form->DBGrid1, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(driver.Errors(), QStringList());
     EXPECT_EQ(segni(100), orders::CodiceIcone({Icona::Disponibile}));
+    delete form;
+}
+
+// "Anagrafica Cliente" (Ctrl+C) from the details opens the customer modeless: closing the
+// details leaves it open with what the user typed in it, to be confirmed there.
+TEST_F(FabbisognoTest, TheCustomerOpenedFromTheDetailsOutlivesThem)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (500, 100, "
+        "20, 'V-100', '<Standard>')"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 500 WHERE SERIEMAG = 1"));
+    auto *form = new orders::TFFabbisogno(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    QTest::mouseClick(form->Aggiorna, Qt::LeftButton);
+    ASSERT_TRUE(form->Table1->Locate(QStringLiteral("Codice"), 100));
+    QPointer<TFClienti> cliente;
+    ui::ModalDriver driver;
+    driver.Expect<orders::TFDettagli>([&](orders::TFDettagli &d) {
+        ASSERT_TRUE(test::Activated(&d));
+        d.DBGrid1->setFocus();
+        QTest::keyClick(d.DBGrid1, Qt::Key_C, Qt::ControlModifier);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<TFClienti *>(w); c != nullptr && c->isVisible()) cliente = c;
+        ASSERT_FALSE(cliente.isNull());
+        ASSERT_TRUE(test::Activated(cliente.data()));
+        QTest::mouseClick(cliente->DBNavigator1->Button(ui::NavButton::Edit), Qt::LeftButton);
+        cliente->DBEdit2->setFocus();
+        cliente->DBEdit2->selectAll();
+        QTest::keyClicks(cliente->DBEdit2, QStringLiteral("Bianchi Mario srl"));
+        QTest::mouseClick(d.Chiudi, Qt::LeftButton);
+    });
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(driver.Errors(), QStringList());
+    ASSERT_FALSE(cliente.isNull()) << "the customer form was closed with the details";
+    EXPECT_TRUE(cliente->isVisible());
+    EXPECT_EQ(cliente->DBEdit2->text(), QStringLiteral("Bianchi Mario srl"));
+    QTest::mouseClick(cliente->Conferma, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("SELECT NOMINATIVO FROM CLIENTI WHERE COD_CLI = 10")).toString(),
+              QStringLiteral("Bianchi Mario srl"));
     delete form;
 }
 
