@@ -475,7 +475,11 @@ int Database::ExecSQL(const QString &sql, const QVariantList &params)
 QVariant Database::SelectValue(const QString &sql, const QVariantList &params)
 {
     QSqlQuery query = Execute(sql, params, true, true);
-    const QVariant value = query.next() ? query.value(0) : QVariant();
+    const bool found = query.next();
+    // A fetch that fails (a row another workstation holds, read WITH LOCK) ends the rows as the
+    // last row does: told apart only by the error it leaves.
+    if (!found && query.lastError().isValid()) throw ServerError(query.lastError());
+    const QVariant value = found ? query.value(0) : QVariant();
     query.finish();
     return value;
 }

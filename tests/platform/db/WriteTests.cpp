@@ -402,6 +402,17 @@ TEST_P(WriteTest, ServerErrorsAreItalian)
 
 // Two workstations as two processes on the test server: the other workstation is this program
 // run again as the worker below, which sets QTA of row 1 and ends.
+// A row another workstation holds fails the fetch that would lock it: the read says so, instead
+// of answering as if the row were not there.
+TEST_P(WriteTest, AReadThatCannotLockItsRowIsRefusedNotEmpty)
+{
+    if (!IsFirebird()) GTEST_SKIP() << "SQLite locks the whole file, not a row";
+    Transaction holding(*m_other);
+    m_other->ExecSQL(QStringLiteral("UPDATE ARTICOLI SET QTA = 7 WHERE COD = 1"));
+    EXPECT_THROW(m_db->SelectValue(QStringLiteral("SELECT QTA FROM ARTICOLI WHERE COD = 1 WITH LOCK")),
+                 Error);
+}
+
 TEST(EditWorkerProcess, SetQuantity)
 {
     const QString file = qEnvironmentVariable("V2K_EDIT_WORKER_FILE");
