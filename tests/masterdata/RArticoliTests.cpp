@@ -18,6 +18,7 @@
 #include "platform/ui/DBGrid.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <QSet>
@@ -45,7 +46,10 @@ QString DocumentText(const rep::PreparedReport &report)
 void ExpectText(const rep::PreparedReport &report, const QString &name)
 {
     const QString path = test::DataDir() + QStringLiteral("/") + name + QStringLiteral(".txt");
-    const QString actual = DocumentText(report);
+    // The footer's day is the day of the run.
+    const QString actual = DocumentText(report).replace(
+        QStringLiteral("Data ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+        QStringLiteral("Data <oggi>"));
     if (qEnvironmentVariableIntValue("V2K_UPDATE_EXPECTED") == 1) {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
