@@ -777,7 +777,7 @@ bool TFArticoli::ConfermaClick()
         ui::MessageDlg(masterdata::kRepartoMancante, ui::DialogType::Warning, ui::mbOk);
         PageControl1->setCurrentWidget(TabAnagrafica);
         DBLookupReparto->setFocus();
-        DBLookupReparto->showPopup();
+        ui::OnceActive(DBLookupReparto, [box = DBLookupReparto] { box->showPopup(); });
         return false;
     case ArchivioArticoli::Esito::SenzaCodice:
         ui::ShowMissingField(*this, QStringLiteral("ID_ART"), Table1);

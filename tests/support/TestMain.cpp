@@ -3,6 +3,7 @@
 #include "platform/ui/ChoiceKeys.h"
 #include "platform/ui/MaskKeys.h"
 #include "platform/ui/MenuKeys.h"
+#include "platform/ui/Modal.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     ui::MenusTakeKeys();
     ui::CombosKeepTheirListKeys();
     ui::MaskedEditsSelectOnTab();
+    ui::WindowsKeepTheKeyboard();
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     // As the program does: the embedded engine is stopped while its library is still there, and

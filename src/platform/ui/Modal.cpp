@@ -1,9 +1,11 @@
 #include "platform/ui/Modal.h"
 
+#include "platform/ui/AppFilter.h"
 #include "platform/ui/KeyboardBack.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QPointer>
 #include <QSet>
 
@@ -68,9 +70,114 @@ KeyboardGivenBack::~KeyboardGivenBack()
     if (QApplication::activeWindow() != m_window) m_window->activateWindow();
 }
 
+namespace {
+
+const char kShownModal[] = "v2kShownModal";
+const char kShownTurn[] = "v2kShownTurn";
+
+// Waits for the window's activation, runs the action once and goes.
+class ActivationWait : public QObject {
+public:
+    ActivationWait(QWidget *window, QWidget *widget, std::function<void()> action)
+        : QObject(window), m_widget(widget), m_action(std::move(action))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::WindowActivate || watched != parent()) return false;
+        // Run after the activation has given the window its focus.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_widget.isNull() && m_widget->window()->isActiveWindow()) m_action();
+                deleteLater();
+            },
+            Qt::QueuedConnection);
+        parent()->removeEventFilter(this);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    std::function<void()> m_action;
+};
+
+class KeyboardKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWidgetType()) return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (!widget->isWindow()) return false;
+        if (widget->windowType() != Qt::Window && widget->windowType() != Qt::Dialog) return false;
+        if (event->type() == QEvent::Show) {
+            // A window restored from minimised is told it is shown again; forms take that for
+            // their opening and put the focus back in their first field.
+            if (event->spontaneous()) return true;
+            widget->setProperty(kShownTurn, ++m_turn);
+        } else if (event->type() == QEvent::Hide && !event->spontaneous() &&
+                   // the window had the keyboard: it may already have left it as it was hidden
+                   (widget->isActiveWindow() || QApplication::activeWindow() == nullptr) &&
+                   widget->windowModality() == Qt::NonModal && !widget->property(kShownModal).toBool()) {
+            QWidget *opener = widget->parentWidget() != nullptr ? widget->parentWidget()->window() : nullptr;
+            // Asked once the window is gone, after the window manager has handed the keyboard on,
+            // unless a window has been opened since (as the closing one went, or right after).
+            const qint64 turn = widget->property(kShownTurn).toLongLong();
+            if (opener != nullptr && Usable(opener) && !OpenedAfter(turn, widget))
+                QMetaObject::invokeMethod(
+                    opener,
+                    [opener = QPointer<QWidget>(opener), turn] {
+                        if (Usable(opener) && QApplication::activeModalWidget() == nullptr &&
+                            !OpenedAfter(turn, nullptr))
+                            opener->activateWindow();
+                    },
+                    Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    // A window shown after the one that closes (one it opened as it closes) takes the keyboard.
+    static bool OpenedAfter(qint64 turn, const QWidget *closing)
+    {
+        for (const QWidget *window : QApplication::topLevelWidgets())
+            if (window != closing && window->isVisible() && window->property(kShownTurn).toLongLong() > turn)
+                return true;
+        return false;
+    }
+
+    qint64 m_turn = 0;
+};
+
+} // namespace
+
+void OnceActive(QWidget *widget, std::function<void()> action)
+{
+    if (widget == nullptr) return;
+    QWidget *window = widget->window();
+    if (window->isActiveWindow()) {
+        action();
+        return;
+    }
+    new ActivationWait(window, widget, std::move(action));
+}
+
+void WindowsKeepTheKeyboard()
+{
+    InstallAppFilterOnce<KeyboardKeeper>("v2kWindowsKeepTheKeyboard");
+}
+
 int ShowModal(QDialog *form)
 {
     SuspendBusyCursor normalCursor;
+    // Its closing is KeyboardGivenBack's, not that of a window the user leaves open.
+    form->setProperty(kShownModal, true);
     const KeyboardGivenBack givenBack(form);
     const int result =
         ModalDriver::Current() != nullptr ? ModalDriver::Current()->Drive(*form) : form->exec();

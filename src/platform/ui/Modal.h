@@ -11,6 +11,7 @@
 #include <vector>
 
 class QDialog;
+class QWidget;
 
 namespace ui {
 
@@ -19,6 +20,19 @@ namespace ui {
 // caller is lifted while the form is up and put back afterwards. While a ModalDriver is
 // installed the form is shown without blocking and handed to the driver instead.
 int ShowModal(QDialog *form);
+
+// Runs the action once the widget's window has the keyboard: at once when it has it, else when
+// the window manager gives it back (a box has just closed). A drop-down opened before that opens
+// in a window that has no keyboard, drawn as inactive, and keeps it from coming back. Dropped
+// when the widget goes first.
+void OnceActive(QWidget *widget, std::function<void()> action);
+
+// From now on, for every window of the program: a window restored after being minimised (while
+// something printed) is not shown again, so that the work a form does when it opens (the focus in
+// its first field) is not done a second time and the focus stays where the user left it; and a
+// window that is not modal gives the keyboard back, as it closes, to the window that opened it.
+// Installed once.
+void WindowsKeepTheKeyboard();
 
 // The hourglass for a long job; the cursor comes back when the guard ends, also when an
 // exception passes, or earlier through Restore().

@@ -10,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MaskKeys.h"
 #include "platform/ui/MenuKeys.h"
+#include "platform/ui/Modal.h"
 #include "shell/CopiaSicurezza.h"
 #include "shell/Startup.h"
 #include "shell/Subsystems.h"
@@ -48,6 +49,7 @@ int main(int argc, char *argv[])
     ui::MenusTakeKeys();
     ui::CombosKeepTheirListKeys();
     ui::MaskedEditsSelectOnTab();
+    ui::WindowsKeepTheKeyboard();
     // Every subsystem's forms and reports, registered once for the program's life.
     shell::RegisterSubsystems();
     shell::EndOnTerminationSignals();

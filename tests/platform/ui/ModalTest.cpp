@@ -1,10 +1,12 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Minimised.h"
 #include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -62,6 +65,31 @@ protected:
 
 class OtherForm : public QDialog {
     Q_OBJECT
+};
+
+// A search window as the program's are: its first field takes the focus whenever it is shown, a
+// drop-down, a result grid.
+class SearchForm : public QWidget {
+public:
+    explicit SearchForm(QWidget *owner) : QWidget(owner, Qt::Window)
+    {
+        auto *layout = new QVBoxLayout(this);
+        for (QWidget *w : std::initializer_list<QWidget *>{numero, reparto, grid})
+            layout->addWidget(w);
+        reparto->addItems({QStringLiteral("Generico"), QStringLiteral("Casalinghi")});
+        reparto->setCurrentIndex(-1);
+        grid->setCurrentCell(0, 0);
+    }
+    QLineEdit *numero = new QLineEdit;
+    QComboBox *reparto = new QComboBox;
+    QTableWidget *grid = new QTableWidget(2, 2);
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        numero->setFocus();
+    }
 };
 
 Qt::CursorShape CurrentOverride()
@@ -177,6 +205,94 @@ TEST(ModalTest, TheKeyboardComesBackAfterAChainOfModalWindows)
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form; }));
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activeWindow(), &form);
+    }
+}
+
+// The keyboard in the window and the control the user was in, whatever a form or the window
+// manager does meanwhile: a drop-down a form opens as a box closes opens once the form has the
+// keyboard back (as inactive it is drawn without its row and keeps the keyboard from coming
+// back); a window minimised while something printed is restored with the focus where it was, not
+// in the first field it takes when it opens; a window left open gives the keyboard back as it
+// closes to the window it was opened from, not to the main window.
+TEST(ModalTest, TheKeyboardStaysInTheWindowAndControlTheUserWasIn)
+{
+    struct Case {
+        const char *name;
+        // Runs from the search window the user is in; `answer` closes the modal window in front
+        // while the window manager gives the keyboard to the main window.
+        std::function<void(SearchForm &form, const std::function<void()> &answer)> run;
+        const char *focus; // "reparto" (its list open), "grid"
+    };
+    const Case cases[] = {
+        {"a drop-down the form opens after a box",
+         [](SearchForm &form, const std::function<void()> &answer) {
+             QTimer::singleShot(0, answer);
+             MessageDlg(QStringLiteral("Il reparto non è stato indicato."), DialogType::Warning, mbOk);
+             form.reparto->setFocus();
+             OnceActive(form.reparto, [&form] { form.reparto->showPopup(); });
+         },
+         "reparto"},
+        {"a print with the window minimised meanwhile",
+         [](SearchForm &form, const std::function<void()> &answer) {
+             const Minimised minimised(&form);
+             QDialog manager(&form);
+             QTimer::singleShot(0, answer);
+             ShowModal(&manager);
+         },
+         "grid"},
+        {"a window left open closed with Esc",
+         [](SearchForm &form, const std::function<void()> &) {
+             auto *riepilogo = new QDialog(&form);
+             riepilogo->setAttribute(Qt::WA_DeleteOnClose);
+             auto *layout = new QVBoxLayout(riepilogo);
+             layout->addWidget(new QLineEdit);
+             riepilogo->show();
+             ASSERT_TRUE(test::Activated(riepilogo));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         },
+         "grid"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget main;
+        main.show();
+        ASSERT_TRUE(test::Activated(&main));
+        SearchForm form(&main);
+        form.show();
+        ASSERT_TRUE(test::Activated(&form));
+        form.grid->setFocus();
+        bool popupInInactiveWindow = false;
+        struct PopupWatch : QObject {
+            std::function<void()> shown;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Show) shown();
+                return false;
+            }
+        } watch;
+        watch.shown = [&] { popupInInactiveWindow |= QApplication::activeWindow() != &form; };
+        form.reparto->view()->window()->installEventFilter(&watch);
+        const std::function<void()> answer = [&main] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                QTest::keyClick(dialog, Qt::Key_Return);
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) dialog->accept();
+            main.activateWindow();
+        };
+        c.run(form, answer);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form; }));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &form);
+        if (std::string(c.focus) == "reparto") {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return form.reparto->view()->isVisible(); }));
+            EXPECT_FALSE(popupInInactiveWindow);
+            form.reparto->hidePopup();
+            EXPECT_TRUE(form.reparto->hasFocus());
+        } else {
+            EXPECT_TRUE(form.grid->hasFocus())
+                << (QApplication::focusWidget() != nullptr
+                        ? QApplication::focusWidget()->metaObject()->className()
+                        : "nothing");
+        }
     }
 }
 
