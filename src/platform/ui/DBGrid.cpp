@@ -732,6 +732,26 @@ void DBGrid::showEvent(QShowEvent *event)
     ShowCurrentRow();
 }
 
+// Esc on a new row nobody typed into takes the row away, as if it had never been asked for; a
+// row with typed values is left for "Annulla" or the navigator's cancel.
+bool DBGrid::CancelsEmptyRow(const QKeyEvent &event) const
+{
+    return event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier && m_options.editing &&
+           m_dataset != nullptr && m_dataset->Active() && m_dataset->State() == db::DataSetState::Insert &&
+           !m_dataset->Modified();
+}
+
+bool DBGrid::event(QEvent *event)
+{
+    // Before a shortcut or the window's own Esc (closing it) takes the key.
+    if (event->type() == QEvent::ShortcutOverride && state() != QAbstractItemView::EditingState &&
+        CancelsEmptyRow(*static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
 bool DBGrid::Editing() const
 {
     return m_dataset != nullptr && m_dataset->Active() && IsEditing(*m_dataset);
@@ -762,7 +782,28 @@ bool DBGrid::AppendRow()
     if (m_dataset->State() == db::DataSetState::Insert && !m_dataset->Modified()) return false;
     if (!WriteOpenEditor()) return false;
     if (Editing() && !RunStep({}, [](db::Dataset &dataset) { dataset.Post(); })) return false;
-    return RunStep(StartAppend, [](db::Dataset &dataset) { dataset.Append(); });
+    if (!RunStep(StartAppend, [](db::Dataset &dataset) { dataset.Append(); })) return false;
+    EnterFirstCell();
+    return true;
+}
+
+void DBGrid::EnterFirstCell()
+{
+    if (m_model == nullptr || !m_options.editing || !Editing()) return;
+    const int row = m_dataset->CurrentRow();
+    if (row < 0 || row >= m_model->rowCount()) return;
+    setFocus(Qt::OtherFocusReason);
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const QModelIndex index = m_model->index(row, column);
+        // A button column is entered through its chooser even where its cell takes no typing.
+        if (isColumnHidden(column) || !(m_model->ButtonAt(column) || m_model->CanEdit(index))) continue;
+        // The row is the dataset's own: nothing to move to, and no column of it was left.
+        m_following = true;
+        setCurrentIndex(index);
+        m_following = false;
+        scrollTo(index);
+        return;
+    }
 }
 
 void DBGrid::keyPressEvent(QKeyEvent *event)
@@ -795,6 +836,11 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
+    }
+    if (usable && !editorOpen && CancelsEmptyRow(*event)) {
+        RunStep({}, [](db::Dataset &dataset) { dataset.Cancel(); });
+        event->accept();
+        return;
     }
     const QString text = event->text();
     const bool typing = !text.isEmpty() && text.at(0).isPrint() &&

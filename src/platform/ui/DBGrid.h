@@ -46,7 +46,8 @@ struct GridOptions {
     // Typing in a cell while the dataset is browsing starts the edit (StartEdit) first; so does a
     // double click on a pick-list cell.
     bool autoEdit = false;
-    // Ins, or moving down past the last row, appends a record (StartAppend).
+    // Ins, or moving down past the last row, appends a record (StartAppend), typed from its first
+    // cell. Esc on a new record nobody typed into cancels it.
     bool appending = false;
     // Several rows can be selected (SelectedBookmarks).
     bool multiSelect = false;
@@ -108,6 +109,10 @@ public:
 
     // Presses the button of the current cell when its column is a button column.
     void PressButton();
+    // Where a new record is typed from: the current row's first cell that can be typed (or that
+    // has a button) becomes the current cell and the grid takes the focus. Does nothing unless the grid edits
+    // a record of its dataset.
+    void EnterFirstCell();
 
 Q_SIGNALS:
     // A double click or Enter on a row (not while the grid edits, unless it chooses on Enter).
@@ -123,6 +128,7 @@ Q_SIGNALS:
     void RowEntered(int row);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -149,6 +155,7 @@ private:
     bool TabTakesKey(bool forward) const;
     bool EnterPressesButton() const;
     bool EnterKey(const QKeyEvent &event);
+    bool CancelsEmptyRow(const QKeyEvent &event) const;
     void TabMove(bool forward);
 
     QPointer<db::Dataset> m_dataset; // the dataset may go before the grid
