@@ -12,10 +12,13 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
+#include "service/Assistenze.h"
 #include "service/Prodotti.h"
 #include "shell/Configurazione.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -154,6 +157,104 @@ TEST_F(GridNavigatorTest, EscOnAnEmptyNewRowTakesItAway)
         caso.conferma(*finestra);
         EXPECT_EQ(Value(caso.righe).toInt(), prima);
         finestra.reset();
+    }
+    EXPECT_TRUE(avvisi.Texts().filter(QStringLiteral("valore")).isEmpty())
+        << avvisi.Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// A key on a detail row that is not in edit yet, in the editors whose detail grids edit as they
+// are typed: the first key starts the edit and lands in the cell, F2 opens the cell, Alt+Down
+// drops its list; on a model with no fees yet the first key starts the first row.
+TEST_F(GridNavigatorTest, KeysOnARowNotInEditStartTheEdit)
+{
+    ui::DialogScript avvisi; // no code tables in this installation
+    Exec(QStringLiteral("INSERT INTO PRODFINITI (MODELLO, MARCA) VALUES ('TV100', 'Sony')"));
+    Exec(QStringLiteral("INSERT INTO PRODFINITI (MODELLO, MARCA) VALUES ('XR1', 'Philips')"));
+    Exec(QStringLiteral("INSERT INTO DETTPROD (MODELLO, TIPO, DIVISA, COMPENSO) VALUES ('TV100', 'G', "
+                        "'EUR', 30)"));
+    Exec(QStringLiteral("INSERT INTO ASSISTENZE (CODICE, NOME) VALUES ('SONY', 'Centro Sony')"));
+    Exec(QStringLiteral("INSERT INTO DETTASS (CODICE, TIPO, PREZZO, VARPERC, MAGAZZINO) VALUES ('SONY', "
+                        "'G', 'Acquisto', 10, 1)"));
+    const auto tasto = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        QApplication::processEvents();
+    };
+    // The second entry of the cell's drop-down, chosen with keys.
+    const auto secondaVoce = [tasto](ui::DBGrid &griglia) {
+        auto *lista = qobject_cast<QComboBox *>(griglia.indexWidget(griglia.currentIndex()));
+        ASSERT_NE(lista, nullptr) << "the cell opened no drop-down";
+        ASSERT_TRUE(lista->view()->isVisible()) << "the list is not down";
+        lista->view()->setCurrentIndex(lista->model()->index(1, 0));
+        QTest::keyClick(lista->view(), Qt::Key_Return);
+        tasto(Qt::Key_Return);
+    };
+    const struct {
+        const char *caso;
+        bool centri; // "Assistenze" rather than "Prodotti Finiti"
+        QString riga;
+        int colonna;
+        std::function<void(ui::DBGrid &)> tasti;
+        QString verifica;
+    } casi[] = {
+        {"a fee typed on a model's row", false, QStringLiteral("TV100"), 2,
+         [](ui::DBGrid &) { Type(QStringLiteral("45")); },
+         QStringLiteral(
+             "SELECT COUNT(*) FROM DETTPROD WHERE MODELLO = 'TV100' AND TIPO = 'G' AND COMPENSO = 45")},
+        {"a variation typed on a centre's row", true, QStringLiteral("SONY"), 2,
+         [](ui::DBGrid &) { Type(QStringLiteral("15")); },
+         QStringLiteral("SELECT COUNT(*) FROM DETTASS WHERE CODICE = 'SONY' AND VARPERC = 15")},
+        {"a price basis typed over its list", true, QStringLiteral("SONY"), 1,
+         [](ui::DBGrid &) { Type(QStringLiteral("Rimborso")); },
+         QStringLiteral("SELECT COUNT(*) FROM DETTASS WHERE CODICE = 'SONY' AND PREZZO = 'Rimborso'")},
+        {"F2 on a variation", true, QStringLiteral("SONY"), 2,
+         [tasto](ui::DBGrid &griglia) {
+             tasto(Qt::Key_F2);
+             ASSERT_NE(griglia.indexWidget(griglia.currentIndex()), nullptr) << "F2 opened no cell";
+             Type(QStringLiteral("7"));
+         },
+         QStringLiteral("SELECT COUNT(*) FROM DETTASS WHERE CODICE = 'SONY' AND VARPERC = 7")},
+        {"Alt+Down on a price basis", true, QStringLiteral("SONY"), 1,
+         [tasto, secondaVoce](ui::DBGrid &griglia) {
+             tasto(Qt::Key_Down, Qt::AltModifier);
+             secondaVoce(griglia);
+         },
+         QStringLiteral("SELECT COUNT(*) FROM DETTASS WHERE CODICE = 'SONY' AND PREZZO = 'Vendita'")},
+        {"Alt+Down on a currency", false, QStringLiteral("TV100"), 1,
+         [tasto, secondaVoce](ui::DBGrid &griglia) {
+             tasto(Qt::Key_Down, Qt::AltModifier);
+             secondaVoce(griglia);
+         },
+         QStringLiteral("SELECT COUNT(*) FROM DETTPROD WHERE MODELLO = 'TV100' AND DIVISA = 'USD'")},
+        {"the first fee of a model", false, QStringLiteral("XR1"), 0,
+         [](ui::DBGrid &) { Type(QStringLiteral("R\t\t25")); },
+         QStringLiteral(
+             "SELECT COUNT(*) FROM DETTPROD WHERE MODELLO = 'XR1' AND TIPO = 'R' AND COMPENSO = 25")},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        std::unique_ptr<masterdata::TFCodeTable> form;
+        ui::DBGrid *griglia = nullptr;
+        if (caso.centri) {
+            auto *centri = new TFAssistenze(nullptr);
+            form.reset(centri);
+            ASSERT_TRUE(centri->Assistenze->Locate(QStringLiteral("CODICE"), caso.riga));
+            griglia = centri->DBGrid2;
+        } else {
+            auto *modelli = new TFProdotti(nullptr);
+            form.reset(modelli);
+            ASSERT_TRUE(modelli->ProdFiniti->Locate(QStringLiteral("MODELLO"), caso.riga));
+            griglia = modelli->DBGrid2;
+        }
+        form->show();
+        ASSERT_TRUE(test::Activated(form.get()));
+        griglia->setFocus();
+        if (griglia->model()->rowCount() > 0)
+            griglia->setCurrentIndex(griglia->model()->index(0, caso.colonna));
+        ASSERT_EQ(griglia->DataSet()->State(), db::DataSetState::Browse);
+        caso.tasti(*griglia);
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        EXPECT_EQ(Value(caso.verifica).toInt(), 1);
+        form.reset();
     }
     EXPECT_TRUE(avvisi.Texts().filter(QStringLiteral("valore")).isEmpty())
         << avvisi.Texts().join(QLatin1Char('|')).toStdString();

@@ -43,8 +43,9 @@ struct GridOptions {
     // edits its field as DBEdit does; a lookup field's cell is a drop-down of its lookup list
     // and writes the key.
     bool editing = false;
-    // Typing in a cell while the dataset is browsing starts the edit (StartEdit) first; so does a
-    // double click on a pick-list cell.
+    // Typing in a cell while the dataset is browsing starts the edit (StartEdit) first; so do F2,
+    // Alt+Down on a cell with a list, and a double click on a pick-list cell. Typing on an empty
+    // table of a grid that appends starts a new record (StartAppend).
     bool autoEdit = false;
     // Ins, or moving down past the last row, appends a record (StartAppend), typed from its first
     // cell. Esc on a new record nobody typed into cancels it.
@@ -156,6 +157,8 @@ private:
     bool EnterPressesButton() const;
     bool EnterKey(const QKeyEvent &event);
     bool CancelsEmptyRow(const QKeyEvent &event) const;
+    bool HasList(const QModelIndex &index) const;
+    bool OpenCellKey(const QKeyEvent &event);
     void TabMove(bool forward);
 
     QPointer<db::Dataset> m_dataset; // the dataset may go before the grid
