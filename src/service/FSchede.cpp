@@ -15,6 +15,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/NumericKeys.h"
+#include "platform/ui/PickList.h"
 #include "printing/Stampa.h"
 #include "service/RProdotti.h"
 
@@ -423,6 +424,7 @@ QWidget *TFSchede::BuildIntervento()
          QStringLiteral("Board"), QStringLiteral("Gst"), QStringLiteral("Rip"), QStringLiteral("Qt."),
          QStringLiteral("Costo"), QStringLiteral("Fg."), QStringLiteral("Mg")});
     DBGrid1->verticalHeader()->hide();
+    ui::SetPickList(*DBGrid1, cStato, {kSostituito, kInOrdine});
     DBGrid1->installEventFilter(this);
     ui::InstallDecimalKey(DBGrid1);
     connect(DBGrid1, &QTableWidget::itemChanged, this, &TFSchede::CellaCambiata);

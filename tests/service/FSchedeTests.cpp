@@ -332,6 +332,48 @@ TEST_F(FSchedeTest, LeavingTheCodeListTakesItsCodeAndClosesIt)
     form->close();
 }
 
+// A part's "Stato" is typed over its list: a partial word becomes the text it starts, and
+// Alt+Down drops the list down.
+TEST_F(FSchedeTest, PartsStateTakesItsListsTexts)
+{
+    TFSchede *form = Apri();
+    ASSERT_TRUE(test::Activated(form));
+    CompilaScheda(form);
+    AggiungiRicambio(form, QStringLiteral("V-100"));
+    ASSERT_EQ(form->Righe.value(0).tipoRec, QStringLiteral("Sostituito"));
+    const struct {
+        int colonna;
+        QString tipo, scritto;
+        QStringList lista;
+    } casi[] = {{2, QStringLiteral("in"), QStringLiteral("In Ordine"), {"Sostituito", "In Ordine"}}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.scritto.toStdString());
+        form->DBGrid1->setFocus();
+        form->DBGrid1->setCurrentCell(0, caso.colonna);
+        QTest::keyClick(form->DBGrid1, Qt::Key_F2);
+        auto *lista = qobject_cast<QComboBox *>(form->DBGrid1->indexWidget(form->DBGrid1->currentIndex()));
+        ASSERT_NE(lista, nullptr) << "the cell offers no list";
+        QStringList voci;
+        for (int i = 0; i < lista->count(); ++i)
+            voci << lista->itemText(i);
+        EXPECT_EQ(voci, caso.lista);
+        QTest::keyClicks(QApplication::focusWidget(), caso.tipo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(form->DBGrid1->item(0, caso.colonna)->text(), caso.scritto);
+        form->DBGrid1->setFocus();
+        QTest::keyClick(form->DBGrid1, Qt::Key_F2);
+        lista = qobject_cast<QComboBox *>(form->DBGrid1->indexWidget(form->DBGrid1->currentIndex()));
+        ASSERT_NE(lista, nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        EXPECT_TRUE(lista->view()->isVisible()) << "Alt+Down drops no list";
+        QTest::keyClick(lista->view(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    EXPECT_EQ(form->Righe.value(0).tipoRec, QStringLiteral("In Ordine"));
+    form->close();
+}
+
 TEST_F(FSchedeTest, FailedRegistrationKeepsTheCardOnTheForm)
 {
     TFSchede *form = Apri();

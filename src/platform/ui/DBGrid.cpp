@@ -562,12 +562,12 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    // A pick list is chosen from with the mouse: a double click on its cell starts the edit, as
+    // A list is chosen from with the mouse: a double click on its cell starts the edit, as
     // typing does, so that the view opens its editor. The press before it made the cell current.
     if (event->button() == Qt::LeftButton && index.isValid() && index == currentIndex() &&
         m_options.editing && m_options.autoEdit && m_dataset != nullptr && m_dataset->Active() &&
-        !m_dataset->IsEmpty() && !Editing() && !m_model->PickListAt(index).isEmpty() &&
-        m_model->CanType(index) && !RunStep(StartEdit, [](db::Dataset &dataset) { dataset.Edit(); })) {
+        !m_dataset->IsEmpty() && !Editing() && HasList(index) && m_model->CanType(index) &&
+        !RunStep(StartEdit, [](db::Dataset &dataset) { dataset.Edit(); })) {
         event->accept();
         return;
     }
@@ -732,6 +732,59 @@ void DBGrid::showEvent(QShowEvent *event)
     ShowCurrentRow();
 }
 
+// Esc on a new row nobody typed into takes the row away, as if it had never been asked for; a
+// row with typed values is left for "Annulla" or the navigator's cancel.
+bool DBGrid::CancelsEmptyRow(const QKeyEvent &event) const
+{
+    return event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier && m_options.editing &&
+           m_dataset != nullptr && m_dataset->Active() && m_dataset->State() == db::DataSetState::Insert &&
+           !m_dataset->Modified();
+}
+
+bool DBGrid::event(QEvent *event)
+{
+    // Before a shortcut or the window's own Esc (closing it) takes the key.
+    if (event->type() == QEvent::ShortcutOverride && state() != QAbstractItemView::EditingState &&
+        CancelsEmptyRow(*static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
+// Whether a cell offers a list to choose from: a lookup field's or a pick list.
+bool DBGrid::HasList(const QModelIndex &index) const
+{
+    const db::Field *field = m_model != nullptr ? m_model->FieldAt(index) : nullptr;
+    return field != nullptr &&
+           (field->Kind() == db::FieldKind::Lookup || !m_model->PickListAt(index).isEmpty());
+}
+
+// F2 opens the current cell's editor and Alt+Down its list or its button, as the mouse does,
+// also on a row that is not in edit yet when typing would start the edit; true when the key was
+// taken.
+bool DBGrid::OpenCellKey(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool f2 = event.key() == Qt::Key_F2 && modifiers == Qt::NoModifier;
+    const bool drop = event.key() == Qt::Key_Down && modifiers == Qt::AltModifier;
+    const QModelIndex index = currentIndex();
+    if ((!f2 && !drop) || !index.isValid() || index.row() != m_dataset->CurrentRow()) return false;
+    if (drop && HasButton(index)) {
+        PressButton();
+        return true;
+    }
+    if (drop && !HasList(index)) return false;
+    if (!Editing()) {
+        if (!m_options.autoEdit || m_dataset->IsEmpty() || !m_model->CanType(index)) return false;
+        if (!RunStep(StartEdit, [](db::Dataset &dataset) { dataset.Edit(); })) return true;
+    }
+    if (!m_model->CanEdit(index)) return false;
+    edit(index);
+    if (auto *box = qobject_cast<QComboBox *>(indexWidget(index)); box != nullptr && drop) box->showPopup();
+    return true;
+}
+
 bool DBGrid::Editing() const
 {
     return m_dataset != nullptr && m_dataset->Active() && IsEditing(*m_dataset);
@@ -762,7 +815,28 @@ bool DBGrid::AppendRow()
     if (m_dataset->State() == db::DataSetState::Insert && !m_dataset->Modified()) return false;
     if (!WriteOpenEditor()) return false;
     if (Editing() && !RunStep({}, [](db::Dataset &dataset) { dataset.Post(); })) return false;
-    return RunStep(StartAppend, [](db::Dataset &dataset) { dataset.Append(); });
+    if (!RunStep(StartAppend, [](db::Dataset &dataset) { dataset.Append(); })) return false;
+    EnterFirstCell();
+    return true;
+}
+
+void DBGrid::EnterFirstCell()
+{
+    if (m_model == nullptr || !m_options.editing || !Editing()) return;
+    const int row = m_dataset->CurrentRow();
+    if (row < 0 || row >= m_model->rowCount()) return;
+    setFocus(Qt::OtherFocusReason);
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const QModelIndex index = m_model->index(row, column);
+        // A button column is entered through its chooser even where its cell takes no typing.
+        if (isColumnHidden(column) || !(m_model->ButtonAt(column) || m_model->CanEdit(index))) continue;
+        // The row is the dataset's own: nothing to move to, and no column of it was left.
+        m_following = true;
+        setCurrentIndex(index);
+        m_following = false;
+        scrollTo(index);
+        return;
+    }
 }
 
 void DBGrid::keyPressEvent(QKeyEvent *event)
@@ -796,11 +870,28 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    if (usable && !editorOpen && CancelsEmptyRow(*event)) {
+        RunStep({}, [](db::Dataset &dataset) { dataset.Cancel(); });
+        event->accept();
+        return;
+    }
+    if (usable && !editorOpen && m_options.editing && OpenCellKey(*event)) {
+        event->accept();
+        return;
+    }
     const QString text = event->text();
     const bool typing = !text.isEmpty() && text.at(0).isPrint() &&
                         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (usable && typing && !editorOpen && m_options.editing && m_options.autoEdit && !Editing() &&
-        !m_dataset->IsEmpty() && m_model->CanType(currentIndex())) {
+        m_dataset->IsEmpty() && m_options.appending) {
+        // An empty table has no row to type on: the first key starts one, as Ins would.
+        if (!RunStep(StartAppend, [](db::Dataset &dataset) { dataset.Append(); })) {
+            event->accept();
+            return;
+        }
+        EnterFirstCell();
+    } else if (usable && typing && !editorOpen && m_options.editing && m_options.autoEdit && !Editing() &&
+               !m_dataset->IsEmpty() && m_model->CanType(currentIndex())) {
         if (!RunStep(StartEdit, [](db::Dataset &dataset) { dataset.Edit(); })) {
             event->accept();
             return;

@@ -43,10 +43,12 @@ struct GridOptions {
     // edits its field as DBEdit does; a lookup field's cell is a drop-down of its lookup list
     // and writes the key.
     bool editing = false;
-    // Typing in a cell while the dataset is browsing starts the edit (StartEdit) first; so does a
-    // double click on a pick-list cell.
+    // Typing in a cell while the dataset is browsing starts the edit (StartEdit) first; so do F2,
+    // Alt+Down on a cell with a list, and a double click on a pick-list cell. Typing on an empty
+    // table of a grid that appends starts a new record (StartAppend).
     bool autoEdit = false;
-    // Ins, or moving down past the last row, appends a record (StartAppend).
+    // Ins, or moving down past the last row, appends a record (StartAppend), typed from its first
+    // cell. Esc on a new record nobody typed into cancels it.
     bool appending = false;
     // Several rows can be selected (SelectedBookmarks).
     bool multiSelect = false;
@@ -108,6 +110,10 @@ public:
 
     // Presses the button of the current cell when its column is a button column.
     void PressButton();
+    // Where a new record is typed from: the current row's first cell that can be typed (or that
+    // has a button) becomes the current cell and the grid takes the focus. Does nothing unless the grid edits
+    // a record of its dataset.
+    void EnterFirstCell();
 
 Q_SIGNALS:
     // A double click or Enter on a row (not while the grid edits, unless it chooses on Enter).
@@ -123,6 +129,7 @@ Q_SIGNALS:
     void RowEntered(int row);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -149,6 +156,9 @@ private:
     bool TabTakesKey(bool forward) const;
     bool EnterPressesButton() const;
     bool EnterKey(const QKeyEvent &event);
+    bool CancelsEmptyRow(const QKeyEvent &event) const;
+    bool HasList(const QModelIndex &index) const;
+    bool OpenCellKey(const QKeyEvent &event);
     void TabMove(bool forward);
 
     QPointer<db::Dataset> m_dataset; // the dataset may go before the grid

@@ -2,6 +2,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -181,6 +182,19 @@ bool DBNavigator::BtnClick(NavButton button)
     return ran;
 }
 
+// The buttons take no focus: without this, the keys typed after "+" would go on to whatever
+// control had the focus, and the new row's texts would start a column late.
+void DBNavigator::EnterNewRecord()
+{
+    if (m_dataset == nullptr) return;
+    for (DBGrid *grid : window()->findChildren<DBGrid *>()) {
+        if (grid->DataSet() == m_dataset && grid->isVisible() && grid->Options().editing) {
+            grid->EnterFirstCell();
+            return;
+        }
+    }
+}
+
 void DBNavigator::Run(NavButton button)
 {
     db::Dataset &dataset = *m_dataset;
@@ -211,6 +225,7 @@ void DBNavigator::Run(NavButton button)
         break;
     case NavButton::Insert:
         dataset.Insert();
+        EnterNewRecord();
         break;
     case NavButton::Delete:
         if (m_confirmDelete && MessageDlg(QStringLiteral("Eliminare il record?"), DialogType::Confirmation,

@@ -66,6 +66,8 @@ Q_SIGNALS:
 
 private:
     void Run(NavButton button);
+    // A new record shown in an editing grid of the window is typed from its first cell.
+    void EnterNewRecord();
     void UpdateButtons();
 
     db::Dataset *m_dataset = nullptr;
