@@ -86,8 +86,30 @@ TEST_F(StartupTest, AWindowThatPrintedWithAPreviewComesBackWithTheMainWindow)
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
 }
 
+// The article form (a window that stands over the main window) prints with a preview: only the form
+// steps aside for the print manager, and only the print manager for the preview; the main window
+// stays on screen by the window manager's own account, and the form is back afterwards.
+TEST_F(StartupTest, OnlyTheWindowThatPrintsStepsAsideAndOnlyTheManagerForThePreview)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    PrepareCompany({QStringLiteral("INSERT INTO ARTICOLI (ID_ART, COD_ART, DESCRIZ, ULT_VAR) "
+                                   "VALUES ('ART-1', 1, 'Vite stampata', CURRENT_TIMESTAMP)")});
+    PrepareWorkstation(QStringLiteral("Banco"));
+    ExecOnWorkstation(QStringLiteral("UPDATE Preferiti SET MenuSx = 1"));
+    test::ProgramProcess program(display, QStringLiteral("articleprint"));
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    for (const char *line :
+         {"wmmain article manager iconic=0", "wmmain article preview iconic=0", "wmarticle iconic=0"})
+        EXPECT_TRUE(program.Output().contains(QLatin1String(line))) << line << "\n"
+                                                                    << program.Output().toStdString();
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+}
+
 // A new document printed before it is registered: the form steps aside while the print manager is
-// up and is back afterwards by the window manager's own account, however the print ends.
+// up and is back afterwards by the window manager's own account, however the print ends. The main
+// window stays on screen meanwhile, also while the preview has the print manager minimised.
 TEST_F(StartupTest, ADocumentFormIsBackAfterEachWayOfLeavingItsPrint)
 {
     test::VirtualDisplay display(true);
@@ -113,6 +135,32 @@ TEST_F(StartupTest, ADocumentFormIsBackAfterEachWayOfLeavingItsPrint)
             program.Output().contains(QStringLiteral("wmstate %1 iconic=0 hidden=0").arg(QLatin1String(how))))
             << how << "\n"
             << program.Output().toStdString();
+    for (const char *when : {"cancel manager", "preview manager", "preview preview", "print manager"})
+        EXPECT_TRUE(program.Output().contains(QStringLiteral("wmmain %1 iconic=0").arg(QLatin1String(when))))
+            << when << "\n"
+            << program.Output().toStdString();
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+}
+
+// The main window of the classic layout, near the top of the screen, steps aside while a report's
+// print manager is up and comes back where it stood, by the X server's account.
+TEST_F(StartupTest, TheMainWindowComesBackWhereItStoodAfterAPrint)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    PrepareCompany();
+    PrepareWorkstation(QStringLiteral("Banco"));
+    ExecOnWorkstation(QStringLiteral("UPDATE Preferiti SET MenuSx = 1, StartRow = 4, StartCol = 10"));
+    QProcessEnvironment settings;
+    settings.insert(QStringLiteral("V2K_MENU"), QStringLiteral("&Magazzino/&Stampe/Lista Articoli Inseriti"));
+    test::ProgramProcess program(display, QStringLiteral("restore"), settings);
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    const QRegularExpressionMatch restored =
+        QRegularExpression(QStringLiteral("restored before=(\\d+,\\d+) after=(\\d+,\\d+)"))
+            .match(program.Output());
+    ASSERT_TRUE(restored.hasMatch()) << program.Output().toStdString();
+    EXPECT_EQ(restored.captured(2), restored.captured(1)) << program.Output().toStdString();
     program.Signal(SIGTERM);
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
 }

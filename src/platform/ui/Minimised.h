@@ -19,7 +19,9 @@ public:
 
 private:
     QPointer<QWidget> m_window; // the window may go while it is minimised
+    QPointer<QWidget> m_linked; // the window whose link to the window it stands over is put back
     Qt::WindowStates m_state;
+    unsigned m_over = 0; // the X window it stood over before it was minimised, 0 for none
 };
 
 } // namespace ui

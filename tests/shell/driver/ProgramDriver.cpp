@@ -19,6 +19,9 @@
 //             the preview and the print manager closed again;
 //   docprint  three new invoices printed unregistered: cancelled, previewed, printed (see
 //             PrintedInvoices);
+//   articleprint the article form's print previewed and cancelled (see PrintedArticles);
+//   restore   the report of V2K_MENU left in the print manager, the main window's frame before
+//             and after (see RestoredAfterPrint);
 //   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
 //             reported ("opened ..." lines, see ReportWindow) and closed;
 //   pdf       each menu path of V2K_MENU (";" between paths, "/" between levels, the captions as
@@ -439,6 +442,14 @@ QString XProperty(const QStringList &arguments)
     xprop.start(QStringLiteral("xprop"), arguments);
     xprop.waitForFinished(10000);
     return QString::fromUtf8(xprop.readAllStandardOutput());
+}
+
+// WM_STATE and _NET_WM_STATE of a window as xprop prints them: the window manager's own account,
+// which Qt's isMinimized() may not match.
+QString WindowManagerState(const QWidget *window)
+{
+    return XProperty({QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("WM_STATE"),
+                      QStringLiteral("_NET_WM_STATE")});
 }
 
 // The X windows the window manager keeps, from the bottom of its stack to the top: id and title.
@@ -1152,6 +1163,45 @@ QList<Step> PaintedWindows()
         Closed("PickerClosed", "TRicProd")};
 }
 
+// The document being printed in the "docprint" scenario: how its print manager is left.
+const char *stampaDocumento = "";
+
+bool Iconic(QWidget *window)
+{
+    return window != nullptr && WindowManagerState(window).contains(QStringLiteral("window state: Iconic"));
+}
+
+// While the print manager is up, once the window manager has minimised the window that prints
+// (everything it minimises along with it is minimised by then): "wmmain <label> manager
+// iconic=<0|1>", the main window's state.
+Step MainWhileManagerUp(const char *label, const char *windowClass)
+{
+    return {"MainWhileManagerUp", [label, windowClass] {
+                if (VisibleWindow("TQRDialog") == nullptr || !Iconic(VisibleWindow(windowClass)))
+                    return false;
+                std::printf("wmmain %s manager iconic=%d\n", *label != 0 ? label : stampaDocumento,
+                            Iconic(VisibleWindow("TMain")) ? 1 : 0);
+                std::fflush(stdout);
+                return true;
+            }};
+}
+
+// While the preview is up, once the window manager has minimised the print manager:
+// "wmmain <label> preview iconic=<0|1>".
+Step MainWhilePreviewUp(const char *label)
+{
+    return {"MainWhilePreviewUp", [label] {
+                QWidget *preview = VisibleWindow("rep::Preview");
+                if (preview == nullptr || preview->windowHandle() == nullptr ||
+                    !preview->windowHandle()->isExposed() || !Iconic(VisibleWindow("TQRDialog")))
+                    return false;
+                std::printf("wmmain %s preview iconic=%d\n", *label != 0 ? label : stampaDocumento,
+                            Iconic(VisibleWindow("TMain")) ? 1 : 0);
+                std::fflush(stdout);
+                return true;
+            }};
+}
+
 // --- The "comparison" scenario ---------------------------------------------------------------------
 
 bool ClosePreview()
@@ -1177,13 +1227,53 @@ QList<Step> PrintedComparison()
             V2K_STEP(Settled)};
 }
 
+// --- The "articleprint" scenario ------------------------------------------------------------------
+// The article form's print previewed and the print manager left with "&Annulla"; "wmmain article
+// manager|preview iconic=<0|1>" tell the main window's state meanwhile, "wmarticle iconic=<0|1>" the
+// form's once the manager has gone.
+
+bool PressArticlePrint()
+{
+    QWidget *form = VisibleWindow("TFArticoli");
+    if (form == nullptr) return false;
+    for (QToolButton *button : form->findChildren<QToolButton *>())
+        if (button->isVisible() && button->isEnabled() && button->text() == QStringLiteral("Stampa")) {
+            QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+            return true;
+        }
+    return false;
+}
+
+bool ReportArticleFormState()
+{
+    QWidget *form = VisibleWindow("TFArticoli");
+    if (form == nullptr || QApplication::activeWindow() != form) return false;
+    std::printf("wmarticle iconic=%d\n", Iconic(form) ? 1 : 0);
+    std::fflush(stdout);
+    return true;
+}
+
+QList<Step> PrintedArticles()
+{
+    return {V2K_STEP(ShowsMainWindow),
+            V2K_STEP(Settled),
+            OpenPath("OpenArticles", QStringLiteral("&Archivi/&Articoli")),
+            Active("ArticlesActive", "TFArticoli"),
+            V2K_STEP(PressArticlePrint),
+            MainWhileManagerUp("article", "TFArticoli"),
+            Press("Preview", "TQRDialog", QStringLiteral("Ante&prima")),
+            MainWhilePreviewUp("article"),
+            V2K_STEP(ClosePreview),
+            Press("CancelManager", "TQRDialog", QStringLiteral("&Annulla")),
+            Closed("ManagerClosed", "TQRDialog"),
+            V2K_STEP(ReportArticleFormState)};
+}
+
 // --- The "docprint" scenario -----------------------------------------------------------------------
 // Three new invoices printed before they are registered, each from a form just opened: the print
 // manager left with "&Annulla", left after a preview, and printed to a PDF file. Once the manager
 // has gone, the form's state as the window manager keeps it (WM_STATE and _NET_WM_STATE, read as
 // xprop reads them): "wmstate <how> iconic=<0|1> hidden=<0|1>"; then the form is closed unregistered.
-
-const char *stampaDocumento = "";
 
 Step NewInvoice(const char *how)
 {
@@ -1200,11 +1290,7 @@ bool ReportFormState()
     if (form == nullptr || VisibleWindow("TQRDialog") != nullptr ||
         QApplication::activeModalWidget() != nullptr)
         return false;
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(form->winId()),
-                                          QStringLiteral("WM_STATE"), QStringLiteral("_NET_WM_STATE")});
-    xprop.waitForFinished(10000);
-    const QString state = QString::fromUtf8(xprop.readAllStandardOutput());
+    const QString state = WindowManagerState(form);
     std::printf("wmstate %s iconic=%d hidden=%d\n", stampaDocumento,
                 state.contains(QStringLiteral("window state: Iconic")) ? 1 : 0,
                 state.contains(QStringLiteral("_NET_WM_STATE_HIDDEN")) ? 1 : 0);
@@ -1228,15 +1314,85 @@ QList<Step> PrintedInvoices()
               << OpenPath("OpenDocuments", QStringLiteral("&Documenti/Registrazione Documenti"))
               << Active("DocumentActive", "TFDocumenti") << V2K_STEP(TypeHeader) << V2K_STEP(TypeCode)
               << V2K_STEP(TypeQuantity) << Press("PressPrint", "TFDocumenti", QStringLiteral("&Stampa"))
-              << V2K_STEP(CloseMessage) << manager << Closed("ManagerClosed", "TQRDialog")
-              << V2K_STEP(Settled) << V2K_STEP(ReportFormState) << V2K_STEP(CloseDocument)
-              << Closed("DocumentClosed", "TFDocumenti");
+              << V2K_STEP(CloseMessage) << MainWhileManagerUp("", "TFDocumenti") << manager
+              << Closed("ManagerClosed", "TQRDialog") << V2K_STEP(Settled) << V2K_STEP(ReportFormState)
+              << V2K_STEP(CloseDocument) << Closed("DocumentClosed", "TFDocumenti");
     };
     invoice("cancel", {Press("CancelManager", "TQRDialog", QStringLiteral("&Annulla"))});
-    invoice("preview", {Press("Preview", "TQRDialog", QStringLiteral("Ante&prima")), V2K_STEP(ClosePreview),
-                        Press("CancelManager", "TQRDialog", QStringLiteral("&Annulla"))});
+    invoice("preview",
+            {Press("Preview", "TQRDialog", QStringLiteral("Ante&prima")), MainWhilePreviewUp(""),
+             V2K_STEP(ClosePreview), Press("CancelManager", "TQRDialog", QStringLiteral("&Annulla"))});
     invoice("print", {V2K_STEP(PrintOnShownManager), V2K_STEP(NameThePdf), V2K_STEP(PdfDone)});
     return steps;
+}
+
+// --- The "restore" scenario -------------------------------------------------------------------------
+// A report chosen from the menu bar of the main window (standing near the top of the screen), its
+// parameters confirmed and the print manager left with "&Annulla": the main window steps aside
+// while the manager is up and comes back. "restored before=<x>,<y> after=<x>,<y>": its frame as
+// the X server holds it before the print and once it is back, and the window manager has dealt
+// with every request the program made meanwhile.
+
+QRect mainFrameBefore;
+const QString kBarrier = QStringLiteral("v2k-restore-barrier");
+QString mainTitle;
+
+QString XId(const QWidget *window)
+{
+    return QString::number(window->winId());
+}
+
+// The main window on screen as the window manager keeps it: framed, not iconic, with the keyboard.
+bool MainOnScreen()
+{
+    QWidget *main = VisibleWindow("TMain");
+    return main != nullptr && QApplication::activeWindow() == main && !main->isMinimized() && !Iconic(main) &&
+           !FrameOnScreen(XId(main)).isEmpty();
+}
+
+bool NoteMainFrameOnScreen()
+{
+    if (!MainOnScreen()) return false;
+    mainFrameBefore = FrameOnScreen(XId(VisibleWindow("TMain")));
+    return true;
+}
+
+// A title set now reaches the window manager after every request the program made before it; the
+// window manager shows it (_NET_WM_VISIBLE_NAME) once it has read all of them.
+bool SetBarrierTitle()
+{
+    if (!MainOnScreen() || QApplication::activeModalWidget() != nullptr) return false;
+    QWidget *main = VisibleWindow("TMain");
+    mainTitle = main->windowTitle();
+    main->setWindowTitle(kBarrier);
+    return true;
+}
+
+bool ReportRestoredFrame()
+{
+    QWidget *main = VisibleWindow("TMain");
+    if (main == nullptr ||
+        !XProperty({QStringLiteral("-id"), XId(main), QStringLiteral("_NET_WM_VISIBLE_NAME")})
+             .contains(kBarrier))
+        return false;
+    const QRect after = FrameOnScreen(XId(main));
+    main->setWindowTitle(mainTitle);
+    std::printf("restored before=%d,%d after=%d,%d\n", mainFrameBefore.x(), mainFrameBefore.y(), after.x(),
+                after.y());
+    std::fflush(stdout);
+    return true;
+}
+
+QList<Step> RestoredAfterPrint()
+{
+    return {V2K_STEP(ShowsMainWindow),
+            V2K_STEP(NoteMainFrameOnScreen),
+            V2K_STEP(ChooseMenuPath),
+            V2K_STEP(ConfirmParameters),
+            Press("CancelManager", "TQRDialog", QStringLiteral("&Annulla")),
+            Closed("ManagerClosed", "TQRDialog"),
+            V2K_STEP(SetBarrierTitle),
+            V2K_STEP(ReportRestoredFrame)};
 }
 
 // Each step is tried on every tick until it succeeds, then the next one.
@@ -1264,6 +1420,8 @@ QList<Step> Steps(const QByteArray &scenario)
     if (scenario == "paint") return PaintedWindows();
     if (scenario == "comparison") return PrintedComparison();
     if (scenario == "docprint") return PrintedInvoices();
+    if (scenario == "restore") return RestoredAfterPrint();
+    if (scenario == "articleprint") return PrintedArticles();
     return {};
 }
 
