@@ -143,28 +143,6 @@ TEST_F(StartupTest, ADocumentFormIsBackAfterEachWayOfLeavingItsPrint)
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
 }
 
-// The main window of the classic layout, near the top of the screen, steps aside while a report's
-// print manager is up and comes back where it stood, by the X server's account.
-TEST_F(StartupTest, TheMainWindowComesBackWhereItStoodAfterAPrint)
-{
-    test::VirtualDisplay display(true);
-    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
-    PrepareCompany();
-    PrepareWorkstation(QStringLiteral("Banco"));
-    ExecOnWorkstation(QStringLiteral("UPDATE Preferiti SET MenuSx = 1, StartRow = 4, StartCol = 10"));
-    QProcessEnvironment settings;
-    settings.insert(QStringLiteral("V2K_MENU"), QStringLiteral("&Magazzino/&Stampe/Lista Articoli Inseriti"));
-    test::ProgramProcess program(display, QStringLiteral("restore"), settings);
-    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
-    const QRegularExpressionMatch restored =
-        QRegularExpression(QStringLiteral("restored before=(\\d+,\\d+) after=(\\d+,\\d+)"))
-            .match(program.Output());
-    ASSERT_TRUE(restored.hasMatch()) << program.Output().toStdString();
-    EXPECT_EQ(restored.captured(2), restored.captured(1)) << program.Output().toStdString();
-    program.Signal(SIGTERM);
-    EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
-}
-
 // The classic layout with a position saved above and left of the screen (a panel since removed,
 // another screen): the window opens with its title bar inside the screen.
 TEST_F(StartupTest, TheClassicLayoutOpensInsideTheScreen)

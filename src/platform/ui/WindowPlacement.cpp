@@ -52,16 +52,6 @@ QMargins FrameMargins(const QWidget &window)
     return {border, title + border, border, border};
 }
 
-// The frame Qt itself adds to a window's client area when it reports or sets its position: none
-// until the window manager's frame is known to it.
-QMargins StrutQtKnows(const QWidget &window)
-{
-    const QRect frame = window.frameGeometry();
-    const QRect client = window.geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
-}
-
 bool IsPlacedWindow(const QWidget *widget)
 {
     if (widget == nullptr || !widget->isWindow()) return false;
@@ -181,13 +171,12 @@ void KeepInsideScreen(QWidget &window)
 {
     QScreen *screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
-    // pos() and move() of a created window refer to its frame once Qt has learnt the frame, and to
-    // its client area before. Whether the window is on screen now says nothing of that: a window
-    // minimised (unmapped by the window manager) keeps its frame, and taking its pos() for the
-    // client area put it one title bar lower at each restore near the top of the screen.
-    const QMargins known = window.testAttribute(Qt::WA_WState_Created) ? StrutQtKnows(window) : QMargins();
-    const bool clientPos = window.testAttribute(Qt::WA_WState_Created) && known.isNull();
-    const QMargins margins = known.isNull() ? FrameMargins(window) : known;
+    const QMargins margins = FrameMargins(window);
+    // pos() is where the frame goes, asked for or already there; for a window created and not
+    // framed yet it is where its client area goes (see move() below).
+    const QWindow *handle = window.windowHandle();
+    const bool framed = handle != nullptr && handle->isExposed() && !handle->frameMargins().isNull();
+    const bool clientPos = window.testAttribute(Qt::WA_WState_Created) && !framed;
     const QRect frame(clientPos ? window.pos() - QPoint(margins.left(), margins.top()) : window.pos(),
                       window.size().grownBy(margins));
     QList<QRect> mains, bars;

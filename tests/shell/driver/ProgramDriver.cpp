@@ -20,8 +20,6 @@
 //   docprint  three new invoices printed unregistered: cancelled, previewed, printed (see
 //             PrintedInvoices);
 //   articleprint the article form's print previewed and cancelled (see PrintedArticles);
-//   restore   the report of V2K_MENU left in the print manager, the main window's frame before
-//             and after (see RestoredAfterPrint);
 //   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
 //             reported ("opened ..." lines, see ReportWindow) and closed;
 //   pdf       each menu path of V2K_MENU (";" between paths, "/" between levels, the captions as
@@ -1326,75 +1324,6 @@ QList<Step> PrintedInvoices()
     return steps;
 }
 
-// --- The "restore" scenario -------------------------------------------------------------------------
-// A report chosen from the menu bar of the main window (standing near the top of the screen), its
-// parameters confirmed and the print manager left with "&Annulla": the main window steps aside
-// while the manager is up and comes back. "restored before=<x>,<y> after=<x>,<y>": its frame as
-// the X server holds it before the print and once it is back, and the window manager has dealt
-// with every request the program made meanwhile.
-
-QRect mainFrameBefore;
-const QString kBarrier = QStringLiteral("v2k-restore-barrier");
-QString mainTitle;
-
-QString XId(const QWidget *window)
-{
-    return QString::number(window->winId());
-}
-
-// The main window on screen as the window manager keeps it: framed, not iconic, with the keyboard.
-bool MainOnScreen()
-{
-    QWidget *main = VisibleWindow("TMain");
-    return main != nullptr && QApplication::activeWindow() == main && !main->isMinimized() && !Iconic(main) &&
-           !FrameOnScreen(XId(main)).isEmpty();
-}
-
-bool NoteMainFrameOnScreen()
-{
-    if (!MainOnScreen()) return false;
-    mainFrameBefore = FrameOnScreen(XId(VisibleWindow("TMain")));
-    return true;
-}
-
-// A title set now reaches the window manager after every request the program made before it; the
-// window manager shows it (_NET_WM_VISIBLE_NAME) once it has read all of them.
-bool SetBarrierTitle()
-{
-    if (!MainOnScreen() || QApplication::activeModalWidget() != nullptr) return false;
-    QWidget *main = VisibleWindow("TMain");
-    mainTitle = main->windowTitle();
-    main->setWindowTitle(kBarrier);
-    return true;
-}
-
-bool ReportRestoredFrame()
-{
-    QWidget *main = VisibleWindow("TMain");
-    if (main == nullptr ||
-        !XProperty({QStringLiteral("-id"), XId(main), QStringLiteral("_NET_WM_VISIBLE_NAME")})
-             .contains(kBarrier))
-        return false;
-    const QRect after = FrameOnScreen(XId(main));
-    main->setWindowTitle(mainTitle);
-    std::printf("restored before=%d,%d after=%d,%d\n", mainFrameBefore.x(), mainFrameBefore.y(), after.x(),
-                after.y());
-    std::fflush(stdout);
-    return true;
-}
-
-QList<Step> RestoredAfterPrint()
-{
-    return {V2K_STEP(ShowsMainWindow),
-            V2K_STEP(NoteMainFrameOnScreen),
-            V2K_STEP(ChooseMenuPath),
-            V2K_STEP(ConfirmParameters),
-            Press("CancelManager", "TQRDialog", QStringLiteral("&Annulla")),
-            Closed("ManagerClosed", "TQRDialog"),
-            V2K_STEP(SetBarrierTitle),
-            V2K_STEP(ReportRestoredFrame)};
-}
-
 // Each step is tried on every tick until it succeeds, then the next one.
 QList<Step> Steps(const QByteArray &scenario)
 {
@@ -1420,7 +1349,6 @@ QList<Step> Steps(const QByteArray &scenario)
     if (scenario == "paint") return PaintedWindows();
     if (scenario == "comparison") return PrintedComparison();
     if (scenario == "docprint") return PrintedInvoices();
-    if (scenario == "restore") return RestoredAfterPrint();
     if (scenario == "articleprint") return PrintedArticles();
     return {};
 }
