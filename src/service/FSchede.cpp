@@ -425,6 +425,7 @@ QWidget *TFSchede::BuildIntervento()
          QStringLiteral("Costo"), QStringLiteral("Fg."), QStringLiteral("Mg")});
     DBGrid1->verticalHeader()->hide();
     ui::SetPickList(*DBGrid1, cStato, {kSostituito, kInOrdine});
+    ui::SetPickList(*DBGrid1, cFlag, {QStringLiteral("Y"), QStringLiteral("N")});
     DBGrid1->installEventFilter(this);
     ui::InstallDecimalKey(DBGrid1);
     connect(DBGrid1, &QTableWidget::itemChanged, this, &TFSchede::CellaCambiata);
@@ -848,6 +849,8 @@ void TFSchede::MostraRiga(int r)
                                 riga.flagGuasto,
                                 QString::number(riga.magazzino)};
     for (int c = 0; c < cColonne; ++c) {
+        // A cell being typed keeps what is typed: its editor writes it when it closes.
+        if (DBGrid1->indexWidget(DBGrid1->model()->index(r, c)) != nullptr) continue;
         auto *item = new QTableWidgetItem(valori[c]);
         if (c == cDescrizione) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         DBGrid1->setItem(r, c, item);

@@ -332,9 +332,10 @@ TEST_F(FSchedeTest, LeavingTheCodeListTakesItsCodeAndClosesIt)
     form->close();
 }
 
-// A part's "Stato" is typed over its list: a partial word becomes the text it starts, and
-// Alt+Down drops the list down.
-TEST_F(FSchedeTest, PartsStateTakesItsListsTexts)
+// A part's "Stato" and "Fg." are typed over their lists: a partial word becomes the text it
+// starts, and Alt+Down drops the list down. Each cell is typed before the line shown again after
+// the cell before it (type-ahead): what the user typed is what the line takes.
+TEST_F(FSchedeTest, PartsCellsTakeWhatIsTypedOverTheirLists)
 {
     TFSchede *form = Apri();
     ASSERT_TRUE(test::Activated(form));
@@ -344,23 +345,30 @@ TEST_F(FSchedeTest, PartsStateTakesItsListsTexts)
     const struct {
         int colonna;
         QString tipo, scritto;
-        QStringList lista;
-    } casi[] = {{2, QStringLiteral("in"), QStringLiteral("In Ordine"), {"Sostituito", "In Ordine"}}};
+        QStringList lista; // none: a plain text cell
+    } casi[] = {{2, QStringLiteral("in"), QStringLiteral("In Ordine"), {"Sostituito", "In Ordine"}},
+                {12, QStringLiteral("y"), QStringLiteral("Y"), {"Y", "N"}},
+                {5, QStringLiteral("IC9"), QStringLiteral("IC9"), {}}};
     for (const auto &caso : casi) {
         SCOPED_TRACE(caso.scritto.toStdString());
         form->DBGrid1->setFocus();
         form->DBGrid1->setCurrentCell(0, caso.colonna);
         QTest::keyClick(form->DBGrid1, Qt::Key_F2);
-        auto *lista = qobject_cast<QComboBox *>(form->DBGrid1->indexWidget(form->DBGrid1->currentIndex()));
-        ASSERT_NE(lista, nullptr) << "the cell offers no list";
-        QStringList voci;
-        for (int i = 0; i < lista->count(); ++i)
-            voci << lista->itemText(i);
-        EXPECT_EQ(voci, caso.lista);
+        QWidget *editore = form->DBGrid1->indexWidget(form->DBGrid1->currentIndex());
+        ASSERT_NE(editore, nullptr) << "the cell opens no editor";
+        auto *lista = qobject_cast<QComboBox *>(editore);
+        if (!caso.lista.isEmpty()) {
+            ASSERT_NE(lista, nullptr) << "the cell offers no list";
+            QStringList voci;
+            for (int i = 0; i < lista->count(); ++i)
+                voci << lista->itemText(i);
+            EXPECT_EQ(voci, caso.lista);
+        }
         QTest::keyClicks(QApplication::focusWidget(), caso.tipo);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(form->DBGrid1->item(0, caso.colonna)->text(), caso.scritto);
+        if (caso.lista.isEmpty()) continue;
         form->DBGrid1->setFocus();
         QTest::keyClick(form->DBGrid1, Qt::Key_F2);
         lista = qobject_cast<QComboBox *>(form->DBGrid1->indexWidget(form->DBGrid1->currentIndex()));
@@ -371,6 +379,8 @@ TEST_F(FSchedeTest, PartsStateTakesItsListsTexts)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
     EXPECT_EQ(form->Righe.value(0).tipoRec, QStringLiteral("In Ordine"));
+    EXPECT_EQ(form->Righe.value(0).posizione, QStringLiteral("IC9"));
+    EXPECT_EQ(form->Righe.value(0).flagGuasto, QStringLiteral("Y"));
     form->close();
 }
 

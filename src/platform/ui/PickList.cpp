@@ -10,6 +10,8 @@ namespace ui {
 
 namespace {
 
+const char *const kFilled = "pickListFilled";
+
 class PickListDelegate : public QStyledItemDelegate {
 public:
     PickListDelegate(const QStringList &texts, QObject *parent) : QStyledItemDelegate(parent), m_texts(texts)
@@ -27,9 +29,12 @@ public:
         return box;
     }
 
+    // Once, when the editor opens: the row shown again meanwhile must not overwrite what is typed.
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         auto *box = static_cast<QComboBox *>(editor);
+        if (box->property(kFilled).toBool()) return;
+        box->setProperty(kFilled, true);
         const QString text = index.data(Qt::EditRole).toString();
         box->setCurrentIndex(box->findText(text));
         box->setEditText(text);
