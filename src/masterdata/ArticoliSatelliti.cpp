@@ -159,14 +159,19 @@ QWidget *TFArticoli::BuildEquivalenti()
     auto *layout = new QVBoxLayout(page);
     GridEquivalenti = new ui::DBGrid(page);
     GridEquivalenti->SetDataset(Equivalenti);
-    GridEquivalenti->SetColumns({{QStringLiteral("INTERNO"), QStringLiteral("Codice Interno")},
+    GridEquivalenti->SetColumns({{.field = QStringLiteral("INTERNO"),
+                                  .title = QStringLiteral("Codice Interno"),
+                                  .button = true,
+                                  .enterPresses = true},
                                  {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione")},
                                  {QStringLiteral("POSIZIONE"), QStringLiteral("Posizione")},
                                  {QStringLiteral("GIACENZA"), QStringLiteral("Giacenza")}});
     m_editor->AttachGrid(GridEquivalenti);
-    // Enter on "Codice Interno" picks the equivalent; a double click elsewhere opens it.
+    // The "..." of "Codice Interno", or Enter there, picks the equivalent; a double click on a
+    // row opens it. An empty list has no cell to press: Enter on it picks the first equivalent.
+    connect(GridEquivalenti, &ui::DBGrid::ButtonClicked, this, [this] { ScegliEquivalente(); });
     connect(GridEquivalenti, &ui::DBGrid::Chosen, this, [this] {
-        if (GridEquivalenti->currentIndex().column() == 0)
+        if (Equivalenti->Active() && Equivalenti->IsEmpty())
             ScegliEquivalente();
         else
             ApriEquivalente();

@@ -591,6 +591,77 @@ TEST_F(ArticoliSatellitiTest, ATechnicalRowIsTypedInItsGridStoredOnConfirmAndDro
     form->EsciClick();
 }
 
+// "Codice Interno" picks an equivalent by Enter, also on an empty list, and by its "..."; a
+// picker closed without a choice leaves the row, and a double click opens the equivalent article.
+TEST_F(ArticoliSatellitiTest, AnEquivalentIsPickedByEnterOrItsButtonAndADoubleClickOpensIt)
+{
+    Setting(QStringLiteral("GESTIONEASSISTENZA"), QStringLiteral("S"));
+    Articolo(2, QStringLiteral("ZAPPA"), QStringLiteral("ZAPPA A MANO"), 1);
+    Articolo(3, QStringLiteral("PALA"), QStringLiteral("PALA QUADRA"), 1);
+    TFArticoli *form = Form();
+    ASSERT_NE(form->TabEquivalenti, nullptr);
+    form->PageControl1->setCurrentWidget(form->TabEquivalenti);
+    ui::DBGrid *grid = form->GridEquivalenti;
+    grid->setFocus();
+    ui::DialogScript nessunMessaggio; // a message fails the test instead of waiting for a click
+    const auto sceglie = [](const QString &codice) {
+        return [codice](TRArticoli &ricerca) {
+            ricerca.ComboBox1->setFocus();
+            QTest::keyClick(ricerca.ComboBox1, Qt::Key_Home); // "Codice Articolo"
+            ricerca.Edit1->setFocus();
+            QTest::keyClicks(ricerca.Edit1, codice);
+            QTest::keyClick(ricerca.Edit1, Qt::Key_Return); // the only article found is taken
+        };
+    };
+    const auto interno = [grid] { return grid->model()->index(0, 0).data().toString(); };
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRArticoli>(sceglie(QStringLiteral("ZAPPA")));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TRArticoli")})
+            << "Enter on the empty list";
+    }
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(interno(), QStringLiteral("ZAPPA"));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRArticoli>(sceglie(QStringLiteral("PALA")));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TRArticoli")}) << "Enter on the row";
+    }
+    EXPECT_EQ(interno(), QStringLiteral("PALA"));
+    const QRect cella = grid->visualRect(grid->model()->index(0, 0));
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRArticoli>([](TRArticoli &ricerca) { ricerca.reject(); });
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          QPoint(cella.right() - 2, cella.center().y()));
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TRArticoli")})
+            << "the \"...\" of the cell";
+    }
+    EXPECT_EQ(interno(), QStringLiteral("PALA"));
+    ASSERT_TRUE(form->ConfermaClick());
+    EXPECT_EQ(Committed(QStringLiteral("SELECT LIST(COD_EQU) FROM EQUIVALENTI WHERE COD_ART = 1")).toString(),
+              QStringLiteral("3"));
+    {
+        ui::ModalDriver driver; // no picker expected
+        const QPoint testo = cella.center() - QPoint(cella.width() / 4, 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, testo);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, testo);
+        EXPECT_TRUE(driver.ShownForms().isEmpty()) << driver.ShownForms().join(u',').toStdString();
+    }
+    TFArticoli *aperto = nullptr;
+    for (TFArticoli *figlio : form->findChildren<TFArticoli *>())
+        if (figlio->isVisible()) aperto = figlio;
+    ASSERT_NE(aperto, nullptr) << "the double click opens the equivalent article";
+    EXPECT_EQ(aperto->Table1->FieldByName(QStringLiteral("COD_ART")).AsInteger(), 3);
+    aperto->EsciClick();
+    EXPECT_TRUE(nessunMessaggio.Shown().empty()) << nessunMessaggio.Texts().join(u'|').toStdString();
+    form->EsciClick();
+}
+
 // An article deleted from the form takes its technical rows and its equivalences with it, also
 // those of other articles that named it.
 TEST_F(ArticoliSatellitiTest, ADeletedArticleLeavesNoTechnicalRowOrEquivalenceNamingIt)

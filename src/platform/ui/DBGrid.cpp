@@ -844,12 +844,13 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
     const bool editorOpen = state() == QAbstractItemView::EditingState;
     const bool usable = m_dataset != nullptr && m_dataset->Active();
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !editorOpen && !m_options.editing) {
-        Q_EMIT Chosen();
+    // A button column takes Enter in a list as in an editing grid; a list's other cells choose.
+    if (usable && EnterKey(*event)) {
         event->accept();
         return;
     }
-    if (usable && EnterKey(*event)) {
+    if (enter && !editorOpen && !m_options.editing) {
+        Q_EMIT Chosen();
         event->accept();
         return;
     }
