@@ -201,9 +201,14 @@ void TFPresenze::BuildUi()
                              QStringLiteral("Lavoro"),
                              QStringLiteral("Note"),
                              QStringLiteral("Reparto")};
-    for (int i = 0; i < kColonne.size(); ++i)
-        colonne.append({kColonne.at(i), titoli.at(i)});
+    for (int i = 0; i < kColonne.size(); ++i) {
+        // The choosers' columns show their "..." on the current row; the memo marker has none.
+        const bool scelta = i > 0 && kSelettori.contains(kColonne.at(i));
+        colonne.append({.field = kColonne.at(i), .title = titoli.at(i), .button = scelta});
+    }
     DBGrid1->SetColumns(colonne);
+    connect(DBGrid1, &ui::DBGrid::ButtonClicked, this,
+            [this](int, int colonna) { ApriSelettore(kColonne.value(colonna)); });
     ui::GridOptions opzioni;
     opzioni.editing = true;
     opzioni.autoEdit = true;

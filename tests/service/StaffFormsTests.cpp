@@ -615,6 +615,38 @@ TEST_F(StaffFormsTest, TheJobPickerOfTheSheetPresetsTheRowsJobAndHandsBackTheCho
     QTest::mouseClick(form->BitBtnEsci, Qt::LeftButton);
 }
 
+// The "..." of a chooser's column opens that column's picker, as Enter there does; a picker left
+// without a choice leaves the row as it was.
+TEST_F(StaffFormsTest, EachChoosersColumnOpensItsPickerFromItsButton)
+{
+    const QDate giorno(2026, 3, 4);
+    Presenza(giorno, 1, QStringLiteral("ORA"), 40, QStringLiteral("EUR"), QStringLiteral("L2"));
+    auto *form = new TFPresenze(nullptr);
+    form->SetData(giorno);
+    ShowActive(form);
+    ASSERT_EQ(form->Table1->RecordCount(), 1);
+    ui::DBGrid *grid = form->DBGrid1;
+    const struct {
+        int colonna;
+        const char *picker;
+    } casi[] = {{1, "TRClienti"}, {2, "TRicTar"}, {6, "TRicLav"}, {8, "TRicRep"}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.picker);
+        grid->setFocus();
+        const QModelIndex cella = grid->model()->index(0, caso.colonna);
+        grid->setCurrentIndex(cella);
+        grid->scrollTo(cella);
+        const QRect rect = grid->visualRect(cella);
+        ui::ModalDriver driver;
+        driver.Then([](QDialog &picker) { picker.reject(); });
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 2, rect.center().y()));
+        EXPECT_EQ(driver.ShownForms(), QStringList{QString::fromLatin1(caso.picker)});
+    }
+    EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("RIF_OP")).AsString(), QStringLiteral("L2"));
+    EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("COD_TAR")).AsString(), QStringLiteral("ORA"));
+    QTest::mouseClick(form->BitBtnEsci, Qt::LeftButton);
+}
+
 TEST_F(StaffFormsTest, TheSyntheticViewTotalsByRateAndPrintsThoseTotals)
 {
     const QDate giorno(2019, 3, 5);
