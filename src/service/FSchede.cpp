@@ -426,6 +426,7 @@ QWidget *TFSchede::BuildIntervento()
     DBGrid1->verticalHeader()->hide();
     ui::SetPickList(*DBGrid1, cStato, {kSostituito, kInOrdine});
     ui::SetPickList(*DBGrid1, cFlag, {QStringLiteral("Y"), QStringLiteral("N")});
+    ui::SetEllipsis(*DBGrid1, cRicambio, [this](const QString &testo) { CercaRicambio(testo); });
     DBGrid1->installEventFilter(this);
     ui::InstallDecimalKey(DBGrid1);
     connect(DBGrid1, &QTableWidget::itemChanged, this, &TFSchede::CellaCambiata);
@@ -892,9 +893,14 @@ void TFSchede::CancellaRigo()
 void TFSchede::CercaRicambio()
 {
     const int r = DBGrid1->currentRow();
+    CercaRicambio(r >= 0 && DBGrid1->item(r, cRicambio) ? DBGrid1->item(r, cRicambio)->text() : QString());
+}
+
+void TFSchede::CercaRicambio(const QString &testo)
+{
+    const int r = DBGrid1->currentRow();
     const int i = IndiceRiga(r);
     if (i < 0) return;
-    const QString testo = DBGrid1->item(r, cRicambio) ? DBGrid1->item(r, cRicambio)->text() : QString();
     int articolo = 0, codAlt = 0;
     ui::Guarded([&] {
         auto ricerca = std::make_unique<TRArticoli>(this);

@@ -93,7 +93,8 @@ public:
     void CancellaRigo();      // "Cancella Rigo"
     void NuovaRiga();
     void CercaRicambio(); // the article search for the current line's "Ricambio" text
-    void Aggiorna();      // the buffer refresh: posts a changed card, recalculates the amount due
+    void CercaRicambio(const QString &testo);
+    void Aggiorna(); // the buffer refresh: posts a changed card, recalculates the amount due
     void RiprendiScheda();
     void VisualizzaFoto();
 

@@ -39,6 +39,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <QPointer>
@@ -381,6 +382,53 @@ TEST_F(FSchedeTest, PartsCellsTakeWhatIsTypedOverTheirLists)
     EXPECT_EQ(form->Righe.value(0).tipoRec, QStringLiteral("In Ordine"));
     EXPECT_EQ(form->Righe.value(0).posizione, QStringLiteral("IC9"));
     EXPECT_EQ(form->Righe.value(0).flagGuasto, QStringLiteral("Y"));
+    form->close();
+}
+
+// The "..." of "Ricambio" runs the article search: beside the open cell with the code typed there,
+// and on the line's cell with none typed, where the search shows its list to choose from.
+TEST_F(FSchedeTest, ThePartsButtonSearchesTheArticleOfTheTypedOrShownCode)
+{
+    TFSchede *form = Apri();
+    ASSERT_TRUE(test::Activated(form));
+    CompilaScheda(form);
+    form->PageControl1->setCurrentIndex(1);
+    QTableWidget *grid = form->DBGrid1;
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editore = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editore, nullptr);
+    QTest::keyClicks(editore, QStringLiteral("V-100"));
+    auto *bottone = editore->findChild<QToolButton *>();
+    ASSERT_NE(bottone, nullptr) << "the open cell shows no \"...\"";
+    {
+        ui::ModalDriver driver; // a unique code is taken without the list
+        ui::DialogScript script;
+        QTest::mouseClick(bottone, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(driver.ShownForms().isEmpty()) << driver.ShownForms().join(u'|').toStdString();
+    }
+    EXPECT_EQ(form->Righe.value(0).codiceArticolo, 100);
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("V-100"));
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(grid->currentRow(), 1);
+    const QRect cella = grid->visualRect(grid->model()->index(1, 0));
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRArticoli>([](TRArticoli &ricerca) {
+            ricerca.SetCodArtScelto(100);
+            ricerca.SetCodAltScelto(500);
+            ricerca.accept();
+        });
+        ui::DialogScript script;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          QPoint(cella.right() - 2, cella.center().y()));
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TRArticoli")});
+    }
+    EXPECT_EQ(form->Righe.value(1).codiceArticolo, 100);
     form->close();
 }
 

@@ -4,7 +4,14 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -59,7 +66,114 @@ private:
     QStringList m_texts;
 };
 
+const QString kEllipsis = QStringLiteral("...");
+
+int EllipsisWidth(const QWidget &widget, int height)
+{
+    return std::max(widget.fontMetrics().horizontalAdvance(kEllipsis) + 8, std::min(height, 20));
+}
+
+QRect EllipsisRect(const QWidget &widget, const QRect &cell)
+{
+    const int width = std::min(EllipsisWidth(widget, cell.height()), cell.width());
+    return QRect(cell.right() - width + 1, cell.top(), width, cell.height());
+}
+
+class EllipsisDelegate : public QStyledItemDelegate {
+public:
+    EllipsisDelegate(QAbstractItemView &view, std::function<void(const QString &)> press)
+        : QStyledItemDelegate(&view), m_view(view), m_press(std::move(press))
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto *edit = qobject_cast<QLineEdit *>(editor);
+        if (edit == nullptr) return editor;
+        // A child that takes no focus: pressing it leaves the editor's text as it is.
+        auto *button = new QToolButton(edit);
+        button->setText(kEllipsis);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCursor(Qt::ArrowCursor);
+        auto *self = const_cast<EllipsisDelegate *>(this);
+        QObject::connect(button, &QToolButton::clicked, edit, [self, edit] {
+            const QString text = edit->text();
+            Q_EMIT self->closeEditor(edit, QAbstractItemDelegate::NoHint);
+            self->m_press(text);
+        });
+        return edit;
+    }
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        auto *edit = qobject_cast<QLineEdit *>(editor);
+        auto *button = edit != nullptr ? edit->findChild<QToolButton *>() : nullptr;
+        if (button == nullptr) return;
+        const int width = EllipsisWidth(*edit, edit->height());
+        button->setGeometry(edit->width() - width, 0, width, edit->height());
+        edit->setTextMargins(0, 0, width, 0);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (index != m_view.currentIndex()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QRect button = EllipsisRect(m_view, option.rect);
+        QStyleOptionViewItem cell = option;
+        cell.rect.setRight(button.left() - 1);
+        QStyledItemDelegate::paint(painter, cell, index);
+        QStyleOptionButton look;
+        look.initFrom(&m_view);
+        look.rect = button;
+        look.text = kEllipsis;
+        look.state = QStyle::State_Enabled | (m_down ? QStyle::State_Sunken : QStyle::State_Raised);
+        m_view.style()->drawControl(QStyle::CE_PushButton, &look, painter, &m_view);
+    }
+
+    // The view hands the cell's mouse events here before it moves the current cell: a press on
+    // the button of the current cell is the button's, and the release on it presses it.
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        const bool release = event->type() == QEvent::MouseButtonRelease;
+        const bool twice = event->type() == QEvent::MouseButtonDblClick;
+        if (!press && !release && !twice)
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool onButton = mouse->button() == Qt::LeftButton && index == m_view.currentIndex() &&
+                              EllipsisRect(m_view, option.rect).contains(mouse->position().toPoint());
+        if (press || twice) {
+            m_down = onButton;
+            if (onButton) m_view.viewport()->update(option.rect);
+            return onButton || QStyledItemDelegate::editorEvent(event, model, option, index);
+        }
+        const bool pressed = m_down && onButton;
+        m_down = false;
+        m_view.viewport()->update(option.rect);
+        if (!pressed) return QStyledItemDelegate::editorEvent(event, model, option, index);
+        m_press(index.data(Qt::EditRole).toString());
+        return true;
+    }
+
+private:
+    QAbstractItemView &m_view;
+    std::function<void(const QString &)> m_press;
+    bool m_down = false;
+};
+
 } // namespace
+
+void SetEllipsis(QAbstractItemView &view, int column, std::function<void(const QString &text)> press)
+{
+    view.setItemDelegateForColumn(column, new EllipsisDelegate(view, std::move(press)));
+}
 
 void SetPickList(QAbstractItemView &view, int column, const QStringList &texts)
 {
