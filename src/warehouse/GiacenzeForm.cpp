@@ -130,6 +130,7 @@ void TFGiacenze::BuildUi()
     });
     connect(DBGrid1, &ui::DBGrid::Chosen, this, &TFGiacenze::ScegliGiacenza);
     connect(DBGrid2, &ui::DBGrid::Chosen, this, &TFGiacenze::ApriMovimenti);
+    connect(DBGrid2, &ui::DBGrid::ButtonClicked, this, [this] { ApriMovimenti(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
@@ -185,7 +186,7 @@ void TFGiacenze::FormShow()
     DBGrid2->SetColumns({{QStringLiteral("DES_MAG"), QStringLiteral("Causale")},
                          {QStringLiteral("QUANTITA"), QString::fromUtf8("Quantità")},
                          {QStringLiteral("VALORE"), QStringLiteral("Valore Scambi")},
-                         {QStringLiteral("NUMERO"), QStringLiteral("Mov.")},
+                         {.field = QStringLiteral("NUMERO"), .title = QStringLiteral("Mov."), .button = true},
                          {QStringLiteral("Media"), QStringLiteral("Medio")},
                          {QStringLiteral("Lifo"), QStringLiteral("Scorte -  %")},
                          {QStringLiteral("Ultimo"), QStringLiteral("Ultimo -  %")},

@@ -347,6 +347,21 @@ TEST_F(GiacenzeTest, UserBrowsesTheStockWindowAndCorrectsAMovement)
     q.finish();
     ASSERT_TRUE(form->Query2->Locate(QStringLiteral("ID_MAG"), QStringLiteral("VEN")));
     EXPECT_DOUBLE_EQ(form->Query2->FieldByName(QStringLiteral("QUANTITA")).AsFloat(), -1251.5);
+    // The "..." of the row's "Mov." opens its movements as Enter does.
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TFMovimenti>([](TFMovimenti &movimenti) {
+            EXPECT_EQ(movimenti.Query1->RecordCount(), 2);
+            movimenti.reject();
+        });
+        form->DBGrid2->setFocus();
+        const QModelIndex mov = form->DBGrid2->model()->index(form->Query2->CurrentRow(), 3);
+        form->DBGrid2->setCurrentIndex(mov);
+        const QRect cella = form->DBGrid2->visualRect(mov);
+        QTest::mouseClick(form->DBGrid2->viewport(), Qt::LeftButton, {},
+                          QPoint(cella.right() - 2, cella.center().y()));
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TFMovimenti")});
+    }
 
     // "Solo Periodo" on the day of the purchases: only they are left.
     QTest::mouseClick(form->RadioButton2, Qt::LeftButton);
