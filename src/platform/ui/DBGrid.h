@@ -117,6 +117,7 @@ public:
 
 Q_SIGNALS:
     // A double click or Enter on a row (not while the grid edits, unless it chooses on Enter).
+    // Enter on a button column that takes it (GridColumn::enterPresses) presses the button instead.
     void Chosen();
     // The button of a button column was pressed on the dataset's row (the current one). `text`
     // is what the cell's open editor held, or the cell's edit text when none was open; an open
