@@ -182,7 +182,10 @@ void RecordEditor::FormShow()
 
 void RecordEditor::Focus()
 {
-    if (m_focusField != nullptr && m_focusField->isEnabled()) m_focusField->setFocus(Qt::OtherFocusReason);
+    // A field on a page the user has left stays where it is: focused there, it would take the keys
+    // typed on the page in front.
+    if (m_focusField != nullptr && m_focusField->isEnabled() && m_focusField->isVisibleTo(m_form))
+        m_focusField->setFocus(Qt::OtherFocusReason);
 }
 
 bool RecordEditor::CampoMancante(const QString &fieldName)

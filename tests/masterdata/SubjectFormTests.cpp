@@ -12,6 +12,7 @@
 #include "masterdata/Soggetto.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 
@@ -24,8 +25,6 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
-#include <QToolButton>
-
 #include <QToolButton>
 #include <functional>
 
@@ -234,6 +233,41 @@ TEST_F(SubjectTest, ATownLookUpFillsCapAndProvOnlyFromAKnownTown)
                   QLatin1String(caso.cap) + QLatin1Char('/') + QLatin1String(caso.citta) + QLatin1Char('/') +
                       QLatin1String(caso.prov));
     }
+}
+
+// A delivery address confirmed from its page leaves the keyboard on that page: the first field of
+// the record, on the page behind, would take the next keys unseen.
+TEST_F(SubjectTest, ConfirmingFromTheDestinationsPageKeepsTheKeyboardThere)
+{
+    auto *form = new TFClienti(nullptr);
+    ShowActive(form);
+    QTest::mouseClick(form->DBNavigator1->Button(NavButton::Insert), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Rossi Srl"));
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->Conferma, Qt::LeftButton);
+        ASSERT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    form->PageControl1->setCurrentWidget(form->PaginaDestinazioni);
+    form->DBGrid2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->DBGrid2, Qt::Key_D); // the first key opens the new row's cell
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    QApplication::processEvents();
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->Conferma, Qt::LeftButton);
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    QApplication::processEvents();
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus->isVisible()) << focus->metaObject()->className();
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->PaginaDestinazioni);
+    delete form;
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM DESTINAZIONI WHERE ID_CLI = ?"),
+                        {QStringLiteral("d1")})
+                  .toInt(),
+              1);
 }
 
 // The credit line keeps the company's fixed decimals on the customer the form opens on, not only
