@@ -20,6 +20,7 @@
 #include "platform/ui/ModalResult.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -221,6 +222,8 @@ TEST_F(OrdiniTest, ForwardAsksTheMinimumBothWaysAndWritesTheOrderFile)
     EXPECT_EQ(Value(QStringLiteral("SELECT DATADOC FROM FATTURE WHERE SERIEPRIMA = 11")).toDate(),
               QDate::currentDate());
     EXPECT_EQ(file, QList<int>{11});
+    // The list searched again keeps the keyboard, so the next key acts on the order again.
+    EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
     // Restoring asks again and goes back to provisional; the order file is not written again.
     form->PopupMenu1Popup();
     EXPECT_EQ(form->Inoltra1->text(), QStringLiteral("Ripristina"));
