@@ -526,7 +526,8 @@ TEST_F(OrdiniTest, RefundsConsumeCreditInstalments)
     EXPECT_THROW(orders::RegistraRimborso(*m_dati, 1, 11, Money(), oggi, false), std::invalid_argument);
 }
 
-// The refund form refuses a zero amount and stays open; a typed amount is posted as typed.
+// The refund form opens on its date ready to be typed over, refuses a zero amount and stays open;
+// a typed amount is posted as typed.
 TEST_F(OrdiniTest, RefundFormKeepsAZeroAmountOpen)
 {
     orders::TFRimborso form(nullptr);
@@ -534,6 +535,11 @@ TEST_F(OrdiniTest, RefundFormKeepsAZeroAmountOpen)
     form.CodSub = 11;
     form.show();
     ASSERT_TRUE(test::Activated(&form));
+    // The form opens on its date, selected whole: the date typed replaces today's.
+    ASSERT_TRUE(form.MaskEdit1->hasFocus());
+    const QDate ieri = QDate::currentDate().addDays(-1);
+    QTest::keyClicks(form.MaskEdit1, ieri.toString(QStringLiteral("ddMMyyyy")));
+    EXPECT_EQ(form.MaskEdit1->text(), ieri.toString(QStringLiteral("dd/MM/yyyy")));
     form.MaskEdit2->setFocus();
     QTest::keyClicks(form.MaskEdit2, QStringLiteral("0"));
     {
