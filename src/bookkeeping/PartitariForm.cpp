@@ -16,6 +16,7 @@
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldEntered.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
@@ -278,7 +279,7 @@ void TFPartitari::showEvent(QShowEvent *event)
 
 bool TFPartitari::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && m_mostrato) ChiudiViste();
+    if (ui::FieldEntered(event) && m_mostrato) ChiudiViste();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/Italian.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/FieldEntered.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
@@ -190,7 +191,7 @@ void TFProspetto::showEvent(QShowEvent *event)
 bool TFProspetto::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == MaskEdit1 || watched == MaskEdit2) {
-        if (event->type() == QEvent::FocusIn) MaskEdit1Enter();
+        if (ui::FieldEntered(event)) MaskEdit1Enter();
         if (event->type() == QEvent::FocusOut) watched == MaskEdit1 ? MaskEdit1Exit() : MaskEdit2Exit();
     }
     return QWidget::eventFilter(watched, event);

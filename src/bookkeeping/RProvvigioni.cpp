@@ -12,6 +12,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldEntered.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
@@ -187,7 +188,7 @@ void TRProvvigioni::showEvent(QShowEvent *event)
 
 bool TRProvvigioni::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) ChiudiLista();
+    if (ui::FieldEntered(event)) ChiudiLista();
     return QWidget::eventFilter(watched, event);
 }
 

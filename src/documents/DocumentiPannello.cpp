@@ -636,20 +636,26 @@ void TFDocumenti::RicercaAdozioni1Click()
 void TFDocumenti::LetturaLibri(TRLibri &libri)
 {
     TDati::RefreshQuery(Dati->Modelli);
+    // The field the user was in, kept by the form while the school choice was in front: the recall
+    // runs before the window manager has given the form the keyboard back.
+    const QWidget *fuoco = focusWidget();
+    const bool griglia = fuoco != nullptr && (fuoco == DBGrid1 || DBGrid1->isAncestorOf(fuoco));
     CheckCalcolo->setChecked(false);
     DBGrid1->setEnabled(false);
     // The grid and the automatic totals come back also when the recall stops half-way; the lines
-    // appended so far stay. The grid takes the keyboard back, which its disabling had handed on to
-    // the "Registra" button, as after the other readers of lines.
+    // appended so far stay. The grid takes the keyboard back when it had it, which its disabling
+    // had handed on to the "Registra" button, as after the other readers of lines; any other field
+    // keeps it (a grid on a page not shown would hand it to "Registra" as the form is activated).
     struct Ripristino {
         TFDocumenti &form;
+        bool griglia;
         ~Ripristino()
         {
             form.DBGrid1->setEnabled(true);
             form.CheckCalcolo->setChecked(true);
-            form.DBGrid1->setFocus();
+            if (griglia) form.DBGrid1->setFocus();
         }
-    } ripristino{*this};
+    } ripristino{*this, griglia};
     QList<int> elenco;
     db::Query &libriScelti = *libri.Query1;
     if (libriScelti.Active())

@@ -11,6 +11,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldEntered.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "printing/LookupBox.h"
@@ -140,7 +141,7 @@ void TVerArt::ImpostaSql()
 bool TVerArt::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit1) {
-        if (event->type() == QEvent::FocusIn) {
+        if (ui::FieldEntered(event)) {
             // Entering "Ricerca" starts a new search.
             Query1->Close();
             Edit2->clear();

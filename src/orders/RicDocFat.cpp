@@ -522,13 +522,16 @@ void TRicDoc::BitBtn1Click()
         Elenco->divisa = DBLookupComboBox1->KeyValue().toString();
         Elenco->Cerca(Filtri());
         PubblicaElenco();
-        DBGrid1->setFocus();
         Riposiziona();
         AggiornaRighe();
         Edit2->setText(Elenco->TotaleSelezione());
     });
     DBGrid1->setEnabled(true);
     DBGrid2->setEnabled(true);
+    // The list takes the keyboard once it is enabled again: a disabled grid takes no focus, and
+    // disabling the grid the user was in (a state change from the list searches again) had handed
+    // the keyboard on to the first filter.
+    DBGrid1->setFocus();
 }
 
 void TRicDoc::ColonneRighe()

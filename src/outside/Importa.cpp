@@ -192,6 +192,8 @@ void TFImporta::FormShow()
     TitoloSorgente();
     ComboBox1Click();
     PageControl1->setCurrentWidget(PaginaAggiornamento);
+    // The form opens on its first field ("&Sfoglia..."), not on its tab bar.
+    ui::FocusFirstField(PageControl1);
 }
 
 void TFImporta::TitoloSorgente()

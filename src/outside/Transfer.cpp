@@ -10,6 +10,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/io/Unita.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldEntered.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "printing/LookupBox.h"
@@ -132,10 +133,8 @@ bool TFTransfer::eventFilter(QObject *watched, QEvent *event)
             Documento();
             return true;
         }
-    } else if (watched != DBGrid1 && event->type() == QEvent::FocusIn) {
-        // Coming back to the window, or from a filter's own list, is not entering a filter.
-        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(event)->reason();
-        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason) Azzera();
+    } else if (watched != DBGrid1 && ui::FieldEntered(event)) {
+        Azzera();
     }
     return QDialog::eventFilter(watched, event);
 }

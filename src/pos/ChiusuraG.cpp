@@ -9,6 +9,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldEntered.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
@@ -153,7 +154,7 @@ void TFChiusuraG::showEvent(QShowEvent *event)
 bool TFChiusuraG::eventFilter(QObject *watched, QEvent *event)
 {
     // Entering the date starts over: nothing computed can be confirmed or printed.
-    if (watched == MaskEdit1 && event->type() == QEvent::FocusIn) {
+    if (watched == MaskEdit1 && ui::FieldEntered(event)) {
         Button1->setEnabled(false);
         Button3->setEnabled(false);
     }

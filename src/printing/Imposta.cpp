@@ -282,7 +282,12 @@ bool TFImposta::TabVisible(QWidget *sheet) const
 void TFImposta::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (PageControl1->currentWidget() == TabSheet3) DBLookupComboBox1->setFocus();
+    // The dialog opens on the first field of the page its caller chose, not on the tab bar, which
+    // comes first in the Tab order.
+    if (PageControl1->currentWidget() == TabSheet3)
+        DBLookupComboBox1->setFocus();
+    else
+        ui::FocusFirstField(PageControl1);
 }
 
 void TFImposta::Button1Click()

@@ -12,6 +12,7 @@
 #include "platform/report/Elements.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldEntered.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
@@ -256,7 +257,7 @@ void TRPresenze::showEvent(QShowEvent *event)
 
 bool TRPresenze::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn &&
+    if (ui::FieldEntered(event) &&
         (watched == MaskEdit1 || watched == MaskEdit2 || watched == DBLookupComboBox1)) {
         ChiudiQuery();
         ValoreRiporto->setText(QStringLiteral("0"));

@@ -9,6 +9,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/io/FixedWidth.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldEntered.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Minimised.h"
@@ -442,7 +443,7 @@ void TRicSche::SpeedButton5Click()
 
 bool TRicSche::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn &&
+    if (ui::FieldEntered(event) &&
         (watched == DBLookupComboBox1 || watched == DBLookupComboBox2 || watched == DBLookupComboBox3))
         ChiudiRisultato();
     if (event->type() == QEvent::KeyPress) {

@@ -14,6 +14,7 @@
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
+#include "support/ActiveWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -239,12 +241,11 @@ TEST_F(ProvvigioniFormTest, TotalsAverageAndModeSwitches)
 
     // Entering a selection field closes the list.
     m_form->show();
-    m_form->MaskEdit1->setFocus();
-    QCoreApplication::processEvents();
-    if (m_form->MaskEdit1->hasFocus()) {
-        EXPECT_FALSE(m_form->Query1->Active());
-        EXPECT_EQ(m_form->Label7->text(), QStringLiteral("0,00"));
-    }
+    ASSERT_TRUE(test::Activated(m_form));
+    QTest::mouseClick(m_form->MaskEdit1, Qt::LeftButton);
+    ASSERT_TRUE(m_form->MaskEdit1->hasFocus());
+    EXPECT_FALSE(m_form->Query1->Active());
+    EXPECT_EQ(m_form->Label7->text(), QStringLiteral("0,00"));
 }
 
 TEST_F(ProvvigioniFormTest, ZeroBaseAndBadDate)

@@ -18,6 +18,7 @@
 #include "masterdata/Variazioni.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -557,12 +558,15 @@ TEST_F(PannelloFormTest, AdoptedBooksAreRecalledAndTheClassWrittenToTheCustomer)
     Exec(QStringLiteral("INSERT INTO ISTITUTI (COD_IST, ISTITUTO) VALUES ('LIC', 'Liceo Volta')"));
     Exec(QStringLiteral("INSERT INTO ADOZIONI (COD_IST, COD_ART, CLASSE) VALUES ('LIC', 2, '3A')"));
     Exec(QStringLiteral("INSERT INTO ADOZIONI (COD_IST, COD_ART, CLASSE) VALUES ('LIC', 3, '3A')"));
-    const auto leggi = [&](TFDocumenti &form) {
-        TRLibri libri(&form);
+    const auto scegli = [](TRLibri &libri) {
         masterdata::PreparaClasse(*libri.Query1, QStringLiteral("LIC"), QStringLiteral("3A"));
         libri.Query1->Open();
         libri.IstitutoScelto = QStringLiteral("LIC");
         libri.ClasseScelta = QStringLiteral("3A");
+    };
+    const auto leggi = [&](TFDocumenti &form) {
+        TRLibri libri(&form);
+        scegli(libri);
         form.LetturaLibri(libri);
     };
 
@@ -588,6 +592,25 @@ TEST_F(PannelloFormTest, AdoptedBooksAreRecalledAndTheClassWrittenToTheCustomer)
               QStringLiteral("Liceo Volta Classe: 3A"));
     EXPECT_TRUE(form->CheckCalcolo->isChecked());
     EXPECT_TRUE(form->DBGrid1->isEnabled());
+
+    // Recalled by Ctrl+L from the subject in the header: the subject keeps the keyboard, not the
+    // "Registra" button.
+    form->PageControl1->setCurrentWidget(form->TabIntestazione);
+    form->ComboSoggetto->setFocus();
+    QWidget *soggetto = QApplication::focusWidget();
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRLibri>([&scegli](TRLibri &libri) {
+            scegli(libri);
+            libri.Importa = true;
+            libri.accept();
+        });
+        QTest::keyClick(soggetto, Qt::Key_L, Qt::ControlModifier);
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TRLibri")});
+    }
+    EXPECT_EQ(mov->RecordCount(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form; }));
+    EXPECT_EQ(QApplication::focusWidget(), soggetto);
     form->close();
 
     Setting(QStringLiteral("PENNAVALORIZZA"), QStringLiteral("S"));

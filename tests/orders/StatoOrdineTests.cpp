@@ -20,6 +20,7 @@
 #include "platform/ui/ModalResult.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -221,6 +222,8 @@ TEST_F(OrdiniTest, ForwardAsksTheMinimumBothWaysAndWritesTheOrderFile)
     EXPECT_EQ(Value(QStringLiteral("SELECT DATADOC FROM FATTURE WHERE SERIEPRIMA = 11")).toDate(),
               QDate::currentDate());
     EXPECT_EQ(file, QList<int>{11});
+    // The list searched again keeps the keyboard, so the next key acts on the order again.
+    EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
     // Restoring asks again and goes back to provisional; the order file is not written again.
     form->PopupMenu1Popup();
     EXPECT_EQ(form->Inoltra1->text(), QStringLiteral("Ripristina"));
@@ -523,7 +526,8 @@ TEST_F(OrdiniTest, RefundsConsumeCreditInstalments)
     EXPECT_THROW(orders::RegistraRimborso(*m_dati, 1, 11, Money(), oggi, false), std::invalid_argument);
 }
 
-// The refund form refuses a zero amount and stays open; a typed amount is posted as typed.
+// The refund form opens on its date ready to be typed over, refuses a zero amount and stays open;
+// a typed amount is posted as typed.
 TEST_F(OrdiniTest, RefundFormKeepsAZeroAmountOpen)
 {
     orders::TFRimborso form(nullptr);
@@ -531,6 +535,11 @@ TEST_F(OrdiniTest, RefundFormKeepsAZeroAmountOpen)
     form.CodSub = 11;
     form.show();
     ASSERT_TRUE(test::Activated(&form));
+    // The form opens on its date, selected whole: the date typed replaces today's.
+    ASSERT_TRUE(form.MaskEdit1->hasFocus());
+    const QDate ieri = QDate::currentDate().addDays(-1);
+    QTest::keyClicks(form.MaskEdit1, ieri.toString(QStringLiteral("ddMMyyyy")));
+    EXPECT_EQ(form.MaskEdit1->text(), ieri.toString(QStringLiteral("dd/MM/yyyy")));
     form.MaskEdit2->setFocus();
     QTest::keyClicks(form.MaskEdit2, QStringLiteral("0"));
     {

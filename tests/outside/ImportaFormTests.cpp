@@ -80,6 +80,7 @@ TEST_F(ImportaFormTest, StandardCatalogueFromTheSupplierForm)
     driver.Expect<TFImporta>([&](TFImporta &form) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Aggiornamento Database Articoli"));
         ASSERT_TRUE(test::Activated(&form));
+        EXPECT_EQ(QApplication::focusWidget(), form.SpeedButton1) << "it opens on its first field";
         EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("Standard"));
         EXPECT_EQ(form.GroupBox1->title(), QStringLiteral(" File Sorgente Standard "));
         EXPECT_FALSE(form.Button3->isEnabled());

@@ -25,6 +25,7 @@
 #include "support/Pdf.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -33,6 +34,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace test {
@@ -310,6 +312,24 @@ TEST_F(StaffFormsTest, TheSummaryShowsTheBalanceAndLaterPaymentsOfAWorker)
          {"Competenze Dipendente", "Neri Luca", "Dal 01/03/2019 Al 31/12/2019 - Divisa EUR",
           "Pagamenti Effettuati Successivamente", "Riporto al 28/02/2019"})
         EXPECT_TRUE(stampato.contains(QString::fromUtf8(atteso))) << atteso << "\n" << stampato.toStdString();
+    // Run by Return and printed by Alt+S from the date: the date has the keyboard back afterwards,
+    // which is not entering it, so the summary stays.
+    ASSERT_TRUE(test::Activated(form));
+    form->MaskEdit2->setFocus();
+    QTest::keyClick(form->MaskEdit2, Qt::Key_Return);
+    ASSERT_TRUE(form->Query1->Active());
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TQRDialog>([](TQRDialog &manager) { manager.reject(); });
+        QTest::keyClick(form->MaskEdit2, Qt::Key_S, Qt::AltModifier);
+        // The button's Alt+letter clicks it once its pressed look has been shown.
+        EXPECT_TRUE(QTest::qWaitFor([&driver] { return !driver.ShownForms().isEmpty(); }));
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TQRDialog")});
+    }
+    ASSERT_TRUE(QTest::qWaitFor([form] { return form->MaskEdit2->hasFocus(); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(form->Query1->Active());
+    EXPECT_EQ(form->ValoreTotale->text(), QStringLiteral("70,00"));
     // A date that is no date is refused where it was typed.
     ui::DialogScript script;
     script.Answer(ui::mrOk);

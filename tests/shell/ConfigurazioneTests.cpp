@@ -10,6 +10,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "printing/Imposta.h"
 #include "shell/Configurazione.h"
 #include "shell/ConfigurazioneRegole.h"
 #include "shell/Password.h"
@@ -168,6 +169,29 @@ TEST_F(ConfigurazioneTest, TheKeysStartInTheFirstFieldAndCtrlTabWalksEveryPage)
         if (form.PageControl1->isTabVisible(i)) shown << i;
     shown << 0;
     EXPECT_EQ(visited.mid(0, shown.size()), shown);
+}
+
+// "&Svuota Cestino" asks for the date in its dialog, which opens on that date ready to be typed over,
+// not on its tab bar.
+TEST_F(ConfigurazioneTest, EmptyingTheBinAsksForTheDateInTheFieldItOpensOn)
+{
+    TConfigura &form = Open();
+    ASSERT_TRUE(test::Activated(&form));
+    ui::DialogScript script;
+    script.Answer(ui::mrYes);
+    ui::ModalDriver driver;
+    driver.Expect<TFImposta>([](TFImposta &dialog) {
+        ASSERT_TRUE(test::BecameActive(&dialog));
+        ASSERT_EQ(QApplication::focusWidget(), dialog.MaskEdit5);
+        QTest::keyClicks(dialog.MaskEdit5, QStringLiteral("01012020"));
+        EXPECT_EQ(dialog.MaskEdit5->text(), QStringLiteral("01/01/2020"));
+        dialog.reject();
+    });
+    form.SvuotaCestino->click();
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral(
+                                  "Sei sicuro di voler svuotare il cestino delle segnalazioni interne?")});
+    EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TFImposta")});
 }
 
 // Each setting has one control on its page: two boxes of one caption would hold one value twice.

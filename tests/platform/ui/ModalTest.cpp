@@ -428,13 +428,13 @@ TEST(MenuKeysTest, AGridsPopupMenuOpenedByKeysTakesReturnAndTheArrows)
 }
 
 // A masked date entered by Tab, Shift+Tab or its Alt+letter is selected whole, so the digits typed
-// replace it; a click places the cursor where it lands.
+// replace it, and so is the date a window opens on; a click places the cursor where it lands.
 TEST(MaskKeysTest, AMaskedDateEnteredByKeysIsSelectedWhole)
 {
     struct Case {
         const char *name;
         const char *mask;
-        const char *entered; // "tab", "backtab", "alt", "mouse"
+        const char *entered; // "tab", "backtab", "alt", "mouse", "first" (of the window), "code"
         bool selected;
     };
     const Case cases[] = {
@@ -442,6 +442,8 @@ TEST(MaskKeysTest, AMaskedDateEnteredByKeysIsSelectedWhole)
         {"Shift+Tab", "99/99/0000;_", "backtab", true},
         {"Alt+letter", "99/99/9999;_", "alt", true},
         {"a click", "99/99/9999;_", "mouse", false},
+        {"the window's first field", "99/99/0000;_", "first", true},
+        {"the field the window's opening gives the focus", "99/99/9999;_", "code", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -456,9 +458,11 @@ TEST(MaskKeysTest, AMaskedDateEnteredByKeysIsSelectedWhole)
         label->setBuddy(date);
         for (QWidget *w : std::initializer_list<QWidget *>{before, label, date, after})
             layout->addWidget(w);
+        const std::string entered = c.entered;
+        if (entered == "first") before->setEnabled(false);
+        if (entered == "code") date->setFocus();
         window.show();
         ASSERT_TRUE(test::Activated(&window));
-        const std::string entered = c.entered;
         if (entered == "tab") {
             before->setFocus();
             QTest::keyClick(before, Qt::Key_Tab);
@@ -468,7 +472,7 @@ TEST(MaskKeysTest, AMaskedDateEnteredByKeysIsSelectedWhole)
         } else if (entered == "alt") {
             before->setFocus();
             QTest::keyClick(before, Qt::Key_D, Qt::AltModifier);
-        } else {
+        } else if (entered == "mouse") {
             QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(4, date->height() / 2));
         }
         ASSERT_TRUE(date->hasFocus());
