@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 
 #include <QApplication>
@@ -293,18 +294,20 @@ void TSListini::SceltaListino()
     for (QWidget *w : std::initializer_list<QWidget *>{LabelListini, LabelNormale, CheckBox14, CheckBox18,
                                                        CheckBox19, MaskEdit2, MaskEdit3})
         w->setEnabled(doppio);
+    // The number proposed is selected, so that the one typed replaces it: a masked field given the
+    // focus keeps its cursor after its last place, where no digit is taken.
     if (MaskEdit1->isEnabled()) {
         MaskEdit1->setText(QStringLiteral("1"));
-        MaskEdit1->setFocus();
+        printing::EntraInDataScelta(RadioButton5, MaskEdit1);
     }
     if (MaskEdit2->isEnabled()) {
         MaskEdit2->setText(QStringLiteral("1"));
         MaskEdit3->setText(QStringLiteral("2"));
-        MaskEdit2->setFocus();
+        printing::EntraInDataScelta(RadioButton16, MaskEdit2);
     }
     if (MaskEdit4->isEnabled()) {
         MaskEdit4->setText(QStringLiteral("2"));
-        MaskEdit4->setFocus();
+        printing::EntraInDataScelta(RadioButton21, MaskEdit4);
     }
 }
 

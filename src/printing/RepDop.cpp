@@ -118,15 +118,18 @@ void TRepDop::BuildBands()
 
     rep::Band &riga = QuickRep1.SetDetail(m_righe, 4);
     riga.SetName(QStringLiteral("DetailBand1"));
-    Campo(riga, QStringLiteral("Codice"), 0, 0, 22, QStringLiteral("Interno"), nullptr)
-        .SetShrinkTo(printing::kPuntiMinimi); // a long code in a smaller type rather than cut
-    Campo(riga, QStringLiteral("Descrizione"), 23, 0, 80, QStringLiteral("Descrizione"), nullptr)
-        .SetAutoStretch(true);
-    Campo(riga, QStringLiteral("TotaleQuantita"), 104, 0, 20, QStringLiteral("TotaleQuantita"), nullptr, true)
-        .SetMask(QStringLiteral("####0.00"));
-    Campo(riga, QStringLiteral("Unitario"), 125, 0, 22, QStringLiteral("UnitarioIE"), nullptr, true);
-    Campo(riga, QStringLiteral("Importo"), 148, 0, 30, QStringLiteral("ImportoIE"), nullptr, true);
-    Campo(riga, QStringLiteral("CIva"), 179, 0, 11, QStringLiteral("CIva"), nullptr);
+    // The line's values stand in their titles' columns, as the copy's cells do.
+    const auto colonna = [&riga](int j, const char *nome, const char *campo, bool destra = false) -> auto &
+    {
+        return Campo(riga, QLatin1String(nome), kColonne[j].left, 0, kColonne[j].width, QLatin1String(campo),
+                     nullptr, destra);
+    };
+    colonna(0, "Codice", "Interno").SetShrinkTo(printing::kPuntiMinimi); // a long code smaller, not cut
+    colonna(1, "Descrizione", "Descrizione").SetAutoStretch(true);
+    colonna(2, "TotaleQuantita", "TotaleQuantita", true).SetMask(QStringLiteral("####0.00"));
+    colonna(3, "Unitario", "UnitarioIE", true);
+    colonna(4, "Importo", "ImportoIE", true);
+    colonna(5, "CIva", "CIva");
     riga.BeforePrint = [this](rep::PrintContext &context) { DetailBand1BeforePrint(context); };
 
     rep::Band &riepilogo = QuickRep1.AddBand(BandKind::Summary, 22);

@@ -48,6 +48,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -507,6 +508,44 @@ TEST_F(PriceFormTest, TheArticleSelectionStartsWithTheDefaultOfEveryGroup)
     QTest::mouseClick(selezione.RadioButton6, Qt::LeftButton);
     EXPECT_TRUE(selezione.RadioButton8->isChecked());
     EXPECT_FALSE(selezione.RadioButton7->isChecked());
+}
+
+// The list number a price list choice puts the user in is selected, so that the number typed
+// replaces the one proposed: the cursor stood after the last place of its mask, where no digit is
+// taken. Chosen with the mouse, and with the arrow keys from the choice above.
+TEST_F(PriceFormTest, TheListNumberAChoiceOpensTakesTheDigitsTyped)
+{
+    struct Case {
+        const char *name;
+        QRadioButton *TSListini::*scelta;
+        QLineEdit *TSListini::*numero;
+        bool freccia; // chosen with Down from the choice above, else clicked
+    };
+    const Case cases[] = {
+        {"Vendita Parziale, clicked", &TSListini::RadioButton5, &TSListini::MaskEdit1, false},
+        {"Vendita Doppio, clicked", &TSListini::RadioButton16, &TSListini::MaskEdit2, false},
+        {"Catalogo Prodotti, clicked", &TSListini::RadioButton21, &TSListini::MaskEdit4, false},
+        {"Vendita Parziale, by Down from Completo", &TSListini::RadioButton5, &TSListini::MaskEdit1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSListini selezione(nullptr, TSListini::Proprietario::Main);
+        selezione.PageControl1->setCurrentWidget(selezione.TabAvanzate);
+        ShowActive(&selezione);
+        QRadioButton *scelta = selezione.*c.scelta;
+        QLineEdit *numero = selezione.*c.numero;
+        if (c.freccia) {
+            selezione.RadioButton4->setFocus();
+            QTest::keyClick(selezione.RadioButton4, Qt::Key_Down);
+        } else {
+            QTest::mouseClick(scelta, Qt::LeftButton);
+        }
+        ASSERT_TRUE(scelta->isChecked());
+        ASSERT_TRUE(QTest::qWaitFor([numero] { return numero->hasFocus(); }));
+        QApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+        EXPECT_EQ(numero->text(), QStringLiteral("3"));
+    }
 }
 
 TEST_F(PriceFormTest, MaintenanceRunsOnTheArticlesItsSelectionChose)

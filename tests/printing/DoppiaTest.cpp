@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <vector>
 
 namespace printtest {
 namespace {
@@ -104,7 +106,7 @@ TEST_F(DoppiaTest, VatIncludedPricesPreprintedModelAndNoTotalsOnTheReceipt)
     EXPECT_EQ(testo.count(QStringLiteral("36,00")), 1);
 }
 
-TEST_F(DoppiaTest, AmountsKeepTheCompanysDecimalsInOneSizeOnBothCopies)
+TEST_F(DoppiaTest, AmountsKeepTheCompanysDecimalsInOneSizeUnderTheirTitleOnBothCopies)
 {
     Modello(QStringLiteral("RIC"), {{"STAMPACONTEGGI", "S"}});
     Testata({{"Documento", "RIC"},
@@ -152,6 +154,25 @@ TEST_F(DoppiaTest, AmountsKeepTheCompanysDecimalsInOneSizeOnBothCopies)
         }
     EXPECT_EQ(valori, 8) << "code, price, amount and taxable total on both halves";
     EXPECT_EQ(sizes.size(), 1u);
+
+    // On both halves the line's amount ends where its title ends, clear of the VAT code.
+    std::vector<const rep::DrawOp *> titoli, importi, codici;
+    for (const rep::DrawOp &op : pagine.pages.front().ops) {
+        if (op.kind != rep::OpKind::Text) continue;
+        if (op.text == QLatin1String("Importo Totale")) titoli.push_back(&op);
+        if (op.text == QLatin1String("22")) codici.push_back(&op);
+    }
+    ASSERT_EQ(titoli.size(), 2u);
+    for (const rep::DrawOp &op : pagine.pages.front().ops)
+        if (op.kind == rep::OpKind::Text && op.text == QLatin1String("12,50") &&
+            std::abs(op.x - titoli.front()->x) < 0.5f)
+            importi.push_back(&op);
+    ASSERT_EQ(importi.size(), 2u) << "the line's amount on both halves";
+    ASSERT_EQ(codici.size(), 2u);
+    for (const rep::DrawOp *importo : importi) {
+        EXPECT_NEAR(importo->x + importo->w, titoli.front()->x + titoli.front()->w, 0.1);
+        EXPECT_GE(codici.front()->x - (importo->x + importo->w), 3.0);
+    }
 }
 
 } // namespace

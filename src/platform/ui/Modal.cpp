@@ -31,6 +31,11 @@ QWidget *ShownWindowOf(QWidget *window)
     return window;
 }
 
+bool OrdinaryWindow(const QWidget *window)
+{
+    return window->windowType() == Qt::Window || window->windowType() == Qt::Dialog;
+}
+
 bool Owns(const QWidget *owner, QWidget *window)
 {
     for (; window != nullptr;
@@ -62,9 +67,10 @@ KeyboardGivenBack::KeyboardGivenBack(const QWidget *form) : m_form(form)
 KeyboardGivenBack::~KeyboardGivenBack()
 {
     if (m_window.isNull() || m_window == m_form || !Usable(m_window)) return;
-    // A window the modal form opened meanwhile keeps the keyboard.
+    // A window the modal form opened meanwhile keeps the keyboard. A pop-up is not such a window:
+    // a file dialog's completion list may still be up as Return takes the file.
     for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->isVisible() && !m_before.contains(window)) return;
+        if (window->isVisible() && !m_before.contains(window) && OrdinaryWindow(window)) return;
     // The next box asked right away belongs to this window, whatever the window manager does.
     KeyboardReturnedTo(m_window);
     if (QApplication::activeWindow() != m_window) m_window->activateWindow();

@@ -4,16 +4,20 @@
 #include "platform/ui/Minimised.h"
 #include "support/ActiveWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -172,6 +176,35 @@ TEST(ModalTest, TheKeyboardComesBackAfterAChainOfModalWindows)
          [&](QWidget &, const std::function<void()> &answer) {
              QString path = file;
              QTimer::singleShot(0, answer);
+             ASSERT_TRUE(OpenFileName(QStringLiteral("Apri"), QStringLiteral("Tutti (*)"), path));
+             QTimer::singleShot(0, answer);
+             MessageDlg(QStringLiteral("Errore"), DialogType::Error, mbOk);
+         },
+         true},
+        {"a file typed into the dialog, its completion list open as Return takes it, then an error",
+         [&](QWidget &, const std::function<void()> &answer) {
+             QString path = folder.path();
+             QTimer::singleShot(0, [&file, answer] {
+                 auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                 auto *name = dialog != nullptr
+                                  ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+                                  : nullptr;
+                 auto *list =
+                     dialog != nullptr ? dialog->findChild<QListView *>(QStringLiteral("listView")) : nullptr;
+                 if (name == nullptr || list == nullptr) return;
+                 // The completion list is a window of its own that the dialog shows under the name,
+                 // once the folder has been read.
+                 QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) > 0; });
+                 test::Activated(dialog);
+                 name->setFocus();
+                 QTest::keyClicks(name, QFileInfo(file).fileName().left(4));
+                 QTest::qWaitFor([name] {
+                     return name->completer() != nullptr && name->completer()->popup()->isVisible();
+                 });
+                 name->setText(file);
+                 QTest::keyClick(name, Qt::Key_Return);
+                 answer();
+             });
              ASSERT_TRUE(OpenFileName(QStringLiteral("Apri"), QStringLiteral("Tutti (*)"), path));
              QTimer::singleShot(0, answer);
              MessageDlg(QStringLiteral("Errore"), DialogType::Error, mbOk);
