@@ -64,8 +64,10 @@ protected:
             QCoreApplication::sendEvent(combo, &space);
             return true;
         }
+        // A space goes on with a name already begun (the one sent above among them), never starts one.
         const QString text = key.text();
-        const bool types = !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace() &&
+        const bool types = !text.isEmpty() && text.at(0).isPrint() &&
+                           (!text.at(0).isSpace() || m_combo == combo) &&
                            !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         m_combo = types ? combo : nullptr;
         if (types) m_typing.start();
