@@ -3,6 +3,7 @@
 
 #include "DocumentFixture.h"
 
+#include "app/Dati.h"
 #include "documents/Documenti.h"
 #include "documents/Edi.h"
 #include "documents/Tabelle.h"
@@ -11,11 +12,13 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "support/ActiveWindow.h"
+#include "support/Mouse.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -184,4 +187,21 @@ TEST_F(DocumentiFileTest, F4InTheModelBoxOpensItsListAndElsewhereTheImport)
         if (m_form->ComboModello->view()->isVisible()) m_form->ComboModello->hidePopup();
         ASSERT_TRUE(test::Activated(m_form));
     }
+}
+
+// The wheel over the header's drop-downs, which the user has not gone into, changes neither the
+// document's currency nor the focus.
+TEST_F(DocumentiFileTest, TheWheelOverAHeaderBoxNotGoneIntoChangesNothing)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO DIVISE (DIV, DESCRIZIONE, DECIMALI, CAMBIO) VALUES ('USD', 'Dollaro', 2, 0.8)"));
+    Dati->Divise->Refresh();
+    ASSERT_TRUE(test::Activated(m_form));
+    QComboBox *divisa = m_form->ComboDivisa;
+    ASSERT_GE(divisa->count(), 2);
+    const QString prima = m_form->ComboDivisa->currentText();
+    m_form->DBGrid1->setFocus();
+    test::Wheel(divisa, divisa->currentIndex() > 0 ? 1 : -1);
+    EXPECT_EQ(divisa->currentText(), prima);
+    EXPECT_TRUE(m_form->DBGrid1->hasFocus());
 }

@@ -3,6 +3,7 @@
 
 #include "ArticoliFixture.h"
 
+#include "app/ApertureArticolo.h"
 #include "app/Commands.h"
 #include "masterdata/Articoli.h"
 #include "masterdata/ArticoliRegole.h"
@@ -20,12 +21,15 @@
 #include "printing/RDialog.h"
 #include "shell/Forms.h"
 #include "support/ActiveWindow.h"
+#include "support/Mouse.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -418,6 +422,72 @@ TEST_F(ArticoliFormTest, TabLeavesEachListForTheFieldTypedNext)
         QTest::keyClick(c.grid, Qt::Key_Tab);
         EXPECT_TRUE(c.next->hasFocus());
     }
+    form->EsciClick();
+}
+
+// The note of an article shown but not being edited is read-only: Ctrl+A and Ctrl+C there select
+// and copy it, while Ctrl+C from the code rows' grid still opens the purchase guide.
+TEST_F(ArticoliFormTest, AReadOnlyNoteKeepsItsCopyKeysAndTheGridTheFormsCtrlC)
+{
+    Exec(QStringLiteral("UPDATE ARTICOLI SET NOTE = 'Fragile' WHERE COD_ART = 1"));
+    int guide = 0;
+    app::ApertureArticolo::Confronta = [&guide](QWidget *, int, const QString &, const QString &, double) {
+        ++guide;
+    };
+    auto *form = new TFArticoli(nullptr);
+    form->Posiziona(1);
+    ShowActive(form);
+    form->PageControl1->setCurrentWidget(form->TabAnnotazioni);
+    auto *note =
+        qobject_cast<QPlainTextEdit *>(ui::BoundControl(*form, *form->Table1, QStringLiteral("NOTE")));
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->isReadOnly());
+    QApplication::clipboard()->clear();
+    note->setFocus();
+    QTest::keyClick(note, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(note, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Fragile"));
+    EXPECT_EQ(guide, 0);
+
+    form->PageControl1->setCurrentWidget(form->TabAcquisto);
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(guide, 1);
+    form->EsciClick();
+    app::ApertureArticolo::Confronta = {};
+}
+
+// The wheel over a drop-down of the article being edited, which the user has not gone into,
+// changes neither the article nor the focus; in the box the user clicked into it chooses.
+TEST_F(ArticoliFormTest, TheWheelChangesOnlyTheBoxTheUserWentInto)
+{
+    auto *form = new TFArticoli(nullptr);
+    form->Posiziona(1);
+    ShowActive(form);
+    form->Table1->Edit();
+    QWidget *descrizione = ui::BoundControl(*form, *form->Table1, QStringLiteral("DESCRIZ"));
+    ASSERT_NE(descrizione, nullptr);
+    for (const char *campo : {"COD_IMB", "COD_MIS", "COD_REP"}) {
+        SCOPED_TRACE(campo);
+        auto *box = qobject_cast<QComboBox *>(ui::BoundControl(*form, *form->Table1, QLatin1String(campo)));
+        ASSERT_NE(box, nullptr);
+        ASSERT_GE(box->count(), 2);
+        descrizione->setFocus();
+        const QVariant prima = form->Table1->FieldByName(QLatin1String(campo)).Value();
+        // Towards a row the box has.
+        test::Wheel(box, box->currentIndex() > 0 ? 1 : -1);
+        EXPECT_EQ(form->Table1->FieldByName(QLatin1String(campo)).Value(), prima);
+        EXPECT_TRUE(descrizione->hasFocus());
+    }
+    auto *imballo =
+        qobject_cast<QComboBox *>(ui::BoundControl(*form, *form->Table1, QStringLiteral("COD_IMB")));
+    QTest::mouseClick(imballo, Qt::LeftButton);
+    imballo->hidePopup();
+    ASSERT_TRUE(imballo->hasFocus());
+    const int scelto = imballo->currentIndex();
+    test::Wheel(imballo, scelto == 0 ? -1 : 1);
+    EXPECT_NE(imballo->currentIndex(), scelto);
+    form->AnnullaClick();
     form->EsciClick();
 }
 

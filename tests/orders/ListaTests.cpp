@@ -3,6 +3,7 @@
 
 #include "support/ActiveWindow.h"
 #include "support/Archivio.h"
+#include "support/Mouse.h"
 
 #include "app/ApertureArticolo.h"
 #include "app/Cassa.h"
@@ -352,6 +353,44 @@ TEST_F(ListaTest, ACommitmentTypedInTheShownWindowIsPosted)
     app::ApertureArticolo::Segnala(nullptr, richiesta);
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 2);
+}
+
+// A customer's name typed into the closed list, space included, is chosen, and its Alt+letter
+// leaves for "&Quantità"; the wheel over the list then changes the customer no more.
+TEST_F(ListaTest, ANameTypedWithItsSpaceIsChosenAndKeptFromTheWheel)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (12, 'C12', 'Rossi Bruno')"));
+    m_dati->Clienti->Refresh();
+    ui::ModalDriver driver;
+    driver.Expect<orders::TFLista>([&](orders::TFLista &f) {
+        ASSERT_TRUE(test::Activated(&f));
+        f.DBLookupComboBox1->setFocus();
+        // Each key to whatever has the keyboard, as the user's keys go.
+        for (const QChar c : QStringLiteral("Rossi B"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::AltModifier);
+        if (QApplication::focusWidget() != f.Edit2) {
+            ADD_FAILURE() << "the keys stayed in the list";
+            f.DBLookupComboBox1->hidePopup();
+            return;
+        }
+        EXPECT_EQ(f.DBLookupComboBox1->KeyValue().toInt(), 12);
+        QTest::keyClick(f.Edit2, Qt::Key_3);
+        test::Wheel(f.DBLookupComboBox1, -1);
+        EXPECT_EQ(f.DBLookupComboBox1->KeyValue().toInt(), 12);
+        EXPECT_TRUE(f.Edit2->hasFocus());
+        QTest::keyClick(f.Edit2, Qt::Key_Return);
+    });
+    app::RichiestaArticolo richiesta;
+    richiesta.ordine = false;
+    richiesta.codArt = 100;
+    richiesta.codAlt = 500;
+    richiesta.descrizione = QStringLiteral("Vite");
+    richiesta.soggetto = 10;
+    app::ApertureArticolo::Segnala(nullptr, richiesta);
+    EXPECT_EQ(Value(QStringLiteral("SELECT CODICE FROM FATTURE")).toInt(), 12);
+    EXPECT_EQ(Value(QStringLiteral("SELECT CONFEZIONE FROM MAGAZZINO")).toDouble(), 3);
 }
 
 // F8 and F9 on a line of the document form: the request window as a supplier order, then as a

@@ -1,6 +1,7 @@
 #include "platform/db/Engine.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/ChoiceKeys.h"
+#include "platform/ui/FieldKeys.h"
 #include "platform/ui/MaskKeys.h"
 #include "platform/ui/MenuKeys.h"
 #include "platform/ui/Modal.h"
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     ui::PagesTakeCtrlTab();
     ui::MenusTakeKeys();
     ui::CombosKeepTheirListKeys();
+    ui::FieldsKeepTheirKeys();
     ui::MaskedEditsSelectOnTab();
     ui::WindowsKeepTheKeyboard();
     ::testing::InitGoogleTest(&argc, argv);

@@ -8,6 +8,7 @@
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/ChoiceKeys.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldKeys.h"
 #include "platform/ui/MaskKeys.h"
 #include "platform/ui/MenuKeys.h"
 #include "platform/ui/Modal.h"
@@ -48,6 +49,7 @@ int main(int argc, char *argv[])
     ui::PagesTakeCtrlTab();
     ui::MenusTakeKeys();
     ui::CombosKeepTheirListKeys();
+    ui::FieldsKeepTheirKeys();
     ui::MaskedEditsSelectOnTab();
     ui::WindowsKeepTheKeyboard();
     // Every subsystem's forms and reports, registered once for the program's life.
