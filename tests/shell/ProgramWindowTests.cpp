@@ -143,6 +143,31 @@ TEST_F(StartupTest, ADocumentFormIsBackAfterEachWayOfLeavingItsPrint)
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
 }
 
+// The main window of the classic layout, near the top of the screen, and "Ricerca Magazzino" below
+// its menu bar come back where they stood, by the X server's account: after the window manager
+// minimised and restored them, and after the main window stepped aside for a print.
+TEST_F(StartupTest, WindowsComeBackWhereTheyStoodAfterBeingMinimised)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    PrepareCompany();
+    PrepareWorkstation(QStringLiteral("Banco"));
+    ExecOnWorkstation(QStringLiteral("UPDATE Preferiti SET MenuSx = 1"));
+    test::ProgramProcess program(display, QStringLiteral("restore"));
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    for (const char *what : {"main", "search", "print"}) {
+        const QRegularExpressionMatch restored =
+            QRegularExpression(
+                QStringLiteral("restored %1 before=(\\S+) after=(\\S+)").arg(QLatin1String(what)))
+                .match(program.Output());
+        ASSERT_TRUE(restored.hasMatch()) << what << "\n" << program.Output().toStdString();
+        EXPECT_EQ(restored.captured(2), restored.captured(1)) << what << "\n"
+                                                              << program.Output().toStdString();
+    }
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+}
+
 // The classic layout with a position saved above and left of the screen (a panel since removed,
 // another screen): the window opens with its title bar inside the screen.
 TEST_F(StartupTest, TheClassicLayoutOpensInsideTheScreen)

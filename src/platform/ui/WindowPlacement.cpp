@@ -123,7 +123,11 @@ protected:
             }
             return false;
         }
-        if (type == QEvent::Show && watched->isWidgetType()) {
+        // A spontaneous show is a window coming back from minimised, which the window manager puts
+        // back where it stood. Placed again before it was on the screen, its position (its
+        // frame's, once Qt knows the frame) was taken for its client area's, and the window came
+        // back one title bar lower.
+        if (type == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
             auto *widget = static_cast<QWidget *>(watched);
             if (IsPlacedWindow(widget)) {
                 KeepInFront(*widget);
