@@ -168,6 +168,24 @@ TEST_F(StartupTest, WindowsComeBackWhereTheyStoodAfterBeingMinimised)
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
 }
 
+// A promotion starts today: the reminder asks as the main window opens, and the labels form its
+// "Sì" opens comes up in front of the main window, with the keyboard.
+TEST_F(StartupTest, TheLabelsFormOfThePromotionReminderComesUpInFront)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    PrepareCompany({QStringLiteral("INSERT INTO PUNTATORI (PROTOCOLLO, AVVISAPROMOZIONI) VALUES (0, 'S')"),
+                    QStringLiteral("INSERT INTO CALENDARI (COD_PER, PROMOZIONE, INIZIO, FINE, AVVISO) "
+                                   "VALUES (1, 'Primavera', CURRENT_DATE, CURRENT_DATE + 10, 'N')")});
+    test::ProgramProcess program(display, QStringLiteral("reminder"));
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    EXPECT_TRUE(program.Output().contains(QStringLiteral("opened pos::TFBattenti")) &&
+                program.Output().contains(QStringLiteral(" inside=1 front=1 ")))
+        << program.Output().toStdString();
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+}
+
 // The classic layout with a position saved above and left of the screen (a panel since removed,
 // another screen): the window opens with its title bar inside the screen.
 TEST_F(StartupTest, TheClassicLayoutOpensInsideTheScreen)

@@ -21,6 +21,7 @@
 //             PrintedInvoices);
 //   articleprint the article form's print previewed and cancelled (see PrintedArticles);
 //   restore   windows minimised and brought back ("restored ..." lines, see RestoredWindows);
+//   reminder  the promotion reminder answered, the labels form it opened reported as by "windows";
 //   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
 //             reported ("opened ..." lines, see ReportWindow) and closed;
 //   pdf       each menu path of V2K_MENU (";" between paths, "/" between levels, the captions as
@@ -1403,6 +1404,13 @@ QList<Step> RestoredWindows()
             ReportRestored("main", "TMain")};
 }
 
+// --- The "reminder" scenario: the labels form opened by the promotion reminder's "&Sì", reported.
+bool LabelsFormShown()
+{
+    opened = VisibleWindow("pos::TFBattenti");
+    return !opened.isNull();
+}
+
 // Each step is tried on every tick until it succeeds, then the next one.
 QList<Step> Steps(const QByteArray &scenario)
 {
@@ -1430,6 +1438,10 @@ QList<Step> Steps(const QByteArray &scenario)
     if (scenario == "docprint") return PrintedInvoices();
     if (scenario == "articleprint") return PrintedArticles();
     if (scenario == "restore") return RestoredWindows();
+    if (scenario == "reminder")
+        return {
+            Answer("AnswerReminder", QStringLiteral("Effettuo la manutenzione ora?"), QStringLiteral("&Sì")),
+            V2K_STEP(LabelsFormShown), V2K_STEP(ReportWindow)};
     return {};
 }
 
