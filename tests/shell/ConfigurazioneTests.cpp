@@ -10,6 +10,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/WindowPlacement.h"
 #include "shell/Configurazione.h"
 #include "shell/ConfigurazioneRegole.h"
 #include "shell/Password.h"
@@ -27,6 +28,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -90,6 +92,22 @@ protected:
 
     std::unique_ptr<TConfigura> m_form;
 };
+
+// Opened from the classic layout, whose main window is a menu bar at the top of the screen, the
+// editor comes up centred on the screen, not against the main window.
+TEST_F(ConfigurazioneTest, TheEditorComesUpCentredOnTheScreen)
+{
+    ui::KeepWindowsInsideScreen();
+    QWidget main;
+    main.setGeometry(10, 10, 790, 20);
+    main.show();
+    m_form = std::make_unique<TConfigura>(&main);
+    m_form->show();
+    const QRect screen = m_form->screen()->availableGeometry();
+    EXPECT_LE((m_form->frameGeometry().center() - screen.center()).manhattanLength(), 24)
+        << m_form->frameGeometry().x() << "," << m_form->frameGeometry().y();
+    m_form.reset(); // before the window it belongs to
+}
 
 TEST_F(ConfigurazioneTest, TabsFollowTheModuleSwitchesAndTheProfilePassword)
 {

@@ -75,9 +75,13 @@ void KeepInFront(QWidget &window)
         }
 }
 
+const char kCentredOnScreen[] = "v2kCentredOnScreen";
+
 void Centre(QWidget &window)
 {
-    const QWidget *owner = window.parentWidget() != nullptr ? window.parentWidget()->window() : nullptr;
+    const QWidget *owner = window.parentWidget() != nullptr && !window.property(kCentredOnScreen).toBool()
+                               ? window.parentWidget()->window()
+                               : nullptr;
     QScreen *screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QRect over =
@@ -209,6 +213,11 @@ void KeepInsideScreen(QWidget &window)
 void KeepWindowsInsideScreen()
 {
     InstallAppFilterOnce<Placement>("v2kWindowPlacement");
+}
+
+void CentredOnScreen(QWidget &window)
+{
+    window.setProperty(kCentredOnScreen, true);
 }
 
 } // namespace ui
