@@ -4,6 +4,10 @@
 #include "DatiFixture.h"
 
 #include "app/Session.h"
+#include "bookkeeping/EsercizioForm.h"
+#include "exchange/InviaForm.h"
+#include "exchange/ScaricaForm.h"
+#include "outside/Importa.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -11,6 +15,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/WindowPlacement.h"
+#include "printing/RDialog.h"
+#include "service/FSchede.h"
 #include "shell/Configurazione.h"
 #include "shell/ConfigurazioneRegole.h"
 #include "shell/Password.h"
@@ -94,19 +100,28 @@ protected:
 };
 
 // Opened from the classic layout, whose main window is a menu bar at the top of the screen, the
-// editor comes up centred on the screen, not against the main window.
-TEST_F(ConfigurazioneTest, TheEditorComesUpCentredOnTheScreen)
+// windows that stand centred on the screen come up there, not against the main window.
+TEST_F(ConfigurazioneTest, WindowsCentredOnTheScreenComeUpThereNotAgainstTheMainWindow)
 {
     ui::KeepWindowsInsideScreen();
     QWidget main;
     main.setGeometry(10, 10, 790, 20);
     main.show();
-    m_form = std::make_unique<TConfigura>(&main);
-    m_form->show();
-    const QRect screen = m_form->screen()->availableGeometry();
-    EXPECT_LE((m_form->frameGeometry().center() - screen.center()).manhattanLength(), 24)
-        << m_form->frameGeometry().x() << "," << m_form->frameGeometry().y();
-    m_form.reset(); // before the window it belongs to
+    const std::function<QWidget *()> forms[] = {
+        [&main] { return new TConfigura(&main); },  [&main] { return new TQRDialog(&main); },
+        [&main] { return new TFEsercizio(&main); }, [&main] { return new TFInvia(&main); },
+        [&main] { return new TFScarica(&main); },   [&main] { return new TFImporta(&main); },
+        [&main] { return new TFSchede(&main); },
+    };
+    for (const auto &create : forms) {
+        const std::unique_ptr<QWidget> form(create());
+        SCOPED_TRACE(form->metaObject()->className());
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->show();
+        const QRect screen = form->screen()->availableGeometry();
+        EXPECT_LE((form->frameGeometry().center() - screen.center()).manhattanLength(), 24)
+            << form->frameGeometry().x() << "," << form->frameGeometry().y();
+    }
 }
 
 TEST_F(ConfigurazioneTest, TabsFollowTheModuleSwitchesAndTheProfilePassword)
