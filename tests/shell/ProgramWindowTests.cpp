@@ -168,8 +168,9 @@ TEST_F(StartupTest, WindowsComeBackWhereTheyStoodAfterBeingMinimised)
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
 }
 
-// A promotion starts today: the reminder asks as the main window opens, and the labels form its
-// "Sì" opens comes up in front of the main window, with the keyboard.
+// A promotion starts today: the reminder asks as the main window of the classic layout opens, and
+// the labels form its "Sì" opens comes up in front of the main window, with the keyboard, and below
+// its menu bar.
 TEST_F(StartupTest, TheLabelsFormOfThePromotionReminderComesUpInFront)
 {
     test::VirtualDisplay display(true);
@@ -177,10 +178,19 @@ TEST_F(StartupTest, TheLabelsFormOfThePromotionReminderComesUpInFront)
     PrepareCompany({QStringLiteral("INSERT INTO PUNTATORI (PROTOCOLLO, AVVISAPROMOZIONI) VALUES (0, 'S')"),
                     QStringLiteral("INSERT INTO CALENDARI (COD_PER, PROMOZIONE, INIZIO, FINE, AVVISO) "
                                    "VALUES (1, 'Primavera', CURRENT_DATE, CURRENT_DATE + 10, 'N')")});
+    PrepareWorkstation(QStringLiteral("Banco"));
+    ExecOnWorkstation(QStringLiteral("UPDATE Preferiti SET MenuSx = 1"));
     test::ProgramProcess program(display, QStringLiteral("reminder"));
     ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
-    EXPECT_TRUE(program.Output().contains(QStringLiteral("opened pos::TFBattenti")) &&
-                program.Output().contains(QStringLiteral(" inside=1 front=1 ")))
+    const QRegularExpressionMatch labels =
+        QRegularExpression(
+            QStringLiteral("opened pos::TFBattenti .* inside=1 front=1 frame=-?\\d+,(-?\\d+) "))
+            .match(program.Output());
+    const QRegularExpressionMatch main =
+        QRegularExpression(QStringLiteral("window TMain .* frame=-?\\d+,(-?\\d+) \\d+x(\\d+)"))
+            .match(program.Output());
+    ASSERT_TRUE(labels.hasMatch() && main.hasMatch()) << program.Output().toStdString();
+    EXPECT_GE(labels.captured(1).toInt(), main.captured(1).toInt() + main.captured(2).toInt())
         << program.Output().toStdString();
     program.Signal(SIGTERM);
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();

@@ -197,8 +197,10 @@ void KeepInsideScreen(QWidget &window)
         mains << main->frameGeometry();
         bars << QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
     }
-    const QRect placed = PlacedFrame(frame, screen->availableGeometry(),
-                                     window.windowFlags().testFlag(Qt::WindowStaysOnTopHint), mains, bars);
+    // On top also when it was put there only to come up in front of a main window on top.
+    const bool onTop = window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
+                       (handle != nullptr && handle->flags().testFlag(Qt::WindowStaysOnTopHint));
+    const QRect placed = PlacedFrame(frame, screen->availableGeometry(), onTop, mains, bars);
     if (placed == frame) return;
     const QSize client = placed.size().shrunkBy(margins);
     if (client != window.size()) window.resize(client);
