@@ -1342,7 +1342,7 @@ bool AtRest(QWidget *window)
 {
     return window != nullptr && QApplication::activeWindow() == window && !window->isMinimized() &&
            window->windowHandle()->isExposed() && !window->property("v2kPlacedOnceFramed").toBool() &&
-           !Iconic(window) && driver::AllRequestsDealtWith(window);
+           !Iconic(window) && driver::AllRequestsDealtWith(window) && driver::FrameWhole(window);
 }
 
 Step NoteFrame(const char *windowClass)

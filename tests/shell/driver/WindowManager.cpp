@@ -44,6 +44,20 @@ QString VisibleName(QWidget *window)
     return name;
 }
 
+struct Geometry {
+    int width = 0, height = 0;
+};
+
+Geometry GeometryOf(xcb_window_t window)
+{
+    xcb_get_geometry_reply_t *reply =
+        xcb_get_geometry_reply(Connection(), xcb_get_geometry(Connection(), window), nullptr);
+    Geometry geometry;
+    if (reply != nullptr) geometry = {reply->width, reply->height};
+    std::free(reply);
+    return geometry;
+}
+
 } // namespace
 
 void AskWindowManager(QWidget *window, const char *message, quint32 first)
@@ -66,6 +80,28 @@ bool AllRequestsDealtWith(QWidget *window)
     if (VisibleName(window) != window->windowTitle()) return false;
     window->setWindowTitle(window->windowTitle().mid(kBarrier.size()));
     return true;
+}
+
+bool FrameWhole(QWidget *window)
+{
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_query_tree_reply_t *tree =
+        xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), id), nullptr);
+    const xcb_window_t frame = tree != nullptr ? tree->parent : XCB_WINDOW_NONE;
+    std::free(tree);
+    xcb_get_property_reply_t *extents = xcb_get_property_reply(
+        Connection(),
+        xcb_get_property(Connection(), 0, id, Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    bool whole = false;
+    if (frame != XCB_WINDOW_NONE && extents != nullptr && xcb_get_property_value_length(extents) == 16) {
+        const auto *sides =
+            static_cast<const quint32 *>(xcb_get_property_value(extents)); // left, right, top, bottom
+        const Geometry client = GeometryOf(id), outer = GeometryOf(frame);
+        whole = outer.width == client.width + int(sides[0] + sides[1]) &&
+                outer.height == client.height + int(sides[2] + sides[3]);
+    }
+    std::free(extents);
+    return whole;
 }
 
 } // namespace driver

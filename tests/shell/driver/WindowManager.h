@@ -19,4 +19,8 @@ void AskWindowManager(QWidget *window, const char *message, quint32 first);
 // that returns true puts the title back.
 bool AllRequestsDealtWith(QWidget *window);
 
+// Whether the window manager's frame holds the whole window: not while it draws the window going
+// to or coming back from its icon (openbox shrinks and moves the frame meanwhile).
+bool FrameWhole(QWidget *window);
+
 } // namespace driver
