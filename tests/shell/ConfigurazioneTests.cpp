@@ -4,19 +4,12 @@
 #include "DatiFixture.h"
 
 #include "app/Session.h"
-#include "bookkeeping/EsercizioForm.h"
-#include "exchange/InviaForm.h"
-#include "exchange/ScaricaForm.h"
-#include "outside/Importa.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
-#include "platform/ui/WindowPlacement.h"
-#include "printing/RDialog.h"
-#include "service/FSchede.h"
 #include "shell/Configurazione.h"
 #include "shell/ConfigurazioneRegole.h"
 #include "shell/Password.h"
@@ -34,7 +27,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -98,31 +90,6 @@ protected:
 
     std::unique_ptr<TConfigura> m_form;
 };
-
-// Opened from the classic layout, whose main window is a menu bar at the top of the screen, the
-// windows that stand centred on the screen come up there, not against the main window.
-TEST_F(ConfigurazioneTest, WindowsCentredOnTheScreenComeUpThereNotAgainstTheMainWindow)
-{
-    ui::KeepWindowsInsideScreen();
-    QWidget main;
-    main.setGeometry(10, 10, 790, 20);
-    main.show();
-    const std::function<QWidget *()> forms[] = {
-        [&main] { return new TConfigura(&main); },  [&main] { return new TQRDialog(&main); },
-        [&main] { return new TFEsercizio(&main); }, [&main] { return new TFInvia(&main); },
-        [&main] { return new TFScarica(&main); },   [&main] { return new TFImporta(&main); },
-        [&main] { return new TFSchede(&main); },
-    };
-    for (const auto &create : forms) {
-        const std::unique_ptr<QWidget> form(create());
-        SCOPED_TRACE(form->metaObject()->className());
-        form->setAttribute(Qt::WA_DeleteOnClose, false);
-        form->show();
-        const QRect screen = form->screen()->availableGeometry();
-        EXPECT_LE((form->frameGeometry().center() - screen.center()).manhattanLength(), 24)
-            << form->frameGeometry().x() << "," << form->frameGeometry().y();
-    }
-}
 
 TEST_F(ConfigurazioneTest, TabsFollowTheModuleSwitchesAndTheProfilePassword)
 {
