@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/WindowPlacement.h"
 #include "printing/CodeBox.h"
 #include "printing/Periodo.h"
 
@@ -92,6 +93,7 @@ void TFEsercizio::BuildUi()
 
 TFEsercizio::TFEsercizio(QWidget *owner) : QDialog(owner)
 {
+    ui::CentredOnScreen(*this);
     BuildUi();
     TDati::OpenShared(Dati->Sottoconti);
     for (printing::CodeBox *box : {DBLookupComboBox3, DBLookupComboBox4})

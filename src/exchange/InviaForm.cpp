@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "platform/ui/WindowPlacement.h"
 #include "printing/Periodo.h"
 
 #include <QCheckBox>
@@ -77,6 +78,7 @@ void TFInvia::BuildUi()
 
 TFInvia::TFInvia(QWidget *parent) : QDialog(parent)
 {
+    ui::CentredOnScreen(*this);
     BuildUi();
     MaskEdit1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     connect(Button1, &QPushButton::clicked, this, &TFInvia::Button1Click);

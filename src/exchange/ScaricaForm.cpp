@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -53,6 +54,7 @@ void TFScarica::BuildUi()
 
 TFScarica::TFScarica(QWidget *parent) : QDialog(parent)
 {
+    ui::CentredOnScreen(*this);
     BuildUi();
     connect(Button1, &QPushButton::clicked, this, &TFScarica::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

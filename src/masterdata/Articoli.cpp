@@ -141,8 +141,15 @@ QWidget *TFArticoli::BuildAnagrafica()
     ImageLock->setToolTip(QStringLiteral("Prezzi di vendita bloccati"));
     ImageFoto = figura(masterdata::Figura::Foto);
     ImageNote = figura(masterdata::Figura::Note);
-    for (QLabel *icona : {ImageLock, ImageFoto, ImageNote})
-        icona->hide(), icone->addWidget(icona);
+    // Each keeps its place while hidden, so that the fields below stay where they are as a
+    // record's icons come and go (Ctrl+B shows and hides the lock).
+    for (QLabel *icona : {ImageLock, ImageFoto, ImageNote}) {
+        QSizePolicy policy = icona->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        icona->setSizePolicy(policy);
+        icona->hide();
+        icone->addWidget(icona);
+    }
     icone->addStretch(1);
     icone->addWidget(Testo(page, Table1, QStringLiteral("DATAMAN")));
     auto *riga = new QWidget(page);

@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/WindowPlacement.h"
 #include "printing/Periodo.h"
 
 #include <QCheckBox>
@@ -143,6 +144,7 @@ void TFImporta::BuildUi()
 
 TFImporta::TFImporta(QWidget *owner) : QDialog(owner)
 {
+    ui::CentredOnScreen(*this);
     BuildUi();
     connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, &TFImporta::ComboBox1Click);
     connect(ComboBox1, qOverload<int>(&QComboBox::currentIndexChanged), this, &TFImporta::ComboBox1Click);

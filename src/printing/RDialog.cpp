@@ -14,6 +14,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Minimised.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/WindowPlacement.h"
 #include "printing/ExportFiles.h"
 #include "printing/LookupBox.h"
 #include "printing/PageTexts.h"
@@ -54,6 +55,7 @@ private:
 
 TQRDialog::TQRDialog(QWidget *owner) : QDialog(owner)
 {
+    ui::CentredOnScreen(*this);
     Stampante = [](const rep::PreparedReport &report, const rep::PrintOptions &options) {
         rep::PrintReport(report, options);
     };

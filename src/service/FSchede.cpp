@@ -16,6 +16,7 @@
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/NumericKeys.h"
 #include "platform/ui/PickList.h"
+#include "platform/ui/WindowPlacement.h"
 #include "printing/Stampa.h"
 #include "service/RProdotti.h"
 
@@ -130,6 +131,7 @@ TabellaCodici CodiciDi(int colonna)
 
 TFSchede::TFSchede(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint)
 {
+    ui::CentredOnScreen(*this);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FSchede"));
     FSchede = this;

@@ -18,6 +18,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/SideTabs.h"
+#include "platform/ui/WindowPlacement.h"
 #include "printing/Imposta.h"
 #include "printing/Stampa.h"
 #include "shell/ConfigurazioneCampi.h"
@@ -176,6 +177,7 @@ QString FileChosen(const QString &filter)
 TConfigura::TConfigura(QWidget *owner) : QDialog(owner)
 {
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    ui::CentredOnScreen(*this);
     Configurazioni = new db::Table(Dati->Database2, QStringLiteral("PREFERITI"), this);
     Configurazioni->SetIndexFieldNames(QStringLiteral("NOME"));
     ModReg = new db::Table(Dati->Database2, QStringLiteral("MODREG"), this);

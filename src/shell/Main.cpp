@@ -558,7 +558,15 @@ void TMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     m_everShown = true;
-    if (!event->spontaneous()) PromemoriaPromozioni();
+    // Once the window is on its way to the screen: asked from here, the question and the labels
+    // form were shown before the window itself, which then came up in front of them.
+    if (!event->spontaneous())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible()) PromemoriaPromozioni();
+            },
+            Qt::QueuedConnection);
 }
 
 void TMain::PromemoriaPromozioni()

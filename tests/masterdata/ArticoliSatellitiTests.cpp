@@ -48,6 +48,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -236,6 +238,32 @@ TEST_F(ArticoliSatellitiTest, LockTogglesAndPriceCommandsAskFirstOrStopUnderTheL
     EXPECT_EQ(script.Last().text, masterdata::kConfermaVariazioni);
     EXPECT_EQ(form->Table1->State(), db::DataSetState::Edit);
     form->AnnullaClick();
+    form->EsciClick();
+}
+
+// Ctrl+B shows the lock over the record, and again hides it: the fields of the page stay where they
+// stood, so that a click meant for one does not land on its neighbour.
+TEST_F(ArticoliSatellitiTest, TheLockOfCtrlBMovesNoField)
+{
+    TFArticoli *form = Form();
+    ASSERT_FALSE(form->ImageLock->isVisible());
+    const auto places = [form] {
+        std::vector<std::pair<int, int>> where;
+        for (const QWidget *field : form->TabAnagrafica->findChildren<QWidget *>())
+            if (field->isVisible() && field != form->ImageLock) {
+                const QPoint at = field->mapTo(form, QPoint());
+                where.emplace_back(at.x(), at.y());
+            }
+        return where;
+    };
+    const auto before = places();
+    for (const bool locked : {true, false}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+        ASSERT_EQ(form->Table1->FieldByName(QStringLiteral("BLINDATO")).IsYes(), locked);
+        EXPECT_EQ(form->ImageLock->isVisible(), locked);
+        QApplication::sendPostedEvents(); // the layout's own request to lay the page out again
+        EXPECT_EQ(places(), before) << locked;
+    }
     form->EsciClick();
 }
 

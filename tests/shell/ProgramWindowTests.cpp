@@ -143,6 +143,59 @@ TEST_F(StartupTest, ADocumentFormIsBackAfterEachWayOfLeavingItsPrint)
     EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
 }
 
+// The main window of the classic layout, near the top of the screen, and "Ricerca Magazzino" below
+// its menu bar come back where they stood, by the X server's account: after the window manager
+// minimised and restored them, and after the main window stepped aside for a print.
+TEST_F(StartupTest, WindowsComeBackWhereTheyStoodAfterBeingMinimised)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    PrepareCompany();
+    PrepareWorkstation(QStringLiteral("Banco"));
+    ExecOnWorkstation(QStringLiteral("UPDATE Preferiti SET MenuSx = 1"));
+    test::ProgramProcess program(display, QStringLiteral("restore"));
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    for (const char *what : {"main", "search", "print"}) {
+        const QRegularExpressionMatch restored =
+            QRegularExpression(
+                QStringLiteral("restored %1 before=(\\S+) after=(\\S+)").arg(QLatin1String(what)))
+                .match(program.Output());
+        ASSERT_TRUE(restored.hasMatch()) << what << "\n" << program.Output().toStdString();
+        EXPECT_EQ(restored.captured(2), restored.captured(1)) << what << "\n"
+                                                              << program.Output().toStdString();
+    }
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+}
+
+// A promotion starts today: the reminder asks as the main window of the classic layout opens, and
+// the labels form its "Sì" opens comes up in front of the main window, with the keyboard, and below
+// its menu bar.
+TEST_F(StartupTest, TheLabelsFormOfThePromotionReminderComesUpInFront)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    PrepareCompany({QStringLiteral("INSERT INTO PUNTATORI (PROTOCOLLO, AVVISAPROMOZIONI) VALUES (0, 'S')"),
+                    QStringLiteral("INSERT INTO CALENDARI (COD_PER, PROMOZIONE, INIZIO, FINE, AVVISO) "
+                                   "VALUES (1, 'Primavera', CURRENT_DATE, CURRENT_DATE + 10, 'N')")});
+    PrepareWorkstation(QStringLiteral("Banco"));
+    ExecOnWorkstation(QStringLiteral("UPDATE Preferiti SET MenuSx = 1"));
+    test::ProgramProcess program(display, QStringLiteral("reminder"));
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    const QRegularExpressionMatch labels =
+        QRegularExpression(
+            QStringLiteral("opened pos::TFBattenti .* inside=1 front=1 frame=-?\\d+,(-?\\d+) "))
+            .match(program.Output());
+    const QRegularExpressionMatch main =
+        QRegularExpression(QStringLiteral("window TMain .* frame=-?\\d+,(-?\\d+) \\d+x(\\d+)"))
+            .match(program.Output());
+    ASSERT_TRUE(labels.hasMatch() && main.hasMatch()) << program.Output().toStdString();
+    EXPECT_GE(labels.captured(1).toInt(), main.captured(1).toInt() + main.captured(2).toInt())
+        << program.Output().toStdString();
+    program.Signal(SIGTERM);
+    EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+}
+
 // The classic layout with a position saved above and left of the screen (a panel since removed,
 // another screen): the window opens with its title bar inside the screen.
 TEST_F(StartupTest, TheClassicLayoutOpensInsideTheScreen)

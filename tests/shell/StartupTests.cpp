@@ -17,6 +17,7 @@
 #include "shell/PasswordDialog.h"
 #include "shell/Present.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -418,6 +419,7 @@ TEST_F(StartupTest, PromotionReminderOnMondayAndAnotherDay)
         ui::DialogScript script;
         if (c.asked) script.Answer(ui::mrYes);
         Main->show();
+        QCoreApplication::sendPostedEvents(Main, QEvent::MetaCall); // asked once the window is shown
         Dati->Database2->Rollback();
 
         if (c.asked) {

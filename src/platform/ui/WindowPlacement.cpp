@@ -75,9 +75,13 @@ void KeepInFront(QWidget &window)
         }
 }
 
+const char kCentredOnScreen[] = "v2kCentredOnScreen";
+
 void Centre(QWidget &window)
 {
-    const QWidget *owner = window.parentWidget() != nullptr ? window.parentWidget()->window() : nullptr;
+    const QWidget *owner = window.parentWidget() != nullptr && !window.property(kCentredOnScreen).toBool()
+                               ? window.parentWidget()->window()
+                               : nullptr;
     QScreen *screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QRect over =
@@ -123,7 +127,11 @@ protected:
             }
             return false;
         }
-        if (type == QEvent::Show && watched->isWidgetType()) {
+        // A spontaneous show is a window coming back from minimised, which the window manager puts
+        // back where it stood. Placed again before it was on the screen, its position (its
+        // frame's, once Qt knows the frame) was taken for its client area's, and the window came
+        // back one title bar lower.
+        if (type == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
             auto *widget = static_cast<QWidget *>(watched);
             if (IsPlacedWindow(widget)) {
                 KeepInFront(*widget);
@@ -189,8 +197,10 @@ void KeepInsideScreen(QWidget &window)
         mains << main->frameGeometry();
         bars << QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
     }
-    const QRect placed = PlacedFrame(frame, screen->availableGeometry(),
-                                     window.windowFlags().testFlag(Qt::WindowStaysOnTopHint), mains, bars);
+    // On top also when it was put there only to come up in front of a main window on top.
+    const bool onTop = window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
+                       (handle != nullptr && handle->flags().testFlag(Qt::WindowStaysOnTopHint));
+    const QRect placed = PlacedFrame(frame, screen->availableGeometry(), onTop, mains, bars);
     if (placed == frame) return;
     const QSize client = placed.size().shrunkBy(margins);
     if (client != window.size()) window.resize(client);
@@ -205,6 +215,11 @@ void KeepInsideScreen(QWidget &window)
 void KeepWindowsInsideScreen()
 {
     InstallAppFilterOnce<Placement>("v2kWindowPlacement");
+}
+
+void CentredOnScreen(QWidget &window)
+{
+    window.setProperty(kCentredOnScreen, true);
 }
 
 } // namespace ui

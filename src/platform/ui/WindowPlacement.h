@@ -21,6 +21,12 @@ QRect PlacedFrame(const QRect &frame, const QRect &available, bool staysOnTop = 
 void KeepInsideScreen(QWidget &window);
 
 // From now on every top-level window is placed by KeepInsideScreen as it is shown. Installed once.
+// A window that asked for no place of its own comes up centred over its owner, or on the screen
+// when it is marked by CentredOnScreen.
 void KeepWindowsInsideScreen();
+
+// Marks a window that comes up centred on the screen rather than over its owner (which may be a
+// main window reduced to its menu bar at the top of the screen).
+void CentredOnScreen(QWidget &window);
 
 } // namespace ui

@@ -1,7 +1,10 @@
 #include "platform/ui/WindowPlacement.h"
 
+#include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using ui::PlacedFrame;
 
@@ -47,4 +50,27 @@ TEST(WindowPlacementTest, AToolWindowComesUpCentredOverItsOwner)
     gauge.show();
     const QPoint offset = gauge.frameGeometry().center() - owner.frameGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 2) << gauge.frameGeometry().x() << "," << gauge.frameGeometry().y();
+}
+
+// Over a main window reduced to its menu bar at the top of the screen, a window comes up centred
+// over it, or centred on the screen when it is marked so, instead of against the menu bar.
+TEST(WindowPlacementTest, AWindowMarkedSoComesUpCentredOnTheScreen)
+{
+    ui::KeepWindowsInsideScreen();
+    QWidget owner;
+    owner.setGeometry(10, 10, 790, 20);
+    owner.show();
+    for (const bool onScreen : {false, true}) {
+        SCOPED_TRACE(onScreen);
+        QWidget window(&owner, Qt::Dialog | Qt::FramelessWindowHint);
+        window.resize(500, 300);
+        if (onScreen) ui::CentredOnScreen(window);
+        window.show();
+        const QRect over = onScreen ? window.screen()->availableGeometry() : owner.frameGeometry();
+        const QRect inside = window.screen()->availableGeometry();
+        const QPoint centre(std::clamp(over.center().x(), inside.left() + 250, inside.right() - 250),
+                            std::clamp(over.center().y(), inside.top() + 150, inside.bottom() - 150));
+        EXPECT_LE((window.frameGeometry().center() - centre).manhattanLength(), 2)
+            << window.frameGeometry().x() << "," << window.frameGeometry().y();
+    }
 }

@@ -20,6 +20,8 @@
 //   docprint  three new invoices printed unregistered: cancelled, previewed, printed (see
 //             PrintedInvoices);
 //   articleprint the article form's print previewed and cancelled (see PrintedArticles);
+//   restore   windows minimised and brought back ("restored ..." lines, see RestoredWindows);
+//   reminder  the promotion reminder answered, the labels form it opened reported as by "windows";
 //   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
 //             reported ("opened ..." lines, see ReportWindow) and closed;
 //   pdf       each menu path of V2K_MENU (";" between paths, "/" between levels, the captions as
@@ -34,6 +36,8 @@
 // "window <class> minimised=<0|1> inside=<0|1> frame=<x>,<y> <w>x<h>", inside when its frame lies within the
 // screen's available area. With V2K_SHOTS set to a folder, each step that shows a window saves a picture of
 // the screen there, and so does each report of a step waited on.
+
+#include "WindowManager.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -1324,6 +1328,89 @@ QList<Step> PrintedInvoices()
     return steps;
 }
 
+// --- The "restore" scenario -------------------------------------------------------------------------
+// "Ricerca Magazzino", below the main window's menu bar, is minimised and brought back through the
+// window manager, as its title bar's button and a task bar do; the main window, near the top of the
+// screen, steps aside for a report's print manager, left with "&Annulla", then goes the same way. "restored
+// <what> before=<x>,<y> after=<x>,<y>": the window's frame as the X server holds it before and after, once
+// the window manager has dealt with every request the program made meanwhile.
+
+QRect frameBefore;
+
+// On the screen, placed, with the keyboard, and nothing asked of the window manager pending.
+bool AtRest(QWidget *window)
+{
+    return window != nullptr && QApplication::activeWindow() == window && !window->isMinimized() &&
+           window->windowHandle()->isExposed() && !window->property("v2kPlacedOnceFramed").toBool() &&
+           !Iconic(window) && driver::AllRequestsDealtWith(window) && driver::FrameWhole(window);
+}
+
+Step NoteFrame(const char *windowClass)
+{
+    return {"NoteFrame", [windowClass] {
+                QWidget *window = VisibleWindow(windowClass);
+                if (!AtRest(window)) return false;
+                frameBefore = FrameOnScreen(QString::number(window->winId()));
+                return !frameBefore.isEmpty();
+            }};
+}
+
+// Minimised by the window manager (WM_CHANGE_STATE, IconicState), and once it is, brought back by
+// it (_NET_ACTIVE_WINDOW from a pager).
+Step MinimiseAndRestore(const char *windowClass)
+{
+    return {"MinimiseAndRestore", [windowClass, asked = false]() mutable {
+                QWidget *window = VisibleWindow(windowClass);
+                if (window == nullptr) return false;
+                if (!asked) driver::AskWindowManager(window, "WM_CHANGE_STATE", 3);
+                asked = true;
+                if (!window->isMinimized() || !Iconic(window)) return false;
+                driver::AskWindowManager(window, "_NET_ACTIVE_WINDOW", 2);
+                asked = false;
+                return true;
+            }};
+}
+
+Step ReportRestored(const char *what, const char *windowClass)
+{
+    return {"ReportRestored", [what, windowClass] {
+                QWidget *window = VisibleWindow(windowClass);
+                if (!AtRest(window)) return false;
+                const QRect after = FrameOnScreen(QString::number(window->winId()));
+                std::printf("restored %s before=%d,%d after=%d,%d\n", what, frameBefore.x(), frameBefore.y(),
+                            after.x(), after.y());
+                std::fflush(stdout);
+                return true;
+            }};
+}
+
+QList<Step> RestoredWindows()
+{
+    return {V2K_STEP(ShowsMainWindow),
+            NoteFrame("TMain"), // the search is placed below its menu bar where it stands
+            OpenPath("OpenSearch", QStringLiteral("&Magazzino/Ricerca &Movimenti")),
+            NoteFrame("TRMagazzino"),
+            MinimiseAndRestore("TRMagazzino"),
+            ReportRestored("search", "TRMagazzino"),
+            Step{"CloseSearch", [] { return VisibleWindow("TRMagazzino")->close(); }},
+            NoteFrame("TMain"),
+            OpenPath("OpenReport", QStringLiteral("&Magazzino/&Stampe/Lista Articoli Inseriti")),
+            V2K_STEP(ConfirmParameters),
+            Press("CancelManager", "TQRDialog", QStringLiteral("&Annulla")),
+            Closed("ManagerClosed", "TQRDialog"),
+            ReportRestored("print", "TMain"),
+            NoteFrame("TMain"),
+            MinimiseAndRestore("TMain"),
+            ReportRestored("main", "TMain")};
+}
+
+// --- The "reminder" scenario: the labels form opened by the promotion reminder's "&Sì", reported.
+bool LabelsFormShown()
+{
+    opened = VisibleWindow("pos::TFBattenti");
+    return !opened.isNull();
+}
+
 // Each step is tried on every tick until it succeeds, then the next one.
 QList<Step> Steps(const QByteArray &scenario)
 {
@@ -1350,6 +1437,11 @@ QList<Step> Steps(const QByteArray &scenario)
     if (scenario == "comparison") return PrintedComparison();
     if (scenario == "docprint") return PrintedInvoices();
     if (scenario == "articleprint") return PrintedArticles();
+    if (scenario == "restore") return RestoredWindows();
+    if (scenario == "reminder")
+        return {
+            Answer("AnswerReminder", QStringLiteral("Effettuo la manutenzione ora?"), QStringLiteral("&Sì")),
+            V2K_STEP(LabelsFormShown), V2K_STEP(ReportWindow)};
     return {};
 }
 
