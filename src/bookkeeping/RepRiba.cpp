@@ -173,10 +173,12 @@ void TRepRiba::BuildReport()
     rep::Band &summary = r.AddBand(BandKind::Summary, 4 * kRiga + 12);
     summary.Add<rep::SystemData>(QStringLiteral("Ricevute"), 0, 2, 60, kRiga, rep::SystemKind::DetailCount,
                                  QStringLiteral("Numero ricevute "));
+    // The total on the line of its caption, so that it does not read as the number of receipts'.
+    ValueText(summary, QStringLiteral("LTotale"), 62, 2, 26, QStringLiteral("Totale importo"));
     auto &totale =
-        summary.Add<rep::Expression>(QStringLiteral("Totale"), 62, 2, 60, kRiga, QStringLiteral("SUM(RATA)"));
+        summary.Add<rep::Expression>(QStringLiteral("Totale"), 88, 2, 32, kRiga, QStringLiteral("SUM(RATA)"));
     totale.SetMask(kImporto);
-    ValueText(summary, QStringLiteral("LTotale"), 62, 2 + kRiga, 60, QStringLiteral("Totale importo"));
+    totale.SetAlignment(rep::Align::Right);
     ValueText(summary, QStringLiteral("Presentazione"), 124, 2, 66,
               QStringLiteral("Data presentazione ") + FormatDate(m_data));
     ValueText(summary, QStringLiteral("Firma"), 124, 2 + 3 * kRiga, 66, QStringLiteral("Firma del Cliente"));
