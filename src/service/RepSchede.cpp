@@ -345,7 +345,9 @@ TRepRef::TRepRef(QObject *owner, const QVariantMap &riga)
                {riga.value(QStringLiteral("SERIESCARICO"))});
     while (p.next()) {
         const double quantita = p.value(0).toDouble(), prezzo = p.value(1).toDouble();
-        materiale += std::round(prezzo * quantita);
+        // To the cent's fractions like the other totals: the material total is the sum of the
+        // lines printed above it, not of their whole units.
+        materiale += RoundHalfEven(prezzo * quantita, 4);
         parti << QVariantMap{{QStringLiteral("ID_FOR"), p.value(2)},
                              {QStringLiteral("RIGOLIBERO"), p.value(3)},
                              {QStringLiteral("QUANTITA"), quantita},
@@ -433,7 +435,13 @@ TRepRef::TRepRef(QObject *owner, const QVariantMap &riga)
         label.GetFont().bold = true;
         auto &field = righe.Add<rep::DataField>(QLatin1String(c.campo), c.left, 0.5, c.width, kRiga,
                                                 QLatin1String(c.campo));
-        if (*c.maschera) field.SetMask(QLatin1String(c.maschera));
+        if (*c.maschera) {
+            // Amounts and quantities stand to the right, under their captions, so that their
+            // units and decimals line up.
+            field.SetMask(QLatin1String(c.maschera));
+            field.SetAlignment(rep::Align::Right);
+            label.SetAlignment(rep::Align::Right);
+        }
     }
 
     // Totals worked out once, so that a preview and the print that follows agree.
@@ -454,7 +462,8 @@ TRepRef::TRepRef(QObject *owner, const QVariantMap &riga)
     double y = 3 * kRiga;
     for (const auto &[titolo, valore] : totali) {
         piede.Add<rep::Label>(QStringLiteral("T") + QString::number(y), 100, y, 50, kRiga, titolo);
-        piede.Add<rep::Label>(QStringLiteral("V") + QString::number(y), 150, y, 40, kRiga, importo(valore));
+        piede.Add<rep::Label>(QStringLiteral("V") + QString::number(y), 150, y, 40, kRiga, importo(valore))
+            .SetAlignment(rep::Align::Right);
         y += kRiga;
     }
 }

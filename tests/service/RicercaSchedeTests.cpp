@@ -298,7 +298,8 @@ TEST_F(RicercaSchedeTest, RepairReportMarksTheCardReportedAndTotalsItsFittedPart
     s.Imposta(QStringLiteral("COMPENSO"), 30.0);
     s.Imposta(QStringLiteral("SPESE_VAL"), 5.0);
     s.Imposta(QStringLiteral("DIVISA"), QStringLiteral("EUR"));
-    QList<service::Ricambio> righe{Riga(100, service::kSostituito, 12.5)};
+    // A part at 12,45: the material total is the line's 24,90, not its whole units.
+    QList<service::Ricambio> righe{Riga(100, service::kSostituito, 12.45)};
     righe[0].quantita = 2;
     schede.Registra(s, righe);
 
@@ -318,8 +319,8 @@ TEST_F(RicercaSchedeTest, RepairReportMarksTheCardReportedAndTotalsItsFittedPart
         ASSERT_EQ(pagine.PageCount(), 1);
         const QString testo = rep::PageText(pagine.pages[0]);
         for (const char *atteso :
-             {"SCHEDA DI RIPARAZIONE n.", "Bianchi Mario", "V-100", "25,00", "Totale Materiale", "Iva al 20%",
-              "72,00", "TOTALE GENERALE EUR", "GARANZIA: SI X"})
+             {"SCHEDA DI RIPARAZIONE n.", "Bianchi Mario", "V-100", "12,45", "Totale Materiale\t24,90",
+              "Iva al 20%\t11,98", "TOTALE GENERALE EUR\t71,88", "GARANZIA: SI X"})
             EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
     }
     form->CheckBox3->click(); // "Schede refertate"
