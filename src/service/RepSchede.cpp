@@ -515,6 +515,24 @@ TRepInt::TRepInt(QObject *owner, TRicSche &ricerca)
     for (const auto &element : QuickRep1.Detail()->Elements())
         if (auto *field = dynamic_cast<rep::DataField *>(element.get()))
             if (field->Field() == QLatin1String("COMPENSO")) field->SetMask(QStringLiteral("###,##0.00"));
+    // The card's town, serial number and delivery document, on a line of their own under it.
+    rep::Band &seconda = QuickRep1.Detail()->AddChild(kRiga + 0.5);
+    const struct {
+        const char *titolo, *campo;
+        double left, didascalia, width;
+    } voci[] = {{"Città", "CITTA", 20, 12, 52},
+                {"Matricola", "MATRICOLA", 86, 17, 33},
+                {"Doc.Uscita", "NUM_DOC", 138, 19, 12}};
+    for (const auto &v : voci) {
+        seconda.Add<rep::Label>(QStringLiteral("T") + QLatin1String(v.campo), v.left, 0, v.didascalia, kRiga,
+                                QString::fromUtf8(v.titolo));
+        seconda
+            .Add<rep::DataField>(QLatin1String(v.campo), v.left + v.didascalia, 0, v.width, kRiga,
+                                 QLatin1String(v.campo))
+            .SetShrinkTo(6);
+    }
+    seconda.Add<rep::DataField>(QStringLiteral("USCITA"), 171, 0, 19, kRiga, QStringLiteral("USCITA"))
+        .SetMask(QStringLiteral("dd/mm/yyyy"));
 
     // The totals are worked out from the rows before printing, so that a preview followed by a
     // print shows the same figures.
@@ -546,7 +564,12 @@ TRepInt::TRepInt(QObject *owner, TRicSche &ricerca)
         label.GetFont().bold = true;
         auto &field = parti.Add<rep::DataField>(QLatin1String(c.campo), c.left, 0.5, c.width, kRiga,
                                                 QLatin1String(c.campo));
-        if (*c.maschera) field.SetMask(QLatin1String(c.maschera));
+        if (*c.maschera) {
+            // Figures to the right under their captions, so that their decimals line up.
+            field.SetMask(QLatin1String(c.maschera));
+            field.SetAlignment(rep::Align::Right);
+            label.SetAlignment(rep::Align::Right);
+        }
     }
     rep::TableSource *righe = m_parti.get();
     parti.OnMasterRecord = [righe, sqlParti](rep::DataSource &scheda) {

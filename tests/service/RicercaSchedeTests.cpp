@@ -280,8 +280,10 @@ TEST_F(RicercaSchedeTest, InterventionSummaryListsFittedPartsAndTotals)
         testo.clear();
         for (const auto &pagina : rep::Prepare(*job.report).pages)
             testo += rep::PageText(pagina);
+        // Under each card its town, serial number and delivery document.
         for (const char *atteso : {"Riepilogo Dettaglio Interventi", "Componente sostituito", "Vite", "25,00",
-                                   "Ricambi 25,00", "Manodopera 30,00", "AB_X"})
+                                   "Ricambi 25,00", "Manodopera 30,00", "AB_X",
+                                   "Città\tSiena\tMatricola\tX'1\tDoc.Uscita\t05/04/2026", "Matricola\tM2"})
             EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
         EXPECT_FALSE(testo.contains(QStringLiteral("Dado"))) << "a part on order is not fitted";
     }
