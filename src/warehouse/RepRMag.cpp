@@ -72,8 +72,9 @@ TRepRMag::TRepRMag(QObject *owner, TRMagazzino &finestra)
     const QString data =
         finestra.DataFattura->isChecked() ? QStringLiteral("DATADOC") : QStringLiteral("DATAREG");
     SetColumns({{QStringLiteral("Data"), data, 20},
-                {QStringLiteral("Codice"), QStringLiteral("ID_FOR"), 16},
-                {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZIONE"), 34},
+                // A 13-digit EAN fits on one line at the smallest type.
+                {QStringLiteral("Codice"), QStringLiteral("ID_FOR"), 20},
+                {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZIONE"), 30},
                 {QStringLiteral("Causale"), QStringLiteral("DES_MAG"), 20},
                 {QStringLiteral("Nominativo"), QStringLiteral("Nominativo"), 30},
                 {QStringLiteral("Carico"), QStringLiteral("Car"), 16, true},
