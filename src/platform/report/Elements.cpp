@@ -82,9 +82,9 @@ double TextElement::Render(RenderEnv &env)
             };
             while (font.size > m_shrinkTo && wider())
                 font.size = std::max(m_shrinkTo, font.size - 0.5);
-            // At its smallest type a value that may grow its band goes on in the lines below
-            // rather than losing its end.
-            if (m_autoStretch && wider()) {
+            // At its smallest type a value that may grow its band goes on in the lines below,
+            // where they are free, rather than losing its end.
+            if (m_autoStretch && !env.occupiedBelow && wider()) {
                 lines = env.measure.Wrap(font, text, Width());
                 lineHeight = env.measure.LineHeight(font);
             }
