@@ -251,7 +251,9 @@ TRepSch::TRepSch(QObject *owner, const TFSchede &form)
     Voce(detail, 0, top += kRiga, QStringLiteral("TELEFONO"), QStringLiteral("TELEFONO"));
     Voce(detail, 0, top += kRiga, QStringLiteral("MARCA"), QStringLiteral("MARCA"));
     Voce(detail, 100, top, QStringLiteral("MODELLO"), QStringLiteral("COD_ART"), 50);
-    detail.Add<rep::DataField>(QStringLiteral("Categoria"), 0, top += kRiga, 100, kRiga,
+    // The model's category completes the brand, under its value: in the captions' column it
+    // would read as a caption.
+    detail.Add<rep::DataField>(QStringLiteral("Categoria"), 38, top += kRiga, 62, kRiga,
                                QStringLiteral("CATEGORIA"));
     Voce(detail, 0, top += kRiga, QStringLiteral("MATRICOLA"), QStringLiteral("MATRICOLA"));
     Voce(detail, 100, top, QStringLiteral("GARANZIA NUMERO"), QStringLiteral("GARANZIA"), 50);
