@@ -452,7 +452,11 @@ TRepRef::TRepRef(QObject *owner, const QVariantMap &riga)
     // The longest caption of the summary takes a wider caption box.
     Voce(piede, 0, kRiga, QStringLiteral("Apparecchi riconsegnati in data:"), QStringLiteral("USCITA"), 40,
          60);
-    Voce(piede, 0, 2 * kRiga, QStringLiteral("Fattura/Ric.Fiscale"), QStringLiteral("NUM_DOC"));
+    // The fiscal document and its date.
+    Voce(piede, 0, 2 * kRiga, QStringLiteral("Fattura/Ric.Fiscale"), QStringLiteral("NUM_DOC"), 20);
+    piede.Add<rep::Label>(QStringLiteral("Del"), 60, 2 * kRiga, 8, kRiga, QStringLiteral("del"));
+    piede.Add<rep::DataField>(QStringLiteral("UscitaDocumento"), 68, 2 * kRiga, 30, kRiga,
+                              QStringLiteral("USCITA"));
     piede.Add<rep::Label>(QStringLiteral("Firma"), 100, 2 * kRiga, 30, kRiga, QStringLiteral("Firma"));
     const QList<std::pair<QString, double>> totali = {
         {QStringLiteral("Totale Materiale"), materiale},
