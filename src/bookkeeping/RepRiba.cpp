@@ -155,7 +155,10 @@ void TRepRiba::BuildReport()
     ValueText(detail, QStringLiteral("LScadenza"), 110, 0, 18, QStringLiteral("Scadenza"));
     Campo(detail, QStringLiteral("SCADENZA"), 128, 0, 22);
     ValueText(detail, QStringLiteral("LDebitore"), 14, kRiga, 16, QStringLiteral("Debitore"));
-    Campo(detail, QStringLiteral("RagioneSociale"), 36, kRiga, 72).GetFont().bold = true;
+    // A long company name takes a smaller type rather than losing its end.
+    auto &debitore = Campo(detail, QStringLiteral("RagioneSociale"), 36, kRiga, 72);
+    debitore.GetFont().bold = true;
+    debitore.SetShrinkTo(6);
     ValueText(detail, QStringLiteral("LCodice"), 110, kRiga, 14, QStringLiteral("Codice"));
     Campo(detail, QStringLiteral("ID_CLI"), 124, kRiga, 20);
     ValueText(detail, QStringLiteral("LIva"), 146, kRiga, 18, QStringLiteral("Partita Iva"));
