@@ -201,8 +201,11 @@ void Voce(rep::Band &band, double left, double top, const QString &titolo, const
 {
     band.Add<rep::Label>(QStringLiteral("L") + campo + QString::number(top), left, top, didascalia, kRiga,
                          titolo);
+    // A value wider than its box (a company's long name) takes a smaller type rather than losing
+    // its end.
     band.Add<rep::DataField>(QStringLiteral("F") + campo + QString::number(top), left + didascalia, top,
-                             larghezza, kRiga, campo);
+                             larghezza, kRiga, campo)
+        .SetShrinkTo(6);
 }
 
 } // namespace
