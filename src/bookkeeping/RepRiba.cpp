@@ -155,16 +155,20 @@ void TRepRiba::BuildReport()
     ValueText(detail, QStringLiteral("LScadenza"), 110, 0, 18, QStringLiteral("Scadenza"));
     Campo(detail, QStringLiteral("SCADENZA"), 128, 0, 22);
     ValueText(detail, QStringLiteral("LDebitore"), 14, kRiga, 16, QStringLiteral("Debitore"));
-    Campo(detail, QStringLiteral("RagioneSociale"), 36, kRiga, 72).GetFont().bold = true;
-    ValueText(detail, QStringLiteral("LCodice"), 110, kRiga, 14, QStringLiteral("Codice"));
-    Campo(detail, QStringLiteral("ID_CLI"), 124, kRiga, 20);
-    ValueText(detail, QStringLiteral("LIva"), 146, kRiga, 18, QStringLiteral("Partita Iva"));
-    // The VAT number ends at the right margin.
-    Campo(detail, QStringLiteral("PART_IVA"), 166, kRiga, 24);
+    // The debtor's name and second name take the whole line, in a smaller type when long; its
+    // code and VAT number stand on the town's line, which is short.
+    auto &debitore = Campo(detail, QStringLiteral("RagioneSociale"), 36, kRiga, 154);
+    debitore.GetFont().bold = true;
+    debitore.SetShrinkTo(6);
     ValueText(detail, QStringLiteral("LIndirizzo"), 14, 2 * kRiga, 16, QStringLiteral("Indirizzo"));
-    Campo(detail, QStringLiteral("Indirizzo"), 36, 2 * kRiga, 154);
+    Campo(detail, QStringLiteral("Indirizzo"), 36, 2 * kRiga, 154).SetShrinkTo(6);
     ValueText(detail, QStringLiteral("LLocalita"), 14, 3 * kRiga, 16, QStringLiteral("Località"));
-    Campo(detail, QStringLiteral("Localita"), 36, 3 * kRiga, 154);
+    Campo(detail, QStringLiteral("Localita"), 36, 3 * kRiga, 72).SetShrinkTo(6);
+    ValueText(detail, QStringLiteral("LCodice"), 110, 3 * kRiga, 14, QStringLiteral("Codice"));
+    Campo(detail, QStringLiteral("ID_CLI"), 124, 3 * kRiga, 20);
+    ValueText(detail, QStringLiteral("LIva"), 146, 3 * kRiga, 18, QStringLiteral("Partita Iva"));
+    // The VAT number ends at the right margin.
+    Campo(detail, QStringLiteral("PART_IVA"), 166, 3 * kRiga, 24);
     ValueText(detail, QStringLiteral("LBanca"), 14, 4 * kRiga, 16, QStringLiteral("Banca"));
     Campo(detail, QStringLiteral("Appoggio"), 36, 4 * kRiga, 154);
     ValueText(detail, QStringLiteral("LNote"), 14, 5 * kRiga, 16, QStringLiteral("Riferimento"));
@@ -173,10 +177,12 @@ void TRepRiba::BuildReport()
     rep::Band &summary = r.AddBand(BandKind::Summary, 4 * kRiga + 12);
     summary.Add<rep::SystemData>(QStringLiteral("Ricevute"), 0, 2, 60, kRiga, rep::SystemKind::DetailCount,
                                  QStringLiteral("Numero ricevute "));
+    // The total on the line of its caption, so that it does not read as the number of receipts'.
+    ValueText(summary, QStringLiteral("LTotale"), 62, 2, 26, QStringLiteral("Totale importo"));
     auto &totale =
-        summary.Add<rep::Expression>(QStringLiteral("Totale"), 62, 2, 60, kRiga, QStringLiteral("SUM(RATA)"));
+        summary.Add<rep::Expression>(QStringLiteral("Totale"), 88, 2, 32, kRiga, QStringLiteral("SUM(RATA)"));
     totale.SetMask(kImporto);
-    ValueText(summary, QStringLiteral("LTotale"), 62, 2 + kRiga, 60, QStringLiteral("Totale importo"));
+    totale.SetAlignment(rep::Align::Right);
     ValueText(summary, QStringLiteral("Presentazione"), 124, 2, 66,
               QStringLiteral("Data presentazione ") + FormatDate(m_data));
     ValueText(summary, QStringLiteral("Firma"), 124, 2 + 3 * kRiga, 66, QStringLiteral("Firma del Cliente"));

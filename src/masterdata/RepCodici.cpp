@@ -148,9 +148,12 @@ void TRepElenco::SetColumns(const QList<Column> &columns)
                                                      column.field);
             if (scale < 1) value.GetFont().size = kSmall;
             if (column.right) value.SetAlignment(Align::Right);
-            // A name or description wider than its column takes a smaller type before it loses its end.
-            else
+            // A name or description wider than its column takes a smaller type, and at the smallest
+            // goes on in a second line, rather than losing its end.
+            else {
                 value.SetShrinkTo(kShrunk);
+                value.SetAutoStretch(true);
+            }
         }
         left += width + kGap;
     }

@@ -39,8 +39,11 @@ TRepArr::TRepArr(QObject *owner, db::Dataset &righe, db::Query &richieste, const
     rep::SubDetail &clienti = QuickRep1.AddSubDetail(m_richieste.get(), kLine);
     const double sinistra = ColumnLeft(1);
     clienti.Add<rep::Label>(QStringLiteral("Cliente"), sinistra, 0, 16, kLine, QStringLiteral("Cliente"));
-    clienti.Add<rep::DataField>(QStringLiteral("Nominativo"), sinistra + 16, 0, 80, kLine,
-                                QStringLiteral("NOMINATIVO"));
+    // A company's long name takes a smaller type, then a second line, rather than losing its end.
+    auto &nominativo = clienti.Add<rep::DataField>(QStringLiteral("Nominativo"), sinistra + 16, 0, 80, kLine,
+                                                   QStringLiteral("NOMINATIVO"));
+    nominativo.SetShrinkTo(6);
+    nominativo.SetAutoStretch(true);
     clienti.Add<rep::Label>(QStringLiteral("Telefono"), sinistra + 100, 0, 18, kLine,
                             QStringLiteral("Telefono"));
     clienti.Add<rep::DataField>(QStringLiteral("NumeroTelefono"), sinistra + 118, 0, 40, kLine,

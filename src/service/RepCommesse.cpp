@@ -146,8 +146,9 @@ TRepCom::TRepCom(QObject *owner, TDati &dati, const DatiEstratto &e)
     Testo(cliente0, QStringLiteral("Spettle"), 100, 0, 20, QStringLiteral("Spett.le"));
     const QStringList campi{QStringLiteral("NOMINATIVO"), QStringLiteral("AGGIUNTIVA"),
                             QStringLiteral("INDIRIZZO")};
+    // A company's long name or address takes a smaller type rather than losing its end.
     for (int i = 0; i < campi.size(); ++i)
-        cliente0.Add<rep::DataField>(campi.at(i), 100, 5 + i * 5, 90, kLine, campi.at(i));
+        cliente0.Add<rep::DataField>(campi.at(i), 100, 5 + i * 5, 90, kLine, campi.at(i)).SetShrinkTo(6);
     cliente0.Add<rep::DataField>(QStringLiteral("CAP"), 100, 20, 14, kLine, QStringLiteral("CAP"));
     cliente0.Add<rep::DataField>(QStringLiteral("CITTA"), 116, 20, 74, kLine, QStringLiteral("CITTA"));
 

@@ -201,8 +201,11 @@ void Voce(rep::Band &band, double left, double top, const QString &titolo, const
 {
     band.Add<rep::Label>(QStringLiteral("L") + campo + QString::number(top), left, top, didascalia, kRiga,
                          titolo);
+    // A value wider than its box (a company's long name) takes a smaller type rather than losing
+    // its end.
     band.Add<rep::DataField>(QStringLiteral("F") + campo + QString::number(top), left + didascalia, top,
-                             larghezza, kRiga, campo);
+                             larghezza, kRiga, campo)
+        .SetShrinkTo(6);
 }
 
 } // namespace
@@ -251,7 +254,9 @@ TRepSch::TRepSch(QObject *owner, const TFSchede &form)
     Voce(detail, 0, top += kRiga, QStringLiteral("TELEFONO"), QStringLiteral("TELEFONO"));
     Voce(detail, 0, top += kRiga, QStringLiteral("MARCA"), QStringLiteral("MARCA"));
     Voce(detail, 100, top, QStringLiteral("MODELLO"), QStringLiteral("COD_ART"), 50);
-    detail.Add<rep::DataField>(QStringLiteral("Categoria"), 0, top += kRiga, 100, kRiga,
+    // The model's category completes the brand, under its value: in the captions' column it
+    // would read as a caption.
+    detail.Add<rep::DataField>(QStringLiteral("Categoria"), 38, top += kRiga, 62, kRiga,
                                QStringLiteral("CATEGORIA"));
     Voce(detail, 0, top += kRiga, QStringLiteral("MATRICOLA"), QStringLiteral("MATRICOLA"));
     Voce(detail, 100, top, QStringLiteral("GARANZIA NUMERO"), QStringLiteral("GARANZIA"), 50);
@@ -345,7 +350,9 @@ TRepRef::TRepRef(QObject *owner, const QVariantMap &riga)
                {riga.value(QStringLiteral("SERIESCARICO"))});
     while (p.next()) {
         const double quantita = p.value(0).toDouble(), prezzo = p.value(1).toDouble();
-        materiale += std::round(prezzo * quantita);
+        // To the cent's fractions like the other totals: the material total is the sum of the
+        // lines printed above it, not of their whole units.
+        materiale += RoundHalfEven(prezzo * quantita, 4);
         parti << QVariantMap{{QStringLiteral("ID_FOR"), p.value(2)},
                              {QStringLiteral("RIGOLIBERO"), p.value(3)},
                              {QStringLiteral("QUANTITA"), quantita},
@@ -433,7 +440,13 @@ TRepRef::TRepRef(QObject *owner, const QVariantMap &riga)
         label.GetFont().bold = true;
         auto &field = righe.Add<rep::DataField>(QLatin1String(c.campo), c.left, 0.5, c.width, kRiga,
                                                 QLatin1String(c.campo));
-        if (*c.maschera) field.SetMask(QLatin1String(c.maschera));
+        if (*c.maschera) {
+            // Amounts and quantities stand to the right, under their captions, so that their
+            // units and decimals line up.
+            field.SetMask(QLatin1String(c.maschera));
+            field.SetAlignment(rep::Align::Right);
+            label.SetAlignment(rep::Align::Right);
+        }
     }
 
     // Totals worked out once, so that a preview and the print that follows agree.
@@ -442,7 +455,11 @@ TRepRef::TRepRef(QObject *owner, const QVariantMap &riga)
     // The longest caption of the summary takes a wider caption box.
     Voce(piede, 0, kRiga, QStringLiteral("Apparecchi riconsegnati in data:"), QStringLiteral("USCITA"), 40,
          60);
-    Voce(piede, 0, 2 * kRiga, QStringLiteral("Fattura/Ric.Fiscale"), QStringLiteral("NUM_DOC"));
+    // The fiscal document and its date.
+    Voce(piede, 0, 2 * kRiga, QStringLiteral("Fattura/Ric.Fiscale"), QStringLiteral("NUM_DOC"), 20);
+    piede.Add<rep::Label>(QStringLiteral("Del"), 60, 2 * kRiga, 8, kRiga, QStringLiteral("del"));
+    piede.Add<rep::DataField>(QStringLiteral("UscitaDocumento"), 68, 2 * kRiga, 30, kRiga,
+                              QStringLiteral("USCITA"));
     piede.Add<rep::Label>(QStringLiteral("Firma"), 100, 2 * kRiga, 30, kRiga, QStringLiteral("Firma"));
     const QList<std::pair<QString, double>> totali = {
         {QStringLiteral("Totale Materiale"), materiale},
@@ -454,7 +471,8 @@ TRepRef::TRepRef(QObject *owner, const QVariantMap &riga)
     double y = 3 * kRiga;
     for (const auto &[titolo, valore] : totali) {
         piede.Add<rep::Label>(QStringLiteral("T") + QString::number(y), 100, y, 50, kRiga, titolo);
-        piede.Add<rep::Label>(QStringLiteral("V") + QString::number(y), 150, y, 40, kRiga, importo(valore));
+        piede.Add<rep::Label>(QStringLiteral("V") + QString::number(y), 150, y, 40, kRiga, importo(valore))
+            .SetAlignment(rep::Align::Right);
         y += kRiga;
     }
 }
@@ -506,6 +524,24 @@ TRepInt::TRepInt(QObject *owner, TRicSche &ricerca)
     for (const auto &element : QuickRep1.Detail()->Elements())
         if (auto *field = dynamic_cast<rep::DataField *>(element.get()))
             if (field->Field() == QLatin1String("COMPENSO")) field->SetMask(QStringLiteral("###,##0.00"));
+    // The card's town, serial number and delivery document, on a line of their own under it.
+    rep::Band &seconda = QuickRep1.Detail()->AddChild(kRiga + 0.5);
+    const struct {
+        const char *titolo, *campo;
+        double left, didascalia, width;
+    } voci[] = {{"Città", "CITTA", 20, 12, 52},
+                {"Matricola", "MATRICOLA", 86, 17, 33},
+                {"Doc.Uscita", "NUM_DOC", 138, 19, 12}};
+    for (const auto &v : voci) {
+        seconda.Add<rep::Label>(QStringLiteral("T") + QLatin1String(v.campo), v.left, 0, v.didascalia, kRiga,
+                                QString::fromUtf8(v.titolo));
+        seconda
+            .Add<rep::DataField>(QLatin1String(v.campo), v.left + v.didascalia, 0, v.width, kRiga,
+                                 QLatin1String(v.campo))
+            .SetShrinkTo(6);
+    }
+    seconda.Add<rep::DataField>(QStringLiteral("USCITA"), 171, 0, 19, kRiga, QStringLiteral("USCITA"))
+        .SetMask(QStringLiteral("dd/mm/yyyy"));
 
     // The totals are worked out from the rows before printing, so that a preview followed by a
     // print shows the same figures.
@@ -537,7 +573,12 @@ TRepInt::TRepInt(QObject *owner, TRicSche &ricerca)
         label.GetFont().bold = true;
         auto &field = parti.Add<rep::DataField>(QLatin1String(c.campo), c.left, 0.5, c.width, kRiga,
                                                 QLatin1String(c.campo));
-        if (*c.maschera) field.SetMask(QLatin1String(c.maschera));
+        if (*c.maschera) {
+            // Figures to the right under their captions, so that their decimals line up.
+            field.SetMask(QLatin1String(c.maschera));
+            field.SetAlignment(rep::Align::Right);
+            label.SetAlignment(rep::Align::Right);
+        }
     }
     rep::TableSource *righe = m_parti.get();
     parti.OnMasterRecord = [righe, sqlParti](rep::DataSource &scheda) {

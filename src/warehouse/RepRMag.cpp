@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 
+#include <tuple>
+
 namespace {
 
 constexpr double kLine = 4.5;
@@ -70,14 +72,32 @@ TRepRMag::TRepRMag(QObject *owner, TRMagazzino &finestra)
     const QString data =
         finestra.DataFattura->isChecked() ? QStringLiteral("DATADOC") : QStringLiteral("DATAREG");
     SetColumns({{QStringLiteral("Data"), data, 20},
-                {QStringLiteral("Codice"), QStringLiteral("ID_FOR"), 16},
-                {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZIONE"), 34},
+                // A 13-digit EAN fits on one line at the smallest type.
+                {QStringLiteral("Codice"), QStringLiteral("ID_FOR"), 20},
+                {QStringLiteral("Descrizione"), QStringLiteral("DESCRIZIONE"), 30},
                 {QStringLiteral("Causale"), QStringLiteral("DES_MAG"), 20},
                 {QStringLiteral("Nominativo"), QStringLiteral("Nominativo"), 30},
                 {QStringLiteral("Carico"), QStringLiteral("Car"), 16, true},
                 {QStringLiteral("Scarico"), QStringLiteral("Sca"), 16, true},
                 {QStringLiteral("Valore"), QStringLiteral("IMPORTO"), 22, true},
                 {QStringLiteral("Mag."), QStringLiteral("MAGAZZINO"), 16}});
+    // Under the movement, when the line has them: the line's own text (the article as the document
+    // wrote it) under code and description, the partner's second name under the partner's.
+    rep::Band &riga = QuickRep1.Detail()->AddChild(kLine + 0.5);
+    const rep::Font &carattere = QuickRep1.Get<rep::DataField>(QStringLiteral("Val2")).GetFont();
+    for (const auto &[campo, da, a] :
+         {std::tuple{QStringLiteral("RIGOLIBERO"), 1, 3}, std::tuple{QStringLiteral("Aggiuntiva"), 4, 5}}) {
+        auto &valore = riga.Add<rep::DataField>(campo, ColumnLeft(da), 0, ColumnLeft(a) - 2 - ColumnLeft(da),
+                                                kLine, campo);
+        valore.GetFont() = carattere;
+        valore.SetShrinkTo(6);
+        valore.SetAutoStretch(true);
+    }
+    riga.BeforePrint = [](rep::PrintContext &context) {
+        context.printBand =
+            !context.rows->Value(QStringLiteral("RIGOLIBERO")).toString().trimmed().isEmpty() ||
+            !context.rows->Value(QStringLiteral("Aggiuntiva")).toString().trimmed().isEmpty();
+    };
     if (!finestra.Edit2->isHidden()) {
         // Under each movement its batch rows: batch, reference and quantity.
         QuickRep1.Get<rep::Label>(QStringLiteral("Col2")).SetText(QStringLiteral("Descrizione / Dettaglio"));
@@ -88,9 +108,13 @@ TRepRMag::TRepRMag(QObject *owner, TRMagazzino &finestra)
         dettagli.Add<rep::DataField>(QStringLiteral("Riferimenti"), ColumnLeft(3), 0, 50, kLine,
                                      QStringLiteral("RIFERIMENTI"));
         auto &quantita = dettagli.Add<rep::DataField>(QStringLiteral("QuantitaDettaglio"), ColumnLeft(6), 0,
-                                                      16, kLine, QStringLiteral("QUANTITA"));
+                                                      ColumnLeft(7) - 2 - ColumnLeft(6), kLine,
+                                                      QStringLiteral("QUANTITA"));
         quantita.SetAlignment(rep::Align::Right);
         quantita.SetMask(QStringLiteral("#####0.00"));
+        // In the movements' type, so that the batch rows read as theirs.
+        for (const auto &elemento : dettagli.Elements())
+            if (auto *testo = dynamic_cast<rep::TextElement *>(elemento.get())) testo->GetFont() = carattere;
         db::Database *main = finestra.Query1->GetDatabase();
         dettagli.OnMasterRecord = [this, main](rep::DataSource &movimento) {
             QList<QVariantMap> righe;

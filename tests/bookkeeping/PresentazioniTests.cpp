@@ -220,6 +220,16 @@ TEST_F(PresentazioniTest, BatchListForTheBank)
         TRepRiba report(nullptr, {5, 701, m_giorno});
         EXPECT_EQ(Testo(report.QuickRep1), Atteso(QString::fromUtf8(c.file))) << c.avvisi;
     }
+    {
+        // A debtor's long company name prints whole, in a smaller type.
+        const QString nome = QStringLiteral("Bianchi Mario Costruzioni Edili e Stradali Srl Ferramenta");
+        Exec(
+            QStringLiteral("UPDATE CLIENTI SET NOMINATIVO = 'Bianchi Mario Costruzioni Edili e Stradali Srl' "
+                           "WHERE COD_CLI = 10"));
+        TRepRiba lungo(nullptr, {5, 701, m_giorno});
+        EXPECT_TRUE(Testo(lungo.QuickRep1).contains(nome)) << Testo(lungo.QuickRep1).toStdString();
+        Exec(QStringLiteral("UPDATE CLIENTI SET NOMINATIVO = 'Bianchi Mario' WHERE COD_CLI = 10"));
+    }
     // The exported PDF reads the same.
     TRepRiba report(nullptr, {5, 701, m_giorno});
     QTemporaryDir folder;

@@ -386,7 +386,9 @@ TEST_F(StampeRicercaTest, GoodsArrivalListsTheCustomersWhoCommittedEachArticle)
     Exec(QStringLiteral("INSERT INTO MODELLI (CODICE, DESCRIZIONE) VALUES ('IM', 'Impegno')"));
     Setting(QStringLiteral("MODELLOORD"), QStringLiteral("OR"));
     Setting(QStringLiteral("MODELLOIMP"), QStringLiteral("IM"));
-    Exec(QStringLiteral("UPDATE CLIENTI SET TELEFONO = '0577 1234' WHERE COD_CLI = 11"));
+    // A customer with a company's long name, printed whole.
+    Exec(QStringLiteral("UPDATE CLIENTI SET TELEFONO = '0577 1234', NOMINATIVO = 'Rossi Anna Costruzioni "
+                        "Edili e Stradali Società a responsabilità limitata' WHERE COD_CLI = 11"));
     Exec(QStringLiteral("UPDATE FATTURE SET DOCUMENTO = 'OR', TIPODOC = 'Ordine' WHERE SERIEPRIMA = 11"));
     Exec(QStringLiteral("UPDATE FATTURE SET DOCUMENTO = 'IM' WHERE SERIEPRIMA = 12"));
     m_dati->Modelli->Refresh();
@@ -409,6 +411,7 @@ TEST_F(StampeRicercaTest, GoodsArrivalListsTheCustomersWhoCommittedEachArticle)
     EXPECT_TRUE(testo.contains(QStringLiteral("Ordine n.1A del 02/03/2026 di Bianchi Mario")))
         << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("Rossi Anna"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("responsabilità limitata"))) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("0577 1234")));
     // A document that is no order does not offer it.
     form->Query1->Next();

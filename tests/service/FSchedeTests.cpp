@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -529,6 +530,19 @@ TEST_F(FSchedeTest, EachCardFormPrintsItsOwnReceipt)
     // The counterfoil at the foot of the page repeats them under their captions.
     for (const char *didascalia : {"DATA INIZIO GARANZIA", "Difetto segnalato dal cliente"})
         EXPECT_EQ(prima.count(QString::fromUtf8(didascalia)), 2) << didascalia << "\n" << prima.toStdString();
+    // The model's category stands under the brand's value, not in the captions' column.
+    {
+        app::ReportContext context;
+        context.owner = registrata;
+        const app::ReportJob job = app::OpenReport(94, context);
+        ASSERT_NE(job.report, nullptr);
+        const rep::PreparedReport pagine = rep::Prepare(*job.report);
+        QHash<QString, double> x;
+        for (const rep::DrawOp &op : pagine.pages.at(0).ops)
+            if (op.kind == rep::OpKind::Text && !x.contains(op.text)) x.insert(op.text, op.x);
+        ASSERT_TRUE(x.contains(QStringLiteral("Sony")) && x.contains(QStringLiteral("Ferramenta")));
+        EXPECT_DOUBLE_EQ(x.value(QStringLiteral("Ferramenta")), x.value(QStringLiteral("Sony")));
+    }
     const QString seconda = Ricevuta(nuova);
     EXPECT_FALSE(seconda.contains(QStringLiteral("Bianchi Mario"))) << seconda.toStdString();
     EXPECT_TRUE(seconda.contains(QStringLiteral("43"))) << seconda.toStdString();

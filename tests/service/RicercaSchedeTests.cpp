@@ -280,8 +280,10 @@ TEST_F(RicercaSchedeTest, InterventionSummaryListsFittedPartsAndTotals)
         testo.clear();
         for (const auto &pagina : rep::Prepare(*job.report).pages)
             testo += rep::PageText(pagina);
+        // Under each card its town, serial number and delivery document.
         for (const char *atteso : {"Riepilogo Dettaglio Interventi", "Componente sostituito", "Vite", "25,00",
-                                   "Ricambi 25,00", "Manodopera 30,00", "AB_X"})
+                                   "Ricambi 25,00", "Manodopera 30,00", "AB_X",
+                                   "Città\tSiena\tMatricola\tX'1\tDoc.Uscita\t05/04/2026", "Matricola\tM2"})
             EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
         EXPECT_FALSE(testo.contains(QStringLiteral("Dado"))) << "a part on order is not fitted";
     }
@@ -298,7 +300,13 @@ TEST_F(RicercaSchedeTest, RepairReportMarksTheCardReportedAndTotalsItsFittedPart
     s.Imposta(QStringLiteral("COMPENSO"), 30.0);
     s.Imposta(QStringLiteral("SPESE_VAL"), 5.0);
     s.Imposta(QStringLiteral("DIVISA"), QStringLiteral("EUR"));
-    QList<service::Ricambio> righe{Riga(100, service::kSostituito, 12.5)};
+    s.Imposta(QStringLiteral("NUM_DOC"), QStringLiteral("7"));
+    // The customer's name at the 80 characters the archive holds.
+    const QString nome =
+        QStringLiteral("Bianchi Mario Impianti Elettrici Civili e Industriali Società a responsabilità l");
+    Exec(QStringLiteral("UPDATE CLIENTI SET NOMINATIVO = ? WHERE COD_CLI = 10"), {nome});
+    // A part at 12,45: the material total is the line's 24,90, not its whole units.
+    QList<service::Ricambio> righe{Riga(100, service::kSostituito, 12.45)};
     righe[0].quantita = 2;
     schede.Registra(s, righe);
 
@@ -318,8 +326,11 @@ TEST_F(RicercaSchedeTest, RepairReportMarksTheCardReportedAndTotalsItsFittedPart
         ASSERT_EQ(pagine.PageCount(), 1);
         const QString testo = rep::PageText(pagine.pages[0]);
         for (const char *atteso :
-             {"SCHEDA DI RIPARAZIONE n.", "Bianchi Mario", "V-100", "25,00", "Totale Materiale", "Iva al 20%",
-              "72,00", "TOTALE GENERALE EUR", "GARANZIA: SI X"})
+             {"SCHEDA DI RIPARAZIONE n.",
+              "SPETT.\tBianchi Mario Impianti Elettrici Civili e Industriali "
+              "Società a responsabilità l\n",
+              "V-100", "12,45", "Totale Materiale\t24,90", "Iva al 20%\t11,98", "TOTALE GENERALE EUR\t71,88",
+              "GARANZIA: SI X", "Fattura/Ric.Fiscale\t7\tdel\t20/03/2026"})
             EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
     }
     form->CheckBox3->click(); // "Schede refertate"

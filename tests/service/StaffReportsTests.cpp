@@ -130,15 +130,19 @@ TEST_F(StaffReportsTest, JobSiteStatementOverFilledCopies)
     e.materiale = materiale->Nome();
     e.manodopera = manodopera->Nome();
     e.cliente = 10;
+    // The customer's name at the 80 characters the archive holds.
+    const QString nome =
+        QStringLiteral("Bianchi Mario Impianti Elettrici Civili e Industriali Società a responsabilità l");
+    Exec(QStringLiteral("UPDATE CLIENTI SET NOMINATIVO = ? WHERE COD_CLI = 10"), {nome});
     QObject owner;
     auto *fino = new service::TRepCom(&owner, *m_dati, e);
     const QString testoFino = rep::PageText(rep::Prepare(fino->QuickRep1).pages.at(0));
     Contiene(testoFino,
              {QStringLiteral("Estratto Conto Cantiere"),
-              QStringLiteral("Fino al ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
-              QStringLiteral("Bianchi Mario"), QStringLiteral("Cemento"), QStringLiteral("7,50"),
-              QStringLiteral("Totale materiale\t9,50"), QStringLiteral("Dalle ore 08.00 alle ore 12.30"),
-              QStringLiteral("9.00"), QStringLiteral("Gestione Cantiere + spese varie\t30,00"),
+              QStringLiteral("Fino al ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), nome,
+              QStringLiteral("Cemento"), QStringLiteral("7,50"), QStringLiteral("Totale materiale\t9,50"),
+              QStringLiteral("Dalle ore 08.00 alle ore 12.30"), QStringLiteral("9.00"),
+              QStringLiteral("Gestione Cantiere + spese varie\t30,00"),
               QStringLiteral("Totale imponibile\t174,50")});
     e.soloPeriodo = true;
     e.dal = QStringLiteral("01/03/2026");

@@ -502,6 +502,9 @@ protected:
         Registra(Mov{.seriemag = 2, .serieprima = 12, .colli = 1, .confezione = 4, .unitario = 40});
         Registra(Mov{.seriemag = 3, .serieprima = 12, .codArt = 101, .colli = 5, .unitario = 2});
         Exec(QStringLiteral("UPDATE FATTURE SET MEMO = 'Consegna al mattino' WHERE SERIEPRIMA = 12"));
+        // A customer's name as long as the archive holds, so that a box that cuts it shows.
+        Exec(QStringLiteral("UPDATE CLIENTI SET NOMINATIVO = 'Bianchi Mario Impianti Elettrici Civili e "
+                            "Industriali Società a responsabilità l' WHERE COD_CLI = 10"));
         m_dati->Modelli->Refresh();
     }
 

@@ -394,6 +394,24 @@ TEST_F(ListiniTest, ListinoDistribuzioneShowsUnitPriceAndPallet)
          {"Listino prezzi", "Divisa: EUR", "Pallet", "ct.pall.", "h.cm",
           "A100 Vite 500 PZ 10,00 KG 20,00 4 22 CT 8 5 40 120", "A101 Dado 0 PZ 0,00 KG 4 22 CT"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+
+    // The code of the kind chosen prints whole, a 13-digit EAN as much as an internal code, and a
+    // description wider than its column goes on in a second line.
+    Exec(QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (9, 100, "
+                        "'8001234567890', 'EAN')"));
+    Exec(QStringLiteral(
+        "UPDATE ARTICOLI SET DESCRIZ = 'Vite autofilettante testa svasata' WHERE COD_ART = 100"));
+    s.RadioButton13->setChecked(true);
+    s.PreparaQuery();
+    app::ReportContext context;
+    context.owner = m_selezione.get();
+    const app::ReportJob job = app::OpenReport(156, context);
+    ASSERT_NE(job.report, nullptr);
+    const rep::PreparedReport pagine = rep::Prepare(*job.report);
+    EXPECT_TRUE(LayoutFaults(pagine).isEmpty()) << LayoutFaults(pagine).join(u'\n').toStdString();
+    const QString stampato = TestoStampato(pagine);
+    for (const char *atteso : {"8001234567890 Vite autofilettante", "svasata"})
+        EXPECT_TRUE(stampato.contains(QString::fromUtf8(atteso))) << atteso << "\n" << stampato.toStdString();
 }
 
 TEST_F(ListiniTest, GiacenzaReteShowsTheFirstFiveOperationalDepots)

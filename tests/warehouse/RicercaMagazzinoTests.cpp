@@ -332,12 +332,19 @@ TEST_F(RicercaMagazzinoTest, ReportsPrintTheListOfTheirSearchWindow)
     app::CurrentSession().formats = app::BuildDisplayFormats(2, 2);
     warehouse::RegisterWarehouseReports();
     Setting(QStringLiteral("USER_LOGO"), QStringLiteral("Ferramenta Rossi"));
+    // Under a movement, the line's own text and the partner's second name.
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET RIGOLIBERO = 'Vite testa svasata' WHERE SERIEMAG = 1"));
+    // The product code printed is a 13-digit EAN.
+    Exec(QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (9, 100, "
+                        "'8001234567890', 'EAN')"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 9 WHERE SERIEMAG = 1"));
     auto *form = new TRMagazzino(nullptr);
     form->CodArt = 100;
     form->Button1Click();
     const QString analitico = Stampato(77, form);
     for (const char *atteso : {"Ferramenta Rossi", "Movimentazione Magazzino Analitica",
-                               "02/03/2026 Fattura Vendita Bianchi Mario 2,00 -100,00 Sede",
+                               "02/03/2026 8001234567890 Fattura Vendita Bianchi Mario 2,00 -100,00 Sede\n"
+                               "Vite testa svasata Ferramenta",
                                "Acquisto Verdi Srl 10,00 40,00", "Totali periodo 10,00 2,00 -60,00"})
         EXPECT_TRUE(analitico.contains(QString::fromUtf8(atteso))) << atteso << "\n"
                                                                    << analitico.toStdString();

@@ -64,7 +64,7 @@ void Element::RenderBox(RenderEnv &env, double height) const
 double TextElement::Render(RenderEnv &env)
 {
     const QString text = Content(env);
-    const double lineHeight = env.measure.LineHeight(m_font);
+    double lineHeight = env.measure.LineHeight(m_font);
     QStringList lines;
     bool cut = false; // the pages say so, for the checks that look for values their box cuts
     Font font = m_font;
@@ -82,6 +82,12 @@ double TextElement::Render(RenderEnv &env)
             };
             while (font.size > m_shrinkTo && wider())
                 font.size = std::max(m_shrinkTo, font.size - 0.5);
+            // At its smallest type a value that may grow its band goes on in the lines below,
+            // where they are free, rather than losing its end.
+            if (m_autoStretch && !env.occupiedBelow && wider()) {
+                lines = env.measure.Wrap(font, text, Width());
+                lineHeight = env.measure.LineHeight(font);
+            }
         }
         if (!m_autoSize)
             for (QString &line : lines) {

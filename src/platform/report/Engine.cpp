@@ -74,6 +74,7 @@ private:
     void NewPage();
     bool PrintBand(Band &band, Placement placement);
     double Layout(Band &band);
+    static bool OccupiedBelow(const Band &band, const Element &element);
     void Emit(const Band &band, double height);
     void PrintRows();
     void PrintDetailRow();
@@ -348,11 +349,25 @@ double Renderer::Layout(Band &band)
     double height = band.Height();
     for (const auto &element : band.Elements()) {
         if (!element->Visible()) continue;
+        m_env.occupiedBelow = OccupiedBelow(band, *element);
         const double bottom = element->Render(m_env);
         if (bottom > element->Top() + element->Height() + Epsilon)
             height = std::max(height, bottom); // a stretching element grows its band
     }
+    m_env.occupiedBelow = false;
     return height;
+}
+
+bool Renderer::OccupiedBelow(const Band &band, const Element &element)
+{
+    const auto *text = dynamic_cast<const TextElement *>(&element);
+    if (text == nullptr || !text->AutoStretch() || text->ShrinkTo() <= 0) return false;
+    const double bottom = element.Top() + element.Height(), right = element.Left() + element.Width();
+    for (const auto &other : band.Elements())
+        if (other.get() != &element && other->Visible() && other->Top() >= bottom - Epsilon &&
+            other->Left() < right - Epsilon && other->Left() + other->Width() > element.Left() + Epsilon)
+            return true;
+    return false;
 }
 
 void Renderer::Emit(const Band &band, double height)

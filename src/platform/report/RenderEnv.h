@@ -31,6 +31,9 @@ public:
     int detailCount = 0;
     QDateTime started;
     QString title;
+    // Something of the band stands under the element being laid out: a value that would go on in
+    // a second line is cut instead, rather than printed over it.
+    bool occupiedBelow = false;
 
     // The rows an element reads (its own, else the band's), with the rows of a finished group
     // standing in for the cursor that has moved on.

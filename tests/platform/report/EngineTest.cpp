@@ -374,6 +374,37 @@ TEST(EngineTest, TextFitsItsBoxUnlessAutoSized)
     EXPECT_GT(FindText(page, "seconda riga")->y, page.ops.front().y);
 }
 
+// A value that may stretch its band takes a smaller type and then goes on in a second line, but
+// only where nothing of the band stands under it: there it is cut as before.
+TEST(EngineTest, ShrinkingValueWrapsOnlyIntoFreeRoom)
+{
+    const QString lungo = QStringLiteral("Società Agricola Alto Adige di Produzione e Lavoro");
+    for (const bool occupato : {false, true}) {
+        TableSource rows({{{"T", lungo}, {"U", "Ufficio"}}});
+        Report report;
+        Band &detail = report.SetDetail(&rows, 5);
+        auto &nome = detail.Add<DataField>("Nome", 0, 0.5, 30, 4.5, "T");
+        nome.SetShrinkTo(6);
+        nome.SetAutoStretch(true);
+        if (occupato) detail.Add<DataField>("Sotto", 0, 5, 30, 4.5, "U");
+        const PreparedReport prepared = Prepare(report);
+        QString testo;
+        int tagliati = 0;
+        for (const DrawOp &op : prepared.pages[0].ops)
+            if (op.kind == OpKind::Text && op.text != QLatin1String("Ufficio")) {
+                testo += op.text;
+                tagliati += (op.flags & Cut) ? 1 : 0;
+            }
+        if (occupato) {
+            EXPECT_EQ(tagliati, 1) << testo.toStdString();
+            EXPECT_TRUE(lungo.startsWith(testo)) << testo.toStdString();
+        } else {
+            EXPECT_EQ(tagliati, 0) << testo.toStdString();
+            EXPECT_EQ(testo.remove(QLatin1Char(' ')), QString(lungo).remove(QLatin1Char(' ')));
+        }
+    }
+}
+
 TEST(EngineTest, ShapesFramesImagesFontsAndColours)
 {
     QTemporaryDir dir;
