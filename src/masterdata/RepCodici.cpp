@@ -148,9 +148,9 @@ void TRepElenco::SetColumns(const QList<Column> &columns)
                                                      column.field);
             if (scale < 1) value.GetFont().size = kSmall;
             if (column.right) value.SetAlignment(Align::Right);
-            // A name or description wider than its column takes a smaller type before it loses its end.
-            else
-                value.SetShrinkTo(kShrunk);
+            // A name, a description or an amount wider than its column takes a smaller type before it
+            // loses its end: a cut amount ("1.234.567,") reads as another number.
+            value.SetShrinkTo(kShrunk);
         }
         left += width + kGap;
     }
