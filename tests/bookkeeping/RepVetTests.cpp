@@ -103,10 +103,11 @@ TEST_F(RepVetTest, PrintsTheWindowsListWithItsTextsAndTotal)
     EXPECT_NEAR(immagineLogo.Height(), 20 * 25.4 / 96, 0.01);
 }
 
-TEST_F(RepVetTest, ALongCustomerNamePrintsWholeAndApartFromTheWaybill)
+TEST_F(RepVetTest, ALongNameAndALargeAmountPrintWholeInTheirColumns)
 {
     const QString nome = QStringLiteral("Ferramenta Fratelli Bianchi di Mario Bianchi & C. S.n.c.");
     Exec(QStringLiteral("UPDATE CLIENTI SET NOMINATIVO = ? WHERE COD_CLI = 10"), {nome});
+    Exec(QStringLiteral("UPDATE FATTURE SET CONTRASSEGNO = 1234567.89"));
     m_form->Cerca();
     ASSERT_EQ(m_form->Query1->RecordCount(), 1);
     const app::ReportJob job = Apri();
