@@ -166,6 +166,10 @@ void SchedaReport::Colonne(const QList<Colonna> &colonne, double alto)
         titolo.GetFont().bold = true;
         auto &cella =
             detail.Add<rep::Label>(QStringLiteral("Cella%1").arg(i), left, 0.5, colonna.larghezza, kRiga);
+        // A cell holds a value, not a caption: a long one ("Documento Trasporto", a six-figure
+        // amount) takes a smaller type inside its column instead of running into the next one.
+        cella.SetAutoSize(false);
+        cella.SetShrinkTo(6);
         if (colonna.destra) {
             titolo.SetAlignment(rep::Align::Right);
             cella.SetAlignment(rep::Align::Right);

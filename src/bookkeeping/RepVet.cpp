@@ -91,6 +91,10 @@ void TRepVet::BuildBands(TRVettori &finestra)
         if (c.destra) {
             caption.SetAlignment(rep::Align::Right);
             campo.SetAlignment(rep::Align::Right);
+        } else {
+            // A customer's name or a note wider than its column takes a smaller type before it
+            // loses its end and runs into the next column.
+            campo.SetShrinkTo(6);
         }
         left += c.width;
     }

@@ -136,9 +136,11 @@ TRepProd::TRepProd(QObject *owner)
     Titolo->SetText(QStringLiteral("Elenco Prodotti"));
     QuickRep1.Description() =
         QStringList{QStringLiteral("Elenco Articoli "), QStringLiteral("Database Supporto ")};
+    // A supplier's name (50 characters) takes as much room as a catalogue description of the same
+    // length, so that neither is cut.
     SetColumns({{QStringLiteral("Codice"), QStringLiteral("CODICE"), 32},
-                {QStringLiteral("Descrizione Articolo"), QStringLiteral("DESCRIZIONE"), 75},
-                {QStringLiteral("Fornitore"), QStringLiteral("FORNITRICE"), 45},
+                {QStringLiteral("Descrizione Articolo"), QStringLiteral("DESCRIZIONE"), 60},
+                {QStringLiteral("Fornitore"), QStringLiteral("FORNITRICE"), 60},
                 {QStringLiteral("Lotto Min."), QStringLiteral("LOTTOMIN"), 16, true},
                 {QStringLiteral("Div"), QStringLiteral("DIVISA"), 9},
                 {QStringLiteral("Acquisto"), QStringLiteral("LISTINO"), 20, true},

@@ -147,13 +147,14 @@ void TRepElenco::SetColumns(const QList<Column> &columns)
             auto &value = detail.Add<rep::DataField>(QStringLiteral("Val%1").arg(i), left, 0.5, width, kLine,
                                                      column.field);
             if (scale < 1) value.GetFont().size = kSmall;
-            if (column.right) value.SetAlignment(Align::Right);
-            // A name or description wider than its column takes a smaller type, and at the smallest
-            // goes on in a second line, rather than losing its end.
-            else {
-                value.SetShrinkTo(kShrunk);
+            // A name, a description or an amount wider than its column takes a smaller type before it
+            // loses its end: a cut amount ("1.234.567,") reads as another number. A name or a
+            // description at the smallest type goes on in a second line.
+            value.SetShrinkTo(kShrunk);
+            if (column.right)
+                value.SetAlignment(Align::Right);
+            else
                 value.SetAutoStretch(true);
-            }
         }
         left += width + kGap;
     }

@@ -1,7 +1,9 @@
 #include "masterdata/RepSoggetti.h"
 
+#include "app/Calcoli.h"
 #include "app/Dati.h"
 #include "app/ReportRegistry.h"
+#include "app/Session.h"
 #include "masterdata/Agenti.h"
 #include "masterdata/Clienti.h"
 #include "masterdata/Fornitori.h"
@@ -86,6 +88,11 @@ TRepCli::TRepCli(QObject *owner, db::Dataset &rows)
                            {ColumnLeft(5), 22, QStringLiteral("CELLULARE")},
                            {ColumnLeft(7), ColumnLeft(9) - 2 - ColumnLeft(7), QStringLiteral("IBAN")},
                            {ColumnLeft(9), 34, QStringLiteral("COD_FISC")}});
+    // The credit line is an amount: the search's and the class list's rows carry no display
+    // format of their own, and a whole 1500 would print without its decimals.
+    const QString display = app::CurrentSession().formats.display;
+    QuickRep1.Detail()->SetFieldMask(QStringLiteral("DARE"),
+                                     display.isEmpty() ? app::DisplayMask(2) : display);
     SaltaEsclusi(QuickRep1, rows);
 }
 

@@ -171,6 +171,8 @@ TRepCar::TRepCar(QObject *owner)
     for (const char *q : {"Quantita", "Consegnato", "Giacenza"})
         riga.SetFieldMask(QLatin1String(q), QStringLiteral("####0.00"));
     riga.SetFieldMask(QStringLiteral("DataDoc"), QStringLiteral("dd/mm/yyyy"));
+    // The price is an amount, as the totals below it: a whole 10 prints "10,00".
+    riga.SetFieldMask(QStringLiteral("UnitarioIE"), FormatoDisplay());
     // The four discounts in one column.
     auto *sconti = &riga.Add<rep::Label>(QStringLiteral("ScontiTesto"), ColumnLeft(7), 0.5, 30, kLine);
     riga.BeforePrint = [sconti, &righe](rep::PrintContext &) {

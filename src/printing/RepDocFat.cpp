@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/DatasetSource.h"
+#include "platform/report/Elements.h"
 #include "platform/report/Report.h"
 #include "printing/Openers.h"
 #include "printing/RepVertDati.h"
@@ -105,6 +106,9 @@ TRepDocFat::TRepDocFat(QObject *owner, const printing::RegistroDocumenti &regist
                             nullptr, c.importo);
         if (c.importo && qstrcmp(c.nome, "NumDoc") != 0) campo.SetMask(formato);
     }
+    // The number as the search lists it, with its series: 15A and 15B are two documents.
+    if (registro.documenti != nullptr && registro.documenti->FindField(QStringLiteral("Numero")) != nullptr)
+        QuickRep1.Get<rep::DataField>(QStringLiteral("NumDoc")).SetField(QStringLiteral("Numero"));
     // Debit and credit print only when above 0; the totals still add every row.
     riga.BeforePrint = [this](rep::PrintContext &context) {
         for (const char *nome : {"NDare", "NAvere"}) {

@@ -377,9 +377,18 @@ public:
                         {QStringLiteral("Cod."), QStringLiteral("COD_TAR"), 10},
                         {QStringLiteral("Inizio"), QStringLiteral("INIZIO"), 12},
                         {QStringLiteral("Fine"), QStringLiteral("FINE"), 12},
+                        {QStringLiteral("Min."), QString(), 10, true},
                         {QStringLiteral("Importo"), importo, 24, true},
                         {QStringLiteral("Lavoro"), QStringLiteral("RIF_OP"), 14},
                         {QStringLiteral("Note"), QStringLiteral("NOTE"), 40}});
+            // The minutes of each row, under their caption and in its type.
+            const auto &didascalia = QuickRep1.Get<rep::Label>(QStringLiteral("Col6"));
+            auto &minuti =
+                QuickRep1.Detail()->Add<rep::Expression>(QStringLiteral("Minuti"), didascalia.Left(), 0.5,
+                                                         didascalia.Width(), 4.5, QStringLiteral("ORE*60"));
+            minuti.SetMask(QStringLiteral("###"));
+            minuti.SetAlignment(rep::Align::Right);
+            minuti.GetFont().size = didascalia.GetFont().size;
         }
         const double larghezza = QuickRep1.Page().BodyWidth();
         rep::Band &titolo = QuickRep1.AddBand(rep::BandKind::Title, 14);
@@ -396,6 +405,8 @@ public:
             auto &ore = sommario.Add<rep::Expression>(QStringLiteral("TotOre"), 0, 0, 60, 5,
                                                       QStringLiteral("SUM(ORE)"));
             ore.SetMask(QStringLiteral("####.##"));
+            // The hours stand next to their caption, not at the far side of the page.
+            ore.SetAlignment(rep::Align::Right);
             sommario.Add<rep::Label>(QStringLiteral("TotOreLabel"), 62, 0, 20, 5, QStringLiteral("Tot.Ore"));
         }
         double y = 6;

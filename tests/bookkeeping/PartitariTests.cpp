@@ -29,6 +29,7 @@
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
 
+#include "support/LayoutCheck.h"
 #include "support/TestPaths.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -588,6 +589,26 @@ TEST_F(PartitariTest, ReportsPrintWhatTheWindowsShow)
     TStatFatt vuoto(*form);
     EXPECT_EQ(vuoto.Query1->RecordCount(), 0);
     EXPECT_EQ(Stampa(60, &vuoto).PageCount(), 0);
+}
+
+// The ledgers' printouts with the longest document kind and six-figure amounts: every text on
+// the page, whole and apart from its neighbours.
+TEST_F(PartitariTest, LongDocumentKindsAndLargeAmountsPrintWholeInTheirColumns)
+{
+    Registra(300, "2026-03-10", "EUR", 0, {{1, 10, "D", 123456.78, "Documento di trasporto nr. 123456"}});
+    Scadenza(9002, 300, 3000, "2026-03-30", 123456.78, 501);
+    Exec(QStringLiteral(
+        "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, DOCUMENTO, TIPODOC, NUMDOC, DATADOC, IMPONIBILE) "
+        "VALUES (3000, 300, 'DDT', 'Documento Trasporto', 123456, '2026-03-10', 123456.78)"));
+    QPointer<TFPartitari> form = Apri(1, 10);
+    const rep::PreparedReport partitario = Stampa(25, form);
+    ASSERT_GT(partitario.PageCount(), 0);
+    EXPECT_EQ(LayoutFaults(partitario), QStringList());
+    form->Sospesi();
+    const rep::PreparedReport sospesi = Stampa(42, form);
+    ASSERT_GT(sospesi.PageCount(), 0);
+    EXPECT_TRUE(rep::PageText(sospesi.pages.front()).contains(QStringLiteral("Documento Trasporto")));
+    EXPECT_EQ(LayoutFaults(sospesi), QStringList());
 }
 
 // --- Statements ----------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "platform/report/Report.h"
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
+#include "support/LayoutCheck.h"
 
 #include <QImage>
 #include <QLabel>
@@ -100,6 +101,20 @@ TEST_F(RepVetTest, PrintsTheWindowsListWithItsTextsAndTotal)
     EXPECT_TRUE(immagineLogo.Visible());
     EXPECT_NEAR(immagineLogo.Width(), 51 * 25.4 / 96, 0.01);
     EXPECT_NEAR(immagineLogo.Height(), 20 * 25.4 / 96, 0.01);
+}
+
+TEST_F(RepVetTest, ALongNameAndALargeAmountPrintWholeInTheirColumns)
+{
+    const QString nome = QStringLiteral("Ferramenta Fratelli Bianchi di Mario Bianchi & C. S.n.c.");
+    Exec(QStringLiteral("UPDATE CLIENTI SET NOMINATIVO = ? WHERE COD_CLI = 10"), {nome});
+    Exec(QStringLiteral("UPDATE FATTURE SET CONTRASSEGNO = 1234567.89"));
+    m_form->Cerca();
+    ASSERT_EQ(m_form->Query1->RecordCount(), 1);
+    const app::ReportJob job = Apri();
+    ASSERT_NE(job.report, nullptr);
+    const rep::PreparedReport prepared = rep::Prepare(*job.report);
+    EXPECT_EQ(LayoutFaults(prepared), QStringList());
+    EXPECT_TRUE(rep::PageText(prepared.pages.front()).contains(nome + QStringLiteral("\tLV778")));
 }
 
 TEST_F(RepVetTest, NothingPrintsWithoutTheWindowsList)

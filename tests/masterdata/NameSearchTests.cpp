@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "printing/RDialog.h"
 
+#include "support/LayoutCheck.h"
 #include "support/TestPaths.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -220,6 +221,24 @@ TEST_F(SubjectTest, PartnerListsPrintTheFormsTablesAndTheSearchResultSkippingExc
         ASSERT_NE(job.report, nullptr);
         ExpectText(rep::Prepare(*job.report), QStringLiteral("report_%1").arg(code));
     }
+}
+
+// A credit line in the millions fills its column: it takes a smaller type and keeps every digit.
+TEST_F(SubjectTest, ALargeCreditLinePrintsWholeInTheCustomerList)
+{
+    Exec(QStringLiteral("UPDATE CLIENTI SET DARE = 1234567.89 WHERE COD_CLI = 1"));
+    TRClienti search(nullptr);
+    search.Archivio = QStringLiteral("Clienti");
+    search.show();
+    Choose(search.ComboBox1, QStringLiteral("Nominativo"));
+    search.Edit1->setText(QStringLiteral("Rossi"));
+    search.BitBtn1Click();
+    TQRDialog manager(nullptr);
+    const app::ReportJob job = app::OpenReport(16, manager.Contesto());
+    ASSERT_NE(job.report, nullptr);
+    const rep::PreparedReport pagine = rep::Prepare(*job.report);
+    EXPECT_EQ(test::LayoutFaults(pagine), QStringList());
+    EXPECT_TRUE(rep::PageText(pagine.pages.front()).contains(QStringLiteral("1.234.567,89")));
 }
 
 } // namespace

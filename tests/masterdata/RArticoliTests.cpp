@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "support/LayoutCheck.h"
 #include "support/TestPaths.h"
 #include <memory>
 
@@ -320,6 +321,14 @@ TEST_F(RicercaTest, ListsPrintTheArticlesShownChangedAndTheCatalogue)
     EXPECT_EQ(job.report->Description(),
               (QStringList{QStringLiteral("Elenco Articoli "), QStringLiteral("Database Supporto ")}));
     ExpectText(rep::Prepare(*job.report), QStringLiteral("report_65"));
+    // A supplier's name as long as the registry holds prints whole, in its column.
+    Exec(QStringLiteral("UPDATE FORNITORI SET NOMINATIVO = ? WHERE COD_CLI = 2"),
+         {QStringLiteral("Grossisti Associati Lombardia Utensili Ferramenta")});
+    m_dati->Fornitori->Refresh();
+    m_ricerca->Ricerca(catalogo);
+    job = app::OpenReport(65, context);
+    ASSERT_NE(job.report, nullptr);
+    EXPECT_EQ(test::LayoutFaults(rep::Prepare(*job.report)), QStringList());
 
     // 52: the articles changed since the date.
     Exec(QStringLiteral("UPDATE ARTICOLI SET ULT_VAR = '2026-01-15' WHERE COD_ART IN (2, 4)"));

@@ -2,6 +2,7 @@
 // (75) and the deliverable commitments (67), read back from their PDF export.
 
 #include "support/Archivio.h"
+#include "support/LayoutCheck.h"
 #include "support/Pdf.h"
 #include "support/ReportPreview.h"
 
@@ -73,6 +74,16 @@ protected:
         contesto.footerText = QStringLiteral("Coda");
         const app::ReportJob lavoro = app::OpenReport(codice, contesto);
         return TestoStampato(rep::Prepare(*lavoro.report)).trimmed();
+    }
+    // What the layout check finds on the pages of a run.
+    QStringList Difetti(int codice)
+    {
+        app::ReportContext contesto;
+        QObject proprietario;
+        contesto.owner = &proprietario;
+        contesto.codiceReport = codice;
+        const app::ReportJob lavoro = app::OpenReport(codice, contesto);
+        return LayoutFaults(rep::Prepare(*lavoro.report));
     }
     static QString Atteso(const QString &nome)
     {
@@ -184,6 +195,7 @@ TEST_F(RepOrdiniTest, CartWithItsTotals)
     carrello.setWindowTitle(c.didascalia);
     carrello.Mostra();
     EXPECT_EQ(Stampa(73), Atteso(QStringLiteral("rep73.txt"))) << Stampa(73).toStdString();
+    EXPECT_EQ(Difetti(73), QStringList());
     const Previewed anteprima = PreviewThroughManager(&carrello, 73);
     EXPECT_EQ(anteprima.forms, QStringList{QStringLiteral("TRepCar")});
     EXPECT_EQ(anteprima.pages, 1);
@@ -199,6 +211,7 @@ TEST_F(RepOrdiniTest, RequirementAndDeliverableCommitments)
     EXPECT_EQ(anteprima.pages, 1);
     delete fabbisogno;
     EXPECT_EQ(Stampa(67), Atteso(QStringLiteral("rep67.txt"))) << Stampa(67).toStdString();
+    EXPECT_EQ(Difetti(67), QStringList());
     anteprima = PreviewThroughManager(nullptr, 67);
     EXPECT_EQ(anteprima.forms, QStringList{QStringLiteral("TRepCons")});
     EXPECT_EQ(anteprima.pages, 1);

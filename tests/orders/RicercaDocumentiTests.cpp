@@ -585,6 +585,9 @@ TEST_F(RicercaDocumentiTest, RegisterPrintsTheListWhileTheSearchIsOpen)
     ASSERT_NE(job.report, nullptr);
     const rep::PreparedReport pagine = rep::Prepare(*job.report);
     EXPECT_EQ(pagine.PageCount(), 1);
+    // Each number with its series, as the list shows it.
+    const QString testo = rep::PageText(pagine.pages.front());
+    EXPECT_TRUE(testo.contains(QStringLiteral("Fattura\t1A\t"))) << testo.toStdString();
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Closed: the register refuses.

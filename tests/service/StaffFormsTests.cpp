@@ -8,6 +8,9 @@
 #include "masterdata/RClienti.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Prepared.h"
+#include "platform/report/Report.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -36,6 +39,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace test {
 namespace {
@@ -717,7 +722,26 @@ TEST_F(StaffFormsTest, TheSyntheticViewTotalsByRateAndPrintsThoseTotals)
     QTest::mouseClick(form->RadioAnalitico, Qt::LeftButton, {}, indicatore(form->RadioAnalitico));
     EXPECT_TRUE(form->DBGrid1->isVisible());
     EXPECT_TRUE(form->BitBtnGiornata->isEnabled());
-    EXPECT_TRUE(TestoReport(38, form).contains(QStringLiteral("05/03/2019")));
+    // Row by row each span prints its minutes under "Min.", and the hours stand by their caption.
+    const QString analitico = TestoReport(38, form);
+    for (const char *atteso : {"05/03/2019", "Min.", "\t240\t", "12\tTot.Ore"})
+        EXPECT_TRUE(analitico.contains(QString::fromUtf8(atteso))) << atteso << "\n"
+                                                                   << analitico.toStdString();
+    app::ReportContext contesto;
+    contesto.owner = form;
+    const app::ReportJob job = app::OpenReport(38, contesto);
+    ASSERT_NE(job.report, nullptr);
+    const rep::PreparedReport pagine = rep::Prepare(*job.report);
+    const std::vector<rep::DrawOp> &ops = pagine.pages.back().ops;
+    const auto didascalia = std::find_if(ops.begin(), ops.end(), [](const rep::DrawOp &op) {
+        return op.kind == rep::OpKind::Text && op.text == QLatin1String("Tot.Ore");
+    });
+    const auto ore = std::find_if(ops.begin(), ops.end(), [](const rep::DrawOp &op) {
+        return op.kind == rep::OpKind::Text && op.text == QLatin1String("12");
+    });
+    ASSERT_TRUE(didascalia != ops.end() && ore != ops.end());
+    EXPECT_EQ(rep::Align(ore->align), rep::Align::Right);
+    EXPECT_LT(didascalia->x - (ore->x + ore->w), 5) << "the hours end by their caption";
 }
 
 } // namespace

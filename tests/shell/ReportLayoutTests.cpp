@@ -3,6 +3,8 @@
 
 #include "app/Commands.h"
 #include "app/Dati.h"
+#include "app/DisplayFormats.h"
+#include "app/Session.h"
 #include "bookkeeping/PartitariForm.h"
 #include "bookkeeping/PresentazioniForm.h"
 #include "bookkeeping/Prospetto.h"
@@ -101,6 +103,9 @@ protected:
         Dati = m_dati.get();
         m_dati->Connect(TDati::CompanyAliases{});
         OpenSettingsAndLists(*m_dati);
+        // The company's amount formats, as the log-in sets them: an amount printed without a mask
+        // takes its field's.
+        app::CurrentSession().formats = app::BuildDisplayFormats(2, 2);
     }
     void TearDown() override { m_dati.reset(); }
 
@@ -301,6 +306,9 @@ TEST_F(ReportLayoutTest, EveryRegisteredReportKeepsItsTextsApartAndOnThePage)
     EXPECT_EQ(rifiutati, daFinestra) << refused.join(u'\n').toStdString();
 }
 
+// Lists of a search window whose numbers set to the right are all amounts: each prints with a mask.
+const QList<int> kSoloImporti = {16, 17, 19, 25, 26, 36, 38, 42, 53, 55, 59, 60, 65, 73};
+
 // Reports that print the list a search window holds, made with that window open and its search
 // run on the new company, as its "Stampa" makes them: the window is the report's owner.
 TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
@@ -471,7 +479,9 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
             if (job.report) reports.push_back(job.report);
             if (job.composite) reports = job.composite->reports;
             for (rep::Report *report : reports) {
-                for (const QString &fault : LayoutFaults(*report) + LayoutFaults(rep::Prepare(*report)))
+                QStringList found = LayoutFaults(*report) + LayoutFaults(rep::Prepare(*report));
+                if (kSoloImporti.contains(code)) found += UnmaskedNumbers(*report);
+                for (const QString &fault : found)
                     faults << QStringLiteral("%1 %2 %3").arg(code).arg(report->Title(), fault);
                 if (kDataInPiede.contains(code) && !DataInPiede(*report))
                     faults << QStringLiteral("%1 no day in the page footer").arg(code);
@@ -495,6 +505,7 @@ protected:
         Setting(QStringLiteral("MODELLOIMP"), QStringLiteral("IM"));
         Setting(QStringLiteral("MODELLOCOMMESSA"), QStringLiteral("FT"));
         Setting(QStringLiteral("GESTIONEPERSONALE"), QStringLiteral("S"));
+        app::CurrentSession().formats = app::BuildDisplayFormats(2, 2);
         Registra(Doc{.protocollo = 1, .serieprima = 11, .documento = QStringLiteral("OR"), .numDoc = 1});
         Registra(
             Doc{.protocollo = 2, .serieprima = 12, .codSub = 11, .numDoc = 2, .data = QDate(2026, 3, 4)});

@@ -1,6 +1,8 @@
 #include "support/LayoutCheck.h"
 
+#include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
+#include "platform/report/DatasetSource.h"
 #include "platform/report/Elements.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
@@ -210,6 +212,26 @@ void CheckCaptions(const rep::Band &band, rep::TextMeasure &measure, const QStri
     }
 }
 
+// A number set to the right over a floating-point field of the data layer that has no mask, its own
+// or its field's: a whole 1500 would print as "1500" and 12345.5 as "12345,5".
+void CheckAmounts(const rep::Band &band, const rep::DataSource *rows, const QString &where,
+                  QStringList &faults)
+{
+    for (const auto &element : band.Elements()) {
+        const auto *value = dynamic_cast<const rep::DataField *>(element.get());
+        if (value == nullptr || !value->Visible() || !value->Mask().isEmpty() ||
+            value->Alignment() != rep::Align::Right)
+            continue;
+        const auto *source =
+            dynamic_cast<const rep::DatasetSource *>(value->Source() ? value->Source() : rows);
+        if (source == nullptr) continue;
+        const db::Field *field = source->Dataset().FindField(value->Field());
+        if (field == nullptr || !field->DisplayFormat().isEmpty()) continue;
+        if (field->DataType() == db::FieldType::Float || field->DataType() == db::FieldType::Currency)
+            faults << QStringLiteral("%1: number %2 prints without a mask").arg(where, value->Name());
+    }
+}
+
 } // namespace
 
 QStringList LayoutFaults(const rep::Report &report)
@@ -266,6 +288,17 @@ QStringList LayoutFaults(const rep::PreparedReport &prepared)
         }
         CheckPieces(pieces, page.marginLeft, page.width - page.marginRight,
                     QStringLiteral("page %1").arg(page.number), false, faults);
+    }
+    return faults;
+}
+
+QStringList UnmaskedNumbers(const rep::Report &report)
+{
+    QStringList faults;
+    const rep::DataSource *rows = report.Detail() ? report.Detail()->Source() : nullptr;
+    for (const rep::Band *band : report.AllBands()) {
+        if (!band->Enabled() || band->Height() <= 0) continue;
+        CheckAmounts(*band, band->Source() ? band->Source() : rows, BandName(*band), faults);
     }
     return faults;
 }

@@ -22,4 +22,9 @@ QStringList LayoutFaults(const rep::Report &report);
 // The same rules over what the pages of a run draw, and no value cut to its box.
 QStringList LayoutFaults(const rep::PreparedReport &prepared);
 
+// Numbers set to the right over a floating-point field that neither the value nor its field gives
+// a mask: a whole amount would print without its decimals ("1500"). Some Parts print quantities
+// bare, so the reports whose every such column is an amount are asked one by one.
+QStringList UnmaskedNumbers(const rep::Report &report);
+
 } // namespace test
