@@ -90,6 +90,18 @@ protected:
         ArchivioTest::TearDown();
     }
 
+    // The screws' commitment asked for customer 10 from the article form.
+    static app::RichiestaArticolo SegnalazioneVite()
+    {
+        app::RichiestaArticolo richiesta;
+        richiesta.ordine = false;
+        richiesta.codArt = 100;
+        richiesta.codAlt = 500;
+        richiesta.descrizione = QStringLiteral("Vite");
+        richiesta.soggetto = 10;
+        return richiesta;
+    }
+
     orders::Richiesta Impegno(int cliente = 11) const
     {
         orders::Richiesta r;
@@ -327,12 +339,7 @@ TEST_F(ListaTest, ACommitmentTypedInTheShownWindowIsPosted)
         QTest::keyClick(f.Edit1, Qt::Key_Tab);
         QTest::mouseClick(f.Button1, Qt::LeftButton);
     });
-    app::RichiestaArticolo richiesta;
-    richiesta.ordine = false;
-    richiesta.codArt = 100;
-    richiesta.codAlt = 500;
-    richiesta.descrizione = QStringLiteral("Vite");
-    richiesta.soggetto = 10;
+    app::RichiestaArticolo richiesta = SegnalazioneVite();
     app::ApertureArticolo::Segnala(nullptr, richiesta);
     EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("orders::TFLista")});
     EXPECT_EQ(giacenza, 1);
@@ -382,12 +389,7 @@ TEST_F(ListaTest, ANameTypedWithItsSpaceIsChosenAndKeptFromTheWheel)
         EXPECT_TRUE(f.Edit2->hasFocus());
         QTest::keyClick(f.Edit2, Qt::Key_Return);
     });
-    app::RichiestaArticolo richiesta;
-    richiesta.ordine = false;
-    richiesta.codArt = 100;
-    richiesta.codAlt = 500;
-    richiesta.descrizione = QStringLiteral("Vite");
-    richiesta.soggetto = 10;
+    app::RichiestaArticolo richiesta = SegnalazioneVite();
     app::ApertureArticolo::Segnala(nullptr, richiesta);
     EXPECT_EQ(Value(QStringLiteral("SELECT CODICE FROM FATTURE")).toInt(), 12);
     EXPECT_EQ(Value(QStringLiteral("SELECT CONFEZIONE FROM MAGAZZINO")).toDouble(), 3);

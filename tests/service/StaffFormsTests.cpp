@@ -67,6 +67,14 @@ protected:
         app::Assistenza::NuovoPersonale = {};
         PresenzeTest::TearDown();
     }
+    // The attendance sheet of `giorno`, shown with the keyboard.
+    static TFPresenze *Foglio(const QDate &giorno)
+    {
+        auto *form = new TFPresenze(nullptr);
+        form->SetData(giorno);
+        ShowActive(form);
+        return form;
+    }
 };
 
 TEST_F(StaffFormsTest, ANewRateIsAFullRateOfZeroInTheCompanyCurrency)
@@ -238,9 +246,7 @@ TEST_F(StaffFormsTest, TheSheetPricesTypedSpansAndWritesTheDayBack)
 {
     const QDate giorno(2026, 3, 4);
     Presenza(giorno, 2, QStringLiteral("GIO"), 100, QStringLiteral("USD"));
-    auto *form = new TFPresenze(nullptr);
-    form->SetData(giorno);
-    ShowActive(form);
+    TFPresenze *form = Foglio(giorno);
     ASSERT_EQ(form->Table1->RecordCount(), 1);
     EXPECT_EQ(form->MaskEdit2->text(), QStringLiteral("80,00"));
 
@@ -455,9 +461,7 @@ TEST_F(StaffFormsTest, ConfirmingUnderAFilterWritesEveryRowAndCancelAsksFirst)
     Presenza(giorno, 1, QStringLiteral("ORA"), 0, QStringLiteral("EUR"), QString());
     Presenza(giorno, 1, QStringLiteral("ATT"), 0, QStringLiteral("EUR"), QStringLiteral("L1"));
     Presenza(giorno, 2, QStringLiteral("ATT"), 7, QStringLiteral("EUR"), QStringLiteral("L1"));
-    auto *form = new TFPresenze(nullptr);
-    form->SetData(giorno);
-    ShowActive(form);
+    TFPresenze *form = Foglio(giorno);
     // "movimenti non valorizzati" with "solo attività": the activity rows of amount 0 only.
     QTest::mouseClick(form->Button4, Qt::LeftButton);
     for (QCheckBox *casella : {form->CheckNonValorizzati, form->CheckSoloAttivita}) {
@@ -556,9 +560,7 @@ TEST_F(StaffFormsTest, ATimeThatIsNoTimeOfDayIsRefusedAtTheCell)
 {
     const QDate giorno(2026, 3, 4);
     Presenza(giorno, 1, QStringLiteral("ORA"), 40);
-    auto *form = new TFPresenze(nullptr);
-    form->SetData(giorno);
-    ShowActive(form);
+    TFPresenze *form = Foglio(giorno);
     form->DBGrid1->setFocus();
     form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 3)); // "Inizio"
     ui::DialogScript script;
@@ -604,9 +606,7 @@ TEST_F(StaffFormsTest, TheJobPickerOfTheSheetPresetsTheRowsJobAndHandsBackTheCho
 {
     const QDate giorno(2026, 3, 4);
     Presenza(giorno, 1, QStringLiteral("ORA"), 40, QStringLiteral("EUR"), QStringLiteral("L2"));
-    auto *form = new TFPresenze(nullptr);
-    form->SetData(giorno);
-    ShowActive(form);
+    TFPresenze *form = Foglio(giorno);
     ASSERT_EQ(form->Table1->RecordCount(), 1);
     form->DBGrid1->setFocus();
     form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 6)); // "Lavoro"
@@ -646,9 +646,7 @@ TEST_F(StaffFormsTest, EachChoosersColumnOpensItsPickerFromItsButton)
 {
     const QDate giorno(2026, 3, 4);
     Presenza(giorno, 1, QStringLiteral("ORA"), 40, QStringLiteral("EUR"), QStringLiteral("L2"));
-    auto *form = new TFPresenze(nullptr);
-    form->SetData(giorno);
-    ShowActive(form);
+    TFPresenze *form = Foglio(giorno);
     ASSERT_EQ(form->Table1->RecordCount(), 1);
     ui::DBGrid *grid = form->DBGrid1;
     const struct {
