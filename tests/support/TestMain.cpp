@@ -4,6 +4,7 @@
 #include "platform/ui/MaskKeys.h"
 #include "platform/ui/MenuKeys.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/OpeningFocus.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     ui::MenusTakeKeys();
     ui::CombosKeepTheirListKeys();
     ui::MaskedEditsSelectOnTab();
+    ui::WindowsOpenOffTheirTabBars();
     ui::WindowsKeepTheKeyboard();
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();

@@ -11,6 +11,7 @@
 #include "platform/ui/MaskKeys.h"
 #include "platform/ui/MenuKeys.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/OpeningFocus.h"
 #include "shell/CopiaSicurezza.h"
 #include "shell/Startup.h"
 #include "shell/Subsystems.h"
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
     ui::MenusTakeKeys();
     ui::CombosKeepTheirListKeys();
     ui::MaskedEditsSelectOnTab();
+    ui::WindowsOpenOffTheirTabBars();
     ui::WindowsKeepTheKeyboard();
     // Every subsystem's forms and reports, registered once for the program's life.
     shell::RegisterSubsystems();
