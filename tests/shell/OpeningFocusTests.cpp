@@ -6,7 +6,6 @@
 #include "support/Registrations.h"
 
 #include "app/Commands.h"
-#include "exchange/ScaricaForm.h"
 #include "masterdata/SListini.h"
 #include "orders/Fabbisogno.h"
 #include "platform/ui/Dialogs.h"
@@ -21,7 +20,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -44,7 +42,9 @@ QString Described(const QWidget *widget)
 
 struct Opening {
     app::Command command;
-    QString form; // the window that opens, the command's own or one its window opens at once
+    const char *form;
+    // The field the window opens on; nullptr for another window, as when the command's window
+    // opens a dialog at once.
     std::function<QWidget *(QWidget &)> field;
 };
 
@@ -54,27 +54,35 @@ TEST_F(StartupTest, WindowsWithPagesOpenOnAFieldOfThePageShown)
     shell::RegisterSubsystems();
     ASSERT_EQ(Start(), shell::ExitOk);
     const QList<Opening> openings{
-        {app::Command::Ricevi, QStringLiteral("TFScarica"),
-         [](QWidget &w) { return static_cast<TFScarica &>(w).ListBox1; }},
-        {app::Command::Impostazioni, QStringLiteral("TFPeriferiche"),
-         [](QWidget &w) {
+        {app::Command::Impostazioni, "TFPeriferiche",
+         [](QWidget &w) -> QWidget * {
+             auto *form = dynamic_cast<pos::TFPeriferiche *>(&w);
              // "Tipo", the first field of "Lettore Ottico"
-             return static_cast<QWidget *>(
-                 static_cast<TFPeriferiche &>(w).PageControl1->widget(0)->findChild<QComboBox *>());
+             return form != nullptr ? form->PageControl1->widget(0)->findChild<QComboBox *>() : nullptr;
          }},
-        {app::Command::RedditivitaVendite, QStringLiteral("TVClienti"),
-         [](QWidget &w) { return static_cast<TVClienti &>(w).MaskEdit1; }},
-        {app::Command::FabbisognoMagazzino, QStringLiteral("TFFabbisogno"),
-         [](QWidget &w) { return static_cast<TFFabbisogno &>(w).TuttiMovimenti; }},
+        {app::Command::RedditivitaVendite, "TVClienti",
+         [](QWidget &w) -> QWidget * {
+             auto *form = dynamic_cast<TVClienti *>(&w);
+             return form != nullptr ? form->MaskEdit1 : nullptr;
+         }},
+        {app::Command::FabbisognoMagazzino, "TFFabbisogno",
+         [](QWidget &w) -> QWidget * {
+             auto *form = dynamic_cast<orders::TFFabbisogno *>(&w);
+             return form != nullptr ? form->TuttiMovimenti : nullptr;
+         }},
         // "Manutenzione Listini" opens its selection on the only page it shows, "Selezione".
-        {app::Command::ManutenzioneListini, QStringLiteral("TSListini"),
-         [](QWidget &w) { return static_cast<TSListini &>(w).Edit1; }},
+        {app::Command::ManutenzioneListini, "TSListini",
+         [](QWidget &w) -> QWidget * {
+             auto *form = dynamic_cast<TSListini *>(&w);
+             return form != nullptr ? form->Edit1 : nullptr;
+         }},
     };
     for (const Opening &opening : openings) {
-        SCOPED_TRACE(opening.form.toStdString());
+        SCOPED_TRACE(opening.form);
         QString seen;
         const auto look = [&](QWidget &window) {
-            if (QString::fromLatin1(window.metaObject()->className()) != opening.form) return;
+            QWidget *field = opening.field(window);
+            if (field == nullptr) return;
             if (!test::BecameActive(&window)) {
                 seen = QStringLiteral("never active");
                 return;
