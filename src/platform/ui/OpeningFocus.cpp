@@ -28,14 +28,14 @@ bool TakesTab(QWidget *widget, QWidget *within)
     return widget->isVisibleTo(within) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) != 0;
 }
 
-// The first widget inside `within`, in the order Tab follows, that Tab stops on and that passes
-// `wanted`. The tab bars of page controls nested in it are passed over for what their pages hold,
-// and a scrolled panel for the fields it holds.
-template <typename Wanted> QWidget *FirstInTabOrder(QWidget *within, Wanted wanted)
+// The first widget inside `within`, in the order Tab follows from `from` on, that Tab stops on and
+// that passes `wanted`. The tab bars of page controls nested in it are passed over for what their
+// pages hold, and a scrolled panel for the fields it holds.
+template <typename Wanted> QWidget *FirstInTabOrder(QWidget *within, QWidget *from, Wanted wanted)
 {
-    // A page may itself be the field (a grid added as the page).
-    QWidget *w = within;
+    QWidget *w = from;
     do {
+        // A page may itself be the field (a grid added as the page).
         if (w == within || within->isAncestorOf(w)) {
             QWidget *taker = FocusTaker(w);
             if (TakesTab(w, within) && qobject_cast<QTabBar *>(taker) == nullptr &&
@@ -43,15 +43,21 @@ template <typename Wanted> QWidget *FirstInTabOrder(QWidget *within, Wanted want
                 return taker;
         }
         w = w->nextInFocusChain();
-    } while (w != within);
+    } while (w != from);
     return nullptr;
+}
+
+bool AnyWidget(QWidget *)
+{
+    return true;
 }
 
 QWidget *DefaultOrFirstButton(QWidget *window)
 {
     for (QPushButton *button : window->findChildren<QPushButton *>())
         if (button->isDefault() && TakesTab(button, window)) return button;
-    return FirstInTabOrder(window, [](QWidget *w) { return qobject_cast<QAbstractButton *>(w) != nullptr; });
+    return FirstInTabOrder(window, window,
+                           [](QWidget *w) { return qobject_cast<QAbstractButton *>(w) != nullptr; });
 }
 
 class OpeningOffTabBar : public QObject {
@@ -80,9 +86,15 @@ protected:
             reason == Qt::ShortcutFocusReason)
             return false;
         auto *bar = qobject_cast<QTabBar *>(widget);
-        auto *tabs = bar != nullptr ? qobject_cast<QTabWidget *>(bar->parentWidget()) : nullptr;
-        if (tabs == nullptr) return false;
-        QWidget *target = OpeningFieldOf(tabs);
+        if (bar == nullptr) return false;
+        QWidget *target = nullptr;
+        if (auto *tabs = qobject_cast<QTabWidget *>(bar->parentWidget()))
+            target = OpeningFieldOf(tabs);
+        else {
+            // A bar of its own switches what the fields after it show: the first of them.
+            target = FirstInTabOrder(window, bar, AnyWidget);
+            if (target == nullptr) target = DefaultOrFirstButton(window);
+        }
         if (target == nullptr) return false;
         // The bar is told it loses a focus it was never told it had; nothing reaches it in between.
         target->setFocus(Qt::TabFocusReason);
@@ -95,8 +107,7 @@ protected:
 QWidget *OpeningFieldOf(QTabWidget *tabs)
 {
     if (QWidget *page = tabs->currentWidget(); page != nullptr)
-        if (QWidget *field = FirstInTabOrder(page, [](QWidget *) { return true; }); field != nullptr)
-            return field;
+        if (QWidget *field = FirstInTabOrder(page, page, AnyWidget); field != nullptr) return field;
     return DefaultOrFirstButton(tabs->window());
 }
 
