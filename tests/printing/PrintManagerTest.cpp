@@ -12,6 +12,7 @@
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
 #include "printing/Stampa.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -220,6 +221,22 @@ TEST_F(PrintTest, NotesPageComesForwardWhenShown)
         dialog.SetTabVisible(dialog.TabSheet4, true);
     });
     EXPECT_EQ(m_prints.size(), 1u);
+}
+
+// The first page of a plain report's manager holds only text: it opens with the keyboard on
+// "&OK", its default button, not on the tab bar, so Return prints at once.
+TEST_F(PrintTest, APlainReportsManagerOpensOnItsOkButton)
+{
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<TQRDialog>([&](TQRDialog &dialog) {
+        ASSERT_TRUE(test::BecameActive(&dialog));
+        EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.TabSheet1);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.BitBtn1);
+        dialog.BitBtn3->click();
+    });
+    printing::StampaReport(nullptr, CodiceProva);
+    EXPECT_TRUE(m_prints.empty());
 }
 
 TEST_F(PrintTest, RecipientListFillsTheAddress)

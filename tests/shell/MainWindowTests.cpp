@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -340,9 +341,13 @@ TEST_F(StartupTest, EveryWindowOfTheCommandsGivesAnAltLetterToOneControl)
     const test::ScopedRegistrations registrations;
     shell::RegisterSubsystems();
     ASSERT_EQ(Start(), shell::ExitOk);
-    QStringList found, errors;
+    QStringList found, errors, onTabBar;
     int opened = 0;
     const auto scan = [&](QWidget *window) {
+        // Nor does a window open with the keyboard on its tab bar, where a user would have to Tab
+        // before typing.
+        if (test::BecameActive(window) && qobject_cast<QTabBar *>(QApplication::focusWidget()) != nullptr)
+            onTabBar << QString::fromLatin1(window->metaObject()->className());
         for (const QString &letter : SharedOnEveryPage(window))
             found << QString::fromLatin1(window->metaObject()->className()) + QStringLiteral(" ") + letter;
     };
@@ -385,6 +390,7 @@ TEST_F(StartupTest, EveryWindowOfTheCommandsGivesAnAltLetterToOneControl)
                                 QStringLiteral("TRMagazzino s: &Sintetica, &Stampa"),
                                 QStringLiteral("pos::TFPeriferiche s: &Sfoglia..., &Sfoglia...")};
     EXPECT_EQ(found.join(QLatin1Char('\n')).toStdString(), onPurpose.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(onTabBar.join(u' ').toStdString(), "");
 }
 
 // A form whose opening work warns at once ("File ... non trovato."), before the window manager has

@@ -5,6 +5,7 @@
 #include "platform/ui/MaskKeys.h"
 #include "platform/ui/MenuKeys.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/OpeningFocus.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     ui::CombosKeepTheirListKeys();
     ui::FieldsKeepTheirKeys();
     ui::MaskedEditsSelectOnTab();
+    ui::WindowsOpenOffTheirTabBars();
     ui::WindowsKeepTheKeyboard();
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();

@@ -12,6 +12,7 @@
 #include "platform/ui/MaskKeys.h"
 #include "platform/ui/MenuKeys.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/OpeningFocus.h"
 #include "shell/CopiaSicurezza.h"
 #include "shell/Startup.h"
 #include "shell/Subsystems.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     ui::CombosKeepTheirListKeys();
     ui::FieldsKeepTheirKeys();
     ui::MaskedEditsSelectOnTab();
+    ui::WindowsOpenOffTheirTabBars();
     ui::WindowsKeepTheKeyboard();
     // Every subsystem's forms and reports, registered once for the program's life.
     shell::RegisterSubsystems();
