@@ -145,7 +145,13 @@ void ArchivioDistinta::ImpostaComponente(int codArt, int codAlt)
             Table2->Edit();
     }
     Table2->FieldByName(QStringLiteral("COMPONENTE")).SetAsInteger(codArt);
-    Table2->FieldByName(QStringLiteral("COD_ALT")).SetAsInteger(codAlt);
+    // An article with only its internal code has no code row to point at: the code stays empty,
+    // so the required field refuses the row instead of storing a code nothing can show.
+    db::Field &codice = Table2->FieldByName(QStringLiteral("COD_ALT"));
+    if (codAlt > 0)
+        codice.SetAsInteger(codAlt);
+    else
+        codice.Clear();
 }
 
 void ArchivioDistinta::Conferma()
