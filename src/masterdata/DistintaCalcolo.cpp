@@ -88,6 +88,9 @@ void ArchivioDistinta::Apri()
     Table2->Open();
     Table2->FieldByName(QStringLiteral("PEZZI")).SetDisplayFormat(QStringLiteral("####0.00"));
     Table2->FieldByName(QStringLiteral("COSTO")).SetDisplayFormat(QStringLiteral("###,###,##0.00"));
+    // Checked here: the server's NOT NULL does not refuse an empty code, as the client library
+    // sends a NULL bound to a NOT NULL column as 0.
+    Table2->FieldByName(QStringLiteral("COD_ALT")).SetRequired(true);
     EditingSession(*Dati->Database2).Begin();
 }
 

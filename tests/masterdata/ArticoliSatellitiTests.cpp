@@ -450,8 +450,10 @@ TEST_F(DistintaFormTest, ComponentIsAddedWithKeysThroughTheCodeColumnsSearch)
                       {caso.componente, caso.componente})
                 .toInt(),
             caso.righe);
-        EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM DISTINTA WHERE COD_ART = 1")).toInt(),
-                  2 + caso.righe);
+        EXPECT_EQ(
+            Committed(QStringLiteral("SELECT COUNT(*) FROM DISTINTA WHERE COMPONENTE = ?"), {caso.componente})
+                .toInt(),
+            caso.righe);
         form->AnnullaClick();
         form->EsciClick();
     }
