@@ -594,7 +594,7 @@ TEST_F(PartitariTest, ReportsPrintWhatTheWindowsShow)
 
 // "&Stampa" pressed while the window lists nothing yet (before "&Trova") says there is nothing
 // to print, with no print manager behind the message and the window left where it is; once the
-// ledger is found, the same key brings up the manager on the ledger's report.
+// ledger is found, the same button brings up the manager on the ledger's report.
 TEST_F(PartitariTest, StampaBeforeTrovaSaysThereIsNothingToPrint)
 {
     QPointer<TFPartitari> form = TFPartitari::ApriPerConto(nullptr, 1, 10);
@@ -605,7 +605,7 @@ TEST_F(PartitariTest, StampaBeforeTrovaSaysThereIsNothingToPrint)
     {
         ui::DialogScript script;
         ui::ModalDriver driver;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTest::mouseClick(form->ButtonStampa, Qt::LeftButton);
         EXPECT_EQ(script.Texts(), QStringList{printing::kNienteDaStampare});
         EXPECT_EQ(driver.ShownForms(), QStringList{});
         EXPECT_FALSE(form->isMinimized());
@@ -619,7 +619,7 @@ TEST_F(PartitariTest, StampaBeforeTrovaSaysThereIsNothingToPrint)
             EXPECT_EQ(manager.CodiceReport, 25);
             manager.BitBtn3->click();
         });
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTest::mouseClick(form->ButtonStampa, Qt::LeftButton);
         EXPECT_EQ(driver.Pending(), 0);
         EXPECT_EQ(script.Texts(), QStringList{});
     }
