@@ -17,13 +17,14 @@ namespace bookkeeping {
 
 namespace {
 
-// The opener of a report that prints from an open window: refused while that window is closed.
+// The opener of a report that prints from an open window: refused while that window is closed,
+// or while its list was not searched yet.
 template <class Report, class Window>
 void RegistraDaFinestra(int codice, Window *const &finestra, db::Dataset *(*righe)(Window &),
                         const QString &titolo)
 {
     printing::RegisterReport(codice, [&finestra, righe, titolo](const app::ReportContext &context) {
-        printing::FinestraAperta(finestra ? righe(*finestra) : nullptr, titolo);
+        printing::RigheDaStampare(finestra != nullptr, finestra ? righe(*finestra) : nullptr, titolo);
         auto *form = new Report(context.owner, *finestra);
         printing::CopiaTestiPagina(form->QuickRep1, context);
         return form->Job();

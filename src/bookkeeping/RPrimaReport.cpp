@@ -11,7 +11,8 @@ namespace {
 
 db::Dataset &Ricerca()
 {
-    return printing::FinestraAperta(RPrima ? RPrima->Query1 : nullptr, QStringLiteral("Ricerca Primanota"));
+    return printing::RigheDaStampare(RPrima != nullptr, RPrima ? RPrima->Query1 : nullptr,
+                                     QStringLiteral("Ricerca Primanota"));
 }
 
 } // namespace

@@ -18,8 +18,8 @@ constexpr double kLine = 4.5;
 
 db::Dataset &Provvigioni()
 {
-    return printing::FinestraAperta(RProvvigioni ? RProvvigioni->Query1 : nullptr,
-                                    QStringLiteral("Ricerca Provvigioni"));
+    return printing::RigheDaStampare(RProvvigioni != nullptr, RProvvigioni ? RProvvigioni->Query1 : nullptr,
+                                     QStringLiteral("Ricerca Provvigioni"));
 }
 
 } // namespace

@@ -159,7 +159,8 @@ namespace bookkeeping {
 void RegisterScadenzeReports()
 {
     app::RegisterReport(27, [](const app::ReportContext &context) {
-        printing::FinestraAperta(RScadenze ? RScadenze->Query1 : nullptr, QStringLiteral("Ricerca Scadenze"));
+        printing::RigheDaStampare(RScadenze != nullptr, RScadenze ? RScadenze->Query1 : nullptr,
+                                  QStringLiteral("Ricerca Scadenze"));
         auto *form = new TRepSca(context.owner, *RScadenze);
         form->CopiaTesti(context.headerText, context.footerText);
         return form->Job();

@@ -130,8 +130,8 @@ namespace bookkeeping {
 void RegisterVettoriReports()
 {
     printing::RegisterReport(53, [](const app::ReportContext &context) {
-        printing::FinestraAperta(RVettori ? RVettori->Query1 : nullptr,
-                                 QStringLiteral("Evidenze Incassi Vettore"));
+        printing::RigheDaStampare(RVettori != nullptr, RVettori ? RVettori->Query1 : nullptr,
+                                  QStringLiteral("Evidenze Incassi Vettore"));
         auto *form = new TRepVet(context.owner, *RVettori);
         RepVet = form;
         printing::CopiaTestiPagina(form->QuickRep1, context);

@@ -88,6 +88,9 @@ void ArchivioDistinta::Apri()
     Table2->Open();
     Table2->FieldByName(QStringLiteral("PEZZI")).SetDisplayFormat(QStringLiteral("####0.00"));
     Table2->FieldByName(QStringLiteral("COSTO")).SetDisplayFormat(QStringLiteral("###,###,##0.00"));
+    // Checked here: the server's NOT NULL does not refuse an empty code, as the client library
+    // sends a NULL bound to a NOT NULL column as 0.
+    Table2->FieldByName(QStringLiteral("COD_ALT")).SetRequired(true);
     EditingSession(*Dati->Database2).Begin();
 }
 
@@ -145,7 +148,13 @@ void ArchivioDistinta::ImpostaComponente(int codArt, int codAlt)
             Table2->Edit();
     }
     Table2->FieldByName(QStringLiteral("COMPONENTE")).SetAsInteger(codArt);
-    Table2->FieldByName(QStringLiteral("COD_ALT")).SetAsInteger(codAlt);
+    // An article with only its internal code has no code row to point at: the code stays empty,
+    // so the required field refuses the row instead of storing a code nothing can show.
+    db::Field &codice = Table2->FieldByName(QStringLiteral("COD_ALT"));
+    if (codAlt > 0)
+        codice.SetAsInteger(codAlt);
+    else
+        codice.Clear();
 }
 
 void ArchivioDistinta::Conferma()

@@ -179,7 +179,7 @@ void TRicDoc::StampaSemplice(int codice, bool minimizza)
         const auto dialogo = std::make_unique<TQRDialog>(this);
         dialogo->CodiceReport = codice;
         imposta(*dialogo);
-        ui::ShowModal(dialogo.get());
+        if (dialogo->Prepara()) ui::ShowModal(dialogo.get());
     });
 }
 

@@ -111,6 +111,15 @@ db::Dataset &FinestraAperta(db::Dataset *righe, const QString &finestra)
     return *righe;
 }
 
+const QString kNienteDaStampare = QStringLiteral("Nessun dato da stampare.");
+
+db::Dataset &RigheDaStampare(bool finestraAperta, db::Dataset *righe, const QString &finestra)
+{
+    if (!finestraAperta) return FinestraAperta(nullptr, finestra);
+    if (righe == nullptr || !righe->Active()) throw db::Error(kNienteDaStampare);
+    return *righe;
+}
+
 void Rilega(ReportForm &form, db::Dataset &righe, const QStringList &campi)
 {
     rep::Report &report = form.QuickRep1;

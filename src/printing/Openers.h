@@ -81,6 +81,12 @@ app::ReportJob JobDocumento(ReportForm &layout, const db::Dataset &testata, cons
 // its dataset closed) stops the opener with "Aprire "<finestra>" per stampare.": nothing prints.
 db::Dataset &FinestraAperta(db::Dataset *righe, const QString &finestra);
 
+// The rows of a window the user has open. A window not open stops the opener as FinestraAperta
+// does; an open window whose list was not searched yet (its dataset closed) stops it with
+// kNienteDaStampare, since it shows nothing to print. An empty list prints as its report says.
+extern const QString kNienteDaStampare;
+db::Dataset &RigheDaStampare(bool finestraAperta, db::Dataset *righe, const QString &finestra);
+
 // Binds the report and the named data fields (elements of the report) to the rows of a calling
 // window's dataset, so that the report prints the rows that window shows. A named field whose
 // column the rows lack prints empty, never a value of another dataset. Elements not named keep

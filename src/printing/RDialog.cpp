@@ -217,13 +217,8 @@ void TQRDialog::showEvent(QShowEvent *event)
     // Once: the window shows again when a preview gives it back.
     if (m_formShown) return;
     m_formShown = true;
-    SetTabVisible(TabSheet3, true);
-    try {
-        Inizializzazione();
-    } catch (const std::exception &error) {
-        // Without its report there is nothing to print: the reason, then the window goes, so
-        // that no empty "Gestione Stampa" is left open (and its caller's windows come back).
-        ui::ShowError(error);
+    if (!m_prepared && !Prepara()) {
+        // No report: the window goes at once, and its caller's windows come back.
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
@@ -232,6 +227,22 @@ void TQRDialog::showEvent(QShowEvent *event)
         PageControl1->setCurrentWidget(TabSheet4);
         Edit2->setFocus();
     }
+    // The deposit receipt prints once the modal loop runs: closing the window while it is being
+    // shown would leave the loop waiting.
+    if (m_stampaSubito) QMetaObject::invokeMethod(this, &TQRDialog::OkClicked, Qt::QueuedConnection);
+}
+
+bool TQRDialog::Prepara()
+{
+    m_prepared = true;
+    SetTabVisible(TabSheet3, true);
+    try {
+        Inizializzazione();
+    } catch (const std::exception &error) {
+        ui::ShowError(error);
+        return false;
+    }
+    return true;
 }
 
 void TQRDialog::Inizializzazione()
@@ -243,12 +254,10 @@ void TQRDialog::Inizializzazione()
         TestoCoda = texts.coda;
         ApriReport();
     }
-    // The deposit receipt prints without waiting for the user unless it is to be previewed. A
-    // shown dialog does it once its modal loop runs: closing it while it is being shown would
-    // leave the loop waiting.
+    // The deposit receipt prints without waiting for the user unless it is to be previewed.
     if (m_job.IsEmpty() || CodiceReport != 89 || app::SettingYes("AnteprimaAcconti")) return;
-    if (isVisible())
-        QMetaObject::invokeMethod(this, &TQRDialog::OkClicked, Qt::QueuedConnection);
+    if (m_prepared)
+        m_stampaSubito = true;
     else
         BitBtn1Click();
 }

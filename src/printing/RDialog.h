@@ -95,6 +95,10 @@ public:
     // --- Operations ------------------------------------------------------------------------------
     // Builds the page header and footer, then opens the report of CodiceReport.
     void Inizializzazione();
+    // Makes the report before the window shows: a report that cannot be made is explained with
+    // no empty "Gestione Stampa" behind the message. False when it could not be made (the user
+    // was told why). Showing the window prepares it when nobody did.
+    bool Prepara();
     void ApriReport();
     // The header or footer line of a settings column ("Testata" or "Coda").
     QString ImpostaPagina(const QString &column) const;
@@ -148,6 +152,8 @@ private:
     printing::BufferDocumento *m_buffer = nullptr;
     QString m_fromBox; // the last target the e-mail box gave DestinatarioPosta
     bool m_formShown = false;
+    bool m_prepared = false;
+    bool m_stampaSubito = false; // the deposit receipt prints as soon as the window is up
     bool m_stampaFallita = false;
     int m_heightWithoutEmail = 0; // the window's height before the e-mail box enlarged it
 };

@@ -20,11 +20,13 @@ std::unique_ptr<TFImposta> MostraImpostazioni(QWidget *owner, const std::functio
 bool StampaReport(QWidget *caller, int codice, const std::function<void(TQRDialog &)> &imposta)
 {
     ui::BusyCursor busy;
-    // The caller steps aside while the print manager is up.
-    ui::Minimised minimised(caller);
     const std::unique_ptr<TQRDialog> dialog = std::make_unique<TQRDialog>(caller);
     dialog->CodiceReport = codice;
     if (imposta) imposta(*dialog);
+    // A report that cannot be made is told with the caller still in place and no manager shown.
+    if (!dialog->Prepara()) return true;
+    // The caller steps aside while the print manager is up.
+    ui::Minimised minimised(caller);
     ui::ShowModal(dialog.get());
     return !dialog->StampaFallita();
 }

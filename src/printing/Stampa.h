@@ -18,8 +18,10 @@ std::unique_ptr<TFImposta> MostraImpostazioni(QWidget *owner,
                                               const std::function<void(TFImposta &)> &prepara);
 
 // The interactive print of a report: with the hourglass, the print manager is created owned by
-// the caller (QRDialog points at it), the caller's window is minimised, `imposta` sets
-// CodiceReport (already `codice`) and any other field, the manager is shown modally and freed.
+// the caller (QRDialog points at it), `imposta` sets CodiceReport (already `codice`) and any
+// other field, and the report is made. A report that cannot be made shows its reason, and
+// nothing else shows. Otherwise the caller's window is minimised and the manager is shown
+// modally and freed.
 // The caller's window state and the cursor come back whatever happens; failures propagate.
 // Returns false when the manager's last "&OK" failed (the user was shown why), true otherwise,
 // also when the user left without printing.

@@ -48,7 +48,8 @@ void RegisterGiacenzeReport()
         TFGiacenze *finestra = nullptr;
         for (QObject *o = context.owner; o != nullptr && !finestra; o = o->parent())
             finestra = qobject_cast<TFGiacenze *>(o);
-        printing::FinestraAperta(finestra ? finestra->Query3 : nullptr, QStringLiteral("Giacenza Articolo"));
+        printing::RigheDaStampare(finestra != nullptr, finestra ? finestra->Query3 : nullptr,
+                                  QStringLiteral("Giacenza Articolo"));
         auto *form = new TRepGDet(context.owner, *finestra);
         form->CopiaTesti(context.headerText, context.footerText);
         return form->Job();

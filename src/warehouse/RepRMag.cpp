@@ -167,14 +167,14 @@ void RegisterMovimentiReports()
     };
     app::RegisterReport(77, [finestra](const app::ReportContext &context) {
         TRMagazzino *f = finestra(context);
-        printing::FinestraAperta(f ? f->Query1 : nullptr, QStringLiteral("Ricerca Magazzino"));
+        printing::RigheDaStampare(f != nullptr, f ? f->Query1 : nullptr, QStringLiteral("Ricerca Magazzino"));
         auto *form = new TRepRMag(context.owner, *f);
         form->CopiaTesti(context.headerText, context.footerText);
         return form->Job();
     });
     app::RegisterReport(87, [finestra](const app::ReportContext &context) {
         TRMagazzino *f = finestra(context);
-        printing::FinestraAperta(f ? f->Query2 : nullptr, QStringLiteral("Ricerca Magazzino"));
+        printing::RigheDaStampare(f != nullptr, f ? f->Query2 : nullptr, QStringLiteral("Ricerca Magazzino"));
         auto *form = new TRepSMag(context.owner, *f);
         form->CopiaTesti(context.headerText, context.footerText);
         return form->Job();

@@ -48,6 +48,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "printing/Openers.h"
+#include "support/ActiveWindow.h"
+
 namespace test {
 namespace {
 
@@ -697,6 +700,42 @@ TEST_F(PartitariTest, StatementsNeedAGroup)
     });
     bookkeeping::Partitari2Click(nullptr);
     EXPECT_EQ(script.Texts(), QStringList{bookkeeping::testi::MastroNonSelezionato});
+}
+
+// --- Printing from the window -------------------------------------------------------------------
+
+// "&Stampa" pressed while the window lists nothing yet (before "&Trova") says there is nothing
+// to print, with no print manager behind the message and the window left where it is; once the
+// ledger is found, the same button brings up the manager on the ledger's report.
+TEST_F(PartitariTest, StampaBeforeTrovaSaysThereIsNothingToPrint)
+{
+    QPointer<TFPartitari> form = TFPartitari::ApriPerConto(nullptr, 1, 10);
+    form->MaskEdit1->setText(QStringLiteral("01/03/2026"));
+    form->MaskEdit2->setText(QStringLiteral("31/03/2026"));
+    ASSERT_TRUE(test::Activated(form));
+    ASSERT_FALSE(form->Query1->Active());
+    {
+        ui::DialogScript script;
+        ui::ModalDriver driver;
+        QTest::mouseClick(form->ButtonStampa, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{printing::kNienteDaStampare});
+        EXPECT_EQ(driver.ShownForms(), QStringList{});
+        EXPECT_FALSE(form->isMinimized());
+    }
+    form->EseguiQuery();
+    ASSERT_TRUE(test::Activated(form));
+    {
+        ui::DialogScript script;
+        ui::ModalDriver driver;
+        driver.Expect<TQRDialog>([](TQRDialog &manager) {
+            EXPECT_EQ(manager.CodiceReport, 25);
+            manager.BitBtn3->click();
+        });
+        QTest::mouseClick(form->ButtonStampa, Qt::LeftButton);
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(script.Texts(), QStringList{});
+    }
+    delete form;
 }
 
 } // namespace

@@ -414,45 +414,77 @@ TEST_F(DistintaFormTest, TypedQuantityRecomputesTheTotalsBeforeTheRowIsPosted)
 }
 
 // A component is added with keys only: Ins on the components, Enter in "Codice" opens the
-// article search, the quantity column follows the choice, "&Conferma" stores the row.
+// article search, the quantity column follows the choice, "&Conferma" stores the row. An article
+// with no code row (only its internal code) leaves "Codice" empty: the row is refused by the
+// column's name and stays in insert, and no component with a made-up code is stored.
 TEST_F(DistintaFormTest, ComponentIsAddedWithKeysThroughTheCodeColumnsSearch)
 {
     Articolo(4, QStringLiteral("PINZA"), QStringLiteral("PINZA UNIVERSALE"), 1);
     Codice(40, 4, QStringLiteral("P-1"), QStringLiteral("<Standard>"), 1);
-    ui::DialogScript nessunMessaggio; // a message would fail the test instead of waiting for a click
-    auto *form = new TFDistinta(nullptr);
-    form->CodArtIniziale = 1;
-    ShowActive(form);
-    form->DBGrid2->setFocus();
-    Key(Qt::Key_Insert);
-    ASSERT_EQ(form->Archivio->Table2->State(), db::DataSetState::Insert);
-    ASSERT_EQ(form->DBGrid2->currentIndex().column(), 0);
-    {
-        ui::ModalDriver driver;
-        driver.Expect<TRArticoli>([](TRArticoli &ricerca) {
-            ricerca.ComboBox1->setFocus();
-            QTest::keyClick(ricerca.ComboBox1, Qt::Key_Home); // "Codice Articolo"
-            ricerca.Edit1->setFocus();
-            QTest::keyClicks(ricerca.Edit1, QStringLiteral("PINZA"));
-            QTest::keyClick(ricerca.Edit1, Qt::Key_Return); // the only article found is taken
-        });
+    Articolo(5, QStringLiteral("MORSA"), QStringLiteral("MORSA DA BANCO"), 1);
+    struct Caso {
+        const char *articolo;
+        int componente;
+        QStringList messaggi;
+        int righe; // stored with the article's own code row
+    };
+    const Caso casi[] = {
+        {"PINZA", 4, {}, 1},
+        {"MORSA", 5, {QStringLiteral("Il campo 'Codice' deve avere un valore.")}, 0},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.articolo);
+        ui::DialogScript script;
+        auto *form = new TFDistinta(nullptr);
+        form->CodArtIniziale = 1;
+        ShowActive(form);
+        form->DBGrid2->setFocus();
+        Key(Qt::Key_Insert);
+        ASSERT_EQ(form->Archivio->Table2->State(), db::DataSetState::Insert);
+        ASSERT_EQ(form->DBGrid2->currentIndex().column(), 0);
+        {
+            ui::ModalDriver driver;
+            driver.Expect<TRArticoli>([&caso](TRArticoli &ricerca) {
+                ricerca.ComboBox1->setFocus();
+                QTest::keyClick(ricerca.ComboBox1, Qt::Key_Home); // "Codice Articolo"
+                ricerca.Edit1->setFocus();
+                QTest::keyClicks(ricerca.Edit1, QLatin1String(caso.articolo));
+                QTest::keyClick(ricerca.Edit1, Qt::Key_Return); // the only article found is taken
+            });
+            Key(Qt::Key_Return);
+            EXPECT_EQ(driver.Pending(), 0);
+            EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TRArticoli")});
+        }
+        ASSERT_EQ(form->Archivio->Table2->FieldByName(QStringLiteral("COMPONENTE")).AsInteger(),
+                  caso.componente);
+        EXPECT_EQ(form->DBGrid2->currentIndex().column(), 2); // "Quantità"
+        Type(QStringLiteral("3"));
         Key(Qt::Key_Return);
-        EXPECT_EQ(driver.Pending(), 0);
-        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TRArticoli")});
+        QCoreApplication::processEvents(); // the cell is written once the key is over
+        // The search shown by the driver leaves its own activation queued behind it.
+        ASSERT_TRUE(test::Activated(form));
+        Key(Qt::Key_C, Qt::AltModifier); // "&Conferma", pressed as a button's mnemonic presses it
+        if (caso.righe > 0)
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return form->Archivio->Table2->State() == db::DataSetState::Browse; }));
+        else
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !script.Shown().empty(); }));
+        EXPECT_EQ(script.Texts(), caso.messaggi);
+        if (caso.righe == 0) EXPECT_EQ(form->Archivio->Table2->State(), db::DataSetState::Insert);
+        EXPECT_EQ(
+            Committed(QStringLiteral("SELECT COUNT(*) FROM DISTINTA WHERE COD_ART = 1 AND COMPONENTE = ? "
+                                     "AND PEZZI = 3 AND COD_ALT IN (SELECT COD_ALT FROM LISTFOR "
+                                     "WHERE COD_ART = ?)"),
+                      {caso.componente, caso.componente})
+                .toInt(),
+            caso.righe);
+        EXPECT_EQ(
+            Committed(QStringLiteral("SELECT COUNT(*) FROM DISTINTA WHERE COMPONENTE = ?"), {caso.componente})
+                .toInt(),
+            caso.righe);
+        form->AnnullaClick();
+        form->EsciClick();
     }
-    EXPECT_EQ(form->DBGrid2->currentIndex().column(), 2); // "Quantità"
-    Type(QStringLiteral("3"));
-    Key(Qt::Key_Return);
-    QCoreApplication::processEvents(); // the cell is written once the key is over
-    // The search shown by the driver leaves its own activation queued behind it.
-    ASSERT_TRUE(test::Activated(form));
-    Key(Qt::Key_C, Qt::AltModifier); // "&Conferma", pressed as a button's mnemonic presses it
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Archivio->Table2->State() == db::DataSetState::Browse; }));
-    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM DISTINTA WHERE COD_ART = 1 AND COMPONENTE = 4 "
-                                       "AND COD_ALT = 40 AND PEZZI = 3"))
-                  .toInt(),
-              1);
-    form->EsciClick();
 }
 
 } // namespace

@@ -327,24 +327,35 @@ TEST_F(OpenersTest, CommonOpenerKeepsTheFormAndShowsItsDescription)
     EXPECT_TRUE(RepNomi.isNull()); // freed with the dialog
 }
 
+// A report that cannot be made is explained with no print manager shown behind the message.
+// A window not open is named; an open window whose list was not searched yet has nothing to print.
 TEST_F(OpenersTest, WindowNotOpenStopsTheReport)
 {
     ui::DialogScript script;
     ui::ModalDriver driver;
-    driver.Expect<TQRDialog>([&](TQRDialog &dialog) {
-        Record(dialog);
-        EXPECT_EQ(dialog.Label1->text(), "Descrizione del report da stampare");
-        dialog.BitBtn1->click();
-    });
     printing::StampaReport(nullptr, CodiceFinestra);
     EXPECT_EQ(script.Texts(), QStringList{"Aprire \"Classi\" per stampare."});
+    EXPECT_EQ(driver.ShownForms(), QStringList{});
     EXPECT_TRUE(m_prints.empty());
 
     db::Query chiusa(m_dati->Database2);
     chiusa.SetSQL(QStringLiteral("select * from clienti"));
     EXPECT_THROW(printing::FinestraAperta(&chiusa, QStringLiteral("Clienti")), db::Error);
+    const struct {
+        bool aperta;
+        const char *messaggio;
+    } casi[] = {{false, "Aprire \"Clienti\" per stampare."}, {true, "Nessun dato da stampare."}};
+    for (const auto &caso : casi) {
+        try {
+            printing::RigheDaStampare(caso.aperta, &chiusa, QStringLiteral("Clienti"));
+            ADD_FAILURE() << caso.aperta;
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(caso.messaggio));
+        }
+    }
     chiusa.Open();
     EXPECT_EQ(&printing::FinestraAperta(&chiusa, QStringLiteral("Clienti")), &chiusa);
+    EXPECT_EQ(&printing::RigheDaStampare(true, &chiusa, QStringLiteral("Clienti")), &chiusa);
 }
 
 // The list prints each row's own values; a column the window's rows lack prints empty.
