@@ -20,6 +20,8 @@
 //   docprint  three new invoices printed unregistered: cancelled, previewed, printed (see
 //             PrintedInvoices);
 //   articleprint the article form's print previewed and cancelled (see PrintedArticles);
+//   formprint forms of the menu bar printed from their own button, the print manager cancelled (see
+//             PrintedForms);
 //   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
 //             reported ("opened ..." lines, see ReportWindow) and closed;
 //   pdf       each menu path of V2K_MENU (";" between paths, "/" between levels, the captions as
@@ -446,7 +448,11 @@ QString XProperty(const QStringList &arguments)
 // which Qt's isMinimized() may not match.
 QString WindowManagerState(const QWidget *window)
 {
-    return XProperty({QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("WM_STATE"),
+    // The window handle's id: a widget's own winId() may still name a native window made before
+    // the current one, which nobody manages.
+    const QWindow *handle = window->windowHandle();
+    const WId id = handle != nullptr ? handle->winId() : window->winId();
+    return XProperty({QStringLiteral("-id"), QString::number(id), QStringLiteral("WM_STATE"),
                       QStringLiteral("_NET_WM_STATE")});
 }
 
@@ -1267,6 +1273,56 @@ QList<Step> PrintedArticles()
             V2K_STEP(ReportArticleFormState)};
 }
 
+// --- The "formprint" scenario ---------------------------------------------------------------------
+// Forms opened from the menu bar that print from their own button: each prepares what it prints,
+// brings up the print manager and leaves it with "&Annulla". "wmmain <label> manager iconic=<0|1>"
+// tells the main window's state while the manager is up, "wmform <label> iconic=<0|1>" the form's
+// once the manager has gone.
+
+Step ReportPrintedFormState(const char *label, const char *windowClass)
+{
+    return {"ReportPrintedFormState", [label, windowClass] {
+                QWidget *form = VisibleWindow(windowClass);
+                if (form == nullptr || VisibleWindow("TQRDialog") != nullptr ||
+                    QApplication::activeModalWidget() != nullptr)
+                    return false;
+                std::printf("wmform %s iconic=%d\n", label, Iconic(form) ? 1 : 0);
+                std::fflush(stdout);
+                QTimer::singleShot(0, form, &QWidget::close);
+                return true;
+            }};
+}
+
+struct PrintedForm {
+    const char *label;
+    const char *path;
+    const char *windowClass;
+    const char *prepare; // the button that prepares what is printed, nullptr for none
+    const char *print;
+};
+
+const PrintedForm printedForms[] = {
+    {"staff", "&Risorse/&Riepilogo/Presenze/&Personale", "TRPresenze", "&Esegui", "&Stampa"},
+};
+
+QList<Step> PrintedForms()
+{
+    QList<Step> steps{V2K_STEP(ShowsMainWindow), V2K_STEP(Settled)};
+    for (const PrintedForm &form : printedForms) {
+        steps << OpenPath("OpenForm", QString::fromUtf8(form.path)) << Active("FormActive", form.windowClass);
+        if (form.prepare != nullptr)
+            steps << Press("Prepare", form.windowClass, QString::fromUtf8(form.prepare))
+                  << V2K_STEP(NothingModal);
+        steps << Press("PressPrint", form.windowClass, QString::fromUtf8(form.print))
+              << MainWhileManagerUp(form.label, form.windowClass)
+              << Press("CancelManager", "TQRDialog", QStringLiteral("&Annulla"))
+              << Closed("ManagerClosed", "TQRDialog") << V2K_STEP(Settled)
+              << ReportPrintedFormState(form.label, form.windowClass)
+              << Closed("FormClosed", form.windowClass);
+    }
+    return steps;
+}
+
 // --- The "docprint" scenario -----------------------------------------------------------------------
 // Three new invoices printed before they are registered, each from a form just opened: the print
 // manager left with "&Annulla", left after a preview, and printed to a PDF file. Once the manager
@@ -1350,6 +1406,7 @@ QList<Step> Steps(const QByteArray &scenario)
     if (scenario == "comparison") return PrintedComparison();
     if (scenario == "docprint") return PrintedInvoices();
     if (scenario == "articleprint") return PrintedArticles();
+    if (scenario == "formprint") return PrintedForms();
     return {};
 }
 
