@@ -1283,8 +1283,9 @@ Step ReportPrintedFormState(const char *label, const char *windowClass)
 {
     return {"ReportPrintedFormState", [label, windowClass] {
                 QWidget *form = VisibleWindow(windowClass);
+                // Once the form has the keyboard back: the window manager has shown it again by then.
                 if (form == nullptr || VisibleWindow("TQRDialog") != nullptr ||
-                    QApplication::activeModalWidget() != nullptr)
+                    QApplication::activeModalWidget() != nullptr || QApplication::activeWindow() != form)
                     return false;
                 std::printf("wmform %s iconic=%d\n", label, Iconic(form) ? 1 : 0);
                 std::fflush(stdout);
@@ -1316,8 +1317,7 @@ QList<Step> PrintedForms()
         steps << Press("PressPrint", form.windowClass, QString::fromUtf8(form.print))
               << MainWhileManagerUp(form.label, form.windowClass)
               << Press("CancelManager", "TQRDialog", QStringLiteral("&Annulla"))
-              << Closed("ManagerClosed", "TQRDialog") << V2K_STEP(Settled)
-              << ReportPrintedFormState(form.label, form.windowClass)
+              << Closed("ManagerClosed", "TQRDialog") << ReportPrintedFormState(form.label, form.windowClass)
               << Closed("FormClosed", form.windowClass);
     }
     return steps;
