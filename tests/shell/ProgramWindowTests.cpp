@@ -111,7 +111,7 @@ TEST_F(StartupTest, OnlyTheWindowThatPrintsStepsAsideAndOnlyTheManagerForThePrev
     ExecOnCompany(QStringLiteral("UPDATE PUNTATORI SET GestionePersonale = 'S'"));
     test::ProgramProcess forms(display, QStringLiteral("formprint"));
     ASSERT_TRUE(forms.WaitUntilReady()) << forms.Output().toStdString();
-    for (const char *form : {"staff"}) {
+    for (const char *form : {"staff", "ledgers"}) {
         EXPECT_TRUE(
             forms.Output().contains(QStringLiteral("wmmain %1 manager iconic=0").arg(QLatin1String(form))))
             << form << "\n"

@@ -1294,6 +1294,22 @@ Step ReportPrintedFormState(const char *label, const char *windowClass)
             }};
 }
 
+// A push button or a tool button of the window, clicked once the step is over.
+Step PressAnyButton(const char *name, const char *windowClass, const QString &caption)
+{
+    return {name, [windowClass, caption] {
+                QWidget *window = VisibleWindow(windowClass);
+                if (window == nullptr) return false;
+                for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+                    if (button->isVisible() && button->isEnabled() && button->text() == caption) {
+                        QTimer::singleShot(0, button,
+                                           [button] { QTest::mouseClick(button, Qt::LeftButton); });
+                        return true;
+                    }
+                return false;
+            }};
+}
+
 struct PrintedForm {
     const char *label;
     const char *path;
@@ -1304,6 +1320,7 @@ struct PrintedForm {
 
 const PrintedForm printedForms[] = {
     {"staff", "&Risorse/&Riepilogo/Presenze/&Personale", "TRPresenze", "&Esegui", "&Stampa"},
+    {"ledgers", "&Archivi/&Mastri", "TFMastri", nullptr, "Stampa"},
 };
 
 QList<Step> PrintedForms()
@@ -1314,7 +1331,7 @@ QList<Step> PrintedForms()
         if (form.prepare != nullptr)
             steps << Press("Prepare", form.windowClass, QString::fromUtf8(form.prepare))
                   << V2K_STEP(NothingModal);
-        steps << Press("PressPrint", form.windowClass, QString::fromUtf8(form.print))
+        steps << PressAnyButton("PressPrint", form.windowClass, QString::fromUtf8(form.print))
               << MainWhileManagerUp(form.label, form.windowClass)
               << Press("CancelManager", "TQRDialog", QStringLiteral("&Annulla"))
               << Closed("ManagerClosed", "TQRDialog") << ReportPrintedFormState(form.label, form.windowClass)
