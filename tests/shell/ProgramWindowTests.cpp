@@ -88,7 +88,8 @@ TEST_F(StartupTest, AWindowThatPrintedWithAPreviewComesBackWithTheMainWindow)
 
 // The article form (a window that stands over the main window) prints with a preview: only the form
 // steps aside for the print manager, and only the print manager for the preview; the main window
-// stays on screen by the window manager's own account, and the form is back afterwards.
+// stays on screen by the window manager's own account, and the form is back afterwards. So for the
+// other forms that print from their own button.
 TEST_F(StartupTest, OnlyTheWindowThatPrintsStepsAsideAndOnlyTheManagerForThePreview)
 {
     test::VirtualDisplay display(true);
@@ -104,7 +105,23 @@ TEST_F(StartupTest, OnlyTheWindowThatPrintsStepsAsideAndOnlyTheManagerForThePrev
         EXPECT_TRUE(program.Output().contains(QLatin1String(line))) << line << "\n"
                                                                     << program.Output().toStdString();
     program.Signal(SIGTERM);
-    EXPECT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+    ASSERT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+
+    // Forms that print from their own button, as the article form does.
+    ExecOnCompany(QStringLiteral("UPDATE PUNTATORI SET GestionePersonale = 'S'"));
+    test::ProgramProcess forms(display, QStringLiteral("formprint"));
+    ASSERT_TRUE(forms.WaitUntilReady()) << forms.Output().toStdString();
+    for (const char *form : {"staff", "ledgers"}) {
+        EXPECT_TRUE(
+            forms.Output().contains(QStringLiteral("wmmain %1 manager iconic=0").arg(QLatin1String(form))))
+            << form << "\n"
+            << forms.Output().toStdString();
+        EXPECT_TRUE(forms.Output().contains(QStringLiteral("wmform %1 iconic=0").arg(QLatin1String(form))))
+            << form << "\n"
+            << forms.Output().toStdString();
+    }
+    forms.Signal(SIGTERM);
+    EXPECT_TRUE(forms.WaitForEnd(20000)) << forms.Output().toStdString();
 }
 
 // A new document printed before it is registered: the form steps aside while the print manager is

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QWidget>
+#include <QWindow>
 
 #ifdef V2K_HAVE_XCB
 #include <xcb/xcb.h>
@@ -23,6 +24,17 @@ xcb_connection_t *X11Connection()
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 != nullptr ? x11->connection() : nullptr;
 }
+
+// The X window the window manager keeps for the window. QWidget::winId() keeps the first native
+// window a widget was given, and a window whose native window was made again since (as happens to
+// some forms before they are first shown) answers with one nobody manages: its WM_TRANSIENT_FOR
+// reads as none, the guard left the link to its owner in place, and the window manager minimised
+// the owner (the main window) along with the form. The window handle always names the current one.
+xcb_window_t NativeWindow(QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return static_cast<xcb_window_t>(handle != nullptr ? handle->winId() : window->winId());
+}
 #endif
 
 // Maps the window again: on X11 this is how a client brings an iconic window back, and the window
@@ -35,7 +47,7 @@ void MapAgain(QWidget *window)
 #ifdef V2K_HAVE_XCB
     xcb_connection_t *connection = X11Connection();
     if (connection == nullptr) return;
-    xcb_map_window(connection, static_cast<xcb_window_t>(window->winId()));
+    xcb_map_window(connection, NativeWindow(window));
     xcb_flush(connection);
 #else
     Q_UNUSED(window);
@@ -77,7 +89,7 @@ unsigned StandOverNone(QWidget *window)
 #ifdef V2K_HAVE_XCB
     xcb_connection_t *connection = X11Connection();
     if (connection == nullptr) return 0;
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_window_t id = NativeWindow(window);
     const xcb_window_t over = WindowProperty(connection, id, XCB_ATOM_WM_TRANSIENT_FOR);
     if (over == 0) return 0;
     const xcb_atom_t leaderAtom = Atom(connection, "WM_CLIENT_LEADER");
@@ -102,8 +114,8 @@ void StandOverAgain(QWidget *window, unsigned over)
     xcb_connection_t *connection = X11Connection();
     if (connection == nullptr || over == 0) return;
     const auto parent = static_cast<xcb_window_t>(over);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
-                        XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parent);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, NativeWindow(window), XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &parent);
     xcb_flush(connection);
 #else
     Q_UNUSED(window);

@@ -22,6 +22,8 @@
 //   articleprint the article form's print previewed and cancelled (see PrintedArticles);
 //   restore   windows minimised and brought back ("restored ..." lines, see RestoredWindows);
 //   reminder  the promotion reminder answered, the labels form it opened reported as by "windows";
+//   formprint forms of the menu bar printed from their own button, the print manager cancelled (see
+//             PrintedForms);
 //   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
 //             reported ("opened ..." lines, see ReportWindow) and closed;
 //   pdf       each menu path of V2K_MENU (";" between paths, "/" between levels, the captions as
@@ -450,7 +452,11 @@ QString XProperty(const QStringList &arguments)
 // which Qt's isMinimized() may not match.
 QString WindowManagerState(const QWidget *window)
 {
-    return XProperty({QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("WM_STATE"),
+    // The window handle's id: a widget's own winId() may still name a native window made before
+    // the current one, which nobody manages.
+    const QWindow *handle = window->windowHandle();
+    const WId id = handle != nullptr ? handle->winId() : window->winId();
+    return XProperty({QStringLiteral("-id"), QString::number(id), QStringLiteral("WM_STATE"),
                       QStringLiteral("_NET_WM_STATE")});
 }
 
@@ -1271,6 +1277,73 @@ QList<Step> PrintedArticles()
             V2K_STEP(ReportArticleFormState)};
 }
 
+// --- The "formprint" scenario ---------------------------------------------------------------------
+// Forms opened from the menu bar that print from their own button: each prepares what it prints,
+// brings up the print manager and leaves it with "&Annulla". "wmmain <label> manager iconic=<0|1>"
+// tells the main window's state while the manager is up, "wmform <label> iconic=<0|1>" the form's
+// once the manager has gone.
+
+Step ReportPrintedFormState(const char *label, const char *windowClass)
+{
+    return {"ReportPrintedFormState", [label, windowClass] {
+                QWidget *form = VisibleWindow(windowClass);
+                // Once the form has the keyboard back: the window manager has shown it again by then.
+                if (form == nullptr || VisibleWindow("TQRDialog") != nullptr ||
+                    QApplication::activeModalWidget() != nullptr || QApplication::activeWindow() != form)
+                    return false;
+                std::printf("wmform %s iconic=%d\n", label, Iconic(form) ? 1 : 0);
+                std::fflush(stdout);
+                QTimer::singleShot(0, form, &QWidget::close);
+                return true;
+            }};
+}
+
+// A push button or a tool button of the window, clicked once the step is over.
+Step PressAnyButton(const char *name, const char *windowClass, const QString &caption)
+{
+    return {name, [windowClass, caption] {
+                QWidget *window = VisibleWindow(windowClass);
+                if (window == nullptr) return false;
+                for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+                    if (button->isVisible() && button->isEnabled() && button->text() == caption) {
+                        QTimer::singleShot(0, button,
+                                           [button] { QTest::mouseClick(button, Qt::LeftButton); });
+                        return true;
+                    }
+                return false;
+            }};
+}
+
+struct PrintedForm {
+    const char *label;
+    const char *path;
+    const char *windowClass;
+    const char *prepare; // the button that prepares what is printed, nullptr for none
+    const char *print;
+};
+
+const PrintedForm printedForms[] = {
+    {"staff", "&Risorse/&Riepilogo/Presenze/&Personale", "TRPresenze", "&Esegui", "&Stampa"},
+    {"ledgers", "&Archivi/&Mastri", "TFMastri", nullptr, "Stampa"},
+};
+
+QList<Step> PrintedForms()
+{
+    QList<Step> steps{V2K_STEP(ShowsMainWindow), V2K_STEP(Settled)};
+    for (const PrintedForm &form : printedForms) {
+        steps << OpenPath("OpenForm", QString::fromUtf8(form.path)) << Active("FormActive", form.windowClass);
+        if (form.prepare != nullptr)
+            steps << Press("Prepare", form.windowClass, QString::fromUtf8(form.prepare))
+                  << V2K_STEP(NothingModal);
+        steps << PressAnyButton("PressPrint", form.windowClass, QString::fromUtf8(form.print))
+              << MainWhileManagerUp(form.label, form.windowClass)
+              << Press("CancelManager", "TQRDialog", QStringLiteral("&Annulla"))
+              << Closed("ManagerClosed", "TQRDialog") << ReportPrintedFormState(form.label, form.windowClass)
+              << Closed("FormClosed", form.windowClass);
+    }
+    return steps;
+}
+
 // --- The "docprint" scenario -----------------------------------------------------------------------
 // Three new invoices printed before they are registered, each from a form just opened: the print
 // manager left with "&Annulla", left after a preview, and printed to a PDF file. Once the manager
@@ -1442,6 +1515,7 @@ QList<Step> Steps(const QByteArray &scenario)
         return {
             Answer("AnswerReminder", QStringLiteral("Effettuo la manutenzione ora?"), QStringLiteral("&Sì")),
             V2K_STEP(LabelsFormShown), V2K_STEP(ReportWindow)};
+    if (scenario == "formprint") return PrintedForms();
     return {};
 }
 
