@@ -136,10 +136,12 @@ TRepVOpe::TRepVOpe(QObject *owner)
     testa.Add<rep::DataField>(QStringLiteral("Venditore"), 62, 1, 60, kLine, QStringLiteral("VENDITORE"))
         .GetFont()
         .bold = true;
+    // The totals end where the values do: the columns narrow when the depots' ones do not fit.
+    const double valore = didascalie.Find(QStringLiteral("Col3"))->Width();
     const auto totale = [&](rep::Band &band, const QString &testo, bool azzera) {
         band.Add<rep::Label>(QStringLiteral("Totali"), ColumnLeft(1), 0.5, 40, kLine, testo).GetFont().bold =
             true;
-        auto &somma = band.Add<rep::Expression>(QStringLiteral("Somma"), ColumnLeft(3), 0.5, 22, kLine,
+        auto &somma = band.Add<rep::Expression>(QStringLiteral("Somma"), ColumnLeft(3), 0.5, valore, kLine,
                                                 QStringLiteral("SUM(VALORE)"));
         somma.SetMask(QStringLiteral("###,###,##0.00"));
         somma.SetAlignment(rep::Align::Right);

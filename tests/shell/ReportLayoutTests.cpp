@@ -74,6 +74,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace test {
 namespace {
@@ -304,6 +305,118 @@ TEST_F(ReportLayoutTest, EveryRegisteredReportKeepsItsTextsApartAndOnThePage)
     for (const QString &refusal : refused)
         rifiutati << refusal.section(QLatin1Char(':'), 0, 0).toInt();
     EXPECT_EQ(rifiutati, daFinestra) << refused.join(u'\n').toStdString();
+}
+
+// A list's values against the captions of its column header (or page header): a value under no
+// caption, or an amount that ends in the next column, reads as another column's; designed
+// groupings pass.
+TEST(LayoutCheckTest, ValuesOfAListStandInTheColumnsTheirCaptionsHead)
+{
+    struct Caso {
+        const char *nome;
+        bool intestazione;                           // the captions in the page header
+        std::function<void(rep::Report &)> aggiungi; // the values, and what else the case needs
+        const char *atteso;                          // a part of the one fault found; empty: none
+    };
+    const auto campo = [](rep::Band &band, const char *nome, double left, double width,
+                          bool destra = false) -> rep::DataField & {
+        auto &valore =
+            band.Add<rep::DataField>(QLatin1String(nome), left, 0.5, width, 4.5, QLatin1String(nome));
+        if (destra) valore.SetAlignment(rep::Align::Right);
+        return valore;
+    };
+    const auto righe = [&](rep::Report &report) {
+        campo(*report.Detail(), "CODICE", 0, 20);
+        campo(*report.Detail(), "DESCRIZIONE", 22, 58);
+        campo(*report.Detail(), "IMPORTO", 82, 28, true);
+    };
+    const QList<Caso> casi = {
+        {"values in their columns", false, righe, ""},
+        {"captions in the page header", true, righe, ""},
+        {"a value under no caption", false,
+         [&](rep::Report &r) {
+             righe(r);
+             campo(*r.Detail(), "NOTE", 120, 20);
+         },
+         "NOTE stands under no column caption"},
+        {"the same with the captions in the page header", true,
+         [&](rep::Report &r) {
+             righe(r);
+             campo(*r.Detail(), "NOTE", 120, 20);
+         },
+         "NOTE stands under no column caption"},
+        {"an amount that ends past its column", false,
+         [&](rep::Report &r) {
+             campo(*r.Detail(), "CODICE", 0, 20);
+             campo(*r.Detail(), "IMPORTO", 82, 34, true);
+         },
+         "IMPORTO ends outside its column \"Importo\""},
+        {"a total that ends past its column", false,
+         [&](rep::Report &r) {
+             righe(r);
+             campo(r.AddBand(rep::BandKind::Summary, 6), "TOTALE", 90, 28, true);
+         },
+         "TOTALE ends outside its column \"Importo\""},
+        {"an amount set to the left under a caption set to the right", false,
+         [&](rep::Report &r) {
+             campo(*r.Detail(), "CODICE", 0, 20);
+             campo(*r.Detail(), "IMPORTO", 82, 28);
+         },
+         "IMPORTO is set to the left under \"Importo\""},
+        {"a second line that runs on under several columns", false,
+         [&](rep::Report &r) {
+             righe(r);
+             auto &nota = campo(*r.Detail(), "NOTA", 22, 88);
+             nota.SetTop(5);
+         },
+         ""},
+        {"an untitled column right after a caption", false,
+         [&](rep::Report &r) {
+             righe(r);
+             auto &senza = r.GetBand(rep::BandKind::ColumnHeader)
+                               ->Add<rep::Label>(QStringLiteral("Vuota"), 112, 1.5, 10, 4.5);
+             senza.GetFont().bold = true;
+             campo(*r.Detail(), "UNITA", 112, 10);
+         },
+         ""},
+        {"a value its own band titles", false,
+         [&](rep::Report &r) {
+             righe(r);
+             auto &titolo = r.Detail()->Add<rep::Label>(QStringLiteral("Titolo"), 140, 0.5, 30, 4.5,
+                                                        QStringLiteral("Scadenza"));
+             titolo.GetFont().bold = true;
+             auto &data = campo(*r.Detail(), "SCADENZA", 140, 30);
+             data.SetTop(5.5);
+         },
+         ""},
+    };
+    for (const Caso &caso : casi) {
+        rep::Report report;
+        rep::Band &testa = report.AddBand(rep::BandKind::PageHeader, 20);
+        testa.Add<rep::Label>(QStringLiteral("Ditta"), 0, 1, 100, 6, QStringLiteral("Ditta di prova"))
+            .GetFont()
+            .bold = true;
+        rep::Band &didascalie = caso.intestazione ? testa : report.AddBand(rep::BandKind::ColumnHeader, 7);
+        const double riga = caso.intestazione ? 12 : 1.5;
+        for (const auto &[nome, left, width, destra] :
+             {std::tuple{"Codice", 0.0, 20.0, false}, std::tuple{"Descrizione", 22.0, 58.0, false},
+              std::tuple{"Importo", 82.0, 28.0, true}}) {
+            auto &titolo =
+                didascalie.Add<rep::Label>(QLatin1String(nome), left, riga, width, 4.5, QLatin1String(nome));
+            titolo.GetFont().bold = true;
+            if (destra) titolo.SetAlignment(rep::Align::Right);
+        }
+        report.SetDetail(nullptr, 11);
+        caso.aggiungi(report);
+        const QStringList faults = LayoutFaults(report);
+        if (QLatin1String(caso.atteso).isEmpty()) {
+            EXPECT_EQ(faults, QStringList()) << caso.nome;
+        } else {
+            ASSERT_EQ(faults.size(), 1) << caso.nome << ": " << faults.join(u'\n').toStdString();
+            EXPECT_TRUE(faults.front().contains(QLatin1String(caso.atteso)))
+                << caso.nome << ": " << faults.front().toStdString();
+        }
+    }
 }
 
 // Lists of a search window whose numbers set to the right are all amounts: each prints with a mask.

@@ -212,6 +212,136 @@ void CheckCaptions(const rep::Band &band, rep::TextMeasure &measure, const QStri
     }
 }
 
+// Where a caption prints: its box, widened to its ink when it prints whole past the box.
+QRectF CaptionColumn(const rep::Label &caption, rep::TextMeasure &measure)
+{
+    const QRectF box(caption.Left(), caption.Top(), caption.Width(), caption.Height());
+    QRectF column = box;
+    if (caption.WordWrap() || !caption.AutoSize()) return column;
+    for (const QString &line : caption.Text().split(QLatin1Char('\n')))
+        column |= Drawn(box, line, caption.GetFont(), caption.Alignment(), measure);
+    return column;
+}
+
+// A column of a list: its caption and the width it heads.
+struct Column {
+    const rep::Label *caption;
+    QRectF extent; // with the untitled columns it heads
+    QRectF own;    // the caption's own
+};
+
+// The column captions of a list: the bold texts of a band that stand in a row of three or more
+// (a page header's title and company lines stand alone). A caption in a framed box heads the
+// box; an untitled column right after a caption is one of the values that caption heads.
+std::vector<Column> ColumnCaptions(const rep::Band *band, rep::TextMeasure &measure)
+{
+    std::vector<Column> columns;
+    if (band == nullptr || !band->Enabled() || band->Height() <= 0) return columns;
+    std::vector<const rep::Label *> bold, untitled;
+    std::vector<QRectF> frames;
+    for (const auto &element : band->Elements()) {
+        if (!element->Visible()) continue;
+        const QRectF box(element->Left(), element->Top(), element->Width(), element->Height());
+        if (const auto *shape = dynamic_cast<const rep::Shape *>(element.get());
+            shape && shape->Kind() == rep::ShapeKind::Rectangle)
+            frames.push_back(box);
+        const auto *label = dynamic_cast<const rep::Label *>(element.get());
+        if (label == nullptr || !label->GetFont().bold) continue;
+        (Blank(*label) ? untitled : bold).push_back(label);
+    }
+    const auto sameRow = [](const rep::Label *a, const rep::Label *b) {
+        return Overlap(a->Top(), a->Top() + a->Height(), b->Top(), b->Top() + b->Height()) > kRowOverlap;
+    };
+    for (const rep::Label *label : bold) {
+        if (std::count_if(bold.begin(), bold.end(),
+                          [&](const rep::Label *other) { return sameRow(label, other); }) < 3)
+            continue;
+        QRectF extent = CaptionColumn(*label, measure);
+        for (const QRectF &frame : frames)
+            if (Contains(frame, QRectF(label->Left(), label->Top(), label->Width(), label->Height())))
+                extent = QRectF(frame.left(), extent.top(), frame.width(), extent.height());
+        columns.push_back({label, extent, extent});
+    }
+    constexpr double kNext = 3; // mm between a column and the untitled one next to it
+    std::sort(untitled.begin(), untitled.end(),
+              [](const rep::Label *a, const rep::Label *b) { return a->Left() < b->Left(); });
+    for (const rep::Label *blank : untitled)
+        for (Column &column : columns)
+            if (const double after = column.caption->Left() + column.caption->Width();
+                sameRow(blank, column.caption) && blank->Left() >= after - kSlack &&
+                blank->Left() - after < kNext && blank->Left() + blank->Width() > column.extent.right())
+                column.extent.setRight(blank->Left() + blank->Width());
+    return columns;
+}
+
+// A list's rows and totals print their values in the columns its captions head, in another band:
+// each value stands under a caption's column, and a value starts (set to the left) or ends (set
+// to the right) within the column it stands under most, else it reads as its neighbour's. A value
+// its own band titles is left to that band's check.
+void CheckColumns(const rep::Band *captionBand, const std::vector<const rep::Band *> &rows,
+                  rep::TextMeasure &measure, QStringList &faults)
+{
+    const std::vector<Column> captions = ColumnCaptions(captionBand, measure);
+    if (captions.empty()) return;
+    std::vector<QRectF> columns;
+    for (const Column &caption : captions)
+        columns.push_back(caption.extent);
+    for (const rep::Band *band : rows) {
+        if (band == nullptr || !band->Enabled() || band->Height() <= 0) continue;
+        for (const auto &element : band->Elements()) {
+            const auto *value = dynamic_cast<const rep::TextElement *>(element.get());
+            if (value == nullptr || !value->Visible() || !Value(*value)) continue;
+            const bool titled = std::any_of(
+                band->Elements().begin(), band->Elements().end(),
+                [value](const std::unique_ptr<rep::Element> &other) {
+                    const auto *label = dynamic_cast<const rep::Label *>(other.get());
+                    if (label != nullptr) return label->GetFont().bold && Under(*value, *label);
+                    // A framed box of the band titles what it holds.
+                    const auto *shape = dynamic_cast<const rep::Shape *>(other.get());
+                    return shape != nullptr && shape->Kind() == rep::ShapeKind::Rectangle &&
+                           Contains(QRectF(shape->Left(), shape->Top(), shape->Width(), shape->Height()),
+                                    QRectF(value->Left(), value->Top(), value->Width(), value->Height()));
+                });
+            if (titled) continue;
+            const double left = value->Left();
+            const double right = value->Left() + value->Width();
+            size_t best = captions.size();
+            double most = kSlack;
+            for (size_t i = 0; i < captions.size(); ++i) {
+                const double across = Overlap(left, right, columns[i].left(), columns[i].right());
+                if (across > most) {
+                    most = across;
+                    best = i;
+                }
+            }
+            const QString where = BandName(*band);
+            if (best == captions.size()) {
+                faults << QStringLiteral("%1: value %2 stands under no column caption of the %3")
+                              .arg(where, value->Name(), BandName(*captionBand));
+                continue;
+            }
+            // An amount ends within the column it stands under; a text may run on under the next
+            // ones, but starts within one.
+            const bool toRight = value->Alignment() == rep::Align::Right;
+            const double edge = toRight ? right : left;
+            const auto within = [edge](const QRectF &column) {
+                return edge >= column.left() - kSlack && edge <= column.right() + kSlack;
+            };
+            if (toRight ? !within(columns[best])
+                        : value->Alignment() == rep::Align::Left &&
+                              std::none_of(columns.begin(), columns.end(), within))
+                faults << QStringLiteral("%1: value %2 %3 outside its column %4")
+                              .arg(where, value->Name(),
+                                   toRight ? QStringLiteral("ends") : QStringLiteral("starts"),
+                                   Quoted(captions[best].caption->Text()));
+            else if (!toRight && captions[best].caption->Alignment() == rep::Align::Right &&
+                     within(captions[best].own))
+                faults << QStringLiteral("%1: value %2 is set to the left under %3, set to the right")
+                              .arg(where, value->Name(), Quoted(captions[best].caption->Text()));
+        }
+    }
+}
+
 // A number set to the right over a floating-point field of the data layer that has no mask, its own
 // or its field's: a whole 1500 would print as "1500" and 12345.5 as "12345,5".
 void CheckAmounts(const rep::Band &band, const rep::DataSource *rows, const QString &where,
@@ -256,6 +386,14 @@ QStringList LayoutFaults(const rep::Report &report)
         CheckPieces(pieces, 0, width, BandName(*band), true, faults);
         CheckCaptions(*band, measure, BandName(*band), faults);
     }
+    const rep::Band *heads = report.GetBand(rep::BandKind::ColumnHeader);
+    if (ColumnCaptions(heads, measure).empty()) heads = report.GetBand(rep::BandKind::PageHeader);
+    std::vector<const rep::Band *> rows = {report.Detail(), report.GetBand(rep::BandKind::Summary)};
+    for (const auto &group : report.Groups())
+        rows.push_back(group->Footer());
+    CheckColumns(heads, rows, measure, faults);
+    for (const auto &sub : report.SubDetails())
+        CheckColumns(sub->Header(), {sub.get(), sub->Footer()}, measure, faults);
     return faults;
 }
 
