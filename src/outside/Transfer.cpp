@@ -72,6 +72,12 @@ TFTransfer::TFTransfer(QWidget *owner) : QDialog(owner)
     Documenti = new QLabel;
     Vendite = new QLabel;
     Valore = new QLabel;
+    // The totals hold room for the largest amount from the start and never ask for more, so that a
+    // search does not widen the window under the user's pointer.
+    for (QLabel *totale : {Documenti, Vendite, Valore}) {
+        totale->setMinimumWidth(totale->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")));
+        totale->setSizePolicy(QSizePolicy::Ignored, totale->sizePolicy().verticalPolicy());
+    }
     DBGrid1 = new QTableWidget(0, 4, this);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Numero"),
                                         QStringLiteral("Ragione Sociale"), QStringLiteral("Art.")});

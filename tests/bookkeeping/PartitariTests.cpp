@@ -29,6 +29,7 @@
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
 
+#include "support/ActiveWindow.h"
 #include "support/LayoutCheck.h"
 #include "support/TestPaths.h"
 #include <QApplication>
@@ -358,6 +359,35 @@ TEST_F(PartitariTest, ACodeTypedThenTrovaByItsKeyIsLoaded)
     EXPECT_EQ(form->DBLookupComboBox1->currentText(), QStringLiteral("Bianchi Mario"));
     EXPECT_EQ(form->Query1->RecordCount(), 4);
     EXPECT_EQ(form->Label5->text(), QStringLiteral("-100,00 D"));
+    form->close();
+}
+
+// Another window taking the keyboard while a group is being typed is not the end of the typing:
+// nothing answers the half-typed text, no box takes the keys that follow, and the text is looked
+// up once, when the user leaves the field.
+TEST_F(PartitariTest, ATypedGroupIsLookedUpOnlyWhenTheFieldIsLeft)
+{
+    QPointer<TFPartitari> form = Apri(1, 10);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    ui::DialogScript script;
+    QLineEdit *gruppo = form->DBLookupComboBox3->CodeEdit();
+    gruppo->setFocus();
+    gruppo->selectAll();
+    QTest::keyClicks(gruppo, QStringLiteral("4"));
+    QWidget vicina;
+    vicina.show();
+    ASSERT_TRUE(test::Activated(&vicina));
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->DBLookupComboBox3->KeyValue().toInt(), 1); // group 4 exists: not taken by a prefix
+    ASSERT_TRUE(test::Activated(form));
+    ASSERT_EQ(QApplication::focusWidget(), gruppo);
+    QTest::keyClicks(gruppo, QStringLiteral("0"));
+    EXPECT_EQ(gruppo->text(), QStringLiteral("40"));
+    EXPECT_TRUE(script.Shown().empty());
+    QTest::keyClick(gruppo, Qt::Key_Tab);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice non trovato: 40")});
+    EXPECT_EQ(form->DBLookupComboBox3->KeyValue().toInt(), 1);
     form->close();
 }
 

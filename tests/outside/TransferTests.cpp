@@ -22,6 +22,7 @@
 #include "support/TestDatabases.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -233,6 +234,25 @@ TEST_F(TransferTest, SearchByManufacturerAndModelThenWriteItsFileAndPrintTheSumm
     EXPECT_EQ(form->DBGrid1->rowCount(), 0);
     EXPECT_EQ(form->Valore->text(), QStringLiteral("0,00"));
     EXPECT_FALSE(form->Button3->isEnabled());
+}
+
+// The window keeps the size it opened with when a search fills its list and totals: it never
+// grows by itself under the user's pointer.
+TEST_F(TransferTest, ASearchLeavesTheWindowItsSize)
+{
+    Profile(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    QWidget finestra;
+    auto *form = new TFTransfer(&finestra);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QApplication::processEvents();
+    const QSize aperta = form->size();
+    Scegli(form->DBLookupComboBox1, QStringLiteral("Plada Spa"));
+    Scegli(form->DBLookupComboBox2, QStringLiteral("Consegna Transfer"));
+    QTest::keyClick(form->DBLookupComboBox2, Qt::Key_Return);
+    ASSERT_EQ(form->DBGrid1->rowCount(), 2);
+    QApplication::processEvents();
+    EXPECT_EQ(form->size(), aperta);
 }
 
 // What "Crea &File" refuses, with nothing written: a manufacturer without layout, a code wider

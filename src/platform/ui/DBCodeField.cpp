@@ -77,6 +77,10 @@ DBCodeField::DBCodeField(QWidget *parent)
     connect(m_edit, &QLineEdit::editingFinished, this, [this] {
         // Leaving for the list is not leaving the field.
         if (m_popup != nullptr) return;
+        // Nor is another window taking the keyboard while the user types (the window manager
+        // activating its neighbour): the field keeps the focus of its window, and a refusal now
+        // would stand in front of the keys still coming.
+        if (!window()->isActiveWindow() && window()->focusWidget() == m_edit) return;
         if (!Commit()) QTimer::singleShot(0, m_edit, [this] { m_edit->setFocus(); });
     });
     connect(m_button, &QToolButton::clicked, this, &DBCodeField::OpenSearch);
