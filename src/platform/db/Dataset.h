@@ -512,6 +512,7 @@ private:
         QVector<int> returned;
     };
     const InsertPlan &PlanInsert();
+    bool WrittenAsNull(int field) const;
     QVector<bool> ChangedOnInsert();
     QHash<QByteArray, InsertPlan> m_insertPlans;
     QVector<bool> m_changedOnInsert; // per data field; empty until read from the catalogue

@@ -124,11 +124,15 @@ QVector<bool> Dataset::ChangedOnInsert()
 }
 
 // Columns left null and never assigned are left to the column's default, generator or trigger.
+// A column assigned null is written as the literal NULL on Firebird (see WrittenAsNull).
 const Dataset::InsertPlan &Dataset::PlanInsert()
 {
     QByteArray given(m_dataFieldCount, '0');
     for (int i = 0; i < m_dataFieldCount; ++i)
-        if (!m_editBuffer.at(i).isNull() || m_assigned.at(i)) given[i] = '1';
+        if (m_assigned.at(i) && WrittenAsNull(i))
+            given[i] = '2';
+        else if (!m_editBuffer.at(i).isNull() || m_assigned.at(i))
+            given[i] = '1';
     auto it = m_insertPlans.constFind(given);
     if (it != m_insertPlans.constEnd()) return *it;
 
@@ -141,6 +145,9 @@ const Dataset::InsertPlan &Dataset::PlanInsert()
             columns << name;
             marks << QStringLiteral("?");
             plan.bound << i;
+        } else if (given.at(i) == '2') {
+            columns << name;
+            marks << QStringLiteral("NULL");
         }
         if (given.at(i) == '0' || changed.at(i)) {
             returning << name;
@@ -155,6 +162,37 @@ const Dataset::InsertPlan &Dataset::PlanInsert()
     if (!returning.isEmpty())
         plan.sql += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
     return *m_insertPlans.insert(given, plan);
+}
+
+// Firebird's Qt driver binds a null to a parameter of a NOT NULL column as zero, so the column's
+// own refusal never came: a required code cleared by a form was stored as 0. A number or a date
+// left null is written as the literal NULL, which reaches the server as it is. Texts keep the
+// driver's binding: the tables hold '' where a text key is blank (a price row's linked code).
+bool Dataset::WrittenAsNull(int field) const
+{
+    if (m_database->GetEngine() != Engine::Firebird) return false;
+    switch (m_fields[field]->m_type) {
+    case FieldType::Unknown:
+    case FieldType::String:
+    case FieldType::FixedString:
+    case FieldType::Memo:
+    case FieldType::Blob:
+        return false;
+    default:
+        break;
+    }
+    const QVariant &value = m_editBuffer.at(field);
+    if (value.isNull()) return true;
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().isNull();
+    case QMetaType::QTime:
+        return value.toTime().isNull();
+    case QMetaType::QDateTime:
+        return value.toDateTime().isNull();
+    default:
+        return false;
+    }
 }
 
 void Dataset::WriteInsert()
@@ -278,8 +316,12 @@ void Dataset::WriteUpdate()
     QStringList changed;
     for (int i = 0; i < m_dataFieldCount; ++i) {
         if (SameValue(m_editBuffer.at(i), m_oldValues.at(i))) continue;
-        assignments << QuotedName(m_fields[i]->m_name) + QStringLiteral(" = ?");
-        params << m_editBuffer.at(i);
+        if (WrittenAsNull(i)) {
+            assignments << QuotedName(m_fields[i]->m_name) + QStringLiteral(" = NULL");
+        } else {
+            assignments << QuotedName(m_fields[i]->m_name) + QStringLiteral(" = ?");
+            params << m_editBuffer.at(i);
+        }
         changed << m_fields[i]->m_name;
     }
     if (assignments.isEmpty()) return;

@@ -2,8 +2,10 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -110,4 +112,56 @@ TEST_F(DatasetInsertTest, WithoutTriggersOnlyTheColumnsNotGivenAreReadBack)
     EXPECT_EQ(table.FieldByName(QStringLiteral("NOTE")).AsString(), QStringLiteral("data"));
     table.Refresh();
     EXPECT_EQ(table.RecordCount(), 2);
+}
+
+// A required number or date cleared by a form is refused by the server, naming the column, on an
+// insert and on an update; nothing of the row is written. A column that takes null stores null.
+TEST_F(DatasetInsertTest, ARequiredColumnClearedIsRefusedNotStoredAsZero)
+{
+    m_db->ExecSQL(QStringLiteral("CREATE TABLE OBBLIGO (ID INTEGER NOT NULL PRIMARY KEY, CODICE INTEGER NOT "
+                                 "NULL, GIORNO DATE NOT NULL, PESO DOUBLE PRECISION)"));
+    Table table(m_db.get(), QStringLiteral("OBBLIGO"));
+    table.Open();
+    const auto refused = [&](const char *column) {
+        try {
+            table.Post();
+        } catch (const Error &error) {
+            EXPECT_EQ(error.Fault(), ServerFault::Required) << error.Message().toStdString();
+            EXPECT_EQ(error.FieldName(), QLatin1String(column));
+            return true;
+        }
+        return false;
+    };
+    struct Caso {
+        const char *cleared;
+        std::function<void(Field &)> clear;
+    };
+    for (const Caso &caso : {Caso{"CODICE", [](Field &f) { f.Clear(); }},
+                             Caso{"GIORNO", [](Field &f) { f.SetValue(QDate()); }}}) {
+        SCOPED_TRACE(caso.cleared);
+        table.Append();
+        table.FieldByName(QStringLiteral("ID")).SetAsInteger(1);
+        table.FieldByName(QStringLiteral("CODICE")).SetAsInteger(5);
+        table.FieldByName(QStringLiteral("GIORNO")).SetAsDate(QDate(2026, 12, 17));
+        caso.clear(table.FieldByName(QLatin1String(caso.cleared)));
+        EXPECT_TRUE(refused(caso.cleared));
+        table.Cancel();
+    }
+    EXPECT_EQ(m_db->SelectValue(QStringLiteral("SELECT COUNT(*) FROM OBBLIGO")).toInt(), 0);
+
+    table.Append();
+    table.FieldByName(QStringLiteral("ID")).SetAsInteger(1);
+    table.FieldByName(QStringLiteral("CODICE")).SetAsInteger(5);
+    table.FieldByName(QStringLiteral("GIORNO")).SetAsDate(QDate(2026, 12, 17));
+    table.FieldByName(QStringLiteral("PESO")).Clear();
+    table.Post();
+    table.Edit();
+    table.FieldByName(QStringLiteral("CODICE")).Clear();
+    EXPECT_TRUE(refused("CODICE"));
+    table.Cancel();
+    EXPECT_EQ(
+        m_db->SelectValue(
+                QStringLiteral("SELECT CODICE || '/' || CAST(COALESCE(PESO, -1) AS INTEGER) FROM OBBLIGO"))
+            .toString(),
+        QStringLiteral("5/-1"));
 }
