@@ -388,6 +388,16 @@ TEST_F(PartitariTest, ATypedGroupIsLookedUpOnlyWhenTheFieldIsLeft)
     QTest::keyClick(gruppo, Qt::Key_Tab);
     EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice non trovato: 40")});
     EXPECT_EQ(form->DBLookupComboBox3->KeyValue().toInt(), 1);
+
+    // Back with nothing more typed, leaving the field looks up what it holds, once.
+    QTRY_COMPARE(QApplication::focusWidget(), gruppo);
+    gruppo->selectAll();
+    QTest::keyClicks(gruppo, QStringLiteral("4"));
+    ASSERT_TRUE(test::Activated(&vicina));
+    ASSERT_TRUE(test::Activated(form));
+    QTest::keyClick(gruppo, Qt::Key_Tab);
+    EXPECT_EQ(form->DBLookupComboBox3->KeyValue().toInt(), 4);
+    EXPECT_EQ(script.Texts().size(), 1) << script.Texts().join(QLatin1Char('|')).toStdString();
     form->close();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/LookupList.h"
 
 #include <QDialog>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,15 +74,22 @@ DBCodeField::DBCodeField(QWidget *parent)
     m_edit->setReadOnly(true);
     m_edit->installEventFilter(this);
     m_link->commit = [this] { return Commit(); };
-    connect(m_edit, &QLineEdit::textEdited, this, [this] { m_pending = true; });
+    connect(m_edit, &QLineEdit::textEdited, this, [this] {
+        m_pending = true;
+        m_finishDeferred = false; // the edit finishes again on leaving
+    });
     connect(m_edit, &QLineEdit::editingFinished, this, [this] {
         // Leaving for the list is not leaving the field.
         if (m_popup != nullptr) return;
         // Nor is another window taking the keyboard while the user types (the window manager
         // activating its neighbour): the field keeps the focus of its window, and a refusal now
-        // would stand in front of the keys still coming.
-        if (!window()->isActiveWindow() && window()->focusWidget() == m_edit) return;
-        if (!Commit()) QTimer::singleShot(0, m_edit, [this] { m_edit->setFocus(); });
+        // would stand in front of the keys still coming. The edit does not finish again when the
+        // user comes back and leaves with the text unchanged: its focus-out commits then.
+        if (!window()->isActiveWindow() && window()->focusWidget() == m_edit) {
+            m_finishDeferred = true;
+            return;
+        }
+        CommitOrStay();
     });
     connect(m_button, &QToolButton::clicked, this, &DBCodeField::OpenSearch);
 }
@@ -411,8 +419,20 @@ void DBCodeField::CloseList()
     popup->close();
 }
 
+void DBCodeField::CommitOrStay()
+{
+    if (!Commit()) QTimer::singleShot(0, m_edit, [this] { m_edit->setFocus(); });
+}
+
 bool DBCodeField::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_edit && event->type() == QEvent::FocusOut && m_finishDeferred && m_popup == nullptr) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            m_finishDeferred = false;
+            CommitOrStay();
+        }
+    }
     if (watched == m_popup && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         CloseList();

@@ -101,6 +101,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void CommitOrStay(); // a refused code keeps the focus in the field
     // A code just taken from the server, with the description it showed there.
     struct Taken {
         const QVariant &key;
@@ -146,6 +147,7 @@ private:
     QLabel *m_description;
     QListWidget *m_popup = nullptr;
     bool m_pending = false;
+    bool m_finishDeferred = false; // the edit finished while its window lost the keyboard
     bool m_committing = false;
     bool m_autoEdit = false;
     bool m_readOnly = false;
