@@ -49,6 +49,18 @@ using orders::OpzioniFabbisogno;
 // order (5). Article 103: committed 1 by employee 11, with an adoption forecast of 4.
 class FabbisognoTest : public ArchivioTest {
 protected:
+    // The list shown, with the screws' supplier code on the given stock movements.
+    orders::TFFabbisogno *MostraConCodiceFornitore(const QList<int> &movimenti)
+    {
+        Exec(QStringLiteral(
+            "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (500, 100, "
+            "20, 'V-100', '<Standard>')"));
+        for (int movimento : movimenti)
+            Exec(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 500 WHERE SERIEMAG = ?"), {movimento});
+        auto *form = new orders::TFFabbisogno(nullptr);
+        form->show();
+        return form;
+    }
     void SetUp() override
     {
         ArchivioTest::SetUp();
@@ -500,12 +512,7 @@ TEST_F(FabbisognoTest, WindowComputesZeroesAndCutsFromTheDetails)
 // line of it marked not available in the details).
 TEST_F(FabbisognoTest, ListMarksShowAvailableLateAndWorkedRows)
 {
-    Exec(QStringLiteral(
-        "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (500, 100, "
-        "20, 'V-100', '<Standard>')"));
-    Exec(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 500 WHERE SERIEMAG = 1"));
-    auto *form = new orders::TFFabbisogno(nullptr);
-    form->show();
+    orders::TFFabbisogno *form = MostraConCodiceFornitore({1});
     ASSERT_TRUE(test::Activated(form));
     form->Disponibili->setFocus();
     QTest::keyClick(form->Disponibili, Qt::Key_Space);
@@ -537,12 +544,7 @@ TEST_F(FabbisognoTest, ListMarksShowAvailableLateAndWorkedRows)
 // details leaves it open with what the user typed in it, to be confirmed there.
 TEST_F(FabbisognoTest, TheCustomerOpenedFromTheDetailsOutlivesThem)
 {
-    Exec(QStringLiteral(
-        "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (500, 100, "
-        "20, 'V-100', '<Standard>')"));
-    Exec(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 500 WHERE SERIEMAG = 1"));
-    auto *form = new orders::TFFabbisogno(nullptr);
-    form->show();
+    orders::TFFabbisogno *form = MostraConCodiceFornitore({1});
     ASSERT_TRUE(test::Activated(form));
     QTest::mouseClick(form->Aggiorna, Qt::LeftButton);
     ASSERT_TRUE(form->Table1->Locate(QStringLiteral("Codice"), 100));
@@ -579,12 +581,7 @@ TEST_F(FabbisognoTest, TheCustomerOpenedFromTheDetailsOutlivesThem)
 // its key, the keyboard is back in the lines (not on "&Chiudi", where Return would close).
 TEST_F(FabbisognoTest, QuantitiesShowTwoDecimalsAndACorrectionGivesTheKeyboardBackToTheLines)
 {
-    Exec(QStringLiteral(
-        "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (500, 100, "
-        "20, 'V-100', '<Standard>')"));
-    Exec(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 500 WHERE SERIEMAG IN (1, 4)"));
-    auto *form = new orders::TFFabbisogno(nullptr);
-    form->show();
+    orders::TFFabbisogno *form = MostraConCodiceFornitore({1, 4});
     ASSERT_TRUE(test::Activated(form));
     QTest::mouseClick(form->Aggiorna, Qt::LeftButton);
     ASSERT_TRUE(form->Table1->Locate(QStringLiteral("Codice"), 100));

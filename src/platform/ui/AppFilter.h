@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLatin1String>
+#include <QWidget>
 
 namespace ui {
 
@@ -15,6 +16,13 @@ template <typename Filter> void InstallAppFilterOnce(const char *name)
     auto *filter = new Filter(qApp);
     filter->setObjectName(QLatin1String(name));
     qApp->installEventFilter(filter);
+}
+
+// Whether `widget` is a window of the program's own, a form or a dialog, rather than a pop-up
+// list, a menu or a tool tip: the windows the application's filters look after.
+inline bool IsFormOrDialog(const QWidget *widget)
+{
+    return widget->isWindow() && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog);
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include "platform/db/Error.h"
+#include "platform/ui/AppFilter.h"
 #include "platform/ui/JustShown.h"
 #include "platform/ui/KeyboardBack.h"
 #include "platform/ui/MissingField.h"
@@ -103,9 +104,7 @@ const char kButtonProperty[] = "v2kButton";
 
 bool IsOrdinaryWindow(const QWidget *widget)
 {
-    if (widget == nullptr || !widget->isWindow() || !widget->isVisible()) return false;
-    const Qt::WindowType type = widget->windowType();
-    return type == Qt::Window || type == Qt::Dialog;
+    return widget != nullptr && widget->isVisible() && IsFormOrDialog(widget);
 }
 
 // The nearest window up the owners of a window that is no longer shown, that is.

@@ -31,11 +31,6 @@ QWidget *ShownWindowOf(QWidget *window)
     return window;
 }
 
-bool OrdinaryWindow(const QWidget *window)
-{
-    return window->windowType() == Qt::Window || window->windowType() == Qt::Dialog;
-}
-
 bool Owns(const QWidget *owner, QWidget *window)
 {
     for (; window != nullptr;
@@ -70,7 +65,7 @@ KeyboardGivenBack::~KeyboardGivenBack()
     // A window the modal form opened meanwhile keeps the keyboard. A pop-up is not such a window:
     // a file dialog's completion list may still be up as Return takes the file.
     for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->isVisible() && !m_before.contains(window) && OrdinaryWindow(window)) return;
+        if (window->isVisible() && !m_before.contains(window) && IsFormOrDialog(window)) return;
     // The next box asked right away belongs to this window, whatever the window manager does.
     KeyboardReturnedTo(m_window);
     if (QApplication::activeWindow() != m_window) m_window->activateWindow();
@@ -120,8 +115,7 @@ protected:
     {
         if (!watched->isWidgetType()) return false;
         auto *widget = static_cast<QWidget *>(watched);
-        if (!widget->isWindow()) return false;
-        if (widget->windowType() != Qt::Window && widget->windowType() != Qt::Dialog) return false;
+        if (!IsFormOrDialog(widget)) return false;
         if (event->type() == QEvent::Show) {
             // A window restored from minimised is told it is shown again; forms take that for
             // their opening and put the focus back in their first field.

@@ -71,9 +71,7 @@ protected:
         auto *widget = static_cast<QWidget *>(watched);
         if (event->type() == QEvent::Show) {
             // A window restored from minimised is told so spontaneously: it keeps its focus.
-            if (widget->isWindow() && !event->spontaneous() &&
-                (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog))
-                widget->setProperty(kOpening, true);
+            if (IsFormOrDialog(widget) && !event->spontaneous()) widget->setProperty(kOpening, true);
             return false;
         }
         if (event->type() != QEvent::FocusIn || widget->isWindow()) return false;
