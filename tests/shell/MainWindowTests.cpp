@@ -342,43 +342,15 @@ TEST_F(StartupTest, EveryWindowOfTheCommandsGivesAnAltLetterToOneControl)
     shell::RegisterSubsystems();
     ASSERT_EQ(Start(), shell::ExitOk);
     QStringList found, errors, onTabBar;
-    int opened = 0;
-    const auto scan = [&](QWidget *window) {
+    const auto scan = [&](QWidget &window) {
         // Nor does a window open with the keyboard on its tab bar, where a user would have to Tab
         // before typing.
-        if (test::BecameActive(window) && qobject_cast<QTabBar *>(QApplication::focusWidget()) != nullptr)
-            onTabBar << QString::fromLatin1(window->metaObject()->className());
-        for (const QString &letter : SharedOnEveryPage(window))
-            found << QString::fromLatin1(window->metaObject()->className()) + QStringLiteral(" ") + letter;
+        if (test::BecameActive(&window) && qobject_cast<QTabBar *>(QApplication::focusWidget()) != nullptr)
+            onTabBar << QString::fromLatin1(window.metaObject()->className());
+        for (const QString &letter : SharedOnEveryPage(&window))
+            found << QString::fromLatin1(window.metaObject()->className()) + QStringLiteral(" ") + letter;
     };
-    for (int i = 1; i < static_cast<int>(app::Command::Count); ++i) {
-        const auto command = static_cast<app::Command>(i);
-        if (app::InfoOf(command).mode == app::OpenMode::Action ||
-            app::CommandRegistry::Instance().Find(command) == nullptr)
-            continue;
-        ++opened;
-        ui::DialogScript script;
-        script.CancelInput();
-        ui::ModalDriver driver;
-        for (int k = 0; k < 4; ++k)
-            driver.Then([&](QDialog &form) {
-                scan(&form);
-                form.reject();
-            });
-        const QWidgetList before = QApplication::topLevelWidgets();
-        try {
-            Main->Execute(command);
-        } catch (const std::exception &error) {
-            errors << QString::fromLatin1(app::InfoOf(command).formClass) + QStringLiteral(": ") +
-                          QString::fromUtf8(error.what());
-        }
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (before.contains(window) || !window->isVisible()) continue;
-            scan(window);
-            window->close();
-        }
-        QApplication::processEvents();
-    }
+    const int opened = test::ForEveryCommandWindow(scan, errors);
     EXPECT_GT(opened, 90);
     EXPECT_EQ(errors, QStringList());
     found.removeDuplicates();

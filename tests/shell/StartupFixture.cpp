@@ -1,17 +1,21 @@
 #include "StartupFixture.h"
 
+#include "app/Commands.h"
 #include "app/Dati.h"
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "shell/Main.h"
 #include "shell/Present.h"
 #include "support/TestDatabases.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QWidget>
@@ -19,6 +23,40 @@
 #include <iostream>
 
 namespace test {
+
+int ForEveryCommandWindow(const std::function<void(QWidget &window)> &scan, QStringList &errors)
+{
+    int opened = 0;
+    for (int i = 1; i < static_cast<int>(app::Command::Count); ++i) {
+        const auto command = static_cast<app::Command>(i);
+        if (app::InfoOf(command).mode == app::OpenMode::Action ||
+            app::CommandRegistry::Instance().Find(command) == nullptr)
+            continue;
+        ++opened;
+        ui::DialogScript script;
+        script.CancelInput();
+        ui::ModalDriver driver;
+        for (int k = 0; k < 4; ++k)
+            driver.Then([&](QDialog &form) {
+                scan(form);
+                form.reject();
+            });
+        const QWidgetList before = QApplication::topLevelWidgets();
+        try {
+            Main->Execute(command);
+        } catch (const std::exception &error) {
+            errors << QString::fromLatin1(app::InfoOf(command).formClass) + QStringLiteral(": ") +
+                          QString::fromUtf8(error.what());
+        }
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (before.contains(window) || !window->isVisible()) continue;
+            scan(*window);
+            window->close();
+        }
+        QApplication::processEvents();
+    }
+    return opened;
+}
 
 void SaveScreenshot(QWidget &widget, const QString &name)
 {

@@ -59,6 +59,13 @@ void AddCompanyToList(const QString &name, const QString &aliasPrefix, bool open
 // program for a reviewer, and prints its path.
 void SaveScreenshot(QWidget &widget, const QString &name);
 
+// Opens, one by one, every window the registered commands open (a modal one through the modal
+// driver, up to four in a row), hands each to `scan` while it is shown, and closes it. Returns
+// how many commands opened something and, in `errors`, each command whose opening threw, as
+// "form class: message". The sweeps over every window (Alt letters, focus chain, number fields,
+// close boxes, typing) share it; run it after shell::RegisterSubsystems() and a Start().
+int ForEveryCommandWindow(const std::function<void(QWidget &window)> &scan, QStringList &errors);
+
 // Queues the welcome window, whose first tick is run at once.
 void ExpectWelcome(ui::ModalDriver &driver, const std::function<void(TPresent &)> &after = {});
 
