@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -28,7 +29,9 @@
 
 namespace {
 
-using test::StartupTest;
+// Typing into every window changes what the session holds (settings, working tables): the sweep
+// runs in a process of its own.
+class TypingSweepTest : public test::StartupTest {};
 
 // The fields of a window a user types into: line edits, multi-line fields, spin boxes and
 // drop-downs, shown, enabled and reachable. A line edit inside a drop-down or a spin box stands
@@ -136,7 +139,7 @@ void CancelEdits(QWidget &window)
 // Every enabled, shown text, number, date and combo field of every window the commands open, on
 // each of its pages, typed into: it takes the keys, or it looks read-only (its record is not being
 // edited and its Part starts no edit on typing, or the program computes it).
-TEST_F(StartupTest, EveryFieldOfEveryWindowTakesTypingOrLooksReadOnly)
+TEST_F(TypingSweepTest, EveryFieldOfEveryWindowTakesTypingOrLooksReadOnly)
 {
     const test::ScopedRegistrations registrations;
     shell::RegisterSubsystems();
@@ -148,9 +151,16 @@ TEST_F(StartupTest, EveryFieldOfEveryWindowTakesTypingOrLooksReadOnly)
         if (scanning) return;
         scanning = true;
         test::Activated(&window);
+        const QPointer<QWidget> shown = &window;
         const QString form = QString::fromLatin1(window.metaObject()->className());
         const auto scanPage = [&] {
-            for (QWidget *field : TypedFields(window)) {
+            if (shown.isNull()) return;
+            QList<QPointer<QWidget>> fields;
+            for (QWidget *field : TypedFields(window))
+                fields << field;
+            for (const QPointer<QWidget> &field : std::as_const(fields)) {
+                // What was typed before may have closed the window or rebuilt its fields.
+                if (shown.isNull() || field.isNull() || !field->isVisible()) continue;
                 const QString name = form + QStringLiteral(": ") + Named(*field);
                 switch (TypeInto(*field)) {
                 case Answer::Typed:
@@ -166,15 +176,20 @@ TEST_F(StartupTest, EveryFieldOfEveryWindowTakesTypingOrLooksReadOnly)
             }
         };
         scanPage();
-        for (QTabWidget *pages : window.findChildren<QTabWidget *>()) {
-            if (!pages->isVisible()) continue;
-            for (int i = 0; i < pages->count(); ++i) {
-                if (i == pages->currentIndex() || !pages->isTabEnabled(i)) continue;
+        QList<QPointer<QTabWidget>> pageControls;
+        if (!shown.isNull())
+            for (QTabWidget *pages : window.findChildren<QTabWidget *>())
+                pageControls << pages;
+        for (const QPointer<QTabWidget> &pages : std::as_const(pageControls)) {
+            if (pages.isNull() || !pages->isVisible()) continue;
+            const int first = pages->currentIndex();
+            for (int i = 0; !pages.isNull() && i < pages->count(); ++i) {
+                if (i == first || !pages->isTabEnabled(i)) continue;
                 pages->setCurrentIndex(i);
                 scanPage();
             }
         }
-        CancelEdits(window);
+        if (!shown.isNull()) CancelEdits(window);
         scanning = false;
     };
     EXPECT_GT(test::ForEveryCommandWindow(scan, errors), 90);
