@@ -365,7 +365,7 @@ TEST_F(CommesseFormTest, AWrongDateStaysAsTypedTheKeypadTypesDecimalsAndPrintOpe
 }
 
 // The material's code, description and total take no typing: they look read-only and a digit
-// typed on them changes nothing; the code's button (Ctrl+Enter) opens the article search.
+// typed on them changes nothing; Enter on the code opens the article search.
 TEST_F(CommesseFormTest, TheMaterialCellsThatTakeNoTypingLookReadOnly)
 {
     ui::DialogScript tutto;
@@ -381,7 +381,7 @@ TEST_F(CommesseFormTest, TheMaterialCellsThatTakeNoTypingLookReadOnly)
     grid->setFocus();
     Key(Qt::Key_Down);
     ASSERT_EQ(grid->currentIndex().column(), 0);
-    Key(Qt::Key_Return, Qt::ControlModifier);
+    Key(Qt::Key_Return);
     EXPECT_EQ(driver.Pending(), 0);
     ASSERT_EQ(form->Table2->FieldByName(QStringLiteral("INTERNO")).AsString(), QStringLiteral("A100"));
     const QString descrizione = form->Table2->FieldByName(QStringLiteral("DESCRIZIONE")).AsString();
