@@ -138,7 +138,7 @@ void CancelEdits(QWidget &window)
 
 // Every enabled, shown text, number, date and combo field of every window the commands open, on
 // each of its pages, typed into: it takes the keys, or it looks read-only (its record is not being
-// edited and its Part starts no edit on typing, or the program computes it).
+// edited and its window starts no edit on typing, or the program computes it).
 TEST_F(TypingSweepTest, EveryFieldOfEveryWindowTakesTypingOrLooksReadOnly)
 {
     const test::ScopedRegistrations registrations;
@@ -197,7 +197,7 @@ TEST_F(TypingSweepTest, EveryFieldOfEveryWindowTakesTypingOrLooksReadOnly)
     dropped.sort();
     EXPECT_EQ(dropped.join(QLatin1Char('\n')).toStdString(), "");
 
-    // Fields their Parts let the user type into, from a browsing record: the financing's
+    // Fields their windows let the user type into, from a browsing record: the financing's
     // parameters, a batch (the first one of an empty register), the agreements (whose data source
     // edits on typing, also on an empty table).
     for (const char *field :
