@@ -54,9 +54,18 @@ void TFAccolli::BuildUi()
     ui::GridOptions multi;
     multi.multiSelect = true;
     DBGrid1->SetOptions(multi);
+    // The four parameters the user may change put the work row in edit as they are typed into;
+    // the others are computed.
     auto campo = [this](const char *field, bool readOnly) {
         auto *edit = new ui::DBEdit(Accolli, QLatin1String(field), this);
-        edit->setReadOnly(readOnly);
+        if (readOnly)
+            edit->KeepReadOnly();
+        else
+            edit->SetStartEdit([this] {
+                if (Accolli->IsEmpty()) return false;
+                Accolli->Edit();
+                return true;
+            });
         return edit;
     };
     Selezione = campo("Selezione", true);

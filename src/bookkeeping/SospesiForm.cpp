@@ -36,6 +36,10 @@ void TFSospesi::BuildUi()
     DBLookupComboBox1 = new printing::CodeBox(this);
     DBLookupComboBox2 = new printing::LookupBox(this);
     DBGrid1 = new ui::DBGrid(this);
+    // Enter collects the due date; a double click only shows its document.
+    ui::GridOptions opzioni;
+    opzioni.doubleClickChooses = false;
+    DBGrid1->SetOptions(opzioni);
     Debito = new QLabel(QStringLiteral("0,00"), this);
     Debito->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Button2 = new QPushButton(QStringLiteral("&Trova"), this);

@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -317,21 +316,31 @@ void RecordEditor::SetEditOnTyping(bool on)
     for (const QPointer<QWidget> &control : std::as_const(m_typingControls))
         if (control) control->removeEventFilter(this);
     m_typingControls.clear();
-    if (!on) return;
-    QList<QWidget *> controls;
+    // The controls start the edit themselves, so that they look writable while the record waits.
+    const auto startFor = [this, on](QWidget *control) -> std::function<bool()> {
+        if (!on) return {};
+        QPointer<QWidget> guard = control;
+        return [this, guard] { return guard != nullptr && StartEditFor(guard); };
+    };
     for (ui::DBEdit *edit : m_form->findChildren<ui::DBEdit *>())
-        controls << edit;
+        if (OfRecord(edit->GetField())) edit->SetStartEdit(startFor(edit));
     for (ui::DBMemo *memo : m_form->findChildren<ui::DBMemo *>())
-        controls << memo;
-    for (ui::DBCodeField *code : m_form->findChildren<ui::DBCodeField *>())
-        controls << code->CodeEdit();
-    // A drop-down of the record opens by a click or Alt+Down as it does while editing.
+        if (OfRecord(memo->GetField())) memo->SetStartEdit(startFor(memo));
+    // A drop-down of the record opens by a click, F4 or Alt+Down as it does while editing.
     for (ui::DBComboBox *box : m_form->findChildren<ui::DBComboBox *>())
-        controls << box;
-    for (QWidget *control : std::as_const(controls)) {
-        control->installEventFilter(this);
-        m_typingControls << control;
+        if (OfRecord(box->GetField())) box->SetStartEdit(startFor(box));
+    for (ui::DBCodeField *code : m_form->findChildren<ui::DBCodeField *>()) {
+        if (!OfRecord(code->GetField())) continue;
+        code->SetAutoEdit(on);
+        if (!on) continue;
+        code->CodeEdit()->installEventFilter(this);
+        m_typingControls << code->CodeEdit();
     }
+}
+
+bool RecordEditor::OfRecord(const db::Field *field) const
+{
+    return field != nullptr && field->DataSet() == m_table;
 }
 
 bool RecordEditor::StartEditForKey(QObject *control, const QKeyEvent &key)
@@ -355,12 +364,20 @@ bool RecordEditor::StartEditFor(QObject *control)
     else if (auto *code = qobject_cast<ui::DBCodeField *>(control->parent()))
         field = code->GetField();
     if (field == nullptr || field->DataSet() != m_table || field->Kind() != db::FieldKind::Data ||
-        field->ReadOnly() || Editing(*m_table) || m_table->IsEmpty())
+        field->ReadOnly() || Editing(*m_table))
         return false;
     // The edit shows the field's edit text again; what the user had selected is typed over.
     auto *line = qobject_cast<QLineEdit *>(control);
     const bool selected = line != nullptr && line->hasSelectedText();
     const int cursor = line != nullptr ? line->cursorPosition() : 0;
+    if (m_table->IsEmpty()) {
+        // An empty table has no record to change: what is typed starts the first one, in the
+        // field it was typed in.
+        Press(ui::NavButton::Insert);
+        if (auto *widget = qobject_cast<QWidget *>(control); widget != nullptr && Editing(*m_table))
+            widget->setFocus(Qt::OtherFocusReason);
+        return Editing(*m_table);
+    }
     Press(ui::NavButton::Edit);
     if (line != nullptr && selected)
         line->selectAll();
@@ -372,20 +389,10 @@ bool RecordEditor::StartEditFor(QObject *control)
 bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
 {
     const bool typing = m_typingControls.contains(qobject_cast<QWidget *>(watched));
-    if (typing && event->type() == QEvent::MouseButtonPress && qobject_cast<ui::DBComboBox *>(watched) &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        StartEditFor(watched);
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        // The key then reaches the control, which the edit has made writable.
-        if (typing && qobject_cast<ui::DBComboBox *>(watched)) {
-            const bool opens =
-                key->key() == Qt::Key_F4 || ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
-                                             (key->modifiers() & Qt::AltModifier));
-            if (opens) StartEditFor(watched);
-        } else if (typing) {
-            StartEditForKey(watched, *key);
-        }
+        // The key then reaches the code field, which the edit has made writable.
+        if (typing) StartEditForKey(watched, *key);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
             for (const DeleteBinding &binding : std::as_const(m_deleteBindings)) {
                 if (binding.box == watched) return ClearFields(binding);

@@ -17,6 +17,7 @@ class QWidget;
 namespace db {
 class Database;
 class Dataset;
+class Field;
 } // namespace db
 
 namespace ui {
@@ -62,8 +63,9 @@ public:
     // A grid over the records: moving in it leaves the current record.
     void AttachGrid(ui::DBGrid *grid);
     // Typing in a bound control of the record's dataset (line edits, memos, code fields) puts
-    // the record in edit first, as "Modifica" does; off by default (edits start only through the
-    // commands). Applies to the form's controls that exist when it is called.
+    // the record in edit first, as "Modifica" does, and on an empty table starts a new record as
+    // "Nuovo" does; off by default (edits start only through the commands). Applies to the form's
+    // controls that exist when it is called.
     void SetEditOnTyping(bool on);
     // The control focused on show and after each confirm.
     void SetFocusField(QWidget *field) { m_focusField = field; }
@@ -163,6 +165,7 @@ private:
     QList<DeleteBinding> m_deleteBindings;
     QList<QPointer<QWidget>> m_typingControls;
     bool StartEditForKey(QObject *control, const QKeyEvent &key);
+    bool OfRecord(const db::Field *field) const;
     // Puts the shown record in edit for a control of one of its fields; false when it did not.
     bool StartEditFor(QObject *control);
 };

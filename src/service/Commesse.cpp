@@ -282,10 +282,17 @@ void TFCommesse::BuildUi()
     Pagine->addTab(risorse, QStringLiteral("Risorse Impiegate"));
 
     auto *materiale = new QWidget(Pagine);
-    DBGrid2 = Griglia(materiale, Table2,
-                      Colonne(kMateriale, {QStringLiteral("Codice"), QStringLiteral("Descrizione Materiale"),
-                                           QStringLiteral("Quantità"), QStringLiteral("Unitario"),
-                                           QStringLiteral("Totale"), QStringLiteral("Deposito")}));
+    QList<ui::GridColumn> colonneMateriale =
+        Colonne(kMateriale, {QStringLiteral("Codice"), QStringLiteral("Descrizione Materiale"),
+                             QStringLiteral("Quantità"), QStringLiteral("Unitario"), QStringLiteral("Totale"),
+                             QStringLiteral("Deposito")});
+    colonneMateriale[0].button = true; // the article search
+    DBGrid2 = Griglia(materiale, Table2, colonneMateriale);
+    // The article's code and description come from its search, the total from the pricing.
+    DBGrid2->CellEditable = [](int, int colonna) { return !kSoloLettura.contains(colonna); };
+    connect(DBGrid2, &ui::DBGrid::ButtonClicked, this, [this](int, int colonna) {
+        if (colonna == 0) ScegliArticolo();
+    });
     ComboFornitore = new ui::DBCodeField(materiale);
     ComboFornitore->SetLookup(Dati->Fornitori, QStringLiteral("FORNITORI"), QStringLiteral("COD_CLI"),
                               QStringLiteral("NOMINATIVO"));
@@ -734,9 +741,6 @@ bool TFCommesse::eventFilter(QObject *watched, QEvent *event)
             ColonnaSuccessiva();
             return true;
         }
-        if (watched == DBGrid2 && kSoloLettura.contains(DBGrid2->currentIndex().column()) &&
-            !key->text().isEmpty() && key->text().at(0).isPrint())
-            return true;
         if (watched == DBGrid3) {
             const QString colonna = kRisorse.value(DBGrid3->currentIndex().column());
             if (invio && (colonna == QLatin1String("NOMEMOV") || colonna == QLatin1String("TARIFFA"))) {

@@ -225,6 +225,12 @@ void TFPresenze::BuildUi()
     Panel3 = new QWidget(this);
     DBMemo1 = new ui::DBMemo(Table1, QStringLiteral("MEMO"), Panel3);
     DBMemo1->installEventFilter(this);
+    // The note is typed on the row the sheet is on, as its other cells are.
+    DBMemo1->SetStartEdit([this] {
+        if (Table1->IsEmpty()) return false;
+        Table1->Edit();
+        return true;
+    });
     RadioNominativo = new QRadioButton(QStringLiteral("Nominativo, Tariffa"), Panel3);
     RadioTariffa = new QRadioButton(QStringLiteral("Tariffa, Nominativo"), Panel3);
     RadioInserimento = new QRadioButton(QStringLiteral("Inserimento"), Panel3);

@@ -189,7 +189,11 @@ void TFInventario::showEvent(QShowEvent *event)
     });
     // Enter runs "&Consegna" also while the counts are typed.
     DBGrid1->SetOptions(
-        {.editing = documenti, .autoEdit = documenti, .multiSelect = true, .enterChooses = true});
+        {.editing = documenti,
+         .autoEdit = documenti,
+         .multiSelect = true,
+         .enterChooses = true,
+         .doubleClickChooses = false}); // Enter delivers; a double click shows the article's card
     Colonne();
     DBGrid1->setFocus();
     if (giacenze) DBLookupComboBox1->setFocus();

@@ -93,7 +93,7 @@ void TFLotti::BuildUi()
                                  QStringLiteral("NOMINATIVO"));
     auto edit = [this](const char *campo) { return new ui::DBEdit(Table2, QLatin1String(campo), this); };
     DataVar = edit("DATAVAR");
-    DataVar->setReadOnly(true);
+    DataVar->KeepReadOnly();
     Prodotto = edit("DESCRIZIONE");
     Scientifica = edit("SCIENTIFICA");
     Zona = new ui::DBComboBox(this);
@@ -115,6 +115,24 @@ void TFLotti::BuildUi()
     Trattamento = new ui::DBComboBox(this);
     Trattamento->SetField(Table2, QStringLiteral("TRATTAMENTO"));
     Trattamento->SetItems({S("Trattato a bordo con sodio solfito nelle quantità consentite dalla legge")});
+    // A registered batch is changed by typing over it; on an empty register typing starts the
+    // first batch as "Nuovo" does, in the field typed into.
+    const auto avvia = [this](QWidget *campo) {
+        return [this, campo] {
+            if (Table2->IsEmpty()) {
+                NuovoClick();
+                if (Modifica()) campo->setFocus(Qt::OtherFocusReason);
+            } else {
+                Table2->Edit();
+            }
+            return Modifica();
+        };
+    };
+    for (ui::DBEdit *campo : findChildren<ui::DBEdit *>())
+        campo->SetStartEdit(avvia(campo));
+    for (ui::DBComboBox *campo : findChildren<ui::DBComboBox *>())
+        campo->SetStartEdit(avvia(campo));
+    DBLookupComboBox1->SetAutoEdit(true);
 
     DBNavigator1 =
         new ui::DBNavigator(Table2,

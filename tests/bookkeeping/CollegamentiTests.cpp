@@ -454,5 +454,34 @@ TEST_F(CollegamentiTest, ARowAppendedAndLeftUntypedInTheCommissionsOrDueDatesIsN
     }
 }
 
+// The bank of a due date ("Partita") is chosen through its search, which lists the bank ledger
+// only: a letter typed on the cell picks nothing of another ledger (it beeps), and Down goes on to
+// the next due date leaving the bank as it was.
+TEST_F(CollegamentiTest, ADueDatesBankIsOnlyChosenThroughItsSearchAndDownMovesOn)
+{
+    m_generale = FatturaCliente(5001, 50010, 30, {10, 20}, 500010);
+    m_form->Movimento->MovimentoCorrente = m_generale;
+    m_form->Button2Click();
+    ASSERT_TRUE(test::Activated(m_form));
+    ASSERT_TRUE(m_form->Movimento->Table2->Locate(QStringLiteral("SERIEPRIMA"), 50010));
+    m_form->PageControl1->setCurrentWidget(m_form->TabScadenze);
+    ui::DBGrid *grid = m_form->DBGrid3;
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    grid->setFocus();
+    const QModelIndex partita = grid->model()->index(0, 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(partita).topLeft() + QPoint(4, 4));
+    ASSERT_EQ(grid->currentIndex(), partita);
+    QTest::keyClick(grid, Qt::Key_M);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 2));
+    ui::DialogScript script;
+    EXPECT_TRUE(m_form->Button1Click()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM SCADENZE WHERE SERIEPRIMA = 50010 AND "
+                                       "COALESCE(CONTO, 0) <> 0"))
+                  .toInt(),
+              0);
+}
+
 } // namespace
 } // namespace test

@@ -7,10 +7,12 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
+#include "support/ActiveWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -322,6 +324,34 @@ TEST_F(IncassiTest, TheCustomerTypedInTheWindowIsTheOneCollected)
                     QStringLiteral("TIPODOC = 'Inc.Sospesi' AND CODICE = 10 AND CONTANTI = 100")),
               1);
     EXPECT_TRUE(script.Shown().empty());
+    form->close();
+}
+
+// A double click on a due date shows its document (here refused: the document was forwarded);
+// only Enter, as "&Incasso", collects it.
+TEST_F(IncassiTest, ADoubleClickShowsTheDocumentWhileEnterCollects)
+{
+    ui::DialogScript script;
+    auto *form = new TFSospesi(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    form->DBLookupComboBox1->SetKeyValue(10);
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    ASSERT_EQ(form->Debito->text(), QStringLiteral("100,00"));
+    app::CurrentSession().flags.bloccoTx = true;
+    ui::ModalDriver driver;
+    const QRect riga = form->DBGrid1->visualRect(form->DBGrid1->model()->index(0, 0));
+    QTest::mouseDClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, riga.center());
+    EXPECT_TRUE(driver.ShownForms().isEmpty());
+    EXPECT_EQ(script.Texts(), QStringList{incassi::NonAutorizzato});
+    EXPECT_DOUBLE_EQ(Rata(501), 100);
+
+    driver.Expect<TFIncassi>([](TFIncassi &d) { d.SpeedButton1->click(); });
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_DOUBLE_EQ(Rata(501), 0);
+    app::CurrentSession().flags.bloccoTx = false;
     form->close();
 }
 

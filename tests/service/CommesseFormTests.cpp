@@ -21,6 +21,8 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QBrush>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -359,6 +361,47 @@ TEST_F(CommesseFormTest, AWrongDateStaysAsTypedTheKeypadTypesDecimalsAndPrintOpe
     EXPECT_EQ(documenti.first()->Intestazione()->FieldByName(QStringLiteral("NUMERO")).AsInteger(), 7);
     EXPECT_EQ(documenti.first()->Intestazione()->FieldByName(QStringLiteral("CODICE")).AsInteger(), 10);
     documenti.first()->close();
+    QTest::mouseClick(form->BtnEsci, Qt::LeftButton);
+}
+
+// The material's code, description and total take no typing: they look read-only and a digit
+// typed on them changes nothing; Enter on the code opens the article search.
+TEST_F(CommesseFormTest, TheMaterialCellsThatTakeNoTypingLookReadOnly)
+{
+    ui::DialogScript tutto;
+    auto *form = new TFCommesse(nullptr);
+    ShowActive(form);
+    Pagina(form, 2);
+    ui::ModalDriver driver;
+    driver.Expect<TRArticoli>([](TRArticoli &ricerca) {
+        ricerca.SetCodArtScelto(100);
+        ricerca.accept();
+    });
+    ui::DBGrid *grid = form->DBGrid2;
+    grid->setFocus();
+    Key(Qt::Key_Down);
+    ASSERT_EQ(grid->currentIndex().column(), 0);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(driver.Pending(), 0);
+    ASSERT_EQ(form->Table2->FieldByName(QStringLiteral("INTERNO")).AsString(), QStringLiteral("A100"));
+    const QString descrizione = form->Table2->FieldByName(QStringLiteral("DESCRIZIONE")).AsString();
+    const double totale = form->Table2->FieldByName(QStringLiteral("TOTALEFIE")).AsFloat();
+    const int riga = grid->currentIndex().row();
+    for (int colonna : {0, 1, 4}) {
+        SCOPED_TRACE(colonna);
+        const QModelIndex cella = grid->model()->index(riga, colonna);
+        EXPECT_EQ(cella.data(Qt::BackgroundRole).value<QBrush>(),
+                  QApplication::palette().brush(QPalette::Window));
+        grid->setCurrentIndex(cella);
+        grid->setFocus();
+        Type(QStringLiteral("7"));
+        EXPECT_EQ(grid->indexWidget(cella), nullptr);
+    }
+    EXPECT_FALSE(grid->model()->index(riga, 2).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("INTERNO")).AsString(), QStringLiteral("A100"));
+    EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("DESCRIZIONE")).AsString(), descrizione);
+    EXPECT_DOUBLE_EQ(form->Table2->FieldByName(QStringLiteral("TOTALEFIE")).AsFloat(), totale);
+    EXPECT_TRUE(tutto.Texts().isEmpty()) << tutto.Texts().join(QLatin1Char('|')).toStdString();
     QTest::mouseClick(form->BtnEsci, Qt::LeftButton);
 }
 

@@ -742,5 +742,24 @@ TEST_F(StaffFormsTest, TheSyntheticViewTotalsByRateAndPrintsThoseTotals)
     EXPECT_LT(didascalia->x - (ore->x + ore->w), 5) << "the hours end by their caption";
 }
 
+// The Post-it of a row the sheet only shows (not in edit) takes what is typed, and the day is
+// written back with it.
+TEST_F(StaffFormsTest, ThePostItOfARowNotInEditTakesTyping)
+{
+    const QDate giorno(2026, 3, 4);
+    Presenza(giorno, 2, QStringLiteral("GIO"), 100, QStringLiteral("EUR"));
+    TFPresenze *form = Foglio(giorno);
+    ASSERT_EQ(form->Table1->State(), db::DataSetState::Browse);
+    form->DBGrid1->setFocus();
+    Key(Qt::Key_F4);
+    ASSERT_TRUE(form->DBMemo1->hasFocus());
+    Type(QStringLiteral("chiamare"));
+    EXPECT_EQ(form->DBMemo1->toPlainText(), QStringLiteral("chiamare"));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(QString::fromUtf8(Value(QStringLiteral("SELECT MEMO FROM PRESENZE")).toByteArray()),
+              QStringLiteral("chiamare"));
+    QTest::mouseClick(form->BitBtnEsci, Qt::LeftButton);
+}
+
 } // namespace
 } // namespace test

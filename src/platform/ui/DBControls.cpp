@@ -5,8 +5,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/LookupList.h"
+#include "platform/ui/ReadOnlyLook.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -253,10 +255,16 @@ void DBEdit::SetStartEdit(std::function<bool()> start)
     ShowField(false);
 }
 
+void DBEdit::KeepReadOnly()
+{
+    m_keptReadOnly = true;
+    ShowField(false);
+}
+
 void DBEdit::ShowField(bool valuesOnly)
 {
-    const bool editing = m_link->Editing();
-    setReadOnly(!editing && !m_link->CanStartEdit());
+    const bool editing = m_link->Editing() && !m_keptReadOnly;
+    setReadOnly(!editing && (m_keptReadOnly || !m_link->CanStartEdit()));
     if (valuesOnly && editing && m_pending) return;
     m_pending = false;
     const db::Field *field = GetField();
@@ -311,18 +319,21 @@ void DBEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (!m_link->Editing() && TypesText(*event) && m_link->CanStartEdit()) {
+    if (!m_keptReadOnly && !m_link->Editing() && TypesText(*event) && m_link->CanStartEdit()) {
         // The edit shows the field again: what the user had selected is typed over.
         const bool selected = hasSelectedText();
         const int cursor = cursorPosition();
-        if (!m_link->StartEdit()) return;
+        if (!m_link->StartEdit()) {
+            QApplication::beep();
+            return;
+        }
         if (selected)
             selectAll();
         else
             setCursorPosition(cursor);
     }
     db::Field *field = GetField();
-    if (field != nullptr && m_link->Editing() && HandleFieldKey(*this, *field, *event)) {
+    if (field != nullptr && !m_keptReadOnly && m_link->Editing() && HandleFieldKey(*this, *field, *event)) {
         m_pending = true;
         return;
     }
@@ -396,8 +407,12 @@ void DBCheckBox::UserClicked(bool checked)
 // --- DBComboBox ---
 
 DBComboBox::DBComboBox(QWidget *parent)
-    : QComboBox(parent), m_link(std::make_unique<FieldLink>(this, [this](bool) { ShowField(); }))
+    : QComboBox(parent), m_link(std::make_unique<FieldLink>(this, [this](bool) {
+          ShowField();
+          ShowLook();
+      }))
 {
+    ShowLook();
     setEditable(false);
     connect(this, &QComboBox::activated, this, &DBComboBox::UserChose);
 }
@@ -422,6 +437,13 @@ bool DBComboBox::Editing() const
 void DBComboBox::SetStartEdit(std::function<bool()> start)
 {
     m_link->startEdit = std::move(start);
+    ShowLook();
+}
+
+// A box whose choice neither changes nor starts an edit looks read-only: its keys go to the form.
+void DBComboBox::ShowLook()
+{
+    ShowReadOnly(*this, !m_link->Editing() && !m_link->CanStartEdit());
 }
 
 void DBComboBox::SetItems(const QStringList &texts, const QStringList &values)
@@ -664,10 +686,25 @@ db::Field *DBMemo::GetField() const
     return m_link->GetField();
 }
 
+void DBMemo::SetStartEdit(std::function<bool()> start)
+{
+    m_link->startEdit = std::move(start);
+    ShowField(false);
+}
+
+void DBMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_link->Editing() && TypesText(*event) && m_link->CanStartEdit() && !m_link->StartEdit()) {
+        QApplication::beep();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
 void DBMemo::ShowField(bool valuesOnly)
 {
     const bool editing = m_link->Editing();
-    setReadOnly(!editing);
+    setReadOnly(!editing && !m_link->CanStartEdit());
     if (valuesOnly && editing && m_pending) return;
     const db::Field *field = GetField();
     FlagGuard showing(m_showing);

@@ -21,7 +21,8 @@ class Field;
 // Data-aware controls: each shows one field of its dataset's current record and writes into
 // the edit buffer. Typing starts no edit unless the form asks for it (SetStartEdit): while the
 // dataset is not in Edit or Insert (or the field is read-only, calculated or a lookup) the
-// control is read-only, and record editors start edits only through their commands. A value the field refuses
+// control is read-only, and looks it (ReadOnlyLook.h), and record editors start edits only through
+// their commands. A value the field refuses
 // (its validation, a number or date that does not read) shows the message and leaves the field as it was.
 namespace ui {
 
@@ -61,6 +62,8 @@ public:
     // A record that waits for typing: a key that types while the dataset browses runs `start`
     // (which puts the record in edit or appends it) before it types.
     void SetStartEdit(std::function<bool()> start);
+    // A field the form only shows (a value it computes), read-only also while its record is edited.
+    void KeepReadOnly();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -75,6 +78,7 @@ private:
     // A write of the typed text is under way (its refusal may be on screen).
     bool m_committing = false;
     int m_typedLimit = 0; // 0: the field's size
+    bool m_keptReadOnly = false;
 };
 
 // A check box on an "S"/"N" text field or a boolean field; an empty value shows unchecked.
@@ -120,6 +124,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     bool Editing() const;
     virtual void ShowField();
+    void ShowLook();
     // Writes null into the field while editing.
     bool WriteNull();
 
@@ -200,8 +205,12 @@ public:
     void SetField(db::Dataset *dataset, const QString &fieldName);
     db::Field *GetField() const;
     bool Commit();
+    // A record that waits for typing: a key that types while the dataset browses runs `start`
+    // (which puts the record in edit or appends it) before it types.
+    void SetStartEdit(std::function<bool()> start);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/LookupList.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -87,10 +88,12 @@ private:
     db::Field &m_field;
 };
 
-// A lookup field's cell: a drop-down of its lookup list.
+// A lookup field's cell: a drop-down of its lookup list. Up and Down while the list is closed are
+// the grid's, which moves to another row (`rowKey`); they change the choice only in the open list.
 class CellLookup : public QComboBox {
 public:
-    CellLookup(const db::Field &field, QWidget *parent) : QComboBox(parent)
+    CellLookup(const db::Field &field, QWidget *parent, std::function<void(QKeyEvent &)> rowKey)
+        : QComboBox(parent), m_rowKey(std::move(rowKey))
     {
         const db::Field::LookupDef &def = field.Lookup();
         list = new LookupList(def.dataset, def.lookupKeyFields, def.resultField, this);
@@ -98,6 +101,20 @@ public:
     }
     LookupList *list;
     bool filled = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool upDown = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+        if (upDown && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !view()->isVisible()) {
+            m_rowKey(*event);
+            return;
+        }
+        QComboBox::keyPressEvent(event);
+    }
+
+private:
+    std::function<void(QKeyEvent &)> m_rowKey;
 };
 
 // A cell with a pick list: its texts in a drop-down above a text typed with the field's keys
@@ -167,6 +184,10 @@ public:
             const QIcon icon = (*picture)(index.row(), index.column());
             return icon.isNull() ? QVariant() : QVariant(icon);
         }
+        // In a grid that edits, a cell that cannot be typed looks read-only.
+        if (role == Qt::BackgroundRole && editable && index.isValid() && GetDataset() &&
+            GetDataset()->Active() && !CanType(index))
+            return QApplication::palette().brush(QPalette::Window);
         if (role == Qt::EditRole && index.isValid() && GetDataset() &&
             index.row() == GetDataset()->CurrentRow()) {
             if (const db::Field *field = FieldAt(index)) return field->EditText();
@@ -196,6 +217,9 @@ public:
     {
         db::Field *field = FieldAt(index);
         if (field == nullptr) return false;
+        // A lookup column with a button is chosen from through the button, whose chooser lists
+        // only what the column allows, never through the lookup's whole list.
+        if (field->Kind() == db::FieldKind::Lookup && ButtonAt(index.column())) return false;
         const db::Field *written = WrittenField(*field);
         if (written == nullptr || written->Kind() != db::FieldKind::Data || written->ReadOnly()) return false;
         return cellEditable == nullptr || !*cellEditable || (*cellEditable)(index.row(), index.column());
@@ -219,7 +243,16 @@ public:
     {
         db::Field *field = m_model != nullptr ? m_model->FieldAt(index) : nullptr;
         if (field == nullptr) return nullptr;
-        if (field->Kind() == db::FieldKind::Lookup) return new CellLookup(*field, parent);
+        if (field->Kind() == db::FieldKind::Lookup) {
+            QPointer<DBGrid> grid = m_grid;
+            return new CellLookup(*field, parent, [grid](QKeyEvent &key) {
+                if (grid == nullptr) return;
+                // The grid writes the cell as it leaves it, then moves.
+                QKeyEvent move(QEvent::KeyPress, key.key(), key.modifiers());
+                grid->setFocus(Qt::OtherFocusReason);
+                grid->keyPressEvent(&move);
+            });
+        }
         if (const QStringList texts = m_model->PickListAt(index); !texts.isEmpty())
             return new CellPick(*field, texts, parent);
         auto *edit = new CellEdit(*field, parent);
@@ -340,7 +373,7 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] {
-        if (!m_options.editing) Q_EMIT Chosen();
+        if (!m_options.editing && m_options.doubleClickChooses) Q_EMIT Chosen();
     });
 }
 
@@ -897,6 +930,13 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
+    }
+    if (usable && typing && !editorOpen && m_options.editing && currentIndex().isValid() &&
+        !m_model->CanEdit(currentIndex())) {
+        // The cell takes no typing (it looks read-only): the key is answered, not dropped unseen.
+        QApplication::beep();
+        event->accept();
+        return;
     }
     QTableView::keyPressEvent(event);
 }

@@ -66,11 +66,17 @@ struct GridOptions {
     // the field refuses keeps its editor and chooses nothing). Enter in a column whose button
     // takes it (GridColumn::enterPresses) presses the button instead.
     bool enterChooses = false;
+    // A double click chooses as Enter does; off where the window gives the double click another
+    // command (it then connects QAbstractItemView::doubleClicked itself).
+    bool doubleClickChooses = true;
 };
 
 // A grid over a dataset that follows its current record and moves it when the user picks a row.
 // Columns are as wide as their fields' display widths. Read-only unless its options say so.
-// An editing grid marks its current cell (the cell a key goes to) with a frame of its own.
+// An editing grid marks its current cell (the cell a key goes to) with a frame of its own; its
+// cells that cannot be typed look read-only, and a key typed on one beeps. A lookup field's cell
+// drops down its list unless its column has a button, which is then its only chooser; Up and Down
+// in a cell whose list is closed move to the row above or below.
 class DBGrid : public QTableView {
     Q_OBJECT
 public:
@@ -105,7 +111,7 @@ public:
     std::function<bool()> StartAppend;
     // Whether a cell can be typed, on top of the grid's own rules (its options, the dataset in
     // Edit or Insert, a writable field): the dataset's row and the grid's column. Every cell the
-    // grid's rules allow can be typed when not set. Typing on a cell it refuses does nothing.
+    // grid's rules allow can be typed when not set. A key typed on a cell it refuses beeps.
     std::function<bool(int row, int column)> CellEditable;
 
     // Presses the button of the current cell when its column is a button column.
@@ -116,7 +122,8 @@ public:
     void EnterFirstCell();
 
 Q_SIGNALS:
-    // A double click or Enter on a row (not while the grid edits, unless it chooses on Enter).
+    // A double click (unless the options give it away) or Enter on a row (not while the grid
+    // edits, unless it chooses on Enter).
     // Enter on a button column that takes it (GridColumn::enterPresses) presses the button instead.
     void Chosen();
     // The button of a button column was pressed on the dataset's row (the current one). `text`

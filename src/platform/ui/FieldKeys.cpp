@@ -1,6 +1,7 @@
 #include "platform/ui/FieldKeys.h"
 
 #include "platform/ui/AppFilter.h"
+#include "platform/ui/ReadOnlyLook.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -125,6 +126,7 @@ void FieldsKeepTheirKeys()
     InstallAppFilterOnce<ReadOnlyTextKeys>("v2kReadOnlyTextKeys");
     InstallAppFilterOnce<TypedNames>("v2kTypedNamesKeepTheirSpaces");
     InstallAppFilterOnce<WheelInFocusedBoxes>("v2kWheelInFocusedBoxes");
+    ReadOnlyFieldsShowIt();
 }
 
 } // namespace ui

@@ -12,6 +12,7 @@ namespace ui {
 //   Alt+letter that leaves the box would be lost.
 // - The wheel changes a drop-down or a spin box only once the user has gone into it; over any
 //   other it scrolls what holds the box, and it gives the box no focus.
+// - A field that takes no typing looks read-only and beeps at a typed key (ReadOnlyLook.h).
 void FieldsKeepTheirKeys();
 
 } // namespace ui

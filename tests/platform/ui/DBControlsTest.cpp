@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ReadOnlyLook.h"
 #include "support/ActiveWindow.h"
 #include "support/MessageBoxes.h"
 
@@ -142,6 +143,39 @@ TEST_F(DBControlsTest, TypingOrClickingInBrowseNeverStartsAnEdit)
     EXPECT_EQ(FieldOf(QStringLiteral("RESI")).AsString(), QStringLiteral("S"));
     EXPECT_TRUE(UpdateRecord(*m_table));
     EXPECT_EQ(m_table->State(), DataSetState::Browse);
+}
+
+// A field that takes no typing looks read-only; one whose record starts its edit on typing looks
+// writable and takes the key; a field the form computes stays read-only while its record is edited.
+TEST_F(DBControlsTest, FieldsThatTakeNoTypingLookReadOnly)
+{
+    DBEdit des(m_table.get(), QStringLiteral("DES"));
+    DBEdit importo(m_table.get(), QStringLiteral("IMPORTO"));
+    importo.KeepReadOnly();
+    DBMemo note(m_table.get(), QStringLiteral("NOTE"));
+    DBComboBox tipo;
+    tipo.SetItems({QStringLiteral("Carico"), QStringLiteral("Scarico")});
+    tipo.SetField(m_table.get(), QStringLiteral("TIPO"));
+    for (QWidget *field : std::initializer_list<QWidget *>{&des, &importo, &note, &tipo})
+        EXPECT_TRUE(LooksReadOnly(*field)) << field->metaObject()->className();
+
+    const auto edita = [this] {
+        m_table->Edit();
+        return true;
+    };
+    note.SetStartEdit(edita);
+    tipo.SetStartEdit(edita);
+    EXPECT_FALSE(LooksReadOnly(note));
+    EXPECT_FALSE(LooksReadOnly(tipo));
+    Key(&note, Qt::Key_X, {}, QStringLiteral("x"));
+    EXPECT_EQ(m_table->State(), DataSetState::Edit);
+    EXPECT_FALSE(LooksReadOnly(des));
+    EXPECT_TRUE(LooksReadOnly(importo));
+    Type(&importo, QStringLiteral("9"));
+    EXPECT_TRUE(UpdateRecord(*m_table));
+    m_table->Post();
+    EXPECT_TRUE(Stored(QStringLiteral("NOTE"), 1).toString().contains(QLatin1Char('x')));
+    EXPECT_DOUBLE_EQ(Stored(QStringLiteral("IMPORTO"), 1).toDouble(), 1234.5);
 }
 
 // A number with a display format and no edit format of its own keeps its look in edit, in an

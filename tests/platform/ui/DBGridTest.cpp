@@ -547,6 +547,39 @@ TEST_F(DBGridTest, ACellTheGridRefusesTakesNoKey)
     EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
 }
 
+// A lookup cell's list changes the choice only while it is open: Up and Down in the closed cell
+// move to another row and leave the choice as it was. A cell the grid refuses looks read-only.
+TEST_F(DBGridTest, UpAndDownInAClosedLookupCellMoveToAnotherRow)
+{
+    DialogScript script;
+    ASSERT_TRUE(test::Activated(&m_grid));
+    m_db->ExecSQL(QStringLiteral("INSERT INTO RIGHE (ID, DES, QTA, COD_IVA) VALUES (2, 'Dadi', 1, 10)"));
+    m_righe->Refresh();
+    m_righe->First();
+    GoTo(0, QStringLiteral("IVA"));
+    m_grid.setFocus();
+    QTest::keyClick(&m_grid, Qt::Key_F2);
+    auto *box = qobject_cast<QComboBox *>(m_grid.indexWidget(m_grid.currentIndex()));
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(m_grid.currentIndex().row(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(m_grid.currentIndex().row(), 0);
+    if (m_righe->State() != DataSetState::Browse) m_righe->Post();
+    EXPECT_EQ(Stored(1, QStringLiteral("COD_IVA")), 4);
+    EXPECT_EQ(Stored(2, QStringLiteral("COD_IVA")), 10);
+
+    m_grid.CellEditable = [this](int, int column) { return column != ColumnOf(QStringLiteral("DES")); };
+    const QBrush readOnly = QApplication::palette().brush(QPalette::Window);
+    EXPECT_EQ(
+        m_grid.model()->index(0, ColumnOf(QStringLiteral("DES"))).data(Qt::BackgroundRole).value<QBrush>(),
+        readOnly);
+    EXPECT_FALSE(
+        m_grid.model()->index(0, ColumnOf(QStringLiteral("QTA"))).data(Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+}
+
 // An editing grid shows which cell a key goes to: the current cell is drawn apart from the rest
 // of its highlighted row. A grid that only lists rows highlights the row alone.
 TEST_F(DBGridTest, TheCurrentCellStandsOutOfItsRow)
