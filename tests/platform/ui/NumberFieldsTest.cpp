@@ -184,6 +184,7 @@ TEST(NumberFieldsTest, AGridColumnRefusesAFractionByItsTitle)
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("3"));
     QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the view commits a Return queued
     EXPECT_EQ(grid.item(0, 1)->text(), QStringLiteral("3"));
 }
 
