@@ -138,13 +138,13 @@ protected:
             return !FocusedFieldAccepts(owner);
         }
         case QEvent::MouseButtonPress: {
-            // A button that takes no focus on a click leaves the field unchecked otherwise.
+            // Before the button takes the focus (or, taking none, acts with the field unchecked):
+            // a refusal keeps the press from reaching it.
             auto *button = qobject_cast<QAbstractButton *>(watched);
-            if (button == nullptr || (button->focusPolicy() & Qt::ClickFocus) || !button->isEnabled())
-                return false;
+            if (button == nullptr || !button->isEnabled()) return false;
             QWidget *focus = QApplication::focusWidget();
-            if (focus == nullptr || focus->window() != button->window() || focus->isAncestorOf(button) ||
-                Cancels(button))
+            if (focus == nullptr || focus == button || focus->window() != button->window() ||
+                focus->isAncestorOf(button) || Cancels(button))
                 return false;
             return !FocusedFieldAccepts(button);
         }

@@ -23,7 +23,7 @@ bool FocusedFieldAccepts(const QWidget *within);
 
 // Installed once on the application (by TypedCodesBeforeButtons): Return and Enter in a field with
 // a rule, a button's Alt+letter or shortcut, a menu or window shortcut, and a click on a button
-// that takes no focus run the focused field's rule first.
+// run the focused field's rule first.
 void FieldRulesBeforeButtons();
 
 } // namespace ui
