@@ -297,36 +297,6 @@ TEST_F(IncassiTest, ACustomerCodeTypedThenTrovaByItsKeyIsSearched)
     form->close();
 }
 
-// The customer is typed by name (or taken from the F4 list) in the shown window, "&Trova" lists
-// the customer's open due dates and "&Incasso" collects the first one.
-TEST_F(IncassiTest, TheCustomerTypedInTheWindowIsTheOneCollected)
-{
-    ui::DialogScript script;
-    auto *form = new TFSospesi(nullptr);
-    form->show();
-    QLineEdit *cliente = form->DBLookupComboBox1->CodeEdit();
-    QTest::keyClick(cliente, Qt::Key_F4);
-    ASSERT_NE(form->DBLookupComboBox1->List(), nullptr);
-    EXPECT_EQ(form->DBLookupComboBox1->List()->count(), 2);
-    QTest::keyClick(form->DBLookupComboBox1->List(), Qt::Key_Escape);
-    QTest::keyClicks(cliente, QStringLiteral("Bian"));
-    QTest::keyClick(cliente, Qt::Key_Return);
-    EXPECT_EQ(form->DBLookupComboBox1->Text(), QStringLiteral("Bianchi Mario"));
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
-    EXPECT_EQ(form->Debito->text(), QStringLiteral("100,00"));
-
-    ui::ModalDriver driver;
-    driver.Expect<TFIncassi>([](TFIncassi &d) { d.SpeedButton1->click(); });
-    QTest::mouseClick(form->Button3, Qt::LeftButton);
-    EXPECT_EQ(driver.Pending(), 0);
-    EXPECT_DOUBLE_EQ(Rata(501), 0);
-    EXPECT_EQ(Count(QStringLiteral("FATTURE"),
-                    QStringLiteral("TIPODOC = 'Inc.Sospesi' AND CODICE = 10 AND CONTANTI = 100")),
-              1);
-    EXPECT_TRUE(script.Shown().empty());
-    form->close();
-}
-
 // The amount's rule runs before "Continua" acts: an amount over what is due, typed and confirmed
 // by Return without leaving the field, is refused and nothing is posted.
 TEST_F(IncassiTest, AnAmountOverTheDueDateIsRefusedBeforeReturnPostsIt)
@@ -356,6 +326,36 @@ TEST_F(IncassiTest, AnAmountOverTheDueDateIsRefusedBeforeReturnPostsIt)
     EXPECT_EQ(script.Texts(), QStringList{incassi::ImportoNonConsentito});
     EXPECT_DOUBLE_EQ(Rata(501), 100);
     EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("TIPODOC = 'Inc.Sospesi'")), 0);
+    form->close();
+}
+
+// The customer is typed by name (or taken from the F4 list) in the shown window, "&Trova" lists
+// the customer's open due dates and "&Incasso" collects the first one.
+TEST_F(IncassiTest, TheCustomerTypedInTheWindowIsTheOneCollected)
+{
+    ui::DialogScript script;
+    auto *form = new TFSospesi(nullptr);
+    form->show();
+    QLineEdit *cliente = form->DBLookupComboBox1->CodeEdit();
+    QTest::keyClick(cliente, Qt::Key_F4);
+    ASSERT_NE(form->DBLookupComboBox1->List(), nullptr);
+    EXPECT_EQ(form->DBLookupComboBox1->List()->count(), 2);
+    QTest::keyClick(form->DBLookupComboBox1->List(), Qt::Key_Escape);
+    QTest::keyClicks(cliente, QStringLiteral("Bian"));
+    QTest::keyClick(cliente, Qt::Key_Return);
+    EXPECT_EQ(form->DBLookupComboBox1->Text(), QStringLiteral("Bianchi Mario"));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(form->Debito->text(), QStringLiteral("100,00"));
+
+    ui::ModalDriver driver;
+    driver.Expect<TFIncassi>([](TFIncassi &d) { d.SpeedButton1->click(); });
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_DOUBLE_EQ(Rata(501), 0);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"),
+                    QStringLiteral("TIPODOC = 'Inc.Sospesi' AND CODICE = 10 AND CONTANTI = 100")),
+              1);
+    EXPECT_TRUE(script.Shown().empty());
     form->close();
 }
 
