@@ -6,6 +6,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldRules.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/NumericKeys.h"
@@ -79,8 +80,9 @@ void TFIncassi::BuildUi()
         m_mezzi.insert(label, r.campo);
     }
     ui::InstallDecimalKey(Totale);
-    Totale->installEventFilter(this);
-    Data->installEventFilter(this);
+    // The amount's rule runs as the field is left and before "Continua" acts, by Return as well.
+    for (ui::DBEdit *campo : {Totale, Data})
+        ui::SetLeaveRule(campo, [this] { return DBEdit7Exit(); });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(griglia);
     layout->addLayout(ui::ButtonRow({SpeedButton1, Annulla}));
@@ -165,8 +167,6 @@ bool TFIncassi::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Enter) Colore(label, "darkred");
         if (event->type() == QEvent::Leave) Colore(label, "navy");
         if (event->type() == QEvent::MouseButtonRelease) MezzoClick(m_mezzi.value(label));
-    } else if ((watched == Totale || watched == Data) && event->type() == QEvent::FocusOut) {
-        DBEdit7Exit();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/MissingField.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/NumberFields.h"
 #include "printing/Imposta.h"
 #include "printing/Stampa.h"
 
@@ -415,6 +416,8 @@ QWidget *TFArticoli::BuildVendita()
     g.Add(QStringLiteral("% Provv."), new ui::DBEdit(Table3, QStringLiteral("PROVV"), page));
     EditRicUltimo = g.Add(QStringLiteral("Ric.% Ultimo"), new QLineEdit(page));
     EditRicScorte = g.Add(QStringLiteral("Ric.% Scorte"), new QLineEdit(page));
+    ui::NumberField(EditRicUltimo, NumberLimits::Decimal());
+    ui::NumberField(EditRicScorte, NumberLimits::Decimal());
     connect(EditRicUltimo, &QLineEdit::editingFinished, this,
             [this] { RicaricoUscita(EditRicUltimo, true); });
     connect(EditRicScorte, &QLineEdit::editingFinished, this,
@@ -879,15 +882,10 @@ void TFArticoli::DistintaClick()
 
 void TFArticoli::RicaricoUscita(QLineEdit *box, bool ultimo)
 {
-    const QString testo = box->text().trimmed();
-    if (testo.isEmpty()) return;
-    bool ok = false;
-    const double percentuale = QLocale(QLocale::Italian).toDouble(testo, &ok);
-    if (!ok) {
-        ui::MessageDlg(QStringLiteral("'%1' non è un valore numerico valido.").arg(testo),
-                       ui::DialogType::Warning, ui::mbOk);
-        return;
-    }
+    // The field's own rule has refused a text that does not read.
+    const TypedNumber letto = ReadTypedNumber(box->text(), NumberLimits::Decimal(), QString());
+    if (letto.empty || letto.Refused()) return;
+    const double percentuale = letto.value;
     const double costo =
         Table3->FieldByName(ultimo ? QStringLiteral("PULTIMO") : QStringLiteral("PLIFO")).AsFloat();
     if (!ui::Guarded([&] { Archivio->Ricarico(costo, percentuale); })) return;

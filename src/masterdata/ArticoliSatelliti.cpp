@@ -105,10 +105,13 @@ QWidget *TFArticoli::BuildLogistica()
         testata->addWidget(new ui::DBText(Table1, QLatin1String(campo), page));
     testata->addWidget(new ui::DBText(Table2, QStringLiteral("STATO"), page));
     layout->addLayout(testata);
-    const auto posizione = [&](QGridLayout *grid, int row, const QString &prefisso) {
+    const auto posizione = [&](QGridLayout *grid, int row, const QString &prefisso, const QString &gruppo) {
         const char *const campi[] = {"CORRIDOIO", "CAMPO", "SUB", "PIANO"};
+        const char *const nomi[] = {"Corridoio", "Campo", "Sub", "Piano"};
         for (int i = 0; i < 4; ++i) {
             auto *edit = new ui::DBEdit(Table1, prefisso + QLatin1String(campi[i]), page);
+            // No label of its own stands beside it: a refusal names it by its column and row.
+            edit->setAccessibleName(QLatin1String(nomi[i]) + QLatin1Char(' ') + gruppo);
             grid->addWidget(edit, row, i + 1);
             if (i == 2)
                 connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
@@ -123,13 +126,13 @@ QWidget *TFArticoli::BuildLogistica()
     };
     auto *picking = new QGridLayout;
     titoli(picking);
-    posizione(picking, 1, QStringLiteral("P_"));
+    posizione(picking, 1, QStringLiteral("P_"), QStringLiteral("Picking"));
     layout->addWidget(ui::Group(QStringLiteral(" Picking "), picking, page));
     auto *stoccaggio = new QGridLayout;
     titoli(stoccaggio);
     for (int n = 1; n <= 3; ++n) {
         stoccaggio->addWidget(new QLabel(QStringLiteral("%1.").arg(n)), n, 0);
-        posizione(stoccaggio, n, QStringLiteral("S%1_").arg(n));
+        posizione(stoccaggio, n, QStringLiteral("S%1_").arg(n), QStringLiteral("Stoccaggio %1").arg(n));
     }
     layout->addWidget(ui::Group(QStringLiteral(" Stoccaggio "), stoccaggio, page));
     layout->addStretch(1);

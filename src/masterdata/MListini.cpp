@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/NumberFields.h"
 #include "printing/LookupBox.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 TMListini *MListini = nullptr;
 
 namespace {
@@ -32,12 +35,10 @@ namespace {
 const QString kListinoVendita = QStringLiteral("Listino Vendita");
 const QString kCessione = QStringLiteral("Cessione Ricarica");
 
+// As the field reads it (NumberField refused anything else before the field was left).
 double Percento(const QString &text)
 {
-    QString plain = text;
-    plain.remove(QLatin1Char('.'));
-    plain.replace(QLatin1Char(','), QLatin1Char('.'));
-    return plain.trimmed().toDouble();
+    return ReadTypedNumber(text, NumberLimits::Decimal(), QString()).value;
 }
 
 QString Formatta(double value)
@@ -143,14 +144,23 @@ void TMListini::BuildUi()
     };
     for (QRadioButton *radio : {RadioButton1, RadioButton2, RadioButton3})
         connect(radio, &QRadioButton::toggled, this, arrotondamenti);
-    connect(Edit2, &QLineEdit::editingFinished, this,
-            [this] { Edit2->setText(Formatta(std::abs(Percento(Edit2->text())))); });
-    for (QLineEdit *bound : {Edit5, Edit6})
-        connect(bound, &QLineEdit::editingFinished, this,
-                [bound] { bound->setText(Formatta(Percento(bound->text()))); });
+    for (QLineEdit *percento : {Edit2, Edit5, Edit6})
+        ui::NumberField(percento, NumberLimits::Decimal());
     for (QLineEdit *list : {Edit1, Edit3})
-        connect(list, &QLineEdit::editingFinished, this,
-                [list] { list->setText(QString::number(masterdata::NumeroListino(list->text()))); });
+        ui::NumberField(list, NumberLimits::SmallInt());
+    // A value the field refused stays as typed, to be corrected.
+    const auto mostra = [](QLineEdit *edit, const NumberLimits &limits,
+                           const std::function<QString(double)> &testo) {
+        connect(edit, &QLineEdit::editingFinished, edit, [edit, limits, testo] {
+            const TypedNumber letto = ReadTypedNumber(edit->text(), limits, QString());
+            if (!letto.Refused()) edit->setText(testo(letto.value));
+        });
+    };
+    mostra(Edit2, NumberLimits::Decimal(), [](double v) { return Formatta(std::abs(v)); });
+    for (QLineEdit *bound : {Edit5, Edit6})
+        mostra(bound, NumberLimits::Decimal(), [](double v) { return Formatta(v); });
+    for (QLineEdit *list : {Edit1, Edit3})
+        mostra(list, NumberLimits::SmallInt(), [](double v) { return QString::number(v == 0 ? 1 : int(v)); });
 }
 
 TMListini::TMListini(QWidget *owner) : QDialog(owner)

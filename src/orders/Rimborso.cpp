@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/NumberFields.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -29,16 +30,12 @@ QString FormatoDisplay()
     return display.isEmpty() ? QStringLiteral("###,###,##0.00") : display;
 }
 
-// Thousands dots dropped, decimal comma.
+// As the field reads it: a dot other than a thousands separator is refused, never dropped.
 std::optional<double> Importo(const QString &testo)
 {
-    QString pulito = testo.trimmed();
-    pulito.remove(QLatin1Char('.'));
-    pulito.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = pulito.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return v;
+    const TypedNumber letto = ReadTypedNumber(testo, NumberLimits::Decimal(), QStringLiteral("Importo"));
+    if (letto.Refused() || letto.empty) return std::nullopt;
+    return letto.value;
 }
 
 } // namespace
@@ -59,6 +56,7 @@ void TFRimborso::BuildUi()
     MaskEdit1->setInputMask(QStringLiteral("99/99/0000;_"));
     MaskEdit2 = new QLineEdit(this);
     MaskEdit2->installEventFilter(this);
+    ui::NumberField(MaskEdit2, NumberLimits::Decimal());
     Conteggia = new QPushButton(QStringLiteral("&Conteggia"), this);
     Conteggia->setDefault(true);
     Annulla = new QPushButton(QStringLiteral("&Annulla"), this);

@@ -7,7 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
-#include "platform/ui/NumericKeys.h"
+#include "platform/ui/NumberFields.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -73,6 +73,7 @@ void TFMonitor::BuildUi()
     EditOperatore->setMaxLength(5);
     LabelOperatore->setBuddy(EditOperatore);
     EditOperatore->installEventFilter(this);
+    ui::NumberField(EditOperatore, NumberLimits::SmallInt());
     operatore->addWidget(LabelOperatore);
     operatore->addWidget(EditOperatore);
     operatore->addStretch();
@@ -89,7 +90,7 @@ void TFMonitor::BuildUi()
         Importi[i] = new QLineEdit(Pannello);
         Importi[i]->setAlignment(Qt::AlignRight);
         Importi[i]->setObjectName(ColonnaPagamento(i));
-        ui::InstallDecimalKey(Importi[i]);
+        ui::NumberField(Importi[i], NumberLimits::Decimal(), Didascalie[i]->text());
         Importi[i]->installEventFilter(this);
         QLineEdit *campo = Importi[i];
         connect(campo, &QLineEdit::editingFinished, this, [campo] {

@@ -14,6 +14,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "platform/ui/NumberFields.h"
 #include "platform/ui/NumericKeys.h"
 #include "platform/ui/PickList.h"
 #include "platform/ui/WindowPlacement.h"
@@ -82,11 +83,10 @@ QString Importo(double valore)
     return ItalianLocale().toString(valore, 'f', 2);
 }
 
-double LeggiImporto(const QString &testo)
+// As its field or column read it: a refused text never gets this far.
+double LeggiNumero(const QString &testo)
 {
-    bool ok = false;
-    const double v = ItalianLocale().toDouble(testo.trimmed().remove(QLatin1Char('.')), &ok);
-    return ok ? v : 0;
+    return ReadTypedNumber(testo, NumberLimits::Decimal(), QString()).value;
 }
 
 // One icon per work state: a disc of its own colour with the code.
@@ -417,7 +417,11 @@ QWidget *TFSchede::BuildIntervento()
                     Testo(QStringLiteral("DIF_RISC"), 56, pagina));
     ui::AddLabelled(g, r, 2, QStringLiteral("Annotazioni"), Testo(QStringLiteral("NOTE"), 56, pagina));
     for (const QString &c : kNumeri)
-        ui::InstallDecimalKey(m_campi.value(c));
+        ui::NumberField(m_campi.value(c), NumberLimits::Decimal());
+    ui::NumberField(m_campi.value(QStringLiteral("NUMERO")), NumberLimits::Integer());
+    // Kept as text of six characters, read as a whole number.
+    ui::NumberField(m_campi.value(QStringLiteral("UNITA_LAV")),
+                    NumberLimits::Integer().Between(-99999, 999999));
 
     DBGrid1 = new QTableWidget(0, cColonne, pagina);
     DBGrid1->setHorizontalHeaderLabels(
@@ -431,6 +435,8 @@ QWidget *TFSchede::BuildIntervento()
     ui::SetEllipsis(*DBGrid1, cRicambio, [this](const QString &testo) { CercaRicambio(testo); });
     DBGrid1->installEventFilter(this);
     ui::InstallDecimalKey(DBGrid1);
+    ui::NumberColumn(DBGrid1, cQuantita, NumberLimits::Integer());
+    ui::NumberColumn(DBGrid1, cCosto, NumberLimits::Decimal());
     connect(DBGrid1, &QTableWidget::itemChanged, this, &TFSchede::CellaCambiata);
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *cancella = new QAction(QStringLiteral("Cancella Rigo"), DBGrid1);
@@ -597,9 +603,9 @@ void TFSchede::Leggi()
             const QDate d = ParseDate(testo);
             Buffer.Imposta(colonna, d.isValid() ? QVariant(d) : QVariant());
         } else if (kNumeri.contains(colonna)) {
-            Buffer.Imposta(colonna, LeggiImporto(testo));
+            Buffer.Imposta(colonna, LeggiNumero(testo));
         } else if (colonna == QLatin1String("NUMERO") || colonna == QLatin1String("UNITA_LAV")) {
-            Buffer.Imposta(colonna, testo.trimmed().toInt());
+            Buffer.Imposta(colonna, int(LeggiNumero(testo)));
         } else {
             Buffer.Imposta(colonna, testo);
         }
@@ -991,10 +997,10 @@ void TFSchede::CellaCambiata(QTableWidgetItem *item)
         riga.codRiparazione = testo.left(2);
         break;
     case cQuantita:
-        riga.quantita = testo.toInt();
+        riga.quantita = int(LeggiNumero(testo));
         break;
     case cCosto:
-        riga.costo = LeggiImporto(testo);
+        riga.costo = LeggiNumero(testo);
         break;
     case cFlag:
         riga.flagGuasto =

@@ -1,4 +1,5 @@
 #include "RibaFixture.h"
+#include "support/ActiveWindow.h"
 
 #include "app/Session.h"
 #include "bookkeeping/Incassi.h"
@@ -14,6 +15,7 @@
 #include "printing/LookupBox.h"
 #include "support/ActiveWindow.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -294,6 +296,38 @@ TEST_F(IncassiTest, ACustomerCodeTypedThenTrovaByItsKeyIsSearched)
     form->Button2->click();
     EXPECT_EQ(form->Debito->text(), QStringLiteral("100,00"));
     EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    form->close();
+}
+
+// The amount's rule runs before "Continua" acts: an amount over what is due, typed and confirmed
+// by Return without leaving the field, is refused and nothing is posted.
+TEST_F(IncassiTest, AnAmountOverTheDueDateIsRefusedBeforeReturnPostsIt)
+{
+    ui::DialogScript script;
+    auto *form = new TFSospesi(nullptr);
+    form->show();
+    form->DBLookupComboBox1->SetKeyValue(10);
+    form->Button2Click();
+    ui::ModalDriver driver;
+    bool refused = false;
+    driver.Expect<TFIncassi>([&](TFIncassi &d) {
+        ASSERT_TRUE(Activated(&d));
+        d.Totale->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(d.Totale, Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("130"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), d.Totale);
+        QTest::keyClicks(d.Totale, QStringLiteral("130"));
+        QTest::keyClick(d.Totale, Qt::Key_Return);
+        QApplication::processEvents();
+        refused = !d.Registrato && d.Totale->hasFocus();
+        d.reject();
+    });
+    form->Button3Click();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(script.Texts(), QStringList{incassi::ImportoNonConsentito});
+    EXPECT_DOUBLE_EQ(Rata(501), 100);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("TIPODOC = 'Inc.Sospesi'")), 0);
     form->close();
 }
 

@@ -540,6 +540,28 @@ TEST_F(ArticoliFormTest, DeleteEmptiesTheSupplierOfferDateAndPromotionOfTheirRow
     form->EsciClick();
 }
 
+// Ins on "Listino Vendita" proposes a list number in "Listino", where the keyboard goes: it is
+// selected, so that the number typed replaces it.
+TEST_F(ArticoliFormTest, TheListNumberTypedAfterInsReplacesTheOneProposed)
+{
+    auto *form = new TFArticoli(nullptr);
+    form->Posiziona(1);
+    ShowActive(form);
+    form->PageControl1->setCurrentWidget(form->TabVendita);
+    form->DBGrid2->setFocus();
+    QTest::keyClick(form->DBGrid2, Qt::Key_Insert);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), form->DBEditListino);
+    ASSERT_FALSE(form->DBEditListino->text().isEmpty());
+    QTest::keyClicks(form->DBEditListino, QStringLiteral("3"));
+    QTest::keyClick(form->DBEditListino, Qt::Key_Tab);
+    ui::DialogScript script;
+    QTest::mouseClick(form->BitBtnConferma, Qt::LeftButton);
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Committed(QStringLiteral("SELECT MAX(LISTINO) FROM LISTCLI WHERE COD_ART = 1")).toInt(), 3);
+    form->EsciClick();
+}
+
 // Moving to another article shows the markups of its own sale rows over its own last cost, not
 // over the cost of the article shown before (the navigator's arrows, the "% Ultimo" column).
 TEST_F(ArticoliFormTest, TheMarkupFollowsTheArticleMovedTo)

@@ -2,6 +2,7 @@
 
 #include "platform/ui/AppFilter.h"
 #include "platform/ui/DBCodeField.h"
+#include "platform/ui/FieldRules.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -143,6 +144,7 @@ void DefaultWhileShown(QPushButton *button, QPushButton *otherwise)
 void TypedCodesBeforeButtons()
 {
     InstallAppFilterOnce<CodeBeforeButton>("v2kTypedCodeBeforeButton");
+    FieldRulesBeforeButtons();
 }
 
 void FocusedButtonsTakeReturn()

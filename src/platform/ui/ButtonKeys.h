@@ -19,7 +19,8 @@ void FocusedButtonsTakeReturn();
 // A button pressed by its Alt+letter or its shortcut key leaves the focus where it is, so a code
 // typed into a code field is not written yet when the button acts: installed once on the
 // application, it writes the focused field's typed code first. A code the field refuses (or one
-// that opens its list to choose from) stops the button: it must not act on the old code.
+// that opens its list to choose from) stops the button: it must not act on the old code. It also
+// installs FieldRulesBeforeButtons (FieldRules.h): a field's rule on leaving runs first too.
 void TypedCodesBeforeButtons();
 
 // A panel with a default button of its own ("&Ritorna" of a list shown in place of the record):

@@ -2,6 +2,7 @@
 #include "platform/ui/FieldLink.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/LookupList.h"
@@ -170,8 +171,12 @@ bool FieldLink::Write(const std::function<void(db::Field &)> &store)
     try {
         FlagGuard writing(m_writing);
         store(*GetField());
+    } catch (const db::Abort &) {
+        return false;
     } catch (const std::exception &error) {
-        ShowError(error);
+        const QString caption = CaptionOf(*m_control);
+        ShowError(
+            RefusalNamed(error, *GetField(), caption.isEmpty() ? m_control->accessibleName() : caption));
         return false;
     }
     return true;
@@ -226,7 +231,10 @@ DBEdit::DBEdit(QWidget *parent)
 {
     m_link->commit = [this] { return Commit(); };
     setReadOnly(true);
-    connect(this, &QLineEdit::textEdited, this, [this] { m_pending = true; });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        m_pending = true;
+        m_link->refusedNow = false;
+    });
     connect(this, &QLineEdit::editingFinished, this, [this] {
         if (!Commit()) RefocusLater(this);
     });
@@ -304,7 +312,12 @@ bool DBEdit::Commit()
         return true;
     }
     const QString typed = text();
-    if (!m_link->Write([&typed](db::Field &field) { StoreFieldText(field, typed); })) return false;
+    if (m_link->refusedNow && typed == m_link->refused) return false;
+    if (!m_link->Write([&typed](db::Field &field) { StoreFieldText(field, typed); })) {
+        m_link->refused = typed;
+        m_link->refusedNow = true;
+        return false;
+    }
     ShowField(false);
     return true;
 }
@@ -343,12 +356,15 @@ void DBEdit::keyPressEvent(QKeyEvent *event)
 void DBEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    // A date the program puts the focus in (a window opened or given back, a field chosen after a
-    // message) is selected, so that the digits typed replace it; a click places the cursor.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        m_link->refusedNow = false;
+    // A date or a number the program puts the focus in (a window opened or given back, a field
+    // chosen after a message, a value it proposes) is selected, so that the digits typed replace
+    // it; a click places the cursor.
     const db::Field *field = GetField();
     const Qt::FocusReason reason = event->reason();
-    if (field != nullptr && field->DataType() == db::FieldType::Date && reason != Qt::MouseFocusReason &&
-        reason != Qt::PopupFocusReason)
+    if (field != nullptr && (field->DataType() == db::FieldType::Date || field->IsNumeric()) &&
+        reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
         selectAll();
 }
 

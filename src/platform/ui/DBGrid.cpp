@@ -2,6 +2,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
+#include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/LookupList.h"
@@ -305,7 +306,9 @@ public:
             }
         } catch (const std::exception &error) {
             m_refused = true;
-            ShowError(error);
+            ShowError(RefusalNamed(
+                error, *field,
+                m_model->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString().trimmed()));
         }
     }
 
@@ -350,12 +353,41 @@ public:
     // so does Enter where the column or the grid takes it (DBGrid::EnterKey).
     bool eventFilter(QObject *object, QEvent *event) override
     {
+        if (event->type() == QEvent::KeyPress && LeavesCell(*static_cast<QKeyEvent *>(event)) &&
+            RefusesIncomplete(dynamic_cast<CellEdit *>(object)))
+            return true;
         if (event->type() == QEvent::KeyPress && m_grid->EnterKey(*static_cast<QKeyEvent *>(event)))
             return true;
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
+    static bool LeavesCell(const QKeyEvent &key)
+    {
+        return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Return ||
+               key.key() == Qt::Key_Enter;
+    }
+
+    // Qt keeps a masked cell typed only in part (a time "12:__") open on Tab and says nothing: the
+    // column is named and the text selected to be completed.
+    bool RefusesIncomplete(CellEdit *cell) const
+    {
+        if (cell == nullptr || cell->inputMask().isEmpty() || cell->hasAcceptableInput()) return false;
+        const QString shown = cell->displayText();
+        if (std::none_of(shown.begin(), shown.end(), [](QChar c) { return c.isDigit(); })) return false;
+        const int column = m_grid->currentIndex().column();
+        const QString title =
+            m_model != nullptr
+                ? m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().trimmed()
+                : QString();
+        MessageDlg(
+            QStringLiteral("'%1' non è un valore completo per il campo '%2'").arg(shown.trimmed(), title),
+            DialogType::Warning, mbOk);
+        cell->setFocus();
+        cell->selectAll();
+        return true;
+    }
+
     DBGrid *m_grid;
     GridModel *&m_model;
     bool &m_refused;

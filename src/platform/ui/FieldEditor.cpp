@@ -2,6 +2,7 @@
 
 #include "platform/core/Italian.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
 #include "platform/ui/NumericKeys.h"
 
 #include <QApplication>
@@ -75,6 +76,20 @@ void StoreFieldText(db::Field &field, const QString &text)
         field.Clear();
     else
         field.SetAsString(text);
+}
+
+db::Error RefusalNamed(const std::exception &error, const db::Field &field, const QString &caption)
+{
+    const auto *dbError = dynamic_cast<const db::Error *>(&error);
+    QString text = dbError != nullptr ? dbError->Message() : QString::fromUtf8(error.what());
+    if (caption.isEmpty() || (dbError != nullptr && dbError->Fault() == db::ServerFault::Required))
+        return dbError != nullptr ? *dbError : db::Error(text);
+    const QString named = QLatin1Char('\'') + caption + QLatin1Char('\'');
+    text.replace(QLatin1Char('\'') + field.DisplayLabel() + QLatin1Char('\''), named);
+    text.replace(QLatin1Char('\'') + field.FieldName() + QLatin1Char('\''), named);
+    if (!text.contains(caption)) text = caption + QStringLiteral(": ") + text;
+    return db::Error(text, dbError != nullptr ? dbError->Fault() : db::ServerFault::None,
+                     dbError != nullptr ? dbError->FieldName() : QString());
 }
 
 QString InputMaskOf(const QString &editMask)

@@ -43,6 +43,11 @@ public:
 
     // Writes what the control holds and has not written yet (for UpdateRecord).
     std::function<bool()> commit;
+    // The text refused last, until the user is back in the field or types: the same text written
+    // again meanwhile (the form's own handler of the end of editing) is refused without a second
+    // message.
+    QString refused;
+    bool refusedNow = false;
     // Puts the record in edit (or appends it) when the user types or picks in the control while
     // the dataset browses, for forms whose records stay open for typing; false when it did not.
     std::function<bool()> startEdit;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/AppFilter.h"
 #include "platform/ui/ButtonKeys.h"
+#include "platform/ui/FieldRules.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -77,6 +78,7 @@ QHBoxLayout *ButtonRow(const QList<QAbstractButton *> &buttons, Qt::Alignment al
 void SetCancelButton(QWidget *form, QAbstractButton *button)
 {
     form->installEventFilter(new CancelKeyFilter(button));
+    button->setProperty(kCancelButtonProperty, true);
 }
 
 void WideEnoughForCaption(QWidget *window)

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -321,6 +322,34 @@ TEST_F(DBControlsTest, ARefusalOnReturnIsShownOnceWithTheTextSelected)
         EXPECT_EQ(FieldOf(QStringLiteral("DES")).AsString(), QStringLiteral("Reso"));
         m_table->Cancel();
     }
+}
+
+// A number refused as its field is left is named by its caption and shown once, also where the
+// form writes the field again as the editing ends; the focus goes back with the text selected. A
+// number the program puts the focus in is selected, so that typing replaces it.
+TEST_F(DBControlsTest, ARefusedNumberIsNamedByItsCaptionAndShownOnce)
+{
+    QDialog window;
+    auto *layout = new QFormLayout(&window);
+    auto *importo = new DBEdit(m_table.get(), QStringLiteral("IMPORTO"), &window);
+    auto *des = new DBEdit(m_table.get(), QStringLiteral("DES"), &window);
+    layout->addRow(QStringLiteral("Im&porto"), importo);
+    layout->addRow(QStringLiteral("Descrizione"), des);
+    QObject::connect(importo, &QLineEdit::editingFinished, importo, [importo] { importo->Commit(); });
+    m_table->Edit();
+    window.show();
+    ASSERT_TRUE(test::Activated(&window));
+    importo->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(importo->selectedText(), importo->text());
+    DialogScript script;
+    QTest::keyClicks(importo, QStringLiteral("80.00"));
+    QTest::keyClick(importo, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(script.Texts(), QStringList{"Importo: '80.00' non è un valore numerico valido"});
+    EXPECT_EQ(QApplication::focusWidget(), importo);
+    EXPECT_EQ(importo->selectedText(), QStringLiteral("80.00"));
+    EXPECT_DOUBLE_EQ(FieldOf(QStringLiteral("IMPORTO")).AsFloat(), 1234.5);
+    m_table->Cancel();
 }
 
 TEST_F(DBControlsTest, CheckBoxWritesSNOrBoolean)

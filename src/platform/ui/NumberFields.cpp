@@ -1,0 +1,206 @@
+#include "platform/ui/NumberFields.h"
+
+#include "platform/core/Italian.h"
+#include "platform/ui/DBControls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldRules.h"
+#include "platform/ui/NumericKeys.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace ui {
+
+namespace {
+
+const char kLimitsName[] = "v2kNumberLimits";
+
+// The keys and the focus of a number field; owns the limits it was declared with.
+class NumberKeys : public QObject {
+public:
+    NumberKeys(QLineEdit *edit, const NumberLimits &limits) : QObject(edit), limits(limits)
+    {
+        setObjectName(QLatin1String(kLimitsName));
+        edit->installEventFilter(this);
+    }
+
+    NumberLimits limits;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *edit = static_cast<QLineEdit *>(watched);
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (!IsKeypadDecimal(*key)) return false;
+            if (limits.whole)
+                QApplication::beep();
+            else if (!edit->isReadOnly())
+                edit->insert(ItalianLocale().decimalPoint());
+            return true;
+        }
+        if (event->type() == QEvent::FocusIn) {
+            // After the edit has placed its cursor, as a program's focus or a key gives it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
+                QTimer::singleShot(0, edit, [edit] {
+                    if (edit->hasFocus()) edit->selectAll();
+                });
+        }
+        return false;
+    }
+};
+
+NumberKeys *KeysOf(const QWidget &edit)
+{
+    return edit.findChild<NumberKeys *>(QLatin1String(kLimitsName), Qt::FindDirectChildrenOnly);
+}
+
+QString CaptionFor(const QLineEdit &edit, const QString &given)
+{
+    const QString caption = CaptionOf(edit);
+    if (!caption.isEmpty()) return caption;
+    if (!given.isEmpty()) return given;
+    return edit.accessibleName();
+}
+
+// Refuses with its message what the limits cannot hold; true when accepted.
+bool Accepts(const QString &text, const NumberLimits &limits, const QString &caption)
+{
+    const TypedNumber typed = ReadTypedNumber(text, limits, caption);
+    if (!typed.Refused()) return true;
+    MessageDlg(typed.refusal, DialogType::Warning, mbOk);
+    return false;
+}
+
+class NumberColumnDelegate : public QStyledItemDelegate {
+public:
+    NumberColumnDelegate(QAbstractItemView *grid, int column, const NumberLimits &limits)
+        : QStyledItemDelegate(grid), column(column), limits(limits), m_grid(grid)
+    {
+    }
+
+    const int column;
+    const NumberLimits limits;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            new NumberKeys(line, limits);
+            line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        return editor;
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (line != nullptr && ReadTypedNumber(line->text(), limits, Title()).Refused()) return;
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *line = qobject_cast<QLineEdit *>(watched);
+        if (line == nullptr) return QStyledItemDelegate::eventFilter(watched, event);
+        bool leaving = false;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            leaving = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||
+                      key == Qt::Key_Enter || key == Qt::Key_Up || key == Qt::Key_Down;
+        } else if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_refusing;
+        }
+        if (!leaving || m_refusing || Check(line, event))
+            return QStyledItemDelegate::eventFilter(watched, event);
+        return true;
+    }
+
+private:
+    QString Title() const
+    {
+        return m_grid->model()
+            ->headerData(column, Qt::Horizontal)
+            .toString()
+            .remove(QLatin1Char('&'))
+            .trimmed();
+    }
+
+    bool Check(QLineEdit *line, QEvent *event)
+    {
+        if (!ReadTypedNumber(line->text(), limits, Title()).Refused()) return true;
+        m_refusing = true;
+        Accepts(line->text(), limits, Title());
+        m_refusing = false;
+        QPointer<QLineEdit> editor = line;
+        const auto back = [editor] {
+            if (editor.isNull()) return;
+            editor->setFocus(Qt::OtherFocusReason);
+            editor->selectAll();
+        };
+        back();
+        if (event->type() == QEvent::FocusOut) QTimer::singleShot(0, line, back);
+        return false;
+    }
+
+    QAbstractItemView *m_grid;
+    bool m_refusing = false;
+};
+
+} // namespace
+
+void NumberField(QLineEdit *edit, const NumberLimits &limits, const QString &caption)
+{
+    if (NumberKeys *keys = KeysOf(*edit))
+        keys->limits = limits;
+    else
+        new NumberKeys(edit, limits);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPointer<QLineEdit> field = edit;
+    SetLeaveRule(edit, [field, caption] {
+        if (field.isNull() || field->isReadOnly()) return true;
+        NumberKeys *keys = KeysOf(*field);
+        return keys == nullptr || Accepts(field->text(), keys->limits, CaptionFor(*field, caption));
+    });
+}
+
+std::optional<NumberLimits> NumberFieldLimits(const QWidget &edit)
+{
+    if (NumberKeys *keys = KeysOf(edit)) return keys->limits;
+    return std::nullopt;
+}
+
+std::optional<double> NumberOf(QLineEdit *edit)
+{
+    NumberKeys *keys = KeysOf(*edit);
+    const TypedNumber typed = ReadTypedNumber(edit->text(), keys ? keys->limits : NumberLimits::Decimal(),
+                                              CaptionFor(*edit, QString()));
+    if (typed.Refused()) MessageDlg(typed.refusal, DialogType::Warning, mbOk);
+    if (typed.Refused() || typed.empty) return std::nullopt;
+    return typed.value;
+}
+
+void NumberColumn(QAbstractItemView *grid, int column, const NumberLimits &limits)
+{
+    grid->setItemDelegateForColumn(column, new NumberColumnDelegate(grid, column, limits));
+}
+
+std::optional<NumberLimits> NumberColumnLimits(const QAbstractItemView &grid, int column)
+{
+    if (auto *delegate = dynamic_cast<NumberColumnDelegate *>(grid.itemDelegateForColumn(column)))
+        return delegate->limits;
+    return std::nullopt;
+}
+
+} // namespace ui
