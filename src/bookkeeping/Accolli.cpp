@@ -1,9 +1,12 @@
 #include "bookkeeping/Accolli.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "bookkeeping/RibaComune.h"
+#include "bookkeeping/ScadenzaPresa.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -64,7 +67,7 @@ void ApriDocumentiAgente(db::Query &query, int agente, const QDate &dal, const Q
         {QStringLiteral("SELECT f.TIPODOC, f.DATADOC, f.NUMDOC, c.NOMINATIVO,"),
          QStringLiteral("  CASE WHEN p.IMPORTO = 0 THEN 0 ELSE s.RATA * d.CAMBIO * ((COALESCE(p.DARE, 0) - "
                         "COALESCE(p.AVERE, 0)) / p.IMPORTO) END AS TOTALE,"),
-         QStringLiteral("  f.CODICE, f.DOCUMENTO, s.SERIESCAD, s.PROTOCOLLO, s.SERIEPRIMA"),
+         QStringLiteral("  f.CODICE, f.DOCUMENTO, s.SERIESCAD, s.PROTOCOLLO, s.SERIEPRIMA, s.RATA"),
          QStringLiteral("FROM FATTURE f JOIN CLIENTI c ON c.COD_CLI = f.CODICE"),
          QStringLiteral("JOIN REGISTRO r ON r.PROTOCOLLO = f.PROTOCOLLO"),
          QStringLiteral("JOIN DIVISE d ON d.DIV = r.DIVISA"),
@@ -88,14 +91,32 @@ QString ControllaFinanziamento(int intestazione, int selezionati)
     return {};
 }
 
-int RegistraFinanziamento(TDati &dati, const RichiestaFinanziamento &r,
-                          const AvanzamentoFinanziamento &avanza)
+namespace {
+
+QString Riferimento(const DocumentoFinanziato &d)
+{
+    return d.tipoDoc + QStringLiteral(" n.") + d.numDoc + QStringLiteral(" del ") + FormatDate(d.dataDoc);
+}
+
+int RegistraUnFinanziamento(TDati &dati, const RichiestaFinanziamento &r,
+                            const AvanzamentoFinanziamento &avanza)
 {
     const ParametriFinanziamento &p = r.parametri;
     const Finanziamento f = CalcolaFinanziamento(dati, p);
     db::Database &main = *dati.Database2;
-    riba::ChiudiTransazioneAperta(main);
-    db::Transaction transazione(main);
+    // Two workstations financing the same document queue on its due date: the second one then
+    // finds it financed.
+    app::TransazioneInAttesa transazione(main);
+
+    // The financed due dates go first, each only as the list showed it: still there, outside the
+    // bank flow, with the same open amount.
+    for (const DocumentoFinanziato &d : r.documenti)
+        db::Claim(
+            main,
+            QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ? AND (TIPOSCADENZA IS NULL OR "
+                           "TIPOSCADENZA = '') AND ABS(RATA - ?) < 0.00005"),
+            {d.seriescad, d.rata}, 1,
+            ScadenzaPresa(QStringLiteral("di ") + Riferimento(d), QStringLiteral("finanziata o incassata")));
 
     const int protocollo = dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));
     const int s1 = dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
@@ -142,15 +163,12 @@ int RegistraFinanziamento(TDati &dati, const RichiestaFinanziamento &r,
     scrivi(dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")), mastroRicavi, ricavi,
            QStringLiteral("Ricavi diversi su finanziamento"), false, f.interessi);
 
-    QSqlQuery eliminaScadenza = main.Prepare(QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ?"));
     QSqlQuery eliminaProvvigione =
         main.Prepare(QStringLiteral("DELETE FROM PROVVIGIONI WHERE PROTOCOLLO = ? AND SERIEPRIMA = ?"));
     int fatti = 0;
     for (const DocumentoFinanziato &d : r.documenti) {
         scrivi(dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")), clienti, d.codice,
-               d.tipoDoc + QStringLiteral(" n.") + d.numDoc + QStringLiteral(" del ") + FormatDate(d.dataDoc),
-               false, d.totale);
-        riba::Esegui(eliminaScadenza, {d.seriescad});
+               Riferimento(d), false, d.totale);
         riba::Esegui(eliminaProvvigione, {d.protocollo, d.serieprima});
         if (avanza) avanza(++fatti);
     }
@@ -163,10 +181,26 @@ int RegistraFinanziamento(TDati &dati, const RichiestaFinanziamento &r,
                             Giorno(ScadenzaRata(p.data, n, p.fineMese)),
                             (n == p.pagamenti ? f.ultima : f.prima).ToDouble(),
                             QStringLiteral("rata n.%1/%2").arg(n).arg(p.pagamenti), r.tipoScadenza});
-    for (QSqlQuery *statement : {&linea, &eliminaScadenza, &eliminaProvvigione, &rata})
+    for (QSqlQuery *statement : {&linea, &eliminaProvvigione, &rata})
         statement->finish();
     transazione.Commit();
     return protocollo;
+}
+
+} // namespace
+
+int RegistraFinanziamento(TDati &dati, const RichiestaFinanziamento &r,
+                          const AvanzamentoFinanziamento &avanza)
+{
+    riba::ChiudiTransazioneAperta(*dati.Database2);
+    app::Contesa contesa(QStringLiteral("una scadenza del finanziamento"));
+    for (;;) {
+        try {
+            return RegistraUnFinanziamento(dati, r, avanza);
+        } catch (const db::Error &error) {
+            if (!contesa.Ancora(error)) throw;
+        }
+    }
 }
 
 } // namespace bookkeeping

@@ -46,7 +46,7 @@ Finanziamento CalcolaFinanziamento(TDati &dati, const ParametriFinanziamento &pa
 
 // The agent's customer documents dated after `dal` and up to `al`, one row per due date that
 // has no collection kind, amounts signed in the company currency: TIPODOC, DATADOC, NUMDOC,
-// NOMINATIVO, TOTALE, CODICE, DOCUMENTO, SERIESCAD, PROTOCOLLO, SERIEPRIMA.
+// NOMINATIVO, TOTALE, CODICE, DOCUMENTO, SERIESCAD, PROTOCOLLO, SERIEPRIMA, RATA.
 void ApriDocumentiAgente(db::Query &query, int agente, const QDate &dal, const QDate &al);
 
 // A selected row of the document list.
@@ -59,6 +59,7 @@ struct DocumentoFinanziato {
     int seriescad = 0;
     int protocollo = 0;
     int serieprima = 0;
+    double rata = 0; // the due date's RATA as listed: the financing claims it at that amount
 };
 
 struct RichiestaFinanziamento {
@@ -78,7 +79,10 @@ using AvanzamentoFinanziamento = std::function<void(int)>;
 // Registers the financing in one transaction of the main connection: the registration with its
 // debit on the financing party, the income and a credit per document, the financing document
 // with the agent's commission, the financed due dates and commissions removed, the instalments
-// added. A failure rolls everything back and throws. Returns the registration's PROTOCOLLO.
+// added. The due dates are claimed first: one another workstation financed, collected, changed
+// or removed since the list was read throws db::ItemTaken naming its document, and no counter
+// value is taken. A failure rolls everything back and throws. Returns the registration's
+// PROTOCOLLO.
 int RegistraFinanziamento(TDati &dati, const RichiestaFinanziamento &richiesta,
                           const AvanzamentoFinanziamento &avanza = {});
 

@@ -4,6 +4,7 @@
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "bookkeeping/RibaComune.h"
+#include "bookkeeping/ScadenzaPresa.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -257,7 +258,8 @@ QList<DocumentoFinanziato> TFAccolli::Selezionati()
                                          Money::FromDouble(v(riga, "TOTALE").toDouble()),
                                          v(riga, "SERIESCAD").toInt(),
                                          v(riga, "PROTOCOLLO").toInt(),
-                                         v(riga, "SERIEPRIMA").toInt()};
+                                         v(riga, "SERIEPRIMA").toInt(),
+                                         v(riga, "RATA").toDouble()};
     return documenti;
 }
 
@@ -333,9 +335,9 @@ void TFAccolli::Button3Click()
     try {
         ui::BusyCursor busy;
         RegistraFinanziamento(*Dati, r, [this](int fatti) { ProgressBar1->setValue(fatti); });
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         ProgressBar1->hide();
-        ui::ShowMessage(riba::ErroreRegistrazione);
+        ui::ShowMessage(MotivoRifiuto(error, riba::ErroreRegistrazione));
         return;
     }
     ProgressBar1->hide();

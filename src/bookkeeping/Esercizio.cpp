@@ -1,10 +1,12 @@
 #include "bookkeeping/Esercizio.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "bookkeeping/RibaComune.h"
 #include "documents/Contatori.h"
 #include "platform/core/ValueText.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 
@@ -88,6 +90,13 @@ QString esercizio::DomandaScadenze(int scadenze)
         .arg(scadenze);
 }
 
+QString esercizio::GiaChiusa(const QDate &data)
+{
+    return QStringLiteral("La chiusura contabile al %1 è già stata eseguita da un'altra postazione o in "
+                          "precedenza: non restano saldi da chiudere.")
+        .arg(ValueText(data));
+}
+
 QString esercizio::ContabilitaAperta(const QDate &data)
 {
     return QStringLiteral("Le registrazioni fino al %1 non sono coperte da una chiusura contabile: eseguire "
@@ -169,12 +178,26 @@ Risultato CalcolaRisultato(const QList<SaldoChiusura> &saldi)
     return r;
 }
 
-EsitoContabile ChiusuraContabile(TDati &dati, const QDate &data, int utile, int perdita,
-                                 const AvanzamentoChiusura &avanzamento)
+namespace {
+
+EsitoContabile UnaChiusuraContabile(TDati &dati, const QDate &data, int utile, int perdita,
+                                    const AvanzamentoChiusura &avanzamento)
 {
     db::Database &main = *dati.Database2;
+    // A closing started at the same moment on another workstation waits for this one, and then
+    // reads the balances this one left.
+    app::TransazioneInAttesa transazione(main);
+    // A write, not a SELECT ... WITH LOCK: the lock row is taken before anything is read.
+    main.ExecSQL(QStringLiteral("UPDATE OR INSERT INTO CHIUSURACONTABILE (ID) VALUES (1) MATCHING (ID)"));
+    const QDate chiusaAl =
+        main.SelectValue(QStringLiteral("SELECT DATA FROM CHIUSURACONTABILE WHERE ID = 1")).toDate();
+
     Stato(avanzamento, QStringLiteral("Elaborazione saldi contabili...."));
     const QList<SaldoChiusura> saldi = SaldiAllaData(main, data);
+    if (saldi.isEmpty() && chiusaAl.isValid() && chiusaAl >= data)
+        throw db::ItemTaken(esercizio::GiaChiusa(data));
+    if (!chiusaAl.isValid() || chiusaAl < data)
+        main.ExecSQL(QStringLiteral("UPDATE CHIUSURACONTABILE SET DATA = ? WHERE ID = 1"), {data});
 
     Stato(avanzamento, QStringLiteral("Calcolo risultato economico...."));
     Fase calcolo(avanzamento, int(saldi.size()));
@@ -194,8 +217,6 @@ EsitoContabile ChiusuraContabile(TDati &dati, const QDate &data, int utile, int 
         Contatori(dati, {.protocollo = 2, .serieprima = int(saldi.size() + patrimoniali + 1)});
     esito.chiusura = presi.protocollo;
     int serieprima = presi.serieprima;
-    riba::ChiudiTransazioneAperta(main);
-    db::Transaction transazione(main);
     const QString divisa = app::Setting(QStringLiteral("Divisa"));
     QSqlQuery registro = main.Prepare(QStringLiteral(
         "INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DATARIF, DIVISA, TIPOREG) VALUES (?,?,?,?,?)"));
@@ -236,6 +257,22 @@ EsitoContabile ChiusuraContabile(TDati &dati, const QDate &data, int utile, int 
     transazione.Commit();
     Stato(avanzamento, QStringLiteral("Terminato."));
     return esito;
+}
+
+} // namespace
+
+EsitoContabile ChiusuraContabile(TDati &dati, const QDate &data, int utile, int perdita,
+                                 const AvanzamentoChiusura &avanzamento)
+{
+    riba::ChiudiTransazioneAperta(*dati.Database2);
+    app::Contesa contesa(QStringLiteral("la chiusura contabile"));
+    for (;;) {
+        try {
+            return UnaChiusuraContabile(dati, data, utile, perdita, avanzamento);
+        } catch (const db::Error &error) {
+            if (!contesa.Ancora(error)) throw;
+        }
+    }
 }
 
 namespace {

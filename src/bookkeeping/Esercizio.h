@@ -42,6 +42,8 @@ inline const QString AperturaBilancio = QStringLiteral("Apertura di bilancio");
 inline const QString RiportoGiacenze = QStringLiteral("Riporto giacenze");
 // The question before closing the accounts of registrations that still have due dates.
 QString DomandaScadenze(int scadenze);
+// The refusal of an accounting closing on a date already closed, with no balance left there.
+QString GiaChiusa(const QDate &data);
 // The refusal of a warehouse-only closing whose registrations still carry balances.
 QString ContabilitaAperta(const QDate &data);
 } // namespace esercizio
@@ -101,7 +103,10 @@ struct EsitoContabile {
 };
 
 // The accounting closing after its checks: both registrations in one transaction of the main
-// connection. A failure (the balance test included) rolls everything back and throws.
+// connection, which takes the closing's lock row before it reads the balances, so that two
+// closings run one after the other. A closing on a date already closed that finds no balance
+// left throws db::ItemTaken (esercizio::GiaChiusa) and takes no counter value. A failure (the
+// balance test included) rolls everything back and throws.
 EsitoContabile ChiusuraContabile(TDati &dati, const QDate &data, int utile, int perdita,
                                  const AvanzamentoChiusura &avanzamento = {});
 

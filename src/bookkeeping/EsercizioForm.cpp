@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "bookkeeping/Esercizio.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
@@ -212,6 +213,10 @@ bool TFEsercizio::ChiusuraContabile(const QDate &data)
         ui::MessageDlg(esercizio::NonBilancianti, ui::DialogType::Warning, ui::mbOk);
         Stato(QStringLiteral("Errore."));
         ui::MessageDlg(esercizio::ErroreContabile, ui::DialogType::Error, ui::mbOk);
+        return false;
+    } catch (const db::ItemTaken &presa) {
+        Stato(QStringLiteral("Pronto."));
+        ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::mbOk);
         return false;
     } catch (const std::exception &error) {
         Stato(QStringLiteral("Errore."));

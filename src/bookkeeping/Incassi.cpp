@@ -1,11 +1,14 @@
 #include "bookkeeping/Incassi.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "bookkeeping/RibaComune.h"
+#include "bookkeeping/ScadenzaPresa.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -26,6 +29,11 @@ QString Importo2(Money importo)
 }
 
 } // namespace
+
+QString incassi::GiaIncassata(const QString &riferimento)
+{
+    return ScadenzaPresa(QStringLiteral("di ") + riferimento, QStringLiteral("incassata"));
+}
 
 Money Mezzi::Somma() const
 {
@@ -86,14 +94,22 @@ QString ControllaApertura(TDati &dati, const QString &documento, const QDate &da
     return {};
 }
 
-int RegistraIncasso(TDati &dati, const Incasso &incasso)
+namespace {
+
+int RegistraUnIncasso(TDati &dati, const Incasso &incasso)
 {
+    db::Database &main = *dati.Database2;
+    // Two workstations collecting the same due date queue on it: the second one then finds it
+    // collected.
+    app::TransazioneInAttesa transazione(main);
+    const ScadenzaBloccata scadenza =
+        BloccaScadenza(dati, main, incasso.seriescad, QString(), incasso.divisa, incasso.importoSospeso,
+                       [&] { return incassi::GiaIncassata(incasso.riferimento); });
+    if (incasso.totale <= Money() || incasso.totale > scadenza.aperto)
+        throw db::Error(incassi::ImportoNonConsentito);
+
     const int protocollo = dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));
     const int s1 = dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
-    db::Database &main = *dati.Database2;
-    riba::ChiudiTransazioneAperta(main);
-    db::Transaction transazione(main);
-
     const int clienti = riba::MastroClienti(main);
     const double totale = incasso.totale.ToDouble();
     // PRIMANOTA.DESCRIZIONE holds 40 characters.
@@ -125,21 +141,30 @@ int RegistraIncasso(TDati &dati, const Incasso &incasso)
                          totale, totale, 0.0});
     linea.finish();
 
-    const QVariant rata = main.SelectValue(QStringLiteral("SELECT RATA FROM SCADENZE WHERE SERIESCAD = ?"),
-                                           {incasso.seriescad});
-    if (rata.isValid() && !rata.isNull()) {
-        TDati::OpenShared(dati.Divise);
-        const Money cambiato =
-            Money::FromDouble(dati.Cambia(incasso.divisa, incasso.divisaDocumento, totale));
-        const Money resta = Money::FromDouble(rata.toDouble()) - cambiato;
-        if (resta > Money())
-            main.ExecSQL(QStringLiteral("UPDATE SCADENZE SET RATA = ? WHERE SERIESCAD = ?"),
-                         {resta.ToDouble(), incasso.seriescad});
-        else
-            main.ExecSQL(QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ?"), {incasso.seriescad});
-    }
+    const Money cambiato = Money::FromDouble(dati.Cambia(incasso.divisa, incasso.divisaDocumento, totale));
+    const Money resta = Money::FromDouble(scadenza.rata) - cambiato;
+    if (resta > Money())
+        main.ExecSQL(QStringLiteral("UPDATE SCADENZE SET RATA = ? WHERE SERIESCAD = ?"),
+                     {resta.ToDouble(), incasso.seriescad});
+    else
+        main.ExecSQL(QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ?"), {incasso.seriescad});
     transazione.Commit();
     return protocollo;
+}
+
+} // namespace
+
+int RegistraIncasso(TDati &dati, const Incasso &incasso)
+{
+    riba::ChiudiTransazioneAperta(*dati.Database2);
+    app::Contesa contesa(QStringLiteral("la scadenza"));
+    for (;;) {
+        try {
+            return RegistraUnIncasso(dati, incasso);
+        } catch (const db::Error &error) {
+            if (!contesa.Ancora(error)) throw;
+        }
+    }
 }
 
 } // namespace bookkeeping

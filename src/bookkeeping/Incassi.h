@@ -26,6 +26,9 @@ inline const QString NessunDocumento =
     QStringLiteral("Nessun documento da visualizzare in questa posizione!");
 inline const QString NonAutorizzato =
     QStringLiteral("Non si dispone delle necessarie autorizzazioni per effettuare questa operazione.");
+// The refusal of a collection whose due date another workstation collected, in full or in part,
+// since the list was read.
+QString GiaIncassata(const QString &riferimento);
 } // namespace incassi
 
 // The six means of payment of a collection.
@@ -73,12 +76,17 @@ struct Incasso {
     QDate data;
     Money totale;
     Mezzi mezzi;
+    Money importoSospeso; // the open amount the list showed, in `divisa`
 };
 
 // Posts a collection in one transaction of the main connection: the registration, the credit on
 // the customer, the document row "Inc.Sospesi" with the split, the debit on the default payments
 // account, and the due date lowered by the amount changed into its currency (deleted at 0 or
-// below). A failure rolls everything back and throws. Returns the registration's PROTOCOLLO.
+// below). The due date is claimed first: when another workstation collected or removed it since
+// the list showed `importoSospeso`, the posting throws db::ItemTaken (incassi::GiaIncassata) and
+// takes no counter value; an amount of 0 or above the open amount throws db::Error
+// (incassi::ImportoNonConsentito). A failure rolls everything back and throws. Returns the
+// registration's PROTOCOLLO.
 int RegistraIncasso(TDati &dati, const Incasso &incasso);
 
 } // namespace bookkeeping

@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "bookkeeping/Incassi.h"
+#include "bookkeeping/ScadenzaPresa.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -226,10 +227,11 @@ void TFIncassi::RegistraIncasso()
     i.totale = Valore("Totale");
     i.mezzi = {Valore("Contanti"),     Valore("Assegni"),       Valore("Bancomat"),
                Valore("CarteCredito"), Valore("Finanziamenti"), Valore("UtilizzoBuoni")};
+    i.importoSospeso = ImportoSospeso;
     try {
         bookkeeping::RegistraIncasso(*Dati, i);
-    } catch (const std::exception &) {
-        ui::MessageDlg(incassi::ErroreRegistrazione, ui::DialogType::Warning, ui::mbOk);
+    } catch (const std::exception &error) {
+        ui::MessageDlg(MotivoRifiuto(error, incassi::ErroreRegistrazione), ui::DialogType::Warning, ui::mbOk);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "bookkeeping/Presentazioni.h"
 
+#include "app/Contesa.h"
 #include "bookkeeping/RibaComune.h"
+#include "bookkeeping/ScadenzaPresa.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -82,23 +85,45 @@ Money TotaleLista(db::Dataset &lista, const QString &campo)
     return totale;
 }
 
+namespace {
+
+int RegistraUnaDistinta(db::Database &main, const Distinta &distinta, const QList<int> &seriescad,
+                        const Avanzamento &avanza)
+{
+    // Two workstations presenting the same due date queue on it: the second one then finds it
+    // presented.
+    app::TransazioneInAttesa transazione(main);
+    const QVariantList estremi = {distinta.numero, Giorno(distinta.data), distinta.banca};
+    int fatte = 0;
+    for (int chiave : seriescad) {
+        db::Claim(main,
+                  QStringLiteral("UPDATE SCADENZE SET DISTINTA = ?, DATAPRESENTAZIONE = ?, BANCA = ? "
+                                 "WHERE SERIESCAD = ? AND DISTINTA = 0"),
+                  estremi + QVariantList{chiave}, 1, [&] {
+                      return ScadenzaPresa(NomeScadenza(main, chiave),
+                                           QStringLiteral("presentata o tolta dagli appunti"));
+                  });
+        ++fatte;
+        if (avanza) avanza(fatte);
+    }
+    transazione.Commit();
+    return fatte;
+}
+
+} // namespace
+
 int RegistraDistinta(db::Database &main, const Distinta &distinta, const QList<int> &seriescad,
                      const Avanzamento &avanza)
 {
     riba::ChiudiTransazioneAperta(main);
-    db::Transaction transazione(main);
-    QSqlQuery update = main.Prepare(QStringLiteral(
-        "UPDATE SCADENZE SET DISTINTA = ?, DATAPRESENTAZIONE = ?, BANCA = ? WHERE SERIESCAD = ?"));
-    const QVariantList estremi = {distinta.numero, Giorno(distinta.data), distinta.banca};
-    int cambiate = 0;
-    int fatte = 0;
-    for (int chiave : seriescad) {
-        cambiate += riba::Esegui(update, estremi + QVariantList{chiave});
-        if (avanza) avanza(++fatte);
+    app::Contesa contesa(QStringLiteral("una scadenza della distinta"));
+    for (;;) {
+        try {
+            return RegistraUnaDistinta(main, distinta, seriescad, avanza);
+        } catch (const db::Error &error) {
+            if (!contesa.Ancora(error)) throw;
+        }
     }
-    update.finish();
-    transazione.Commit();
-    return cambiate;
 }
 
 bool EscludiAppunto(db::Database &main, int seriescad)

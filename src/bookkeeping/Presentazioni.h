@@ -47,9 +47,10 @@ Money TotaleLista(db::Dataset &lista, const QString &campo);
 // Called with the count of rows done so far.
 using Avanzamento = std::function<void(int)>;
 
-// Puts the due dates into the batch in one transaction of the main connection; due dates
-// removed meanwhile are skipped. Returns the due dates changed. A failure rolls everything back
-// and throws.
+// Puts the due dates into the batch in one transaction of the main connection. Each must still
+// wait for presentation: one another workstation presented, took out of the flow or removed
+// meanwhile throws db::ItemTaken naming it, and nothing is presented. Returns the due dates
+// changed. A failure rolls everything back and throws.
 int RegistraDistinta(db::Database &main, const Distinta &distinta, const QList<int> &seriescad,
                      const Avanzamento &avanza = {});
 // Takes a due date out of the presentation flow (kind and batch cleared); false when it is gone.

@@ -4,6 +4,7 @@
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "bookkeeping/RibaComune.h"
+#include "bookkeeping/ScadenzaPresa.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
@@ -215,9 +216,9 @@ void TFPresentazioni::Scrivi(const std::function<void()> &scrittura, bool confer
         ProgressBar1->hide();
         busy.Restore();
         if (conferma) ui::ShowMessage(riba::RegistrazioneCompletata);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         ProgressBar1->hide();
-        ui::ShowMessage(riba::ErroreRegistrazione);
+        ui::ShowMessage(MotivoRifiuto(error, riba::ErroreRegistrazione));
     }
     Prepara();
 }

@@ -1,6 +1,7 @@
 #include "bookkeeping/Primanota.h"
 #include "bookkeeping/PrimanotaScadenze.h"
 #include "bookkeeping/PrimanotaStato.h"
+#include "bookkeeping/ScadenzaPresa.h"
 
 #include "app/Calcoli.h"
 #include "app/CopieInUso.h"
@@ -10,6 +11,7 @@
 #include "documents/BolleFatturate.h"
 #include "platform/core/Italian.h"
 #include "platform/core/ValueText.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -856,6 +858,10 @@ void Primanota::Registra()
     } catch (const db::Abort &) {
         Ripristina();
         throw;
+    } catch (const db::ItemTaken &presa) {
+        // The one message that names the due date: nothing else went wrong.
+        Ripristina();
+        throw PrimanotaError({presa.Message()});
     } catch (const std::exception &error) {
         Ripristina();
         const auto *dbError = dynamic_cast<const db::Error *>(&error);
@@ -1206,13 +1212,6 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
                                         "RIFPRIMA, RIFSCAD, NOTE, POSTIT, SCADENZA) VALUES "
                                         "(?,?,?,?,?,?,?,?,?,?,?,?) MATCHING (SERIESCAD)"));
         QSqlQuery remove = main.Prepare(QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ?"));
-        // The open amount of a settled due date is read, and its row locked, inside this transaction:
-        // a payment registered meanwhile by another workstation is never overwritten.
-        QSqlQuery settled =
-            main.Prepare(QStringLiteral("SELECT RATA, PROTOCOLLO FROM SCADENZE WHERE SERIESCAD = ? "
-                                        "WITH LOCK"));
-        QSqlQuery currency = main.Prepare(QStringLiteral("SELECT DIVISA FROM REGISTRO WHERE PROTOCOLLO = ?"));
-        QHash<int, QString> divisaDi; // of the settled due dates' registrations, read once each
         QSqlQuery lower = main.Prepare(QStringLiteral("UPDATE SCADENZE SET RATA = ? WHERE SERIESCAD = ?"));
         for (const RigaScadenza &s : scadenze) {
             if (!s.visibile) {
@@ -1226,23 +1225,20 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
                 continue;
             }
             scadenzeTolte << s.seriescad; // a settlement row is never stored
-            Run(settled, {rifscad});
-            if (!Next(settled)) continue; // settled or deleted elsewhere meanwhile
-            const double rata = settled.value(0).toDouble();
-            const int protocolloScadenza = settled.value(1).toInt();
-            settled.finish();
-            auto letta = divisaDi.constFind(protocolloScadenza);
-            if (letta == divisaDi.constEnd()) {
-                Run(currency, {protocolloScadenza});
-                letta = divisaDi.insert(protocolloScadenza,
-                                        Next(currency) ? currency.value(0).toString() : QString());
-                currency.finish();
-            }
-            const QString divisaScadenza = *letta;
             const auto riga = rigaDi.constFind(s.serieprima);
             if (riga == rigaDi.constEnd() || righe.at(*riga).protocollo != s.values[1].toInt()) continue;
-            const double nuova = m_dati.Cambia(divisaScadenza, divisaScadenza, rata) -
-                                 m_dati.Cambia(divisa, divisaScadenza, righe.at(*riga).importo.toDouble());
+            // The settled due date is claimed as the payment was worked out on it (its open amount
+            // in this registration's currency): one another workstation settled, in full or in
+            // part, or removed since refuses the registration, also when it is registered again.
+            const ScadenzaBloccata scadenza = BloccaScadenza(
+                m_dati, main, rifscad, QString(), divisa, Money::FromDouble(s.values[3].toDouble()), [&] {
+                    return ScadenzaPresa(QStringLiteral("del %1 (%2)")
+                                             .arg(FormatDate(DateOf(s.values[11]).toDate()),
+                                                  righe.at(*riga).descrizione.toString()),
+                                         QStringLiteral("saldata o cambiata"), testi::RifarePagamento);
+                });
+            const double nuova = m_dati.Cambia(scadenza.divisa, scadenza.divisa, scadenza.rata) -
+                                 m_dati.Cambia(divisa, scadenza.divisa, righe.at(*riga).importo.toDouble());
             if (Arrotonda(nuova, 4) > 0)
                 Run(lower, {nuova, rifscad});
             else

@@ -47,6 +47,9 @@ inline const QString NonAutorizzato =
     QStringLiteral("Non si dispone delle necessarie autorizzazioni per effettuare questa operazione.");
 inline const QString ValoreNonCorretto = QStringLiteral("Valore non corretto");
 inline const QString PagamentiDiversi = QStringLiteral("Pagamenti Diversi");
+// What the clerk does when a due date the payment settles was taken elsewhere.
+inline const QString RifarePagamento =
+    QStringLiteral("eliminare la riga e riprendere la scadenza dalla ricerca scadenze");
 } // namespace testi
 
 // A refused or failed operation with the messages the window shows for it, in order. A refusal

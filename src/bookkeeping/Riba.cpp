@@ -1,8 +1,11 @@
 #include "bookkeeping/Riba.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "bookkeeping/RibaComune.h"
+#include "bookkeeping/ScadenzaPresa.h"
+#include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -173,37 +176,15 @@ QString Riba::Registra(const QString &tipoScadenza)
     if (ProtocolloRiferimento == 0 || SerieprimaRiferimento == 0)
         return QStringLiteral("Impossibile determinare il riferimento contabile degli appunti!");
 
-    TDati::OpenShared(m_dati.Divise);
-    const QString divisaAzienda = app::Setting(QStringLiteral("Divisa"));
-    db::Database &main = *m_dati.Database2;
-    db::Database &local = *m_dati.Database3;
-    {
-        riba::ChiudiTransazioneAperta(main);
-        db::Transaction transazione(main);
-        QSqlQuery elimina = main.Prepare(QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ?"));
-        QSqlQuery selezionate = local.Run(QStringLiteral("SELECT Seriescad FROM selezione ORDER BY IdRiga"));
-        while (Avanti(selezionate))
-            riba::Esegui(elimina, {selezionate.value(0)});
-        elimina.finish();
-
-        const QString divisaRiferimento =
-            main.SelectValue(QStringLiteral("SELECT DIVISA FROM REGISTRO WHERE PROTOCOLLO = ?"),
-                             {ProtocolloRiferimento})
-                .toString();
-        QSqlQuery inserisci = main.Prepare(
-            QStringLiteral("INSERT INTO SCADENZE (SERIEPRIMA, PROTOCOLLO, SERIESCAD, SCADENZA, RATA, NOTE, "
-                           "DISTINTA, TIPOSCADENZA) VALUES (?,?,?,?,?,?,0,?)"));
-        QSqlQuery appunti =
-            local.Run(QStringLiteral("SELECT Scadenza, Rata, Note FROM riba ORDER BY IdRiga"));
-        while (Avanti(appunti)) {
-            const int seriescad = m_dati.Puntatore(QStringLiteral("seriescad"), QStringLiteral("W"));
-            const double rata = m_dati.Cambia(divisaAzienda, divisaRiferimento, appunti.value(1).toDouble());
-            riba::Esegui(inserisci, {SerieprimaRiferimento, ProtocolloRiferimento, seriescad,
-                                     QDateTime(appunti.value(0).toDate(), QTime(0, 0)), rata,
-                                     appunti.value(2), tipoScadenza});
+    riba::ChiudiTransazioneAperta(*m_dati.Database2);
+    app::Contesa contesa(QStringLiteral("una scadenza degli appunti"));
+    for (;;) {
+        try {
+            SostituisciScadenze(tipoScadenza);
+            break;
+        } catch (const db::Error &error) {
+            if (!contesa.Ancora(error)) throw;
         }
-        inserisci.finish();
-        transazione.Commit();
     }
     ProtocolloRiferimento = 0;
     SerieprimaRiferimento = 0;
@@ -211,6 +192,49 @@ QString Riba::Registra(const QString &tipoScadenza)
     Differenza = Money();
     ChiudiTabelle();
     return {};
+}
+
+void Riba::SostituisciScadenze(const QString &tipoScadenza)
+{
+    TDati::OpenShared(m_dati.Divise);
+    const QString divisaAzienda = app::Setting(QStringLiteral("Divisa"));
+    db::Database &main = *m_dati.Database2;
+    db::Database &local = *m_dati.Database3;
+    // Two workstations replacing the same due dates queue on them: the second one then finds them
+    // replaced.
+    app::TransazioneInAttesa transazione(main);
+    // Each due date goes only as the selection showed it: still there, outside any batch, with the
+    // same open amount.
+    QSqlQuery selezionate = local.Run(
+        QStringLiteral("SELECT Seriescad, Rata, Scadenza, Nominativo FROM selezione ORDER BY IdRiga"));
+    while (Avanti(selezionate)) {
+        const int seriescad = selezionate.value(0).toInt();
+        const QString nome =
+            QStringLiteral("del %1 di %2")
+                .arg(FormatDate(selezionate.value(2).toDate()), selezionate.value(3).toString());
+        BloccaScadenza(m_dati, main, seriescad, QStringLiteral("DISTINTA IS NULL"), divisaAzienda,
+                       Money::FromDouble(selezionate.value(1).toDouble()),
+                       [&] { return ScadenzaPresa(nome, QStringLiteral("sostituita o incassata")); });
+        main.ExecSQL(QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ?"), {seriescad});
+    }
+
+    const QString divisaRiferimento =
+        main.SelectValue(QStringLiteral("SELECT DIVISA FROM REGISTRO WHERE PROTOCOLLO = ?"),
+                         {ProtocolloRiferimento})
+            .toString();
+    QSqlQuery inserisci = main.Prepare(
+        QStringLiteral("INSERT INTO SCADENZE (SERIEPRIMA, PROTOCOLLO, SERIESCAD, SCADENZA, RATA, NOTE, "
+                       "DISTINTA, TIPOSCADENZA) VALUES (?,?,?,?,?,?,0,?)"));
+    QSqlQuery appunti = local.Run(QStringLiteral("SELECT Scadenza, Rata, Note FROM riba ORDER BY IdRiga"));
+    while (Avanti(appunti)) {
+        const int seriescad = m_dati.Puntatore(QStringLiteral("seriescad"), QStringLiteral("W"));
+        const double rata = m_dati.Cambia(divisaAzienda, divisaRiferimento, appunti.value(1).toDouble());
+        riba::Esegui(inserisci, {SerieprimaRiferimento, ProtocolloRiferimento, seriescad,
+                                 QDateTime(appunti.value(0).toDate(), QTime(0, 0)), rata, appunti.value(2),
+                                 tipoScadenza});
+    }
+    inserisci.finish();
+    transazione.Commit();
 }
 
 } // namespace bookkeeping

@@ -50,11 +50,15 @@ public:
     void RimuoviScadenza();
 
     // Registers the bills in place of the selected due dates. Returns the message that refuses
-    // the registration, empty on success. A database error rolls every row back and throws.
+    // the registration, empty on success. A selected due date another workstation replaced,
+    // collected, presented or removed since the selection was made throws db::ItemTaken naming
+    // it, and nothing is written. A database error rolls every row back and throws.
     QString Registra(const QString &tipoScadenza);
 
 private:
     void SvuotaTabelle();
+    // One attempt of the registration, in a transaction of its own.
+    void SostituisciScadenze(const QString &tipoScadenza);
     TDati &m_dati;
 };
 

@@ -4,6 +4,7 @@
 #include "app/Session.h"
 #include "bookkeeping/Riba.h"
 #include "bookkeeping/RibaComune.h"
+#include "bookkeeping/ScadenzaPresa.h"
 #include "masterdata/RClienti.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Database.h"
@@ -197,8 +198,8 @@ void TFRiba::Button1Click()
     QString rifiuto;
     try {
         rifiuto = m_riba->Registra(TipoAppunto->currentText());
-    } catch (const std::exception &) {
-        ui::ShowMessage(bookkeeping::riba::ErroreRegistrazione);
+    } catch (const std::exception &error) {
+        ui::ShowMessage(bookkeeping::MotivoRifiuto(error, bookkeeping::riba::ErroreRegistrazione));
         return;
     }
     if (!rifiuto.isEmpty()) {

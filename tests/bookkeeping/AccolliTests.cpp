@@ -63,7 +63,8 @@ protected:
                                         Money::FromDouble(f("TOTALE").AsFloat()),
                                         f("SERIESCAD").AsInteger(),
                                         f("PROTOCOLLO").AsInteger(),
-                                        f("SERIEPRIMA").AsInteger()};
+                                        f("SERIEPRIMA").AsInteger(),
+                                        f("RATA").AsFloat()};
         }
         return rows;
     }

@@ -19,9 +19,10 @@ namespace {
 constexpr int kRata = 1000;
 constexpr int kSeriescad = 900000;
 
-// One workstation: `payments` registrations of 1 each, every one settling the same due date. A
-// registration refused by a conflict is registered again, as the user would, up to a limit.
-// Returns how many were stored.
+// One workstation: `payments` registrations of 1 each, every one settling the same due date as
+// the clerk last read it. A registration refused (a conflict, or the due date settled elsewhere
+// since it was read) is registered again on the due date read anew, as the user would, up to a
+// limit. Returns how many were stored.
 int PagaUnoAllaVolta(const db::Alias &server, int payments)
 {
     db::Alias system = server;
@@ -37,6 +38,11 @@ int PagaUnoAllaVolta(const db::Alias &server, int payments)
     db::EnsureDatabase(*dati.Database3, LocalSchemaScripts());
     dati.OpenPuntatori();
     dati.OpenPreferiti();
+    const auto rataLetta = [&dati] {
+        return dati.Database2
+            ->SelectValue(QStringLiteral("SELECT RATA FROM SCADENZE WHERE SERIESCAD = ?"), {kSeriescad})
+            .toDouble();
+    };
     int stored = 0;
     for (int i = 0; i < payments; ++i) {
         bookkeeping::Primanota p(dati);
@@ -46,7 +52,7 @@ int PagaUnoAllaVolta(const db::Alias &server, int payments)
         Riga(p, QStringLiteral("A"), 1, 1, 10);
         p.Table5->Append();
         p.Table5->FieldByName(QStringLiteral("Rifscad")).SetAsInteger(kSeriescad);
-        p.Table5->FieldByName(QStringLiteral("Rata")).SetAsFloat(1);
+        p.Table5->FieldByName(QStringLiteral("Rata")).SetAsFloat(rataLetta());
         p.Table5->Post();
         Riga(p, QStringLiteral("D"), 1, 6, 601);
         for (int attempt = 0; attempt < 200; ++attempt) {
@@ -56,6 +62,10 @@ int PagaUnoAllaVolta(const db::Alias &server, int payments)
                 break;
             } catch (const bookkeeping::PrimanotaError &) {
                 QThread::msleep(5);
+                p.Table5->First();
+                p.Table5->Edit();
+                p.Table5->FieldByName(QStringLiteral("Rata")).SetAsFloat(rataLetta());
+                p.Table5->Post();
             }
         }
     }

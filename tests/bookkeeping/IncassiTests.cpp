@@ -64,7 +64,10 @@ protected:
         Exec(QStringLiteral("UPDATE FATTURE SET SOGGETTO = 'Clienti', CODICE = 11 WHERE PROTOCOLLO = 5100"));
     }
 
-    Incasso Base(double totale, Mezzi mezzi, const QString &divisa = QStringLiteral("EUR"))
+    // A collection of the due date of 100 EUR, whose open amount the list showed as `aperto` in
+    // the list's currency.
+    Incasso Base(double totale, Mezzi mezzi, const QString &divisa = QStringLiteral("EUR"),
+                 double aperto = 100)
     {
         Incasso i;
         i.cliente = 10;
@@ -76,6 +79,7 @@ protected:
         i.data = QDate(2026, 5, 4);
         i.totale = M(totale);
         i.mezzi = mezzi;
+        i.importoSospeso = M(aperto);
         return i;
     }
 
@@ -183,12 +187,12 @@ TEST_F(IncassiTest, ListInAnotherCurrency)
         50);
     lista.Close();
 
-    const int protocollo = RegistraIncasso(*m_dati, Base(20, Split(20), QStringLiteral("DUE")));
+    const int protocollo = RegistraIncasso(*m_dati, Base(20, Split(20), QStringLiteral("DUE"), 50));
     EXPECT_EQ(Committed(QStringLiteral("SELECT DIVISA FROM REGISTRO WHERE PROTOCOLLO = ?"), {protocollo})
                   .toString(),
               QStringLiteral("DUE"));
     EXPECT_DOUBLE_EQ(Rata(501), 60); // lowered by 20 DUE = 40 EUR
-    RegistraIncasso(*m_dati, Base(30, Split(30), QStringLiteral("DUE")));
+    RegistraIncasso(*m_dati, Base(30, Split(30), QStringLiteral("DUE"), 30));
     EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("SERIESCAD = 501")), 0);
 
     ApriSospesi(lista, 12); // a customer without due dates

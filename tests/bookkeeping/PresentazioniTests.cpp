@@ -4,6 +4,7 @@
 #include "bookkeeping/PresentazioniForm.h"
 #include "bookkeeping/RepRPres.h"
 #include "bookkeeping/RepRiba.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Engine.h"
@@ -117,9 +118,18 @@ TEST_F(PresentazioniTest, BatchesArePresentedListedAndTakenBackApart)
     m_dati->Database2->StartTransaction();
     m_dati->Database2->ExecSQL(
         QStringLiteral("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (99, 'Pendente')"));
-    // The same number on the same day for two accounts makes two batches; a due date removed
-    // meanwhile is skipped.
-    EXPECT_EQ(RegistraDistinta(*m_dati->Database2, {5, 701, m_giorno}, {900100, 900101, 123}), 2);
+    // A due date removed meanwhile refuses the whole batch, by its key.
+    try {
+        RegistraDistinta(*m_dati->Database2, {5, 701, m_giorno}, {900100, 900101, 123});
+        ADD_FAILURE() << "a batch with a due date removed meanwhile was registered";
+    } catch (const db::ItemTaken &presa) {
+        EXPECT_EQ(presa.Message(), QStringLiteral("La scadenza n. 123 è già stata presentata o tolta dagli "
+                                                  "appunti da un'altra postazione: aggiornare l'elenco."));
+    }
+    EXPECT_EQ(Aperte(), (QList<int>{900100, 900200, 900101}));
+    EXPECT_EQ(Count(QStringLiteral("CLIENTI"), QStringLiteral("COD_CLI = 99")), 0);
+    // The same number on the same day for two accounts makes two batches.
+    EXPECT_EQ(RegistraDistinta(*m_dati->Database2, {5, 701, m_giorno}, {900100, 900101}), 2);
     EXPECT_EQ(RegistraDistinta(*m_dati->Database2, {5, 702, m_giorno}, {900200}), 1);
     EXPECT_EQ(Count(QStringLiteral("CLIENTI"), QStringLiteral("COD_CLI = 99")), 0);
     EXPECT_TRUE(Aperte().isEmpty());

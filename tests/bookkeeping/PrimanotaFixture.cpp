@@ -7,6 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
 #include "support/DataModule.h"
+#include "support/Workstations.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -23,7 +24,18 @@ void PrintTo(const Linea &l, std::ostream *os)
 void PrimanotaTest::SetUp()
 {
     app::CurrentSession().Reset();
-    m_observer = MakeCompany(CompanySchemaScripts());
+    if (m_nomeSulServer.isEmpty()) {
+        m_observer = MakeCompany(CompanySchemaScripts());
+    } else {
+        const db::Alias alias = MakeServerDatabase(m_nomeSulServer, CompanySchemaScripts());
+        m_fileSulServer = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+        for (auto [connessione, nome] : {std::pair{&m_observer.varnetica, QStringLiteral("Varnetica")},
+                                         std::pair{&m_observer.system, QStringLiteral("System")}}) {
+            *connessione = std::make_unique<db::Database>(nome);
+            (*connessione)->SetAlias(alias);
+            (*connessione)->Open();
+        }
+    }
     for (const char *sql : {
              "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
              "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('USD', 'Dollaro', 0.8, 2)",
@@ -57,7 +69,10 @@ void PrimanotaTest::SetUp()
 
     m_dati = std::make_unique<TDati>();
     Dati = m_dati.get();
-    test::ConnectDataModule(*m_dati);
+    if (m_nomeSulServer.isEmpty())
+        test::ConnectDataModule(*m_dati);
+    else
+        test::ApriPostazioneSuServer(*m_dati, m_fileSulServer);
     m_dati->OpenPreferiti();
     // The settings row exists once the data module opened it.
     Exec(QStringLiteral(

@@ -10,4 +10,10 @@ void Claim(Database &database, const QString &sql, const QVariantList &params, i
     if (database.ExecSQL(sql, params) != expected) throw ItemTaken(message);
 }
 
+void Claim(Database &database, const QString &sql, const QVariantList &params, int expected,
+           const std::function<QString()> &message)
+{
+    if (database.ExecSQL(sql, params) != expected) throw ItemTaken(message());
+}
+
 } // namespace db

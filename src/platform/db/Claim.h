@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 namespace db {
 
 class Database;
@@ -25,5 +27,9 @@ public:
 //             {distinta, serie}, 1, QStringLiteral("La scadenza ... è già stata presentata ..."));
 void Claim(Database &database, const QString &sql, const QVariantList &params, int expected,
            const QString &message);
+// The same where naming the item takes a read of its own (a loop over hundreds of items): the
+// message is made only when the claim fails, still inside the caller's transaction.
+void Claim(Database &database, const QString &sql, const QVariantList &params, int expected,
+           const std::function<QString()> &message);
 
 } // namespace db

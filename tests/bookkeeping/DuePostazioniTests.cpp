@@ -1,0 +1,494 @@
+// Two workstations on the Firebird server take the same due date: the one that comes second, at
+// the same moment or seconds later with its list not read again, is refused naming the due date,
+// writes nothing and takes no counter value.
+
+#include "RibaFixture.h"
+
+#include "app/Contesa.h"
+#include "bookkeeping/Accolli.h"
+#include "bookkeeping/Esercizio.h"
+#include "bookkeeping/Incassi.h"
+#include "bookkeeping/Presentazioni.h"
+#include "bookkeeping/Riba.h"
+#include "platform/db/Claim.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "support/Workstations.h"
+
+#include <QHash>
+#include <QProcess>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+using namespace bookkeeping;
+
+namespace test {
+namespace {
+
+const QDate kOggi(2026, 5, 4);
+
+// The posting a clerk's window holds once its list was read: what its button runs.
+using Registrazione = std::function<void()>;
+// Reads what the clerk sees for the item the arguments name and gives the posting.
+using Lettura = std::function<Registrazione(TDati &, const QStringList &)>;
+
+db::Dataset &Trova(db::Dataset &lista, int seriescad)
+{
+    for (lista.First(); !lista.Eof(); lista.Next())
+        if (lista.FieldByName(QStringLiteral("SERIESCAD")).AsInteger() == seriescad) return lista;
+    throw db::Error(QStringLiteral("scadenza %1 non in elenco").arg(seriescad));
+}
+
+// "Gestione Sospesi di Cassa": the customer's list, then "Registrazione Incassi" of the amount given
+// (the whole open amount when 0), all in cash. Arguments: seriescad, amount.
+Registrazione Incasso(TDati &dati, const QStringList &a)
+{
+    db::Query lista(dati.Database2);
+    ApriSospesi(lista, 10);
+    db::Dataset &riga = Trova(lista, a.at(0).toInt());
+    TDati::OpenShared(dati.Divise);
+    bookkeeping::Incasso i;
+    i.cliente = 10;
+    i.divisa = QStringLiteral("EUR");
+    i.divisaDocumento = riga.FieldByName(QStringLiteral("DIVISA")).AsString();
+    i.seriescad = a.at(0).toInt();
+    i.riferimento = RiferimentoDocumento(riga.FieldByName(QStringLiteral("TIPODOC")).AsString(),
+                                         riga.FieldByName(QStringLiteral("NUMDOC")).AsString(),
+                                         riga.FieldByName(QStringLiteral("DATADOC")).AsDate());
+    i.data = kOggi;
+    i.importoSospeso = Money::FromDouble(
+        dati.Cambia(i.divisaDocumento, i.divisa, riga.FieldByName(QStringLiteral("RATA")).AsFloat()));
+    i.totale = a.at(1).toDouble() > 0 ? Money::FromDouble(a.at(1).toDouble()) : i.importoSospeso;
+    i.mezzi.contanti = i.totale;
+    return [&dati, i] { RegistraIncasso(dati, i); };
+}
+
+// "Gestione Presentazioni": the receipts waiting, one selected into the batch. Arguments:
+// seriescad, batch number, bank account.
+Registrazione Presentazione(TDati &dati, const QStringList &a)
+{
+    db::Query lista(dati.Database2);
+    ApriAppunti(lista, 1, QStringLiteral("Riba"));
+    const int seriescad = Trova(lista, a.at(0).toInt()).FieldByName(QStringLiteral("SERIESCAD")).AsInteger();
+    const Distinta distinta{a.at(1).toInt(), a.at(2).toInt(), kOggi};
+    return [&dati, distinta, seriescad] { RegistraDistinta(*dati.Database2, distinta, {seriescad}); };
+}
+
+// "Gestione Finanziamenti": the agent's documents of February, one selected. Argument: seriescad.
+Registrazione Finanziamento(TDati &dati, const QStringList &a)
+{
+    db::Query lista(dati.Database2);
+    ApriDocumentiAgente(lista, 30, QDate(2026, 2, 1), QDate(2026, 2, 28));
+    db::Dataset &riga = Trova(lista, a.at(0).toInt());
+    auto f = [&](const char *name) -> db::Field & { return riga.FieldByName(QLatin1String(name)); };
+    RichiestaFinanziamento r;
+    r.agente = 30;
+    r.intestazione = 11;
+    r.tipoScadenza = QStringLiteral("Rid");
+    r.dal = QStringLiteral("01/02/2026");
+    r.al = QStringLiteral("28/02/2026");
+    r.documenti = {DocumentoFinanziato{
+        f("CODICE").AsInteger(), f("TIPODOC").AsString(), f("NUMDOC").AsString(), f("DATADOC").AsDate(),
+        Money::FromDouble(f("TOTALE").AsFloat()), f("SERIESCAD").AsInteger(), f("PROTOCOLLO").AsInteger(),
+        f("SERIEPRIMA").AsInteger(), f("RATA").AsFloat()}};
+    r.parametri.selezione = r.documenti.first().totale;
+    r.parametri.coefficente = 1.1;
+    r.parametri.pagamenti = 3;
+    r.parametri.data = QDate(2026, 2, 28);
+    return [&dati, r] { RegistraFinanziamento(dati, r); };
+}
+
+// A payment in the journal as "Ricerca Scadenze" hands it over: the customer's line of the amount
+// given (the whole open amount when 0) with its settlement row, and the cash line. Arguments:
+// seriescad, amount.
+Registrazione Pagamento(TDati &dati, const QStringList &a)
+{
+    const int seriescad = a.at(0).toInt();
+    QSqlQuery scadenza = dati.Database2->Run(
+        QStringLiteral("SELECT RATA, SCADENZA FROM SCADENZE WHERE SERIESCAD = ?"), {seriescad});
+    if (!scadenza.next()) throw db::Error(QStringLiteral("scadenza %1 non in elenco").arg(seriescad));
+    const double rata = scadenza.value(0).toDouble();
+    const QDate data = scadenza.value(1).toDate();
+    scadenza.finish();
+    const double importo = a.at(1).toDouble() > 0 ? a.at(1).toDouble() : rata;
+    auto p = std::make_shared<bookkeeping::Primanota>(dati);
+    p->Crea();
+    p->Table1->FieldByName(QStringLiteral("TipoReg")).SetAsString(QStringLiteral("Pagamento"));
+    p->Table1->Post();
+    Riga(*p, QStringLiteral("A"), importo, 1, 10, QStringLiteral("Saldo Fattura Nr. 7 del 01/03/2026"));
+    p->Table5->Append();
+    p->Table5->FieldByName(QStringLiteral("Rifscad")).SetAsInteger(seriescad);
+    p->Table5->FieldByName(QStringLiteral("Rata")).SetAsFloat(rata);
+    p->Table5->FieldByName(QStringLiteral("Scadenza")).SetValue(data);
+    p->Table5->Post();
+    Riga(*p, QStringLiteral("D"), importo, 6, 601);
+    return [p] { p->Registra(); };
+}
+
+// "Gestione Appunti": every open due date of customer 10 into one bill.
+Registrazione Appunti(TDati &dati, const QStringList &)
+{
+    auto riba = std::make_shared<Riba>(dati);
+    riba->PreparaSelezione(QStringLiteral("01234567890"));
+    riba->Appunti->Append();
+    riba->Appunti->FieldByName(QStringLiteral("Scadenza")).SetValue(QDate(2026, 9, 30));
+    riba->Appunti->Post();
+    return [riba] {
+        const QString rifiuto = riba->Registra(QStringLiteral("Riba"));
+        if (!rifiuto.isEmpty()) throw db::Error(rifiuto);
+    };
+}
+
+// The accounting year-end closing on the date given (yyyy-MM-dd).
+Registrazione Chiusura(TDati &dati, const QStringList &a)
+{
+    const QDate data = QDate::fromString(a.at(0), Qt::ISODate);
+    return [&dati, data] { ChiusuraContabile(dati, data, 801, 802); };
+}
+
+Registrazione Leggi(TDati &dati, const QString &azione, const QStringList &argomenti)
+{
+    static const QHash<QString, Lettura> azioni = {{QStringLiteral("incasso"), Incasso},
+                                                   {QStringLiteral("presentazione"), Presentazione},
+                                                   {QStringLiteral("finanziamento"), Finanziamento},
+                                                   {QStringLiteral("pagamento"), Pagamento},
+                                                   {QStringLiteral("appunti"), Appunti},
+                                                   {QStringLiteral("chiusura"), Chiusura}};
+    return azioni.value(azione)(dati, argomenti);
+}
+
+// "registrata", or why not: "presa|" and the message that names the item taken elsewhere,
+// "conflitto|" and the message that invites a retry, "errore|" and anything else.
+QString Esito(const Registrazione &registra)
+{
+    try {
+        registra();
+        return QStringLiteral("registrata");
+    } catch (const db::ItemTaken &presa) {
+        return QStringLiteral("presa|") + presa.Message();
+    } catch (const PrimanotaError &errore) {
+        const QString testo = errore.Messages().join(QStringLiteral(" / "));
+        if (errore.Messages().size() == 1 && testo.startsWith(QStringLiteral("La scadenza")))
+            return QStringLiteral("presa|") + testo;
+        if (testo.contains(QStringLiteral("riprovare"))) return QStringLiteral("conflitto|") + testo;
+        return QStringLiteral("errore|") + testo;
+    } catch (const db::Error &errore) {
+        return (app::Conteso(errore) ? QStringLiteral("conflitto|") : QStringLiteral("errore|")) +
+               errore.Message();
+    } catch (const std::exception &errore) {
+        return QStringLiteral("errore|") + QString::fromUtf8(errore.what());
+    }
+}
+
+// The other workstation: this test program again, reading its list and posting when told.
+//   "leggi <azione> <argomenti...>" -> "letto"; "registra" -> the outcome (Esito); "fine".
+TEST(DuePostazioniWorker, Lavora)
+{
+    const QString file = qEnvironmentVariable("V2K_DUE_POSTAZIONI_FILE");
+    if (file.isEmpty()) GTEST_SKIP() << "runs only as the other workstation of DuePostazioniTest";
+    TempDataFolder folder;
+    TDati dati;
+    Dati = &dati;
+    ApriPostazioneSuServer(dati, file);
+    dati.OpenPreferiti();
+    Registrazione registra;
+    for (std::string riga; std::getline(std::cin, riga);) {
+        const QStringList parole = QString::fromStdString(riga).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parole.isEmpty() || parole.first() == QLatin1String("fine")) break;
+        QString risposta;
+        if (parole.first() == QLatin1String("leggi")) {
+            registra = Leggi(dati, parole.at(1), parole.mid(2));
+            risposta = QStringLiteral("letto");
+        } else {
+            risposta = Esito(registra);
+        }
+        std::cout << "V2K> " << risposta.toStdString() << std::endl;
+    }
+    registra = {};
+    Dati = nullptr;
+}
+
+class AltraPostazione {
+public:
+    explicit AltraPostazione(const QString &file)
+        : m_processo(AvviaPostazione(QStringLiteral("DuePostazioniWorker.Lavora"),
+                                     {{QStringLiteral("V2K_DUE_POSTAZIONI_FILE"), file}},
+                                     QProcess::ForwardedErrorChannel))
+    {
+    }
+    ~AltraPostazione()
+    {
+        Invia(QStringLiteral("fine"));
+        EXPECT_TRUE(m_processo->waitForFinished(120000));
+        EXPECT_EQ(m_processo->exitCode(), 0);
+    }
+    // Written through at once: a QProcess sends its input only while it is waited on.
+    void Invia(const QString &riga)
+    {
+        m_processo->write((riga + QLatin1Char('\n')).toUtf8());
+        m_processo->waitForBytesWritten(10000);
+    }
+    QString Risposta()
+    {
+        for (;;) {
+            while (!m_processo->canReadLine())
+                if (!m_processo->waitForReadyRead(120000)) return QStringLiteral("nessuna risposta");
+            const QString riga = QString::fromUtf8(m_processo->readLine()).trimmed();
+            if (riga.startsWith(QLatin1String("V2K> "))) return riga.mid(5);
+        }
+    }
+    QString Comando(const QString &riga)
+    {
+        Invia(riga);
+        return Risposta();
+    }
+
+private:
+    std::unique_ptr<QProcess> m_processo;
+};
+
+// Customer 10's documents on the server: the fixture's invoices, and the other workstation.
+class DuePostazioniTest : public RibaTest {
+protected:
+    void SetUp() override
+    {
+        if (!HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+        m_nomeSulServer = QStringLiteral("postazioni.fdb");
+        RibaTest::SetUp();
+        m_altra = std::make_unique<AltraPostazione>(m_fileSulServer);
+    }
+    void TearDown() override
+    {
+        m_altra.reset();
+        RibaTest::TearDown();
+    }
+
+    // An invoice of customer 10 from the agent 30 with its due dates, on the till customers'
+    // list, the agent's financing list and, with a kind, the receipts waiting for presentation.
+    void Documento(int protocollo, const QList<double> &rate, int seriescad, const QString &tipo = QString())
+    {
+        Fattura(protocollo, protocollo * 10, rate, seriescad, tipo, tipo.isEmpty() ? -1 : 0);
+        Exec(QStringLiteral("UPDATE FATTURE SET SOGGETTO = 'Clienti', CODICE = 10, AGENTE = 30, NUMDOC = ?, "
+                            "DATADOC = '2026-02-10' WHERE PROTOCOLLO = ?"),
+             {protocollo, protocollo});
+    }
+
+    // Both workstations read the item, then post it at the same moment. A refusal that invites a
+    // retry is retried, as the clerk would. Returns this workstation's outcome and the other's.
+    QStringList AlloStessoMomento(const QString &azione, const QStringList &mie, const QStringList &sue)
+    {
+        const Registrazione mia = Leggi(*m_dati, azione, mie);
+        EXPECT_EQ(m_altra->Comando(QStringLiteral("leggi %1 %2").arg(azione, sue.join(QLatin1Char(' ')))),
+                  QStringLiteral("letto"));
+        m_altra->Invia(QStringLiteral("registra"));
+        QString esitoMio = Esito(mia);
+        QString esitoSuo = m_altra->Risposta();
+        if (esitoMio.startsWith(QLatin1String("conflitto|"))) esitoMio = Esito(mia);
+        if (esitoSuo.startsWith(QLatin1String("conflitto|")))
+            esitoSuo = m_altra->Comando(QStringLiteral("registra"));
+        return {esitoMio, esitoSuo};
+    }
+
+    // Both workstations read the item; this one posts it, and seconds later the other posts what
+    // its list still shows. Returns both outcomes.
+    QStringList ADistanza(const QString &azione, const QStringList &mie, const QStringList &sue)
+    {
+        const Registrazione mia = Leggi(*m_dati, azione, mie);
+        EXPECT_EQ(m_altra->Comando(QStringLiteral("leggi %1 %2").arg(azione, sue.join(QLatin1Char(' ')))),
+                  QStringLiteral("letto"));
+        const QString esitoMio = Esito(mia);
+        return {esitoMio, m_altra->Comando(QStringLiteral("registra"))};
+    }
+
+    // One of the two posted and the other was refused with `messaggio`.
+    static void UnaRifiutata(QStringList esiti, const QString &messaggio)
+    {
+        esiti.sort();
+        EXPECT_EQ(esiti, (QStringList{QStringLiteral("presa|") + messaggio, QStringLiteral("registrata")}));
+    }
+
+    int Contatore(const char *colonna)
+    {
+        return Committed(QStringLiteral("SELECT %1 FROM PUNTATORI").arg(QLatin1String(colonna))).toInt();
+    }
+
+    std::unique_ptr<AltraPostazione> m_altra;
+};
+
+TEST_F(DuePostazioniTest, AnOpenItemIsCollectedOnce)
+{
+    Documento(7100, {100, 22, 40}, 710);
+    const int protocolli = Contatore("PROTOCOLLO");
+    const QString messaggio = incassi::GiaIncassata(QStringLiteral("Fattura n.7100 del 10/02/2026"));
+
+    UnaRifiutata(AlloStessoMomento(QStringLiteral("incasso"), {"710", "0"}, {"710", "0"}), messaggio);
+    UnaRifiutata(ADistanza(QStringLiteral("incasso"), {"711", "0"}, {"711", "0"}), messaggio);
+    // 30 of the 40 collected here; the other workstation still shows 40 and collects them all.
+    EXPECT_EQ(ADistanza(QStringLiteral("incasso"), {"712", "30"}, {"712", "0"}),
+              (QStringList{QStringLiteral("registrata"), QStringLiteral("presa|") + messaggio}));
+
+    EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("SERIESCAD IN (710, 711)")), 0);
+    EXPECT_DOUBLE_EQ(Rata(712), 10);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("TIPODOC = 'Inc.Sospesi'")), 3);
+    EXPECT_DOUBLE_EQ(Committed(QStringLiteral("SELECT SUM(AVERE) FROM PRIMANOTA WHERE COD_MAS = 1 AND "
+                                              "COD_SUB = 10"))
+                         .toDouble(),
+                     152);
+    // Three registrations, and no counter value taken by a refused one.
+    EXPECT_EQ(Contatore("PROTOCOLLO") - protocolli, 3);
+}
+
+TEST_F(DuePostazioniTest, ADueDateGoesIntoOneBatch)
+{
+    Documento(7200, {100, 50}, 720, QStringLiteral("Riba"));
+    const auto messaggio = [](const char *data) {
+        return QStringLiteral(
+                   "La scadenza del %1 di Bianchi Mario è già stata presentata o tolta dagli appunti da "
+                   "un'altra postazione: aggiornare l'elenco.")
+            .arg(QLatin1String(data));
+    };
+    UnaRifiutata(AlloStessoMomento(QStringLiteral("presentazione"), {"720", "5", "701"}, {"720", "6", "702"}),
+                 messaggio("01/04/2026"));
+    EXPECT_EQ(
+        ADistanza(QStringLiteral("presentazione"), {"721", "5", "701"}, {"721", "6", "702"}),
+        (QStringList{QStringLiteral("registrata"), QStringLiteral("presa|") + messaggio("01/05/2026")}));
+    // The second due date stays in the batch it went into first.
+    EXPECT_EQ(Scad(QStringLiteral("DISTINTA"), 721).toInt(), 5);
+    EXPECT_EQ(Scad(QStringLiteral("BANCA"), 721).toInt(), 701);
+    EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("DISTINTA > 0")), 2);
+}
+
+TEST_F(DuePostazioniTest, AnInvoiceIsFinancedOnce)
+{
+    Documento(7300, {400}, 730);
+    Documento(7400, {200}, 740);
+    const int protocolli = Contatore("PROTOCOLLO");
+    const auto messaggio = [](int numero) {
+        return QStringLiteral(
+                   "La scadenza di Fattura n.%1 del 10/02/2026 è già stata finanziata o incassata da "
+                   "un'altra postazione: aggiornare l'elenco.")
+            .arg(numero);
+    };
+    UnaRifiutata(AlloStessoMomento(QStringLiteral("finanziamento"), {"730"}, {"730"}), messaggio(7300));
+    UnaRifiutata(ADistanza(QStringLiteral("finanziamento"), {"740"}, {"740"}), messaggio(7400));
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("TIPODOC = 'Finanziamento'")), 2);
+    EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("NOTE STARTING WITH 'rata n.'")), 6);
+    EXPECT_EQ(Contatore("PROTOCOLLO") - protocolli, 2);
+}
+
+TEST_F(DuePostazioniTest, ADueDateIsPaidOnceInTheJournal)
+{
+    Documento(7500, {90, 90, 600}, 750);
+    const auto messaggio = [](const char *data) {
+        return QStringLiteral("La scadenza del %1 (Saldo Fattura Nr. 7 del 01/03/2026) è già stata saldata o "
+                              "cambiata da un'altra postazione: eliminare la riga e riprendere la scadenza "
+                              "dalla ricerca scadenze.")
+            .arg(QLatin1String(data));
+    };
+    UnaRifiutata(AlloStessoMomento(QStringLiteral("pagamento"), {"750", "0"}, {"750", "0"}),
+                 messaggio("01/04/2026"));
+    UnaRifiutata(ADistanza(QStringLiteral("pagamento"), {"751", "0"}, {"751", "0"}), messaggio("01/05/2026"));
+    // 200 of the 600 paid here; the other workstation still shows 600 and pays them all.
+    EXPECT_EQ(
+        ADistanza(QStringLiteral("pagamento"), {"752", "200"}, {"752", "0"}),
+        (QStringList{QStringLiteral("registrata"), QStringLiteral("presa|") + messaggio("01/06/2026")}));
+
+    EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("SERIESCAD IN (750, 751)")), 0);
+    EXPECT_DOUBLE_EQ(Rata(752), 400);
+    EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("TIPOREG = 'Pagamento'")), 3);
+    EXPECT_DOUBLE_EQ(Committed(QStringLiteral("SELECT SUM(AVERE) FROM PRIMANOTA WHERE COD_MAS = 1 AND "
+                                              "COD_SUB = 10"))
+                         .toDouble(),
+                     380);
+    EXPECT_DOUBLE_EQ(
+        Committed(QStringLiteral("SELECT SUM(DARE) FROM PRIMANOTA WHERE COD_SUB = 601")).toDouble(), 380);
+}
+
+// Bills in place of a customer's due dates and the accounting year-end closing, each at the same
+// moment and then seconds apart: one workstation posts, the other is refused.
+TEST_F(DuePostazioniTest, BillsAndTheYearEndClosingAreTakenOnce)
+{
+    for (const char *sql :
+         {"INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (8, 'Risultato', "
+          "'Sottoconti', 'Patrimoniale')",
+          "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (801, 8, 'Utile')",
+          "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (802, 8, 'Perdita')"})
+        Exec(QString::fromUtf8(sql));
+    const QString sostituita = QStringLiteral(
+        "La scadenza del 01/04/2026 di Bianchi Mario è già stata sostituita o incassata da un'altra "
+        "postazione: aggiornare l'elenco.");
+    struct Caso {
+        const char *nome;
+        std::function<void()> prepara;
+        const char *azione;
+        QStringList argomenti;
+        bool allaPari;
+        QString messaggio;
+        std::function<void()> verifica;
+    } casi[] = {
+        {"appunti allo stesso momento",
+         [&] { Documento(7600, {470}, 760); },
+         "appunti",
+         {},
+         true,
+         sostituita,
+         [&] {
+             EXPECT_EQ(
+                 Count(QStringLiteral("SCADENZE"), QStringLiteral("TIPOSCADENZA = 'Riba' AND RATA = 470")),
+                 1);
+         }},
+        {"appunti a distanza",
+         [&] { Documento(7700, {300}, 770); },
+         "appunti",
+         {},
+         false,
+         sostituita,
+         [&] {
+             EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("TIPOSCADENZA = 'Riba'")), 2);
+             EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("TIPOSCADENZA IS NULL")), 0);
+         }},
+        {"chiusura allo stesso momento",
+         [&] { Exec(QStringLiteral("UPDATE REGISTRO SET DATAREG = '2025-06-01'")); },
+         "chiusura",
+         {QStringLiteral("2025-12-31")},
+         true,
+         esercizio::GiaChiusa(QDate(2025, 12, 31)),
+         [&] {
+             EXPECT_EQ(
+                 Count(QStringLiteral("PRIMANOTA"), QStringLiteral("DESCRIZIONE = 'Chiusura di bilancio'")),
+                 2);
+             EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("DATAREG = '2026-01-01'")), 1);
+         }},
+        {"chiusura a distanza",
+         [&] {
+             Documento(7800, {100}, 780);
+             Exec(QStringLiteral("UPDATE REGISTRO SET DATAREG = '2026-06-01' WHERE PROTOCOLLO = 7800"));
+         },
+         "chiusura",
+         {QStringLiteral("2026-12-31")},
+         false,
+         esercizio::GiaChiusa(QDate(2026, 12, 31)),
+         [&] { EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("DATAREG = '2027-01-01'")), 1); }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.prepara();
+        const QString azione = QString::fromUtf8(c.azione);
+        const QStringList esiti = c.allaPari ? AlloStessoMomento(azione, c.argomenti, c.argomenti)
+                                             : ADistanza(azione, c.argomenti, c.argomenti);
+        if (c.allaPari)
+            UnaRifiutata(esiti, c.messaggio);
+        else
+            EXPECT_EQ(esiti,
+                      (QStringList{QStringLiteral("registrata"), QStringLiteral("presa|") + c.messaggio}));
+        c.verifica();
+    }
+}
+
+} // namespace
+} // namespace test
