@@ -388,6 +388,8 @@ private:
     bool m_calcoloInCorso = false;
     void CreaRegole();
     void ContestoRegole();
+    // The lines' computed columns ("Importi") again, once automatic calculation is back on.
+    void RigheRicalcolate();
     void ColleghiTestata();
     void ColleghiGriglia();
     void ColleghiMenu();

@@ -431,7 +431,8 @@ namespace {
 // when they fail: the lines already changed keep their values.
 bool GrigliaAlFuoco(const TFDocumenti &form)
 {
-    const QWidget *fuoco = QApplication::focusWidget();
+    // The form's own focus: right after a question ("Sì") the keyboard is not back in the form yet.
+    const QWidget *fuoco = form.focusWidget();
     return fuoco && (fuoco == form.DBGrid1 || form.DBGrid1->isAncestorOf(fuoco));
 }
 
@@ -461,12 +462,20 @@ template <class Work> void SenzaCalcolo(TFDocumenti &form, Work work)
 
 } // namespace
 
+void TFDocumenti::RigheRicalcolate()
+{
+    // Lines changed while the calculation was off show their amounts only when read again.
+    ContestoRegole();
+    Righe()->Refresh();
+}
+
 void TFDocumenti::RicalcolaPrezziCliente()
 {
     SenzaCalcolo(*this, [this] {
         ContestoRegole();
         m_prezzi->RicalcolaPrezziCliente();
     });
+    RigheRicalcolate();
     CalcDoc();
 }
 
@@ -476,6 +485,7 @@ void TFDocumenti::RicalcolaPrezziFornitore()
         ContestoRegole();
         m_prezzi->RicalcolaPrezziFornitore();
     });
+    RigheRicalcolate();
     CalcDoc();
 }
 
@@ -493,6 +503,7 @@ void TFDocumenti::AdeguaQuantitaConfezione1Click()
 {
     Righe()->CheckBrowseMode();
     SenzaCalcolo(*this, [this] { m_prezzi->AdeguaQuantitaConfezione(); });
+    RigheRicalcolate();
     CalcDoc();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -317,7 +318,9 @@ public:
     // so does Enter where the column or the grid takes it (DBGrid::EnterKey).
     bool eventFilter(QObject *object, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress && m_grid->EnterKey(*static_cast<QKeyEvent *>(event)))
+        if (event->type() == QEvent::KeyPress && (m_grid->EnterKey(*static_cast<QKeyEvent *>(event)) ||
+                                                  m_grid->TabInCell(static_cast<QWidget *>(object),
+                                                                    *static_cast<QKeyEvent *>(event))))
             return true;
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -684,6 +687,33 @@ bool DBGrid::EnterKey(const QKeyEvent &event)
     return true;
 }
 
+// Tab typed in a cell being edited: the cell is written, then the key goes to the grid, where the
+// form's key rules for the grid see it as they see a Tab on a cell not in edit (from the notes to
+// the next row's worker). Where no rule takes it, the cell's own Tab moves on.
+bool DBGrid::TabInCell(QWidget *editor, const QKeyEvent &event)
+{
+    const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
+    if (!tab || (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || m_tabFromCell) return false;
+    const bool forward = event.key() == Qt::Key_Tab && !(event.modifiers() & Qt::ShiftModifier);
+    const QPointer<QWidget> cell(editor);
+    commitData(editor);
+    if (m_refused) {
+        closeEditor(editor, QAbstractItemDelegate::NoHint); // keeps it for the user to correct
+        return true;
+    }
+    QKeyEvent offered(event.type(), event.key(), event.modifiers(), event.text());
+    m_tabFromCell = true;
+    m_tabReachedGrid = false;
+    QCoreApplication::sendEvent(this, &offered);
+    m_tabFromCell = false;
+    if (cell.isNull() || state() != QAbstractItemView::EditingState) return true;
+    if (m_tabReachedGrid)
+        closeEditor(cell, forward ? QAbstractItemDelegate::EditNextItem : QAbstractItemDelegate::EditPreviousItem);
+    else
+        QTableView::closeEditor(cell, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
 bool DBGrid::WriteOpenEditor()
 {
     QWidget *editor = indexWidget(currentIndex());
@@ -743,6 +773,10 @@ bool DBGrid::CancelsEmptyRow(const QKeyEvent &event) const
 
 bool DBGrid::event(QEvent *event)
 {
+    if (m_tabFromCell && event->type() == QEvent::KeyPress) {
+        m_tabReachedGrid = true;
+        return true;
+    }
     // Before a shortcut or the window's own Esc (closing it) takes the key.
     if (event->type() == QEvent::ShortcutOverride && state() != QAbstractItemView::EditingState &&
         CancelsEmptyRow(*static_cast<QKeyEvent *>(event))) {
