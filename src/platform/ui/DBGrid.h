@@ -157,7 +157,6 @@ private:
     bool TabTakesKey(bool forward) const;
     bool EnterPressesButton() const;
     bool EnterKey(const QKeyEvent &event);
-    bool TabInCell(QWidget *editor, const QKeyEvent &event);
     bool CancelsEmptyRow(const QKeyEvent &event) const;
     bool HasList(const QModelIndex &index) const;
     bool OpenCellKey(const QKeyEvent &event);
@@ -170,7 +169,6 @@ private:
     bool m_following = false;
     bool m_committing = false;
     bool m_refused = false; // the last text written by a cell editor was refused
-    bool m_tabFromCell = false, m_tabReachedGrid = false; // TabInCell's offer to the grid's filters
     QPointer<QWidget> m_tabPrevious, m_tabNext;
     bool m_buttonDown = false; // the mouse pressed the current cell's button
 };
