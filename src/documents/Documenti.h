@@ -388,8 +388,6 @@ private:
     bool m_calcoloInCorso = false;
     void CreaRegole();
     void ContestoRegole();
-    // The lines' computed columns ("Importi") again, once automatic calculation is back on.
-    void RigheRicalcolate();
     void ColleghiTestata();
     void ColleghiGriglia();
     void ColleghiMenu();

@@ -454,6 +454,10 @@ template <class Work> void SenzaCalcolo(TFDocumenti &form, Work work)
             form.ProgressBar1->setValue(0);
             form.DBGrid1->setEnabled(true);
             form.CheckCalcolo->setChecked(calcolo);
+            // Lines changed while the calculation was off show their amounts ("Importi") only
+            // once read again with it back on.
+            form.RegoleRighe()->opzioni.calcoloAutomatico = calcolo;
+            ui::Guarded([this] { form.Righe()->Refresh(); });
             if (fuoco) form.DBGrid1->setFocus();
         }
     } ripristino{form, calcolo, fuoco};
@@ -462,20 +466,12 @@ template <class Work> void SenzaCalcolo(TFDocumenti &form, Work work)
 
 } // namespace
 
-void TFDocumenti::RigheRicalcolate()
-{
-    // Lines changed while the calculation was off show their amounts only when read again.
-    ContestoRegole();
-    Righe()->Refresh();
-}
-
 void TFDocumenti::RicalcolaPrezziCliente()
 {
     SenzaCalcolo(*this, [this] {
         ContestoRegole();
         m_prezzi->RicalcolaPrezziCliente();
     });
-    RigheRicalcolate();
     CalcDoc();
 }
 
@@ -485,7 +481,6 @@ void TFDocumenti::RicalcolaPrezziFornitore()
         ContestoRegole();
         m_prezzi->RicalcolaPrezziFornitore();
     });
-    RigheRicalcolate();
     CalcDoc();
 }
 
@@ -503,7 +498,6 @@ void TFDocumenti::AdeguaQuantitaConfezione1Click()
 {
     Righe()->CheckBrowseMode();
     SenzaCalcolo(*this, [this] { m_prezzi->AdeguaQuantitaConfezione(); });
-    RigheRicalcolate();
     CalcDoc();
 }
 

@@ -30,9 +30,7 @@ void DefaultWhileShown(QPushButton *button, QPushButton *otherwise);
 
 // Ctrl+Tab and Ctrl+Shift+Tab in every window, installed once on the application: they walk the
 // pages of the innermost page control that holds the focus, skipping hidden pages, as
-// CtrlTabWalksPages does (Qt's own walk shows a hidden page with no tab selected). From a field
-// outside the pages (a header above them) they, and Ctrl+PgDn and Ctrl+PgUp, walk the window's
-// page control. In Layout.cpp.
+// CtrlTabWalksPages does (Qt's own walk shows a hidden page with no tab selected). In Layout.cpp.
 void PagesTakeCtrlTab();
 
 } // namespace ui

@@ -79,6 +79,7 @@ QHBoxLayout *ButtonRow(const QList<QAbstractButton *> &buttons, Qt::Alignment al
 void SetCancelButton(QWidget *form, QAbstractButton *button)
 {
     form->installEventFilter(new CancelKeyFilter(button));
+    // The close box and Alt+F4 click it too.
     CloseBoxRunsEsc(form);
 }
 
@@ -191,6 +192,8 @@ void CtrlTabWalksPages(QTabWidget *tabs)
     QObject::connect(previous, &QShortcut::activated, tabs, [tabs] { WalkPages(tabs, -1); });
 }
 
+// From a field outside the pages (a header above them) the keys, and Ctrl+PgDn and Ctrl+PgUp, walk
+// the window's page control.
 void PagesTakeCtrlTab()
 {
     InstallAppFilterOnce<PagesCtrlTab>("v2kPagesCtrlTab");

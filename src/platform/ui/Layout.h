@@ -27,8 +27,7 @@ QLabel *AddLabelled(QGridLayout *layout, int row, int column, const QString &lab
 QHBoxLayout *ButtonRow(const QList<QAbstractButton *> &buttons, Qt::Alignment alignment = Qt::AlignRight);
 
 // Esc anywhere in the form clicks the button (while it is enabled and not hidden), as the
-// cancel button of a form does; a QDialog would otherwise just reject. The close box and Alt+F4
-// click it too (CloseBoxesActAsEsc).
+// cancel button of a form does; a QDialog would otherwise just reject.
 void SetCancelButton(QWidget *form, QAbstractButton *button);
 
 // At least as wide as its caption needs in the window manager's title bar (the caption a little
