@@ -14,7 +14,6 @@
 #include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
-#include "platform/ui/TabOrder.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/Stampa.h"
 
 #include <QAction>

@@ -965,7 +965,9 @@ TEST_F(DocumentiTastieraTest, AfterALineCommandAnsweredInItsBoxTheLinesHaveTheKe
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return);
     QApplication::processEvents();
-    const auto importo = [&] { return grid->model()->data(Cell(*form, QStringLiteral("ImportoIE"))).toString(); };
+    const auto importo = [&] {
+        return grid->model()->data(Cell(*form, QStringLiteral("ImportoIE"))).toString();
+    };
     const QString prima = importo();
     ASSERT_FALSE(prima.isEmpty());
     for (const char *comando : {"Ricalcola Prezzi", "Adegua Quantità Confezione"}) {

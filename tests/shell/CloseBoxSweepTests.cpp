@@ -32,7 +32,8 @@ struct Departure {
     int result = -1;
     bool Same(const Departure &other) const
     {
-        return clicked == other.clicked && asked == other.asked && closed == other.closed && result == other.result;
+        return clicked == other.clicked && asked == other.asked && closed == other.closed &&
+               result == other.result;
     }
     bool DidNothing() const { return clicked.isEmpty() && asked == 0 && !closed; }
     QString Text() const
@@ -88,14 +89,15 @@ TEST_F(StartupTest, EveryWindowOfTheCommandsLeftByItsCloseBoxDoesWhatEscDoes)
     const auto record = [&](QMap<QString, Departure> &into, void (*how)(QWidget &)) {
         seen = 0;
         return [&into, how, &seen](QWidget &window) {
-            const QString key =
-                QString::number(++seen) + QStringLiteral(" ") + QString::fromLatin1(window.metaObject()->className());
+            const QString key = QString::number(++seen) + QStringLiteral(" ") +
+                                QString::fromLatin1(window.metaObject()->className());
             into.insert(key, Leave(window, how));
         };
     };
     const int opened = test::ForEveryCommandWindow(record(byEsc, PressEsc), errors);
     EXPECT_GT(opened, 90);
-    test::ForEveryCommandWindow(record(byCloseBox, [](QWidget &window) { test::PressCloseBox(window); }), errors);
+    test::ForEveryCommandWindow(record(byCloseBox, [](QWidget &window) { test::PressCloseBox(window); }),
+                                errors);
     EXPECT_EQ(errors, QStringList());
     QStringList found;
     for (auto it = byEsc.cbegin(); it != byEsc.cend(); ++it) {

@@ -24,7 +24,8 @@ namespace {
 // How a reader finds the field on the screen: its caption, its label's, or its kind.
 QString Named(const QWidget *field)
 {
-    if (const auto *button = qobject_cast<const QAbstractButton *>(field); button && !button->text().isEmpty())
+    if (const auto *button = qobject_cast<const QAbstractButton *>(field);
+        button && !button->text().isEmpty())
         return button->text();
     for (const QLabel *label : field->window()->findChildren<QLabel *>())
         if (label->buddy() == field && !label->text().isEmpty()) return label->text();
@@ -72,7 +73,8 @@ TEST_F(StartupTest, EveryWindowOfTheCommandsTabsThroughItsFieldsAsTheyStand)
             kept << name;
             return;
         }
-        if (const QString step = FirstStepOffTheLayout(window); !step.isEmpty()) found << name + QStringLiteral(" ") + step;
+        if (const QString step = FirstStepOffTheLayout(window); !step.isEmpty())
+            found << name + QStringLiteral(" ") + step;
     };
     const int opened = test::ForEveryCommandWindow(scan, errors);
     EXPECT_GT(opened, 90);

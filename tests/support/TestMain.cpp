@@ -1,11 +1,11 @@
 #include "platform/db/Engine.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/ChoiceKeys.h"
+#include "platform/ui/CloseBox.h"
 #include "platform/ui/FieldKeys.h"
 #include "platform/ui/MaskKeys.h"
 #include "platform/ui/MenuKeys.h"
 #include "platform/ui/Modal.h"
-#include "platform/ui/CloseBox.h"
 #include "platform/ui/OpeningFocus.h"
 #include "platform/ui/TabOrder.h"
 

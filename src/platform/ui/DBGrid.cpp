@@ -7,8 +7,8 @@
 #include "platform/ui/LookupList.h"
 
 #include <QComboBox>
-#include <QHeaderView>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -323,9 +323,9 @@ public:
     // so does Enter where the column or the grid takes it (DBGrid::EnterKey).
     bool eventFilter(QObject *object, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress && (m_grid->EnterKey(*static_cast<QKeyEvent *>(event)) ||
-                                                  TabInCell(static_cast<QWidget *>(object),
-                                                            *static_cast<QKeyEvent *>(event))))
+        if (event->type() == QEvent::KeyPress &&
+            (m_grid->EnterKey(*static_cast<QKeyEvent *>(event)) ||
+             TabInCell(static_cast<QWidget *>(object), *static_cast<QKeyEvent *>(event))))
             return true;
         return QStyledItemDelegate::eventFilter(object, event);
     }

@@ -139,7 +139,8 @@ protected:
         auto *focus = static_cast<QWidget *>(watched);
         // Inside the pages Ctrl+PgDn stays the field's or the page control's own (a grid's last row).
         const bool pageKey = key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp;
-        if (pageKey && (InsidePages(focus) || qobject_cast<QAbstractItemView *>(focus) != nullptr)) return false;
+        if (pageKey && (InsidePages(focus) || qobject_cast<QAbstractItemView *>(focus) != nullptr))
+            return false;
         QTabWidget *tabs = PagesOf(focus);
         if (tabs == nullptr) return false;
         WalkPages(tabs, step);
@@ -164,7 +165,8 @@ private:
     static QTabWidget *InsidePages(QWidget *focus)
     {
         for (QWidget *w = focus; w != nullptr && !w->isWindow(); w = w->parentWidget())
-            if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget()); tabs != nullptr && tabs->count() > 1)
+            if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget());
+                tabs != nullptr && tabs->count() > 1)
                 return tabs;
         return nullptr;
     }

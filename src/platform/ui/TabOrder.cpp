@@ -122,7 +122,8 @@ protected:
         if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
         auto *window = static_cast<QWidget *>(watched);
         // The main window's views are not a record's fields: they keep the chain they are made with.
-        if (IsFormOrDialog(window) && qobject_cast<QMainWindow *>(window) == nullptr && !KeepsOwnTabOrder(window))
+        if (IsFormOrDialog(window) && qobject_cast<QMainWindow *>(window) == nullptr &&
+            !KeepsOwnTabOrder(window))
             TabAsLaidOut(window);
         return false;
     }
