@@ -1,0 +1,186 @@
+#include "platform/ui/TabOrder.h"
+
+#include "platform/ui/AppFilter.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLayout>
+#include <QMainWindow>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+const char kOwnOrder[] = "v2kKeepsOwnTabOrder";
+
+void AddWidget(QWidget *widget, QList<QWidget *> &fields);
+
+void AddLayout(QLayout *layout, QList<QWidget *> &fields)
+{
+    struct Place {
+        int row, column;
+        QLayoutItem *item;
+    };
+    QList<Place> places;
+    auto *grid = qobject_cast<QGridLayout *>(layout);
+    auto *form = qobject_cast<QFormLayout *>(layout);
+    auto *box = qobject_cast<QBoxLayout *>(layout);
+    const bool backwards = box != nullptr && (box->direction() == QBoxLayout::RightToLeft ||
+                                              box->direction() == QBoxLayout::BottomToTop);
+    for (int i = 0; i < layout->count(); ++i) {
+        int row = backwards ? -i : i, column = 0, rows = 0, columns = 0;
+        if (grid != nullptr) grid->getItemPosition(i, &row, &column, &rows, &columns);
+        if (form != nullptr) {
+            QFormLayout::ItemRole role{};
+            form->getItemPosition(i, &row, &role);
+            column = role == QFormLayout::LabelRole ? 0 : 1;
+        }
+        places.append({row, column, layout->itemAt(i)});
+    }
+    std::stable_sort(places.begin(), places.end(), [](const Place &a, const Place &b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    for (const Place &place : std::as_const(places)) {
+        if (QLayout *inner = place.item->layout())
+            AddLayout(inner, fields);
+        else if (QWidget *w = place.item->widget())
+            AddWidget(w, fields);
+    }
+}
+
+// The children of a container with no layout, in the order they stand.
+void AddLooseChildren(QWidget *container, QList<QWidget *> &fields)
+{
+    QList<QWidget *> children = container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    children.removeIf([](const QWidget *w) { return w->isWindow(); });
+    std::stable_sort(children.begin(), children.end(), [](const QWidget *a, const QWidget *b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    for (QWidget *child : std::as_const(children))
+        AddWidget(child, fields);
+}
+
+bool TakesTab(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+void AddWidget(QWidget *widget, QList<QWidget *> &fields)
+{
+    if (widget->isWindow()) return;
+    if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
+        AddWidget(tabs->tabBar(), fields);
+        for (int i = 0; i < tabs->count(); ++i)
+            AddWidget(tabs->widget(i), fields);
+        return;
+    }
+    if (auto *stack = qobject_cast<QStackedWidget *>(widget)) {
+        for (int i = 0; i < stack->count(); ++i)
+            AddWidget(stack->widget(i), fields);
+        return;
+    }
+    if (auto *splitter = qobject_cast<QSplitter *>(widget)) {
+        for (int i = 0; i < splitter->count(); ++i)
+            AddWidget(splitter->widget(i), fields);
+        return;
+    }
+    if (auto *scroll = qobject_cast<QScrollArea *>(widget)) {
+        if (TakesTab(scroll)) fields.append(scroll);
+        if (scroll->widget() != nullptr) AddWidget(scroll->widget(), fields);
+        return;
+    }
+    // A checkable group takes Tab itself, before what it holds.
+    if (qobject_cast<QGroupBox *>(widget) == nullptr &&
+        (TakesTab(widget) || qobject_cast<QAbstractScrollArea *>(widget) != nullptr)) {
+        if (TakesTab(widget)) fields.append(widget);
+        return;
+    }
+    if (TakesTab(widget)) fields.append(widget);
+    if (widget->layout() != nullptr)
+        AddLayout(widget->layout(), fields);
+    else
+        AddLooseChildren(widget, fields);
+}
+
+class TabFollowsLayout : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto *window = static_cast<QWidget *>(watched);
+        // The main window's views are not a record's fields: they keep the chain they are made with.
+        if (IsFormOrDialog(window) && qobject_cast<QMainWindow *>(window) == nullptr &&
+            !KeepsOwnTabOrder(window))
+            TabAsLaidOut(window);
+        return false;
+    }
+};
+
+} // namespace
+
+QList<QWidget *> FieldsAsLaidOut(QWidget *container)
+{
+    QList<QWidget *> fields;
+    if (container->layout() != nullptr)
+        AddLayout(container->layout(), fields);
+    else
+        AddLooseChildren(container, fields);
+    return fields;
+}
+
+QList<QWidget *> FieldsAsLaidOut(QLayout *layout)
+{
+    QList<QWidget *> fields;
+    AddLayout(layout, fields);
+    return fields;
+}
+
+namespace {
+
+void ChainInOrder(const QList<QWidget *> &fields)
+{
+    for (qsizetype i = 1; i < fields.size(); ++i)
+        QWidget::setTabOrder(fields.at(i - 1), fields.at(i));
+}
+
+} // namespace
+
+void TabAsLaidOut(QWidget *container)
+{
+    ChainInOrder(FieldsAsLaidOut(container));
+}
+
+void TabAsLaidOut(QLayout *layout)
+{
+    ChainInOrder(FieldsAsLaidOut(layout));
+}
+
+void KeepOwnTabOrder(QWidget *window)
+{
+    window->setProperty(kOwnOrder, true);
+}
+
+bool KeepsOwnTabOrder(const QWidget *window)
+{
+    return window->property(kOwnOrder).toBool();
+}
+
+void WindowsTabAsLaidOut()
+{
+    InstallAppFilterOnce<TabFollowsLayout>("v2kWindowsTabAsLaidOut");
+}
+
+} // namespace ui
