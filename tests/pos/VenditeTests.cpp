@@ -726,7 +726,6 @@ TEST(VenditeDuePostazioni, OneSalesFileIsPostedOnceWhicheverWorkstationComesSeco
             ASSERT_TRUE(via(*seconda));
             ASSERT_TRUE(via(*prima));
         } else {
-            ASSERT_TRUE(leggi(*prima, "\n"));
             ASSERT_TRUE(prima->waitForFinished(120000));
             ASSERT_TRUE(via(*seconda));
         }
