@@ -355,7 +355,7 @@ TEST(TrasmettiDuePostazioni, OnlyTheRowsWrittenAreMarkedSent)
             return righe;
         };
         if (coda) {
-            EXPECT_TRUE(pos::Trasmetti(dati, nullptr, false, 1, 5));
+            EXPECT_TRUE(pos::Trasmetti(dati, nullptr, false, 1, 5, std::nullopt));
             const QStringList righe = stato();
             ASSERT_EQ(righe.size(), 3);
             EXPECT_TRUE(righe[0].startsWith(QStringLiteral("8001234567890|S|"))) << righe[0].toStdString();
@@ -364,7 +364,7 @@ TEST(TrasmettiDuePostazioni, OnlyTheRowsWrittenAreMarkedSent)
             EXPECT_EQ(programmi, 1);
         } else {
             try {
-                pos::Trasmetti(dati, nullptr, false, 1, 5);
+                pos::Trasmetti(dati, nullptr, false, 1, 5, std::nullopt);
                 ADD_FAILURE() << "transmitted rows another workstation sent";
             } catch (const db::ItemTaken &presa) {
                 EXPECT_EQ(presa.Message(), QStringLiteral("La variazione del codice 12345670 è già stata "
