@@ -232,7 +232,9 @@ TEST_F(DbfTest, NumberFieldsReadTheEdgeValuesStrictly)
             EXPECT_TRUE(bytes.contains('\0'));
         }
         ASSERT_EQ(letto.isNull(), !v.punto.has_value());
-        if (v.punto) EXPECT_EQ(letto.toDouble(), *v.punto);
+        if (v.punto) {
+            EXPECT_EQ(letto.toDouble(), *v.punto);
+        }
     }
 }
 
