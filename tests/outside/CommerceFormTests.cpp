@@ -272,11 +272,11 @@ TEST_F(CommerceFormTest, AnOrderWithABadDateFailsAloneAndTheSummarySaysSo)
     const QString fallito = QStringLiteral(
         "\nOrdini non registrati per errore: 1.\nOrdine web 74: il campo Data (\"31/02/2024\") non è una "
         "data valida.");
-    for (const QString &atteso :
-         {QStringLiteral("Operazione terminata con errori.") + fallito,
-          QStringLiteral("Operazione terminata con errori.\nOrdini già registrati in precedenza, non "
-                         "registrati di nuovo: 2.") +
-              fallito}) {
+    for (const QString &atteso : QStringList{
+             QStringLiteral("Operazione terminata con errori.") + fallito,
+             QStringLiteral("Operazione terminata con errori.\nOrdini già registrati in precedenza, non "
+                            "registrati di nuovo: 2.") +
+                 fallito}) {
         ui::DialogScript script;
         ui::ModalDriver driver;
         driver.Expect<TFInternet>([&](TFInternet &form) {
