@@ -1,5 +1,5 @@
-// Any bytes as a dBase table: the reader either reads every field of every row or refuses the
-// file with a message, never crashes.
+// Any bytes as a dBase table: the reader either reads every field of every row, refuses a field
+// (a NUL inside it) or the file with a message, never crashes.
 
 #include "platform/db/Error.h"
 #include "platform/io/DbfReader.h"
@@ -23,8 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         io::DbfReader tabella(percorso);
         while (tabella.Next())
             for (const QString &campo : tabella.FieldNames()) {
-                (void)tabella.Value(campo);
-                (void)tabella.Raw(campo);
+                try {
+                    (void)tabella.Value(campo);
+                    (void)tabella.Raw(campo);
+                    (void)tabella.Untrimmed(campo);
+                } catch (const db::Error &e) {
+                    if (e.Message().isEmpty()) std::abort();
+                }
             }
     } catch (const db::Error &e) {
         if (e.Message().isEmpty()) std::abort();

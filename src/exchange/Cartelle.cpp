@@ -92,8 +92,10 @@ int NumeroPacchetto(const QString &nomeFile, const QString &prefisso)
     const int punto = resto.indexOf(QLatin1Char('.'));
     const QString cifre = punto < 0 ? resto : resto.left(punto);
     if (cifre.isEmpty() || cifre.size() > 9) return -1;
+    // Only ASCII digits: Qt counts the digits of every script as digits, and toInt() reads none
+    // of them, so "TxArt١٢.db" would become packet 0.
     for (const QChar c : cifre)
-        if (!c.isDigit()) return -1;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
     return cifre.toInt();
 }
 

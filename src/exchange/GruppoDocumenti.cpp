@@ -21,6 +21,7 @@
 #include <QLoggingCategory>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -139,6 +140,29 @@ DocumentoLetto LeggiDocumento(const QString &percorso)
     }
     if (!t.righe.isEmpty()) letto.numDoc = intero(0, 9);
     return letto;
+}
+
+// Refuses a line of a package's document table whose amounts, as the stock line will hold them
+// (its price with VAT, its packs x pieces x price and the gift's, VAT included), are beyond what
+// an amount holds: each value read fits on its own, their product need not. The field named is
+// the largest of the product's, the likeliest to be wrong.
+void ControllaImportiRiga(const RigaDocumento &l, double aliquota, int riga, const QString &percorso)
+{
+    const QStringList &colonne = ColonneDocumento();
+    const auto rifiuta = [&](int colonna) {
+        throw ValoreRifiutato(io::ValoreNonValido(colonne.at(colonna), riga + 1, percorso));
+    };
+    const double conIva = l.acquisto * (100 + aliquota) / 100;
+    if (!EntroImporti(conIva)) rifiuta(3);
+    const auto controlla = [&](double colli, double confezione, int colonnaColli, int colonnaConfezione) {
+        if (EntroImporti(colli * confezione * conIva)) return;
+        const double maggiore = std::max({std::abs(colli), std::abs(confezione), std::abs(l.acquisto)});
+        rifiuta(maggiore == std::abs(colli)        ? colonnaColli
+                : maggiore == std::abs(confezione) ? colonnaConfezione
+                                                   : 3);
+    };
+    controlla(l.colli, l.confezione, 1, 2);
+    controlla(l.colliOmaggio, l.confezioneOmaggio, 10, 11);
 }
 
 } // namespace
@@ -608,9 +632,6 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
         Avanza(0, massimo, true);
         if (massimo == 0) return true;
         const auto valore = [&](int riga, int colonna) { return t.righe.at(riga).value(colonna); };
-        const auto rifiuta = [&](int riga, int colonna) {
-            throw ValoreRifiutato(io::ValoreNonValido(ColonneDocumento().at(colonna), riga + 1, percorso));
-        };
         const auto giorno = [](const QVariant &v) {
             if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
             if (v.typeId() == QMetaType::QDate) return v.toDate();
@@ -672,9 +693,9 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
                 const double aliquota = a.value(3).toDouble();
                 a.finish();
                 const RigaDocumento &l = lette.at(i);
-                // The price with VAT is computed from the received one: it must fit an amount too.
+                // The amounts computed from the received values must fit an amount too.
+                ControllaImportiRiga(l, aliquota, i, percorso);
                 const double conIva = l.acquisto * (100 + aliquota) / 100;
-                if (!EntroImporti(conIva)) rifiuta(i, 3);
                 Inserisci(q, "magazzino",
                           {{"seriemag", Prendi("seriemag")},
                            {"serieprima", serieprima},
@@ -740,8 +761,7 @@ void Gruppo::ControllaDocumento(const QString &documento, const QString &articol
                            "r.cod_iva where l.id_for = ? and l.cod_for = ? order by l.cod_alt"),
             {l.codice, m_imp->gruppo});
         const double aliquota = qMax(locale.toDouble(), double(aliquote.value(l.codice)));
-        if (!EntroImporti(l.acquisto * (100 + aliquota) / 100))
-            throw ValoreRifiutato(io::ValoreNonValido(ColonneDocumento().at(3), i + 1, documento));
+        ControllaImportiRiga(l, aliquota, i, documento);
     }
 }
 

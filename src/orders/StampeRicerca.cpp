@@ -4,6 +4,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
+#include "platform/core/OraDelGiorno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -170,11 +171,11 @@ void AnnotaStampa(TDati &dati, int serieprima, const QDateTime &quando)
 
 int MinutiTra(const QString &inizio, const QString &fine)
 {
-    const QTime da = QTime::fromString(inizio.trimmed(), QStringLiteral("H:mm"));
-    const QTime a = QTime::fromString(fine.trimmed(), QStringLiteral("H:mm"));
+    const std::optional<int> da = MinutiDelGiorno(inizio);
+    const std::optional<int> a = MinutiDelGiorno(fine);
     for (const auto &[ora, testo] : {std::pair{da, inizio}, std::pair{a, fine}})
-        if (!ora.isValid()) throw db::Error(QStringLiteral("'%1' non è un orario valido").arg(testo));
-    return da.secsTo(a) / 60;
+        if (!ora) throw db::Error(QStringLiteral("'%1' non è un orario valido").arg(testo));
+    return *a - *da;
 }
 
 CopiaDiLavoro::CopiaDiLavoro(db::Database &local, const QString &modello, const QString &nome)

@@ -63,7 +63,8 @@ void AnnotaStampa(TDati &dati, int serieprima, const QDateTime &quando);
 
 // --- Job-site statement -------------------------------------------------------------------------
 
-// The minutes from `inizio` to `fine` ("hh:mm"); throws db::Error on a text that is no time.
+// The minutes from `inizio` to `fine`, times of day as the job-site form stores them
+// (platform/core/OraDelGiorno.h); throws db::Error on a text that is no time.
 int MinutiTra(const QString &inizio, const QString &fine);
 
 // An empty copy of a local template under a name of its own, held for its holder while it lives.

@@ -107,9 +107,6 @@ LetturaOrdini LeggiFileOrdini(db::Database &local, const QByteArray &contenuto,
         if (!idOrd || *idOrd < std::numeric_limits<int>::min() || *idOrd > std::numeric_limits<int>::max())
             throw FileOrdiniErrato(Errore(
                 numero, QStringLiteral("numero d'ordine (IdOrd) \"%1\" non valido.").arg(ordine.at(0))));
-        if (!ParseDate(ordine.at(1)).isValid())
-            throw FileOrdiniErrato(Errore(
-                numero, QStringLiteral("data dell'ordine (Data) \"%1\" non valida.").arg(ordine.at(1))));
         const std::optional<double> totale = LeggiDecimale(ordine.at(9), SeparatoreDecimale::Italiano);
         if (!totale || !EntroImporti(*totale))
             throw FileOrdiniErrato(Errore(

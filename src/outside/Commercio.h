@@ -40,8 +40,9 @@ QString DaWindows1252(const QByteArray &bytes);
 // Empties the Local tables EComOrd, EComCli and EComDet and fills them from the file's bytes, in
 // one transaction. `cambia` converts an order total from the shop's currency into the firm's.
 // Throws FileOrdiniErrato naming the line for a line without its three sections, a block without
-// its number of fields, or an order number, date or total that does not read; the tables are
-// then left empty.
+// its number of fields, or an order number or total that does not read; the tables are then left
+// empty. An order date is read when the order is registered: one that does not read fails that
+// order alone.
 LetturaOrdini LeggiFileOrdini(db::Database &local, const QByteArray &contenuto,
                               const std::function<double(double)> &cambia);
 

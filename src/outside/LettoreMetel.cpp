@@ -1,12 +1,15 @@
 #include "outside/LettoreMetel.h"
 
 #include "outside/Valori.h"
+#include "platform/core/NumeroEsterno.h"
 #include "platform/db/Error.h"
 
 #include <QDir>
 #include <QStringDecoder>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace outside {
 
@@ -26,11 +29,16 @@ QString TestoDestra(const QString &testo, int da, int a)
     return t;
 }
 
-int Intero(const QString &testo)
+// A whole number of its five columns, read strictly (platform/core/NumeroEsterno.h): blank is
+// `vuoto`; one that does not read, or is negative, refuses the line naming its field. A pack or a
+// divisor read as 0 for "1O" or "-0001" would store a price of 0 without a word.
+int Intero(const QString &testo, int vuoto, const QString &campo, int linea)
 {
-    bool ok = false;
-    const int valore = testo.trimmed().toInt(&ok);
-    return ok ? valore : 0;
+    if (TestoVuoto(testo)) return vuoto;
+    const std::optional<qint64> valore = LeggiIntero(testo);
+    if (!valore || *valore < 0 || *valore > std::numeric_limits<int>::max())
+        throw db::Error(ValoreNonValido(campo, linea));
+    return int(*valore);
 }
 
 // The two parts joined with a decimal comma, divided, in ten-thousandths.
@@ -103,7 +111,7 @@ RigaMetel LettoreMetel::Taglia(const QString &testo, int versione, int linea)
         r.chiave = r.codice;
         r.ean = TestoDestra(testo, 17, 29);
         r.descrizione = TestoDestra(testo, 30, 72);
-        r.quantita = Intero(Colonne(testo, 73, 77));
+        r.quantita = Intero(Colonne(testo, 73, 77), 0, QStringLiteral("Quantità"), linea);
         r.acquisto =
             Prezzo(Colonne(testo, 105, 113), Colonne(testo, 114, 114), 1, QStringLiteral("Prezzo"), linea);
         r.pubblico = r.acquisto;
@@ -112,8 +120,8 @@ RigaMetel LettoreMetel::Taglia(const QString &testo, int versione, int linea)
         r.codice = TestoDestra(testo, 4, 19);
         r.ean = TestoDestra(testo, 20, 32);
         r.descrizione = TestoDestra(testo, 33, 75);
-        r.quantita = Intero(Colonne(testo, 86, 90));
-        int divisore = Intero(Colonne(testo, 121, 125));
+        r.quantita = Intero(Colonne(testo, 86, 90), 0, QStringLiteral("Quantità"), linea);
+        int divisore = Intero(Colonne(testo, 121, 125), 1, QStringLiteral("Divisore"), linea);
         if (divisore == 0) divisore = 1;
         r.acquisto = Prezzo(Colonne(testo, 98, 106), Colonne(testo, 107, 108), divisore,
                             QStringLiteral("Prezzo Rivenditore"), linea);

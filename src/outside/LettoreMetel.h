@@ -13,7 +13,7 @@ struct RigaMetel {
     QString chiave; // the product key (version 2: maker and code; version 1: the code)
     QString ean;    // empty when the file holds thirteen zeros
     QString descrizione;
-    int quantita = 0; // 0 when the columns do not hold a whole number
+    int quantita = 0; // 0 when the columns are blank
     // Prices in ten-thousandths, after the divisor: p (purchase) and q (public).
     std::int64_t acquisto = 0;
     std::int64_t pubblico = 0;
@@ -21,7 +21,7 @@ struct RigaMetel {
 
 // Reads a METEL list of version 1 or 2: Windows-1252 text, lines ended by CR LF or LF, of any
 // length; text columns trimmed on the right; empty lines skipped. Failures throw db::Error with
-// an Italian message (a price that does not read names its field and line).
+// an Italian message (a price, quantity or divisor that does not read names its field and line).
 class LettoreMetel {
 public:
     LettoreMetel(const QString &percorso, int versione);

@@ -351,10 +351,15 @@ EsitoWeb ElaboraOrdini(db::Database &main, db::Database &local, const OpzioniWeb
 
 QString MessaggioFine(const EsitoWeb &esito)
 {
-    QString testo = QStringLiteral("Operazione terminata correttamente.");
+    // "Correttamente" only when every order to register was registered.
+    QString testo = esito.falliti > 0 ? QStringLiteral("Operazione terminata con errori.")
+                                      : QStringLiteral("Operazione terminata correttamente.");
     if (esito.rifiutati > 0)
         testo += QStringLiteral(" Aggiornare il database del sito per gli ordini respinti.");
     if (esito.anomali > 0) testo += QStringLiteral("\nAttenzione: Rilevati ordini con anomalie.");
+    if (esito.gia > 0)
+        testo += QStringLiteral("\nOrdini già registrati in precedenza, non registrati di nuovo: ") +
+                 QString::number(esito.gia) + u'.';
     if (esito.falliti > 0) {
         testo +=
             QStringLiteral("\nOrdini non registrati per errore: ") + QString::number(esito.falliti) + u'.';

@@ -70,7 +70,8 @@ public:
 // the run: a run that fails leaves them as they were.
 EsitoWeb ElaboraOrdini(db::Database &main, db::Database &local, const OpzioniWeb &o);
 
-// "Operazione terminata correttamente." and its additions, the orders not registered named.
+// "Operazione terminata correttamente." ("... con errori." when an order failed) and its
+// additions: the orders skipped as registered before counted, those not registered named.
 QString MessaggioFine(const EsitoWeb &esito);
 
 } // namespace outside

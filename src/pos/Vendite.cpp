@@ -5,6 +5,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/db/Claim.h"
+#include "platform/core/NumeroEsterno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -80,29 +81,48 @@ bool NelCampo(double n, const QString &scritto, const CampoNumerico &campo)
     return QString::number(n, 'f', campo.decimali).size() <= campo.larghezza;
 }
 
-// `valore` gives a field's value as the file's reader types it (null when empty or unreadable),
-// `testo` the field as the file holds it.
+// A number field of a record: the field as the file holds it (trimmed) and its value, nothing
+// when it does not read.
+struct NumeroLetto {
+    QString scritto;
+    std::optional<double> valore;
+};
+
+// A number of a dBase sales file, read strictly from its text (platform/core/NumeroEsterno.h):
+// a field without decimals holds a whole number; one with decimals takes the point and no more
+// decimals than it declares, so that "1.000" is never one euro nor one deposit.
+NumeroLetto NumeroDbf(const QString &testo, const CampoNumerico &campo)
+{
+    NumeroLetto letto{testo.trimmed(), std::nullopt};
+    if (campo.decimali == 0) {
+        if (const std::optional<qint64> n = LeggiIntero(letto.scritto)) letto.valore = double(*n);
+        return letto;
+    }
+    const qsizetype punto = letto.scritto.indexOf(QLatin1Char('.'));
+    if (punto < 0 || letto.scritto.size() - punto - 1 <= campo.decimali)
+        letto.valore = LeggiDecimale(letto.scritto, SeparatoreDecimale::Punto);
+    return letto;
+}
+
+// `numero` reads a number field, `testo` a text field.
 RecordVendita DaValori(const QString &percorso, int riga, bool primo,
-                       const std::function<QVariant(const char *)> &valore,
+                       const std::function<NumeroLetto(const CampoNumerico &)> &numero,
                        const std::function<QString(const char *)> &testo)
 {
-    const auto numero = [&](const CampoNumerico &campo, bool richiesto) {
-        const QVariant v = valore(campo.nome);
-        const QString scritto = testo(campo.nome).trimmed();
-        bool ok = !v.isNull();
-        const double n = ok ? v.toDouble(&ok) : 0;
-        ok = ok && NelCampo(n, scritto, campo);
-        if (!ok && (richiesto || !scritto.isEmpty()))
+    const auto letto = [&](const CampoNumerico &campo, bool richiesto) {
+        const NumeroLetto n = numero(campo);
+        const bool ok = n.valore && NelCampo(*n.valore, n.scritto, campo);
+        if (!ok && (richiesto || !n.scritto.isEmpty()))
             throw RecordNonValido(io::ValoreNonValido(QString::fromLatin1(campo.nome), riga + 1, percorso));
-        return ok ? n : 0;
+        return ok ? *n.valore : 0;
     };
     RecordVendita r;
     r.riga = riga;
-    r.magazzino = int(numero(kMagVend, primo));
-    r.quantita = numero(kQtaVend, true);
-    r.importo = numero(kImpVend, true);
-    r.tipo = valore("TIPO_VEND").toString();
-    r.codEan = valore("COD_EAN").toString();
+    r.magazzino = int(letto(kMagVend, primo));
+    r.quantita = letto(kQtaVend, true);
+    r.importo = letto(kImpVend, true);
+    r.tipo = testo("TIPO_VEND");
+    r.codEan = testo("COD_EAN");
     return r;
 }
 
@@ -370,7 +390,12 @@ QList<RecordVendita> LeggiFileVendite(const QString &percorso)
                 const QVariantHash valori = tabella->Record(i);
                 const auto valore = [&](const char *nome) { return valori.value(QString::fromLatin1(nome)); };
                 // A Paradox number is binary: one that does not read is an empty one.
-                records << DaValori(percorso, i, records.isEmpty(), valore,
+                const auto numero = [&](const CampoNumerico &campo) {
+                    const QVariant v = valore(campo.nome);
+                    return NumeroLetto{v.toString().trimmed(),
+                                       v.isNull() ? std::nullopt : std::optional<double>(v.toDouble())};
+                };
+                records << DaValori(percorso, i, records.isEmpty(), numero,
                                     [&](const char *nome) { return valore(nome).toString(); });
                 // The code is taken by position within the field.
                 records.last().codEan = tabella->Untrimmed(i, QStringLiteral("COD_EAN"));
@@ -378,12 +403,21 @@ QList<RecordVendita> LeggiFileVendite(const QString &percorso)
         } else {
             io::DbfReader tabella(percorso);
             while (tabella.Next()) {
-                records << DaValori(
-                    percorso, tabella.Row(), records.isEmpty(),
-                    [&](const char *nome) { return tabella.Value(QString::fromLatin1(nome)); },
-                    [&](const char *nome) { return tabella.Raw(QString::fromLatin1(nome)); });
-                // The code is taken by position within the field.
-                records.last().codEan = tabella.Untrimmed(QStringLiteral("COD_EAN"));
+                // What the reader refuses in a record (a NUL inside a field) names field and row.
+                try {
+                    records << DaValori(
+                        percorso, tabella.Row(), records.isEmpty(),
+                        [&](const CampoNumerico &campo) {
+                            return NumeroDbf(tabella.Raw(QString::fromLatin1(campo.nome)), campo);
+                        },
+                        [&](const char *nome) { return tabella.Text(QString::fromLatin1(nome)); });
+                    // The code is taken by position within the field.
+                    records.last().codEan = tabella.Untrimmed(QStringLiteral("COD_EAN"));
+                } catch (const RecordNonValido &) {
+                    throw;
+                } catch (const db::Error &errore) {
+                    throw RecordNonValido(errore.Message());
+                }
             }
         }
     } catch (const RecordNonValido &) {

@@ -9,6 +9,7 @@
 #include "masterdata/RClienti.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/core/OraDelGiorno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -61,13 +62,6 @@ const QStringList kNonConformita{QStringLiteral("NOTE"), QStringLiteral("INIZIO"
 QString Formato()
 {
     return QStringLiteral("###,###,##0.00");
-}
-
-void ControllaOra(db::Field &, const QVariant &valore)
-{
-    const QString testo = valore.toString();
-    if (!valore.isNull() && !service::MinutiDelGiorno(testo))
-        throw db::Error(QStringLiteral("'%1' non è un orario valido").arg(testo));
 }
 
 bool Visibile(db::Dataset &ds)
@@ -152,7 +146,7 @@ void TFCommesse::BuildTables()
     // Worker spans and non-conformity spans.
     for (db::Table *t : {Table3, Table4}) {
         for (const char *ora : {"INIZIO", "FINE"})
-            t->AddField(QLatin1String(ora)).SetEditMask(service::MascheraOra()).OnValidate = ControllaOra;
+            service::CampoOra(t->AddField(QLatin1String(ora)));
         service::FormatoImporto(*Dati, t->AddField(QStringLiteral("IMPORTO")));
         t->Filter = Visibile;
     }
@@ -178,8 +172,8 @@ void TFCommesse::BuildTables()
         f.DataSet()->FieldByName(QStringLiteral("ATTIVITA")).SetAsBoolean(tariffa && tariffa->attivita);
     };
     auto nuovaRiga = [this](db::Dataset &ds) {
-        ds[QStringLiteral("INIZIO")].SetAsString(QStringLiteral("00.00"));
-        ds[QStringLiteral("FINE")].SetAsString(QStringLiteral("00.00"));
+        ds[QStringLiteral("INIZIO")].SetAsString(TestoOra(0));
+        ds[QStringLiteral("FINE")].SetAsString(TestoOra(0));
         ds[QStringLiteral("DIVISA")].SetAsString(Divisa());
         ds[QStringLiteral("IMPORTO")].SetAsFloat(0);
         ds[QStringLiteral("NOTE")].SetAsString(QString());

@@ -9,6 +9,7 @@
 #include "masterdata/RicRep.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/core/OraDelGiorno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
@@ -65,13 +66,6 @@ QString FormatoDisplay()
     return display.isEmpty() ? QStringLiteral("###,###,##0.00") : display;
 }
 
-void ControllaOra(db::Field &, const QVariant &valore)
-{
-    const QString testo = valore.toString();
-    if (!valore.isNull() && !service::MinutiDelGiorno(testo))
-        throw db::Error(QStringLiteral("'%1' non è un orario valido").arg(testo));
-}
-
 // Keeps the grid's column while the sheet's rows are walked or posted: the grid reads its rows
 // again then and would go back to its first column.
 class MantieniColonna {
@@ -102,7 +96,7 @@ void TFPresenze::BuildTable()
          std::initializer_list<db::Dataset *>{Dati->Personale, Dati->Tariffe, Dati->Reparti, Dati->Divise})
         TDati::OpenShared(list);
     for (const char *ora : {"INIZIO", "FINE"})
-        t->AddField(QLatin1String(ora)).SetEditMask(service::MascheraOra()).OnValidate = ControllaOra;
+        service::CampoOra(t->AddField(QLatin1String(ora)));
     service::FormatoImporto(*Dati, t->AddField(QStringLiteral("IMPORTO")));
     t->AddField(QStringLiteral("RIF_OP")).SetDisplayLabel(QStringLiteral("Lavoro"));
     t->AddCalcField(QStringLiteral("SEGNOMEMO"), db::FieldType::String, 1).SetDisplayLabel(QString());
@@ -121,8 +115,8 @@ void TFPresenze::BuildTable()
             ds[QStringLiteral("MEMO")].AsString().trimmed().isEmpty() ? QString() : QStringLiteral("✎"));
     };
     t->OnNewRecord = [this](db::Dataset &ds) {
-        ds[QStringLiteral("INIZIO")].SetAsString(QStringLiteral("00.00"));
-        ds[QStringLiteral("FINE")].SetAsString(QStringLiteral("00.00"));
+        ds[QStringLiteral("INIZIO")].SetAsString(TestoOra(0));
+        ds[QStringLiteral("FINE")].SetAsString(TestoOra(0));
         ds[QStringLiteral("DIVISA")].SetAsString(Divisa());
         ds[QStringLiteral("IMPORTO")].SetAsFloat(0);
         ds[QStringLiteral("RIF_OP")].SetAsString(LavoroPrecedente);

@@ -2,8 +2,10 @@
 
 #include "app/CopieInUso.h"
 #include "app/Dati.h"
+#include "platform/core/OraDelGiorno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 #include "service/PresenzeRegole.h"
 
@@ -70,6 +72,15 @@ void FormatoImporto(TDati &dati, db::Field &field)
 {
     dati.Display(field);
     if (field.DisplayFormat().isEmpty()) field.SetDisplayFormat(QStringLiteral("###,###,##0.00"));
+}
+
+void CampoOra(db::Field &field)
+{
+    field.SetEditMask(MascheraOra()).OnValidate = [](db::Field &, const QVariant &valore) {
+        const QString testo = valore.toString();
+        if (!valore.isNull() && !MinutiDelGiorno(testo))
+            throw db::Error(QStringLiteral("'%1' non è un orario valido").arg(testo));
+    };
 }
 
 int NumeroCopia(TDati &dati)

@@ -41,6 +41,9 @@ private:
 
 // The program's amount formats on a field, "###,###,##0.00" when the program sets none.
 void FormatoImporto(TDati &dati, db::Field &field);
+// A span's start or end (platform/core/OraDelGiorno.h): the edit mask of a time of day, and a
+// check that refuses what is no time of day with "'<testo>' non è un orario valido".
+void CampoOra(db::Field &field);
 
 // A number for this run's copies: the next value of the counter "distinta".
 int NumeroCopia(TDati &dati);

@@ -1,5 +1,7 @@
 #include "service/PresenzeRegole.h"
 
+#include "platform/core/OraDelGiorno.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -22,30 +24,6 @@ QString DescrizioneTipo(int tipo)
     default:
         return QString();
     }
-}
-
-std::optional<int> MinutiDelGiorno(const QString &ora)
-{
-    const QString testo = ora.trimmed();
-    if (testo.size() != 5) return std::nullopt;
-    const QChar separatore = testo.at(2);
-    if (separatore != QLatin1Char('.') && separatore != QLatin1Char(':')) return std::nullopt;
-    bool okOre = false;
-    bool okMinuti = false;
-    const QString ore = testo.left(2);
-    const QString minuti = testo.mid(3, 2);
-    for (const QString &parte : {ore, minuti})
-        for (QChar c : parte)
-            if (!c.isDigit()) return std::nullopt;
-    const int h = ore.toInt(&okOre);
-    const int m = minuti.toInt(&okMinuti);
-    if (!okOre || !okMinuti || h > 23 || m > 59) return std::nullopt;
-    return h * 60 + m;
-}
-
-QString MascheraOra()
-{
-    return QStringLiteral("!90:00;1;_");
 }
 
 int MinutiSpan(const QString &inizio, const QString &fine)

@@ -16,13 +16,9 @@ enum TipoTariffa { TariffaIntera = 0, TariffaOraria = 1, Pagamento = 2, Riporto 
 // "Pagamenti", "Riporto", "Attività"; empty for anything else.
 QString DescrizioneTipo(int tipo);
 
-// A time of day written as two digits of hours, a separator ("." or ":") and two digits of
-// minutes; nothing when it is no time of day ("25.00", "08.75", "ab.cd").
-std::optional<int> MinutiDelGiorno(const QString &ora);
-// The edit mask of a time of day: "0800" typed reads as "08.00".
-QString MascheraOra();
-// The length of a span in minutes, both ends read as times of day (an end before the start
-// gives a negative length: spans stay within one day). An end that is no time gives 0.
+// The length of a span in minutes, both ends read as times of day (platform/core/OraDelGiorno.h;
+// an end before the start gives a negative length: spans stay within one day). An end that is no
+// time gives 0.
 int MinutiSpan(const QString &inizio, const QString &fine);
 // Minutes as hours and minutes, "4.30" for 270.
 QString OreMinuti(int minuti);

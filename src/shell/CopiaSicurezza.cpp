@@ -75,13 +75,22 @@ QString NomeBlocco(const QString &inCorso)
     return inCorso + QStringLiteral(".lock");
 }
 
-std::unique_ptr<QLockFile> Blocca(const QString &inCorso)
+// Why a lock was not taken: only LockFailedError means that another copy holds it; `codice` is
+// the C library's error code of the failure, 0 when none was left.
+struct LockNonPreso {
+    QLockFile::LockError errore = QLockFile::NoError;
+    int codice = 0;
+};
+
+std::unique_ptr<QLockFile> Blocca(const QString &inCorso, LockNonPreso *motivo = nullptr)
 {
     auto blocco = std::make_unique<QLockFile>(NomeBlocco(inCorso));
     // Held for as long as its process lives, however long the copy takes.
     blocco->setStaleLockTime(0);
-    if (!blocco->tryLock(0)) return nullptr;
-    return blocco;
+    errno = 0;
+    if (blocco->tryLock(0)) return blocco;
+    if (motivo != nullptr) *motivo = {blocco->error(), errno};
+    return nullptr;
 }
 
 // Removes the copies that an earlier run left unfinished, and the locks they left; a copy that
@@ -104,6 +113,23 @@ void RimuoviCopieIncomplete(const QString &cartella)
 
 } // namespace
 
+QString CopiaNonIniziata(const QString &cartella, const QString &nome, int codice)
+{
+    const QString messaggio = QStringLiteral("Impossibile iniziare la copia di sicurezza");
+    if (codice == ENAMETOOLONG)
+        return QStringLiteral("%1 nella cartella %2: il nome \"%3\" è troppo lungo.")
+            .arg(messaggio, cartella, nome);
+    switch (io::CausaDiErrno(codice)) {
+    case io::Causa::Permesso:
+        return QStringLiteral("%1: la cartella %2 non è scrivibile.").arg(messaggio, cartella);
+    case io::Causa::DiscoPieno:
+        return QStringLiteral("%1 nella cartella %2: il disco è pieno.").arg(messaggio, cartella);
+    default:
+        return io::ConMotivo(QStringLiteral("%1 nella cartella %2").arg(messaggio, cartella),
+                             codice != 0 ? qt_error_string(codice) : QString(), io::CausaDiErrno(codice));
+    }
+}
+
 QString CopiaSicurezza(const QList<db::Alias> &aliases, const QString &azienda, const QString &cartella,
                        const QDateTime &quando)
 {
@@ -119,7 +145,14 @@ QString CopiaSicurezza(const QList<db::Alias> &aliases, const QString &azienda, 
         destinazione = QDir(cartella).filePath(n == 1 ? base : base + QStringLiteral(" (%1)").arg(n));
         inCorso = destinazione + kInCorso;
         if (QFileInfo::exists(destinazione) || QFileInfo::exists(inCorso)) continue;
-        blocco = Blocca(inCorso);
+        LockNonPreso motivo;
+        blocco = Blocca(inCorso, &motivo);
+        // Any failure but a lock held by another copy of the same second happens again with the
+        // next number, and the next, without end.
+        if (!blocco && motivo.errore != QLockFile::LockFailedError)
+            throw db::Error(CopiaNonIniziata(
+                cartella, QFileInfo(destinazione).fileName(),
+                motivo.errore == QLockFile::PermissionError && motivo.codice == 0 ? EACCES : motivo.codice));
         // Taken meanwhile by a copy of another process, in the same second.
         if (blocco && QFileInfo::exists(inCorso)) blocco.reset();
     }

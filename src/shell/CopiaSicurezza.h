@@ -28,6 +28,11 @@ QString CartellaCopieSicurezza();
 // and no leading dot, so that no name leads outside the copies' folder or hides its copy.
 QString NomeCartellaAzienda(const QString &azienda);
 
+// Why the copy `nome` could not begin in `cartella`: its lock file was refused with the C
+// library's error code `codice` (a folder that cannot be written, a full disk, a name too long
+// for the disk).
+QString CopiaNonIniziata(const QString &cartella, const QString &nome, int codice);
+
 // Copies each distinct database among `aliases` (the company's "System", "Varnetica" and
 // "Supporto") into "<cartella>/<company> <yyyy-MM-dd HH.mm.ss>/<alias>.fbk", the folder made for
 // this copy and readable by its owner only; the company is named as NomeCartellaAzienda makes

@@ -117,6 +117,10 @@ TEST(CartelleScambio, PacketsInTheOrderTheyWereSent)
     EXPECT_EQ(exchange::NumeroPacchetto(QStringLiteral("TxArt5a.db"), QStringLiteral("TxArt")), -1);
     EXPECT_EQ(exchange::NumeroPacchetto(QStringLiteral("TxArt.db"), QStringLiteral("TxArt")), -1);
     EXPECT_EQ(exchange::NumeroPacchetto(QStringLiteral("TxAcq5.db"), QStringLiteral("TxArt")), -1);
+    // Digits of other scripts are no packet number, as "+12" is not.
+    for (const QString &nome : {QStringLiteral("TxArt\u0661\u0662.db"),
+                                QStringLiteral("TxArt\uff11\uff12.db"), QStringLiteral("TxArt+12.db")})
+        EXPECT_EQ(exchange::NumeroPacchetto(nome, QStringLiteral("TxArt")), -1) << nome.toStdString();
 }
 
 } // namespace

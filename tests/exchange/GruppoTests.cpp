@@ -693,11 +693,15 @@ TEST_F(GruppoTest, EveryNumberOfAPackageReadsOnceOrRefusesThePackageWhole)
                 return nome == QLatin1String("Deposito") ? std::nullopt : std::optional<double>(0);
             const std::optional<double> n = intero ? caso.intero : caso.virgola;
             // What the columns hold: a SMALLINT deposit (and not the shop's own, 1), an INTEGER of
-            // packs, and a price whose VAT-included value (22 %) must be an amount too.
+            // packs, and a line whose packs x pieces x price, VAT included (22 %), must be an
+            // amount too (2 x 6 x 1,25 but for the value tried).
             if (!n) return n;
             if (nome == QLatin1String("Deposito") && (std::abs(*n) > 32767 || *n == 1)) return std::nullopt;
             if (nome == QLatin1String("Colli") && std::abs(*n) > 2147483647) return std::nullopt;
-            if (nome == QLatin1String("Acquisto") && std::abs(*n) * 1.22 > 922337203685477.0)
+            const auto o = [&](const char *altro, double solito) {
+                return nome == QLatin1String(altro) ? *n : solito;
+            };
+            if (std::abs(o("Colli", 2) * o("Confezione", 6) * o("Acquisto", 1.25)) * 1.22 > 922337203685477.0)
                 return std::nullopt;
             return n;
         };

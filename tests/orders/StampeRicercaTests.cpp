@@ -274,8 +274,9 @@ TEST_F(StampeRicercaTest, FailedLoadingListShowsTheErrorAndWritesNoNote)
 
 TEST_F(StampeRicercaTest, TimesAndLabelCounts)
 {
-    EXPECT_EQ(orders::MinutiTra(QStringLiteral("08:00"), QStringLiteral("12:30")), 270);
-    EXPECT_EQ(orders::MinutiTra(QStringLiteral("8:15"), QStringLiteral("09:00")), 45);
+    // As the job-site form stores them, and with the colon of other programs.
+    EXPECT_EQ(orders::MinutiTra(QStringLiteral("08.00"), QStringLiteral("12.30")), 270);
+    EXPECT_EQ(orders::MinutiTra(QStringLiteral("08:15"), QStringLiteral("09:00")), 45);
     EXPECT_THROW(orders::MinutiTra(QStringLiteral("8,15"), QStringLiteral("09:00")), db::Error);
     const struct {
         double quantita, presa;
@@ -312,9 +313,10 @@ TEST_F(StampeRicercaTest, JobSiteStatementFillsTheSearchsOwnCopies)
     Exec(QStringLiteral("UPDATE FATTURE SET SPESA1 = 15 WHERE SERIEPRIMA = 12"));
     Exec(QStringLiteral("UPDATE MAGAZZINO SET RIGOLIBERO = 'Dado zincato' WHERE SERIEMAG = 3"));
     Exec(QStringLiteral("INSERT INTO LAVORI (ID_LAV, LAVORO) VALUES ('POS', 'Posa')"));
+    // Times as the job-site form stores them.
     Exec(QStringLiteral(
         "INSERT INTO PRESENZE (COD_CLI, DATA, INIZIO, FINE, RIF_OP, IMPORTO, DIVISA, SERIEPRIMA) "
-        "VALUES (5, '2026-03-04', '08:00', '12:30', 'POS', 100, 'USD', 12)"));
+        "VALUES (5, '2026-03-04', '08.00', '12.30', 'POS', 100, 'USD', 12)"));
     Exec(QStringLiteral(
         "INSERT INTO PRESENZE (COD_CLI, DATA, INIZIO, FINE, RIF_OP, IMPORTO, DIVISA, SERIEPRIMA) "
         "VALUES (0, '2026-03-04', '13:00', '14:00', 'POS', 50, 'EUR', 12)"));
@@ -348,7 +350,7 @@ TEST_F(StampeRicercaTest, JobSiteStatementFillsTheSearchsOwnCopies)
     // Lines without a supplier code show no code in the search, and carry none here.
     EXPECT_EQ(materiale,
               (QStringList{QStringLiteral("-|-|4|40|PZ|0"), QStringLiteral("Dado zincato|-|5|2|-|15")}));
-    EXPECT_EQ(manodopera, QStringList{QStringLiteral("2026-03-04|5|08:00|12:30|Posa|80|270")});
+    EXPECT_EQ(manodopera, QStringList{QStringLiteral("2026-03-04|5|08.00|12.30|Posa|80|270")});
     EXPECT_TRUE(stampato.contains(QStringLiteral("Dado zincato"))) << stampato.toStdString();
     EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
     delete form;

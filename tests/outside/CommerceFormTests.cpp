@@ -242,7 +242,7 @@ TEST_F(CommerceFormTest, ProcessingOnOpeningNamesTheOrdersItCouldNotRegister)
     qApp->removeEventFilter(&suSchermo);
     EXPECT_EQ(suSchermo.mostrata, std::optional<bool>(true));
     EXPECT_EQ(script.Texts(), QStringList({QStringLiteral(
-                                  "Operazione terminata correttamente.\nOrdini non registrati per errore: "
+                                  "Operazione terminata con errori.\nOrdini non registrati per errore: "
                                   "1.\nOrdine web 73: il campo Qtaord dell'articolo 1 (\"1,5\") non è "
                                   "un numero intero.")}));
     EXPECT_EQ(m_company.varnetica->SelectValue(QStringLiteral("SELECT LIST(NUMDOC) FROM FATTURE")).toString(),
@@ -252,6 +252,48 @@ TEST_F(CommerceFormTest, ProcessingOnOpeningNamesTheOrdersItCouldNotRegister)
                       QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE NOMINATIVO STARTING WITH 'Bianchi'"))
                   .toInt(),
               0);
+}
+
+// An order whose date does not read fails alone: the others in the file are registered, the
+// summary says the run ended with errors, names the order, and on a second run counts the orders
+// it skipped as registered before.
+TEST_F(CommerceFormTest, AnOrderWithABadDateFailsAloneAndTheSummarySaysSo)
+{
+    m_company.varnetica->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET HOSTIMPORTA = 'S'"));
+    m_dati->Puntatori->Refresh();
+    QFile file(m_ordini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Riga(QStringLiteral("Nivora Exchange File#1.0#Ordini#Update#")) + Ordine(71, "1") +
+               Riga(QStringLiteral("74|31/02/2024|3|Bonifico|Corriere|||0||10,00|0|0|0|0|1[#]") +
+                    QStringLiteral("Bianchi|Anna||Via Roma 1|20100|Milano|MI||||a@x.it||||||[#]") +
+                    QStringLiteral("1|A1|Vite|1|0|0|0|12,20|||3|||")) +
+               Ordine(72, "1"));
+    file.close();
+    const QString fallito = QStringLiteral(
+        "\nOrdini non registrati per errore: 1.\nOrdine web 74: il campo Data (\"31/02/2024\") non è una "
+        "data valida.");
+    for (const QString &atteso : QStringList{
+             QStringLiteral("Operazione terminata con errori.") + fallito,
+             QStringLiteral("Operazione terminata con errori.\nOrdini già registrati in precedenza, non "
+                            "registrati di nuovo: 2.") +
+                 fallito}) {
+        ui::DialogScript script;
+        ui::ModalDriver driver;
+        driver.Expect<TFInternet>([&](TFInternet &form) {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(form.Ordini->rowCount(), 3);
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+        });
+        auto *commercio = new TFCommerce;
+        commercio->show();
+        ASSERT_TRUE(commercio->LeggiFile(m_ordini)) << script.Texts().join(u'/').toStdString();
+        EXPECT_EQ(script.Texts(), QStringList{atteso});
+        EXPECT_EQ(m_company.varnetica
+                      ->SelectValue(QStringLiteral("SELECT LIST(NUMDOC) FROM (SELECT NUMDOC FROM FATTURE "
+                                                   "ORDER BY NUMDOC)"))
+                      .toString(),
+                  QStringLiteral("71,72"));
+    }
 }
 
 } // namespace

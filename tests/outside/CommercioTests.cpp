@@ -109,9 +109,6 @@ TEST_F(CommercioTest, HeaderOnlyReadsNothingAndABadLineRefusesTheWholeFile)
              kOrdine1 + "[#]" + kCliente1 + "[#]" +
              QString(kArticolo).replace(QStringLiteral("|2|0|"), QStringLiteral("|nan|0|")).arg(1).arg("A1")),
          "Riga 3 del file ordini: quantità dell'articolo 1 (Qtaord) \"nan\" non valida."},
-        {Riga(QString(kOrdine1).replace(QStringLiteral("05/03/2024"), QStringLiteral("31/02/2024")) + "[#]" +
-              kCliente1 + "[#]" + kArticolo.arg(1).arg("A1")),
-         "Riga 3 del file ordini: data dell'ordine (Data) \"31/02/2024\" non valida."},
         {Riga(kOrdine1 + "[#]" + kCliente1 + "[#]" + kArticolo.arg(1).arg("A1") + "|extra"),
          "Riga 3 del file ordini: l'articolo 1 non ha 14 campi."},
         {"\r\n", "Riga 3 del file ordini: la riga non contiene ordine, cliente e articoli."},

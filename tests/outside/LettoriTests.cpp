@@ -5,11 +5,15 @@
 #include "outside/LettoreMetel.h"
 #include "outside/Valori.h"
 #include "platform/db/Error.h"
+#include "support/ValoriLimite.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -48,9 +52,9 @@ TEST(LettoreMetel, CutsVersion2LinesByTheirColumns)
                   {109, "00000000001"},
                   {121, "00010"}}),
          "CODE2", "", 0, 123450, 10},
-        {"divisor 0 and quantity of letters",
-         Colonne({{1, "ABBX"}, {86, "1a"}, {98, "00000000050"}, {109, "00000000100"}, {121, "00000"}}), "X",
-         "", 0, 5000, 10000},
+        {"divisor 0 and no quantity",
+         Colonne({{1, "ABBX"}, {86, "     "}, {98, "00000000050"}, {109, "00000000100"}, {121, "00000"}}),
+         "X", "", 0, 5000, 10000},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -74,6 +78,44 @@ TEST(LettoreMetel, CutsVersion2LinesByTheirColumns)
                     "Valore non valido nel campo Prezzo Rivenditore alla riga 9. Operazione interrotta."));
         }
     }
+}
+
+// The pack quantity and the price divisor are whole numbers read strictly: blank is none (a
+// quantity of 0, a divisor of 1); anything else that is no whole number, or is negative, refuses
+// the line naming its field, where a 0 read for it would store a pack or a price of 0.
+TEST(LettoreMetel, QuantityAndDivisorAreWholeNumbersReadStrictly)
+{
+    const struct {
+        const char *campo;
+        int colonna;
+    } campi[] = {{"Quantità", 86}, {"Divisore", 121}};
+    for (const test::ValoreLimite &v : test::ValoriLimite()) {
+        if (v.testo.size() > 5) continue;
+        for (const auto &campo : campi) {
+            SCOPED_TRACE(v.testo.toStdString() + " " + campo.campo);
+            QString linea = Colonne({{1, "ABBX"}, {98, "00000000050"}, {109, "00000000100"}, {121, "     "}});
+            linea.replace(campo.colonna - 1, 5, v.testo.leftJustified(5));
+            const bool letto = v.vuoto || (v.intero && *v.intero >= 0);
+            try {
+                const outside::RigaMetel r = outside::LettoreMetel::Taglia(linea, 2, 4);
+                EXPECT_TRUE(letto);
+                const int n = v.vuoto ? 0 : int(*v.intero);
+                if (campo.colonna == 86) {
+                    EXPECT_EQ(r.quantita, n);
+                } else {
+                    EXPECT_EQ(r.pubblico, std::llround(10000.0 / std::max(n, 1)));
+                }
+            } catch (const db::Error &e) {
+                EXPECT_FALSE(letto);
+                EXPECT_EQ(e.Message(),
+                          QStringLiteral("Valore non valido nel campo %1 alla riga 4. Operazione interrotta.")
+                              .arg(QString::fromUtf8(campo.campo)));
+            }
+        }
+    }
+    // The divisor that set the public price to 0 without a word.
+    QString linea = Colonne({{1, "ABBX"}, {98, "00000000050"}, {109, "00000000100"}, {121, "-0001"}});
+    EXPECT_THROW(outside::LettoreMetel::Taglia(linea, 2, 4), db::Error);
 }
 
 TEST(LettoreMetel, ReadsLinesOfAnyEndingAndSkipsBlankOnes)

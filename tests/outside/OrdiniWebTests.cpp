@@ -159,6 +159,10 @@ TEST_F(OrdiniWebTest, BuyersAreFoundOrCreatedAndAcceptedOrdersBecomeDocuments)
     esito = outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
     EXPECT_EQ(esito.registrati, 0);
     EXPECT_EQ(esito.gia, 5);
+    EXPECT_EQ(outside::MessaggioFine(esito),
+              QStringLiteral("Operazione terminata correttamente. Aggiornare il database del sito per gli "
+                             "ordini respinti.\nOrdini già registrati in precedenza, non registrati di "
+                             "nuovo: 5."));
     EXPECT_EQ(Righe(QStringLiteral("select count(*) from fatture")).at(0).at(0), "6");
     EXPECT_EQ(Righe(QStringLiteral("select count(*) from clienti")).at(0).at(0), "5");
 }
@@ -171,10 +175,9 @@ TEST_F(OrdiniWebTest, PricesIncludeVatWhenTheShopSaysSoAndAFailingOrderIsRolledB
     const auto esito = outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
     EXPECT_EQ(esito.registrati, 1);
     EXPECT_EQ(esito.falliti, 1);
-    EXPECT_EQ(
-        outside::MessaggioFine(esito),
-        QStringLiteral("Operazione terminata correttamente.\nOrdini non registrati per errore: 1.\nOrdine "
-                       "web 2: il campo Qtaord dell'articolo 2 (\"2,5\") non è un numero intero."));
+    EXPECT_EQ(outside::MessaggioFine(esito),
+              QStringLiteral("Operazione terminata con errori.\nOrdini non registrati per errore: 1.\nOrdine "
+                             "web 2: il campo Qtaord dell'articolo 2 (\"2,5\") non è un numero intero."));
     EXPECT_EQ(Righe(QStringLiteral("select idweb, unitarioie, unitarioic from magazzino")),
               QList<QStringList>({{"1", "10", "12.2"}}));
     EXPECT_EQ(Righe(QStringLiteral("select count(*) from fatture where numdoc = 2")).at(0).at(0), "0");
@@ -253,7 +256,7 @@ TEST_F(OrdiniWebTest, AnItemCodeOrPriceThatCannotFitNamesItsOrderItemAndField)
     EXPECT_EQ(esito.falliti, 5);
     EXPECT_EQ(outside::MessaggioFine(esito),
               QStringLiteral(
-                  "Operazione terminata correttamente.\nAttenzione: Rilevati ordini con anomalie."
+                  "Operazione terminata con errori.\nAttenzione: Rilevati ordini con anomalie."
                   "\nOrdini non registrati per errore: 5.\nOrdine web 51: il campo Codart "
                   "dell'articolo 2 (\"%1\") è troppo lungo: al massimo 20 caratteri.\nOrdine web 53: "
                   "il campo Codart dell'articolo 1 (\"%2\") è troppo lungo: al massimo 20 "
@@ -300,7 +303,7 @@ TEST_F(OrdiniWebTest, AFailedRunLeavesNoRowsAndNoMarksAndTheNextOneNamesWhatItSk
     EXPECT_EQ(esito.rifiutati, 1);
     EXPECT_EQ(
         outside::MessaggioFine(esito),
-        QStringLiteral("Operazione terminata correttamente. Aggiornare il database del sito per gli "
+        QStringLiteral("Operazione terminata con errori. Aggiornare il database del sito per gli "
                        "ordini respinti.\nAttenzione: Rilevati ordini con anomalie.\nOrdini non registrati "
                        "per errore: 1.\nOrdine web 43: il campo Qtaord dell'articolo 1 (\"1,5\") non è "
                        "un numero intero."));

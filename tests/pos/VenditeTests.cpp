@@ -7,6 +7,7 @@
 #include "support/DataModule.h"
 #include "support/Pdf.h"
 #include "support/TestDatabases.h"
+#include "support/ValoriLimite.h"
 #include "support/Workstations.h"
 
 #include "app/Commands.h"
@@ -15,8 +16,11 @@
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
+#include "platform/io/DbfHeader.h"
 #include "platform/io/DbfReader.h"
 #include "platform/io/DbfWriter.h"
+#include "platform/io/FixedWidth.h"
 #include "platform/io/Paradox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -765,9 +769,10 @@ TEST_F(VenditeTest, ADamagedSalesFileIsRefusedWhole)
     struct Caso {
         int riga;
         Campo campo;
-        const char *valore;
+        QByteArray valore;
         const char *nome; // the field named; empty: the file is cut there
     };
+    const Campo ean{5, 20};
     for (const Caso &caso : {
              Caso{0, qta, "     2,000", "QTA_VEND"},
              Caso{0, imp, "       24,40", "IMP_VEND"},
@@ -792,6 +797,32 @@ TEST_F(VenditeTest, ADamagedSalesFileIsRefusedWhole)
              Caso{5, imp, "       1e308", "IMP_VEND"},
              Caso{0, mag, " -0", "MAG_VEND"},
              Caso{0, mag, " -7", "MAG_VEND"},
+             // A NUL inside a field, once read as its end: 1 piece for "1", NUL, "2", deposit 1 for
+             // "1", NUL, "7", and a code cut short.
+             Caso{1, qta,
+                  QByteArray("     1\0"
+                             "2.0",
+                             10),
+                  "QTA_VEND"},
+             Caso{0, mag,
+                  QByteArray("1\0"
+                             "7",
+                             3),
+                  "MAG_VEND"},
+             Caso{2, ean,
+                  QByteArray("       8001\0"
+                             "23456789",
+                             20),
+                  "COD_EAN"},
+             // An exponent, a point with no digit on one side, more decimals than the field
+             // declares (a thousands dot): once 1.000 pieces, 1.000 euros, deposit 100.
+             Caso{0, qta, "       1e3", "QTA_VEND"},
+             Caso{0, imp, "         1e3", "IMP_VEND"},
+             Caso{0, mag, "1e2", "MAG_VEND"},
+             Caso{1, qta, "        .5", "QTA_VEND"},
+             Caso{1, imp, "          5.", "IMP_VEND"},
+             Caso{2, imp, "       1.000", "IMP_VEND"},
+             Caso{0, mag, "1.0", "MAG_VEND"},
              Caso{5, qta, "", ""},
          }) {
         SCOPED_TRACE(caso.riga);
@@ -955,6 +986,57 @@ TEST(FileVendite, TheValuesAtTheBoundsOfTheirFieldsAreRead)
     EXPECT_EQ(records.at(0).importo, 999999999.99);
     EXPECT_EQ(records.at(1).quantita, -99999.999);
     EXPECT_EQ(records.at(1).importo, -99999999.99);
+}
+
+// The shared edge values in the quantity (10.3) and the deposit (3.0) of a dBase sales file: each
+// is read as the strict reader reads it, with the point, a deposit as a whole number, or the file
+// is refused naming field and row.
+TEST(FileVendite, TheEdgeValuesReadAsTheStrictReaderReadsThem)
+{
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(QStringLiteral("vendite.dbf"));
+    const struct {
+        const char *nome;
+        int inizio, larghezza;
+    } campi[] = {{"QTA_VEND", 25, 10}, {"MAG_VEND", 1, 3}};
+    for (const auto &campo : campi) {
+        for (const test::ValoreLimite &v : test::ValoriLimite()) {
+            const QByteArray bytes = io::ToWindows1252(v.testo);
+            if (bytes.size() > campo.larghezza) continue;
+            SCOPED_TRACE(std::string(campo.nome) + " '" + v.testo.toStdString() + "'");
+            {
+                auto file = io::DbfWriter::Create(percorso, {{QStringLiteral("MAG_VEND"), 'N', 3, 0},
+                                                             {QStringLiteral("TIPO_VEND"), 'C', 1, 0},
+                                                             {QStringLiteral("COD_EAN"), 'C', 20, 0},
+                                                             {QStringLiteral("QTA_VEND"), 'N', 10, 3},
+                                                             {QStringLiteral("IMP_VEND"), 'N', 12, 2}});
+                file->Append({{QStringLiteral("MAG_VEND"), 1},
+                              {QStringLiteral("QTA_VEND"), 1},
+                              {QStringLiteral("IMP_VEND"), 1}});
+                file->Commit();
+                const io::DbfIntestazione h = io::ControllaDbf(percorso);
+                QFile f(percorso);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.seek(h.lunghezzaIntestazione + campo.inizio));
+                f.write(bytes.rightJustified(campo.larghezza, ' '));
+            }
+            const bool deposito = QLatin1String(campo.nome) == QLatin1String("MAG_VEND");
+            // A deposit is never negative, not even "-0"; both fields are required here.
+            const std::optional<double> atteso =
+                deposito ? (v.intero && !v.testo.trimmed().startsWith(u'-') ? v.intero : std::nullopt)
+                         : v.punto;
+            try {
+                const QList<pos::RecordVendita> records = pos::LeggiFileVendite(percorso);
+                ASSERT_TRUE(atteso.has_value());
+                ASSERT_EQ(records.size(), 1);
+                EXPECT_EQ(deposito ? double(records.at(0).magazzino) : records.at(0).quantita, *atteso);
+            } catch (const db::Error &e) {
+                EXPECT_FALSE(atteso.has_value());
+                EXPECT_EQ(e.Message(), QStringLiteral("Valore non valido nel campo %1, riga 1, del file %2.")
+                                           .arg(QLatin1String(campo.nome), percorso));
+            }
+        }
+    }
 }
 
 TEST(CodiciVendita, TheCodeOfARecordAndItsCheckDigit)

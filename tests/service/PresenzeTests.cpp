@@ -3,6 +3,7 @@
 
 #include "StaffFixture.h"
 
+#include "platform/core/OraDelGiorno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "service/PresenzeDati.h"
@@ -18,10 +19,15 @@ using service::TariffaRiga;
 
 TEST(PresenzeRegole, TimesOfDayAndSpans)
 {
-    EXPECT_EQ(service::MinutiDelGiorno(QStringLiteral("08.30")), 510);
-    EXPECT_EQ(service::MinutiDelGiorno(QStringLiteral("17:00")), 1020);
+    EXPECT_EQ(MinutiDelGiorno(QStringLiteral("08.30")), 510);
+    EXPECT_EQ(MinutiDelGiorno(QStringLiteral("17:00")), 1020);
     for (const char *cattiva : {"24.00", "08.60", "8.30", "ab.cd", "", "08-30"})
-        EXPECT_FALSE(service::MinutiDelGiorno(QLatin1String(cattiva))) << cattiva;
+        EXPECT_FALSE(MinutiDelGiorno(QLatin1String(cattiva))) << cattiva;
+    EXPECT_FALSE(MinutiDelGiorno(QStringLiteral("\u0660\u0668.30")));
+    // What is written reads back.
+    for (const int minuti : {0, 510, 1439})
+        EXPECT_EQ(MinutiDelGiorno(TestoOra(minuti)), minuti);
+    EXPECT_EQ(TestoOra(510), QStringLiteral("08.30"));
     EXPECT_EQ(service::MinutiSpan(QStringLiteral("08.00"), QStringLiteral("12.30")), 270);
     EXPECT_EQ(service::OreMinuti(270), QStringLiteral("4.30"));
     EXPECT_EQ(service::MinutiSpan(QStringLiteral("08.00"), QStringLiteral("__.__")), 0);

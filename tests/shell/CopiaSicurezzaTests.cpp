@@ -26,6 +26,8 @@
 
 #include <optional>
 
+#include <cerrno>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -201,6 +203,50 @@ TEST_F(CopiaSicurezzaTest, TheFolderIsNamedAfterTheCompanyAndStaysInside)
     }
 }
 
+// A copy that cannot take the lock of its folder ends at once with the reason; only a lock held
+// by another copy of the same second sends it on to the next number. A name too long for the disk
+// happens to anyone; a folder that cannot be written only to users other than root.
+TEST_F(CopiaSicurezzaTest, ACopyThatCannotTakeItsLockEndsAtOnceSayingWhy)
+{
+    test::Company azienda = test::MakeCompany(kSchema);
+    const QDateTime quando(QDate(2026, 12, 17), QTime(6, 5, 0));
+    const auto motivo = [&](const QString &nome, const QString &cartella) {
+        try {
+            shell::CopiaSicurezza({azienda.varnetica->GetAlias()}, nome, cartella, quando);
+        } catch (const db::Error &errore) {
+            return errore.Message();
+        }
+        return QStringLiteral("copiato");
+    };
+    // The folder's name would fit; the lock's, a few characters longer, does not.
+    const QString lunga(230, QLatin1Char('x'));
+    EXPECT_EQ(motivo(lunga, m_copie.path()),
+              QStringLiteral("Impossibile iniziare la copia di sicurezza nella cartella %1: il nome \"%2 "
+                             "2026-12-17 06.05.00\" è troppo lungo.")
+                  .arg(m_copie.path(), lunga));
+    EXPECT_EQ(QDir(m_copie.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+
+    const QString chiusa = QDir(m_copie.path()).filePath(QStringLiteral("chiusa"));
+    ASSERT_TRUE(QDir().mkdir(chiusa, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (!QFileInfo(chiusa).isWritable()) {
+        EXPECT_EQ(motivo(QStringLiteral("Varnetica"), chiusa),
+                  QStringLiteral("Impossibile iniziare la copia di sicurezza: la cartella %1 non è "
+                                 "scrivibile.")
+                      .arg(chiusa));
+    }
+    // The words of the causes root never meets here.
+    const QString cartella = QStringLiteral("/media/chiavetta");
+    for (const int codice : {EACCES, EROFS})
+        EXPECT_EQ(
+            shell::CopiaNonIniziata(cartella, QStringLiteral("Varnetica"), codice),
+            QStringLiteral("Impossibile iniziare la copia di sicurezza: la cartella /media/chiavetta non "
+                           "è scrivibile."));
+    EXPECT_EQ(shell::CopiaNonIniziata(cartella, QStringLiteral("Varnetica"), ENOSPC),
+              QStringLiteral("Impossibile iniziare la copia di sicurezza nella cartella /media/chiavetta: il "
+                             "disco è pieno."));
+}
+
 // A disk that fills up during the copy is named as such, not as an unknown error.
 TEST_F(CopiaSicurezzaTest, AFullDiskIsSaidSo)
 {
@@ -311,6 +357,27 @@ TEST_F(CopiaDaRigaComandoTest, AFailedCopySaysWhyAndEndsWithAFailureStatus)
         EXPECT_EQ(m_uscita, QString());
         EXPECT_TRUE(QDir(Copie()).isEmpty());
     }
+}
+
+// A copy whose lock cannot be taken ends within seconds with the failure status and its reason:
+// never a run without end.
+TEST_F(CopiaDaRigaComandoTest, ACopyThatCannotBeginEndsWithAFailureStatus)
+{
+    {
+        test::Company azienda = test::MakeCompany(kSchema);
+    }
+    test::AddCompanyToList(QString(240, QLatin1Char('x')), QString(), true);
+    Avvia();
+    EXPECT_EQ(m_programma.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_programma.exitCode(), shell::ExitBackupFailed);
+    EXPECT_TRUE(m_errori.contains(
+        QStringLiteral(
+            "Varnetica2000: Impossibile iniziare la copia di sicurezza nella cartella %1: il nome \"")
+            .arg(Copie())))
+        << m_errori.toStdString();
+    EXPECT_TRUE(m_errori.contains(QStringLiteral("\" è troppo lungo.\n"))) << m_errori.toStdString();
+    EXPECT_EQ(m_uscita, QString());
+    EXPECT_TRUE(QDir(Copie()).isEmpty());
 }
 
 // A server on this computer that takes connections and never answers.

@@ -57,6 +57,27 @@ QStringList Path(std::initializer_list<const char *> captions)
     return path;
 }
 
+// The user's documents are "Documenti" in `casa` while this lives, as the desktop's folder
+// settings name them.
+class DocumentiIn {
+public:
+    explicit DocumentiIn(const QTemporaryDir &casa) : m_precedente(qgetenv("XDG_CONFIG_HOME"))
+    {
+        QFile cartelle(casa.filePath(QStringLiteral("user-dirs.dirs")));
+        if (!cartelle.open(QIODevice::WriteOnly)) ADD_FAILURE() << "user-dirs.dirs";
+        cartelle.write("XDG_DOCUMENTS_DIR=\"" +
+                       QFile::encodeName(casa.filePath(QStringLiteral("Documenti"))) + "\"\n");
+        cartelle.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(casa.path()));
+    }
+    ~DocumentiIn() { qputenv("XDG_CONFIG_HOME", m_precedente); }
+    DocumentiIn(const DocumentiIn &) = delete;
+    DocumentiIn &operator=(const DocumentiIn &) = delete;
+
+private:
+    QByteArray m_precedente;
+};
+
 TEST_F(StartupTest, PagesAndMenusFollowSwitchesAndFlags)
 {
     PrepareCompany(
@@ -189,15 +210,10 @@ TEST_F(StartupTest, CommandsOfTheShell)
     // the company list names it, which the message names.
     {
         QTemporaryDir casa;
-        QFile cartelle(casa.filePath(QStringLiteral("user-dirs.dirs")));
-        ASSERT_TRUE(cartelle.open(QIODevice::WriteOnly));
-        cartelle.write("XDG_DOCUMENTS_DIR=\"" +
-                       QFile::encodeName(casa.filePath(QStringLiteral("Documenti"))) + "\"\n");
-        cartelle.close();
-        const QByteArray precedente = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(casa.path()));
-        Main->Execute(app::Command::SicurezzaDati);
-        qputenv("XDG_CONFIG_HOME", precedente);
+        {
+            const DocumentiIn documenti(casa);
+            Main->Execute(app::Command::SicurezzaDati);
+        }
         const QDir copie(casa.filePath(QStringLiteral("Documenti/Varnetica2000 Copie di Sicurezza")));
         const QStringList cartellaCopia = copie.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         ASSERT_EQ(cartellaCopia.size(), 1);
@@ -257,6 +273,31 @@ TEST_F(StartupTest, CommandsOfTheShell)
     });
     emit Main->NavigationBar()->EntryLabel(shell::NavigationBar::Info)->Clicked();
     EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TAboutBox")});
+}
+
+// "Sicurezza Dati" whose copy cannot take the lock of its folder (here a company name too long
+// for the disk) says why at once, and the window goes on.
+TEST_F(StartupTest, ABackupThatCannotBeginSaysWhyAndTheWindowGoesOn)
+{
+    const QString nome(240, QLatin1Char('x'));
+    test::AddCompanyToList(nome, QString(), true);
+    ASSERT_EQ(Start(), shell::ExitOk);
+    Main->show();
+    ui::DialogScript script;
+    QTemporaryDir casa;
+    {
+        const DocumentiIn documenti(casa);
+        Main->Execute(app::Command::SicurezzaDati);
+    }
+    const QString copie = casa.filePath(QStringLiteral("Documenti/Varnetica2000 Copie di Sicurezza"));
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_TRUE(script.Last().text.startsWith(
+        QStringLiteral("Impossibile iniziare la copia di sicurezza nella cartella %1: il nome \"%2 ")
+            .arg(copie, nome)))
+        << script.Last().text.toStdString();
+    EXPECT_TRUE(script.Last().text.endsWith(QStringLiteral("\" è troppo lungo.")));
+    EXPECT_EQ(script.Last().type, ui::DialogType::Error);
+    EXPECT_TRUE(QDir(copie).isEmpty());
 }
 
 TEST_F(StartupTest, RegisteredCommandsOpenTheirForms)

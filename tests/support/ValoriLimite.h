@@ -46,6 +46,17 @@ inline const std::vector<ValoreLimite> &ValoriLimite()
         {QStringLiteral("abc"), {}, {}, {}},
         {QStringLiteral("22%"), {}, {}, {}},
         {QStringLiteral("\u0663"), {}, {}, {}},
+        // A NUL inside, which a reader of C strings takes for the end: "1".
+        {QStringLiteral("1\x00"
+                        "2"),
+         {},
+         {},
+         {}},
+        {QStringLiteral("1e3"), {}, {}, {}},
+        {QStringLiteral("1E3"), {}, {}, {}},
+        // Digits of other scripts, Arabic-Indic and full-width, which Qt's digit test accepts.
+        {QStringLiteral("\u0661\u0662"), {}, {}, {}},
+        {QStringLiteral("\uff11\uff12"), {}, {}, {}},
         {QString(), {}, {}, {}, true},
         {QStringLiteral("   "), {}, {}, {}, true},
     };

@@ -1,7 +1,9 @@
 #include "platform/io/DbfReader.h"
 
+#include "platform/core/NumeroEsterno.h"
 #include "platform/db/Error.h"
 #include "platform/io/DbfHeader.h"
+#include "platform/io/ValoreNonValido.h"
 
 #include <QDate>
 #include <QDir>
@@ -11,7 +13,7 @@
 
 #include <shapefil.h>
 
-#include <cmath>
+#include <optional>
 
 namespace io {
 
@@ -63,7 +65,7 @@ struct DbfReader::Handle {
     }
 };
 
-DbfReader::DbfReader(const QString &path) : m_handle(std::make_unique<Handle>())
+DbfReader::DbfReader(const QString &path) : m_handle(std::make_unique<Handle>()), m_path(path)
 {
     // shapelib trusts the header: a record count or a record length the file does not hold
     // would have it read past the end (or walk four billion records of nothing).
@@ -77,11 +79,16 @@ DbfReader::DbfReader(const QString &path) : m_handle(std::make_unique<Handle>())
     m_handle->encoding = EncodingOf(m_codePage);
     if (!QStringDecoder(m_handle->encoding.constData()).isValid()) m_handle->encoding = "windows-1252";
     const int fields = DBFGetFieldCount(m_handle->dbf);
+    int offset = 1; // the deletion flag
     for (int i = 0; i < fields; ++i) {
         char name[XBASE_FLDNAME_LEN_READ + 1] = {};
-        DBFGetFieldInfo(m_handle->dbf, i, name, nullptr, nullptr);
+        int width = 0;
+        DBFGetFieldInfo(m_handle->dbf, i, name, &width, nullptr);
         m_names << QString::fromLatin1(name).trimmed().toUpper();
         m_types << DBFGetNativeFieldType(m_handle->dbf, i);
+        m_offsets << offset;
+        m_widths << width;
+        offset += width;
     }
     m_count = DBFGetRecordCount(m_handle->dbf);
     if (m_count != intestazione.record || fields != intestazione.campi.size())
@@ -104,53 +111,51 @@ bool DbfReader::Next()
     return false;
 }
 
+QByteArray DbfReader::Bytes(int field) const
+{
+    const char *tuple = DBFReadTuple(m_handle->dbf, m_row);
+    if (tuple == nullptr) return {};
+    QByteArray bytes(tuple + m_offsets.at(field), m_widths.at(field));
+    // Writers pad with blanks or with NUL bytes; a NUL before the last character is no padding.
+    // Read as the end of the text, it would make "P1", NUL, "ZZ" the code P1, and "1", NUL, "2" the
+    // number 1.
+    while (!bytes.isEmpty() && (bytes.back() == ' ' || bytes.back() == '\0'))
+        bytes.chop(1);
+    if (bytes.contains('\0')) throw db::Error(ValoreNonValido(m_names.at(field), m_row + 1, m_path));
+    return bytes;
+}
+
 QString DbfReader::Raw(const QString &name) const
 {
     const int field = m_names.indexOf(name.toUpper());
     if (field < 0 || m_row < 0 || m_row >= m_count) return {};
-    const char *raw = DBFReadStringAttribute(m_handle->dbf, m_row, field);
-    if (raw == nullptr) return {};
     QStringDecoder decoder(m_handle->encoding.constData());
-    return QString(decoder(QByteArray(raw).trimmed()));
+    return QString(decoder(Bytes(field).trimmed()));
 }
 
 QString DbfReader::Untrimmed(const QString &name) const
 {
     const int field = m_names.indexOf(name.toUpper());
     if (field < 0 || m_row < 0 || m_row >= m_count) return {};
-    const char *tuple = DBFReadTuple(m_handle->dbf, m_row);
-    if (tuple == nullptr) return {};
-    int offset = 1; // the deletion flag
-    int width = 0;
-    for (int i = 0; i <= field; ++i) {
-        int decimals = 0;
-        offset += width;
-        DBFGetFieldInfo(m_handle->dbf, i, nullptr, &width, &decimals);
-    }
-    QByteArray bytes(tuple + offset, width);
-    while (!bytes.isEmpty() && (bytes.back() == ' ' || bytes.back() == '\0'))
-        bytes.chop(1);
     QStringDecoder decoder(m_handle->encoding.constData());
-    return QString(decoder(bytes));
+    return QString(decoder(Bytes(field)));
 }
 
 QVariant DbfReader::Value(const QString &name) const
 {
     const int field = m_names.indexOf(name.toUpper());
     if (field < 0 || m_row < 0 || m_row >= m_count) return {};
-    if (DBFIsAttributeNULL(m_handle->dbf, m_row, field)) return {};
-    const char *raw = DBFReadStringAttribute(m_handle->dbf, m_row, field);
-    if (raw == nullptr) return {};
-    const QByteArray bytes = QByteArray(raw).trimmed();
-    if (bytes.isEmpty()) return {};
+    const QByteArray bytes = Bytes(field).trimmed();
+    if (bytes.isEmpty() || DBFIsAttributeNULL(m_handle->dbf, m_row, field)) return {};
     switch (m_types.at(field)) {
     case 'N':
     case 'F': {
-        bool ok = false;
-        const double value = bytes.toDouble(&ok);
-        // "nan" and "inf" read as numbers, but no dBase writer stores them: they are as unreadable
-        // as any other text in a number field.
-        return ok && std::isfinite(value) ? QVariant(value) : QVariant();
+        // Read strictly, as every number from outside: an exponent, a point with no digit on one
+        // side, "nan" or "inf" are no dBase number, and reading them otherwise would store 1e3
+        // pieces for "1e3".
+        const std::optional<double> value =
+            LeggiDecimale(QString::fromLatin1(bytes), SeparatoreDecimale::Punto);
+        return value ? QVariant(*value) : QVariant();
     }
     case 'D': {
         const QDate date = QDate::fromString(QString::fromLatin1(bytes), QStringLiteral("yyyyMMdd"));

@@ -5,6 +5,8 @@
 #include "platform/io/DbfHeader.h"
 #include "platform/io/DbfReader.h"
 #include "platform/io/DbfWriter.h"
+#include "platform/io/FixedWidth.h"
+#include "support/ValoriLimite.h"
 
 #include <QDate>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -53,8 +56,21 @@ protected:
         writer->Commit();
         return path;
     }
+    // Writes `bytes` over a field of a record, as a damaged or foreign writer leaves it: `inizio`
+    // counts from the record's deletion flag.
+    static void Sovrascrivi(const QString &path, int riga, int inizio, const QByteArray &bytes)
+    {
+        const io::DbfIntestazione h = io::ControllaDbf(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(h.lunghezzaIntestazione + qint64(riga) * h.lunghezzaRecord + inizio));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
     QTemporaryDir m_dir;
 };
+
+// Where the fields of kCampi start in a record, after the deletion flag.
+constexpr int kCodice = 1, kPrezzo = 44, kPezzi = 54;
 
 TEST_F(DbfTest, ANewFileAppendedAndUpdatedReadsBackAsWritten)
 {
@@ -154,6 +170,72 @@ TEST_F(DbfTest, AValueThatDoesNotFitWritesNothingAndNamesFileAndField)
         EXPECT_THROW(io::DbfWriter::Create(nuovo, campi), db::Error);
     io::DbfWriter::Create(nuovo, kCampi)->Append({{QStringLiteral("CODICE"), QStringLiteral("1")}});
     EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("nuovo*")}).isEmpty());
+}
+
+// A field is read whole. A NUL inside it refuses it naming field and row: read as the end of a C
+// string it made "P1", NUL, "ZZ" the code P1 and "1", NUL, "2" the number 1. NULs that pad the
+// field's end are read as blanks are.
+TEST_F(DbfTest, ANulInsideAFieldRefusesItNamingFieldAndRow)
+{
+    const QString path = Crea(QStringLiteral("nul.dbf"), 3);
+    Sovrascrivi(path, 0, kCodice, QByteArray("P1\0\0\0\0\0\0\0\0\0\0\0", 13));
+    Sovrascrivi(path, 1, kCodice, QByteArray("P1\0ZZ        ", 13));
+    Sovrascrivi(path, 2, kPezzi,
+                QByteArray("  1\0"
+                           "2",
+                           5));
+    io::DbfReader reader(path);
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.Text(QStringLiteral("CODICE")), QStringLiteral("P1"));
+    EXPECT_EQ(reader.Raw(QStringLiteral("CODICE")), QStringLiteral("P1"));
+    EXPECT_EQ(reader.Untrimmed(QStringLiteral("CODICE")), QStringLiteral("P1"));
+    const auto rifiutato = [&](const char *campo, int riga) {
+        const QString nome = QLatin1String(campo);
+        const QString atteso = QStringLiteral("Valore non valido nel campo %1, riga %2, del file %3.")
+                                   .arg(nome)
+                                   .arg(riga)
+                                   .arg(path);
+        for (const auto &leggi : std::initializer_list<std::function<void()>>{
+                 [&] { reader.Value(nome); }, [&] { reader.Raw(nome); }, [&] { reader.Untrimmed(nome); }}) {
+            try {
+                leggi();
+                ADD_FAILURE() << campo << " read";
+            } catch (const db::Error &e) {
+                EXPECT_EQ(e.Message(), atteso);
+            }
+        }
+    };
+    ASSERT_TRUE(reader.Next());
+    rifiutato("CODICE", 2);
+    EXPECT_EQ(reader.Text(QStringLiteral("DESCRIZ")), QStringLiteral("Caffè n. 1"))
+        << "the others still read";
+    ASSERT_TRUE(reader.Next());
+    rifiutato("PEZZI", 3);
+}
+
+// A number field is read as every number from outside (platform/core/NumeroEsterno.h, with the
+// point): the shared edge values, written into the field as a foreign writer would.
+TEST_F(DbfTest, NumberFieldsReadTheEdgeValuesStrictly)
+{
+    const QString path = Crea(QStringLiteral("numeri.dbf"), 1);
+    for (const test::ValoreLimite &v : test::ValoriLimite()) {
+        const QByteArray bytes = io::ToWindows1252(v.testo);
+        if (bytes.size() > 10) continue;
+        SCOPED_TRACE(v.testo.toStdString());
+        Sovrascrivi(path, 0, kPrezzo, bytes.rightJustified(10, ' '));
+        io::DbfReader reader(path);
+        ASSERT_TRUE(reader.Next());
+        QVariant letto;
+        try {
+            letto = reader.Value(QStringLiteral("PREZZO"));
+        } catch (const db::Error &) {
+            EXPECT_TRUE(bytes.contains('\0'));
+        }
+        ASSERT_EQ(letto.isNull(), !v.punto.has_value());
+        if (v.punto) {
+            EXPECT_EQ(letto.toDouble(), *v.punto);
+        }
+    }
 }
 
 // Every header that does not match its file is refused with a message naming the file; none

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Times of day kept as text (an attendance span's start and end): two digits of hours, the point,
+// two digits of minutes ("08.30"), as their edit mask shows them. The forms that store them and
+// the reports and statements that read them go through here, so that what one writes the others
+// read.
+
+// The edit mask of a time of day: "0800" typed reads as "08.00".
+QString MascheraOra();
+// A time of day as it is stored: "08.30" for 510 minutes after midnight.
+QString TestoOra(int minuti);
+// The minutes after midnight of a stored time of day; ":" is taken for the point too, as rows
+// written by other programs have it. Nothing when the text is no time of day ("25.00", "08.75",
+// "8.30", "ab.cd").
+std::optional<int> MinutiDelGiorno(const QString &ora);
