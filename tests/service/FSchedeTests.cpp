@@ -459,8 +459,9 @@ TEST_F(FSchedeTest, LinesWithoutTheirPartAreDroppedWhenEmptyAndRefusedWhenTypedI
         QTest::mouseClick(form->Button2, Qt::LeftButton);
         EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Il campo 'Ricambio' deve avere un valore.")});
     }
+    const QString dellaScheda = QStringLiteral("SERIEPRIMA <> 9000"); // not the fixture's purchase
     EXPECT_EQ(Count(QStringLiteral("SCHEDE")), 0);
-    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 0);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), dellaScheda), 0);
     EXPECT_EQ(grid->rowCount(), 2) << "the line left empty is gone";
     EXPECT_EQ(grid->currentRow(), 1);
     EXPECT_EQ(grid->currentColumn(), 0);
@@ -476,8 +477,9 @@ TEST_F(FSchedeTest, LinesWithoutTheirPartAreDroppedWhenEmptyAndRefusedWhenTypedI
         EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Confermi cancellazione rigo?")});
     }
     EXPECT_EQ(Count(QStringLiteral("SCHEDE")), 1);
-    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 1);
-    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("CODICEARTICOLO = 100")), 1);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), dellaScheda), 1);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), dellaScheda + QStringLiteral(" AND CODICEARTICOLO = 100")),
+              1);
     EXPECT_EQ(Count(QStringLiteral("DETTSCHEDE")), 1);
     form->close();
 }
