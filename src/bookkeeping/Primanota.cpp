@@ -1177,12 +1177,10 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
             "IVASOSPESA, "
             "LETTERAVETTURA, PAGAMENTOCONTRASSEGNO, DATADOC, DATARIT, DATACONS, SERIEPRIMA, PROTOCOLLO) "
             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        QSqlQuery remove =
-            main.Prepare(QStringLiteral("DELETE FROM FATTURE WHERE SERIEPRIMA = ? AND PROTOCOLLO = ?"));
         for (const Doc &doc : docs) {
             const QVariantList key = {doc.serieprima, doc.protocollo};
             if (!doc.visibile) {
-                Run(remove, key);
+                documents::EliminaDocumentoRegistrazione(main, doc.serieprima, doc.protocollo);
                 continue;
             }
             Run(update, doc.values + key);
@@ -1316,8 +1314,7 @@ void Primanota::EliminaMovimento(bool followNext)
     const int protocollo = Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger();
     try {
         db::Transaction transaction(main, db::Transaction::Pending::Discard);
-        documents::RestituisciBolle(main, protocollo);
-        main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINAPROTOCOLLO(?)"), {protocollo});
+        documents::EliminaRigheRegistrazione(main, protocollo);
         main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE GENERALE = ?"), {MovimentoCorrente});
         transaction.Commit();
     } catch (const db::Error &error) {

@@ -667,6 +667,9 @@ void ArchivioArticoli::CodiceCancella(db::Dataset &ds)
                            {codArt, codAlt})
              .isNull())
         throw db::Error(kMovimentiCollegati);
+    // The sale rows priced on this code row go with it, in the transaction that deletes it.
+    EditingSession(*main).Begin();
+    main->ExecSQL(QStringLiteral("DELETE FROM LISTCLI WHERE Cod_Art = ? AND Cod_Alt = ?"), {codArt, codAlt});
     const QString idFor = ds.FieldByName(QStringLiteral("ID_FOR")).AsString();
     if (!idFor.isEmpty())
         main->ExecSQL(QStringLiteral("DELETE FROM LISTCLI WHERE Cod_Art = ? AND Id_For = ?"),

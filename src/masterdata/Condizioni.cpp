@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "masterdata/Multilivello.h"
 #include "masterdata/RecordEditor.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
@@ -270,6 +271,12 @@ TFCondizioni::TFCondizioni(QWidget *owner)
     setWindowFlag(Qt::WindowStaysOnTopHint);
     Query1 = new db::Query(Dati->Database2, this);
     BuildUi();
+    // An agreement takes its levels along, in the transaction that deletes it: a new agreement
+    // under the same code would otherwise inherit them.
+    Condizioni->BeforeDelete = [](db::Dataset &ds) {
+        ds.GetDatabase()->ExecSQL(QStringLiteral("DELETE FROM MULTILIVELLO WHERE Convenzione = ?"),
+                                  {ds.FieldByName(QStringLiteral("CONVENZIONE")).AsString()});
+    };
     Editor()->SetFocusField(DBEdit1);
     FormCreate();
     Editor()->SetEditOnTyping(true);

@@ -58,6 +58,18 @@ bool HaMovimenti(db::Database &database, int codMas, int codCli)
                 .isNull();
 }
 
+void EliminaDatiSoggetto(db::Database &database, Registro registro, int codCli)
+{
+    if (registro == Registro::Agenti) return;
+    const bool cliente = registro == Registro::Clienti;
+    if (cliente) {
+        database.ExecSQL(QStringLiteral("DELETE FROM DESTINAZIONI WHERE Cod_Cli = ?"), {codCli});
+        database.ExecSQL(QStringLiteral("DELETE FROM CODITTE WHERE Cod_Cli = ?"), {codCli});
+    }
+    database.ExecSQL(QStringLiteral("DELETE FROM ECCEZIONI WHERE soggetto = ? AND Cod_Cli = ?"),
+                     {cliente ? QStringLiteral("Clienti") : QStringLiteral("Fornitori"), codCli});
+}
+
 std::optional<Comune> CercaComune(db::Database &local, const QString &citta)
 {
     QSqlQuery found =
@@ -149,13 +161,14 @@ void InstallSoggettiRules(db::Dataset &table, Registro registro, db::Dataset *po
         table.BeforePost = [](db::Dataset &record) {
             record.FieldByName(QStringLiteral("DATA_VAR")).SetValue(QDateTime(QDate::currentDate(), QTime()));
         };
-        table.BeforeDelete = [codMas](db::Dataset &record) {
+        table.BeforeDelete = [codMas, registro](db::Dataset &record) {
             const int gruppo = codMas ? codMas() : 0;
             const int codCli = record.FieldByName(QStringLiteral("COD_CLI")).AsInteger();
             if (HaMovimenti(*record.GetDatabase(), gruppo, codCli)) {
                 ui::MessageDlg(kMovimentazioni, ui::DialogType::Warning, ui::mbOk);
                 throw db::Abort();
             }
+            EliminaDatiSoggetto(*record.GetDatabase(), registro, codCli);
         };
     }
     // Declared before the table opens, so that the rule sits on the column's field.

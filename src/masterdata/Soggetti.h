@@ -58,6 +58,10 @@ bool ApplicaComune(db::Dataset &record, db::Database &local, const QString &citt
 // every post where the table has it, the VAT number check on assignment, the delete guard on
 // the ledger group `codMas()` and the new-record defaults of the registry.
 enum class Registro { Clienti, Fornitori, Agenti };
+// A customer or supplier being deleted takes along, in the same transaction, the rows that only
+// describe it: a customer's delivery points and manufacturer codes, and the special conditions of
+// either.
+void EliminaDatiSoggetto(db::Database &database, Registro registro, int codCli);
 // A VAT number assigned to a subject: a wrong one is warned about and kept (a blank one is not
 // checked).
 void ControllaPartitaIva(const QString &partitaIva);

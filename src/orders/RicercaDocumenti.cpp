@@ -363,8 +363,7 @@ void EliminaDocumento(TDati &dati, int protocollo, int generale)
     // Whatever another form left pending on the main connection is given up first.
     masterdata::EditingSession(main).Scarta();
     db::Transaction transazione(main);
-    documents::RestituisciBolle(main, protocollo);
-    main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINAPROTOCOLLO ?"), {protocollo});
+    documents::EliminaRigheRegistrazione(main, protocollo);
     main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE GENERALE = ?"), {generale});
     transazione.Commit();
 }

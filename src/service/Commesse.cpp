@@ -42,11 +42,13 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -135,11 +137,12 @@ void TFCommesse::BuildTables()
             ds[QLatin1String(zero)].SetAsFloat(0);
         ds[QStringLiteral("GIACENZA")].SetAsFloat(1);
     });
-    // A line without article is never posted.
+    // A line without article is never posted: one typed in is refused by its code column (one
+    // left as it was added is dropped before it gets here).
     t2->BeforePost.Add([this](db::Dataset &ds) {
         if (ds[QStringLiteral("CODICEARTICOLO")].AsInteger() == 0) {
             VaiAColonna(DBGrid2, 0);
-            throw db::Abort();
+            throw db::Error(QStringLiteral("Il campo 'Codice' deve avere un valore."));
         }
     });
 
@@ -575,10 +578,26 @@ void TFCommesse::CantiereScelto()
 
 bool TFCommesse::ScriviPendenti()
 {
-    return ui::Guarded([this] {
-        for (db::Table *t : {Table2, Table3, Table4})
-            if (t->Active()) t->CheckBrowseMode();
-    });
+    const std::pair<db::Table *, ui::DBGrid *> griglie[] = {
+        {Table2, DBGrid2}, {Table3, DBGrid3}, {Table4, DBGrid4}};
+    for (const auto &[tabella, griglia] : griglie) {
+        if (!tabella->Active()) continue;
+        try {
+            tabella->CheckBrowseMode();
+        } catch (const db::Abort &) {
+            return false;
+        } catch (const std::exception &error) {
+            // The refused line comes into sight with the keys in it; the page shown is not left
+            // through the page change, which would post the line again.
+            const QSignalBlocker bloccaPagine(Pagine);
+            for (int pagina = 0; pagina < Pagine->count(); ++pagina)
+                if (Pagine->widget(pagina)->isAncestorOf(griglia)) Pagine->setCurrentIndex(pagina);
+            griglia->setFocus();
+            ui::ShowError(error);
+            return false;
+        }
+    }
+    return true;
 }
 
 void TFCommesse::VaiAColonna(ui::DBGrid *grid, int colonna)

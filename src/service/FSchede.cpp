@@ -704,6 +704,7 @@ void TFSchede::Button2Click()
         return avvisa(QStringLiteral("Inserire il codice garanzia."), DBLookupComboBox6);
     if (Buffer.Intero(QStringLiteral("COD_CLI")) == 0)
         return avvisa(QStringLiteral("Inserire il Nominativo del Cliente."), DBEditNominativo);
+    if (!RigheConRicambio()) return;
     if (m_modificato || Buffer.Valore(QStringLiteral("ULT_VAR")).isNull()) {
         if (!ui::Guarded([this] { m_schede->Posta(Buffer); })) return;
         m_modificato = false;
@@ -722,6 +723,19 @@ void TFSchede::Button2Click()
     Button3Click();
     PageControl1->setCurrentIndex(0);
     DBLookupComboBox1->setFocus();
+}
+
+bool TFSchede::RigheConRicambio()
+{
+    const int senzaRicambio = service::TogliRigheVuote(Righe, Regola.magazzino);
+    MostraRighe();
+    if (senzaRicambio < 0) return true;
+    for (int pagina = 0; pagina < PageControl1->count(); ++pagina)
+        if (PageControl1->widget(pagina)->isAncestorOf(DBGrid1)) PageControl1->setCurrentIndex(pagina);
+    DBGrid1->setFocus();
+    DBGrid1->setCurrentCell(int(m_visibili.indexOf(senzaRicambio)), cRicambio);
+    ui::MessageDlg(service::kRicambioMancante, ui::DialogType::Warning, ui::mbOk);
+    return false;
 }
 
 void TFSchede::Button3Click()

@@ -126,6 +126,9 @@ private:
     void CompensoDaModello();
     void EntraGriglia();
     int IndiceRiga(int rigaGriglia) const;
+    // Takes out the lines left empty; false, with the line's part column refused, when a line
+    // typed in has no part.
+    bool RigheConRicambio();
 
     std::unique_ptr<service::Schede> m_schede;
     QString m_cartellaCodici;

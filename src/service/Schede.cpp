@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "documents/BolleFatturate.h"
 #include "documents/Contatori.h"
 #include "platform/core/Money.h"
 #include "platform/db/Database.h"
@@ -285,8 +286,38 @@ void Schede::CambiaStato(Ricambio &riga, const QString &stato, const Scheda &sch
 
 // --- Registration ------------------------------------------------------------------------------------
 
+namespace {
+
+bool RigaIntatta(const Ricambio &riga, int magazzino)
+{
+    Ricambio nuova;
+    nuova.magazzino = magazzino;
+    return riga.seriemag == 0 && riga.codiceArticolo == 0 && riga.codiceProdotto == 0 &&
+           riga.codice.trimmed().isEmpty() && riga.condizione == nuova.condizione &&
+           riga.sintomo == nuova.sintomo && riga.sezione == nuova.sezione &&
+           riga.codGuasto == nuova.codGuasto && riga.codRiparazione == nuova.codRiparazione &&
+           riga.posizione == nuova.posizione && riga.pcBoard == nuova.pcBoard &&
+           riga.quantita == nuova.quantita && riga.costo == nuova.costo &&
+           riga.flagGuasto == nuova.flagGuasto && riga.tipoRec == nuova.tipoRec &&
+           riga.magazzino == nuova.magazzino;
+}
+
+} // namespace
+
+int TogliRigheVuote(QList<Ricambio> &righe, int magazzino)
+{
+    righe.removeIf(
+        [magazzino](const Ricambio &riga) { return riga.visibile && RigaIntatta(riga, magazzino); });
+    for (qsizetype i = 0; i < righe.size(); ++i)
+        if (righe[i].visibile && righe[i].codiceArticolo <= 0) return int(i);
+    return -1;
+}
+
 void Schede::Registra(Scheda &scheda, QList<Ricambio> &righe)
 {
+    // A stock line without its article moves nothing and bills nothing: the form refuses it first.
+    for (const Ricambio &riga : righe)
+        if (riga.visibile && riga.codiceArticolo <= 0) throw db::Error(kRicambioMancante);
     Scheda lavoro = scheda;
     QList<Ricambio> righeLavoro = righe;
     RiservaChiavi(lavoro, righeLavoro);
@@ -745,7 +776,7 @@ void Schede::Elimina(int anno, int numero, int serieprima, int seriescarico)
         if (db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM REGISTRO WHERE PROTOCOLLO = ?"), {p})
                 .toInt() == 0)
             continue;
-        db.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINAPROTOCOLLO(?)"), {p});
+        documents::EliminaRigheRegistrazione(db, p);
         db.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE PROTOCOLLO = ?"), {p});
     }
     transazione.Commit();

@@ -52,6 +52,14 @@ struct Ricambio {
     QString descrizione;
 };
 
+// The refusal of a line typed in without its part, named by the grid column's title.
+inline const QString kRicambioMancante = QStringLiteral("Il campo 'Ricambio' deve avere un valore.");
+
+// Before the lines are registered: each new line left as it was added (no part chosen, nothing
+// typed; `magazzino` is the deposit a new line gets) is taken out. Returns the index in `righe` of
+// the first shown line that has no part but was typed in, -1 when every shown line has its part.
+int TogliRigheVuote(QList<Ricambio> &righe, int magazzino);
+
 // How the parts of a centre's intervention type are priced (DETTASS).
 struct RegolaRicambi {
     QString prezzo; // "Acquisto", "Rimborso", "Vendita", or empty: no price basis

@@ -1,6 +1,7 @@
 #include "warehouse/Lotti.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 
 #include <QSqlQuery>
 
@@ -78,6 +79,15 @@ bool Esiste(db::Database &main, const QString &numeroLotto, int codiceArticolo)
                                            "CODICEARTICOLO = ?"),
                             {numeroLotto, codiceArticolo})
                .toInt() > 0;
+}
+
+void ControllaEliminazione(db::Database &main, const QString &numeroLotto, int codiceArticolo)
+{
+    if (!main.SelectValue(QStringLiteral("SELECT FIRST 1 1 FROM MAGAZZINO m JOIN DETTAGLI d ON d.SERIEMAG = "
+                                         "m.SERIEMAG WHERE m.CODICEARTICOLO = ? AND d.DETTAGLIO = ?"),
+                          {codiceArticolo, numeroLotto})
+             .isNull())
+        throw db::Error(kLottoMovimentato);
 }
 
 } // namespace warehouse::lotti

@@ -55,6 +55,14 @@ struct ZonaScadenza {
 };
 ZonaScadenza Cerca(db::Database &main, const QString &numeroLotto, int codiceArticolo);
 
+// The refusal of deleting a batch that the details of a stock line name: those lines would name a
+// batch the register no longer holds.
+inline const QString kLottoMovimentato =
+    QStringLiteral("Impossibile cancellare il lotto. Esistono movimenti collegati.");
+// Throws db::Error(kLottoMovimentato) when a stock line's details name batch `numeroLotto` of the
+// article.
+void ControllaEliminazione(db::Database &main, const QString &numeroLotto, int codiceArticolo);
+
 // "Informazioni lotto non censite.": whether the register holds the batch of the article.
 bool Esiste(db::Database &main, const QString &numeroLotto, int codiceArticolo);
 

@@ -73,6 +73,11 @@ void TFLotti::BuildUi()
         t.FieldByName(QStringLiteral("CODICEPRODOTTO"))
             .SetValue(Ean->IsEmpty() ? 0 : Ean->FieldByName(QStringLiteral("COD_ALT")).AsInteger());
     };
+    Table2->BeforeDelete = [](db::Dataset &t) {
+        warehouse::lotti::ControllaEliminazione(*t.GetDatabase(),
+                                                t.FieldByName(QStringLiteral("NUMEROLOTTO")).AsString(),
+                                                t.FieldByName(QStringLiteral("CODICEARTICOLO")).AsInteger());
+    };
     Table2->AfterScroll = [this](db::Dataset &t) {
         ui::Guarded([&] {
             RiapriEan();

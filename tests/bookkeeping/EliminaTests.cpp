@@ -1,9 +1,17 @@
 #include "PrimanotaFixture.h"
 
 #include "app/Session.h"
+#include "bookkeeping/PrimanotaForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/Dialogs.h"
+#include "support/ActiveWindow.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace testi = bookkeeping::testi;
@@ -57,6 +65,43 @@ TEST_F(EliminaTest, DeletingARegisteredDocumentLeavesNothingBehind)
     EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("PROTOCOLLO = 7100")), 2);
     EXPECT_EQ(p->MovimentoCorrente, altro);
     EXPECT_EQ(p->Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger(), 7100);
+}
+
+// "&Cancella" on "Estremi Documento" takes the document out of a registration that stays: once
+// registered, the delivery notes it invoiced wait for an invoice again and its VAT summary, its
+// stock line and the line's details are gone with it.
+TEST_F(EliminaTest, CancellaOfTheDocumentDataGivesBackItsNotesAndTakesItsLines)
+{
+    DocumentoConMagazzino();
+    Exec(QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, DOCUMENTO, TIPODOC, NUMDOC, "
+                        "RIFERIMENTOFATTURA) VALUES (72000, 7200, 'DDT', 'Documento Trasporto', 11, 70000)"));
+    ASSERT_DOUBLE_EQ(Giacenza(), -2);
+    ui::DialogScript script;
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    QTest::mouseClick(form->Button2, Qt::LeftButton); // "&Annulla": the latest registration
+    bookkeeping::Primanota &p = *form->Movimento;
+    ASSERT_EQ(p.Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger(), 7000);
+    ASSERT_TRUE(p.Table2->Locate(QStringLiteral("SERIEPRIMA"), 70000));
+    form->PageControl1->setCurrentWidget(form->TabDocumento);
+    QPushButton *cancella = nullptr;
+    for (QPushButton *button : form->TabDocumento->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("&Cancella")) cancella = button;
+    ASSERT_NE(cancella, nullptr);
+    QTest::mouseClick(cancella, Qt::LeftButton);
+    QTest::mouseClick(form->Button1, Qt::LeftButton); // "&Registra"
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 70000")), 0);
+    EXPECT_EQ(
+        Committed(QStringLiteral("SELECT RIFERIMENTOFATTURA FROM FATTURE WHERE SERIEPRIMA = 72000")).toInt(),
+        0);
+    for (const char *table : {"ERARIO", "DETTAGLI", "MAGAZZINO"})
+        EXPECT_EQ(Count(QLatin1String(table), QStringLiteral("SERIEPRIMA = 70000")), 0) << table;
+    EXPECT_DOUBLE_EQ(Giacenza(), 0);
+    // The registration and its lines stay.
+    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("PROTOCOLLO = 7000")), 2);
+    delete form.data();
 }
 
 TEST_F(EliminaTest, ProfileRefusesDeletion)

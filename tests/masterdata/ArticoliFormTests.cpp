@@ -562,6 +562,35 @@ TEST_F(ArticoliFormTest, TheListNumberTypedAfterInsReplacesTheOneProposed)
     form->EsciClick();
 }
 
+// A code row deleted from "Listino Acquisto" (Ctrl+Del, confirmed) takes along, in the transaction
+// "&Conferma" commits, the sale rows priced on it; the sale rows of the article's other code row stay.
+TEST_F(ArticoliFormTest, ACodeRowDeletedTakesItsSaleRowsAlong)
+{
+    Codice(11, 1, QStringLiteral("X-101"), QStringLiteral("<Standard>"), 1);
+    for (int codAlt : {10, 11})
+        Exec(QStringLiteral(
+                 "INSERT INTO LISTCLI (COD_ART, COD_ALT, LISTINO, ID_FOR, COD_PER, DIVISA, PREZZOIE, "
+                 "PREZZOIC) VALUES (1, ?, ?, '', 0, 'EUR', 10, 12.2)"),
+             {codAlt, codAlt == 10 ? 1 : 2});
+    auto *form = new TFArticoli(nullptr);
+    form->Posiziona(1);
+    ShowActive(form);
+    form->PageControl1->setCurrentWidget(form->TabAcquisto);
+    ASSERT_TRUE(form->Table2->Locate(QStringLiteral("COD_ALT"), 10));
+    form->DBGrid1->setFocus();
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrOk);
+        QTest::keyClick(form->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Eliminare il record?")});
+    }
+    QTest::mouseClick(form->BitBtnConferma, Qt::LeftButton);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM LISTFOR WHERE COD_ALT = 10")).toInt(), 0);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM LISTCLI WHERE COD_ALT = 10")).toInt(), 0);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM LISTCLI WHERE COD_ALT = 11")).toInt(), 1);
+    form->EsciClick();
+}
+
 // Moving to another article shows the markups of its own sale rows over its own last cost, not
 // over the cost of the article shown before (the navigator's arrows, the "% Ultimo" column).
 TEST_F(ArticoliFormTest, TheMarkupFollowsTheArticleMovedTo)

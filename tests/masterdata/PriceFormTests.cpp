@@ -286,6 +286,39 @@ TEST_F(PriceFormTest, AgreementsSearchPrintsWhatItFoundAndMultiLevelNeedsAgentsD
     EXPECT_EQ(lines.at(2), "Order by Cod_Rep");
 }
 
+// An agreement deleted in "Condizioni di Vendita" (Ctrl+Del, confirmed, "&Conferma") takes its
+// levels along: a new agreement under the same code starts with none.
+TEST_F(PriceFormTest, ADeletedAgreementTakesItsLevelsAlong)
+{
+    Exec(QStringLiteral("INSERT INTO CONDIZIONI (CONVENZIONE, DESCRIZIONE, SOGGETTO, APPLICA, DIVISA) VALUES "
+                        "('AGM1', 'Agenti', 'Agenti', 'Documenti', 'EUR')"));
+    Exec(QStringLiteral("INSERT INTO CONDIZIONI (CONVENZIONE, DESCRIZIONE, SOGGETTO, APPLICA, DIVISA) VALUES "
+                        "('AGM2', 'Altri agenti', 'Agenti', 'Documenti', 'EUR')"));
+    for (const char *convenzione : {"AGM1", "AGM2"})
+        for (int livello = 1; livello <= 3; ++livello)
+            Exec(QStringLiteral(
+                     "INSERT INTO MULTILIVELLO (CONVENZIONE, LIVELLO, CONFORMITA) VALUES (?, ?, ?)"),
+                 {QLatin1String(convenzione), livello, livello * 1000});
+    auto *form = new TFCondizioni(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    ASSERT_TRUE(form->Condizioni->Locate(QStringLiteral("CONVENZIONE"), QStringLiteral("AGM1")));
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrOk);
+        QTest::keyClick(form, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Eliminare il record?")});
+    }
+    QTest::mouseClick(form->Button2, Qt::LeftButton); // "&Conferma"
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM CONDIZIONI WHERE CONVENZIONE = 'AGM1'")).toInt(),
+              0);
+    EXPECT_EQ(
+        Committed(QStringLiteral("SELECT COUNT(*) FROM MULTILIVELLO WHERE CONVENZIONE = 'AGM1'")).toInt(), 0);
+    EXPECT_EQ(
+        Committed(QStringLiteral("SELECT COUNT(*) FROM MULTILIVELLO WHERE CONVENZIONE = 'AGM2'")).toInt(), 3);
+    delete form;
+}
+
 // The levels window opened at its own small size hid "Valore Extra" past the grid's right edge.
 TEST_F(PriceFormTest, TheMultiLevelWindowShowsEveryColumnOfItsLevels)
 {

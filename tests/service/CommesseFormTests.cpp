@@ -32,6 +32,8 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace test {
 namespace {
 
@@ -471,6 +473,58 @@ TEST_F(CommesseFormTest, LinesPostAsTheyAreLeftTheNumberOfARegisteredReportIsKep
     EXPECT_EQ(form->Table2->RecordCount(), 0);
     EXPECT_TRUE(tutto.Texts().isEmpty()) << tutto.Texts().join(QLatin1Char('|')).toStdString();
     QTest::mouseClick(form->BtnEsci, Qt::LeftButton);
+}
+
+// A material line typed in without its article stops "&Registra", F10 and a change of page with
+// its code column named, on its page with the keys in its code; nothing is registered. A line left
+// as it was added is dropped.
+TEST_F(CommesseFormTest, AMaterialLineWithoutItsArticleIsRefusedByItsCodeColumn)
+{
+    const QStringList rifiuto{QStringLiteral("Il campo 'Codice' deve avere un valore.")};
+    auto *form = new TFCommesse(nullptr);
+    ShowActive(form);
+    Cliente10(form);
+    ASSERT_NO_FATAL_FAILURE(CantiereNord(form));
+    Pagina(form, 2);
+    form->DBGrid2->setFocus();
+    {
+        ui::DialogScript script;
+        Key(Qt::Key_Down);
+        form->DBGrid2->setCurrentIndex(form->DBGrid2->model()->index(0, 2));
+        Type(QStringLiteral("3"));
+        Key(Qt::Key_Tab);
+    }
+    const auto rifiutata = [&](const char *come, const std::function<void()> &registra) {
+        SCOPED_TRACE(come);
+        ui::DialogScript script;
+        registra();
+        QApplication::processEvents();
+        EXPECT_EQ(script.Texts(), rifiuto);
+        EXPECT_EQ(form->Pagine->currentIndex(), 2);
+        EXPECT_EQ(form->DBGrid2->currentIndex().column(), 0);
+        EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("DOCUMENTO = 'CM'")), 0);
+        EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 0);
+    };
+    rifiutata("Registra", [form] { QTest::mouseClick(form->BtnRegistra, Qt::LeftButton); });
+    rifiutata("another page", [form] { Pagina(form, 3); });
+    rifiutata("F10", [] { Key(Qt::Key_F10); });
+    QTest::mouseClick(form->BtnEsci, Qt::LeftButton);
+    QApplication::processEvents();
+
+    auto *vuota = new TFCommesse(nullptr);
+    ShowActive(vuota);
+    Cliente10(vuota);
+    Pagina(vuota, 2);
+    vuota->DBGrid2->setFocus();
+    Key(Qt::Key_Down);
+    {
+        ui::DialogScript script;
+        Key(Qt::Key_F10);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Registrazione completata con successo.")});
+    }
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("DOCUMENTO = 'CM'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 0);
+    QTest::mouseClick(vuota->BtnEsci, Qt::LeftButton);
 }
 
 } // namespace

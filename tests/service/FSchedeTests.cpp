@@ -433,6 +433,57 @@ TEST_F(FSchedeTest, ThePartsButtonSearchesTheArticleOfTheTypedOrShownCode)
     form->close();
 }
 
+// A line added to the parts grid and left as it was (Ins, or Down past the last line) is not
+// registered; one typed in without its part is refused by the column's title, with nothing stored
+// and the keys in its "Ricambio" cell.
+TEST_F(FSchedeTest, LinesWithoutTheirPartAreDroppedWhenEmptyAndRefusedWhenTypedIn)
+{
+    TFSchede *form = Apri();
+    CompilaScheda(form);
+    Scegli(form->DBLookupComboBox6, QStringLiteral("01"));
+    AggiungiRicambio(form, QStringLiteral("V-100"));
+    form->PanelCodici->setVisible(false);
+    QTableWidget *grid = form->DBGrid1;
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+    QTest::keyClick(grid, Qt::Key_Down); // past the last line: a new one
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(grid->rowCount(), 3);
+    grid->setCurrentCell(2, 10); // "Qt." of the last line
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Il campo 'Ricambio' deve avere un valore.")});
+    }
+    const QString dellaScheda = QStringLiteral("SERIEPRIMA <> 9000"); // not the fixture's purchase
+    EXPECT_EQ(Count(QStringLiteral("SCHEDE")), 0);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), dellaScheda), 0);
+    EXPECT_EQ(grid->rowCount(), 2) << "the line left empty is gone";
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    EXPECT_TRUE(grid->hasFocus());
+
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes); // "Confermi cancellazione rigo?"
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QTest::keyClick(grid, Qt::Key_Down); // and one more past it
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Confermi cancellazione rigo?")});
+    }
+    EXPECT_EQ(Count(QStringLiteral("SCHEDE")), 1);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), dellaScheda), 1);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), dellaScheda + QStringLiteral(" AND CODICEARTICOLO = 100")),
+              1);
+    EXPECT_EQ(Count(QStringLiteral("DETTSCHEDE")), 1);
+    form->close();
+}
+
 TEST_F(FSchedeTest, FailedRegistrationKeepsTheCardOnTheForm)
 {
     TFSchede *form = Apri();
