@@ -37,6 +37,9 @@ void TVMagazzino::BuildUi()
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setReadOnly(true);
+    // The details read as a report: a screen of lines, each whole.
+    Memo1->setMinimumSize(Memo1->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 64,
+                          Memo1->fontMetrics().lineSpacing() * 16);
     auto *details = new QVBoxLayout;
     details->addWidget(Memo1);
     GroupBox1 = ui::Group(QString(), details, this);
@@ -56,6 +59,8 @@ void TVMagazzino::BuildUi()
     layout->addWidget(CheckBox1);
     layout->addLayout(ui::ButtonRow({BitBtn1, BitBtn3, BitBtn2}));
     ui::SetCancelButton(this, BitBtn2);
+    // Wide enough for its whole title.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 2);
     connect(BitBtn1, &QPushButton::clicked, this, &TVMagazzino::BitBtn1Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TVMagazzino::BitBtn3Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);

@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "warehouse/ApriDocumento.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -210,6 +211,21 @@ TEST_F(DifferitaTest, TheRegisteredSummaryInvoicesEveryNoteOfAMergedLine)
                     {fattura})
                   .toInt(),
               2);
+
+    // Reloaded as "Ricerca Documenti" opens it, the invoice lists the notes it holds, whichever
+    // page is in front.
+    const int protocollo =
+        Value(QStringLiteral("SELECT PROTOCOLLO FROM FATTURE WHERE SERIEPRIMA = ?"), {fattura}).toInt();
+    ASSERT_EQ(warehouse::ApriDocumento(m_owner.get(), *m_dati, fattura, protocollo),
+              warehouse::EsitoApertura::Aperto);
+    const QList<TFDocumenti *> aperte = m_owner->findChildren<TFDocumenti *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(aperte.size(), 1);
+    QApplication::processEvents();
+    QStringList inDistinta;
+    for (int i = 0; i < aperte.first()->ListDocumentiDistinta->count(); ++i)
+        inDistinta << aperte.first()->ListDocumentiDistinta->item(i)->text();
+    EXPECT_EQ(inDistinta.size(), 2) << inDistinta.join(QLatin1Char('|')).toStdString();
+    delete aperte.first();
 
     form = Fattura();
     int elencate = -1;
