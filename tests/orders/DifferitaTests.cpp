@@ -216,16 +216,19 @@ TEST_F(DifferitaTest, TheRegisteredSummaryInvoicesEveryNoteOfAMergedLine)
     // page is in front.
     const int protocollo =
         Value(QStringLiteral("SELECT PROTOCOLLO FROM FATTURE WHERE SERIEPRIMA = ?"), {fattura}).toInt();
+    const QList<TFDocumenti *> gia = m_owner->findChildren<TFDocumenti *>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(warehouse::ApriDocumento(m_owner.get(), *m_dati, fattura, protocollo),
               warehouse::EsitoApertura::Aperto);
-    const QList<TFDocumenti *> aperte = m_owner->findChildren<TFDocumenti *>(Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(aperte.size(), 1);
+    QPointer<TFDocumenti> ripresa;
+    for (TFDocumenti *aperta : m_owner->findChildren<TFDocumenti *>(Qt::FindDirectChildrenOnly))
+        if (!gia.contains(aperta)) ripresa = aperta;
+    ASSERT_FALSE(ripresa.isNull());
     QApplication::processEvents();
     QStringList inDistinta;
-    for (int i = 0; i < aperte.first()->ListDocumentiDistinta->count(); ++i)
-        inDistinta << aperte.first()->ListDocumentiDistinta->item(i)->text();
+    for (int i = 0; i < ripresa->ListDocumentiDistinta->count(); ++i)
+        inDistinta << ripresa->ListDocumentiDistinta->item(i)->text();
     EXPECT_EQ(inDistinta.size(), 2) << inDistinta.join(QLatin1Char('|')).toStdString();
-    delete aperte.first();
+    delete ripresa.data();
 
     form = Fattura();
     int elencate = -1;

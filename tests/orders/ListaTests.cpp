@@ -483,9 +483,8 @@ TEST_F(ListaTest, AnArticleWithoutASupplierCodeIsRefusedBeforeAnyNumberIsTaken)
     for (const Qt::Key tasto : {Qt::Key_F8, Qt::Key_F9}) {
         ASSERT_TRUE(test::Activated(documento));
         QTest::keyClick(QApplication::focusWidget(), tasto);
-        EXPECT_EQ(script.Texts().last(), orders::kSenzaCodiceFornitore);
     }
-    EXPECT_EQ(script.Texts().size(), 2);
+    EXPECT_EQ(script.Texts(), QStringList(2, orders::kSenzaCodiceFornitore));
     EXPECT_TRUE(driver.ShownForms().isEmpty()) << driver.ShownForms().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(contatori(), prima);
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
