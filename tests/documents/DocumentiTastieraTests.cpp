@@ -1037,6 +1037,7 @@ TEST_F(DocumentiTastieraTest, AKitsNewQuantityCarriesItsComponentsAmountsIntoThe
              "INSERT INTO DISTINTA (COD_ART, COMPONENTE, COD_ALT, PEZZI) VALUES (10, 12, 0, 1)",
          })
         Exec(QLatin1String(sql));
+    Profile(QStringLiteral("CalcoloAutomatico"), true);
     TFDocumenti *form = Open();
     ASSERT_TRUE(form->CheckCalcolo->isChecked());
     ui::DialogScript script;
