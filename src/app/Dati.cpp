@@ -1,6 +1,7 @@
 #include "app/Dati.h"
 
 #include "app/Contesa.h"
+#include "app/Liste.h"
 #include "app/Settings.h"
 
 #include "datamodel/SchemaScripts.h"
@@ -39,6 +40,7 @@ TDati::TDati(QObject *parent) : QObject(parent)
     CreateConnections();
     CreateDatasets();
     CreateProcedures();
+    app::RileggiCodiciInUso();
 }
 
 TDati::~TDati()

@@ -154,9 +154,11 @@ TRepGio::TRepGio(QObject *owner, const QDate &inizio, const QDate &fine)
     rep::Band &detail = *QuickRep1.Detail();
     detail.SetHeight(kRiga + 0.5);
     Campo(detail, QStringLiteral("SEGNO"), 78, 0.25, 6);
-    Campo(detail, QStringLiteral("CONTO"), 86, 0.25, 46);
-    Campo(detail, QStringLiteral("PARTITA"), 134, 0.25, 50);
-    Campo(detail, QStringLiteral("MOVIMENTO"), 186, 0.25, 60);
+    // The line's own description, with its document's date, is the longest of the three: it takes
+    // the room, and a smaller type before it is cut.
+    Campo(detail, QStringLiteral("CONTO"), 86, 0.25, 40).SetShrinkTo(6);
+    Campo(detail, QStringLiteral("PARTITA"), 128, 0.25, 44).SetShrinkTo(6);
+    Campo(detail, QStringLiteral("MOVIMENTO"), 174, 0.25, 72).SetShrinkTo(6);
     Campo(detail, QStringLiteral("IMPORTO"), 247, 0.25, 30).SetAlignment(rep::Align::Right);
 }
 

@@ -91,7 +91,13 @@ void TFDocumenti::RiscalaComposizione(int rigoTesta, int colli, double confezion
 {
     db::Table &mov = *Righe();
     if (mov.State() != db::DataSetState::Browse) mov.Post();
-    documents::RiscalaComposizione(*m_tabelle, rigoTesta, colli, confezione);
+    {
+        // The components' new packages open no details window of theirs.
+        const bool aggiornaColli = AggiornaColli;
+        AggiornaColli = false;
+        const auto ripristina = qScopeGuard([this, aggiornaColli] { AggiornaColli = aggiornaColli; });
+        documents::RiscalaComposizione(*m_tabelle, rigoTesta, colli, confezione);
+    }
     mov.Locate(QStringLiteral("Rigo"), rigoTesta);
     mov.Edit();
 }
@@ -278,7 +284,8 @@ void TFDocumenti::RiprendiDocumento()
     ImpostaSoggetti();
     resize(LarghezzaForm, height());
     if (x() > 50) move(50, y());
-    if (ListDocumentiDistinta->isVisibleTo(this)) {
+    // Shown by the model, whichever page is in front.
+    if (!ListDocumentiDistinta->isHidden()) {
         ListDocumentiDistinta->clear();
         ListDocumentiDistinta->addItems(ripreso.documentiInDistinta);
     }

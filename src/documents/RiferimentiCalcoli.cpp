@@ -147,8 +147,10 @@ void VerificaRiferimenti(TabelleDocumento &tabelle, db::Database &main,
         if (l.value(QStringLiteral("CODICEARTICOLO")).toInt() > 0) {
             const auto trovato = LeggiRiga(
                 main,
+                // An article without a supplier code keeps its line a goods line: only the code
+                // is left empty, so that its stock still moves.
                 QStringLiteral(
-                    "SELECT FIRST 1 a.Cod_Art, l.Cod_Alt FROM ARTICOLI a JOIN LISTFOR l ON l.Cod_Art = "
+                    "SELECT FIRST 1 a.Cod_Art, l.Cod_Alt FROM ARTICOLI a LEFT JOIN LISTFOR l ON l.Cod_Art = "
                     "a.Cod_Art WHERE a.Id_Art = ? ORDER BY a.Cod_Art, l.Cod_Alt"),
                 {l.value(QStringLiteral("INTERNO")).toString()});
             local.ExecSQL(
@@ -166,12 +168,33 @@ void VerificaRiferimenti(TabelleDocumento &tabelle, db::Database &main,
 int RiscalaComposizione(TabelleDocumento &tabelle, int rigoTesta, int colli, double confezione)
 {
     const double q = std::round(colli * confezione * 10000);
-    const int n = tabelle.Mov->GetDatabase()->ExecSQL(
-        QStringLiteral(
-            "UPDATE \"%1\" SET Colli = 1, Confezione = COALESCE(Qntbase, 0) * ? / 10000.0 WHERE Base = ?")
-            .arg(tabelle.NomeCopia(Copia::Mov)),
-        {q, rigoTesta});
-    if (n > 0 && tabelle.Mov->Active()) tabelle.Mov->Refresh();
+    db::Table &mov = *tabelle.Mov;
+    db::Database &local = *mov.GetDatabase();
+    const QString righe = tabelle.NomeCopia(Copia::Mov);
+    // Deleted components count in no total; they follow their head all the same.
+    int n =
+        local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Colli = 1, Confezione = COALESCE(Qntbase, 0) * ? / "
+                                     "10000.0 WHERE Base = ? AND NOT COALESCE(Visualizza, 0)")
+                          .arg(righe),
+                      {q, rigoTesta});
+    // The shown ones are saved through the lines copy, whose saving rule computes their amounts
+    // again: the document's totals add up what the lines hold.
+    const auto componenti = LeggiRighe(
+        local,
+        QStringLiteral("SELECT Rigo, Qntbase FROM \"%1\" WHERE Base = ? AND Visualizza ORDER BY IdRiga")
+            .arg(righe),
+        {rigoTesta});
+    if (componenti.isEmpty()) return n;
+    db::DisabledControls quiet(mov);
+    for (const QVariantHash &c : componenti) {
+        if (!mov.Locate(QStringLiteral("Rigo"), c.value(QStringLiteral("RIGO")))) continue;
+        mov.Edit();
+        mov.FieldByName(QStringLiteral("Colli")).SetAsInteger(1);
+        mov.FieldByName(QStringLiteral("Confezione"))
+            .SetAsFloat(c.value(QStringLiteral("QNTBASE")).toDouble() * q / 10000.0);
+        mov.Post();
+        ++n;
+    }
     return n;
 }
 

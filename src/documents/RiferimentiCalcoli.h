@@ -67,14 +67,16 @@ QList<PezziDettaglio> DettagliDellaRiga(TabelleDocumento &tabelle, const RigaDet
 int NascondiDettagliVuoti(TabelleDocumento &tabelle, const RigaDettagli &riga);
 
 // "Verifica Riferimenti": every article line takes again its article (by the visible code
-// Interno = ARTICOLI.Id_Art) and the first supplier code of that article; a line whose article
-// or code is gone gets 0 for both. Free-text lines are skipped. Progress: (done, total).
+// Interno = ARTICOLI.Id_Art) and the first supplier code of that article; an article without a
+// supplier code keeps its article with code 0, a line whose article is gone gets 0 for both.
+// Free-text lines are skipped. Progress: (done, total).
 void VerificaRiferimenti(TabelleDocumento &tabelle, db::Database &main,
                          const std::function<void(int, int)> &avanzamento = {});
 
 // The components of a composition (lines whose Base is the head's Rigo) follow the head's
 // quantity: each gets Colli 1 and Confezione = Qntbase x the head's Colli x Confezione (the
-// head's quantity taken to four decimals). Returns the lines changed.
+// head's quantity taken to four decimals). The shown components are saved through the lines
+// copy, so that their amounts follow. Returns the lines changed.
 int RiscalaComposizione(TabelleDocumento &tabelle, int rigoTesta, int colli, double confezione);
 
 } // namespace documents

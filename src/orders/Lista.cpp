@@ -364,9 +364,12 @@ void TFLista::Button1Click()
     try {
         ui::BusyCursor attesa;
         esito = nuovo ? CreaDocumento(*Dati, r) : AggiungiDocumento(*Dati, r, aperto);
-    } catch (const std::exception &) {
-        // The form stays open with what was typed, so that the user can try again.
-        ui::MessageDlg(QStringLiteral("Errore durante la registrazione del documento. Operazione Annullata"),
+    } catch (const std::exception &error) {
+        // The form stays open with what was typed, so that the user can try again; the cause
+        // (a row held by another workstation, a refused value) is named.
+        const QString causa = QString::fromUtf8(error.what());
+        ui::MessageDlg(QStringLiteral("Errore durante la registrazione del documento. Operazione Annullata") +
+                           (causa.isEmpty() ? QString() : QStringLiteral("\n") + causa),
                        ui::DialogType::Warning, ui::mbOk);
         return;
     }
@@ -475,8 +478,21 @@ TFLista *PreparaLista(QWidget *owner, const RichiestaLista &r)
     return lista;
 }
 
+namespace {
+
+// A request is for a supplier code row: an article without one is refused before the window opens.
+bool CodiceRichiesto(const RichiestaLista &r)
+{
+    if (HaCodiceFornitore(*Dati->Database2, r.codAlt)) return true;
+    ui::MessageDlg(kSenzaCodiceFornitore, ui::DialogType::Warning, ui::mbOk);
+    return false;
+}
+
+} // namespace
+
 void ApriLista(QWidget *owner, const RichiestaLista &r)
 {
+    if (!CodiceRichiesto(r)) return;
     std::unique_ptr<TFLista> lista;
     {
         ui::BusyCursor attesa;
@@ -487,6 +503,7 @@ void ApriLista(QWidget *owner, const RichiestaLista &r)
 
 void Segnala(QWidget *owner, const RichiestaLista &r, AvvisoLista avviso)
 {
+    if (!CodiceRichiesto(r)) return;
     ui::BusyCursor attesa;
     RichiestaLista richiesta = r;
     if (richiesta.codice.isEmpty() && richiesta.codArt > 0)

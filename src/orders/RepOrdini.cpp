@@ -106,6 +106,7 @@ TRepSeg::TRepSeg(QObject *owner)
     Query1->setParent(this);
     QuickRep1.Description() =
         QStringList{QStringLiteral("Storia Segnalazioni"), QStringLiteral("Articoli da Ordinare")};
+    DataInPiede();
     const double larghezza = QuickRep1.Page().BodyWidth();
     SetColumns({{QStringLiteral("Prodotto"), QStringLiteral("ID_FOR"), 40},
                 {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 12},

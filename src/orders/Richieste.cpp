@@ -92,7 +92,7 @@ Articolo LeggiArticolo(db::Database &main, int codAlt)
                        "LEFT JOIN ARTICOLI a ON a.COD_ART = l.COD_ART LEFT JOIN REPARTI r ON r.COD_REP = "
                        "a.COD_REP LEFT JOIN IVA i ON i.COD_IVA = r.COD_IVA WHERE l.COD_ALT = ?"),
         {codAlt});
-    if (!q.next()) throw db::Error(QStringLiteral("Codice articolo non trovato!"));
+    if (!q.next()) throw db::Error(kSenzaCodiceFornitore);
     Articolo a;
     a.codArt = q.value(0).toInt();
     a.codRep = q.value(1).toInt();
@@ -142,6 +142,15 @@ void InserisciRiga(db::Database &main, int seriemag, int serieprima, const QStri
 }
 
 } // namespace
+
+const QString kSenzaCodiceFornitore =
+    QStringLiteral("L'articolo non ha un codice fornitore: impossibile segnalarlo.");
+
+bool HaCodiceFornitore(db::Database &main, int codAlt)
+{
+    return codAlt != 0 &&
+           !main.SelectValue(QStringLiteral("SELECT 1 FROM LISTFOR WHERE COD_ALT = ?"), {codAlt}).isNull();
+}
 
 std::optional<double> LeggiNumero(const QString &testo)
 {
@@ -262,6 +271,8 @@ EsitoRichiesta CreaDocumento(TDati &dati, const Richiesta &r)
     const QString lettera = modello.serie.isEmpty() ? QStringLiteral("A") : modello.serie.left(1).toUpper();
     if (!modello.progressivo)
         throw db::Error(QStringLiteral("Il progressivo documento non è stato trovato!"));
+    // Whatever can refuse the request is read before a number is taken.
+    const Articolo articolo = LeggiArticolo(main, r.codAlt);
 
     documents::ProssimoNumero numero{modello.puntatore, QStringLiteral("Serie") + lettera};
     const documents::BloccoContatori presi = documents::PrendiContatori(
@@ -271,7 +282,6 @@ EsitoRichiesta CreaDocumento(TDati &dati, const Richiesta &r)
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
     const QString divisa = app::Setting(QStringLiteral("Divisa"));
     const QVariant giorno = Giorno(r.oggi);
-    const Articolo articolo = LeggiArticolo(main, r.codAlt);
     PrezziRiga prezzi;
     prezzi.confezioneOmaggio = r.omaggio;
     prezzi = PrezziRichiesta(dati, r, modello.listino, articolo.aliquota, divisa, prezzi);

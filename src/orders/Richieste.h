@@ -6,6 +6,9 @@
 #include <optional>
 
 class TDati;
+namespace db {
+class Database;
+}
 
 namespace orders {
 
@@ -52,8 +55,14 @@ struct PrezziRiga {
 PrezziRiga PrezziRichiesta(TDati &dati, const Richiesta &r, int listino, double aliquota,
                            const QString &divisa, PrezziRiga prezzi);
 
+// Shown when the request's article has no supplier code row (LISTFOR), which a request needs.
+extern const QString kSenzaCodiceFornitore;
+// Whether the code row `codAlt` exists.
+bool HaCodiceFornitore(db::Database &main, int codAlt);
+
 // "&Crea nuovo ordine": a new provisional document of the request's model with the article as
-// its only line. Its number is taken with the three counters in one committed transaction of
+// its only line. An article without its code row is refused first (kSenzaCodiceFornitore), taking
+// nothing. Its number is taken with the three counters in one committed transaction of
 // the settings connection, then REGISTRO, FATTURE, PRIMANOTA, MAGAZZINO (and the article's new
 // reorder level) are written in one transaction of the main connection, any pending one
 // discarded first. Throws on failure, having rolled the rows back; the number and counters

@@ -1,7 +1,7 @@
 #include "service/Personale.h"
-#include "service/Service.h"
 
 #include "app/Dati.h"
+#include "app/Liste.h"
 #include "masterdata/RClienti.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
@@ -44,7 +44,7 @@ void TFPersonale::BuildUi()
     p->AddField(QStringLiteral("PAGABASE"))
         .SetDisplayFormat(QStringLiteral("###,###,##0.00"))
         .SetEditFormat(QStringLiteral("########0.00"));
-    service::RileggiListe({Dati->Tariffe, Dati->Reparti, Dati->Lavori});
+    app::RileggiListe({Dati->Tariffe, Dati->Reparti, Dati->Lavori});
     p->AddLookupField(QStringLiteral("DESCQUAL"), db::FieldType::String, 30, Dati->Lavori,
                       QStringLiteral("QUALIFICA"), QStringLiteral("ID_LAV"), QStringLiteral("LAVORO"));
 

@@ -186,15 +186,11 @@ void TFPresenze::BuildUi()
     DBGrid1 = new ui::DBGrid(this);
     DBGrid1->SetDataset(Table1);
     QList<ui::GridColumn> colonne;
-    const QStringList titoli{QString(),
-                             QStringLiteral("Nominativo"),
-                             QStringLiteral("Tariffa"),
-                             QStringLiteral("Inizio"),
-                             QStringLiteral("Fine"),
-                             QStringLiteral("Importo"),
-                             QStringLiteral("Lavoro"),
-                             QStringLiteral("Note"),
-                             QStringLiteral("Reparto")};
+    // The memo marker's column is unnamed: an empty title would show the field's name.
+    const QStringList titoli{
+        QStringLiteral(" "),      QStringLiteral("Nominativo"), QStringLiteral("Tariffa"),
+        QStringLiteral("Inizio"), QStringLiteral("Fine"),       QStringLiteral("Importo"),
+        QStringLiteral("Lavoro"), QStringLiteral("Note"),       QStringLiteral("Reparto")};
     for (int i = 0; i < kColonne.size(); ++i) {
         // The choosers' columns show their "..." on the current row; the memo marker has none.
         const bool scelta = i > 0 && kSelettori.contains(kColonne.at(i));

@@ -59,14 +59,4 @@ void RegisterServiceReports()
     RegisterSchedeReports();
 }
 
-void RileggiListe(std::initializer_list<db::Dataset *> liste)
-{
-    for (db::Dataset *lista : liste) {
-        if (!lista->Active())
-            lista->Open();
-        else if (lista->State() == db::DataSetState::Browse)
-            lista->Refresh();
-    }
-}
-
 } // namespace service

@@ -1,11 +1,6 @@
 #pragma once
 
-#include <initializer_list>
-
 class QWidget;
-namespace db {
-class Dataset;
-}
 
 // The service: service cards and centres, staff, attendance and job sites.
 namespace service {
@@ -17,9 +12,5 @@ void RegisterServiceReports();
 
 // Opens the registered card `serieprima` in a card form owned by `owner`, modeless.
 void ApriScheda(int serieprima, QWidget *owner);
-
-// Opens the shared lists a form chooses from, or reads them again when they are open: rates, jobs
-// and workers confirmed in their editors since the lists were opened must be choosable at once.
-void RileggiListe(std::initializer_list<db::Dataset *> liste);
 
 } // namespace service

@@ -17,6 +17,8 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TVMagazzino::TVMagazzino(QWidget *owner) : QDialog(owner)
 {
     BuildUi();
@@ -37,6 +39,8 @@ void TVMagazzino::BuildUi()
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setReadOnly(true);
+    // The details show a screen of lines.
+    Memo1->setMinimumHeight(Memo1->fontMetrics().lineSpacing() * 16);
     auto *details = new QVBoxLayout;
     details->addWidget(Memo1);
     GroupBox1 = ui::Group(QString(), details, this);
@@ -56,6 +60,9 @@ void TVMagazzino::BuildUi()
     layout->addWidget(CheckBox1);
     layout->addLayout(ui::ButtonRow({BitBtn1, BitBtn3, BitBtn2}));
     ui::SetCancelButton(this, BitBtn2);
+    // Wide enough for its whole title and for the details' lines.
+    setMinimumWidth(
+        std::max(fontMetrics().horizontalAdvance(windowTitle()) * 2, fontMetrics().averageCharWidth() * 72));
     connect(BitBtn1, &QPushButton::clicked, this, &TVMagazzino::BitBtn1Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TVMagazzino::BitBtn3Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);

@@ -65,7 +65,8 @@ void TVMovimenti::BuildUi()
     bottom->addWidget(CheckBox1);
     bottom->addWidget(BitBtn1);
     layout->addLayout(bottom);
-    resize(760, 420);
+    // Every column in sight, the price included.
+    resize(980, 460);
     connect(CheckBox1, &QCheckBox::toggled, this, &TVMovimenti::Esegui);
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
 }

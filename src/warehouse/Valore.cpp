@@ -245,6 +245,7 @@ void TFValore::Prepara()
     DBLookupComboBox1->SetKeyValue(0);
     // A cancelled selection leaves no article: only "Ultimo Calcolo" has rows to work on.
     if (SelezionaValore(*this)) ui::Guarded([this] { m_articoli = warehouse::ArticoliValore(*Query2); });
+    AbilitaCalcola();
     PageControl1->setCurrentWidget(TabGenerale);
     Label3->setText(app::Setting(QStringLiteral("Divisa")));
     RadioButton6->setFocus();
@@ -253,8 +254,16 @@ void TFValore::Prepara()
     Label1->setText(Posizione(0, int(m_articoli.size())));
 }
 
+// A job over no article would only empty the last calculation: "&Calcola" waits for articles,
+// or for "Ultimo Calcolo", which works on that calculation's rows. One job per opening.
+void TFValore::AbilitaCalcola()
+{
+    Button1->setEnabled(!m_calcolato && (!m_articoli.isEmpty() || RadioButton8->isChecked()));
+}
+
 void TFValore::ModoCambiato()
 {
+    AbilitaCalcola();
     const bool data = !RadioButton6->isChecked();
     LabelData->setEnabled(data);
     MaskEdit1->setEnabled(data);
@@ -348,7 +357,8 @@ void TFValore::Button1Click()
         return;
     }
     LabelCodice->clear();
-    Button1->setEnabled(false);
+    m_calcolato = true;
+    AbilitaCalcola();
     Button3->setEnabled(true);
     Button2->setEnabled(true);
 }

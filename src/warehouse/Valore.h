@@ -71,6 +71,7 @@ private:
     void Prepara();
     void BuildUi();
     void ModoCambiato();
+    void AbilitaCalcola();
     void Percentuale(QLineEdit *edit, const QString &maschera);
     void Avanza(int posizione, const QString &codice, double totale);
     warehouse::ParametriValore Parametri() const;
@@ -78,6 +79,7 @@ private:
     QList<warehouse::ArticoloValore> m_articoli;
     int m_totaleRighe = 0;
     bool m_mostrata = false;
+    bool m_calcolato = false; // a job ran to its end
 };
 
 // The stock-value window open now (report 82 reads it); null when there is none.

@@ -18,6 +18,7 @@
 #include "support/CloseBox.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1080,6 +1081,92 @@ TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
                 ++dettagli;
         EXPECT_EQ(dettagli, 2);
     }
+    form->close();
+}
+
+// A kit's head line takes 3 packages: its components follow (2 pens and 1 case each), their
+// amounts with them, and the document's total is the sum of its lines.
+TEST_F(DocumentiTastieraTest, AKitsNewQuantityCarriesItsComponentsAmountsIntoTheTotal)
+{
+    for (const char *sql : {
+             "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE, DISTINTA, ELABORA, "
+             "MOVIMENTADETTAGLI) VALUES (10, 'KIT', 'Kit scuola', 1, 1, 'Si', 'S', 'S')",
+             "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE) "
+             "VALUES (11, 'P1', 'Penna rossa', 1, 1)",
+             "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE) "
+             "VALUES (12, 'P2', 'Astuccio', 1, 1)",
+             "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, PREZZOIE, PREZZOIC, DIVISA) "
+             "VALUES (11, 1, 0, 0, 10, 12.2, 'EUR')",
+             "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, PREZZOIE, PREZZOIC, DIVISA) "
+             "VALUES (12, 1, 0, 0, 50, 61, 'EUR')",
+             "INSERT INTO DISTINTA (COD_ART, COMPONENTE, COD_ALT, PEZZI) VALUES (10, 11, 0, 2)",
+             "INSERT INTO DISTINTA (COD_ART, COMPONENTE, COD_ALT, PEZZI) VALUES (10, 12, 0, 1)",
+         })
+        Exec(QLatin1String(sql));
+    Profile(QStringLiteral("CalcoloAutomatico"), true);
+    TFDocumenti *form = Open();
+    ASSERT_TRUE(form->CheckCalcolo->isChecked());
+    ui::DialogScript script;
+    ui::DBGrid *grid = LinesOfRossi(*form);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("KIT"));
+    EXPECT_DOUBLE_EQ(Header(*form, "Totale").toDouble(), 85.40);
+
+    // Back on the head line, its packages typed.
+    form->Righe()->CheckBrowseMode();
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(Line(*form, "Base").toInt(), -1);
+    TypeCell(*form, QStringLiteral("Colli"), QStringLiteral("3"));
+    QApplication::processEvents();
+    form->Righe()->CheckBrowseMode();
+    const auto componenti = [form] {
+        QStringList righe;
+        db::Table &mov = *form->Righe();
+        for (mov.First(); !mov.Eof(); mov.Next())
+            if (Line(*form, "Base").toInt() > 0)
+                righe << QStringLiteral("%1 %2x%3 %4")
+                             .arg(Line(*form, "Descrizione").toString())
+                             .arg(Line(*form, "Colli").toInt())
+                             .arg(Line(*form, "Confezione").toDouble())
+                             .arg(Line(*form, "TotaleFIE").toDouble());
+        return righe;
+    };
+    EXPECT_EQ(componenti(),
+              (QStringList{QStringLiteral("Penna rossa 1x6 60"), QStringLiteral("Astuccio 1x3 150")}));
+    EXPECT_DOUBLE_EQ(Header(*form, "Imponibile").toDouble(), 210);
+    EXPECT_DOUBLE_EQ(Header(*form, "Totale").toDouble(), 256.20);
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    form->close();
+}
+
+// "Verifica Riferimenti" gives each line its article again: an article without a supplier code
+// stays the line's article, with no code, so that the goods it bills still move in stock.
+TEST_F(DocumentiTastieraTest, VerificaRiferimentiKeepsTheArticleOfALineWithoutASupplierCode)
+{
+    Exec(QStringLiteral("INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE) "
+                        "VALUES (2, '1002', 'Quaderno', 1, 1)"));
+    Exec(QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) "
+                        "VALUES (25, 2, 1, 'Q-2', '<Standard>')"));
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = NewPenLine(*form);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1002"));
+    form->Righe()->CheckBrowseMode();
+    // The keys as they stood are not what the check reads.
+    form->Tabelle()->Mov->GetDatabase()->ExecSQL(QStringLiteral("UPDATE \"%1\" SET CodiceProdotto = 99")
+                                                     .arg(form->Tabelle()->NomeCopia(documents::Copia::Mov)));
+    form->Azione(QStringLiteral("Verifica Riferimenti"))->trigger();
+    QStringList chiavi;
+    db::Table &mov = *form->Righe();
+    for (mov.First(); !mov.Eof(); mov.Next())
+        chiavi << QStringLiteral("%1 %2/%3")
+                      .arg(Line(*form, "Descrizione").toString())
+                      .arg(Line(*form, "CodiceArticolo").toInt())
+                      .arg(Line(*form, "CodiceProdotto").toInt());
+    EXPECT_EQ(chiavi, (QStringList{QStringLiteral("Penna blu 1/0"), QStringLiteral("Quaderno 2/25")}));
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
     form->close();
 }
 

@@ -639,3 +639,32 @@ TEST_F(ArticoliFormTest, TheMarkupFollowsTheArticleMovedTo)
     }
     form->EsciClick();
 }
+
+namespace {
+
+// A department confirmed at another workstation while this one runs is in the department list
+// of the next article form: the shared code tables are read again when a form lists them.
+TEST_F(ArticoliFormTest, ADepartmentAddedAtAnotherWorkstationIsInTheNextFormsList)
+{
+    const auto reparti = [](TFArticoli &form) {
+        QStringList voci;
+        for (int i = 0; i < form.DBLookupReparto->count(); ++i)
+            voci << form.DBLookupReparto->itemText(i);
+        return voci;
+    };
+    auto *prima = new TFArticoli(nullptr);
+    ShowActive(prima);
+    ASSERT_FALSE(reparti(*prima).contains(QStringLiteral("Ferramenta")));
+    prima->EsciClick();
+    QApplication::processEvents();
+
+    m_observer.varnetica->ExecSQL(QStringLiteral(
+        "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP, COD_IVA) VALUES (9, 'FER', 'Ferramenta', 1)"));
+    auto *form = new TFArticoli(nullptr);
+    ShowActive(form);
+    EXPECT_TRUE(reparti(*form).contains(QStringLiteral("Ferramenta")))
+        << reparti(*form).join(QLatin1Char('|')).toStdString();
+    form->EsciClick();
+}
+
+} // namespace

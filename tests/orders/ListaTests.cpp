@@ -22,6 +22,7 @@
 #include "orders/StoriaOrdini.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -445,6 +446,54 @@ TEST_F(ListaTest, F8AndF9OnADocumentLineOpenTheRequestWindow)
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_TRUE(impegno);
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);
+    documento->close();
+}
+
+// F8 and F9 on a line whose article has no supplier code are refused at once, naming why: the
+// request window never opens, and no document number or counter is taken.
+TEST_F(ListaTest, AnArticleWithoutASupplierCodeIsRefusedBeforeAnyNumberIsTaken)
+{
+    ui::DialogScript script;
+    QWidget owner;
+    auto *documento = new TFDocumenti(&owner);
+    documento->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(documento));
+    db::Table *testata = documento->Intestazione();
+    testata->Edit();
+    testata->FieldByName(QStringLiteral("Codice")).SetAsInteger(10);
+    testata->Post();
+    db::Table *righe = documento->Righe();
+    righe->Append();
+    righe->FieldByName(QStringLiteral("CodiceArticolo")).SetAsInteger(101);
+    righe->FieldByName(QStringLiteral("CodiceProdotto")).SetAsInteger(0);
+    righe->FieldByName(QStringLiteral("Interno")).SetAsString(QStringLiteral("A101"));
+    righe->FieldByName(QStringLiteral("Descrizione")).SetAsString(QStringLiteral("Dado"));
+    righe->Post();
+    const auto contatori = [this] {
+        return Value(QStringLiteral("SELECT SERIEB FROM PROGRESSIVI WHERE TIPO = 'ORDINI'")).toString() +
+               QLatin1Char('/') +
+               Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'IMPEGNI'")).toString() +
+               QLatin1Char('/') +
+               Value(QStringLiteral("SELECT PROTOCOLLO || '/' || SERIEPRIMA || '/' || SERIEMAG FROM "
+                                    "PUNTATORI"))
+                   .toString();
+    };
+    const QString prima = contatori();
+    ui::ModalDriver driver;
+    for (const Qt::Key tasto : {Qt::Key_F8, Qt::Key_F9}) {
+        ASSERT_TRUE(test::Activated(documento));
+        QTest::keyClick(QApplication::focusWidget(), tasto);
+    }
+    EXPECT_EQ(script.Texts(), QStringList(2, orders::kSenzaCodiceFornitore));
+    EXPECT_TRUE(driver.ShownForms().isEmpty()) << driver.ShownForms().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(contatori(), prima);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
+
+    // The posting itself refuses such a request before it takes a number.
+    orders::Richiesta r = Ordine();
+    r.codAlt = 0;
+    EXPECT_THROW(orders::CreaDocumento(*m_dati, r), db::Error);
+    EXPECT_EQ(contatori(), prima);
     documento->close();
 }
 

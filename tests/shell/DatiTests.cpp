@@ -360,6 +360,10 @@ TEST_F(DatiTest, ANewCompanyStartsWithTheItalianBasics)
         4);
     EXPECT_EQ(rows(QStringLiteral("SELECT Fonte FROM MASTRI WHERE Fonte <> 'Sottoconti' ORDER BY Fonte")),
               (QStringList{"Agenti", "Clienti", "Fornitori"}));
+    // The ledger's "&Info" opens the statistics of revenue and of customers.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Des_Mas, Statistiche FROM MASTRI WHERE Statistiche <> 'Nessuna' "
+                                  "ORDER BY Des_Mas")),
+              (QStringList{"Clienti Fatturato", "Ricavi Venduto"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Magazzino FROM DEPOSITI")), QStringList{QStringLiteral("Sede")});
     EXPECT_EQ(rows(QStringLiteral(
                   "SELECT r.des_rep, i.ali_iva FROM REPARTI r JOIN IVA i ON i.cod_iva = r.cod_iva")),

@@ -424,6 +424,33 @@ TEST_F(ValoreTest, WindowErrorKeepsRowsAndExitOff)
     EXPECT_EQ(Testo(Righe()), Testo({QStringLiteral("X 2 5")}));
 }
 
+// A cancelled selection leaves no article to value: Return runs no job, so the last
+// calculation's rows stay for "Ultimo Calcolo", the one mode that works on them.
+TEST_F(ValoreTest, ACancelledSelectionRunsNoJobOverNothing)
+{
+    Movimento(1, QDate(2026, 1, 10), 2, 100, QStringLiteral("ACQ"), 10);
+    m_dati->Database3->ExecSQL(QStringLiteral(
+        "insert into Carrello (TipoDoc, Quantita, UnitarioIE) values ('X', 2, 5), ('Y', 1, 3)"));
+    auto form = Apri<TFValore>(false);
+    EXPECT_FALSE(form->Button1->isEnabled());
+    QTest::keyClick(form->RadioButton6, Qt::Key_Return);
+    QTest::keyClick(form->RadioButton6, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(Testo(Righe()), Testo({QStringLiteral("X 2 5"), QStringLiteral("Y 1 3")}));
+    EXPECT_TRUE(form->Button3->isEnabled());
+    EXPECT_FALSE(form->Button2->isEnabled());
+
+    QTest::mouseClick(form->RadioButton7, Qt::LeftButton);
+    EXPECT_FALSE(form->Button1->isEnabled());
+    QTest::mouseClick(form->RadioButton8, Qt::LeftButton);
+    EXPECT_TRUE(form->Button1->isEnabled());
+    QTest::keyClick(form->RadioButton8, Qt::Key_Return);
+    EXPECT_TRUE(form->Button2->isEnabled()) << "the last calculation was valued";
+    EXPECT_FALSE(form->Button1->isEnabled()) << "one job per opening";
+    QTest::mouseClick(form->RadioButton6, Qt::LeftButton);
+    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_EQ(Testo(Righe()), Testo({QStringLiteral("X 2 5"), QStringLiteral("Y 1 3")}));
+}
+
 TEST_F(ValoreTest, StockCheckWindowPrintsTheDifferences)
 {
     Movimento(1, QDate(2026, 1, 10), 2, 100, QStringLiteral("ACQ"), 10);

@@ -18,6 +18,24 @@ namespace db {
 
 using namespace detail;
 
+namespace {
+
+// A duplicate key's message with the fields' labels in place of the server's column names.
+QString DuplicateWithLabels(const Dataset &dataset, const Error &error)
+{
+    QStringList labels;
+    for (const QString &column : error.FieldName().split(QStringLiteral(", "))) {
+        const Field *field = dataset.FindField(column);
+        labels << (field != nullptr ? field->DisplayLabel() : column);
+    }
+    QString message = error.Message();
+    message.replace(QStringLiteral(" di ") + error.FieldName(),
+                    QStringLiteral(" di ") + labels.join(QStringLiteral(", ")));
+    return message;
+}
+
+} // namespace
+
 // Editing
 
 bool Dataset::CanModify() const
@@ -231,8 +249,10 @@ void Dataset::Post()
             else
                 WriteUpdate();
         } catch (const Error &error) {
-            // The server names its column; the user knows the field by its label, as the
-            // dataset's own required check names it.
+            // The server names its columns; the user knows the fields by their labels, as the
+            // dataset's own required check names them.
+            if (error.Fault() == ServerFault::Duplicate && !error.FieldName().isEmpty())
+                throw Error(DuplicateWithLabels(*this, error), ServerFault::Duplicate, error.FieldName());
             const Field *field = error.Fault() == ServerFault::Required && !error.FieldName().isEmpty()
                                      ? FindField(error.FieldName())
                                      : nullptr;

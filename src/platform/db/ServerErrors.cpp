@@ -165,12 +165,13 @@ Translation Translate(const QString &text)
         if (columns.isEmpty())
             return {ServerFault::Duplicate, QStringLiteral("Esiste già un record con gli stessi valori.")};
         return {ServerFault::Duplicate,
-                QStringLiteral("Esiste già un record con lo stesso valore di %1 (%2).").arg(columns, values)};
+                QStringLiteral("Esiste già un record con lo stesso valore di %1 (%2).").arg(columns, values),
+                columns};
     }
     if ((m = sqliteDuplicate.match(text)).hasMatch()) {
         const QString column = m.captured(1).section(QLatin1Char('.'), -1).remove(QLatin1Char(','));
         return {ServerFault::Duplicate,
-                QStringLiteral("Esiste già un record con lo stesso valore di %1.").arg(column)};
+                QStringLiteral("Esiste già un record con lo stesso valore di %1.").arg(column), column};
     }
     if (conflict.match(text).hasMatch())
         return {ServerFault::Conflict,

@@ -31,6 +31,7 @@ bool IsWholeTable(db::Dataset &list)
 LookupList::LookupList(db::Dataset *list, const QString &keyField, const QString &listField, QObject *parent)
     : db::DatasetModel(list, parent), m_keyField(keyField), m_listField(listField)
 {
+    if (BeforeBind && list != nullptr) BeforeBind(*list);
     SetColumns({listField});
     ReadFirstScreen();
     // After the model's own reset, which drops the rows it had.

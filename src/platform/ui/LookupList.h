@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,11 @@ public:
     LookupList(db::Dataset *list, const QString &keyField, const QString &listField,
                QObject *parent = nullptr);
     ~LookupList() override;
+
+    // Runs on the list each time a look-up control is built over it, before its rows are read:
+    // the application reads again there the shared lists that another workstation may have
+    // changed since they were opened.
+    static inline std::function<void(db::Dataset &)> BeforeBind;
 
     const QString &KeyField() const { return m_keyField; }
     const QString &ListField() const { return m_listField; }

@@ -381,6 +381,25 @@ TEST_P(WriteTest, ServerErrorsAreItalian)
             EXPECT_EQ(error.Fault(), c.fault);
         }
     }
+    // Posted through a dataset, the duplicate key is named by the field's label.
+    {
+        Table depositi(m_db.get(), QStringLiteral("DEPOSITI"));
+        depositi.AddField(QStringLiteral("NUM_MAG")).SetDisplayLabel(QStringLiteral("Magazzino"));
+        depositi.AddField(QStringLiteral("DES_MAG"));
+        depositi.Open();
+        depositi.Append();
+        depositi.FieldByName(QStringLiteral("NUM_MAG")).SetAsInteger(1);
+        depositi.FieldByName(QStringLiteral("DES_MAG")).SetAsString(QStringLiteral("bis"));
+        try {
+            depositi.Post();
+            ADD_FAILURE() << "a duplicate key was posted";
+        } catch (const Error &error) {
+            EXPECT_EQ(error.Message(), IsFirebird()
+                                           ? "Esiste già un record con lo stesso valore di Magazzino (1)."
+                                           : "Esiste già un record con lo stesso valore di Magazzino.");
+        }
+        depositi.Cancel();
+    }
     if (!IsFirebird()) return; // SQLite waits for its lock instead
     // A row another workstation is changing.
     Transaction holding(*m_other);
