@@ -72,14 +72,6 @@ void TFPresentazioni::BuildUi()
     ui::AddLabelled(testa, 2, 0, QStringLiteral("Distinta"), Distinta);
     ui::AddLabelled(testa, 2, 2, QStringLiteral("Data "), Data);
     ui::AddLabelled(testa, 2, 4, QStringLiteral("Tipo"), Tipo);
-    // The second mode hides the first one's fields: their room stays, so the box above keeps
-    // its place and width.
-    for (int i = 0; i < testa->count(); ++i)
-        if (QWidget *w = testa->itemAt(i)->widget(); w != nullptr) {
-            QSizePolicy policy = w->sizePolicy();
-            policy.setRetainSizeWhenHidden(true);
-            w->setSizePolicy(policy);
-        }
     auto *totale = new QHBoxLayout;
     totale->addStretch();
     totale->addWidget(new QLabel(QStringLiteral("Totale Selezione"), this));

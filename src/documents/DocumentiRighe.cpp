@@ -431,8 +431,7 @@ namespace {
 // when they fail: the lines already changed keep their values.
 bool GrigliaAlFuoco(const TFDocumenti &form)
 {
-    // The form's own focus: right after a question ("Sì") the keyboard is not back in the form yet.
-    const QWidget *fuoco = form.focusWidget();
+    const QWidget *fuoco = QApplication::focusWidget();
     return fuoco && (fuoco == form.DBGrid1 || form.DBGrid1->isAncestorOf(fuoco));
 }
 
@@ -454,10 +453,6 @@ template <class Work> void SenzaCalcolo(TFDocumenti &form, Work work)
             form.ProgressBar1->setValue(0);
             form.DBGrid1->setEnabled(true);
             form.CheckCalcolo->setChecked(calcolo);
-            // Lines changed while the calculation was off show their amounts ("Importi") only
-            // once read again with it back on.
-            form.RegoleRighe()->opzioni.calcoloAutomatico = calcolo;
-            ui::Guarded([this] { form.Righe()->Refresh(); });
             if (fuoco) form.DBGrid1->setFocus();
         }
     } ripristino{form, calcolo, fuoco};

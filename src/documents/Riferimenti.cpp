@@ -7,7 +7,6 @@
 #include "documents/Tabelle.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
-#include "platform/ui/CloseBox.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
@@ -76,7 +75,6 @@ void TFRiferimenti::BuildUi(const QString &descrizione)
     connect(ImportaDettagli1, &QAction::triggered, this,
             [this] { ui::Guarded([this] { ImportaDettagli1Click(); }); });
     connect(Ritorna1, &QAction::triggered, this, [this] { ui::Guarded([this] { Button1Click(); }); });
-    ui::CloseBoxRunsEsc(this);
 }
 
 void TFRiferimenti::showEvent(QShowEvent *event)

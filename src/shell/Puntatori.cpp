@@ -57,8 +57,11 @@ void TVPuntatori::BuildUi()
     layout->addWidget(CheckBox1);
     layout->addLayout(ui::ButtonRow({BitBtn1, BitBtn2}));
     ui::SetCancelButton(this, BitBtn2);
-    // The window opens on the correction box; Tab goes on to the buttons, and from them round to
-    // the list of unused numbers above (empty until a check runs).
+    // The window's own controls come first, as the check's window has them; the list of unused
+    // numbers (empty until a check runs) comes last, and the window opens on the correction box.
+    setTabOrder(CheckBox1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, NumeriNonUsati);
     CheckBox1->setFocus();
     connect(BitBtn1, &QPushButton::clicked, this, &TVPuntatori::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);

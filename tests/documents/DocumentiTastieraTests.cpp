@@ -15,7 +15,6 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
-#include "support/CloseBox.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -31,7 +30,6 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -956,71 +954,9 @@ TEST_F(DocumentiTastieraTest, TheLinesKeepTheKeyboardAfterALineCommand)
     form->close();
 }
 
-// Ctrl+Z on a line answered "Sì" in the question box itself, and "Adegua Quantità Confezione":
-// the keyboard is back on the lines once the box has gone (a Return typed next must not reach
-// "&Registra"), and the line shows its amount at once, not only once it is edited again.
-TEST_F(DocumentiTastieraTest, AfterALineCommandAnsweredInItsBoxTheLinesHaveTheKeyboardAndTheirAmounts)
-{
-    TFDocumenti *form = Open();
-    ui::DBGrid *grid = NewPenLine(*form);
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Return);
-    QApplication::processEvents();
-    const auto importo = [&] {
-        return grid->model()->data(Cell(*form, QStringLiteral("ImportoIE"))).toString();
-    };
-    const QString prima = importo();
-    ASSERT_FALSE(prima.isEmpty());
-    for (const char *comando : {"Ricalcola Prezzi", "Adegua Quantità Confezione"}) {
-        SCOPED_TRACE(comando);
-        grid->setFocus();
-        QApplication::processEvents();
-        if (QLatin1String(comando) == QLatin1String("Ricalcola Prezzi")) {
-            bool risposto = false;
-            QTimer::singleShot(0, form, [&] {
-                QWidget *box = QApplication::activeModalWidget();
-                if (box == nullptr) return;
-                risposto = true;
-                QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
-            });
-            QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
-            EXPECT_TRUE(risposto);
-        } else {
-            form->Azione(QString::fromUtf8(comando))->trigger();
-        }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form; }));
-        QApplication::processEvents();
-        const QWidget *fuoco = QApplication::focusWidget();
-        EXPECT_TRUE(fuoco == grid || grid->isAncestorOf(fuoco))
-            << (fuoco ? fuoco->metaObject()->className() : "none") << " "
-            << (fuoco ? fuoco->objectName().toStdString() : std::string());
-        EXPECT_EQ(importo(), prima);
-    }
-    form->close();
-}
-
-// A page control changes page on Ctrl+Tab and Ctrl+PgDn also from a header field above it.
-TEST_F(DocumentiTastieraTest, CtrlTabAndCtrlPgDnTurnThePageFromTheHeaderAboveIt)
-{
-    TFDocumenti *form = Open();
-    TypeSubject(*form, QStringLiteral("Rossi"));
-    for (const Qt::Key tasto : {Qt::Key_Tab, Qt::Key_PageDown}) {
-        form->EditDataRiferimento->setFocus();
-        QApplication::processEvents();
-        ASSERT_TRUE(form->EditDataRiferimento->hasFocus());
-        const int pagina = form->PageControl1->currentIndex();
-        QTest::keyClick(form->EditDataRiferimento, tasto, Qt::ControlModifier);
-        EXPECT_NE(form->PageControl1->currentIndex(), pagina) << tasto;
-        const QWidget *fuoco = QApplication::focusWidget();
-        EXPECT_TRUE(fuoco != nullptr && form->PageControl1->currentWidget()->isAncestorOf(fuoco)) << tasto;
-    }
-    form->close();
-}
-
 // An article kept by lots: its code typed opens the line's details, and what the details give
-// back (3 packages of 6) is what the line keeps, whether the window is left by "&Ritorna", by
-// Esc, its cancel key, or by its close box (Alt+F4). Enter after a detail goes on to the next
-// one's lot.
+// back (3 packages of 6) is what the line keeps, whether the window is left by "&Ritorna" or by
+// Esc, its cancel key. Enter after a detail goes on to the next one's lot.
 TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
 {
     Exec(QStringLiteral("INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE, DETTAGLI) "
@@ -1028,8 +964,8 @@ TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
     TFDocumenti *form = Open();
     ui::DialogScript script;
     ui::DBGrid *grid = LinesOfRossi(*form);
-    for (const char *via : {"Ritorna", "Esc", "close box"}) {
-        SCOPED_TRACE(via);
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc" : "Ritorna");
         ShowActive(form); // back from the window of the case before
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Insert);
@@ -1055,10 +991,8 @@ TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
             }
             EXPECT_EQ(f.DBGrid1->currentIndex().column(), 0);
             script.Answer(ui::mrYes); // the quantity differs from the one typed
-            if (QLatin1String(via) == QLatin1String("Esc"))
+            if (esc)
                 QTest::keyClick(&f, Qt::Key_Escape);
-            else if (QLatin1String(via) == QLatin1String("close box"))
-                test::PressCloseBox(f);
             else
                 QTest::mouseClick(f.Button1, Qt::LeftButton);
         });

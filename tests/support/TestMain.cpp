@@ -1,13 +1,11 @@
 #include "platform/db/Engine.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/ChoiceKeys.h"
-#include "platform/ui/CloseBox.h"
 #include "platform/ui/FieldKeys.h"
 #include "platform/ui/MaskKeys.h"
 #include "platform/ui/MenuKeys.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/OpeningFocus.h"
-#include "platform/ui/TabOrder.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -38,8 +36,6 @@ int main(int argc, char **argv)
     ui::MaskedEditsSelectOnTab();
     ui::WindowsOpenOffTheirTabBars();
     ui::WindowsKeepTheKeyboard();
-    ui::WindowsTabAsLaidOut();
-    ui::CloseBoxesActAsEsc();
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     // As the program does: the embedded engine is stopped while its library is still there, and

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,11 +22,6 @@
 namespace ui {
 
 namespace {
-
-// The grid a Tab typed in its cell editor is offered to, and whether the grid itself got it (no
-// filter of the form took it): the editor's own Tab then moves on.
-DBGrid *g_tabOffered = nullptr;
-bool g_tabReachedGrid = false;
 
 bool IsEditing(const db::Dataset &dataset)
 {
@@ -362,40 +356,9 @@ public:
         if (event->type() == QEvent::KeyPress && LeavesCell(*static_cast<QKeyEvent *>(event)) &&
             RefusesIncomplete(dynamic_cast<CellEdit *>(object)))
             return true;
-        if (event->type() == QEvent::KeyPress &&
-            (m_grid->EnterKey(*static_cast<QKeyEvent *>(event)) ||
-             TabInCell(static_cast<QWidget *>(object), *static_cast<QKeyEvent *>(event))))
+        if (event->type() == QEvent::KeyPress && m_grid->EnterKey(*static_cast<QKeyEvent *>(event)))
             return true;
         return QStyledItemDelegate::eventFilter(object, event);
-    }
-
-    // Tab typed in a cell being edited: the cell is written, then the key goes to the grid, where
-    // the form's key rules for the grid see it as they see a Tab on a cell not in edit (from the
-    // notes to the next row's worker). Where no rule takes it, the cell's own Tab moves on.
-    bool TabInCell(QWidget *editor, const QKeyEvent &event)
-    {
-        const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
-        if (!tab || (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || g_tabOffered != nullptr)
-            return false;
-        const bool forward = event.key() == Qt::Key_Tab && !(event.modifiers() & Qt::ShiftModifier);
-        const QPointer<QWidget> cell(editor);
-        m_grid->commitData(editor);
-        if (m_refused) {
-            m_grid->closeEditor(editor, QAbstractItemDelegate::NoHint); // kept for the user to correct
-            return true;
-        }
-        QKeyEvent offered(event.type(), event.key(), event.modifiers(), event.text());
-        g_tabOffered = m_grid;
-        g_tabReachedGrid = false;
-        QCoreApplication::sendEvent(m_grid, &offered);
-        g_tabOffered = nullptr;
-        if (cell.isNull() || m_grid->state() != QAbstractItemView::EditingState) return true;
-        if (g_tabReachedGrid)
-            m_grid->closeEditor(cell, forward ? QAbstractItemDelegate::EditNextItem
-                                              : QAbstractItemDelegate::EditPreviousItem);
-        else
-            m_grid->QTableView::closeEditor(cell, QAbstractItemDelegate::NoHint);
-        return true;
     }
 
 private:
@@ -845,11 +808,6 @@ bool DBGrid::CancelsEmptyRow(const QKeyEvent &event) const
 
 bool DBGrid::event(QEvent *event)
 {
-    // A Tab from the cell editor that no filter of the grid took: the editor moves on itself.
-    if (g_tabOffered == this && event->type() == QEvent::KeyPress) {
-        g_tabReachedGrid = true;
-        return true;
-    }
     // Before a shortcut or the window's own Esc (closing it) takes the key.
     if (event->type() == QEvent::ShortcutOverride && state() != QAbstractItemView::EditingState &&
         CancelsEmptyRow(*static_cast<QKeyEvent *>(event))) {

@@ -2,11 +2,9 @@
 
 #include "platform/ui/AppFilter.h"
 #include "platform/ui/ButtonKeys.h"
-#include "platform/ui/CloseBox.h"
 #include "platform/ui/FieldRules.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -81,8 +79,6 @@ void SetCancelButton(QWidget *form, QAbstractButton *button)
 {
     form->installEventFilter(new CancelKeyFilter(button));
     button->setProperty(kCancelButtonProperty, true);
-    // The close box and Alt+F4 click it too.
-    CloseBoxRunsEsc(form);
 }
 
 void WideEnoughForCaption(QWidget *window)
@@ -136,51 +132,21 @@ protected:
         }
         if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget()) return false;
         const auto *key = static_cast<QKeyEvent *>(event);
-        const int step = PageStep(*key);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        int step = 0;
+        if (key->key() == Qt::Key_Tab && modifiers == Qt::ControlModifier)
+            step = 1;
+        else if ((key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Tab) &&
+                 modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+            step = -1;
         if (step == 0) return false;
-        auto *focus = static_cast<QWidget *>(watched);
-        // Inside the pages Ctrl+PgDn stays the field's or the page control's own (a grid's last row).
-        const bool pageKey = key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp;
-        if (pageKey && (InsidePages(focus) || qobject_cast<QAbstractItemView *>(focus) != nullptr))
-            return false;
-        QTabWidget *tabs = PagesOf(focus);
-        if (tabs == nullptr) return false;
-        WalkPages(tabs, step);
-        return true;
-    }
-
-private:
-    // Ctrl+Tab and Ctrl+PgDn forward, Ctrl+Shift+Tab and Ctrl+PgUp back; 0 for any other key.
-    static int PageStep(const QKeyEvent &key)
-    {
-        const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-        if (modifiers == Qt::ControlModifier && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_PageDown))
-            return 1;
-        if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_PageUp) return -1;
-        if ((key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Tab) &&
-            modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
-            return -1;
-        return 0;
-    }
-
-    // The innermost page control of more than one page holding the focus.
-    static QTabWidget *InsidePages(QWidget *focus)
-    {
-        for (QWidget *w = focus; w != nullptr && !w->isWindow(); w = w->parentWidget())
+        for (auto *w = static_cast<QWidget *>(watched); w != nullptr && !w->isWindow(); w = w->parentWidget())
             if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget());
-                tabs != nullptr && tabs->count() > 1)
-                return tabs;
-        return nullptr;
-    }
-
-    // That one; from a field outside every page control (a header above the pages), the window's
-    // first one shown.
-    static QTabWidget *PagesOf(QWidget *focus)
-    {
-        if (QTabWidget *tabs = InsidePages(focus)) return tabs;
-        for (QTabWidget *tabs : focus->window()->findChildren<QTabWidget *>())
-            if (tabs->count() > 1 && tabs->isVisible() && tabs->window() == focus->window()) return tabs;
-        return nullptr;
+                tabs != nullptr && tabs->count() > 1) {
+                WalkPages(tabs, step);
+                return true;
+            }
+        return false;
     }
 };
 
@@ -196,8 +162,6 @@ void CtrlTabWalksPages(QTabWidget *tabs)
     QObject::connect(previous, &QShortcut::activated, tabs, [tabs] { WalkPages(tabs, -1); });
 }
 
-// From a field outside the pages (a header above them) the keys, and Ctrl+PgDn and Ctrl+PgUp, walk
-// the window's page control.
 void PagesTakeCtrlTab()
 {
     InstallAppFilterOnce<PagesCtrlTab>("v2kPagesCtrlTab");

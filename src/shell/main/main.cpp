@@ -7,14 +7,12 @@
 #include "platform/db/Engine.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/ChoiceKeys.h"
-#include "platform/ui/CloseBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldKeys.h"
 #include "platform/ui/MaskKeys.h"
 #include "platform/ui/MenuKeys.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/OpeningFocus.h"
-#include "platform/ui/TabOrder.h"
 #include "shell/CopiaSicurezza.h"
 #include "shell/Startup.h"
 #include "shell/Subsystems.h"
@@ -56,8 +54,6 @@ int main(int argc, char *argv[])
     ui::MaskedEditsSelectOnTab();
     ui::WindowsOpenOffTheirTabBars();
     ui::WindowsKeepTheKeyboard();
-    ui::WindowsTabAsLaidOut();
-    ui::CloseBoxesActAsEsc();
     // Every subsystem's forms and reports, registered once for the program's life.
     shell::RegisterSubsystems();
     shell::EndOnTerminationSignals();
