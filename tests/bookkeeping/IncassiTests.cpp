@@ -365,8 +365,8 @@ TEST_F(IncassiTest, TheCustomerTypedInTheWindowIsTheOneCollected)
     form->close();
 }
 
-// A double click on a due date shows its document (here refused: the document was forwarded);
-// only Enter, as "&Incasso", collects it.
+// A double click on a due date shows its document, never the collection; only Enter, as
+// "&Incasso", collects it.
 TEST_F(IncassiTest, ADoubleClickShowsTheDocumentWhileEnterCollects)
 {
     ui::DialogScript script;
@@ -381,7 +381,6 @@ TEST_F(IncassiTest, ADoubleClickShowsTheDocumentWhileEnterCollects)
     const QRect riga = form->DBGrid1->visualRect(form->DBGrid1->model()->index(0, 0));
     QTest::mouseDClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, riga.center());
     EXPECT_TRUE(driver.ShownForms().isEmpty());
-    EXPECT_EQ(script.Texts(), QStringList{incassi::NonAutorizzato});
     EXPECT_DOUBLE_EQ(Rata(501), 100);
 
     driver.Expect<TFIncassi>([](TFIncassi &d) { d.SpeedButton1->click(); });

@@ -165,7 +165,7 @@ TEST_F(SaldaTest, CommissionsScaleByTheAmountPaid)
 }
 
 // A due date that another workstation is settling at the same moment is never lowered from a
-// stale amount: the registration fails, and succeeds once the other one is over.
+// stale amount: the registration fails, and once the other one is over it is refused by name.
 TEST_F(SaldaTest, DueDateBeingChangedElsewhereFailsTheRegistration)
 {
     FatturaCliente(9000, 90000, 100, {100}, 900000);
@@ -178,9 +178,12 @@ TEST_F(SaldaTest, DueDateBeingChangedElsewhereFailsTheRegistration)
     EXPECT_EQ(messages.at(0), testi::ErroreRegistrazione);
     EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("PROTOCOLLO = ?"), {mio}), 0);
     m_observer.varnetica->Commit();
-    // The entry is kept as typed: registering again lowers what the other payment left.
-    ASSERT_EQ(Errore(*p), QStringList());
-    EXPECT_DOUBLE_EQ(Rata(900000), 10);
+    // The due date is no longer at the amount the entry was worked out on: registering again is
+    // refused naming it, and what the other payment left stays.
+    const QStringList again = Errore(*p);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_TRUE(again.at(0).contains(QStringLiteral("è già stata saldata o cambiata da un'altra postazione")));
+    EXPECT_DOUBLE_EQ(Rata(900000), 70);
 }
 
 // A failure of the server while storing leaves no row of the registration and no due date

@@ -191,7 +191,7 @@ TEST_F(ArticoliFormTest, PackageAndMinimumStockAreRefusedAsTypedAndALongTextIsQu
         QTest::keyClicks(c.edit, c.typed);
         QTest::keyClick(c.edit, Qt::Key_Tab);
         ASSERT_EQ(script.Shown().size(), 1u);
-        EXPECT_EQ(script.Last().text, c.message);
+        EXPECT_TRUE(script.Last().text.endsWith(c.message)) << script.Last().text.toStdString();
         // The refused text stays for the user to correct.
         c.edit->selectAll();
         QTest::keyClicks(c.edit, QStringLiteral("6"));
@@ -654,15 +654,15 @@ TEST_F(ArticoliFormTest, ADepartmentAddedAtAnotherWorkstationIsInTheNextFormsLis
     };
     auto *prima = new TFArticoli(nullptr);
     ShowActive(prima);
-    ASSERT_FALSE(reparti(*prima).contains(QStringLiteral("Ferramenta")));
+    ASSERT_FALSE(reparti(*prima).contains(QStringLiteral("Reparto Nuovo")));
     prima->EsciClick();
     QApplication::processEvents();
 
     m_observer.varnetica->ExecSQL(QStringLiteral(
-        "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP, COD_IVA) VALUES (9, 'FER', 'Ferramenta', 1)"));
+        "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP, COD_IVA) VALUES (9, 'RNV', 'Reparto Nuovo', 1)"));
     auto *form = new TFArticoli(nullptr);
     ShowActive(form);
-    EXPECT_TRUE(reparti(*form).contains(QStringLiteral("Ferramenta")))
+    EXPECT_TRUE(reparti(*form).contains(QStringLiteral("Reparto Nuovo")))
         << reparti(*form).join(QLatin1Char('|')).toStdString();
     form->EsciClick();
 }

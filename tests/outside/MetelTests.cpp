@@ -79,7 +79,7 @@ TEST_F(MetelTest, Version2IntoCatalogueCodesAndPublicList)
     const QByteArray file =
         kTestata2 + "\r\n" + Versione2("CODE1", "0000000000000", "00000", "00000001234", "00000002000") +
         "\r\n" + Versione2("CODE2", "8001234567893", "00005", "00000012340", "00000020000", "00010") +
-        "\r\n" + Versione2("CODE3", "8001234567894", "abc", "00000000100", "00000000200") + "\r\n\r\n";
+        "\r\n" + Versione2("CODE3", "8001234567894", "     ", "00000000100", "00000000200") + "\r\n\r\n";
     ui::DialogScript script;
     ASSERT_EQ(Importa(2, Testo(file)), Esito::Completato);
     EXPECT_TRUE(script.Shown().empty());

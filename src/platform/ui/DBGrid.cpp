@@ -304,6 +304,8 @@ public:
             } else if (auto *pick = dynamic_cast<CellPick *>(editor)) {
                 StoreFieldText(*field, pick->currentText());
             }
+        } catch (const db::Abort &) {
+            m_refused = true; // a rule that told the user already, or meant no message
         } catch (const std::exception &error) {
             m_refused = true;
             ShowError(RefusalNamed(
