@@ -87,7 +87,9 @@ db::Error RefusalNamed(const std::exception &error, const db::Field &field, cons
     const QString named = QLatin1Char('\'') + caption + QLatin1Char('\'');
     text.replace(QLatin1Char('\'') + field.DisplayLabel() + QLatin1Char('\''), named);
     text.replace(QLatin1Char('\'') + field.FieldName() + QLatin1Char('\''), named);
-    if (!text.contains(caption)) text = caption + QStringLiteral(": ") + text;
+    // Only a refusal of the value itself ("'1,2,3' non è un valore numerico valido") lacks the
+    // field's name; a rule's own message is the system's text and stays as it is.
+    if (!text.contains(caption) && text.startsWith(QLatin1Char('\''))) text = caption + QStringLiteral(": ") + text;
     return db::Error(text, dbError != nullptr ? dbError->Fault() : db::ServerFault::None,
                      dbError != nullptr ? dbError->FieldName() : QString());
 }
