@@ -182,7 +182,8 @@ TEST_F(SaldaTest, DueDateBeingChangedElsewhereFailsTheRegistration)
     // refused naming it, and what the other payment left stays.
     const QStringList again = Errore(*p);
     ASSERT_EQ(again.size(), 1);
-    EXPECT_TRUE(again.at(0).contains(QStringLiteral("è già stata saldata o cambiata da un'altra postazione")));
+    EXPECT_TRUE(
+        again.at(0).contains(QStringLiteral("è già stata saldata o cambiata da un'altra postazione")));
     EXPECT_DOUBLE_EQ(Rata(900000), 70);
 }
 

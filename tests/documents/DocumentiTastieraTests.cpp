@@ -346,7 +346,7 @@ TEST_F(DocumentiTastieraTest, ALineTypedInTheGridResolvesItsCodeAndReadsItalianN
     TypeCell(*form, QStringLiteral("Confezione"), QStringLiteral("2,5"), Qt::Key_Tab);
     EXPECT_DOUBLE_EQ(Line(*form, "Confezione").toDouble(), 2.5);
     TypeCell(*form, QStringLiteral("Colli"), QStringLiteral("2,5"));
-    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("'2,5' non è un numero intero valido")});
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Colli: '2,5' non è un numero intero valido")});
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("2,5"));
@@ -373,7 +373,7 @@ TEST_F(DocumentiTastieraTest, EnterAfterTheCodeGoesOnToTheNextColumn)
     EXPECT_EQ(grid->currentIndex().column(), colli + 1);
 
     TypeCell(*form, QStringLiteral("Colli"), QStringLiteral("2,5"));
-    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("'2,5' non è un numero intero valido")});
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Colli: '2,5' non è un numero intero valido")});
     EXPECT_EQ(grid->currentIndex().column(), colli);
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr); // the refused value's editor is still open

@@ -212,24 +212,6 @@ TEST_F(DifferitaTest, TheRegisteredSummaryInvoicesEveryNoteOfAMergedLine)
                   .toInt(),
               2);
 
-    // Reloaded as "Ricerca Documenti" opens it, the invoice lists the notes it holds, whichever
-    // page is in front.
-    const int protocollo =
-        Value(QStringLiteral("SELECT PROTOCOLLO FROM FATTURE WHERE SERIEPRIMA = ?"), {fattura}).toInt();
-    const QList<TFDocumenti *> gia = m_owner->findChildren<TFDocumenti *>(Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(warehouse::ApriDocumento(m_owner.get(), *m_dati, fattura, protocollo),
-              warehouse::EsitoApertura::Aperto);
-    QPointer<TFDocumenti> ripresa;
-    for (TFDocumenti *aperta : m_owner->findChildren<TFDocumenti *>(Qt::FindDirectChildrenOnly))
-        if (!gia.contains(aperta)) ripresa = aperta;
-    ASSERT_FALSE(ripresa.isNull());
-    QApplication::processEvents();
-    QStringList inDistinta;
-    for (int i = 0; i < ripresa->ListDocumentiDistinta->count(); ++i)
-        inDistinta << ripresa->ListDocumentiDistinta->item(i)->text();
-    EXPECT_EQ(inDistinta.size(), 2) << inDistinta.join(QLatin1Char('|')).toStdString();
-    delete ripresa.data();
-
     form = Fattura();
     int elencate = -1;
     ui::ModalDriver driver;

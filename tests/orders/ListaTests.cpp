@@ -469,7 +469,7 @@ TEST_F(ListaTest, AnArticleWithoutASupplierCodeIsRefusedBeforeAnyNumberIsTaken)
     righe->FieldByName(QStringLiteral("Interno")).SetAsString(QStringLiteral("A101"));
     righe->FieldByName(QStringLiteral("Descrizione")).SetAsString(QStringLiteral("Dado"));
     righe->Post();
-    const auto contatori = [this] {
+    const auto contatori = [this]() -> QString {
         return Value(QStringLiteral("SELECT SERIEB FROM PROGRESSIVI WHERE TIPO = 'ORDINI'")).toString() +
                QLatin1Char('/') +
                Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'IMPEGNI'")).toString() +
@@ -540,14 +540,17 @@ TEST_F(ListaTest, RefusalsKeepTheWindowOpen)
     richiesta.codAlt = 500;
     richiesta.soggetto = 10;
     app::ApertureArticolo::Segnala(nullptr, richiesta);
-    EXPECT_EQ(
-        script.Texts(),
-        (QStringList{QStringLiteral("Omaggio: 'due' non è un valore numerico valido"),
-                     QStringLiteral("La quantità segnalata non è superiore alla giacenza esistente. Vuoi "
-                                    "continuare comunque ?"),
-                     QStringLiteral("Non è possibile inserire acconti su segnalazione interna. Indicare il "
-                                    "nominativo richiedente."),
-                     QStringLiteral("Errore durante la registrazione del documento. Operazione Annullata")}));
+    QStringList texts = script.Texts();
+    ASSERT_EQ(texts.size(), 4);
+    // The failed posting's message carries the server's refusal under it.
+    EXPECT_TRUE(texts.takeLast().startsWith(
+        QStringLiteral("Errore durante la registrazione del documento. Operazione Annullata")));
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("Omaggio: 'due' non è un valore numerico valido"),
+                           QStringLiteral("La quantità segnalata non è superiore alla giacenza esistente. "
+                                          "Vuoi continuare comunque ?"),
+                           QStringLiteral("Non è possibile inserire acconti su segnalazione interna. "
+                                          "Indicare il nominativo richiedente.")}));
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 0);
 }

@@ -568,7 +568,8 @@ TEST_F(StaffFormsTest, ATimeThatIsNoTimeOfDayIsRefusedAtTheCell)
     Type(QStringLiteral("25.00"));
     Key(Qt::Key_Tab);
     ASSERT_FALSE(script.Shown().empty());
-    EXPECT_TRUE(script.Last().text.endsWith(QStringLiteral("'25.00' non è un orario valido"))) << script.Last().text.toStdString();
+    EXPECT_TRUE(script.Last().text.endsWith(QStringLiteral("'25.00' non è un orario valido")))
+        << script.Last().text.toStdString();
     EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("INIZIO")).AsString(), QStringLiteral("08.00"));
     EXPECT_EQ(form->Table1->RecordCount(), 1);
 }

@@ -169,16 +169,21 @@ TEST_F(StartupTest, EveryNumberFieldOfTheWindowsReadsTheNumberTypedOrRefusesItBy
     // own window around it; they are to be given the rule one by one. The list may only shrink: a
     // field that appears here anew is a fault.
     const QStringList stillOwnParse{
-        QStringLiteral("Chiusura Giornata / DBEdit10"), QStringLiteral("Chiusura Giornata / DBEdit11"),
+        QStringLiteral("Chiusura Giornata / DBEdit10"),
+        QStringLiteral("Chiusura Giornata / DBEdit11"),
         QStringLiteral("Configurazione Sistema  / Coefficente caricamento su importo fatturato"),
-        QStringLiteral("Configurazione Sistema  / Valore"), QStringLiteral("Presenze Personale / "),
-        QStringLiteral("Schede Assistenza / Costo Intervento"), QStringLiteral("Valore Magazzino / ")};
+        QStringLiteral("Configurazione Sistema  / Valore"),
+        QStringLiteral("Presenze Personale / "),
+        QStringLiteral("Schede Assistenza / Costo Intervento"),
+        QStringLiteral("Valore Magazzino / ")};
     sweep.undeclared.sort();
     EXPECT_EQ(sweep.undeclared.join(QLatin1Char('\n')).toStdString(),
               stillOwnParse.join(QLatin1Char('\n')).toStdString())
         << "fields that show a number without the number rule";
-    const QStringList stillTaken{QStringLiteral("Schede Assistenza / Numero: '2147483648' taken without a message")};
-    EXPECT_EQ(sweep.faults.join(QLatin1Char('\n')).toStdString(), stillTaken.join(QLatin1Char('\n')).toStdString());
+    const QStringList stillTaken{
+        QStringLiteral("Schede Assistenza / Numero: '2147483648' taken without a message")};
+    EXPECT_EQ(sweep.faults.join(QLatin1Char('\n')).toStdString(),
+              stillTaken.join(QLatin1Char('\n')).toStdString());
     // The fields and columns that read numbers with a parse of their own.
     for (const char *field :
          {"Rimborso Crediti / Importo", "Stampa Scontrino / Operatore",

@@ -89,7 +89,8 @@ db::Error RefusalNamed(const std::exception &error, const db::Field &field, cons
     text.replace(QLatin1Char('\'') + field.FieldName() + QLatin1Char('\''), named);
     // Only a refusal of the value itself ("'1,2,3' non è un valore numerico valido") lacks the
     // field's name; a rule's own message is the system's text and stays as it is.
-    if (!text.contains(caption) && text.startsWith(QLatin1Char('\''))) text = caption + QStringLiteral(": ") + text;
+    if (!text.contains(caption) && text.startsWith(QLatin1Char('\'')))
+        text = caption + QStringLiteral(": ") + text;
     return db::Error(text, dbError != nullptr ? dbError->Fault() : db::ServerFault::None,
                      dbError != nullptr ? dbError->FieldName() : QString());
 }

@@ -191,7 +191,8 @@ TEST_F(DBGridTest, RefusedTextShowsTheFieldsMessageAndKeepsTheEditorOpen)
         QApplication::processEvents(); // the cell writes once the editor has handled the key
         ASSERT_EQ(script.Shown().size(), 1u);
         // The refusal names the column by its title.
-        EXPECT_EQ(script.Last().text, QString::fromLatin1(c.field) + QStringLiteral(": ") + QString::fromUtf8(c.message));
+        EXPECT_EQ(script.Last().text,
+                  QString::fromLatin1(c.field) + QStringLiteral(": ") + QString::fromUtf8(c.message));
         EXPECT_EQ(m_grid.indexWidget(m_grid.currentIndex()), editor);
         // A post meets the same refusal and is abandoned; the record stays in edit.
         EXPECT_THROW(m_righe->Post(), db::Abort);
