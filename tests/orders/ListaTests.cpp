@@ -396,26 +396,34 @@ TEST_F(ListaTest, ANameTypedWithItsSpaceIsChosenAndKeptFromTheWheel)
     EXPECT_EQ(Value(QStringLiteral("SELECT CONFEZIONE FROM MAGAZZINO")).toDouble(), 3);
 }
 
-// F8 and F9 on a line of the document form: the request window as a supplier order, then as a
-// commitment, for the line's article; the order typed there is posted.
-TEST_F(ListaTest, F8AndF9OnADocumentLineOpenTheRequestWindow)
+// A shown document form for customer 10 with one line of the article given.
+TFDocumenti *DocumentoConRiga(QWidget &owner, int codArt, int codAlt, const QString &interno,
+                              const QString &descrizione)
 {
-    ui::DialogScript script;
-    QWidget owner;
     auto *documento = new TFDocumenti(&owner);
     documento->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(documento));
     db::Table *testata = documento->Intestazione();
     testata->Edit();
     testata->FieldByName(QStringLiteral("Codice")).SetAsInteger(10);
     testata->Post();
     db::Table *righe = documento->Righe();
     righe->Append();
-    righe->FieldByName(QStringLiteral("CodiceArticolo")).SetAsInteger(100);
-    righe->FieldByName(QStringLiteral("CodiceProdotto")).SetAsInteger(500);
-    righe->FieldByName(QStringLiteral("Interno")).SetAsString(QStringLiteral("A100"));
-    righe->FieldByName(QStringLiteral("Descrizione")).SetAsString(QStringLiteral("Vite"));
+    righe->FieldByName(QStringLiteral("CodiceArticolo")).SetAsInteger(codArt);
+    righe->FieldByName(QStringLiteral("CodiceProdotto")).SetAsInteger(codAlt);
+    righe->FieldByName(QStringLiteral("Interno")).SetAsString(interno);
+    righe->FieldByName(QStringLiteral("Descrizione")).SetAsString(descrizione);
     righe->Post();
+    return documento;
+}
+
+// F8 and F9 on a line of the document form: the request window as a supplier order, then as a
+// commitment, for the line's article; the order typed there is posted.
+TEST_F(ListaTest, F8AndF9OnADocumentLineOpenTheRequestWindow)
+{
+    ui::DialogScript script;
+    QWidget owner;
+    auto *documento = DocumentoConRiga(owner, 100, 500, QStringLiteral("A100"), QStringLiteral("Vite"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(documento));
     ASSERT_TRUE(test::Activated(documento));
 
     bool ordine = false, impegno = true;
@@ -455,20 +463,8 @@ TEST_F(ListaTest, AnArticleWithoutASupplierCodeIsRefusedBeforeAnyNumberIsTaken)
 {
     ui::DialogScript script;
     QWidget owner;
-    auto *documento = new TFDocumenti(&owner);
-    documento->show();
+    auto *documento = DocumentoConRiga(owner, 101, 0, QStringLiteral("A101"), QStringLiteral("Dado"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(documento));
-    db::Table *testata = documento->Intestazione();
-    testata->Edit();
-    testata->FieldByName(QStringLiteral("Codice")).SetAsInteger(10);
-    testata->Post();
-    db::Table *righe = documento->Righe();
-    righe->Append();
-    righe->FieldByName(QStringLiteral("CodiceArticolo")).SetAsInteger(101);
-    righe->FieldByName(QStringLiteral("CodiceProdotto")).SetAsInteger(0);
-    righe->FieldByName(QStringLiteral("Interno")).SetAsString(QStringLiteral("A101"));
-    righe->FieldByName(QStringLiteral("Descrizione")).SetAsString(QStringLiteral("Dado"));
-    righe->Post();
     const auto contatori = [this]() -> QString {
         return Value(QStringLiteral("SELECT SERIEB FROM PROGRESSIVI WHERE TIPO = 'ORDINI'")).toString() +
                QLatin1Char('/') +

@@ -15,7 +15,8 @@ protected:
     void SetUp() override
     {
         ScratchDatabase::SetUp();
-        m_db->ExecSQL(QStringLiteral("CREATE TABLE SCAD (SERIE INTEGER NOT NULL PRIMARY KEY, DISTINTA INTEGER)"));
+        m_db->ExecSQL(
+            QStringLiteral("CREATE TABLE SCAD (SERIE INTEGER NOT NULL PRIMARY KEY, DISTINTA INTEGER)"));
         m_db->ExecSQL(QStringLiteral("CREATE TABLE DIST (NUMERO INTEGER)"));
         m_db->ExecSQL(QStringLiteral("INSERT INTO SCAD (SERIE, DISTINTA) VALUES (1, 0)"));
         m_other = Connect(QStringLiteral("System"));
