@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "printing/CodeBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -332,6 +333,30 @@ TEST_F(AccolliTest, CodesTypedThenTheButtonsByTheirKeysAreRead)
     EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Registrazione completata con successo.")});
     EXPECT_EQ(Committed(QStringLiteral("SELECT CODICE FROM FATTURE WHERE TIPODOC = 'Finanziamento'")).toInt(),
               11);
+    delete form.data();
+}
+
+// Tab in the list of documents goes on to the window's next field: it neither walks the cells of
+// the list nor changes which documents are selected.
+TEST_F(AccolliTest, TabLeavesTheDocumentListWithItsSelection)
+{
+    QPointer<TFAccolli> form = new TFAccolli(nullptr);
+    form->show();
+    QApplication::setActiveWindow(form);
+    form->Dal->setText(QStringLiteral("01/02/2026"));
+    form->Al->setText(QStringLiteral("28/02/2026"));
+    form->Agente->SetKeyValue(30);
+    form->Trova->click();
+    ASSERT_EQ(form->Documenti->RecordCount(), 3);
+    form->DBGrid1->setFocus();
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 0));
+    QTest::keyClick(form->DBGrid1, Qt::Key_Space);
+    ASSERT_EQ(form->DBGrid1->selectionModel()->selectedRows().size(), 1);
+    QTest::keyClick(form->DBGrid1, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), form->DBGrid1);
+    const QModelIndexList selected = form->DBGrid1->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().row(), 0);
     delete form.data();
 }
 

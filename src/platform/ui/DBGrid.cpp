@@ -691,8 +691,16 @@ void DBGrid::SetTabNeighbours(QWidget *previous, QWidget *next)
     m_tabNext = next;
 }
 
+bool DBGrid::TabLeaves() const
+{
+    // A grid that only shows rows has no cell to type: walking its cells would keep the keyboard
+    // in it, and in a grid of selected rows each step would change the selection.
+    return m_options.tab == GridOptions::Tab::Leave || !m_options.editing;
+}
+
 bool DBGrid::TabTakesKey(bool forward) const
 {
+    if (TabLeaves()) return true;
     switch (m_options.tab) {
     case GridOptions::Tab::Leave:
         return true;
@@ -709,7 +717,7 @@ void DBGrid::TabMove(bool forward)
 {
     // A refused value keeps the cell for the user to correct.
     if (!WriteOpenEditor()) return;
-    if (m_options.tab == GridOptions::Tab::Leave) {
+    if (TabLeaves()) {
         QWidget *neighbour = forward ? m_tabNext : m_tabPrevious;
         if (neighbour != nullptr && neighbour->isVisible() && neighbour->isEnabled()) {
             neighbour->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);

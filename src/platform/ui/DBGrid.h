@@ -161,6 +161,7 @@ private:
     bool AppendRow();
     bool AtLastRow() const;
     bool WriteOpenEditor();
+    bool TabLeaves() const;
     bool TabTakesKey(bool forward) const;
     bool EnterPressesButton() const;
     bool EnterKey(const QKeyEvent &event);
