@@ -733,16 +733,23 @@ TEST(VenditeDuePostazioni, OneSalesFileIsPostedOnceWhicheverWorkstationComesSeco
             ASSERT_TRUE(prima->waitForFinished(120000));
             ASSERT_TRUE(via(*seconda));
         }
+        // How each posting ended: the worker's own lines, without the test program's.
+        std::map<QProcess *, QStringList> esiti;
         for (QProcess *p : {prima.get(), seconda.get()}) {
-            ASSERT_TRUE(p->waitForFinished(120000));
+            // waitForFinished is false for a process already waited for.
+            if (p->state() != QProcess::NotRunning) ASSERT_TRUE(p->waitForFinished(120000));
             EXPECT_EQ(p->exitCode(), 0);
             letto[p] += p->readAllStandardOutput();
+            for (const QByteArray &riga : letto[p].split('\n'))
+                if (riga.startsWith("registrata ") || riga.startsWith("rifiutata: "))
+                    esiti[p] << QString::fromUtf8(riga);
         }
-        EXPECT_TRUE(letto[prima.get()].contains("registrata 1 ")) << letto[prima.get()].toStdString();
-        const QByteArray rifiutata = letto[seconda.get()];
-        EXPECT_EQ(rifiutata.count("\n") - rifiutata.count("pronto"), 1) << rifiutata.toStdString();
-        EXPECT_TRUE(rifiutata.contains(("rifiutata: Il file venduto " + vendite).toUtf8()))
-            << rifiutata.toStdString();
+        ASSERT_EQ(esiti[prima.get()].size(), 1) << letto[prima.get()].toStdString();
+        EXPECT_TRUE(esiti[prima.get()].first().startsWith(QStringLiteral("registrata 1 ")));
+        ASSERT_EQ(esiti[seconda.get()].size(), 1) << letto[seconda.get()].toStdString();
+        EXPECT_TRUE(
+            esiti[seconda.get()].first().startsWith(QStringLiteral("rifiutata: Il file venduto ") + vendite))
+            << esiti[seconda.get()].first().toStdString();
 
         const auto conta = [&main](const char *sql) {
             return main.SelectValue(QString::fromUtf8(sql)).toInt();
