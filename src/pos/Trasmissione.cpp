@@ -186,7 +186,7 @@ QString RigaProgramma(const QString &programma, const QString &parametri)
 namespace {
 
 // The rows written are marked sent, those and no others: a change another workstation queued
-// meanwhile waits for the next transmission, and a row another workstation sent meanwhile stops
+// meanwhile waits for the next transmission, and a row another workstation sent or deleted meanwhile stops
 // this one before its program runs, with nothing marked.
 void SegnaTrasmesse(db::Database &main, const QList<RigaVariazione> &righe, const QString &ora,
                     const QDateTime &data)
@@ -194,8 +194,8 @@ void SegnaTrasmesse(db::Database &main, const QList<RigaVariazione> &righe, cons
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
     for (const RigaVariazione &r : righe) {
         const QString messaggio =
-            QStringLiteral("La variazione del codice %1 è già stata trasmessa da un'altra postazione: "
-                           "aggiornare l'elenco e ripetere la trasmissione.")
+            QStringLiteral("La variazione del codice %1 è già stata trasmessa o eliminata da un'altra "
+                           "postazione: aggiornare l'elenco e ripetere la trasmissione.")
                 .arg(r.codice);
         app::Rivendica(main,
                        QStringLiteral("UPDATE VARIAZIONI SET STATOTX = 'S', DATATX = ?, ORATX = ? "

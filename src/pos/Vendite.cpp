@@ -4,8 +4,8 @@
 #include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
-#include "platform/db/Claim.h"
 #include "platform/core/NumeroEsterno.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -93,7 +93,9 @@ struct NumeroLetto {
 // decimals than it declares, so that "1.000" is never one euro nor one deposit.
 NumeroLetto NumeroDbf(const QString &testo, const CampoNumerico &campo)
 {
-    NumeroLetto letto{testo.trimmed(), std::nullopt};
+    // The reader took off the blanks that pad the field; anything else around the digits, a
+    // no-break space included, is part of the value and refuses it.
+    NumeroLetto letto{testo, std::nullopt};
     if (campo.decimali == 0) {
         if (const std::optional<qint64> n = LeggiIntero(letto.scritto)) letto.valore = double(*n);
         return letto;

@@ -368,8 +368,8 @@ TEST(TrasmettiDuePostazioni, OnlyTheRowsWrittenAreMarkedSent)
                 ADD_FAILURE() << "transmitted rows another workstation sent";
             } catch (const db::ItemTaken &presa) {
                 EXPECT_EQ(presa.Message(), QStringLiteral("La variazione del codice 12345670 è già stata "
-                                                          "trasmessa da un'altra postazione: aggiornare "
-                                                          "l'elenco e ripetere la trasmissione."));
+                                                          "trasmessa o eliminata da un'altra postazione: "
+                                                          "aggiornare l'elenco e ripetere la trasmissione."));
             }
             EXPECT_EQ(stato(), (QStringList{QStringLiteral("8001234567890|S|09:00:00"),
                                             QStringLiteral("12345670|S|09:00:00")}));

@@ -1009,8 +1009,8 @@ TEST(FileVendite, TheEdgeValuesReadAsTheStrictReaderReadsThem)
     for (const auto &campo : campi) {
         for (const test::ValoreLimite &v : test::ValoriLimite()) {
             const QByteArray bytes = io::ToWindows1252(v.testo);
-            // A number field is stored right-justified in blanks: a trailing blank is no value of it.
-            if (bytes.size() > campo.larghezza || (!v.testo.isEmpty() && v.testo.back().isSpace())) continue;
+            // A trailing blank is padding to the reader, as the blanks before a right-justified number.
+            if (bytes.size() > campo.larghezza) continue;
             SCOPED_TRACE(std::string(campo.nome) + " '" + v.testo.toStdString() + "'");
             {
                 auto file = io::DbfWriter::Create(percorso, {{QStringLiteral("MAG_VEND"), 'N', 3, 0},
