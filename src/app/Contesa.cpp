@@ -1,5 +1,6 @@
 #include "app/Contesa.h"
 
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 
 #include <QRandomGenerator>
@@ -26,6 +27,19 @@ bool Conteso(const db::Error &error)
     // exception, whose text is the server's.
     return error.Fault() == db::ServerFault::Conflict ||
            error.Message().contains(QLatin1String("V2K_CONTATORE_CONTESO"));
+}
+
+void Rivendica(db::Database &database, const QString &sql, const QVariantList &params, int expected,
+               const QString &message)
+{
+    try {
+        db::Claim(database, sql, params, expected, message);
+    } catch (const db::ItemTaken &) {
+        throw;
+    } catch (const db::Error &error) {
+        if (!Conteso(error)) throw;
+        throw db::ItemTaken(message);
+    }
 }
 
 Contesa::Contesa(QString oggetto) : m_oggetto(std::move(oggetto))

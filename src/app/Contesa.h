@@ -5,9 +5,14 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QVariantList>
 
 #include <chrono>
 #include <optional>
+
+namespace db {
+class Database;
+}
 
 // What a unit of work does when other workstations write the same rows at the same moment: a
 // counter take, a stock row, a registration. Every Firebird transaction is read committed and
@@ -29,6 +34,11 @@ inline constexpr int kAttesaBloccoSecondi = 3;
 // A refusal caused by another workstation's write of the same row (an update conflict, a lock
 // held, a counter the server gave up on): the unit of work can run again.
 bool Conteso(const db::Error &error);
+
+// db::Claim where the row may be held by another workstation's posting not yet committed: that
+// is taken too, and refused with the same `message` (db::ItemTaken) instead of a conflict to retry.
+void Rivendica(db::Database &database, const QString &sql, const QVariantList &params, int expected,
+               const QString &message);
 
 // The refusal given when the bound passed: a conflict still, but final; a unit of work around it
 // does not run again.

@@ -97,6 +97,13 @@ QString esercizio::GiaChiusa(const QDate &data)
         .arg(ValueText(data));
 }
 
+QString esercizio::MagazzinoGiaChiuso(const QDate &data)
+{
+    return QStringLiteral("La chiusura di magazzino al %1 è già stata eseguita da un'altra postazione o in "
+                          "precedenza: non restano movimenti da chiudere.")
+        .arg(ValueText(data));
+}
+
 QString esercizio::ContabilitaAperta(const QDate &data)
 {
     return QStringLiteral("Le registrazioni fino al %1 non sono coperte da una chiusura contabile: eseguire "
@@ -305,13 +312,43 @@ CostiAcquisto PrezziAcquisto(db::Database &main, int articolo, double quantita, 
     return PrezziAcquisto(acquisti, articolo, quantita, fine);
 }
 
-EsitoMagazzino ChiusuraMagazzino(TDati &dati, const QDate &data, const AvanzamentoChiusura &avanzamento)
+namespace {
+
+// The warehouse closing's row of CHIUSURACONTABILE, beside the accounting closing's row 1: its
+// lock and the date it last closed.
+constexpr int kChiusuraMagazzino = 2;
+
+// Another workstation's closing holds the lock row: this one runs again once that one is over,
+// and finds what it left. A conflict met later, on a movement, fails the closing as it is.
+class ChiusuraInCorso : public db::Error {
+public:
+    explicit ChiusuraInCorso(const QString &message) : db::Error(message, db::ServerFault::Conflict) {}
+};
+
+EsitoMagazzino UnaChiusuraMagazzino(TDati &dati, const QDate &data, const AvanzamentoChiusura &avanzamento)
 {
     db::Database &main = *dati.Database2;
     const QDate limite = data.addDays(1);
     EsitoMagazzino esito;
-    riba::ChiudiTransazioneAperta(main);
     db::Transaction transazione(main);
+    // A write, not a SELECT ... WITH LOCK: the lock row is taken before anything is read, and a
+    // closing started at the same moment on another workstation runs again once this one is over.
+    try {
+        main.ExecSQL(QStringLiteral("UPDATE OR INSERT INTO CHIUSURACONTABILE (ID) VALUES (?) MATCHING (ID)"),
+                     {kChiusuraMagazzino});
+    } catch (const db::Error &errore) {
+        // The first closing of the company meeting another one inserts the same row.
+        if (errore.Fault() != db::ServerFault::Duplicate && !app::Conteso(errore)) throw;
+        throw ChiusuraInCorso(errore.Message());
+    }
+    const QDate chiusoAl = main.SelectValue(QStringLiteral("SELECT DATA FROM CHIUSURACONTABILE WHERE ID = ?"),
+                                            {kChiusuraMagazzino})
+                               .toDate();
+    if (chiusoAl.isValid() && chiusoAl >= data && Registrazioni(main, limite).isEmpty())
+        throw db::ItemTaken(esercizio::MagazzinoGiaChiuso(data));
+    if (!chiusoAl.isValid() || chiusoAl < data)
+        main.ExecSQL(QStringLiteral("UPDATE CHIUSURACONTABILE SET DATA = ? WHERE ID = ?"),
+                     {data, kChiusuraMagazzino});
     // The movements of the closed year are replaced by the carried-forward stock, which leaves
     // the stock as it is: this transaction alone writes and deletes them without the triggers.
     Stato(avanzamento, QStringLiteral("Disattivazione trigger......."));
@@ -484,6 +521,21 @@ EsitoMagazzino ChiusuraMagazzino(TDati &dati, const QDate &data, const Avanzamen
     Stato(avanzamento, QStringLiteral("Attivazione trigger......."));
     Stato(avanzamento, QStringLiteral("Procedura terminata."));
     return esito;
+}
+
+} // namespace
+
+EsitoMagazzino ChiusuraMagazzino(TDati &dati, const QDate &data, const AvanzamentoChiusura &avanzamento)
+{
+    riba::ChiudiTransazioneAperta(*dati.Database2);
+    app::Contesa contesa(QStringLiteral("la chiusura di magazzino"));
+    for (;;) {
+        try {
+            return UnaChiusuraMagazzino(dati, data, avanzamento);
+        } catch (const ChiusuraInCorso &error) {
+            if (!contesa.Ancora(error)) throw;
+        }
+    }
 }
 
 } // namespace bookkeeping

@@ -44,6 +44,8 @@ inline const QString RiportoGiacenze = QStringLiteral("Riporto giacenze");
 QString DomandaScadenze(int scadenze);
 // The refusal of an accounting closing on a date already closed, with no balance left there.
 QString GiaChiusa(const QDate &data);
+// The refusal of a warehouse closing on a date already closed, with no movement left there.
+QString MagazzinoGiaChiuso(const QDate &data);
 // The refusal of a warehouse-only closing whose registrations still carry balances.
 QString ContabilitaAperta(const QDate &data);
 } // namespace esercizio
@@ -127,8 +129,11 @@ struct EsitoMagazzino {
 
 // The warehouse closing in one transaction of the main connection that bypasses the stock
 // triggers: the stock at the closing date into STORICO, the carry-forward document, then every
-// registration dated up to the closing date deleted. Counters and the document number are taken
-// on the System connection and stay taken. A failure rolls everything back and throws.
+// registration dated up to the closing date deleted. The closing takes its lock row first, so that
+// two closings run one after the other; one on a date already closed that finds no movement left
+// throws db::ItemTaken (esercizio::MagazzinoGiaChiuso) and takes no number. Counters and the
+// document number are taken on the System connection and stay taken. A failure rolls everything
+// back and throws.
 EsitoMagazzino ChiusuraMagazzino(TDati &dati, const QDate &data, const AvanzamentoChiusura &avanzamento = {});
 
 } // namespace bookkeeping

@@ -233,6 +233,10 @@ bool TFEsercizio::ChiusuraMagazzino(const QDate &data)
     try {
         ui::BusyCursor busy;
         bookkeeping::ChiusuraMagazzino(*Dati, data, Progresso());
+    } catch (const db::ItemTaken &presa) {
+        Stato(QStringLiteral("Pronto."));
+        ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::mbOk);
+        return false;
     } catch (const std::exception &error) {
         Stato(QStringLiteral("Errore."));
         ui::MessageDlg(ConCausa(esercizio::ErroreMagazzino, error), ui::DialogType::Error, ui::mbOk);

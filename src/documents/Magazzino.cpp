@@ -12,6 +12,7 @@
 #include "platform/core/Mask.h"
 #include "platform/core/Money.h"
 #include "platform/core/ValueText.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -434,8 +435,7 @@ void MovimentiMagazzino::BloccaFatturata(int serieFat)
         QStringLiteral("Il documento %1 è già stato fatturato con un altro documento: richiamare di "
                        "nuovo i documenti da contabilizzare.")
             .arg(descrizione);
-    m_dialoghi.avviso(testo);
-    throw db::Error(testo);
+    throw db::ItemTaken(testo);
 }
 
 void MovimentiMagazzino::Linea(const Riga &r, const Testa &testa)
@@ -851,6 +851,15 @@ void MovimentiMagazzino::Ordine(const Riga &r, const Testa &testa)
 {
     const int serieOrd = r.V("SERIEORD").toInt();
     if (serieOrd <= 0) return;
+    // The order line is held until the commit and read again: another workstation's delivery of
+    // it is waited for, and a line it delivered whole stops this registration instead of being
+    // delivered twice. A write, as a SELECT ... WITH LOCK reports its conflict only while fetching.
+    db::Claim(m_main, QStringLiteral("UPDATE MAGAZZINO SET Seriemag = Seriemag WHERE Seriemag = ?"),
+              {serieOrd}, 1,
+              QStringLiteral("La riga d'ordine collegata al rigo %1 (%2) è già stata evasa o eliminata da "
+                             "un'altra postazione: eliminare il rigo e inserirlo di nuovo.")
+                  .arg(r.rigo)
+                  .arg(ValueText(r.V("PRODOTTO")).trimmed()));
     const auto ordine =
         LeggiRiga(m_main, QStringLiteral("SELECT * FROM MAGAZZINO WHERE Seriemag = ?"), {serieOrd});
     if (!ordine) return;
@@ -884,6 +893,10 @@ void MovimentiMagazzino::Ordine(const Riga &r, const Testa &testa)
         EliminaMovimento(serieOrd);
     }
 
+    // Held too: two workstations delivering the order's last two lines would each count the
+    // other's line as still there, and the emptied order would stay.
+    m_main.ExecSQL(QStringLiteral("UPDATE FATTURE SET serieprima = serieprima WHERE serieprima = ?"),
+                   {serieprimaOrdine});
     const auto fattura = LeggiRiga(
         m_main, QStringLiteral("SELECT NumDoc, DataDoc, Inoltrato FROM FATTURE WHERE serieprima = ?"),
         {serieprimaOrdine});

@@ -10,6 +10,7 @@
 #include "documents/Tabelle.h"
 #include "platform/core/Money.h"
 #include "platform/core/ValueText.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -416,8 +417,11 @@ bool Registrazione::Registra()
             m_progresso = 0;
             if (Avanzamento) Avanzamento(0, m_massimo);
             blocco.Chiudi();
-            const auto *modificato = dynamic_cast<const DocumentoModificato *>(&error);
-            m_dialoghi.avviso(modificato         ? modificato->Message()
+            // A document changed, or an item it consumes taken by another workstation: that alone
+            // is the reason, not the stage it was met in.
+            const db::Error *proprio = dynamic_cast<const DocumentoModificato *>(&error);
+            if (proprio == nullptr) proprio = dynamic_cast<const db::ItemTaken *>(&error);
+            m_dialoghi.avviso(proprio            ? proprio->Message()
                               : motivo.isEmpty() ? MessaggioFase(m_fase)
                                                  : MessaggioFase(m_fase) + QLatin1Char('\n') + motivo);
             return false;

@@ -1,6 +1,7 @@
 #include "orders/Acconti.h"
 
 #include "app/Cassa.h"
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
@@ -230,31 +231,42 @@ void RegistraRimborso(TDati &dati, int codMas, int codSub, Money importo, const 
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
     // Credits are consumed oldest due date first, so that a refund is reproducible.
     QSqlQuery rate =
-        main.Run(QStringLiteral("select s.seriescad,s.rata,r.divisa from scadenze s,primanota p,registro r "
-                                "where s.serieprima=p.serieprima and p.cod_sub=? and p.cod_mas=? and "
-                                "p.segno='A' and r.protocollo=p.protocollo order by s.scadenza, s.seriescad"),
+        main.Run(QStringLiteral("select s.seriescad,s.rata,r.divisa,s.scadenza from scadenze s,primanota p,"
+                                "registro r where s.serieprima=p.serieprima and p.cod_sub=? and p.cod_mas=? "
+                                "and p.segno='A' and r.protocollo=p.protocollo order by s.scadenza, "
+                                "s.seriescad"),
                  {codSub, codMas}, false);
     struct Rata {
         int seriescad;
         double rata;
         QString divisa;
+        QDate scadenza;
     };
     QList<Rata> elenco;
     while (rate.next())
-        elenco << Rata{rate.value(0).toInt(), rate.value(1).toDouble(), Testo(rate.value(2))};
+        elenco << Rata{rate.value(0).toInt(), rate.value(1).toDouble(), Testo(rate.value(2)),
+                       rate.value(3).toDate()};
     rate.finish();
     double resto = rimborso;
     for (const Rata &r : elenco) {
         if (!(resto > 0)) break;
         const double convertito = Quattro(dati.Cambia(divisa, r.divisa, resto));
         const double nuova = r.rata - convertito;
+        // Each credit consumed as it was read: one another workstation refunded or used meanwhile
+        // stops the refund before any number is taken.
+        const QString presa =
+            QStringLiteral("Il credito in scadenza il %1 è già stato rimborsato o usato da un'altra "
+                           "postazione: aprire di nuovo il rimborso per leggere il credito rimasto.")
+                .arg(r.scadenza.toString(QStringLiteral("dd/MM/yyyy")));
         if (Quattro(nuova) > 0) {
-            main.ExecSQL(QStringLiteral("UPDATE SCADENZE SET RATA = ? WHERE SERIESCAD = ?"),
-                         {nuova, r.seriescad});
+            app::Rivendica(main,
+                           QStringLiteral("UPDATE SCADENZE SET RATA = ? WHERE SERIESCAD = ? AND RATA = ?"),
+                           {nuova, r.seriescad, r.rata}, 1, presa);
             resto = 0;
         } else {
             resto = Quattro(dati.Cambia(r.divisa, divisa, std::abs(nuova)));
-            main.ExecSQL(QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ?"), {r.seriescad});
+            app::Rivendica(main, QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ? AND RATA = ?"),
+                           {r.seriescad, r.rata}, 1, presa);
         }
     }
     const int protocollo = dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));

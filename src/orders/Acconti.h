@@ -70,6 +70,9 @@ struct Ricevute {
 // as a print failure and the deposit stays.
 bool VersaAcconto(TDati &dati, QWidget *owner, const Acconto &acconto, const DatiRicevuta &ricevuta);
 
+// The refund of a customer's credits, oldest due date first, in one transaction. A credit
+// another workstation refunded or used since it was read throws db::ItemTaken naming its due
+// date, with nothing written and no number taken.
 void RegistraRimborso(TDati &dati, int codMas, int codSub, Money importo, const QDate &data,
                       bool bloccoChiusura);
 

@@ -5,6 +5,7 @@
 #include "orders/Acconti.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Claim.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
@@ -94,6 +95,8 @@ void TFRimborso::RegistraRimborso()
     try {
         orders::RegistraRimborso(*Dati, CodMas, CodSub, Money::FromDouble(*importo),
                                  ParseDate(MaskEdit1->text()), app::CurrentSession().flags.bloccoChiusura);
+    } catch (const db::ItemTaken &presa) {
+        ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::mbOk);
     } catch (const std::exception &) {
         ui::MessageDlg(
             QStringLiteral("Errore durante la registrazione del rimborso. Operazione contabile annullata"),

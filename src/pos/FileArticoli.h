@@ -26,6 +26,7 @@ struct RigaVariazione {
     QString repartoCassa; // the till department of the article's VAT code (IVA.Reparto), or empty
     QString peso;         // LISTFOR.Peso of a weight code ("S" sold by weight)
     QString idArt;        // ARTICOLI.Id_Art, the article's visible code
+    int id = 0;           // VARIAZIONI.ID, the queue row
 };
 
 struct OpzioniFile {

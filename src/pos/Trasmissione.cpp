@@ -1,5 +1,6 @@
 #include "pos/Trasmissione.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/ProcedureEsterne.h"
 #include "app/Settings.h"
@@ -7,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
 #include "platform/io/Unita.h"
 #include "pos/Periferiche.h"
 #include "pos/TabellaNCR.h"
@@ -48,7 +50,8 @@ QList<RigaVariazione> RigheDaTrasmettere(db::Database &main, const QString &tipo
     QString sql = QStringLiteral(
         "SELECT v.CODICE, v.DESCRIZIONE, v.SCONTRINO, v.PREZZO, v.AZIONE, v.TABELLA, v.NXM, v.IVA, "
         "v.REPARTO, "
-        "v.CAT, v.UM, i.REPARTO, a.ID_ART, (SELECT FIRST 1 f.PESO FROM LISTFOR f WHERE f.ID_FOR = v.CODICE) "
+        "v.CAT, v.UM, i.REPARTO, a.ID_ART, (SELECT FIRST 1 f.PESO FROM LISTFOR f WHERE f.ID_FOR = v.CODICE), "
+        "v.ID "
         "FROM VARIAZIONI v LEFT JOIN ARTICOLI a ON a.COD_ART = v.COD_ART "
         "LEFT JOIN REPARTI r ON r.COD_REP = a.COD_REP LEFT JOIN IVA i ON i.COD_IVA = r.COD_IVA "
         "WHERE v.TIPO = ? AND v.COD_ART IS NOT NULL AND ");
@@ -78,6 +81,7 @@ QList<RigaVariazione> RigheDaTrasmettere(db::Database &main, const QString &tipo
         r.repartoCassa = Testo(query.value(11));
         r.idArt = Testo(query.value(12));
         if (r.codice.startsWith(QLatin1Char('2'))) r.peso = Testo(query.value(13));
+        r.id = query.value(14).toInt();
         righe << r;
     }
     return righe;
@@ -179,6 +183,30 @@ QString RigaProgramma(const QString &programma, const QString &parametri)
     return riga;
 }
 
+namespace {
+
+// The rows written are marked sent, those and no others: a change another workstation queued
+// meanwhile waits for the next transmission, and a row another workstation sent or deleted meanwhile stops
+// this one before its program runs, with nothing marked.
+void SegnaTrasmesse(db::Database &main, const QList<RigaVariazione> &righe, const QString &ora,
+                    const QDateTime &data)
+{
+    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    for (const RigaVariazione &r : righe) {
+        const QString messaggio =
+            QStringLiteral("La variazione del codice %1 è già stata trasmessa o eliminata da un'altra "
+                           "postazione: aggiornare l'elenco e ripetere la trasmissione.")
+                .arg(r.codice);
+        app::Rivendica(main,
+                       QStringLiteral("UPDATE VARIAZIONI SET STATOTX = 'S', DATATX = ?, ORATX = ? "
+                                      "WHERE ID = ? AND STATOTX = 'N'"),
+                       {data, ora, r.id}, 1, messaggio);
+    }
+    transazione.Commit();
+}
+
+} // namespace
+
 bool Trasmetti(TDati &dati, QWidget *owner, bool bilance, int dalla, int alla,
                const std::optional<Lotto> &lotto)
 {
@@ -187,8 +215,8 @@ bool Trasmetti(TDati &dati, QWidget *owner, bool bilance, int dalla, int alla,
     impostazioni.alla = alla;
     const QTime inizio = QTime::currentTime();
     const QString tipo = bilance ? QStringLiteral("PLU") : QStringLiteral("EAN");
-    const FileDispositivo file =
-        PreparaFile(impostazioni, bilance, RigheDaTrasmettere(*dati.Database2, tipo, lotto));
+    const QList<RigaVariazione> righe = RigheDaTrasmettere(*dati.Database2, tipo, lotto);
+    const FileDispositivo file = PreparaFile(impostazioni, bilance, righe);
     if (!file.haScrittore) return false;
     try {
         io::WriteFilesTogether(file.files);
@@ -198,10 +226,10 @@ bool Trasmetti(TDati &dati, QWidget *owner, bool bilance, int dalla, int alla,
     if (!file.tabella.isEmpty()) ScriviTabellaNCR(file.tabella, file.righeTabella);
     // The table's rows are marked with the time they were written.
     const QTime ora = file.tabella.isEmpty() ? inizio : QTime::currentTime();
+    if (DopoFileTrasmissione) DopoFileTrasmissione();
     if (!lotto)
-        dati.Database2->ExecSQL(
-            QStringLiteral("EXECUTE PROCEDURE TRASMESSO(?, ?, ?)"),
-            {ora.toString(QStringLiteral("hh:mm:ss")), impostazioni.oggi.startOfDay(), tipo});
+        SegnaTrasmesse(*dati.Database2, righe, ora.toString(QStringLiteral("hh:mm:ss")),
+                       impostazioni.oggi.startOfDay());
     if (app::ProcedureEsterne::Esegui)
         app::ProcedureEsterne::Esegui(owner, QStringLiteral("Trasmissione Manutenzione"),
                                       RigaProgramma(impostazioni.programma, file.parametri));

@@ -10,6 +10,7 @@
 #include <QTime>
 #include <QVariantHash>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -67,10 +68,15 @@ FileDispositivo PreparaFile(const ImpostazioniDispositivo &impostazioni, bool bi
 // The driver command line: the program quoted, then the parameters.
 QString RigaProgramma(const QString &programma, const QString &parametri);
 
-// The whole step: files written together under temporary names, the rows marked (TRASMESSO)
+// Runs after the device files are written, before the rows written are marked: tests let
+// another workstation queue or send changes there.
+inline std::function<void()> DopoFileTrasmissione;
+
+// The whole step: files written together under temporary names, the rows written marked sent
 // unless re-sending, then the driver program shown running in "Trasmissione Manutenzione".
 // Returns false when the model has no writer. A file that cannot be written throws before
-// anything is marked or started.
+// anything is marked or started; a row another workstation sent meanwhile throws db::ItemTaken
+// naming its code, with nothing marked or started.
 bool Trasmetti(TDati &dati, QWidget *owner, bool bilance, int dalla, int alla,
                const std::optional<Lotto> &lotto);
 

@@ -1,9 +1,11 @@
 #include "pos/Vendite.h"
 
 #include "app/Calcoli.h"
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/NumeroEsterno.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -91,7 +93,9 @@ struct NumeroLetto {
 // decimals than it declares, so that "1.000" is never one euro nor one deposit.
 NumeroLetto NumeroDbf(const QString &testo, const CampoNumerico &campo)
 {
-    NumeroLetto letto{testo.trimmed(), std::nullopt};
+    // The reader took off the blanks that pad the field; anything else around the digits, a
+    // no-break space included, is part of the value and refuses it.
+    NumeroLetto letto{testo, std::nullopt};
     if (campo.decimali == 0) {
         if (const std::optional<qint64> n = LeggiIntero(letto.scritto)) letto.valore = double(*n);
         return letto;
@@ -633,6 +637,72 @@ QString NomeRicerca(const QString &cartella, const QDate &data, const QString &p
     return cartella + data.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('.') + Tre(pdv.toInt());
 }
 
+namespace {
+
+// A write the other workstation's posting of the same row refuses: the row is taken.
+bool Presa(const db::Error &errore)
+{
+    return errore.Fault() == db::ServerFault::Duplicate || app::Conteso(errore);
+}
+
+// The file's row in VENDUTIPRESI.
+const QString kChiavePresa = QStringLiteral("TIPO = ? AND DIMENSIONE = ? AND IMPRONTA = ?");
+
+// The first write of the posting's transaction: the file is taken, or the posting is refused
+// naming it, before any number. A posting whose document was deleted gives the file back.
+void PrendiFile(db::Database &main, Periferica tipo, const QString &file, const ImprontaVendite &impronta,
+                const QVariantList &chiave)
+{
+    const auto registrata = [&] { return CercaRegistrata(main, tipo, impronta); };
+    if (const std::optional<VenditaRegistrata> r = registrata())
+        throw db::ItemTaken(MessaggioRegistrata(file, *r));
+    main.ExecSQL(QStringLiteral("DELETE FROM VENDUTIPRESI WHERE ") + kChiavePresa +
+                     QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM FATTURE F WHERE F.SERIEPRIMA = "
+                                    "VENDUTIPRESI.SERIEPRIMA)"),
+                 chiave);
+    try {
+        main.ExecSQL(QStringLiteral("INSERT INTO VENDUTIPRESI (TIPO, DIMENSIONE, IMPRONTA) VALUES (?, ?, ?)"),
+                     chiave);
+    } catch (const db::Error &errore) {
+        if (!Presa(errore)) throw;
+        // The other workstation committed meanwhile (its document is named), or is still posting.
+        std::optional<VenditaRegistrata> r;
+        try {
+            r = registrata();
+        } catch (const db::Error &) {
+        }
+        throw db::ItemTaken(r ? MessaggioRegistrata(file, *r)
+                              : QStringLiteral("Il file venduto %1 è in registrazione su un'altra "
+                                               "postazione: non viene registrato di nuovo.")
+                                    .arg(file));
+    }
+}
+
+// The archive name: the first one from `base` that is neither on disk nor another posting's,
+// recorded with the file's row, whose unique name keeps a posting running at the same time on
+// another workstation from choosing it too.
+QString PrendiArchivio(db::Database &main, const QString &base, int serieprima, const QVariantList &chiave)
+{
+    for (int n = 0;; ++n) {
+        const QString nome = n == 0 ? base : base + QLatin1Char('-') + QString::number(n);
+        if (QFileInfo::exists(nome) ||
+            main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM VENDUTIREGISTRATI WHERE ARCHIVIO = ?"),
+                             {nome.left(1024)})
+                    .toInt() > 0)
+            continue;
+        try {
+            main.ExecSQL(QStringLiteral("UPDATE VENDUTIPRESI SET SERIEPRIMA = ?, NOMEARCHIVIO = ? WHERE ") +
+                             kChiavePresa,
+                         QVariantList{serieprima, QFileInfo(nome).fileName().left(255)} + chiave);
+            return nome;
+        } catch (const db::Error &errore) {
+            if (!Presa(errore)) throw;
+        }
+    }
+}
+
+} // namespace
+
 EsitoVendite
 PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
              const std::function<void(int, const MonitorChiusura &, const Corrente &)> &progresso)
@@ -823,13 +893,17 @@ PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
     // leaves none for the upload to send; the posting's row keeps it until then, so that a posting
     // stopped after its commit has it written when the sales file is found again.
 
-    QString archivio =
-        io::PercorsoLocale(NomeArchivio(impostazioni.archivio, impostazioni.tipo, data, deposito));
-    for (int n = 1; QFileInfo::exists(archivio); ++n)
-        archivio =
-            io::PercorsoLocale(NomeArchivio(impostazioni.archivio, impostazioni.tipo, data, deposito)) +
-            QLatin1Char('-') + QString::number(n);
+    // Two workstations posting the same file: the second one meets the first one's row in its
+    // own transaction and is refused, with nothing written and no number taken.
+    const QVariantList chiave{NomePeriferica(impostazioni.tipo), impronta.dimensione, impronta.impronta};
+    documento.primaDeiNumeri = [&](db::Database &db) {
+        PrendiFile(db, impostazioni.tipo, impostazioni.file, impronta, chiave);
+    };
+    QString archivio;
     documento.nellaTransazione = [&](db::Database &db, const warehouse::EsitoInventario &posta) {
+        archivio = PrendiArchivio(
+            db, io::PercorsoLocale(NomeArchivio(impostazioni.archivio, impostazioni.tipo, data, deposito)),
+            posta.serieprima, chiave);
         QStringList righe;
         for (int riga : nonTrovati)
             righe << QString::number(riga);

@@ -162,11 +162,13 @@ struct EsitoVendite {
 
 // The whole posting; `progresso` is called after each record with the figures so far. Throws
 // db::Error with the message to show: the sales file unreadable or damaged, the file already
-// posted (MessaggioRegistrata), or "Errore durante la registrazione del documento. Operazione
-// Annullata" (nothing posted, no research file, the sales file in place as it came). The
-// posting records the file, and the research file it is to write, in its own transaction
-// (VENDUTIREGISTRATI); once committed, the research file is written, and the sales file is
-// archived with the "?" marks of the codes not found, then removed.
+// posted (MessaggioRegistrata) or being posted by another workstation (db::ItemTaken, nothing
+// taken), or "Errore durante la registrazione del documento. Operazione Annullata" (nothing
+// posted, no research file, the sales file in place as it came). The posting takes the file
+// (VENDUTIPRESI) before its number, and records it, the research file it is to write and the
+// archive name it chose, in its own transaction (VENDUTIREGISTRATI); once committed, the
+// research file is written, and the sales file is archived with the "?" marks of the codes not
+// found, then removed.
 EsitoVendite
 PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
              const std::function<void(int letti, const MonitorChiusura &, const Corrente &)> &progresso = {});

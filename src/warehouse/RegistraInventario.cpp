@@ -4,6 +4,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "documents/Contatori.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -199,6 +200,7 @@ EsitoInventario RegistraDocumento(TDati &dati, const DocumentoMagazzino &documen
     try {
         // Postings that move the same stock rows queue on them instead of failing at once.
         app::TransazioneInAttesa transazione(main, db::Transaction::Pending::Discard);
+        if (documento.primaDeiNumeri) documento.primaDeiNumeri(main);
         // The stock to zero first: until it is read nothing is written.
         QList<RigaMagazzino> righe = documento.righe;
         for (RigaMagazzino &r : righe) {
@@ -292,6 +294,8 @@ EsitoInventario RegistraDocumento(TDati &dati, const DocumentoMagazzino &documen
         if (documento.nellaTransazione) documento.nellaTransazione(main, esito);
         transazione.Commit();
     } catch (const ErroreInventario &) {
+        throw;
+    } catch (const db::ItemTaken &) {
         throw;
     } catch (const db::Error &errore) {
         throw ErroreInventario(false, RegistrazioneAnnullata, errore.Message());

@@ -139,13 +139,16 @@ struct DocumentoMagazzino {
     QDate dataDescrizione;
     QString calcola; // "S", or empty for the model's RegistraMagazzino
     QList<RigaMagazzino> righe;
+    // Runs first inside the posting's transaction, before any number is taken: the caller claims
+    // there what the document consumes (db::Claim, db::ItemTaken), so that a refusal takes none.
+    std::function<void(db::Database &main)> primaDeiNumeri;
     // Runs inside the posting's transaction after every row, before the commit: the caller's own
     // rows that must stand or fall with the document.
     std::function<void(db::Database &main, const EsitoInventario &esito)> nellaTransazione;
 };
 
 // Posts the document as RegistraInventario does, lines of quantity 0 included. Throws
-// ErroreInventario.
+// ErroreInventario, or the caller's db::ItemTaken as it is.
 EsitoInventario RegistraDocumento(TDati &dati, const DocumentoMagazzino &documento);
 
 // The inventory model; throws ErroreInventario (numero) when no model has the causale.

@@ -151,6 +151,14 @@ Registrazione Chiusura(TDati &dati, const QStringList &a)
     return [&dati, data] { ChiusuraContabile(dati, data, 801, 802); };
 }
 
+// The warehouse year-end closing on the date given (yyyy-MM-dd), with the settings as they are now.
+Registrazione ChiusuraDiMagazzino(TDati &dati, const QStringList &a)
+{
+    dati.Puntatori->Refresh();
+    const QDate data = QDate::fromString(a.at(0), Qt::ISODate);
+    return [&dati, data] { ChiusuraMagazzino(dati, data); };
+}
+
 Registrazione Leggi(TDati &dati, const QString &azione, const QStringList &argomenti)
 {
     static const QHash<QString, Lettura> azioni = {{QStringLiteral("incasso"), Incasso},
@@ -158,7 +166,8 @@ Registrazione Leggi(TDati &dati, const QString &azione, const QStringList &argom
                                                    {QStringLiteral("finanziamento"), Finanziamento},
                                                    {QStringLiteral("pagamento"), Pagamento},
                                                    {QStringLiteral("appunti"), Appunti},
-                                                   {QStringLiteral("chiusura"), Chiusura}};
+                                                   {QStringLiteral("chiusura"), Chiusura},
+                                                   {QStringLiteral("magazzino"), ChiusuraDiMagazzino}};
     return azioni.value(azione)(dati, argomenti);
 }
 
@@ -409,16 +418,35 @@ TEST_F(DuePostazioniTest, ADueDateIsPaidOnceInTheJournal)
         Committed(QStringLiteral("SELECT SUM(DARE) FROM PRIMANOTA WHERE COD_SUB = 601")).toDouble(), 380);
 }
 
-// Bills in place of a customer's due dates and the accounting year-end closing, each at the same
-// moment and then seconds apart: one workstation posts, the other is refused.
-TEST_F(DuePostazioniTest, BillsAndTheYearEndClosingAreTakenOnce)
+// Bills in place of a customer's due dates and the accounting and warehouse year-end closings,
+// each at the same moment and then seconds apart: one workstation posts, the other is refused.
+TEST_F(DuePostazioniTest, BillsAndTheYearEndClosingsAreTakenOnce)
 {
     for (const char *sql :
          {"INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (8, 'Risultato', "
           "'Sottoconti', 'Patrimoniale')",
           "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (801, 8, 'Utile')",
-          "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (802, 8, 'Perdita')"})
+          "INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (802, 8, 'Perdita')",
+          "INSERT INTO CODMAG (ID_MAG, CAUSALE, MOLTIPLICATORE) VALUES ('INC', 'Inventario', 1)",
+          "INSERT INTO CODMAG (ID_MAG, CAUSALE, MOLTIPLICATORE) VALUES ('INS', 'Inventario', -1)",
+          "INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE, PUNTATORE, SERIE, RISERVATO) VALUES "
+          "('INV', 'Inventario', 'Carico', 'INC', 'INV', '', 'N')",
+          "INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('INV', 0)",
+          "UPDATE PUNTATORI SET CAUSALEINV = 'INC', CAUSALEINV2 = 'INS'"})
         Exec(QString::fromUtf8(sql));
+    m_dati->Puntatori->Refresh();
+    // One carry-forward document per closing, however many workstations ran it, and one number.
+    const auto numeroRiporto = [&] {
+        return Committed(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'INV'")).toInt();
+    };
+    int numeri = 0;
+    const auto riporti = [&](const char *data) {
+        EXPECT_EQ(Count(QStringLiteral("REGISTRO r JOIN PRIMANOTA p ON p.PROTOCOLLO = r.PROTOCOLLO"),
+                        QStringLiteral("p.DESCRIZIONE = 'Riporto giacenze' AND r.DATAREG = ?"),
+                        {QString::fromLatin1(data)}),
+                  1);
+        EXPECT_EQ(numeroRiporto(), numeri + 1);
+    };
     const QString sostituita = QStringLiteral(
         "La scadenza del 01/04/2026 di Bianchi Mario è già stata sostituita o incassata da un'altra "
         "postazione: aggiornare l'elenco.");
@@ -474,6 +502,20 @@ TEST_F(DuePostazioniTest, BillsAndTheYearEndClosingAreTakenOnce)
          false,
          esercizio::GiaChiusa(QDate(2026, 12, 31)),
          [&] { EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("DATAREG = '2027-01-01'")), 1); }},
+        {"magazzino allo stesso momento",
+         [&] { numeri = numeroRiporto(); },
+         "magazzino",
+         {QStringLiteral("2027-12-31")},
+         true,
+         esercizio::MagazzinoGiaChiuso(QDate(2027, 12, 31)),
+         [&] { riporti("2028-01-01"); }},
+        {"magazzino a distanza",
+         [&] { numeri = numeroRiporto(); },
+         "magazzino",
+         {QStringLiteral("2028-12-31")},
+         false,
+         esercizio::MagazzinoGiaChiuso(QDate(2028, 12, 31)),
+         [&] { riporti("2029-01-01"); }},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);

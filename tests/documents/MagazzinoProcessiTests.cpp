@@ -3,6 +3,7 @@
 // detail of a dead registration stays, and the stock always equals the movements.
 
 #include "DocumentFixture.h"
+#include "support/Workstations.h"
 
 #include "app/Session.h"
 #include "datamodel/SchemaScripts.h"
@@ -16,6 +17,9 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSqlQuery>
+
+#include <iostream>
+#include <string>
 
 #include <csignal>
 #include <unistd.h>
@@ -54,9 +58,10 @@ struct Postazione : test::Postazione {
     using test::Postazione::Postazione;
 
     // A delivery note of three lines (the second with two details), all moving deposit 1; with
-    // `bolla`, every line taken over from that delivery note as deferred invoicing recalls it.
-    // The warnings shown go to `avvisi`.
-    bool Registra(const std::function<void(int)> &dopoRiga = {}, int bolla = 0, QStringList *avvisi = nullptr)
+    // `bolla`, every line taken over from that delivery note as deferred invoicing recalls it;
+    // with `ordine`, the first line delivers that order line. The warnings shown go to `avvisi`.
+    bool Registra(const std::function<void(int)> &dopoRiga = {}, int bolla = 0, QStringList *avvisi = nullptr,
+                  int ordine = 0)
     {
         documents::TabelleDocumento tabelle(dati.Database3);
         tabelle.CreaTabelle(dati.Puntatore(QStringLiteral("distinta"), QStringLiteral("W")));
@@ -79,9 +84,10 @@ struct Postazione : test::Postazione {
                 QStringLiteral(
                     "INSERT INTO \"%1\" (CodiceArticolo, CodiceProdotto, Colli, Confezione, UnitarioIE, "
                     "Cod_Iva, Aliquota, Visualizza, TotaleFIE, TotaleAIE, Rigo, Id_Mag, Magazzino, "
-                    "SerieMag, SerieFat) VALUES (?, 0, ?, 1, 10, 1, 22, 1, 10, 10, ?, 'VEN', 1, 0, ?)")
+                    "SerieMag, SerieFat, SerieOrd) VALUES (?, 0, ?, 1, 10, 1, 22, 1, 10, 10, ?, 'VEN', 1, 0, "
+                    "?, ?)")
                     .arg(tabelle.NomeCopia(documents::Copia::Mov)),
-                {rigo == 2 ? 2 : 1, rigo, rigo, bolla});
+                {rigo == 2 ? 2 : 1, rigo, rigo, bolla, rigo == 1 ? ordine : 0});
         for (const char *lotto : {"L1", "L2"})
             dati.Database3->ExecSQL(
                 QStringLiteral("INSERT INTO \"%1\" (Rigo, Cod_Alt, Dettaglio, ColliN, Quantita, "
@@ -125,6 +131,20 @@ TEST(MagazzinoWorkerProcess, Registra)
             if (rigo == dove) ::kill(::getpid(), SIGKILL);
         });
         FAIL() << "the worker was not stopped";
+    }
+    const int ordine = qEnvironmentVariableIntValue("V2K_MAGAZZINO_WORKER_ORDINE");
+    if (ordine > 0) {
+        // With a pause, held inside its transaction after the order's line until told to go on.
+        const bool pausa = qEnvironmentVariableIntValue("V2K_MAGAZZINO_WORKER_PAUSA") > 0;
+        EXPECT_TRUE(postazione.Registra(
+            [pausa](int rigo) {
+                if (!pausa || rigo != 1) return;
+                std::cout << "pronto" << std::endl;
+                std::string via;
+                std::getline(std::cin, via);
+            },
+            0, nullptr, ordine));
+        return;
     }
     const int bolla = qEnvironmentVariableIntValue("V2K_MAGAZZINO_WORKER_BOLLA");
     if (bolla > 0) {
@@ -254,10 +274,11 @@ TEST(MagazzinoProcessi, ADeliveryNoteAnotherWorkstationInvoicedIsNotInvoicedAgai
 
     QStringList avvisi;
     EXPECT_FALSE(postazione.Registra({}, 900, &avvisi));
-    EXPECT_TRUE(
-        avvisi.join(QLatin1Char('|'))
-            .contains(QStringLiteral("Il documento Bolla nr. 7 del 10/01/2024 è già stato fatturato")))
-        << avvisi.join(QLatin1Char('|')).toStdString();
+    // That reason alone, not also a failure of the stock part.
+    ASSERT_EQ(avvisi.size(), 1) << avvisi.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(avvisi[0].startsWith(QStringLiteral("Il documento Bolla nr. 7 del 10/01/2024 è già stato "
+                                                    "fatturato con un altro documento")))
+        << avvisi[0].toStdString();
     EXPECT_EQ(Conteggi(main), conteggi);
     EXPECT_EQ(
         main.SelectValue(QStringLiteral("SELECT RiferimentoFattura FROM FATTURE WHERE Serieprima = 900"))
@@ -267,6 +288,75 @@ TEST(MagazzinoProcessi, ADeliveryNoteAnotherWorkstationInvoicedIsNotInvoicedAgai
     main.ExecSQL(QStringLiteral("UPDATE FATTURE SET RiferimentoFattura = 12345 WHERE Serieprima = 900"));
     avvisi.clear();
     EXPECT_TRUE(postazione.Registra({}, 900, &avvisi)) << avvisi.join(QLatin1Char('|')).toStdString();
+}
+
+// One order line of 1 recalled into two delivery notes on two workstations, registered at once
+// (the other inside its transaction, past the order's line, goes on as this one starts) and
+// seconds apart: the line is delivered by one note only; the other registration writes nothing,
+// takes no number and gives one reason naming its line.
+TEST(MagazzinoProcessi, AnOrderLineIsDeliveredByOneNoteOnly)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    for (const bool insieme : {true, false}) {
+        SCOPED_TRACE(insieme ? "insieme" : "a distanza");
+        test::TempDataFolder cartella;
+        const db::Alias alias = test::MakeServerDatabase(insieme ? QStringLiteral("ordine_insieme.fdb")
+                                                                 : QStringLiteral("ordine_dopo.fdb"),
+                                                         CompanySchemaScripts());
+        db::Database main(QStringLiteral("Varnetica"));
+        main.SetAlias(alias);
+        main.Open();
+        Anagrafiche(main);
+        main.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (Protocollo, Divisa) VALUES (800, 'EUR')"));
+        main.ExecSQL(QStringLiteral(
+            "INSERT INTO FATTURE (Serieprima, Protocollo, Soggetto, Codice, Documento, TipoDoc, NumDoc, "
+            "DataDoc, Inoltrato) VALUES (800, 800, 'Clienti', 1, 'DDT', 'Ordine', 5, DATE '2024-01-05', "
+            "'N')"));
+        main.ExecSQL(QStringLiteral(
+            "INSERT INTO MAGAZZINO (Seriemag, Serieprima, Divisa, CodiceArticolo, CodiceProdotto, Id_Mag, "
+            "Magazzino, Colli, Confezione, ColliOmaggio, ConfezioneOmaggio, UnitarioIE, Calcola) VALUES "
+            "(800, 800, 'EUR', 1, 0, 'VEN', 1, 1, 1, 0, 0, 10, 'N')"));
+        const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+        Postazione postazione(file);
+        std::vector<std::unique_ptr<QProcess>> altra;
+        altra.push_back(
+            test::AvviaPostazione(QStringLiteral("MagazzinoWorkerProcess.*"),
+                                  {{QStringLiteral("V2K_MAGAZZINO_WORKER_SERVER"), file},
+                                   {QStringLiteral("V2K_MAGAZZINO_WORKER_ORDINE"), QStringLiteral("800")},
+                                   {QStringLiteral("V2K_MAGAZZINO_WORKER_PAUSA"),
+                                    insieme ? QStringLiteral("1") : QStringLiteral("0")}},
+                                  QProcess::ForwardedErrorChannel));
+        QProcess &worker = *altra.front();
+        if (insieme) {
+            QByteArray letto;
+            while (!letto.contains("pronto")) {
+                ASSERT_TRUE(worker.waitForReadyRead(120000));
+                letto += worker.readAllStandardOutput();
+            }
+            worker.write("via\n");
+            ASSERT_TRUE(worker.waitForBytesWritten(10000));
+        } else {
+            test::AttendiPostazioni(altra);
+        }
+        const int numeri = main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM NUMERIPRESI")).toInt();
+
+        QStringList avvisi;
+        EXPECT_FALSE(postazione.Registra({}, 0, &avvisi, 800));
+        if (insieme) test::AttendiPostazioni(altra);
+        ASSERT_EQ(avvisi.size(), 1) << avvisi.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(avvisi[0].startsWith(QStringLiteral("La riga d'ordine collegata al rigo 1 (")))
+            << avvisi[0].toStdString();
+        EXPECT_EQ(
+            main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE TIPODOC = 'Bolla'")).toInt(),
+            1);
+        EXPECT_EQ(
+            main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE SERIEMAG = 800")).toInt(),
+            0);
+        EXPECT_EQ(
+            main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA = 800")).toInt(),
+            0);
+        EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM NUMERIPRESI")).toInt(), numeri);
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "orders/RicDocFat.h"
 #include "orders/Rimborso.h"
 #include "orders/StatoOrdine.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -423,6 +424,45 @@ TEST_F(OrdiniTest, TwoCutsOfOneDocumentAtOnceLeaveNoDocumentWithoutLines)
         EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 12")), 0);
     }
     app::Contesa::ImpostaLimite(std::nullopt);
+}
+
+// A refund meets the customer's credit being consumed by another workstation's refund not yet
+// committed: it is refused naming the credit's due date, writes nothing and takes no number.
+TEST_F(OrdiniTest, ARefundOfACreditAnotherWorkstationIsConsumingIsRefused)
+{
+    orders::RegistraAcconto(*m_dati, {.serieprima = 12,
+                                      .impegnativo = true,
+                                      .codSub = 10,
+                                      .importo = Money::FromDouble(50),
+                                      .oggi = QDate(2026, 6, 1)});
+    db::Database altra(QStringLiteral("AltraPostazione"));
+    altra.SetAlias(m_dati->Database2->GetAlias());
+    altra.Open();
+    const QString prima =
+        Value(QStringLiteral("SELECT COUNT(*) || '|' || MAX(PROTOCOLLO) FROM PRIMANOTA")).toString();
+    const int protocollo = Value(QStringLiteral("SELECT PROTOCOLLO FROM PUNTATORI")).toInt();
+    for (const bool parziale : {false, true}) {
+        SCOPED_TRACE(parziale ? "in parte" : "tutto");
+        altra.StartTransaction();
+        altra.ExecSQL(parziale ? QStringLiteral("UPDATE SCADENZE SET RATA = 20")
+                               : QStringLiteral("DELETE FROM SCADENZE"));
+        try {
+            orders::RegistraRimborso(*m_dati, 1, 10, Money::FromDouble(parziale ? 30 : 50), QDate(2026, 6, 2),
+                                     false);
+            ADD_FAILURE() << "refunded a credit being consumed";
+        } catch (const db::ItemTaken &presa) {
+            EXPECT_EQ(presa.Message(),
+                      QStringLiteral("Il credito in scadenza il 01/06/2026 è già stato rimborsato o "
+                                     "usato da un'altra postazione: aprire di nuovo il rimborso "
+                                     "per leggere il credito rimasto."));
+        }
+        altra.Rollback();
+        EXPECT_EQ(
+            Value(QStringLiteral("SELECT COUNT(*) || '|' || MAX(PROTOCOLLO) FROM PRIMANOTA")).toString(),
+            prima);
+        EXPECT_EQ(Value(QStringLiteral("SELECT RATA FROM SCADENZE")).toDouble(), 50);
+        EXPECT_EQ(Value(QStringLiteral("SELECT PROTOCOLLO FROM PUNTATORI")).toInt(), protocollo);
+    }
 }
 
 // A deposit on a sale credits the customer and debits the cash; on a purchase ("Carico") the

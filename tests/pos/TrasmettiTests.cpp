@@ -3,6 +3,18 @@
 // a batch without marking anything and deletes it.
 
 #include "support/Archivio.h"
+#include "support/DataFolder.h"
+#include "support/TestDatabases.h"
+#include "support/Workstations.h"
+
+#include "app/Dati.h"
+#include "app/ProcedureEsterne.h"
+#include "app/Session.h"
+#include "datamodel/SchemaScripts.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Claim.h"
+#include "platform/db/Transaction.h"
+#include "pos/Trasmissione.h"
 
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
@@ -16,6 +28,7 @@
 #include "pos/Trasmetti.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -250,6 +263,122 @@ TEST_F(TrasmettiTest, NcrTillsGetTheirTableEmptiedAndRefilled)
     EXPECT_EQ(Leggi(QStringLiteral("argomenti.txt")),
               QByteArray("/d\n" + FormatDate(QDate::currentDate()).toLatin1() + "\n"));
     EXPECT_EQ(Count(QStringLiteral("VARIAZIONI"), QStringLiteral("STATOTX = 'S' AND TIPO = 'EAN'")), 3);
+}
+
+// Another workstation on the test server acting on the queue while this one has written the
+// till file and not yet marked the rows: it queues a change, or sends the same rows itself.
+TEST(TrasmettiWorkerProcess, Altra)
+{
+    const QString server = qEnvironmentVariable("V2K_TRASMETTI_WORKER_SERVER");
+    if (server.isEmpty()) GTEST_SKIP() << "runs only as a worker of the test below";
+    db::Database main(QStringLiteral("Varnetica"));
+    main.SetAlias(ServerAlias(server));
+    main.Open();
+    db::Transaction transazione(main);
+    if (qEnvironmentVariable("V2K_TRASMETTI_WORKER_AZIONE") == QLatin1String("coda"))
+        main.ExecSQL(QStringLiteral(
+            "EXECUTE PROCEDURE REGISTROVARIAZIONI(NULL, 'N', '2026-12-14', '09:00:00', '8009999999999', "
+            "'EAN', 1, 100, 'V', 0, 1, '', 'VITE', 1.7, 'PZ', '', 'EUR', 22, 4, 'NO')"));
+    else
+        main.ExecSQL(QStringLiteral("UPDATE VARIAZIONI SET STATOTX = 'S', ORATX = '09:00:00' WHERE STATOTX = "
+                                    "'N' AND TIPO = 'EAN'"));
+    transazione.Commit();
+}
+
+// The rows written to the till are marked sent, those and no others: a change the other
+// workstation queued meanwhile waits for the next transmission; rows it sent meanwhile stop
+// this transmission, naming a code, before its program runs.
+TEST(TrasmettiDuePostazioni, OnlyTheRowsWrittenAreMarkedSent)
+{
+    if (!HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    for (const bool coda : {true, false}) {
+        SCOPED_TRACE(coda ? "coda" : "trasmesse");
+        TempDataFolder cartellaDati;
+        QTemporaryDir cartella;
+        const db::Alias alias = MakeServerDatabase(coda ? QStringLiteral("trasmetti_coda.fdb")
+                                                        : QStringLiteral("trasmetti_altra.fdb"),
+                                                   CompanySchemaScripts());
+        const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+        app::CurrentSession().Reset();
+        TDati dati;
+        Dati = &dati;
+        ApriPostazioneSuServer(dati, file);
+        db::Database &main = *dati.Database2;
+        for (const char *sql : {
+                 "INSERT INTO PUNTATORI (DIVISA) SELECT 'EUR' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 "
+                 "FROM PUNTATORI)",
+                 "UPDATE PUNTATORI SET DIVISA = 'EUR', DECIMALI = 2",
+                 "INSERT INTO DIVISE (DIV, DESCRIZIONE, DECIMALI, CAMBIO) VALUES ('EUR', 'Euro', 2, 1)",
+                 "INSERT INTO IVA (COD_IVA, ID_IVA, ALI_IVA, REPARTO) VALUES (7, '22', 22, 4)",
+                 "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP, COD_IVA) VALUES (1, 'FER', 'Ferramenta', 7)",
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (100, 'A100', 'Vite', 1)",
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (101, 'A101', 'Dado', 1)",
+             })
+            main.ExecSQL(QString::fromUtf8(sql));
+        for (const auto &[codice, articolo] : {std::pair{"8001234567890", 100}, std::pair{"12345670", 101}})
+            main.ExecSQL(
+                QStringLiteral("EXECUTE PROCEDURE REGISTROVARIAZIONI(NULL, 'N', '2026-12-14', '08:00:00', ?, "
+                               "'EAN', 1, ?, 'I', 0, 1, '', 'VITE', 1.5, 'PZ', '', 'EUR', 22, 4, 'NO')"),
+                {QString::fromLatin1(codice), articolo});
+        dati.Puntatori->Refresh();
+        dati.OpenPreferiti();
+        for (const auto &[colonna, valore] :
+             {std::pair{"ModelloCassa", QVariant(QStringLiteral("SAREMA XT Monitor"))},
+              std::pair{"PosInput", QVariant(cartella.filePath(QStringLiteral("variazioni.txt")))},
+              std::pair{"PosTxDati", QVariant(QStringLiteral("/bin/true"))},
+              std::pair{"PosBatch", QVariant(true)}, std::pair{"PosNrCasse", QVariant(5)}})
+            dati.Database3->ExecSQL(
+                QStringLiteral("UPDATE Preferiti SET %1 = ?").arg(QString::fromLatin1(colonna)), {valore});
+        dati.Preferiti->Refresh();
+
+        int programmi = 0;
+        const auto esegui = app::ProcedureEsterne::Esegui;
+        app::ProcedureEsterne::Esegui = [&programmi](QWidget *, const QString &, const QString &) {
+            ++programmi;
+            return true;
+        };
+        pos::DopoFileTrasmissione = [&] {
+            std::vector<std::unique_ptr<QProcess>> altra;
+            altra.push_back(AvviaPostazione(QStringLiteral("TrasmettiWorkerProcess.Altra"),
+                                            {{QStringLiteral("V2K_TRASMETTI_WORKER_SERVER"), file},
+                                             {QStringLiteral("V2K_TRASMETTI_WORKER_AZIONE"),
+                                              coda ? QStringLiteral("coda") : QString()}}));
+            AttendiPostazioni(altra);
+        };
+        const auto stato = [&main] {
+            QStringList righe;
+            QSqlQuery q =
+                main.Run(QStringLiteral("SELECT CODICE, STATOTX, ORATX FROM VARIAZIONI ORDER BY ID"));
+            while (q.next())
+                righe << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}
+                             .join(QLatin1Char('|'));
+            return righe;
+        };
+        if (coda) {
+            EXPECT_TRUE(pos::Trasmetti(dati, nullptr, false, 1, 5, std::nullopt));
+            const QStringList righe = stato();
+            ASSERT_EQ(righe.size(), 3);
+            EXPECT_TRUE(righe[0].startsWith(QStringLiteral("8001234567890|S|"))) << righe[0].toStdString();
+            EXPECT_TRUE(righe[1].startsWith(QStringLiteral("12345670|S|"))) << righe[1].toStdString();
+            EXPECT_EQ(righe[2], QStringLiteral("8009999999999|N|09:00:00"));
+            EXPECT_EQ(programmi, 1);
+        } else {
+            try {
+                pos::Trasmetti(dati, nullptr, false, 1, 5, std::nullopt);
+                ADD_FAILURE() << "transmitted rows another workstation sent";
+            } catch (const db::ItemTaken &presa) {
+                EXPECT_EQ(presa.Message(), QStringLiteral("La variazione del codice 12345670 è già stata "
+                                                          "trasmessa o eliminata da un'altra postazione: "
+                                                          "aggiornare l'elenco e ripetere la trasmissione."));
+            }
+            EXPECT_EQ(stato(), (QStringList{QStringLiteral("8001234567890|S|09:00:00"),
+                                            QStringLiteral("12345670|S|09:00:00")}));
+            EXPECT_EQ(programmi, 0);
+        }
+        pos::DopoFileTrasmissione = {};
+        app::ProcedureEsterne::Esegui = esegui;
+        Dati = nullptr;
+    }
 }
 
 } // namespace

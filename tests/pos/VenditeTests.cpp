@@ -3,14 +3,17 @@
 // market-research file and the archive; a file left from an earlier day is completed or archived.
 
 #include "support/Archivio.h"
+#include "support/DataFolder.h"
 #include "support/DataModule.h"
 #include "support/Pdf.h"
+#include "support/TestDatabases.h"
 #include "support/ValoriLimite.h"
 #include "support/Workstations.h"
 
 #include "app/Commands.h"
 #include "app/Dati.h"
 #include "app/Session.h"
+#include "datamodel/SchemaScripts.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -42,6 +45,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
+#include <map>
+#include <string>
 #include <unistd.h>
 
 namespace test {
@@ -65,6 +71,27 @@ const QList<Vendita> kGiornata{
 };
 
 const QDateTime kGiorno(QDate(2024, 3, 5), QTime(19, 30));
+
+// The sales file of a till, dated as the driver left it.
+void ScriviVendite(const QString &percorso, const QList<Vendita> &vendite, const QDateTime &data = kGiorno,
+                   int deposito = 7)
+{
+    auto file = io::DbfWriter::Create(percorso, {{QStringLiteral("MAG_VEND"), 'N', 3, 0},
+                                                 {QStringLiteral("TIPO_VEND"), 'C', 1, 0},
+                                                 {QStringLiteral("COD_EAN"), 'C', 20, 0},
+                                                 {QStringLiteral("QTA_VEND"), 'N', 10, 3},
+                                                 {QStringLiteral("IMP_VEND"), 'N', 12, 2}});
+    for (const Vendita &v : vendite)
+        file->Append({{QStringLiteral("MAG_VEND"), deposito},
+                      {QStringLiteral("TIPO_VEND"), QString::fromLatin1(v.tipo)},
+                      {QStringLiteral("COD_EAN"), QString::fromLatin1(v.codEan)},
+                      {QStringLiteral("QTA_VEND"), v.quantita},
+                      {QStringLiteral("IMP_VEND"), v.importo}});
+    file->Commit();
+    QFile f(percorso);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(data, QFileDevice::FileModificationTime));
+}
 
 class VenditeTest : public ArchivioTest {
 protected:
@@ -129,26 +156,6 @@ protected:
     {
         QDir(m_cartella.path()).mkpath(QString::fromLatin1(nome));
         return m_cartella.filePath(QString::fromLatin1(nome)) + QLatin1Char('/');
-    }
-
-    static void ScriviVendite(const QString &percorso, const QList<Vendita> &vendite,
-                              const QDateTime &data = kGiorno, int deposito = 7)
-    {
-        auto file = io::DbfWriter::Create(percorso, {{QStringLiteral("MAG_VEND"), 'N', 3, 0},
-                                                     {QStringLiteral("TIPO_VEND"), 'C', 1, 0},
-                                                     {QStringLiteral("COD_EAN"), 'C', 20, 0},
-                                                     {QStringLiteral("QTA_VEND"), 'N', 10, 3},
-                                                     {QStringLiteral("IMP_VEND"), 'N', 12, 2}});
-        for (const Vendita &v : vendite)
-            file->Append({{QStringLiteral("MAG_VEND"), deposito},
-                          {QStringLiteral("TIPO_VEND"), QString::fromLatin1(v.tipo)},
-                          {QStringLiteral("COD_EAN"), QString::fromLatin1(v.codEan)},
-                          {QStringLiteral("QTA_VEND"), v.quantita},
-                          {QStringLiteral("IMP_VEND"), v.importo}});
-        file->Commit();
-        QFile f(percorso);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(data, QFileDevice::FileModificationTime));
     }
 
     // A day's posting from a fresh start (no postings, empty folders), stopped as a crash stops
@@ -611,6 +618,151 @@ TEST_F(VenditeProcessi, AWorkstationKilledAtAnyStageOfThePostingLeavesTheDayToBe
     }
 }
 
+// A workstation on the test server posting the sales file its parent names; with a pause, it
+// stops there ("lettura": reading the file, its check for an earlier posting done; "registrazione":
+// inside its transaction, every row written) until told to go on. It says how the posting ended.
+TEST(VenditeWorkerProcess, PostaSulServer)
+{
+    const QString server = qEnvironmentVariable("V2K_VENDITE2_SERVER");
+    if (server.isEmpty()) GTEST_SKIP() << "runs only as a worker of the test below";
+    const QString pausa = qEnvironmentVariable("V2K_VENDITE2_PAUSA");
+    const auto attendi = [] {
+        std::cout << "pronto" << std::endl;
+        std::string via;
+        std::getline(std::cin, via);
+    };
+    TempDataFolder cartella;
+    app::CurrentSession().Reset();
+    TDati dati;
+    Dati = &dati;
+    ApriPostazioneSuServer(dati, server);
+    pos::ImpostazioniVendite impostazioni;
+    impostazioni.file = qEnvironmentVariable("V2K_VENDITE2_FILE");
+    impostazioni.archivio = qEnvironmentVariable("V2K_VENDITE2_ARCHIVIO");
+    impostazioni.modello = QStringLiteral("VC");
+    bool fermata = false;
+    pos::DopoFaseVendite = [&](pos::FaseVendite f) {
+        if (f == pos::FaseVendite::Registrazione && pausa == QLatin1String("registrazione")) attendi();
+    };
+    try {
+        const pos::EsitoVendite esito = pos::PostaVendite(
+            dati, impostazioni, [&](int, const pos::MonitorChiusura &, const pos::Corrente &) {
+                if (fermata || pausa != QLatin1String("lettura")) return;
+                fermata = true;
+                attendi();
+            });
+        std::cout << "registrata " << esito.numero << " " << qPrintable(esito.archivio) << std::endl;
+    } catch (const db::Error &errore) {
+        std::cout << "rifiutata: " << errore.Message().toStdString() << std::endl;
+    }
+    pos::DopoFaseVendite = {};
+    Dati = nullptr;
+}
+
+// Two workstations post one sales file: the second has read it, and found it not yet posted,
+// when the first posts it whole (seconds apart), or while the first is inside its transaction
+// (at once). The file is posted and archived once; the second one writes nothing, takes no
+// number and reads one message naming the file.
+TEST(VenditeDuePostazioni, OneSalesFileIsPostedOnceWhicheverWorkstationComesSecond)
+{
+    if (!HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    for (const bool insieme : {false, true}) {
+        SCOPED_TRACE(insieme ? "insieme" : "a distanza");
+        TempDataFolder dati;
+        QTemporaryDir cartella;
+        const db::Alias alias = MakeServerDatabase(insieme ? QStringLiteral("vendite_insieme.fdb")
+                                                           : QStringLiteral("vendite_dopo.fdb"),
+                                                   CompanySchemaScripts());
+        db::Database main(QStringLiteral("Varnetica"));
+        main.SetAlias(alias);
+        main.Open();
+        for (const char *sql : {
+                 "INSERT INTO PUNTATORI (DIVISA) SELECT 'EUR' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 "
+                 "FROM PUNTATORI)",
+                 "UPDATE PUNTATORI SET DIVISA = 'EUR', MAGRIF = 7",
+                 "INSERT INTO DIVISE (DIV, DESCRIZIONE, DECIMALI, CAMBIO) VALUES ('EUR', 'Euro', 2, 1)",
+                 "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE) VALUES (10, 'Clienti', 'Clienti')",
+                 "INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (4, '22', 'Iva 22%', 22)",
+                 "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP, COD_IVA) VALUES (1, 'FER', 'Ferramenta', 4)",
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (100, 'A100', 'Vite', 1)",
+                 "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (600, 100, "
+                 "'8001234567890', 'EAN')",
+                 "INSERT INTO CODMAG (ID_MAG, DES_MAG, TIPO_MOV, MOLTIPLICATORE) VALUES ('VEN', 'Vendita', "
+                 "'Scarico', -1)",
+                 "INSERT INTO MODELLI (CODICE, DESCRIZIONE, PUNTATORE, CAUSALE, TIPO, REGISTRAMAGAZZINO) "
+                 "VALUES ('VC', 'Vendite casse', 'Corrispettivi', 'VEN', 'Corrispettivo', 'S')",
+                 "INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('Corrispettivi', 0)",
+                 "INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO) VALUES (7, 'Negozio')",
+             })
+            main.ExecSQL(QString::fromUtf8(sql));
+        const QString vendite = cartella.filePath(QStringLiteral("vendite.dbf"));
+        ScriviVendite(vendite,
+                      {{"V", "       8001234567890", 2, 24.40}, {"V", "       8001234567890", 1, 12.20}});
+        const QString archivio = cartella.filePath(QStringLiteral("archivio")) + QLatin1Char('/');
+        QDir().mkpath(archivio);
+
+        const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+        const auto avvia = [&](const char *pausa) {
+            return AvviaPostazione(QStringLiteral("VenditeWorkerProcess.PostaSulServer"),
+                                   {{QStringLiteral("V2K_VENDITE2_SERVER"), file},
+                                    {QStringLiteral("V2K_VENDITE2_FILE"), vendite},
+                                    {QStringLiteral("V2K_VENDITE2_ARCHIVIO"), archivio},
+                                    {QStringLiteral("V2K_VENDITE2_PAUSA"), QString::fromLatin1(pausa)}},
+                                   QProcess::ForwardedErrorChannel);
+        };
+        std::map<QProcess *, QByteArray> letto;
+        const auto leggi = [&](QProcess &p, const char *parola) {
+            while (!letto[&p].contains(parola)) {
+                if (!p.waitForReadyRead(120000)) return false;
+                letto[&p] += p.readAllStandardOutput();
+            }
+            return true;
+        };
+        const auto via = [](QProcess &p) {
+            p.write("via\n");
+            return p.waitForBytesWritten(10000);
+        };
+        std::unique_ptr<QProcess> seconda = avvia("lettura");
+        ASSERT_TRUE(leggi(*seconda, "pronto"));
+        std::unique_ptr<QProcess> prima = avvia(insieme ? "registrazione" : "");
+        if (insieme) {
+            ASSERT_TRUE(leggi(*prima, "pronto"));
+            ASSERT_TRUE(via(*seconda));
+            ASSERT_TRUE(via(*prima));
+        } else {
+            ASSERT_TRUE(prima->waitForFinished(120000));
+            ASSERT_TRUE(via(*seconda));
+        }
+        // How each posting ended: the worker's own lines, without the test program's.
+        std::map<QProcess *, QStringList> esiti;
+        for (QProcess *p : {prima.get(), seconda.get()}) {
+            // waitForFinished is false for a process already waited for.
+            if (p->state() != QProcess::NotRunning) ASSERT_TRUE(p->waitForFinished(120000));
+            EXPECT_EQ(p->exitCode(), 0);
+            letto[p] += p->readAllStandardOutput();
+            for (const QByteArray &riga : letto[p].split('\n'))
+                if (riga.startsWith("registrata ") || riga.startsWith("rifiutata: "))
+                    esiti[p] << QString::fromUtf8(riga);
+        }
+        ASSERT_EQ(esiti[prima.get()].size(), 1) << letto[prima.get()].toStdString();
+        EXPECT_TRUE(esiti[prima.get()].first().startsWith(QStringLiteral("registrata 1 ")));
+        ASSERT_EQ(esiti[seconda.get()].size(), 1) << letto[seconda.get()].toStdString();
+        EXPECT_TRUE(
+            esiti[seconda.get()].first().startsWith(QStringLiteral("rifiutata: Il file venduto ") + vendite))
+            << esiti[seconda.get()].first().toStdString();
+
+        const auto conta = [&main](const char *sql) {
+            return main.SelectValue(QString::fromUtf8(sql)).toInt();
+        };
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM FATTURE"), 1);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM MAGAZZINO"), 2);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM VENDUTIREGISTRATI"), 1);
+        EXPECT_EQ(conta("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'Corrispettivi'"), 1);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM NUMERIPRESI"), 0);
+        EXPECT_EQ(QDir(archivio).entryList(QDir::Files), QStringList{QStringLiteral("SC240305.007")});
+    }
+}
+
 // A damaged sales file is refused whole, naming the file, the record and the field, before
 // anything is taken or posted.
 TEST_F(VenditeTest, ADamagedSalesFileIsRefusedWhole)
@@ -857,8 +1009,8 @@ TEST(FileVendite, TheEdgeValuesReadAsTheStrictReaderReadsThem)
     for (const auto &campo : campi) {
         for (const test::ValoreLimite &v : test::ValoriLimite()) {
             const QByteArray bytes = io::ToWindows1252(v.testo);
-            // A number field is stored right-justified in blanks: a trailing blank is no value of it.
-            if (bytes.size() > campo.larghezza || (!v.testo.isEmpty() && v.testo.back().isSpace())) continue;
+            // A trailing blank is padding to the reader, as the blanks before a right-justified number.
+            if (bytes.size() > campo.larghezza) continue;
             SCOPED_TRACE(std::string(campo.nome) + " '" + v.testo.toStdString() + "'");
             {
                 auto file = io::DbfWriter::Create(percorso, {{QStringLiteral("MAG_VEND"), 'N', 3, 0},
