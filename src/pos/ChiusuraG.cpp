@@ -13,6 +13,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/NumberFields.h"
 #include "pos/RepChiusura.h"
 #include "printing/Periodo.h"
 #include "printing/Stampa.h"
@@ -20,7 +21,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,11 +87,11 @@ void TFChiusuraG::BuildUi()
     DBEdit11 = new QLineEdit(this);
     DBEdit10->setObjectName(QStringLiteral("DBEdit10"));
     DBEdit11->setObjectName(QStringLiteral("DBEdit11"));
-    for (QLineEdit *campo : {DBEdit10, DBEdit11}) {
-        campo->setAlignment(Qt::AlignRight);
+    // Each stands in the row of its means of payment, under " Resta Attuale ", with no label of its own.
+    ui::NumberField(DBEdit10, NumberLimits::Decimal(), QStringLiteral("Resta Attuale Contanti"));
+    ui::NumberField(DBEdit11, NumberLimits::Decimal(), QStringLiteral("Resta Attuale Assegni"));
+    for (QLineEdit *campo : {DBEdit10, DBEdit11})
         campo->setEnabled(false);
-        campo->installEventFilter(this);
-    }
     griglia->addWidget(DBEdit10, 1, 3);
     griglia->addWidget(DBEdit11, 2, 3);
     griglia->addWidget(new QLabel(QStringLiteral("Totali Giornata"), this), 9, 0);
@@ -158,26 +158,12 @@ bool TFChiusuraG::eventFilter(QObject *watched, QEvent *event)
         Button1->setEnabled(false);
         Button3->setEnabled(false);
     }
-    // The keypad's decimal point types the decimal comma.
-    if ((watched == DBEdit10 || watched == DBEdit11) && event->type() == QEvent::KeyPress) {
-        auto *tasto = static_cast<QKeyEvent *>(event);
-        if ((tasto->modifiers() & Qt::KeypadModifier) &&
-            (tasto->key() == Qt::Key_Period || tasto->key() == Qt::Key_Comma)) {
-            static_cast<QLineEdit *>(watched)->insert(QStringLiteral(","));
-            return true;
-        }
-    }
     return QDialog::eventFilter(watched, event);
 }
 
 bool TFChiusuraG::ProForma() const
 {
     return Button1->isEnabled();
-}
-
-Money TFChiusuraG::Importo(QLineEdit *campo) const
-{
-    return Money::FromDouble(ParseFloat(campo->text()).value_or(0));
 }
 
 void TFChiusuraG::Button4Click()
@@ -254,21 +240,18 @@ void TFChiusuraG::ControllaResta(bool contanti)
 {
     QLineEdit *campo = contanti ? DBEdit10 : DBEdit11;
     if (!campo->isEnabled()) return;
-    const std::optional<double> letto = ParseFloat(campo->text());
-    if (!letto) {
-        ui::ShowError(db::Error(QStringLiteral("'%1' non è un valore numerico valido").arg(campo->text())));
-    } else {
-        const Money resta = Money::FromDouble(*letto);
-        const QString errore = contanti
-                                   ? pos::ControllaResta(true, resta, m_ultima.contanti, m_incassi.contanti)
-                                   : pos::ControllaResta(false, resta, m_ultima.assegni, m_incassi.assegni);
-        if (errore.isEmpty()) {
-            (contanti ? m_restaContanti : m_restaAssegni) = resta;
-            Aggiorna();
-            return;
-        }
-        ui::MessageDlg(errore, ui::DialogType::Warning, ui::mbOk);
+    // What the number rule refused it told the user already, keeping the text in the field.
+    const TypedNumber letto = ReadTypedNumber(campo->text(), *ui::NumberFieldLimits(*campo), QString());
+    if (letto.Refused()) return;
+    const Money resta = Money::FromDouble(letto.value);
+    const QString errore = contanti ? pos::ControllaResta(true, resta, m_ultima.contanti, m_incassi.contanti)
+                                    : pos::ControllaResta(false, resta, m_ultima.assegni, m_incassi.assegni);
+    if (errore.isEmpty()) {
+        (contanti ? m_restaContanti : m_restaAssegni) = resta;
+        Aggiorna();
+        return;
     }
+    ui::MessageDlg(errore, ui::DialogType::Warning, ui::mbOk);
     // Refused: the last accepted value comes back and the field keeps the focus.
     Aggiorna();
     campo->setFocus();

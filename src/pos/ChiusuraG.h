@@ -56,7 +56,6 @@ private:
     void ControllaResta(bool contanti);
     void Aggiorna();
     void Stampa();
-    Money Importo(QLineEdit *campo) const;
 
     QDate m_data;
     pos::Incassi m_incassi;

@@ -59,6 +59,12 @@ const QStringList kMateriale{QStringLiteral("INTERNO"),    QStringLiteral("DESCR
 const QList<int> kSoloLettura{0, 1, 4};
 const QStringList kRisorse{QStringLiteral("NOMEMOV"), QStringLiteral("TARIFFA"), QStringLiteral("INIZIO"),
                            QStringLiteral("FINE"),    QStringLiteral("IMPORTO"), QStringLiteral("RIF_OP")};
+// The header's texts take what their columns of the document hold (Preventivo, Affidamento,
+// NumeroServizio): a longer one would only be refused by the server at registration.
+constexpr int kLunghezzaPreventivo = 40;
+constexpr int kLunghezzaAutomezzo = 40;
+constexpr int kLunghezzaKm = 20;
+
 const QStringList kNonConformita{QStringLiteral("NOTE"), QStringLiteral("INIZIO"), QStringLiteral("FINE")};
 
 QString Formato()
@@ -256,6 +262,7 @@ void TFCommesse::BuildUi()
     ComboDivisa = new printing::LookupBox(generali);
     ComboDivisa->SetList(Dati->Divise, QStringLiteral("DIV"), QStringLiteral("DESCRIZIONE"));
     EditPreventivo = new QLineEdit(generali);
+    EditPreventivo->setMaxLength(kLunghezzaPreventivo);
     MemoIntervento = new QPlainTextEdit(generali);
     auto *g = new QFormLayout(generali);
     g->addRow(QStringLiteral("Divisa"), ComboDivisa);
@@ -332,7 +339,9 @@ void TFCommesse::BuildUi()
     connect(EditSpesa1, &QLineEdit::editingFinished, this, &TFCommesse::CalcDoc);
     LabelImponibile = new QLabel(varie);
     EditAutomezzo = new QLineEdit(varie);
+    EditAutomezzo->setMaxLength(kLunghezzaAutomezzo);
     EditKm = new QLineEdit(varie);
+    EditKm->setMaxLength(kLunghezzaKm);
     auto *v = new QFormLayout(varie);
     v->addRow(QStringLiteral("Totale Ore Impiegate"), LabelOre);
     v->addRow(QStringLiteral("Totale Risorse Impiegate"), LabelRisorse);

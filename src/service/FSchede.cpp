@@ -200,7 +200,8 @@ void TFSchede::BuildUi()
     });
     m_codici.insert(QStringLiteral("COD_ASS"), DBLookupComboBox1);
     connect(DBLookupComboBox1, &QComboBox::activated, this, [this] { Modifica(); });
-    DBEditNumero = Testo(QStringLiteral("NUMERO"), 9, testata);
+    // Bounded by the number rule, never cut: a number cut to fit is another number.
+    DBEditNumero = Testo(QStringLiteral("NUMERO"), 0, testata);
     connect(DBEditNumero, &QLineEdit::editingFinished, this, &TFSchede::NumeroCambiato);
     DBEditEntrata = DataEdit(QStringLiteral("ENTRATA"), testata);
     connect(DBEditEntrata, &QLineEdit::editingFinished, this, [this] {
@@ -341,7 +342,9 @@ QWidget *TFSchede::BuildAccettazione()
     m_spunte.insert(QStringLiteral("PREV_RICH"), CheckPreventivo);
     for (QCheckBox *c : {CheckFuoriSede, CheckPreventivo})
         connect(c, &QCheckBox::clicked, this, [this] { Modifica(); });
+    // Worked out from the card, never typed.
     DBEditDaPagare = new QLineEdit(pagina);
+    DBEditDaPagare->setReadOnly(true);
     DBEditDaPagare->setEnabled(false);
     QFont grassetto = DBEditDaPagare->font();
     grassetto.setBold(true);
@@ -654,9 +657,11 @@ void TFSchede::Aggiorna()
 void TFSchede::NumeroCambiato()
 {
     if (m_caricamento) return;
-    bool ok = false;
-    const int numero = DBEditNumero->text().trimmed().toInt(&ok);
-    if (!ok || numero == Buffer.Intero(QStringLiteral("NUMERO"))) return;
+    // What the number rule refused it told the user already, keeping the text in the field.
+    const TypedNumber letto = ReadTypedNumber(DBEditNumero->text(), NumberLimits::Integer(), QString());
+    if (letto.Refused() || letto.empty) return;
+    const int numero = int(letto.value);
+    if (numero == Buffer.Intero(QStringLiteral("NUMERO"))) return;
     bool usato = false;
     ui::Guarded([&] {
         usato = m_schede->NumeroUsato(Buffer.Intero(QStringLiteral("ANNO")), numero,

@@ -168,9 +168,13 @@ void TFPresenze::BuildUi()
     DBLookupComboBox1 = new printing::LookupBox(this);
     DBLookupComboBox1->SetList(Dati->Divise, QStringLiteral("DIV"), QStringLiteral("DIV"));
     connect(DBLookupComboBox1, &printing::LookupBox::Picked, this, [this] { CalcPers(); });
+    // The day's cost is worked out, never typed.
     MaskEdit2 = new QLineEdit(this);
+    MaskEdit2->setReadOnly(true);
     MaskEdit2->setEnabled(false);
     MaskEdit2->setAlignment(Qt::AlignRight);
+    auto *costoLabel = new QLabel(QStringLiteral("Costo"), this);
+    costoLabel->setBuddy(MaskEdit2);
     BitBtnEsci = new QPushButton(QStringLiteral("&Esci"), this);
     BitBtnEsci->setAutoDefault(false);
     connect(BitBtnEsci, &QPushButton::clicked, this, &QDialog::close);
@@ -179,7 +183,7 @@ void TFPresenze::BuildUi()
     top->addWidget(MaskEdit1);
     top->addWidget(Label2, 1);
     top->addWidget(DBLookupComboBox1);
-    top->addWidget(new QLabel(QStringLiteral("Costo"), this));
+    top->addWidget(costoLabel);
     top->addWidget(MaskEdit2);
     top->addWidget(BitBtnEsci);
 

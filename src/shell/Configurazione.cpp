@@ -15,8 +15,10 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldRules.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/NumberFields.h"
 #include "platform/ui/SideTabs.h"
 #include "platform/ui/WindowPlacement.h"
 #include "printing/Imposta.h"
@@ -695,6 +697,7 @@ void TConfigura::BuildSpecialControls()
     {
         QWidget *page = Page(QStringLiteral("Gestione Distinte"));
         Valore = new QLineEdit(page);
+        ui::NumberField(Valore, NumberLimits::Decimal());
         GroupForm(page, QStringLiteral("Impostazioni di tolleranza per segnalazioni variazioni"))
             ->addRow(QStringLiteral("Valore"), Valore);
         connect(Valore, &QLineEdit::editingFinished, this, [this] {
@@ -761,6 +764,7 @@ void TConfigura::BuildSpecialControls()
     {
         QWidget *page = Page(QStringLiteral("Agenti e Rappresentanti"));
         Coefficente = new QLineEdit(page);
+        ui::NumberField(Coefficente, NumberLimits::Decimal());
         GroupForm(page, QStringLiteral("Finanziamenti"))
             ->addRow(QStringLiteral("Coefficente caricamento su importo fatturato"), Coefficente);
         connect(Coefficente, &QLineEdit::editingFinished, this, [this] {
@@ -934,6 +938,8 @@ void TConfigura::MostraValori()
 
 void TConfigura::BitBtn1Click()
 {
+    // Pressed from a field whose number is refused, nothing is applied.
+    if (!ui::FocusedFieldAccepts(this)) return;
     try {
         db::Table &puntatori = *Dati->Puntatori;
         // Applied with its shortcut, the focus still in a number typed: that number is stored
@@ -1023,10 +1029,16 @@ void TConfigura::reject()
 
 void TConfigura::StoreNumber(QLineEdit *edit, const QString &column, const QString &mask)
 {
+    // What the number rule refused it told the user already, keeping the text in the field.
+    const TypedNumber typed = ReadTypedNumber(edit->text(), *ui::NumberFieldLimits(*edit), QString());
+    if (typed.Refused()) return;
     db::Field &field = Dati->Puntatori->FieldByName(column);
     try {
         EditSettings();
-        field.SetAsString(edit->text());
+        if (typed.empty)
+            field.SetValue(QVariant());
+        else
+            field.SetAsFloat(typed.value);
     } catch (const db::Error &error) {
         ui::ShowMessage(error.Message());
     }

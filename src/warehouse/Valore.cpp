@@ -14,6 +14,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "platform/ui/NumberFields.h"
 #include "printing/LookupBox.h"
 #include "printing/Periodo.h"
 #include "printing/Stampa.h"
@@ -142,7 +143,9 @@ void TFValore::BuildUi()
         metodi->addButton(r);
         metodo->addWidget(r);
     }
+    // The percentages take what their formats show: seven and six whole digits, two decimals.
     Edit2 = new QLineEdit(QStringLiteral("0,00"), p);
+    ui::NumberField(Edit2, NumberLimits::Numeric(8, 2), QStringLiteral("% Sconto Vendita"));
     metodo->addWidget(Edit2);
     metodo->addWidget(new QLabel(QStringLiteral("(se nullo % Sconto Vendita               )"), p));
 
@@ -155,6 +158,7 @@ void TFValore::BuildUi()
     CheckBox4 = new QCheckBox(QStringLiteral("Arrotonda giacenze articoli"), p);
     CheckBox4->setChecked(true);
     Edit1 = new QLineEdit(QStringLiteral("0,00"), p);
+    ui::NumberField(Edit1, NumberLimits::Numeric(9, 2), QStringLiteral("% Rettifica valori"));
     RadioButton4 = new QRadioButton(QStringLiteral("Quantità"), p);
     RadioButton5 = new QRadioButton(QStringLiteral("Valore"), p);
     RadioButton4->setChecked(true);
@@ -273,14 +277,14 @@ void TFValore::ModoCambiato()
 
 void TFValore::Percentuale(QLineEdit *edit, const QString &maschera)
 {
-    const std::optional<double> valore = warehouse::Percentuale(edit->text());
-    if (!valore) {
-        ui::MessageDlg(QStringLiteral("'%1' non è un valore numerico valido").arg(edit->text()),
-                       ui::DialogType::Error, ui::mbOk);
-        edit->setFocus();
-        return;
-    }
-    edit->setText(FormatFloat(maschera, *valore));
+    // What the number rule refused it told the user already, keeping the text in the field.
+    const TypedNumber letto = LeggiPercentuale(*edit);
+    if (!letto.Refused()) edit->setText(FormatFloat(maschera, letto.value));
+}
+
+TypedNumber TFValore::LeggiPercentuale(const QLineEdit &edit)
+{
+    return ReadTypedNumber(edit.text(), *ui::NumberFieldLimits(edit), edit.accessibleName());
 }
 
 warehouse::ParametriValore TFValore::Parametri() const
@@ -295,13 +299,12 @@ warehouse::ParametriValore TFValore::Parametri() const
         throw db::Error(QStringLiteral("'%1' non è una data valida").arg(MaskEdit1->text()));
     p.oggi = QDate::currentDate();
     p.deposito = DBLookupComboBox1->KeyValue().toInt();
-    const auto rettifica = warehouse::Percentuale(Edit1->text());
-    const auto sconto = warehouse::Percentuale(Edit2->text());
-    if (!rettifica)
-        throw db::Error(QStringLiteral("'%1' non è un valore numerico valido").arg(Edit1->text()));
-    if (!sconto) throw db::Error(QStringLiteral("'%1' non è un valore numerico valido").arg(Edit2->text()));
-    p.rettifica = *rettifica;
-    p.scontoVendita = *sconto;
+    const TypedNumber rettifica = LeggiPercentuale(*Edit1);
+    const TypedNumber sconto = LeggiPercentuale(*Edit2);
+    for (const TypedNumber &letto : {rettifica, sconto})
+        if (letto.Refused()) throw db::Error(letto.refusal);
+    p.rettifica = rettifica.value;
+    p.scontoVendita = sconto.value;
     p.suValore = RadioButton5->isChecked();
     p.soloGiacenza = CheckBox1->isChecked();
     p.importiNulli = CheckBox2->isChecked();

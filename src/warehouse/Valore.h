@@ -11,6 +11,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+struct TypedNumber;
 
 namespace db {
 class Query;
@@ -73,6 +74,7 @@ private:
     void ModoCambiato();
     void AbilitaCalcola();
     void Percentuale(QLineEdit *edit, const QString &maschera);
+    static TypedNumber LeggiPercentuale(const QLineEdit &edit);
     void Avanza(int posizione, const QString &codice, double totale);
     warehouse::ParametriValore Parametri() const;
 

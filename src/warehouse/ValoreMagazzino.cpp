@@ -280,12 +280,4 @@ double UltimoCalcolo(db::Database &local, const ParametriValore &p, bool memoriz
     return totale;
 }
 
-std::optional<double> Percentuale(const QString &testo)
-{
-    QString pulito = testo;
-    pulito.remove(QLatin1Char('.'));
-    if (pulito.trimmed().isEmpty()) return 0.0;
-    return ParseFloat(pulito);
-}
-
 } // namespace warehouse

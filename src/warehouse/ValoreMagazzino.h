@@ -74,7 +74,4 @@ double UltimoCalcolo(db::Database &local, const ParametriValore &parametri, bool
 // The rows Carrello holds ("Ultimo Calcolo" sizes its gauge on them).
 int RigheCarrello(db::Database &local);
 
-// A percentage typed with thousands dots: the dots go, the rest must be a number.
-std::optional<double> Percentuale(const QString &testo);
-
 } // namespace warehouse

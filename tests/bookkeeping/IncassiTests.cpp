@@ -1,10 +1,12 @@
 #include "RibaFixture.h"
 #include "support/ActiveWindow.h"
+#include "support/Mouse.h"
 
 #include "app/Session.h"
 #include "bookkeeping/Incassi.h"
 #include "bookkeeping/IncassiForm.h"
 #include "bookkeeping/SospesiForm.h"
+#include "documents/Documenti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -365,8 +368,8 @@ TEST_F(IncassiTest, TheCustomerTypedInTheWindowIsTheOneCollected)
     form->close();
 }
 
-// A double click on a due date shows its document, never the collection; only Enter, as
-// "&Incasso", collects it.
+// A double click on a due date opens its document through "Visualizza Documento", never the
+// collection; only Enter, as "&Incasso", collects it.
 TEST_F(IncassiTest, ADoubleClickShowsTheDocumentWhileEnterCollects)
 {
     ui::DialogScript script;
@@ -376,19 +379,27 @@ TEST_F(IncassiTest, ADoubleClickShowsTheDocumentWhileEnterCollects)
     form->DBLookupComboBox1->SetKeyValue(10);
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     ASSERT_EQ(form->Debito->text(), QStringLiteral("100,00"));
-    app::CurrentSession().flags.bloccoTx = true;
     ui::ModalDriver driver;
     const QRect riga = form->DBGrid1->visualRect(form->DBGrid1->model()->index(0, 0));
-    QTest::mouseDClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, riga.center());
+    test::DoubleClick(form->DBGrid1->viewport(), riga.center());
     EXPECT_TRUE(driver.ShownForms().isEmpty());
     EXPECT_DOUBLE_EQ(Rata(501), 100);
+    const QList<TFDocumenti *> documenti = form->findChildren<TFDocumenti *>();
+    ASSERT_EQ(documenti.size(), 1);
+    QPointer<TFDocumenti> documento = documenti.first();
+    EXPECT_TRUE(documento->isVisible());
+    EXPECT_TRUE(documento->isWindow());
+    EXPECT_EQ(documento->SerieprimaDocumento, 50000);
+    EXPECT_EQ(documento->ProtocolloDocumento, 5000);
+    // The document of this bare company cannot be read back: whatever it says is scripted away.
+    delete documento.data();
+    ASSERT_TRUE(test::Activated(form));
 
     driver.Expect<TFIncassi>([](TFIncassi &d) { d.SpeedButton1->click(); });
     form->DBGrid1->setFocus();
     QTest::keyClick(form->DBGrid1, Qt::Key_Return);
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_DOUBLE_EQ(Rata(501), 0);
-    app::CurrentSession().flags.bloccoTx = false;
     form->close();
 }
 

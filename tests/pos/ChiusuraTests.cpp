@@ -221,6 +221,22 @@ TEST_F(ChiusuraTest, CashierClosesTheDayAndPrintsItsRegister)
     QTest::keyClick(form->DBEdit10, Qt::Key_Tab);
     EXPECT_EQ(form->DBEdit10->text(), QStringLiteral("30,50"));
     EXPECT_EQ(form->DBEdit12->text(), QStringLiteral("144,50"));
+    // A dot is never dropped: the cheques' "2.5" is refused by the field's caption, and stays
+    // there selected for the clerk to retype.
+    Scrivi(form->DBEdit11, QStringLiteral("2.5"));
+    {
+        ui::DialogScript script;
+        QTest::keyClick(form->DBEdit11, Qt::Key_Tab);
+        EXPECT_EQ(
+            script.Texts().join(QLatin1Char('|')),
+            QStringLiteral("'2.5' non è un valore numerico valido per il campo 'Resta Attuale Assegni'"));
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(form->DBEdit11->hasFocus());
+    EXPECT_EQ(form->DBEdit11->selectedText(), QStringLiteral("2.5"));
+    QTest::keyClicks(form->DBEdit11, QStringLiteral("0"));
+    QTest::keyClick(form->DBEdit11, Qt::Key_Tab);
+    EXPECT_EQ(form->DBEdit12->text(), QStringLiteral("144,50"));
 
     QTemporaryDir cartella;
     const QString pdf = cartella.filePath(QStringLiteral("124.pdf"));

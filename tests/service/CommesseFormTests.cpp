@@ -612,5 +612,40 @@ TEST_F(CommesseFormTest, TimesTakeTheirMaskAndInsertInAGridAddsALineWithoutStart
     QTest::mouseClick(form->BtnEsci, Qt::LeftButton);
 }
 
+// The header's texts take what their columns hold, as the user types: a vehicle typed too long
+// stops at its column's width, and the report registers with what the field shows.
+TEST_F(CommesseFormTest, HeaderTextsTakeWhatTheirColumnsHold)
+{
+    ui::DialogScript tutto;
+    auto *form = new TFCommesse(nullptr);
+    ShowActive(form);
+    Cliente10(form);
+    const QString tecnico = QStringLiteral("Furgone del tecnico di turno, targa AB123CD, Ducato");
+    const struct {
+        QLineEdit *campo;
+        int pagina;
+        int larghezza;
+    } campi[] = {{form->EditPreventivo, 0, 40}, {form->EditAutomezzo, 3, 40}, {form->EditKm, 3, 20}};
+    for (const auto &c : campi) {
+        Pagina(form, c.pagina);
+        c.campo->setFocus();
+        Type(tecnico);
+        EXPECT_EQ(c.campo->text(), tecnico.left(c.larghezza));
+        Key(Qt::Key_Tab);
+    }
+    {
+        ui::DialogScript script;
+        Key(Qt::Key_F10);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Registrazione completata con successo.")});
+    }
+    EXPECT_EQ(Value(QStringLiteral("SELECT PREVENTIVO || '|' || AFFIDAMENTO || '|' || NUMEROSERVIZIO "
+                                   "FROM FATTURE WHERE SERIEPRIMA = ?"),
+                    {form->Serieprima})
+                  .toString(),
+              tecnico.left(40) + u'|' + tecnico.left(40) + u'|' + tecnico.left(20));
+    EXPECT_TRUE(tutto.Texts().isEmpty()) << tutto.Texts().join(QLatin1Char('|')).toStdString();
+    QTest::mouseClick(form->BtnEsci, Qt::LeftButton);
+}
+
 } // namespace
 } // namespace test

@@ -160,6 +160,23 @@ TEST_F(FSchedeTest, UserRegistersANewCardWithAPart)
     TFSchede *form = Apri();
     EXPECT_EQ(form->DBEditNumero->text(), QStringLiteral("42"));
     EXPECT_EQ(form->DBLookupComboBox3->currentData().toString(), QStringLiteral("AC"));
+    // A number its column cannot hold is refused by the field's caption, never cut to fit.
+    QLineEdit *numero = form->DBEditNumero;
+    numero->setFocus();
+    numero->selectAll();
+    QTest::keyClicks(numero, QStringLiteral("2147483648"));
+    {
+        ui::DialogScript script;
+        QTest::keyClick(numero, Qt::Key_Tab);
+        EXPECT_EQ(script.Texts().join(QLatin1Char('|')),
+                  QStringLiteral("Il valore 2147483648 non è valido per il campo 'Numero'. L'intervallo "
+                                 "consentito va da -2147483648 a 2147483647"));
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(numero->hasFocus());
+    EXPECT_EQ(numero->selectedText(), QStringLiteral("2147483648"));
+    QTest::keyClicks(numero, QStringLiteral("42"));
+    QTest::keyClick(numero, Qt::Key_Tab);
     CompilaScheda(form);
     EXPECT_EQ(form->DBEditModello->text(), QStringLiteral("TV100"));
     EXPECT_EQ(form->DBEditMarca->text(), QStringLiteral("Sony"));

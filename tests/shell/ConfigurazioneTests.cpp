@@ -416,13 +416,6 @@ TEST_F(ConfigurazioneTest, ApplyPostsTheSettingsCommitsAndRebuildsTheFormats)
     multi->click();
     EXPECT_FALSE(form.Controllo(QStringLiteral("Livelli"))->isEnabled());
     Exec(QStringLiteral("INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('Fatture', 4)"));
-    {
-        ui::DialogScript script;
-        form.Valore->setText(QStringLiteral("abc"));
-        emit form.Valore->editingFinished();
-        EXPECT_EQ(script.Shown().size(), 1u) << "text that is not a number is refused";
-        EXPECT_EQ(form.Valore->text(), QStringLiteral("0,00"));
-    }
     form.Coefficente->setText(QStringLiteral("1,25"));
     emit form.Coefficente->editingFinished();
     form.BitBtn1->click();
@@ -445,19 +438,24 @@ TEST_F(ConfigurazioneTest, ApplyPostsTheSettingsCommitsAndRebuildsTheFormats)
 }
 
 // A number typed and applied at once (Alt+A), the focus still in its field, is stored: the
-// loading coefficient and the kit tolerance are kept as they are typed, not only when left.
+// loading coefficient and the kit tolerance are kept as they are typed, the keypad's decimal key
+// giving the comma, not only when left. A dot is never dropped: applied, it is refused by the
+// field's caption and nothing is applied.
 TEST_F(ConfigurazioneTest, ANumberTypedIsAppliedWithoutLeavingItsField)
 {
     struct Caso {
         const char *scheda;
         QLineEdit *TConfigura::*campo;
         const char *colonna;
-        const char *scritto;
+        const char *didascalia;
+        const char *interi;
+        const char *decimali;
         double memorizzato;
     };
     for (const Caso &c :
-         {Caso{"Agenti e Rappresentanti", &TConfigura::Coefficente, "Coefficente", "1,5", 1.5},
-          Caso{"Gestione Distinte", &TConfigura::Valore, "ValoreTolleranza", "2,25", 2.25}}) {
+         {Caso{"Agenti e Rappresentanti", &TConfigura::Coefficente, "Coefficente",
+               "Coefficente caricamento su importo fatturato", "1", "5", 1.5},
+          Caso{"Gestione Distinte", &TConfigura::Valore, "ValoreTolleranza", "Valore", "2", "25", 2.25}}) {
         SCOPED_TRACE(c.colonna);
         TConfigura &form = Open();
         ASSERT_TRUE(test::Activated(&form));
@@ -468,7 +466,22 @@ TEST_F(ConfigurazioneTest, ANumberTypedIsAppliedWithoutLeavingItsField)
         ASSERT_TRUE(edit->isVisible());
         edit->setFocus();
         edit->selectAll();
-        QTest::keyClicks(edit, QLatin1String(c.scritto));
+        const QString conPunto = QLatin1String(c.interi) + QLatin1Char('.') + QLatin1String(c.decimali);
+        QTest::keyClicks(edit, conPunto);
+        {
+            ui::DialogScript script;
+            form.BitBtn1->click();
+            EXPECT_EQ(script.Texts().join(QLatin1Char('|')),
+                      QStringLiteral("'%1' non è un valore numerico valido per il campo '%2'")
+                          .arg(conPunto, QString::fromUtf8(c.didascalia)));
+        }
+        QApplication::processEvents();
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_EQ(edit->selectedText(), conPunto);
+        QTest::keyClicks(edit, QLatin1String(c.interi));
+        QTest::keyClick(edit, Qt::Key_Period, Qt::KeypadModifier);
+        QTest::keyClicks(edit, QLatin1String(c.decimali));
         ASSERT_EQ(QApplication::focusWidget(), edit);
         // Applied as its keyboard shortcut does it: the focus stays in the field.
         form.BitBtn1->click();

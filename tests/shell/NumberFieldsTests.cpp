@@ -27,10 +27,20 @@
 
 namespace {
 
+// The caption a refusal names the field by: its label's, or the one the form gave a field that
+// stands without a label.
 QString NameOf(const QLineEdit &edit)
 {
     const QString caption = ui::CaptionOf(edit);
-    return caption.isEmpty() ? edit.objectName() : caption;
+    return caption.isEmpty() ? edit.accessibleName() : caption;
+}
+
+// A field without a caption, told apart by what the code calls it and where it stands.
+QString Unnamed(const QLineEdit &edit)
+{
+    const QString name = edit.objectName().isEmpty() ? QStringLiteral("QLineEdit") : edit.objectName();
+    const QPoint at = edit.mapTo(edit.window(), QPoint(0, 0));
+    return QStringLiteral("(%1 at %2,%3, no caption)").arg(name).arg(at.x()).arg(at.y());
 }
 
 QString Where(const QWidget &window, const QString &field)
@@ -114,15 +124,18 @@ void Probe(QWidget &window, QLineEdit *edit, const NumberLimits &limits, QString
 }
 
 struct Sweep {
-    QStringList declared, undeclared, faults;
+    QStringList declared, undeclared, unnamed, faults;
 
     void Scan(QWidget &window)
     {
         for (QLineEdit *edit : window.findChildren<QLineEdit *>()) {
             if (!OwnField(*edit) || qobject_cast<ui::DBEdit *>(edit) != nullptr) continue;
             const std::optional<NumberLimits> limits = ui::NumberFieldLimits(*edit);
+            if (!limits && !ShowsANumber(*edit)) continue;
+            // A refusal could not name it: a finding of its own, and never one entry for several.
+            if (NameOf(*edit).isEmpty()) unnamed << Where(window, Unnamed(*edit));
             if (!limits) {
-                if (ShowsANumber(*edit)) undeclared << Where(window, NameOf(*edit));
+                undeclared << Where(window, NameOf(*edit).isEmpty() ? Unnamed(*edit) : NameOf(*edit));
                 continue;
             }
             declared << Where(window, NameOf(*edit));
@@ -164,31 +177,22 @@ TEST_F(StartupTest, EveryNumberFieldOfTheWindowsReadsTheNumberTypedOrRefusesItBy
         sweep.Scan(monitor);
     }
     sweep.undeclared.removeDuplicates();
+    sweep.unnamed.removeDuplicates();
     sweep.faults.removeDuplicates();
-    // Fields found still reading their numbers with a parse of their own, each with rules of its
-    // own window around it; they are to be given the rule one by one. The list may only shrink: a
-    // field that appears here anew is a fault.
-    const QStringList stillOwnParse{
-        QStringLiteral("Chiusura Giornata / DBEdit10"),
-        QStringLiteral("Chiusura Giornata / DBEdit11"),
-        QStringLiteral("Configurazione Sistema  / Coefficente caricamento su importo fatturato"),
-        QStringLiteral("Configurazione Sistema  / Valore"),
-        QStringLiteral("Presenze Personale / "),
-        QStringLiteral("Schede Assistenza / Costo Intervento"),
-        QStringLiteral("Valore Magazzino / ")};
+    EXPECT_EQ(sweep.unnamed.join(QLatin1Char('\n')).toStdString(), "")
+        << "number fields that no caption names";
     sweep.undeclared.sort();
-    EXPECT_EQ(sweep.undeclared.join(QLatin1Char('\n')).toStdString(),
-              stillOwnParse.join(QLatin1Char('\n')).toStdString())
+    EXPECT_EQ(sweep.undeclared.join(QLatin1Char('\n')).toStdString(), "")
         << "fields that show a number without the number rule";
-    const QStringList stillTaken{
-        QStringLiteral("Schede Assistenza / Numero: '2147483648' taken without a message")};
-    EXPECT_EQ(sweep.faults.join(QLatin1Char('\n')).toStdString(),
-              stillTaken.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(sweep.faults.join(QLatin1Char('\n')).toStdString(), "");
     // The fields and columns that read numbers with a parse of their own.
     for (const char *field :
          {"Rimborso Crediti / Importo", "Stampa Scontrino / Operatore",
           "Manutenzione Listini Vendita / Val.%", "Manutenzione Listini Vendita / Listino",
-          "Manutenzione Listini Vendita / Scrivi su Listino"})
+          "Manutenzione Listini Vendita / Scrivi su Listino", "Chiusura Giornata / Resta Attuale Contanti",
+          "Chiusura Giornata / Resta Attuale Assegni", "Configurazione Sistema  / Valore",
+          "Configurazione Sistema  / Coefficente caricamento su importo fatturato",
+          "Valore Magazzino / % Rettifica valori", "Valore Magazzino / % Sconto Vendita"})
         EXPECT_TRUE(sweep.declared.contains(QString::fromUtf8(field))) << field;
     EXPECT_TRUE(std::any_of(sweep.declared.begin(), sweep.declared.end(), [](const QString &f) {
         return f.endsWith(QStringLiteral(" / Qt."));

@@ -346,9 +346,24 @@ TEST_F(ValoreTest, WindowValuesTheSelectionAndPrintsIt)
     EXPECT_FALSE(form->MaskEdit1->isEnabled());
     EXPECT_EQ(form->Label3->text(), QStringLiteral("EUR"));
 
+    // A dot is never dropped: "1.0" is not ten per cent, it is refused by the field's caption and
+    // stays there selected; a thousands dot is one.
+    {
+        ui::DialogScript script;
+        Scrivi(form->Edit1, QStringLiteral("1.0"));
+        EXPECT_EQ(script.Texts().join(QLatin1Char('|')),
+                  QStringLiteral("'1.0' non è un valore numerico valido per il campo '% Rettifica valori'"));
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(form->Edit1->hasFocus());
+    EXPECT_EQ(form->Edit1->selectedText(), QStringLiteral("1.0"));
     // 10% more quantity, whole units: 2.75 gives 3 and 6.6 gives 7; "Ultimo" costs 10 and 6.
-    Scrivi(form->Edit1, QStringLiteral("1.0"));
+    QTest::keyClicks(form->Edit1, QStringLiteral("10"));
+    QTest::keyClick(form->Edit1, Qt::Key_Tab);
     EXPECT_EQ(form->Edit1->text(), QStringLiteral("10,00"));
+    Scrivi(form->Edit2, QStringLiteral("1.000"));
+    EXPECT_EQ(form->Edit2->text(), QStringLiteral("1000,00"));
+    Scrivi(form->Edit2, QStringLiteral("0"));
     QTest::mouseClick(form->RadioButton2, Qt::LeftButton);
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     EXPECT_FALSE(form->Button1->isEnabled());
@@ -518,14 +533,6 @@ TEST_F(ValoreTest, StockCheckWindowStopsOnAServerError)
     EXPECT_FALSE(form->Button1->isEnabled());
     EXPECT_TRUE(form->Button2->isEnabled());
     EXPECT_FALSE(m_dati->Database2->InTransaction());
-}
-
-TEST_F(ValoreTest, PercentagesLoseTheirThousandsDots)
-{
-    EXPECT_EQ(warehouse::Percentuale(QStringLiteral("1.250,5")), 1250.5);
-    EXPECT_EQ(warehouse::Percentuale(QStringLiteral("-10")), -10.0);
-    EXPECT_EQ(warehouse::Percentuale(QString()), 0.0);
-    EXPECT_FALSE(warehouse::Percentuale(QStringLiteral("10%")).has_value());
 }
 
 } // namespace

@@ -63,12 +63,10 @@ NumberKeys *KeysOf(const QWidget &edit)
     return edit.findChild<NumberKeys *>(QLatin1String(kLimitsName), Qt::FindDirectChildrenOnly);
 }
 
-QString CaptionFor(const QLineEdit &edit, const QString &given)
+QString CaptionFor(const QLineEdit &edit)
 {
     const QString caption = CaptionOf(edit);
-    if (!caption.isEmpty()) return caption;
-    if (!given.isEmpty()) return given;
-    return edit.accessibleName();
+    return caption.isEmpty() ? edit.accessibleName() : caption;
 }
 
 // Refuses with its message what the limits cannot hold; true when accepted.
@@ -167,11 +165,14 @@ void NumberField(QLineEdit *edit, const NumberLimits &limits, const QString &cap
     else
         new NumberKeys(edit, limits);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A field without a label of its own carries its caption where readers of the screen and the
+    // refusals find it.
+    if (!caption.isEmpty() && CaptionOf(*edit).isEmpty()) edit->setAccessibleName(caption);
     QPointer<QLineEdit> field = edit;
-    SetLeaveRule(edit, [field, caption] {
+    SetLeaveRule(edit, [field] {
         if (field.isNull() || field->isReadOnly()) return true;
         NumberKeys *keys = KeysOf(*field);
-        return keys == nullptr || Accepts(field->text(), keys->limits, CaptionFor(*field, caption));
+        return keys == nullptr || Accepts(field->text(), keys->limits, CaptionFor(*field));
     });
 }
 
@@ -184,8 +185,8 @@ std::optional<NumberLimits> NumberFieldLimits(const QWidget &edit)
 std::optional<double> NumberOf(QLineEdit *edit)
 {
     NumberKeys *keys = KeysOf(*edit);
-    const TypedNumber typed = ReadTypedNumber(edit->text(), keys ? keys->limits : NumberLimits::Decimal(),
-                                              CaptionFor(*edit, QString()));
+    const TypedNumber typed =
+        ReadTypedNumber(edit->text(), keys ? keys->limits : NumberLimits::Decimal(), CaptionFor(*edit));
     if (typed.Refused()) MessageDlg(typed.refusal, DialogType::Warning, mbOk);
     if (typed.Refused() || typed.empty) return std::nullopt;
     return typed.value;
