@@ -76,9 +76,9 @@ TRepLot::TRepLot(QObject *owner, db::Dataset &lotto) : printing::ReportForm(owne
     label(QStringLiteral("Trattamento"), 2, 28, 98, Testo(lotto, "TRATTAMENTO"), 6);
     // The content is the package's weight: both captions stand before its one value.
     label(QStringLiteral("CapContenuto"), 2, 33, 13, QStringLiteral("Contenuto"));
-    label(QStringLiteral("CapPeso"), 15, 33, 11, QStringLiteral("Peso Kg."));
+    label(QStringLiteral("CapPeso"), 17, 33, 11, QStringLiteral("Peso Kg."));
     label(
-        QStringLiteral("Confezione"), 27, 33, 23,
+        QStringLiteral("Confezione"), 29, 33, 21,
         FormatFloat(QStringLiteral("#####0.000"), lotto.FieldByName(QStringLiteral("CONFEZIONE")).AsFloat()),
         8, true);
     label(QStringLiteral("CapLotto"), 52, 33, 15, QStringLiteral("Lotto"));

@@ -342,8 +342,8 @@ TEST_F(FSchedeTest, TheSymptomListOpensOnItsColumnAndARefusedDepositKeepsTheKeys
         auto dbf =
             io::DbfWriter::Create(QDir(service::CartellaCodici(*m_dati)).filePath(QLatin1String(tabella)),
                                   {{QStringLiteral("COD"), 'C', 3}, {QStringLiteral("TIPO"), 'C', 30}});
-        dbf->Append(
-            {{QStringLiteral("COD"), QStringLiteral("C1")}, {QStringLiteral("TIPO"), QStringLiteral("Uno")}});
+        dbf->Append({{QStringLiteral("COD"), QLatin1String(tabella[0] == 'C' ? "C" : "S01")},
+                     {QStringLiteral("TIPO"), QStringLiteral("Uno")}});
         dbf->Commit();
     }
     TFSchede *form = Apri();
@@ -353,14 +353,14 @@ TEST_F(FSchedeTest, TheSymptomListOpensOnItsColumnAndARefusedDepositKeepsTheKeys
     ASSERT_TRUE(form->PanelCodici->isVisible());
     QTest::keyClick(form->DBGrid2, Qt::Key_Return);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(form->DBGrid1->item(0, 3)->text(), QStringLiteral("C1"));
+    EXPECT_EQ(form->DBGrid1->item(0, 3)->text(), QStringLiteral("C"));
     EXPECT_EQ(form->DBGrid1->currentColumn(), 4) << "\"Sint.\"";
     EXPECT_TRUE(form->PanelCodici->isVisible());
     EXPECT_EQ(form->TitoloCodici->text(), QStringLiteral("Codice Sintomo"));
     EXPECT_EQ(QApplication::focusWidget(), form->DBGrid2);
     QTest::keyClick(form->DBGrid2, Qt::Key_Return);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(form->DBGrid1->item(0, 4)->text(), QStringLiteral("C1"));
+    EXPECT_EQ(form->DBGrid1->item(0, 4)->text(), QStringLiteral("S01"));
     EXPECT_FALSE(form->PanelCodici->isVisible());
 
     ui::DialogScript script;
@@ -370,7 +370,7 @@ TEST_F(FSchedeTest, TheSymptomListOpensOnItsColumnAndARefusedDepositKeepsTheKeys
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice magazzino non valido")});
-    EXPECT_EQ(form->DBGrid1->item(0, 13)->text(), QStringLiteral("2"));
+    EXPECT_EQ(form->Righe.at(0).magazzino, 2) << "the refused deposit is not taken";
     EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
     EXPECT_EQ(form->DBGrid1->currentColumn(), 13);
     form->close();
