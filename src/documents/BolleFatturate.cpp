@@ -12,10 +12,25 @@ void RestituisciBolle(db::Database &main, int protocollo)
                  {protocollo, protocollo});
 }
 
+namespace {
+
+// A group package stays recorded as received, so that its files left in the folder never bring
+// back a document the user deleted; only its link to the document goes.
+void SganciaPacchetti(db::Database &main, const QString &documenti, const QVariantList &chiavi)
+{
+    main.ExecSQL(QStringLiteral("UPDATE PACCHETTI_RICEVUTI SET SERIEPRIMA = NULL WHERE SERIEPRIMA IN (%1)")
+                     .arg(documenti),
+                 chiavi);
+}
+
+} // namespace
+
 void EliminaRigheRegistrazione(db::Database &main, int protocollo)
 {
     RestituisciBolle(main, protocollo);
     RestituisciCrediti(main, protocollo);
+    SganciaPacchetti(main, QStringLiteral("SELECT serieprima FROM FATTURE WHERE Protocollo = ?"),
+                     {protocollo});
     main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINAPROTOCOLLO(?)"), {protocollo});
 }
 
@@ -23,6 +38,7 @@ void EliminaDocumentoRegistrazione(db::Database &main, int serieprima, int proto
 {
     main.ExecSQL(QStringLiteral("UPDATE FATTURE SET RiferimentoFattura = 0 WHERE RiferimentoFattura = ?"),
                  {serieprima});
+    SganciaPacchetti(main, QStringLiteral("?"), {serieprima});
     for (const char *righe : {"ERARIO", "DETTAGLI", "MAGAZZINO"})
         main.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE serieprima = ?").arg(QLatin1String(righe)),
                      {serieprima});

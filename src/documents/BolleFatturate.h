@@ -11,13 +11,15 @@ namespace documents {
 void RestituisciBolle(db::Database &main, int protocollo);
 
 // The rows of a registration being deleted, inside the deletion's transaction: what its documents
-// took is given back (the delivery documents they invoiced, the customer's credits they used) and
+// took is given back (the delivery documents they invoiced, the customer's credits they used), a
+// group package they came from keeps its record of receipt without them, and
 // its journal, document, VAT, stock, due-date and commission rows go. The REGISTRO row is left to
 // the caller, who knows it by its own key.
 void EliminaRigheRegistrazione(db::Database &main, int protocollo);
 
 // One document taken out of a registration that stays (the journal's deletion of a document's
-// data): the delivery documents it invoiced wait for an invoice again, and its VAT summary, its
+// data): the delivery documents it invoiced wait for an invoice again, a group package it came from
+// keeps its record of receipt without it, and its VAT summary, its
 // stock lines and their logistic details go with its header. Run inside the storing transaction.
 void EliminaDocumentoRegistrazione(db::Database &main, int serieprima, int protocollo);
 

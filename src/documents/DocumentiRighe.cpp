@@ -91,6 +91,13 @@ QString CampoColonna(const ui::DBGrid *grid, int colonna)
     return model && colonna >= 0 && colonna < model->columnCount() ? model->FieldNameAt(colonna) : QString();
 }
 
+// The line has neither an article nor a description yet.
+bool RigaSenzaCodice(db::Dataset &mov)
+{
+    return mov.FieldByName(QStringLiteral("CodiceArticolo")).AsInteger() == 0 &&
+           mov.FieldByName(QStringLiteral("Descrizione")).AsString().trimmed().isEmpty();
+}
+
 int ColonnaDescrizione(const ui::DBGrid *grid)
 {
     const auto *model = qobject_cast<const db::DatasetModel *>(grid->model());
@@ -532,9 +539,8 @@ void TFDocumenti::ImpostaListinoVendita1Click()
     in.percSpese = Money::FromDouble(spese);
     in.divisa = m_prezzi->documento.divisa;
     form.FormatoPrezzo = mov->FieldByName(QStringLiteral("UnitarioIC")).DisplayFormat();
-    form.Label5->setText(DBGrid1->model()
-                             ? DBGrid1->model()->index(DBGrid1->currentIndex().row(), 0).data().toString()
-                             : QString());
+    // "Interno" is the article's own code, whichever code the grid shows first.
+    form.Label5->setText(mov->FieldByName(QStringLiteral("Interno")).AsString().trimmed());
     form.Label6->setText(mov->FieldByName(QStringLiteral("Descrizione")).AsString());
     if (!CostoDaAcquisti) form.Label1->setText(QStringLiteral("Costo Listino"));
     form.Label2->setVisible(CostoDaAcquisti);
@@ -593,7 +599,8 @@ void TFDocumenti::ColleghiGriglia()
                     focus->window() != this)
                     return;
                 db::Table *mov = Righe();
-                if (mov->Active() && mov->State() != db::DataSetState::Browse)
+                // A line still without its code waits for it, as on leaving one of its columns.
+                if (mov->Active() && mov->State() != db::DataSetState::Browse && !RigaSenzaCodice(*mov))
                     ui::Guarded([mov] { mov->CheckBrowseMode(); });
             },
             Qt::QueuedConnection);
@@ -644,6 +651,20 @@ void TFDocumenti::ColleghiGriglia()
             },
             Qt::QueuedConnection);
     });
+    m_tabelle->CodiceMancante = [this] {
+        // Once the refusal is told and the grid has put its cursor back on the line.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                db::Table *mov = Righe();
+                if (DBGrid1->model() && mov->Active() && mov->CurrentRow() >= 0)
+                    DBGrid1->setCurrentIndex(DBGrid1->model()->index(mov->CurrentRow(), 0));
+                DBGrid1->setFocus();
+            },
+            Qt::QueuedConnection);
+        return DBGrid1->model() ? DBGrid1->model()->headerData(0, Qt::Horizontal).toString().trimmed()
+                                : QStringLiteral("Codice");
+    };
     // The code column's button searches the article on what the cell holds, as Enter does.
     connect(DBGrid1, &ui::DBGrid::ButtonClicked, this, [this](int, int colonna, const QString &testo) {
         if (colonna != 0) return;
@@ -677,9 +698,7 @@ void TFDocumenti::ColonnaLasciata(int colonna)
 {
     m_descrizioneLibera = false;
     db::Table *mov = Righe();
-    if (colonna == 0 || !mov->Active() || mov->State() == db::DataSetState::Browse) return;
-    if (mov->FieldByName(QStringLiteral("CodiceArticolo")).AsInteger() == 0 &&
-        mov->FieldByName(QStringLiteral("Descrizione")).AsString().trimmed().isEmpty())
+    if (colonna == 0 || !mov->Active() || mov->State() == db::DataSetState::Browse || RigaSenzaCodice(*mov))
         return;
     ui::Guarded([mov] { mov->Post(); });
 }

@@ -745,7 +745,10 @@ void MovimentiMagazzino::ListinoVendita(const Riga &r, const Testa &testa)
     riga.ingressi.percSpese = Money::FromDouble(
         PercentualeSpese(r.F("SPESE"), testa.spesa, testa.lordo, testa.scMerce, testa.scCassa));
     riga.ingressi.divisa = testa.divisa;
-    riga.codice = ValueText(r.V("PRODOTTO")).trimmed();
+    // "Interno" is the article's own code, also on a purchase whose lines show the supplier's.
+    riga.codice =
+        ValueText(Codice(QStringLiteral("SELECT ID_ART FROM ARTICOLI WHERE COD_ART = ?"), r.articolo))
+            .trimmed();
     riga.descrizione = ValueText(r.V("DESCRIZIONE")).trimmed();
     riga.formatoPrezzo = m_contesto.formatoPrezzo;
     m_offerti << riga;

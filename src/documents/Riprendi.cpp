@@ -291,12 +291,14 @@ DocumentoRipreso RiprendiDocumento(TabelleDocumento &tabelle, db::Database &main
         ripreso.dettagli = int(dettagliServer.size());
     }
 
+    // Written as the recall of the documents writes them, so that a reprint cites what the first
+    // print cited.
     for (const QVariantHash &d : LeggiRighe(
              main,
              QStringLiteral("SELECT datadoc, tipodoc, numdoc FROM FATTURE WHERE RiferimentoFattura = ? "
                             "ORDER BY datadoc"),
              {serieprima}))
-        ripreso.documentiInDistinta << Testo(d, "TIPODOC") + QStringLiteral(" nr. ") + Testo(d, "NUMDOC") +
+        ripreso.documentiInDistinta << Testo(d, "TIPODOC") + QStringLiteral(" nr.") + Testo(d, "NUMDOC") +
                                            QStringLiteral(" del ") +
                                            DayText(d.value(QStringLiteral("DATADOC")));
     return ripreso;

@@ -194,13 +194,18 @@ void TabelleDocumento::DichiaraCampi()
         ds.FieldByName(Visualizza()).SetAsBoolean(true);
         ds.FieldByName(QStringLiteral("Rigo")).SetAsInteger(NuovoRigo());
     };
-    // A line with neither article nor description is never stored.
-    Mov->BeforePost = [](db::Dataset &ds) {
-        if (ds.FieldByName(QStringLiteral("CodiceArticolo")).AsInteger() == 0 &&
-            ds.FieldByName(QStringLiteral("Descrizione")).AsString().trimmed().isEmpty()) {
+    // A line with neither article nor description is never stored: one with nothing typed in it
+    // is dropped, one with a quantity or a price typed is refused by its code column.
+    Mov->BeforePost = [this](db::Dataset &ds) {
+        if (ds.FieldByName(QStringLiteral("CodiceArticolo")).AsInteger() != 0 ||
+            !ds.FieldByName(QStringLiteral("Descrizione")).AsString().trimmed().isEmpty())
+            return;
+        if (!ds.Modified()) {
             ds.Cancel();
             throw db::Abort();
         }
+        const QString titolo = CodiceMancante ? CodiceMancante() : QStringLiteral("Codice");
+        throw db::Error(QStringLiteral("Il campo '%1' deve avere un valore.").arg(titolo));
     };
     // Lines and details are hidden, never deleted; the delete itself is dropped silently.
     Mov->BeforeDelete = [this](db::Dataset &) {

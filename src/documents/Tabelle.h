@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace db {
 class Database;
 class Table;
@@ -99,6 +101,10 @@ public:
     // and closed again.
     db::Table *PuntaGrezza(const QString &tabella = QString());
     void LiberaGrezza();
+
+    // A line typed without its code is refused naming the title this gives (the lines' code
+    // column), which also brings the user back into that column; "Codice" without it.
+    std::function<QString()> CodiceMancante;
 
     db::Table *Int = nullptr;
     db::Table *Iva = nullptr;

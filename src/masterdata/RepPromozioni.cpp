@@ -32,8 +32,8 @@ TRepCond::TRepCond(QObject *owner)
     // Sixteen columns across the landscape page: titles and values in 7 points.
     SetColumns({{QStringLiteral("Convenzione"), QStringLiteral("CONVENZIONE"), 18},
                 {QStringLiteral("Soggetto"), QStringLiteral("SOGGETTO"), 17},
-                {QStringLiteral("Applica"), QStringLiteral("APPLICA"), 12},
-                {QStringLiteral("Posizione"), QStringLiteral("POSIZIONE"), 20},
+                {QStringLiteral("Applica"), QStringLiteral("APPLICA"), 15}, // "Documenti" whole
+                {QStringLiteral("Posizione"), QStringLiteral("POSIZIONE"), 17},
                 {QStringLiteral("Divisa"), QStringLiteral("DIVISA"), 10},
                 {QStringLiteral("Listino"), QStringLiteral("LISTINO"), 10, true},
                 {QStringLiteral("Cumula"), QStringLiteral("CUMULA"), 11},
@@ -59,8 +59,9 @@ TRepCond::TRepCond(QObject *owner)
         const char *nome, *titolo;
         int prima, ultima;
     };
-    const Gruppo gruppi[] = {{"Estremi", "Estremi Condizioni", 0, 4},
-                             {"Generali", "Condizioni Generali", 5, 9},
+    // The currency is a general condition: the agreement's particulars end with its position.
+    const Gruppo gruppi[] = {{"Estremi", "Estremi Condizioni", 0, 3},
+                             {"Generali", "Condizioni Generali", 4, 9},
                              {"Particolari", "Condizioni Particolari", 10, 13},
                              {"Validita", "Validità", 14, 15}};
     for (const Gruppo &gruppo : gruppi) {

@@ -378,8 +378,11 @@ void UnisciDocumenti(TDati &dati, const QList<DaUnire> &documenti)
     for (qsizetype i = 1; i < documenti.size(); ++i) {
         const DaUnire &d = documenti.at(i);
         main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE UNISCI ?, ?"), {d.serieprima, neo});
-        // The delivery notes it invoiced are invoiced by the document that takes its lines.
+        // The delivery notes it invoiced, and the group package it came from, follow the document
+        // that takes its lines.
         main.ExecSQL(QStringLiteral("UPDATE FATTURE SET RiferimentoFattura = ? WHERE RiferimentoFattura = ?"),
+                     {neo, d.serieprima});
+        main.ExecSQL(QStringLiteral("UPDATE PACCHETTI_RICEVUTI SET SERIEPRIMA = ? WHERE SERIEPRIMA = ?"),
                      {neo, d.serieprima});
         main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINAPROTOCOLLO ?"), {d.protocollo});
         main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE PROTOCOLLO = ?"), {d.protocollo});

@@ -441,6 +441,17 @@ QWidget *TFSchede::BuildIntervento()
     ui::NumberColumn(DBGrid1, cQuantita, NumberLimits::Integer());
     ui::NumberColumn(DBGrid1, cCosto, NumberLimits::Decimal());
     connect(DBGrid1, &QTableWidget::itemChanged, this, &TFSchede::CellaCambiata);
+    // Entering the condition or the symptom of a fitted part asks for its code at once.
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int r, int colonna, int, int) {
+        if (m_caricamento || (colonna != cCondizione && colonna != cSintomo)) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, r, colonna] {
+                if (DBGrid1->currentRow() == r && DBGrid1->currentColumn() == colonna)
+                    ControllaCodice(r, colonna);
+            },
+            Qt::QueuedConnection);
+    });
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *cancella = new QAction(QStringLiteral("Cancella Rigo"), DBGrid1);
     cancella->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
@@ -1027,9 +1038,12 @@ void TFSchede::CellaCambiata(QTableWidgetItem *item)
         break;
     case cMagazzino: {
         const int magazzino = testo.toInt();
-        if (magazzino <= 0)
+        if (magazzino <= 0) {
             ui::MessageDlg(QStringLiteral("Codice magazzino non valido"), ui::DialogType::Error, ui::mbOk);
-        else
+            // The keys go back to the refused cell.
+            DBGrid1->setFocus();
+            DBGrid1->setCurrentCell(r, cMagazzino);
+        } else
             riga.magazzino = magazzino;
         break;
     }
@@ -1051,6 +1065,7 @@ void TFSchede::ControllaCodice(int r, int colonna)
     const TabellaCodici t = CodiciDi(colonna);
     const int i = IndiceRiga(r);
     if (!t.tabella || i < 0) return;
+    if (PanelCodici->isVisible() && m_rigaCodice == r && m_colonnaCodice == colonna) return;
     const service::Ricambio &riga = Righe[i];
     const QString valore =
         DBGrid1->item(r, colonna) ? DBGrid1->item(r, colonna)->text().trimmed() : QString();

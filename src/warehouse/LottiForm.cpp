@@ -318,6 +318,8 @@ void TFLotti::closeEvent(QCloseEvent *event)
 void TFLotti::Ricomincia()
 {
     masterdata::EditingSession(*Dati->Database2).Annulla({Table2});
+    // The row shown again offers its article's codes: the list went with the transaction.
+    RiapriEan();
 }
 
 void TFLotti::RegistraClick()

@@ -74,10 +74,11 @@ TRepLot::TRepLot(QObject *owner, db::Dataset &lotto) : printing::ReportForm(owne
     label(QStringLiteral("Scientifica"), 2, 19, 98, Testo(lotto, "SCIENTIFICA"), 8);
     label(QStringLiteral("TipoProdotto"), 2, 24, 98, Testo(lotto, "TIPOPRODOTTO"), 7);
     label(QStringLiteral("Trattamento"), 2, 28, 98, Testo(lotto, "TRATTAMENTO"), 6);
-    label(QStringLiteral("CapContenuto"), 2, 33, 20, QStringLiteral("Contenuto"));
-    label(QStringLiteral("CapPeso"), 2, 37, 20, QStringLiteral("Peso Kg."));
+    // The content is the package's weight: both captions stand before its one value.
+    label(QStringLiteral("CapContenuto"), 2, 33, 13, QStringLiteral("Contenuto"));
+    label(QStringLiteral("CapPeso"), 17, 33, 11, QStringLiteral("Peso Kg."));
     label(
-        QStringLiteral("Confezione"), 24, 37, 25,
+        QStringLiteral("Confezione"), 29, 33, 21,
         FormatFloat(QStringLiteral("#####0.000"), lotto.FieldByName(QStringLiteral("CONFEZIONE")).AsFloat()),
         8, true);
     label(QStringLiteral("CapLotto"), 52, 33, 15, QStringLiteral("Lotto"));

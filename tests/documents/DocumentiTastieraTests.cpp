@@ -359,6 +359,58 @@ TEST_F(DocumentiTastieraTest, ALineTypedInTheGridResolvesItsCodeAndReadsItalianN
     form->close();
 }
 
+// A line left as it was added is dropped without a word; one with only a quantity typed is
+// refused by its code column's title, with the cursor back in that column, by the grid as by
+// "Registra", and nothing is stored until it has its code.
+TEST_F(DocumentiTastieraTest, ALineWithoutItsCodeIsDroppedWhenEmptyAndRefusedWhenTypedIn)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = NewPenLine(*form);
+    TypeCell(*form, QStringLiteral("Colli"), QStringLiteral("2"));
+    form->Righe()->CheckBrowseMode();
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(form->Righe()->State(), db::DataSetState::Insert);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->Righe()->RecordCount(), 1);
+
+    const QString refusal = QStringLiteral("Il campo 'Codice' deve avere un valore.");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QCoreApplication::sendPostedEvents();
+    TypeCell(*form, QStringLiteral("Colli"), QStringLiteral("5"));
+    ASSERT_EQ(form->Righe()->State(), db::DataSetState::Insert);
+    ASSERT_EQ(Line(*form, "Colli").toInt(), 5);
+    ASSERT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Up);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(script.Texts(), QStringList{refusal});
+    EXPECT_EQ(form->Righe()->State(), db::DataSetState::Insert);
+    EXPECT_EQ(Line(*form, "Colli").toInt(), 5);
+    EXPECT_EQ(grid->currentIndex().column(), 0);
+
+    db::Table *testa = form->Intestazione();
+    testa->Edit();
+    testa->FieldByName(QStringLiteral("Numero")).SetAsInteger(7);
+    testa->Post();
+    script.Answer(ui::mrYes);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(script.Texts().mid(1), QStringList{refusal});
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE")).toInt(), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")).toInt(), 0);
+    EXPECT_EQ(grid->currentIndex().column(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    form->close();
+}
+
 // Enter in a column after the code goes on to the next column once the cell took its value; a
 // refused value keeps the cell where it is.
 TEST_F(DocumentiTastieraTest, EnterAfterTheCodeGoesOnToTheNextColumn)

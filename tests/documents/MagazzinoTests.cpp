@@ -318,6 +318,7 @@ TEST_F(MagazzinoTest, SalePriceListFormFollowsTheUsersChoice)
     ASSERT_GE(m_listiniMostrati.size(), 5);
     EXPECT_EQ(m_listiniMostrati.at(2).ingressi.codArt, 1) << "the first line again after Precedente";
     EXPECT_EQ(m_listiniMostrati.at(4).ingressi.codArt, 3);
+    EXPECT_EQ(m_listiniMostrati.at(4).codice, QStringLiteral("A3")) << "the article's own code, not F5-3";
     EXPECT_EQ(m_listiniMostrati.at(4).ingressi.valoreAcquisto.ToDouble(), 90);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")), 0);
 }

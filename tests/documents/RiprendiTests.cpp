@@ -127,7 +127,7 @@ TEST_F(RiprendiTest, LinesComeBackInMovementOrderAndADeletedLineLosesItsMovement
     m_stato.dataRegistrazione = ripreso.dataRegistrazione;
     EXPECT_TRUE(ripreso.ivaCompresa);
     EXPECT_EQ(ripreso.dataRegistrazione, QDate(2024, 3, 16));
-    EXPECT_EQ(ripreso.documentiInDistinta, QStringList{QStringLiteral("Bolla nr. 3 del 01/02/2024")});
+    EXPECT_EQ(ripreso.documentiInDistinta, QStringList{QStringLiteral("Bolla nr.3 del 01/02/2024")});
     db::Table &testa = *m_tabelle->Int;
     EXPECT_EQ(testa.FieldByName(QStringLiteral("Numero")).AsInteger(), 7);
     EXPECT_EQ(testa.FieldByName(QStringLiteral("OldRif")).AsInteger(), 1);

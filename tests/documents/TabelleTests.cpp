@@ -165,10 +165,21 @@ TEST_F(TabelleTest, ANewLineAfterAHiddenOneGetsARigoOfItsOwn)
 TEST_F(TabelleTest, ALineWithNeitherArticleNorDescriptionIsNeverStored)
 {
     auto t = Nuove(7);
+    // Nothing typed: dropped without a word.
     t->Mov->Append();
-    t->Mov->FieldByName(QStringLiteral("Colli")).SetAsInteger(3);
     EXPECT_THROW(t->Mov->Post(), db::Abort);
     EXPECT_EQ(t->Mov->State(), db::DataSetState::Browse);
+    // A quantity typed: refused by the code column, the line kept for its code.
+    t->Mov->Append();
+    t->Mov->FieldByName(QStringLiteral("Colli")).SetAsInteger(3);
+    try {
+        t->Mov->Post();
+        ADD_FAILURE() << "a line without its code was stored";
+    } catch (const db::Error &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Il campo 'Codice' deve avere un valore."));
+    }
+    EXPECT_EQ(t->Mov->State(), db::DataSetState::Insert);
+    t->Mov->Cancel();
     EXPECT_EQ(Count(QStringLiteral("Mov7")), 0);
     t->Mov->Append();
     t->Mov->FieldByName(QStringLiteral("CodiceArticolo")).SetAsInteger(12);

@@ -43,6 +43,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -263,6 +264,25 @@ TEST_F(PriceFormTest, AgreementsSearchPrintsWhatItFoundAndMultiLevelNeedsAgentsD
     ASSERT_EQ(form->Elenco(), static_cast<db::Dataset *>(form->Query1));
     EXPECT_EQ(form->Query1->RecordCount(), 1);
     ExpectText(Print(20), QStringLiteral("report_20"));
+    {
+        // Each heading stands over its own columns only, and every value keeps the list's type.
+        Exec(QStringLiteral("UPDATE CONDIZIONI SET APPLICA = 'Documenti' WHERE CONVENZIONE = 'G1'"));
+        form->ComboApplica->setCurrentText(QStringLiteral("Documenti"));
+        form->ApplicaClick();
+        const rep::PreparedReport stampa = Print(20);
+        ASSERT_GT(stampa.PageCount(), 0);
+        QHash<QString, rep::DrawOp> testi;
+        for (const rep::DrawOp &op : stampa.pages.front().ops)
+            if (op.kind == rep::OpKind::Text) testi.insert(op.text, op);
+        ASSERT_TRUE(testi.contains(QStringLiteral("Documenti")));
+        EXPECT_FLOAT_EQ(stampa.styles.at(size_t(testi.value(QStringLiteral("Documenti")).style)).size, 7);
+        const rep::DrawOp estremi = testi.value(QStringLiteral("Estremi Condizioni"));
+        const rep::DrawOp generali = testi.value(QStringLiteral("Condizioni Generali"));
+        const rep::DrawOp divisa = testi.value(QStringLiteral("Divisa"));
+        EXPECT_LE(estremi.x + estremi.w, divisa.x);
+        EXPECT_LE(generali.x, divisa.x);
+        Exec(QStringLiteral("UPDATE CONDIZIONI SET APPLICA = 'Fatturato' WHERE CONVENZIONE = 'G1'"));
+    }
 
     // An empty search returns to the agreement in hand.
     form->Condizioni->Locate(QStringLiteral("CONVENZIONE"), QStringLiteral("C1"));

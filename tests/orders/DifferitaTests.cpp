@@ -3,11 +3,14 @@
 
 #include "support/ActiveWindow.h"
 #include "support/Archivio.h"
+#include "support/Pdf.h"
 
+#include "app/ReportRegistry.h"
 #include "documents/Documenti.h"
 #include "documents/Richiamo.h"
 #include "orders/Differita.h"
 #include "orders/DifferitaDati.h"
+#include "orders/RicDocFat.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -15,6 +18,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "printing/RDialog.h"
+#include "printing/ReportCodes.h"
 #include "warehouse/ApriDocumento.h"
 
 #include <QAbstractItemView>
@@ -27,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -223,6 +229,82 @@ TEST_F(DifferitaTest, TheRegisteredSummaryInvoicesEveryNoteOfAMergedLine)
     QTest::mouseClick(form->Button5, Qt::LeftButton);
     EXPECT_EQ(elencate, 0) << "a note of the merged line is still waiting";
     delete form;
+}
+
+// Registered, then reloaded from "Ricerca Documenti", the invoice lists the notes it invoices,
+// whichever page of the form is in front, and its reprint cites them.
+TEST_F(DifferitaTest, AReloadedInvoiceListsAndReprintsTheNotesItInvoices)
+{
+    if (!app::IsRegistered(63)) printing::RegisterReports();
+    Exec(QStringLiteral("UPDATE MODELLI SET MODULO = 'Standard' WHERE CODICE = 'FT'"));
+    m_dati->Modelli->Refresh();
+    TFDocumenti *form = Fattura();
+    {
+        ui::ModalDriver driver;
+        driver.Expect<orders::TFDifferita>([&](orders::TFDifferita &d) {
+            ASSERT_TRUE(test::Activated(&d));
+            d.DBGrid1->setFocus();
+            QTest::keyClick(d.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(d.DBGrid1, Qt::Key_Down, Qt::ShiftModifier); // both notes chosen
+            QTest::mouseClick(d.Contabilizza, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        ASSERT_EQ(driver.Errors(), QStringList());
+    }
+    const QStringList note{QStringLiteral("DDT nr.1 del 05/03/2026"),
+                           QStringLiteral("DDT nr.2 del 06/03/2026")};
+    db::Table *testa = form->Intestazione();
+    testa->Edit();
+    testa->FieldByName(QStringLiteral("Numero")).SetAsInteger(7);
+    testa->Post();
+    QPointer<TFDocumenti> registrata(form); // the registration may close the form
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(script.Errors().isEmpty()) << script.Errors().join('|').toStdString();
+    }
+    delete registrata.data();
+    ASSERT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE f JOIN FATTURE n ON n.RIFERIMENTOFATTURA = "
+                                   "f.SERIEPRIMA WHERE f.NUMDOC = 7 AND f.DOCUMENTO = 'FT'"))
+                  .toInt(),
+              2);
+
+    auto ricerca = std::make_unique<TRicDoc>(nullptr);
+    ricerca->show();
+    ASSERT_TRUE(test::Activated(ricerca.get()));
+    ricerca->ComboBox2->setFocus();
+    QTest::keyClicks(ricerca->ComboBox2, QStringLiteral("Fattura"));
+    QTest::mouseClick(ricerca->BitBtn1, Qt::LeftButton);
+    ASSERT_EQ(ricerca->Query1->RecordCount(), 1);
+    {
+        ui::DialogScript script;
+        ricerca->DBGrid1->setFocus();
+        QTest::keyClick(ricerca->DBGrid1, Qt::Key_Return);
+        ASSERT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+    }
+    const QList<TFDocumenti *> aperte = ricerca->findChildren<TFDocumenti *>();
+    ASSERT_EQ(aperte.size(), 1);
+    TFDocumenti &ripresa = *aperte.first();
+    QStringList elencate;
+    for (int i = 0; i < ripresa.ListDocumentiDistinta->count(); ++i)
+        elencate << ripresa.ListDocumentiDistinta->item(i)->text();
+    EXPECT_EQ(elencate, note);
+
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("fattura.pdf"));
+    {
+        ui::DialogScript script;
+        script.Type(pdf);
+        ui::ModalDriver driver;
+        driver.Expect<TQRDialog>(StampaSuPdf);
+        QTest::mouseClick(ripresa.Button8, Qt::LeftButton);
+        EXPECT_EQ(driver.Errors(), QStringList());
+    }
+    const QString testo = TestoPdf(pdf);
+    for (const QString &nota : note)
+        EXPECT_TRUE(testo.contains(nota)) << nota.toStdString() << "\n" << testo.toStdString();
 }
 
 TEST_F(DifferitaTest, OnlyTheCurrentNoteAndTheCausaleFilter)

@@ -5,7 +5,9 @@
 
 #include "SchedeFixture.h"
 
+#include "bookkeeping/Presentazioni.h"
 #include "bookkeeping/Primanota.h"
+#include "documents/BolleFatturate.h"
 #include "masterdata/Soggetti.h"
 #include "orders/RicercaDocumenti.h"
 #include "platform/db/Database.h"
@@ -106,6 +108,17 @@ TEST_F(EliminazioniTest, EachDeletionGivesBackOrTakesAlongWhatPointsAtItsRow)
                         "STATO_LAV, TIPO_INT) VALUES "
                         "(30000, 0, 2026, 5, 'TV100', 10, 'AC', 'G')"));
     Exec(QStringLiteral("INSERT INTO DETTSCHEDE (SERIEPRIMA, SERIEMAG) VALUES (30000, 30000)"));
+    // A group package's document: registration `protocollo`, document `serieprima`, and the
+    // package's record of receipt pointing at it.
+    const auto pacchetto = [&](const QString &impronta, int protocollo, int serieprima) {
+        Registra(Doc{.protocollo = protocollo, .serieprima = serieprima});
+        Exec(QStringLiteral("INSERT INTO PACCHETTI_RICEVUTI (IMPRONTA, SERIEPRIMA) VALUES (?, ?)"),
+             {impronta, serieprima});
+    };
+    const auto generale = [&](int protocollo) {
+        return Value(QStringLiteral("SELECT GENERALE FROM REGISTRO WHERE PROTOCOLLO = ?"), {protocollo})
+            .toInt();
+    };
     const Caso casi[] = {
         {"document deleted from the document search",
          [&] { orders::EliminaDocumento(*m_dati, 1000, ricerca); }, RegistrazioneEliminata(1000, 10000)},
@@ -154,6 +167,40 @@ TEST_F(EliminazioniTest, EachDeletionGivesBackOrTakesAlongWhatPointsAtItsRow)
          },
          {{QStringLiteral("SELECT COUNT(*) FROM LOTTI WHERE NUMEROLOTTO = 'L7'"), 1}},
          warehouse::lotti::kLottoMovimentato},
+        {"bank batch deleted (\"Cancella Estremi Distinta\")",
+         [&] {
+             for (const char *scadenza : {"(50001, 9, 5, '2026-04-20')", "(50002, 9, 5, '2026-04-20')",
+                                          "(50003, 9, 6, '2026-04-20')"})
+                 Exec(QStringLiteral("INSERT INTO SCADENZE (SERIESCAD, DISTINTA, BANCA, DATAPRESENTAZIONE) "
+                                     "VALUES ") +
+                      QLatin1String(scadenza));
+             bookkeeping::CancellaDistinta(
+                 *m_dati->Database2, bookkeeping::Distinta{.numero = 9, .banca = 5, .data = {2026, 4, 20}});
+         },
+         {{QStringLiteral("SELECT COUNT(*) FROM SCADENZE WHERE SERIESCAD IN (50001, 50002) AND DISTINTA = 0 "
+                          "AND BANCA IS NULL AND DATAPRESENTAZIONE IS NULL"),
+           2},
+          {QStringLiteral("SELECT COUNT(*) FROM SCADENZE WHERE SERIESCAD = 50003 AND DISTINTA = 9"), 1}}},
+        {"document of a group package deleted from the document search",
+         [&] {
+             pacchetto(QStringLiteral("P5"), 5000, 50000);
+             orders::EliminaDocumento(*m_dati, 5000, generale(5000));
+         },
+         {{QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA = 50000"), 0},
+          {QStringLiteral(
+               "SELECT COUNT(*) FROM PACCHETTI_RICEVUTI WHERE IMPRONTA = 'P5' AND SERIEPRIMA IS NULL"),
+           1}}},
+        {"document of a group package taken out of its registration in the journal",
+         [&] {
+             pacchetto(QStringLiteral("P6"), 6000, 60000);
+             db::Transaction transazione(*m_dati->Database2);
+             documents::EliminaDocumentoRegistrazione(*m_dati->Database2, 60000, 6000);
+             transazione.Commit();
+         },
+         {{QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA = 60000"), 0},
+          {QStringLiteral(
+               "SELECT COUNT(*) FROM PACCHETTI_RICEVUTI WHERE IMPRONTA = 'P6' AND SERIEPRIMA IS NULL"),
+           1}}},
     };
     for (const Caso &caso : casi) {
         SCOPED_TRACE(caso.deletion);

@@ -351,6 +351,48 @@ TEST_F(FSchedeTest, LeavingTheCodeListTakesItsCodeAndClosesIt)
     form->close();
 }
 
+// The symptom of a fitted part is asked as the line enters "Sint." after its condition; a deposit
+// of 0 is refused and the keys stay on the refused cell.
+TEST_F(FSchedeTest, TheSymptomListOpensOnItsColumnAndARefusedDepositKeepsTheKeys)
+{
+    for (const char *tabella : {"CONDIZ.DBF", "SYMPTOM.DBF"}) {
+        auto dbf =
+            io::DbfWriter::Create(QDir(service::CartellaCodici(*m_dati)).filePath(QLatin1String(tabella)),
+                                  {{QStringLiteral("COD"), 'C', 3}, {QStringLiteral("TIPO"), 'C', 30}});
+        dbf->Append({{QStringLiteral("COD"), QLatin1String(tabella[0] == 'C' ? "C" : "S01")},
+                     {QStringLiteral("TIPO"), QStringLiteral("Uno")}});
+        dbf->Commit();
+    }
+    TFSchede *form = Apri();
+    ASSERT_TRUE(test::Activated(form));
+    CompilaScheda(form);
+    AggiungiRicambio(form, QStringLiteral("V-100"));
+    ASSERT_TRUE(form->PanelCodici->isVisible());
+    QTest::keyClick(form->DBGrid2, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(form->DBGrid1->item(0, 3)->text(), QStringLiteral("C"));
+    EXPECT_EQ(form->DBGrid1->currentColumn(), 4) << "\"Sint.\"";
+    EXPECT_TRUE(form->PanelCodici->isVisible());
+    EXPECT_EQ(form->TitoloCodici->text(), QStringLiteral("Codice Sintomo"));
+    EXPECT_EQ(QApplication::focusWidget(), form->DBGrid2);
+    QTest::keyClick(form->DBGrid2, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(form->DBGrid1->item(0, 4)->text(), QStringLiteral("S01"));
+    EXPECT_FALSE(form->PanelCodici->isVisible());
+
+    ui::DialogScript script;
+    form->DBGrid1->setCurrentCell(0, 13);
+    form->DBGrid1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice magazzino non valido")});
+    EXPECT_EQ(form->Righe.at(0).magazzino, 2) << "the refused deposit is not taken";
+    EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
+    EXPECT_EQ(form->DBGrid1->currentColumn(), 13);
+    form->close();
+}
+
 // A part's "Stato" and "Fg." are typed over their lists: a partial word becomes the text it
 // starts, and Alt+Down drops the list down. Each cell is typed before the line shown again after
 // the cell before it (type-ahead): what the user typed is what the line takes.

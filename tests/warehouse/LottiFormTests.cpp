@@ -221,6 +221,20 @@ TEST_F(LottiFormTest, AnnullaEsciAndTheCloseBoxLeaveNoRowNoKeepsItPending)
     }
 }
 
+// "&Annulla" shows the batch as it stood, its EAN code too.
+TEST_F(LottiFormTest, AnnullaShowsTheBatchWithItsEanCode)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO LOTTI (NUMEROLOTTO, CODICEARTICOLO, CODICEPRODOTTO, EAN, COLLI, CONFEZIONE) "
+        "VALUES ('A47', 100, 7, '8001234567897', 1, 1)"));
+    TFLotti *form = Apri();
+    ASSERT_EQ(form->CodiceEan->currentText(), QStringLiteral("8001234567897"));
+    QTest::mouseClick(form->Annulla, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(form->CodiceEan->currentText(), QStringLiteral("8001234567897"));
+    form->close();
+}
+
 TEST_F(LottiFormTest, DeletingABatchIsCommittedAtOnce)
 {
     Exec(QStringLiteral(
@@ -270,8 +284,10 @@ TEST_F(LottiFormTest, TheLabelAndTheListOfBatches)
     {
         TRepLot etichetta(form, *form->Table2);
         const QString testo = TestoPdf(etichetta.QuickRep1);
-        for (const char *atteso : {"Vite", "Gadus morhua", "A47", "8001234567897", "FAO 27", "2,500",
-                                   "05/03/2025", "(01)08001234567897(15)250305(10)A47", "CEE"})
+        // The package's weight stands beside its captions.
+        for (const char *atteso :
+             {"Vite", "Gadus morhua", "A47", "8001234567897", "FAO 27", "Contenuto Peso Kg. 2,500",
+              "05/03/2025", "(01)08001234567897(15)250305(10)A47", "CEE"})
             EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
     }
 
