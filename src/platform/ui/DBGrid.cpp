@@ -669,6 +669,12 @@ void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hin
     }
     m_refused = false;
     const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && TabIsTheWindows(next)) {
+        // Tab typed in the cell, written already: the window's rule moves on.
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        OwnTab(next);
+        return;
+    }
     if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && TabTakesKey(next)) {
         // Tab typed in the cell: written already, the grid's own Tab rule moves on.
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -689,6 +695,11 @@ void DBGrid::SetTabNeighbours(QWidget *previous, QWidget *next)
 {
     m_tabPrevious = previous;
     m_tabNext = next;
+}
+
+bool DBGrid::TabIsTheWindows(bool forward) const
+{
+    return TabIsOwn && OwnTab && TabIsOwn(forward);
 }
 
 bool DBGrid::TabTakesKey(bool forward) const
@@ -924,6 +935,11 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
     if (tab && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        if (TabIsTheWindows(forward)) {
+            if (WriteOpenEditor()) OwnTab(forward);
+            event->accept();
+            return;
+        }
         if (TabTakesKey(forward)) {
             TabMove(forward);
             event->accept();
