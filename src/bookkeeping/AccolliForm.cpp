@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/CodeBox.h"
 #include "printing/Periodo.h"
 
@@ -193,6 +194,8 @@ TFAccolli::TFAccolli(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowSta
     Documenti->AfterOpen = [](db::Dataset &ds) { Dati->Display(ds.FieldByName(QStringLiteral("TOTALE"))); };
     // The work table is emptied when the window is created.
     NuovaRiga(Money());
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFAccolli::~TFAccolli() = default;

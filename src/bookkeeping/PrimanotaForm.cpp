@@ -22,6 +22,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/NumericKeys.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/Periodo.h"
 
 #include <QCloseEvent>
@@ -510,6 +511,8 @@ TFPrimanota::TFPrimanota(QWidget *owner) : QWidget(owner, Qt::Window | Qt::Windo
     TabProvvigioni->setVisible(app::SettingYes(QStringLiteral("GestioneProvvigioni")));
     ApplicaLayout();
     CalcolaSaldo();
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFPrimanota::~TFPrimanota() = default;

@@ -9,6 +9,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/Periodo.h"
 #include "printing/Stampa.h"
 
@@ -125,6 +126,8 @@ TFProspetto::TFProspetto(QWidget *owner) : QWidget(owner, Qt::Window)
     };
     BuildUi();
     FProspetto = this;
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFProspetto::~TFProspetto()

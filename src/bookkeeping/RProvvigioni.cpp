@@ -16,6 +16,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/Periodo.h"
 #include "printing/Stampa.h"
 
@@ -168,6 +169,8 @@ TRProvvigioni::TRProvvigioni(QWidget *owner) : QWidget(owner, Qt::Window | Qt::W
     DBLookupComboBox2->setCurrentIndex(DBLookupComboBox2->findData(app::Setting(QStringLiteral("Divisa"))));
     Ricerca->Divisa = DBLookupComboBox2->currentData().toString();
     RProvvigioni = this;
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TRProvvigioni::~TRProvvigioni()

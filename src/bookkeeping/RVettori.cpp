@@ -16,6 +16,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/Stampa.h"
@@ -63,6 +64,8 @@ TRVettori::TRVettori(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowSta
     DBLookupComboBox2->SetKeyValue(app::Setting(QStringLiteral("Divisa")));
     Elenco->divisa = app::Setting(QStringLiteral("Divisa"));
     ui::Guarded([this] { Query2->Open(); });
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TRVettori::~TRVettori()

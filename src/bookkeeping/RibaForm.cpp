@@ -14,6 +14,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/NumericKeys.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -134,6 +135,8 @@ TFRiba::TFRiba(QWidget *owner) : QDialog(owner), m_riba(std::make_unique<Riba>(*
     m_riba->Appunti->AfterPost.Add([this](db::Dataset &) { MostraTotali(); });
     m_riba->Appunti->AfterDelete.Add([this](db::Dataset &) { MostraTotali(); });
     MostraTotali();
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFRiba::~TFRiba() = default;

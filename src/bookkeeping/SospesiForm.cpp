@@ -15,6 +15,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 
@@ -107,6 +108,8 @@ TFSospesi::TFSospesi(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowSta
                          {QStringLiteral("OPERATORE"), QStringLiteral("Op.")},
                          {QStringLiteral("NTotale"), QStringLiteral("Totale Doc.")},
                          {QStringLiteral("NRata"), QStringLiteral("Imp.Sospeso")}});
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFSospesi::~TFSospesi() = default;

@@ -21,6 +21,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -639,6 +640,8 @@ TFDocumenti::TFDocumenti(QWidget *owner)
     CreaPannello();
     ColleghiFile();
     FDocumenti = this;
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFDocumenti::~TFDocumenti()

@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QCompleter>
@@ -458,6 +459,8 @@ TFModelli::TFModelli(QWidget *owner)
     m_editor->ClearOnDeleteWhileEditing(ComboSerie, {QStringLiteral("SERIE")});
     m_editor->FormCreate();
     FModelli = this;
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFModelli::~TFModelli()

@@ -15,6 +15,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/LookupBox.h"
 
 #include <QAction>
@@ -115,6 +116,8 @@ TFAdozioni::TFAdozioni(QWidget *owner) : QDialog(owner)
     Istituti->First();
     if (!Istituti->IsEmpty())
         DBLookupComboBox1->SetKeyValue(Istituti->FieldByName(QStringLiteral("COD_IST")).Value());
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFAdozioni::~TFAdozioni() = default;

@@ -11,6 +11,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -114,6 +115,8 @@ TFAgenti::TFAgenti(QWidget *owner)
     Ordina(0);
     CodCliIniziale = 0;
     FAgenti = this;
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 bool TFAgenti::eventFilter(QObject *watched, QEvent *event)

@@ -23,6 +23,7 @@
 #include "platform/ui/MissingField.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/NumberFields.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/Imposta.h"
 #include "printing/Stampa.h"
 
@@ -634,6 +635,8 @@ TFArticoli::TFArticoli(QWidget *owner) : QDialog(owner)
     resize(900, 640);
     if (screen != nullptr) move(screen->availableGeometry().center() - rect().center());
     FArticoli = this;
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFArticoli::~TFArticoli()

@@ -16,6 +16,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -143,7 +144,6 @@ void TFClienti::BuildUi()
                                        QStringLiteral("STAMPAPREZZI"), page),
                     row++, 0, 1, 4);
     grid->setRowStretch(row, 1);
-    TabAsLaidOut();
 
     // "Informazioni"
     PaginaInformazioni = new QWidget(PageControl1);
@@ -292,6 +292,8 @@ TFClienti::TFClienti(QWidget *owner)
     }
     CodCliIniziale = 0;
     FClienti = this;
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFClienti::~TFClienti()

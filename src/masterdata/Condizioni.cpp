@@ -11,6 +11,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/LookupBox.h"
 
 #include <QApplication>
@@ -281,6 +282,8 @@ TFCondizioni::TFCondizioni(QWidget *owner)
     FormCreate();
     Editor()->SetEditOnTyping(true);
     FCondizioni = this;
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFCondizioni::~TFCondizioni()

@@ -5,6 +5,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/LookupBox.h"
 
 #include <QCheckBox>
@@ -47,6 +48,8 @@ TFEditori::TFEditori(QWidget *owner)
                          {QStringLiteral("Fornitore"), QStringLiteral("Distributore")}});
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { CheckBox1->setChecked(true); });
     FEditori = this;
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFEditori::~TFEditori()

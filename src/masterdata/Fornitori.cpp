@@ -11,6 +11,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -116,7 +117,6 @@ void TFFornitori::BuildUi()
         grid->addWidget(new ui::DBCheckBox(QString::fromUtf8(caption), Fornitori, QLatin1String(field), page),
                         row++, 0, 1, 4);
     grid->setRowStretch(row, 1);
-    TabAsLaidOut();
 
     // The notes panel.
     PaginaNote = new QWidget(PageControl1);
@@ -185,6 +185,8 @@ TFFornitori::TFFornitori(QWidget *owner)
     FormCreate();
     CodCliIniziale = 0;
     FFornitori = this;
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFFornitori::~TFFornitori()

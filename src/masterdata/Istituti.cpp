@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/Stampa.h"
 
 #include <QPushButton>
@@ -110,6 +111,8 @@ TFIstituti::TFIstituti(QWidget *owner)
     DBGrid1->SetColumns({{QStringLiteral("COD_IST"), QStringLiteral("Codice")},
                          {QStringLiteral("ISTITUTO"), QStringLiteral("Denominazione")}});
     FIstituti = this;
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFIstituti::~TFIstituti()

@@ -7,6 +7,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -66,6 +67,8 @@ TFIva::TFIva(QWidget *owner)
     Editor()->RefreshShared = [] { TDati::RefreshQuery(Dati->Iva); };
     FormCreate();
     FIva = this;
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFIva::~TFIva()

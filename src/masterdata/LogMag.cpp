@@ -7,6 +7,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -65,6 +66,8 @@ TFLogMag::TFLogMag(QWidget *owner) : QDialog(owner)
     resize(760, 480);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFLogMag::~TFLogMag() = default;

@@ -9,6 +9,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/NumberFields.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/LookupBox.h"
 
 #include <QApplication>
@@ -172,6 +173,8 @@ TMListini::TMListini(QWidget *owner) : QDialog(owner)
     BuildUi();
     Defaults();
     MListini = this;
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TMListini::~TMListini()

@@ -11,6 +11,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -101,6 +102,8 @@ TFPagamenti::TFPagamenti(QWidget *owner)
     editor->ClearOnDeleteWhileEditing(DBComboBox1, {QStringLiteral("TIPOSCADENZA")});
     FormCreate();
     FPagamenti = this;
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFPagamenti::~TFPagamenti()

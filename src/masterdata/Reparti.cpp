@@ -9,6 +9,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -143,6 +144,8 @@ TFReparti::TFReparti(QWidget *owner)
     editor->RefreshShared = [] { TDati::RefreshQuery(Dati->Reparti); };
     FormCreate();
     FReparti = this;
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFReparti::~TFReparti()

@@ -398,47 +398,6 @@ void TFSoggetto::StampaClick()
 
 // --- Towns and the Delete key ---------------------------------------------------------------------
 
-namespace {
-
-// The widgets Tab stops at, in the order a layout shows them: a grid row by row and left to
-// right, a box in its own order, a widget's own focus chain kept whole.
-void CampiInOrdine(QLayout *layout, QList<QWidget *> &campi)
-{
-    struct Posto {
-        int riga, colonna;
-        QLayoutItem *item;
-    };
-    QList<Posto> posti;
-    auto *grid = qobject_cast<QGridLayout *>(layout);
-    for (int i = 0; i < layout->count(); ++i) {
-        int riga = i, colonna = 0, righe = 0, colonne = 0;
-        if (grid) grid->getItemPosition(i, &riga, &colonna, &righe, &colonne);
-        posti.append({riga, colonna, layout->itemAt(i)});
-    }
-    std::stable_sort(posti.begin(), posti.end(), [](const Posto &a, const Posto &b) {
-        return a.riga != b.riga ? a.riga < b.riga : a.colonna < b.colonna;
-    });
-    for (const Posto &posto : std::as_const(posti)) {
-        if (QLayout *interno = posto.item->layout()) {
-            CampiInOrdine(interno, campi);
-        } else if (QWidget *w = posto.item->widget()) {
-            if (w->focusPolicy() & Qt::TabFocus ||
-                (w->focusProxy() && w->focusProxy()->focusPolicy() & Qt::TabFocus))
-                campi.append(w);
-        }
-    }
-}
-
-} // namespace
-
-void TFSoggetto::TabAsLaidOut()
-{
-    QList<QWidget *> campi;
-    CampiInOrdine(m_recordLayout, campi);
-    for (qsizetype i = 1; i < campi.size(); ++i)
-        QWidget::setTabOrder(campi.at(i - 1), campi.at(i));
-}
-
 void TFSoggetto::AttachTown(ui::DBEdit *citta, const QString &campoCap, const QString &campoProv)
 {
     m_towns << citta;

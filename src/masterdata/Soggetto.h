@@ -106,9 +106,6 @@ protected:
     void NullOnDelete(QWidget *box, const QString &field);
     // Entering the look-up box reads its shared list again (payment terms, agents).
     void RefreshOnEnter(QWidget *box, db::Query *list);
-    // Tab goes through the record page as it is laid out, row by row, left to right (the fields
-    // are made in another order); called once the page is built.
-    void TabAsLaidOut();
 
     // The duplicate question's text; empty: no duplicate check (agents).
     virtual QString DomandaDuplicato() const { return {}; }

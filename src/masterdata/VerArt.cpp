@@ -14,6 +14,7 @@
 #include "platform/ui/FieldEntered.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/LookupBox.h"
 
 #include <QAction>
@@ -110,6 +111,8 @@ TVerArt::TVerArt(QWidget *owner) : QDialog(owner)
     BuildUi();
     connect(Query1, &db::Dataset::CurrentChanged, this, [this] { Aggiorna(); });
     connect(DBGrid1, &QAbstractItemView::clicked, this, [this] { Aggiorna(); });
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TVerArt::~TVerArt() = default;

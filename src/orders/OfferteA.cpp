@@ -10,6 +10,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/CodeBox.h"
 
 #include <QAction>
@@ -43,6 +44,8 @@ TFOfferteA::TFOfferteA(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowS
                              .toString());
     };
     BuildUi();
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFOfferteA::~TFOfferteA() = default;

@@ -24,6 +24,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/Periodo.h"
@@ -97,6 +98,8 @@ TRicDoc::TRicDoc(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOn
     DBLookupComboBox1->SetKeyValue(divisa);
     Elenco->divisa = divisa;
     PubblicaElenco();
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TRicDoc::~TRicDoc()

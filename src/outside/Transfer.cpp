@@ -13,6 +13,7 @@
 #include "platform/ui/FieldEntered.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/LookupBox.h"
 #include "printing/Stampa.h"
 #include "warehouse/ApriDocumento.h"
@@ -123,6 +124,8 @@ TFTransfer::TFTransfer(QWidget *owner) : QDialog(owner)
     connect(Button2, &QPushButton::clicked, this, &QDialog::close);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { Documento(); });
     Azzera();
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 void TFTransfer::showEvent(QShowEvent *event)

@@ -17,6 +17,7 @@
 #include "platform/ui/NumberFields.h"
 #include "platform/ui/NumericKeys.h"
 #include "platform/ui/PickList.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/WindowPlacement.h"
 #include "printing/Stampa.h"
 #include "service/RProdotti.h"
@@ -140,6 +141,8 @@ TFSchede::TFSchede(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowStays
     Regola = m_schede->RegolaIniziale();
     BuildUi();
     resize(708, 500);
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFSchede::~TFSchede()

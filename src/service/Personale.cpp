@@ -59,9 +59,11 @@ void TFPersonale::BuildUi()
         box->SetList(list, QLatin1String(key), QLatin1String(shown));
         return box;
     };
-    DBEdit2 = edit("NOMINATIVO", 30);
+    // The fields are made in the order they stand, which is the Tab order: the address typed
+    // after Tab from the name lands in "Indirizzo", not in "Matricola" left of the name.
     QGridLayout *grid = RecordLayout();
     ui::AddLabelled(grid, 0, 0, QStringLiteral("Matricola"), edit("ID_CLI", 10));
+    DBEdit2 = edit("NOMINATIVO", 30);
     ui::AddLabelled(grid, 0, 2, QStringLiteral("Nominativo"), DBEdit2);
     ui::AddLabelled(grid, 1, 0, QStringLiteral("Indirizzo"), edit("INDIRIZZO", 30), 3);
     ui::AddLabelled(grid, 2, 0, QStringLiteral("Cap"), edit("CAP", 5));

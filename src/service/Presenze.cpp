@@ -208,6 +208,19 @@ void TFPresenze::BuildUi()
     opzioni.autoEdit = true;
     opzioni.appending = true;
     DBGrid1->SetOptions(opzioni);
+    // From the notes, Tab goes to the worker of the next row, also from a note being typed.
+    DBGrid1->TabIsOwn = [this](bool forward) {
+        return forward && ColonnaCorrente() == QLatin1String("NOTE");
+    };
+    DBGrid1->OwnTab = [this](bool) {
+        ColExit(QStringLiteral("NOTE"));
+        ui::Guarded([this] {
+            Table1->CheckBrowseMode();
+            Table1->Next();
+            if (Table1->Eof()) Table1->Append();
+        });
+        VaiAColonna(QStringLiteral("NOMEMOV"));
+    };
     DBGrid1->installEventFilter(this);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
@@ -559,17 +572,6 @@ bool TFPresenze::eventFilter(QObject *watched, QEvent *event)
                 if (Table1->State() == db::DataSetState::Browse) Table1->Edit();
                 Table1->FieldByName(QStringLiteral("RIF_OP")).SetAsString(QString());
             });
-            return true;
-        }
-        if (key->key() == Qt::Key_Tab && colonna == QLatin1String("NOTE")) {
-            // From the notes, Tab goes to the worker of the next row.
-            ColExit(colonna);
-            ui::Guarded([this] {
-                Table1->CheckBrowseMode();
-                Table1->Next();
-                if (Table1->Eof()) Table1->Append();
-            });
-            VaiAColonna(QStringLiteral("NOMEMOV"));
             return true;
         }
     }

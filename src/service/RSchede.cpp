@@ -15,6 +15,7 @@
 #include "platform/ui/Minimised.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/Periodo.h"
 #include "printing/RDialog.h"
 #include "printing/Stampa.h"
@@ -69,6 +70,8 @@ TRicSche::TRicSche(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowStays
         Dati->Preferiti ? Dati->Preferiti->FieldByName(QStringLiteral("Inizio_Ric")).AsDate() : QDate()));
     MaskEdit2->setText(FormatDate(QDate::currentDate()));
     resize(786, 442);
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TRicSche::~TRicSche()

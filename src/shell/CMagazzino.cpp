@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 #include "shell/StockCheck.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@
 TVMagazzino::TVMagazzino(QWidget *owner) : QDialog(owner)
 {
     BuildUi();
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 void TVMagazzino::BuildUi()

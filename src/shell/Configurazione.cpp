@@ -20,6 +20,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/NumberFields.h"
 #include "platform/ui/SideTabs.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/WindowPlacement.h"
 #include "printing/Imposta.h"
 #include "printing/Stampa.h"
@@ -215,6 +216,8 @@ TConfigura::TConfigura(QWidget *owner) : QDialog(owner)
 
     BuildUi();
     FormCreate();
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TConfigura::~TConfigura() = default;

@@ -13,6 +13,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/LookupBox.h"
 #include "printing/Stampa.h"
 #include "warehouse/RilevazioneGiacenze.h"
@@ -54,6 +55,8 @@ TFInventario::TFInventario(QWidget *owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("Rilevazione articoli con giacenza negativa"));
     setAttribute(Qt::WA_DeleteOnClose);
     BuildUi();
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFInventario::~TFInventario() = default;

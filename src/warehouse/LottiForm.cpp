@@ -15,6 +15,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 #include "warehouse/Lotti.h"
 #include "warehouse/Magazzino.h"
 #include "warehouse/RepLotti.h"
@@ -228,6 +229,8 @@ TFLotti::TFLotti(QWidget *owner) : QWidget(owner)
 {
     BuildUi();
     ui::Guarded([&] { ApriTabelle(); });
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 TFLotti::~TFLotti() = default;

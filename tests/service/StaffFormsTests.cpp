@@ -165,6 +165,30 @@ TEST_F(StaffFormsTest, ARateConfirmedInItsEditorIsAWorkersChoiceAtOnce)
     QTest::mouseClick(form->Button5, Qt::LeftButton);
 }
 
+// The window opens on the name; Tab from it goes on to the address below, not back to the number
+// left of the name, so each value typed keeps its own field.
+TEST_F(StaffFormsTest, AWorkerTypedWithTabKeepsEachValueInItsOwnField)
+{
+    auto *form = new TFPersonale(nullptr);
+    ShowActive(form);
+    ASSERT_EQ(QApplication::focusWidget(), form->DBEdit2);
+    Key(Qt::Key_Insert);
+    form->DBEdit2->setFocus();
+    Type(QStringLiteral("Bianchi Marco"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("Via Roma 1"));
+    Key(Qt::Key_Tab);
+    Type(QStringLiteral("00100"));
+    QTest::mouseClick(Campo(*form, QStringLiteral("ID_CLI")), Qt::LeftButton);
+    Type(QStringLiteral("M9"));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("SELECT ID_CLI || '|' || INDIRIZZO || '|' || CAP FROM PERSONALE "
+                                   "WHERE NOMINATIVO = 'Bianchi Marco'"))
+                  .toString(),
+              QStringLiteral("M9|Via Roma 1|00100"));
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+}
+
 // A drop-down of the worker shown opens by a click or by Alt+Down, and the record goes into edit,
 // as typing in its fields does.
 TEST_F(StaffFormsTest, TheDropDownsOfTheWorkerShownOpenByClickOrAltDown)
@@ -293,6 +317,42 @@ TEST_F(StaffFormsTest, TheSheetPricesTypedSpansAndWritesTheDayBack)
             .toString(),
         QStringLiteral("GIO=80.00 EUR 08.00-12.00, ORA=85.00 EUR 08.30-17.00, PAG=-50.00 EUR 00.00-00.00"));
     EXPECT_EQ(form->Table1->RecordCount(), 0);
+    QTest::mouseClick(form->BitBtnEsci, Qt::LeftButton);
+}
+
+// Tab from the notes goes to the worker of the next row, whether the note is being typed (its
+// cell in edit) or its cell is only the current one; the note typed stays.
+TEST_F(StaffFormsTest, TabFromTheNotesGoesToTheNextRowsWorker)
+{
+    const QDate giorno(2026, 3, 4);
+    Presenza(giorno, 1, QStringLiteral("ORA"), 40);
+    Presenza(giorno, 2, QStringLiteral("GIO"), 100);
+    TFPresenze *form = Foglio(giorno);
+    ASSERT_EQ(form->Table1->RecordCount(), 2);
+    ui::DBGrid *grid = form->DBGrid1;
+    const auto colonna = [grid](const QString &titolo) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == titolo) return c;
+        return -1;
+    };
+    for (const QString &nota : {QStringLiteral("al cantiere"), QString()}) {
+        SCOPED_TRACE(nota.isEmpty() ? "cell only current" : "note being typed");
+        form->Table1->First();
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, colonna(QStringLiteral("Note"))));
+        if (!nota.isEmpty()) {
+            Type(nota);
+            ASSERT_NE(QApplication::focusWidget(), grid) << "typing opened no editor";
+        }
+        Key(Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->currentIndex().row(), 1);
+        EXPECT_EQ(grid->currentIndex().column(), colonna(QStringLiteral("Nominativo")));
+        EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("COD_CLI")).AsInteger(), 2);
+    }
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("SELECT NOTE FROM PRESENZE WHERE COD_CLI = 1")).toString(),
+              QStringLiteral("al cantiere"));
     QTest::mouseClick(form->BitBtnEsci, Qt::LeftButton);
 }
 

@@ -669,6 +669,12 @@ void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hin
     }
     m_refused = false;
     const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && TabIsTheWindows(next)) {
+        // Tab typed in the cell, written already: the window's rule moves on.
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        OwnTab(next);
+        return;
+    }
     if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && TabTakesKey(next)) {
         // Tab typed in the cell: written already, the grid's own Tab rule moves on.
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -696,6 +702,11 @@ bool DBGrid::TabLeaves() const
     // A grid that only shows rows has no cell to type: walking its cells would keep the keyboard
     // in it, and in a grid of selected rows each step would change the selection.
     return m_options.tab == GridOptions::Tab::Leave || !m_options.editing;
+}
+
+bool DBGrid::TabIsTheWindows(bool forward) const
+{
+    return TabIsOwn && OwnTab && TabIsOwn(forward);
 }
 
 bool DBGrid::TabTakesKey(bool forward) const
@@ -932,6 +943,11 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
     if (tab && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        if (TabIsTheWindows(forward)) {
+            if (WriteOpenEditor()) OwnTab(forward);
+            event->accept();
+            return;
+        }
         if (TabTakesKey(forward)) {
             TabMove(forward);
             event->accept();

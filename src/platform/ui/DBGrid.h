@@ -93,6 +93,12 @@ public:
     void SetEditable(bool on);
     // The controls Tab::Leave goes to instead of the window's focus chain (either may be null).
     void SetTabNeighbours(QWidget *previous, QWidget *next);
+    // A window's own rule for Tab on the current cell, over the options' (from a sheet's last
+    // typed column to the next row): where TabIsOwn(forward) holds, Tab on the grid or in the
+    // cell being typed writes the cell and closes its editor, then OwnTab moves the keyboard.
+    // Unset, the options alone decide.
+    std::function<bool(bool forward)> TabIsOwn;
+    std::function<void(bool forward)> OwnTab;
 
     // The rows selected, in the order shown (the current row when nothing else is selected).
     QList<db::Bookmark> SelectedBookmarks();
@@ -163,6 +169,7 @@ private:
     bool WriteOpenEditor();
     bool TabLeaves() const;
     bool TabTakesKey(bool forward) const;
+    bool TabIsTheWindows(bool forward) const;
     bool EnterPressesButton() const;
     bool EnterKey(const QKeyEvent &event);
     bool CancelsEmptyRow(const QKeyEvent &event) const;
