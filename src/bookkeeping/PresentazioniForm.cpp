@@ -69,9 +69,16 @@ void TFPresentazioni::BuildUi()
     ui::AddLabelled(testa, 0, 0, QStringLiteral("Portafoglio"), Portafoglio, 3);
     testa->addWidget(RadioButton1, 1, 0, 1, 2);
     testa->addWidget(RadioButton2, 1, 2, 1, 2);
-    ui::AddLabelled(testa, 2, 0, QStringLiteral("Distinta"), Distinta);
-    ui::AddLabelled(testa, 2, 2, QStringLiteral("Data "), Data);
-    ui::AddLabelled(testa, 2, 4, QStringLiteral("Tipo"), Tipo);
+    const QList<QWidget *> primaModalita{
+        ui::AddLabelled(testa, 2, 0, QStringLiteral("Distinta"), Distinta), Distinta,
+        ui::AddLabelled(testa, 2, 2, QStringLiteral("Data "), Data),        Data,
+        ui::AddLabelled(testa, 2, 4, QStringLiteral("Tipo"), Tipo),         Tipo};
+    // The second mode hides these: their room stays, so the box above keeps its place and width.
+    for (QWidget *w : primaModalita) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     auto *totale = new QHBoxLayout;
     totale->addStretch();
     totale->addWidget(new QLabel(QStringLiteral("Totale Selezione"), this));

@@ -124,6 +124,7 @@ void TRProvvigioni::BuildUi()
     connect(Trova, &QPushButton::clicked, this, &TRProvvigioni::EseguiQuery);
     connect(Stampa, &QPushButton::clicked, this, &TRProvvigioni::StampaProvvigioni);
     connect(Esci, &QPushButton::clicked, this, &QWidget::close);
+    ui::SetCancelButton(this, Esci);
     connect(Dettagli, &QPushButton::clicked, this, &TRProvvigioni::ApriDettagli);
     connect(DBGrid1, &ui::DBGrid::Chosen, this, &TRProvvigioni::ApriDettagli);
     connect(BottoneAvanzate, &QPushButton::clicked, this, [this] {

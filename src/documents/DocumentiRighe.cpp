@@ -438,7 +438,8 @@ namespace {
 // when they fail: the lines already changed keep their values.
 bool GrigliaAlFuoco(const TFDocumenti &form)
 {
-    const QWidget *fuoco = QApplication::focusWidget();
+    // The form's own focus: right after a question ("Sì") the keyboard is not back in the form yet.
+    const QWidget *fuoco = form.focusWidget();
     return fuoco && (fuoco == form.DBGrid1 || form.DBGrid1->isAncestorOf(fuoco));
 }
 
@@ -460,6 +461,14 @@ template <class Work> void SenzaCalcolo(TFDocumenti &form, Work work)
             form.ProgressBar1->setValue(0);
             form.DBGrid1->setEnabled(true);
             form.CheckCalcolo->setChecked(calcolo);
+            // The lines changed while the calculation was off show their amounts ("Importi")
+            // once read again with it back on, not only once edited again.
+            if (calcolo) {
+                form.RegoleRighe()->opzioni.calcoloAutomatico = true;
+                ui::Guarded([this] {
+                    if (form.Righe()->State() == db::DataSetState::Browse) form.Righe()->Refresh();
+                });
+            }
             if (fuoco) form.DBGrid1->setFocus();
         }
     } ripristino{form, calcolo, fuoco};

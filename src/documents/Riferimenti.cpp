@@ -10,12 +10,12 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -75,6 +75,10 @@ void TFRiferimenti::BuildUi(const QString &descrizione)
     connect(ImportaDettagli1, &QAction::triggered, this,
             [this] { ui::Guarded([this] { ImportaDettagli1Click(); }); });
     connect(Ritorna1, &QAction::triggered, this, [this] { ui::Guarded([this] { Button1Click(); }); });
+    // Esc, the close box and Alt+F4 are "&Ritorna": the line takes the packages of its details, as
+    // with the button. Left as a plain cancel, the window closed after the quantity question and
+    // the line kept packages its details no longer matched.
+    if (!SolaLettura()) ui::SetCancelButton(this, Button1);
 }
 
 void TFRiferimenti::showEvent(QShowEvent *event)
@@ -83,18 +87,6 @@ void TFRiferimenti::showEvent(QShowEvent *event)
     if (m_mostrato) return;
     m_mostrato = true;
     ui::Guarded([this] { FormShow(); });
-}
-
-// Esc is "&Ritorna"'s key: the line takes the packages of its details, as with the button. Left
-// as a plain cancel, the window closed after the quantity question and the line kept packages
-// its details no longer matched.
-void TFRiferimenti::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !SolaLettura()) {
-        ui::Guarded([this] { Button1Click(); });
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TFRiferimenti::contextMenuEvent(QContextMenuEvent *event)

@@ -66,7 +66,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:

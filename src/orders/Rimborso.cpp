@@ -69,6 +69,7 @@ void TFRimborso::BuildUi()
     layout->addLayout(campi);
     layout->addLayout(ui::ButtonRow({Conteggia, Annulla}));
     ui::SetCancelButton(this, Annulla);
+    ui::WideEnoughForCaption(this);
     connect(Conteggia, &QPushButton::clicked, this, &TFRimborso::RegistraRimborso);
     connect(Annulla, &QPushButton::clicked, this, &QDialog::reject);
 }

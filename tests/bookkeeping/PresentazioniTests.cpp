@@ -15,6 +15,7 @@
 #include "platform/ui/Modal.h"
 #include "printing/LookupBox.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -214,6 +215,27 @@ TEST_F(PresentazioniTest, PrintingWithNoBatchSaysSoAndOpensNothing)
     EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Nessuna distinta selezionata.")});
     EXPECT_EQ(finestre.ShownForms(), QStringList());
     EXPECT_EQ(finestre.Errors(), QStringList());
+    form->close();
+}
+
+// Switching to "Distinte presentate" hides the first mode's fields below the "Portafoglio" box:
+// the box keeps its place and width.
+TEST_F(PresentazioniTest, TheAccountBoxStaysPutWhenTheModeChanges)
+{
+    ui::DialogScript script;
+    auto *form = new TFPresentazioni(nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    const auto posto = [form] {
+        QApplication::processEvents();
+        return QRect(form->Portafoglio->mapTo(form, QPoint(0, 0)), form->Portafoglio->size());
+    };
+    const QRect prima = posto();
+    QTest::mouseClick(form->RadioButton2, Qt::LeftButton, {}, QPoint(8, form->RadioButton2->height() / 2));
+    ASSERT_TRUE(form->RadioButton2->isChecked());
+    EXPECT_EQ(posto(), prima);
+    QTest::mouseClick(form->RadioButton1, Qt::LeftButton, {}, QPoint(8, form->RadioButton1->height() / 2));
+    EXPECT_EQ(posto(), prima);
     form->close();
 }
 

@@ -16,11 +16,13 @@
 #include "platform/ui/Dialogs.h"
 #include "support/ActiveWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 
@@ -246,6 +248,18 @@ TEST_F(ProvvigioniFormTest, TotalsAverageAndModeSwitches)
     ASSERT_TRUE(m_form->MaskEdit1->hasFocus());
     EXPECT_FALSE(m_form->Query1->Active());
     EXPECT_EQ(m_form->Label7->text(), QStringLiteral("0,00"));
+}
+
+// Esc is "&Esci"'s key: from a selection field it closes the window.
+TEST_F(ProvvigioniFormTest, EscClosesTheWindow)
+{
+    const QPointer<TRProvvigioni> form(m_form);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    form->MaskEdit1->setFocus();
+    QTest::keyClick(form->MaskEdit1, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.isNull() || !form->isVisible()) << "Esc left the window open";
 }
 
 TEST_F(ProvvigioniFormTest, ZeroBaseAndBadDate)

@@ -15,6 +15,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "support/CloseBox.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -30,6 +31,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -1006,9 +1008,77 @@ TEST_F(DocumentiTastieraTest, TheLinesKeepTheKeyboardAfterALineCommand)
     form->close();
 }
 
+// "Ricalcola Prezzi" by Ctrl+Z answered "Sì" in its shown box, and "Adegua Quantità Confezione":
+// once the box has gone the keyboard is the lines' (a Return typed next must not reach
+// "&Registra"), and the line shows its amount at once, not only once edited again.
+TEST_F(DocumentiTastieraTest, AfterALineCommandTheLinesHaveTheKeyboardAndShowTheirAmounts)
+{
+    TFDocumenti *form = Open();
+    ui::DBGrid *grid = NewPenLine(*form);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QApplication::processEvents();
+    const auto importo = [&] {
+        return grid->model()->data(Cell(*form, QStringLiteral("ImportoIE"))).toString();
+    };
+    const QString prima = importo();
+    ASSERT_FALSE(prima.isEmpty());
+    for (const char *comando : {"Ricalcola Prezzi", "Adegua Quantità Confezione"}) {
+        SCOPED_TRACE(comando);
+        ShowActive(form);
+        grid->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->hasFocus());
+        if (QLatin1String(comando) == QLatin1String("Ricalcola Prezzi")) {
+            // The question is a real box: it takes the keyboard, and gives it back only once gone.
+            int risposte = 0;
+            QTimer::singleShot(0, form, [&risposte] {
+                if (QWidget *box = QApplication::activeModalWidget()) {
+                    ++risposte;
+                    QTest::keyClick(box, Qt::Key_Return); // "Sì", its default
+                }
+            });
+            QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(risposte, 1);
+        } else {
+            form->Azione(QString::fromUtf8(comando))->trigger();
+        }
+        const QWidget *fuoco = form->focusWidget();
+        EXPECT_TRUE(fuoco == grid || grid->isAncestorOf(fuoco))
+            << (fuoco ? fuoco->metaObject()->className() : "none") << " "
+            << (fuoco ? fuoco->objectName().toStdString() : std::string());
+        EXPECT_EQ(importo(), prima);
+    }
+    form->close();
+}
+
+// A page control turns on Ctrl+Tab and Ctrl+PgDn also from a header field above it ("Data
+// Valuta"); in the lines' grid Ctrl+PgDn stays the grid's own.
+TEST_F(DocumentiTastieraTest, CtrlTabAndCtrlPgDnTurnThePagesFromTheHeaderAboveThem)
+{
+    TFDocumenti *form = Open();
+    TypeSubject(*form, QStringLiteral("Rossi"));
+    for (const Qt::Key tasto : {Qt::Key_Tab, Qt::Key_PageDown}) {
+        SCOPED_TRACE(tasto);
+        form->EditDataRiferimento->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(form->EditDataRiferimento->hasFocus());
+        const int pagina = form->PageControl1->currentIndex();
+        QTest::keyClick(form->EditDataRiferimento, tasto, Qt::ControlModifier);
+        EXPECT_NE(form->PageControl1->currentIndex(), pagina);
+    }
+    form->PageControl1->setCurrentWidget(form->TabDistinta);
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabDistinta);
+    EXPECT_TRUE(form->DBGrid1->hasFocus());
+    form->close();
+}
+
 // An article kept by lots: its code typed opens the line's details, and what the details give
-// back (3 packages of 6) is what the line keeps, whether the window is left by "&Ritorna" or by
-// Esc, its cancel key. Enter after a detail goes on to the next one's lot.
+// back (3 packages of 6) is what the line keeps, whether the window is left by "&Ritorna", by
+// Esc, its cancel key, or by its close box (Alt+F4 is the same request). Enter after a detail goes
+// on to the next one's lot.
 TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
 {
     Exec(QStringLiteral("INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE, DETTAGLI) "
@@ -1016,8 +1086,8 @@ TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
     TFDocumenti *form = Open();
     ui::DialogScript script;
     ui::DBGrid *grid = LinesOfRossi(*form);
-    for (const bool esc : {false, true}) {
-        SCOPED_TRACE(esc ? "Esc" : "Ritorna");
+    for (const char *via : {"Ritorna", "Esc", "close box"}) {
+        SCOPED_TRACE(via);
         ShowActive(form); // back from the window of the case before
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Insert);
@@ -1043,8 +1113,10 @@ TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
             }
             EXPECT_EQ(f.DBGrid1->currentIndex().column(), 0);
             script.Answer(ui::mrYes); // the quantity differs from the one typed
-            if (esc)
+            if (QLatin1String(via) == QLatin1String("Esc"))
                 QTest::keyClick(&f, Qt::Key_Escape);
+            else if (QLatin1String(via) == QLatin1String("close box"))
+                test::PressCloseBox(f);
             else
                 QTest::mouseClick(f.Button1, Qt::LeftButton);
         });

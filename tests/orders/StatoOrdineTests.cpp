@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -310,9 +312,14 @@ TEST_F(OrdiniTest, CuttingTheLastLineDeletesTheCommitmentAndRefundsTheCredit)
     script.Answer(ui::mrYes).Answer(ui::mrYes);
     ui::ModalDriver driver;
     QString nome, importo;
+    int larghezza = 0, titolo = 0;
     driver.Expect<orders::TFRimborso>([&](orders::TFRimborso &r) {
         nome = r.Label3->text();
         importo = r.MaskEdit2->text();
+        larghezza = r.width();
+        QFont grassetto = r.font();
+        grassetto.setBold(true);
+        titolo = QFontMetrics(grassetto).horizontalAdvance(r.windowTitle());
         QTest::mouseClick(r.Conteggia, Qt::LeftButton);
     });
     QTest::keyClick(form->DBGrid1, Qt::Key_T, Qt::ControlModifier);
@@ -323,6 +330,9 @@ TEST_F(OrdiniTest, CuttingTheLastLineDeletesTheCommitmentAndRefundsTheCredit)
     EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("orders::TFRimborso")});
     EXPECT_EQ(nome, QStringLiteral("Bianchi Mario"));
     EXPECT_EQ(importo, QStringLiteral("50,00"));
+    // The title bar shows "Rimborso Crediti" whole beside the frame's icon and buttons (up to
+    // 120 px in the window manager's theme).
+    EXPECT_GE(larghezza, titolo + 120);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = 12")), 0);
     EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 12")), 0);
     EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("PROTOCOLLO = 2")), 0);

@@ -31,7 +31,9 @@ void DefaultWhileShown(QPushButton *button, QPushButton *otherwise);
 
 // Ctrl+Tab and Ctrl+Shift+Tab in every window, installed once on the application: they walk the
 // pages of the innermost page control that holds the focus, skipping hidden pages, as
-// CtrlTabWalksPages does (Qt's own walk shows a hidden page with no tab selected). In Layout.cpp.
+// CtrlTabWalksPages does (Qt's own walk shows a hidden page with no tab selected). From a field
+// outside every page control (a header above the pages) they, and Ctrl+PgDn and Ctrl+PgUp, walk
+// the window's page control; a grid keeps its own Ctrl+PgDn. In Layout.cpp.
 void PagesTakeCtrlTab();
 
 } // namespace ui

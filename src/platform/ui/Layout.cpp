@@ -5,6 +5,7 @@
 #include "platform/ui/FieldRules.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -14,9 +15,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -33,6 +36,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Close) return CloseBox(*static_cast<QWidget *>(watched), *event);
         if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
@@ -42,6 +46,28 @@ protected:
     }
 
 private:
+    // The window system's close (the title bar's close box, Alt+F4) leaves as Esc does, through
+    // the button's handler: a close that skipped it left a half-applied result. The program's own
+    // close() (an OK handler's, or the button's own) is no such request and closes as asked; with
+    // the button disabled or hidden the window just closes.
+    bool CloseBox(QWidget &form, QEvent &close) const
+    {
+        if (!close.spontaneous() || !m_button->isEnabled() || m_button->isHidden()) return false;
+        close.ignore();
+        // Clicked once the request has returned: while it runs, a close() of the handler's own
+        // would find the window already closing and do nothing.
+        QTimer::singleShot(
+            0, m_button, [button = QPointer<QAbstractButton>(m_button), window = QPointer<QWidget>(&form)] {
+                if (window.isNull() || !window->isVisible() || button.isNull() || !button->isEnabled())
+                    return;
+                // A box or another modal window opened meanwhile has the keyboard: it is answered first.
+                if (QWidget *modal = QApplication::activeModalWidget(); modal != nullptr && modal != window)
+                    return;
+                button->click();
+            });
+        return true;
+    }
+
     QAbstractButton *m_button;
 };
 
@@ -131,22 +157,64 @@ protected:
             return false;
         }
         if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget()) return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        int step = 0;
-        if (key->key() == Qt::Key_Tab && modifiers == Qt::ControlModifier)
-            step = 1;
-        else if ((key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Tab) &&
-                 modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
-            step = -1;
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        const int step = PageStep(key);
         if (step == 0) return false;
-        for (auto *w = static_cast<QWidget *>(watched); w != nullptr && !w->isWindow(); w = w->parentWidget())
-            if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget());
-                tabs != nullptr && tabs->count() > 1) {
-                WalkPages(tabs, step);
-                return true;
-            }
+        auto *focus = static_cast<QWidget *>(watched);
+        QTabWidget *tabs = PagesHolding(focus);
+        // Inside the pages Ctrl+PgDn and Ctrl+PgUp stay the field's own or the page control's; a
+        // grid keeps them (its last row) wherever it stands. From a header field above the pages
+        // the window's pages turn.
+        if (PageKey(key) && (tabs != nullptr || InsideGrid(focus))) return false;
+        if (tabs == nullptr) tabs = PagesOfWindow(focus);
+        if (tabs == nullptr) return false;
+        WalkPages(tabs, step);
+        return true;
+    }
+
+private:
+    // Ctrl+Tab and Ctrl+PgDn forward, Ctrl+Shift+Tab and Ctrl+PgUp back; 0 for any other key.
+    static int PageStep(const QKeyEvent &key)
+    {
+        const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::ControlModifier && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_PageDown))
+            return 1;
+        if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_PageUp) return -1;
+        if ((key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Tab) &&
+            modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+            return -1;
+        return 0;
+    }
+
+    static bool PageKey(const QKeyEvent &key)
+    {
+        return key.key() == Qt::Key_PageDown || key.key() == Qt::Key_PageUp;
+    }
+
+    static bool InsideGrid(const QWidget *focus)
+    {
+        for (const QWidget *w = focus; w != nullptr && !w->isWindow(); w = w->parentWidget())
+            if (qobject_cast<const QAbstractItemView *>(w) != nullptr) return true;
         return false;
+    }
+
+    // The innermost page control of more than one page holding the focus.
+    static QTabWidget *PagesHolding(QWidget *focus)
+    {
+        for (QWidget *w = focus; w != nullptr && !w->isWindow(); w = w->parentWidget())
+            if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget());
+                tabs != nullptr && tabs->count() > 1)
+                return tabs;
+        return nullptr;
+    }
+
+    // The first page control of more than one page shown in the focus's window.
+    static QTabWidget *PagesOfWindow(const QWidget *focus)
+    {
+        const QWidget *window = focus->window();
+        for (QTabWidget *tabs : window->findChildren<QTabWidget *>())
+            if (tabs->count() > 1 && tabs->isVisible() && tabs->window() == window) return tabs;
+        return nullptr;
     }
 };
 
