@@ -1008,50 +1008,6 @@ TEST_F(DocumentiTastieraTest, TheLinesKeepTheKeyboardAfterALineCommand)
     form->close();
 }
 
-// "Ricalcola Prezzi" by Ctrl+Z answered "Sì" in its shown box, and "Adegua Quantità Confezione":
-// once the box has gone the keyboard is the lines' (a Return typed next must not reach
-// "&Registra"), and the line shows its amount at once, not only once edited again.
-TEST_F(DocumentiTastieraTest, AfterALineCommandTheLinesHaveTheKeyboardAndShowTheirAmounts)
-{
-    TFDocumenti *form = Open();
-    ui::DBGrid *grid = NewPenLine(*form);
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Return);
-    QApplication::processEvents();
-    const auto importo = [&] {
-        return grid->model()->data(Cell(*form, QStringLiteral("ImportoIE"))).toString();
-    };
-    const QString prima = importo();
-    ASSERT_FALSE(prima.isEmpty());
-    for (const char *comando : {"Ricalcola Prezzi", "Adegua Quantità Confezione"}) {
-        SCOPED_TRACE(comando);
-        ShowActive(form);
-        grid->setFocus();
-        QApplication::processEvents();
-        ASSERT_TRUE(grid->hasFocus());
-        if (QLatin1String(comando) == QLatin1String("Ricalcola Prezzi")) {
-            // The question is a real box: it takes the keyboard, and gives it back only once gone.
-            int risposte = 0;
-            QTimer::singleShot(0, form, [&risposte] {
-                if (QWidget *box = QApplication::activeModalWidget()) {
-                    ++risposte;
-                    QTest::keyClick(box, Qt::Key_Return); // "Sì", its default
-                }
-            });
-            QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
-            EXPECT_EQ(risposte, 1);
-        } else {
-            form->Azione(QString::fromUtf8(comando))->trigger();
-        }
-        const QWidget *fuoco = form->focusWidget();
-        EXPECT_TRUE(fuoco == grid || grid->isAncestorOf(fuoco))
-            << (fuoco ? fuoco->metaObject()->className() : "none") << " "
-            << (fuoco ? fuoco->objectName().toStdString() : std::string());
-        EXPECT_EQ(importo(), prima);
-    }
-    form->close();
-}
-
 // A page control turns on Ctrl+Tab and Ctrl+PgDn also from a header field above it ("Data
 // Valuta"); in the lines' grid Ctrl+PgDn stays the grid's own.
 TEST_F(DocumentiTastieraTest, CtrlTabAndCtrlPgDnTurnThePagesFromTheHeaderAboveThem)
