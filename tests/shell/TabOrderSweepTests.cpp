@@ -78,13 +78,13 @@ QStringList StepsOffTheLayout(QWidget &window, const QStringList &keptApart)
 // A Tab order other than the layout's sent a value typed after Tab into a field standing
 // elsewhere (a worker's address stored as his number). In every window the commands open, Tab
 // goes row by row, left to right, through each group and page whole, except where a window's
-// specification names another order.
+// design keeps another order.
 TEST_F(StartupTest, EveryWindowOfTheCommandsTabsThroughItsFieldsAsTheyStand)
 {
     const test::ScopedRegistrations registrations;
     shell::RegisterSubsystems();
     ASSERT_EQ(Start(), shell::ExitOk);
-    // Fields a window's specification places elsewhere than the layout shows them, with its reason:
+    // Fields a window keeps elsewhere in its order than the layout shows them, with the reason:
     // the chain passes them over where they stand, and the rest follows the layout.
     const QMultiMap<QString, std::pair<QString, QString>> keptApart{
         {QStringLiteral("TFProdotti"),
