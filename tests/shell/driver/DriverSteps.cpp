@@ -341,6 +341,10 @@ Step Answer(const char *name, const QString &words, const QString &caption)
     return {name, [words, caption] {
                 auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
                 if (question == nullptr || !question->text().contains(words)) return false;
+                // A user clicks a box once it is on the screen: a click on a box the window system
+                // has not shown yet is lost, and the box then waits for ever.
+                if (question->windowHandle() == nullptr || !question->windowHandle()->isExposed())
+                    return false;
                 for (QAbstractButton *button : question->buttons())
                     if (button->text() == caption) {
                         std::printf("answered %s: %s\n", qPrintable(question->text()), qPrintable(caption));
