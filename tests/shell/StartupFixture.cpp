@@ -18,11 +18,21 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QWidget>
 
 #include <iostream>
 
 namespace test {
+
+namespace {
+
+QList<QPointer<QWidget>> Guarded(const QWidgetList &windows)
+{
+    return {windows.cbegin(), windows.cend()};
+}
+
+} // namespace
 
 int ForEveryCommandWindow(const std::function<void(QWidget &window)> &scan, QStringList &errors)
 {
@@ -41,17 +51,19 @@ int ForEveryCommandWindow(const std::function<void(QWidget &window)> &scan, QStr
                 scan(form);
                 form.reject();
             });
-        const QWidgetList before = QApplication::topLevelWidgets();
+        // Guarded: a scan that leaves a window may close others with it, and a window that
+        // deletes itself on closing is gone once the scan has run its events.
+        const QList<QPointer<QWidget>> before = Guarded(QApplication::topLevelWidgets());
         try {
             Main->Execute(command);
         } catch (const std::exception &error) {
             errors << QString::fromLatin1(app::InfoOf(command).formClass) + QStringLiteral(": ") +
                           QString::fromUtf8(error.what());
         }
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (before.contains(window) || !window->isVisible()) continue;
+        for (const QPointer<QWidget> &window : Guarded(QApplication::topLevelWidgets())) {
+            if (window.isNull() || before.contains(window) || !window->isVisible()) continue;
             scan(*window);
-            window->close();
+            if (!window.isNull()) window->close();
         }
         QApplication::processEvents();
     }
