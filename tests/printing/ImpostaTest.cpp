@@ -202,7 +202,7 @@ TEST_F(ImpostaTest, AWholeDateOutOfOrderIsRefusedOnLeavingIt)
     SetProfile("Fine_Ric", QDate(2024, 12, 31));
     ui::DialogScript script;
     // `tasto` leaves the date the user is in; returns the warning shown, if any.
-    const auto lascia = [&](TFImposta &d, const std::function<void()> &tasto) {
+    const auto lascia = [&](const std::function<void()> &tasto) {
         const size_t prima = script.Shown().size();
         tasto();
         QApplication::processEvents();
@@ -215,26 +215,26 @@ TEST_F(ImpostaTest, AWholeDateOutOfOrderIsRefusedOnLeavingIt)
         QApplication::processEvents();
         ASSERT_TRUE(d.MaskEdit1->hasFocus());
         QTest::keyClicks(d.MaskEdit1, "01/02/2025");
-        EXPECT_EQ(lascia(d, [&] { QTest::keyClick(d.MaskEdit1, Qt::Key_Tab); }),
+        EXPECT_EQ(lascia([&] { QTest::keyClick(d.MaskEdit1, Qt::Key_Tab); }),
                   "Data maggiore di fine periodo.");
         EXPECT_EQ(script.Last().type, ui::DialogType::Warning);
         ASSERT_TRUE(d.MaskEdit1->hasFocus());
         EXPECT_EQ(d.MaskEdit1->selectedText(), "01/02/2025");
         // The same by a click on the other date.
-        EXPECT_EQ(lascia(d, [&] { QTest::mouseClick(d.MaskEdit2, Qt::LeftButton); }),
+        EXPECT_EQ(lascia([&] { QTest::mouseClick(d.MaskEdit2, Qt::LeftButton); }),
                   "Data maggiore di fine periodo.");
         ASSERT_TRUE(d.MaskEdit1->hasFocus());
         EXPECT_EQ(d.MaskEdit1->selectedText(), "01/02/2025");
         QTest::keyClicks(d.MaskEdit1, "01/02/2024");
-        EXPECT_EQ(lascia(d, [&] { QTest::keyClick(d.MaskEdit1, Qt::Key_Tab); }), QString());
+        EXPECT_EQ(lascia([&] { QTest::keyClick(d.MaskEdit1, Qt::Key_Tab); }), QString());
         ASSERT_TRUE(d.MaskEdit2->hasFocus());
         QTest::keyClicks(d.MaskEdit2, "31/01/2024");
-        EXPECT_EQ(lascia(d, [&] { QTest::keyClick(d.MaskEdit2, Qt::Key_Backtab); }),
+        EXPECT_EQ(lascia([&] { QTest::keyClick(d.MaskEdit2, Qt::Key_Backtab); }),
                   "Data minore di inizio periodo.");
         ASSERT_TRUE(d.MaskEdit2->hasFocus());
         EXPECT_EQ(d.MaskEdit2->selectedText(), "31/01/2024");
         QTest::keyClicks(d.MaskEdit2, "29/02/2024");
-        EXPECT_EQ(lascia(d, [&] { QTest::keyClick(d.MaskEdit2, Qt::Key_Backtab); }), QString());
+        EXPECT_EQ(lascia([&] { QTest::keyClick(d.MaskEdit2, Qt::Key_Backtab); }), QString());
         EXPECT_TRUE(d.MaskEdit1->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
