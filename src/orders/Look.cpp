@@ -243,6 +243,9 @@ void TFLook::showEvent(QShowEvent *event)
         Query1->Open();
         Query3->Open();
         Query4->Open();
+        // The weekly sales are narrow beside the past purchases: their columns must show whole, as
+        // a quantity set to the right in a column cut at the grid's edge shows its first digits.
+        DBGrid4->setMinimumWidth(DBGrid4->WidthForColumns());
         Catalogo();
     });
     DBGrid1->setFocus();

@@ -86,6 +86,7 @@ void TFImposta::BuildUi()
         w->setEnabled(false);
     Label8->hide();
     DBLookupComboBox4->hide();
+    printing::ControllaOrdineInUscita(MaskEdit1, MaskEdit2);
 
     RadioButton9 = new QRadioButton(QStringLiteral("Cronologico"));
     RadioButton9->setChecked(true);

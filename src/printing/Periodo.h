@@ -24,14 +24,23 @@ struct Periodo {
 // every movement. Throws as DataDelCampo.
 Periodo CalcolaPeriodo(bool soloPeriodo, const QString &dal, const QString &al);
 
-// The check of a period's two fields, made when the user confirms it and never when a field is
-// left, so that the user can always go from one date to the other, or cancel, with a date still
-// half typed. A field that holds no date shows "'<text>' non è una data valida", a start after
-// the end "Data maggiore di fine periodo."; the focus goes to the field at fault and false is
-// returned.
+// The check of a period's two fields when the user confirms it. A field that holds no date shows
+// "'<text>' non è una data valida", a start after the end "Data maggiore di fine periodo."; the
+// focus goes to the field at fault and false is returned.
 bool ControllaPeriodo(QLineEdit *dal, QLineEdit *al);
 // The same for a single date field.
 bool ControllaData(QLineEdit *data);
+// The order of a period's two whole dates (day, month and the year's four digits) when the user
+// leaves one of them: leaving the start after the end gives "Data maggiore di fine periodo.",
+// leaving the end before the start "Data minore di inizio periodo."; else an empty text.
+QString OrdineInUscita(bool dallInizio, const QString &dal, const QString &al);
+// Refuses, on leaving `dal` or `al` by Tab or by a click on another field, a whole date out of
+// order with the other (OrdineInUscita): the warning, then the focus back in the field left with
+// its date selected. The check is made only while both fields are shown and enabled, so that the
+// user can correct either, and only for whole dates: a date still half typed, a click on a button
+// ("&Annulla" cancels; "&Conferma" makes its own check), Esc and the close box pass without a
+// message, so that the user is never held in a field.
+void ControllaOrdineInUscita(QLineEdit *dal, QLineEdit *al);
 // Puts the focus on a date field with its date selected, so that what the user types replaces
 // it: a masked date field given the focus by the program keeps its cursor after the last digit,
 // where no key is taken.

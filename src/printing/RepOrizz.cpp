@@ -248,7 +248,10 @@ void TRepOrizz::PiedePagina()
     for (const auto &t : trasporto) {
         Didascalia(band, QStringLiteral("Caption") + QLatin1String(t.nome), t.left, 38, t.width,
                    QString::fromUtf8(t.caption));
-        Campo(band, QLatin1String(t.nome), t.left, 41.5, t.width, QLatin1String(t.campo), m_testata);
+        // A value up to its column's length (the appearance of goods: 30 characters) takes a
+        // smaller type rather than lose its end.
+        Campo(band, QLatin1String(t.nome), t.left, 41.5, t.width, QLatin1String(t.campo), m_testata)
+            .SetShrinkTo(printing::kPuntiMinimi);
     }
     Didascalia(band, QStringLiteral("CaptionVettore"), 0, 46, 110, QStringLiteral("Vettore"));
     Testo(band, QStringLiteral("NomeVettore"), 0, 49.5, 40);
@@ -258,7 +261,8 @@ void TRepOrizz::PiedePagina()
     Didascalia(band, QStringLiteral("CaptionDivisa"), 113, 46, 30, QStringLiteral("Divisa"));
     Testo(band, QStringLiteral("Divisa"), 113, 49.5, 30);
     Didascalia(band, QStringLiteral("CaptionNote"), 144, 46, 133, QStringLiteral("Annotazioni - Variazioni"));
-    Testo(band, QStringLiteral("Note"), 144, 49.5, 133);
+    // Down to the band's end.
+    printing::Annotazioni(band, 144, 49.5, 133, 12, 8);
     // The signature captions stand inside their boxes, clear of the frame.
     Didascalia(band, QStringLiteral("CaptionFirmaConducente"), 1, 55.5, 58,
                QStringLiteral("Firma Conducente"));

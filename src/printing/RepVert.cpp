@@ -225,13 +225,14 @@ void TRepVert::PiedePagina()
     auto &esenzione = band.Add<rep::Memo>(QStringLiteral("TestoIva"), 100, 58, 90, 8);
     esenzione.GetFont().size = 6;
 
-    // The appearance of goods takes the room its longest values need (up to 30 characters).
+    // The appearance of goods (up to 30 characters) takes a smaller type rather than lose its end.
     Didascalia(band, QStringLiteral("CaptionTrasportoMezzo"), 100, 67, 21,
                QStringLiteral("Trasporto a cura"));
     Campo(band, QStringLiteral("TrasportoMezzo"), 100, 70.5, 21, QStringLiteral("TrasportoMezzo"), m_testata);
     Didascalia(band, QStringLiteral("CaptionAspetto"), 122, 67, 42,
                QStringLiteral("Aspetto esteriore dei beni"));
-    Campo(band, QStringLiteral("Aspetto"), 122, 70.5, 42, QStringLiteral("Aspetto"), m_testata);
+    Campo(band, QStringLiteral("Aspetto"), 122, 70.5, 42, QStringLiteral("Aspetto"), m_testata)
+        .SetShrinkTo(printing::kPuntiMinimi);
     Didascalia(band, QStringLiteral("CaptionColli"), 165, 67, 10, QStringLiteral("Colli"));
     Campo(band, QStringLiteral("ColliTestata"), 165, 70.5, 10, QStringLiteral("Colli"), m_testata, true);
     Didascalia(band, QStringLiteral("CaptionPeso"), 176, 67, 14, QStringLiteral("Peso"));
@@ -251,7 +252,8 @@ void TRepVert::PiedePagina()
     Campo(band, QStringLiteral("OraTrasporto"), 166, 78, 24, QStringLiteral("OraTrasporto"), m_testata);
 
     Didascalia(band, QStringLiteral("CaptionNote"), 0, 86, 60, QStringLiteral("Annotazioni - Variazioni"));
-    Testo(band, QStringLiteral("Note"), 0, 89.5, 60);
+    // Two rows down to the balance line.
+    printing::Annotazioni(band, 0, 89.5, 60, 6, 7);
     Didascalia(band, QStringLiteral("CaptionDivisa"), 62, 86, 33, QStringLiteral("Divisa"));
     Testo(band, QStringLiteral("Divisa"), 62, 89.5, 33);
     // The signature captions stand inside their boxes, clear of the frame.

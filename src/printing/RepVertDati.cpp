@@ -250,6 +250,15 @@ rep::DataField &Campo(rep::Band &band, const QString &nome, double left, double 
     return field;
 }
 
+rep::Label &Annotazioni(rep::Band &band, double left, double top, double width, double height, double punti)
+{
+    auto &note = band.Add<rep::Label>(QStringLiteral("Note"), left, top, width, height);
+    note.GetFont().size = punti;
+    note.SetAutoSize(false);
+    note.SetWordWrap(true);
+    return note;
+}
+
 // --- Slots --------------------------------------------------------------------------------------
 
 QString Importo(double valore)

@@ -165,5 +165,9 @@ rep::Label &Testo(rep::Band &band, const QString &nome, double left, double top,
                   const QString &testo = {}, double punti = 8);
 rep::DataField &Campo(rep::Band &band, const QString &nome, double left, double top, double width,
                       const QString &campo, rep::DataSource *righe, bool numero = false, double punti = 8);
+// The page footer's note ("Annotazioni - Variazioni"), which the user types freely: wrapped at
+// blanks over the rows its box holds and cut at the box's end, so that a long note never prints
+// over the boxes beside or below it.
+rep::Label &Annotazioni(rep::Band &band, double left, double top, double width, double height, double punti);
 
 } // namespace printing

@@ -157,5 +157,37 @@ TEST_F(GuidaTest, TheFinalPriceShowsThePriceDecimals)
         << finiti.join(QLatin1Char('|')).toStdString();
 }
 
+// Sales of 10 and 12 pieces in two weeks of March: the weekly sales grid shows each week's
+// quantity, and every column of it stands whole in the grid's view (a quantity, set to the right
+// in a column cut at the grid's edge, would show its first digit only).
+TEST_F(GuidaTest, WeeklySalesShowEachWeeksQuantity)
+{
+    Registra(Doc{.protocollo = 1, .serieprima = 1, .data = QDate(2026, 3, 3)});
+    Registra(Mov{.seriemag = 1, .serieprima = 1, .colli = 1, .confezione = 10});
+    Registra(Doc{.protocollo = 2, .serieprima = 2, .numDoc = 2, .data = QDate(2026, 3, 11)});
+    Registra(Mov{.seriemag = 2, .serieprima = 2, .colli = 2, .confezione = 6});
+    ui::ModalDriver driver;
+    QStringList righe;
+    driver.Expect<orders::TFLook>([&](orders::TFLook &g) {
+        ASSERT_TRUE(test::Activated(&g));
+        QAbstractItemModel *vendite = g.DBGrid4->model();
+        for (int riga = 0; riga < vendite->rowCount(); ++riga) {
+            QStringList celle;
+            for (int colonna = 0; colonna < vendite->columnCount(); ++colonna)
+                celle << vendite->index(riga, colonna).data().toString();
+            righe << celle.join(QLatin1Char(' '));
+        }
+        for (int colonna = 0; colonna < vendite->columnCount(); ++colonna)
+            EXPECT_LE(g.DBGrid4->visualRect(vendite->index(0, colonna)).right(),
+                      g.DBGrid4->viewport()->width())
+                << vendite->headerData(colonna, Qt::Horizontal).toString().toStdString();
+        QTest::mouseClick(g.Esci, Qt::LeftButton);
+    });
+    orders::ApriGuida(nullptr, 100, QStringLiteral("A100"), QStringLiteral("Vite"), 1, true);
+    EXPECT_EQ(driver.Errors(), QStringList());
+    EXPECT_EQ(righe, (QStringList{QStringLiteral("2026 10 12"), QStringLiteral("2026 9 10")}))
+        << righe.join(QLatin1Char('|')).toStdString();
+}
+
 } // namespace
 } // namespace test

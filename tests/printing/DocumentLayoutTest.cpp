@@ -6,6 +6,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/Export.h"
 #include "platform/report/Prepared.h"
+#include "platform/report/Report.h"
 #include "printing/RDialog.h"
 #include "printing/RepVertDati.h"
 #include "support/LayoutCheck.h"
@@ -431,18 +432,50 @@ TEST_F(DocumentLayoutTest, TotalsRowPrintsEachValueUnderItsCaption)
     }
 }
 
-// The longest appearance of goods of the starting set prints whole beside "Colli".
-TEST_F(DocumentLayoutTest, AppearanceOfGoodsPrintsWhole)
+// An appearance of goods as long as its column (30 characters) prints whole beside "Colli", and
+// a long note stays in its box: wrapped there, cut at its end, never over the currency beside it
+// or past the page.
+TEST_F(DocumentLayoutTest, AppearanceOfGoodsAndALongNoteKeepToTheirBoxes)
 {
+    const QString aspetto = QStringLiteral("SCATOLE DI CARTONE ONDULATO XL");
+    ASSERT_EQ(aspetto.size(), 30);
+    const QString nota = QStringLiteral(
+        "Consegnare al magazzino sul retro entro le ore dodici, citofonare al campanello della ditta "
+        "e lasciare la merce sotto la tettoia coperta se piove, grazie per la collaborazione");
+    // Words that the page prints nowhere else.
+    const QStringList paroleNota = {QStringLiteral("Consegnare"), QStringLiteral("magazzino"),
+                                    QStringLiteral("retro"),      QStringLiteral("dodici,"),
+                                    QStringLiteral("citofonare"), QStringLiteral("campanello"),
+                                    QStringLiteral("tettoia"),    QStringLiteral("collaborazione")};
     Modello(QStringLiteral("FAT"), kModelloFattura);
-    Fattura(1, QStringLiteral("FAT"), {{"Aspetto", "Cartoni e/o termoretraibili"}});
+    Fattura(1, QStringLiteral("FAT"), {{"Aspetto", aspetto}});
     for (int codice : {63, 64}) {
-        auto dialogo = DialogoFattura([](TQRDialog &) {});
+        SCOPED_TRACE(codice);
+        auto dialogo = DialogoFattura([&](TQRDialog &d) { d.Edit2->setText(nota); });
         dialogo->CodiceReport = codice;
         dialogo->Inizializzazione();
-        const QString testo = test::TestoStampato(rep::Prepare(*dialogo->Job().report));
-        EXPECT_TRUE(testo.contains(QStringLiteral("Cartoni e/o termoretraibili"))) << codice << "\n"
-                                                                                   << testo.toStdString();
+        const rep::Report &report = *dialogo->Job().report;
+        const rep::PreparedReport pagine = rep::Prepare(*dialogo->Job().report);
+        const QString testo = test::TestoStampato(pagine);
+        EXPECT_TRUE(testo.contains(aspetto)) << testo.toStdString();
+
+        const QList<test::ParolaPdf> parole = test::ParoleStampate(pagine);
+        const auto euro = std::find_if(parole.begin(), parole.end(), [](const test::ParolaPdf &p) {
+            return p.testo == QLatin1String("Euro");
+        });
+        ASSERT_NE(euro, parole.end());
+        const double margineDestro = (report.Page().marginLeft + report.Page().BodyWidth()) * 72 / 25.4;
+        QStringList stampate;
+        for (const test::ParolaPdf &parola : parole) {
+            if (!paroleNota.contains(parola.testo)) continue;
+            stampate << parola.testo;
+            EXPECT_FALSE(parola.box.intersects(euro->box)) << parola.testo.toStdString();
+            EXPECT_LE(parola.box.right(), margineDestro) << parola.testo.toStdString();
+        }
+        // The note goes on in a second row rather than stop at the first one's end.
+        EXPECT_TRUE(stampate.contains(QStringLiteral("Consegnare")) &&
+                    stampate.contains(QStringLiteral("dodici,")))
+            << stampate.join(QLatin1Char(' ')).toStdString();
     }
 }
 

@@ -141,9 +141,10 @@ TEST_F(ImpostaTest, SoloPeriodoChosenByKeysLeavesTheUserInTheStartDate)
 }
 
 // A new workstation's empty search period: "Solo periodo" by the mouse, a date typed and Tab to
-// the other date, "&Annulla" by the mouse, none held by a message. The dates are checked on
-// "&Conferma", which keeps the dialog open on the date at fault until the period reads.
-TEST_F(ImpostaTest, TheDatesAreCheckedOnConfirmingNeverOnLeavingThem)
+// the other date, "&Annulla" by the mouse, none held by a message while a date is not whole. The
+// dates are checked on "&Conferma", which keeps the dialog open on the date at fault until the
+// period reads.
+TEST_F(ImpostaTest, DatesNotWholeAreCheckedOnConfirming)
 {
     SetProfile("Inizio_Ric", QVariant());
     SetProfile("Fine_Ric", QVariant());
@@ -189,6 +190,90 @@ TEST_F(ImpostaTest, TheDatesAreCheckedOnConfirmingNeverOnLeavingThem)
     EXPECT_EQ(confermato->DataInizio.date(), QDate(2024, 2, 1));
     EXPECT_EQ(confermato->DataFine.date(), QDate(2024, 2, 29));
     EXPECT_EQ(script.Shown().size(), 2u);
+}
+
+// A whole date out of order with the other is refused on leaving it, by Tab, Backtab or a click
+// on the other date: the warning names it and the user is back in the date with its text
+// selected, so that the keys typed next replace it. A click on "&Annulla" and Esc cancel without
+// a message, whatever the dates hold.
+TEST_F(ImpostaTest, AWholeDateOutOfOrderIsRefusedOnLeavingIt)
+{
+    SetProfile("Inizio_Ric", QDate(2024, 1, 1));
+    SetProfile("Fine_Ric", QDate(2024, 12, 31));
+    ui::DialogScript script;
+    // `tasto` leaves the date the user is in; returns the warning shown, if any.
+    const auto lascia = [&](const std::function<void()> &tasto) {
+        const size_t prima = script.Shown().size();
+        tasto();
+        QApplication::processEvents();
+        return script.Shown().size() > prima ? script.Last().text : QString();
+    };
+    auto confermato = Run([&](TFImposta &d) {
+        ASSERT_TRUE(test::Activated(&d));
+        d.RadioButton1->setFocus();
+        QTest::keyClick(d.RadioButton1, Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_TRUE(d.MaskEdit1->hasFocus());
+        QTest::keyClicks(d.MaskEdit1, "01/02/2025");
+        EXPECT_EQ(lascia([&] { QTest::keyClick(d.MaskEdit1, Qt::Key_Tab); }),
+                  "Data maggiore di fine periodo.");
+        EXPECT_EQ(script.Last().type, ui::DialogType::Warning);
+        ASSERT_TRUE(d.MaskEdit1->hasFocus());
+        EXPECT_EQ(d.MaskEdit1->selectedText(), "01/02/2025");
+        // The same by a click on the other date.
+        EXPECT_EQ(lascia([&] { QTest::mouseClick(d.MaskEdit2, Qt::LeftButton); }),
+                  "Data maggiore di fine periodo.");
+        ASSERT_TRUE(d.MaskEdit1->hasFocus());
+        EXPECT_EQ(d.MaskEdit1->selectedText(), "01/02/2025");
+        QTest::keyClicks(d.MaskEdit1, "01/02/2024");
+        EXPECT_EQ(lascia([&] { QTest::keyClick(d.MaskEdit1, Qt::Key_Tab); }), QString());
+        ASSERT_TRUE(d.MaskEdit2->hasFocus());
+        QTest::keyClicks(d.MaskEdit2, "31/01/2024");
+        EXPECT_EQ(lascia([&] { QTest::keyClick(d.MaskEdit2, Qt::Key_Backtab); }),
+                  "Data minore di inizio periodo.");
+        ASSERT_TRUE(d.MaskEdit2->hasFocus());
+        EXPECT_EQ(d.MaskEdit2->selectedText(), "31/01/2024");
+        QTest::keyClicks(d.MaskEdit2, "29/02/2024");
+        EXPECT_EQ(lascia([&] { QTest::keyClick(d.MaskEdit2, Qt::Key_Backtab); }), QString());
+        EXPECT_TRUE(d.MaskEdit1->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(confermato);
+    EXPECT_EQ(confermato->DataInizio.date(), QDate(2024, 2, 1));
+    EXPECT_EQ(confermato->DataFine.date(), QDate(2024, 2, 29));
+    EXPECT_EQ(script.Shown().size(), 3u) << script.Texts().join('|').toStdString();
+
+    // Ways that pass without a message; the dialog is then left by Esc. A half-typed end whose
+    // two year digits would read as 2020 is not yet a date.
+    const struct {
+        const char *nome;
+        bool fine; // typed in the end date, reached by Tab
+        const char *digitato;
+        Qt::Key tasto; // 0: a click on "&Annulla"
+    } uscite[] = {{"a click on Annulla", false, "01/02/2025", Qt::Key(0)},
+                  {"Esc", false, "01/02/2025", Qt::Key_Escape},
+                  {"Backtab from a date half typed", true, "31/01/20", Qt::Key_Backtab}};
+    for (const auto &uscita : uscite) {
+        ui::DialogScript nessuno;
+        auto annullato = Run([&](TFImposta &d) {
+            ASSERT_TRUE(test::Activated(&d));
+            QTest::mouseClick(d.RadioButton2, Qt::LeftButton, {}, QPoint(6, d.RadioButton2->height() / 2));
+            QApplication::processEvents();
+            ASSERT_TRUE(d.MaskEdit1->hasFocus());
+            if (uscita.fine) QTest::keyClick(d.MaskEdit1, Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), QLatin1String(uscita.digitato));
+            if (uscita.tasto == Qt::Key(0))
+                QTest::mouseClick(d.Button2, Qt::LeftButton);
+            else
+                QTest::keyClick(QApplication::focusWidget(), uscita.tasto);
+            QApplication::processEvents();
+            if (d.isVisible()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        EXPECT_FALSE(annullato) << uscita.nome;
+        EXPECT_TRUE(nessuno.Shown().empty())
+            << uscita.nome << ": " << nessuno.Texts().join('|').toStdString();
+    }
 }
 
 // The addressee is typed by name in the shown dialog: a prefix and Enter choose the customer or

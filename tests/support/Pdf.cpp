@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,33 @@ QString TestoStampato(const rep::PreparedReport &pagine)
     const QString pdf = cartella.filePath(QStringLiteral("stampa.pdf"));
     rep::ExportPdf(pagine, pdf);
     return TestoPdf(pdf);
+}
+
+QList<ParolaPdf> ParoleStampate(const rep::PreparedReport &pagine)
+{
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("stampa.pdf"));
+    rep::ExportPdf(pagine, pdf);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    pdftotext.waitForFinished(30000);
+    static const QRegularExpression elemento(
+        QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<ParolaPdf> parole;
+    int pagina = 0;
+    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const QRegularExpressionMatch &m : elemento.globalMatch(html)) {
+        if (m.captured(5).isNull() && m.captured(0) == QLatin1String("<page ")) {
+            ++pagina;
+            continue;
+        }
+        const QPointF alto(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF basso(m.captured(3).toDouble(), m.captured(4).toDouble());
+        parole.append({m.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+                       QRectF(alto, basso), pagina});
+    }
+    return parole;
 }
 
 void StampaSuPdf(TQRDialog &dialog)

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
@@ -802,6 +803,14 @@ void DBGrid::SizeColumns()
         const QString title = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         setColumnWidth(column, std::max(charWidth * chars, titles.horizontalAdvance(title)) + 16);
     }
+}
+
+int DBGrid::WidthForColumns() const
+{
+    const QHeaderView *righe = verticalHeader();
+    const int intestazione = righe->isHidden() ? 0 : std::max(righe->width(), righe->sizeHint().width());
+    return horizontalHeader()->length() + intestazione + 2 * frameWidth() +
+           verticalScrollBar()->sizeHint().width();
 }
 
 // The dataset reads its rows as they are needed; a grid that was hidden when the rows were

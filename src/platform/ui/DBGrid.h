@@ -91,6 +91,9 @@ public:
     const GridOptions &Options() const { return m_options; }
     // The editing option alone (typing never starts an edit, as in the record panels).
     void SetEditable(bool on);
+    // The width that shows every column whole as the grid has sized them, with its frame, its row
+    // header and room for a vertical scroll bar.
+    int WidthForColumns() const;
     // The controls Tab::Leave goes to instead of the window's focus chain (either may be null).
     void SetTabNeighbours(QWidget *previous, QWidget *next);
     // A window's own rule for Tab on the current cell, over the options' (from a sheet's last
