@@ -157,6 +157,16 @@ private:
     qint64 m_turn = 0;
 };
 
+// Whether a print has stepped the window aside, or a window it stands over (the window manager
+// minimises a window's dialogs along with it).
+bool StepsAside(const QWidget *window)
+{
+    for (; window != nullptr;
+         window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr)
+        if (SteppedAside(*window)) return true;
+    return false;
+}
+
 // While a form is modal the program waits on it, and a window manager that draws a minimise box
 // on every window (as openbox does, whatever the window asks) would hide it with the windows it
 // stands over: nothing on the screen is left to bring it back. A minimise is therefore undone at
@@ -170,11 +180,11 @@ protected:
     {
         if (event->type() != QEvent::WindowStateChange) return false;
         auto *form = static_cast<QWidget *>(watched);
-        if (form->isMinimized() && !SteppedAside(*form))
+        if (form->isMinimized() && !StepsAside(form))
             QMetaObject::invokeMethod(
                 form,
                 [form] {
-                    if (form->isVisible() && form->isMinimized() && !SteppedAside(*form))
+                    if (form->isVisible() && form->isMinimized() && !StepsAside(form))
                         ShowAgain(*form, form->windowState());
                 },
                 Qt::QueuedConnection);

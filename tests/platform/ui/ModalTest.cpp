@@ -140,12 +140,15 @@ TEST(ModalDriverTest, FailsLoudlyForAnUnexpectedForm)
 }
 
 // A modal form is never left minimised by the window manager's box: the program waits on it, and
-// nothing on the screen would be left to bring it back. A print that steps the form aside keeps it
-// minimised until the print ends.
+// nothing on the screen would be left to bring it back. A print that steps the form aside, or the
+// window it stands over (which the window manager minimises with its dialogs), keeps it minimised
+// until the print ends.
 TEST(ModalTest, AModalFormComesBackFromMinimisedUnlessAPrintStepsItAside)
 {
+    QWidget main;
+    main.show();
     ModalDriver driver;
-    driver.Expect<NameForm>([](NameForm &form) {
+    driver.Expect<NameForm>([&main](NameForm &form) {
         form.showMinimized();
         QApplication::processEvents();
         EXPECT_FALSE(form.isMinimized());
@@ -156,9 +159,16 @@ TEST(ModalTest, AModalFormComesBackFromMinimisedUnlessAPrintStepsItAside)
             EXPECT_TRUE(form.isMinimized());
         }
         EXPECT_FALSE(form.isMinimized());
+        {
+            const Minimised print(&main);
+            form.showMinimized();
+            QApplication::processEvents();
+            EXPECT_TRUE(form.isMinimized());
+        }
         form.ok->click();
     });
     NameForm form;
+    form.setParent(&main, form.windowFlags());
     EXPECT_EQ(ShowModal(&form), mrOk);
     form.showMinimized(); // no longer modal: the user's to bring back
     QApplication::processEvents();
