@@ -295,9 +295,11 @@ QWidget *TFArticoli::BuildAcquisto()
     connect(DBEditIdFor, &QLineEdit::textEdited, DBEditIdFor, [this](const QString &text) {
         if (text != text.toUpper()) DBEditIdFor->setText(text.toUpper());
     });
-    g.Add(QStringLiteral("Tipo"), Scelta(page, Table2, QStringLiteral("TIPOCODICE"),
-                                         {QStringLiteral("<Standard>"), QStringLiteral("EAN"),
-                                          QStringLiteral("PLU"), QStringLiteral("Gruppo")}));
+    // The EAN check runs on the kind chosen, not on each kind the arrows pass over.
+    ui::ActsOnChoice(
+        g.Add(QStringLiteral("Tipo"), Scelta(page, Table2, QStringLiteral("TIPOCODICE"),
+                                             {QStringLiteral("<Standard>"), QStringLiteral("EAN"),
+                                              QStringLiteral("PLU"), QStringLiteral("Gruppo")})));
     DBLookupFornitore =
         g.Add(QStringLiteral("Fornitore"), Lookup(page, Table2, QStringLiteral("COD_FOR"), Dati->Fornitori,
                                                   QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO")));

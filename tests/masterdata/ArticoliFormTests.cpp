@@ -667,4 +667,36 @@ TEST_F(ArticoliFormTest, ADepartmentAddedAtAnotherWorkstationIsInTheNextFormsLis
     form->EsciClick();
 }
 
+// Down in a code row's "Tipo", once "Modifica" has put the row into edit (the form's tables enter
+// no edit by themselves), shows the kinds one by one: the EAN check runs on the kind chosen, not on
+// "EAN" passed over, so "PLU" and "Gruppo" are reached by the arrows; the kind left on is stored.
+TEST_F(ArticoliFormTest, DownInTipoPassesEanWithoutItsCheckAndStoresTheKindChosen)
+{
+    auto *form = new TFArticoli(nullptr);
+    form->Posiziona(1);
+    ShowActive(form);
+    form->PageControl1->setCurrentWidget(form->TabAcquisto);
+    auto *tipo =
+        qobject_cast<QComboBox *>(ui::BoundControl(*form, *form->Table2, QStringLiteral("TIPOCODICE")));
+    ASSERT_NE(tipo, nullptr);
+    ASSERT_EQ(tipo->currentText(), QStringLiteral("<Standard>"));
+    QTest::keyClick(form, Qt::Key_F3); // "Modifica"
+    ASSERT_EQ(form->Table2->State(), db::DataSetState::Edit);
+    tipo->setFocus();
+    ASSERT_TRUE(tipo->hasFocus());
+    ui::DialogScript script;
+    for (const char *atteso : {"EAN", "PLU", "Gruppo"}) {
+        QTest::keyClick(tipo, Qt::Key_Down);
+        EXPECT_EQ(tipo->currentText(), QLatin1String(atteso));
+    }
+    EXPECT_EQ(script.Texts(), QStringList());
+    QTest::keyClick(tipo, Qt::Key_Tab);
+    EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("TIPOCODICE")).AsString(), QStringLiteral("Gruppo"));
+    EXPECT_TRUE(form->ConfermaClick());
+    EXPECT_EQ(script.Texts(), QStringList());
+    EXPECT_EQ(Committed(QStringLiteral("SELECT TIPOCODICE FROM LISTFOR WHERE COD_ALT = 10")).toString(),
+              QStringLiteral("Gruppo"));
+    form->EsciClick();
+}
+
 } // namespace

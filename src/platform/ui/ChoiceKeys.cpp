@@ -39,51 +39,52 @@ protected:
         }
         case QEvent::Wheel:
             // The wheel would choose an item with every notch.
-            return Moves();
+            return Ready(false);
         default:
             return false;
         }
     }
 
 private:
-    bool Moves() const
+    // Whether the keys may show another item. A data-aware box shows one only while its record is
+    // being edited; a key that moves the choice starts that edit where the box may start one (as
+    // it would without this filter), so that the first key already only shows its item.
+    bool Ready(bool start) const
     {
         if (m_combo->isEditable() || !m_combo->isEnabled() || m_combo->view()->isVisible()) return false;
-        // A data-aware box chooses only while its record is being edited.
-        const auto *box = qobject_cast<const DBComboBox *>(m_combo);
-        if (box == nullptr) return true;
-        const db::Field *field = box->GetField();
-        const db::Dataset *dataset = field != nullptr ? field->DataSet() : nullptr;
-        return dataset != nullptr && field->Kind() == db::FieldKind::Data && !field->ReadOnly() &&
-               (dataset->State() == db::DataSetState::Edit || dataset->State() == db::DataSetState::Insert);
+        auto *box = qobject_cast<DBComboBox *>(m_combo);
+        return box == nullptr || box->Editing() || (start && box->StartEdit());
+    }
+
+    // The item an arrow or paging key shows; none for any other key.
+    std::optional<int> Target(int key) const
+    {
+        switch (key) {
+        case Qt::Key_Up:
+            return m_combo->currentIndex() - 1;
+        case Qt::Key_Down:
+            return m_combo->currentIndex() + 1;
+        case Qt::Key_PageUp:
+        case Qt::Key_Home:
+            return 0;
+        case Qt::Key_PageDown:
+        case Qt::Key_End:
+            return m_combo->count() - 1;
+        default:
+            return std::nullopt;
+        }
     }
 
     bool Key(const QKeyEvent &key)
     {
-        if (!Moves()) return false;
         const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
         if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-        switch (key.key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            // Without a choice pending, Return goes on to the window.
-            return Commit();
-        case Qt::Key_Up:
-            Show(m_combo->currentIndex() - 1);
+        // Without a choice pending, Return goes on to the window.
+        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) return Ready(false) && Commit();
+        if (Target(key.key())) {
+            if (!Ready(true)) return false;
+            Show(*Target(key.key()));
             return true;
-        case Qt::Key_Down:
-            Show(m_combo->currentIndex() + 1);
-            return true;
-        case Qt::Key_PageUp:
-        case Qt::Key_Home:
-            Show(0);
-            return true;
-        case Qt::Key_PageDown:
-        case Qt::Key_End:
-            Show(m_combo->count() - 1);
-            return true;
-        default:
-            break;
         }
         const QString text = key.text();
         if (text.isEmpty() || !text.at(0).isPrint()) return false;
@@ -91,6 +92,7 @@ private:
             m_typed.clear();
         // A space before any letter opens the list, as it does in every box.
         if (m_typed.isEmpty() && text.at(0).isSpace()) return false;
+        if (!Ready(true)) return false;
         m_typing.start();
         m_typed += text;
         int found = m_combo->findText(m_typed, Qt::MatchFixedString);

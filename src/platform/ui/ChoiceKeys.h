@@ -10,7 +10,8 @@ namespace ui {
 // still typing and no keystroke typed meanwhile answers it. Typing finds an item whose whole text
 // is what was typed before one that merely starts with it ("Fattura" is not "Fattura acquisto");
 // a space goes into the text once typing has begun. A data-aware box does this only while its
-// record is being edited, and writes its field on the choice.
+// record is being edited, or once a key has started the edit where the box may start one, and
+// writes its field on the choice.
 void ActsOnChoice(QComboBox *combo);
 
 // The keys that open a drop-down (F4, Alt+Down, Alt+Up) belong to the combo box that has the

@@ -450,6 +450,11 @@ bool DBComboBox::Editing() const
     return m_link->Editing();
 }
 
+bool DBComboBox::StartEdit()
+{
+    return m_link->StartEdit();
+}
+
 void DBComboBox::SetStartEdit(std::function<bool()> start)
 {
     m_link->startEdit = std::move(start);

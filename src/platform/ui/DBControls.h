@@ -117,12 +117,16 @@ public:
     // A record that waits for typing: opening the list (a click, F4, Alt+Down) or a key that
     // moves its choice while the dataset browses runs `start` first.
     void SetStartEdit(std::function<bool()> start);
+    // Whether the box's field is being edited, so that a choice can be written.
+    bool Editing() const;
+    // Starts the edit as a key that moves the choice would (SetStartEdit); returns whether the
+    // field is now being edited.
+    bool StartEdit();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
-    bool Editing() const;
     virtual void ShowField();
     void ShowLook();
     // Writes null into the field while editing.

@@ -71,7 +71,7 @@ xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
 {
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
 }
@@ -123,7 +123,22 @@ void StandOverAgain(QWidget *window, unsigned over)
 #endif
 }
 
+const char kSteppedAside[] = "v2kSteppedAside";
+
 } // namespace
+
+bool SteppedAside(const QWidget &window)
+{
+    return window.property(kSteppedAside).toBool();
+}
+
+void ShowAgain(QWidget &window, Qt::WindowStates state)
+{
+    window.setWindowState(state & ~Qt::WindowMinimized);
+    MapAgain(&window);
+    if (QApplication::activeModalWidget() == nullptr || QApplication::activeModalWidget() == &window)
+        window.activateWindow();
+}
 
 Minimised::Minimised(QWidget *widget)
 {
@@ -135,7 +150,14 @@ Minimised::Minimised(QWidget *widget)
     m_linked = window;
     m_state = window->windowState();
     m_over = StandOverNone(window);
+    window->setProperty(kSteppedAside, true);
     window->setWindowState(m_state | Qt::WindowMinimized);
+}
+
+void Minimised::Keep()
+{
+    if (m_window != nullptr) m_window->setProperty(kSteppedAside, false);
+    m_window = nullptr;
 }
 
 Minimised::~Minimised()
@@ -146,12 +168,11 @@ Minimised::~Minimised()
         if (m_linked != nullptr) StandOverAgain(m_linked, m_over);
     });
     if (m_window == nullptr) return;
-    m_window->setWindowState(m_state);
-    if (m_state & Qt::WindowMinimized) return;
-    MapAgain(m_window);
-    // The user printed from this window: it has the keyboard again, unless a modal window is up.
-    if (QApplication::activeModalWidget() == nullptr || QApplication::activeModalWidget() == m_window)
-        m_window->activateWindow();
+    m_window->setProperty(kSteppedAside, false);
+    if (m_state & Qt::WindowMinimized)
+        m_window->setWindowState(m_state);
+    else
+        ShowAgain(*m_window, m_state); // the user printed from this window: the keyboard is back
 }
 
 } // namespace ui

@@ -8,6 +8,13 @@ namespace ui {
 // A window steps aside (minimised) while something prints or previews, and gets its own state
 // back afterwards, also when what runs in between fails. The window is the one the widget
 // belongs to; a window not shown is left alone.
+// Whether a Minimised guard keeps the window minimised now.
+bool SteppedAside(const QWidget &window);
+
+// Brings a minimised window back in the window manager's eyes as well as in Qt's, with the given
+// state, and gives it the keyboard unless another modal window is up.
+void ShowAgain(QWidget &window, Qt::WindowStates state);
+
 class Minimised {
 public:
     explicit Minimised(QWidget *widget);
@@ -15,7 +22,7 @@ public:
     Minimised(const Minimised &) = delete;
     Minimised &operator=(const Minimised &) = delete;
     // The window stays minimised when the guard ends (the user is left to bring it back).
-    void Keep() { m_window = nullptr; }
+    void Keep();
 
 private:
     QPointer<QWidget> m_window; // the window may go while it is minimised

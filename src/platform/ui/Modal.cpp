@@ -2,11 +2,13 @@
 
 #include "platform/ui/AppFilter.h"
 #include "platform/ui/KeyboardBack.h"
+#include "platform/ui/Minimised.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace ui {
@@ -155,6 +157,41 @@ private:
     qint64 m_turn = 0;
 };
 
+// Whether a print has stepped the window aside, or a window it stands over (the window manager
+// minimises a window's dialogs along with it).
+bool StepsAside(const QWidget *window)
+{
+    for (; window != nullptr;
+         window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr)
+        if (SteppedAside(*window)) return true;
+    return false;
+}
+
+// While a form is modal the program waits on it, and a window manager that draws a minimise box
+// on every window (as openbox does, whatever the window asks) would hide it with the windows it
+// stands over: nothing on the screen is left to bring it back. A minimise is therefore undone at
+// once, unless a print has stepped the form aside.
+class StaysOnScreen : public QObject {
+public:
+    explicit StaysOnScreen(QDialog *form) : QObject(form) { form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::WindowStateChange) return false;
+        auto *form = static_cast<QWidget *>(watched);
+        if (form->isMinimized() && !StepsAside(form))
+            QMetaObject::invokeMethod(
+                form,
+                [form] {
+                    if (form->isVisible() && form->isMinimized() && !StepsAside(form))
+                        ShowAgain(*form, form->windowState());
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+};
+
 } // namespace
 
 void OnceActive(QWidget *widget, std::function<void()> action)
@@ -179,6 +216,8 @@ int ShowModal(QDialog *form)
     // Its closing is KeyboardGivenBack's, not that of a window the user leaves open.
     form->setProperty(kShownModal, true);
     const KeyboardGivenBack givenBack(form);
+    const QPointer<StaysOnScreen> onScreen = new StaysOnScreen(form);
+    const auto leaveOnScreen = qScopeGuard([&onScreen] { delete onScreen.data(); });
     const int result =
         ModalDriver::Current() != nullptr ? ModalDriver::Current()->Drive(*form) : form->exec();
     return result == QDialog::Rejected ? mrCancel : result;

@@ -1,6 +1,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/ChoiceKeys.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ReadOnlyLook.h"
@@ -447,6 +448,35 @@ TEST_F(DBControlsTest, ComboAndRadioGroupWriteTheValueOfTheItem)
     EXPECT_EQ(resi.ItemIndex(), -1);
     EXPECT_FALSE(resi.Item(0)->isChecked());
     EXPECT_FALSE(resi.Item(1)->isChecked());
+}
+
+// A box that acts only on a choice and starts its record's edit by a key: already the key that
+// starts the edit only shows its item, and the item left on is the one written.
+TEST_F(DBControlsTest, AChoiceBoxThatStartsTheEditWritesOnlyTheItemChosen)
+{
+    DBComboBox tipo;
+    tipo.SetItems({QStringLiteral("Carico"), QStringLiteral("Scarico"), QStringLiteral("Reso")});
+    tipo.SetField(m_table.get(), QStringLiteral("TIPO"));
+    tipo.SetStartEdit([this] {
+        m_table->Edit();
+        return true;
+    });
+    ActsOnChoice(&tipo);
+    QStringList written;
+    QObject::connect(&tipo, &QComboBox::activated,
+                     [&] { written << FieldOf(QStringLiteral("TIPO")).AsString(); });
+
+    Key(&tipo, Qt::Key_Down);
+    EXPECT_EQ(m_table->State(), DataSetState::Edit);
+    EXPECT_EQ(tipo.currentText(), QStringLiteral("Scarico"));
+    Key(&tipo, Qt::Key_Down);
+    EXPECT_EQ(tipo.currentText(), QStringLiteral("Reso"));
+    EXPECT_EQ(FieldOf(QStringLiteral("TIPO")).AsString(), QStringLiteral("Carico"));
+    EXPECT_EQ(written, QStringList());
+    Key(&tipo, Qt::Key_Return);
+    EXPECT_EQ(written, QStringList{QStringLiteral("Reso")});
+    m_table->Post();
+    EXPECT_EQ(Stored(QStringLiteral("TIPO"), 1).toString(), QStringLiteral("Reso"));
 }
 
 TEST_F(DBControlsTest, NavigatorEnablesButtonsByStateAndPosition)

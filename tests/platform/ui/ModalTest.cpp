@@ -139,6 +139,42 @@ TEST(ModalDriverTest, FailsLoudlyForAnUnexpectedForm)
     EXPECT_EQ(driver.Errors().size(), 2);
 }
 
+// A modal form is never left minimised by the window manager's box: the program waits on it, and
+// nothing on the screen would be left to bring it back. A print that steps the form aside, or the
+// window it stands over (which the window manager minimises with its dialogs), keeps it minimised
+// until the print ends.
+TEST(ModalTest, AModalFormComesBackFromMinimisedUnlessAPrintStepsItAside)
+{
+    QWidget main;
+    main.show();
+    ModalDriver driver;
+    driver.Expect<NameForm>([&main](NameForm &form) {
+        form.showMinimized();
+        QApplication::processEvents();
+        EXPECT_FALSE(form.isMinimized());
+        EXPECT_TRUE(form.isVisible());
+        {
+            const Minimised print(&form);
+            QApplication::processEvents();
+            EXPECT_TRUE(form.isMinimized());
+        }
+        EXPECT_FALSE(form.isMinimized());
+        {
+            const Minimised print(&main);
+            form.showMinimized();
+            QApplication::processEvents();
+            EXPECT_TRUE(form.isMinimized());
+        }
+        form.ok->click();
+    });
+    NameForm form;
+    form.setParent(&main, form.windowFlags());
+    EXPECT_EQ(ShowModal(&form), mrOk);
+    form.showMinimized(); // no longer modal: the user's to bring back
+    QApplication::processEvents();
+    EXPECT_TRUE(form.isMinimized());
+}
+
 // The window the user was in has the keyboard again once a modal form closes, even when meanwhile
 // another window of the program was activated (as a window manager does when the form goes).
 TEST(ModalTest, TheKeyboardGoesBackToTheWindowTheUserWasIn)
