@@ -5,9 +5,6 @@
 
 namespace ui {
 
-// A window steps aside (minimised) while something prints or previews, and gets its own state
-// back afterwards, also when what runs in between fails. The window is the one the widget
-// belongs to; a window not shown is left alone.
 // Whether a Minimised guard keeps the window minimised now.
 bool SteppedAside(const QWidget &window);
 
@@ -15,6 +12,9 @@ bool SteppedAside(const QWidget &window);
 // state, and gives it the keyboard unless another modal window is up.
 void ShowAgain(QWidget &window, Qt::WindowStates state);
 
+// A window steps aside (minimised) while something prints or previews, and gets its own state
+// back afterwards, also when what runs in between fails. The window is the one the widget
+// belongs to; a window not shown is left alone.
 class Minimised {
 public:
     explicit Minimised(QWidget *widget);
