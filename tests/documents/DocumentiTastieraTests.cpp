@@ -70,7 +70,8 @@ protected:
                {"COLONNACOLLI", {}},
                {"COLONNACODICE", "Codice Interno"}});
         Profile(QStringLiteral("Mod_Pref"), QStringLiteral("FAT"));
-        Profile(QStringLiteral("CalcoloAutomatico"), QStringLiteral("S"));
+        // The workstation keeps this switch as a boolean: the cases that read amounts turn it on.
+        Profile(QStringLiteral("CalcoloAutomatico"), false);
         Profile(QStringLiteral("AliquotaIvaStandard"), 1);
         Profile(QStringLiteral("RicercaSupporto"), true); // no supplier catalogue in this company
         Setting(QStringLiteral("DECIMALI"), 2);
