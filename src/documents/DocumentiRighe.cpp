@@ -10,6 +10,7 @@
 #include "documents/Modello.h"
 #include "documents/Prezzi.h"
 #include "documents/Registrazione.h"
+#include "documents/RiferimentiCalcoli.h"
 #include "documents/RigheDocumento.h"
 #include "documents/Tabelle.h"
 #include "documents/Testata.h"
@@ -434,8 +435,8 @@ void TFDocumenti::LavorazioneArticolo(int codiceArticolo, int codiceProdotto, bo
 
 namespace {
 
-// Re-pricing and rounding run with automatic calculation off and put everything back, also
-// when they fail: the lines already changed keep their values.
+// Re-pricing, rounding and checking the references run with automatic calculation off and put
+// everything back, also when they fail: the lines already changed keep their values.
 bool GrigliaAlFuoco(const TFDocumenti &form)
 {
     // The form's own focus: right after a question ("Sì") the keyboard is not back in the form yet.
@@ -510,6 +511,16 @@ void TFDocumenti::AdeguaQuantitaConfezione1Click()
     Righe()->CheckBrowseMode();
     SenzaCalcolo(*this, [this] { m_prezzi->AdeguaQuantitaConfezione(); });
     CalcDoc();
+}
+
+void TFDocumenti::VerificaRiferimenti1Click()
+{
+    SenzaCalcolo(*this, [this] {
+        documents::VerificaRiferimenti(*m_tabelle, *Dati->Database2, [this](int fatte, int totale) {
+            ProgressBar1->setMaximum(totale);
+            ProgressBar1->setValue(fatte);
+        });
+    });
 }
 
 bool TFDocumenti::ListinoVenditaConsentito() const

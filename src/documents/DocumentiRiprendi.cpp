@@ -145,27 +145,6 @@ void TFDocumenti::GestioneDettagli(double quantita)
     mov.Post();
 }
 
-void TFDocumenti::VerificaRiferimenti1Click()
-{
-    const bool calcolo = CheckCalcolo->isChecked();
-    // The disabled grid hands its focus on; it takes it back when it is enabled again.
-    const QWidget *focusWidget = QApplication::focusWidget();
-    const bool fuoco = focusWidget && (focusWidget == DBGrid1 || DBGrid1->isAncestorOf(focusWidget));
-    CheckCalcolo->setChecked(false);
-    DBGrid1->setEnabled(false);
-    ui::BusyCursor busy;
-    const auto fine = qScopeGuard([this, calcolo, fuoco] {
-        ProgressBar1->setValue(0);
-        DBGrid1->setEnabled(true);
-        CheckCalcolo->setChecked(calcolo);
-        if (fuoco) DBGrid1->setFocus();
-    });
-    documents::VerificaRiferimenti(*m_tabelle, *Dati->Database2, [this](int fatte, int totale) {
-        ProgressBar1->setMaximum(totale);
-        ProgressBar1->setValue(fatte);
-    });
-}
-
 // --- Registration ---------------------------------------------------------------------------------
 
 std::unique_ptr<documents::MovimentiMagazzino>

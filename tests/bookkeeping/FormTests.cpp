@@ -135,6 +135,31 @@ TEST_F(FormTest, LayoutFollowsTheKind)
     }
 }
 
+// From "Centro di Costo", a header field above the pages, Ctrl+Tab and Ctrl+PgDn turn the pages
+// of a registration that has more than one.
+TEST_F(FormTest, CtrlTabAndCtrlPgDnTurnThePagesFromTheHeaderAboveThem)
+{
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    form->TipoReg->setFocus();
+    for (int i = 0; i < bookkeeping::Documento; ++i)
+        QTest::keyClick(form->TipoReg, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_TRUE(PageShown(*form, form->TabDocumento));
+    for (const Qt::Key tasto : {Qt::Key_Tab, Qt::Key_PageDown}) {
+        SCOPED_TRACE(tasto);
+        form->CentroCosto->setFocus();
+        QApplication::processEvents();
+        QWidget *campo = QApplication::focusWidget();
+        ASSERT_TRUE(campo == form->CentroCosto || form->CentroCosto->isAncestorOf(campo));
+        const int pagina = form->PageControl1->currentIndex();
+        QTest::keyClick(campo, tasto, Qt::ControlModifier);
+        EXPECT_NE(form->PageControl1->currentIndex(), pagina);
+    }
+    delete form.data();
+}
+
 // Ctrl+Del on a line asks first; confirmed, the line goes and the rest is registered without it.
 TEST_F(FormTest, CtrlDelDeletesALineOnceConfirmed)
 {

@@ -70,7 +70,8 @@ protected:
                {"COLONNACOLLI", {}},
                {"COLONNACODICE", "Codice Interno"}});
         Profile(QStringLiteral("Mod_Pref"), QStringLiteral("FAT"));
-        Profile(QStringLiteral("CalcoloAutomatico"), QStringLiteral("S"));
+        // The workstation keeps this switch as a boolean: the cases that read amounts turn it on.
+        Profile(QStringLiteral("CalcoloAutomatico"), false);
         Profile(QStringLiteral("AliquotaIvaStandard"), 1);
         Profile(QStringLiteral("RicercaSupporto"), true); // no supplier catalogue in this company
         Setting(QStringLiteral("DECIMALI"), 2);
@@ -976,33 +977,56 @@ TEST_F(DocumentiTastieraTest, TheFormKeepsItsWidthAsLinesAreTyped)
     }
 }
 
-// The line commands that hold the grid while they work ("Ricalcola Prezzi" by its key, "Adegua
-// Quantità Confezione" and "Verifica Riferimenti" from the pop-up menu) give the keyboard back to
-// the lines: a Return typed next must not reach the "Registra" button.
-TEST_F(DocumentiTastieraTest, TheLinesKeepTheKeyboardAfterALineCommand)
+// The line commands that hold the grid while they work ("Ricalcola Prezzi" by Ctrl+Z answered
+// "Sì" in its shown box, "Adegua Quantità Confezione" and "Verifica Riferimenti" from the pop-up
+// menu) give the keyboard back to the lines once done, also once a box has had it (a Return typed
+// next must not reach "&Registra"), and the line shows its amount ("Importi") at once, not only
+// once edited again.
+TEST_F(DocumentiTastieraTest, AfterALineCommandTheLinesHaveTheKeyboardAndShowTheirAmounts)
 {
+    Profile(QStringLiteral("CalcoloAutomatico"), true); // the amounts are worked out only with it
     TFDocumenti *form = Open();
-    ui::DialogScript script;
+    ASSERT_TRUE(form->CheckCalcolo->isChecked());
     ui::DBGrid *grid = NewPenLine(*form);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QApplication::processEvents();
+    const auto importo = [&] {
+        return grid->model()->data(Cell(*form, QStringLiteral("ImportoIE"))).toString();
+    };
+    const QString prima = importo();
+    ASSERT_FALSE(prima.isEmpty());
     for (const char *comando : {"Ricalcola Prezzi", "Adegua Quantità Confezione", "Verifica Riferimenti"}) {
         SCOPED_TRACE(comando);
+        ShowActive(form);
         grid->setFocus();
         QApplication::processEvents();
         ASSERT_TRUE(grid->hasFocus());
         if (QLatin1String(comando) == QLatin1String("Ricalcola Prezzi")) {
-            script.Answer(ui::mrYes);
+            // The question is a real box: it takes the keyboard, and gives it back only once gone.
+            int risposte = 0;
+            QTimer::singleShot(0, form, [&risposte] {
+                if (QWidget *box = QApplication::activeModalWidget()) {
+                    ++risposte;
+                    QTest::keyClick(box, Qt::Key_Return); // "Sì", its default
+                }
+            });
             QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(risposte, 1);
         } else {
+            ui::DialogScript nessunMessaggio;
             QAction *azione = form->Azione(QString::fromUtf8(comando));
             ASSERT_NE(azione, nullptr);
             azione->trigger();
+            EXPECT_TRUE(nessunMessaggio.Texts().isEmpty())
+                << nessunMessaggio.Texts().join(QLatin1Char('|')).toStdString();
         }
         QApplication::processEvents();
-        EXPECT_EQ(script.Pending(), 0);
-        const QWidget *fuoco = QApplication::focusWidget();
+        const QWidget *fuoco = form->focusWidget();
         EXPECT_TRUE(fuoco == grid || grid->isAncestorOf(fuoco))
             << (fuoco ? fuoco->metaObject()->className() : "none") << " "
             << (fuoco ? fuoco->objectName().toStdString() : std::string());
+        EXPECT_EQ(importo(), prima);
     }
     EXPECT_EQ(form->Righe()->RecordCount(), 1);
     form->close();
