@@ -692,6 +692,22 @@ TEST_F(ArticoliFormTest, DownInTipoPassesEanWithoutItsCheckAndStoresTheKindChose
     EXPECT_EQ(script.Texts(), QStringList());
     QTest::keyClick(tipo, Qt::Key_Tab);
     EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("TIPOCODICE")).AsString(), QStringLiteral("Gruppo"));
+    // A kind refused on leaving is named once, the row keeps its kind and the keyboard stays on
+    // "Tipo".
+    {
+        ui::DialogScript refusal;
+        tipo->setFocus();
+        QTest::keyClick(tipo, Qt::Key_Up);
+        QTest::keyClick(tipo, Qt::Key_Up);
+        QTest::keyClick(tipo, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(refusal.Texts() + refusal.Errors(),
+                  QStringList{QStringLiteral("Check Digit non corretto.")});
+        EXPECT_TRUE(tipo->hasFocus());
+        EXPECT_EQ(tipo->currentText(), QStringLiteral("Gruppo"));
+        EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("TIPOCODICE")).AsString(),
+                  QStringLiteral("Gruppo"));
+    }
     EXPECT_TRUE(form->ConfermaClick());
     EXPECT_EQ(script.Texts(), QStringList());
     EXPECT_EQ(Committed(QStringLiteral("SELECT TIPOCODICE FROM LISTFOR WHERE COD_ALT = 10")).toString(),

@@ -490,11 +490,22 @@ void DBComboBox::ShowField()
 
 void DBComboBox::UserChose(int index)
 {
-    if (index >= 0) {
+    bool refused = false;
+    if (index >= 0 && Editing()) {
         const QVariant value = itemData(index);
-        m_link->Write([&value](db::Field &field) { field.SetValue(value); });
+        refused = !m_link->Write([&value](db::Field &field) { field.SetValue(value); });
     }
     ShowField();
+    // A choice refused as the box was left keeps the keyboard on the box, as a refused field does;
+    // once the move under way is over.
+    if (refused)
+        QMetaObject::invokeMethod(
+            this,
+            [box = QPointer<DBComboBox>(this)] {
+                if (box != nullptr && box->isVisible() && box->isEnabled() && !box->hasFocus())
+                    box->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
 }
 
 bool DBComboBox::WriteNull()
