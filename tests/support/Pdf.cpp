@@ -16,13 +16,23 @@
 
 namespace test {
 
-QString TestoPdf(const QString &pdf)
+namespace {
+
+// What pdftotext writes for a PDF file, read with the given way of reading.
+QString Pdftotext(const QString &modo, const QString &pdf)
 {
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"), {modo, pdf, QStringLiteral("-")});
     pdftotext.waitForFinished(30000);
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+} // namespace
+
+QString TestoPdf(const QString &pdf)
+{
     QStringList righe;
-    for (const QString &riga : QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\n')))
+    for (const QString &riga : Pdftotext(QStringLiteral("-layout"), pdf).split(QLatin1Char('\n')))
         if (!riga.simplified().isEmpty()) righe.append(riga.simplified());
     return righe.join(QLatin1Char('\n')).replace(QChar(0xFB01), QStringLiteral("fi"));
 }
@@ -40,15 +50,12 @@ QList<ParolaPdf> ParoleStampate(const rep::PreparedReport &pagine)
     QTemporaryDir cartella;
     const QString pdf = cartella.filePath(QStringLiteral("stampa.pdf"));
     rep::ExportPdf(pagine, pdf);
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    pdftotext.waitForFinished(30000);
     static const QRegularExpression elemento(
         QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
                        "yMax=\"([0-9.]+)\">([^<]*)</word>"));
     QList<ParolaPdf> parole;
     int pagina = 0;
-    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString html = Pdftotext(QStringLiteral("-bbox"), pdf);
     for (const QRegularExpressionMatch &m : elemento.globalMatch(html)) {
         if (m.captured(5).isNull() && m.captured(0) == QLatin1String("<page ")) {
             ++pagina;
