@@ -112,7 +112,10 @@ void ProgramProcess::DescribeStall()
 
 void ProgramProcess::Signal(int signal)
 {
-    ::kill(pid_t(m_process.processId()), signal);
+    // A program already ended has no process number: kill(0) would signal this test's whole
+    // process group, the test itself and the test runs beside it included.
+    const pid_t pid = pid_t(m_process.processId());
+    if (pid > 0) ::kill(pid, signal);
 }
 
 bool ProgramProcess::WaitForEnd(int milliseconds)

@@ -143,8 +143,9 @@ ServerPrivato::~ServerPrivato()
 
 void ServerPrivato::Uccidi()
 {
-    if (m_server.state() == QProcess::NotRunning) return;
-    ::kill(pid_t(m_server.processId()), SIGKILL);
+    const pid_t pid = pid_t(m_server.processId());
+    if (m_server.state() == QProcess::NotRunning || pid <= 0) return; // never kill(0): the process group
+    ::kill(pid, SIGKILL);
     m_server.waitForFinished(30000);
 }
 
