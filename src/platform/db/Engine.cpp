@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 
+#include <firebird/Interface.h>
 #include <ibase.h>
 
 #include <dlfcn.h>
@@ -13,6 +14,48 @@
 
 namespace db {
 
+namespace {
+
+// The client's plugin manager shuts a provider down once nothing has used it for a while, and
+// loads it again when it is next needed. The engine's library kept loaded is not loaded again: it
+// would stay shut down, and every later connection to an embedded database would fail with
+// "connection shutdown". References to the providers, held until the engine is shut down, keep
+// them running.
+std::vector<Firebird::IPluginBase *> &HeldProviders()
+{
+    static std::vector<Firebird::IPluginBase *> held;
+    return held;
+}
+
+void HoldProviders()
+{
+    if (!HeldProviders().empty()) return;
+    Firebird::IMaster *master = Firebird::fb_get_master_interface();
+    Firebird::CheckStatusWrapper status(master->getStatus());
+    Firebird::IFirebirdConf *conf = master->getConfigManager()->getFirebirdConf();
+    Firebird::IPluginSet *providers = master->getPluginManager()->getPlugins(
+        &status, Firebird::IPluginManager::TYPE_PROVIDER, conf->asString(conf->getKey("Providers")), conf);
+    conf->release();
+    if (providers != nullptr) {
+        while (Firebird::IPluginBase *provider = providers->getPlugin(&status)) {
+            HeldProviders().push_back(provider);
+            providers->next(&status);
+        }
+        providers->release();
+    }
+    status.dispose();
+}
+
+void ReleaseProviders()
+{
+    Firebird::IPluginManager *plugins = Firebird::fb_get_master_interface()->getPluginManager();
+    for (Firebird::IPluginBase *provider : HeldProviders())
+        plugins->releasePlugin(provider);
+    HeldProviders().clear();
+}
+
+} // namespace
+
 void ShutdownEngine()
 {
     for (const QString &name : QSqlDatabase::connectionNames()) {
@@ -21,6 +64,7 @@ void ShutdownEngine()
         connection.rollback();
         connection.close();
     }
+    ReleaseProviders();
     // Waits for the engine's threads to end (a copy that failed may have left one still tidying
     // up an attachment it refused).
     fb_shutdown(5000, fb_shutrsn_app_stopped);
@@ -28,6 +72,7 @@ void ShutdownEngine()
 
 void KeepEngineLoaded()
 {
+    HoldProviders();
     std::vector<std::string> engines;
     dl_iterate_phdr(
         [](dl_phdr_info *info, size_t, void *data) {
