@@ -108,6 +108,25 @@ protected:
         t->Post();
         return form;
     }
+    // The invoice numbered as given and registered by a click on "Registra", its question
+    // answered "Sì"; the form, which the registration may close, is gone afterwards.
+    static void RegistraConNumero(TFDocumenti *form, int numero)
+    {
+        db::Table *testa = form->Intestazione();
+        testa->Edit();
+        testa->FieldByName(QStringLiteral("Numero")).SetAsInteger(numero);
+        testa->Post();
+        QPointer<TFDocumenti> registrata(form);
+        {
+            ui::DialogScript script;
+            script.Answer(ui::mrYes);
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+            QApplication::processEvents();
+            ASSERT_TRUE(script.Errors().isEmpty()) << script.Errors().join('|').toStdString();
+        }
+        delete registrata.data();
+    }
+
     static QStringList Righe(TFDocumenti &form)
     {
         QStringList righe;
@@ -196,19 +215,7 @@ TEST_F(DifferitaTest, TheRegisteredSummaryInvoicesEveryNoteOfAMergedLine)
                   QStringLiteral("FA"));
         ASSERT_EQ(script.Texts().size(), 1) << "the causale question";
     }
-    db::Table *testa = form->Intestazione();
-    testa->Edit();
-    testa->FieldByName(QStringLiteral("Numero")).SetAsInteger(7);
-    testa->Post();
-    QPointer<TFDocumenti> registrata(form); // the registration may close the form
-    {
-        ui::DialogScript script;
-        script.Answer(ui::mrYes);
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
-        QApplication::processEvents();
-        ASSERT_TRUE(script.Errors().isEmpty()) << script.Errors().join('|').toStdString();
-    }
-    delete registrata.data();
+    ASSERT_NO_FATAL_FAILURE(RegistraConNumero(form, 7));
     const int fattura =
         Value(QStringLiteral("SELECT SERIEPRIMA FROM FATTURE WHERE DOCUMENTO = 'FA'")).toInt();
     ASSERT_GT(fattura, 0);
@@ -253,19 +260,7 @@ TEST_F(DifferitaTest, AReloadedInvoiceListsAndReprintsTheNotesItInvoices)
     }
     const QStringList note{QStringLiteral("DDT nr.1 del 05/03/2026"),
                            QStringLiteral("DDT nr.2 del 06/03/2026")};
-    db::Table *testa = form->Intestazione();
-    testa->Edit();
-    testa->FieldByName(QStringLiteral("Numero")).SetAsInteger(7);
-    testa->Post();
-    QPointer<TFDocumenti> registrata(form); // the registration may close the form
-    {
-        ui::DialogScript script;
-        script.Answer(ui::mrYes);
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
-        QApplication::processEvents();
-        ASSERT_TRUE(script.Errors().isEmpty()) << script.Errors().join('|').toStdString();
-    }
-    delete registrata.data();
+    ASSERT_NO_FATAL_FAILURE(RegistraConNumero(form, 7));
     ASSERT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE f JOIN FATTURE n ON n.RIFERIMENTOFATTURA = "
                                    "f.SERIEPRIMA WHERE f.NUMDOC = 7 AND f.DOCUMENTO = 'FT'"))
                   .toInt(),
