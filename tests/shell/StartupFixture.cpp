@@ -11,6 +11,7 @@
 #include "platform/ui/Modal.h"
 #include "shell/Main.h"
 #include "shell/Present.h"
+#include "support/AziendaInUso.h"
 #include "support/TestDatabases.h"
 
 #include <QApplication>
@@ -119,6 +120,11 @@ void StartupTest::PrepareCompany(const QStringList &statements, const QList<QVar
     Company company = MakeCompany(CompanySchemaScripts());
     for (int i = 0; i < statements.size(); ++i)
         company.varnetica->ExecSQL(statements.at(i), i < params.size() ? params.at(i) : QVariantList());
+}
+
+void StartupTest::PrepareCompanyInUse()
+{
+    CreaAziendaInUso(db::DataFolder());
 }
 
 void StartupTest::ExecOnCompany(const QString &sql, const QVariantList &params)

@@ -26,6 +26,8 @@ public: // the helpers are also used by the lambdas of table-driven cases
     // Puts the default company (db/Varnetica.fdb, schema applied) in the data folder, as a
     // previous start would have, and runs the statements on it.
     void PrepareCompany(const QStringList &statements = {}, const QList<QVariantList> &params = {});
+    // Puts the company in use (support/AziendaInUso.h) in the data folder as the default company.
+    void PrepareCompanyInUse();
     // Runs one statement on the company database while the program is not running.
     void ExecOnCompany(const QString &sql, const QVariantList &params = {});
     // Runs one statement on the workstation's store while the program is not running.
