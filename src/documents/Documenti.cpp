@@ -22,6 +22,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/TabOrder.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -767,8 +768,11 @@ void TFDocumenti::FormShow()
         CheckCalcolo->setChecked(PreferitiSi("CalcoloAutomatico"));
     MettiFuoco();
     resize(LarghezzaForm, height());
+    // At the left edge, low on the screen; the form is being shown, so its frame is placed by the
+    // window layer (a plain move would put the client area there and the border off the screen).
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(0, std::max(0, screen->availableGeometry().height() - frameGeometry().height() - 30));
+        ui::MoveFrame(*this, QPoint(0, std::max(0, screen->availableGeometry().height() -
+                                                       ui::FrameSize(*this).height() - 30)));
     Didascalia();
     RigaEsplora();
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/NumericKeys.h"
+#include "platform/ui/WindowPlacement.h"
 #include "printing/LookupBox.h"
 
 #include <QAction>
@@ -202,7 +203,8 @@ void TFLista::FormShow()
 {
     if (const QScreen *schermo = screen()) {
         const QRect area = schermo->availableGeometry();
-        move(area.right() + 1 - frameGeometry().width(), y());
+        ui::MoveFrame(*this,
+                      QPoint(area.right() + 1 - ui::FrameSize(*this).width(), ui::FrameTopLeft(*this).y()));
     }
     const bool ordine = Ordine();
     QSqlQuery riga = Dati->Database2->Run(

@@ -175,18 +175,45 @@ QRect PlacedFrame(const QRect &frame, const QRect &available, bool staysOnTop,
     return placed;
 }
 
+namespace {
+
+// Whether move() would place the window's client area rather than its frame: so it does for a
+// window created and not framed yet (as it is while it is being shown).
+bool MovesClientArea(const QWidget &window)
+{
+    return window.testAttribute(Qt::WA_WState_Created) && !Framed(window);
+}
+
+} // namespace
+
+QPoint FrameTopLeft(const QWidget &window)
+{
+    // pos() is where the frame goes, asked for or already there; for a window created and not
+    // framed yet it is where its client area goes.
+    const QMargins margins = FrameMargins(window);
+    return MovesClientArea(window) ? window.pos() - QPoint(margins.left(), margins.top()) : window.pos();
+}
+
+QSize FrameSize(const QWidget &window)
+{
+    return window.size().grownBy(FrameMargins(window));
+}
+
+void MoveFrame(QWidget &window, const QPoint &frameTopLeft)
+{
+    const QMargins margins = FrameMargins(window);
+    if (MovesClientArea(window))
+        window.move(frameTopLeft + QPoint(margins.left(), margins.top()));
+    else
+        window.move(frameTopLeft);
+}
+
 void KeepInsideScreen(QWidget &window)
 {
     QScreen *screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QMargins margins = FrameMargins(window);
-    // pos() is where the frame goes, asked for or already there; for a window created and not
-    // framed yet it is where its client area goes (see move() below).
-    const QWindow *handle = window.windowHandle();
-    const bool framed = handle != nullptr && handle->isExposed() && !handle->frameMargins().isNull();
-    const bool clientPos = window.testAttribute(Qt::WA_WState_Created) && !framed;
-    const QRect frame(clientPos ? window.pos() - QPoint(margins.left(), margins.top()) : window.pos(),
-                      window.size().grownBy(margins));
+    const QRect frame(FrameTopLeft(window), window.size().grownBy(margins));
     QList<QRect> mains, bars;
     for (QWidget *other : QApplication::topLevelWidgets()) {
         auto *main = qobject_cast<QMainWindow *>(other);
@@ -198,18 +225,14 @@ void KeepInsideScreen(QWidget &window)
         bars << QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
     }
     // On top also when it was put there only to come up in front of a main window on top.
+    const QWindow *handle = window.windowHandle();
     const bool onTop = window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
                        (handle != nullptr && handle->flags().testFlag(Qt::WindowStaysOnTopHint));
     const QRect placed = PlacedFrame(frame, screen->availableGeometry(), onTop, mains, bars);
     if (placed == frame) return;
     const QSize client = placed.size().shrunkBy(margins);
     if (client != window.size()) window.resize(client);
-    // move() places the frame of a window not created yet or already framed, but the client area
-    // of one created and not framed yet (as it is while it is being shown).
-    if (clientPos)
-        window.move(placed.topLeft() + QPoint(margins.left(), margins.top()));
-    else
-        window.move(placed.topLeft());
+    MoveFrame(window, placed.topLeft());
 }
 
 void KeepWindowsInsideScreen()

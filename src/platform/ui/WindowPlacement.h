@@ -2,7 +2,9 @@
 
 #include <QList>
 #include <QMargins>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -15,6 +17,17 @@ namespace ui {
 // in global coordinates; the result is the frame's new rectangle.
 QRect PlacedFrame(const QRect &frame, const QRect &available, bool staysOnTop = false,
                   const QList<QRect> &mainWindows = {}, const QList<QRect> &menuBars = {});
+
+// Where the window's frame stands, or goes once the window manager has framed it.
+QPoint FrameTopLeft(const QWidget &window);
+
+// The size of the window with its frame (estimated before the window manager has framed it).
+QSize FrameSize(const QWidget &window);
+
+// Moves the window's frame (not its client area) to the point, also while the window is being
+// shown and the window manager has not framed it yet, when move() would place the client area
+// there and leave the frame's left border and title bar off the screen.
+void MoveFrame(QWidget &window, const QPoint &frameTopLeft);
 
 // Places a window by PlacedFrame, with its own frame margins (estimated before the window
 // manager has framed it).

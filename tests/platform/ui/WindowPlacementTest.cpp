@@ -74,3 +74,31 @@ TEST(WindowPlacementTest, AWindowMarkedSoComesUpCentredOnTheScreen)
             << window.frameGeometry().x() << "," << window.frameGeometry().y();
     }
 }
+
+namespace {
+
+// A window that goes to a corner of the screen as it is shown, as the document form goes to the
+// left edge.
+class ToTheCorner : public QWidget {
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        ui::MoveFrame(*this, QPoint(0, 0));
+    }
+};
+
+} // namespace
+
+// Moved while it is being shown, before the window manager has framed it, a window places its
+// frame there, not its client area: its left border and title bar stay on the screen.
+TEST(WindowPlacementTest, AWindowMovedAsItIsShownPlacesItsFrame)
+{
+    ui::KeepWindowsInsideScreen();
+    ToTheCorner window;
+    window.resize(500, 300);
+    window.show();
+    EXPECT_EQ(ui::FrameTopLeft(window), QPoint(0, 0));
+    EXPECT_TRUE(window.screen()->availableGeometry().contains(
+        QRect(ui::FrameTopLeft(window), ui::FrameSize(window))));
+}
