@@ -611,5 +611,42 @@ TEST_F(OrdiniTest, RefundFormKeepsAZeroAmountOpen)
     EXPECT_EQ(Value(QStringLiteral("SELECT RATA FROM SCADENZE")).toDouble(), 1234.5);
 }
 
+// The window showed a credit of 100; another workstation then refunded 80 of it. Refunding 80
+// from the stale window is refused by the customer's name: nothing paid, no debt written.
+TEST_F(OrdiniTest, RefundFromAWindowShowingACreditChangedElsewhereIsRefused)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO REGISTRO (PROTOCOLLO, DIVISA, TIPOREG) VALUES (500, 'EUR', 'Documento')"));
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO) "
+                        "VALUES (500, 500, 1, 11, 'A', 100)"));
+    Exec(QStringLiteral("INSERT INTO SCADENZE (SERIESCAD, PROTOCOLLO, SERIEPRIMA, SCADENZA, RATA) VALUES "
+                        "(500, 500, 500, '2026-03-01', 100)"));
+    orders::TFRimborso form(nullptr);
+    form.Label3->setText(QStringLiteral("Rossi"));
+    form.MaskEdit2->setText(QStringLiteral("100,00"));
+    form.Credito = 100;
+    form.CodMas = 1;
+    form.CodSub = 11;
+    form.show();
+    ASSERT_TRUE(test::Activated(&form));
+    m_observer.varnetica->ExecSQL(QStringLiteral("UPDATE SCADENZE SET RATA = 20 WHERE SERIESCAD = 500"));
+    const auto righe = [this] {
+        return Count(QStringLiteral("PRIMANOTA")) + Count(QStringLiteral("SCADENZE")) +
+               Count(QStringLiteral("REGISTRO"));
+    };
+    const int prima = righe();
+    QTest::mouseClick(form.MaskEdit2, Qt::LeftButton);
+    QTest::keyClick(form.MaskEdit2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form.MaskEdit2, QStringLiteral("80"));
+    ui::DialogScript script;
+    QTest::keyClick(form.MaskEdit2, Qt::Key_Return);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral(
+                                  "Il credito del cliente Rossi è stato cambiato da un'altra postazione: "
+                                  "ora è di 20,00, non di 100,00. Il rimborso non è stato registrato: "
+                                  "aprirlo di nuovo.")});
+    EXPECT_EQ(righe(), prima);
+    EXPECT_EQ(Value(QStringLiteral("SELECT RATA FROM SCADENZE")).toDouble(), 20.0);
+}
+
 } // namespace
 } // namespace test
