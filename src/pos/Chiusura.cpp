@@ -106,11 +106,6 @@ namespace {
 void RegistraUnaChiusura(db::Database &main, const Chiusura &chiusura, const UltimaChiusura &letta)
 {
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
-    main.ExecSQL(QStringLiteral("insert into chiusure (data,prec_contanti,prec_assegni,resta_contanti,"
-                                "resta_assegni,prelevamento) values (?, ?, ?, ?, ?, ?)"),
-                 {QDateTime(chiusura.data, QTime(0, 0)), chiusura.precContanti.ToDouble(),
-                  chiusura.precAssegni.ToDouble(), chiusura.restaContanti.ToDouble(),
-                  chiusura.restaAssegni.ToDouble(), chiusura.prelevamento.ToDouble()});
     // The chain moves on only from the closing this one was worked out on.
     const int righe = main.ExecSQL(
         QStringLiteral("update puntatori set datachiusura=?,contanti=?,assegni=? "
@@ -127,6 +122,11 @@ void RegistraUnaChiusura(db::Database &main, const Chiusura &chiusura, const Ult
                 .arg(ora.toString(QStringLiteral("dd/MM/yyyy")),
                      chiusura.data.toString(QStringLiteral("dd/MM/yyyy"))));
     }
+    main.ExecSQL(QStringLiteral("insert into chiusure (data,prec_contanti,prec_assegni,resta_contanti,"
+                                "resta_assegni,prelevamento) values (?, ?, ?, ?, ?, ?)"),
+                 {QDateTime(chiusura.data, QTime(0, 0)), chiusura.precContanti.ToDouble(),
+                  chiusura.precAssegni.ToDouble(), chiusura.restaContanti.ToDouble(),
+                  chiusura.restaAssegni.ToDouble(), chiusura.prelevamento.ToDouble()});
     transazione.Commit();
 }
 
